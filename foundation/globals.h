@@ -1,0 +1,125 @@
+#pragma once
+
+// Program-wide state of a restaurant program, owned by the user-interface thread: the program
+// folder and database, the station's settings, the logged-in operator and its rights.
+// A worker receives copies of what it needs when it starts; it never reads these.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class TIniFile;
+class QWidget;
+
+// Receipt printer settings (Settings.ini, section SystemSet).
+struct TPosPrint {
+    QString PosPrint = QStringLiteral("无");
+    int PosWidth = 58;
+    QString PosTitle;
+    QString PosFoot;
+    int PosPrintCount = 1;
+    int PosBeginLine = 1;
+    int PosEndLine = 3;
+    bool PosAutoPrint = true;
+    bool PosOpenBox = true;
+    bool PosCut = true;
+    int PosPrintStyle = 0;
+    QFont PosTitleFont;
+    QFont PosBillFont;
+    QFont PosFootFont;
+    bool Pt_Dyyl = true;
+    int Pt_dyfz = 0;
+};
+
+// Kitchen ticket settings (Settings.ini, section SystemSet).
+struct TBackPrint {
+    QString BackPrint = QStringLiteral("无");
+    int BackStyle = 1;
+    int BackWidth = 58;
+    QString BackTitle;
+    int BackAppend = 1;
+    int BackCancel = 1;
+    int BackHasten = 1;
+    int BackListen = 1;
+    int BackInform = 1;
+    int BackBarter = 1;
+    int BackSend = 1;
+    int BackBeginLine = 1;
+    int BackEndLine = 3;
+    bool BackPrintMove = true;
+    bool BackCut = false;
+    int BackPrintType = 1;
+    QFont BackTitleFont;
+    QFont BackTableFont;
+    QFont BackFoodFont;
+    QFont BackMemoFont;
+    QFont BackFootFont;
+    QFont BackSignFont;
+    int BackSignCount = 25;
+    bool BackNet = false;
+    QString BackPrinterNetIP;
+    QString BackServerIP;
+};
+
+// Price scale settings (Settings.ini, section Jjc).
+struct TjjcSet {
+    bool Jjc = false;
+    QString Dk = QStringLiteral("COM1");
+    QString Btl = QStringLiteral("9600");
+};
+
+extern QString gAppPath;        // program folder, with a trailing '/'
+extern QString gDbName;         // "Tavrin_Cy"
+extern TIniFile *gSettingsIni;  // Settings.ini in the program folder
+extern QString gProductTitle;
+extern QString gMachineNo;      // this station's number (CompID)
+
+extern QString gOperator;       // "[" + id + "]" + name
+extern QString gOperatorId;
+extern QString gOperatorName;
+extern QString gOperatorPwd;    // stored form of the operator's password
+extern QString gRightsFront;    // rights strings of the operator's group
+extern QString gRightsMember;
+extern QString gRightsReport;
+extern QString gPosId;
+
+extern TPosPrint gPosPrint;
+extern TBackPrint gBackPrint;
+extern TjjcSet gJjcSet;
+
+extern bool gUseMemberCard;
+extern bool gUseIdCard;
+extern int gCardCom;
+extern QString gReaderBauds;
+extern QString gReaderKey;
+extern bool gManualCardEntry;
+extern bool gShowBillQty;
+extern bool gClearChar;
+extern bool gFastOpenTable;
+extern bool gShowHotKey;
+extern bool gAddDishHint;
+extern QString gDepotId;
+extern QString gDepotName;
+
+extern bool gLocalEngine;
+extern int gStartupAbort;       // 0, or -1 when start-up is to end
+extern QWidget *gMainWindow;    // target of table-map notifications
+extern QString gPendingTables;
+extern bool gScreenLocked;
+
+// Sets the program folder, the database name, Settings.ini and the product title.
+// `programFolder` defaults to the folder of the running executable.
+void InitGlobals(const QString &programFolder = QString());
+
+// Settings.ini, section SystemSet. A stored value is one line: line breaks are kept as byte 1.
+QString ReadSetting(const QString &key, const QString &defaultValue);
+void WriteSetting(const QString &key, const QString &value);
+bool ReadSettingBool(const QString &key, bool defaultValue);
+void WriteSettingBool(const QString &key, bool value);
+int ReadSettingInt(const QString &key, int defaultValue);
+void WriteSettingInt(const QString &key, int value);
+void ReadSettingFont(const QString &prefix, QFont &font);
+void WriteSettingFont(const QString &prefix, const QFont &font);
+
+// Loads the receipt, kitchen, card reader, switches, depot, machine number and scale settings.
+void LoadStationSettings();
