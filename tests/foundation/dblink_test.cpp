@@ -1,0 +1,236 @@
+// Reaching the database: connection strings, the start-up connect loop and the creation of
+// the database of a new installation, against the real server.
+#include "foundation/dblink.h"
+#include "foundation/globals.h"
+#include "foundation/inifile.h"
+#include "foundation/processes.h"
+#include "foundation/protectedsettings.h"
+#include "foundation/sqlhelper.h"
+#include "tests/support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TConnectionSettings MasterOf(const TestServer &server)
+{
+    TConnectionSettings s;
+    s.host = server.host;
+    s.port = server.port;
+    s.user = server.user;
+    s.password = server.password;
+    s.database = "postgres";
+    return s;
+}
+
+class DatabaseLink : public ::testing::Test {
+protected:
+    DatabaseLink()
+    {
+        SetProtectedSettingsKeyPath(folder.filePath("protected.key"));
+        InitGlobals(folder.path());
+        gDbName = QStringLiteral("Prep_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
+        QFile::copy(TestDatabase::shippedDatabasePath(), folder.filePath(gDbName));
+        admin = server.open("postgres");
+    }
+    ~DatabaseLink() override
+    {
+        QSqlQuery(admin).exec(QStringLiteral("drop database if exists %1 with (force)").arg(gDbName.toLower()));
+        QSqlQuery(admin).exec(QStringLiteral("drop database if exists %1_restoring with (force)").arg(gDbName.toLower()));
+        gDbName = "Tavrin_Cy";
+    }
+
+    QStringList DatabasesLike(const QString &stem)
+    {
+        QStringList names;
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("select datname from pg_database where datname like '%1%%' order by 1").arg(stem.toLower()));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+
+    QTemporaryDir folder;
+    TestServer server = TestServer::fromEnvironment();
+    QSqlDatabase admin;
+};
+
+} // namespace
+
+TEST(ConnectionStrings, LeadToTheRightServer)
+{
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    QDir().mkpath(folder.filePath("MSDE"));
+    TIniFile(folder.filePath("MSDE/Config.ini")).WriteString("SQLServerConfig", "Name", "Shop");
+    TIniFile(folder.filePath("MSDE/Config.ini")).WriteInteger("SQLServerConfig", "Port", 7811);
+
+    struct Case {
+        QString source;
+        QString host;
+        int port;
+    };
+    const Case cases[] = {
+        {"db.lan", "db.lan", 5432},
+        {"192.168.1.5,7799", "192.168.1.5", 7799},
+        {"(LOCAL)", "127.0.0.1", 5432},
+        {"(local)\\Tavrin", "127.0.0.1", 7799},
+        {"(LOCAL)\\shop", "127.0.0.1", 7811},
+    };
+    for (const Case &c : cases) {
+        const TConnectionSettings s =
+            SettingsFromConnectionString(BuildConnectionString("pw", "sa", "Tavrin_Cy", c.source));
+        EXPECT_EQ(s.host, c.host) << c.source.toStdString();
+        EXPECT_EQ(s.port, c.port) << c.source.toStdString();
+        EXPECT_EQ(s.user, "sa");
+        EXPECT_EQ(s.database, "Tavrin_Cy");
+    }
+    const QString text = BuildConnectionString("a;b\"c", "sa", "master", "(LOCAL)");
+    EXPECT_TRUE(text.startsWith("Provider=SQLOLEDB.1;Password="));
+    const TConnectionSettings s = SettingsFromConnectionString(text);
+    EXPECT_EQ(s.password, "a;b\"c");
+    EXPECT_EQ(s.database, "postgres"); // the maintenance database
+    EXPECT_THROW(SettingsFromConnectionString(BuildConnectionString("", "sa", "x", "(LOCAL)\\Nope")), EDatabaseError);
+}
+
+TEST_F(DatabaseLink, ANewInstallationGetsTheShippedDatabase)
+{
+    ASSERT_TRUE(PrepareDatabase(MasterOf(server)));
+    QSqlDatabase db = server.open(gDbName.toLower());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("select count(*) from Data_Ver"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 6);
+
+    // An existing database is left alone.
+    ASSERT_TRUE(q.exec("insert into RoomInfo(rID, rName) values('01', 'kept')"));
+    db.close();
+    ASSERT_TRUE(PrepareDatabase(MasterOf(server)));
+    db.open();
+    QSqlQuery again(db);
+    ASSERT_TRUE(again.exec("select rName from RoomInfo"));
+    ASSERT_TRUE(again.next());
+    EXPECT_EQ(again.value(0).toString(), "kept");
+    db.close();
+}
+
+TEST_F(DatabaseLink, FailuresLeaveNoHalfMadeDatabase)
+{
+    // A backup that breaks half-way.
+    QFile broken(folder.filePath(gDbName));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("create table RoomInfo(rID varchar(10));\ninsert into Nowhere values(1);\n");
+    broken.close();
+    EXPECT_THROW(PrepareDatabase(MasterOf(server)), EDatabaseError);
+    EXPECT_EQ(DatabasesLike(gDbName), QStringList());
+
+    // No backup at all.
+    QFile::remove(folder.filePath(gDbName));
+    try {
+        PrepareDatabase(MasterOf(server));
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_EQ(e.Text(), "数据库文件未找到，请重新安装本软件！");
+    }
+
+    // A wrong password.
+    QFile::copy(TestDatabase::shippedDatabasePath(), folder.filePath(gDbName));
+    TConnectionSettings wrong = MasterOf(server);
+    wrong.password += "x";
+    EXPECT_THROW(PrepareDatabase(wrong), EDatabaseError);
+
+    // A server that is not there fails within the connect time-out.
+    TConnectionSettings away = MasterOf(server);
+    away.host = "127.0.0.1";
+    away.port = 1;
+    away.connectTimeoutSeconds = 3;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(PrepareDatabase(away), EDatabaseError);
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(DatabasesLike(gDbName), QStringList());
+}
+
+TEST_F(DatabaseLink, TwoStationsTestingAtOnceMakeOneDatabase)
+{
+    bool results[2] = {false, false};
+    QString errors[2];
+    auto station = [&](int i) {
+        try {
+            results[i] = PrepareDatabase(MasterOf(server));
+        } catch (const std::exception &e) {
+            errors[i] = QString::fromUtf8(e.what());
+        }
+    };
+    QThread *a = QThread::create(station, 0);
+    QThread *b = QThread::create(station, 1);
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+    EXPECT_EQ(errors[0], "");
+    EXPECT_EQ(errors[1], "");
+    EXPECT_TRUE(results[0] && results[1]);
+    EXPECT_EQ(DatabasesLike(gDbName), QStringList{gDbName.toLower()});
+}
+
+TEST_F(DatabaseLink, ConnectLoopShowsTheDialogUntilItConnects)
+{
+    ASSERT_TRUE(PrepareDatabase(MasterOf(server)));
+    TDM dm;
+    int shown = 0;
+    // Nothing configured: the dialog comes first; it saves the server's settings.
+    const bool connected = ConnectDatabase(dm, [&] {
+        ++shown;
+        TDbLink link;
+        link.sevIP = server.host + "," + QString::number(server.port);
+        link.sevPort = QString::number(server.port);
+        link.sevName = server.user;
+        link.sevPwd = shown == 1 ? "wrong" : server.password; // the first save is mistyped
+        WriteDbLink(link);
+        return true;
+    });
+    EXPECT_TRUE(connected);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(dm.con_Global().isOpen());
+    // The password is kept protected in system.ini.
+    EXPECT_TRUE(IsProtectedSetting(TIniFile(folder.filePath("system.ini")).ReadString("DBLINK", "sevPwd", "")));
+
+    gStartupAbort = 0;
+    TDM other;
+    TDbLink broken = ReadDbLink();
+    broken.sevPwd = "wrong";
+    WriteDbLink(broken);
+    EXPECT_FALSE(ConnectDatabase(other, [] { return false; }));
+    EXPECT_EQ(gStartupAbort, -1);
+    gStartupAbort = 0;
+}
+
+TEST(LocalEngine, NoManagerMeansNoEngine)
+{
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    EXPECT_FALSE(StartLocalEngine(1000));
+}
+
+TEST(Processes, FoundByFileNameOrPathWithoutRegardToCase)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString name = QFileInfo(self).fileName();
+    EXPECT_TRUE(IsProcessRunning(name));
+    EXPECT_TRUE(IsProcessRunning(name.toUpper()));
+    EXPECT_TRUE(IsProcessRunning(self));
+    EXPECT_FALSE(IsProcessRunning(name.left(name.size() - 1)));
+}
