@@ -124,21 +124,12 @@ TEST(CalendarLunarValue, AgreesWithIcuOverTheWholeRange)
 {
     IcuChineseCalendar icu;
     ASSERT_TRUE(icu.valid());
-    QStringList differences;
-    QDate runStart;
-    for (QDate date(1901, 1, 1); date <= QDate(2051, 1, 1); date = date.addDays(1)) {
-        const int value = CalendarLunarValue(date);
-        const IcuLunarDate expected = icu.lunar(date);
-        const int icuValue = (expected.month * 100 + expected.day) * (expected.leap ? -1 : 1);
-        const bool same = value == 0 || value == icuValue;
-        if (!same && !runStart.isValid())
-            runStart = date;
-        if (same && runStart.isValid()) {
-            differences << runStart.toString(Qt::ISODate) + ".."
-                               + date.addDays(-1).toString(Qt::ISODate);
-            runStart = QDate();
-        }
-    }
+    const QStringList differences =
+        DifferingRuns(QDate(1901, 1, 1), QDate(2050, 12, 31), [&](const QDate &date) {
+            const IcuLunarDate expected = icu.lunar(date);
+            const int day = expected.month * 100 + expected.day;
+            return CalendarLunarValue(date) != (expected.leap ? -day : day);
+        });
     EXPECT_EQ(differences, kKnownIcuDifferences);
 }
 

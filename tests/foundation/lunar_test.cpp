@@ -108,25 +108,13 @@ TEST(SolarToLunarParts, AgreesWithIcuOverTheWholeRange)
 {
     IcuChineseCalendar icu;
     ASSERT_TRUE(icu.valid());
-    QStringList differences;
-    QDate runStart;
-    for (QDate date(1901, 1, 1); date <= QDate(2051, 2, 11); date = date.addDays(1)) {
-        int year, month, day;
-        const bool inRange = SolarToLunarParts(date, year, month, day);
-        const IcuLunarDate expected = icu.lunar(date);
-        const bool same = !inRange || (year == expected.year && month == expected.month
-                                       && day == expected.day);
-        if (!same && !runStart.isValid())
-            runStart = date;
-        if (same && runStart.isValid()) {
-            differences << runStart.toString(Qt::ISODate) + ".." +
-                               date.addDays(-1).toString(Qt::ISODate);
-            runStart = QDate();
-        }
-        if (!inRange) {
-            EXPECT_EQ(date, QDate(2051, 2, 11));
-        }
-    }
+    const QStringList differences =
+        DifferingRuns(QDate(1901, 1, 1), QDate(2051, 2, 10), [&](const QDate &date) {
+            int year, month, day;
+            EXPECT_TRUE(SolarToLunarParts(date, year, month, day));
+            const IcuLunarDate expected = icu.lunar(date);
+            return year != expected.year || month != expected.month || day != expected.day;
+        });
     EXPECT_EQ(differences, kKnownIcuDifferences);
 }
 
