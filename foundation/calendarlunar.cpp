@@ -120,6 +120,8 @@ QString CalendarYearText(const QDate &date)
     static const QString stems = QStringLiteral("甲乙丙丁戊己庚辛壬癸");
     static const QString branches = QStringLiteral("子丑寅卯辰巳午未申酉戌亥");
     static const QString animals = QStringLiteral("鼠牛虎兔龙蛇马羊猴鸡狗猪");
+    if (!date.isValid())
+        return QString();
     const int year = date.year();
     return QString(stems[FloorMod(year - 4, 10)]) + branches[FloorMod(year - 4, 12)]
            + QLatin1Char(' ') + animals[FloorMod(year - 4, 12)] + QStringLiteral("年");

@@ -16,5 +16,6 @@ QString CalendarLunarText(const QDate &date);
 // The name of the solar term that falls on `date`, else empty.
 QString CalendarSolarTerm(const QDate &date);
 
-// Stem, branch, a space, the animal and "年" of the date's solar year.
+// Stem, branch, a space, the animal and "年" of the date's solar year; empty for an invalid
+// date.
 QString CalendarYearText(const QDate &date);

@@ -94,6 +94,7 @@ TEST(CalendarYearText, StemBranchAndAnimalOfTheSolarYear)
     EXPECT_EQ(CalendarYearText(QDate(1901, 1, 1)), QStringLiteral("辛丑 牛年"));
     EXPECT_EQ(CalendarYearText(QDate(1984, 1, 1)), QStringLiteral("甲子 鼠年"));
     EXPECT_EQ(CalendarYearText(QDate(2, 1, 1)), QStringLiteral("壬戌 狗年"));
+    EXPECT_EQ(CalendarYearText(QDate()), QString());
 }
 
 // The calendar's per-solar-year table and the per-lunar-year table are kept apart; they must
