@@ -1,5 +1,10 @@
 #include "foundation/globals.h"
 
+#include "foundation/inifile.h"
+#include "foundation/protectedsettings.h"
+
+#include <QCoreApplication>
+
 QString gAppPath;
 QString gDbName = QStringLiteral("Tavrin_Cy");
 TIniFile *gSettingsIni = nullptr;
@@ -38,3 +43,168 @@ int gStartupAbort = 0;
 QWidget *gMainWindow = nullptr;
 QString gPendingTables;
 bool gScreenLocked = false;
+
+namespace {
+
+const QString kSystemSet = QStringLiteral("SystemSet");
+
+TIniFile &Settings()
+{
+    if (!gSettingsIni)
+        InitGlobals();
+    return *gSettingsIni;
+}
+
+} // namespace
+
+void InitGlobals(const QString &programFolder)
+{
+    QString folder = programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    gAppPath = folder;
+    gDbName = QStringLiteral("Tavrin_Cy");
+    delete gSettingsIni;
+    gSettingsIni = new TIniFile(gAppPath + QStringLiteral("Settings.ini"));
+    gProductTitle = QStringLiteral("沃岚餐饮管理系统");
+}
+
+QString ReadSetting(const QString &key, const QString &defaultValue)
+{
+    QString value = Settings().ReadString(kSystemSet, key, defaultValue);
+    value.replace(QChar(1), QStringLiteral("\r\n"));
+    return value;
+}
+
+void WriteSetting(const QString &key, const QString &value)
+{
+    QString oneLine = value;
+    oneLine.replace(QStringLiteral("\r\n"), QString(QChar(1)));
+    Settings().WriteString(kSystemSet, key, oneLine);
+}
+
+bool ReadSettingBool(const QString &key, bool defaultValue)
+{
+    return Settings().ReadBool(kSystemSet, key, defaultValue);
+}
+
+void WriteSettingBool(const QString &key, bool value)
+{
+    Settings().WriteBool(kSystemSet, key, value);
+}
+
+int ReadSettingInt(const QString &key, int defaultValue)
+{
+    return Settings().ReadInteger(kSystemSet, key, defaultValue);
+}
+
+void WriteSettingInt(const QString &key, int value)
+{
+    Settings().WriteInteger(kSystemSet, key, value);
+}
+
+void ReadSettingFont(const QString &prefix, TFontSetting &font)
+{
+    font.Font.setFamily(ReadSetting(prefix + QStringLiteral("Name"), QStringLiteral("宋体")));
+    font.Color = ReadSettingInt(prefix + QStringLiteral("Color"), 0);
+    // The stored height is overridden by the stored size.
+    font.Font.setPointSize(qMax(1, ReadSettingInt(prefix + QStringLiteral("Size"), 11)));
+    const QString style = ReadSetting(prefix + QStringLiteral("Style"), QStringLiteral("~")).toUpper();
+    font.Font.setBold(style.contains(QLatin1Char('B')));
+    font.Font.setItalic(style.contains(QLatin1Char('I')));
+    font.Font.setUnderline(style.contains(QLatin1Char('U')));
+}
+
+void WriteSettingFont(const QString &prefix, const TFontSetting &font)
+{
+    const int size = font.Font.pointSize();
+    WriteSetting(prefix + QStringLiteral("Name"), font.Font.family());
+    WriteSettingInt(prefix + QStringLiteral("Color"), font.Color);
+    // The height as a 96-dpi screen gives it for the size (negative: character height).
+    WriteSettingInt(prefix + QStringLiteral("Height"), -((size * 96 + 36) / 72));
+    WriteSettingInt(prefix + QStringLiteral("Size"), size);
+    QString style;
+    if (font.Font.bold())
+        style += QLatin1Char('B');
+    if (font.Font.italic())
+        style += QLatin1Char('I');
+    if (font.Font.underline())
+        style += QLatin1Char('U');
+    WriteSetting(prefix + QStringLiteral("Style"), style);
+}
+
+void LoadStationSettings()
+{
+    TPosPrint &p = gPosPrint;
+    p.PosPrint = ReadSetting(QStringLiteral("PosPrint"), QStringLiteral("无"));
+    p.PosWidth = ReadSettingInt(QStringLiteral("PosWidth"), 58);
+    p.PosTitle = ReadSetting(QStringLiteral("PosTitle"), QString());
+    p.PosFoot = ReadSetting(QStringLiteral("PosFoot"), QString());
+    p.PosPrintCount = ReadSettingInt(QStringLiteral("PosPrintCount"), 1);
+    p.PosBeginLine = ReadSettingInt(QStringLiteral("PosBeginLine"), 1);
+    p.PosEndLine = ReadSettingInt(QStringLiteral("PosEndLine"), 3);
+    p.PosAutoPrint = ReadSettingBool(QStringLiteral("PosAutoPrint"), true);
+    p.PosOpenBox = ReadSettingBool(QStringLiteral("PosOpenBox"), true);
+    p.PosCut = ReadSettingBool(QStringLiteral("PosCut"), true);
+    p.PosPrintStyle = ReadSettingInt(QStringLiteral("PosPrintStyle"), 0);
+    ReadSettingFont(QStringLiteral("PosTitleFont"), p.PosTitleFont);
+    ReadSettingFont(QStringLiteral("PosBillFont"), p.PosBillFont);
+    ReadSettingFont(QStringLiteral("PosFootFont"), p.PosFootFont);
+    p.Pt_Dyyl = ReadSettingBool(QStringLiteral("Pt_Dyyl"), true);
+    p.Pt_dyfz = ReadSettingInt(QStringLiteral("Pt_dyfz"), 0);
+
+    TBackPrint &b = gBackPrint;
+    b.BackPrint = ReadSetting(QStringLiteral("BackPrint"), QStringLiteral("无"));
+    b.BackStyle = ReadSettingInt(QStringLiteral("BackStyle"), 1);
+    b.BackWidth = ReadSettingInt(QStringLiteral("BackWidth"), 58);
+    b.BackTitle = ReadSetting(QStringLiteral("BackTitle"), QString());
+    b.BackAppend = ReadSettingInt(QStringLiteral("BackAppend"), 1);
+    b.BackCancel = ReadSettingInt(QStringLiteral("BackCancel"), 1);
+    b.BackHasten = ReadSettingInt(QStringLiteral("BackHasten"), 1);
+    b.BackListen = ReadSettingInt(QStringLiteral("BackListen"), 1);
+    b.BackInform = ReadSettingInt(QStringLiteral("BackInform"), 1);
+    b.BackBarter = ReadSettingInt(QStringLiteral("BackBarter"), 1);
+    b.BackSend = ReadSettingInt(QStringLiteral("BackSend"), 1);
+    b.BackBeginLine = ReadSettingInt(QStringLiteral("BackBeginLine"), 1);
+    b.BackEndLine = ReadSettingInt(QStringLiteral("BackEndLine"), 3);
+    b.BackPrintMove = ReadSettingBool(QStringLiteral("BackPrintMove"), true);
+    b.BackCut = ReadSettingBool(QStringLiteral("BackCut"), false);
+    b.BackPrintType = ReadSettingInt(QStringLiteral("BackPrintType"), 1) == 1 ? 1 : 2;
+    ReadSettingFont(QStringLiteral("BackTitleFont"), b.BackTitleFont);
+    ReadSettingFont(QStringLiteral("BackTableFont"), b.BackTableFont);
+    ReadSettingFont(QStringLiteral("BackFoodFont"), b.BackFoodFont);
+    ReadSettingFont(QStringLiteral("BackMemoFont"), b.BackMemoFont);
+    ReadSettingFont(QStringLiteral("BackFootFont"), b.BackFootFont);
+    ReadSettingFont(QStringLiteral("BackSignFont"), b.BackSignFont);
+    b.BackSignCount = ReadSettingInt(QStringLiteral("BackSignCount"), 25);
+    b.BackNet = ReadSettingBool(QStringLiteral("BackNet"), false);
+    b.BackPrinterNetIP = ReadSetting(QStringLiteral("BackPrinterNetIP"), QString());
+    b.BackServerIP = ReadSetting(QStringLiteral("BackServerIP"), QString());
+
+    gUseMemberCard = ReadSettingBool(QStringLiteral("sUseCard"), false);
+    gUseIdCard = ReadSettingBool(QStringLiteral("sUseCardID"), false);
+    gCardCom = ReadSettingInt(QStringLiteral("sCardCom"), 0);
+    gReaderBauds = ReadSetting(QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
+    const QString defaultKey = QStringLiteral("3a9c5e17b2d4");
+    try {
+        gReaderKey = UnprotectSetting(ReadSetting(QStringLiteral("sReaderPwd"), defaultKey));
+    } catch (const ProtectedSettingError &) {
+        gReaderKey = defaultKey; // a key from another installation cannot be read here
+    }
+    gManualCardEntry = ReadSettingBool(QStringLiteral("ManualIC"), false);
+
+    gShowBillQty = ReadSettingBool(QStringLiteral("ShowBillQty"), false);
+    gClearChar = ReadSettingBool(QStringLiteral("TableClearChar"), false);
+    gFastOpenTable = ReadSettingBool(QStringLiteral("FastOpenTable"), false);
+    gShowHotKey = ReadSettingBool(QStringLiteral("ShowHotKey"), true);
+
+    gAddDishHint = ReadSettingBool(QStringLiteral("AddDish_Hint"), true);
+    gDepotId = ReadSetting(QStringLiteral("DepotID"), QStringLiteral("000"));
+    gDepotName = ReadSetting(QStringLiteral("DepotName"), QStringLiteral("总仓库"));
+    gMachineNo = ReadSetting(QStringLiteral("CompID"), QStringLiteral("01"));
+
+    const QString jjc = QStringLiteral("Jjc");
+    gJjcSet.Jjc = Settings().ReadBool(jjc, QStringLiteral("Jjc"), false);
+    gJjcSet.Dk = Settings().ReadString(jjc, QStringLiteral("Dk"), QStringLiteral("COM1"));
+    gJjcSet.Btl = Settings().ReadString(jjc, QStringLiteral("Btl"), QStringLiteral("9600"));
+}

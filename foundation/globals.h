@@ -11,6 +11,12 @@
 class TIniFile;
 class QWidget;
 
+// A font kept in Settings.ini: the font and its colour (a TColor value, blue-green-red).
+struct TFontSetting {
+    QFont Font;
+    int Color = 0;
+};
+
 // Receipt printer settings (Settings.ini, section SystemSet).
 struct TPosPrint {
     QString PosPrint = QStringLiteral("无");
@@ -24,9 +30,9 @@ struct TPosPrint {
     bool PosOpenBox = true;
     bool PosCut = true;
     int PosPrintStyle = 0;
-    QFont PosTitleFont;
-    QFont PosBillFont;
-    QFont PosFootFont;
+    TFontSetting PosTitleFont;
+    TFontSetting PosBillFont;
+    TFontSetting PosFootFont;
     bool Pt_Dyyl = true;
     int Pt_dyfz = 0;
 };
@@ -49,12 +55,12 @@ struct TBackPrint {
     bool BackPrintMove = true;
     bool BackCut = false;
     int BackPrintType = 1;
-    QFont BackTitleFont;
-    QFont BackTableFont;
-    QFont BackFoodFont;
-    QFont BackMemoFont;
-    QFont BackFootFont;
-    QFont BackSignFont;
+    TFontSetting BackTitleFont;
+    TFontSetting BackTableFont;
+    TFontSetting BackFoodFont;
+    TFontSetting BackMemoFont;
+    TFontSetting BackFootFont;
+    TFontSetting BackSignFont;
     int BackSignCount = 25;
     bool BackNet = false;
     QString BackPrinterNetIP;
@@ -118,8 +124,10 @@ bool ReadSettingBool(const QString &key, bool defaultValue);
 void WriteSettingBool(const QString &key, bool value);
 int ReadSettingInt(const QString &key, int defaultValue);
 void WriteSettingInt(const QString &key, int value);
-void ReadSettingFont(const QString &prefix, QFont &font);
-void WriteSettingFont(const QString &prefix, const QFont &font);
+// prefix + "Name", "Color", "Height", "Size" (which decides the height) and "Style" (letters
+// "B", "I", "U"). Reading ignores failures, keeping what it got so far.
+void ReadSettingFont(const QString &prefix, TFontSetting &font);
+void WriteSettingFont(const QString &prefix, const TFontSetting &font);
 
 // Loads the receipt, kitchen, card reader, switches, depot, machine number and scale settings.
 void LoadStationSettings();

@@ -1,12 +1,12 @@
 #include "foundation/md5.h"
 
-#include "foundation/gbkbytes.h"
+#include "foundation/gbk.h"
 
 #include <QCryptographicHash>
 
 QByteArray MD5String(const QString &text)
 {
-    return QCryptographicHash::hash(GbkBytes(text, QByteArrayLiteral("?")),
+    return QCryptographicHash::hash(ToGbk(text),
                                     QCryptographicHash::Md5);
 }
 

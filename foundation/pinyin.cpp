@@ -1,6 +1,6 @@
 #include "foundation/pinyin.h"
 
-#include "foundation/gbkbytes.h"
+#include "foundation/gbk.h"
 #include "foundation/pinyintable.h"
 
 namespace {
@@ -122,11 +122,11 @@ QString PinyinOfGbk(const QByteArray &bytes, int flags, int maxLength)
 
 QString PinyinCode(const QString &text, int flags, int maxLength)
 {
-    return PinyinOfGbk(GbkBytes(text, kOutsideGbk), flags, maxLength);
+    return PinyinOfGbk(ToGbk(text, kOutsideGbk), flags, maxLength);
 }
 
 QString PinyinInitials(const QString &text)
 {
-    const QByteArray bytes = GbkBytes(text, kOutsideGbk);
+    const QByteArray bytes = ToGbk(text, kOutsideGbk);
     return PinyinOfGbk(bytes, PinyinMarkUnreadable | PinyinKeepAllBytes, int(bytes.size()));
 }

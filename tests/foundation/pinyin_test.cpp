@@ -1,6 +1,6 @@
 // Quick codes: the pinyin of names read as GBK, over both levels of the character set, the
 // symbol rows, single-byte text and characters that GBK cannot hold.
-#include "foundation/gbkbytes.h"
+#include "foundation/gbk.h"
 #include "foundation/pinyin.h"
 #include "tests/support/gtestqt.h"
 
@@ -131,7 +131,7 @@ TEST(PinyinCode, FirstLevelFollowsTheOrderOfGb2312)
     QStringList misfiled;
     for (char32_t u = 0x4E00; u <= 0x9FA5; ++u) {
         const QString character = QString::fromUcs4(&u, 1);
-        const QByteArray gbk = GbkBytes(character, QByteArrayLiteral("?"));
+        const QByteArray gbk = ToGbk(character);
         const int code = gbk.size() == 2 ? (uchar(gbk[0]) << 8) | uchar(gbk[1]) : 0;
         if (code < blockStarts[0] || code >= blockStarts[23] || (code & 0xFF) < 0xA1)
             continue;

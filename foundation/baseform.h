@@ -1,0 +1,42 @@
+#pragma once
+
+// The base of every window of the restaurant programs: one look (dialog frame, 宋体 9 pt,
+// centred) and one key rule (the form sees keys first; Esc closes it).
+
+#include <QDialog>
+#include <QString>
+
+class QKeyEvent;
+class QTabWidget;
+
+// Maps the font names the programs keep in their settings (宋体, 微软雅黑, ...) to the CJK
+// fonts of this system. Called once at start-up; harmless when called again.
+void InstallFontSubstitutions();
+
+class TF_BaseForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_BaseForm(QWidget *parent = nullptr);
+    ~TF_BaseForm() override;
+
+    // The form's tag, as grids and tabs use it (a grid view with tag 0 selects whole rows).
+    int Tag = 0;
+
+protected:
+    // Every key pressed anywhere in the form reaches this first (key preview). Mark the event
+    // accepted to stop it; the base closes the form on Esc.
+    virtual void FormKeyDown(QKeyEvent *event);
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    const QKeyEvent *m_previewed = nullptr;
+    quint64 m_previewedAt = 0;
+};
+
+// True when a top-level form with exactly this object name is open.
+bool IsFormOpen(const QString &formName);
+
+// Closes the tab that holds `form` (the tab before it becomes current) and detaches the form,
+// which is hidden but not deleted.
+void CloseTabbedForm(QTabWidget *tabs, QWidget *form);

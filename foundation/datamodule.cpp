@@ -1,0 +1,115 @@
+#include "foundation/datamodule.h"
+
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
+
+#include <QSqlError>
+#include <QTimer>
+
+TDM *DM = nullptr;
+
+QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    // Database names fold to lower case, as the server folds them in SQL.
+    db.setDatabaseName(settings.database.toLower());
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        const QString text = error.databaseText().trimmed().isEmpty() ? error.text()
+                                                                      : error.databaseText();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw EDatabaseError(text.trimmed());
+    }
+    return db;
+}
+
+void CloseConnection(const QString &connectionName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+TDM::TDM(QObject *parent) : QObject(parent)
+{
+    Timer_Destine = new QTimer(this);
+    Timer_Destine->setInterval(60000);
+    Timer1_bf = new QTimer(this);
+    DM = this;
+}
+
+TDM::~TDM()
+{
+    if (QSqlDatabase::contains(kGlobalConnectionName))
+        CloseConnection(kGlobalConnectionName);
+    if (DM == this)
+        DM = nullptr;
+}
+
+void TDM::ConnectGlobal(const TConnectionSettings &settings)
+{
+    if (QSqlDatabase::contains(kGlobalConnectionName))
+        CloseConnection(kGlobalConnectionName);
+    OpenConnection(settings, kGlobalConnectionName);
+    m_settings = settings;
+}
+
+QSqlDatabase TDM::con_Global() const
+{
+    return QSqlDatabase::database(kGlobalConnectionName, false);
+}
+
+QSqlDatabase TDM::OpenWorkerConnection(const QString &connectionName) const
+{
+    return OpenConnection(m_settings, connectionName);
+}
+
+void TDM::WriteLog(const QString &type, const QString &text)
+{
+    QSqlDatabase db = con_Global();
+    // PostgreSQL aborts a whole transaction at a failed statement; a savepoint keeps a failed
+    // log row from taking the caller's work down with it.
+    const bool guarded = InTransaction(db);
+    try {
+        TSqlHelper helper(db);
+        if (guarded) {
+            helper.SetSql(QStringLiteral("savepoint write_log"));
+            helper.ExecSql();
+        }
+        helper.SQL().clear();
+        helper.SQL() << QStringLiteral("insert into SysLog(sType, sContent, sDate, sAdmin, sHost)")
+                     << QStringLiteral("            Values(:Type, :Content, :Date, :Admin, :Host)");
+        helper.Parameters().ParamByName(QStringLiteral("Type")).Value = type;
+        helper.Parameters().ParamByName(QStringLiteral("Content")).Value = text;
+        helper.Parameters().ParamByName(QStringLiteral("Date")).Value = NowText(0);
+        helper.Parameters().ParamByName(QStringLiteral("Admin")).Value = gOperator;
+        helper.Parameters().ParamByName(QStringLiteral("Host")).Value = gMachineNo;
+        try {
+            helper.ExecSql();
+        } catch (const EDatabaseError &) {
+            if (guarded) {
+                helper.SetSql(QStringLiteral("rollback to savepoint write_log"));
+                helper.ExecSql();
+            }
+            throw;
+        }
+        if (guarded) {
+            helper.SetSql(QStringLiteral("release savepoint write_log"));
+            helper.ExecSql();
+        }
+    } catch (const EDatabaseError &) {
+        ShowErrorDlg(QStringLiteral("记录日志信息出错！"));
+    }
+}

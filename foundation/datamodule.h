@@ -1,0 +1,54 @@
+#pragma once
+
+// The data module of a restaurant program: the one connection con_Global, the log writer and
+// the module's timers. Created first by the program's main block, it lives until the end.
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class QTimer;
+
+// Where a connection goes; kept so that workers can open connections of their own.
+struct TConnectionSettings {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString user;
+    QString password;
+    QString database;
+    int connectTimeoutSeconds = 5;
+};
+
+// Opens a PostgreSQL connection under `connectionName` in the calling thread, reading numeric
+// values exactly; throws EDatabaseError with the server's text when it cannot connect.
+QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &connectionName);
+// Closes and forgets a connection opened by OpenConnection.
+void CloseConnection(const QString &connectionName);
+
+class TDM : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    // Opens con_Global; throws EDatabaseError on failure.
+    void ConnectGlobal(const TConnectionSettings &settings);
+    QSqlDatabase con_Global() const;
+    const TConnectionSettings &GlobalSettings() const { return m_settings; }
+
+    // A worker's own connection, opened in the calling thread with con_Global's settings.
+    QSqlDatabase OpenWorkerConnection(const QString &connectionName) const;
+
+    // Writes a SysLog row in whatever transaction is open on con_Global. A failure shows
+    // "记录日志信息出错！" and is swallowed; the caller's transaction stays usable.
+    void WriteLog(const QString &type, const QString &text);
+
+    QTimer *Timer_Destine = nullptr; // reservation expiry, 60 s, started by the main window
+    QTimer *Timer1_bf = nullptr;     // automatic backup, armed by its settings
+
+private:
+    TConnectionSettings m_settings;
+};
+
+// The one data module of the program.
+extern TDM *DM;

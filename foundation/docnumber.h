@@ -1,0 +1,23 @@
+#pragma once
+
+// Document numbers: prefix + machine number + today as yymmdd + a sequence of at least three
+// digits, one above the highest stored with that stem. Codes of master data: the next number
+// of a table, zero-padded to two or three digits.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+// On con_Global with gMachineNo and today. A failure is shown ("计算单据号时发生错误!原因:")
+// and gives an empty number, which callers treat as a failure of their action.
+QString NextDocumentNumber(const QString &field, const QString &table, const QString &prefix);
+QString NextCode2(const QString &field, const QString &table);
+QString NextCode3(const QString &field, const QString &table);
+
+// The number for the stem prefix + machine number + the date's yymmdd on `db`; throws
+// EDatabaseError. Inside a transaction the stem stays locked until it ends, so a station
+// drawing the same stem waits for the first one's document and then numbers past it.
+QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
+                             const QString &prefix, const QString &machineNo, const QDate &date);
+// The next code of `digits` digits on `db`; throws EDatabaseError.
+QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits);

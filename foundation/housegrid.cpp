@@ -1,0 +1,575 @@
+#include "foundation/housegrid.h"
+
+#include "foundation/globals.h"
+#include "foundation/inifile.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QVBoxLayout>
+
+#include <xlsxwriter.h>
+
+#include <stdexcept>
+
+namespace {
+
+// House colours (red, green, blue).
+const QColor kHeadColour(226, 251, 250);
+const QColor kFootColour(226, 251, 250);
+const QColor kSelectColour(200, 255, 254);
+const QColor kHideText(64, 64, 64);
+const QColor kIndicatorColour(234, 245, 255);
+const QColor kBackground(241, 254, 253);
+const QColor kEvenRows(253, 252, 234);
+const int kIndicatorWidth = 30;
+const int kHeaderHeight = 25;
+const int kRowHeight = 20;
+
+QString GridIniPath()
+{
+    return gAppPath + QStringLiteral("Grid.ini");
+}
+
+QString DisplayText(const QVariant &value, bool isMoney)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    return isMoney ? MoneyText(Money::FromVariant(value)) : value.toString();
+}
+
+// The indicator column: the 1-based position of each row as the person sees it.
+class TIndicatorHeader : public QHeaderView {
+public:
+    TIndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent) {}
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        painter->save();
+        painter->fillRect(rect, kHeadColour);
+        painter->setPen(kHideText);
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->setPen(Qt::black);
+        painter->drawText(rect.adjusted(1, 1, -1, -1), Qt::AlignCenter, QString::number(logicalIndex + 1));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+// The footer strip under the grid: the record count under the indicator, sums or counts
+// under the columns that ask for them, aligned with the columns as they scroll and move.
+class TGridFooter : public QWidget {
+public:
+    explicit TGridFooter(THouseGrid *grid) : QWidget(grid), m_grid(grid) { setFixedHeight(kRowHeight + 2); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), kFootColour);
+        QTableView *view = m_grid->View();
+        const int left = view->frameWidth();
+        const int indicator = view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0;
+        p.setPen(Qt::black);
+        p.drawText(QRect(left, 0, indicator, height()).adjusted(1, 1, -1, -1), Qt::AlignCenter,
+                   QString::number(m_grid->Model()->rowCount()));
+        QHeaderView *header = view->horizontalHeader();
+        p.setClipRect(QRect(left + indicator, 0, width() - left - indicator, height()));
+        for (int c = 0; c < m_grid->Model()->columnCount(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const QString text = m_grid->FooterText(c);
+            if (text.isEmpty())
+                continue;
+            const int x = left + indicator + header->sectionViewportPosition(c);
+            p.drawText(QRect(x, 0, header->sectionSize(c), height()).adjusted(2, 1, -3, -1),
+                       Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    THouseGrid *m_grid;
+};
+
+void TDataSetModel::SetColumns(const QList<TGridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_sourceField.clear();
+    m_rows.clear();
+    endResetModel();
+}
+
+void TDataSetModel::SetData(const TQuery &query)
+{
+    const bool defined = !m_columns.isEmpty();
+    if (!defined) {
+        beginResetModel();
+        for (int f = 0; f < query.FieldCount(); ++f) {
+            TGridColumn column;
+            column.FieldName = query.FieldName(f);
+            column.Caption = column.FieldName;
+            m_columns << column;
+        }
+    } else if (!m_rows.empty()) {
+        // Rows out and in, not a reset: the view keeps its column layout.
+        beginRemoveRows(QModelIndex(), 0, static_cast<int>(m_rows.size()) - 1);
+        m_rows.clear();
+        endRemoveRows();
+    }
+    m_sourceField.clear();
+    for (const TGridColumn &column : m_columns)
+        m_sourceField << query.FieldIndex(column.FieldName);
+    std::vector<QList<QVariant>> rows;
+    rows.reserve(query.RecordCount());
+    for (int r = 0; r < query.RecordCount(); ++r) {
+        QList<QVariant> row;
+        row.reserve(m_columns.size());
+        for (int field : m_sourceField)
+            row << query.Value(r, field);
+        rows.push_back(std::move(row));
+    }
+    if (defined) {
+        if (!rows.empty()) {
+            beginInsertRows(QModelIndex(), 0, static_cast<int>(rows.size()) - 1);
+            m_rows = std::move(rows);
+            endInsertRows();
+        }
+    } else {
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+}
+
+QVariant TDataSetModel::RawValue(int row, int column) const
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size()) || column < 0 || column >= m_columns.size())
+        return QVariant();
+    return m_rows[row][column];
+}
+
+Money TDataSetModel::Sum(int column) const
+{
+    Money sum;
+    for (const QList<QVariant> &row : m_rows)
+        sum += Money::FromVariant(row.value(column));
+    return sum;
+}
+
+int TDataSetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int TDataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant TDataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return QVariant();
+    const TGridColumn &column = m_columns[index.column()];
+    const QVariant value = RawValue(index.row(), index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return DisplayText(value, column.IsMoney);
+    case Qt::EditRole: // what sorting compares
+        return column.IsMoney ? QVariant(Money::FromVariant(value).ToDouble()) : value;
+    case Qt::TextAlignmentRole:
+        return column.IsMoney ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                              : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::BackgroundRole:
+        return index.row() % 2 ? QVariant(kEvenRows) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns[section].Caption;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+THouseGrid::THouseGrid(QWidget *parent) : QWidget(parent)
+{
+    m_model = new TDataSetModel(this);
+    m_proxy = new QSortFilterProxyModel(this);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->setSortRole(Qt::EditRole);
+    m_view = new QTableView(this);
+    m_view->setVerticalHeader(new TIndicatorHeader(m_view));
+    m_view->setModel(m_proxy);
+    m_footer = new TGridFooter(this);
+    m_corner = new QLabel(QStringLiteral("序号"), m_view);
+    m_corner->setAlignment(Qt::AlignCenter);
+    m_corner->setAutoFillBackground(true);
+    QPalette cornerPalette = m_corner->palette();
+    cornerPalette.setColor(QPalette::Window, kHeadColour);
+    m_corner->setPalette(cornerPalette);
+    QFont bold = m_corner->font();
+    bold.setBold(true);
+    m_corner->setFont(bold);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+
+    auto repaintFooter = [this] { m_footer->update(); };
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, repaintFooter);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this, repaintFooter);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, repaintFooter);
+    connect(m_model, &QAbstractItemModel::modelReset, this, repaintFooter);
+    connect(m_view->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { PlaceCorner(); });
+    ApplyHouseLook();
+}
+
+void THouseGrid::SetData(const TQuery &query)
+{
+    m_model->SetData(query);
+    m_footer->update();
+}
+
+QString THouseGrid::FooterText(int column) const
+{
+    const QList<TGridColumn> &columns = m_model->Columns();
+    if (column < 0 || column >= columns.size())
+        return QString();
+    switch (columns[column].Footer) {
+    case TGridColumn::fkSum:
+        return MoneyText(m_model->Sum(column));
+    case TGridColumn::fkCount:
+        return QString::number(m_model->rowCount());
+    default:
+        return QString();
+    }
+}
+
+QList<int> THouseGrid::VisibleColumnsInOrder() const
+{
+    QList<int> columns;
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            columns << logical;
+    }
+    return columns;
+}
+
+void THouseGrid::ApplyHouseLook()
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    QHeaderView *v = m_view->verticalHeader();
+    h->setFixedHeight(kHeaderHeight);
+    h->setSectionsMovable(true);
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(QHeaderView::Interactive);
+    v->setFixedWidth(kIndicatorWidth);
+    v->setDefaultSectionSize(kRowHeight);
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    // Rows in the query's order until the person sorts by a column.
+    if (!m_view->isSortingEnabled())
+        h->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->setSortingEnabled(true);
+    m_view->setSelectionBehavior(Tag == 0 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->setStyleSheet(QStringLiteral(
+        "QTableView { background-color: rgb(241,254,253); selection-background-color: rgb(200,255,254);"
+        " selection-color: black; }"
+        "QHeaderView::section:horizontal { background-color: rgb(226,251,250); font-weight: bold;"
+        " border: 0px; border-right: 1px solid rgb(160,160,160); border-bottom: 1px solid rgb(160,160,160); }"));
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, kSelectColour);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, kHideText);
+    palette.setColor(QPalette::Base, kBackground);
+    m_view->setPalette(palette);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const TGridColumn &column = m_model->Columns()[c];
+        h->resizeSection(c, column.Width);
+        h->setSectionHidden(c, !column.Visible);
+    }
+    PlaceCorner();
+}
+
+void THouseGrid::SaveLayout(const QString &iniFile) const
+{
+    const QString section = objectName();
+    if (section.isEmpty())
+        return;
+    const QHeaderView *h = m_view->horizontalHeader();
+    const QList<TGridColumn> &columns = m_model->Columns();
+    QStringList order;
+    QStringList widths;
+    QStringList hidden;
+    for (int visual = 0; visual < h->count(); ++visual) {
+        const int logical = h->logicalIndex(visual);
+        order << columns[logical].FieldName;
+        widths << QString::number(h->sectionSize(logical));
+        if (h->isSectionHidden(logical))
+            hidden << columns[logical].FieldName;
+    }
+    TIniFile ini(iniFile);
+    ini.EraseSection(section);
+    ini.WriteString(section, QStringLiteral("Order"), order.join(QLatin1Char(',')));
+    ini.WriteString(section, QStringLiteral("Widths"), widths.join(QLatin1Char(',')));
+    ini.WriteString(section, QStringLiteral("Hidden"), hidden.join(QLatin1Char(',')));
+    const int sortColumn = h->sortIndicatorSection();
+    ini.WriteString(section, QStringLiteral("SortField"),
+                    m_view->isSortingEnabled() && sortColumn >= 0 && sortColumn < columns.size()
+                        ? columns[sortColumn].FieldName
+                        : QString());
+    ini.WriteInteger(section, QStringLiteral("SortOrder"), h->sortIndicatorOrder() == Qt::DescendingOrder);
+}
+
+void THouseGrid::RestoreLayout(const QString &iniFile)
+{
+    const QString section = objectName();
+    TIniFile ini(iniFile);
+    if (section.isEmpty() || !ini.SectionExists(section))
+        return;
+    const QList<TGridColumn> &columns = m_model->Columns();
+    auto columnOf = [&](const QString &field) {
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].FieldName.compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    QHeaderView *h = m_view->horizontalHeader();
+    const QStringList order = ini.ReadString(section, QStringLiteral("Order"), QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList widths = ini.ReadString(section, QStringLiteral("Widths"), QString()).split(QLatin1Char(','));
+    const QStringList hidden = ini.ReadString(section, QStringLiteral("Hidden"), QString()).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // Stored columns that no longer exist are skipped; no column is created or removed.
+    int visual = 0;
+    for (int i = 0; i < order.size(); ++i) {
+        const int logical = columnOf(order[i]);
+        if (logical < 0)
+            continue;
+        h->moveSection(h->visualIndex(logical), visual++);
+        const int width = widths.value(i).toInt();
+        if (width > 0)
+            h->resizeSection(logical, width);
+    }
+    for (int c = 0; c < columns.size(); ++c)
+        h->setSectionHidden(c, hidden.contains(columns[c].FieldName, Qt::CaseInsensitive));
+    const int sortColumn = columnOf(ini.ReadString(section, QStringLiteral("SortField"), QString()));
+    if (sortColumn >= 0)
+        m_view->sortByColumn(sortColumn, ini.ReadInteger(section, QStringLiteral("SortOrder"), 0)
+                                             ? Qt::DescendingOrder
+                                             : Qt::AscendingOrder);
+}
+
+void THouseGrid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceCorner();
+}
+
+void THouseGrid::PlaceCorner()
+{
+    const int f = m_view->frameWidth();
+    m_corner->setGeometry(f, f, m_view->verticalHeader()->width(), m_view->horizontalHeader()->height());
+    m_corner->raise();
+}
+
+void PrepareGrids(QWidget *form)
+{
+    for (THouseGrid *grid : form->findChildren<THouseGrid *>()) {
+        grid->ApplyHouseLook();
+        grid->RestoreLayout(GridIniPath());
+    }
+}
+
+void SaveGridLayouts(QWidget *form)
+{
+    for (THouseGrid *grid : form->findChildren<THouseGrid *>())
+        grid->SaveLayout(GridIniPath());
+}
+
+TF_SeTtitle::TF_SeTtitle(THouseGrid *grid, QWidget *parent) : TF_BaseForm(parent), m_grid(grid)
+{
+    setObjectName(QStringLiteral("F_SeTtitle"));
+    setWindowTitle(QStringLiteral("设置显示列"));
+    auto *box = new QGroupBox(QStringLiteral("设置下列要显示的列"), this);
+    lstColumns = new QListWidget(box);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->addWidget(lstColumns);
+    auto *note = new QLabel(QStringLiteral("打勾的列显示，不打勾的列隐藏，每次打开窗口时生效。"), this);
+    note->setWordWrap(true);
+    btnSave = new QPushButton(QStringLiteral("保存"), this);
+    btnExit = new QPushButton(QStringLiteral("退出"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnExit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+
+    const QHeaderView *h = grid->View()->horizontalHeader();
+    for (int c = 0; c < grid->Model()->columnCount(); ++c) {
+        auto *item = new QListWidgetItem(grid->Model()->Columns()[c].Caption, lstColumns);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(h->isSectionHidden(c) ? Qt::Unchecked : Qt::Checked);
+    }
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_SeTtitle::btnSaveClick()
+{
+    QHeaderView *h = m_grid->View()->horizontalHeader();
+    for (int c = 0; c < lstColumns->count(); ++c)
+        h->setSectionHidden(c, lstColumns->item(c)->checkState() != Qt::Checked);
+    accept();
+}
+
+void ChooseGridColumns(THouseGrid *grid)
+{
+    TF_SeTtitle form(grid, grid->window());
+    form.exec();
+}
+
+void WriteGridWorkbook(const THouseGrid *grid, const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *book = workbook_new(file.constData());
+    if (!book)
+        throw std::runtime_error("the file cannot be created");
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format *money = workbook_add_format(book);
+    format_set_num_format(money, "0.00");
+
+    const QList<int> columns = grid->VisibleColumnsInOrder();
+    const TDataSetModel *model = grid->Model();
+    const QSortFilterProxyModel *proxy = grid->Proxy();
+    for (int c = 0; c < columns.size(); ++c)
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
+                               model->Columns()[columns[c]].Caption.toUtf8().constData(), bold);
+    for (int r = 0; r < proxy->rowCount(); ++r) {
+        const int sourceRow = proxy->mapToSource(proxy->index(r, 0)).row();
+        for (int c = 0; c < columns.size(); ++c) {
+            const TGridColumn &column = model->Columns()[columns[c]];
+            const QVariant value = model->RawValue(sourceRow, columns[c]);
+            const auto row = static_cast<lxw_row_t>(r + 1);
+            const auto col = static_cast<lxw_col_t>(c);
+            if (!value.isValid() || value.isNull())
+                continue;
+            if (column.IsMoney)
+                worksheet_write_number(sheet, row, col, Money::FromVariant(value).ToDouble(), money);
+            else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
+                     || value.typeId() == QMetaType::Double)
+                worksheet_write_number(sheet, row, col, value.toDouble(), nullptr);
+            else
+                worksheet_write_string(sheet, row, col, value.toString().toUtf8().constData(), nullptr);
+        }
+    }
+    const lxw_error result = workbook_close(book);
+    if (result != LXW_NO_ERROR)
+        throw std::runtime_error(lxw_strerror(result));
+}
+
+void ExportGridToXls(THouseGrid *grid, QWidget *)
+{
+    QString path = Prompts().FileName(TPromptKind::SaveFile, QStringLiteral("导出到Excel"), gAppPath,
+                                      QStringLiteral("Excel文件 (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".xlsx");
+    try {
+        WriteGridWorkbook(grid, path);
+    } catch (const std::exception &e) {
+        ShowErrorDlg(QStringLiteral("导出Excel时发生错误!原因:") + QString::fromUtf8(e.what()));
+    }
+}
+
+void PrintGrid(const THouseGrid *grid, QPrinter &printer, const QString &title)
+{
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageMargins(QMarginsF(12.7, 12.7 + 6.35, 12.7, 12.7 + 6.35), QPageLayout::Millimeter);
+    QPainter p;
+    if (!p.begin(&printer))
+        throw std::runtime_error("the printer cannot be opened");
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    p.setFont(font);
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect area(0, 0, page.width(), page.height());
+    const int rowHeight = p.fontMetrics().height() * 3 / 2;
+    const QList<int> columns = grid->VisibleColumnsInOrder();
+    const TDataSetModel *model = grid->Model();
+    const QSortFilterProxyModel *proxy = grid->Proxy();
+    const QHeaderView *h = grid->View()->horizontalHeader();
+    int total = 0;
+    for (int c : columns)
+        total += h->sectionSize(c);
+    const double scale = total > area.width() ? double(area.width()) / total : 1.0;
+    QList<int> widths;
+    for (int c : columns)
+        widths << int(h->sectionSize(c) * scale);
+
+    auto drawRow = [&](int y, const QStringList &cells, bool header) {
+        int x = 0;
+        for (int i = 0; i < cells.size(); ++i) {
+            const QRect cell(x, y, widths[i], rowHeight);
+            if (header)
+                p.fillRect(cell, kHeadColour);
+            p.drawRect(cell);
+            const bool right = !header && model->Columns()[columns[i]].IsMoney;
+            p.drawText(cell.adjusted(3, 0, -3, 0), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cells[i]);
+            x += widths[i];
+        }
+    };
+    QStringList captions;
+    for (int c : columns)
+        captions << model->Columns()[c].Caption;
+
+    int y = 0;
+    auto startPage = [&] {
+        y = 0;
+        if (!title.isEmpty()) {
+            p.drawText(QRect(0, 0, area.width(), rowHeight), Qt::AlignCenter, title);
+            y += rowHeight;
+        }
+        drawRow(y, captions, true);
+        y += rowHeight;
+    };
+    startPage();
+    for (int r = 0; r < proxy->rowCount(); ++r) {
+        if (y + rowHeight > area.height()) {
+            printer.newPage();
+            startPage();
+        }
+        const int sourceRow = proxy->mapToSource(proxy->index(r, 0)).row();
+        QStringList cells;
+        for (int c : columns)
+            cells << model->data(model->index(sourceRow, c), Qt::DisplayRole).toString();
+        drawRow(y, cells, false);
+        y += rowHeight;
+    }
+    p.end();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// The house data grid: a table view in the house colours with the indicator column "序号"
+// (1-based row numbers, the record count in the footer), footer sums, a layout remembered
+// per station in Grid.ini, a column chooser, export to a spreadsheet and printing.
+
+#include "foundation/baseform.h"
+#include "foundation/money.h"
+#include "foundation/sqlhelper.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPrinter;
+class QPushButton;
+class QSortFilterProxyModel;
+class TGridFooter;
+
+struct TGridColumn {
+    enum TFooter { fkNone, fkSum, fkCount };
+
+    QString FieldName;
+    QString Caption;
+    int Width = 80;
+    bool Visible = true;
+    bool IsMoney = false; // shown "0.00", summed exactly
+    TFooter Footer = fkNone;
+};
+
+// Rows of a query as a table model; columns as defined, or every field of the query.
+class TDataSetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void SetColumns(const QList<TGridColumn> &columns);
+    const QList<TGridColumn> &Columns() const { return m_columns; }
+    // Takes the rows of `query`. With columns already defined, the view keeps its layout.
+    void SetData(const TQuery &query);
+
+    QVariant RawValue(int row, int column) const;
+    // The exact sum of a column over all rows.
+    Money Sum(int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    QList<TGridColumn> m_columns;
+    QList<int> m_sourceField; // field of the query shown in each column, -1 when absent
+    std::vector<QList<QVariant>> m_rows;
+};
+
+class THouseGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit THouseGrid(QWidget *parent = nullptr);
+
+    QTableView *View() const { return m_view; }
+    TDataSetModel *Model() const { return m_model; }
+    // Rows as the person sees them (sorted), for row positions of the view.
+    QSortFilterProxyModel *Proxy() const { return m_proxy; }
+
+    void SetColumns(const QList<TGridColumn> &columns) { m_model->SetColumns(columns); }
+    void SetData(const TQuery &query);
+
+    // 0: whole rows are selected; any other value keeps cell selection.
+    int Tag = 0;
+
+    // The footer's text under a column (sum or count), as painted.
+    QString FooterText(int column) const;
+    // Visible columns in the order the person sees them.
+    QList<int> VisibleColumnsInOrder() const;
+
+    void ApplyHouseLook();
+    void SaveLayout(const QString &iniFile) const;
+    void RestoreLayout(const QString &iniFile);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void PlaceCorner();
+
+    QTableView *m_view;
+    TDataSetModel *m_model;
+    QSortFilterProxyModel *m_proxy;
+    TGridFooter *m_footer;
+    QLabel *m_corner;
+};
+
+// Gives every house grid of `form` the house look and its saved layout (gAppPath/Grid.ini).
+void PrepareGrids(QWidget *form);
+// Stores the layout of every house grid of `form` in gAppPath/Grid.ini.
+void SaveGridLayouts(QWidget *form);
+
+// The column chooser "设置显示列".
+class TF_SeTtitle : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_SeTtitle(THouseGrid *grid, QWidget *parent = nullptr);
+    QListWidget *lstColumns = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnExit = nullptr;
+
+private:
+    void btnSaveClick();
+    THouseGrid *m_grid;
+};
+
+void ChooseGridColumns(THouseGrid *grid);
+
+// Writes the grid's rows (visible columns, as shown) to an .xlsx workbook; throws
+// std::runtime_error with the reason on failure.
+void WriteGridWorkbook(const THouseGrid *grid, const QString &path);
+// Asks where to save and exports; a cancelled dialog writes nothing, a failure is shown.
+void ExportGridToXls(THouseGrid *grid, QWidget *owner);
+
+// Prints the grid on letter paper with 12.7 mm margins, repeating the column captions on
+// every page.
+void PrintGrid(const THouseGrid *grid, QPrinter &printer, const QString &title = QString());

@@ -1,0 +1,96 @@
+#pragma once
+
+// The one way every message, confirmation, input box and file dialog reaches the person.
+// A program installs the house dialogs; tests install TRecordedPrompts, which answers from a
+// script and records what was asked, so no test ever blocks on a modal window.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What kind of message is shown; the dialog modes of the house message dialog come first.
+enum class TPromptKind {
+    Info,        // information dialog
+    Error,       // error dialog
+    Confirm,     // OK / Cancel confirmation
+    Warning,     // warning dialog
+    YesNoCancel, // Yes / No / Cancel
+    TipBox,      // plain system box captioned "友情提示"
+    MessageBox,  // plain system box with the caller's caption
+    Question,    // plain system Yes / No box with the caller's caption
+    InputText,
+    InputPassword,
+    InputMoney,
+    OpenFile,
+    SaveFile,
+};
+
+// Results of a message: OK 1, Cancel 2, Yes 6, No 7 (the platform's numbers).
+enum TPromptResult { prOK = 1, prCancel = 2, prYes = 6, prNo = 7 };
+
+class TPrompts {
+public:
+    virtual ~TPrompts() = default;
+    // Shows a message of `kind` (not an input or file kind) and returns the button pressed.
+    virtual int Message(TPromptKind kind, const QString &text, const QString &caption) = 0;
+    // Asks for a value; `value` holds the preset and, on true, what was entered.
+    virtual bool Input(TPromptKind kind, QString &value, const QString &prompt) = 0;
+    // Asks for a file to open or save; "" when cancelled.
+    virtual QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
+                             const QString &filter) = 0;
+};
+
+// The prompts in use. A plain default shows standard boxes until a program installs its own.
+TPrompts &Prompts();
+// Installs `prompts` (not owned); null restores the default. Returns the previous one.
+TPrompts *SetPrompts(TPrompts *prompts);
+
+// A script of answers and a record of every prompt, for tests.
+class TRecordedPrompts : public TPrompts {
+public:
+    struct Entry {
+        TPromptKind kind;
+        QString text; // the message, the input prompt or the file dialog's caption
+        QString caption;
+    };
+
+    TRecordedPrompts();
+    ~TRecordedPrompts() override;
+
+    // Answers given in order; when none is queued: messages OK, inputs cancelled, files "".
+    void QueueResult(int result) { m_results << result; }
+    void QueueInput(const QString &value) { m_inputs << value; }
+    void QueueFileName(const QString &path) { m_files << path; }
+
+    const QList<Entry> &Entries() const { return m_entries; }
+    QStringList Texts() const;
+    void Clear() { m_entries.clear(); }
+
+    int Message(TPromptKind kind, const QString &text, const QString &caption) override;
+    bool Input(TPromptKind kind, QString &value, const QString &prompt) override;
+    QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
+                     const QString &filter) override;
+
+private:
+    QList<Entry> m_entries;
+    QList<int> m_results;
+    QStringList m_inputs;
+    QStringList m_files;
+    TPrompts *m_previous = nullptr;
+};
+
+// The message calls every form uses.
+int ShowTipBox(const QString &text);           // plain box captioned "友情提示"
+void ShowInfoDlg(const QString &text);
+void ShowErrorDlg(const QString &text);
+int ShowConfirmDlg(const QString &text);       // 1 OK, 2 Cancel
+void ShowWarningDlg(const QString &text);
+int ShowMessageBox(const QString &text, const QString &caption); // plain box
+
+class Money;
+// Ask for a value: true only when something non-empty and different from the preset was
+// confirmed (Cancel, an unchanged or an empty value give false).
+bool InputText(QString &value, const QString &prompt);
+bool InputPassword(QString &value, const QString &prompt);
+// True when the confirmed amount differs from the preset; it is rounded to four decimals.
+bool InputMoney(Money &amount, const QString &prompt);

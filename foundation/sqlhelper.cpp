@@ -1,0 +1,415 @@
+#include "foundation/sqlhelper.h"
+
+#include <QMutex>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+QString ServerText(const QSqlError &error)
+{
+    const QString db = error.databaseText().trimmed();
+    return db.isEmpty() ? error.text().trimmed() : db;
+}
+
+QMutex gTransactionsLock;
+QSet<QString> gTransactions; // connection names with an open transaction
+
+} // namespace
+
+EDatabaseError::EDatabaseError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+
+TParsedSql ParseSqlParameters(const QString &sql)
+{
+    TParsedSql out;
+    QString &text = out.text;
+    text.reserve(sql.size() + 8);
+    const int n = static_cast<int>(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A literal or a quoted name; a doubled quote stays inside it.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            text += sql.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            int j = static_cast<int>(sql.indexOf(QLatin1Char('\n'), i));
+            if (j < 0)
+                j = n;
+            text += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            int depth = 1;
+            int j = i + 2;
+            while (j < n && depth > 0) {
+                if (sql[j] == QLatin1Char('/') && j + 1 < n && sql[j + 1] == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else if (sql[j] == QLatin1Char('*') && j + 1 < n && sql[j + 1] == QLatin1Char('/')) {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            text += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('$') && (i == 0 || !IsNameChar(sql[i - 1]))
+                   && (next == QLatin1Char('$') || IsNameStart(next))) {
+            // A dollar-quoted string: $tag$ ... $tag$.
+            int j = i + 1;
+            while (j < n && IsNameChar(sql[j]))
+                ++j;
+            if (j < n && sql[j] == QLatin1Char('$')) {
+                const QString tag = sql.mid(i, j + 1 - i);
+                const int end = static_cast<int>(sql.indexOf(tag, j + 1));
+                const int stop = end < 0 ? n : end + static_cast<int>(tag.size());
+                text += sql.mid(i, stop - i);
+                i = stop;
+            } else {
+                text += c;
+                ++i;
+            }
+        } else if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
+            text += QLatin1String("::");
+            i += 2;
+        } else if (c == QLatin1Char(':') && IsNameStart(next)) {
+            int j = i + 1;
+            while (j < n && IsNameChar(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            int index = -1;
+            for (int k = 0; k < out.names.size(); ++k) {
+                if (out.names[k].compare(name, Qt::CaseInsensitive) == 0) {
+                    index = k;
+                    break;
+                }
+            }
+            if (index < 0) {
+                out.names << name;
+                index = static_cast<int>(out.names.size()) - 1;
+            }
+            text += QLatin1Char('$') + QString::number(index + 1);
+            i = j;
+        } else {
+            text += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QVariant ToDatabaseValue(const QVariant &value)
+{
+    if (value.typeId() == qMetaTypeId<Money>())
+        return value.value<Money>().ToString();
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        // A null text would reach the database as NULL; the schema wants ''.
+        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+TParam &TParams::ParamByName(const QString &name)
+{
+    if (TParam *p = FindParam(name))
+        return *p;
+    throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+TParam *TParams::FindParam(const QString &name)
+{
+    for (TParam &p : m_items)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+bool TField::IsNull() const
+{
+    return !m_value.isValid() || m_value.isNull();
+}
+
+QString TField::AsString() const
+{
+    return IsNull() ? QString() : m_value.toString();
+}
+
+int TField::AsInteger() const
+{
+    return static_cast<int>(AsLargeInt());
+}
+
+long long TField::AsLargeInt() const
+{
+    if (IsNull())
+        return 0;
+    bool ok = false;
+    const long long v = m_value.toLongLong(&ok);
+    if (ok)
+        return v;
+    // Numeric columns arrive as exact texts ("3.0000").
+    return AsMoney().Rounded(0).Units() / 10000;
+}
+
+
+double TField::AsFloat() const
+{
+    return IsNull() ? 0.0 : m_value.toDouble();
+}
+
+Money TField::AsMoney() const
+{
+    return IsNull() ? Money() : Money::FromVariant(m_value);
+}
+
+bool TField::AsBoolean() const
+{
+    if (IsNull())
+        return false;
+    if (m_value.typeId() == QMetaType::QString) {
+        const QString s = m_value.toString().trimmed();
+        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
+    }
+    return m_value.toLongLong() != 0;
+}
+
+TQuery::TQuery(const QSqlDatabase &db) : m_db(db) {}
+
+QSqlDatabase TQuery::Connection() const
+{
+    return m_db.isValid() ? m_db : QSqlDatabase::database(kGlobalConnectionName, false);
+}
+
+TParams &TQuery::Parameters()
+{
+    const QString text = SQL.join(QLatin1Char('\n'));
+    if (text != m_parsedFrom || m_parsed.text.isEmpty()) {
+        m_parsed = ParseSqlParameters(text);
+        m_parsedFrom = text;
+        QList<TParam> items;
+        for (const QString &name : m_parsed.names) {
+            TParam p;
+            if (const TParam *old = m_params.FindParam(name))
+                p = *old;
+            p.Name = name;
+            items << p;
+        }
+        m_params.m_items = items;
+    }
+    return m_params;
+}
+
+void TQuery::Close()
+{
+    m_active = false;
+    m_fieldNames.clear();
+    m_rows.clear();
+    m_recNo = 0;
+}
+
+void TQuery::Open()
+{
+    Run(true);
+}
+
+int TQuery::ExecSQL()
+{
+    Run(false);
+    return m_rowsAffected;
+}
+
+void TQuery::Run(bool fetchRows)
+{
+    Close();
+    TParams &params = Parameters();
+    QSqlDatabase db = Connection();
+    if (!db.isValid() || !db.isOpen())
+        throw EDatabaseError(QStringLiteral("The database connection is not open"));
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (params.Count() == 0) {
+        // The simple protocol: the text may hold several statements.
+        ok = q.exec(m_parsed.text);
+    } else {
+        ok = q.prepare(m_parsed.text);
+        if (ok) {
+            for (int k = 0; k < params.Count(); ++k)
+                q.addBindValue(ToDatabaseValue(params[k].Value));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw EDatabaseError(ServerText(q.lastError()));
+    m_rowsAffected = q.numRowsAffected();
+    if (fetchRows && q.isSelect()) {
+        const QSqlRecord record = q.record();
+        for (int k = 0; k < record.count(); ++k)
+            m_fieldNames << record.fieldName(k);
+        while (q.next()) {
+            QList<QVariant> row;
+            row.reserve(record.count());
+            for (int k = 0; k < record.count(); ++k)
+                row << q.value(k);
+            m_rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid())
+            throw EDatabaseError(ServerText(q.lastError()));
+    }
+    m_active = fetchRows;
+}
+
+int TQuery::FieldIndex(const QString &name) const
+{
+    for (int k = 0; k < m_fieldNames.size(); ++k)
+        if (m_fieldNames[k].compare(name, Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+QVariant TQuery::Value(int row, int field) const
+{
+    if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
+        return QVariant();
+    return m_rows[row][field];
+}
+
+TField TQuery::FieldByName(const QString &name) const
+{
+    const int index = FieldIndex(name);
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return TField(Value(m_recNo, index));
+}
+
+TField TQuery::Fields(int index) const
+{
+    return TField(Value(m_recNo, index));
+}
+
+bool InTransaction(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    return gTransactions.contains(db.connectionName());
+}
+
+void BeginTransaction(QSqlDatabase db)
+{
+    {
+        QMutexLocker lock(&gTransactionsLock);
+        if (gTransactions.contains(db.connectionName()))
+            throw EDatabaseError(QStringLiteral("A transaction is already open on this connection"));
+    }
+    if (!db.transaction())
+        throw EDatabaseError(ServerText(db.lastError()));
+    QMutexLocker lock(&gTransactionsLock);
+    gTransactions.insert(db.connectionName());
+}
+
+void CommitTransaction(QSqlDatabase db)
+{
+    {
+        QMutexLocker lock(&gTransactionsLock);
+        // Whatever the outcome, the server has ended the transaction.
+        gTransactions.remove(db.connectionName());
+    }
+    if (!db.commit())
+        throw EDatabaseError(ServerText(db.lastError()));
+}
+
+void RollbackTransaction(QSqlDatabase db)
+{
+    {
+        QMutexLocker lock(&gTransactionsLock);
+        gTransactions.remove(db.connectionName());
+    }
+    if (!db.rollback())
+        throw EDatabaseError(ServerText(db.lastError()));
+}
+
+TSqlHelper::TSqlHelper() = default;
+
+TSqlHelper::TSqlHelper(const QSqlDatabase &db) : m_query(db) {}
+
+int TSqlHelper::BeginTrans()
+{
+    BeginTransaction(m_query.Connection());
+    return 1;
+}
+
+void TSqlHelper::CommitTrans()
+{
+    CommitTransaction(m_query.Connection());
+}
+
+void TSqlHelper::RollbackTrans()
+{
+    RollbackTransaction(m_query.Connection());
+}
+
+void TSqlHelper::SetSql(const QString &text)
+{
+    m_query.Close();
+    m_query.SQL = QStringList{text};
+}
+
+int TSqlHelper::ExecSql()
+{
+    return m_query.ExecSQL();
+}
+
+void TSqlHelper::OpenQuery(TQuery &query, const QString &sql)
+{
+    query.SetConnection(m_query.Connection());
+    query.Close();
+    query.SQL = QStringList{sql};
+    query.Open();
+}
+
+void TSqlHelper::OpenQueryParams(TQuery &query, const QString &sql, TParameterMaps maps)
+{
+    query.SetConnection(m_query.Connection());
+    query.Close();
+    query.SQL = QStringList{sql};
+    TParams &params = query.Parameters();
+    for (const TParameterMap &map : maps) {
+        TParam &p = params.ParamByName(map.key);
+        p.Value = map.value;
+        if (map.size != -1) {
+            p.DataType = map.dataType;
+            p.Size = map.size;
+        }
+    }
+    query.Open();
+}

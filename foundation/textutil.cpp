@@ -1,0 +1,183 @@
+#include "foundation/textutil.h"
+
+#include "foundation/gbk.h"
+
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace {
+
+QDateTime gClockOverride;
+
+} // namespace
+
+QDateTime CurrentDateTime()
+{
+    return gClockOverride.isValid() ? gClockOverride : QDateTime::currentDateTime();
+}
+
+void SetCurrentDateTimeForTests(const QDateTime &moment)
+{
+    gClockOverride = moment;
+}
+
+QString DateTimeText(int kind, const QDateTime &moment)
+{
+    switch (kind) {
+    case 0:
+        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    case 1:
+        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case 2:
+        return moment.toString(QStringLiteral("MM-dd HH:mm"));
+    default:
+        return QString();
+    }
+}
+
+QString NowText(int kind)
+{
+    if (kind == 3)
+        return TodayText();
+    return DateTimeText(kind, CurrentDateTime());
+}
+
+QString TodayText()
+{
+    return DateText(0, CurrentDateTime().date());
+}
+
+QString TimeNowText()
+{
+    return CurrentDateTime().toString(QStringLiteral("HH:mm"));
+}
+
+QString DateText(int kind, const QDate &date)
+{
+    switch (kind) {
+    case 0:
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    case 1:
+        return date.toString(QStringLiteral("yy-MM-dd"));
+    default:
+        return QString();
+    }
+}
+
+QString MoneyText(Money amount)
+{
+    const QString exact = amount.Rounded(2).ToString(); // "12.5000"
+    return exact.left(exact.size() - 2);
+}
+
+QDateTime ParseDateTime(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        R"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (m.hasMatch()) {
+        const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
+    throw std::invalid_argument("'" + text.toStdString() + "' is not a valid date and time");
+}
+
+int ByteWidth(const QString &text)
+{
+    return static_cast<int>(ToGbk(text).size());
+}
+
+QString FitText(const QString &text, int width, int alignment)
+{
+    QByteArray bytes = ToGbk(text);
+    if (width < 0)
+        width = 0;
+    QByteArray result;
+    if (bytes.size() > width) {
+        result = bytes.left(width);
+    } else {
+        const int spare = width - static_cast<int>(bytes.size());
+        switch (alignment) {
+        case 3:
+            result = bytes + QByteArray(spare, ' ');
+            break;
+        case 4:
+            result = QByteArray(spare, ' ') + bytes;
+            break;
+        case 5:
+            result = QByteArray(spare / 2, ' ') + bytes + QByteArray(spare / 2, ' ');
+            break;
+        default:
+            return QString();
+        }
+    }
+    if (!result.isEmpty() && IsGbkLeadByte(result, static_cast<int>(result.size()) - 1))
+        result[result.size() - 1] = ' ';
+    return FromGbk(result);
+}
+
+QString LeftChars(const QString &text, int n)
+{
+    // Characters, not UTF-16 units, so a character outside the basic plane stays whole.
+    const QList<uint> codes = text.toUcs4();
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(codes.constData()),
+                             qBound(0, n, static_cast<int>(codes.size())));
+}
+
+void DeleteLeft(QString &text, int n)
+{
+    if (n <= 0)
+        return;
+    text = FromGbk(ToGbk(text).mid(n));
+}
+
+void DeleteRight(QString &text, int n)
+{
+    if (n <= 0 || text.isEmpty())
+        return;
+    const QByteArray bytes = ToGbk(text);
+    text = FromGbk(bytes.left(qMax<qsizetype>(0, bytes.size() - n)));
+}
+
+QString ZeroPad(long long number, int digits)
+{
+    return QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
+}
+
+QString TextInBrackets(const QString &text)
+{
+    const int open = static_cast<int>(text.indexOf(QLatin1Char('[')));
+    const int close = static_cast<int>(text.indexOf(QLatin1Char(']')));
+    if (open < 0 || close < 0 || close < open)
+        return QString();
+    return text.mid(open + 1, close - open - 1);
+}
+
+QVariant IfThenVariant(bool flag, const QVariant &a, const QVariant &b)
+{
+    return flag ? a : b;
+}
+
+bool IsValidIndex(int index, const QStringList &list)
+{
+    return index >= 0 && index < list.size();
+}
+
+QString ReservationStateName(int state)
+{
+    switch (state) {
+    case 0:
+        return QStringLiteral("已订");
+    case 1:
+        return QStringLiteral("取消");
+    case 2:
+        return QStringLiteral("过期");
+    case 3:
+        return QStringLiteral("已经开单");
+    default:
+        return QString();
+    }
+}

@@ -1,0 +1,126 @@
+#include "foundation/docnumber.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
+#include "tests/support/globaldatabase.h"
+
+#include <QSet>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void InsertBill(const QString &id)
+{
+    TSqlHelper helper;
+    helper.SetSql("insert into BillInfo(bID) values(:id)");
+    helper.Parameters().ParamByName("id").Value = id;
+    helper.ExecSql();
+}
+
+class DocumentNumbers : public ::testing::Test {
+protected:
+    DocumentNumbers()
+    {
+        gMachineNo = "01";
+        SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+    }
+    ~DocumentNumbers() override { SetCurrentDateTimeForTests(QDateTime()); }
+
+    GlobalDatabase global;
+    TRecordedPrompts prompts;
+};
+
+} // namespace
+
+TEST_F(DocumentNumbers, FollowTheHighestStoredForTheStem)
+{
+    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214001");
+    InsertBill("BI01261214001");
+    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214002");
+    InsertBill("BI01261214041");
+    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214042");
+    // Other days, stations and prefixes have stems of their own.
+    InsertBill("BI01261213900");
+    InsertBill("BI02261214500");
+    InsertBill("ZD01261214700");
+    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214042");
+}
+
+TEST_F(DocumentNumbers, GoPast999)
+{
+    InsertBill("BI01261214999");
+    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI012612141000");
+    InsertBill("BI012612141000");
+    // As text "1000" sorts below "999"; the next is still one above the highest.
+    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI012612141001");
+}
+
+TEST_F(DocumentNumbers, FailuresAreShownAndGiveNoNumber)
+{
+    EXPECT_EQ(NextDocumentNumber("bID", "NoSuchTable", "BI"), "");
+    ASSERT_EQ(prompts.Entries().size(), 1);
+    EXPECT_TRUE(prompts.Entries()[0].text.startsWith("计算单据号时发生错误!原因:\r"));
+    EXPECT_EQ(NextDocumentNumber("bID; drop table BillInfo", "BillInfo", "BI"), "");
+}
+
+TEST_F(DocumentNumbers, TwoStationsRacingNeverShareANumber)
+{
+    // Each station draws a number and stores its bill in one transaction, many times over,
+    // with the same stem (as two stations sharing a machine number would).
+    constexpr int kPerStation = 25;
+    const TConnectionSettings settings = global.Settings();
+    QStringList drawn[2];
+    QString failures[2];
+    auto station = [&](int index) {
+        const QString name = QStringLiteral("station_%1").arg(index);
+        try {
+            QSqlDatabase db = OpenConnection(settings, name);
+            for (int i = 0; i < kPerStation; ++i) {
+                TSqlHelper helper(db);
+                helper.BeginTrans();
+                const QString number = NextDocumentNumberOn(db, "bID", "BillInfo", "BI", "01",
+                                                            QDate(2026, 12, 14));
+                helper.SetSql("insert into BillInfo(bID) values(:id)");
+                helper.Parameters().ParamByName("id").Value = number;
+                helper.ExecSql();
+                helper.CommitTrans();
+                drawn[index] << number;
+            }
+        } catch (const std::exception &e) {
+            failures[index] = QString::fromStdString(e.what());
+        }
+        CloseConnection(name);
+    };
+    QThread *a = QThread::create(station, 0);
+    QThread *b = QThread::create(station, 1);
+    a->start();
+    b->start();
+    a->wait();
+    b->wait();
+    delete a;
+    delete b;
+
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    const QStringList all = drawn[0] + drawn[1];
+    EXPECT_EQ(all.size(), 2 * kPerStation);
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), all.size());
+}
+
+TEST_F(DocumentNumbers, CodesOfMasterData)
+{
+    EXPECT_EQ(NextCode2("rID", "RoomInfo"), "01");
+    TSqlHelper helper;
+    helper.SetSql("insert into RoomInfo(rID) values('09')");
+    helper.ExecSql();
+    EXPECT_EQ(NextCode2("rID", "RoomInfo"), "10");
+    helper.SetSql("insert into RoomInfo(rID) values('99')");
+    helper.ExecSql();
+    EXPECT_EQ(NextCode2("rID", "RoomInfo"), "100");
+    helper.SetSql("insert into RoomInfo(rID) values('100')");
+    helper.ExecSql();
+    EXPECT_EQ(NextCode3("rID", "RoomInfo"), "101");
+}

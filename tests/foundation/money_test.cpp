@@ -1,0 +1,67 @@
+#include "foundation/money.h"
+#include "foundation/textutil.h"
+#include "tests/support/gtestqt.h"
+
+#include <gtest/gtest.h>
+
+TEST(Money, SumsThatGoWrongInBinaryFloatingPointAreExact)
+{
+    Money total;
+    for (int i = 0; i < 10; ++i)
+        total += Money::FromString("0.1");
+    EXPECT_EQ(total, Money::FromInt(1));
+
+    double binary = 0;
+    for (int i = 0; i < 10; ++i)
+        binary += 0.1;
+    EXPECT_NE(binary, 1.0); // why the suite never sums money in double
+
+    EXPECT_EQ((Money::FromString("0.1") + Money::FromString("0.2")).ToString(), "0.3000");
+    EXPECT_EQ((Money::FromString("1.15") * Money::FromInt(3)).ToString(), "3.4500");
+}
+
+TEST(Money, ConvertsWithRoundingHalfToEven)
+{
+    struct Case {
+        const char *text;
+        const char *exact;
+    };
+    const Case cases[] = {
+        {"12.5", "12.5000"},   {"-3", "-3.0000"},     {"0.00005", "0.0000"},
+        {"0.00015", "0.0002"}, {"0.00025", "0.0002"}, {"-0.00015", "-0.0002"},
+        {"1e2", "100.0000"},   {" 7.25 ", "7.2500"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Money::FromString(c.text).ToString(), c.exact) << c.text;
+
+    EXPECT_EQ(Money::FromDouble(0.1).Units(), 1000);
+    EXPECT_EQ(Money::FromDouble(0.00015).Units(), 2);
+    EXPECT_EQ(Money::FromDouble(2.675).ToString(), "2.6750");
+
+    Money m;
+    for (const char *bad : {"", "abc", "1.2.3", "12a", "--1"})
+        EXPECT_FALSE(Money::TryParse(bad, m)) << bad;
+}
+
+TEST(Money, ShowsTwoDecimals)
+{
+    struct Case {
+        const char *amount;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"12.5", "12.50"}, {"3", "3.00"},       {"0.125", "0.12"}, {"0.135", "0.14"},
+        {"-2.5", "-2.50"}, {"1234567.891", "1234567.89"},        {"0", "0.00"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MoneyText(Money::FromString(c.amount)), c.shown) << c.amount;
+}
+
+TEST(Money, MultipliesAndDividesAsFixedPoint)
+{
+    // Price × rate, rounded to ten-thousandths half to even.
+    EXPECT_EQ((Money::FromString("38") * Money::FromString("0.85")).ToString(), "32.3000");
+    EXPECT_EQ((Money::FromString("0.0003") * Money::FromString("0.5")).ToString(), "0.0002");
+    EXPECT_EQ((Money::FromString("10") / Money::FromString("3")).ToString(), "3.3333");
+    EXPECT_EQ((Money::FromString("10") / Money()).ToString(), "0.0000");
+}

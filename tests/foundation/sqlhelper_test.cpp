@@ -1,0 +1,207 @@
+// The SQL helper and the data module against a real database.
+#include "foundation/datamodule.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/sqlhelper.h"
+#include "tests/support/globaldatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int Count(const QString &sql)
+{
+    TSqlHelper helper;
+    TQuery q;
+    helper.OpenQuery(q, sql);
+    return q.Fields(0).AsInteger();
+}
+
+} // namespace
+
+TEST(SqlParameters, FindsNamesOutsideLiteralsCastsAndComments)
+{
+    struct Case {
+        QString sql;
+        QString text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"select * from T where a=:A1 and b = :b", "select * from T where a=$1 and b = $2", {"A1", "b"}},
+        {"update T set x=:v where y=:V", "update T set x=$1 where y=$1", {"v"}},
+        {"select ':x', \"a:b\" from T where c=:c", "select ':x', \"a:b\" from T where c=$1", {"c"}},
+        {"select 'it''s :x' || :y", "select 'it''s :x' || $1", {"y"}},
+        {"select x::int, :p::text", "select x::int, $1::text", {"p"}},
+        {"select 1 -- note :x\n, :y /* :z */", "select 1 -- note :x\n, $1 /* :z */", {"y"}},
+        {"select $$ :a $$, $t$ :b $t$, :c", "select $$ :a $$, $t$ :b $t$, $1", {"c"}},
+        {"select 1", "select 1", {}},
+    };
+    for (const Case &c : cases) {
+        const TParsedSql parsed = ParseSqlParameters(c.sql);
+        EXPECT_EQ(parsed.text, c.text) << c.sql.toStdString();
+        EXPECT_EQ(parsed.names, c.names) << c.sql.toStdString();
+    }
+}
+
+class SqlHelperTest : public ::testing::Test {
+protected:
+    GlobalDatabase global;
+    TRecordedPrompts prompts;
+};
+
+TEST_F(SqlHelperTest, ValuesStayData)
+{
+    const QString hostile = "x'); delete from SysLog; --";
+    TSqlHelper helper;
+    helper.SetSql("insert into RoomInfo(rID, rName) values(:id, :Name)");
+    helper.Parameters().ParamByName("ID").Value = "R1";
+    helper.Parameters().ParamByName("name").Value = hostile;
+    EXPECT_EQ(helper.ExecSql(), 1);
+
+    TQuery q;
+    helper.OpenQueryParams(q, "select rName from RoomInfo where rID = :id", {{"id", "R1"}});
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("RNAME").AsString(), hostile);
+    EXPECT_EQ(Count("select count(*) from RoomInfo"), 1);
+}
+
+TEST_F(SqlHelperTest, BindsWhatTheSchemaExpects)
+{
+    TSqlHelper helper;
+    helper.SetSql("insert into TableInfo(tID, tName, tCanJoin, tTakeMoney) values(:id, :name, :join, :m)");
+    helper.Parameters().ParamByName("id").Value = "T1";
+    helper.Parameters().ParamByName("name").Value = QString(); // an empty text, not NULL
+    helper.Parameters().ParamByName("join").Value = true;       // a flag, as 1
+    helper.Parameters().ParamByName("m").Value = QVariant::fromValue(Money::FromString("0.1"));
+    helper.ExecSql();
+
+    TQuery q;
+    helper.OpenQuery(q, "select tName, tCanJoin, tTakeMoney from TableInfo");
+    EXPECT_FALSE(q.FieldByName("tName").IsNull());
+    EXPECT_EQ(q.FieldByName("tCanJoin").AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName("tTakeMoney").AsMoney(), Money::FromString("0.1"));
+    // Money comes back exactly, never through a double.
+    EXPECT_EQ(q.FieldByName("tTakeMoney").AsString(), "0.1000");
+}
+
+TEST_F(SqlHelperTest, UnknownNamesFailNamingThem)
+{
+    TSqlHelper helper;
+    TQuery q;
+    try {
+        helper.OpenQueryParams(q, "select 1 where 1 = :a", {{"a", 1}, {"b", 2}});
+        FAIL() << "an unknown parameter was accepted";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Text().contains("'b'")) << e.what();
+    }
+    EXPECT_THROW(q.FieldByName("nothing"), EDatabaseError);
+
+    helper.SetSql("select 1");
+    EXPECT_THROW(helper.Parameters().ParamByName("x"), EDatabaseError);
+}
+
+TEST_F(SqlHelperTest, ReadsRowsLikeADataset)
+{
+    TSqlHelper helper;
+    helper.SetSql("insert into GType(tID, tName) values (5, 'a'), (6, 'b'), (7, 'c')");
+    helper.ExecSql();
+    TQuery q;
+    helper.OpenQueryParams(q, "select tID, tName from GType where tID >= :low order by tID", {{"low", 5}});
+    QStringList names;
+    for (q.First(); !q.Eof(); q.Next())
+        names << q.FieldByName("tname").AsString();
+    EXPECT_EQ(names, (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(q.FieldCount(), 2);
+    EXPECT_EQ(q.Value(2, 0).toInt(), 7);
+
+    // An empty map list opens the query with nothing bound.
+    helper.OpenQueryParams(q, "select count(*) from GType", {});
+    EXPECT_EQ(q.Fields(0).AsInteger(), 4); // with the seeded type
+}
+
+TEST_F(SqlHelperTest, ServerErrorsCarryTheServersText)
+{
+    TSqlHelper helper;
+    helper.SetSql("insert into RoomInfo(rID) values('R1'), ('R1')");
+    try {
+        helper.ExecSql();
+        FAIL();
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Text().contains("duplicate key")) << e.what();
+    }
+}
+
+TEST_F(SqlHelperTest, RolledBackMultiTableWriteLeavesNothing)
+{
+    TSqlHelper helper;
+    helper.BeginTrans();
+    helper.SetSql("insert into RoomInfo(rID, rName) values('R1', 'hall')");
+    helper.ExecSql();
+    helper.SetSql("insert into TableInfo(tID, tRoomID) values('T1', 'R1')");
+    helper.ExecSql();
+    DM->WriteLog("POS", "opened");
+    helper.RollbackTrans();
+
+    EXPECT_EQ(Count("select count(*) from RoomInfo"), 0);
+    EXPECT_EQ(Count("select count(*) from TableInfo"), 0);
+    EXPECT_EQ(Count("select count(*) from SysLog"), 0);
+}
+
+TEST_F(SqlHelperTest, OneTransactionPerConnection)
+{
+    TSqlHelper a;
+    TSqlHelper b;
+    a.BeginTrans();
+    EXPECT_THROW(b.BeginTrans(), EDatabaseError);
+    a.CommitTrans();
+    b.BeginTrans();
+    b.RollbackTrans();
+}
+
+TEST_F(SqlHelperTest, WriteLogWritesTheRow)
+{
+    gOperator = "[0001]张三";
+    gMachineNo = "03";
+    DM->WriteLog("POS", "开台 A01");
+    TQuery q;
+    TSqlHelper().OpenQuery(q, "select sType, sContent, sAdmin, sHost, length(sDate) from SysLog");
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("sType").AsString(), "POS");
+    EXPECT_EQ(q.FieldByName("sContent").AsString(), "开台 A01");
+    EXPECT_EQ(q.FieldByName("sAdmin").AsString(), "[0001]张三");
+    EXPECT_EQ(q.FieldByName("sHost").AsString(), "03");
+    EXPECT_EQ(q.Fields(4).AsInteger(), 16);
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+TEST_F(SqlHelperTest, FailedLogRowLeavesTheTransactionUsable)
+{
+    // A type longer than the column makes the log insert fail inside the transaction.
+    TSqlHelper helper;
+    helper.BeginTrans();
+    helper.SetSql("insert into RoomInfo(rID, rName) values('R1', 'hall')");
+    helper.ExecSql();
+    DM->WriteLog(QString(40, 'x'), "too long a type");
+    helper.SetSql("insert into TableInfo(tID, tRoomID) values('T1', 'R1')");
+    helper.ExecSql();
+    helper.CommitTrans();
+
+    EXPECT_EQ(prompts.Texts(), QStringList{"记录日志信息出错！"});
+    EXPECT_EQ(Count("select count(*) from RoomInfo"), 1);
+    EXPECT_EQ(Count("select count(*) from TableInfo"), 1);
+    EXPECT_EQ(Count("select count(*) from SysLog"), 0);
+}
+
+TEST_F(SqlHelperTest, WorkerOpensItsOwnConnection)
+{
+    QSqlDatabase worker = DM->OpenWorkerConnection("worker_1");
+    EXPECT_TRUE(worker.isOpen());
+    TSqlHelper helper(worker);
+    helper.BeginTrans(); // the worker's transaction is its own
+    TSqlHelper global;
+    global.BeginTrans();
+    global.RollbackTrans();
+    helper.RollbackTrans();
+    worker = QSqlDatabase();
+    CloseConnection("worker_1");
+}

@@ -1,0 +1,97 @@
+#include "foundation/gbk.h"
+#include "foundation/textutil.h"
+#include "tests/support/gtestqt.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+TEST(TextHelpers, FitTextCountsGbkBytes)
+{
+    struct Case {
+        QString text;
+        int width;
+        int alignment;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"abcde", 8, 3, "abcde   "},
+        {"abcde", 8, 4, "   abcde"},
+        {"abcde", 8, 5, " abcde "}, // the odd spare byte is dropped
+        {"abcde", 8, 1, ""},
+        {"abcdefghij", 4, 3, "abcd"},
+        {"宫保鸡丁", 8, 3, "宫保鸡丁"},
+        {"宫保鸡丁", 10, 4, "  宫保鸡丁"},
+        {"宫保鸡丁", 5, 3, "宫保 "}, // the cut falls inside 鸡: a space instead of half of it
+        {"a宫保", 4, 3, "a宫 "},
+        {"", 3, 3, "   "},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FitText(c.text, c.width, c.alignment), c.expected)
+            << c.text.toStdString() << " " << c.width << " " << c.alignment;
+}
+
+TEST(TextHelpers, DeleteAndCountBytes)
+{
+    EXPECT_EQ(ByteWidth("宫保鸡丁x"), 9);
+    QString s = "鱼香肉丝";
+    DeleteLeft(s, 2);
+    EXPECT_EQ(s, "香肉丝");
+    DeleteRight(s, 4);
+    EXPECT_EQ(s, "香");
+    QString empty;
+    DeleteRight(empty, 3);
+    EXPECT_EQ(empty, "");
+    QString shortText = "ab";
+    DeleteRight(shortText, 5);
+    EXPECT_EQ(shortText, "");
+    EXPECT_EQ(LeftChars("水煮牛肉", 2), "水煮");
+    EXPECT_EQ(LeftChars("ab", 5), "ab");
+}
+
+TEST(TextHelpers, GbkIsNotGb18030)
+{
+    // A character that GBK cannot hold is one byte '?', never a failure.
+    EXPECT_EQ(ToGbk("😀"), QByteArray("?"));
+    EXPECT_EQ(FromGbk(ToGbk("煲仔饭")), "煲仔饭");
+    const QByteArray bytes = ToGbk("a煲b");
+    EXPECT_FALSE(IsGbkLeadByte(bytes, 0));
+    EXPECT_TRUE(IsGbkLeadByte(bytes, 1));
+    EXPECT_FALSE(IsGbkLeadByte(bytes, 2));
+    EXPECT_FALSE(IsGbkLeadByte(bytes, 3));
+}
+
+TEST(TextHelpers, MomentsAndDays)
+{
+    SetCurrentDateTimeForTests(QDateTime(QDate(2026, 3, 7), QTime(9, 5, 4)));
+    EXPECT_EQ(NowText(0), "2026-03-07 09:05");
+    EXPECT_EQ(NowText(1), "2026-03-07 09:05:04");
+    EXPECT_EQ(NowText(2), "03-07 09:05");
+    EXPECT_EQ(NowText(3), "2026-03-07");
+    EXPECT_EQ(NowText(4), "");
+    EXPECT_EQ(TodayText(), "2026-03-07");
+    EXPECT_EQ(TimeNowText(), "09:05");
+    EXPECT_EQ(DateText(1, QDate(2026, 3, 7)), "26-03-07");
+    EXPECT_EQ(DateText(2, QDate(2026, 3, 7)), "");
+    SetCurrentDateTimeForTests(QDateTime());
+
+    EXPECT_EQ(ParseDateTime("2026-12-14"), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));
+    EXPECT_EQ(ParseDateTime("2026-12-14 18:30"), QDateTime(QDate(2026, 12, 14), QTime(18, 30)));
+    EXPECT_EQ(ParseDateTime("2026-1-4 8:05:09"), QDateTime(QDate(2026, 1, 4), QTime(8, 5, 9)));
+    for (const char *bad : {"", "14.12.2026", "2026-02-30", "2026-12-14 25:00", "tomorrow"})
+        EXPECT_THROW(ParseDateTime(bad), std::invalid_argument) << bad;
+}
+
+TEST(TextHelpers, SmallHelpers)
+{
+    EXPECT_EQ(ZeroPad(7, 3), "007");
+    EXPECT_EQ(ZeroPad(1234, 3), "1234");
+    EXPECT_EQ(TextInBrackets("[A01]张三"), "A01");
+    EXPECT_EQ(TextInBrackets("张三"), "");
+    EXPECT_EQ(TextInBrackets("]x[y"), "");
+    EXPECT_EQ(ReservationStateName(3), "已经开单");
+    EXPECT_EQ(ReservationStateName(4), "");
+    EXPECT_TRUE(IsValidIndex(1, {"a", "b"}));
+    EXPECT_FALSE(IsValidIndex(2, {"a", "b"}));
+    EXPECT_FALSE(IsValidIndex(-1, {"a"}));
+}
