@@ -51,7 +51,12 @@ QByteArray Convert(const char *to, const char *from, const QByteArray &in, int i
 
 QByteArray ToGbk(const QString &text)
 {
-    return Convert("GBK", "UTF-8", text.toUtf8(), 4, QByteArray("?"));
+    return ToGbk(text, QByteArray("?"));
+}
+
+QByteArray ToGbk(const QString &text, const QByteArray &replacement)
+{
+    return Convert("GBK", "UTF-8", text.toUtf8(), 4, replacement);
 }
 
 QString FromGbk(const QByteArray &bytes)

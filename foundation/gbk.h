@@ -8,6 +8,8 @@
 
 // The GBK bytes of `text`; a character GBK cannot hold becomes '?'.
 QByteArray ToGbk(const QString &text);
+// The same with `replacement` in place of each character GBK cannot hold.
+QByteArray ToGbk(const QString &text, const QByteArray &replacement);
 // Text from GBK bytes; an invalid sequence becomes U+FFFD.
 QString FromGbk(const QByteArray &bytes);
 // True when byte `index` of `bytes` is the first byte of a double-byte character.
