@@ -1,0 +1,185 @@
+// A window showing every control of the library. "kwgallery --grab FILE" saves a picture of
+// it instead of opening the window (works with QT_QPA_PLATFORM=offscreen).
+#include "controls/kwbuttonedit.h"
+#include "controls/kwbuttons.h"
+#include "controls/kwlabel.h"
+#include "controls/kwmemo.h"
+#include "controls/kwnumedits.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+// The painting helpers, shown as swatches.
+class GradientSwatches : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor from = KWColor(clKWFocus), to = KWColor(clKWBorder);
+        DrawGradient(p, QRect(0, 0, 120, 40), from, 6, true, to);
+        const TGradientDirection directions[] = {gdHorizontalEnd, gdHorizontalCenter, gdVerticalEnd,
+                                                 gdVerticalCenter, gdDiagonalUp, gdDiagonalDown};
+        int x = 130;
+        for (TGradientDirection d : directions) {
+            GradientFill(p, QRect(x, 0, 40, 40), d, from, to);
+            x += 46;
+        }
+        DrawSideFrame(p, QRect(x, 0, 40, 40), KWColor(clWhite), AllSides, 2, KWColor(clKWBorder));
+    }
+};
+
+// Pictures of the fourteen glyphs, then the disabled look of one.
+class GlyphStrip : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        int x = 0;
+        for (int a = KW_UPARROW; a <= KW_RIGHTARROW; ++a, x += 16)
+            p.drawPixmap(x, 4, ArrowGlyph(TArrowKind(a)));
+        for (int k = bkLookup; k <= bkFileName; ++k, x += 16)
+            p.drawPixmap(x, 0, ButtonKindGlyph(TButtonKind(k)));
+        p.drawPixmap(x, 0, MakeDisabledGlyph(ButtonKindGlyph(bkFind), Qt::black, Qt::white,
+                                             KWColor(clBtnHighlight), KWColor(clBtnShadow), true));
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("控件库"));
+    form.resize(640, 470);
+    form.setAutoFillBackground(true);
+
+    auto *title = new TKWLabel(&form);
+    title->SetCaption(QStringLiteral("控件一览 (KW controls)"));
+    title->move(20, 12);
+    auto *link = new TKWLabel(&form);
+    link->SetCaption(QStringLiteral("帮助链接"));
+    link->SetHotLink(true);
+    link->move(520, 12);
+
+    auto *name = new TKWEdit(&form);
+    name->setGeometry(90, 40, 180, 20);
+    name->SetCaption(QStringLiteral("客户名称"));
+    name->setText(QStringLiteral("张三"));
+
+    auto *focused = new TKWEdit(&form);
+    focused->setGeometry(90, 72, 180, 20);
+    focused->SetCaption(QStringLiteral("会员卡号"));
+    focused->setText(QStringLiteral("0000123"));
+
+    auto *date = new TKWEdit(&form);
+    date->setGeometry(90, 104, 180, 20);
+    date->SetCaption(QStringLiteral("日期"));
+    date->SetEditMask(QStringLiteral("!0000/00/00;1;_"));
+
+    auto *guests = new TKWIntEdit(&form);
+    guests->setGeometry(400, 40, 120, 20);
+    guests->SetCaption(QStringLiteral("人数"));
+    guests->SetValue(6);
+
+    auto *amount = new TKWFloatEdit(&form);
+    amount->setGeometry(400, 72, 120, 20);
+    amount->SetCaption(QStringLiteral("金额"));
+    amount->SetValue(1234.5);
+
+    auto *money = new TKWFloatEdit(&form);
+    money->setGeometry(400, 104, 120, 20);
+    money->SetCaption(QStringLiteral("应收"));
+    money->SetFloatFormat(ffCurrency);
+    money->SetValue(88);
+
+    auto *lookup = new TKWButtonEdit(&form);
+    lookup->setGeometry(90, 136, 180, 20);
+    lookup->SetCaption(QStringLiteral("餐台"));
+    lookup->SetGlyphKind(bkLookup);
+    lookup->setText(QStringLiteral("A01 大厅"));
+
+    auto *popup = new TKWPopupEdit(&form);
+    popup->setGeometry(400, 136, 120, 20);
+    popup->SetCaption(QStringLiteral("查找"));
+
+    auto *memo = new TKWMemo(&form);
+    memo->setGeometry(90, 190, 250, 60);
+    memo->SetCaption(QStringLiteral("备注"));
+    memo->SetCaptionPosition(lpTop);
+    memo->setPlainText(QStringLiteral("不要香菜，少放辣。\n九点前上齐。"));
+
+    auto *check = new TKWCheckBox(&form);
+    check->setText(QStringLiteral("打印小票"));
+    check->move(380, 180);
+    check->SetChecked(true);
+    auto *grayed = new TKWCheckBox(&form);
+    grayed->setText(QStringLiteral("部分"));
+    grayed->SetAllowGrayed(true);
+    grayed->SetState(cbGrayed);
+    grayed->move(480, 180);
+
+    auto *cash = new TKWRadioButton(&form);
+    cash->SetCaption(QStringLiteral("现金"));
+    cash->move(380, 205);
+    cash->SetChecked(true);
+    auto *card = new TKWRadioButton(&form);
+    card->SetCaption(QStringLiteral("刷卡"));
+    card->move(480, 205);
+    auto *flatA = new TKWRadioButton(&form);
+    flatA->SetFlat(true);
+    flatA->SetCaption(QStringLiteral("堂食"));
+    flatA->SetGroupIndex(1);
+    flatA->SetChecked(true);
+    flatA->move(380, 228);
+    auto *flatB = new TKWRadioButton(&form);
+    flatB->SetFlat(true);
+    flatB->SetCaption(QStringLiteral("外卖"));
+    flatB->SetGroupIndex(1);
+    flatB->SetLayout(RadioRight);
+    flatB->setEnabled(false);
+    flatB->move(480, 228);
+
+    auto *save = new TKWButton(QStringLiteral("保存"), &form);
+    save->setGeometry(90, 270, 75, 25);
+    auto *speed = new TKWSpeedButton(&form);
+    speed->setText(QStringLiteral("查询"));
+    speed->SetGlyph(ButtonKindGlyph(bkSearch));
+    speed->setGeometry(180, 270, 70, 25);
+    speed->SetInUQuery(true);
+    auto *off = new TKWSpeedButton(&form);
+    off->setText(QStringLiteral("停用"));
+    off->SetGlyph(ButtonKindGlyph(bkReject));
+    off->setGeometry(260, 270, 70, 25);
+    off->setEnabled(false);
+    auto *spin = new TKWSpinButtons(&form);
+    spin->move(350, 270);
+    auto *sideways = new TKWSpinButtons(&form);
+    sideways->SetDirection(sdLeftRight);
+    sideways->SetOrientation(orHorizontal);
+    sideways->move(380, 270);
+
+    auto *gradients = new GradientSwatches(&form);
+    gradients->setGeometry(20, 320, 600, 42);
+    auto *glyphs = new GlyphStrip(&form);
+    glyphs->setGeometry(20, 380, 300, 14);
+
+    const int grabAt = app.arguments().indexOf(QStringLiteral("--grab"));
+    if (grabAt > 0 && grabAt + 1 < app.arguments().size()) {
+        form.show();
+        focused->setFocus();
+        QApplication::processEvents();
+        return form.grab().save(app.arguments().at(grabAt + 1)) ? 0 : 1;
+    }
+    form.show();
+    return app.exec();
+}
