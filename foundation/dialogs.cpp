@@ -1,0 +1,397 @@
+#include "foundation/dialogs.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "foundation/gbk.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStyle>
+
+QString gDialogText;
+int gDialogMode = 0;
+int gDialogLines = 0;
+
+namespace {
+
+const int kMessageWidth = 268;
+const int kMessageHeight = 84;
+const int kClientWidth = 365;
+const int kClientHeight = 123;
+const int kButtonsHeight = 37;
+const int kWorkHeight = 600;
+
+QColor TagColour(const QString &tag, bool &known)
+{
+    known = true;
+    if (tag == QLatin1String("<RED>"))
+        return QColor(255, 0, 0);
+    if (tag == QLatin1String("<YELLOW>"))
+        return QColor(255, 255, 0);
+    if (tag == QLatin1String("<BLUE>"))
+        return QColor(0, 0, 255);
+    if (tag == QLatin1String("<GREEN>"))
+        return QColor(0, 128, 0);
+    if (tag == QLatin1String("<BLACK>"))
+        return QColor(0, 0, 0);
+    if (tag == QLatin1String("<MAROON>"))
+        return QColor(128, 0, 0);
+    known = false;
+    return QColor();
+}
+
+QFont Styled(QFont font, const TDialogRun &style)
+{
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setUnderline(style.underline);
+    return font;
+}
+
+QImage RenderMessage(const TDialogTextLayout &layout, const QFont &base, int pictureHeight)
+{
+    QImage work(kMessageWidth, kWorkHeight, QImage::Format_ARGB32);
+    work.fill(Qt::white);
+    {
+        QPainter p(&work);
+        for (const TDialogRun &run : layout.runs) {
+            QFont font = Styled(base, run);
+            p.setFont(font);
+            p.setPen(run.colour);
+            p.drawText(run.at + QPoint(0, QFontMetrics(font).ascent()), run.text);
+        }
+    }
+    QImage picture(kMessageWidth, pictureHeight, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QPainter p(&picture);
+    p.drawImage(QPoint(0, (pictureHeight - layout.NeededHeight()) / 2 + 3), work);
+    return picture;
+}
+
+TKWButton *PageButton(QWidget *page, const QString &caption, int x, const QString &hint = QString())
+{
+    auto *button = new TKWButton(caption, page);
+    button->setGeometry(x, 6, 90, 25);
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+QFont DialogTextFont()
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(11);
+    return font;
+}
+
+QColor DialogTextColour()
+{
+    return QColor(0, 85, 156);
+}
+
+TDialogTextLayout LayoutDialogText(const QString &text, const QFont &base, int width)
+{
+    TDialogTextLayout out;
+    const int h = QFontMetrics(base).height();
+    out.lineHeight = h;
+    TDialogRun style;
+    style.colour = DialogTextColour();
+    int x = 0;
+    int y = 0;
+
+    auto drawRun = [&](QString run) {
+        while (!run.isEmpty()) {
+            const QFontMetrics m(Styled(base, style));
+            const int w = m.horizontalAdvance(run);
+            if (x + w <= width) {
+                TDialogRun piece = style;
+                piece.text = run;
+                piece.at = QPoint(x, y);
+                out.runs << piece;
+                x += w;
+                return;
+            }
+            const QByteArray bytes = ToGbk(run);
+            int n = (width - x) / qMax(1, m.horizontalAdvance(QLatin1Char('A')));
+            n = qMin(n, static_cast<int>(bytes.size()));
+            if (n > 0 && IsGbkLeadByte(bytes, n - 1))
+                --n;
+            if (n <= 0 && x == 0) // a line too narrow for one character still shows it
+                n = IsGbkLeadByte(bytes, 0) ? 2 : 1;
+            if (n > 0) {
+                TDialogRun piece = style;
+                piece.text = FromGbk(bytes.left(n));
+                piece.at = QPoint(x, y);
+                out.runs << piece;
+            }
+            run = FromGbk(bytes.mid(n));
+            y += h;
+            x = 0;
+            ++out.lines;
+        }
+    };
+
+    QString rest = text;
+    while (true) {
+        const int lt = static_cast<int>(rest.indexOf(QLatin1Char('<')));
+        const int gt = lt < 0 ? -1 : static_cast<int>(rest.indexOf(QLatin1Char('>'), lt));
+        if (gt < 0) {
+            drawRun(rest);
+            break;
+        }
+        drawRun(rest.left(lt));
+        const QString tag = rest.mid(lt, gt - lt + 1).toUpper();
+        rest = rest.mid(gt + 1);
+        bool colourTag = false;
+        const QColor colour = TagColour(tag, colourTag);
+        if (colourTag) {
+            style.colour = colour;
+        } else if (tag == QLatin1String("<B>") || tag == QLatin1String("<I>") || tag == QLatin1String("<U>")
+                   || tag == QLatin1String("</F>")) {
+            style.bold = tag == QLatin1String("<B>");
+            style.italic = tag == QLatin1String("<I>");
+            style.underline = tag == QLatin1String("<U>");
+        } else if (tag == QLatin1String("</C>")) {
+            style.colour = DialogTextColour();
+        } else if (tag == QLatin1String("<BR>")) {
+            y += h + 4;
+            x = 0;
+            ++out.lines;
+        }
+        // Any other tag is dropped.
+    }
+    return out;
+}
+
+Tfrm_Dialog::Tfrm_Dialog(int mode, const QString &text, QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("frm_Dialog"));
+    setWindowTitle(QStringLiteral("系统提示"));
+    gDialogText = text;
+    gDialogMode = mode;
+
+    const QFont font = DialogTextFont();
+    const TDialogTextLayout layout = LayoutDialogText(text, font, kMessageWidth);
+    gDialogLines = layout.lines;
+    const int needed = layout.NeededHeight();
+    const int grow = needed > kMessageHeight ? needed - kMessageHeight + 6 : 0;
+    const int pictureHeight = kMessageHeight + grow;
+    setFixedSize(kClientWidth, kClientHeight + grow);
+
+    auto *panel = new QWidget(this);
+    panel->setGeometry(0, 0, kClientWidth, kClientHeight + grow - kButtonsHeight);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+
+    img_Info = new QLabel(panel);
+    img_Info->setGeometry(26, 23, 37, 37);
+    img_Info->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(37, 37));
+    img_Error = new QLabel(panel);
+    img_Error->setGeometry(20, 21, 49, 41);
+    img_Error->setScaledContents(true);
+    img_Error->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(49, 41));
+    img_Error->setVisible(mode == 1 || mode == 3);
+    img_Msg = new QLabel(panel);
+    img_Msg->setGeometry(kClientWidth - 8 - kMessageWidth, 1, kMessageWidth, pictureHeight);
+    img_Msg->setPixmap(QPixmap::fromImage(RenderMessage(layout, font, pictureHeight)));
+
+    nb_Type = new QStackedWidget(this);
+    nb_Type->setGeometry(0, kClientHeight + grow - kButtonsHeight, kClientWidth, kButtonsHeight);
+    auto *confirmPage = new QWidget;
+    btnOK = PageButton(confirmPage, QStringLiteral("确认(PgDn)"), 170, QStringLiteral("PgDn是PageDown键"));
+    btnCancel = PageButton(confirmPage, QStringLiteral("取消(PgUp)"), 266, QStringLiteral("PgUp是PageUp键"));
+    auto *closePage = new QWidget;
+    btnClose = PageButton(closePage, QStringLiteral("确定(&O)"), 266);
+    auto *yesNoPage = new QWidget;
+    btnYes = PageButton(yesNoPage, QStringLiteral("是(&Y)"), 74);
+    btnNo = PageButton(yesNoPage, QStringLiteral("否(&N)"), 170);
+    btnCancel2 = PageButton(yesNoPage, QStringLiteral("取消(&C)"), 266);
+    nb_Type->addWidget(confirmPage);
+    nb_Type->addWidget(closePage);
+    nb_Type->addWidget(yesNoPage);
+    nb_Type->setCurrentIndex(mode == 2 ? 0 : mode == 4 ? 2 : 1);
+
+    connect(btnOK, &QPushButton::clicked, this, [this] { Finish(prOK); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { Finish(prCancel); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { Finish(prOK); });
+    connect(btnYes, &QPushButton::clicked, this, [this] { Finish(prYes); });
+    connect(btnNo, &QPushButton::clicked, this, [this] { Finish(prNo); });
+    connect(btnCancel2, &QPushButton::clicked, this, [this] { Finish(prCancel); });
+    TKWButton *first = mode == 2 ? btnOK : mode == 4 ? btnYes : btnClose;
+    first->setDefault(true);
+    first->setFocus();
+}
+
+void Tfrm_Dialog::Finish(int answer)
+{
+    m_answer = answer;
+    done(answer == prOK || answer == prYes ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void Tfrm_Dialog::FormKeyDown(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        Finish(prCancel);
+        return;
+    case Qt::Key_PageUp:
+        event->accept();
+        btnCancel->click();
+        return;
+    case Qt::Key_PageDown:
+        event->accept();
+        btnOK->click();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (nb_Type->currentIndex() == 0) {
+            event->accept();
+            btnOK->click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    event->ignore();
+}
+
+TF_InputMsg::TF_InputMsg(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_InputMsg"));
+    setWindowTitle(QStringLiteral("输入框"));
+    setFixedSize(337, 117);
+    auto *panel = new QWidget(this);
+    panel->setGeometry(0, 0, 337, 80);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    auto *info = new QLabel(panel);
+    info->setGeometry(16, 20, 37, 37);
+    info->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(37, 37));
+
+    ed_String = new TKWEdit(panel);
+    ed_Int = new TKWIntEdit(panel);
+    ed_Currency = new TKWFloatEdit(panel);
+    ed_Currency->SetDigits(3);
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(ed_String), static_cast<QLineEdit *>(ed_Int),
+                            static_cast<QLineEdit *>(ed_Currency)}) {
+        edit->setGeometry(70, 40, 240, 22);
+        edit->hide();
+    }
+    ed_String->SetCaptionPosition(lpTop);
+    ed_Int->SetCaptionPosition(lpTop);
+    ed_Currency->SetCaptionPosition(lpTop);
+
+    bt_OK = new TKWButton(QStringLiteral("确认(PgDn)"), this);
+    bt_OK->setToolTip(QStringLiteral("PgDn是PageDown键"));
+    bt_OK->setGeometry(140, 86, 90, 25);
+    bt_OK->setDefault(true);
+    bt_Cancel = new TKWButton(QStringLiteral("取消(PgUp)"), this);
+    bt_Cancel->setToolTip(QStringLiteral("PgUp是PageUp键"));
+    bt_Cancel->setGeometry(236, 86, 90, 25);
+    connect(bt_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_InputMsg::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageDown) {
+        event->accept();
+        bt_OK->click();
+        return;
+    }
+    if (event->key() == Qt::Key_PageUp) {
+        event->accept();
+        bt_Cancel->click();
+        return;
+    }
+    TF_BaseForm::FormKeyDown(event);
+}
+
+int THouseDialogs::Message(TPromptKind kind, const QString &text, const QString &caption)
+{
+    QWidget *parent = QApplication::activeWindow();
+    int mode = -1;
+    switch (kind) {
+    case TPromptKind::Info:
+        mode = 0;
+        break;
+    case TPromptKind::Error:
+        mode = 1;
+        break;
+    case TPromptKind::Confirm:
+        mode = 2;
+        break;
+    case TPromptKind::Warning:
+        mode = 3;
+        break;
+    case TPromptKind::YesNoCancel:
+        mode = 4;
+        break;
+    case TPromptKind::Question:
+        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+                       == QMessageBox::Yes
+                   ? prYes
+                   : prNo;
+    default:
+        QMessageBox::information(parent, caption, text);
+        return prOK;
+    }
+    // An error must not leave the person typing into nowhere: the focus comes back.
+    QWidget *focus = QApplication::focusWidget();
+    Tfrm_Dialog dialog(mode, text, parent);
+    dialog.exec();
+    if (mode == 1 && focus)
+        focus->setFocus();
+    return dialog.Answer();
+}
+
+bool THouseDialogs::Input(TPromptKind kind, QString &value, const QString &prompt)
+{
+    TF_InputMsg form(QApplication::activeWindow());
+    if (kind == TPromptKind::InputMoney) {
+        form.ed_Currency->SetCaption(prompt);
+        form.ed_Currency->SetValue(value.toDouble());
+        form.ed_Currency->show();
+        form.ed_Currency->setFocus();
+    } else {
+        form.ed_String->SetCaption(prompt);
+        form.ed_String->setText(value);
+        if (kind == TPromptKind::InputPassword)
+            form.ed_String->SetPasswordChar(QLatin1Char('*'));
+        form.ed_String->show();
+        form.ed_String->setFocus();
+    }
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    value = kind == TPromptKind::InputMoney ? form.ed_Currency->text() : form.ed_String->text();
+    return true;
+}
+
+QString THouseDialogs::FileName(TPromptKind kind, const QString &caption, const QString &folder,
+                                const QString &filter)
+{
+    QWidget *parent = QApplication::activeWindow();
+    return kind == TPromptKind::SaveFile ? QFileDialog::getSaveFileName(parent, caption, folder, filter)
+                                         : QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+void InstallHouseDialogs()
+{
+    static THouseDialogs dialogs;
+    SetPrompts(&dialogs);
+}

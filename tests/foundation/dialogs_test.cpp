@@ -1,0 +1,160 @@
+// The house message dialog and input box.
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "foundation/dialogs.h"
+#include "foundation/money.h"
+#include "tests/support/gtestqt.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString AllText(const TDialogTextLayout &layout)
+{
+    QString text;
+    for (const TDialogRun &run : layout.runs)
+        text += run.text;
+    return text;
+}
+
+// Acts on the modal input box once it is up.
+void WhenInputShows(const std::function<void(TF_InputMsg *)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *form = qobject_cast<TF_InputMsg *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        act(form);
+    });
+}
+
+} // namespace
+
+TEST(DialogText, TagsSetStyleAndColour)
+{
+    const QFont font = DialogTextFont();
+    const TDialogTextLayout a = LayoutDialogText("请<b>确认</B>金额</f>吗", font, 268);
+    ASSERT_EQ(a.runs.size(), 4);
+    EXPECT_FALSE(a.runs[0].bold);
+    EXPECT_TRUE(a.runs[1].bold);  // lower-case tag works
+    EXPECT_TRUE(a.runs[2].bold);  // "</B>" is not a tag of the dialog: bold stays until </F>
+    EXPECT_FALSE(a.runs[3].bold);
+    EXPECT_EQ(AllText(a), "请确认金额吗");
+    EXPECT_EQ(a.lines, 1);
+
+    const TDialogTextLayout b = LayoutDialogText("<RED>红色</C>默认<Maroon>", font, 268);
+    ASSERT_EQ(b.runs.size(), 2);
+    EXPECT_EQ(b.runs[0].colour, QColor(255, 0, 0));
+    EXPECT_EQ(b.runs[1].colour, DialogTextColour());
+
+    // A "<" without a ">" after it is plain text, with everything after it.
+    EXPECT_EQ(AllText(LayoutDialogText("a<b>c < d", font, 268)), "ac < d");
+    EXPECT_EQ(AllText(LayoutDialogText("x<unknown>y", font, 268)), "xy");
+}
+
+TEST(DialogText, LinesAndWrapping)
+{
+    const QFont font = DialogTextFont();
+    const TDialogTextLayout brs = LayoutDialogText("一<BR>二<br>三<BR>四", font, 268);
+    EXPECT_EQ(brs.lines, 4);
+    const int h = brs.lineHeight;
+    EXPECT_EQ(brs.runs[1].at, QPoint(0, h + 4));
+    EXPECT_EQ(brs.runs[3].at, QPoint(0, 3 * (h + 4)));
+
+    const QString longText(60, QChar(0x83DC)); // 菜 × 60
+    const TDialogTextLayout wrapped = LayoutDialogText(longText, font, 268);
+    EXPECT_GT(wrapped.lines, 1);
+    EXPECT_EQ(AllText(wrapped), longText); // every character whole, none lost
+    EXPECT_EQ(wrapped.runs[1].at, QPoint(0, h)); // a wrapped line is h lower, not h + 4
+    for (const TDialogRun &run : wrapped.runs)
+        EXPECT_FALSE(run.text.contains(QChar(0xFFFD)));
+}
+
+TEST(DialogForm, GrowsForLongMessages)
+{
+    Tfrm_Dialog small(0, "保存成功！");
+    const int base = small.height();
+    EXPECT_EQ(gDialogLines, 1);
+    Tfrm_Dialog tall(0, "一<BR>二<BR>三<BR>四<BR>五");
+    const int needed = 5 * (LayoutDialogText("x", DialogTextFont(), 268).lineHeight + 4);
+    ASSERT_GT(needed, 84);
+    EXPECT_EQ(tall.height(), base + needed - 84 + 6);
+    EXPECT_EQ(tall.img_Msg->height(), needed + 6);
+}
+
+TEST(DialogForm, KeysAndPages)
+{
+    struct Case {
+        int mode;
+        int key;
+        int answer;
+        int page;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_PageDown, prOK, 1},    {2, Qt::Key_Escape, prCancel, 0},
+        {2, Qt::Key_Return, prOK, 0},      {2, Qt::Key_PageUp, prCancel, 0},
+        {3, Qt::Key_PageUp, prCancel, 1},  {1, Qt::Key_Escape, prCancel, 1},
+    };
+    for (const Case &c : cases) {
+        Tfrm_Dialog dialog(c.mode, "文本");
+        EXPECT_EQ(dialog.nb_Type->currentIndex(), c.page);
+        EXPECT_EQ(dialog.img_Error->isVisibleTo(&dialog), c.mode == 1 || c.mode == 3);
+        dialog.show();
+        QTest::keyClick(&dialog, static_cast<Qt::Key>(c.key));
+        EXPECT_EQ(dialog.Answer(), c.answer) << c.mode << " " << c.key;
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    Tfrm_Dialog yesNo(4, "保存吗？");
+    yesNo.show();
+    QTest::mouseClick(yesNo.btnNo, Qt::LeftButton);
+    EXPECT_EQ(yesNo.Answer(), prNo);
+}
+
+TEST(InputBox, TrueOnlyForANewNonEmptyValue)
+{
+    THouseDialogs dialogs;
+    TPrompts *previous = SetPrompts(&dialogs);
+    struct Case {
+        QString typed; // null: cancel
+        bool result;
+        QString value;
+    };
+    const Case cases[] = {
+        {"abc", false, "abc"}, {"", false, ""}, {QString(), false, "abc"}, {"abd", true, "abd"}};
+    for (const Case &c : cases) {
+        QString value = "abc";
+        WhenInputShows([c](TF_InputMsg *form) {
+            EXPECT_TRUE(form->ed_String->isVisible());
+            EXPECT_EQ(form->ed_String->Caption(), "桌号");
+            if (c.typed.isNull()) {
+                QTest::keyClick(form, Qt::Key_PageUp);
+                return;
+            }
+            form->ed_String->setText(c.typed);
+            QTest::keyClick(form, Qt::Key_PageDown);
+        });
+        EXPECT_EQ(InputText(value, "桌号"), c.result) << c.typed.toStdString();
+        EXPECT_EQ(value, c.value);
+    }
+
+    Money amount = Money::FromString("12.5");
+    WhenInputShows([](TF_InputMsg *form) { form->bt_OK->click(); });
+    EXPECT_FALSE(InputMoney(amount, "金额"));
+    EXPECT_EQ(amount, Money::FromString("12.5"));
+    WhenInputShows([](TF_InputMsg *form) {
+        EXPECT_TRUE(form->ed_Currency->isVisible());
+        form->ed_Currency->setText("8.125");
+        form->bt_OK->click();
+    });
+    EXPECT_TRUE(InputMoney(amount, "金额"));
+    EXPECT_EQ(amount, Money::FromString("8.125"));
+    SetPrompts(previous);
+}
