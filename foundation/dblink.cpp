@@ -138,9 +138,11 @@ void Exec(QSqlDatabase &admin, const QString &sql)
 // Restores `file` as database `name` on the server of `master`. The restore goes into a
 // database of another name that is renamed only once it is complete, so a failed restore
 // leaves nothing behind; an advisory lock keeps two stations from doing it at once.
-void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &databaseName,
+// True when it made the database, false when it already existed.
+bool RestoreAsNewDatabase(const TConnectionSettings &master, const QString &databaseName,
                           const QString &file)
 {
+    bool made = false;
     const QString name = databaseName.trimmed().toLower();
     const QString scratch = name + QStringLiteral("_restoring");
     const QString connection = QStringLiteral("restore_") + QUuid::createUuid().toString(QUuid::Id128);
@@ -176,6 +178,7 @@ void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &data
                                QStringLiteral("-f"), file},
                               master);
                 Exec(admin, QStringLiteral("alter database %1 rename to %2").arg(QuotedName(scratch), QuotedName(name)));
+                made = true;
             } catch (...) {
                 QSqlQuery(admin).exec(QStringLiteral("drop database if exists %1").arg(QuotedName(scratch)));
                 throw;
@@ -186,6 +189,7 @@ void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &data
         throw;
     }
     close();
+    return made;
 }
 
 } // namespace
@@ -320,8 +324,10 @@ bool ConnectDatabase(TDM &dm, const std::function<bool()> &runLinkDialog)
     }
 }
 
-bool PrepareDatabase(const TConnectionSettings &master)
+bool PrepareDatabase(const TConnectionSettings &master, bool *created)
 {
+    if (created)
+        *created = false;
     const QString backup = gAppPath + gDbName;
     if (!QFileInfo::exists(backup))
         throw EDatabaseError(QStringLiteral("数据库文件未找到，请重新安装本软件！"));
@@ -337,12 +343,34 @@ bool PrepareDatabase(const TConnectionSettings &master)
         CloseConnection(connection);
         if (exists)
             return true;
-        return AttachDatabaseFile(gDbName, dataFile,
-                                  BuildConnectionString(master.password, master.user, QStringLiteral("master"),
-                                                        master.host + QLatin1Char(',') + QString::number(master.port)));
+        const bool attached = AttachDatabaseFile(
+            gDbName, dataFile,
+            BuildConnectionString(master.password, master.user, QStringLiteral("master"),
+                                  master.host + QLatin1Char(',') + QString::number(master.port)));
+        if (created)
+            *created = attached;
+        return attached;
     }
-    RestoreAsNewDatabase(master, gDbName, backup);
+    const bool made = RestoreAsNewDatabase(master, gDbName, backup);
+    if (created)
+        *created = made;
     return true;
+}
+
+QString TestDbLink(const TDbLink &typed)
+{
+    const TConnectionSettings master = SettingsFromConnectionString(
+        BuildConnectionString(typed.sevPwd, typed.sevName, QStringLiteral("master"), typed.sevIP));
+    const QString connection = QStringLiteral("link_test_") + QUuid::createUuid().toString(QUuid::Id128);
+    OpenConnection(master, connection);
+    CloseConnection(connection);
+    WriteDbLink(typed);
+    if (ReadDbLink().SoftVer != 0)
+        return QString();
+    bool created = false;
+    if (!PrepareDatabase(master, &created))
+        throw EDatabaseError(QStringLiteral("连接失败：加载数据库出错或服务端未安装数据库！"));
+    return created ? QStringLiteral("连接成功！") : QString();
 }
 
 bool AttachDatabaseFile(const QString &name, const QString &file, const QString &connectionString)

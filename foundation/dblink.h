@@ -50,6 +50,13 @@ bool ConnectDatabase(TDM &dm, const std::function<bool()> &runLinkDialog);
 // attaching SQLData/<name>.mdf or restoring the shipped backup. The database appears whole or
 // not at all; two stations testing at once cannot both create it. Throws EDatabaseError with
 // the text to show ("数据库文件未找到，请重新安装本软件！" when the backup is missing).
-bool PrepareDatabase(const TConnectionSettings &master);
+// `created` tells whether this call made the database.
+bool PrepareDatabase(const TConnectionSettings &master, bool *created = nullptr);
+// The link dialog's test: connects to the maintenance database with the typed settings; on
+// success stores them in system.ini and, while SoftVer is 0, prepares the database. Returns the
+// text to show ("" when nothing is to be shown); throws EDatabaseError with the text to show
+// when the test fails.
+QString TestDbLink(const TDbLink &typed);
+
 // Restores a backup file as database `name`; false on any error.
 bool AttachDatabaseFile(const QString &name, const QString &file, const QString &connectionString);

@@ -1,6 +1,10 @@
 // Reaching the database: connection strings, the start-up connect loop and the creation of
 // the database of a new installation, against the real server.
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
 #include "foundation/dblink.h"
+#include "foundation/dblinkform.h"
+#include "foundation/prompts.h"
 #include "foundation/globals.h"
 #include "foundation/inifile.h"
 #include "foundation/processes.h"
@@ -233,4 +237,45 @@ TEST(Processes, FoundByFileNameOrPathWithoutRegardToCase)
     EXPECT_TRUE(IsProcessRunning(name.toUpper()));
     EXPECT_TRUE(IsProcessRunning(self));
     EXPECT_FALSE(IsProcessRunning(name.left(name.size() - 1)));
+}
+
+TEST_F(DatabaseLink, LinkDialogSavesOnlyAfterASuccessfulTest)
+{
+    TRecordedPrompts prompts;
+    TF_Dblink form;
+    EXPECT_EQ(form.edtIP->text(), "(LOCAL)"); // no local engine found at start-up
+    EXPECT_FALSE(form.btnSave->isEnabled());
+    form.edtIP->setText(server.host + "," + QString::number(server.port));
+    form.edtName->setText(server.user);
+    form.edtPwd->setText("wrong");
+    form.btnTestClick();
+    EXPECT_FALSE(form.btnSave->isEnabled());
+    ASSERT_EQ(prompts.Entries().size(), 1);
+    EXPECT_EQ(prompts.Entries()[0].kind, TPromptKind::TipBox);
+    EXPECT_EQ(DatabasesLike(gDbName), QStringList());
+
+    form.edtPwd->setText(server.password);
+    form.btnTestClick();
+    EXPECT_TRUE(form.btnSave->isEnabled());
+    EXPECT_EQ(prompts.Texts().last(), "连接成功！");
+    EXPECT_EQ(DatabasesLike(gDbName), QStringList{gDbName.toLower()});
+    EXPECT_EQ(ReadDbLink().sevName, server.user);
+
+    // Again: the database exists, nothing is shown for the check.
+    form.btnTestClick();
+    EXPECT_TRUE(form.btnSave->isEnabled());
+    EXPECT_EQ(prompts.Entries().size(), 2);
+
+    // Installed with SoftVer set: the database is not looked at.
+    TIniFile(folder.filePath("system.ini")).WriteInteger("DBLINK", "SoftVer", 1);
+    QFile::remove(folder.filePath(gDbName));
+    form.btnTestClick();
+    EXPECT_TRUE(form.btnSave->isEnabled());
+    EXPECT_EQ(prompts.Entries().size(), 2);
+
+    // Without the shipped backup and SoftVer 0, the Part's text.
+    TIniFile(folder.filePath("system.ini")).WriteInteger("DBLINK", "SoftVer", 0);
+    form.btnTestClick();
+    EXPECT_FALSE(form.btnSave->isEnabled());
+    EXPECT_EQ(prompts.Texts().last(), "数据库文件未找到，请重新安装本软件！");
 }

@@ -1,0 +1,88 @@
+#include "foundation/dblinkform.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
+#include "foundation/dblink.h"
+#include "foundation/globals.h"
+#include "foundation/localengine.h"
+#include "foundation/prompts.h"
+#include "foundation/sqlhelper.h"
+
+#include <QApplication>
+
+TF_Dblink::TF_Dblink(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_Dblink"));
+    setWindowTitle(QStringLiteral("数据库连接设置"));
+    setFixedSize(330, 190);
+
+    auto makeEdit = [this](const QString &caption, int y) {
+        auto *edit = new TKWEdit(this);
+        edit->setGeometry(110, y, 190, 22);
+        edit->SetCaptionPosition(lpLeft);
+        edit->SetCaption(caption);
+        return edit;
+    };
+    edtIP = makeEdit(QStringLiteral("服务器地址："), 20);
+    edtPort = makeEdit(QStringLiteral("数据库端口："), 50);
+    edtName = makeEdit(QStringLiteral("用户名："), 80);
+    edtPwd = makeEdit(QStringLiteral("登陆密码："), 110);
+    edtPwd->SetPasswordChar(QLatin1Char('#'));
+    // The port is kept but not asked for: a port goes into the server field ("host,port").
+    edtPort->hide();
+    edtPort->CaptionLabel()->hide();
+
+    btnTest = new TKWButton(QStringLiteral("测试连接"), this);
+    btnTest->setGeometry(40, 150, 80, 26);
+    btnSave = new TKWButton(QStringLiteral("保存连接"), this);
+    btnSave->setGeometry(130, 150, 80, 26);
+    btnSave->setEnabled(false);
+    btnExit = new TKWButton(QStringLiteral("关闭"), this);
+    btnExit->setGeometry(220, 150, 80, 26);
+
+    const TDbLink stored = ReadDbLink();
+    auto orDefault = [](const QString &value, const QString &key, const QString &fallback) {
+        return value == key ? fallback : value;
+    };
+    const QString localPassword = gLocalEngine ? LocalEnginePassword(gAppPath) : QString();
+    edtIP->setText(orDefault(stored.sevIP, QStringLiteral("sevIP"),
+                             gLocalEngine ? QStringLiteral("(LOCAL)\\Tavrin") : QStringLiteral("(LOCAL)")));
+    edtPort->setText(orDefault(stored.sevPort, QStringLiteral("sevPort"),
+                               gLocalEngine ? QStringLiteral("7799") : QStringLiteral("1433")));
+    edtName->setText(orDefault(stored.sevName, QStringLiteral("sevName"), QStringLiteral("sa")));
+    edtPwd->setText(orDefault(stored.sevPwd, QStringLiteral("sevPwd"), localPassword));
+
+    connect(btnTest, &QPushButton::clicked, this, [this] { btnTestClick(); });
+    connect(btnSave, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Dblink::btnTestClick()
+{
+    TDbLink typed;
+    typed.sevIP = edtIP->text();
+    typed.sevPort = edtPort->text();
+    typed.sevName = edtName->text();
+    typed.sevPwd = edtPwd->text();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString message;
+    bool ok = false;
+    try {
+        message = TestDbLink(typed);
+        ok = true;
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    btnSave->setEnabled(ok);
+    if (!message.isEmpty())
+        ShowTipBox(message);
+    if (ok)
+        btnSave->setFocus();
+}
+
+bool RunDbLinkDialog()
+{
+    TF_Dblink form;
+    return form.exec() == QDialog::Accepted;
+}
