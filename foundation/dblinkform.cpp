@@ -14,7 +14,7 @@ TF_Dblink::TF_Dblink(QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Dblink"));
     setWindowTitle(QStringLiteral("数据库连接设置"));
-    setFixedSize(330, 190);
+    setFixedSize(330, 160);
 
     auto makeEdit = [this](const QString &caption, int y) {
         auto *edit = new TKWEdit(this);
@@ -24,21 +24,21 @@ TF_Dblink::TF_Dblink(QWidget *parent) : TF_BaseForm(parent)
         return edit;
     };
     edtIP = makeEdit(QStringLiteral("服务器地址："), 20);
-    edtPort = makeEdit(QStringLiteral("数据库端口："), 50);
-    edtName = makeEdit(QStringLiteral("用户名："), 80);
-    edtPwd = makeEdit(QStringLiteral("登陆密码："), 110);
+    edtName = makeEdit(QStringLiteral("用户名："), 50);
+    edtPwd = makeEdit(QStringLiteral("登陆密码："), 80);
+    edtPort = makeEdit(QStringLiteral("数据库端口："), 110);
     edtPwd->SetPasswordChar(QLatin1Char('#'));
     // The port is kept but not asked for: a port goes into the server field ("host,port").
     edtPort->hide();
     edtPort->CaptionLabel()->hide();
 
     btnTest = new TKWButton(QStringLiteral("测试连接"), this);
-    btnTest->setGeometry(40, 150, 80, 26);
+    btnTest->setGeometry(40, 120, 80, 26);
     btnSave = new TKWButton(QStringLiteral("保存连接"), this);
-    btnSave->setGeometry(130, 150, 80, 26);
+    btnSave->setGeometry(130, 120, 80, 26);
     btnSave->setEnabled(false);
     btnExit = new TKWButton(QStringLiteral("关闭"), this);
-    btnExit->setGeometry(220, 150, 80, 26);
+    btnExit->setGeometry(220, 120, 80, 26);
 
     const TDbLink stored = ReadDbLink();
     auto orDefault = [](const QString &value, const QString &key, const QString &fallback) {
