@@ -1,0 +1,64 @@
+// HallDesk: one instance per machine; the splash connects, the login admits an operator, then
+// the main window runs the front desk.
+#include "desk/login.h"
+#include "desk/mainform.h"
+#include "desk/mytimers.h"
+#include "foundation/baseform.h"
+#include "foundation/datamodule.h"
+#include "foundation/dialogs.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+#include <QStandardPaths>
+
+namespace {
+
+// The single-instance lock: a live lock never goes stale, a dead owner's lock is taken over.
+QString InstanceLockPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/Tavrin_cy");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    InstallHouseDialogs();
+
+    QLockFile instance(InstanceLockPath());
+    instance.setStaleLockTime(0);
+    if (!instance.tryLock(0)) {
+        ShowMessageBox(QStringLiteral("程序已经运行！"), QStringLiteral("提示信息"));
+        return 0;
+    }
+
+    TDM dm;
+    DM = &dm;
+    TMyTimers timers;
+    gMyTimers = &timers;
+
+    TF_Main mainWindow;
+    if (!mainWindow.RunWelcome())
+        return 0;
+    {
+        TF_Login login;
+        login.Tag = 0;
+        login.UserLabel = mainWindow.Label_Main_User;
+        if (login.exec() != QDialog::Accepted)
+            return 0;
+    }
+    mainWindow.ShowAndStart();
+    QObject::connect(&mainWindow, &QDialog::finished, &app, &QApplication::quit);
+    const int code = app.exec();
+    gMyTimers = nullptr;
+    DM = nullptr;
+    return code;
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+// HallDesk's main window: the toolbar, the table map with its room tabs, the detail area, the
+// status bar, the timers, the keys and the two dispatchers of commands and function forms.
+
+#include "desk/tableinfo.h"
+#include "desk/tablemap.h"
+#include "foundation/baseform.h"
+
+#include <QImage>
+#include <QList>
+#include <QPointer>
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QTabBar;
+class QTabWidget;
+class QThread;
+class QTimer;
+class QToolButton;
+class THouseGrid;
+class TF_FindTable;
+class TMapImage;
+class TMapScrollBox;
+
+// The clock of the status bar: "2026年12月14日 09:05 周一 ".
+QString ClockText(const QDateTime &moment);
+
+class TF_Main : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_Main(QWidget *parent = nullptr);
+    ~TF_Main() override;
+
+    // Start-up: the splash and its steps (engine, database, settings, SMS, tables); false when
+    // start-up was abandoned at the database link. `waitMs` is the pause after three steps.
+    bool RunWelcome(int waitMs = 1000);
+    // The labels and the map once the settings are read.
+    void FinishCreation();
+    // Shows the window maximized and starts its timers.
+    void ShowAndStart();
+
+    // Dispatchers.
+    void RunTableCommand(int code);
+    void RunFunction(int code);
+    void OpenReservedTable(const QString &tableId);
+
+    // Table map.
+    void InitTableMap();
+    void FreeTableMap();
+    void LoadRoomTabs();
+    void RedrawTableMap();
+    void DrawTile(int index, QImage &bitmap, bool highlighted);
+    void PresentTableMap(const QImage &bitmap);
+    void SelectTileAt(int index);
+    void RunTileDefaultAction();
+    bool SelectTableTile(const QString &tableId);
+    void LocateTable(const QString &code);
+    void RefreshListedTables();
+    void RefreshStateCounts();
+    void ApplyStateCounts(const TStateCounts &counts);
+    void StartStateCountWorker();
+    void ChangeRoomTab(int index);
+    void SetStateFilter(int state);
+
+    // Sub-bill strip and details.
+    void BuildSubBillStrip();
+    void DrawSubBillTile(int index, QImage &bitmap, bool highlighted);
+    void PresentSubBillStrip(const QImage &bitmap);
+    void SelectSubBillTile(int index);
+    void HideSubBillStrip();
+    bool SubBillStripShown() const;
+    void RunStripDefaultAction();
+    void ShowBillLines(const QString &billId);
+    void ShowTableDetail();
+    void UpdateTableMenu();
+    void ClearTableDetail();
+
+    // Controls.
+    QMenuBar *MainMenu1 = nullptr;
+    QWidget *pnlTop = nullptr;
+    QList<QToolButton *> AdvShapeButtons; // AdvShapeButton1 .. AdvShapeButton10
+    QWidget *ViewDetail = nullptr;
+    QWidget *KWPanel1 = nullptr;
+    QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl5 = nullptr;
+    QLabel *lbl6 = nullptr, *lbl7 = nullptr, *lbl8 = nullptr, *lbl9 = nullptr, *lbl10 = nullptr;
+    QLabel *Label_Yjje = nullptr;
+    QTabWidget *RzPageControl1 = nullptr;
+    THouseGrid *grd_ListBill = nullptr;
+    THouseGrid *cxGrid1 = nullptr;
+    QList<QPushButton *> StateButtons; // 空闲, 占用, 预定, 脏台, 停用, 全部, 拼台
+    QWidget *ViewStage = nullptr;
+    QTabBar *tc_Table = nullptr;
+    TMapScrollBox *sb_Table = nullptr;
+    TMapImage *imgView = nullptr;
+    TMapImage *img_Join = nullptr;
+    QLabel *Label11 = nullptr;
+    QLabel *Label_Main_User = nullptr;
+    QLabel *Label_Main_ID = nullptr;
+    QLabel *Label_Main_Ck = nullptr;
+    QLabel *Label_Sms = nullptr;
+    QLabel *lb_Date = nullptr;
+    QMenu *pop_POSItem = nullptr;
+    QMenu *pop_POSNil = nullptr;
+    QMenu *pop_SaleOut = nullptr;
+    QTimer *tmr_Time = nullptr;
+    QTimer *Timer_RefreshTable = nullptr;
+    QTimer *tmr_RefreshLabel = nullptr;
+    TF_FindTable *FindTable = nullptr;
+
+    // Map state.
+    int StateFilter = -1;
+    int ViewMode = mvPlain;
+    QList<TTableInfo> Tiles;
+    QList<TGroupInfo> Groups;
+    QImage MapBitmap;
+    QList<TTableInfo> StripTiles;
+    int StripIndex = -1;
+    QImage StripBitmap;
+    QImage StripFrameBitmap;
+    bool MapReady = true;
+    bool ListRefreshIdle = true;
+
+    // The pop-up menu the map offers now (pop_POSItem, pop_POSNil or none).
+    QMenu *MapPopupMenu() const { return m_mapPopup; }
+    // The item of pop_POSItem with that caption.
+    QAction *TableMenuItem(const QString &caption) const;
+
+protected:
+    bool event(QEvent *event) override;
+    void FormKeyDown(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void BuildToolbar();
+    void BuildMenus();
+    void BuildDetailArea();
+    void BuildStatusBar();
+    void BuildMapArea();
+    void RunMenuFunction(const QString &caption);
+    void ShowFinder(const QString &text, const QString &sign, bool setSign);
+    bool MapKeyDown(QKeyEvent *event);
+    bool StripKeyDown(QKeyEvent *event);
+    void KeepSelectedInView(int margin);
+    void MapMouseDown(int x, int y);
+    void ShowMapPopup(const QPoint &globalPos);
+    void DrawTileAndGroup(int index, bool highlighted);
+    TMapScope CurrentScope() const;
+
+    QMenu *m_mapPopup = nullptr;
+    QList<QPointer<QThread>> m_workers;
+};

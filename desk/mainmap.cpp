@@ -1,0 +1,615 @@
+// The table map, the sub-bill strip and the detail area of the main window.
+#include "desk/mainform.h"
+
+#include "desk/deskregistry.h"
+#include "desk/mapview.h"
+#include "desk/refreshlabelsum.h"
+#include "desk/subbillstrip.h"
+#include "desk/tilepainter.h"
+#include "foundation/datamodule.h"
+#include "foundation/globals.h"
+#include "foundation/housegrid.h"
+#include "foundation/prompts.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+
+namespace {
+
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// Sets a flag back when the scope ends, also on an exception.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool &flag) : m_flag(flag) { m_flag = false; }
+    ~TFlagGuard() { m_flag = true; }
+
+private:
+    bool &m_flag;
+};
+
+// Deposit as plain currency text: no fixed decimals ("100", "50.5").
+QString PlainMoneyText(Money amount)
+{
+    QString text = amount.ToString();
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+// Indexes of the tiles that light up with `index`: its link group, or itself alone.
+QList<int> GroupOf(const QList<TTableInfo> &tiles, int index, bool groupsLight)
+{
+    if (index < 0 || index >= tiles.size())
+        return {};
+    const TTableInfo &tile = tiles[index];
+    if (!groupsLight || !tile.IsLinked())
+        return {index};
+    QList<int> group;
+    for (int i = 0; i < tiles.size(); ++i)
+        if (tiles[i].MasterBillNo == tile.MasterBillNo)
+            group << i;
+    return group;
+}
+
+void ShowFailure(const EDatabaseError &e)
+{
+    ShowErrorDlg(e.Text());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Map
+
+void TF_Main::InitTableMap()
+{
+    Tiles.clear();
+    Groups.clear();
+    StripTiles.clear();
+    gCurTableBox = TTableBox();
+    MapBitmap = NewMapImage(1, 1);
+    StripBitmap = NewMapImage(1, 1);
+    StripFrameBitmap = NewMapImage(1, 1);
+    QPalette palette = sb_Table->viewport()->palette();
+    palette.setColor(QPalette::Window, gCurTableBox.BackColor);
+    sb_Table->viewport()->setPalette(palette);
+    sb_Table->viewport()->setAutoFillBackground(true);
+    sb_Table->SetVertIncrement(gCurTableBox.BoxHeight / 3);
+    sb_Table->verticalScrollBar()->setSingleStep(gCurTableBox.BoxHeight / 3);
+}
+
+void TF_Main::FreeTableMap()
+{
+    StripTiles.clear();
+    Tiles.clear();
+    Groups.clear();
+    MapBitmap = QImage();
+    StripBitmap = QImage();
+    StripFrameBitmap = QImage();
+}
+
+void TF_Main::LoadRoomTabs()
+{
+    const QList<TRoomTab> rooms = ReadRoomTabs();
+    gRoomTabIds = {QStringLiteral("-1")};
+    for (const TRoomTab &room : rooms)
+        gRoomTabIds << room.Id;
+    const QSignalBlocker block(tc_Table);
+    while (tc_Table->count() > 0)
+        tc_Table->removeTab(0);
+    for (const QString &caption : RoomTabCaptions(rooms))
+        tc_Table->addTab(caption);
+    tc_Table->setCurrentIndex(0);
+}
+
+void TF_Main::ChangeRoomTab(int index)
+{
+    HideSubBillStrip();
+    if (isVisible()) {
+        const int count = tc_Table->count();
+        ViewMode = index == count - 2 ? mvLinkedBills : index == count - 1 ? mvSharedTables : mvPlain;
+    }
+    RedrawTableMap();
+}
+
+void TF_Main::SetStateFilter(int state)
+{
+    StateFilter = state;
+    RedrawTableMap();
+}
+
+TMapScope TF_Main::CurrentScope() const
+{
+    TMapScope scope;
+    scope.ViewMode = ViewMode;
+    scope.StateFilter = StateFilter;
+    const int index = tc_Table->currentIndex();
+    if (index >= 1 && index < tc_Table->count() - 2)
+        scope.RoomId = gRoomTabIds.value(index);
+    return scope;
+}
+
+void TF_Main::RedrawTableMap()
+{
+    HideSubBillStrip();
+    if (tc_Table->count() < 4 || !MapReady)
+        return;
+    TFlagGuard ready(MapReady);
+    StripIndex = -1;
+    StripTiles.clear();
+    gSelectedTile = -1;
+    Tiles.clear();
+    Groups.clear();
+    const int width = sb_Table->viewport()->width();
+    try {
+        const int height = LoadTableMap(CurrentScope(), width, Tiles, Groups);
+        MapBitmap = NewMapImage(width, height);
+        if (ViewMode != mvPlain)
+            DrawGroupBoxes(Groups, MapBitmap);
+        for (int i = 0; i < Tiles.size(); ++i)
+            DrawTile(i, MapBitmap, false);
+        PresentTableMap(MapBitmap);
+        sb_Table->setFocus();
+    } catch (const EDatabaseError &e) {
+        ShowFailure(e);
+    }
+}
+
+void TF_Main::DrawTile(int index, QImage &bitmap, bool highlighted)
+{
+    if (index < 0 || index >= Tiles.size())
+        return;
+    PaintTile(bitmap, Tiles[index], MapTileLook(Tiles[index], highlighted, index == gSelectedTile, ViewMode == mvPlain));
+}
+
+void TF_Main::PresentTableMap(const QImage &bitmap)
+{
+    const int controlHeight = sb_Table->viewport()->height();
+    if (bitmap.height() < controlHeight || bitmap.width() < sb_Table->viewport()->width()) {
+        QImage taller = NewMapImage(qMax(bitmap.width(), sb_Table->viewport()->width()),
+                                    qMax(bitmap.height(), controlHeight));
+        QPainter(&taller).drawImage(0, 0, bitmap);
+        if (&bitmap == &MapBitmap)
+            MapBitmap = taller;
+        imgView->SetPicture(taller, sb_Table->viewport()->width(), taller.height());
+        return;
+    }
+    imgView->SetPicture(bitmap, sb_Table->viewport()->width(), bitmap.height());
+}
+
+void TF_Main::DrawTileAndGroup(int index, bool highlighted)
+{
+    for (int i : GroupOf(Tiles, index, ViewMode != mvLinkedBills))
+        DrawTile(i, MapBitmap, highlighted);
+}
+
+void TF_Main::SelectTileAt(int index)
+{
+    if (gSelectedTile >= 0 && gSelectedTile < Tiles.size())
+        DrawTileAndGroup(gSelectedTile, false);
+    gSelectedTile = index;
+    const bool valid = index >= 0 && index < Tiles.size();
+    if (valid)
+        DrawTileAndGroup(index, true);
+    PresentTableMap(MapBitmap);
+    HideSubBillStrip();
+    if (!valid) {
+        gSelectedTile = -1;
+        m_mapPopup = pop_POSNil;
+        ClearTableDetail();
+        ClearCurrentTable();
+        return;
+    }
+    gCurTableInfo = Tiles[index];
+    if (ViewMode != mvPlain || Tiles[index].SubBillCount < 1) {
+        m_mapPopup = pop_POSItem;
+        ShowBillLines(gCurTableInfo.BillId);
+        ShowTableDetail();
+        UpdateTableMenu();
+    } else {
+        m_mapPopup = nullptr;
+        ClearTableDetail();
+        StripIndex = 0;
+        BuildSubBillStrip();
+        SelectSubBillTile(0);
+    }
+}
+
+void TF_Main::RunTileDefaultAction()
+{
+    if (gSelectedTile < 0)
+        return;
+    TWaitCursor wait;
+    switch (gCurTableInfo.State) {
+    case tsFree:
+        RunTableCommand(1);
+        break;
+    case tsOccupied:
+        if (!(ViewMode == mvPlain && gCurTableInfo.Shared))
+            RunRegisteredTableCommand(2, gCurTableInfo.BillId, QStringLiteral("加单"));
+        break;
+    case tsReserved:
+        OpenReservedTable(gCurTableInfo.TableId);
+        break;
+    case tsDirty:
+    case tsDisabled:
+        RunTableCommand(8);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TF_Main::SelectTableTile(const QString &tableId)
+{
+    for (int i = 0; i < Tiles.size(); ++i) {
+        if (Tiles[i].TableId.compare(tableId, Qt::CaseInsensitive) != 0)
+            continue;
+        sb_Table->setFocus();
+        const int top = Tiles[i].Rect.Top;
+        sb_Table->SetVertPosition(ViewMode == mvPlain ? top - gCurTableBox.SpaceY
+                                                      : top - gCurTableBox.TitleHeight - gCurTableBox.SpaceY);
+        SelectTileAt(i);
+        return true;
+    }
+    return false;
+}
+
+void TF_Main::LocateTable(const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return;
+    const QString id = code.trimmed().toUpper();
+    if (SelectTableTile(id))
+        return;
+    QString roomId;
+    try {
+        if (!ReadTableRoom(id, roomId))
+            return;
+    } catch (const EDatabaseError &e) {
+        ShowFailure(e);
+        return;
+    }
+    int tab = -1;
+    for (int i = 1; i < gRoomTabIds.size(); ++i)
+        if (gRoomTabIds[i].compare(roomId, Qt::CaseInsensitive) == 0)
+            tab = i;
+    if (tab >= 0 && tab != tc_Table->currentIndex())
+        tc_Table->setCurrentIndex(tab); // runs the tab change
+    else
+        ChangeRoomTab(tc_Table->currentIndex());
+    SelectTableTile(id);
+}
+
+void TF_Main::RefreshListedTables()
+{
+    if (ViewMode != mvPlain) {
+        gPendingTables.clear();
+        RedrawTableMap();
+        return;
+    }
+    if (gPendingTables.isEmpty() || !MapReady || !ListRefreshIdle)
+        return;
+    TFlagGuard idle(ListRefreshIdle);
+    const QString ids = gPendingTables.left(gPendingTables.size() - 1);
+    gPendingTables.clear();
+    const bool stripWasShown = SubBillStripShown();
+    const int stripIndex = StripIndex;
+    try {
+        const QList<int> touched = RefreshTiles(Tiles, ids, CurrentScope());
+        for (int i : touched) {
+            DrawTile(i, MapBitmap, false);
+            if (i == gSelectedTile)
+                SelectTileAt(i);
+        }
+        PresentTableMap(MapBitmap);
+        if ((stripWasShown || SubBillStripShown()) && gSelectedTile >= 0) {
+            if (!HasOpenBill(Tiles[gSelectedTile].TableId)) {
+                HideSubBillStrip();
+            } else {
+                BuildSubBillStrip();
+                StripIndex = qBound(0, stripIndex, int(StripTiles.size()) - 1);
+                SelectSubBillTile(StripIndex);
+            }
+        }
+    } catch (const EDatabaseError &e) {
+        ShowFailure(e);
+    }
+}
+
+void TF_Main::RefreshStateCounts()
+{
+    try {
+        ApplyStateCounts(CountTableStates());
+    } catch (const EDatabaseError &e) {
+        ShowFailure(e);
+    }
+}
+
+void TF_Main::ApplyStateCounts(const TStateCounts &counts)
+{
+    const QStringList captions = StateButtonCaptions(counts);
+    for (int i = 0; i < captions.size() && i < StateButtons.size(); ++i)
+        StateButtons[i]->setText(captions[i]);
+}
+
+void TF_Main::StartStateCountWorker()
+{
+    if (!DM)
+        return;
+    auto *worker = new TRefreshLabel_Sum(DM->GlobalSettings());
+    connect(worker, &TRefreshLabel_Sum::Counted, this, &TF_Main::ApplyStateCounts, Qt::QueuedConnection);
+    connect(worker, &QThread::finished, this, [this, worker] {
+        m_workers.removeAll(QPointer<QThread>(worker));
+        worker->deleteLater();
+    });
+    m_workers << worker;
+    worker->start();
+}
+
+void TF_Main::MapMouseDown(int x, int y)
+{
+    SelectTileAt(HitTestTile(Tiles, x, y, 0));
+    if (QApplication::mouseButtons() & Qt::RightButton)
+        ShowMapPopup(QCursor::pos());
+}
+
+void TF_Main::ShowMapPopup(const QPoint &globalPos)
+{
+    QMenu *menu = SubBillStripShown() ? pop_POSItem : m_mapPopup;
+    if (menu)
+        menu->popup(globalPos);
+}
+
+bool TF_Main::MapKeyDown(QKeyEvent *event)
+{
+    if (SubBillStripShown())
+        return StripKeyDown(event);
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        RunTileDefaultAction();
+        return true;
+    }
+    const int last = Tiles.size() - 1;
+    int target = -1;
+    int margin = 0;
+    if (key == Qt::Key_Left && gSelectedTile >= 1)
+        target = gSelectedTile - 1;
+    else if (key == Qt::Key_Right && gSelectedTile < last)
+        target = gSelectedTile + 1;
+    else if ((key == Qt::Key_Up || key == Qt::Key_Down) && gSelectedTile >= 0) {
+        if (ViewMode == mvPlain) {
+            const int n = TileColumns(sb_Table->viewport()->width(), gCurTableBox.SpaceX);
+            const int candidate = key == Qt::Key_Up ? gSelectedTile - n : gSelectedTile + n;
+            if (candidate >= 0 && candidate <= last)
+                target = candidate;
+        } else {
+            target = BillViewNeighbour(Tiles, gSelectedTile, key == Qt::Key_Down);
+            if (target >= 0)
+                margin = gCurTableBox.TitleHeight;
+        }
+    } else if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
+        return false;
+    }
+    if (target < 0)
+        return true;
+    SelectTileAt(target);
+    KeepSelectedInView(margin);
+    return true;
+}
+
+void TF_Main::KeepSelectedInView(int margin)
+{
+    if (gSelectedTile < 0 || gSelectedTile >= Tiles.size())
+        return;
+    const TTableBox &box = gCurTableBox;
+    const int top = Tiles[gSelectedTile].Rect.Top;
+    const int imageTop = -sb_Table->VertPosition();
+    const int height = sb_Table->viewport()->height();
+    if (top + imageTop < 0)
+        sb_Table->SetVertPosition(top - box.SpaceY - margin);
+    else if (height - box.BoxHeight < top + imageTop)
+        sb_Table->SetVertPosition(top + box.BoxHeight + box.SpaceY - height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sub-bill strip
+
+void TF_Main::HideSubBillStrip()
+{
+    img_Join->hide();
+}
+
+bool TF_Main::SubBillStripShown() const
+{
+    return !img_Join->isHidden();
+}
+
+void TF_Main::BuildSubBillStrip()
+{
+    StripTiles.clear();
+    img_Join->hide();
+    if (gSelectedTile < 0 || gSelectedTile >= Tiles.size())
+        return;
+    const TTableInfo &table = Tiles[gSelectedTile];
+    if (!table.Shared || table.State != tsOccupied)
+        return;
+    StripTiles = LoadSubBillTiles(table.TableId);
+    if (StripTiles.isEmpty())
+        return;
+    const QSize size = StripSize(StripTiles);
+    StripBitmap = NewMapImage(size.width(), size.height());
+    for (int i = 0; i < StripTiles.size(); ++i)
+        DrawSubBillTile(i, StripBitmap, false);
+    const QSize frame(size.width() + 16, size.height() + 16);
+    StripFrameBitmap = NewMapImage(frame.width(), frame.height());
+    const int imageTop = -sb_Table->VertPosition();
+    const QPoint at = PlaceStripFrame(table.Rect, imageTop, frame, sb_Table->viewport()->size());
+    img_Join->move(at);
+    PaintStripFrame(StripFrameBitmap, MapBitmap, QRect(QPoint(0, 0), frame),
+                    QRect(QPoint(at.x(), at.y() - imageTop), frame));
+}
+
+void TF_Main::DrawSubBillTile(int index, QImage &bitmap, bool highlighted)
+{
+    if (index < 0 || index >= StripTiles.size())
+        return;
+    PaintTile(bitmap, StripTiles[index], StripTileLook(StripTiles[index], highlighted, index == StripIndex));
+}
+
+void TF_Main::PresentSubBillStrip(const QImage &bitmap)
+{
+    QPainter(&StripFrameBitmap).drawImage(8, 8, bitmap);
+    img_Join->SetPicture(StripFrameBitmap, StripFrameBitmap.width(), StripFrameBitmap.height());
+    img_Join->show();
+    img_Join->raise();
+}
+
+void TF_Main::SelectSubBillTile(int index)
+{
+    if (StripIndex < 0 || StripIndex >= StripTiles.size())
+        return;
+    for (int i : GroupOf(StripTiles, StripIndex, true))
+        DrawSubBillTile(i, StripBitmap, false);
+    StripIndex = index;
+    if (StripIndex < 0 || StripIndex >= StripTiles.size())
+        return;
+    for (int i : GroupOf(StripTiles, StripIndex, true))
+        DrawSubBillTile(i, StripBitmap, true);
+    PresentSubBillStrip(StripBitmap);
+    m_mapPopup = pop_POSItem;
+    gCurTableInfo = StripTiles[StripIndex];
+    ShowBillLines(gCurTableInfo.BillId);
+    ShowTableDetail();
+    UpdateTableMenu();
+}
+
+void TF_Main::RunStripDefaultAction()
+{
+    if (StripIndex < 0 || StripIndex >= StripTiles.size())
+        return;
+    TWaitCursor wait;
+    if (gCurTableInfo.State == tsFree)
+        RunTableCommand(1);
+    else if (gCurTableInfo.State == tsOccupied)
+        RunRegisteredTableCommand(2, gCurTableInfo.BillId, QStringLiteral("加单"));
+}
+
+bool TF_Main::StripKeyDown(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        RunStripDefaultAction();
+        return true;
+    }
+    const int n = TileColumns(img_Join->width(), 9);
+    int target = -1;
+    switch (key) {
+    case Qt::Key_Left: target = StripIndex > 0 ? StripIndex - 1 : -1; break;
+    case Qt::Key_Right: target = StripIndex < StripTiles.size() - 1 ? StripIndex + 1 : -1; break;
+    case Qt::Key_Up: target = StripIndex - n; break;
+    case Qt::Key_Down: target = StripIndex + n; break;
+    default: return false;
+    }
+    if (target >= 0 && target < StripTiles.size() && target != StripIndex)
+        SelectSubBillTile(target);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Detail area
+
+void TF_Main::ShowBillLines(const QString &billId)
+{
+    TQuery q;
+    try {
+        TSqlHelper helper;
+        helper.OpenQueryParams(
+            q,
+            QStringLiteral("select dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, bTableID, dGoodsPrice, dMoveTable,"
+                           " dUser, dWhys, dMemo, dBillID, dBeginTime, dEndTime, dGoodsJM, dState, dRateAgio,"
+                           " dAddMan, dWaiter, gTypeID, GType.tName, dGoodsPrice * dRateAgio * dGoodsNum as dSum,"
+                           " dIsAttributeMeal, dMealId, dMealName, dIsSaleAgio, dSaleAgioBillID, dMealAutoID,"
+                           " dAutoInsert, dIsTimeGood, dBellLength, dCostPrice, dGspec"
+                           " from BillDetail join BillInfo on bID = dBillID"
+                           " join GoodsInfo on dGoodsID = gID join GType on gTypeID = GType.tID"
+                           " where dIsTemp = 0 and bInRoom = :InRoom and bID = :BillID"
+                           " order by bTableID, dID"),
+            {TParameterMap(QStringLiteral("InRoom"), 1), TParameterMap(QStringLiteral("BillID"), billId)});
+    } catch (const EDatabaseError &e) {
+        ShowFailure(e);
+    }
+    grd_ListBill->SetData(q);
+}
+
+void TF_Main::ShowTableDetail()
+{
+    const TTableInfo &t = gCurTableInfo;
+    lbl1->setText(QStringLiteral("[") + t.RoomId + QStringLiteral("] ") + t.RoomName);
+    lbl2->setText(QStringLiteral("[") + t.TableId + QStringLiteral("] ") + t.TableName);
+    lbl3->setText(MoneyText(t.MinCharge));
+    lbl5->setText(QStringLiteral("%1/%2").arg(t.Guests).arg(t.Seats));
+    lbl6->setText(GetTableStateName(t.State));
+    if (t.State != tsOccupied) {
+        for (QLabel *label : {lbl7, lbl8, lbl9, lbl10, Label_Yjje})
+            label->clear();
+    } else {
+        lbl7->setText(t.OpenTime.mid(2));
+        lbl8->setText(ElapsedText(t.OpenTime, CurrentDateTime()));
+        lbl10->setText(t.Memo);
+        const QString total = grd_ListBill->FooterText(6);
+        lbl9->setText(total.isEmpty() ? MoneyText(Money()) : total);
+        Label_Yjje->setText(PlainMoneyText(t.Deposit));
+    }
+    if (SubBillStripShown()) {
+        try {
+            lbl4->setText(QString::number(SubTableTurnover(t.TableName)));
+        } catch (const EDatabaseError &e) {
+            ShowFailure(e);
+        }
+    } else {
+        lbl4->setText(QString::number(t.Turnover));
+    }
+}
+
+QAction *TF_Main::TableMenuItem(const QString &caption) const
+{
+    for (QAction *action : pop_POSItem->actions())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+void TF_Main::UpdateTableMenu()
+{
+    TTableMenuState menu;
+    if (!TableMenuFor(gCurTableInfo.State, menu))
+        return;
+    TableMenuItem(QStringLiteral("开　　单"))->setEnabled(menu.Open);
+    for (const char *caption : {"加　　单", "结　　账", "调换餐台", "续交押金", "修改登记", "退　　台"})
+        TableMenuItem(QString::fromUtf8(caption))->setEnabled(menu.BillCommands);
+    TableMenuItem(QStringLiteral("餐台状态"))->setEnabled(menu.ChangeState);
+}
+
+void TF_Main::ClearTableDetail()
+{
+    for (QLabel *label : {lbl1, lbl2, lbl3, lbl4, lbl5, lbl6, lbl7, lbl8, lbl9, lbl10, Label_Yjje})
+        label->clear();
+}

@@ -1,0 +1,51 @@
+#include "desk/mytimers.h"
+
+#include "desk/deskmessages.h"
+#include "desk/standins.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/sqlhelper.h"
+
+#include <QTimer>
+#include <QWidget>
+
+TMyTimers *gMyTimers = nullptr;
+
+void TMyTimers::AddTimer(int interval)
+{
+    const QStringList ids = TableIds;
+    TableIds.clear();
+    if (interval <= 0)
+        return;
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(interval);
+    timer->setProperty("TableIds", ids);
+    connect(timer, &QTimer::timeout, this, [this, timer] { ReleaseTables(timer); });
+    m_running << timer;
+    timer->start();
+}
+
+void TMyTimers::ReleaseTables(QTimer *timer)
+{
+    timer->stop();
+    m_running.removeOne(timer);
+    timer->deleteLater(); // after this handler has returned
+    const QStringList ids = timer->property("TableIds").toStringList();
+    try {
+        TSqlHelper helper;
+        helper.SetSql(QStringLiteral("update tableInfo set tState=0 where tID=:tID and tState=3"));
+        for (const QString &id : ids) {
+            helper.Parameters().ParamByName(QStringLiteral("tID")).Value = id;
+            helper.ExecSql();
+        }
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    QString text;
+    for (const QString &id : ids)
+        text += QLatin1Char('\'') + id + QStringLiteral("',");
+    StandIn::NotifyTablesChanged(text);
+    PostDeskMessage(gMainWindow, WM_REFRESHTABLE);
+}

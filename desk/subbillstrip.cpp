@@ -1,0 +1,185 @@
+#include "desk/subbillstrip.h"
+
+#include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kStripGap = 9;
+constexpr int kStripColumns = 5;
+
+} // namespace
+
+QList<TTableInfo> LoadSubBillTiles(const QString &tableId)
+{
+    TSqlHelper helper;
+    TQuery q;
+    helper.OpenQueryParams(
+        q,
+        QStringLiteral("select a.* ,coalesce(aMoney,0) as aMoney from ( "
+                       "select rID, rName, rLowConsume,tID,tName,bTableName,tSeatQty, bID,"
+                       "bSubTableID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift "
+                       "from RoomInfo, TableInfo, BillInfo "
+                       "where rID = tRoomID and tID = bTableID and bInRoom = :InRoom and bTableID = :TableID"
+                       ") a left join "
+                       "(select dbillid, Sum(dGoodsPrice * dRateAgio * dGoodsNum) as aMoney "
+                       "from billdetail group by dbillid) b on bID=dbillid order by bSubTableID"),
+        {TParameterMap(QStringLiteral("InRoom"), 1), TParameterMap(QStringLiteral("TableID"), tableId)});
+    QList<TTableInfo> tiles;
+    if (q.IsEmpty())
+        return tiles;
+    int lastSub = 0;
+    QString tableName;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TTableInfo t;
+        t.RoomId = q.FieldByName(QStringLiteral("rID")).AsString();
+        t.RoomName = q.FieldByName(QStringLiteral("rName")).AsString();
+        t.TableId = q.FieldByName(QStringLiteral("tID")).AsString().toUpper();
+        t.TableName = q.FieldByName(QStringLiteral("bTableName")).AsString().toUpper();
+        t.State = tsOccupied;
+        t.Seats = q.FieldByName(QStringLiteral("tSeatQty")).AsInteger();
+        t.OpenTime = q.FieldByName(QStringLiteral("bInTime")).AsString();
+        t.MinCharge = q.FieldByName(QStringLiteral("rLowConsume")).AsMoney();
+        t.Memo = q.FieldByName(QStringLiteral("bMemo")).AsString();
+        t.BillId = q.FieldByName(QStringLiteral("bID")).AsString();
+        t.Guests = q.FieldByName(QStringLiteral("bManNum")).AsInteger();
+        const QString mark = q.FieldByName(QStringLiteral("bUseUnite")).AsString().trimmed();
+        t.LinkMark = mark.isEmpty() ? QStringLiteral("*") : mark;
+        t.MasterBillNo = q.FieldByName(QStringLiteral("bMDocNo")).AsString();
+        t.Amount = q.FieldByName(QStringLiteral("aMoney")).AsMoney();
+        t.Deposit = q.FieldByName(QStringLiteral("bForegift")).AsMoney();
+        tiles << t;
+        lastSub = q.FieldByName(QStringLiteral("bSubTableID")).AsInteger();
+        tableName = q.FieldByName(QStringLiteral("tName")).AsString();
+    }
+    TTableInfo fresh = tiles.last();
+    fresh.TableId = tableId.toUpper();
+    fresh.TableName = tableName.toUpper() + QLatin1Char('+') + QString::number(lastSub + 1);
+    fresh.State = tsFree;
+    fresh.BillId.clear();
+    fresh.MasterBillNo.clear();
+    fresh.OpenTime.clear();
+    fresh.Memo.clear();
+    fresh.LinkMark = QStringLiteral("*");
+    fresh.Guests = 0;
+    fresh.MinCharge = Money();
+    fresh.Amount = Money();
+    fresh.Deposit = Money();
+    tiles << fresh;
+
+    const TTableBox &box = gCurTableBox;
+    for (int i = 0; i < tiles.size(); ++i) {
+        const int x = kStripGap + (i % kStripColumns) * (box.BoxWidth + kStripGap);
+        const int y = kStripGap + (i / kStripColumns) * (box.BoxHeight + kStripGap);
+        tiles[i].Rect = {x, y, x + box.BoxWidth, y + box.BoxHeight};
+    }
+    return tiles;
+}
+
+QSize StripSize(const QList<TTableInfo> &stripTiles)
+{
+    if (stripTiles.isEmpty())
+        return {};
+    const int count = stripTiles.size();
+    const int width = count < 6 ? count * (gCurTableBox.BoxWidth + kStripGap) + kStripGap
+                                : 5 * gCurTableBox.BoxWidth + 54;
+    return {width, stripTiles.last().Rect.Bottom + kStripGap};
+}
+
+QPoint PlaceStripFrame(const TRect &tile, int imageTop, QSize frameSize, QSize client)
+{
+    int x = tile.Left + gCurTableBox.BoxWidth / 2 - frameSize.width() / 2;
+    int y = tile.Bottom + imageTop + 1;
+    if (x < 0)
+        x = tile.Left;
+    if (y < 0)
+        y = gCurTableBox.SpaceY;
+    if (x + frameSize.width() > client.width())
+        x = tile.Right - frameSize.width();
+    if (y + frameSize.height() > client.height())
+        y = imageTop + tile.Top - frameSize.height() - 1;
+    return {x, y};
+}
+
+void PaintStripFrame(QImage &frame, const QImage &mapPicture, const QRect &frameRect,
+                     const QRect &mapRect)
+{
+    {
+        QPainter p(&frame);
+        p.fillRect(frameRect, gCurTableBox.BackColor);
+        p.drawImage(frameRect, mapPicture, mapRect);
+    }
+    const int w = frame.width();
+    const int h = frame.height();
+    for (int y = 1; y < h - 1; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(frame.scanLine(y));
+        for (int x = 1; x < w - 1; ++x) {
+            const QRgb c = line[x];
+            line[x] = qRgb((100 * 80 + qRed(c) * 155) / 255, (100 * 150 + qGreen(c) * 155) / 255,
+                           (100 * 160 + qBlue(c) * 155) / 255);
+        }
+    }
+    QPainter p(&frame);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x00, 0x6E, 0xB4), 1)); // $B46E00
+    p.drawRoundedRect(QRectF(0, 0, w - 1, h - 1), 3.5, 3.5);
+    p.setPen(QPen(Qt::white, 1));
+    p.drawRoundedRect(QRectF(1, 1, w - 3, h - 3), 2.5, 2.5);
+}
+
+QString ElapsedText(const QString &openTime, const QDateTime &now)
+{
+    if (openTime.isEmpty())
+        return {};
+    QDateTime opened;
+    try {
+        opened = ParseDateTime(openTime + QStringLiteral(":00"));
+    } catch (const std::exception &) {
+        try {
+            opened = ParseDateTime(openTime);
+        } catch (const std::exception &) {
+            return {};
+        }
+    }
+    const qint64 seconds = opened.secsTo(now);
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = (seconds - hours * 3600) / 60;
+    return ZeroPad(hours, 2) + QStringLiteral("小时") + ZeroPad(minutes, 2) + QStringLiteral("分");
+}
+
+int SubTableTurnover(const QString &tableName)
+{
+    const QString today = DateText(0, CurrentDateTime().date());
+    TSqlHelper helper;
+    TQuery q;
+    helper.OpenQueryParams(
+        q,
+        QStringLiteral("select bTableName, count(bTableName) as BillQty from BillInfo where bInRoom = :InRoom"
+                       " and bOutTime >=:BTime and bOutTime <=:ETime and bTableName = :TableName group by bTableName"),
+        {TParameterMap(QStringLiteral("InRoom"), 0),
+         TParameterMap(QStringLiteral("BTime"), today + QStringLiteral(" 00:00")),
+         TParameterMap(QStringLiteral("ETime"), today + QStringLiteral(" 23:59")),
+         TParameterMap(QStringLiteral("TableName"), tableName)});
+    return q.IsEmpty() ? 0 : q.FieldByName(QStringLiteral("BillQty")).AsInteger();
+}
+
+bool TableMenuFor(int state, TTableMenuState &menu)
+{
+    switch (state) {
+    case tsFree:
+    case tsReserved:
+        menu = {true, false, true};
+        return true;
+    case tsOccupied:
+        menu = {false, true, false};
+        return true;
+    case tsDirty:
+    case tsDisabled:
+        menu = {false, false, true};
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// A restaurant database with the sample rooms, tables, goods, operators and open bills of
+// tests/desk/fixture.sql, connected as con_Global, and the program's globals in a scratch
+// program folder.
+
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "tests/support/globaldatabase.h"
+
+#include <QTemporaryDir>
+
+class DeskDatabase : public GlobalDatabase {
+public:
+    DeskDatabase()
+    {
+        TestDatabase::runScriptFile(database.server(), database.name(), QStringLiteral(DESK_FIXTURE_SQL));
+        InitGlobals(folder.path());
+        DM = &dm;
+        gOperatorName = QStringLiteral("admin");
+        gOperator = QStringLiteral("[0000]admin");
+        gPendingTables.clear();
+    }
+    ~DeskDatabase()
+    {
+        DM = nullptr;
+        gMainWindow = nullptr;
+    }
+
+    QTemporaryDir folder;
+    TRecordedPrompts prompts;
+};

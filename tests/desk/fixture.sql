@@ -1,0 +1,69 @@
+-- Sample rooms, tables, goods, operators and open bills for the front desk's table map.
+-- Loads into a new, empty restaurant database (made from the schema); see docs/sample-data.md.
+-- Times of today's bills are taken from the server's clock so that the map shows them as today's.
+
+BEGIN;
+
+INSERT INTO RoomInfo (rID, rName, rLowConsume) VALUES
+  ('001', '大厅', 0),
+  ('002', '包间', 300);
+
+INSERT INTO TableInfo (tID, tName, tRoomID, tState, tSeatQty, tCanJoin) VALUES
+  ('A1', '一号桌', '001', 0, 4, 0),
+  ('A2', '二号桌', '001', 1, 4, 0),
+  ('A3', '三号桌', '001', 2, 6, 0),
+  ('A4', '四号桌', '001', 3, 4, 0),
+  ('A5', '五号桌', '001', 4, 4, 0),
+  ('A10', '十号桌', '001', 0, 8, 0),
+  ('S1', '散座', '001', 1, 10, 1),
+  ('B1', '牡丹厅', '002', 1, 12, 0),
+  ('B2', '芙蓉厅', '002', 1, 10, 0),
+  ('B3', '兰花厅', '002', 0, 10, 0);
+
+INSERT INTO GType (tID, tName, tParentID) VALUES (2, '热菜', 0), (3, '酒水', 0), (4, '主食', 0);
+
+INSERT INTO GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gUseCookRoom) VALUES
+  ('G001', 2, '宫保鸡丁', 'GBJD', '份', 38, 1, 1),
+  ('G002', 3, '啤酒', 'PJ', '瓶', 10, 1, 0),
+  ('G003', 4, '米饭', 'MF', '碗', 2, 1, 0);
+
+-- A rights group for the front desk, an active and a disabled operator (password "123",
+-- stored plain as rows of older installations are; the login accepts both forms).
+INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower4) VALUES
+  ('002', '前台', repeat('1', 27), '0', '0');
+INSERT INTO PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) VALUES
+  ('0001', '张三', '123', '002', 1),
+  ('0002', '李四', '123', '002', 0);
+
+-- Open bills: A2 alone, two sub-bills on the shared table S1, B1 and B2 linked (B1 master).
+INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom,
+                      bInTime, bUser, bUseUnite, bMDocNo, bForegift, bMemo, bSubTableID) VALUES
+  ('BI01261214001', '01', '001', '大厅', 'A2', '二号桌', 3, 1,
+   to_char(now() - interval '65 minutes', 'YYYY-MM-DD HH24:MI'), '0000', '*', '', 100, '靠窗', 0),
+  ('BI01261214002', '01', '001', '大厅', 'S1', '散座', 2, 1,
+   to_char(now() - interval '30 minutes', 'YYYY-MM-DD HH24:MI'), '0000', '*', '', 0, '', 0),
+  ('BI01261214003', '01', '001', '大厅', 'S1', '散座+1', 2, 1,
+   to_char(now() - interval '10 minutes', 'YYYY-MM-DD HH24:MI'), '0000', '*', '', 0, '', 1),
+  ('BI01261214004', '01', '002', '包间', 'B1', '牡丹厅', 6, 1,
+   to_char(now() - interval '90 minutes', 'YYYY-MM-DD HH24:MI'), '0000', 'M', 'BI01261214004', 0, '', 0),
+  ('BI01261214005', '01', '002', '包间', 'B2', '芙蓉厅', 4, 1,
+   to_char(now() - interval '90 minutes', 'YYYY-MM-DD HH24:MI'), '0000', 'D', 'BI01261214004', 0, '', 0);
+
+-- A bill of A1 settled today: A1 has turned over once.
+INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom,
+                      bInTime, bOutTime, bUser, bUseUnite, bSubTableID) VALUES
+  ('BI01261214000', '01', '001', '大厅', 'A1', '一号桌', 2, 0,
+   to_char(now(), 'YYYY-MM-DD') || ' 00:01', to_char(now(), 'YYYY-MM-DD') || ' 00:30', '0000', '*', 0);
+
+-- Lines: committed (dIsTemp 0) and pending (dIsTemp 1).
+INSERT INTO BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio,
+                        dGoodsNum, dWaiter, dUser) VALUES
+  ('BI01261214001', 0, 'G001', '宫保鸡丁', '份', 38, 1, 2, '[0001]张三', '[0000]admin'),
+  ('BI01261214001', 1, 'G002', '啤酒', '瓶', 10, 1, 2, '[0001]张三', '[0000]admin'),
+  ('BI01261214002', 0, 'G001', '宫保鸡丁', '份', 38, 1, 1, '', '[0000]admin'),
+  ('BI01261214002', 0, 'G003', '米饭', '碗', 2, 1, 6, '', '[0000]admin'),
+  ('BI01261214003', 1, 'G002', '啤酒', '瓶', 10, 1, 3, '', '[0000]admin'),
+  ('BI01261214004', 0, 'G001', '宫保鸡丁', '份', 38, 0.5, 4, '', '[0000]admin'),
+  ('BI01261214005', 0, 'G002', '啤酒', '瓶', 10, 1, 6, '', '[0000]admin');
+
+COMMIT;
