@@ -1,0 +1,323 @@
+// The main window against a real database: views, counts, refreshes, the dispatcher and keys.
+#include "desk/deskmessages.h"
+#include "desk/findtable.h"
+#include "desk/standins.h"
+#include "foundation/housegrid.h"
+#include "foundation/rights.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
+#include "tests/desk/deskwindow.h"
+#include "tests/desk/keys.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QStringList Ids(const QList<TTableInfo> &tiles)
+{
+    QStringList ids;
+    for (const TTableInfo &t : tiles)
+        ids << t.TableId;
+    return ids;
+}
+
+QStringList Captions(const QList<QPushButton *> &buttons)
+{
+    QStringList captions;
+    for (QPushButton *b : buttons)
+        captions << b->text();
+    return captions;
+}
+
+int LogRows(const QString &text)
+{
+    TQuery q;
+    TSqlHelper().OpenQueryParams(q, "select 1 from SysLog where sContent = :t", {TParameterMap("t", text)});
+    return q.RecordCount();
+}
+
+// Keeps a picture of the window when DESK_PICTURES is set (docs/ pictures).
+void Picture(TF_Main &window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("DESK_PICTURES");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(QString::fromUtf8(name)));
+}
+
+} // namespace
+
+TEST_F(DeskWindow, ShowsEachViewWithItsStatesAndCounts)
+{
+    EXPECT_EQ(window->Label_Main_User->text(), "操作员：[0000]admin");
+    ASSERT_EQ(window->tc_Table->count(), 5);
+    EXPECT_EQ(window->tc_Table->tabText(1), "  大厅  ");
+    EXPECT_EQ(window->tc_Table->tabText(3), "  关联 |  团体   ");
+    EXPECT_EQ(gRoomTabIds, QStringList({"-1", "001", "002"}));
+    EXPECT_EQ(Captions(window->StateButtons).mid(0, 6),
+              QStringList({"空闲(3)", "占用(4)", "预订(1)", "脏台(1)", "停用(1)", "全部(10)"}));
+    EXPECT_FALSE(window->StateButtons[6]->isEnabled()); // 拼台
+
+    // Plain view, all rooms.
+    EXPECT_EQ(window->ViewMode, mvPlain);
+    ASSERT_EQ(window->Tiles.size(), 10);
+    EXPECT_EQ(Tile("A3").State, 2);
+    EXPECT_EQ(Tile("A5").State, 4);
+    EXPECT_EQ(Tile("S1").SubBillCount, 2);
+    EXPECT_EQ(window->imgView->width(), window->sb_Table->viewport()->width());
+    EXPECT_GE(window->imgView->height(), window->sb_Table->viewport()->height());
+    Picture(*window, "halldesk-plain.png");
+
+    window->tc_Table->setCurrentIndex(2);
+    EXPECT_EQ(Ids(window->Tiles), QStringList({"B1", "B2", "B3"}));
+
+    window->tc_Table->setCurrentIndex(3);
+    EXPECT_EQ(window->ViewMode, mvLinkedBills);
+    EXPECT_EQ(Ids(window->Tiles), QStringList({"B1", "B2"}));
+    ASSERT_EQ(window->Groups.size(), 1);
+    EXPECT_EQ(window->Groups[0].Guests, 10);
+    Picture(*window, "halldesk-linked.png");
+
+    window->tc_Table->setCurrentIndex(4);
+    EXPECT_EQ(window->ViewMode, mvSharedTables);
+    EXPECT_EQ(Ids(window->Tiles), QStringList({"S1", "S1"}));
+    // The state filter does not apply to the bill views.
+    window->StateButtons[0]->click();
+    EXPECT_EQ(window->Tiles.size(), 2);
+    window->tc_Table->setCurrentIndex(4);
+    window->SelectTableTile("S1");
+    Picture(*window, "halldesk-shared.png");
+
+    window->tc_Table->setCurrentIndex(0);
+    EXPECT_EQ(Ids(window->Tiles), QStringList({"A1", "A10", "B3"}));
+    window->StateButtons[1]->click(); // 占用
+    EXPECT_EQ(Ids(window->Tiles), QStringList({"A2", "S1", "B1", "B2"}));
+    window->StateButtons[5]->click(); // 全部
+    EXPECT_EQ(window->Tiles.size(), 10);
+}
+
+TEST_F(DeskWindow, ShowsWhatOtherStationsChange)
+{
+    QSqlDatabase other = db->database.open();
+    execOrFail(other, "update TableInfo set tState = 0 where tID = 'A3'");
+    execOrFail(other, "update TableInfo set tState = 4 where tID = 'A1'");
+    EXPECT_EQ(Tile("A3").State, 2);
+
+    // The periodic rebuild picks the change up and keeps the selected table selected.
+    window->SelectTableTile("A2");
+    window->Timer_RefreshTable->setInterval(20);
+    window->Timer_RefreshTable->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tile("A3").State == 0; }, 3000));
+    EXPECT_EQ(Tile("A1").State, 4);
+    EXPECT_EQ(gSelectedTile, IndexOf("A2"));
+    window->Timer_RefreshTable->stop();
+
+    // A notified table is redrawn at once, alone.
+    execOrFail(other, "update TableInfo set tState = 3 where tID = 'A10'");
+    execOrFail(other, "update TableInfo set tState = 3 where tID = 'B3'");
+    StandIn::NotifyTablesChanged("'A10',");
+    EXPECT_EQ(Tile("A10").State, 3);
+    EXPECT_EQ(Tile("B3").State, 0);
+    EXPECT_TRUE(gPendingTables.isEmpty());
+
+    // The counts come from a worker with its own connection.
+    window->StartStateCountWorker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->StateButtons[3]->text() == "脏台(3)"; }, 5000));
+    EXPECT_EQ(window->StateButtons[0]->text(), "空闲(1)");
+    // Overlapping workers each deliver; the window joins any still running when it goes.
+    window->StartStateCountWorker();
+    window->StartStateCountWorker();
+}
+
+TEST_F(DeskWindow, DispatcherTestsRightsAndRunsRegisteredRoutines)
+{
+    // Without a selected tile, F4, F5, F6 and F8 bring up the finder over every table.
+    for (int key : {Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F8}) {
+        window->FindTable->hide();
+        PressKey(window.get(), key);
+        EXPECT_TRUE(window->FindTable->isVisible()) << key;
+        EXPECT_EQ(window->FindTable->lb_Table->count(), 10);
+        EXPECT_FALSE(window->FindTable->OccupiedOnly);
+    }
+    window->FindTable->hide();
+    EXPECT_TRUE(db->prompts.Entries().isEmpty());
+
+    // F7 (link) runs without a tile; not built yet, it says so.
+    PressKey(window.get(), Qt::Key_F7);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({NotAvailableText("关联餐台")}));
+
+    // A registered routine gets the table id, and its result 1 redraws the map.
+    Record(1);
+    Record(8, 0);
+    window->SelectTableTile("A1");
+    PressKey(window.get(), Qt::Key_F4);
+    EXPECT_EQ(calls, QStringList({"1:A1"}));
+    EXPECT_EQ(gSelectedTile, -1); // the redraw deselects
+    // Alt+F4 is not the open command.
+    window->SelectTableTile("A1");
+    PressKey(window.get(), Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(calls.size(), 1);
+
+    // The default action of a dirty table is the state command.
+    window->SelectTableTile("A4");
+    PressKey(window->sb_Table, Qt::Key_Return);
+    EXPECT_EQ(calls.last(), "8:");
+
+    // In a bill view the open command does nothing.
+    window->tc_Table->setCurrentIndex(3);
+    window->SelectTableTile("B1");
+    window->RunTableCommand(1);
+    EXPECT_EQ(calls.size(), 2);
+    window->tc_Table->setCurrentIndex(0);
+
+    // A refused right shows the tip and runs nothing.
+    db->prompts.Clear();
+    gOperatorName = "张三";
+    gRightsFront = QString(26, '1');
+    gRightsFront[FrontRight::OpenTable - 1] = '0';
+    window->SelectTableTile("A1");
+    window->RunTableCommand(1);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"权限不足，请联系管理员！"}));
+    EXPECT_EQ(calls.size(), 2);
+    // The menu functions test theirs too; forms without a right say they are not available.
+    db->prompts.Clear();
+    gRightsFront[FrontRight::KitchenPass - 1] = '0';
+    window->AdvShapeButtons[0]->click();
+    window->AdvShapeButtons[4]->click(); // 会员管理: no right of the main window's
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"权限不足，请联系管理员！", NotAvailableText("会员管理")}));
+}
+
+TEST_F(DeskWindow, ReservedOpeningAndRegistrationWriteTheirLogRows)
+{
+    Record(2);
+    window->SelectTableTile("A3"); // reserved
+    window->RunTableCommand(1);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({NotAvailableText("预订开台")}));
+
+    bool chooserOk = false;
+    DeskServices().ChooseReservation = [&](const QString &, QString &destId) {
+        destId = "YD001";
+        return chooserOk;
+    };
+    QString seenDest;
+    DeskServices().CheckInReserved = [&](const QString &, const QString &destId, bool &addFood, QString &newBill) {
+        seenDest = destId;
+        addFood = true;
+        newBill = "BI-NEW";
+        return true;
+    };
+    const QString row = "餐台 [A3] 预订开台";
+    window->SelectTableTile("A3");
+    window->RunTableCommand(1);
+    EXPECT_EQ(LogRows(row), 0); // chooser cancelled
+    chooserOk = true;
+    window->SelectTableTile("A3");
+    window->RunTableCommand(1);
+    EXPECT_EQ(LogRows(row), 1);
+    EXPECT_EQ(seenDest, "YD001");
+    EXPECT_EQ(calls, QStringList({"2:BI-NEW"}));
+    EXPECT_EQ(gCurTableInfo.BillId, "BI-NEW");
+
+    Record(7);
+    window->SelectTableTile("A2");
+    window->RunTableCommand(7);
+    EXPECT_EQ(gSelectedTile, IndexOf("A2"));
+    EXPECT_EQ(LogRows("修改餐台 A2 的登记信息"), 1);
+}
+
+TEST_F(DeskWindow, EscAsksBeforeTheProgramEnds)
+{
+    db->prompts.QueueResult(prCancel);
+    PressKey(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认退出系统吗?"}));
+    EXPECT_TRUE(window->isVisible());
+    db->prompts.QueueResult(prOK);
+    PressKey(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(DeskWindow, MapKeysAndMouse)
+{
+    // Four tiles to a row at this width? Count them from the layout.
+    const int columns = TileColumns(window->sb_Table->viewport()->width(), 6);
+    ClickTile("A1");
+    EXPECT_EQ(gSelectedTile, 0);
+    EXPECT_EQ(window->MapPopupMenu(), window->pop_POSItem);
+    PressKey(window->sb_Table, Qt::Key_Right);
+    EXPECT_EQ(gSelectedTile, 1);
+    PressKey(window->sb_Table, Qt::Key_Left);
+    PressKey(window->sb_Table, Qt::Key_Left);
+    EXPECT_EQ(gSelectedTile, 0);
+    PressKey(window->sb_Table, Qt::Key_Down);
+    EXPECT_EQ(gSelectedTile, qMin(columns, 9));
+
+    // A click on empty space deselects and clears the current table.
+    QTest::mouseClick(window->imgView, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(window->imgView->width() - 3, window->imgView->height() - 3));
+    EXPECT_EQ(gSelectedTile, -1);
+    EXPECT_EQ(window->MapPopupMenu(), window->pop_POSNil);
+    EXPECT_TRUE(gCurTableInfo.TableId.isEmpty());
+    EXPECT_EQ(gCurTableInfo.LinkMark, "*");
+    EXPECT_TRUE(window->lbl2->text().isEmpty());
+
+    // Selecting a linked table in the plain view lights its whole link group, the others
+    // purple.
+    auto hasPurple = [&](const QString &id) {
+        const QRect r = Tile(id).Rect.ToQRect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (window->MapBitmap.pixel(x, y) == qRgb(0x80, 0, 0x80))
+                    return true;
+        return false;
+    };
+    ClickTile("B1");
+    EXPECT_TRUE(hasPurple("B2"));
+    EXPECT_FALSE(hasPurple("B1"));
+    ClickTile("A1");
+    EXPECT_FALSE(hasPurple("B2"));
+    window->tc_Table->setCurrentIndex(3);
+    window->SelectTableTile("B1");
+    EXPECT_FALSE(hasPurple("B2")); // the linked-bill view lights the selected tile alone
+}
+
+TEST_F(DeskWindow, TableDetailsAndMenu)
+{
+    window->SelectTableTile("A2");
+    EXPECT_EQ(window->lbl1->text(), "[001] 大厅");
+    EXPECT_EQ(window->lbl2->text(), "[A2] 二号桌");
+    EXPECT_EQ(window->lbl3->text(), "0.00");
+    EXPECT_EQ(window->lbl4->text(), "0");
+    EXPECT_EQ(window->lbl5->text(), "3/4");
+    EXPECT_EQ(window->lbl6->text(), "占用");
+    EXPECT_EQ(window->lbl7->text(), Tile("A2").OpenTime.mid(2));
+    EXPECT_EQ(window->lbl8->text(), "01小时05分");
+    EXPECT_EQ(window->lbl10->text(), "靠窗");
+    EXPECT_EQ(window->lbl9->text(), "76.00");
+    EXPECT_EQ(window->Label_Yjje->text(), "100");
+    EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 1); // the pending line is not listed
+    EXPECT_TRUE(window->TableMenuItem("加　　单")->isEnabled());
+    EXPECT_FALSE(window->TableMenuItem("开　　单")->isEnabled());
+    EXPECT_FALSE(window->TableMenuItem("餐台状态")->isEnabled());
+
+    window->SelectTableTile("A1");
+    EXPECT_EQ(window->lbl4->text(), "1");
+    EXPECT_EQ(window->lbl5->text(), "0/4");
+    EXPECT_TRUE(window->lbl7->text().isEmpty());
+    EXPECT_TRUE(window->lbl9->text().isEmpty());
+    EXPECT_TRUE(window->Label_Yjje->text().isEmpty());
+    EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 0);
+    EXPECT_TRUE(window->TableMenuItem("开　　单")->isEnabled());
+    EXPECT_FALSE(window->TableMenuItem("结　　账")->isEnabled());
+
+    window->SelectTableTile("A4");
+    EXPECT_TRUE(window->TableMenuItem("餐台状态")->isEnabled());
+    EXPECT_FALSE(window->TableMenuItem("开　　单")->isEnabled());
+    EXPECT_TRUE(window->TableMenuItem("团体开单")->isEnabled());
+}
