@@ -1,0 +1,91 @@
+// The sub-bill strip of a shared table on the main window.
+#include "desk/standins.h"
+#include "tests/desk/deskwindow.h"
+#include "tests/desk/keys.h"
+
+#include <QLabel>
+#include <QMenu>
+
+#include "foundation/housegrid.h"
+
+TEST_F(DeskWindow, SharedTableOpensItsStrip)
+{
+    window->SelectTableTile("S1");
+    ASSERT_FALSE(window->img_Join->isHidden());
+    ASSERT_EQ(window->StripTiles.size(), 3);
+    EXPECT_EQ(window->StripIndex, 0);
+    EXPECT_EQ(gCurTableInfo.BillId, "BI01261214002");
+    EXPECT_EQ(gCurTableInfo.TableName, "散座");
+    EXPECT_EQ(window->lbl2->text(), "[S1] 散座");
+    EXPECT_EQ(window->lbl5->text(), "2/10");
+    EXPECT_EQ(window->lbl9->text(), "50.00");
+    EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 2);
+    EXPECT_EQ(window->img_Join->size(), QSize(3 * 117 + 9 + 16, 92 + 16));
+    // The strip lies just below the tile.
+    EXPECT_EQ(window->img_Join->y(), Tile("S1").Rect.Bottom - window->sb_Table->VertPosition() + 1);
+
+    // Right moves along the strip; the new-sub-bill tile shows an empty bill.
+    PressKey(window->sb_Table, Qt::Key_Right);
+    PressKey(window->sb_Table, Qt::Key_Right);
+    EXPECT_EQ(window->StripIndex, 2);
+    EXPECT_EQ(gCurTableInfo.TableName, "散座+2");
+    EXPECT_EQ(window->lbl5->text(), "0/10");
+    EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 0);
+    EXPECT_TRUE(window->TableMenuItem("开　　单")->isEnabled());
+    PressKey(window->sb_Table, Qt::Key_Right);
+    EXPECT_EQ(window->StripIndex, 2);
+
+    // Its default action opens a new sub-bill on the table.
+    Record(1, 0);
+    Record(2, 0);
+    PressKey(window->sb_Table, Qt::Key_Return);
+    EXPECT_EQ(calls, QStringList({"1:S1"}));
+    const QPoint firstTile(8 + 9 + 20, 8 + 9 + 20);
+    QTest::mouseClick(window->img_Join, Qt::LeftButton, Qt::NoModifier, firstTile);
+    QTest::mouseDClick(window->img_Join, Qt::LeftButton, Qt::NoModifier, firstTile);
+    EXPECT_EQ(window->StripIndex, 0);
+    EXPECT_EQ(calls.last(), "2:BI01261214002") << calls.join(" ").toStdString();
+
+    // Another station adds a sub-bill: the strip is rebuilt with the same tile selected.
+    PressKey(window->sb_Table, Qt::Key_Right);
+    QSqlDatabase other = db->database.open();
+    execOrFail(other, "insert into BillInfo (bID, bTableID, bTableName, bManNum, bInRoom, bInTime, bSubTableID)"
+                      " values ('BI6', 'S1', '散座+2', 1, 1, '2026-12-14 11:00', 2)");
+    StandIn::NotifyTablesChanged("'S1',");
+    EXPECT_FALSE(window->img_Join->isHidden());
+    EXPECT_EQ(window->StripTiles.size(), 4);
+    EXPECT_EQ(window->StripIndex, 1);
+    EXPECT_EQ(gCurTableInfo.BillId, "BI01261214003");
+    EXPECT_EQ(Tile("S1").SubBillCount, 3);
+
+    // When its last bill is gone the strip closes.
+    execOrFail(other, "update BillInfo set bInRoom = 0 where bTableID = 'S1'");
+    StandIn::NotifyTablesChanged("'S1',");
+    EXPECT_TRUE(window->img_Join->isHidden());
+
+    // PgDn hides it too (and moves to the next tab).
+    window->tc_Table->setCurrentIndex(0);
+    execOrFail(other, "update BillInfo set bInRoom = 1 where bID = 'BI6'");
+    execOrFail(other, "update BillInfo set bInRoom = 1 where bID = 'BI01261214002'");
+    window->RedrawTableMap();
+    window->SelectTableTile("S1");
+    ASSERT_FALSE(window->img_Join->isHidden());
+    PressKey(window.get(), Qt::Key_PageDown);
+    EXPECT_TRUE(window->img_Join->isHidden());
+    EXPECT_EQ(window->tc_Table->currentIndex(), 1);
+}
+
+TEST_F(DeskWindow, LinkedSubBillsLightTogether)
+{
+    QSqlDatabase other = db->database.open();
+    execOrFail(other, "update BillInfo set bUseUnite = 'M', bMDocNo = 'BI01261214002' where bTableID = 'S1'");
+    window->RedrawTableMap();
+    EXPECT_EQ(Tile("S1").LinkedSubBillCount, 2);
+    window->SelectTableTile("S1");
+    const TRect second = window->StripTiles[1].Rect;
+    bool grey = false;
+    for (int y = second.Top; y < second.Bottom && !grey; ++y)
+        for (int x = second.Left; x < second.Right && !grey; ++x)
+            grey = window->StripBitmap.pixel(x, y) == qRgb(0x58, 0x58, 0x58);
+    EXPECT_TRUE(grey);
+}
