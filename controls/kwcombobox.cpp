@@ -57,6 +57,9 @@ TKWCustomComboBox::TKWCustomComboBox(QWidget *parent)
     , m_caption(new TKWCaptionLabel(this))
 {
     setStyle(ComboStyle());
+    // Entries added to an empty combo leave it without a selection (Qt would select the first
+    // one unless a placeholder is set); the placeholder itself is never drawn.
+    setPlaceholderText(QStringLiteral(" "));
     SetStyle(csDropDown);
     resize(120, height());
     connect(this, &QComboBox::activated, this, [this] {

@@ -110,3 +110,12 @@ QList<QTreeWidgetItem *> TKWCustomTreeView::FlatNodes() const
         nodes.append(*it);
     return nodes;
 }
+
+QTreeWidgetItem *FindTreeNodeByStateIndex(const TKWCustomTreeView *tree, int value)
+{
+    const QList<QTreeWidgetItem *> nodes = tree->FlatNodes();
+    for (QTreeWidgetItem *node : nodes)
+        if (NodeStateIndex(node) == value)
+            return node;
+    return nodes.value(0);
+}

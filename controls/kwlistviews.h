@@ -52,6 +52,10 @@ private:
     bool m_bordered = true;
 };
 
+// The first node, in the tree's flat order, whose state index is `value`; the tree's first
+// node when none is (null in an empty tree).
+QTreeWidgetItem *FindTreeNodeByStateIndex(const TKWCustomTreeView *tree, int value);
+
 class TKWTreeView : public TKWCustomTreeView {
     Q_OBJECT
 public:

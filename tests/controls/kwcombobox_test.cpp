@@ -47,6 +47,8 @@ TEST_F(ComboBox, ValuesAreReadByIndexAndOutOfRangeReadsEmpty)
     combo->AddItemEx("无值"); // an entry without a value: the lists part company
     combo->AddItemEx("热菜&01");
     EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->ItemIndex(), -1); // filling selects nothing
+    EXPECT_EQ(combo->Text(), "");
     EXPECT_EQ(combo->ItemsEx(), QStringList({"%", "01"}));
     combo->SetItemIndex(1);
     EXPECT_EQ(combo->ItemEx(combo->ItemIndex()), "01");
