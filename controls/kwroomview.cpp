@@ -2,6 +2,7 @@
 
 #include "controls/kwlistviews.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -52,8 +53,23 @@ void TKWRoomView::SetBackColor(TColor color)
     setPalette(colours);
 }
 
+void TKWRoomView::syncSize()
+{
+    // Qt holds back the resize of a hidden widget until it shows; the bitmap must follow the
+    // client width as soon as the view is given its size, so the held-back resize runs now.
+    // The box lays out its viewport; the viewport's resize is what reaches resizeEvent.
+    for (QWidget *w : {static_cast<QWidget *>(this), viewport()}) {
+        if (!w->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        w->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resize(w->size(), QSize());
+        QCoreApplication::sendEvent(w, &resize);
+    }
+}
+
 QPainter *TKWRoomView::GetCanvas()
 {
+    syncSize();
     if (!m_canvas.isActive() && !m_bitmap.isNull()) {
         m_canvas.begin(&m_bitmap);
         m_canvas.setFont(m_canvasFont);
@@ -96,6 +112,7 @@ void TKWRoomView::Clear()
 
 void TKWRoomView::SetViewHeight(int height)
 {
+    syncSize();
     if (height == m_viewHeight)
         return;
     m_viewHeight = height;
@@ -128,6 +145,7 @@ void TKWRoomView::EndUpdate()
 
 void TKWRoomView::UpdateImage()
 {
+    syncSize();
     endCanvas();
     m_brush = KWColor(m_backColor);
     // Implicit sharing: the picture is a copy that later drawing detaches from.

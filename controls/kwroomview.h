@@ -89,6 +89,7 @@ protected:
 private:
     friend class TKWRoomImage;
     bool isValidIndex(int index) const { return index >= 0 && index < m_items.size(); }
+    void syncSize();
     void endCanvas();
     void resizeBitmap(int width, int height);
     void fitContent();

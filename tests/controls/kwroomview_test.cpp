@@ -181,3 +181,14 @@ TEST_F(RoomView, WidgetsPutIntoTheContentScrollWithIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RoomView, AViewSizedBeforeItIsShownDrawsAcrossItsClientWidth)
+{
+    fill(1); // the form is not shown: Qt has not delivered the view's resize yet
+    EXPECT_EQ(view->BitmapSize().width(), view->viewport()->width());
+    EXPECT_GT(view->BitmapSize().width(), 185);
+}
+
+} // namespace

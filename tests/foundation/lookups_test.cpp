@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+
 namespace {
 
 void Exec(const QString &sql)
@@ -228,6 +230,7 @@ TEST_F(LoginSlot, TwoProgramsRacingNeverBothGetASlot)
     const TConnectionSettings settings = global.Settings();
     QSet<int> won[2];
     QString failures[2];
+    std::latch bothDone(2); // a program that ends early would free its slots for the other
     auto program = [&](int index) {
         const QString name = QStringLiteral("program_%1").arg(index);
         try {
@@ -242,6 +245,7 @@ TEST_F(LoginSlot, TwoProgramsRacingNeverBothGetASlot)
         } catch (const std::exception &e) {
             failures[index] = QString::fromStdString(e.what());
         }
+        bothDone.arrive_and_wait();
         CloseConnection(name);
     };
     QThread *a = QThread::create(program, 0);
