@@ -25,6 +25,9 @@ protected:
         });
     }
 
+    // The view goes first: its OnClearItems handlers still reach this fixture's records.
+    ~RoomView() override { delete view; }
+
     void fill(int count)
     {
         for (int i = 0; i < count; ++i) {

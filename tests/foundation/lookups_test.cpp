@@ -2,6 +2,7 @@
 #include "foundation/lookups.h"
 #include "foundation/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
+#include "tests/support/threads.h"
 
 #include <QGuiApplication>
 #include <QSet>
@@ -231,31 +232,24 @@ TEST_F(LoginSlot, TwoProgramsRacingNeverBothGetASlot)
     QSet<int> won[2];
     QString failures[2];
     std::latch bothDone(2); // a program that ends early would free its slots for the other
-    auto program = [&](int index) {
+    auto slot = [](int i) { return QStringLiteral("Tavrin_CyFrnt%1").arg(i, 4, 10, QChar('0')); };
+    RunOnThreads(2, [&](int index) {
         const QString name = QStringLiteral("program_%1").arg(index);
         try {
             QSqlDatabase db = OpenConnection(settings, name);
             for (int i = 0; i < kSlots; ++i)
-                if (IsLoginSlotFreeOn(db, QStringLiteral("Tavrin_CyFrnt%1").arg(i, 4, 10, QChar('0'))))
+                if (IsLoginSlotFreeOn(db, slot(i)))
                     won[index].insert(i);
             // Each program keeps what it won while its connection lives.
             for (int i : std::as_const(won[index]))
-                if (!IsLoginSlotFreeOn(db, QStringLiteral("Tavrin_CyFrnt%1").arg(i, 4, 10, QChar('0'))))
+                if (!IsLoginSlotFreeOn(db, slot(i)))
                     failures[index] += QStringLiteral("lost %1 ").arg(i);
         } catch (const std::exception &e) {
             failures[index] = QString::fromStdString(e.what());
         }
         bothDone.arrive_and_wait();
         CloseConnection(name);
-    };
-    QThread *a = QThread::create(program, 0);
-    QThread *b = QThread::create(program, 1);
-    a->start();
-    b->start();
-    a->wait();
-    b->wait();
-    delete a;
-    delete b;
+    });
 
     EXPECT_EQ(failures[0], "");
     EXPECT_EQ(failures[1], "");
