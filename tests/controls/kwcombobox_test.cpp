@@ -2,6 +2,7 @@
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -151,6 +152,18 @@ TEST_F(ComboBox, FocusedFaceAndArrowBoxTakeTheFocusColour)
     // The arrow: a black triangle pointing down in the middle of the box.
     const int c = box.left() + box.width() / 2;
     EXPECT_EQ(QColor(focused.pixel(c - 1, box.top() + combo->height() / 2 - 2)), QColor(Qt::black));
+}
+
+TEST_F(ComboBox, ClickingTheArrowBoxOfAnEditableComboDropsTheList)
+{
+    combo->addItems({"一", "二"});
+    showForm();
+    QTest::mouseClick(combo, Qt::LeftButton, {}, combo->ArrowBox().center());
+    ASSERT_NE(combo->view(), nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
+    QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(10, combo->height() / 2));
+    EXPECT_FALSE(combo->view()->isVisible()); // the text part is for typing
 }
 
 } // namespace
