@@ -47,8 +47,11 @@ TEST_F(ProtectedSettingsTest, PlainValuesReadUnchanged)
 TEST_F(ProtectedSettingsTest, TamperedOrForeignValuesFailClearly)
 {
     const QString stored = ProtectSetting("qemvor");
-    QString flipped = stored;
-    flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == u'A' ? u'B' : u'A';
+    // Alter one byte of the sealed value (not a base64 padding bit, which decodes the same).
+    const QString marker = "enc:v1:";
+    QByteArray sealed = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
+    sealed[sealed.size() - 1] = static_cast<char>(sealed[sealed.size() - 1] ^ 0x01);
+    const QString flipped = marker + QString::fromLatin1(sealed.toBase64());
     EXPECT_THROW(UnprotectSetting(flipped), ProtectedSettingError);
     EXPECT_THROW(UnprotectSetting("enc:v1:abc"), ProtectedSettingError);
     EXPECT_THROW(UnprotectSetting("enc:v1:!!not base64!!"), ProtectedSettingError);
