@@ -77,6 +77,7 @@ TEST(ProtectedSettingsKeyPath, LiesInTheRestaurantProgramsFolder)
 {
     EXPECT_EQ(ProtectedSettingsKeyPath("/opt/hall/HallDesk"), "/opt/hall/protected.key");
     EXPECT_EQ(ProtectedSettingsKeyPath("/opt/hall/MSDE/HallDbTool"), "/opt/hall/protected.key");
+    EXPECT_EQ(ProtectedSettingsKeyPath("/opt/hall/MSDE/Binn/Sqlservr"), "/opt/hall/protected.key");
 }
 
 } // namespace
