@@ -97,9 +97,9 @@ void TEngineControl::RenState(int state)
 {
     m_config.Run.State = state;
     if (state == esStarting)
-        m_stateTimer.start(kStartTimeoutMs);
+        m_stateTimer.start(StartTimeoutMs);
     else if (state == esStopping)
-        m_stateTimer.start(kStopTimeoutMs);
+        m_stateTimer.start(StopTimeoutMs);
     else
         m_stateTimer.stop();
     emit stateChanged(state);

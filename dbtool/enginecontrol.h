@@ -46,9 +46,10 @@ public:
     bool Connected() const;
     QString TestConnectionName() const { return m_testConnection; }
 
-    // How long a start or a stop may wait for the engine's report before it is ended by force.
-    static constexpr int kStartTimeoutMs = 120000;
-    static constexpr int kStopTimeoutMs = 30000;
+    // How long a start (the first one initialises the cluster) or a stop may wait for the
+    // engine's report before the engine is ended by force and the state returns to stopped.
+    int StartTimeoutMs = 120000;
+    int StopTimeoutMs = 30000;
 
 signals:
     void stateChanged(int state);

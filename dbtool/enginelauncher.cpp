@@ -52,6 +52,23 @@ bool WriteServerFile(const QString &path, const QByteArray &content, std::option
     return true;
 }
 
+// The first folder above `path` that the server's account cannot pass through; empty when
+// it can reach the path.
+QString UnreachableFolder(const QString &path, uint uid, uint gid)
+{
+    for (QString dir = QFileInfo(path).absolutePath();; dir = QFileInfo(dir).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(dir).constData(), &st) == 0) {
+            const bool passes = (st.st_mode & S_IXOTH) || (st.st_uid == uid && (st.st_mode & S_IXUSR))
+                                || (st.st_gid == gid && (st.st_mode & S_IXGRP));
+            if (!passes)
+                return dir;
+        }
+        if (dir == QLatin1String("/"))
+            return {};
+    }
+}
+
 } // namespace
 
 TLauncherOptions ParseLauncherArguments(const QStringList &arguments)
@@ -315,6 +332,13 @@ int TEngineLauncher::Run()
         return fail();
     }
     const QString cluster = EngineClusterPath(m_options.masterDb);
+    if (m_serverUid) {
+        const QString blocked = UnreachableFolder(cluster, *m_serverUid, m_serverGid);
+        if (!blocked.isEmpty()) {
+            Log(clRed, QStringLiteral("postgres 用户无法进入文件夹 %1, SQLServer 无法启动.").arg(blocked));
+            return fail();
+        }
+    }
     if (!QFileInfo::exists(cluster + QStringLiteral("/PG_VERSION")) && !InitCluster(cluster))
         return fail();
     if (m_stopping)

@@ -197,6 +197,71 @@ TEST_F(EngineControlTest, ARestartedManagerFindsItsRunningEngine)
     EXPECT_FALSE(EngineAlive(config.AliveMarkPath()));
 }
 
+TEST_F(EngineControlTest, StopWithoutATestConnectionEndsTheWholeServerByForce)
+{
+    {
+        TEngineControl &first = makeControl();
+        ASSERT_EQ(first.OpenBlock(), TEngineBlock::obCreated);
+        first.Start();
+        ASSERT_TRUE(waitForState(esRunning)) << log.join('\n').toStdString();
+        first.CloseBlock(false);
+        control.reset();
+    }
+    // A manager whose connection test fails (here: it looks on another port) still counts the
+    // engine as running, but cannot ask it to shut down.
+    const int enginePort = port;
+    config.Server.Port = FreePort();
+    log.clear();
+    TEngineControl &second = makeControl();
+    ASSERT_EQ(second.OpenBlock(), TEngineBlock::obOpened);
+    ASSERT_TRUE(waitForState(esRunning, 30000));
+    EXPECT_TRUE(logHas("测试连接失败, 部分功能将无法启动.")) << log.join('\n').toStdString();
+    EXPECT_TRUE(logHas("连接方法 2 失败."));
+    EXPECT_FALSE(second.Connected());
+    QString error;
+    EXPECT_FALSE(second.RunSql("select 1", &error));
+    EXPECT_EQ(error, "没有与数据库建立ADO连接.");
+
+    second.Stop();
+    EXPECT_EQ(second.State(), esStopped);
+    EXPECT_TRUE(logHas("运行关闭SQL语句错误：没有与数据库建立ADO连接."));
+    EXPECT_TRUE(logHas("进程模式强制结束SQL."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !PortAnswers(enginePort); }, 5000));
+    EXPECT_FALSE(EngineAlive(config.AliveMarkPath()));
+}
+
+TEST_F(EngineControlTest, AnEngineThatNeverReportsTimesOut)
+{
+    // An engine program that ends at once without a word.
+    const QString fake = msde() + "Binn/Sqlservr";
+    QFile::remove(fake);
+    QFile script(fake);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 0\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    TEngineControl &c = makeControl();
+    c.StartTimeoutMs = 1500;
+    ASSERT_EQ(c.OpenBlock(), TEngineBlock::obCreated);
+    c.Start();
+    EXPECT_EQ(c.State(), esStarting);
+    ASSERT_TRUE(waitForState(esStopped, 10000));
+    EXPECT_TRUE(logHas("SQLServer 启动超时, 强制结束."));
+}
+
+TEST_F(EngineControlTest, AClusterTheServerAccountCannotReachFailsClearly)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the server runs as another account only under root";
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    TEngineControl &c = makeControl();
+    ASSERT_EQ(c.OpenBlock(), TEngineBlock::obCreated);
+    c.Start();
+    ASSERT_TRUE(waitForState(esStopped, 30000));
+    EXPECT_TRUE(logHas(QStringLiteral("postgres 用户无法进入文件夹 %1").arg(dir.path())))
+        << log.join('\n').toStdString();
+}
+
 TEST_F(EngineControlTest, ATakenPortFailsClearly)
 {
     QTcpServer squatter;
