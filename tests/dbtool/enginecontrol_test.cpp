@@ -2,17 +2,14 @@
 // temporary program folder, on a free port and under an instance name of their own.
 #include "dbtool/enginecontrol.h"
 #include "dbtool/engineconnection.h"
+#include "tests/dbtool/programfolder.h"
 #include "tests/support/gtestqt.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,54 +20,17 @@
 
 namespace {
 
-int FreePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
-
-bool PortAnswers(int port)
-{
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, quint16(port));
-    return s.waitForConnected(500);
-}
-
 class EngineControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        // The server runs as the postgres user, which must reach the cluster.
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        QDir(dir.path()).mkpath(QStringLiteral("MSDE/Binn"));
-        QDir(dir.path()).mkpath(QStringLiteral("MSDE/Data"));
-        QDir(dir.path()).mkpath(QStringLiteral("MSDE/Log"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_ENGINE_LAUNCHER), msde() + QStringLiteral("Binn/Sqlservr")));
-        port = FreePort();
-        instance = QStringLiteral("T%1").arg(QRandomGenerator::global()->bounded(100000000));
-        QFile ini(msde() + QStringLiteral("Config.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[SQLServerConfig]\nName=%1\nPort=%2\n").arg(instance).arg(port).toUtf8());
-        ini.close();
-        config.InitEnginePaths(msde() + QStringLiteral("HallDbTool"));
-        config.LoadConfig();
+        ASSERT_TRUE(folder.isValid());
+        config = folder.writeConfig();
+        port = folder.port;
     }
+    void TearDown() override { control.reset(); }
 
-    void TearDown() override
-    {
-        control.reset();
-        // Whatever a failed test left running goes down with the folder.
-        QFile mark(config.AliveMarkPath());
-        if (EngineAlive(config.AliveMarkPath()) && mark.open(QIODevice::ReadOnly)) {
-            const int pid = mark.readAll().trimmed().toInt();
-            if (pid > 1)
-                ::kill(-pid, SIGKILL);
-        }
-    }
-
-    QString msde() const { return dir.path() + QStringLiteral("/MSDE/"); }
+    QString msde() const { return folder.msde(); }
 
     TEngineControl &makeControl()
     {
@@ -88,15 +48,8 @@ protected:
     {
         return std::any_of(log.begin(), log.end(), [&](const QString &l) { return l.contains(text); });
     }
-    int launcherPid() const
-    {
-        QFile mark(config.AliveMarkPath());
-        return mark.open(QIODevice::ReadOnly) ? mark.readAll().trimmed().toInt() : 0;
-    }
-
-    QTemporaryDir dir{QStringLiteral("/tmp/halleng-XXXXXX")};
+    TestProgramFolder folder;
     int port = 0;
-    QString instance;
     TEngineConfig config;
     std::unique_ptr<TEngineControl> control;
     QStringList log;
@@ -148,7 +101,7 @@ TEST_F(EngineControlTest, AKilledEngineIsSeenAndNothingOfItIsLeft)
     ASSERT_EQ(c.OpenBlock(), TEngineBlock::obCreated);
     c.Start();
     ASSERT_TRUE(waitForState(esRunning)) << log.join('\n').toStdString();
-    const int pid = launcherPid();
+    const int pid = folder.launcherPid();
     ASSERT_GT(pid, 1);
 
     // The launcher dies without a word: the alive probe notices within a second or two.
@@ -253,12 +206,12 @@ TEST_F(EngineControlTest, AClusterTheServerAccountCannotReachFailsClearly)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the server runs as another account only under root";
-    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
     TEngineControl &c = makeControl();
     ASSERT_EQ(c.OpenBlock(), TEngineBlock::obCreated);
     c.Start();
     ASSERT_TRUE(waitForState(esStopped, 30000));
-    EXPECT_TRUE(logHas(QStringLiteral("postgres 用户无法进入文件夹 %1").arg(dir.path())))
+    EXPECT_TRUE(logHas(QStringLiteral("postgres 用户无法进入文件夹 %1").arg(folder.path())))
         << log.join('\n').toStdString();
 }
 

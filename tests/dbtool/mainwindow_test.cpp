@@ -6,6 +6,7 @@
 #include "dbtool/mainwindow.h"
 #include "dbtool/managerinstance.h"
 #include "dbtool/tools.h"
+#include "tests/dbtool/programfolder.h"
 #include "tests/support/gtestqt.h"
 
 #include <QDir>
@@ -25,9 +26,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,14 +39,8 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
-        for (const char *sub : {"MSDE/Binn", "MSDE/Data", "MSDE/Log", "MSDE/Tools"})
-            QDir(dir.path()).mkpath(QString::fromLatin1(sub));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_ENGINE_LAUNCHER), msde() + "Binn/Sqlservr"));
-        QTcpServer probe;
-        probe.listen(QHostAddress::AnyIPv4, 0);
-        port = probe.serverPort();
-        instance = QStringLiteral("W%1").arg(QRandomGenerator::global()->bounded(100000000));
+        ASSERT_TRUE(folder.isValid());
+        QDir(folder.msde()).mkpath("Tools");
         SetDbToolMessageHook([this](TBoxKind kind, const QString &caption, const QString &text) {
             boxes.append({kind, caption, text});
             return answer;
@@ -57,31 +50,17 @@ protected:
     {
         window.reset();
         SetDbToolMessageHook({});
-        TEngineConfig c;
-        c.InitEnginePaths(msde() + "HallDbTool");
-        c.LoadConfig();
-        QFile mark(c.AliveMarkPath());
-        if (EngineAlive(c.AliveMarkPath()) && mark.open(QIODevice::ReadOnly))
-            ::kill(-mark.readAll().trimmed().toInt(), SIGKILL);
     }
-    QString msde() const { return dir.path() + "/MSDE/"; }
+    QString msde() const { return folder.msde(); }
     TMain &open(const QByteArray &admin)
     {
-        QFile ini(msde() + "Config.ini");
-        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[SQLServerConfig]\nName=%1\nPort=%2\n[AdminConfig]\n").arg(instance).arg(port).toUtf8()
-                  + admin);
-        ini.close();
-        config.InitEnginePaths(msde() + "HallDbTool");
-        config.LoadConfig();
+        config = folder.writeConfig(admin);
         window = std::make_unique<TMain>(config, QString());
         return *window;
     }
     QString logText() const { return window->LogView()->toPlainText(); }
 
-    QTemporaryDir dir{QStringLiteral("/tmp/hallwin-XXXXXX")};
-    int port = 0;
-    QString instance;
+    TestProgramFolder folder;
     TEngineConfig config;
     std::unique_ptr<TMain> window;
     QList<Box> boxes;
@@ -143,7 +122,7 @@ TEST_F(MainWindowTest, ClosingHidesAndOnlyAnAnsweredExitEnds)
 TEST_F(MainWindowTest, SettingsSaveChecksThePortThenEndsTheManager)
 {
     TMain &w = open("AutoStart=0\n");
-    EXPECT_EQ(w.Edit1Box()->text(), instance);
+    EXPECT_EQ(w.Edit1Box()->text(), folder.instance);
     w.Edit2Box()->setText("1433");
     w.Edit2Exit();
     ASSERT_EQ(boxes.size(), 1);
