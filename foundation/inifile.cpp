@@ -102,15 +102,16 @@ TIniFile::Section *FindIn(QList<TIniFile::Section> &sections, const QString &nam
 
 TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName) {}
 
-void TIniFile::Refresh() const
+bool TIniFile::Refresh() const
 {
     const QByteArray stamp = FileStamp(m_fileName);
     if (stamp == m_stamp && !m_sections.isEmpty())
-        return;
+        return true;
     QFile file(m_fileName);
-    m_sections = file.open(QIODevice::ReadOnly) ? Parse(DecodeIniText(file.readAll()))
-                                                : QList<Section>{Section{}};
+    const bool readable = file.open(QIODevice::ReadOnly);
+    m_sections = readable ? Parse(DecodeIniText(file.readAll())) : QList<Section>{Section{}};
     m_stamp = stamp;
+    return readable || !file.exists();
 }
 
 const TIniFile::Section *TIniFile::FindSection(const QString &section) const
@@ -169,7 +170,8 @@ bool TIniFile::Update(const std::function<bool(QList<Section> &)> &change)
     if (!lock.tryLock(kLockWaitMs))
         return false;
     m_stamp.clear(); // read what is on disk now, whatever the cache says
-    Refresh();
+    if (!Refresh())
+        return false; // a file that cannot be read is never replaced by one key
     if (!change(m_sections))
         return true;
     QSaveFile out(m_fileName);

@@ -148,4 +148,15 @@ TEST_F(IniFileTest, AWriteThatCannotHappenIsReported)
     EXPECT_FALSE(ini.WriteString("S", "K", "v"));
 }
 
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplacedByOneKey)
+{
+    writeRaw("[S]\nOther=1\n");
+    QFile::setPermissions(path(), QFileDevice::Permissions());
+    QFile probe(path());
+    if (probe.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "root reads any file";
+    TIniFile locked(path());
+    EXPECT_FALSE(locked.WriteString("S", "K", "v"));
+}
+
 } // namespace
