@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -95,7 +96,11 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, QWidget *parent)
     PageControl1 = new QTabWidget(central);
     PageControl1->addTab(BuildLogPage(), QStringLiteral("日志"));
     PageControl1->addTab(BuildToolsPage(), QStringLiteral("工具"));
-    PageControl1->addTab(BuildSettingsPage(), QStringLiteral("设置"));
+    auto *settingsScroll = new QScrollArea(PageControl1);
+    settingsScroll->setWidgetResizable(true);
+    settingsScroll->setFrameShape(QFrame::NoFrame);
+    settingsScroll->setWidget(BuildSettingsPage());
+    PageControl1->addTab(settingsScroll, QStringLiteral("设置"));
     PageControl1->addTab(BuildAboutPage(), QStringLiteral("关于"));
     layout->addWidget(PageControl1, 1);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
@@ -132,16 +137,16 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, QWidget *parent)
     statusBar()->addWidget(m_aboutPanel);
 
     // 3.-4. Pages and the first log line.
-    SetTabShown(PageControl1->widget(0), QStringLiteral("日志"), m_config.Admin.ShowLog);
+    SetTabShown(PageControl1->widget(0), m_config.Admin.ShowLog);
     m_logView->clear();
     m_engine->ShowLogLine(clBlue, QStringLiteral("  VSQLAdmin 管理器在 ")
                                       + m_config.Run.StartTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                       + QStringLiteral(" 启动."));
-    SetTabShown(m_toolsPage, QStringLiteral("工具"), m_config.Admin.ShowTool);
-    SetTabShown(m_settingsPage, QStringLiteral("设置"), m_config.Admin.ShowConfig);
+    SetTabShown(m_toolsPage, m_config.Admin.ShowTool);
+    SetTabShown(m_settingsPage, m_config.Admin.ShowConfig);
     if (m_config.Admin.ShowConfig)
         FillSettingsPage();
-    SetTabShown(m_aboutPage, QStringLiteral("关于"), m_config.Admin.ShowAbout);
+    SetTabShown(m_aboutPage, m_config.Admin.ShowAbout);
     statusBar()->setVisible(m_config.Admin.ShowStatus);
 
     // 5. Tray icon.
@@ -267,7 +272,7 @@ QWidget *TMain::BuildSettingsPage()
         auto *grid = new QGridLayout(group);
         for (int i = 0; i < boxes.size(); ++i) {
             auto *box = new QCheckBox(boxes[i].first, group);
-            grid->addWidget(box, i / 4, i % 4);
+            grid->addWidget(box, i / 3, i % 3);
             m_boxes.append({box, boxes[i].second});
         }
     };
@@ -370,9 +375,13 @@ void TMain::RegisterHotKeys()
     m_engine->ShowLogLine(clRed, QStringLiteral("  HotKey    不能注册热键 Win + F9 (显示管理器)."));
 }
 
-void TMain::SetTabShown(QWidget *page, const QString &, bool shown)
+void TMain::SetTabShown(QWidget *page, bool shown)
 {
-    PageControl1->setTabVisible(PageControl1->indexOf(page), shown);
+    // A page may sit inside a scroll area that is the tab itself.
+    QWidget *tab = page;
+    while (tab && PageControl1->indexOf(tab) < 0)
+        tab = tab->parentWidget();
+    PageControl1->setTabVisible(PageControl1->indexOf(tab), shown);
 }
 
 void TMain::AddLogLine(TColor colour, const QString &line)
@@ -491,7 +500,7 @@ void TMain::UpDateABount(const TAboutResult &result)
 {
     if (!result.Success) {
         m_aboutPanel->setText(QStringLiteral("网站地址载入失败 :("));
-        SetTabShown(m_aboutPage, QString(), false);
+        SetTabShown(m_aboutPage, false);
         return;
     }
     m_aboutPanel->setText(QStringLiteral("网站: ") + result.WebAddress);
@@ -500,7 +509,7 @@ void TMain::UpDateABount(const TAboutResult &result)
     if (!result.Message.isEmpty())
         ABoutWebTitleChange(QStringLiteral("@:") + result.Message);
     if (m_config.Admin.ShowAbout) {
-        SetTabShown(m_aboutPage, QString(), true);
+        SetTabShown(m_aboutPage, true);
         for (int i = 0; i < PageControl1->count(); ++i)
             if (PageControl1->isTabVisible(i)) {
                 PageControl1->setCurrentIndex(i);

@@ -75,7 +75,7 @@ private:
     void BuildTray();
     void FillSettingsPage();
     void AddLogLine(TColor colour, const QString &line);
-    void SetTabShown(QWidget *page, const QString &caption, bool shown);
+    void SetTabShown(QWidget *page, bool shown);
     void UpDateABount(const TAboutResult &result);
     void ABoutWebTitleChange(const QString &title);
     void RegisterHotKeys();
