@@ -1,6 +1,7 @@
 #include "dbtool/aboutpage.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -49,6 +50,7 @@ TAboutResult ParseAboutPage(const QString &body, const QString &host)
 TGetABout::TGetABout(const QString &host, int port, QObject *parent)
     : QObject(parent), m_host(host), m_port(port), m_network(new QNetworkAccessManager(this))
 {
+    m_network->setProxy(QNetworkProxy::NoProxy); // straight to the about host, nowhere else
 }
 
 void TGetABout::Start()
