@@ -86,6 +86,7 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, QWidget *parent)
 {
     // 1. Made above the screen, so its first show is not seen.
     setWindowTitle(kCaption);
+    setWindowIcon(StateIcon(1));
     setMinimumSize(610, 430);
     resize(610, 430);
     move(0, -height() - 1);
