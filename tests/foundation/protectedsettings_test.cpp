@@ -48,7 +48,9 @@ TEST_F(ProtectedSettingsTest, TamperedOrForeignValuesFailClearly)
 {
     const QString stored = ProtectSetting("qemvor");
     QString flipped = stored;
-    flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == u'A' ? u'B' : u'A';
+    // A character in the middle: every bit of it counts (the last ones may be padding bits).
+    const qsizetype at = flipped.size() / 2;
+    flipped[at] = flipped[at] == u'A' ? u'B' : u'A';
     EXPECT_THROW(UnprotectSetting(flipped), ProtectedSettingError);
     EXPECT_THROW(UnprotectSetting("enc:v1:abc"), ProtectedSettingError);
     EXPECT_THROW(UnprotectSetting("enc:v1:!!not base64!!"), ProtectedSettingError);
