@@ -47,11 +47,10 @@ TEST_F(ProtectedSettingsTest, PlainValuesReadUnchanged)
 TEST_F(ProtectedSettingsTest, TamperedOrForeignValuesFailClearly)
 {
     const QString stored = ProtectSetting("qemvor");
-    // Alter one byte of the sealed value (not a base64 padding bit, which decodes the same).
-    const QString marker = "enc:v1:";
-    QByteArray sealed = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
-    sealed[sealed.size() - 1] = static_cast<char>(sealed[sealed.size() - 1] ^ 0x01);
-    const QString flipped = marker + QString::fromLatin1(sealed.toBase64());
+    QString flipped = stored;
+    // A character in the middle: every bit of it counts (the last ones may be padding bits).
+    const qsizetype at = flipped.size() / 2;
+    flipped[at] = flipped[at] == u'A' ? u'B' : u'A';
     EXPECT_THROW(UnprotectSetting(flipped), ProtectedSettingError);
     EXPECT_THROW(UnprotectSetting("enc:v1:abc"), ProtectedSettingError);
     EXPECT_THROW(UnprotectSetting("enc:v1:!!not base64!!"), ProtectedSettingError);
@@ -80,6 +79,7 @@ TEST(ProtectedSettingsKeyPath, LiesInTheRestaurantProgramsFolder)
 {
     EXPECT_EQ(ProtectedSettingsKeyPath("/opt/hall/HallDesk"), "/opt/hall/protected.key");
     EXPECT_EQ(ProtectedSettingsKeyPath("/opt/hall/MSDE/HallDbTool"), "/opt/hall/protected.key");
+    EXPECT_EQ(ProtectedSettingsKeyPath("/opt/hall/MSDE/Binn/Sqlservr"), "/opt/hall/protected.key");
 }
 
 } // namespace
