@@ -342,13 +342,19 @@ int THouseDialogs::Message(TPromptKind kind, const QString &text, const QString 
         mode = 4;
         break;
     case TPromptKind::Question:
-        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::No)
+        return QMessageBox::question(parent, caption, SystemBoxText(text),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                        == QMessageBox::Yes
                    ? prYes
                    : prNo;
+    case TPromptKind::WarningBox:
+        QMessageBox::warning(parent, caption, SystemBoxText(text));
+        return prOK;
+    case TPromptKind::ErrorBox:
+        QMessageBox::critical(parent, caption, SystemBoxText(text));
+        return prOK;
     default:
-        QMessageBox::information(parent, caption, text);
+        QMessageBox::information(parent, caption, SystemBoxText(text));
         return prOK;
     }
     // An error must not leave the person typing into nowhere: the focus comes back.

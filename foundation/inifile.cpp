@@ -1,48 +1,19 @@
 #include "foundation/inifile.h"
 
+#include "foundation/gbk.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <iconv.h>
 #include <sys/stat.h>
 
 namespace {
 
 // How long a writer waits for another program's write to finish.
 constexpr int kLockWaitMs = 10000;
-
-QString DecodeGbk(const QByteArray &bytes)
-{
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
-    QByteArray out(bytes.size() * 2 + 4, Qt::Uninitialized);
-    char *in = const_cast<char *>(bytes.constData());
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    char *outPtr = out.data();
-    size_t outLeft = static_cast<size_t>(out.size());
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
-            continue;
-        if (errno == E2BIG)
-            break; // cannot happen: GBK never more than doubles in UTF-8
-        // A byte that is not GBK either: keep going as a replacement character.
-        ++in;
-        --inLeft;
-        if (outLeft >= 3) {
-            memcpy(outPtr, "\xEF\xBF\xBD", 3);
-            outPtr += 3;
-            outLeft -= 3;
-        }
-    }
-    iconv_close(cd);
-    out.truncate(static_cast<qsizetype>(outPtr - out.data()));
-    return QString::fromUtf8(out);
-}
 
 QString DecodeIniText(QByteArray bytes)
 {
@@ -52,7 +23,7 @@ QString DecodeIniText(QByteArray bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    return DecodeGbk(bytes);
+    return FromGbk(bytes);
 }
 
 // Windows drops one pair of matching quotes around a value.
@@ -131,15 +102,16 @@ TIniFile::Section *FindIn(QList<TIniFile::Section> &sections, const QString &nam
 
 TIniFile::TIniFile(const QString &fileName) : m_fileName(fileName) {}
 
-void TIniFile::Refresh() const
+bool TIniFile::Refresh() const
 {
     const QByteArray stamp = FileStamp(m_fileName);
     if (stamp == m_stamp && !m_sections.isEmpty())
-        return;
+        return true;
     QFile file(m_fileName);
-    m_sections = file.open(QIODevice::ReadOnly) ? Parse(DecodeIniText(file.readAll()))
-                                                : QList<Section>{Section{}};
+    const bool readable = file.open(QIODevice::ReadOnly);
+    m_sections = readable ? Parse(DecodeIniText(file.readAll())) : QList<Section>{Section{}};
     m_stamp = stamp;
+    return readable || !file.exists();
 }
 
 const TIniFile::Section *TIniFile::FindSection(const QString &section) const
@@ -198,7 +170,8 @@ bool TIniFile::Update(const std::function<bool(QList<Section> &)> &change)
     if (!lock.tryLock(kLockWaitMs))
         return false;
     m_stamp.clear(); // read what is on disk now, whatever the cache says
-    Refresh();
+    if (!Refresh())
+        return false; // a file that cannot be read is never replaced by one key
     if (!change(m_sections))
         return true;
     QSaveFile out(m_fileName);

@@ -51,7 +51,8 @@ public:
     };
 
 private:
-    void Refresh() const;
+    // Brings the cache up to date; false when the file exists but cannot be read.
+    bool Refresh() const;
     bool Update(const std::function<bool(QList<Section> &)> &change);
     const Section *FindSection(const QString &section) const;
     const Line *FindLine(const QString &section, const QString &ident) const;

@@ -23,8 +23,8 @@ public:
                        ? prOK
                        : prCancel;
         case TPromptKind::Question:
-            return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No)
+            return QMessageBox::question(parent, caption, SystemBoxText(text),
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                            == QMessageBox::Yes
                        ? prYes
                        : prNo;
@@ -33,12 +33,16 @@ public:
                 parent, caption, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             return b == QMessageBox::Yes ? prYes : b == QMessageBox::No ? prNo : prCancel;
         }
+        case TPromptKind::ErrorBox:
+            QMessageBox::critical(parent, caption, SystemBoxText(text));
+            return prOK;
         case TPromptKind::Error:
         case TPromptKind::Warning:
-            QMessageBox::warning(parent, caption, text);
+        case TPromptKind::WarningBox:
+            QMessageBox::warning(parent, caption, SystemBoxText(text));
             return prOK;
         default:
-            QMessageBox::information(parent, caption, text);
+            QMessageBox::information(parent, caption, SystemBoxText(text));
             return prOK;
         }
     }
@@ -73,6 +77,14 @@ TPrompts &PlainPrompts()
 }
 
 } // namespace
+
+QString SystemBoxText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
 
 TPrompts &Prompts()
 {

@@ -17,6 +17,8 @@ enum class TPromptKind {
     YesNoCancel, // Yes / No / Cancel
     TipBox,      // plain system box captioned "友情提示"
     MessageBox,  // plain system box with the caller's caption
+    WarningBox,  // the same with a warning sign
+    ErrorBox,    // the same with an error sign
     Question,    // plain system Yes / No box with the caller's caption
     InputText,
     InputPassword,
@@ -27,6 +29,9 @@ enum class TPromptKind {
 
 // Results of a message: OK 1, Cancel 2, Yes 6, No 7 (the platform's numbers).
 enum TPromptResult { prOK = 1, prCancel = 2, prYes = 6, prNo = 7 };
+
+// In the texts of the plain system boxes "\r" (or "\r\n") breaks a line.
+QString SystemBoxText(const QString &text);
 
 class TPrompts {
 public:

@@ -87,8 +87,12 @@ QString ProtectedSettingsKeyPath(const QString &programFile)
     const QString program =
         programFile.isEmpty() ? QCoreApplication::applicationFilePath() : programFile;
     QString folder = QFileInfo(program).absolutePath();
-    if (QFileInfo(folder).fileName().compare(QLatin1String("MSDE"), Qt::CaseInsensitive) == 0)
-        folder = QFileInfo(folder).path();
+    const auto leaveFolder = [&folder](const char *name) {
+        if (QFileInfo(folder).fileName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            folder = QFileInfo(folder).path();
+    };
+    leaveFolder("Binn"); // the engine launcher, MSDE/Binn/
+    leaveFolder("MSDE"); // the engine manager
     return QDir(folder).filePath(QStringLiteral("protected.key"));
 }
 

@@ -23,7 +23,8 @@ public:
 };
 
 // The installation's key file: "protected.key" in the restaurant programs' folder. That is the
-// running program's own folder, or its parent when the program is the engine manager in MSDE/.
+// running program's own folder, or the folder above MSDE/ for the engine manager (MSDE/) and
+// its engine launcher (MSDE/Binn/).
 // `programFile` defaults to the running program.
 QString ProtectedSettingsKeyPath(const QString &programFile = QString());
 

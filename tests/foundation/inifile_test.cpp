@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,6 +147,31 @@ TEST_F(IniFileTest, AWriteThatCannotHappenIsReported)
 {
     TIniFile ini(dir.filePath(QStringLiteral("missing-folder/Settings.ini")));
     EXPECT_FALSE(ini.WriteString("S", "K", "v"));
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNotReplacedByOneKey)
+{
+    writeRaw("[S]\nOther=1\n");
+    // Writable but not readable: a blind write would replace it.
+    QFile::setPermissions(path(), QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    // Root reads any file: the writer then runs as another account.
+    const passwd *other = ::geteuid() == 0 ? ::getpwnam("postgres") : nullptr;
+    if (::geteuid() == 0 && !other)
+        GTEST_SKIP() << "no second account";
+    QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (other && (::setgid(other->pw_gid) != 0 || ::setuid(other->pw_uid) != 0))
+            ::_exit(2);
+        TIniFile locked(path());
+        ::_exit(locked.WriteString("S", "K", "v") ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write was not refused";
+    QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(readRaw(), QByteArray("[S]\nOther=1\n"));
 }
 
 } // namespace

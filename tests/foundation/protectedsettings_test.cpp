@@ -48,7 +48,9 @@ TEST_F(ProtectedSettingsTest, TamperedOrForeignValuesFailClearly)
 {
     const QString stored = ProtectSetting("qemvor");
     QString flipped = stored;
-    flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == u'A' ? u'B' : u'A';
+    // A character in the middle: every bit of it counts (the last ones may be padding bits).
+    const qsizetype at = flipped.size() / 2;
+    flipped[at] = flipped[at] == u'A' ? u'B' : u'A';
     EXPECT_THROW(UnprotectSetting(flipped), ProtectedSettingError);
     EXPECT_THROW(UnprotectSetting("enc:v1:abc"), ProtectedSettingError);
     EXPECT_THROW(UnprotectSetting("enc:v1:!!not base64!!"), ProtectedSettingError);
@@ -77,6 +79,7 @@ TEST(ProtectedSettingsKeyPath, LiesInTheRestaurantProgramsFolder)
 {
     EXPECT_EQ(ProtectedSettingsKeyPath("/opt/hall/HallDesk"), "/opt/hall/protected.key");
     EXPECT_EQ(ProtectedSettingsKeyPath("/opt/hall/MSDE/HallDbTool"), "/opt/hall/protected.key");
+    EXPECT_EQ(ProtectedSettingsKeyPath("/opt/hall/MSDE/Binn/Sqlservr"), "/opt/hall/protected.key");
 }
 
 } // namespace

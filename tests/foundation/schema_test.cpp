@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -185,9 +186,15 @@ TEST_F(ShippedDatabase, SingleLoginPerOperatorAndProgram)
     // ... but may log in at another program, and the first station may log in again.
     EXPECT_EQ(loginSlot(other, "Tavrin_CyBack0000"), 0);
     EXPECT_EQ(loginSlot(db, "Tavrin_CyFrnt0000"), 0);
-    // The slot frees when the program holding it goes away.
+    // The slot frees when the program holding it goes away (the server ends its session
+    // a moment after the connection closes).
     db.close();
-    EXPECT_EQ(loginSlot(other, "Tavrin_CyFrnt0000"), 0);
+    int answer = 1;
+    for (int attempt = 0; attempt < 100 && answer != 0; ++attempt) {
+        QThread::msleep(50);
+        answer = loginSlot(other, "Tavrin_CyFrnt0000");
+    }
+    EXPECT_EQ(answer, 0);
 }
 
 TEST(ShippedDatabaseScript, RestoresAllOrNothing)

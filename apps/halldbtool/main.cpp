@@ -1,0 +1,76 @@
+// HallDbTool, the manager of the local database engine. The restaurant programs start it from
+// MSDE/ of their folder; it starts the engine and sits in the tray.
+#include "dbtool/dbtooldialogs.h"
+#include "dbtool/engineconfig.h"
+#include "dbtool/enginelog.h"
+#include "dbtool/enginemessages.h"
+#include "dbtool/enginepackage.h"
+#include "dbtool/mainwindow.h"
+#include "dbtool/managerinstance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+
+namespace {
+
+const QString kVsql = QStringLiteral("VSQL");
+
+// Shared libraries beside the manager could be slipped into it; the folder must hold none.
+QStringList ForeignLibraries(const QString &runPath)
+{
+    return QDir(runPath).entryList({QStringLiteral("*.so"), QStringLiteral("*.so.*")}, QDir::Files);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("HallDbTool"));
+    QApplication::setQuitOnLastWindowClosed(false); // the window hides to the tray
+
+    TEngineConfig config;
+    config.InitEnginePaths(QCoreApplication::applicationFilePath());
+    config.LoadConfig();
+    config.WriteConfig();
+
+    const QStringList libraries = ForeignLibraries(config.Run.RunPath);
+    if (!libraries.isEmpty()) {
+        DbToolMessage(nullptr, TPromptKind::WarningBox, kVsql,
+                      QStringLiteral("为防止软件被恶意捆绑, 请删除文件夹:\r") + config.Run.RunPath
+                          + QStringLiteral(" 内的以下DLL文件！\r-----------------------------------\r")
+                          + libraries.join(u'\r'));
+        return 0;
+    }
+    const QStringList required = {QCoreApplication::applicationFilePath(),
+                                  config.ExpandMacros(QStringLiteral("$RunPathBinn/Sqlservr")),
+                                  PostgresProgram(QStringLiteral("postgres")),
+                                  PostgresProgram(QStringLiteral("initdb"))};
+    for (const QString &file : required)
+        if (!QFileInfo::exists(file)) {
+            DbToolMessage(nullptr, TPromptKind::WarningBox, kVsql, QStringLiteral("丝绒SQL不完整, 请重新下载."));
+            return 0;
+        }
+    const std::unique_ptr<QLockFile> instance = TakeManagerInstance(config.Server.Name);
+    if (!instance) {
+        DbToolMessage(nullptr, TPromptKind::WarningBox, kVsql,
+                      QStringLiteral("实例名为 %1 的丝绒SQL已经存在, 请检查进程.").arg(config.Server.Name));
+        SendEngineMessage(config.MessageSocketPath(), ENG_SHOW);
+        return 0;
+    }
+    if (config.Admin.SaveLogo)
+        AppendManagerLog(config.Run.RunPath,
+                         QStringLiteral("---------------- HallDbTool: PostgreSQL 15 引擎管理器 "
+                                        "(网站地址: %1) ----------------").arg(QStringLiteral(HALL_ABOUT_HOST)));
+
+    TMain window(config, QStringLiteral(HALL_ABOUT_HOST));
+    QApplication::setWindowIcon(window.windowIcon());
+    if (!window.EngineBlockOpen())
+        return 0;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The about page's fetch: one plain HTTP GET of "/" on the about server (its host a setting
+// of the build), with a time-out and a cap on the size of the answer.
+
+// The text between the first `start` and the next `end` after it, both found without regard
+// to case; empty when either is missing.
+QString ExtractBetween(const QString &text, const QString &start, const QString &end);
+
+struct TAboutResult {
+    bool Success = false;
+    QString WebAddress;   // at most 40 characters
+    QString AboutAddress; // at most 80 characters
+    QString Message;
+};
+
+// Reads the markers of the about server's page ("<title>[/.../]" and the description).
+TAboutResult ParseAboutPage(const QString &body, const QString &host);
+
+class TGetABout : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTimeoutMs = 10000;
+    static constexpr qint64 kMaxBytes = 256 * 1024;
+
+    TGetABout(const QString &host, int port = 80, QObject *parent = nullptr);
+    // Starts the fetch; `done` follows once, also on every failure.
+    void Start();
+
+signals:
+    void done(const TAboutResult &result);
+
+private:
+    void Finished();
+
+    QString m_host;
+    int m_port;
+    QNetworkAccessManager *m_network;
+    QNetworkReply *m_reply = nullptr;
+};

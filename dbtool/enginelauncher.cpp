@@ -1,0 +1,352 @@
+#include "dbtool/enginelauncher.h"
+
+#include "foundation/localengine.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTcpServer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+QString ServerUserName()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
+}
+
+// The stamp that the manager cuts off each engine log line: 23 characters.
+QString Stamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).left(22) + u' ';
+}
+
+bool WriteServerFile(const QString &path, const QByteArray &content, std::optional<uint> uid, uint gid)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(content) != content.size())
+        return false;
+    f.close();
+    if (uid && ::chown(QFile::encodeName(path).constData(), *uid, gid) != 0)
+        return false;
+    return true;
+}
+
+// The first folder above `path` that the server's account cannot pass through; empty when
+// it can reach the path.
+QString UnreachableFolder(const QString &path, uint uid, uint gid)
+{
+    for (QString dir = QFileInfo(path).absolutePath();; dir = QFileInfo(dir).path()) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(dir).constData(), &st) == 0) {
+            const bool passes = (st.st_mode & S_IXOTH) || (st.st_uid == uid && (st.st_mode & S_IXUSR))
+                                || (st.st_gid == gid && (st.st_mode & S_IXGRP));
+            if (!passes)
+                return dir;
+        }
+        if (dir == QLatin1String("/"))
+            return {};
+    }
+}
+
+} // namespace
+
+TLauncherOptions ParseLauncherArguments(const QStringList &arguments)
+{
+    TLauncherOptions o;
+    for (const QString &a : arguments) {
+        if (a.startsWith(QLatin1String("-d")))
+            o.masterDb = a.mid(2);
+        else if (a.startsWith(QLatin1String("-e")))
+            o.errorLog = a.mid(2);
+        else if (a.startsWith(QLatin1String("-s")))
+            o.instance = a.mid(2);
+        else if (a.startsWith(QLatin1String("Port="), Qt::CaseInsensitive))
+            o.port = a.mid(5).toInt();
+        else if (a == QLatin1String("FW"))
+            o.service = true;
+    }
+    return o;
+}
+
+TEngineLauncher::TEngineLauncher(const TLauncherOptions &options, const QString &runPath)
+    : m_options(options), m_runPath(runPath),
+      m_messages(EngineMessageSocketPath(runPath, EngineBlockName(options.instance)))
+{
+    if (::geteuid() == 0) {
+        // PostgreSQL refuses to run as root.
+        if (const passwd *pw = ::getpwnam("postgres")) {
+            m_serverUid = pw->pw_uid;
+            m_serverGid = pw->pw_gid;
+        }
+    }
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        m_signals = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+        connect(m_signals, &QSocketNotifier::activated, this, [this] {
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &c, 1);
+            StopRequested();
+        });
+        struct sigaction sa {};
+        sa.sa_handler = OnSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        for (int s : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(s, &sa, nullptr);
+    }
+    connect(&m_server, &QProcess::readyRead, this, &TEngineLauncher::ServerOutput);
+    connect(&m_server, &QProcess::finished, this, &TEngineLauncher::ServerFinished);
+}
+
+TEngineLauncher::~TEngineLauncher() = default;
+
+void TEngineLauncher::Post(quint32 wParam, qint32 lParam)
+{
+    if (m_block.IsMapped() && m_block.Manager() != 0)
+        m_messages.Post(wParam, lParam);
+}
+
+void TEngineLauncher::Log(TColor colour, const QString &text)
+{
+    const QString line = Stamp() + text;
+    if (m_errorLog.isOpen()) {
+        m_errorLog.write(line.toUtf8() + '\n');
+        m_errorLog.flush();
+    }
+    if (!m_block.IsMapped())
+        return;
+    int bytes = 0;
+    const QString whole = GbkPrefix(line, kEngineSlotTextBytes, &bytes);
+    if (whole.size() == line.size()) {
+        const int slot = m_nextSlot++ % kEngineSlotCount;
+        m_block.WriteSlot(slot, line, colour);
+        Post(ENG_LOG_SLOT, slot);
+        return;
+    }
+    Post(ENG_LOG_BEGIN);
+    for (QString rest = line; !rest.isEmpty();) {
+        const QString piece = GbkPrefix(rest, kEngineSlotTextBytes);
+        const int slot = m_nextSlot++ % kEngineSlotCount;
+        m_block.WriteSlot(slot, piece, colour);
+        Post(ENG_LOG_APPEND, slot);
+        rest = rest.mid(piece.size());
+    }
+    Post(ENG_LOG_END);
+}
+
+void TEngineLauncher::PrepareChild(QProcess &process, bool dieWithLauncher)
+{
+    const std::optional<uint> uid = m_serverUid;
+    const uint gid = m_serverGid;
+    process.setChildProcessModifier([uid, gid, dieWithLauncher] {
+        if (uid) {
+            const gid_t groups[] = {gid};
+            if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(*uid) != 0)
+                ::_exit(126);
+        }
+        // Set after the change of user, which clears it: an immediate shutdown of the server
+        // when the launcher dies, so no server outlives its alive mark for long.
+        if (dieWithLauncher)
+            ::prctl(PR_SET_PDEATHSIG, SIGQUIT);
+    });
+}
+
+bool TEngineLauncher::RunAsServerUser(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    PrepareChild(p, false);
+    p.start(program, arguments);
+    const bool finished = p.waitForStarted(10000) && p.waitForFinished(300000);
+    for (const QByteArray &line : p.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            Log(clBlack, QString::fromLocal8Bit(line));
+    if (!finished)
+        p.kill();
+    return finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool TEngineLauncher::PortFree()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::AnyIPv4, quint16(m_options.port));
+}
+
+bool TEngineLauncher::InitCluster(const QString &cluster)
+{
+    Log(clBlue, QStringLiteral("初始化数据库集群 ") + cluster);
+    const QByteArray clusterPath = QFile::encodeName(cluster);
+    QDir().mkpath(QFileInfo(cluster).absolutePath());
+    if (::mkdir(clusterPath.constData(), 0700) != 0 && errno != EEXIST) {
+        Log(clRed, QStringLiteral("无法创建文件夹 ") + cluster);
+        return false;
+    }
+    if (m_serverUid && ::chown(clusterPath.constData(), *m_serverUid, m_serverGid) != 0) {
+        Log(clRed, QStringLiteral("无法把文件夹交给 postgres 用户: ") + cluster);
+        return false;
+    }
+    QString password;
+    try {
+        password = LocalEnginePassword(QDir::cleanPath(m_runPath + QStringLiteral("..")));
+    } catch (const std::exception &e) {
+        Log(clRed, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    // The password reaches initdb through a private file, never its command line.
+    const QString pwfile = QFileInfo(cluster).absolutePath() + QStringLiteral("/.pwfile.")
+                           + QString::number(::getpid());
+    const QByteArray pwPath = QFile::encodeName(pwfile);
+    const int fd = ::open(pwPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const QByteArray secret = password.toUtf8() + '\n';
+    const bool written = fd >= 0 && ::write(fd, secret.constData(), size_t(secret.size())) == secret.size()
+                         && (!m_serverUid || ::fchown(fd, *m_serverUid, m_serverGid) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    bool ok = written
+              && RunAsServerUser(PostgresProgram(QStringLiteral("initdb")),
+                                 {QStringLiteral("-D"), cluster, QStringLiteral("-U"),
+                                  QString::fromLatin1(kLocalEngineUser), QStringLiteral("-E"),
+                                  QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+                                  QStringLiteral("--auth-local=peer"),
+                                  QStringLiteral("--auth-host=scram-sha-256"),
+                                  QStringLiteral("--pwfile=") + pwfile});
+    ::unlink(pwPath.constData());
+    if (!ok) {
+        Log(clRed, QStringLiteral("初始化数据库集群失败."));
+        return false;
+    }
+    // Windows authentication: a local connection as the account that runs the engine is "sa".
+    // Everything else logs in with a password.
+    const QByteArray hba = "# Written by the engine launcher.\n"
+                           "local all all peer map=hall\n"
+                           "host all all 0.0.0.0/0 scram-sha-256\n"
+                           "host all all ::/0 scram-sha-256\n";
+    const QByteArray ident = "hall " + ServerUserName().toLocal8Bit() + ' ' + kLocalEngineUser + '\n';
+    ok = WriteServerFile(cluster + QStringLiteral("/pg_hba.conf"), hba, m_serverUid, m_serverGid)
+         && WriteServerFile(cluster + QStringLiteral("/pg_ident.conf"), ident, m_serverUid, m_serverGid);
+    if (!ok)
+        Log(clRed, QStringLiteral("无法写入访问规则 pg_hba.conf."));
+    return ok;
+}
+
+void TEngineLauncher::StartServer(const QString &cluster)
+{
+    m_server.setProcessChannelMode(QProcess::MergedChannels);
+    PrepareChild(m_server, true);
+    m_server.start(PostgresProgram(QStringLiteral("postgres")),
+                   {QStringLiteral("-D"), cluster, QStringLiteral("-p"), QString::number(m_options.port),
+                    QStringLiteral("-k"), cluster, QStringLiteral("-c"), QStringLiteral("listen_addresses=*"),
+                    QStringLiteral("-c"), QStringLiteral("log_line_prefix="),
+                    QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
+    if (m_server.waitForStarted(10000))
+        Post(ENG_STARTING);
+}
+
+void TEngineLauncher::ServerOutput()
+{
+    m_pending += m_server.readAll();
+    qsizetype end;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_pending.left(end)).trimmed();
+        m_pending.remove(0, end + 1);
+        if (line.isEmpty())
+            continue;
+        const bool error = line.startsWith(QLatin1String("FATAL")) || line.startsWith(QLatin1String("ERROR"))
+                           || line.startsWith(QLatin1String("PANIC")) || line.startsWith(QLatin1String("WARNING"));
+        Log(error ? clRed : clBlack, line);
+        if (!m_ready && line.contains(QLatin1String("database system is ready to accept connections"))) {
+            m_ready = true;
+            Post(ENG_STARTED);
+        }
+    }
+}
+
+void TEngineLauncher::ServerFinished(int exitCode, QProcess::ExitStatus status)
+{
+    ServerOutput();
+    if (status == QProcess::CrashExit && !m_stopping) {
+        Log(clRed, QStringLiteral("SQLServer 被意外结束."));
+        m_exitCode = 1;
+        Post(ENG_KILLED);
+    } else {
+        if (exitCode != 0) {
+            Log(clRed, QStringLiteral("SQLServer 异常结束, 代码 %1.").arg(exitCode));
+            m_exitCode = 1;
+        }
+        Post(ENG_ENDED);
+    }
+    QCoreApplication::exit(m_exitCode);
+}
+
+void TEngineLauncher::StopRequested()
+{
+    m_stopping = true;
+    if (m_server.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_server.processId()), SIGINT); // fast shutdown
+    else
+        QCoreApplication::exit(m_exitCode);
+}
+
+int TEngineLauncher::Run()
+{
+    const QString blockName = EngineBlockName(m_options.instance);
+    m_block.OpenEngineBlock(blockName); // without a block the engine still runs, unseen
+    if (!m_alive.Take(EngineAliveMarkPath(m_runPath, blockName))) {
+        // The running launcher's log and reports stand; nothing is written or posted.
+        qWarning("SQLServer of this instance is already running");
+        return 2;
+    }
+    // A new log for each run, as the manager replays the current run's log when it attaches.
+    if (!m_options.errorLog.isEmpty()) {
+        m_errorLog.setFileName(m_options.errorLog);
+        if (!m_errorLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            m_errorLog.setFileName(QString());
+    }
+    m_block.SetEnginePid(qint32(::getpid()));
+    const auto fail = [this] {
+        Post(ENG_ENDED);
+        return 1;
+    };
+    if (!PortFree()) {
+        Log(clRed, QStringLiteral("端口 %1 已被占用, SQLServer 无法启动.").arg(m_options.port));
+        return fail();
+    }
+    const QString cluster = EngineClusterPath(m_options.masterDb);
+    if (m_serverUid) {
+        const QString blocked = UnreachableFolder(cluster, *m_serverUid, m_serverGid);
+        if (!blocked.isEmpty()) {
+            Log(clRed, QStringLiteral("postgres 用户无法进入文件夹 %1, SQLServer 无法启动.").arg(blocked));
+            return fail();
+        }
+    }
+    if (!QFileInfo::exists(cluster + QStringLiteral("/PG_VERSION")) && !InitCluster(cluster))
+        return fail();
+    if (m_stopping)
+        return fail();
+    StartServer(cluster);
+    if (m_server.state() == QProcess::NotRunning) {
+        Log(clRed, QStringLiteral("无法运行 ") + m_server.program() + QStringLiteral(": ") + m_server.errorString());
+        return fail();
+    }
+    return QCoreApplication::exec();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "dbtool/engineconfig.h"
+
+#include <QString>
+
+// What the settings page hands to "保存设置": its controls' values as they stand.
+struct TEngineSettings {
+    bool IsServices = false;
+    QString Name;
+    QString PortText;
+    TAdminConfig Admin;
+};
+
+// The settings page's fields from the records.
+TEngineSettings CurrentEngineSettings(const TEngineConfig &config);
+
+// Saves the page: leaving service mode removes the service at once; the values go into the
+// records (the name and the port trimmed) and Config.ini. A port that is not a whole number
+// stops the save with the conversion error and writes nothing.
+bool SaveEngineSettings(TEngineConfig &config, const TEngineSettings &settings, QString *error);
+
+// The advice shown on leaving the instance-name box or the port box; empty for none.
+QString InstanceNameAdvice(const QString &nameText);
+QString PortAdvice(const QString &portText);

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "dbtool/aboutpage.h"
+#include "dbtool/engineconfig.h"
+#include "dbtool/enginecontrol.h"
+#include "dbtool/tools.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTextEdit;
+class QWidget;
+
+// HallDbTool's main window: header, log view, tools, settings and about pages, the state
+// display with its start and stop buttons, the status bar and the tray icon. The engine work
+// is TEngineControl's; this window shows it and hands it the user's commands.
+class TMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `aboutHost`: the about server's host name (empty: no fetch).
+    TMain(TEngineConfig &config, const QString &aboutHost, QWidget *parent = nullptr);
+    ~TMain() override;
+
+    TEngineControl &Engine() { return *m_engine; }
+    // Whether the block could be opened; false means the window has closed itself.
+    bool EngineBlockOpen() const { return m_blockOpen; }
+
+    // The window's commands, as the buttons, the tray menu and the messages call them.
+    void Start();
+    void Stop();
+    void RenState(int state);
+    void SaveConfig();
+    void Edit1Exit();
+    void Edit2Exit();
+    void LoadToolsPage();
+    void HideToTray();
+    void RestoreFromTray();
+    void RequestExit();
+
+    bool CloseUnconditionally = false;
+    bool ExitRequested = false;
+
+    // For tests: the widgets a person uses.
+    QPushButton *StartButton() const { return m_startButton; }
+    QPushButton *StopButton() const { return m_stopButton; }
+    QLabel *StatusLabel() const { return m_statusLabel; }
+    QTabWidget *Pages() const { return PageControl1; }
+    QTextEdit *LogView() const { return m_logView; }
+    QListWidget *ToolList() const { return m_toolList; }
+    QPushButton *SaveButton() const { return m_saveButton; }
+    QLineEdit *Edit1Box() const { return Edit1; }
+    QLineEdit *Edit2Box() const { return Edit2; }
+    QRadioButton *ServiceChoice() const { return RadioButton2; }
+    QSystemTrayIcon *TrayIcon() const { return m_tray; }
+    QLabel *AboutPanel() const { return m_aboutPanel; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *BuildHeader();
+    QWidget *BuildLogPage();
+    QWidget *BuildToolsPage();
+    QWidget *BuildSettingsPage();
+    QWidget *BuildAboutPage();
+    void BuildTray();
+    void FillSettingsPage();
+    void AddLogLine(TColor colour, const QString &line);
+    void SetTabShown(QWidget *page, bool shown);
+    void UpDateABount(const TAboutResult &result);
+    void ABoutWebTitleChange(const QString &title);
+    void RegisterHotKeys();
+
+    TEngineConfig &m_config;
+    TEngineControl *m_engine;
+    QString m_aboutHost;
+    bool m_blockOpen = false;
+    bool m_firstShown = false;
+    QString m_lastWebMessage;
+    QList<TTool> m_tools;
+
+    QTabWidget *PageControl1 = nullptr;
+    QTextEdit *m_logView = nullptr;
+    QWidget *m_toolsPage = nullptr;
+    QListWidget *m_toolList = nullptr;
+    QWidget *m_settingsPage = nullptr;
+    QWidget *m_aboutPage = nullptr;
+    QLabel *m_aboutLink = nullptr;
+    QPushButton *m_startButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QLabel *m_aboutPanel = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+    QAction *m_trayStart = nullptr;
+    QAction *m_trayStop = nullptr;
+    // Settings page
+    QRadioButton *RadioButton1 = nullptr;
+    QRadioButton *RadioButton2 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QList<QPair<QCheckBox *, bool TAdminConfig::*>> m_boxes;
+    QWidget *m_savePanel = nullptr;
+    QPushButton *m_saveButton = nullptr;
+};
+
+// A TColor ($00BBGGRR, or a system colour) as a QColor.
+QColor ColorOf(TColor colour);

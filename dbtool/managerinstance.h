@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+// One manager per engine instance: the lock "VSQL_" + instance name in the runtime folder,
+// held until the process ends. Null when another manager holds it.
+std::unique_ptr<QLockFile> TakeManagerInstance(const QString &instanceName);

@@ -1,0 +1,253 @@
+// HallDbTool's window: the state display over a real engine, hiding instead of closing, the
+// exit questions, the settings save, the tools page; the about fetch and one manager per
+// instance.
+#include "dbtool/aboutpage.h"
+#include "dbtool/dbtooldialogs.h"
+#include "dbtool/mainwindow.h"
+#include "dbtool/managerinstance.h"
+#include "dbtool/tools.h"
+#include "tests/dbtool/programfolder.h"
+#include "tests/support/gtestqt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QDir(folder.msde()).mkpath("Tools");
+    }
+    void TearDown() override { window.reset(); }
+    QString msde() const { return folder.msde(); }
+    TMain &open(const QByteArray &admin)
+    {
+        config = folder.writeConfig(admin);
+        window = std::make_unique<TMain>(config, QString());
+        return *window;
+    }
+    QString logText() const { return window->LogView()->toPlainText(); }
+
+    TestProgramFolder folder;
+    TEngineConfig config;
+    std::unique_ptr<TMain> window;
+    TRecordedPrompts prompts; // every message box, answered OK unless a result is queued
+    const QList<TRecordedPrompts::Entry> &boxes = prompts.Entries();
+};
+
+TEST_F(MainWindowTest, StartsTheEngineAndFollowsItsState)
+{
+    TMain &w = open("AutoStart=1\n");
+    ASSERT_TRUE(w.EngineBlockOpen());
+    EXPECT_TRUE(logText().contains("VSQLAdmin 管理器在 "));
+    EXPECT_TRUE(logText().contains("自主创造通讯接口成功."));
+    EXPECT_TRUE(logText().contains("HotKey    不能注册热键 Win + F9 (显示管理器)."));
+    EXPECT_EQ(w.StatusLabel()->text(), "Wait");
+    EXPECT_FALSE(w.StartButton()->isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.StatusLabel()->text() == "运行"; }, 60000)) << logText().toStdString();
+    EXPECT_FALSE(w.StartButton()->isEnabled());
+    EXPECT_TRUE(w.StopButton()->isEnabled());
+    EXPECT_FALSE(w.SaveButton()->isEnabled());
+
+    QTest::mouseClick(w.StopButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.StatusLabel()->text() == "停止"; }, 30000)) << logText().toStdString();
+    EXPECT_TRUE(w.StartButton()->isEnabled());
+    EXPECT_FALSE(w.StopButton()->isEnabled());
+    EXPECT_TRUE(w.SaveButton()->isEnabled());
+    EXPECT_TRUE(logText().contains("SQLServer 结束."));
+}
+
+TEST_F(MainWindowTest, ClosingHidesAndOnlyAnAnsweredExitEnds)
+{
+    TMain &w = open("AutoStart=0\nShowTool=0\nSaveLogo=1\n");
+    EXPECT_EQ(w.StatusLabel()->text(), "停止");
+    EXPECT_FALSE(w.Pages()->isTabVisible(w.Pages()->indexOf(w.ToolList()->parentWidget())));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000)); // to the tray after its first show
+    w.RestoreFromTray();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.close()); // the close box hides
+    EXPECT_FALSE(w.isVisible());
+
+    prompts.QueueResult(prNo);
+    w.RequestExit();
+    EXPECT_FALSE(w.ExitRequested);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "您确认退出管理器么?");
+    EXPECT_EQ(boxes[0].caption, "VSQL");
+
+    w.RequestExit();
+    EXPECT_EQ(boxes.size(), 2); // stopped engine: no stop question
+    EXPECT_TRUE(logText().endsWith("VSQLAdmin 管理器关闭."));
+    // With SaveLogo every line also went to the manager log.
+    QFile managerLog(msde() + "管理器日志.txt");
+    ASSERT_TRUE(managerLog.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(managerLog.readAll()).contains(" :   VSQLAdmin 管理器关闭."));
+}
+
+TEST_F(MainWindowTest, SettingsSaveChecksThePortThenEndsTheManager)
+{
+    TMain &w = open("AutoStart=0\n");
+    EXPECT_EQ(w.Edit1Box()->text(), folder.instance);
+    w.Edit2Box()->setText("1433");
+    w.Edit2Exit();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].caption, "Velvet SQL");
+    EXPECT_TRUE(boxes[0].text.startsWith("您勿需将端口修改为 1433."));
+
+    w.Edit2Box()->setText("7x");
+    QTest::mouseClick(w.SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].kind, TPromptKind::ErrorBox);
+    EXPECT_FALSE(w.CloseUnconditionally);
+
+    w.Edit2Box()->setText("7801");
+    QTest::mouseClick(w.SaveButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[2].text, "设置保存完毕!\r为了使设置生效请重新启动管理器.");
+    EXPECT_TRUE(w.CloseUnconditionally);
+    EXPECT_TRUE(logText().contains("VSQLAdmin 取消接口映射."));
+    TEngineConfig saved;
+    saved.InitEnginePaths(msde() + "HallDbTool");
+    saved.LoadConfig();
+    EXPECT_EQ(saved.Server.Port, 7801);
+}
+
+TEST_F(MainWindowTest, ToolsComeFromEveryIndexFileSortedById)
+{
+    QDir(msde()).mkpath("Tools/b");
+    QDir(msde()).mkpath("Tools/a");
+    QDir(msde()).mkpath("Tools/none");
+    const auto write = [&](const QString &path, const QByteArray &text) {
+        QFile f(msde() + path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("Tools/a/Index.Tcg", "[Config]\nCount=2\nID1=5\nName1=Five\nFileEXE1=$TPsetup\nHint11=h\n"
+                               "ID2=1\nName2=One\nRegEXE2=/bin/true\nRegHint2=注册?\n");
+    write("Tools/b/Index.Tcg", "[Config]\nCount=1\nID1=1\nName1=AlsoOne\nFilePara1=$RunPath -x\n");
+
+    TMain &w = open("AutoStart=0\n");
+    const QList<TTool> tools = LoadTools(config);
+    ASSERT_EQ(tools.size(), 3);
+    EXPECT_EQ(tools[0].Name, "One");
+    EXPECT_EQ(tools[1].Name, "AlsoOne"); // equal IDs keep the folders' order
+    EXPECT_EQ(tools[2].Name, "Five");
+    EXPECT_EQ(tools[2].FileEXE, msde() + "Tools/a/setup");
+    EXPECT_EQ(tools[1].FilePara, msde() + " -x");
+    EXPECT_TRUE(RunToolRegistration(tools[0]));
+    EXPECT_FALSE(RunTool(tools[0])); // no program
+
+    w.LoadToolsPage();
+    EXPECT_EQ(w.ToolList()->count(), 3);
+    QDir(msde() + "Tools").removeRecursively();
+    w.LoadToolsPage();
+    ASSERT_EQ(w.ToolList()->count(), 1);
+    EXPECT_EQ(w.ToolList()->item(0)->text(), "没找到任何工具");
+}
+
+TEST(ManagerInstance, OnePerEngineInstance)
+{
+    const QString name = QStringLiteral("Inst%1").arg(QRandomGenerator::global()->generate());
+    auto first = TakeManagerInstance(name);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(TakeManagerInstance(name));
+    EXPECT_TRUE(TakeManagerInstance(name + "x")); // another instance runs beside it
+    first.reset();
+    EXPECT_TRUE(TakeManagerInstance(name));
+}
+
+TEST(AboutPage, ReadsTheMarkers)
+{
+    struct Case { QString body; QString web, about, message; };
+    const Case cases[] = {
+        {"<html><TITLE>[/@www.example.test/]</title><meta name=\"description\" content=\"[/@http://x/a/]\">",
+         "www.example.test", "http://x/a", ""},
+        {"<title>[/Hello/]</title>", "about.host", "about:blank", ""}, // the empty description wins
+        {"<title>[/@w/]</title><meta name=\"description\" content=\"[/Notice/]\">", "w", "about:blank", "Notice"},
+    };
+    for (const Case &k : cases) {
+        const TAboutResult r = ParseAboutPage(k.body, "about.host");
+        EXPECT_EQ(r.WebAddress, k.web) << k.body.toStdString();
+        EXPECT_EQ(r.AboutAddress, k.about);
+        EXPECT_EQ(r.Message, k.message);
+    }
+    EXPECT_EQ(ExtractBetween("aSTARTxYzENDb", "start", "end"), "xYz");
+    EXPECT_EQ(ExtractBetween("start only", "start", "end"), "");
+}
+
+// A one-answer HTTP server on the loopback address.
+class OneAnswerServer : public QTcpServer {
+public:
+    explicit OneAnswerServer(QByteArray answer) : m_answer(std::move(answer))
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *s = nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                request += s->readAll();
+                if (request.contains("\r\n\r\n")) {
+                    s->write(m_answer);
+                    s->disconnectFromHost();
+                }
+            });
+        });
+    }
+    QByteArray request;
+
+private:
+    QByteArray m_answer;
+};
+
+TAboutResult Fetch(const QString &host, int port)
+{
+    TGetABout about(host, port);
+    std::optional<TAboutResult> result;
+    QObject::connect(&about, &TGetABout::done, [&](const TAboutResult &r) { result = r; });
+    about.Start();
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 15000))
+        ADD_FAILURE() << "no answer from the about fetch";
+    return result.value_or(TAboutResult{});
+}
+
+TEST(AboutPage, FetchesOnlyItsHostWithinItsLimits)
+{
+    const QByteArray body = "<title>[/@site.test/]</title>";
+    OneAnswerServer ok("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    const TAboutResult r = Fetch("127.0.0.1", ok.serverPort());
+    EXPECT_TRUE(r.Success);
+    EXPECT_EQ(r.WebAddress, "site.test");
+    EXPECT_TRUE(ok.request.startsWith("GET / HTTP/1.1\r\n"));
+    EXPECT_TRUE(ok.request.contains("Accept-Language: zh-cn"));
+
+    OneAnswerServer redirect("HTTP/1.1 302 Found\r\nLocation: http://elsewhere.test/\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_FALSE(Fetch("127.0.0.1", redirect.serverPort()).Success);
+
+    const QByteArray huge(TGetABout::kMaxBytes + 1000, 'x');
+    OneAnswerServer big("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(huge.size()) + "\r\n\r\n" + huge);
+    EXPECT_FALSE(Fetch("127.0.0.1", big.serverPort()).Success);
+
+    EXPECT_FALSE(Fetch("", 80).Success); // no about server configured
+}
+
+} // namespace
