@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-void SendDeskMessage(QObject *target, TDeskMessage message)
+void SendDeskMessage(QObject *target, int message)
 {
     if (!target)
         return;
@@ -10,7 +10,7 @@ void SendDeskMessage(QObject *target, TDeskMessage message)
     QCoreApplication::sendEvent(target, &event);
 }
 
-void PostDeskMessage(QObject *target, TDeskMessage message)
+void PostDeskMessage(QObject *target, int message)
 {
     if (!target)
         return;

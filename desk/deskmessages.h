@@ -5,6 +5,8 @@
 // before the call returns); one that is only queued goes through PostDeskMessage. Neither
 // carries data: the table code travels in gFoundTable, the changed tables in gPendingTables.
 
+#include "foundation/lookups.h" // WM_REFRESHTABLE
+
 #include <QEvent>
 
 class QObject;
@@ -14,10 +16,11 @@ enum TDeskMessage : int {
     WM_RECKONTABLE = QEvent::User + 701,  // select it, then check it out
     WM_RELATTABLE = QEvent::User + 702,   // select it, then link tables
     WM_UNITETABLE = QEvent::User + 703,   // select it, then transfer it
-    WM_REFRESHTABLE = QEvent::User + 777, // redraw the tables listed in gPendingTables
 };
+// WM_REFRESHTABLE (QEvent::User + 777, foundation/lookups.h): redraw the tables listed in
+// gPendingTables.
 
 // Handled before returning; a null target does nothing.
-void SendDeskMessage(QObject *target, TDeskMessage message);
+void SendDeskMessage(QObject *target, int message);
 // Queued for the target's thread; a null target does nothing.
-void PostDeskMessage(QObject *target, TDeskMessage message);
+void PostDeskMessage(QObject *target, int message);

@@ -103,7 +103,7 @@ void TF_FindTable::ChooseSelected(bool withSign)
     if (row < 0 || row >= TableIds.size())
         return;
     gFoundTable = TableIds[row];
-    TDeskMessage message = WM_FINDTABLE;
+    int message = WM_FINDTABLE;
     if (withSign) {
         const QString sign = lb_sign->text().trimmed();
         if (sign == QLatin1String("+"))

@@ -1,10 +1,10 @@
 #include "desk/login.h"
 
 #include "controls/kwedit.h"
-#include "desk/standins.h"
 #include "foundation/datamodule.h"
 #include "foundation/globals.h"
 #include "foundation/inifile.h"
+#include "foundation/lookups.h"
 #include "foundation/operatorpassword.h"
 #include "foundation/sqlhelper.h"
 
@@ -75,7 +75,7 @@ TLoginCheck CheckLogin(const QString &typedId, const QString &typedPwd)
             return Refuse(TPromptKind::Error, QStringLiteral("密码错误！"), true);
         if (q.FieldByName(QStringLiteral("pState")).AsInteger() == 0)
             return Refuse(TPromptKind::Warning, QStringLiteral("用户") + typedId + QStringLiteral("的帐号已被停用!"));
-        if (!StandIn::IsLoginSlotFree(kProgramKey + id))
+        if (!IsLoginSlotFree(kProgramKey + id))
             return Refuse(TPromptKind::Warning,
                           QStringLiteral("用户") + typedId + QStringLiteral("已经登录，请选择其它用户名！"));
         check.Ok = true;

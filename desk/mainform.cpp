@@ -7,6 +7,7 @@
 #include "desk/refreshlabelsum.h"
 #include "desk/tilepainter.h"
 #include "desk/welcome.h"
+#include "controls/kwroomview.h"
 #include "foundation/datamodule.h"
 #include "foundation/dblink.h"
 #include "foundation/dblinkform.h"
@@ -392,18 +393,20 @@ void TF_Main::BuildMapArea()
         "QTabBar::tab:selected { background: #2E6DB4; color: white; }"));
     connect(tc_Table, &QTabBar::currentChanged, this, &TF_Main::ChangeRoomTab);
     column->addWidget(tc_Table);
-    sb_Table = new TMapScrollBox(ViewStage);
+    // The room view serves as the double-buffered scroll box: the window keeps its own picture.
+    sb_Table = new TKWRoomView(ViewStage);
     sb_Table->setObjectName(QStringLiteral("sb_Table"));
-    imgView = new TMapImage;
+    sb_Table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sb_Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    imgView = new TMapImage(sb_Table->Content());
     imgView->setObjectName(QStringLiteral("imgView"));
-    sb_Table->setWidget(imgView);
     img_Join = new TMapImage(sb_Table->viewport());
     img_Join->setObjectName(QStringLiteral("img_Join"));
     img_Join->hide();
     column->addWidget(sb_Table, 1);
 
-    sb_Table->OnKeyDown = [this](QKeyEvent *e) { return MapKeyDown(e); };
-    sb_Table->OnResize = [this] { RedrawTableMap(); };
+    connect(sb_Table, &TKWRoomView::OnKeyDown, this, [this](int key, Qt::KeyboardModifiers) { MapKeyDown(key); });
+    connect(sb_Table, &TKWRoomView::OnResize, this, &TF_Main::RedrawTableMap);
     connect(imgView, &TMapImage::MouseDown, this, &TF_Main::MapMouseDown);
     connect(imgView, &TMapImage::MouseMove, this, [this](int x, int y) {
         imgView->setCursor(HitTestTile(Tiles, x, y, 0) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);

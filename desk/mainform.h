@@ -23,7 +23,7 @@ class QToolButton;
 class THouseGrid;
 class TF_FindTable;
 class TMapImage;
-class TMapScrollBox;
+class TKWRoomView;
 
 // The clock of the status bar: "2026年12月14日 09:05 周一 ".
 QString ClockText(const QDateTime &moment);
@@ -63,6 +63,8 @@ public:
     void ApplyStateCounts(const TStateCounts &counts);
     void StartStateCountWorker();
     void ChangeRoomTab(int index);
+    int MapTop() const; // how far the map is scrolled down
+    void SetMapTop(int position);
     void SetStateFilter(int state);
 
     // Sub-bill strip and details.
@@ -93,7 +95,7 @@ public:
     QList<QPushButton *> StateButtons; // 空闲, 占用, 预定, 脏台, 停用, 全部, 拼台
     QWidget *ViewStage = nullptr;
     QTabBar *tc_Table = nullptr;
-    TMapScrollBox *sb_Table = nullptr;
+    TKWRoomView *sb_Table = nullptr;
     TMapImage *imgView = nullptr;
     TMapImage *img_Join = nullptr;
     QLabel *Label11 = nullptr;
@@ -142,8 +144,8 @@ private:
     void BuildMapArea();
     void RunMenuFunction(const QString &caption);
     void ShowFinder(const QString &text, const QString &sign, bool setSign);
-    bool MapKeyDown(QKeyEvent *event);
-    bool StripKeyDown(QKeyEvent *event);
+    void MapKeyDown(int key);
+    void StripKeyDown(int key);
     void KeepSelectedInView(int margin);
     void MapMouseDown(int x, int y);
     void ShowMapPopup(const QPoint &globalPos);

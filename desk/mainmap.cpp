@@ -1,6 +1,7 @@
 // The table map, the sub-bill strip and the detail area of the main window.
 #include "desk/mainform.h"
 
+#include "controls/kwroomview.h"
 #include "desk/deskregistry.h"
 #include "desk/mapview.h"
 #include "desk/refreshlabelsum.h"
@@ -87,11 +88,8 @@ void TF_Main::InitTableMap()
     MapBitmap = NewMapImage(1, 1);
     StripBitmap = NewMapImage(1, 1);
     StripFrameBitmap = NewMapImage(1, 1);
-    QPalette palette = sb_Table->viewport()->palette();
-    palette.setColor(QPalette::Window, gCurTableBox.BackColor);
-    sb_Table->viewport()->setPalette(palette);
-    sb_Table->viewport()->setAutoFillBackground(true);
-    sb_Table->SetVertIncrement(gCurTableBox.BoxHeight / 3);
+    sb_Table->SetBackColor(0xF4F4F5);
+    // A wheel notch scrolls three increments of a third of a tile, about one row of tiles.
     sb_Table->verticalScrollBar()->setSingleStep(gCurTableBox.BoxHeight / 3);
 }
 
@@ -161,8 +159,11 @@ void TF_Main::RedrawTableMap()
     try {
         const int height = LoadTableMap(CurrentScope(), width, Tiles, Groups);
         MapBitmap = NewMapImage(width, height);
-        if (ViewMode != mvPlain)
-            DrawGroupBoxes(Groups, MapBitmap);
+        if (ViewMode != mvPlain) {
+            QPainter canvas(&MapBitmap);
+            canvas.setFont(QFont(gCurTableBox.FontName, gCurTableBox.FontSize));
+            DrawGroupBoxes(Groups, canvas);
+        }
         for (int i = 0; i < Tiles.size(); ++i)
             DrawTile(i, MapBitmap, false);
         PresentTableMap(MapBitmap);
@@ -264,7 +265,7 @@ bool TF_Main::SelectTableTile(const QString &tableId)
             continue;
         sb_Table->setFocus();
         const int top = Tiles[i].Rect.Top;
-        sb_Table->SetVertPosition(ViewMode == mvPlain ? top - gCurTableBox.SpaceY
+        SetMapTop(ViewMode == mvPlain ? top - gCurTableBox.SpaceY
                                                       : top - gCurTableBox.TitleHeight - gCurTableBox.SpaceY);
         SelectTileAt(i);
         return true;
@@ -378,14 +379,25 @@ void TF_Main::ShowMapPopup(const QPoint &globalPos)
         menu->popup(globalPos);
 }
 
-bool TF_Main::MapKeyDown(QKeyEvent *event)
+int TF_Main::MapTop() const
 {
-    if (SubBillStripShown())
-        return StripKeyDown(event);
-    const int key = event->key();
+    return sb_Table->ViewTop();
+}
+
+void TF_Main::SetMapTop(int position)
+{
+    sb_Table->verticalScrollBar()->setValue(position);
+}
+
+void TF_Main::MapKeyDown(int key)
+{
+    if (SubBillStripShown()) {
+        StripKeyDown(key);
+        return;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         RunTileDefaultAction();
-        return true;
+        return;
     }
     const int last = Tiles.size() - 1;
     int target = -1;
@@ -405,14 +417,11 @@ bool TF_Main::MapKeyDown(QKeyEvent *event)
             if (target >= 0)
                 margin = gCurTableBox.TitleHeight;
         }
-    } else if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down) {
-        return false;
     }
     if (target < 0)
-        return true;
+        return;
     SelectTileAt(target);
     KeepSelectedInView(margin);
-    return true;
 }
 
 void TF_Main::KeepSelectedInView(int margin)
@@ -421,12 +430,12 @@ void TF_Main::KeepSelectedInView(int margin)
         return;
     const TTableBox &box = gCurTableBox;
     const int top = Tiles[gSelectedTile].Rect.Top;
-    const int imageTop = -sb_Table->VertPosition();
+    const int imageTop = -MapTop();
     const int height = sb_Table->viewport()->height();
     if (top + imageTop < 0)
-        sb_Table->SetVertPosition(top - box.SpaceY - margin);
+        SetMapTop(top - box.SpaceY - margin);
     else if (height - box.BoxHeight < top + imageTop)
-        sb_Table->SetVertPosition(top + box.BoxHeight + box.SpaceY - height);
+        SetMapTop(top + box.BoxHeight + box.SpaceY - height);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -460,7 +469,7 @@ void TF_Main::BuildSubBillStrip()
         DrawSubBillTile(i, StripBitmap, false);
     const QSize frame(size.width() + 16, size.height() + 16);
     StripFrameBitmap = NewMapImage(frame.width(), frame.height());
-    const int imageTop = -sb_Table->VertPosition();
+    const int imageTop = -MapTop();
     const QPoint at = PlaceStripFrame(table.Rect, imageTop, frame, sb_Table->viewport()->size());
     img_Join->move(at);
     PaintStripFrame(StripFrameBitmap, MapBitmap, QRect(QPoint(0, 0), frame),
@@ -512,12 +521,11 @@ void TF_Main::RunStripDefaultAction()
         RunRegisteredTableCommand(2, gCurTableInfo.BillId, QStringLiteral("加单"));
 }
 
-bool TF_Main::StripKeyDown(QKeyEvent *event)
+void TF_Main::StripKeyDown(int key)
 {
-    const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         RunStripDefaultAction();
-        return true;
+        return;
     }
     const int n = TileColumns(img_Join->width(), 9);
     int target = -1;
@@ -526,11 +534,10 @@ bool TF_Main::StripKeyDown(QKeyEvent *event)
     case Qt::Key_Right: target = StripIndex < StripTiles.size() - 1 ? StripIndex + 1 : -1; break;
     case Qt::Key_Up: target = StripIndex - n; break;
     case Qt::Key_Down: target = StripIndex + n; break;
-    default: return false;
+    default: return;
     }
     if (target >= 0 && target < StripTiles.size() && target != StripIndex)
         SelectSubBillTile(target);
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

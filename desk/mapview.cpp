@@ -2,10 +2,8 @@
 
 #include "desk/tableinfo.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 
 TMapImage::TMapImage(QWidget *parent) : QWidget(parent)
 {
@@ -45,49 +43,4 @@ void TMapImage::mouseReleaseEvent(QMouseEvent *)
 void TMapImage::mouseDoubleClickEvent(QMouseEvent *)
 {
     emit DoubleClicked();
-}
-
-TMapScrollBox::TMapScrollBox(QWidget *parent) : QScrollArea(parent)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setWidgetResizable(false);
-    setFrameShape(QFrame::NoFrame);
-}
-
-int TMapScrollBox::VertPosition() const
-{
-    return verticalScrollBar()->value();
-}
-
-void TMapScrollBox::SetVertPosition(int position)
-{
-    verticalScrollBar()->setValue(position);
-}
-
-void TMapScrollBox::keyPressEvent(QKeyEvent *event)
-{
-    if (OnKeyDown && OnKeyDown(event)) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-}
-
-void TMapScrollBox::resizeEvent(QResizeEvent *event)
-{
-    QScrollArea::resizeEvent(event);
-    if (OnResize)
-        OnResize();
-}
-
-void TMapScrollBox::wheelEvent(QWheelEvent *event)
-{
-    // (BoxHeight + 2 * SpaceY) div increment steps of the increment: about one tile row.
-    const int increment = qMax(1, m_increment);
-    const int step = (gCurTableBox.BoxHeight + 2 * gCurTableBox.SpaceY) / increment * increment;
-    const int direction = event->angleDelta().y() > 0 ? -1 : 1;
-    SetVertPosition(VertPosition() + direction * step);
-    event->accept();
 }

@@ -1,13 +1,10 @@
 #pragma once
 
-// The widgets that show the table map: the picture (map image or sub-bill strip) and the
-// scroll box around the map picture.
+// The picture of the table map or of the sub-bill strip, shown in the room view.
 
 #include <QImage>
-#include <QScrollArea>
 #include <QWidget>
 
-#include <functional>
 
 // Shows one picture at its own size and reports the mouse in picture coordinates.
 class TMapImage : public QWidget {
@@ -34,29 +31,4 @@ protected:
 
 private:
     QImage m_picture;
-};
-
-// STAND-IN for the control library's room view (TKWRoomView), of which the main window uses
-// only the double-buffered scroll box: a vertical scroll area whose keys, wheel and size
-// changes go to the window.
-class TMapScrollBox : public QScrollArea {
-    Q_OBJECT
-public:
-    explicit TMapScrollBox(QWidget *parent = nullptr);
-
-    int VertPosition() const;
-    void SetVertPosition(int position);
-    int VertIncrement() const { return m_increment; }
-    void SetVertIncrement(int increment) { m_increment = increment; }
-
-    std::function<bool(QKeyEvent *)> OnKeyDown; // true when the key was used
-    std::function<void()> OnResize;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-
-private:
-    int m_increment = 1;
 };

@@ -1,8 +1,8 @@
 #include "desk/mytimers.h"
 
 #include "desk/deskmessages.h"
-#include "desk/standins.h"
 #include "foundation/globals.h"
+#include "foundation/lookups.h"
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
 
@@ -46,6 +46,6 @@ void TMyTimers::ReleaseTables(QTimer *timer)
     QString text;
     for (const QString &id : ids)
         text += QLatin1Char('\'') + id + QStringLiteral("',");
-    StandIn::NotifyTablesChanged(text);
+    NotifyTablesChanged(text);
     PostDeskMessage(gMainWindow, WM_REFRESHTABLE);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The records of the table map: the tile geometry, one tile per table or bill, and the group
-// boxes of the two bill views, with the front desk's globals that hold the current table.
+// The records of the table map: the tile geometry and one tile per table or bill (the group
+// boxes of the two bill views are TGroupInfo of the lookup controls), with the front desk's
+// globals that hold the current table.
 
+#include "controls/lookups/lookupfillers.h" // TGroupInfo, DrawGroupBoxes
 #include "foundation/money.h"
 
 #include <QColor>
@@ -80,14 +82,6 @@ struct TTableInfo {
     bool IsLinked() const { return LinkMark != QLatin1String("*") && !MasterBillNo.isEmpty(); }
 };
 
-// One group box of the bill views: a header strip and the body below it.
-struct TGroupInfo {
-    TRect Box;
-    TRect HeaderRect;
-    QString MasterBillNo;
-    int Guests = 0;
-    Money Amount;
-};
 
 extern TTableBox gCurTableBox;
 extern int gSelectedTile;          // index of the selected map tile, -1 for none

@@ -117,10 +117,10 @@ int LayOut(int viewMode, int width, QList<TTableInfo> &tiles, QList<TGroupInfo> 
         if (viewMode != mvPlain && (i == 0 || key != groupKey)) {
             const int y0 = i == 0 ? box.SpaceY : y + box.BoxHeight + box.SpaceY;
             if (!groups.isEmpty())
-                groups.last().Box.Bottom = y0;
+                groups.last().Box.setBottom(y0 - 1);
             TGroupInfo group;
-            group.HeaderRect = {box.SpaceX, y0, width - box.SpaceX, y0 + box.TitleHeight};
-            group.Box = {box.SpaceX, y0 + box.TitleHeight, width - box.SpaceX, 0};
+            group.HeaderRect = QRect(QPoint(box.SpaceX, y0), QPoint(width - box.SpaceX - 1, y0 + box.TitleHeight - 1));
+            group.Box = QRect(QPoint(box.SpaceX, y0 + box.TitleHeight), QPoint(width - box.SpaceX - 1, y0 + box.TitleHeight));
             if (viewMode == mvLinkedBills)
                 group.MasterBillNo = tile.MasterBillNo;
             groups << group;
@@ -142,7 +142,7 @@ int LayOut(int viewMode, int width, QList<TTableInfo> &tiles, QList<TGroupInfo> 
         return 0;
     const int bottom = tiles.last().Rect.Bottom + box.SpaceY;
     if (!groups.isEmpty())
-        groups.last().Box.Bottom = bottom;
+        groups.last().Box.setBottom(bottom - 1);
     return bottom;
 }
 

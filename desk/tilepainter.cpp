@@ -156,26 +156,3 @@ QImage NewMapImage(int width, int height)
     image.fill(gCurTableBox.BackColor);
     return image;
 }
-
-void DrawGroupBoxes(const QList<TGroupInfo> &groups, QImage &image)
-{
-    if (groups.isEmpty())
-        return;
-    const QColor colour(198, 227, 255);
-    QPainter p(&image);
-    QFont font(QStringLiteral("微软雅黑"));
-    font.setPointSize(12);
-    p.setFont(font);
-    for (const TGroupInfo &group : groups) {
-        const QRect r = group.HeaderRect.ToQRect();
-        DrawGradient(p, r, colour, 64, false, colour);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(colour, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(r, 5, 5);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(Qt::black);
-        p.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   QStringLiteral("客人总数:%1    消费金额:￥%2").arg(group.Guests).arg(MoneyText(group.Amount)));
-    }
-}

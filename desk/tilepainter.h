@@ -32,6 +32,3 @@ void PaintTile(QImage &image, const TTableInfo &tile, const TTileLook &look);
 
 // A new picture of the map's colour and font, `width` × `height`.
 QImage NewMapImage(int width, int height);
-
-// The group headers of the bill views with their guests and amount.
-void DrawGroupBoxes(const QList<TGroupInfo> &groups, QImage &image);

@@ -4,6 +4,7 @@
 // table command routines and services that a test registers reset afterwards.
 
 #include "controls/kwedit.h"
+#include "controls/kwroomview.h"
 #include "desk/deskregistry.h"
 #include "desk/login.h"
 #include "desk/mainform.h"

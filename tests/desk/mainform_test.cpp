@@ -1,7 +1,7 @@
 // The main window against a real database: views, counts, refreshes, the dispatcher and keys.
 #include "desk/deskmessages.h"
 #include "desk/findtable.h"
-#include "desk/standins.h"
+#include "foundation/lookups.h"
 #include "foundation/housegrid.h"
 #include "foundation/rights.h"
 #include "foundation/sqlhelper.h"
@@ -122,7 +122,7 @@ TEST_F(DeskWindow, ShowsWhatOtherStationsChange)
     // A notified table is redrawn at once, alone.
     execOrFail(other, "update TableInfo set tState = 3 where tID = 'A10'");
     execOrFail(other, "update TableInfo set tState = 3 where tID = 'B3'");
-    StandIn::NotifyTablesChanged("'A10',");
+    NotifyTablesChanged("'A10',");
     EXPECT_EQ(Tile("A10").State, 3);
     EXPECT_EQ(Tile("B3").State, 0);
     EXPECT_TRUE(gPendingTables.isEmpty());

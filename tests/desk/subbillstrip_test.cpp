@@ -1,5 +1,5 @@
 // The sub-bill strip of a shared table on the main window.
-#include "desk/standins.h"
+#include "foundation/lookups.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/keys.h"
 
@@ -22,7 +22,7 @@ TEST_F(DeskWindow, SharedTableOpensItsStrip)
     EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 2);
     EXPECT_EQ(window->img_Join->size(), QSize(3 * 117 + 9 + 16, 92 + 16));
     // The strip lies just below the tile.
-    EXPECT_EQ(window->img_Join->y(), Tile("S1").Rect.Bottom - window->sb_Table->VertPosition() + 1);
+    EXPECT_EQ(window->img_Join->y(), Tile("S1").Rect.Bottom - window->MapTop() + 1);
 
     // Right moves along the strip; the new-sub-bill tile shows an empty bill.
     PressKey(window->sb_Table, Qt::Key_Right);
@@ -51,7 +51,7 @@ TEST_F(DeskWindow, SharedTableOpensItsStrip)
     QSqlDatabase other = db->database.open();
     execOrFail(other, "insert into BillInfo (bID, bTableID, bTableName, bManNum, bInRoom, bInTime, bSubTableID)"
                       " values ('BI6', 'S1', '散座+2', 1, 1, '2026-12-14 11:00', 2)");
-    StandIn::NotifyTablesChanged("'S1',");
+    NotifyTablesChanged("'S1',");
     EXPECT_FALSE(window->img_Join->isHidden());
     EXPECT_EQ(window->StripTiles.size(), 4);
     EXPECT_EQ(window->StripIndex, 1);
@@ -60,7 +60,7 @@ TEST_F(DeskWindow, SharedTableOpensItsStrip)
 
     // When its last bill is gone the strip closes.
     execOrFail(other, "update BillInfo set bInRoom = 0 where bTableID = 'S1'");
-    StandIn::NotifyTablesChanged("'S1',");
+    NotifyTablesChanged("'S1',");
     EXPECT_TRUE(window->img_Join->isHidden());
 
     // PgDn hides it too (and moves to the next tab).

@@ -132,15 +132,13 @@ TEST(TableMapLayout, BillViewsPutEachGroupUnderItsHeaderOnANewRow)
     EXPECT_EQ(groups[0].MasterBillNo, "BI01261214004");
     EXPECT_EQ(groups[0].Guests, 10);
     EXPECT_EQ(MoneyText(groups[0].Amount), "136.00"); // 38 x 0.5 x 4 + 10 x 6
-    EXPECT_EQ(groups[0].HeaderRect.Top, 6);
-    EXPECT_EQ(groups[0].HeaderRect.Bottom, 30);
-    EXPECT_EQ(groups[0].HeaderRect.Right, 994);
+    EXPECT_EQ(groups[0].HeaderRect, QRect(6, 6, 1000 - 12, 24));
     EXPECT_EQ(tiles[0].Rect.Top, 36);
     EXPECT_EQ(tiles[1].Rect.Top, 36); // same group, same row
     EXPECT_EQ(tiles[0].State, 1);
     EXPECT_TRUE(tiles[0].CanJoin == false && tiles[0].Shared == false);
     EXPECT_EQ(height, 36 + 74 + 6);
-    EXPECT_EQ(groups[0].Box.Bottom, height);
+    EXPECT_EQ(groups[0].Box, QRect(6, 30, 1000 - 12, height - 30));
 
     LoadTableMap(Scope(mvSharedTables), 1000, tiles, groups);
     ASSERT_EQ(groups.size(), 2);
@@ -148,8 +146,8 @@ TEST(TableMapLayout, BillViewsPutEachGroupUnderItsHeaderOnANewRow)
     EXPECT_TRUE(tiles[0].CanJoin);
     // The second group starts on a new row although the first row had room left.
     const int y0 = 36 + 74 + 6;
-    EXPECT_EQ(groups[0].Box.Bottom, y0);
-    EXPECT_EQ(groups[1].HeaderRect.Top, y0);
+    EXPECT_EQ(groups[0].Box.bottom() + 1, y0);
+    EXPECT_EQ(groups[1].HeaderRect.top(), y0);
     EXPECT_EQ(tiles[2].Rect.Top, y0 + 24 + 6);
     EXPECT_EQ(tiles[2].Rect.Left, 6);
     EXPECT_EQ(groups[1].Guests, 3);
