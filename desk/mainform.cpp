@@ -475,12 +475,12 @@ void TF_Main::BuildDetailArea()
         return c;
     };
     grd_ListBill->SetColumns({column_("dGoodsID", "编号 ", 60, false, TGridColumn::fkNone, false),
-                              column_("dGoodsName", "品名", 90),
-                              column_("dGoodsUnit", "单位", 36),
-                              column_("dGoodsPrice", "单价", 56, true),
-                              column_("dRateAgio", "折扣", 40),
-                              column_("dGoodsNum", "数量", 40, false, TGridColumn::fkSum),
-                              column_("dSum", "合计", 60, true, TGridColumn::fkSum),
+                              column_("dGoodsName", "品名", 72),
+                              column_("dGoodsUnit", "单位", 32),
+                              column_("dGoodsPrice", "单价", 46, true),
+                              column_("dRateAgio", "折扣", 34),
+                              column_("dGoodsNum", "数量", 34, false, TGridColumn::fkSum),
+                              column_("dSum", "合计", 52, true, TGridColumn::fkSum),
                               column_("dWaiter", "服务员", 60),
                               column_("dUser", "操作员", 60),
                               column_("dMemo", "备注", 80),

@@ -550,8 +550,10 @@ void TF_Main::ShowBillLines(const QString &billId)
         TSqlHelper helper;
         helper.OpenQueryParams(
             q,
-            QStringLiteral("select dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, bTableID, dGoodsPrice, dMoveTable,"
-                           " dUser, dWhys, dMemo, dBillID, dBeginTime, dEndTime, dGoodsJM, dState, dRateAgio,"
+            // Quantities and rates without their trailing zeros ("2", "0.85"), still exact.
+            QStringLiteral("select dGoodsID, dGoodsName, dGoodsUnit, trim_scale(dGoodsNum) as dGoodsNum, bTableID,"
+                           " dGoodsPrice, dMoveTable, dUser, dWhys, dMemo, dBillID, dBeginTime, dEndTime, dGoodsJM,"
+                           " dState, trim_scale(dRateAgio) as dRateAgio,"
                            " dAddMan, dWaiter, gTypeID, GType.tName, dGoodsPrice * dRateAgio * dGoodsNum as dSum,"
                            " dIsAttributeMeal, dMealId, dMealName, dIsSaleAgio, dSaleAgioBillID, dMealAutoID,"
                            " dAutoInsert, dIsTimeGood, dBellLength, dCostPrice, dGspec"

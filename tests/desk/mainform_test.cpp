@@ -74,6 +74,10 @@ TEST_F(DeskWindow, ShowsEachViewWithItsStatesAndCounts)
     EXPECT_EQ(window->imgView->width(), window->sb_Table->viewport()->width());
     EXPECT_GE(window->imgView->height(), window->sb_Table->viewport()->height());
     Picture(*window, "halldesk-plain.png");
+    window->SelectTableTile("S1");
+    Picture(*window, "halldesk-strip.png");
+    window->SelectTableTile("A2");
+    Picture(*window, "halldesk-details.png");
 
     window->tc_Table->setCurrentIndex(2);
     EXPECT_EQ(Ids(window->Tiles), QStringList({"B1", "B2", "B3"}));
