@@ -3,6 +3,7 @@
 #include "desk/login.h"
 #include "desk/mainform.h"
 #include "desk/mytimers.h"
+#include "desk/singleinstance.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"
 #include "foundation/dialogs.h"
@@ -10,22 +11,6 @@
 #include "foundation/prompts.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLockFile>
-#include <QStandardPaths>
-
-namespace {
-
-// The single-instance lock: a live lock never goes stale, a dead owner's lock is taken over.
-QString InstanceLockPath()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/Tavrin_cy");
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -33,9 +18,8 @@ int main(int argc, char **argv)
     InstallFontSubstitutions();
     InstallHouseDialogs();
 
-    QLockFile instance(InstanceLockPath());
-    instance.setStaleLockTime(0);
-    if (!instance.tryLock(0)) {
+    const auto instance = LockSingleInstance(QStringLiteral("Tavrin_cy"));
+    if (!instance) {
         ShowMessageBox(QStringLiteral("程序已经运行！"), QStringLiteral("提示信息"));
         return 0;
     }

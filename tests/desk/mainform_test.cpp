@@ -325,3 +325,35 @@ TEST_F(DeskWindow, TableDetailsAndMenu)
     EXPECT_FALSE(window->TableMenuItem("开　　单")->isEnabled());
     EXPECT_TRUE(window->TableMenuItem("团体开单")->isEnabled());
 }
+
+TEST(MainWindowClock, DateTimeAndWeekday)
+{
+    EXPECT_EQ(ClockText(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 59))), "2026年12月14日 09:05 周一 ");
+}
+
+TEST_F(DeskWindow, ArrowKeysKeepTheSelectionInView)
+{
+    // Enough tables for the map to be taller than its area.
+    QSqlDatabase other = db->database.open();
+    execOrFail(other, "insert into TableInfo (tID, tName, tRoomID) select 'X' || lpad(n::text, 2, '0'),"
+                      " '加' || n, '002' from generate_series(1, 60) n");
+    window->RedrawTableMap();
+    const int height = window->sb_Table->viewport()->height();
+    const int columns = TileColumns(window->sb_Table->viewport()->width(), 6);
+    // The first tile of the last row that is wholly in view (row k ends at 80k + 80).
+    const int rowsInView = height / 80;
+    const int index = (rowsInView - 1) * columns;
+    ASSERT_LT(index + columns, window->Tiles.size());
+    window->SelectTileAt(index);
+    window->sb_Table->setFocus();
+    PressKey(window->sb_Table, Qt::Key_Down);
+    ASSERT_EQ(gSelectedTile, index + columns);
+    const TRect r = window->Tiles[gSelectedTile].Rect;
+    EXPECT_EQ(window->MapTop(), r.Top + 74 + 6 - height);
+    EXPECT_LE(r.Bottom - window->MapTop(), height); // fully visible
+    // Back up past the top: it scrolls back.
+    for (int i = 0; i < rowsInView + 1; ++i)
+        PressKey(window->sb_Table, Qt::Key_Up);
+    EXPECT_LT(gSelectedTile, columns); // the first row
+    EXPECT_EQ(window->MapTop(), 0);
+}
