@@ -6,6 +6,7 @@
 #include "desk/mapview.h"
 #include "desk/refreshlabelsum.h"
 #include "desk/tilepainter.h"
+#include "desk/waitcursor.h"
 #include "desk/welcome.h"
 #include "controls/kwroomview.h"
 #include "foundation/datamodule.h"
@@ -38,13 +39,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The hourglass while a command runs.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 enum TCommandKey { ckNone, ckTableId, ckBillId };
 

@@ -7,6 +7,7 @@
 #include "desk/refreshlabelsum.h"
 #include "desk/subbillstrip.h"
 #include "desk/tilepainter.h"
+#include "desk/waitcursor.h"
 #include "foundation/datamodule.h"
 #include "foundation/globals.h"
 #include "foundation/housegrid.h"
@@ -24,12 +25,6 @@
 #include <QTabBar>
 
 namespace {
-
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Sets a flag back when the scope ends, also on an exception.
 class TFlagGuard {

@@ -1,5 +1,6 @@
 #include "desk/subbillstrip.h"
 
+#include "desk/tablemap.h"
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 
@@ -34,22 +35,9 @@ QList<TTableInfo> LoadSubBillTiles(const QString &tableId)
     QString tableName;
     for (q.First(); !q.Eof(); q.Next()) {
         TTableInfo t;
-        t.RoomId = q.FieldByName(QStringLiteral("rID")).AsString();
-        t.RoomName = q.FieldByName(QStringLiteral("rName")).AsString();
-        t.TableId = q.FieldByName(QStringLiteral("tID")).AsString().toUpper();
-        t.TableName = q.FieldByName(QStringLiteral("bTableName")).AsString().toUpper();
+        ReadTileTable(q, QStringLiteral("bTableName"), t);
+        ReadTileBill(q, t);
         t.State = tsOccupied;
-        t.Seats = q.FieldByName(QStringLiteral("tSeatQty")).AsInteger();
-        t.OpenTime = q.FieldByName(QStringLiteral("bInTime")).AsString();
-        t.MinCharge = q.FieldByName(QStringLiteral("rLowConsume")).AsMoney();
-        t.Memo = q.FieldByName(QStringLiteral("bMemo")).AsString();
-        t.BillId = q.FieldByName(QStringLiteral("bID")).AsString();
-        t.Guests = q.FieldByName(QStringLiteral("bManNum")).AsInteger();
-        const QString mark = q.FieldByName(QStringLiteral("bUseUnite")).AsString().trimmed();
-        t.LinkMark = mark.isEmpty() ? QStringLiteral("*") : mark;
-        t.MasterBillNo = q.FieldByName(QStringLiteral("bMDocNo")).AsString();
-        t.Amount = q.FieldByName(QStringLiteral("aMoney")).AsMoney();
-        t.Deposit = q.FieldByName(QStringLiteral("bForegift")).AsMoney();
         tiles << t;
         lastSub = q.FieldByName(QStringLiteral("bSubTableID")).AsInteger();
         tableName = q.FieldByName(QStringLiteral("tName")).AsString();
@@ -58,15 +46,8 @@ QList<TTableInfo> LoadSubBillTiles(const QString &tableId)
     fresh.TableId = tableId.toUpper();
     fresh.TableName = tableName.toUpper() + QLatin1Char('+') + QString::number(lastSub + 1);
     fresh.State = tsFree;
-    fresh.BillId.clear();
-    fresh.MasterBillNo.clear();
-    fresh.OpenTime.clear();
-    fresh.Memo.clear();
-    fresh.LinkMark = QStringLiteral("*");
-    fresh.Guests = 0;
+    fresh.ClearBill();
     fresh.MinCharge = Money();
-    fresh.Amount = Money();
-    fresh.Deposit = Money();
     tiles << fresh;
 
     const TTableBox &box = gCurTableBox;

@@ -9,6 +9,18 @@ QStringList gRoomTabIds;
 QPointer<QWidget> gFindTableTarget;
 QString gFoundTable;
 
+void TTableInfo::ClearBill()
+{
+    BillId.clear();
+    MasterBillNo.clear();
+    OpenTime.clear();
+    Memo.clear();
+    LinkMark = QStringLiteral("*");
+    Guests = 0;
+    Deposit = Money();
+    Amount = Money();
+}
+
 void ClearCurrentTable()
 {
     gCurTableInfo = TTableInfo();

@@ -80,6 +80,8 @@ struct TTableInfo {
 
     // In a link group: linked and with a master bill.
     bool IsLinked() const { return LinkMark != QLatin1String("*") && !MasterBillNo.isEmpty(); }
+    // Forgets the bill: empty ids, time and memo, link mark "*", no guests, deposit or amount.
+    void ClearBill();
 };
 
 

@@ -48,12 +48,7 @@ QHash<QString, QList<int>> TilesByTable(const QList<TTableInfo> &tiles)
 TTableInfo TileFromRow(const TQuery &q, bool billView)
 {
     TTableInfo tile;
-    tile.RoomId = q.FieldByName(QStringLiteral("rID")).AsString().toUpper();
-    tile.RoomName = q.FieldByName(QStringLiteral("rName")).AsString().toUpper();
-    tile.TableId = q.FieldByName(QStringLiteral("tID")).AsString().toUpper();
-    tile.TableName = q.FieldByName(QStringLiteral("tName")).AsString().toUpper();
-    tile.Seats = q.FieldByName(QStringLiteral("tSeatQty")).AsInteger();
-    tile.MinCharge = q.FieldByName(QStringLiteral("rLowConsume")).AsMoney();
+    ReadTileTable(q, QStringLiteral("tName"), tile);
     const bool canJoin = q.FieldByName(QStringLiteral("tCanJoin")).AsInteger() != 0;
     if (!billView) {
         tile.State = q.FieldByName(QStringLiteral("tState")).AsInteger();
@@ -62,14 +57,7 @@ TTableInfo TileFromRow(const TQuery &q, bool billView)
     }
     tile.State = tsOccupied;
     tile.CanJoin = canJoin;
-    tile.BillId = q.FieldByName(QStringLiteral("bID")).AsString();
-    tile.LinkMark = LinkMarkOf(q.FieldByName(QStringLiteral("bUseUnite")).AsString());
-    tile.MasterBillNo = q.FieldByName(QStringLiteral("bMDocNo")).AsString();
-    tile.Guests = q.FieldByName(QStringLiteral("bManNum")).AsInteger();
-    tile.Memo = q.FieldByName(QStringLiteral("bMemo")).AsString();
-    tile.OpenTime = q.FieldByName(QStringLiteral("bInTime")).AsString();
-    tile.Deposit = q.FieldByName(QStringLiteral("bForegift")).AsMoney();
-    tile.Amount = q.FieldByName(QStringLiteral("aMoney")).AsMoney();
+    ReadTileBill(q, tile);
     return tile;
 }
 
@@ -148,6 +136,28 @@ int LayOut(int viewMode, int width, QList<TTableInfo> &tiles, QList<TGroupInfo> 
 
 } // namespace
 
+void ReadTileTable(const TQuery &row, const QString &nameField, TTableInfo &tile)
+{
+    tile.RoomId = row.FieldByName(QStringLiteral("rID")).AsString().toUpper();
+    tile.RoomName = row.FieldByName(QStringLiteral("rName")).AsString().toUpper();
+    tile.TableId = row.FieldByName(QStringLiteral("tID")).AsString().toUpper();
+    tile.TableName = row.FieldByName(nameField).AsString().toUpper();
+    tile.Seats = row.FieldByName(QStringLiteral("tSeatQty")).AsInteger();
+    tile.MinCharge = row.FieldByName(QStringLiteral("rLowConsume")).AsMoney();
+}
+
+void ReadTileBill(const TQuery &row, TTableInfo &tile)
+{
+    tile.BillId = row.FieldByName(QStringLiteral("bID")).AsString();
+    tile.LinkMark = LinkMarkOf(row.FieldByName(QStringLiteral("bUseUnite")).AsString());
+    tile.MasterBillNo = row.FieldByName(QStringLiteral("bMDocNo")).AsString();
+    tile.Guests = row.FieldByName(QStringLiteral("bManNum")).AsInteger();
+    tile.Memo = row.FieldByName(QStringLiteral("bMemo")).AsString();
+    tile.OpenTime = row.FieldByName(QStringLiteral("bInTime")).AsString();
+    tile.Deposit = row.FieldByName(QStringLiteral("bForegift")).AsMoney();
+    tile.Amount = row.FieldByName(QStringLiteral("aMoney")).AsMoney();
+}
+
 QList<TRoomTab> ReadRoomTabs()
 {
     TSqlHelper helper;
@@ -210,17 +220,9 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids)
     for (single.First(); !single.Eof(); single.Next()) {
         const auto matches = byId.value(single.FieldByName(QStringLiteral("bTableID")).AsString().toUpper());
         for (int i : matches) {
-            TTableInfo &tile = tiles[i];
-            tile.BillId = single.FieldByName(QStringLiteral("bID")).AsString();
-            tile.LinkMark = LinkMarkOf(single.FieldByName(QStringLiteral("bUseUnite")).AsString());
-            tile.MasterBillNo = single.FieldByName(QStringLiteral("bMDocNo")).AsString();
-            tile.Guests = single.FieldByName(QStringLiteral("bManNum")).AsInteger();
-            tile.OpenTime = single.FieldByName(QStringLiteral("bInTime")).AsString();
-            tile.Memo = single.FieldByName(QStringLiteral("bMemo")).AsString();
-            tile.Amount = single.FieldByName(QStringLiteral("aMoney")).AsMoney();
-            tile.Deposit = single.FieldByName(QStringLiteral("bForegift")).AsMoney();
-            tile.SubBillCount = 0;
-            tile.LinkedSubBillCount = 0;
+            ReadTileBill(single, tiles[i]);
+            tiles[i].SubBillCount = 0;
+            tiles[i].LinkedSubBillCount = 0;
         }
     }
 
@@ -240,13 +242,7 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids)
         const auto matches = byId.value(shared.FieldByName(QStringLiteral("bTableID")).AsString().toUpper());
         for (int i : matches) {
             TTableInfo &tile = tiles[i];
-            tile.BillId.clear();
-            tile.MasterBillNo.clear();
-            tile.OpenTime.clear();
-            tile.Memo.clear();
-            tile.LinkMark = QStringLiteral("*");
-            tile.Guests = 0;
-            tile.Deposit = Money();
+            tile.ClearBill();
             tile.Amount = shared.FieldByName(QStringLiteral("aMoney")).AsMoney();
             tile.SubBillCount = shared.FieldByName(QStringLiteral("SubQty")).AsInteger();
             tile.LinkedSubBillCount = shared.FieldByName(QStringLiteral("LinkedQty")).AsInteger();
@@ -307,20 +303,12 @@ QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMap
             if (tiles[i].TableId.compare(id, Qt::CaseInsensitive) != 0)
                 continue;
             TTableInfo &tile = tiles[i];
-            const TTableInfo fresh;
             tile.Selected = false;
             tile.State = q.FieldByName(QStringLiteral("tState")).AsInteger();
             tile.Shared = q.FieldByName(QStringLiteral("tCanJoin")).AsInteger() != 0;
             tile.SubBillCount = tile.LinkedSubBillCount = 0;
             tile.CanJoin = false;
-            tile.BillId = fresh.BillId;
-            tile.LinkMark = fresh.LinkMark;
-            tile.MasterBillNo = fresh.MasterBillNo;
-            tile.Guests = 0;
-            tile.OpenTime.clear();
-            tile.Memo.clear();
-            tile.Deposit = Money();
-            tile.Amount = Money();
+            tile.ClearBill();
             touched << i;
             touchedIds << QLatin1Char('\'') + id + QStringLiteral("',");
             break;

@@ -8,6 +8,8 @@
 
 #include <QList>
 #include <QSqlDatabase>
+
+class TQuery;
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,13 @@ void FillTileTurnover(QList<TTableInfo> &tiles, const QString &ids);
 // A partial redraw's reading: resets and refills the tiles of the listed tables that still
 // match the scope; returns the indexes of the tiles it touched.
 QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMapScope &scope);
+
+// A tile's table fields from a row with rID, rName, tID, tSeatQty and rLowConsume, its name from
+// the column `nameField`; ids and names upper-cased.
+void ReadTileTable(const TQuery &row, const QString &nameField, TTableInfo &tile);
+// A tile's bill fields from a row with bID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime,
+// bForegift and the bill's amount aMoney.
+void ReadTileBill(const TQuery &row, TTableInfo &tile);
 
 // Index of the first tile holding (x - offset, y - offset); -1 when none.
 int HitTestTile(const QList<TTableInfo> &tiles, int x, int y, int offset);
