@@ -223,10 +223,14 @@ TF_Main::TF_Main(QWidget *parent) : TF_BaseForm(parent)
 
 TF_Main::~TF_Main()
 {
-    // Workers still counting are waited for; none outlives the window.
-    for (const QPointer<QThread> &worker : m_workers)
-        if (worker)
-            worker->wait();
+    // Workers still counting are waited for and freed; none outlives the window.
+    for (const QPointer<QThread> &worker : m_workers) {
+        if (!worker)
+            continue;
+        worker->disconnect(this);
+        worker->wait();
+        delete worker.data();
+    }
     if (gMainWindow == this)
         gMainWindow = nullptr;
 }
