@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstring>
 
 TKWRoomView::TKWRoomView(QWidget *parent)
     : QScrollArea(parent)
@@ -242,7 +243,14 @@ TKWRoomImage::TKWRoomImage(TKWRoomView *view, QWidget *content)
 
 void TKWRoomImage::SetPicture(const QImage &picture)
 {
-    m_picture = picture;
+    // A copy into the picture's own memory, reused while the size stays: sharing the bitmap
+    // would make the next drawing on it allocate and copy the whole bitmap anew.
+    if (m_picture.size() == picture.size() && m_picture.format() == picture.format()
+        && !picture.isNull()) {
+        std::memcpy(m_picture.bits(), picture.constBits(), picture.sizeInBytes());
+    } else {
+        m_picture = picture.copy();
+    }
     update();
 }
 

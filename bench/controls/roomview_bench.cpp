@@ -4,6 +4,7 @@
 #include "controls/kwroomview.h"
 
 #include <QApplication>
+#include <qdrawutil.h>
 #include <QStaticText>
 
 #include <benchmark/benchmark.h>
@@ -50,8 +51,7 @@ public:
         const TTile &tile = *tiles[index];
         QPainter *canvas = view.GetCanvas();
         canvas->fillRect(tile.Rect, faces[tile.state]);
-        canvas->setPen(selected ? Qt::red : QColor(82, 138, 198));
-        canvas->drawRect(tile.Rect.adjusted(0, 0, -1, -1));
+        qDrawPlainRect(canvas, tile.Rect, selected ? Qt::red : QColor(82, 138, 198));
         canvas->setPen(Qt::black);
         centred(*canvas, tile.Rect.center().x(), tile.Rect.top() + 12, tile.name);
         centred(*canvas, tile.Rect.center().x(), tile.Rect.top() + 40, tile.guests);
