@@ -178,15 +178,17 @@ void GradientFill(QPainter &painter, const QRect &rect, TGradientDirection direc
         }
         // Bands run across the diagonal from the top-left corner (down) or the top-right
         // corner (up) to the opposite one.
+        // The far corner takes the stop colour.
         const double diagonal = std::sqrt(double(w) * w + double(h) * h);
         const int length = int(diagonal) + 1;
         const std::vector<QRgb> colours = ramp(length, startColor, stopColor, minBand);
+        const double farCorner = std::max((w - 1.0) * w + (h - 1.0) * h, 1.0);
         for (int y = 0; y < h; ++y) {
             auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = 0; x < w; ++x) {
                 const int along = direction == gdDiagonalDown ? x : w - 1 - x;
-                const int at = int((along * double(w) + y * double(h)) / diagonal);
-                line[x] = colours[std::min(at, length - 1)];
+                const double share = (along * double(w) + y * double(h)) / farCorner;
+                line[x] = colours[std::min(int(share * (length - 1) + 0.5), length - 1)];
             }
         }
         break;
