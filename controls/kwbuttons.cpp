@@ -211,10 +211,9 @@ void TKWCustomRadioButton::paintMark(QPainter &p)
         return;
     }
     p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(KWColor(clKWBorder), 1));
     p.setBrush(hasFocus() ? KWColor(clKWFocus) : Color());
-    p.drawEllipse(QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5));
+    p.drawEllipse(mark.adjusted(0, 0, -1, -1));
     p.restore();
     if (m_checked)
         p.fillRect(QRect(mark.left() + 3, mark.top() + 3, 4, 4),

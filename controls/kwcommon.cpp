@@ -16,14 +16,16 @@ QColor KWColor(TColor value)
 {
     if ((value & 0xFF000000u) == 0xFF000000u) {
         const QPalette palette = QApplication::palette();
+        auto role = QPalette::Window;
         switch (value & 0xFF) {
-        case 0x05: return palette.color(QPalette::Base);
-        case 0x08: return palette.color(QPalette::Text);
-        case 0x0F: return palette.color(QPalette::Button);
-        case 0x10: return palette.color(QPalette::Dark);
-        case 0x14: return palette.color(QPalette::Light);
-        default: return palette.color(QPalette::Window);
+        case 0x05: role = QPalette::Base; break;
+        case 0x08: role = QPalette::Text; break;
+        case 0x0F: role = QPalette::Button; break;
+        case 0x10: role = QPalette::Dark; break;
+        case 0x14: role = QPalette::Light; break;
+        default: break;
         }
+        return QColor(palette.color(role).rgb());
     }
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }

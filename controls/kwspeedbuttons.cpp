@@ -251,6 +251,7 @@ TKWSpinButtons::TKWSpinButtons(QWidget *parent)
     setDefaultGlyph(m_upButton);
     setDefaultGlyph(m_downButton);
     resize(17, 25);
+    placeButtons(17, 25);
     m_focusedButton = m_upButton;
 }
 

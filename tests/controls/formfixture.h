@@ -5,12 +5,17 @@
 #include "controls/kwcommon.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(const QColor &c, std::ostream *os) { *os << c.name().toStdString(); }
 
 class FormTest : public ::testing::Test {
 protected:
