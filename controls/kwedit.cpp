@@ -1,5 +1,6 @@
 #include "controls/kwedit.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -173,6 +174,24 @@ void TKWCustomEdit::keyPressEvent(QKeyEvent *e)
         }
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void TKWCustomEdit::inputMethodEvent(QInputMethodEvent *e)
+{
+    // What an input method commits is typed text too and passes the same filter.
+    if (e->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QString kept;
+    for (QChar typed : e->commitString()) {
+        QChar key = typed;
+        if (KeyPress(key))
+            kept += key;
+    }
+    QInputMethodEvent filtered(e->preeditString(), e->attributes());
+    filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
 }
 
 void TKWCustomEdit::paintEvent(QPaintEvent *e)
