@@ -2,6 +2,8 @@
 
 // The library's base control and its plain buttons: push button, check box, radio button,
 // and the pop-up menu.
+#include "controls/kwcommon.h"
+
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -42,7 +44,7 @@ public:
     using QMenu::QMenu;
 };
 
-enum TLeftRight { taLeftJustify, taRightJustify };
+using TLeftRight = TAlignment; // taLeftJustify or taRightJustify
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 class TKWCustomCheckBox : public QCheckBox {

@@ -38,6 +38,9 @@ QColor KWColor(TColor value);
 QFont KWFont();
 bool IsKWFont(const QFont &font);
 
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+
 enum TSide { sdLeft, sdTop, sdRight, sdBottom };
 using TSides = unsigned; // bit set: bit 0 left, 1 top, 2 right, 3 bottom
 constexpr TSides sideBit(TSide side) { return 1u << side; }

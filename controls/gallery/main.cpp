@@ -2,9 +2,12 @@
 // it instead of opening the window (works with QT_QPA_PLATFORM=offscreen).
 #include "controls/kwbuttonedit.h"
 #include "controls/kwbuttons.h"
+#include "controls/kwcomctrls.h"
 #include "controls/kwlabel.h"
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
+#include "controls/kwpanels.h"
+#include "controls/kwsplitter.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -60,7 +63,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QWidget form;
     form.setWindowTitle(QStringLiteral("控件库"));
-    form.resize(640, 470);
+    form.resize(640, 640);
     form.setAutoFillBackground(true);
 
     auto *title = new TKWLabel(&form);
@@ -172,6 +175,48 @@ int main(int argc, char **argv)
     gradients->setGeometry(20, 320, 600, 42);
     auto *glyphs = new GlyphStrip(&form);
     glyphs->setGeometry(20, 380, 300, 14);
+
+    // Containers: a framed area laid out by alignment, with a splitter above its bottom part.
+    auto *area = new TKWPanel(&form);
+    area->setGeometry(20, 410, 300, 210);
+    auto *header = new TKWPanel(area);
+    header->resize(300, 28);
+    header->SetVisualStyle(vsGradient);
+    header->SetRoundStyle(rtTop);
+    header->SetCaption(QStringLiteral("餐台列表"));
+    SetAlign(header, alTop);
+    auto *footer = new TKWPanel(area);
+    footer->resize(300, 50);
+    footer->SetBorderSides(sideBit(sdTop));
+    footer->SetCaption(QStringLiteral("合计: 12 桌"));
+    footer->SetAlignment(taRightJustify);
+    SetAlign(footer, alBottom);
+    auto *splitter = new TKWSplitter(area);
+    splitter->SetBeveled(true);
+    auto *list = new TKWListBox(area);
+    list->addItems({QStringLiteral("A01 大厅"), QStringLiteral("A02 大厅"), QStringLiteral("V01 包间"),
+                    QStringLiteral("V02 包间")});
+    SetAlign(list, alClient);
+
+    auto *box = new TKWContainer(&form);
+    box->setGeometry(340, 410, 280, 41);
+    box->SetCaption(QStringLiteral("应收金额 ¥88.00"));
+    box->SetShowCaption(true);
+    box->SetBoundLines(blTop | blBottom);
+    box->SetGlyph(ButtonKindGlyph(bkAccept));
+    auto *group = new TKWGroupBox(&form);
+    group->setGeometry(340, 465, 280, 80);
+    group->SetCaption(QStringLiteral("打印设置"));
+    auto *copies = new TKWIntEdit(group);
+    copies->SetCaption(QStringLiteral("份数"));
+    copies->setGeometry(60, 30, 80, 20);
+    copies->SetValue(2);
+    auto *scroll = new TKWScrollBox(&form);
+    scroll->setGeometry(340, 560, 280, 60);
+    auto *disabled = new TKWPanel(scroll);
+    disabled->SetCaption(QStringLiteral("已停用"));
+    disabled->setEnabled(false);
+    scroll->setWidget(disabled);
 
     const int grabAt = app.arguments().indexOf(QStringLiteral("--grab"));
     if (grabAt > 0 && grabAt + 1 < app.arguments().size()) {
