@@ -39,15 +39,22 @@ TKWListBox::TKWListBox(QWidget *parent)
 void TKWListBox::SetFlated(bool flated)
 {
     m_flated = flated;
-    setFrameShape(flated ? QFrame::NoFrame : QFrame::StyledPanel);
-    setViewportMargins(flated ? 1 : 0, flated ? 1 : 0, flated ? 1 : 0, flated ? 1 : 0);
+    const bool ring = flated && m_borderStyle != bsNone;
+    setFrameShape(flated || m_borderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+    setViewportMargins(ring ? 1 : 0, ring ? 1 : 0, ring ? 1 : 0, ring ? 1 : 0);
     update();
+}
+
+void TKWListBox::SetBorderStyle(TBorderStyle style)
+{
+    m_borderStyle = style;
+    SetFlated(m_flated);
 }
 
 bool TKWListBox::event(QEvent *e)
 {
     const bool result = QListWidget::event(e);
-    if (e->type() == QEvent::Paint && m_flated) {
+    if (e->type() == QEvent::Paint && m_flated && m_borderStyle != bsNone) {
         QPainter p(this);
         DrawSideFrame(p, rect(), KWColor(clKWBorder), AllSides, 1, KWColor(clKWBorder));
     }
@@ -68,9 +75,9 @@ void TKWScrollBox::SetFlated(bool flated)
     updateLook();
 }
 
-void TKWScrollBox::SetBorderSingle(bool single)
+void TKWScrollBox::SetBorderStyle(TBorderStyle style)
 {
-    m_borderSingle = single;
+    m_borderStyle = style;
     updateLook();
 }
 
@@ -82,8 +89,8 @@ void TKWScrollBox::SetColor(QColor color)
 
 void TKWScrollBox::updateLook()
 {
-    const bool ring = m_flated && m_borderSingle;
-    setFrameShape(m_flated || !m_borderSingle ? QFrame::NoFrame : QFrame::StyledPanel);
+    const bool ring = m_flated && m_borderStyle != bsNone;
+    setFrameShape(m_flated || m_borderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
     setViewportMargins(ring ? 2 : 0, ring ? 2 : 0, ring ? 2 : 0, ring ? 2 : 0);
     QPalette colours = viewport()->palette();
     colours.setColor(QPalette::Window, m_color);
@@ -95,7 +102,7 @@ void TKWScrollBox::updateLook()
 bool TKWScrollBox::event(QEvent *e)
 {
     const bool result = QScrollArea::event(e);
-    if (e->type() == QEvent::Paint && m_flated && m_borderSingle) {
+    if (e->type() == QEvent::Paint && m_flated && m_borderStyle != bsNone) {
         QPainter p(this);
         DrawSideFrame(p, rect(), KWColor(clKWBorder), AllSides, 1, KWColor(clKWBorder));
         DrawSideFrame(p, rect().adjusted(1, 1, -1, -1), m_color, AllSides, 1, m_color);

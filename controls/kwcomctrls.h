@@ -31,12 +31,15 @@ public:
     explicit TKWListBox(QWidget *parent = nullptr);
     bool Flated() const { return m_flated; }
     void SetFlated(bool flated);
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle style);
 
 protected:
     bool event(QEvent *e) override;
 
 private:
     bool m_flated = true;
+    TBorderStyle m_borderStyle = bsSingle;
 };
 
 class TKWScrollBox : public QScrollArea {
@@ -46,8 +49,8 @@ public:
     explicit TKWScrollBox(QWidget *parent = nullptr);
     bool Flated() const { return m_flated; }
     void SetFlated(bool flated);
-    bool BorderSingle() const { return m_borderSingle; }
-    void SetBorderSingle(bool single);
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle style);
     QColor Color() const { return m_color; }
     void SetColor(QColor color);
 
@@ -61,6 +64,6 @@ private:
     void updateLook();
 
     bool m_flated = true;
-    bool m_borderSingle = true;
+    TBorderStyle m_borderStyle = bsSingle;
     QColor m_color;
 };

@@ -40,6 +40,7 @@ bool IsKWFont(const QFont &font);
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TBorderStyle { bsNone, bsSingle };
 
 enum TSide { sdLeft, sdTop, sdRight, sdBottom };
 using TSides = unsigned; // bit set: bit 0 left, 1 top, 2 right, 3 bottom

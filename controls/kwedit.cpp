@@ -203,19 +203,32 @@ void TKWCustomEdit::paintEvent(QPaintEvent *e)
     DrawKWFlatFrame(p, rect(), m_borderSides, hasFocus() ? KWColor(clKWFocus) : KWColor(clWhite));
 }
 
+namespace {
+
+// Another window or a pop-up taking the focus for a while is no entering or leaving.
+bool movesWithinTheForm(const QFocusEvent *e)
+{
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
 void TKWCustomEdit::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     if (m_autoSelect && e->reason() != Qt::MouseFocusReason)
         selectAll();
     updateColours();
-    emit OnEnter();
+    if (movesWithinTheForm(e))
+        emit OnEnter();
 }
 
 void TKWCustomEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
     updateColours();
+    if (!movesWithinTheForm(e))
+        return;
     validateMask();
     emit OnExit();
 }

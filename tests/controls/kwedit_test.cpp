@@ -165,13 +165,19 @@ TEST_F(Edit, TheCaptionLabelStandsBesideOrAboveAndFollowsTheEdit)
     EXPECT_TRUE(watched.isNull());
 }
 
-TEST_F(Edit, EnterAndLeaveRaiseTheirEvents)
+TEST_F(Edit, EnterAndLeaveRaiseTheirEventsButNotForAnotherWindow)
 {
+    showForm();
+    elsewhere->setFocus();
     QSignalSpy entered(first, &TKWEdit::OnEnter), left(first, &TKWEdit::OnExit),
         changed(first, &TKWEdit::OnChange);
-    showForm();
     first->setFocus();
     QTest::keyClicks(first, QStringLiteral("ab"));
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(first, &away);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(first, &back);
+    EXPECT_EQ(left.count(), 0);
     second->setFocus();
     EXPECT_EQ(entered.count(), 1);
     EXPECT_EQ(left.count(), 1);
