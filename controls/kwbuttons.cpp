@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -119,10 +118,7 @@ TKWCustomRadioButton::TKWCustomRadioButton(QWidget *parent)
 void TKWCustomRadioButton::SetCaption(const QString &caption)
 {
     m_caption = caption;
-    if (m_shortcutId)
-        releaseShortcut(m_shortcutId);
-    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
-    m_shortcutId = mnemonic.isEmpty() ? 0 : grabShortcut(mnemonic);
+    m_mnemonic.Set(this, caption);
     update();
 }
 
@@ -230,12 +226,9 @@ void TKWCustomRadioButton::paintText(QPainter &p)
     if (isEnabled()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(area, align, text);
-        return;
+    } else {
+        DrawEmbossedText(p, area, align, text, KWColor(clBtnHighlight), KWColor(clBtnShadow));
     }
-    p.setPen(KWColor(clBtnHighlight));
-    p.drawText(area.translated(1, 1), align, text);
-    p.setPen(KWColor(clBtnShadow));
-    p.drawText(area, align, text);
 }
 
 void TKWCustomRadioButton::paintFocusMarker(QPainter &p)
@@ -317,8 +310,7 @@ void TKWCustomRadioButton::changeEvent(QEvent *e)
 
 bool TKWCustomRadioButton::event(QEvent *e)
 {
-    if (e->type() == QEvent::Shortcut
-        && static_cast<QShortcutEvent *>(e)->shortcutId() == m_shortcutId) {
+    if (m_mnemonic.Matches(e)) {
         setFocus(Qt::ShortcutFocusReason);
         return true;
     }

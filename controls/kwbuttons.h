@@ -138,7 +138,7 @@ private:
     bool m_parentColor = true;
     QColor m_color;
     bool m_pressed = false;
-    int m_shortcutId = 0;
+    TKWMnemonic m_mnemonic;
 };
 
 class TKWRadioButton : public TKWCustomRadioButton {

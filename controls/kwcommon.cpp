@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QShortcutEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -345,6 +348,38 @@ QDateTime MaskTextToDate(const QString &text)
             return parsed;
     }
     return today;
+}
+
+void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QString &text,
+                      QColor shifted, QColor inPlace)
+{
+    painter.setPen(shifted);
+    painter.drawText(rect.translated(1, 1), flags, text);
+    painter.setPen(inPlace);
+    painter.drawText(rect, flags, text);
+}
+
+void TKWMnemonic::Set(QWidget *control, const QString &caption)
+{
+    if (m_id)
+        control->releaseShortcut(m_id);
+    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+    m_id = mnemonic.isEmpty() ? 0 : control->grabShortcut(mnemonic);
+}
+
+bool TKWMnemonic::Matches(const QEvent *event) const
+{
+    return m_id && event->type() == QEvent::Shortcut
+           && static_cast<const QShortcutEvent *>(event)->shortcutId() == m_id;
+}
+
+void PopupMenuUnderButton(QWidget *button, QMenu *menu, const QMouseEvent *press,
+                          const std::function<void(QMouseEvent *)> &release)
+{
+    menu->exec(button->mapToGlobal(QPoint(0, button->height())));
+    QMouseEvent up(QEvent::MouseButtonRelease, press->position(), press->scenePosition(),
+                   press->globalPosition(), press->button(), Qt::NoButton, press->modifiers());
+    release(&up);
 }
 
 void KWBeep()

@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <functional>
 
+class QEvent;
 class QFontMetrics;
+class QMenu;
+class QMouseEvent;
 class QPainter;
 class QWidget;
 
@@ -118,6 +121,26 @@ QDateTime MaskTextToDate(const QString &text);
 // The cached glyph of a button kind (empty for bkCustom) and the spin buttons' arrows.
 const QPixmap &ButtonKindGlyph(TButtonKind kind);
 const QPixmap &ArrowGlyph(TArrowKind kind);
+
+// Text drawn twice: in `shifted` one pixel right and down, then in `inPlace` (the disabled,
+// embossed look of captions).
+void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QString &text,
+                      QColor shifted, QColor inPlace);
+
+// The Alt+letter that a caption's '&' gives its control.
+class TKWMnemonic {
+public:
+    void Set(QWidget *control, const QString &caption);
+    bool Matches(const QEvent *event) const;
+
+private:
+    int m_id = 0;
+};
+
+// Shows a button's menu under it. The menu takes the mouse release, so the press is finished
+// by `release` with a release at the press's place, and the button comes back up.
+void PopupMenuUnderButton(QWidget *button, QMenu *menu, const QMouseEvent *press,
+                          const std::function<void(QMouseEvent *)> &release);
 
 // Refused input is answered with a beep; tests replace the sound with a counter.
 void KWBeep();

@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcutEvent>
 
 #include <algorithm>
 
@@ -12,17 +11,6 @@ namespace {
 int textFlags(TAlignment alignment)
 {
     return alignment == taRightJustify ? Qt::AlignRight : alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-}
-
-// Draws a caption; disabled controls draw it twice in `disabledColour`, the first time moved
-// one pixel right and down.
-void drawCaption(QPainter &p, const QRect &rect, int flags, const QString &text, bool enabled,
-                 QColor colour, QColor disabledColour)
-{
-    p.setPen(enabled ? colour : disabledColour);
-    if (!enabled)
-        p.drawText(rect.translated(1, 1), flags, text);
-    p.drawText(rect, flags, text);
 }
 
 } // namespace
@@ -226,8 +214,13 @@ void TKWCustomPanel::paintCaption(QPainter &p)
 {
     if (m_caption.isEmpty())
         return;
-    drawCaption(p, rect(), textFlags(m_alignment) | Qt::AlignVCenter | Qt::TextSingleLine, m_caption,
-                isEnabled(), palette().color(QPalette::WindowText), m_borderColor);
+    const int flags = textFlags(m_alignment) | Qt::AlignVCenter | Qt::TextSingleLine;
+    if (isEnabled()) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), flags, m_caption);
+    } else {
+        DrawEmbossedText(p, rect(), flags, m_caption, m_borderColor, m_borderColor);
+    }
 }
 
 void TKWCustomPanel::changeEvent(QEvent *e)
@@ -261,10 +254,7 @@ TKWCustomControl::TKWCustomControl(QWidget *parent)
 void TKWCustomControl::SetCaption(const QString &caption)
 {
     m_caption = caption;
-    if (m_shortcutId)
-        releaseShortcut(m_shortcutId);
-    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
-    m_shortcutId = mnemonic.isEmpty() ? 0 : grabShortcut(mnemonic);
+    m_mnemonic.Set(this, caption);
     Changed(rbText);
 }
 
@@ -378,7 +368,7 @@ void TKWCustomControl::changeEvent(QEvent *e)
 
 bool TKWCustomControl::event(QEvent *e)
 {
-    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(e)->shortcutId() == m_shortcutId) {
+    if (m_mnemonic.Matches(e)) {
         if (focusPolicy() != Qt::NoFocus)
             click();
         return true;
@@ -499,10 +489,7 @@ TKWCustomGroupBox::TKWCustomGroupBox(QWidget *parent)
 void TKWCustomGroupBox::SetCaption(const QString &caption)
 {
     m_caption = caption;
-    if (m_shortcutId)
-        releaseShortcut(m_shortcutId);
-    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
-    m_shortcutId = mnemonic.isEmpty() ? 0 : grabShortcut(mnemonic);
+    m_mnemonic.Set(this, caption);
     updateClientRect();
 }
 
@@ -556,7 +543,7 @@ void TKWCustomGroupBox::changeEvent(QEvent *e)
 
 bool TKWCustomGroupBox::event(QEvent *e)
 {
-    if (e->type() == QEvent::Shortcut && static_cast<QShortcutEvent *>(e)->shortcutId() == m_shortcutId) {
+    if (m_mnemonic.Matches(e)) {
         // The caption's key focuses the first control inside.
         for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
             if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {

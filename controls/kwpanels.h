@@ -150,7 +150,7 @@ private:
     int m_updateLock = 0;
     int m_modalResult = 0;
     QString m_caption;
-    int m_shortcutId = 0;
+    TKWMnemonic m_mnemonic;
     bool m_pressed = false;
     bool m_pressedState = false;
     bool m_mouseOver = false;
@@ -253,7 +253,7 @@ private:
     QString m_caption;
     QColor m_color;
     bool m_flated = true;
-    int m_shortcutId = 0;
+    TKWMnemonic m_mnemonic;
 };
 
 class TKWGroupBox : public TKWCustomGroupBox {

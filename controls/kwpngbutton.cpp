@@ -85,13 +85,8 @@ void TKWPNGButton::mousePressEvent(QMouseEvent *e)
         update();
     }
     emit OnMouseDown();
-    if (isEnabled() && m_popupMenu) {
-        m_popupMenu->exec(mapToGlobal(QPoint(0, height())));
-        // The menu took the release; finish the press here.
-        QMouseEvent release(QEvent::MouseButtonRelease, e->position(), e->scenePosition(),
-                            e->globalPosition(), e->button(), Qt::NoButton, e->modifiers());
-        mouseReleaseEvent(&release);
-    }
+    if (isEnabled() && m_popupMenu)
+        PopupMenuUnderButton(this, m_popupMenu, e, [this](QMouseEvent *up) { mouseReleaseEvent(up); });
 }
 
 void TKWPNGButton::mouseReleaseEvent(QMouseEvent *e)

@@ -5,6 +5,7 @@
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -182,6 +183,22 @@ TEST_F(Edit, EnterAndLeaveRaiseTheirEventsButNotForAnotherWindow)
     EXPECT_EQ(entered.count(), 1);
     EXPECT_EQ(left.count(), 1);
     EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(Edit, MaxLengthCutsTypedAndPastedTextAndZeroMeansNoLimit)
+{
+    showForm();
+    first->setFocus();
+    first->SetMaxLength(4);
+    QTest::keyClicks(first, QStringLiteral("123456"));
+    EXPECT_EQ(first->text(), QStringLiteral("1234"));
+    first->clear();
+    QApplication::clipboard()->setText(QStringLiteral("会员卡号码"));
+    QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(first->text(), QStringLiteral("会员卡号"));
+    first->SetMaxLength(0);
+    first->setText(QString(500, QLatin1Char('9')));
+    EXPECT_EQ(first->text().size(), 500);
 }
 
 TEST_F(Edit, CharCaseConvertsWhatIsTyped)
