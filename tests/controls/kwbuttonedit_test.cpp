@@ -132,7 +132,7 @@ protected:
         showForm();
     }
     TKWPopupEdit *edit = new TKWPopupEdit(form.get());
-    QWidget *panel = new QWidget;
+    QWidget *panel = new QWidget(form.get());
     QLineEdit *panelEdit = new QLineEdit(panel);
 };
 
@@ -152,6 +152,18 @@ TEST_F(PopupEdit, DropsItsPanelUnderItselfAndEscHidesIt)
     QTest::keyClick(panelEdit, Qt::Key_Escape);
     EXPECT_FALSE(edit->PopForm()->isVisible());
     EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(PopupEdit, AReplacedPanelGoesBackToItsParent)
+{
+    auto *other = new QWidget(form.get());
+    QPointer<QWidget> watched = other;
+    edit->SetPopupControl(other);
+    EXPECT_EQ(other->parentWidget(), edit->PopForm());
+    EXPECT_EQ(panel->parentWidget(), form.get()) << "the panel before is back";
+    EXPECT_FALSE(panel->isVisible());
+    delete edit;
+    EXPECT_TRUE(watched.isNull()) << "the shown panel goes with the edit's pop-up form";
 }
 
 TEST_F(PopupEdit, WithoutAPanelNothingDrops)
