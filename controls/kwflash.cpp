@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 TKWFlash::TKWFlash(QWidget *parent)
     : QWidget(parent)
@@ -56,13 +58,13 @@ void TKWFlash::paintClock(QPainter &p)
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(centre, radius, radius);
     for (int mark = 0; mark < 60; ++mark) {
-        const double a = mark * M_PI / 30;
+        const double a = mark * std::numbers::pi / 30;
         const double inner = radius * (mark % 5 == 0 ? 0.86 : 0.94);
         p.drawLine(QPointF(centre.x() + inner * std::sin(a), centre.y() - inner * std::cos(a)),
                    QPointF(centre.x() + radius * 0.98 * std::sin(a), centre.y() - radius * 0.98 * std::cos(a)));
     }
     auto hand = [&](double turns, double length, double thickness, QColor colour) {
-        const double a = turns * 2 * M_PI;
+        const double a = turns * 2 * std::numbers::pi;
         p.setPen(QPen(colour, thickness, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(centre, QPointF(centre.x() + radius * length * std::sin(a),
                                    centre.y() - radius * length * std::cos(a)));

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+
 TKWPage::TKWPage(const QString &caption, QWidget *notebook)
     : QWidget(notebook)
     , m_caption(caption)
