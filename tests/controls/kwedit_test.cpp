@@ -75,6 +75,7 @@ TEST(EditInDialog, EnterMovesOnInsteadOfPressingTheDefaultButton)
     b->move(10, 40);
     ok->move(10, 80);
     ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -231,6 +232,35 @@ TEST(TKWMemo, HasItsSizeCaptionAndFlatColours)
     EXPECT_EQ(memo->grab().toImage().pixelColor(1, 30), KWColor(clKWFocus));
     memo->SetLines({QStringLiteral("一"), QStringLiteral("二")});
     EXPECT_EQ(memo->Lines(), (QStringList{QStringLiteral("一"), QStringLiteral("二")}));
+}
+
+TEST(TKWMemo, KeepsItsMaxLengthAndPassesEnterOnWithoutWantReturns)
+{
+    QDialog dialog;
+    auto *memo = new TKWMemo(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("确定"), &dialog);
+    ok->move(0, 100);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    memo->setFocus();
+    memo->SetMaxLength(5);
+    QTest::keyClicks(memo, QStringLiteral("abcdefg"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("abcde"));
+    memo->clear();
+    QApplication::clipboard()->setText(QStringLiteral("不要香菜少放辣"));
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("不要香菜少"));
+
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("不要香菜少")) << "full: Enter adds nothing";
+    EXPECT_EQ(accepted.count(), 0);
+    memo->SetWantReturns(false);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(accepted.count(), 1);
 }
 
 TEST(TKWLabel, AHotLinkLightsUpUnderTheMouse)
