@@ -58,8 +58,9 @@ public:
     bool Checked() const { return State() == cbChecked; }
     void SetChecked(bool checked) { SetState(checked ? cbChecked : cbUnchecked); }
 
-    bool AllowGrayed() const { return isTristate(); }
-    void SetAllowGrayed(bool allow) { setTristate(allow); }
+    // Kept apart from QCheckBox's tristate, which code setting cbGrayed switches on.
+    bool AllowGrayed() const { return m_allowGrayed; }
+    void SetAllowGrayed(bool allow) { m_allowGrayed = allow; }
 
     TLeftRight Alignment() const { return m_alignment; }
     void SetAlignment(TLeftRight alignment);
@@ -76,6 +77,7 @@ protected:
 
 private:
     TLeftRight m_alignment = taRightJustify;
+    bool m_allowGrayed = false;
 };
 
 class TKWCheckBox : public TKWCustomCheckBox {

@@ -56,6 +56,17 @@ TEST_F(CheckBox, TogglesThroughGrayedOnlyWhenAllowed)
         seen.push_back(box->State());
     }
     EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbGrayed, cbChecked, cbUnchecked}));
+
+    // Code may set grayed without AllowGrayed; the user's toggles still skip it.
+    box->SetAllowGrayed(false);
+    box->SetState(cbGrayed);
+    seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        box->Toggle();
+        seen.push_back(box->State());
+    }
+    EXPECT_FALSE(box->AllowGrayed());
+    EXPECT_EQ(seen, (std::vector<TCheckBoxState>{cbChecked, cbUnchecked, cbChecked}));
 }
 
 TEST_F(CheckBox, CodeThatChangesTheStateRaisesOnClickUnlessSilent)
