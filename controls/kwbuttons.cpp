@@ -233,8 +233,8 @@ void TKWCustomRadioButton::paintText(QPainter &p)
 
 void TKWCustomRadioButton::paintFocusMarker(QPainter &p)
 {
-    // Only the focused state is drawn; the unfocused marker of the original only erased it,
-    // and here every paint starts from the background.
+    // Only the focused marker is drawn: an unfocused (white) marker would only erase it, and
+    // every paint here starts from the background anyway.
     if (!hasFocus() || m_caption.isEmpty())
         return;
     const QRect area = textRect();

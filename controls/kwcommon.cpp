@@ -55,7 +55,8 @@ bool IsKWFont(const QFont &font)
 
 namespace {
 
-// VCL rectangles exclude their right and bottom edges; these helpers keep that arithmetic.
+// The painting rules count a rectangle's right and bottom edges as outside it; Edges keeps
+// that arithmetic.
 struct Edges {
     int left, top, right, bottom;
     explicit Edges(const QRect &r)
