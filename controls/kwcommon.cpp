@@ -33,13 +33,19 @@ QColor KWColor(TColor value)
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
+void InstallKWFontSubstitutions()
+{
+    // Forms and settings name Windows fonts; Noto CJK is what this platform has for them.
+    const QStringList noto{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")};
+    for (const char *name : {"宋体", "新宋体", "黑体", "微软雅黑", "楷体", "仿宋", "SimSun", "SimHei",
+                             "Microsoft YaHei"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), noto);
+}
+
 QFont KWFont()
 {
     static const bool substituted = [] {
-        // The forms name the Windows font; Noto CJK is what this platform has for it.
-        const QStringList noto{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")};
-        QFont::insertSubstitutions(QStringLiteral("宋体"), noto);
-        QFont::insertSubstitutions(QStringLiteral("SimSun"), noto);
+        InstallKWFontSubstitutions();
         return true;
     }();
     (void)substituted;

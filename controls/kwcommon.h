@@ -39,6 +39,8 @@ QColor KWColor(TColor value);
 
 // The library font: 宋体, 9 points (GB2312). KWFont() also maps 宋体 to Noto CJK once.
 QFont KWFont();
+// Maps the Windows font names of forms and settings (宋体, 黑体, 微软雅黑 ...) to Noto CJK.
+void InstallKWFontSubstitutions();
 bool IsKWFont(const QFont &font);
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
