@@ -5,16 +5,24 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwcomctrls.h"
 #include "controls/kwflash.h"
+#include "controls/kwcalendar.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
 #include "controls/kwlabel.h"
+#include "controls/kwlistviews.h"
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpanels.h"
 #include "controls/kwpngbutton.h"
 #include "controls/kwsplitter.h"
+#include "controls/kwroomview.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -73,6 +81,43 @@ QImage tile(QColor colour)
     p.drawEllipse(QRect(10, 10, 12, 12));
     return image;
 }
+// A room view with a few table tiles, drawn as its user draws them.
+class TableTiles : public QObject {
+public:
+    explicit TableTiles(TKWRoomView *view)
+        : m_view(view)
+    {
+        const char *names[] = {"A01", "A02", "A03", "B01", "B02", "B03", "V01", "V02"};
+        for (int i = 0; i < 8; ++i) {
+            auto tile = std::make_unique<TRoomItem>();
+            tile->Rect = QRect(6 + (i % 4) * 51, 6 + (i / 4) * 46, 46, 40);
+            m_names << QString::fromLatin1(names[i]);
+            view->Items().append(tile.get());
+            m_tiles.push_back(std::move(tile));
+        }
+        connect(view, &TKWRoomView::OnDrawItem, this, &TableTiles::draw);
+        view->SetBackColor(clWhite);
+        view->SetViewHeight(2 * 46 + 6);
+        view->RedrawItems();
+        view->SelectItem(5);
+    }
+
+private:
+    void draw(int index, bool selected)
+    {
+        QPainter *canvas = m_view->GetCanvas();
+        const QRect r = m_tiles[index]->Rect;
+        canvas->fillRect(r, index % 3 == 1 ? QColor(255, 200, 120) : KWColor(clKWFocus));
+        canvas->setPen(selected ? QColor(Qt::red) : KWColor(clKWBorder));
+        canvas->drawRect(r.adjusted(0, 0, -1, -1));
+        canvas->setPen(Qt::black);
+        canvas->drawText(r, Qt::AlignCenter, m_names[index]);
+    }
+
+    TKWRoomView *m_view;
+    std::vector<std::unique_ptr<TRoomItem>> m_tiles;
+    QStringList m_names;
+};
 
 } // namespace
 
@@ -81,7 +126,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QWidget form;
     form.setWindowTitle(QStringLiteral("控件库"));
-    form.resize(640, 760);
+    form.resize(900, 760);
     form.setAutoFillBackground(true);
 
     auto *title = new TKWLabel(&form);
@@ -274,6 +319,41 @@ int main(int argc, char **argv)
     auto *clock = new TKWFlash(lockScreen);
     clock->resize(120, 110);
     clock->LoadMovie(QStringLiteral("clock.swf"));
+    auto *kind = new TKWComboBox(&form);
+    kind->setGeometry(720, 40, 160, 20);
+    kind->SetCaption(QStringLiteral("类别"));
+    kind->SetStyle(csDropDownList);
+    for (const char *entry : {"全部&%", "热菜&01", "凉菜&02"})
+        kind->AddItemEx(QString::fromUtf8(entry));
+    kind->SetItemIndex(1);
+
+    auto *day = new TKWDateEdit(&form);
+    day->setGeometry(720, 72, 160, 20);
+    day->SetCaption(QStringLiteral("营业日"));
+    day->SetDate(QDateTime(QDate(2024, 2, 10), QTime(0, 0)));
+
+    auto *calendar = new TKWCalendar(&form);
+    calendar->move(676, 104);
+    calendar->SetDate(QDateTime(QDate(2024, 2, 10), QTime(12, 0)));
+
+    auto *types = new TKWTreeView(&form);
+    types->setGeometry(660, 246, 110, 110);
+    QTreeWidgetItem *all = types->AddChild(nullptr, QStringLiteral("所有类别"));
+    QTreeWidgetItem *hot = types->AddChild(all, QStringLiteral("热菜"));
+    types->AddChild(hot, QStringLiteral("川菜"));
+    types->AddChild(all, QStringLiteral("凉菜"));
+    types->expandAll();
+
+    auto *bills = new TKWListView(&form);
+    bills->setGeometry(780, 246, 110, 110);
+    bills->setHeaderLabels({QStringLiteral("餐台"), QStringLiteral("金额")});
+    bills->setColumnWidth(0, 50);
+    for (const auto &[table, amount] : {std::pair("A01", "128.00"), std::pair("B02", "56.50")})
+        bills->addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(table), QString::fromLatin1(amount)}));
+
+    auto *room = new TKWRoomView(&form);
+    room->setGeometry(660, 366, 230, 90);
+    TableTiles tiles(room);
 
     const int grabAt = app.arguments().indexOf(QStringLiteral("--grab"));
     if (grabAt > 0 && grabAt + 1 < app.arguments().size()) {

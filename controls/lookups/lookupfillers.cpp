@@ -1,0 +1,85 @@
+#include "controls/lookups/lookupfillers.h"
+
+#include "foundation/lookups.h"
+#include "foundation/textutil.h"
+
+void FillComboFromSql(const QString &sql, TKWCustomComboBox *box, const QString &firstItem)
+{
+    if (!firstItem.isEmpty()) {
+        box->addItem(firstItem);
+        box->ItemsEx().append(QString());
+    }
+    TQuery query;
+    TSqlHelper().OpenQuery(query, sql);
+    for (query.First(); !query.Eof(); query.Next()) {
+        const QString text = query.Fields(0).AsString();
+        box->addItem(text);
+        box->ItemsEx().append(text);
+    }
+    box->SetItemIndex(0);
+}
+
+void FillMemberLevelCombo(TKWCustomComboBox *box)
+{
+    TQuery query;
+    TSqlHelper().OpenQuery(query, "select id, slevel from ClientLevel");
+    for (query.First(); !query.Eof(); query.Next())
+        box->AddItemEx(query.FieldByName("slevel").AsString().trimmed() + QStringLiteral("&")
+                       + query.FieldByName("id").AsString().trimmed());
+}
+
+void LoadGoodsTypeTree(TKWCustomTreeView *tree, TQuery &query)
+{
+    tree->clear();
+    QTreeWidgetItem *root = tree->AddChild(nullptr, QStringLiteral("所有类别"));
+    SetNodeSelectedIndex(root, 1);
+    SetNodeStateIndex(root, 0);
+    TSqlHelper().OpenQuery(query, "select * from GType order by tID");
+    for (query.First(); !query.Eof(); query.Next()) {
+        QTreeWidgetItem *parent =
+            FindTreeNodeByStateIndex(tree, query.FieldByName("tParentID").AsInteger());
+        QTreeWidgetItem *node = tree->AddChild(parent, query.FieldByName("tName").AsString());
+        SetNodeSelectedIndex(node, 1);
+        SetNodeStateIndex(node, query.FieldByName("tID").AsInteger());
+    }
+    query.First();
+    tree->expandAll();
+}
+
+void ApplyDatePreset(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractButton *button,
+                     int preset)
+{
+    const auto range = DatePresetRange(preset, CurrentDateTime().date());
+    if (!range)
+        return;
+    from->SetDate(QDateTime(range->first, QTime(0, 0)));
+    to->SetDate(QDateTime(range->second, QTime(0, 0)));
+    button->click();
+}
+
+void DrawGroupBoxes(const QList<TGroupInfo> &groups, QPainter &canvas)
+{
+    if (groups.isEmpty())
+        return;
+    const QBrush brush = canvas.brush();
+    QFont font = canvas.font();
+    font.setPointSize(12);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    canvas.setFont(font);
+    const QColor face(198, 227, 255);
+    for (const TGroupInfo &group : groups) {
+        const QRect r = group.HeaderRect;
+        DrawGradient(canvas, r, face, 64, true, face);
+        canvas.setPen(QPen(face, 1));
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRoundedRect(r.adjusted(0, 0, -1, -1), 2.5, 2.5);
+        canvas.setPen(QPen(Qt::black, 1));
+        canvas.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                        QStringLiteral("客人总数:%1    消费金额:￥%2")
+                            .arg(group.Guests)
+                            .arg(MoneyText(group.Amount)));
+    }
+    canvas.setBrush(brush);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// What fills and sets the library's controls from the database and the program's clock: combo
+// boxes from a query or the member levels, the goods-type tree, the date presets of the query
+// forms, and the group headers of the table map's bill views.
+
+#include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
+#include "controls/kwlistviews.h"
+#include "foundation/money.h"
+#include "foundation/sqlhelper.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QPainter>
+
+// Adds `firstItem` (when not empty) with an empty value, then the first column of every row
+// of `sql` as both text and value, and selects the first entry.
+void FillComboFromSql(const QString &sql, TKWCustomComboBox *box, const QString &firstItem);
+// Adds one entry per member level: its name with its id as the value. Neither clears the box
+// nor selects an entry.
+void FillMemberLevelCombo(TKWCustomComboBox *box);
+// Fills the tree with the root "所有类别" and the goods types under their parents, each node
+// carrying its type id as state index (the root 0), and expands it all. A type whose parent
+// comes later in id order hangs under the root. `query` is left open on the types.
+void LoadGoodsTypeTree(TKWCustomTreeView *tree, TQuery &query);
+
+// Sets the two dates of a date preset (0 today, 1 yesterday, 2 the day before yesterday, 3 this
+// week, 4 last week, 5 this month, 6 last month, 7 since 2000) and presses the query button;
+// an unknown preset does nothing.
+void ApplyDatePreset(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractButton *button,
+                     int preset);
+
+// One group box of the table map's bill views.
+struct TGroupInfo {
+    QRect Box;        // the group's body below its header
+    QRect HeaderRect; // the header strip above the body
+    QString MasterBillNo;
+    int Guests = 0;
+    Money Amount;
+};
+// Draws each group's header strip with its guests and amount.
+void DrawGroupBoxes(const QList<TGroupInfo> &groups, QPainter &canvas);
