@@ -83,9 +83,9 @@ void CloseTabbedForm(QTabWidget *tabs, QWidget *form)
         if (sheet != form && !sheet->isAncestorOf(form))
             continue;
         tabs->setCurrentIndex(qMax(0, i - 1));
+        tabs->removeTab(i); // before detaching: a detached page would take its tab along
         form->hide();
         form->setParent(nullptr);
-        tabs->removeTab(i);
         if (sheet != form)
             sheet->deleteLater();
         return;
