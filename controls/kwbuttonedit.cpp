@@ -338,11 +338,21 @@ TKWPopupEdit::TKWPopupEdit(QWidget *parent)
     connect(m_popForm, &TKWPopForm::Hidden, this, &TKWPopupEdit::OnCloseUp);
 }
 
+void TKWPopupEdit::returnPopupControl()
+{
+    if (m_popupControl && m_popupControl->parentWidget() == m_popForm) {
+        m_popupControl->hide();
+        m_popupControl->setParent(m_popupOwner);
+    }
+}
+
 void TKWPopupEdit::SetPopupControl(QWidget *control)
 {
     if (control == m_popupControl)
         return;
+    returnPopupControl();
     m_popupControl = control;
+    m_popupOwner = control ? control->parentWidget() : nullptr;
     if (!control)
         return;
     control->setParent(m_popForm);

@@ -174,6 +174,8 @@ public:
     explicit TKWPopupEdit(QWidget *parent = nullptr);
 
     QWidget *PopupControl() const { return m_popupControl; }
+    // The panel moves into the pop-up form (and goes with it); a panel replaced by another
+    // goes back to the parent it came from.
     void SetPopupControl(QWidget *control);
     TKWPopForm *PopForm() const { return m_popForm; }
     void DropDown();
@@ -186,6 +188,9 @@ protected:
     void ExtraButtonClick() override { DropDown(); }
 
 private:
+    void returnPopupControl();
+
     QPointer<QWidget> m_popupControl;
+    QPointer<QWidget> m_popupOwner;
     TKWPopForm *m_popForm;
 };

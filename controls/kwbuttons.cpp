@@ -5,7 +5,6 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -119,10 +118,7 @@ TKWCustomRadioButton::TKWCustomRadioButton(QWidget *parent)
 void TKWCustomRadioButton::SetCaption(const QString &caption)
 {
     m_caption = caption;
-    if (m_shortcutId)
-        releaseShortcut(m_shortcutId);
-    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
-    m_shortcutId = mnemonic.isEmpty() ? 0 : grabShortcut(mnemonic);
+    m_mnemonic.Set(this, caption);
     update();
 }
 
@@ -211,10 +207,9 @@ void TKWCustomRadioButton::paintMark(QPainter &p)
         return;
     }
     p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(KWColor(clKWBorder), 1));
     p.setBrush(hasFocus() ? KWColor(clKWFocus) : Color());
-    p.drawEllipse(QRectF(mark).adjusted(0.5, 0.5, -0.5, -0.5));
+    p.drawEllipse(mark.adjusted(0, 0, -1, -1));
     p.restore();
     if (m_checked)
         p.fillRect(QRect(mark.left() + 3, mark.top() + 3, 4, 4),
@@ -231,18 +226,15 @@ void TKWCustomRadioButton::paintText(QPainter &p)
     if (isEnabled()) {
         p.setPen(palette().color(QPalette::WindowText));
         p.drawText(area, align, text);
-        return;
+    } else {
+        DrawEmbossedText(p, area, align, text, KWColor(clBtnHighlight), KWColor(clBtnShadow));
     }
-    p.setPen(KWColor(clBtnHighlight));
-    p.drawText(area.translated(1, 1), align, text);
-    p.setPen(KWColor(clBtnShadow));
-    p.drawText(area, align, text);
 }
 
 void TKWCustomRadioButton::paintFocusMarker(QPainter &p)
 {
-    // Only the focused state is drawn; the unfocused marker of the original only erased it,
-    // and here every paint starts from the background.
+    // Only the focused marker is drawn: an unfocused (white) marker would only erase it, and
+    // every paint here starts from the background anyway.
     if (!hasFocus() || m_caption.isEmpty())
         return;
     const QRect area = textRect();
@@ -318,8 +310,7 @@ void TKWCustomRadioButton::changeEvent(QEvent *e)
 
 bool TKWCustomRadioButton::event(QEvent *e)
 {
-    if (e->type() == QEvent::Shortcut
-        && static_cast<QShortcutEvent *>(e)->shortcutId() == m_shortcutId) {
+    if (m_mnemonic.Matches(e)) {
         setFocus(Qt::ShortcutFocusReason);
         return true;
     }

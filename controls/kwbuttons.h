@@ -2,6 +2,8 @@
 
 // The library's base control and its plain buttons: push button, check box, radio button,
 // and the pop-up menu.
+#include "controls/kwcommon.h"
+
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
@@ -42,7 +44,7 @@ public:
     using QMenu::QMenu;
 };
 
-enum TLeftRight { taLeftJustify, taRightJustify };
+using TLeftRight = TAlignment; // taLeftJustify or taRightJustify
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 class TKWCustomCheckBox : public QCheckBox {
@@ -56,8 +58,9 @@ public:
     bool Checked() const { return State() == cbChecked; }
     void SetChecked(bool checked) { SetState(checked ? cbChecked : cbUnchecked); }
 
-    bool AllowGrayed() const { return isTristate(); }
-    void SetAllowGrayed(bool allow) { setTristate(allow); }
+    // Kept apart from QCheckBox's tristate, which code setting cbGrayed switches on.
+    bool AllowGrayed() const { return m_allowGrayed; }
+    void SetAllowGrayed(bool allow) { m_allowGrayed = allow; }
 
     TLeftRight Alignment() const { return m_alignment; }
     void SetAlignment(TLeftRight alignment);
@@ -74,6 +77,7 @@ protected:
 
 private:
     TLeftRight m_alignment = taRightJustify;
+    bool m_allowGrayed = false;
 };
 
 class TKWCheckBox : public TKWCustomCheckBox {
@@ -136,7 +140,7 @@ private:
     bool m_parentColor = true;
     QColor m_color;
     bool m_pressed = false;
-    int m_shortcutId = 0;
+    TKWMnemonic m_mnemonic;
 };
 
 class TKWRadioButton : public TKWCustomRadioButton {

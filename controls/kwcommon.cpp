@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QShortcutEvent>
 #include <QVariant>
 #include <QWidget>
 
@@ -16,25 +19,33 @@ QColor KWColor(TColor value)
 {
     if ((value & 0xFF000000u) == 0xFF000000u) {
         const QPalette palette = QApplication::palette();
+        auto role = QPalette::Window;
         switch (value & 0xFF) {
-        case 0x05: return palette.color(QPalette::Base);
-        case 0x08: return palette.color(QPalette::Text);
-        case 0x0F: return palette.color(QPalette::Button);
-        case 0x10: return palette.color(QPalette::Dark);
-        case 0x14: return palette.color(QPalette::Light);
-        default: return palette.color(QPalette::Window);
+        case 0x05: role = QPalette::Base; break;
+        case 0x08: role = QPalette::Text; break;
+        case 0x0F: role = QPalette::Button; break;
+        case 0x10: role = QPalette::Dark; break;
+        case 0x14: role = QPalette::Light; break;
+        default: break;
         }
+        return QColor(palette.color(role).rgb());
     }
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+void InstallKWFontSubstitutions()
+{
+    // Forms and settings name Windows fonts; Noto CJK is what this platform has for them.
+    const QStringList noto{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")};
+    for (const char *name : {"宋体", "新宋体", "黑体", "微软雅黑", "楷体", "仿宋", "SimSun", "SimHei",
+                             "Microsoft YaHei"})
+        QFont::insertSubstitutions(QString::fromUtf8(name), noto);
 }
 
 QFont KWFont()
 {
     static const bool substituted = [] {
-        // The forms name the Windows font; Noto CJK is what this platform has for it.
-        const QStringList noto{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK")};
-        QFont::insertSubstitutions(QStringLiteral("宋体"), noto);
-        QFont::insertSubstitutions(QStringLiteral("SimSun"), noto);
+        InstallKWFontSubstitutions();
         return true;
     }();
     (void)substituted;
@@ -50,7 +61,8 @@ bool IsKWFont(const QFont &font)
 
 namespace {
 
-// VCL rectangles exclude their right and bottom edges; these helpers keep that arithmetic.
+// The painting rules count a rectangle's right and bottom edges as outside it; Edges keeps
+// that arithmetic.
 struct Edges {
     int left, top, right, bottom;
     explicit Edges(const QRect &r)
@@ -178,15 +190,17 @@ void GradientFill(QPainter &painter, const QRect &rect, TGradientDirection direc
         }
         // Bands run across the diagonal from the top-left corner (down) or the top-right
         // corner (up) to the opposite one.
+        // The far corner takes the stop colour.
         const double diagonal = std::sqrt(double(w) * w + double(h) * h);
         const int length = int(diagonal) + 1;
         const std::vector<QRgb> colours = ramp(length, startColor, stopColor, minBand);
+        const double farCorner = std::max((w - 1.0) * w + (h - 1.0) * h, 1.0);
         for (int y = 0; y < h; ++y) {
             auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
             for (int x = 0; x < w; ++x) {
                 const int along = direction == gdDiagonalDown ? x : w - 1 - x;
-                const int at = int((along * double(w) + y * double(h)) / diagonal);
-                line[x] = colours[std::min(at, length - 1)];
+                const double share = (along * double(w) + y * double(h)) / farCorner;
+                line[x] = colours[std::min(int(share * (length - 1) + 0.5), length - 1)];
             }
         }
         break;
@@ -341,6 +355,38 @@ QDateTime MaskTextToDate(const QString &text)
             return parsed;
     }
     return today;
+}
+
+void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QString &text,
+                      QColor shifted, QColor inPlace)
+{
+    painter.setPen(shifted);
+    painter.drawText(rect.translated(1, 1), flags, text);
+    painter.setPen(inPlace);
+    painter.drawText(rect, flags, text);
+}
+
+void TKWMnemonic::Set(QWidget *control, const QString &caption)
+{
+    if (m_id)
+        control->releaseShortcut(m_id);
+    const QKeySequence mnemonic = QKeySequence::mnemonic(caption);
+    m_id = mnemonic.isEmpty() ? 0 : control->grabShortcut(mnemonic);
+}
+
+bool TKWMnemonic::Matches(const QEvent *event) const
+{
+    return m_id && event->type() == QEvent::Shortcut
+           && static_cast<const QShortcutEvent *>(event)->shortcutId() == m_id;
+}
+
+void PopupMenuUnderButton(QWidget *button, QMenu *menu, const QMouseEvent *press,
+                          const std::function<void(QMouseEvent *)> &release)
+{
+    menu->exec(button->mapToGlobal(QPoint(0, button->height())));
+    QMouseEvent up(QEvent::MouseButtonRelease, press->position(), press->scenePosition(),
+                   press->globalPosition(), press->button(), Qt::NoButton, press->modifiers());
+    release(&up);
 }
 
 void KWBeep()

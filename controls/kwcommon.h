@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <functional>
 
+class QEvent;
 class QFontMetrics;
+class QMenu;
+class QMouseEvent;
 class QPainter;
 class QWidget;
 
@@ -36,7 +39,13 @@ QColor KWColor(TColor value);
 
 // The library font: 宋体, 9 points (GB2312). KWFont() also maps 宋体 to Noto CJK once.
 QFont KWFont();
+// Maps the Windows font names of forms and settings (宋体, 黑体, 微软雅黑 ...) to Noto CJK.
+void InstallKWFontSubstitutions();
 bool IsKWFont(const QFont &font);
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TBorderStyle { bsNone, bsSingle };
 
 enum TSide { sdLeft, sdTop, sdRight, sdBottom };
 using TSides = unsigned; // bit set: bit 0 left, 1 top, 2 right, 3 bottom
@@ -114,6 +123,26 @@ QDateTime MaskTextToDate(const QString &text);
 // The cached glyph of a button kind (empty for bkCustom) and the spin buttons' arrows.
 const QPixmap &ButtonKindGlyph(TButtonKind kind);
 const QPixmap &ArrowGlyph(TArrowKind kind);
+
+// Text drawn twice: in `shifted` one pixel right and down, then in `inPlace` (the disabled,
+// embossed look of captions).
+void DrawEmbossedText(QPainter &painter, const QRect &rect, int flags, const QString &text,
+                      QColor shifted, QColor inPlace);
+
+// The Alt+letter that a caption's '&' gives its control.
+class TKWMnemonic {
+public:
+    void Set(QWidget *control, const QString &caption);
+    bool Matches(const QEvent *event) const;
+
+private:
+    int m_id = 0;
+};
+
+// Shows a button's menu under it. The menu takes the mouse release, so the press is finished
+// by `release` with a release at the press's place, and the button comes back up.
+void PopupMenuUnderButton(QWidget *button, QMenu *menu, const QMouseEvent *press,
+                          const std::function<void(QMouseEvent *)> &release);
 
 // Refused input is answered with a beep; tests replace the sound with a counter.
 void KWBeep();

@@ -1,5 +1,6 @@
 #include "controls/kwedit.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -175,6 +176,24 @@ void TKWCustomEdit::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
 }
 
+void TKWCustomEdit::inputMethodEvent(QInputMethodEvent *e)
+{
+    // What an input method commits is typed text too and passes the same filter.
+    if (e->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QString kept;
+    for (QChar typed : e->commitString()) {
+        QChar key = typed;
+        if (KeyPress(key))
+            kept += key;
+    }
+    QInputMethodEvent filtered(e->preeditString(), e->attributes());
+    filtered.setCommitString(kept, e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&filtered);
+}
+
 void TKWCustomEdit::paintEvent(QPaintEvent *e)
 {
     QLineEdit::paintEvent(e);
@@ -184,19 +203,32 @@ void TKWCustomEdit::paintEvent(QPaintEvent *e)
     DrawKWFlatFrame(p, rect(), m_borderSides, hasFocus() ? KWColor(clKWFocus) : KWColor(clWhite));
 }
 
+namespace {
+
+// Another window or a pop-up taking the focus for a while is no entering or leaving.
+bool movesWithinTheForm(const QFocusEvent *e)
+{
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
 void TKWCustomEdit::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     if (m_autoSelect && e->reason() != Qt::MouseFocusReason)
         selectAll();
     updateColours();
-    emit OnEnter();
+    if (movesWithinTheForm(e))
+        emit OnEnter();
 }
 
 void TKWCustomEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
     updateColours();
+    if (!movesWithinTheForm(e))
+        return;
     validateMask();
     emit OnExit();
 }

@@ -2,7 +2,11 @@
 
 #include "controls/kwcommon.h"
 
+#include <QKeyEvent>
 #include <QPainter>
+#include <QTextBlock>
+
+#include <algorithm>
 
 TKWCustomMemo::TKWCustomMemo(QWidget *parent)
     : QPlainTextEdit(parent)
@@ -12,8 +16,51 @@ TKWCustomMemo::TKWCustomMemo(QWidget *parent)
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(this, &QPlainTextEdit::textChanged, this, &TKWCustomMemo::OnChange);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        keepMaxLength();
+        emit OnChange();
+    });
     updateLook();
+}
+
+void TKWCustomMemo::SetMaxLength(int length)
+{
+    m_maxLength = std::max(length, 0);
+    keepMaxLength();
+}
+
+void TKWCustomMemo::keepMaxLength()
+{
+    if (m_maxLength == 0 || document()->characterCount() - 1 <= m_maxLength)
+        return;
+    // What goes past the limit (typed or pasted) is cut off where it was added.
+    QTextCursor cursor = textCursor();
+    const int excess = document()->characterCount() - 1 - m_maxLength;
+    const int end = cursor.position();
+    cursor.setPosition(std::max(end - excess, 0));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    if (cursor.selectedText().size() < excess) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess);
+    }
+    const QSignalBlocker quiet(this);
+    cursor.removeSelectedText();
+}
+
+void TKWCustomMemo::SetScrollBars(TScrollStyle bars)
+{
+    setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TKWCustomMemo::keyPressEvent(QKeyEvent *e)
+{
+    if (!m_wantReturns && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && !(e->modifiers() & Qt::ControlModifier)) {
+        e->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
 }
 
 void TKWCustomMemo::SetFlat(bool flat)

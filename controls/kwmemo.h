@@ -5,6 +5,8 @@
 
 #include <QPlainTextEdit>
 
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 class TKWCustomMemo : public QPlainTextEdit {
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color)
@@ -24,6 +26,13 @@ public:
     void SetLines(const QStringList &lines);
     void SetWantTabs(bool want) { setTabChangesFocus(!want); }
     void SetWordWrap(bool wrap) { setLineWrapMode(wrap ? WidgetWidth : NoWrap); }
+    // Off: Enter adds no line and goes on to the form (its default button).
+    bool WantReturns() const { return m_wantReturns; }
+    void SetWantReturns(bool want) { m_wantReturns = want; }
+    // 0: no limit.
+    int MaxLength() const { return m_maxLength; }
+    void SetMaxLength(int length);
+    void SetScrollBars(TScrollStyle bars);
 
 signals:
     void OnChange();
@@ -34,14 +43,18 @@ signals:
 
 protected:
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void updateLook();
+    void keepMaxLength();
 
     TKWCaptionLabel *m_caption;
     bool m_flat = true;
+    bool m_wantReturns = true;
+    int m_maxLength = 0;
 };
 
 class TKWMemo : public TKWCustomMemo {

@@ -23,8 +23,10 @@ Decimal toDecimal(double value, int significant, int decimals)
     Decimal d;
     if (value == 0)
         return d;
+    // Fifteen significant digits are what a double holds for sure; so a value read from "1.005"
+    // rounds as the decimal a person typed, not as its binary neighbour 1.00499999...
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
     const QString text = QString::fromLatin1(buffer);
     const int e = text.indexOf(QLatin1Char('e'));
     d.digits = text.left(1) + text.mid(2, e - 2);
@@ -104,7 +106,7 @@ QString generalText(const Decimal &d, int precision, int digits)
 {
     if (d.digits.isEmpty())
         return QStringLiteral("0");
-    if (d.exponent > precision || d.exponent < -4)
+    if (d.exponent > precision || d.exponent < -3)
         return scientificText(d, precision, digits, true, false);
     return fixedText(d, std::max(0, int(d.digits.size()) - d.exponent), false);
 }
@@ -117,7 +119,7 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    precision = std::clamp(precision, 2, 18);
+    precision = std::clamp(precision, 2, 15);
     digits = std::clamp(digits, 0, 18);
 
     QString text;

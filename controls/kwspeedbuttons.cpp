@@ -114,11 +114,7 @@ void TKWSpeedButton::mousePressEvent(QMouseEvent *e)
     QAbstractButton::mousePressEvent(e);
     if (!m_popupMenu || e->button() != Qt::LeftButton)
         return;
-    m_popupMenu->exec(mapToGlobal(QPoint(0, height())));
-    // The menu took the release; finish the press here so the button comes back up.
-    QMouseEvent release(QEvent::MouseButtonRelease, e->position(), e->scenePosition(),
-                        e->globalPosition(), e->button(), Qt::NoButton, e->modifiers());
-    mouseReleaseEvent(&release);
+    PopupMenuUnderButton(this, m_popupMenu, e, [this](QMouseEvent *up) { mouseReleaseEvent(up); });
 }
 
 QPixmap TKWSpeedButton::glyphCell() const
@@ -167,12 +163,10 @@ void TKWSpeedButton::paintEvent(QPaintEvent *)
         const int align = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
         if (enabled) {
             p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(placed.textBounds, align, text());
         } else {
-            p.setPen(KWColor(clBtnHighlight));
-            p.drawText(placed.textBounds.translated(1, 1), align, text());
-            p.setPen(KWColor(clBtnShadow));
+            DrawEmbossedText(p, placed.textBounds, align, text(), KWColor(clBtnHighlight), KWColor(clBtnShadow));
         }
-        p.drawText(placed.textBounds, align, text());
     }
 }
 
@@ -251,6 +245,7 @@ TKWSpinButtons::TKWSpinButtons(QWidget *parent)
     setDefaultGlyph(m_upButton);
     setDefaultGlyph(m_downButton);
     resize(17, 25);
+    placeButtons(17, 25);
     m_focusedButton = m_upButton;
 }
 

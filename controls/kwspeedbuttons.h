@@ -10,8 +10,6 @@
 
 class QTimer;
 
-enum TBorderStyle { bsNone, bsSingle };
-
 class TKWSpeedButton : public QAbstractButton {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "dbtool/enginepackage.h"
 
+#include "foundation/pgtools.h"
+
 #include <QFileInfo>
 
 QString EngineBlockName(const QString &instanceName)
@@ -24,5 +26,5 @@ QString EngineClusterPath(const QString &masterDbFile)
 
 QString PostgresProgram(const QString &name)
 {
-    return QStringLiteral("/usr/lib/postgresql/15/bin/") + name;
+    return kPostgresBinFolder + name;
 }

@@ -1,5 +1,7 @@
 #include "foundation/baseform.h"
 
+#include "controls/kwcommon.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
@@ -7,10 +9,7 @@
 
 void InstallFontSubstitutions()
 {
-    const QStringList cjk = {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Serif CJK SC")};
-    for (const char *name : {"宋体", "新宋体", "黑体", "微软雅黑", "楷体", "仿宋", "SimSun", "SimHei",
-                             "Microsoft YaHei"})
-        QFont::insertSubstitutions(QString::fromUtf8(name), cjk);
+    InstallKWFontSubstitutions();
 }
 
 TF_BaseForm::TF_BaseForm(QWidget *parent) : QDialog(parent)
@@ -84,9 +83,9 @@ void CloseTabbedForm(QTabWidget *tabs, QWidget *form)
         if (sheet != form && !sheet->isAncestorOf(form))
             continue;
         tabs->setCurrentIndex(qMax(0, i - 1));
+        tabs->removeTab(i); // before detaching: a detached page would take its tab along
         form->hide();
         form->setParent(nullptr);
-        tabs->removeTab(i);
         if (sheet != form)
             sheet->deleteLater();
         return;

@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 #include "foundation/inifile.h"
 #include "foundation/localengine.h"
+#include "foundation/pgtools.h"
 #include "foundation/processes.h"
 #include "foundation/protectedsettings.h"
 #include "foundation/sqlhelper.h"
@@ -82,34 +83,6 @@ int InstancePort(const QString &instance)
     if (instance.compare(QLatin1String(kLocalEngineInstance), Qt::CaseInsensitive) == 0)
         return kLocalEnginePort;
     throw EDatabaseError(QStringLiteral("数据库实例 %1 未找到").arg(instance));
-}
-
-QString PgTool(const QString &name)
-{
-    const QString packaged = QStringLiteral("/usr/lib/postgresql/15/bin/") + name;
-    return QFileInfo::exists(packaged) ? packaged : name;
-}
-
-// Runs a PostgreSQL tool against `settings`; the password travels in the environment, never
-// on the command line. Throws EDatabaseError with the tool's message on failure.
-void RunPgTool(const QString &tool, const QStringList &arguments, const TConnectionSettings &settings)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), settings.host);
-    env.insert(QStringLiteral("PGPORT"), QString::number(settings.port));
-    env.insert(QStringLiteral("PGUSER"), settings.user);
-    env.insert(QStringLiteral("PGPASSWORD"), settings.password);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(settings.connectTimeoutSeconds));
-    process.setProcessEnvironment(env);
-    process.start(PgTool(tool), arguments);
-    if (!process.waitForStarted(10000))
-        throw EDatabaseError(QStringLiteral("%1 cannot be started").arg(tool));
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString errors = QString::fromUtf8(process.readAllStandardError()).trimmed();
-        throw EDatabaseError(errors.isEmpty() ? QStringLiteral("%1 failed").arg(tool) : errors);
-    }
 }
 
 QString QuotedName(const QString &name)

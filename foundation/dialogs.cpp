@@ -6,10 +6,8 @@
 #include "foundation/gbk.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -341,21 +339,9 @@ int THouseDialogs::Message(TPromptKind kind, const QString &text, const QString 
     case TPromptKind::YesNoCancel:
         mode = 4;
         break;
-    case TPromptKind::Question:
-        return QMessageBox::question(parent, caption, SystemBoxText(text),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                       == QMessageBox::Yes
-                   ? prYes
-                   : prNo;
-    case TPromptKind::WarningBox:
-        QMessageBox::warning(parent, caption, SystemBoxText(text));
-        return prOK;
-    case TPromptKind::ErrorBox:
-        QMessageBox::critical(parent, caption, SystemBoxText(text));
-        return prOK;
     default:
-        QMessageBox::information(parent, caption, SystemBoxText(text));
-        return prOK;
+        // The plain system boxes are the platform's own.
+        return PlainPrompts().Message(kind, text, caption);
     }
     // An error must not leave the person typing into nowhere: the focus comes back.
     QWidget *focus = QApplication::focusWidget();
@@ -391,9 +377,7 @@ bool THouseDialogs::Input(TPromptKind kind, QString &value, const QString &promp
 QString THouseDialogs::FileName(TPromptKind kind, const QString &caption, const QString &folder,
                                 const QString &filter)
 {
-    QWidget *parent = QApplication::activeWindow();
-    return kind == TPromptKind::SaveFile ? QFileDialog::getSaveFileName(parent, caption, folder, filter)
-                                         : QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    return PlainPrompts().FileName(kind, caption, folder, filter);
 }
 
 void InstallHouseDialogs()

@@ -70,13 +70,13 @@ public:
 
 TPrompts *gPrompts = nullptr;
 
+} // namespace
+
 TPrompts &PlainPrompts()
 {
     static TPlainPrompts plain;
     return plain;
 }
-
-} // namespace
 
 QString SystemBoxText(const QString &text)
 {

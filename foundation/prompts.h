@@ -47,6 +47,8 @@ public:
 
 // The prompts in use. A plain default shows standard boxes until a program installs its own.
 TPrompts &Prompts();
+// The plain standard boxes and file dialogs themselves.
+TPrompts &PlainPrompts();
 // Installs `prompts` (not owned); null restores the default. Returns the previous one.
 TPrompts *SetPrompts(TPrompts *prompts);
 

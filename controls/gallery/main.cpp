@@ -1,7 +1,10 @@
 // A window showing every control of the library. "kwgallery --grab FILE" saves a picture of
 // it instead of opening the window (works with QT_QPA_PLATFORM=offscreen).
 #include "controls/kwbuttonedit.h"
+#include "controls/imgbtn.h"
 #include "controls/kwbuttons.h"
+#include "controls/kwcomctrls.h"
+#include "controls/kwflash.h"
 #include "controls/kwcalendar.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
@@ -9,6 +12,9 @@
 #include "controls/kwlistviews.h"
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
+#include "controls/kwpanels.h"
+#include "controls/kwpngbutton.h"
+#include "controls/kwsplitter.h"
 #include "controls/kwroomview.h"
 
 #include <QApplication>
@@ -61,6 +67,20 @@ protected:
     }
 };
 
+// A toolbar picture: a rounded tile with a white mark.
+QImage tile(QColor colour)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRect(2, 2, 28, 28), 6, 6);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRect(10, 10, 12, 12));
+    return image;
+}
 // A room view with a few table tiles, drawn as its user draws them.
 class TableTiles : public QObject {
 public:
@@ -106,7 +126,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QWidget form;
     form.setWindowTitle(QStringLiteral("控件库"));
-    form.resize(900, 470);
+    form.resize(900, 760);
     form.setAutoFillBackground(true);
 
     auto *title = new TKWLabel(&form);
@@ -219,6 +239,86 @@ int main(int argc, char **argv)
     auto *glyphs = new GlyphStrip(&form);
     glyphs->setGeometry(20, 380, 300, 14);
 
+    // Containers: a framed area laid out by alignment, with a splitter above its bottom part.
+    auto *area = new TKWPanel(&form);
+    area->setGeometry(20, 410, 300, 210);
+    auto *header = new TKWPanel(area);
+    header->resize(300, 28);
+    header->SetVisualStyle(vsGradient);
+    header->SetRoundStyle(rtTop);
+    header->SetCaption(QStringLiteral("餐台列表"));
+    SetAlign(header, alTop);
+    auto *footer = new TKWPanel(area);
+    footer->resize(300, 50);
+    footer->SetBorderSides(sideBit(sdTop));
+    footer->SetCaption(QStringLiteral("合计: 12 桌"));
+    footer->SetAlignment(taRightJustify);
+    SetAlign(footer, alBottom);
+    auto *splitter = new TKWSplitter(area);
+    splitter->SetBeveled(true);
+    auto *list = new TKWListBox(area);
+    list->addItems({QStringLiteral("A01 大厅"), QStringLiteral("A02 大厅"), QStringLiteral("V01 包间"),
+                    QStringLiteral("V02 包间")});
+    SetAlign(list, alClient);
+
+    auto *box = new TKWContainer(&form);
+    box->setGeometry(340, 410, 280, 41);
+    box->SetCaption(QStringLiteral("应收金额 ¥88.00"));
+    box->SetShowCaption(true);
+    box->SetBoundLines(blTop | blBottom);
+    box->SetGlyph(ButtonKindGlyph(bkAccept));
+    auto *group = new TKWGroupBox(&form);
+    group->setGeometry(340, 465, 280, 80);
+    group->SetCaption(QStringLiteral("打印设置"));
+    auto *copies = new TKWIntEdit(group);
+    copies->SetCaption(QStringLiteral("份数"));
+    copies->setGeometry(60, 30, 80, 20);
+    copies->SetValue(2);
+    auto *scroll = new TKWScrollBox(&form);
+    scroll->setGeometry(340, 560, 280, 60);
+    auto *disabled = new TKWPanel(scroll);
+    disabled->SetCaption(QStringLiteral("已停用"));
+    disabled->setEnabled(false);
+    scroll->setWidget(disabled);
+
+    // Toolbar buttons with their function keys, and the lock screen's clock.
+    const struct {
+        const char *caption, *key;
+        QColor colour;
+        bool enabled;
+    } commands[] = {{"开台", "F2", QColor(60, 140, 220), true},
+                    {"点菜", "F3", QColor(230, 140, 40), true},
+                    {"结账", "F12", QColor(60, 170, 90), true},
+                    {"锁屏", ".", QColor(130, 90, 180), true},
+                    {"退出", "", QColor(200, 60, 60), false}};
+    int x = 20;
+    for (const auto &c : commands) {
+        auto *command = new TKWPNGButton(&form);
+        command->move(x, 640);
+        command->SetPicture(tile(c.colour));
+        command->SetCaption(QString::fromUtf8(c.caption));
+        command->SetHotKey(QString::fromUtf8(c.key));
+        command->setEnabled(c.enabled);
+        x += 66;
+    }
+    auto *flat = new TKWPNGButton(&form);
+    flat->move(x, 640);
+    flat->resize(90, 65);
+    flat->SetButtonStyle(pbsFlat);
+    flat->SetButtonLayout(pbsLeft);
+    flat->SetPicture(tile(QColor(60, 140, 220)).scaled(20, 20));
+    flat->SetCaption(QStringLiteral("会员"));
+    auto *image = new TImgBtn(&form);
+    QPixmap logo = QPixmap::fromImage(tile(QColor(90, 90, 90)));
+    image->SetPic(logo);
+    image->move(x + 100, 655);
+    auto *lockScreen = new QWidget(&form);
+    lockScreen->setGeometry(500, 640, 120, 110);
+    lockScreen->setAutoFillBackground(true);
+    lockScreen->setPalette(QPalette(Qt::black));
+    auto *clock = new TKWFlash(lockScreen);
+    clock->resize(120, 110);
+    clock->LoadMovie(QStringLiteral("clock.swf"));
     auto *kind = new TKWComboBox(&form);
     kind->setGeometry(720, 40, 160, 20);
     kind->SetCaption(QStringLiteral("类别"));

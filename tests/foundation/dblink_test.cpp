@@ -11,6 +11,7 @@
 #include "foundation/protectedsettings.h"
 #include "foundation/sqlhelper.h"
 #include "tests/support/testdatabase.h"
+#include "tests/support/threads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -176,14 +177,7 @@ TEST_F(DatabaseLink, TwoStationsTestingAtOnceMakeOneDatabase)
             errors[i] = QString::fromUtf8(e.what());
         }
     };
-    QThread *a = QThread::create(station, 0);
-    QThread *b = QThread::create(station, 1);
-    a->start();
-    b->start();
-    a->wait();
-    b->wait();
-    delete a;
-    delete b;
+    RunOnThreads(2, station);
     EXPECT_EQ(errors[0], "");
     EXPECT_EQ(errors[1], "");
     EXPECT_TRUE(results[0] && results[1]);

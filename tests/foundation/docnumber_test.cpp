@@ -4,6 +4,7 @@
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 #include "tests/support/globaldatabase.h"
+#include "tests/support/threads.h"
 
 #include <QSet>
 #include <QThread>
@@ -94,14 +95,7 @@ TEST_F(DocumentNumbers, TwoStationsRacingNeverShareANumber)
         }
         CloseConnection(name);
     };
-    QThread *a = QThread::create(station, 0);
-    QThread *b = QThread::create(station, 1);
-    a->start();
-    b->start();
-    a->wait();
-    b->wait();
-    delete a;
-    delete b;
+    RunOnThreads(2, station);
 
     EXPECT_EQ(failures[0], "");
     EXPECT_EQ(failures[1], "");

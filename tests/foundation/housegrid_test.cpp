@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -222,4 +223,22 @@ TEST(BaseForm, EscClosesAndFormsAreFoundByExactName)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_FALSE(IsFormOpen("F_Goods"));
+}
+
+TEST(BaseForm, ClosingATabbedFormKeepsTheFormAndShowsTheTabBefore)
+{
+    QTabWidget tabs;
+    auto *first = new QWidget;
+    auto *form = new TF_BaseForm;
+    auto *last = new QWidget;
+    tabs.addTab(first, "一");
+    tabs.addTab(form, "二");
+    tabs.addTab(last, "三");
+    tabs.setCurrentWidget(form);
+    CloseTabbedForm(&tabs, form);
+    EXPECT_EQ(tabs.count(), 2);
+    EXPECT_EQ(tabs.currentWidget(), first);
+    EXPECT_EQ(form->parent(), nullptr); // detached, not deleted
+    EXPECT_FALSE(form->isVisible());
+    delete form;
 }

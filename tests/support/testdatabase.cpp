@@ -1,8 +1,10 @@
 #include "tests/support/testdatabase.h"
 
+#include "foundation/pgtools.h"
+#include "foundation/sqlhelper.h"
+
 #include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -108,21 +110,20 @@ QString TestDatabase::shippedDatabasePath()
 
 void TestDatabase::runScriptFile(const TestServer &server, const QString &database, const QString &path)
 {
-    QProcess psql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), server.host);
-    env.insert(QStringLiteral("PGPORT"), QString::number(server.port));
-    env.insert(QStringLiteral("PGUSER"), server.user);
-    env.insert(QStringLiteral("PGPASSWORD"), server.password);
-    psql.setProcessEnvironment(env);
-    psql.setProcessChannelMode(QProcess::MergedChannels);
-    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"),
-                                        QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                        QStringLiteral("-d"), database, QStringLiteral("-f"), path});
-    if (!psql.waitForFinished(120000) || psql.exitStatus() != QProcess::NormalExit
-        || psql.exitCode() != 0)
-        throw std::runtime_error("psql failed on " + path.toStdString() + ": "
-                                 + psql.readAll().toStdString());
+    TConnectionSettings settings;
+    settings.host = server.host;
+    settings.port = server.port;
+    settings.user = server.user;
+    settings.password = server.password;
+    try {
+        RunPgTool(QStringLiteral("psql"),
+                  {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                   QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), database,
+                   QStringLiteral("-f"), path},
+                  settings);
+    } catch (const EDatabaseError &e) {
+        throw std::runtime_error("psql failed on " + path.toStdString() + ": " + e.what());
+    }
 }
 
 TestDatabase::TestDatabase() : m_server(TestServer::fromEnvironment())

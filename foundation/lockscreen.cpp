@@ -1,0 +1,98 @@
+#include "foundation/lockscreen.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
+#include "controls/kwflash.h"
+#include "foundation/globals.h"
+#include "foundation/operatorpassword.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+TF_LockScreen::TF_LockScreen(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_LockScreen"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    Flash = new TKWFlash(this);
+    Flash->LoadMovie(gAppPath + QStringLiteral("clock.swf"));
+    connect(Flash, &TKWFlash::OnLMouseDown, this, [this] { TogglePasswordPanel(); });
+    connect(Flash, &TKWFlash::OnRMouseDown, this, [this] { TogglePasswordPanel(); });
+
+    pnlPassword = new QWidget(this);
+    pnlPassword->resize(313, 89);
+    pnlPassword->setAutoFillBackground(true);
+    QPalette white = pnlPassword->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlPassword->setPalette(white);
+    edtPassword = new TKWEdit(pnlPassword);
+    edtPassword->SetCaption(QStringLiteral("请输入密码"));
+    edtPassword->SetCaptionPosition(lpTop);
+    edtPassword->SetPasswordChar(QLatin1Char('*'));
+    edtPassword->SetTabOnEnter(false);
+    edtPassword->setGeometry(20, 40, 190, 24);
+    btnOK = new TKWButton(QStringLiteral("确定"), pnlPassword);
+    btnOK->setGeometry(220, 39, 75, 26);
+    pnlPassword->hide();
+
+    connect(edtPassword, &QLineEdit::returnPressed, this, [this] { TryUnlock(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { TryUnlock(); });
+}
+
+void TF_LockScreen::TogglePasswordPanel()
+{
+    pnlPassword->move((width() - pnlPassword->width()) / 2, (height() - pnlPassword->height()) / 2);
+    pnlPassword->setVisible(!pnlPassword->isVisible());
+    if (pnlPassword->isVisible()) {
+        pnlPassword->raise();
+        edtPassword->setFocus();
+    }
+}
+
+void TF_LockScreen::TryUnlock()
+{
+    if (!OperatorPasswordMatches(edtPassword->text(), gOperatorPwd))
+        return;
+    m_unlocked = true;
+    accept();
+}
+
+void TF_LockScreen::FormKeyDown(QKeyEvent *event)
+{
+    // No key unlocks or closes the screen; the edit still takes what is typed into it.
+    if (event->key() == Qt::Key_Escape)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TF_LockScreen::closeEvent(QCloseEvent *event)
+{
+    if (m_unlocked)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TF_LockScreen::resizeEvent(QResizeEvent *event)
+{
+    TF_BaseForm::resizeEvent(event);
+    Flash->setGeometry(rect());
+}
+
+void LockScreen()
+{
+    gScreenLocked = true;
+    {
+        TF_LockScreen screen;
+        screen.showFullScreen();
+        screen.grabKeyboard();
+        screen.exec();
+        screen.releaseKeyboard();
+    }
+    gScreenLocked = false;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/baseform.h"
+
+class QWidget;
+class TKWButton;
+class TKWEdit;
+class TKWFlash;
+
+// The lock screen of an unattended station: a full-screen clock; a click on it shows the
+// password panel, and only the logged-in operator's password unlocks.
+//
+// The window stays on top, full screen and modal, and holds the keyboard; what the desktop
+// itself offers (switching windows or consoles with its own keys) a program cannot take away.
+class TF_LockScreen : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_LockScreen(QWidget *parent = nullptr);
+
+    TKWFlash *Flash = nullptr;
+    QWidget *pnlPassword = nullptr;
+    TKWEdit *edtPassword = nullptr;
+    TKWButton *btnOK = nullptr;
+
+    // Shows or hides the password panel, centred on the screen.
+    void TogglePasswordPanel();
+    // Unlocks when the typed password is the operator's.
+    void TryUnlock();
+    bool Unlocked() const { return m_unlocked; }
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void reject() override {}
+
+private:
+    bool m_unlocked = false;
+};
+
+// Locks the screen until the operator's password is typed (gScreenLocked meanwhile).
+void LockScreen();

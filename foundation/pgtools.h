@@ -1,0 +1,17 @@
+#pragma once
+
+// The PostgreSQL client tools (psql, pg_dump, pg_restore) run with argument lists.
+
+#include "foundation/datamodule.h"
+
+#include <QString>
+#include <QStringList>
+
+// Where the PostgreSQL version the suite runs on keeps its programs.
+inline const QString kPostgresBinFolder = QStringLiteral("/usr/lib/postgresql/15/bin/");
+
+// The tool of the PostgreSQL version the suite runs on, else the one on the PATH.
+QString PgToolPath(const QString &name);
+// Runs a tool against the server of `settings`; the password travels in the environment,
+// never on the command line. Throws EDatabaseError with the tool's message on failure.
+void RunPgTool(const QString &tool, const QStringList &arguments, const TConnectionSettings &settings);
