@@ -39,7 +39,6 @@ struct TDeskServices {
     std::function<bool()> SmsBirthdayOn;               // birthday messages switched on
     std::function<void()> SendBirthdaySms;
     std::function<void()> RefreshReservationStates;    // reservation expiry pass
-    std::function<void()> LockScreen;
     // The reservation chooser of a reserved table: true on OK, with the reservation chosen
     // (empty when none was ticked).
     std::function<bool(const QString &tableId, QString &destId)> ChooseReservation;

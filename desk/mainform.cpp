@@ -8,6 +8,7 @@
 #include "desk/tilepainter.h"
 #include "desk/waitcursor.h"
 #include "desk/welcome.h"
+#include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
 #include "foundation/datamodule.h"
 #include "foundation/dblink.h"
@@ -15,6 +16,7 @@
 #include "foundation/globals.h"
 #include "foundation/housegrid.h"
 #include "foundation/inifile.h"
+#include "foundation/lockscreen.h"
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
 #include "foundation/textutil.h"
@@ -35,7 +37,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,9 +126,9 @@ const TMenuFunction *FindMenuFunction(const QString &caption)
 }
 
 // A toolbar picture: the function's name on a blue face.
-QIcon ToolbarPicture(const QString &caption)
+QImage ToolbarPicture(const QString &caption)
 {
-    QPixmap pixmap(64, 48);
+    QImage pixmap(64, 48, QImage::Format_ARGB32_Premultiplied);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -143,7 +144,7 @@ QIcon ToolbarPicture(const QString &caption)
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, 64, 48), Qt::AlignCenter | Qt::TextWordWrap, caption);
-    return QIcon(pixmap);
+    return pixmap;
 }
 
 QLabel *DetailValue(QWidget *parent)
@@ -362,14 +363,14 @@ void TF_Main::BuildToolbar()
         if (f.Button > 0)
             captions[f.Button - 1] = QString::fromUtf8(f.Caption);
     for (int i = 0; i < 10; ++i) {
-        auto *button = new QToolButton(pnlTop);
+        // Pictures only, no captions.
+        auto *button = new TKWPNGButton(pnlTop);
         button->setObjectName(QStringLiteral("AdvShapeButton%1").arg(i + 1));
-        button->setIcon(ToolbarPicture(captions[i]));
-        button->setIconSize(QSize(64, 48));
+        button->SetPicture(ToolbarPicture(captions[i]));
+        button->setFixedSize(70, 54);
         button->setToolTip(captions[i]);
-        button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, [this, caption = captions[i]] { RunMenuFunction(caption); });
+        connect(button, &TKWPNGButton::OnClick, this, [this, caption = captions[i]] { RunMenuFunction(caption); });
         row->addWidget(button);
         AdvShapeButtons << button;
     }
@@ -631,7 +632,7 @@ void TF_Main::RunMenuFunction(const QString &caption)
         RunRegisteredForm(QString::fromUtf8(f->Form), caption);
         break;
     case maSaleOutMenu: {
-        QToolButton *button = AdvShapeButtons.value(f->Button - 1);
+        TKWPNGButton *button = AdvShapeButtons.value(f->Button - 1);
         pop_SaleOut->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
         break;
     }
@@ -639,10 +640,7 @@ void TF_Main::RunMenuFunction(const QString &caption)
         close();
         break;
     case maLockScreen:
-        if (DeskServices().LockScreen)
-            DeskServices().LockScreen();
-        else
-            ShowTipBox(NotAvailableText(caption));
+        LockScreen();
         break;
     }
 }

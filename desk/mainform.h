@@ -19,8 +19,8 @@ class QTabBar;
 class QTabWidget;
 class QThread;
 class QTimer;
-class QToolButton;
 class THouseGrid;
+class TKWPNGButton;
 class TF_FindTable;
 class TMapImage;
 class TKWRoomView;
@@ -83,7 +83,7 @@ public:
     // Controls.
     QMenuBar *MainMenu1 = nullptr;
     QWidget *pnlTop = nullptr;
-    QList<QToolButton *> AdvShapeButtons; // AdvShapeButton1 .. AdvShapeButton10
+    QList<TKWPNGButton *> AdvShapeButtons; // AdvShapeButton1 .. AdvShapeButton10
     QWidget *ViewDetail = nullptr;
     QWidget *KWPanel1 = nullptr;
     QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl5 = nullptr;

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
-#include <QToolButton>
+#include "controls/kwpngbutton.h"
 
 namespace {
 
@@ -193,8 +193,8 @@ TEST_F(DeskWindow, DispatcherTestsRightsAndRunsRegisteredRoutines)
     // The menu functions test theirs too; forms without a right say they are not available.
     db->prompts.Clear();
     gRightsFront[FrontRight::KitchenPass - 1] = '0';
-    window->AdvShapeButtons[0]->click();
-    window->AdvShapeButtons[4]->click(); // 会员管理: no right of the main window's
+    QTest::mouseClick(window->AdvShapeButtons[0], Qt::LeftButton);
+    QTest::mouseClick(window->AdvShapeButtons[4], Qt::LeftButton); // 会员管理: no right of the main window's
     EXPECT_EQ(db->prompts.Texts(), QStringList({"权限不足，请联系管理员！", NotAvailableText("会员管理")}));
 }
 
