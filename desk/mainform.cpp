@@ -8,6 +8,7 @@
 #include "desk/tilepainter.h"
 #include "desk/waitcursor.h"
 #include "desk/welcome.h"
+#include "controls/kwpanels.h"
 #include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
 #include "foundation/datamodule.h"
@@ -350,12 +351,12 @@ void TF_Main::BuildMenus()
 
 void TF_Main::BuildToolbar()
 {
-    pnlTop = new QWidget(this);
+    pnlTop = new TKWPanel(this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    pnlTop->setAutoFillBackground(true);
-    QPalette palette = pnlTop->palette();
-    palette.setColor(QPalette::Window, QColor(0xE8, 0xEE, 0xF6));
-    pnlTop->setPalette(palette);
+    pnlTop->SetVisualStyle(vsGradient);
+    pnlTop->SetGradientDirection(gdVerticalEnd);
+    pnlTop->SetGradientColorStart(QColor(0xF4, 0xF7, 0xFB));
+    pnlTop->SetGradientColorStop(QColor(0xD5, 0xE1, 0xF0));
     auto *row = new QHBoxLayout(pnlTop);
     row->setContentsMargins(6, 4, 6, 4);
     QStringList captions(10);
@@ -432,7 +433,8 @@ void TF_Main::BuildDetailArea()
     ViewDetail->setFixedWidth(308);
     auto *column = new QVBoxLayout(ViewDetail);
     column->setContentsMargins(4, 4, 4, 4);
-    KWPanel1 = new QWidget(ViewDetail);
+    KWPanel1 = new TKWPanel(ViewDetail);
+    KWPanel1->SetColor(Qt::white);
     auto *grid = new QGridLayout(KWPanel1);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setVerticalSpacing(3);

@@ -21,6 +21,7 @@ class QThread;
 class QTimer;
 class THouseGrid;
 class TKWPNGButton;
+class TKWPanel;
 class TF_FindTable;
 class TMapImage;
 class TKWRoomView;
@@ -82,10 +83,10 @@ public:
 
     // Controls.
     QMenuBar *MainMenu1 = nullptr;
-    QWidget *pnlTop = nullptr;
+    TKWPanel *pnlTop = nullptr;
     QList<TKWPNGButton *> AdvShapeButtons; // AdvShapeButton1 .. AdvShapeButton10
     QWidget *ViewDetail = nullptr;
-    QWidget *KWPanel1 = nullptr;
+    TKWPanel *KWPanel1 = nullptr;
     QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl5 = nullptr;
     QLabel *lbl6 = nullptr, *lbl7 = nullptr, *lbl8 = nullptr, *lbl9 = nullptr, *lbl10 = nullptr;
     QLabel *Label_Yjje = nullptr;
