@@ -24,6 +24,9 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    // The program folder is known before the splash: its first step looks there for the
+    // engine manager.
+    InitGlobals();
     TDM dm;
     DM = &dm;
     TMyTimers timers;
