@@ -83,6 +83,7 @@ void TF_Dblink::btnTestClick()
 
 bool RunDbLinkDialog()
 {
-    TF_Dblink form;
+    // Owned by the window that asks (the splash at start-up), so it stays above it.
+    TF_Dblink form(QApplication::activeWindow());
     return form.exec() == QDialog::Accepted;
 }
