@@ -267,7 +267,7 @@ TEST_F(DatabaseLink, LinkDialogSavesOnlyAfterASuccessfulTest)
     EXPECT_TRUE(form.btnSave->isEnabled());
     EXPECT_EQ(prompts.Entries().size(), 2);
 
-    // Without the shipped backup and SoftVer 0, the Part's text.
+    // Without the shipped backup and SoftVer 0, the reinstall message.
     TIniFile(folder.filePath("system.ini")).WriteInteger("DBLINK", "SoftVer", 0);
     form.btnTestClick();
     EXPECT_FALSE(form.btnSave->isEnabled());
