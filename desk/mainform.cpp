@@ -245,7 +245,7 @@ bool TF_Main::RunWelcome(int waitMs)
              return true;
          }, 0},
         {QStringLiteral("正在连接数据库...."), [] {
-             InitGlobals();
+             // The program folder and settings were set up by the main block already.
              ConnectDatabase(*DM, [] { return RunDbLinkDialog(); });
              return gStartupAbort == 0;
          }, 0},
