@@ -1,16 +1,9 @@
 #include "foundation/baseform.h"
 
-#include "controls/kwcommon.h"
-
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
 #include <QTabWidget>
-
-void InstallFontSubstitutions()
-{
-    InstallKWFontSubstitutions();
-}
 
 TF_BaseForm::TF_BaseForm(QWidget *parent) : QDialog(parent)
 {

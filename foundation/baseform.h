@@ -9,10 +9,6 @@
 class QKeyEvent;
 class QTabWidget;
 
-// Maps the font names the programs keep in their settings (宋体, 微软雅黑, ...) to the CJK
-// fonts of this system. Called once at start-up; harmless when called again.
-void InstallFontSubstitutions();
-
 class TF_BaseForm : public QDialog {
     Q_OBJECT
 public:

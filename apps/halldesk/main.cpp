@@ -3,6 +3,7 @@
 #include "desk/login.h"
 #include "desk/mainform.h"
 #include "desk/mytimers.h"
+#include "controls/kwcommon.h"
 #include "desk/singleinstance.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"
@@ -15,7 +16,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    InstallFontSubstitutions();
+    InstallKWFontSubstitutions();
     InstallHouseDialogs();
 
     const auto instance = LockSingleInstance(QStringLiteral("Tavrin_cy"));
