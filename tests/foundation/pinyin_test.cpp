@@ -63,6 +63,26 @@ TEST(PinyinCode, SecondLevelAndExtensionCharacters)
     });
 }
 
+// Menus in simplified and traditional script: characters with several readings read as in dish
+// names, and no character gives an initial that is none of its readings (豉 is only chi).
+TEST(PinyinCode, DishNamesReadAsOnTheMenu)
+{
+    ExpectCodes({
+        {u"豉汁排骨", 6, 20, u"CZPG"},    {u"豆豉鲮鱼", 6, 20, u"DCLY"},
+        {u"海参", 6, 20, u"HS"},          {u"人参鸡汤", 6, 20, u"RSJT"},
+        {u"海參扒鮑魚", 6, 20, u"HSPBY"}, {u"粘豆包", 6, 20, u"NDB"},
+        {u"德州扒鸡", 6, 20, u"DZPJ"},    {u"扒白菜", 6, 20, u"PBC"},
+        {u"乾炒牛河", 6, 20, u"GCNH"},    {u"干炒牛河", 6, 20, u"GCNH"},
+        {u"鲫鱼豆腐汤", 6, 20, u"JYDFT"}, {u"鯽魚豆腐湯", 6, 20, u"JYDFT"},
+        {u"老火靓汤", 6, 20, u"LHLT"},    {u"红豆刨冰", 6, 20, u"HDBB"},
+        {u"凉调木耳", 6, 20, u"LTME"},    {u"蕃茄炒蛋", 6, 20, u"FQCD"},
+        {u"蛤蜊蒸蛋", 6, 20, u"GLZD"},    {u"鱼香茄子", 6, 20, u"YXQZ"},
+        {u"川芎炖鸡", 6, 20, u"CXDJ"},    {u"西湖醋鱼", 6, 20, u"XHCY"},
+        {u"豉", 1, 20, u"CHI"},           {u"参", 1, 20, u"SHEN"},
+        {u"粘", 1, 20, u"NIAN"},
+    });
+}
+
 TEST(PinyinCode, SymbolRows)
 {
     ExpectCodes({
@@ -119,8 +139,9 @@ TEST(PinyinInitials, CutToTheGbkLength)
 }
 
 // The first level of GB2312 (0xB0A1 to 0xD7F9) is ordered by reading: every character there
-// has a reading whose initial is the one of its block, except the two characters whose quick
-// code keeps another reading (行 hang and 长 zhang, filed under xing and chang).
+// has a reading whose initial is the one of its block, except the characters whose quick code
+// keeps another reading: 行 hang and 长 zhang (filed under xing and chang), and those read as in
+// dish names (乾 gan, 刨 bao, 参 shen, 扒 pa, 粘 nian, 调 tiao).
 TEST(PinyinCode, FirstLevelFollowsTheOrderOfGb2312)
 {
     const int blockStarts[] = {0xB0A1, 0xB0C5, 0xB2C1, 0xB4EE, 0xB6EA, 0xB7A2, 0xB8C1, 0xB9FE,
@@ -144,7 +165,7 @@ TEST(PinyinCode, FirstLevelFollowsTheOrderOfGb2312)
             misfiled << character + initial;
     }
     EXPECT_EQ(characters, 3755);
-    EXPECT_EQ(misfiled.join(' '), QStringLiteral("行H 长Z"));
+    EXPECT_EQ(misfiled.join(' '), QStringLiteral("乾G 刨B 参S 扒P 粘N 行H 调T 长Z"));
 }
 
 } // namespace
