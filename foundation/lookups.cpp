@@ -1,6 +1,7 @@
 #include "foundation/lookups.h"
 
 #include "foundation/globals.h"
+#include "foundation/pinyin.h"
 #include "foundation/textutil.h"
 
 #include <QCoreApplication>
@@ -64,14 +65,19 @@ Money GetMemberBalance(const QString &cardNo)
 void SearchCustomers(TQuery &query, const QString &text)
 {
     TWaitCursor wait;
-    const QString pattern = QStringLiteral("%") + text + QStringLiteral("%");
+    const auto contains = [](const QString &part) {
+        return QStringLiteral("%") + part + QStringLiteral("%");
+    };
+    // Card numbers and names are kept as typed, so they are compared without regard to case;
+    // quick codes are kept upper-case, so the typed text is brought to that form instead.
     TSqlHelper().OpenQueryParams(
         query,
         "select * from Custom"
         " left outer join ClientLevel on Custom.cLevel = ClientLevel.id"
         " left outer join ClientType on Custom.cType = ClientType.id"
-        " where cId like :a1 or cName like :a2 or cjm like :a3",
-        {TParameterMap("a1", pattern), TParameterMap("a2", pattern), TParameterMap("a3", pattern)});
+        " where cId ilike :a1 or cName ilike :a2 or cjm like :a3",
+        {TParameterMap("a1", contains(text)), TParameterMap("a2", contains(text)),
+         TParameterMap("a3", contains(QuickCodeSearchText(text)))});
 }
 
 TField OpenSystemSetField(TQuery &query, const QString &column)

@@ -130,3 +130,8 @@ QString PinyinInitials(const QString &text)
     const QByteArray bytes = ToGbk(text, kOutsideGbk);
     return PinyinOfGbk(bytes, PinyinMarkUnreadable | PinyinKeepAllBytes, int(bytes.size()));
 }
+
+QString QuickCodeSearchText(const QString &typed)
+{
+    return typed.toUpper();
+}

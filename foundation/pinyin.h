@@ -19,3 +19,7 @@ QString PinyinCode(const QString &text, int flags, int maxLength);
 // The quick code of a name: initials, "?" for a character without a reading, every other
 // single-byte character kept upper-cased.
 QString PinyinInitials(const QString &text);
+
+// Typed text in the form quick codes are stored (upper case), so that a search matches codes
+// without regard to case while the column is compared as it is (its index stays usable).
+QString QuickCodeSearchText(const QString &typed);

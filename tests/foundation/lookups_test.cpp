@@ -1,5 +1,6 @@
 #include "foundation/globals.h"
 #include "foundation/lookups.h"
+#include "foundation/pinyin.h"
 #include "foundation/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/threads.h"
@@ -54,22 +55,45 @@ TEST_F(Lookups, WaiterOfATableOrElseOfTheLatestBill)
     EXPECT_EQ(GetWaiterId("B3"), "");
 }
 
+// A member as the program records one: the quick code made from the name, as stored.
+void AddMember(const QString &card, const QString &name, const QString &level, const QString &type,
+               const char *balance)
+{
+    TSqlHelper helper;
+    helper.SetSql("insert into Custom(cId, cName, cjm, cMoney, cLevel, cType)"
+                  " values(:id, :name, :code, :money, :level, :type)");
+    helper.Parameters().ParamByName("id").Value = card;
+    helper.Parameters().ParamByName("name").Value = name;
+    helper.Parameters().ParamByName("code").Value = PinyinInitials(name);
+    helper.Parameters().ParamByName("money").Value = QVariant::fromValue(Yuan(balance));
+    helper.Parameters().ParamByName("level").Value = level;
+    helper.Parameters().ParamByName("type").Value = type;
+    helper.ExecSql();
+}
+
 TEST_F(Lookups, MemberBalanceAndSearch)
 {
     Exec("insert into ClientLevel(id, slevel) values('001', '金卡')");
     Exec("insert into ClientType(id, sType) values('01', '个人')");
-    Exec("insert into Custom(cId, cName, cjm, cMoney, cLevel, cType) values"
-         " ('8001', '张三', 'zs', 123.45, '001', '01'),"
-         " ('8002', '李四', 'ls', 0, '', '')");
+    AddMember("8001", "张三", "001", "01", "123.45");
+    AddMember("8002", "李四", "", "", "0");
+    AddMember("VIP8003", "Tom王", "", "", "0");
     EXPECT_EQ(GetMemberBalance("8001"), Yuan("123.45"));
     EXPECT_EQ(GetMemberBalance(""), Money());
     EXPECT_EQ(GetMemberBalance("9999"), Money());
 
+    // Whatever the case typed, codes, names and card numbers are found.
     struct Case {
         const char *text;
         QStringList cards;
     };
-    const Case cases[] = {{"zs", {"8001"}}, {"李", {"8002"}}, {"800", {"8001", "8002"}}, {"x", {}}};
+    const Case cases[] = {
+        {"zs", {"8001"}},   {"ZS", {"8001"}},    {"Zs", {"8001"}},
+        {"s", {"8001", "8002"}},
+        {"李", {"8002"}},   {"tom", {"VIP8003"}}, {"TOMW", {"VIP8003"}},
+        {"vip", {"VIP8003"}}, {"800", {"8001", "8002", "VIP8003"}},
+        {"x", {}},
+    };
     TQuery query;
     for (const Case &c : cases) {
         SearchCustomers(query, QString::fromUtf8(c.text));
