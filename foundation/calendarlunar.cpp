@@ -66,13 +66,15 @@ int CalendarLunarValue(const QDate &date)
     if (!InRange(date))
         return 0;
     const quint8 *entry = kCalendarLunarYears[date.year() - kFirstYear];
-    const int begin = entry[0] & 0x7F;
+    const int begin = entry[0] & 0x3F;
     const int leap = entry[3];
     const quint16 bits = quint16((entry[1] << 8) | entry[2]);
 
     int months[17];
     int lengths[16];
     months[0] = (entry[0] & 0x80) ? 12 : 11;
+    if (entry[0] & 0x40)
+        months[0] = -months[0];
     for (int k = 0; k < 16; ++k) {
         lengths[k] = (bits & (0x8000 >> k)) ? 30 : 29;
         months[k + 1] = leap == months[k] ? -leap : std::abs(months[k]) % 12 + 1;

@@ -2,7 +2,9 @@
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
 
+#include <QHelpEvent>
 #include <QSignalSpy>
+#include <QToolTip>
 
 namespace {
 
@@ -121,6 +123,35 @@ TEST_F(Calendar, HintsShowLunarDaySolarTermAndYear)
     calendar->SetDate(at(1901, 1, 5));
     EXPECT_EQ(hintOver(0), "\r\n辛丑 牛年");
     EXPECT_EQ(hintOver(1), "十一月\r\n十一\r\n辛丑 牛年");
+}
+
+// 2034 opens in leap month 11 of 2033, which runs from 22 December 2033 to 19 January 2034.
+TEST_F(Calendar, TipsOfTheDaysOfALeapMonthThatOpensTheYearSayLeap)
+{
+    calendar->SetDate(at(2033, 12, 22));
+    showForm();
+    calendar->setFocus();
+    QTest::keyClick(calendar, Qt::Key_PageDown);
+    ASSERT_EQ(calendar->ShownMonth(), QDate(2034, 1, 1));
+    const struct {
+        int cell;
+        const char16_t *tip;
+    } cases[] = {
+        {5, u"闰十一月\n初十\n甲寅 虎年"}, // 31 December 2033
+        {6, u"闰十一月\n十一\n甲寅 虎年"}, // 1 January, a Sunday
+        {24, u"闰十一月\n廿九\n甲寅 虎年"},
+        {25, u"十二月\n初一\n大寒甲寅 虎年"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(calendar->CellDate(c.cell).toString(Qt::ISODate).toStdString());
+        // The pointer rests on the day and the platform asks for its tip.
+        const QPoint at = calendar->CellRect(c.cell).center();
+        QTest::mouseMove(calendar, at);
+        QHelpEvent rest(QEvent::ToolTip, at, calendar->mapToGlobal(at));
+        QApplication::sendEvent(calendar, &rest);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf16(c.tip));
+    }
 }
 
 TEST_F(Calendar, PopUpHandsBackThePickedDayOnlyWhenConfirmed)

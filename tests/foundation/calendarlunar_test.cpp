@@ -3,6 +3,7 @@
 // astronomical computation of the solar terms.
 #include "foundation/calendarlunar.h"
 #include "foundation/lunar.h"
+#include "tests/foundation/differingruns.h"
 #include "tests/foundation/icuchinesecalendar.h"
 #include "tests/support/gtestqt.h"
 
@@ -34,6 +35,15 @@ TEST(CalendarLunarValue, EdgesOfMonthsYearsAndTheTable)
         {QDate(2025, 7, 25), -601}, // leap month 6
         {QDate(2033, 12, 22), -1101},
         {QDate(2033, 12, 31), -1110},
+        {QDate(2034, 1, 1), -1111}, // the year begins in leap month 11
+        {QDate(2034, 1, 19), -1129},
+        {QDate(2034, 1, 20), 1201},
+        {QDate(1933, 7, 22), -530}, // the days of new moons in Beijing time
+        {QDate(1933, 7, 23), 601},
+        {QDate(1954, 11, 25), 1101},
+        {QDate(1954, 12, 24), 1130},
+        {QDate(1956, 12, 2), 1101},
+        {QDate(1978, 9, 3), 801},
         {QDate(2050, 12, 31), 1118},
         {QDate(2051, 1, 1), 0},
         {QDate(), 0},
@@ -53,6 +63,7 @@ TEST(CalendarLunarText, MonthAndDayNames)
         {QDate(2024, 1, 1), u"十一月\r\n二十"},
         {QDate(2024, 2, 10), u"一月\r\n初一"},
         {QDate(2023, 3, 22), u"闰二月\r\n初一"},
+        {QDate(2034, 1, 1), u"闰十一月\r\n十一"},
         {QDate(2024, 2, 9), u"十二月\r\n三十"},
         {QDate(2024, 2, 19), u"一月\r\n初十"},
         {QDate(2024, 2, 20), u"一月\r\n十一"},
@@ -109,16 +120,14 @@ TEST(CalendarLunarValue, AgreesWithThePerLunarYearTable)
     }
 }
 
-// Days on which ICU's reckoning parts from the published calendar, which holds: a month that
-// ICU starts a day off (a new moon within minutes of midnight in China) or numbers otherwise
-// around a leap month, and the first days of 2034, which lie in leap month 11 of 2033 but
-// read as month 11 because a year's row cannot start in a leap month.
+// Days on which ICU's reckoning parts from the tables, for the reasons told with the same
+// list in lunar_test.cpp; around a leap month the runs are longer here, as this table also
+// tells a leap month from its regular month.
 const QStringList kKnownIcuDifferences = {
-    "1917-03-23..1917-05-20", "1922-06-25..1922-08-22", "1933-07-22..1933-08-20",
-    "1954-02-03..1954-03-04", "1954-11-25..1954-12-24", "1955-02-22..1955-03-23",
-    "1956-12-02..1956-12-31", "1978-09-02..1978-10-01", "1987-07-26..1987-09-22",
+    "1906-04-23..1906-05-22", "1917-03-23..1917-05-20", "1922-06-25..1922-08-22",
+    "1954-02-03..1954-03-04", "1955-02-22..1955-03-23", "1987-07-26..1987-09-22",
     "1999-01-17..1999-02-15", "2012-08-17..2012-09-15", "2018-11-07..2018-12-06",
-    "2027-02-06..2027-03-07", "2030-02-02..2030-03-03", "2034-01-01..2034-01-19",
+    "2027-02-06..2027-03-07", "2030-02-02..2030-03-03",
 };
 
 TEST(CalendarLunarValue, AgreesWithIcuOverTheWholeRange)

@@ -1,6 +1,7 @@
 // Lunar dates by lunar year: month and year edges, leap months, the ends of the table, the
 // text forms, and the whole range held against ICU's Chinese calendar.
 #include "foundation/lunar.h"
+#include "tests/foundation/differingruns.h"
 #include "tests/foundation/icuchinesecalendar.h"
 #include "tests/support/gtestqt.h"
 
@@ -30,6 +31,18 @@ TEST(SolarToLunarParts, EdgesOfMonthsYearsAndTheTable)
         {QDate(2033, 12, 22), 2033, 11, 1}, // leap month 11
         {QDate(2034, 1, 20), 2033, 12, 1},
         {QDate(2051, 2, 10), 2050, 12, 29},
+        // First days of months: the day of the new moon in Beijing time.
+        {QDate(1906, 4, 22), 1906, 3, 29}, // 23:52 local mean time on 23 April
+        {QDate(1906, 4, 23), 1906, 4, 1},
+        {QDate(1933, 7, 22), 1933, 5, 30}, // 00:03 on 23 July: leap month 5 has 30 days
+        {QDate(1933, 7, 23), 1933, 6, 1},
+        {QDate(1954, 11, 24), 1954, 10, 29}, // 20:30 on 25 November
+        {QDate(1954, 11, 25), 1954, 11, 1},
+        {QDate(1954, 12, 24), 1954, 11, 30},
+        {QDate(1956, 12, 1), 1956, 10, 29}, // 16:12 on 2 December
+        {QDate(1956, 12, 2), 1956, 11, 1},
+        {QDate(1978, 9, 2), 1978, 7, 30}, // 00:08 on 3 September
+        {QDate(1978, 9, 3), 1978, 8, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString());
@@ -92,13 +105,15 @@ TEST(LunarDateText, Kinds)
     }
 }
 
-// Days on which the published calendar and ICU's reckoning of it part: a month that ICU starts
-// a day later or earlier (a new moon within minutes of midnight in China), or a month that
-// ICU numbers otherwise around a leap month. The published calendar holds.
+// Days on which ICU's reckoning parts from the table, which is reckoned from the new moons and
+// principal terms in Beijing time to the second: ICU starts a month a day off where a new moon
+// falls within a quarter of an hour of midnight in China (1954, 1955, 1999, 2012, 2018, 2027,
+// 2030) and places a leap month otherwise where a principal term does (1917, 1922, 1987); in
+// 1906 the new moon fell at 23:52 on 23 April in Beijing's local mean time, the calendar's
+// time then, and at 00:06 on the 24th at UTC+8.
 const QStringList kKnownIcuDifferences = {
-    "1917-03-23..1917-04-20", "1922-06-25..1922-07-23", "1933-07-22..1933-08-20",
-    "1954-02-03..1954-03-04", "1954-11-25..1954-12-24", "1955-02-22..1955-03-23",
-    "1956-12-02..1956-12-31", "1978-09-02..1978-10-01", "1987-07-26..1987-08-23",
+    "1906-04-23..1906-05-22", "1917-03-23..1917-04-20", "1922-06-25..1922-07-23",
+    "1954-02-03..1954-03-04", "1955-02-22..1955-03-23", "1987-07-26..1987-08-23",
     "1999-01-17..1999-02-15", "2012-08-17..2012-09-15", "2018-11-07..2018-12-06",
     "2027-02-06..2027-03-07", "2030-02-02..2030-03-03",
 };
