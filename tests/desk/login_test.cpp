@@ -151,3 +151,21 @@ TEST(OperatorLogin, KeysAndCancel)
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
     EXPECT_FALSE(cancelled.isVisible());
 }
+
+TEST(OperatorLogin, ThePasswordTypedShowsAsStars)
+{
+    DeskDatabase db;
+    ClearOperator();
+    TF_Login login;
+    login.show();
+    login.activateWindow();
+    login.edtName->setFocus();
+    QTest::keyClick(login.edtName, Qt::Key_A, Qt::ControlModifier); // over the preset id
+    QTest::keyClicks(login.edtName, "0001");
+    PressKey(login.edtName, Qt::Key_Return);
+    QTest::keyClicks(login.edtPwd, "123");
+    EXPECT_EQ(login.edtPwd->displayText(), "***");
+    PressKey(login.edtPwd, Qt::Key_Return);
+    EXPECT_EQ(login.result(), QDialog::Accepted) << db.prompts.Texts().join(";").toStdString();
+    EXPECT_EQ(gOperator, "[0001]张三");
+}
