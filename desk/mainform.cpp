@@ -246,7 +246,7 @@ bool TF_Main::RunWelcome(int waitMs)
          }, 0},
         {QStringLiteral("正在连接数据库...."), [] {
              // The program folder and settings were set up by the main block already.
-             ConnectDatabase(*DM, [] { return RunDbLinkDialog(); });
+             ConnectDatabase(*DM, [](const QString &reason) { return RunDbLinkDialog(reason); });
              return gStartupAbort == 0;
          }, 0},
         {QStringLiteral("正在加载系统参数...."), [] {
