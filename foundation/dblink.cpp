@@ -233,7 +233,8 @@ bool StartLocalEngine(int waitMs)
     const QString manager = gAppPath + QStringLiteral("MSDE/HallDbTool");
     if (!QFileInfo::exists(manager))
         return false;
-    if (!IsProcessRunning(QStringLiteral("HallDbTool")) && !IsProcessRunning(QStringLiteral("HallDbTool.exe")))
+    // The manager of this program folder: one of another installation runs another engine.
+    if (!IsProgramRunning(manager))
         QProcess::startDetached(manager, {}, QFileInfo(manager).absolutePath());
     // A first start initialises the engine's data, which takes seconds: wait, within bounds.
     QDeadlineTimer deadline(waitMs);

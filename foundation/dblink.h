@@ -24,9 +24,10 @@ QString LocalEngineConnectionString();
 
 // One connection attempt to the local engine's maintenance database.
 bool TestLocalEngine();
-// Starts the engine manager (MSDE/HallDbTool) hidden when it is installed and not running,
-// then waits until the local engine answers or `waitMs` has passed. False when no engine
-// manager is installed or the engine does not answer.
+// Starts the engine manager of this program folder (MSDE/HallDbTool) hidden when it is
+// installed and not running, then waits until the local engine answers or `waitMs` has passed.
+// False when no engine manager is installed or the engine does not answer. Blocks while it
+// waits: a window keeps painting by running it on a worker thread.
 bool StartLocalEngine(int waitMs = 60000);
 
 // system.ini [DBLINK].

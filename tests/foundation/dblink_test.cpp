@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -245,6 +246,60 @@ TEST(LocalEngine, NoManagerMeansNoEngine)
     QTemporaryDir folder;
     InitGlobals(folder.path());
     EXPECT_FALSE(StartLocalEngine(1000));
+}
+
+namespace {
+
+// A program folder whose engine manager is a copy of `program`, its engine on an unused port.
+QString ProgramFolder(const QTemporaryDir &root, const QString &name, const QString &program)
+{
+    const QString folder = root.filePath(name);
+    QDir().mkpath(folder + "/MSDE");
+    QFile::copy(program, folder + "/MSDE/HallDbTool");
+    QFile(folder + "/MSDE/HallDbTool").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TIniFile config(folder + "/MSDE/Config.ini");
+    config.WriteString("SQLServerConfig", "Name", "Tavrin");
+    config.WriteInteger("SQLServerConfig", "Port", 1);
+    return folder;
+}
+
+} // namespace
+
+TEST(LocalEngine, TheManagerOfThisFolderIsStartedThoughAnotherRuns)
+{
+    QTemporaryDir root;
+    // Another installation's manager runs (a program named HallDbTool that stays up).
+    const QString other = ProgramFolder(root, "other", "/usr/bin/sleep");
+    QProcess running;
+    running.start(other + "/MSDE/HallDbTool", {"60"});
+    ASSERT_TRUE(running.waitForStarted());
+    // This installation's manager leaves a mark when it starts.
+    const QString mine = ProgramFolder(root, "mine", "/usr/bin/sleep");
+    QFile::remove(mine + "/MSDE/HallDbTool");
+    QFile script(mine + "/MSDE/HallDbTool");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho started > started\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::link(other + "/MSDE/HallDbTool", root.filePath("linked"));
+
+    const struct {
+        QString path;
+        bool running;
+    } cases[] = {
+        {other + "/MSDE/HallDbTool", true},
+        {root.filePath("linked"), true}, // the same file by another way
+        {mine + "/MSDE/HallDbTool", false},
+        {root.filePath("missing/HallDbTool"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsProgramRunning(c.path), c.running) << c.path.toStdString();
+
+    InitGlobals(mine);
+    EXPECT_FALSE(StartLocalEngine(0)); // nothing answers on its port
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(mine + "/MSDE/started"); }, 5000));
+    running.kill();
+    running.waitForFinished();
 }
 
 TEST(Processes, FoundByFileNameOrPathWithoutRegardToCase)
