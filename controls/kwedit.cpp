@@ -2,10 +2,37 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QApplication>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QTimer>
 
 namespace {
+
+// Qt draws a password with the style's character: each edit with its own character gets a
+// style that answers with it.
+class TPasswordCharStyle : public QProxyStyle {
+public:
+    TPasswordCharStyle(QChar c, QObject *owner)
+        : QProxyStyle(QApplication::style()->name())
+        , m_char(c)
+    {
+        setParent(owner);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return m_char.unicode();
+        if (hint == SH_LineEdit_PasswordMaskDelay)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QChar m_char;
+};
 
 // The character a key types, as the edits filter it: Enter, Backspace and Esc as control
 // characters; nothing for keys that type nothing or are held with Ctrl or Alt.
@@ -70,6 +97,23 @@ void TKWCustomEdit::SetParentColor(bool parentColor)
 {
     m_parentColor = parentColor;
     updateColours();
+}
+
+void TKWCustomEdit::SetPasswordChar(QChar c)
+{
+    if (c == m_passwordChar)
+        return;
+    m_passwordChar = c;
+    QStyle *previous = style();
+    if (c.isNull()) {
+        setStyle(nullptr);
+        setEchoMode(Normal);
+    } else {
+        setStyle(new TPasswordCharStyle(c, this)); // the edit reads the character on the change
+        setEchoMode(Password);
+    }
+    if (dynamic_cast<TPasswordCharStyle *>(previous) && previous->parent() == this)
+        previous->deleteLater();
 }
 
 void TKWCustomEdit::SetEditMask(const QString &mask)

@@ -45,7 +45,9 @@ public:
     void SetText(const QString &text) { setText(text); }
     TEditCharCase CharCase() const { return m_charCase; }
     void SetCharCase(TEditCharCase charCase);
-    void SetPasswordChar(QChar c) { setEchoMode(c.isNull() ? Normal : Password); }
+    // The character shown for each typed one; a null character shows the text.
+    QChar PasswordChar() const { return m_passwordChar; }
+    void SetPasswordChar(QChar c);
     void SetMaxLength(int length) { setMaxLength(length > 0 ? length : 32767); }
 
     virtual void SetQueryHighlight(bool on) { m_queryHighlight = on; }
@@ -99,6 +101,7 @@ private:
     bool m_queryHighlight = false;
     bool m_rightAlignment = false;
     TEditCharCase m_charCase = ecNormal;
+    QChar m_passwordChar;
     QString m_editMask;
     TKWEditMask m_mask;
 };

@@ -19,13 +19,17 @@ QList<TFoundTable> FindTables(const QString &text, bool occupiedOnly)
     QString sql = QStringLiteral("select tID,tName,rID,rName,tState from TableInfo,RoomInfo where tRoomID=rID ");
     if (occupiedOnly)
         sql += QStringLiteral("and tState=1 ");
-    sql += QStringLiteral("and (tID like :TAbleID or tName like :TableName)");
+    // Codes are typed in either case, as the map's LocateTable takes them; a table whose id is
+    // the typed code comes first, so Enter on "A1" never picks A10.
+    sql += QStringLiteral("and (tID ilike :TAbleID or tName ilike :TableName) "
+                          "order by lower(tID) = lower(:Exact) desc, tID");
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     TSqlHelper helper;
     TQuery q;
     helper.OpenQueryParams(q, sql,
                            {TParameterMap(QStringLiteral("TableID"), pattern),
-                            TParameterMap(QStringLiteral("TableName"), pattern)});
+                            TParameterMap(QStringLiteral("TableName"), pattern),
+                            TParameterMap(QStringLiteral("Exact"), text.trimmed())});
     QList<TFoundTable> found;
     for (q.First(); !q.Eof(); q.Next()) {
         const QString id = q.FieldByName(QStringLiteral("tID")).AsString();
@@ -57,7 +61,12 @@ TF_FindTable::TF_FindTable(QWidget *parent) : TF_BaseForm(parent)
     ed_Find->setGeometry(4, 30, 172, 24);
     lb_Table = new QListWidget(pl_Back);
     lb_Table->setGeometry(4, 58, 172, 186);
-    lb_Table->setFont(QFont(QStringLiteral("宋体"), 9));
+    // The lines are laid out in bytes (an id padded to 15, a Chinese character two): a face
+    // whose Chinese characters are exactly two Latin ones wide keeps the names in one column.
+    QFont listFont(QStringLiteral("Noto Sans Mono CJK SC"), 9);
+    listFont.setStyleHint(QFont::TypeWriter);
+    listFont.setFixedPitch(true);
+    lb_Table->setFont(listFont);
     lb_Table->setMouseTracking(true);
     lb_sign = new QLabel(pl_Back);
     lb_sign->hide();

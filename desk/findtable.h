@@ -19,7 +19,8 @@ struct TFoundTable {
     QString Id;
     QString Line; // the id padded to 15 bytes, then the name
 };
-// Tables whose id or name contains `text`, occupied ones only when asked.
+// Tables whose id or name contains `text` in any case, occupied ones only when asked; the
+// table whose id is `text` first, then by id.
 QList<TFoundTable> FindTables(const QString &text, bool occupiedOnly);
 
 class TF_FindTable : public TF_BaseForm {

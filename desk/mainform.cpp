@@ -243,10 +243,10 @@ bool TF_Main::RunWelcome(int waitMs)
         {QStringLiteral("正在启动数据库服务...."), [] {
              gLocalEngine = StartLocalEngine();
              return true;
-         }, 0},
+         }, 0, true},
         {QStringLiteral("正在连接数据库...."), [] {
              // The program folder and settings were set up by the main block already.
-             ConnectDatabase(*DM, [] { return RunDbLinkDialog(); });
+             ConnectDatabase(*DM, [](const QString &reason) { return RunDbLinkDialog(reason); });
              return gStartupAbort == 0;
          }, 0},
         {QStringLiteral("正在加载系统参数...."), [] {

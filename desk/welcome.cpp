@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -28,6 +29,11 @@ TF_Welcome::TF_Welcome(QList<TStartupStep> steps, QWidget *parent)
     lbl_Status = new QLabel(QStringLiteral("正在启动....."), this);
     lbl_Status->setGeometry(24, 250, 432, 24);
     lbl_Status->setStyleSheet(QStringLiteral("color: white;"));
+    lbl_Wait = new QLabel(this);
+    lbl_Wait->setGeometry(336, 250, 120, 24);
+    lbl_Wait->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl_Wait->setStyleSheet(QStringLiteral("color: white;"));
+    lbl_Wait->hide();
     Timer1 = new QTimer(this);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] {
@@ -56,7 +62,7 @@ void TF_Welcome::RunSteps()
     for (const TStartupStep &step : m_steps) {
         if (!step.Status.isEmpty())
             SetStatus(step.Status);
-        const bool goOn = !step.Run || step.Run();
+        const bool goOn = !step.Run || (step.Background ? RunInBackground(step.Run) : step.Run());
         QApplication::processEvents();
         if (!goOn)
             break;
@@ -64,6 +70,34 @@ void TF_Welcome::RunSteps()
             WaitPainted(step.WaitMs);
     }
     accept();
+}
+
+bool TF_Welcome::RunInBackground(const std::function<bool()> &run)
+{
+    bool result = false;
+    QThread *worker = QThread::create([&result, &run] { result = run(); });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.setInterval(100);
+    connect(&tick, &QTimer::timeout, this, [&] {
+        const qint64 seconds = clock.elapsed() / 1000;
+        if (seconds < 1)
+            return;
+        lbl_Wait->setText(QStringLiteral("已等待 %1 秒").arg(seconds));
+        lbl_Wait->show();
+    });
+    tick.start();
+    worker->start();
+    // Painting goes on; what the user types waits until start-up is done.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    delete worker;
+    tick.stop();
+    lbl_Wait->hide();
+    return result;
 }
 
 void TF_Welcome::paintEvent(QPaintEvent *)

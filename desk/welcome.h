@@ -16,6 +16,9 @@ struct TStartupStep {
     QString Status;              // shown while the step runs; empty keeps the last one
     std::function<bool()> Run;   // false ends start-up here
     int WaitMs = 0;              // pause after the step, the status still on screen
+    // Runs on a worker thread while the splash keeps painting and counts the seconds waited
+    // (a step that may wait long and touches no window).
+    bool Background = false;
 };
 
 class TF_Welcome : public QDialog {
@@ -24,6 +27,7 @@ public:
     explicit TF_Welcome(QList<TStartupStep> steps, QWidget *parent = nullptr);
 
     QLabel *lbl_Status = nullptr;
+    QLabel *lbl_Wait = nullptr; // the seconds a background step has been waiting
     QTimer *Timer1 = nullptr;
     // The texts shown, in order (for a look at what ran).
     QStringList StatusHistory;
@@ -34,6 +38,7 @@ protected:
 
 private:
     void RunSteps();
+    bool RunInBackground(const std::function<bool()> &run);
     void SetStatus(const QString &text);
 
     QList<TStartupStep> m_steps;

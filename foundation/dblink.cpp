@@ -110,12 +110,11 @@ void Exec(QSqlDatabase &admin, const QString &sql)
 
 // Restores `file` as database `name` on the server of `master`. The restore goes into a
 // database of another name that is renamed only once it is complete, so a failed restore
-// leaves nothing behind; an advisory lock keeps two stations from doing it at once.
-// True when it made the database, false when it already existed.
-bool RestoreAsNewDatabase(const TConnectionSettings &master, const QString &databaseName,
+// leaves nothing behind; an advisory lock keeps two stations from doing it at once. A database
+// that already exists is left as it is.
+void RestoreAsNewDatabase(const TConnectionSettings &master, const QString &databaseName,
                           const QString &file)
 {
-    bool made = false;
     const QString name = databaseName.trimmed().toLower();
     const QString scratch = name + QStringLiteral("_restoring");
     const QString connection = QStringLiteral("restore_") + QUuid::createUuid().toString(QUuid::Id128);
@@ -151,7 +150,6 @@ bool RestoreAsNewDatabase(const TConnectionSettings &master, const QString &data
                                QStringLiteral("-f"), file},
                               master);
                 Exec(admin, QStringLiteral("alter database %1 rename to %2").arg(QuotedName(scratch), QuotedName(name)));
-                made = true;
             } catch (...) {
                 QSqlQuery(admin).exec(QStringLiteral("drop database if exists %1").arg(QuotedName(scratch)));
                 throw;
@@ -162,7 +160,6 @@ bool RestoreAsNewDatabase(const TConnectionSettings &master, const QString &data
         throw;
     }
     close();
-    return made;
 }
 
 } // namespace
@@ -236,7 +233,8 @@ bool StartLocalEngine(int waitMs)
     const QString manager = gAppPath + QStringLiteral("MSDE/HallDbTool");
     if (!QFileInfo::exists(manager))
         return false;
-    if (!IsProcessRunning(QStringLiteral("HallDbTool")) && !IsProcessRunning(QStringLiteral("HallDbTool.exe")))
+    // The manager of this program folder: one of another installation runs another engine.
+    if (!IsProgramRunning(manager))
         QProcess::startDetached(manager, {}, QFileInfo(manager).absolutePath());
     // A first start initialises the engine's data, which takes seconds: wait, within bounds.
     QDeadlineTimer deadline(waitMs);
@@ -275,32 +273,50 @@ void WriteDbLink(const TDbLink &link)
     ini.WriteString(kDbLink, QStringLiteral("sevPwd"), ProtectSetting(link.sevPwd));
 }
 
-bool ConnectDatabase(TDM &dm, const std::function<bool()> &runLinkDialog)
+QString ServerErrorText(const QString &text)
+{
+    // The client library breaks its messages into indented lines ("...failed: ...\n\tIs the
+    // server running...") and pads severities ("FATAL:  ..."): one clean line each.
+    QStringList lines;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString clean = line.simplified();
+        if (!clean.isEmpty())
+            lines << clean;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ActionErrorText(const QString &action, const QString &text)
+{
+    return action + QStringLiteral("时发生错误!原因:") + ServerErrorText(text);
+}
+
+bool ConnectDatabase(TDM &dm, const std::function<bool(const QString &reason)> &runLinkDialog)
 {
     while (true) {
         const TDbLink link = ReadDbLink();
         const bool configured = !(link.sevIP == QLatin1String("sevIP") && link.sevName == QLatin1String("sevName")
                                   && link.sevPwd == QLatin1String("sevPwd"));
+        QString reason;
         if (configured) {
             try {
                 dm.ConnectGlobal(SettingsFromConnectionString(
                     BuildConnectionString(link.sevPwd, link.sevName, gDbName, link.sevIP)));
                 return true;
-            } catch (const EDatabaseError &) {
-                // Fall through to the dialog.
+            } catch (const EDatabaseError &e) {
+                // Settings that worked once and no longer do: the dialog says why.
+                reason = ActionErrorText(QStringLiteral("连接数据库"), e.Text());
             }
         }
-        if (!runLinkDialog()) {
+        if (!runLinkDialog(reason)) {
             gStartupAbort = -1;
             return false;
         }
     }
 }
 
-bool PrepareDatabase(const TConnectionSettings &master, bool *created)
+bool PrepareDatabase(const TConnectionSettings &master)
 {
-    if (created)
-        *created = false;
     const QString backup = gAppPath + gDbName;
     if (!QFileInfo::exists(backup))
         throw EDatabaseError(QStringLiteral("数据库文件未找到，请重新安装本软件！"));
@@ -316,17 +332,12 @@ bool PrepareDatabase(const TConnectionSettings &master, bool *created)
         CloseConnection(connection);
         if (exists)
             return true;
-        const bool attached = AttachDatabaseFile(
+        return AttachDatabaseFile(
             gDbName, dataFile,
             BuildConnectionString(master.password, master.user, QStringLiteral("master"),
                                   master.host + QLatin1Char(',') + QString::number(master.port)));
-        if (created)
-            *created = attached;
-        return attached;
     }
-    const bool made = RestoreAsNewDatabase(master, gDbName, backup);
-    if (created)
-        *created = made;
+    RestoreAsNewDatabase(master, gDbName, backup);
     return true;
 }
 
@@ -335,15 +346,22 @@ QString TestDbLink(const TDbLink &typed)
     const TConnectionSettings master = SettingsFromConnectionString(
         BuildConnectionString(typed.sevPwd, typed.sevName, QStringLiteral("master"), typed.sevIP));
     const QString connection = QStringLiteral("link_test_") + QUuid::createUuid().toString(QUuid::Id128);
-    OpenConnection(master, connection);
+    try {
+        OpenConnection(master, connection);
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(ActionErrorText(QStringLiteral("测试连接"), e.Text()));
+    }
     CloseConnection(connection);
     WriteDbLink(typed);
     if (ReadDbLink().SoftVer != 0)
         return QString();
-    bool created = false;
-    if (!PrepareDatabase(master, &created))
-        throw EDatabaseError(QStringLiteral("连接失败：加载数据库出错或服务端未安装数据库！"));
-    return created ? QStringLiteral("连接成功！") : QString();
+    try {
+        if (!PrepareDatabase(master))
+            throw EDatabaseError(QStringLiteral("连接失败：加载数据库出错或服务端未安装数据库！"));
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(ServerErrorText(e.Text()));
+    }
+    return QStringLiteral("连接成功！");
 }
 
 bool AttachDatabaseFile(const QString &name, const QString &file, const QString &connectionString)

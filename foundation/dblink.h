@@ -24,9 +24,10 @@ QString LocalEngineConnectionString();
 
 // One connection attempt to the local engine's maintenance database.
 bool TestLocalEngine();
-// Starts the engine manager (MSDE/HallDbTool) hidden when it is installed and not running,
-// then waits until the local engine answers or `waitMs` has passed. False when no engine
-// manager is installed or the engine does not answer.
+// Starts the engine manager of this program folder (MSDE/HallDbTool) hidden when it is
+// installed and not running, then waits until the local engine answers or `waitMs` has passed.
+// False when no engine manager is installed or the engine does not answer. Blocks while it
+// waits: a window keeps painting by running it on a worker thread.
 bool StartLocalEngine(int waitMs = 60000);
 
 // system.ini [DBLINK].
@@ -43,19 +44,25 @@ void WriteDbLink(const TDbLink &link);
 
 // The start-up connect loop: connects con_Global of `dm` from system.ini, showing the link
 // dialog (`runLinkDialog`, true when saved) whenever nothing is configured or the connection
-// fails. False when the dialog was left without saving: gStartupAbort is then -1.
-bool ConnectDatabase(TDM &dm, const std::function<bool()> &runLinkDialog);
+// fails; `reason` is then the failure to show ("" when nothing was configured). False when the
+// dialog was left without saving: gStartupAbort is then -1.
+bool ConnectDatabase(TDM &dm, const std::function<bool(const QString &reason)> &runLinkDialog);
+
+// A server's or client library's error text as the dialogs show it: one trimmed line each,
+// without the library's indentation.
+QString ServerErrorText(const QString &text);
+// "<action>时发生错误!原因:" and the error text.
+QString ActionErrorText(const QString &action, const QString &text);
 
 // New installation: makes sure the database exists on the server that `master` leads to,
 // attaching SQLData/<name>.mdf or restoring the shipped backup. The database appears whole or
 // not at all; two stations testing at once cannot both create it. Throws EDatabaseError with
 // the text to show ("数据库文件未找到，请重新安装本软件！" when the backup is missing).
-// `created` tells whether this call made the database.
-bool PrepareDatabase(const TConnectionSettings &master, bool *created = nullptr);
+bool PrepareDatabase(const TConnectionSettings &master);
 // The link dialog's test: connects to the maintenance database with the typed settings; on
-// success stores them in system.ini and, while SoftVer is 0, prepares the database. Returns the
-// text to show ("" when nothing is to be shown); throws EDatabaseError with the text to show
-// when the test fails.
+// success stores them in system.ini and, while SoftVer is 0, prepares the database and returns
+// "连接成功！" (with SoftVer set, "": nothing is shown). Throws EDatabaseError with the text to
+// show when the test fails.
 QString TestDbLink(const TDbLink &typed);
 
 // Restores a backup file as database `name`; false on any error.

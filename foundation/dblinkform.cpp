@@ -9,8 +9,9 @@
 #include "foundation/sqlhelper.h"
 
 #include <QApplication>
+#include <QTimer>
 
-TF_Dblink::TF_Dblink(QWidget *parent) : TF_BaseForm(parent)
+TF_Dblink::TF_Dblink(QWidget *parent, const QString &reason) : TF_BaseForm(parent), m_reason(reason)
 {
     setObjectName(QStringLiteral("F_Dblink"));
     setWindowTitle(QStringLiteral("数据库连接设置"));
@@ -81,9 +82,19 @@ void TF_Dblink::btnTestClick()
         btnSave->setFocus();
 }
 
-bool RunDbLinkDialog()
+void TF_Dblink::showEvent(QShowEvent *event)
+{
+    TF_BaseForm::showEvent(event);
+    if (m_reason.isEmpty())
+        return;
+    // Once the dialog is on screen, so that the message stands above it.
+    QTimer::singleShot(0, this, [this, reason = m_reason] { ShowTipBox(reason); });
+    m_reason.clear();
+}
+
+bool RunDbLinkDialog(const QString &reason)
 {
     // Owned by the window that asks (the splash at start-up), so it stays above it.
-    TF_Dblink form(QApplication::activeWindow());
+    TF_Dblink form(QApplication::activeWindow(), reason);
     return form.exec() == QDialog::Accepted;
 }

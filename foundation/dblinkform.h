@@ -10,7 +10,8 @@ class TKWEdit;
 class TF_Dblink : public TF_BaseForm {
     Q_OBJECT
 public:
-    explicit TF_Dblink(QWidget *parent = nullptr);
+    // `reason`: why the saved settings no longer connect, shown once the dialog is up.
+    explicit TF_Dblink(QWidget *parent = nullptr, const QString &reason = QString());
 
     TKWEdit *edtIP = nullptr;
     TKWEdit *edtPort = nullptr;
@@ -21,7 +22,13 @@ public:
     TKWButton *btnExit = nullptr;
 
     void btnTestClick();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_reason;
 };
 
-// Shows the link dialog modally; true when it was saved.
-bool RunDbLinkDialog();
+// Shows the link dialog modally, with the reason it comes up for; true when it was saved.
+bool RunDbLinkDialog(const QString &reason = QString());

@@ -211,6 +211,35 @@ TEST_F(Edit, CharCaseConvertsWhatIsTyped)
     EXPECT_EQ(first->text(), QStringLiteral("AB1"));
 }
 
+TEST_F(Edit, ShowsItsPasswordCharacterForEveryTypedOne)
+{
+    struct Case {
+        QChar passwordChar;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QLatin1Char('#'), "####"},
+        {QLatin1Char('*'), "****"},
+        {QChar(), "pw#1"}, // back to the plain text
+    };
+    showForm();
+    first->setFocus();
+    QTest::keyClicks(first, QStringLiteral("pw#1"));
+    for (const Case &c : cases) {
+        first->SetPasswordChar(c.passwordChar);
+        EXPECT_EQ(first->PasswordChar(), c.passwordChar);
+        EXPECT_EQ(first->displayText(), c.shown);
+        EXPECT_EQ(first->text(), QStringLiteral("pw#1"));
+    }
+    // Each edit keeps its own character.
+    first->SetPasswordChar(QLatin1Char('*'));
+    second->SetPasswordChar(QLatin1Char('#'));
+    second->setFocus();
+    QTest::keyClicks(second, QStringLiteral("ab"));
+    EXPECT_EQ(first->displayText(), "****");
+    EXPECT_EQ(second->displayText(), "##");
+}
+
 TEST(TKWMemo, HasItsSizeCaptionAndFlatColours)
 {
     QWidget form;

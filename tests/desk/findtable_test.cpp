@@ -11,10 +11,17 @@
 
 namespace {
 
+int KeyOf(QChar c)
+{
+    if (c.isDigit())
+        return Qt::Key_0 + c.digitValue();
+    return Qt::Key_A + (c.toUpper().unicode() - 'A');
+}
+
 void Type(QWidget *target, const QString &text)
 {
     for (const QChar c : text)
-        PressKey(target, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, Qt::NoModifier, QString(c));
+        PressKey(target, KeyOf(c), Qt::NoModifier, QString(c));
 }
 
 int StateOf(const QString &tableId)
@@ -33,7 +40,6 @@ TEST(FindTables, IdOrNameContainsTheText)
     QStringList ids;
     for (const TFoundTable &t : found)
         ids << t.Id;
-    ids.sort();
     EXPECT_EQ(ids, QStringList({"A1", "A10", "B1", "S1"}));
     EXPECT_EQ(FindTables("芙蓉", false).first().Line, "B2             芙蓉厅");
     EXPECT_EQ(FindTables("A", true).size(), 1); // only A2 is occupied
@@ -94,6 +100,58 @@ TEST_F(DeskWindow, TypingOnTheMapOpensTheFinder)
     EXPECT_TRUE(finder->ed_Find->text().isEmpty());
     EXPECT_EQ(calls.size(), 5);
     finder->hide();
+}
+
+TEST_F(DeskWindow, TheTypedCodeComesFirstInEitherCase)
+{
+    TF_FindTable *finder = window->FindTable;
+    struct Case {
+        QString onWindow; // the first key, typed on the map
+        QString inFinder; // the rest, typed into the finder
+        QStringList ids;  // the lines, top down
+    };
+    const Case cases[] = {
+        {"A", "1", {"A1", "A10"}},
+        {"a", "1", {"A1", "A10"}},
+        {"a", "10", {"A10"}},
+        {"b", "1", {"B1"}},
+        {"1", "", {"A1", "A10", "B1", "S1"}},
+    };
+    for (const Case &c : cases) {
+        Type(window.get(), c.onWindow);
+        ASSERT_TRUE(finder->isVisible());
+        Type(finder->ed_Find, c.inFinder);
+        EXPECT_EQ(finder->ed_Find->text(), c.onWindow + c.inFinder);
+        EXPECT_EQ(finder->TableIds, c.ids) << (c.onWindow + c.inFinder).toStdString();
+        EXPECT_EQ(finder->lb_Table->currentRow(), 0);
+        PressKey(finder->ed_Find, Qt::Key_Escape);
+        EXPECT_FALSE(finder->isVisible());
+    }
+
+    // Enter acts on the table typed, not on A10 that also holds the code.
+    Record(1, 0);
+    Type(window.get(), "a");
+    Type(finder->ed_Find, "1");
+    PressKey(finder->ed_Find, Qt::Key_Return);
+    EXPECT_EQ(calls, QStringList({"1:A1"}));
+    EXPECT_EQ(gSelectedTile, IndexOf("A1"));
+}
+
+TEST_F(DeskWindow, TheFinderLinesKeepTheirNamesInOneColumn)
+{
+    TF_FindTable *finder = window->FindTable;
+    Type(window.get(), "1");
+    ASSERT_GE(finder->lb_Table->count(), 2);
+    // Each line is the id padded to 15 bytes, then the name: the name starts 15 Latin
+    // characters in, and a Chinese character takes two.
+    const QFontMetrics fm(finder->lb_Table->font());
+    const int latin = fm.horizontalAdvance(QLatin1Char('A'));
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("十")), 2 * latin);
+    for (int row = 0; row < finder->lb_Table->count(); ++row) {
+        const QString line = finder->lb_Table->item(row)->text();
+        EXPECT_EQ(fm.horizontalAdvance(line.left(15)), 15 * latin) << line.toStdString();
+    }
+    PressKey(finder->ed_Find, Qt::Key_Escape);
 }
 
 TEST_F(DeskWindow, LocateTableSwitchesToItsRoom)

@@ -132,18 +132,31 @@ TEST(OperatorLogin, SuccessLoadsTheOperatorAndRemembersIt)
 TEST(OperatorLogin, KeysAndCancel)
 {
     DeskDatabase db;
-    ClearOperator();
-    TF_Login login;
-    login.show();
-    login.activateWindow();
-    login.edtName->setFocus();
-    login.edtName->SetText("0000");
-    PressKey(login.edtName, Qt::Key_Return);
-    EXPECT_EQ(login.focusWidget(), login.edtPwd);
-    // The administrator's shipped password is empty (stored hashed).
-    PressKey(login.edtPwd, Qt::Key_Return);
-    EXPECT_EQ(login.result(), QDialog::Accepted) << db.prompts.Texts().join(";").toStdString();
-    EXPECT_EQ(gOperator, "[0000]admin");
+    const struct {
+        QString id;
+        QString password;
+        QString shown; // the password edit shows one "*" per typed character
+        QString op;
+    } cases[] = {
+        {"0000", "", "", "[0000]admin"}, // the administrator's shipped password is empty (stored hashed)
+        {"0001", "123", "***", "[0001]张三"},
+    };
+    for (const auto &c : cases) {
+        ClearOperator();
+        TF_Login login;
+        login.show();
+        login.activateWindow();
+        login.edtName->setFocus();
+        QTest::keyClick(login.edtName, Qt::Key_A, Qt::ControlModifier); // over the preset id
+        QTest::keyClicks(login.edtName, c.id);
+        PressKey(login.edtName, Qt::Key_Return);
+        EXPECT_EQ(login.focusWidget(), login.edtPwd);
+        QTest::keyClicks(login.edtPwd, c.password);
+        EXPECT_EQ(login.edtPwd->displayText(), c.shown);
+        PressKey(login.edtPwd, Qt::Key_Return);
+        EXPECT_EQ(login.result(), QDialog::Accepted) << db.prompts.Texts().join(";").toStdString();
+        EXPECT_EQ(gOperator, c.op);
+    }
 
     TF_Login cancelled;
     cancelled.show();

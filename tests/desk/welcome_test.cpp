@@ -1,10 +1,15 @@
 // The splash runs its steps once it is on screen, each behind its status text.
 #include "desk/welcome.h"
 
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QThread>
+#include <QTimer>
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 TEST(Welcome, RunsStepsInOrderAndStopsWhereOneSaysSo)
 {
@@ -25,4 +30,38 @@ TEST(Welcome, RunsStepsInOrderAndStopsWhereOneSaysSo)
     quiet.exec();
     EXPECT_EQ(quiet.lbl_Status->text(), "正在加载餐台信息....");
     EXPECT_EQ(ran.last(), "map");
+}
+
+TEST(Welcome, KeepsPaintingAndCountsTheWaitWhileABackgroundStepRuns)
+{
+    std::atomic<bool> released{false};
+    bool finished = false;
+    QList<TStartupStep> steps{
+        {"正在启动数据库服务....", [&] {
+             // Waits for the window's own thread: it would never come if the step blocked it.
+             QDeadlineTimer limit(10000);
+             while (!released && !limit.hasExpired())
+                 QThread::msleep(10);
+             return bool(released);
+         }, 0, true},
+        {"正在连接数据库....", [&] { finished = true; return true; }, 0},
+    };
+    TF_Welcome welcome(steps);
+    // The window's thread watches the splash and lets the step go once the wait is shown.
+    QString waitShown;
+    QStringList statusMeanwhile;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &welcome, [&] {
+        if (released || !welcome.lbl_Wait->isVisible())
+            return;
+        waitShown = welcome.lbl_Wait->text();
+        statusMeanwhile = welcome.StatusHistory;
+        released = true;
+    });
+    watch.start(50);
+    welcome.exec();
+    EXPECT_TRUE(finished); // the background step came back true, and the next step ran
+    EXPECT_EQ(statusMeanwhile, QStringList{"正在启动数据库服务...."});
+    EXPECT_EQ(waitShown, "已等待 1 秒");
+    EXPECT_FALSE(welcome.lbl_Wait->isVisible());
 }

@@ -18,9 +18,11 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -188,20 +190,24 @@ TEST_F(DatabaseLink, ConnectLoopShowsTheDialogUntilItConnects)
 {
     ASSERT_TRUE(PrepareDatabase(MasterOf(server)));
     TDM dm;
-    int shown = 0;
+    QStringList reasons;
     // Nothing configured: the dialog comes first; it saves the server's settings.
-    const bool connected = ConnectDatabase(dm, [&] {
-        ++shown;
+    const bool connected = ConnectDatabase(dm, [&](const QString &reason) {
+        reasons << reason;
         TDbLink link;
         link.sevIP = server.host + "," + QString::number(server.port);
         link.sevPort = QString::number(server.port);
         link.sevName = server.user;
-        link.sevPwd = shown == 1 ? "wrong" : server.password; // the first save is mistyped
+        link.sevPwd = reasons.size() == 1 ? "wrong" : server.password; // the first save is mistyped
         WriteDbLink(link);
         return true;
     });
     EXPECT_TRUE(connected);
-    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(reasons.size(), 2);
+    EXPECT_EQ(reasons[0], ""); // nothing was configured: no failure to tell
+    // The mistyped password brings the dialog back with the server's reason.
+    EXPECT_TRUE(reasons[1].startsWith("连接数据库时发生错误!原因:")) << reasons[1].toStdString();
+    EXPECT_TRUE(reasons[1].contains("password authentication failed")) << reasons[1].toStdString();
     EXPECT_TRUE(dm.con_Global().isOpen());
     // The password is kept protected in system.ini.
     EXPECT_TRUE(IsProtectedSetting(TIniFile(folder.filePath("system.ini")).ReadString("DBLINK", "sevPwd", "")));
@@ -211,9 +217,28 @@ TEST_F(DatabaseLink, ConnectLoopShowsTheDialogUntilItConnects)
     TDbLink broken = ReadDbLink();
     broken.sevPwd = "wrong";
     WriteDbLink(broken);
-    EXPECT_FALSE(ConnectDatabase(other, [] { return false; }));
+    EXPECT_FALSE(ConnectDatabase(other, [](const QString &) { return false; }));
     EXPECT_EQ(gStartupAbort, -1);
     gStartupAbort = 0;
+}
+
+TEST(LinkErrors, OneCleanLinePerLineOfTheServerText)
+{
+    const struct {
+        QString raw;
+        QString shown;
+    } cases[] = {
+        {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n\tIs the server "
+         "running on that host and accepting TCP/IP connections?\n",
+         "connection to server at \"127.0.0.1\", port 1 failed: Connection refused\nIs the server "
+         "running on that host and accepting TCP/IP connections?"},
+        {"FATAL:  password authentication failed for user \"sa\"\n",
+         "FATAL: password authentication failed for user \"sa\""},
+        {"数据库文件未找到，请重新安装本软件！", "数据库文件未找到，请重新安装本软件！"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ServerErrorText(c.raw), c.shown) << c.raw.toStdString();
+    EXPECT_EQ(ActionErrorText("测试连接", "a\n\tb"), "测试连接时发生错误!原因:a\nb");
 }
 
 TEST(LocalEngine, NoManagerMeansNoEngine)
@@ -221,6 +246,60 @@ TEST(LocalEngine, NoManagerMeansNoEngine)
     QTemporaryDir folder;
     InitGlobals(folder.path());
     EXPECT_FALSE(StartLocalEngine(1000));
+}
+
+namespace {
+
+// A program folder whose engine manager is a copy of `program`, its engine on an unused port.
+QString ProgramFolder(const QTemporaryDir &root, const QString &name, const QString &program)
+{
+    const QString folder = root.filePath(name);
+    QDir().mkpath(folder + "/MSDE");
+    QFile::copy(program, folder + "/MSDE/HallDbTool");
+    QFile(folder + "/MSDE/HallDbTool").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TIniFile config(folder + "/MSDE/Config.ini");
+    config.WriteString("SQLServerConfig", "Name", "Tavrin");
+    config.WriteInteger("SQLServerConfig", "Port", 1);
+    return folder;
+}
+
+} // namespace
+
+TEST(LocalEngine, TheManagerOfThisFolderIsStartedThoughAnotherRuns)
+{
+    QTemporaryDir root;
+    // Another installation's manager runs (a program named HallDbTool that stays up).
+    const QString other = ProgramFolder(root, "other", "/usr/bin/sleep");
+    QProcess running;
+    running.start(other + "/MSDE/HallDbTool", {"60"});
+    ASSERT_TRUE(running.waitForStarted());
+    // This installation's manager leaves a mark when it starts.
+    const QString mine = ProgramFolder(root, "mine", "/usr/bin/sleep");
+    QFile::remove(mine + "/MSDE/HallDbTool");
+    QFile script(mine + "/MSDE/HallDbTool");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho started > started\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::link(other + "/MSDE/HallDbTool", root.filePath("linked"));
+
+    const struct {
+        QString path;
+        bool running;
+    } cases[] = {
+        {other + "/MSDE/HallDbTool", true},
+        {root.filePath("linked"), true}, // the same file by another way
+        {mine + "/MSDE/HallDbTool", false},
+        {root.filePath("missing/HallDbTool"), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsProgramRunning(c.path), c.running) << c.path.toStdString();
+
+    InitGlobals(mine);
+    EXPECT_FALSE(StartLocalEngine(0)); // nothing answers on its port
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(mine + "/MSDE/started"); }, 5000));
+    running.kill();
+    running.waitForFinished();
 }
 
 TEST(Processes, FoundByFileNameOrPathWithoutRegardToCase)
@@ -233,43 +312,83 @@ TEST(Processes, FoundByFileNameOrPathWithoutRegardToCase)
     EXPECT_FALSE(IsProcessRunning(name.left(name.size() - 1)));
 }
 
+namespace {
+
+// Replaces an edit's text by keys, as a person types over it.
+void TypeOver(TKWEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
 TEST_F(DatabaseLink, LinkDialogSavesOnlyAfterASuccessfulTest)
 {
     TRecordedPrompts prompts;
     TF_Dblink form;
+    form.show();
     EXPECT_EQ(form.edtIP->text(), "(LOCAL)"); // no local engine found at start-up
     EXPECT_FALSE(form.btnSave->isEnabled());
-    form.edtIP->setText(server.host + "," + QString::number(server.port));
-    form.edtName->setText(server.user);
-    form.edtPwd->setText("wrong");
-    form.btnTestClick();
-    EXPECT_FALSE(form.btnSave->isEnabled());
-    ASSERT_EQ(prompts.Entries().size(), 1);
+    auto test = [&] {
+        QTest::mouseClick(form.btnTest, Qt::LeftButton);
+        return prompts.Entries().size();
+    };
+
+    // Errors in the dialog's language with the server's text, one clean line each.
+    TypeOver(form.edtIP, "127.0.0.1,1");
+    TypeOver(form.edtName, server.user);
+    TypeOver(form.edtPwd, "wrong");
+    EXPECT_EQ(form.edtPwd->displayText(), "#####");
+    ASSERT_EQ(test(), 1);
     EXPECT_EQ(prompts.Entries()[0].kind, TPromptKind::TipBox);
+    const QString refused = prompts.Texts().last();
+    EXPECT_TRUE(refused.startsWith("测试连接时发生错误!原因:connection to server at")) << refused.toStdString();
+    EXPECT_FALSE(refused.contains('\t')) << refused.toStdString();
+    TypeOver(form.edtIP, server.host + "," + QString::number(server.port));
+    ASSERT_EQ(test(), 2);
+    EXPECT_TRUE(prompts.Texts().last().startsWith("测试连接时发生错误!原因:"));
+    EXPECT_TRUE(prompts.Texts().last().contains("password authentication failed"));
+    EXPECT_FALSE(form.btnSave->isEnabled());
     EXPECT_EQ(DatabasesLike(gDbName), QStringList());
 
-    form.edtPwd->setText(server.password);
-    form.btnTestClick();
+    TypeOver(form.edtPwd, server.password);
+    ASSERT_EQ(test(), 3);
     EXPECT_TRUE(form.btnSave->isEnabled());
     EXPECT_EQ(prompts.Texts().last(), "连接成功！");
     EXPECT_EQ(DatabasesLike(gDbName), QStringList{gDbName.toLower()});
     EXPECT_EQ(ReadDbLink().sevName, server.user);
 
-    // Again: the database exists, nothing is shown for the check.
-    form.btnTestClick();
+    // Again: the database exists, and the test says so.
+    ASSERT_EQ(test(), 4);
     EXPECT_TRUE(form.btnSave->isEnabled());
-    EXPECT_EQ(prompts.Entries().size(), 2);
+    EXPECT_EQ(prompts.Texts().last(), "连接成功！");
 
-    // Installed with SoftVer set: the database is not looked at.
+    // Installed with SoftVer set: the database is not looked at, nothing is shown.
     TIniFile(folder.filePath("system.ini")).WriteInteger("DBLINK", "SoftVer", 1);
     QFile::remove(folder.filePath(gDbName));
-    form.btnTestClick();
+    EXPECT_EQ(test(), 4);
     EXPECT_TRUE(form.btnSave->isEnabled());
-    EXPECT_EQ(prompts.Entries().size(), 2);
 
     // Without the shipped backup and SoftVer 0, the reinstall message.
     TIniFile(folder.filePath("system.ini")).WriteInteger("DBLINK", "SoftVer", 0);
-    form.btnTestClick();
+    ASSERT_EQ(test(), 5);
     EXPECT_FALSE(form.btnSave->isEnabled());
     EXPECT_EQ(prompts.Texts().last(), "数据库文件未找到，请重新安装本软件！");
+}
+
+TEST_F(DatabaseLink, LinkDialogSaysWhyItCameBack)
+{
+    TRecordedPrompts prompts;
+    TF_Dblink form(nullptr, "连接数据库时发生错误!原因:FATAL: password authentication failed for user \"sa\"");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Entries().isEmpty(); }, 2000));
+    EXPECT_EQ(prompts.Texts(), QStringList{"连接数据库时发生错误!原因:FATAL: password authentication failed for user \"sa\""});
+    // Once: showing the dialog again says nothing more.
+    form.hide();
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.Entries().size(), 1);
 }

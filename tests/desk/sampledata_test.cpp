@@ -1,0 +1,83 @@
+// The sample restaurant goes into the database a station is linked to, read from its own
+// settings, and only into one that has no rooms or tables yet.
+#include "desk/sampledata.h"
+#include "foundation/dblink.h"
+#include "foundation/globals.h"
+#include "foundation/protectedsettings.h"
+#include "foundation/sqlhelper.h"
+#include "tests/support/testdatabase.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SampleRestaurant : public ::testing::Test {
+protected:
+    SampleRestaurant()
+    {
+        SetProtectedSettingsKeyPath(folder.filePath("protected.key"));
+        InitGlobals(folder.path());
+        gDbName = database.name();
+    }
+    ~SampleRestaurant() override { gDbName = "Tavrin_Cy"; }
+
+    void Link(const QString &password)
+    {
+        TDbLink link;
+        link.sevIP = database.server().host + "," + QString::number(database.server().port);
+        link.sevPort = QString::number(database.server().port);
+        link.sevName = database.server().user;
+        link.sevPwd = password;
+        WriteDbLink(link);
+    }
+
+    int Count(const QString &table)
+    {
+        QSqlDatabase db = database.open();
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("select count(*) from " + table));
+        q.next();
+        return q.value(0).toInt();
+    }
+
+    // The reason a load was refused.
+    QString Refusal()
+    {
+        try {
+            LoadSampleRestaurant(DESK_FIXTURE_SQL);
+        } catch (const EDatabaseError &e) {
+            return e.Text();
+        }
+        return QString();
+    }
+
+    QTemporaryDir folder;
+    TestDatabase database;
+};
+
+} // namespace
+
+TEST_F(SampleRestaurant, GoesIntoTheLinkedDatabaseOnce)
+{
+    EXPECT_TRUE(Refusal().contains("is not linked to a database yet")) << Refusal().toStdString();
+
+    Link("wrong");
+    EXPECT_TRUE(Refusal().startsWith("cannot reach " + database.name().toLower())) << Refusal().toStdString();
+    EXPECT_TRUE(Refusal().contains("password authentication failed"));
+    EXPECT_EQ(Count("TableInfo"), 0);
+
+    Link(database.server().password); // stored protected, as the link dialog stores it
+    const QString where = LoadSampleRestaurant(DESK_FIXTURE_SQL);
+    EXPECT_EQ(where, QStringLiteral("%1 on %2:%3").arg(database.name().toLower(), database.server().host)
+                         .arg(database.server().port));
+    EXPECT_EQ(Count("RoomInfo"), 2);
+    EXPECT_EQ(Count("TableInfo"), 10);
+    EXPECT_EQ(Count("BillInfo where bInRoom = 1"), 5);
+
+    // A second run would collide with the first: refused before anything is written.
+    EXPECT_TRUE(Refusal().contains("already has rooms or tables")) << Refusal().toStdString();
+    EXPECT_EQ(Count("TableInfo"), 10);
+}
