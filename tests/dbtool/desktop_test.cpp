@@ -154,21 +154,24 @@ TEST_F(DesktopTest, HotKeysBringTheWindowBackCentred)
     for (const QString &line : registered)
         EXPECT_TRUE(managerLog(first).contains(line)) << line.toStdString();
 
-    // Shown above the screen, then hidden to the tray; Win + F9 brings it back.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == 0; }, 5000));
-    xdotool({"key", "super+F9"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() != 0; }, 10000)) << managerLog(first).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return managerLog(first).contains("  HotKey    显示管理器."); }, 5000));
-    // Centred once the window manager has framed it (the frame's title bar moves it a little).
+    // Shown above the screen, then hidden to the tray; Win + F9 brings it back, centred once the
+    // window manager has framed it (the frame's title bar moves it a little). A press that comes
+    // before that first hide is undone by it, so the key is pressed while the window is hidden.
     QRect shown;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            shown = onScreen(shownWindow());
+            const quint32 window = shownWindow();
+            if (window == 0) {
+                xdotool({"key", "super+F9"});
+                return false;
+            }
+            shown = onScreen(window);
             return shown.top() >= 0 && std::abs(shown.center().x() - kScreenWidth / 2) <= 5
                    && std::abs(shown.center().y() - kScreenHeight / 2) <= 20;
         },
-        5000))
+        10000))
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_TRUE(managerLog(first).contains("  HotKey    显示管理器."));
 
     // A manager of another instance beside it finds the keys taken.
     TestProgramFolder second;
