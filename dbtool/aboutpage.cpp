@@ -4,6 +4,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -47,8 +48,8 @@ TAboutResult ParseAboutPage(const QString &body, const QString &host)
     return r;
 }
 
-TGetABout::TGetABout(const QString &host, int port, QObject *parent)
-    : QObject(parent), m_host(host), m_port(port), m_network(new QNetworkAccessManager(this))
+TGetABout::TGetABout(const QString &host, int port, QObject *parent, int limitMs)
+    : QObject(parent), m_host(host), m_port(port), m_limitMs(limitMs), m_network(new QNetworkAccessManager(this))
 {
     m_network->setProxy(QNetworkProxy::NoProxy); // straight to the about host, nowhere else
 }
@@ -69,7 +70,7 @@ void TGetABout::Start()
     request.setRawHeader("Accept-Language", "zh-cn");
     request.setRawHeader("User-Agent", "Mozilla/5.0 (compatible; HallDbTool)");
     request.setRawHeader("Cookie", kAboutCookie);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(m_limitMs);
     // Only the configured host: no redirect elsewhere.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_reply = m_network->get(request);
@@ -78,6 +79,11 @@ void TGetABout::Start()
             m_reply->abort();
     });
     connect(m_reply, &QNetworkReply::finished, this, &TGetABout::Finished);
+    // The transfer time-out only covers silence: a server dripping bytes would hold the page.
+    auto *limit = new QTimer(m_reply);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, m_reply, &QNetworkReply::abort);
+    limit->start(m_limitMs);
 }
 
 void TGetABout::Finished()

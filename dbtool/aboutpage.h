@@ -7,7 +7,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // The about page's fetch: one plain HTTP GET of "/" on the about server (its host a setting
-// of the build), with a time-out and a cap on the size of the answer.
+// of the build), with a limit on its whole time and a cap on the size of the answer.
 
 // The text between the first `start` and the next `end` after it, both found without regard
 // to case; empty when either is missing.
@@ -26,10 +26,11 @@ TAboutResult ParseAboutPage(const QString &body, const QString &host);
 class TGetABout : public QObject {
     Q_OBJECT
 public:
+    // The whole fetch, however slowly the server answers.
     static constexpr int kTimeoutMs = 10000;
     static constexpr qint64 kMaxBytes = 256 * 1024;
 
-    TGetABout(const QString &host, int port = 80, QObject *parent = nullptr);
+    TGetABout(const QString &host, int port = 80, QObject *parent = nullptr, int limitMs = kTimeoutMs);
     // Starts the fetch; `done` follows once, also on every failure.
     void Start();
 
@@ -41,6 +42,7 @@ private:
 
     QString m_host;
     int m_port;
+    int m_limitMs;
     QNetworkAccessManager *m_network;
     QNetworkReply *m_reply = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include "dbtool/dbtooldialogs.h"
 #include "dbtool/enginesettings.h"
+#include "dbtool/hotkeys.h"
+#include "dbtool/toolspage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -23,10 +24,13 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -72,6 +76,38 @@ QIcon StateIcon(int index)
     return QIcon(pixmap);
 }
 
+// A status bar panel: outside text (the about server's address) shows as it is.
+QLabel *StatusPanel(const QString &text, QWidget *parent)
+{
+    auto *panel = new QLabel(text, parent);
+    panel->setTextFormat(Qt::PlainText);
+    panel->setAlignment(Qt::AlignCenter);
+    return panel;
+}
+
+// The about address as a link only when a browser may open it; any other scheme (file: and
+// the like) is shown as text.
+void ShowAboutAddress(QLabel *label, const QString &address)
+{
+    const QUrl url(address);
+    const bool web = url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                     && !url.host().isEmpty();
+    label->setTextFormat(web ? Qt::RichText : Qt::PlainText);
+    label->setOpenExternalLinks(web);
+    label->setText(web ? QStringLiteral("<a href=\"%1\">%2</a>")
+                             .arg(QString::fromUtf8(url.toEncoded()).toHtmlEscaped(), address.toHtmlEscaped())
+                       : address);
+}
+
+struct HotKey {
+    const char *name;
+    quint32 keysym;
+    const char *label;
+};
+const HotKey kHotKeys[] = {{"StartSql", XK_F4, "Win + F4 (启动SQL)"},
+                           {"StopSql", XK_F5, "Win + F5 (停止SQL)"},
+                           {"ShowFrom", XK_F9, "Win + F9 (显示管理器)"}};
+
 } // namespace
 
 QColor ColorOf(TColor colour)
@@ -81,8 +117,9 @@ QColor ColorOf(TColor colour)
     return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
 }
 
-TMain::TMain(TEngineConfig &config, const QString &aboutHost, QWidget *parent)
-    : QMainWindow(parent), m_config(config), m_engine(new TEngineControl(config, this)), m_aboutHost(aboutHost)
+TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWidget *parent)
+    : QMainWindow(parent), m_config(config), m_engine(new TEngineControl(config, this)), m_aboutHost(aboutHost),
+      m_aboutPort(aboutPort)
 {
     // 1. Made above the screen, so its first show is not seen.
     setWindowTitle(kCaption);
@@ -96,7 +133,8 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, QWidget *parent)
     layout->addWidget(BuildHeader());
     PageControl1 = new QTabWidget(central);
     PageControl1->addTab(BuildLogPage(), QStringLiteral("日志"));
-    PageControl1->addTab(BuildToolsPage(), QStringLiteral("工具"));
+    m_toolsPage = new TToolsPage(m_config, PageControl1);
+    PageControl1->addTab(m_toolsPage, QStringLiteral("工具"));
     auto *settingsScroll = new QScrollArea(PageControl1);
     settingsScroll->setWidgetResizable(true);
     settingsScroll->setFrameShape(QFrame::NoFrame);
@@ -106,12 +144,13 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, QWidget *parent)
     layout->addWidget(PageControl1, 1);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl1->widget(index) == m_toolsPage)
-            LoadToolsPage();
+            m_toolsPage->Load();
     });
     auto *stateRow = new QHBoxLayout;
     m_startButton = new QPushButton(QStringLiteral("启动"), central);
     m_stopButton = new QPushButton(QStringLiteral("停止"), central);
     m_statusLabel = new QLabel(central);
+    m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setFont(QFont(QString(), 12, QFont::Bold));
     stateRow->addWidget(m_startButton);
     stateRow->addWidget(m_stopButton);
@@ -128,13 +167,9 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, QWidget *parent)
     connect(m_engine, &TEngineControl::showRequested, this, &TMain::RestoreFromTray);
 
     // 2. Status bar.
-    if (!m_config.Version.isEmpty()) {
-        auto *version = new QLabel(QStringLiteral("Version 1.0"), this);
-        version->setAlignment(Qt::AlignCenter);
-        statusBar()->addWidget(version);
-    }
-    m_aboutPanel = new QLabel(QStringLiteral("网站地址载入中...."), this);
-    m_aboutPanel->setAlignment(Qt::AlignCenter);
+    if (!m_config.Version.isEmpty())
+        statusBar()->addWidget(StatusPanel(QStringLiteral("Version 1.0"), this));
+    m_aboutPanel = StatusPanel(QStringLiteral("网站地址载入中...."), this);
     statusBar()->addWidget(m_aboutPanel);
 
     // 3.-4. Pages and the first log line.
@@ -195,54 +230,14 @@ QWidget *TMain::BuildLogPage()
     return m_logView;
 }
 
-QWidget *TMain::BuildToolsPage()
+QListWidget *TMain::ToolList() const
 {
-    m_toolsPage = new QWidget(this);
-    auto *layout = new QVBoxLayout(m_toolsPage);
-    m_toolList = new QListWidget(m_toolsPage);
-    m_toolList->setIconSize(QSize(32, 32));
-    m_toolList->setFont(QFont(QStringLiteral("宋体"), 9));
-    m_toolList->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout->addWidget(m_toolList);
-    connect(m_toolList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        const int i = m_toolList->row(item);
-        if (i >= 0 && i < m_tools.size())
-            RunTool(m_tools[i]); // a tool that cannot start fails silently
-    });
-    connect(m_toolList, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu;
-        menu.addAction(QStringLiteral("刷新"), this, &TMain::LoadToolsPage);
-        const int i = m_toolList->currentRow();
-        if (i >= 0 && i < m_tools.size() && !m_tools[i].RegEXE.isEmpty()) {
-            const TTool tool = m_tools[i];
-            menu.addAction(QStringLiteral("注册Com组件"), this, [this, tool] {
-                if (tool.RegHint.trimmed().isEmpty()
-                    || DbToolMessage(this, TPromptKind::Question, kVsql, tool.RegHint))
-                    RunToolRegistration(tool);
-            });
-        }
-        menu.exec(m_toolList->viewport()->mapToGlobal(at));
-    });
-    return m_toolsPage;
+    return m_toolsPage->List();
 }
 
 void TMain::LoadToolsPage()
 {
-    m_tools = LoadTools(m_config);
-    m_toolList->clear();
-    if (m_tools.isEmpty()) {
-        auto *item = new QListWidgetItem(QStringLiteral("没找到任何工具"), m_toolList);
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setFlags(Qt::NoItemFlags);
-        return;
-    }
-    for (const TTool &t : std::as_const(m_tools)) {
-        QString text = t.Name + u'\n' + t.Hint1 + u'\n' + t.Hint2;
-        if (!t.RegEXE.isEmpty())
-            text += QStringLiteral("  [注册Com组件]");
-        auto *item = new QListWidgetItem(QIcon(t.FileIco), text, m_toolList);
-        item->setSizeHint(QSize(0, 60));
-    }
+    m_toolsPage->Load();
 }
 
 QWidget *TMain::BuildSettingsPage()
@@ -331,8 +326,7 @@ QWidget *TMain::BuildAboutPage()
     m_aboutPage = new QWidget(this);
     auto *layout = new QVBoxLayout(m_aboutPage);
     m_aboutLink = new QLabel(m_aboutPage);
-    m_aboutLink->setTextFormat(Qt::RichText);
-    m_aboutLink->setOpenExternalLinks(true);
+    m_aboutLink->setTextFormat(Qt::PlainText);
     layout->addWidget(m_aboutLink);
     layout->addStretch();
     return m_aboutPage;
@@ -370,10 +364,28 @@ void TMain::BuildTray()
 
 void TMain::RegisterHotKeys()
 {
-    // Global hot keys are not offered to programs on this desktop; the keys stay unregistered.
-    m_engine->ShowLogLine(clRed, QStringLiteral("  HotKey    不能注册热键 Win + F4 (启动SQL)."));
-    m_engine->ShowLogLine(clRed, QStringLiteral("  HotKey    不能注册热键 Win + F5 (停止SQL)."));
-    m_engine->ShowLogLine(clRed, QStringLiteral("  HotKey    不能注册热键 Win + F9 (显示管理器)."));
+    m_hotKeys = new THotKeys(this);
+    connect(m_hotKeys, &THotKeys::pressed, this, &TMain::WMHotKey);
+    for (const HotKey &key : kHotKeys) {
+        const bool done = m_hotKeys->Register(QLatin1String(key.name), key.keysym);
+        m_engine->ShowLogLine(done ? clBlue : clRed, QStringLiteral("  HotKey    %1注册热键 %2.")
+                                                         .arg(done ? QStringLiteral("成功") : QStringLiteral("不能"),
+                                                              QString::fromUtf8(key.label)));
+    }
+}
+
+void TMain::WMHotKey(const QString &name)
+{
+    if (name == QLatin1String("StartSql") && m_startButton->isEnabled()) {
+        m_engine->ShowLogLine(clBlue, QStringLiteral("  HotKey    启动SQL."));
+        m_engine->RunMessage(ENG_START, 0);
+    } else if (name == QLatin1String("StopSql") && m_stopButton->isEnabled()) {
+        m_engine->ShowLogLine(clBlue, QStringLiteral("  HotKey    停止SQL."));
+        m_engine->RunMessage(ENG_STOP, 0);
+    } else if (name == QLatin1String("ShowFrom")) {
+        m_engine->ShowLogLine(clBlue, QStringLiteral("  HotKey    显示管理器."));
+        m_engine->RunMessage(ENG_SHOW, 0);
+    }
 }
 
 void TMain::SetTabShown(QWidget *page, bool shown)
@@ -387,8 +399,14 @@ void TMain::SetTabShown(QWidget *page, bool shown)
 
 void TMain::AddLogLine(TColor colour, const QString &line)
 {
-    m_logView->setTextColor(ColorOf(colour));
-    m_logView->append(line);
+    // Inserted as text: server lines carry what clients sent (login names), never markup.
+    QTextCursor cursor(m_logView->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_logView->document()->isEmpty())
+        cursor.insertBlock();
+    QTextCharFormat format;
+    format.setForeground(ColorOf(colour));
+    cursor.insertText(line, format);
     m_logView->moveCursor(QTextCursor::End);
     m_logView->ensureCursorVisible();
 }
@@ -467,8 +485,23 @@ void TMain::HideToTray()
 void TMain::RestoreFromTray()
 {
     showNormal();
+    // Placed once shown: a window manager drops the place given to a hidden window.
+    if (m_centreOnShow) {
+        m_centreOnShow = false;
+        CentreOnScreen();
+    }
     raise();
     activateWindow();
+}
+
+void TMain::CentreOnScreen()
+{
+    const QScreen *screen = QApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 
 void TMain::RequestExit()
@@ -483,13 +516,12 @@ void TMain::showEvent(QShowEvent *event)
     if (m_firstShown)
         return;
     m_firstShown = true;
-    // Timer2: 10 ms after the first show the window hides to the tray and is centred for later.
+    // Timer2: 10 ms after the first show the window hides to the tray, to come back centred.
     QTimer::singleShot(10, this, [this] {
         close();
-        if (const QScreen *screen = QApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        m_centreOnShow = true;
     });
-    auto *about = new TGetABout(m_aboutHost, 80, this);
+    auto *about = new TGetABout(m_aboutHost, m_aboutPort, this);
     connect(about, &TGetABout::done, this, [this, about](const TAboutResult &r) {
         UpDateABount(r);
         about->deleteLater();
@@ -506,7 +538,7 @@ void TMain::UpDateABount(const TAboutResult &result)
     }
     m_aboutPanel->setText(QStringLiteral("网站: ") + result.WebAddress);
     const QString address = m_config.ExpandMacros(result.AboutAddress);
-    m_aboutLink->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped()));
+    ShowAboutAddress(m_aboutLink, address);
     if (!result.Message.isEmpty())
         ABoutWebTitleChange(QStringLiteral("@:") + result.Message);
     if (m_config.Admin.ShowAbout) {

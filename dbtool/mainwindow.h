@@ -3,11 +3,12 @@
 #include "dbtool/aboutpage.h"
 #include "dbtool/engineconfig.h"
 #include "dbtool/enginecontrol.h"
-#include "dbtool/tools.h"
 
 #include <QMainWindow>
 
 class QAction;
+class THotKeys;
+class TToolsPage;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +27,7 @@ class TMain : public QMainWindow {
     Q_OBJECT
 public:
     // `aboutHost`: the about server's host name (empty: no fetch).
-    TMain(TEngineConfig &config, const QString &aboutHost, QWidget *parent = nullptr);
+    TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort = 80, QWidget *parent = nullptr);
     ~TMain() override;
 
     TEngineControl &Engine() { return *m_engine; }
@@ -44,6 +45,9 @@ public:
     void HideToTray();
     void RestoreFromTray();
     void RequestExit();
+    // Centres the window on the screen (as it comes back from the tray).
+    void CentreOnScreen();
+    void WMHotKey(const QString &name);
 
     bool CloseUnconditionally = false;
     bool ExitRequested = false;
@@ -54,13 +58,14 @@ public:
     QLabel *StatusLabel() const { return m_statusLabel; }
     QTabWidget *Pages() const { return PageControl1; }
     QTextEdit *LogView() const { return m_logView; }
-    QListWidget *ToolList() const { return m_toolList; }
+    QListWidget *ToolList() const;
     QPushButton *SaveButton() const { return m_saveButton; }
     QLineEdit *Edit1Box() const { return Edit1; }
     QLineEdit *Edit2Box() const { return Edit2; }
     QRadioButton *ServiceChoice() const { return RadioButton2; }
     QSystemTrayIcon *TrayIcon() const { return m_tray; }
     QLabel *AboutPanel() const { return m_aboutPanel; }
+    QLabel *AboutLink() const { return m_aboutLink; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -69,7 +74,6 @@ protected:
 private:
     QWidget *BuildHeader();
     QWidget *BuildLogPage();
-    QWidget *BuildToolsPage();
     QWidget *BuildSettingsPage();
     QWidget *BuildAboutPage();
     void BuildTray();
@@ -83,15 +87,16 @@ private:
     TEngineConfig &m_config;
     TEngineControl *m_engine;
     QString m_aboutHost;
+    int m_aboutPort;
     bool m_blockOpen = false;
     bool m_firstShown = false;
+    bool m_centreOnShow = false;
     QString m_lastWebMessage;
-    QList<TTool> m_tools;
+    THotKeys *m_hotKeys = nullptr;
 
     QTabWidget *PageControl1 = nullptr;
     QTextEdit *m_logView = nullptr;
-    QWidget *m_toolsPage = nullptr;
-    QListWidget *m_toolList = nullptr;
+    TToolsPage *m_toolsPage = nullptr;
     QWidget *m_settingsPage = nullptr;
     QWidget *m_aboutPage = nullptr;
     QLabel *m_aboutLink = nullptr;

@@ -1,6 +1,6 @@
 // HallDbTool's window: the state display over a real engine, hiding instead of closing, the
-// exit questions, the settings save, the tools page; the about fetch and one manager per
-// instance.
+// exit questions, the settings save, the tools page, outside text kept as text; the about
+// fetch and one manager per instance.
 #include "dbtool/aboutpage.h"
 #include "dbtool/dbtooldialogs.h"
 #include "dbtool/mainwindow.h"
@@ -17,18 +17,46 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QTabBar>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
+
+// A one-answer HTTP server on the loopback address.
+class OneAnswerServer : public QTcpServer {
+public:
+    explicit OneAnswerServer(QByteArray answer) : m_answer(std::move(answer))
+    {
+        listen(QHostAddress::LocalHost, 0);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *s = nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                request += s->readAll();
+                if (request.contains("\r\n\r\n")) {
+                    s->write(m_answer);
+                    s->disconnectFromHost();
+                }
+            });
+        });
+    }
+    QByteArray request;
+
+private:
+    QByteArray m_answer;
+};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -39,11 +67,18 @@ protected:
     }
     void TearDown() override { window.reset(); }
     QString msde() const { return folder.msde(); }
-    TMain &open(const QByteArray &admin)
+    TMain &open(const QByteArray &admin, const QString &aboutHost = QString(), int aboutPort = 80)
     {
+        window.reset();
         config = folder.writeConfig(admin);
-        window = std::make_unique<TMain>(config, QString());
+        window = std::make_unique<TMain>(config, aboutHost, aboutPort);
         return *window;
+    }
+    // The first show, after which the window hides to the tray.
+    void showFirstTime()
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
     }
     QString logText() const { return window->LogView()->toPlainText(); }
 
@@ -166,6 +201,150 @@ TEST_F(MainWindowTest, ToolsComeFromEveryIndexFileSortedById)
     EXPECT_EQ(w.ToolList()->item(0)->text(), "没找到任何工具");
 }
 
+TEST_F(MainWindowTest, ComesBackFromTheTrayCentred)
+{
+    TMain &w = open("AutoStart=0\n");
+    EXPECT_LT(w.frameGeometry().bottom(), 0); // made above the screen
+    showFirstTime();
+    w.RestoreFromTray();
+    ASSERT_TRUE(w.isVisible());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().y();
+    EXPECT_LE(std::abs(w.frameGeometry().center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(w.frameGeometry().center().y() - area.center().y()), 1);
+
+    // Where a person then puts it, it comes back.
+    w.move(area.topLeft() + QPoint(20, 30));
+    w.close();
+    w.RestoreFromTray();
+    EXPECT_EQ(w.frameGeometry().topLeft(), area.topLeft() + QPoint(20, 30));
+}
+
+// Text from outside (the about server's page, what TCP clients send into the server log) is
+// shown as it is, never as markup, and the about address is a link only for the web.
+TEST_F(MainWindowTest, AboutServerTextShowsAsItIs)
+{
+    const QString markup = "<b>x</b><img src=file:///etc/passwd>";
+    struct Case {
+        QByteArray title, description;
+        QString panel, link, logLine;
+        bool isLink;
+    };
+    const Case cases[] = {
+        {"@" + markup.toUtf8(), "@file:///etc/passwd", "网站: " + markup, "file:///etc/passwd", "", false},
+        {"@site.test", markup.toUtf8(), "网站: site.test", "about:blank", "  WebServer " + markup, false},
+        {"@site.test", "@javascript:alert(1)", "网站: site.test", "javascript:alert(1)", "", false},
+        {"@site.test", "@http://site.test/<i>about</i>", "网站: site.test",
+         "<a href=\"http://site.test/%3Ci%3Eabout%3C/i%3E\">http://site.test/&lt;i&gt;about&lt;/i&gt;</a>", "", true},
+    };
+    for (const Case &k : cases) {
+        const QByteArray body = "<title>[/" + k.title + "/]</title><meta name=\"description\" content=\"[/"
+                                + k.description + "/]\">";
+        OneAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n"
+                               + body);
+        TMain &w = open("AutoStart=0\n", "127.0.0.1", server.serverPort());
+        showFirstTime();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.AboutPanel()->text().startsWith("网站: "); }, 15000))
+            << w.AboutPanel()->text().toStdString();
+        SCOPED_TRACE(k.description.toStdString());
+        EXPECT_EQ(w.AboutPanel()->text(), k.panel);
+        EXPECT_EQ(w.AboutPanel()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(w.AboutLink()->text(), k.link);
+        EXPECT_EQ(w.AboutLink()->textFormat(), k.isLink ? Qt::RichText : Qt::PlainText);
+        EXPECT_EQ(w.AboutLink()->openExternalLinks(), k.isLink);
+        if (!k.logLine.isEmpty()) {
+            EXPECT_TRUE(logText().split('\n').contains(k.logLine)) << logText().toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ServerLogLinesShowAsText)
+{
+    TMain &w = open("AutoStart=1\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.StatusLabel()->text() == "运行"; }, 60000)) << logText().toStdString();
+    // Any client may send a login name; the server logs it and the manager shows that line.
+    const QString login = "<b>x</b><img src=a>";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "markup");
+        db.setHostName("127.0.0.1");
+        db.setPort(folder.port);
+        db.setDatabaseName("postgres");
+        db.setUserName(login);
+        db.setPassword("wrong");
+        EXPECT_FALSE(db.open());
+    }
+    QSqlDatabase::removeDatabase("markup");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logText().contains("\"" + login + "\""); }, 15000))
+        << logText().toStdString();
+}
+
+TEST_F(MainWindowTest, ToolRowsRunTheToolOrItsRegistration)
+{
+    QDir(msde()).mkpath("Tools/a");
+    const QString ran = msde() + "ran";
+    const QString registered = msde() + "registered";
+    QFile index(msde() + "Tools/a/Index.Tcg");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write(QStringLiteral("[Config]\nCount=2\n"
+                               "ID1=1\nName1=Plain\nFileEXE1=/usr/bin/touch\nFilePara1=%1\nHint11=first\nHint21=second\n"
+                               "ID2=2\nName2=WithCom\nFileEXE2=/bin/true\nRegEXE2=/usr/bin/touch\nRegPara2=%2\n"
+                               "RegHint2=注册组件?\nHint12=one\nHint22=two\n")
+                    .arg(ran, registered)
+                    .toUtf8());
+    index.close();
+    TMain &w = open("AutoStart=0\n");
+    showFirstTime();
+    w.RestoreFromTray();
+    QTabBar *tabs = w.Pages()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w.Pages()->indexOf(w.ToolList()->parentWidget())).center());
+    QListWidget *list = w.ToolList();
+    ASSERT_EQ(list->count(), 2);
+    QWidget *rows = list->viewport();
+    const QRect plain = list->visualItemRect(list->item(0));
+    const QRect withCom = list->visualItemRect(list->item(1));
+    EXPECT_EQ(plain.height(), 60);
+
+    // The row as laid out: the red second hint, and the blue link where there is a registration.
+    const QImage image = rows->grab().toImage();
+    const auto hasColour = [&](const QRect &area, QColor colour) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    return true;
+        return false;
+    };
+    const QRect linkArea(withCom.topLeft() + QPoint(63, 43), QSize(64, 10));
+    EXPECT_TRUE(hasColour(linkArea, Qt::blue));
+    EXPECT_FALSE(hasColour(linkArea.translated(0, plain.top() - withCom.top()), Qt::blue));
+    EXPECT_TRUE(hasColour(linkArea.translated(0, plain.top() - withCom.top()), Qt::red)); // Hint2 at the link's place
+    EXPECT_TRUE(hasColour(QRect(withCom.topLeft() + QPoint(135, 43), QSize(200, 10)), Qt::red));
+
+    // The hand cursor over the link only.
+    const QPoint link = withCom.topLeft() + QPoint(70, 48);
+    QTest::mouseMove(rows, link);
+    EXPECT_EQ(rows->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(rows, withCom.topLeft() + QPoint(70, 20));
+    EXPECT_EQ(rows->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(rows, plain.topLeft() + QPoint(70, 48));
+    EXPECT_EQ(rows->cursor().shape(), Qt::ArrowCursor);
+
+    // Releasing the button on the link asks first; only Yes registers.
+    prompts.QueueResult(prNo);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, link);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, "注册组件?");
+    EXPECT_EQ(boxes[0].caption, "VSQL");
+    prompts.QueueResult(prYes);
+    QTest::mouseClick(rows, Qt::LeftButton, {}, link);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(registered); }, 5000));
+    QTest::mouseClick(rows, Qt::LeftButton, {}, plain.topLeft() + QPoint(70, 48)); // no link on this row
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_FALSE(QFile::exists(ran));
+
+    QTest::mouseDClick(rows, Qt::LeftButton, {}, plain.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ran); }, 5000));
+}
+
 TEST(ManagerInstance, OnePerEngineInstance)
 {
     const QString name = QStringLiteral("Inst%1").arg(QRandomGenerator::global()->generate());
@@ -196,32 +375,9 @@ TEST(AboutPage, ReadsTheMarkers)
     EXPECT_EQ(ExtractBetween("start only", "start", "end"), "");
 }
 
-// A one-answer HTTP server on the loopback address.
-class OneAnswerServer : public QTcpServer {
-public:
-    explicit OneAnswerServer(QByteArray answer) : m_answer(std::move(answer))
-    {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *s = nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                request += s->readAll();
-                if (request.contains("\r\n\r\n")) {
-                    s->write(m_answer);
-                    s->disconnectFromHost();
-                }
-            });
-        });
-    }
-    QByteArray request;
-
-private:
-    QByteArray m_answer;
-};
-
-TAboutResult Fetch(const QString &host, int port)
+TAboutResult Fetch(const QString &host, int port, int limitMs = TGetABout::kTimeoutMs)
 {
-    TGetABout about(host, port);
+    TGetABout about(host, port, nullptr, limitMs);
     std::optional<TAboutResult> result;
     QObject::connect(&about, &TGetABout::done, [&](const TAboutResult &r) { result = r; });
     about.Start();
@@ -248,6 +404,41 @@ TEST(AboutPage, FetchesOnlyItsHostWithinItsLimits)
     EXPECT_FALSE(Fetch("127.0.0.1", big.serverPort()).Success);
 
     EXPECT_FALSE(Fetch("", 80).Success); // no about server configured
+}
+
+// A server that sends its header at once, then the body one byte at a time, `everyMs` apart:
+// never silent, never done.
+class DrippingServer : public QTcpServer {
+public:
+    DrippingServer(QByteArray body, int everyMs) : m_answer(std::move(body))
+    {
+        listen(QHostAddress::LocalHost, 0);
+        m_timer.setInterval(everyMs);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            m_socket = nextPendingConnection();
+            m_socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(m_answer.size()) + "\r\n\r\n");
+            m_timer.start();
+        });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_sent < m_answer.size())
+                m_socket->write(m_answer.mid(m_sent++, 1));
+        });
+    }
+
+private:
+    QByteArray m_answer;
+    QTimer m_timer;
+    QTcpSocket *m_socket = nullptr;
+    qsizetype m_sent = 0;
+};
+
+TEST(AboutPage, ADrippingServerCannotHoldTheFetch)
+{
+    // The answer would take a minute; the fetch gives up at its limit (10 s in the product,
+    // 1.5 s here), though bytes keep coming well within it.
+    const QByteArray body = "<title>[/@site.test/]</title>";
+    DrippingServer slow(body + QByteArray(80 - body.size(), ' '), 1000 * 60 / 80);
+    EXPECT_FALSE(Fetch("127.0.0.1", slow.serverPort(), 1500).Success);
 }
 
 } // namespace
