@@ -471,6 +471,8 @@ void TF_Main::BuildDetailArea()
         c.Caption = QString::fromUtf8(caption);
         c.Width = width;
         c.IsMoney = money;
+        if (money)
+            c.DisplayFormat = QStringLiteral(",0.00;-,0.00");
         c.Footer = footer;
         c.Visible = visible;
         return c;

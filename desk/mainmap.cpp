@@ -36,19 +36,6 @@ private:
     bool &m_flag;
 };
 
-// Deposit as plain currency text: no fixed decimals ("100", "50.5").
-QString PlainMoneyText(Money amount)
-{
-    QString text = amount.ToString();
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text;
-}
-
 // Indexes of the tiles that light up with `index`: its link group, or itself alone.
 QList<int> GroupOf(const QList<TTableInfo> &tiles, int index, bool groupsLight)
 {
@@ -545,10 +532,9 @@ void TF_Main::ShowBillLines(const QString &billId)
         TSqlHelper helper;
         helper.OpenQueryParams(
             q,
-            // Quantities and rates without their trailing zeros ("2", "0.85"), still exact.
-            QStringLiteral("select dGoodsID, dGoodsName, dGoodsUnit, trim_scale(dGoodsNum) as dGoodsNum, bTableID,"
+            QStringLiteral("select dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, bTableID,"
                            " dGoodsPrice, dMoveTable, dUser, dWhys, dMemo, dBillID, dBeginTime, dEndTime, dGoodsJM,"
-                           " dState, trim_scale(dRateAgio) as dRateAgio,"
+                           " dState, dRateAgio,"
                            " dAddMan, dWaiter, gTypeID, GType.tName, dGoodsPrice * dRateAgio * dGoodsNum as dSum,"
                            " dIsAttributeMeal, dMealId, dMealName, dIsSaleAgio, dSaleAgioBillID, dMealAutoID,"
                            " dAutoInsert, dIsTimeGood, dBellLength, dCostPrice, dGspec"
@@ -561,6 +547,7 @@ void TF_Main::ShowBillLines(const QString &billId)
         ShowFailure(e);
     }
     grd_ListBill->SetData(q);
+    grd_ListBill->FitColumnsToContents();
 }
 
 void TF_Main::ShowTableDetail()
@@ -580,7 +567,7 @@ void TF_Main::ShowTableDetail()
         lbl10->setText(t.Memo);
         const QString total = grd_ListBill->FooterText(6);
         lbl9->setText(total.isEmpty() ? MoneyText(Money()) : total);
-        Label_Yjje->setText(PlainMoneyText(t.Deposit));
+        Label_Yjje->setText(PlainNumberText(t.Deposit)); // plain currency text, no fixed decimals
     }
     if (SubBillStripShown()) {
         try {

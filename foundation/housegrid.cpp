@@ -14,8 +14,10 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <xlsxwriter.h>
@@ -35,17 +37,45 @@ const QColor kEvenRows(253, 252, 234);
 const int kIndicatorWidth = 30;
 const int kHeaderHeight = 25;
 const int kRowHeight = 20;
+const QMargins kFooterPadding(2, 1, 3, 1); // around a footer's text in its cell
 
 QString GridIniPath()
 {
     return gAppPath + QStringLiteral("Grid.ini");
 }
 
-QString DisplayText(const QVariant &value, bool isMoney)
+bool IsNumberType(QMetaType type)
 {
-    if (!value.isValid() || value.isNull())
-        return QString();
-    return isMoney ? MoneyText(Money::FromVariant(value)) : value.toString();
+    switch (type.id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The spreadsheet's form of a display format: "," before the digits becomes "#,##0".
+QString WorkbookFormat(const QString &displayFormat)
+{
+    QStringList sections = displayFormat.split(QLatin1Char(';'));
+    for (QString &section : sections) {
+        if (!section.contains(QLatin1Char(',')))
+            continue;
+        section.remove(QLatin1Char(','));
+        const qsizetype digit = section.indexOf(QRegularExpression(QStringLiteral("[0#]")));
+        if (digit >= 0)
+            section.insert(digit, QStringLiteral("#,##"));
+    }
+    return sections.join(QLatin1Char(';'));
 }
 
 // The indicator column: the 1-based position of each row as the person sees it.
@@ -95,7 +125,7 @@ protected:
             if (text.isEmpty())
                 continue;
             const int x = left + indicator + header->sectionViewportPosition(c);
-            p.drawText(QRect(x, 0, header->sectionSize(c), height()).adjusted(2, 1, -3, -1),
+            p.drawText(QRect(x, 0, header->sectionSize(c), height()).marginsRemoved(kFooterPadding),
                        Qt::AlignRight | Qt::AlignVCenter, text);
         }
     }
@@ -109,6 +139,7 @@ void TDataSetModel::SetColumns(const QList<TGridColumn> &columns)
     beginResetModel();
     m_columns = columns;
     m_sourceField.clear();
+    m_numericField.clear();
     m_rows.clear();
     endResetModel();
 }
@@ -131,8 +162,13 @@ void TDataSetModel::SetData(const TQuery &query)
         endRemoveRows();
     }
     m_sourceField.clear();
-    for (const TGridColumn &column : m_columns)
-        m_sourceField << query.FieldIndex(column.FieldName);
+    m_numericField.resize(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int field = query.FieldIndex(m_columns[c].FieldName);
+        m_sourceField << field;
+        if (field >= 0) // a query that did not run keeps what the last one said
+            m_numericField[c] = IsNumberType(query.FieldType(field));
+    }
     std::vector<QList<QVariant>> rows;
     rows.reserve(query.RecordCount());
     for (int r = 0; r < query.RecordCount(); ++r) {
@@ -169,6 +205,21 @@ Money TDataSetModel::Sum(int column) const
     return sum;
 }
 
+bool TDataSetModel::IsNumeric(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return false;
+    return m_columns[column].IsMoney || !m_columns[column].DisplayFormat.isEmpty() || m_numericField.value(column);
+}
+
+QString TDataSetModel::NumberText(int column, Money value) const
+{
+    const TGridColumn &c = m_columns.at(column);
+    if (!c.DisplayFormat.isEmpty())
+        return FormatNumber(c.DisplayFormat, value);
+    return c.IsMoney ? MoneyText(value) : PlainNumberText(value);
+}
+
 int TDataSetModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
@@ -183,16 +234,17 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return QVariant();
-    const TGridColumn &column = m_columns[index.column()];
+    const bool numeric = IsNumeric(index.column());
     const QVariant value = RawValue(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return DisplayText(value, column.IsMoney);
-    case Qt::EditRole: // what sorting compares
-        return column.IsMoney ? QVariant(Money::FromVariant(value).ToDouble()) : value;
+        if (!value.isValid() || value.isNull())
+            return QString();
+        return numeric ? NumberText(index.column(), Money::FromVariant(value)) : value.toString();
+    case Qt::EditRole: // what sorting compares; numbers arrive as exact text
+        return numeric ? QVariant(Money::FromVariant(value).ToDouble()) : value;
     case Qt::TextAlignmentRole:
-        return column.IsMoney ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                              : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return numeric ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
         return index.row() % 2 ? QVariant(kEvenRows) : QVariant();
     default:
@@ -240,13 +292,87 @@ THouseGrid::THouseGrid(QWidget *parent) : QWidget(parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, repaintFooter);
     connect(m_model, &QAbstractItemModel::modelReset, this, repaintFooter);
     connect(m_view->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { PlaceCorner(); });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (size > 0 && column < m_widths.size())
+            m_widths[column] = size;
+    });
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this,
+            [this](const QList<QPersistentModelIndex> &, QAbstractItemModel::LayoutChangeHint hint) {
+                if (hint == QAbstractItemModel::VerticalSortHint)
+                    FocusTopRow();
+            });
     ApplyHouseLook();
+}
+
+void THouseGrid::SetColumns(const QList<TGridColumn> &columns)
+{
+    m_model->SetColumns(columns);
+    ColumnsChanged();
 }
 
 void THouseGrid::SetData(const TQuery &query)
 {
+    const bool hadColumns = m_model->columnCount() > 0;
     m_model->SetData(query);
+    if (!hadColumns && m_model->columnCount() > 0)
+        ColumnsChanged();
     m_footer->update();
+}
+
+void THouseGrid::ColumnsChanged()
+{
+    ApplyHouseLook();
+    if (!m_layoutFile.isEmpty())
+        RestoreLayout(m_layoutFile);
+}
+
+void THouseGrid::Prepare(const QString &iniFile)
+{
+    m_layoutFile = iniFile;
+    ApplyHouseLook();
+    RestoreLayout(iniFile);
+}
+
+void THouseGrid::SetColumnWidth(int column, int width)
+{
+    if (column < m_widths.size())
+        m_widths[column] = width;
+    m_view->horizontalHeader()->resizeSection(column, width);
+}
+
+int THouseGrid::ColumnWidth(int column) const
+{
+    const QHeaderView *h = m_view->horizontalHeader();
+    return h->isSectionHidden(column) ? m_widths.value(column) : h->sectionSize(column);
+}
+
+void THouseGrid::FitColumnsToContents()
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    QFont captionFont = h->font(); // captions are bold (the house style sheet)
+    captionFont.setBold(true);
+    const QFontMetrics captions(captionFont);
+    const int captionMargin = 2 * (h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 1);
+    const QAbstractItemView *cells = m_view; // the cells' size as their delegate paints them
+    const QFontMetrics footerFont(m_footer->font());
+    for (int c : VisibleColumnsInOrder()) {
+        int need = std::max(captions.horizontalAdvance(m_model->Columns()[c].Caption) + captionMargin,
+                            cells->sizeHintForColumn(c));
+        const QString footer = FooterText(c);
+        if (!footer.isEmpty())
+            need = std::max(need, footerFont.horizontalAdvance(footer) + kFooterPadding.left()
+                                      + kFooterPadding.right() + 1);
+        SetColumnWidth(c, need);
+    }
+}
+
+void THouseGrid::FocusTopRow()
+{
+    if (m_proxy->rowCount() == 0)
+        return;
+    const QModelIndex current = m_view->currentIndex();
+    const int column = current.isValid() ? current.column() : VisibleColumnsInOrder().value(0, 0);
+    m_view->setCurrentIndex(m_proxy->index(0, column));
 }
 
 QString THouseGrid::FooterText(int column) const
@@ -256,7 +382,7 @@ QString THouseGrid::FooterText(int column) const
         return QString();
     switch (columns[column].Footer) {
     case TGridColumn::fkSum:
-        return MoneyText(m_model->Sum(column));
+        return m_model->NumberText(column, m_model->Sum(column));
     case TGridColumn::fkCount:
         return QString::number(m_model->rowCount());
     default:
@@ -285,6 +411,8 @@ void THouseGrid::ApplyHouseLook()
     h->setStretchLastSection(false);
     h->setSectionResizeMode(QHeaderView::Interactive);
     v->setFixedWidth(kIndicatorWidth);
+    // Qt raises the row height to what the font would like (21 px for the house font).
+    v->setMinimumSectionSize(kRowHeight);
     v->setDefaultSectionSize(kRowHeight);
     v->setSectionResizeMode(QHeaderView::Fixed);
     // Rows in the query's order until the person sorts by a column.
@@ -304,9 +432,10 @@ void THouseGrid::ApplyHouseLook()
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText, kHideText);
     palette.setColor(QPalette::Base, kBackground);
     m_view->setPalette(palette);
+    m_widths.resize(m_model->columnCount());
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const TGridColumn &column = m_model->Columns()[c];
-        h->resizeSection(c, column.Width);
+        SetColumnWidth(c, column.Width);
         h->setSectionHidden(c, !column.Visible);
     }
     PlaceCorner();
@@ -315,7 +444,8 @@ void THouseGrid::ApplyHouseLook()
 void THouseGrid::SaveLayout(const QString &iniFile) const
 {
     const QString section = objectName();
-    if (section.isEmpty())
+    // A grid whose columns come with a query that never ran keeps the stored layout.
+    if (section.isEmpty() || m_model->columnCount() == 0)
         return;
     const QHeaderView *h = m_view->horizontalHeader();
     const QList<TGridColumn> &columns = m_model->Columns();
@@ -325,7 +455,7 @@ void THouseGrid::SaveLayout(const QString &iniFile) const
     for (int visual = 0; visual < h->count(); ++visual) {
         const int logical = h->logicalIndex(visual);
         order << columns[logical].FieldName;
-        widths << QString::number(h->sectionSize(logical));
+        widths << QString::number(ColumnWidth(logical));
         if (h->isSectionHidden(logical))
             hidden << columns[logical].FieldName;
     }
@@ -368,7 +498,7 @@ void THouseGrid::RestoreLayout(const QString &iniFile)
         h->moveSection(h->visualIndex(logical), visual++);
         const int width = widths.value(i).toInt();
         if (width > 0)
-            h->resizeSection(logical, width);
+            SetColumnWidth(logical, width);
     }
     for (int c = 0; c < columns.size(); ++c)
         h->setSectionHidden(c, hidden.contains(columns[c].FieldName, Qt::CaseInsensitive));
@@ -394,10 +524,8 @@ void THouseGrid::PlaceCorner()
 
 void PrepareGrids(QWidget *form)
 {
-    for (THouseGrid *grid : form->findChildren<THouseGrid *>()) {
-        grid->ApplyHouseLook();
-        grid->RestoreLayout(GridIniPath());
-    }
+    for (THouseGrid *grid : form->findChildren<THouseGrid *>())
+        grid->Prepare(GridIniPath());
 }
 
 void SaveGridLayouts(QWidget *form)
@@ -460,29 +588,37 @@ void WriteGridWorkbook(const THouseGrid *grid, const QString &path)
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
-    lxw_format *money = workbook_add_format(book);
-    format_set_num_format(money, "0.00");
 
     const QList<int> columns = grid->VisibleColumnsInOrder();
     const TDataSetModel *model = grid->Model();
     const QSortFilterProxyModel *proxy = grid->Proxy();
+    // Numbers in the column's own format; other numbers in the spreadsheet's general one.
+    QList<lxw_format *> numberFormats;
+    for (int c : columns) {
+        const TGridColumn &column = model->Columns()[c];
+        const QString format = !column.DisplayFormat.isEmpty() ? WorkbookFormat(column.DisplayFormat)
+                               : column.IsMoney                ? QStringLiteral("0.00")
+                                                               : QString();
+        lxw_format *f = nullptr;
+        if (!format.isEmpty()) {
+            f = workbook_add_format(book);
+            format_set_num_format(f, format.toUtf8().constData());
+        }
+        numberFormats << f;
+    }
     for (int c = 0; c < columns.size(); ++c)
         worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
                                model->Columns()[columns[c]].Caption.toUtf8().constData(), bold);
     for (int r = 0; r < proxy->rowCount(); ++r) {
         const int sourceRow = proxy->mapToSource(proxy->index(r, 0)).row();
         for (int c = 0; c < columns.size(); ++c) {
-            const TGridColumn &column = model->Columns()[columns[c]];
             const QVariant value = model->RawValue(sourceRow, columns[c]);
             const auto row = static_cast<lxw_row_t>(r + 1);
             const auto col = static_cast<lxw_col_t>(c);
             if (!value.isValid() || value.isNull())
                 continue;
-            if (column.IsMoney)
-                worksheet_write_number(sheet, row, col, Money::FromVariant(value).ToDouble(), money);
-            else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong
-                     || value.typeId() == QMetaType::Double)
-                worksheet_write_number(sheet, row, col, value.toDouble(), nullptr);
+            if (model->IsNumeric(columns[c]))
+                worksheet_write_number(sheet, row, col, Money::FromVariant(value).ToDouble(), numberFormats[c]);
             else
                 worksheet_write_string(sheet, row, col, value.toString().toUtf8().constData(), nullptr);
         }
@@ -520,17 +656,21 @@ void PrintGrid(const THouseGrid *grid, QPrinter &printer, const QString &title)
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QRect area(0, 0, page.width(), page.height());
     const int rowHeight = p.fontMetrics().height() * 3 / 2;
+    const int margin = printer.resolution() / 32; // about 3 screen pixels
     const QList<int> columns = grid->VisibleColumnsInOrder();
     const TDataSetModel *model = grid->Model();
     const QSortFilterProxyModel *proxy = grid->Proxy();
-    const QHeaderView *h = grid->View()->horizontalHeader();
+    // Screen pixels to printer pixels, so that a column is as wide on paper as on screen;
+    // a grid wider than the page is narrowed to it.
+    double scale = double(printer.resolution()) / grid->View()->logicalDpiX();
     int total = 0;
     for (int c : columns)
-        total += h->sectionSize(c);
-    const double scale = total > area.width() ? double(area.width()) / total : 1.0;
+        total += grid->ColumnWidth(c);
+    if (total * scale > area.width())
+        scale = double(area.width()) / total;
     QList<int> widths;
     for (int c : columns)
-        widths << int(h->sectionSize(c) * scale);
+        widths << int(grid->ColumnWidth(c) * scale);
 
     auto drawRow = [&](int y, const QStringList &cells, bool header) {
         int x = 0;
@@ -539,8 +679,9 @@ void PrintGrid(const THouseGrid *grid, QPrinter &printer, const QString &title)
             if (header)
                 p.fillRect(cell, kHeadColour);
             p.drawRect(cell);
-            const bool right = !header && model->Columns()[columns[i]].IsMoney;
-            p.drawText(cell.adjusted(3, 0, -3, 0), (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, cells[i]);
+            const bool right = !header && model->IsNumeric(columns[i]);
+            const Qt::Alignment align = (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+            p.drawText(cell.adjusted(margin, 0, -margin, 0), align, cells[i]);
             x += widths[i];
         }
     };

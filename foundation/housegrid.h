@@ -26,8 +26,11 @@ struct TGridColumn {
     QString Caption;
     int Width = 80;
     bool Visible = true;
-    bool IsMoney = false; // shown "0.00", summed exactly
+    bool IsMoney = false; // shown "0.00" unless DisplayFormat says otherwise
     TFooter Footer = fkNone;
+    // The number format of the column's cells and of its footer alike (see FormatNumber);
+    // empty: money "0.00", other numbers without trailing zeros.
+    QString DisplayFormat{};
 };
 
 // Rows of a query as a table model; columns as defined, or every field of the query.
@@ -44,6 +47,11 @@ public:
     QVariant RawValue(int row, int column) const;
     // The exact sum of a column over all rows.
     Money Sum(int column) const;
+    // A money column, one with a display format, or one whose field holds numbers: shown
+    // right-aligned, sorted and exported as numbers.
+    bool IsNumeric(int column) const;
+    // A number in the column's format, as its cells and its footer show it.
+    QString NumberText(int column, Money value) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -53,6 +61,7 @@ public:
 private:
     QList<TGridColumn> m_columns;
     QList<int> m_sourceField; // field of the query shown in each column, -1 when absent
+    QList<bool> m_numericField;
     std::vector<QList<QVariant>> m_rows;
 };
 
@@ -66,7 +75,9 @@ public:
     // Rows as the person sees them (sorted), for row positions of the view.
     QSortFilterProxyModel *Proxy() const { return m_proxy; }
 
-    void SetColumns(const QList<TGridColumn> &columns) { m_model->SetColumns(columns); }
+    void SetColumns(const QList<TGridColumn> &columns);
+    // Takes the rows of `query`; a grid without defined columns takes the query's fields as
+    // its columns the first time, in the house look and with its saved layout.
     void SetData(const TQuery &query);
 
     // 0: whole rows are selected; any other value keeps cell selection.
@@ -76,8 +87,15 @@ public:
     QString FooterText(int column) const;
     // Visible columns in the order the person sees them.
     QList<int> VisibleColumnsInOrder() const;
+    // The column's width; a hidden column keeps the width it had when shown.
+    int ColumnWidth(int column) const;
+    // Sizes each visible column to its caption, cells and footer.
+    void FitColumnsToContents();
 
     void ApplyHouseLook();
+    // The house look and the layout stored in `iniFile`, also for columns that come later
+    // with the first query.
+    void Prepare(const QString &iniFile);
     void SaveLayout(const QString &iniFile) const;
     void RestoreLayout(const QString &iniFile);
 
@@ -86,7 +104,12 @@ protected:
 
 private:
     void PlaceCorner();
+    void ColumnsChanged();
+    void SetColumnWidth(int column, int width);
+    void FocusTopRow();
 
+    QString m_layoutFile; // set once prepared
+    QList<int> m_widths;  // last width of each column while shown
     QTableView *m_view;
     TDataSetModel *m_model;
     QSortFilterProxyModel *m_proxy;
@@ -122,5 +145,5 @@ void WriteGridWorkbook(const THouseGrid *grid, const QString &path);
 void ExportGridToXls(THouseGrid *grid, QWidget *owner);
 
 // Prints the grid on letter paper with 12.7 mm margins, repeating the column captions on
-// every page.
+// every page. Columns keep their width on screen in inches, narrowed to the page when wider.
 void PrintGrid(const THouseGrid *grid, QPrinter &printer, const QString &title = QString());

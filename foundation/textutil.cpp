@@ -71,6 +71,66 @@ QString MoneyText(Money amount)
     return exact.left(exact.size() - 2);
 }
 
+QString PlainNumberText(Money amount)
+{
+    QString text = amount.ToString(); // "-12.5000"
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+QString FormatNumber(const QString &format, Money amount)
+{
+    const QStringList sections = format.split(QLatin1Char(';'));
+    QString section = sections.value(0);
+    bool minus = amount < Money();
+    if (minus && !sections.value(1).isEmpty()) {
+        section = sections[1]; // writes its own sign
+        minus = false;
+    } else if (amount.IsZero() && !sections.value(2).isEmpty()) {
+        section = sections[2];
+    }
+    static const QString digitChars = QStringLiteral("0#,.");
+    int first = 0;
+    while (first < section.size() && !digitChars.contains(section[first]))
+        ++first;
+    int last = section.size() - 1;
+    while (last >= first && !digitChars.contains(section[last]))
+        --last;
+    const QString pattern = section.mid(first, last - first + 1);
+    const int point = pattern.indexOf(QLatin1Char('.'));
+    const QString integerPattern = point < 0 ? pattern : pattern.left(point);
+    const QString decimalPattern = point < 0 ? QString() : pattern.mid(point + 1);
+    const int zeros = static_cast<int>(decimalPattern.count(QLatin1Char('0')));
+    const int hashes = static_cast<int>(decimalPattern.count(QLatin1Char('#')));
+    const int maxDecimals = std::min(4, zeros + hashes);
+    const int minDecimals = std::min(maxDecimals, zeros);
+
+    const Money rounded = (amount < Money() ? -amount : amount).Rounded(maxDecimals);
+    const QString exact = rounded.ToString(); // "1234.5000"
+    const int dot = exact.indexOf(QLatin1Char('.'));
+    QString whole = exact.left(dot);
+    QString fraction = exact.mid(dot + 1, maxDecimals);
+    while (fraction.size() > minDecimals && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    const int minWhole = static_cast<int>(integerPattern.count(QLatin1Char('0')));
+    if (whole == QLatin1String("0") && minWhole == 0)
+        whole.clear();
+    while (whole.size() < minWhole)
+        whole.prepend(QLatin1Char('0'));
+    if (integerPattern.contains(QLatin1Char(',')))
+        for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3)
+            whole.insert(i, QLatin1Char(','));
+    QString number = whole;
+    if (!fraction.isEmpty())
+        number += QLatin1Char('.') + fraction;
+    if (minus && !rounded.IsZero())
+        number.prepend(QLatin1Char('-'));
+    return section.left(first) + number + section.mid(last + 1);
+}
+
 QDateTime ParseDateTime(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral(

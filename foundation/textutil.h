@@ -26,6 +26,13 @@ QString TimeNowText();
 QString DateText(int kind, const QDate &date);
 // "0.00": two decimals, rounded half to even, a leading minus, no thousands separator.
 QString MoneyText(Money amount);
+// The number without trailing zeros: "100", "50.5", "-0.25".
+QString PlainNumberText(Money amount);
+// The number in a display format of the form "0.00", ",0.00;-,0.00", "0.###": sections for
+// positive, negative and zero values; "," groups thousands; "0" is a digit always written,
+// "#" one written only when it is not a trailing zero; text around the digits is kept.
+// At most four decimals (the precision of Money); rounding is half to even.
+QString FormatNumber(const QString &format, Money amount);
 // Reads "yyyy-mm-dd" with an optional "hh:nn[:ss]"; throws std::invalid_argument otherwise.
 QDateTime ParseDateTime(const QString &text);
 

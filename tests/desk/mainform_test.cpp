@@ -10,11 +10,13 @@
 #include "tests/desk/keys.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTabBar>
 #include <QTimer>
 #include "controls/kwpngbutton.h"
@@ -324,6 +326,54 @@ TEST_F(DeskWindow, TableDetailsAndMenu)
     EXPECT_TRUE(window->TableMenuItem("餐台状态")->isEnabled());
     EXPECT_FALSE(window->TableMenuItem("开　　单")->isEnabled());
     EXPECT_TRUE(window->TableMenuItem("团体开单")->isEnabled());
+}
+
+TEST_F(DeskWindow, BillLinesShowEveryColumnWholeInItsFormat)
+{
+    QSqlDatabase other = db->database.open();
+    execOrFail(other, "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice,"
+                      " dRateAgio, dGoodsNum, dWaiter, dUser) values"
+                      " ('BI01261214001', 0, 'G001', '清蒸东星斑', '条', 1200, 0.95, 1.5, '', '[0000]admin')");
+    ClickTile("A2");
+    THouseGrid *grid = window->grd_ListBill;
+    ASSERT_EQ(grid->Model()->rowCount(), 2);
+    struct Case {
+        QString caption;
+        QStringList cells;
+        QString footer;
+    };
+    const Case cases[] = {
+        {"单价", {"38.00", "1,200.00"}, ""},
+        {"折扣", {"1", "0.95"}, ""},
+        {"数量", {"2", "1.5"}, "3.5"},
+        {"合计", {"76.00", "1,710.00"}, "1,786.00"},
+    };
+    QHeaderView *h = grid->View()->horizontalHeader();
+    QFont bold = h->font();
+    bold.setBold(true);
+    const QFontMetrics captionFont(bold);
+    const QFontMetrics cellFont(grid->View()->font());
+    for (const Case &c : cases) {
+        int column = -1;
+        for (int i = 0; i < grid->Model()->columnCount(); ++i)
+            if (grid->Model()->Columns()[i].Caption == c.caption)
+                column = i;
+        ASSERT_GE(column, 0) << c.caption.toStdString();
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(grid->Proxy()->index(r, column).data().toString(), c.cells[r]) << c.caption.toStdString();
+        EXPECT_EQ(grid->FooterText(column), c.footer) << c.caption.toStdString();
+    }
+    EXPECT_EQ(window->lbl9->text(), "1,786.00");
+    // Each shown column holds its caption, its cells and its footer.
+    for (int column : grid->VisibleColumnsInOrder()) {
+        const int width = h->sectionSize(column);
+        const QString caption = grid->Model()->Columns()[column].Caption;
+        EXPECT_LT(captionFont.horizontalAdvance(caption), width) << caption.toStdString();
+        EXPECT_LT(cellFont.horizontalAdvance(grid->FooterText(column)), width) << caption.toStdString();
+        for (int r = 0; r < 2; ++r)
+            EXPECT_LT(cellFont.horizontalAdvance(grid->Proxy()->index(r, column).data().toString()), width)
+                << caption.toStdString();
+    }
 }
 
 TEST(MainWindowClock, DateTimeAndWeekday)

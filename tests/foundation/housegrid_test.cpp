@@ -5,7 +5,9 @@
 #include "foundation/prompts.h"
 #include "tests/support/globaldatabase.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,8 +43,9 @@ QByteArray ReadZipEntry(const QString &path, const char *entry)
     return data;
 }
 
-// The cells of the first sheet as text, row by row (shared strings resolved).
-QList<QStringList> ReadSheet(const QString &path)
+// The cells of the first sheet as text, row by row (shared strings resolved); `types` gets
+// "s" for a text cell and "n" for a number.
+QList<QStringList> ReadSheet(const QString &path, QList<QStringList> *types = nullptr)
 {
     QStringList shared;
     QXmlStreamReader strings(ReadZipEntry(path, "xl/sharedStrings.xml"));
@@ -56,13 +59,17 @@ QList<QStringList> ReadSheet(const QString &path)
         sheet.readNext();
         if (!sheet.isStartElement())
             continue;
-        if (sheet.name() == u"row")
+        if (sheet.name() == u"row") {
             rows << QStringList();
-        else if (sheet.name() == u"c")
+            if (types)
+                *types << QStringList();
+        } else if (sheet.name() == u"c") {
             type = sheet.attributes().value("t").toString();
-        else if (sheet.name() == u"v") {
+        } else if (sheet.name() == u"v") {
             const QString v = sheet.readElementText();
             rows.last() << (type == "s" ? shared.value(v.toInt()) : v);
+            if (types)
+                types->last() << (type == "s" ? "s" : "n");
         }
     }
     return rows;
@@ -95,10 +102,100 @@ protected:
         grid.SetData(q);
     }
 
+    // Stock figures (numbers that are not money) beside money in two formats.
+    void FillStock(THouseGrid &grid)
+    {
+        TSqlHelper helper;
+        helper.SetSql("update GoodsInfo set gStockNum = v.n, gStockM = v.m, gSellM = v.s from (values"
+                      " ('101', 47.5, 47.5, 1200), ('102', 10, 2232.5, 0.2), ('103', 2, 0, -38.5))"
+                      " v(id, n, m, s) where gID = v.id");
+        helper.ExecSql();
+        grid.setObjectName("StockView");
+        TGridColumn id{"gID", "编号"};
+        TGridColumn name{"gName", "名称", 120};
+        TGridColumn number{"gStockNum", "库存"};
+        number.Footer = TGridColumn::fkSum;
+        TGridColumn price{"gSellM", "售价"};
+        price.IsMoney = true;
+        price.DisplayFormat = ",0.00;-,0.00";
+        price.Footer = TGridColumn::fkSum;
+        TGridColumn weight{"gStockM", "重量"};
+        weight.DisplayFormat = "0.000";
+        weight.Footer = TGridColumn::fkSum;
+        grid.SetColumns({id, name, number, price, weight});
+        TQuery q;
+        TSqlHelper().OpenQuery(q, "select gID, gName, gStockNum, gSellM, gStockM from GoodsInfo where gTypeID > 1"
+                                  " order by gID");
+        grid.SetData(q);
+    }
+
     GlobalDatabase global;
     QTemporaryDir folder;
     TRecordedPrompts prompts;
 };
+
+// Clicks the caption of a column, as a person sorts by it.
+void ClickCaption(THouseGrid &grid, int column)
+{
+    QHeaderView *h = grid.View()->horizontalHeader();
+    const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Drags the right edge of a column's caption by `dx` pixels.
+void DragCaptionEdge(THouseGrid &grid, int column, int dx)
+{
+    QHeaderView *h = grid.View()->horizontalHeader();
+    const QPoint edge(h->sectionViewportPosition(column) + h->sectionSize(column) - 1, h->height() / 2);
+    QTest::mousePress(h->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+    QTest::mouseMove(h->viewport(), edge + QPoint(dx / 2, 0));
+    QTest::mouseMove(h->viewport(), edge + QPoint(dx, 0));
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(dx, 0));
+}
+
+// Toggles the check of each listed column in the chooser with the space key, then saves.
+void ToggleInChooser(THouseGrid &grid, const QList<int> &columns)
+{
+    TF_SeTtitle chooser(&grid);
+    for (int c : columns) {
+        chooser.lstColumns->setCurrentRow(c);
+        QTest::keyClick(chooser.lstColumns, Qt::Key_Space);
+    }
+    QTest::mouseClick(chooser.btnSave, Qt::LeftButton);
+}
+
+struct TPdfWord {
+    QString text;
+    QRectF box;
+};
+
+// The words of a PDF with their boxes in points, as pdftotext -bbox finds them.
+QList<TPdfWord> PdfWords(const QString &pdf)
+{
+    QProcess tool;
+    tool.start("pdftotext", {"-bbox", pdf, "-"});
+    if (!tool.waitForFinished(30000))
+        return {};
+    QList<TPdfWord> words;
+    QXmlStreamReader html(tool.readAllStandardOutput());
+    while (!html.atEnd()) {
+        if (html.readNext() != QXmlStreamReader::StartElement || html.name() != u"word")
+            continue;
+        const QXmlStreamAttributes a = html.attributes();
+        const QPointF topLeft(a.value("xMin").toDouble(), a.value("yMin").toDouble());
+        const QPointF bottomRight(a.value("xMax").toDouble(), a.value("yMax").toDouble());
+        words << TPdfWord{html.readElementText(), QRectF(topLeft, bottomRight)};
+    }
+    return words;
+}
+
+QRectF WordBox(const QList<TPdfWord> &words, const QString &text)
+{
+    for (const TPdfWord &w : words)
+        if (w.text == text)
+            return w.box;
+    return {};
+}
 
 } // namespace
 
@@ -241,4 +338,193 @@ TEST(BaseForm, ClosingATabbedFormKeepsTheFormAndShowsTheTabBefore)
     EXPECT_EQ(form->parent(), nullptr); // detached, not deleted
     EXPECT_FALSE(form->isVisible());
     delete form;
+}
+
+TEST_F(HouseGridTest, EachColumnShowsItsNumbersInOneFormat)
+{
+    THouseGrid grid;
+    FillStock(grid);
+    struct Case {
+        int column;
+        QStringList cells;
+        QString footer;
+        bool right;
+    };
+    const Case cases[] = {
+        {0, {"101", "102", "103"}, "", false}, // codes are text, even when they look like numbers
+        {2, {"47.5", "10", "2"}, "59.5", true},
+        {3, {"1,200.00", "0.20", "-38.50"}, "1,161.70", true},
+        {4, {"47.500", "2232.500", "0.000"}, "2280.000", true},
+    };
+    const TDataSetModel *model = grid.Model();
+    for (const Case &c : cases) {
+        for (int r = 0; r < 3; ++r)
+            EXPECT_EQ(model->index(r, c.column).data().toString(), c.cells[r]) << c.column << " " << r;
+        EXPECT_EQ(grid.FooterText(c.column), c.footer) << c.column;
+        const auto align = Qt::Alignment(model->index(0, c.column).data(Qt::TextAlignmentRole).toInt());
+        EXPECT_EQ(align.testFlag(Qt::AlignRight), c.right) << c.column;
+    }
+
+    // The workbook holds numbers, in the column's format where it has one.
+    const QString path = folder.filePath("stock.xlsx");
+    WriteGridWorkbook(&grid, path);
+    QList<QStringList> types;
+    const QList<QStringList> rows = ReadSheet(path, &types);
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[1], (QStringList{"101", "拍黄瓜", "47.5", "1200", "47.5"}));
+    EXPECT_EQ(types[1], (QStringList{"s", "s", "n", "n", "n"}));
+    const QByteArray styles = ReadZipEntry(path, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains("formatCode=\"#,##0.00;-#,##0.00\"")) << styles.toStdString();
+    EXPECT_TRUE(styles.contains("formatCode=\"0.000\"")) << styles.toStdString();
+}
+
+TEST_F(HouseGridTest, SortingByACaptionSortsNumbersAndFocusesTheTopRow)
+{
+    // The programs' font: 宋体 shown in Noto CJK, for which Qt would make rows 21 pixels high.
+    QFont::insertSubstitutions("宋体", {"Noto Sans CJK SC"});
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont("宋体", 9));
+    auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    TF_BaseForm form;
+    auto &grid = *new THouseGrid(&form);
+    FillStock(grid);
+    PrepareGrids(&form);
+    form.resize(600, 200);
+    grid.resize(600, 200);
+    form.show();
+    QTableView *view = grid.View();
+    EXPECT_EQ(view->horizontalHeader()->height(), 25);
+    EXPECT_EQ(view->verticalHeader()->width(), 30);
+    for (int r = 0; r < 2; ++r) { // the grid line belongs to the row above it
+        const QRect row = view->visualRect(grid.Proxy()->index(r, 1));
+        EXPECT_EQ(view->visualRect(grid.Proxy()->index(r + 1, 1)).top() - row.top(), 20) << r;
+    }
+
+    // The person picks the last row, then sorts by stock: 2, 10, 47.5 (not "10" before "2").
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      view->visualRect(grid.Proxy()->index(2, 1)).center());
+    ASSERT_EQ(view->currentIndex().row(), 2);
+    QStringList order;
+    for (int click = 0; click < 2; ++click) {
+        ClickCaption(grid, 2);
+        QStringList stock;
+        for (int r = 0; r < 3; ++r)
+            stock << grid.Proxy()->index(r, 2).data().toString();
+        order << stock.join(' ');
+        EXPECT_EQ(view->currentIndex().row(), 0) << click;
+        EXPECT_TRUE(view->selectionModel()->isRowSelected(0, QModelIndex())) << click;
+    }
+    EXPECT_EQ(order, (QStringList{"2 10 47.5", "47.5 10 2"}));
+}
+
+TEST_F(HouseGridTest, AGridWhoseColumnsComeWithItsFirstQueryGetsItsLayout)
+{
+    auto open = [](TF_BaseForm &form) {
+        form.resize(600, 300);
+        auto *grid = new THouseGrid(&form);
+        grid->setObjectName("RecentView");
+        grid->resize(600, 300);
+        PrepareGrids(&form);
+        form.show();
+        return grid;
+    };
+    auto load = [](THouseGrid *grid) {
+        TQuery q;
+        TSqlHelper().OpenQuery(q, "select gID, gName, gSellM from GoodsInfo where gTypeID > 1 order by gID");
+        grid->SetData(q);
+    };
+    {
+        TF_BaseForm form;
+        THouseGrid *grid = open(form);
+        load(grid);
+        ASSERT_EQ(grid->Model()->columnCount(), 3);
+        EXPECT_EQ(grid->View()->horizontalHeader()->sectionSize(1), 80); // the house width
+        DragCaptionEdge(*grid, 1, 70);
+        EXPECT_EQ(grid->View()->horizontalHeader()->sectionSize(1), 150);
+        ClickCaption(*grid, 2);
+        ToggleInChooser(*grid, {0});
+        SaveGridLayouts(&form);
+    }
+    {
+        // Opened and closed before its query ran: the stored layout stays as it was.
+        TF_BaseForm form;
+        open(form);
+        SaveGridLayouts(&form);
+    }
+    TF_BaseForm form;
+    THouseGrid *grid = open(form);
+    load(grid);
+    QHeaderView *h = grid->View()->horizontalHeader();
+    EXPECT_TRUE(h->isSectionHidden(0));
+    EXPECT_EQ(h->sectionSize(1), 150);
+    EXPECT_EQ(h->sortIndicatorSection(), 2);
+    EXPECT_EQ(grid->Proxy()->index(0, 2).data().toString(), "0.1");
+}
+
+TEST_F(HouseGridTest, AHiddenColumnKeepsItsWidth)
+{
+    {
+        TF_BaseForm form;
+        auto *grid = new THouseGrid(&form);
+        Fill(*grid);
+        PrepareGrids(&form);
+        form.show();
+        DragCaptionEdge(*grid, 1, 30);
+        ASSERT_EQ(grid->View()->horizontalHeader()->sectionSize(1), 150);
+        ToggleInChooser(*grid, {1});
+        SaveGridLayouts(&form);
+    }
+    TF_BaseForm form;
+    auto *grid = new THouseGrid(&form);
+    Fill(*grid);
+    PrepareGrids(&form);
+    form.show();
+    QHeaderView *h = grid->View()->horizontalHeader();
+    EXPECT_TRUE(h->isSectionHidden(1));
+    ToggleInChooser(*grid, {1});
+    EXPECT_FALSE(h->isSectionHidden(1));
+    EXPECT_EQ(h->sectionSize(1), 150);
+}
+
+TEST_F(HouseGridTest, PrintedColumnsAreAsWideAsOnScreenOrNarrowedToThePage)
+{
+    // Letter paper, 12.7 mm margins: the grid may use 540 of the 612 points from x = 36.
+    struct Case {
+        int width;    // of each of the five columns on screen, in pixels
+        double pitch; // of the printed columns, in points
+    };
+    const Case cases[] = {
+        {80, 60.0},   // 96 pixels to the inch: 80 pixels are 60 points
+        {300, 108.0}, // 1500 pixels would not fit: 540 points shared by five columns
+    };
+    for (const Case &c : cases) {
+        THouseGrid grid;
+        FillStock(grid);
+        for (int col = 0; col < 5; ++col)
+            grid.View()->horizontalHeader()->resizeSection(col, c.width);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = folder.filePath(QString("grid%1.pdf").arg(c.width));
+        printer.setOutputFileName(pdf);
+        PrintGrid(&grid, printer, "商品资料");
+        const QList<TPdfWord> words = PdfWords(pdf);
+        const QStringList captions{"编号", "名称", "库存", "售价", "重量"};
+        for (int col = 0; col < 5; ++col) {
+            const QRectF box = WordBox(words, captions[col]);
+            ASSERT_FALSE(box.isNull()) << captions[col].toStdString();
+            const double left = 36 + col * c.pitch;
+            // The whole caption inside its own column, near its left edge.
+            EXPECT_NEAR(box.left(), left + 2.25, 1.0) << c.width << " " << col;
+            EXPECT_LT(box.right(), left + c.pitch) << c.width << " " << col;
+        }
+        // Numbers end at the right edge of their column; the last one at the page's margin.
+        const QRectF stock = WordBox(words, "47.5");
+        EXPECT_NEAR(stock.right(), 36 + 3 * c.pitch - 2.25, 1.0) << c.width;
+        const QRectF weight = WordBox(words, "2232.500");
+        EXPECT_NEAR(weight.right(), 36 + 5 * c.pitch - 2.25, 1.0) << c.width;
+        EXPECT_LE(weight.right(), 576.0);
+        const QRectF title = WordBox(words, "商品资料");
+        EXPECT_NEAR(title.center().x(), 306.0, 1.0);
+        EXPECT_LT(title.bottom(), WordBox(words, "编号").top());
+    }
 }

@@ -95,3 +95,37 @@ TEST(TextHelpers, SmallHelpers)
     EXPECT_FALSE(IsValidIndex(2, {"a", "b"}));
     EXPECT_FALSE(IsValidIndex(-1, {"a"}));
 }
+
+TEST(TextHelpers, NumbersInADisplayFormat)
+{
+    struct Case {
+        const char *format;
+        const char *value;
+        QString expected;
+    };
+    const Case cases[] = {
+        {",0.00;-,0.00", "1234567.891", "1,234,567.89"},
+        {",0.00;-,0.00", "-1234.5", "-1,234.50"},
+        {",0.00;-,0.00", "999.999", "1,000.00"},
+        {",0.00;-,0.00", "0", "0.00"},
+        {",0.00", "-1234.5", "-1,234.50"}, // no negative section: the sign is written
+        {"0.000", "47.5", "47.500"},
+        {"0.000", "2280", "2280.000"},
+        {"0.##", "2", "2"},
+        {"0.##", "2.5", "2.5"},
+        {"0.##", "2.125", "2.12"}, // half to even
+        {"0", "3.5", "4"},
+        {"0", "-0.4", "0"}, // rounds to zero: no sign
+        {"#.##", "0.5", ".5"},
+        {"0.00;-0.00;无", "0", "无"},
+        {"￥0.00元", "12.5", "￥12.50元"},
+        {"0.000000", "1.23456", "1.2346"}, // money keeps four decimals
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatNumber(c.format, Money::FromString(c.value)), c.expected) << c.format << " " << c.value;
+
+    EXPECT_EQ(PlainNumberText(Money::FromString("100")), "100");
+    EXPECT_EQ(PlainNumberText(Money::FromString("50.50")), "50.5");
+    EXPECT_EQ(PlainNumberText(Money::FromString("-0.25")), "-0.25");
+    EXPECT_EQ(PlainNumberText(Money()), "0");
+}
