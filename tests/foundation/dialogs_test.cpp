@@ -1,6 +1,7 @@
 // The house message dialog and input box.
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
+#include "controls/kwnumbers.h"
 #include "controls/kwnumedits.h"
 #include "foundation/dialogs.h"
 #include "foundation/money.h"
@@ -76,6 +77,27 @@ TEST(DialogText, LinesAndWrapping)
     EXPECT_EQ(wrapped.runs[1].at, QPoint(0, h)); // a wrapped line is h lower, not h + 4
     for (const TDialogRun &run : wrapped.runs)
         EXPECT_FALSE(run.text.contains(QChar(0xFFFD)));
+}
+
+TEST(DialogText, CharactersOutsideTheChineseCodePageAreDrawnAsTheyAre)
+{
+    const QFont font = DialogTextFont();
+    const QString yen = FloatToStrF(1234.5, ffCurrency, 15, 2); // the library's "¥1,234.50"
+    const QString rare = QString::fromUcs4(U"𠮷"); // a name character beyond the code page
+    const QString texts[] = {
+        "应收" + yen,
+        "会员" + rare + "先生",
+        QString(20, QChar(0x83DC)) + yen + rare + QString(20, QChar(0x83DC)) + rare + yen,
+    };
+    for (const QString &text : texts) {
+        const TDialogTextLayout layout = LayoutDialogText(text, font, 268);
+        EXPECT_EQ(AllText(layout), text);
+        for (const TDialogRun &run : layout.runs) {
+            EXPECT_FALSE(run.text.contains('?')) << run.text.toStdString();
+            EXPECT_FALSE(run.text.back().isHighSurrogate()) << "a character split in two";
+        }
+    }
+    EXPECT_GT(LayoutDialogText(texts[2], font, 268).lines, 1);
 }
 
 TEST(DialogForm, GrowsForLongMessages)
