@@ -3,6 +3,7 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
+#include "foundation/money.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -265,14 +266,6 @@ void Tfrm_Dialog::FormKeyDown(QKeyEvent *event)
         event->accept();
         btnOK->click();
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (nb_Type->currentIndex() == 0) {
-            event->accept();
-            btnOK->click();
-            return;
-        }
-        break;
     default:
         break;
     }
@@ -384,7 +377,9 @@ bool THouseDialogs::Input(TPromptKind kind, QString &value, const QString &promp
     }
     if (form.exec() != QDialog::Accepted)
         return false;
-    value = kind == TPromptKind::InputMoney ? form.ed_Currency->text() : form.ed_String->text();
+    // An amount is what the money edit reads ("¥1,234.50", "(5)" ...), to four decimals.
+    value = kind == TPromptKind::InputMoney ? Money::FromDouble(form.ed_Currency->Value()).ToString()
+                                            : form.ed_String->text();
     return true;
 }
 
