@@ -61,10 +61,14 @@ TEST(LockScreen, TheKeyboardTypesIntoThePasswordWhileLocked)
     bool lockedMeanwhile = false;
     bool unlocked = false;
     QTimer::singleShot(0, [&] {
-        auto *screen = qobject_cast<TF_LockScreen *>(QApplication::activeModalWidget());
+        TF_LockScreen *screen = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *s = qobject_cast<TF_LockScreen *>(w); s && s->isVisible())
+                screen = s;
         ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), screen) << "not modal";
         lockedMeanwhile = gScreenLocked;
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
         QTest::mouseClick(screen->Flash, Qt::LeftButton);
         QWindow *window = screen->windowHandle();
         // Keys arrive at the window as the keyboard sends them, not at the edit.
@@ -75,7 +79,8 @@ TEST(LockScreen, TheKeyboardTypesIntoThePasswordWhileLocked)
         EXPECT_FALSE(screen->Unlocked());
         QTest::keyClick(window, Qt::Key_Escape);
         EXPECT_TRUE(screen->isVisible());
-        screen->edtPassword->selectAll();
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::keyClick(window, Qt::Key_Backspace);
         for (char c : {'8', '8', '4', '8'})
             QTest::keyClick(window, c);
         QTest::keyClick(window, Qt::Key_Return);
