@@ -1,9 +1,13 @@
 #include "foundation/baseform.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 
 TF_BaseForm::TF_BaseForm(QWidget *parent) : QDialog(parent)
 {
@@ -43,19 +47,67 @@ bool TF_BaseForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         auto *key = static_cast<QKeyEvent *>(event);
-        // A key a control ignores travels up to its parents: preview it only once.
-        const bool seen = key == m_previewed && key->timestamp() == m_previewedAt;
+        // A key a control ignores travels up to its parents (the lock screen hands one down to
+        // its edit): preview it only once. The next keystroke may come in the same event
+        // object within the same millisecond, but it starts at the focused control again.
+        const bool seen = key == m_previewed && key->timestamp() == m_previewedAt
+                          && key->key() == m_previewedKey && m_previewedBy && widget != m_previewedBy
+                          && (widget->isAncestorOf(m_previewedBy) || m_previewedBy->isAncestorOf(widget));
         if (!seen && (widget == this || widget->window() == this)) {
             m_previewed = key;
             m_previewedAt = key->timestamp();
+            m_previewedKey = key->key();
+            m_previewedBy = widget;
             key->ignore();
             FormKeyDown(key);
             if (key->isAccepted())
                 return true;
+            if (PressButtonOnEnter(widget, key)) {
+                key->accept();
+                return true;
+            }
             key->accept(); // let the focused control have it as usual
         }
     }
+    if (event->type() == QEvent::FocusIn)
+        if (auto *button = qobject_cast<QPushButton *>(watched); button && button->window() == this)
+            button->setAutoDefault(false);
     return QDialog::eventFilter(watched, event);
+}
+
+void TF_BaseForm::setVisible(bool visible)
+{
+    // Qt's dialogs make the first button the default when none is, and any focused button
+    // the default after it; here only the button the form names as default is one.
+    if (visible)
+        for (QPushButton *button : findChildren<QPushButton *>())
+            if (button->window() == this)
+                button->setAutoDefault(false);
+    QDialog::setVisible(visible);
+}
+
+bool TF_BaseForm::PressButtonOnEnter(QWidget *focus, const QKeyEvent *key)
+{
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    auto *button = qobject_cast<QPushButton *>(focus);
+    if (!button) {
+        // A multi-line text or a grid decides itself what Enter does.
+        if (qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus))
+            return false;
+        for (QWidget *w = focus; w && w != this; w = w->parentWidget())
+            if (qobject_cast<QAbstractItemView *>(w))
+                return false;
+        const QList<QPushButton *> buttons = findChildren<QPushButton *>();
+        for (QPushButton *candidate : buttons)
+            if (candidate->window() == this && candidate->isDefault() && candidate->isVisible())
+                button = candidate;
+    }
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
 }
 
 bool IsFormOpen(const QString &formName)

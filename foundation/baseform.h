@@ -1,9 +1,11 @@
 #pragma once
 
 // The base of every window of the restaurant programs: one look (dialog frame, 宋体 9 pt,
-// centred) and one key rule (the form sees keys first; Esc closes it).
+// centred) and one key rule (the form sees keys first; Esc closes it; Enter presses the
+// focused button, else the default button, before the focused control can move on with it).
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class QKeyEvent;
@@ -18,6 +20,8 @@ public:
     // The form's tag, as grids and tabs use it (a grid view with tag 0 selects whole rows).
     int Tag = 0;
 
+    void setVisible(bool visible) override;
+
 protected:
     // Every key pressed anywhere in the form reaches this first (key preview). Mark the event
     // accepted to stop it; the base closes the form on Esc.
@@ -26,8 +30,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Enter goes to the focused button, else to the form's default button (one set with
+    // setDefault), unless the focused control is a multi-line text or in a grid. True when a
+    // button took it.
+    bool PressButtonOnEnter(QWidget *focus, const QKeyEvent *key);
+
     const QKeyEvent *m_previewed = nullptr;
     quint64 m_previewedAt = 0;
+    int m_previewedKey = 0;
+    QPointer<QWidget> m_previewedBy;
 };
 
 // True when a top-level form with exactly this object name is open.

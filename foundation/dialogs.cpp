@@ -3,7 +3,7 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "foundation/gbk.h"
+#include "foundation/money.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -72,6 +72,24 @@ QImage RenderMessage(const TDialogTextLayout &layout, const QFont &base, int pic
     return picture;
 }
 
+// How many characters of `run` fit in `bytes` bytes as code page 936 counts them: one byte for
+// an ASCII character, two for any other, never half of one. The text itself is not converted:
+// a character that page cannot hold is drawn as it is.
+int WholeCharactersIn(const QString &run, int bytes)
+{
+    int taken = 0;
+    int used = 0;
+    while (taken < run.size()) {
+        const bool pair = run.at(taken).isHighSurrogate() && taken + 1 < run.size();
+        const int width = run.at(taken).unicode() < 0x80 ? 1 : 2;
+        if (used + width > bytes)
+            break;
+        used += width;
+        taken += pair ? 2 : 1;
+    }
+    return taken;
+}
+
 TKWButton *PageButton(QWidget *page, const QString &caption, int x, const QString &hint = QString())
 {
     auto *button = new TKWButton(caption, page);
@@ -117,20 +135,17 @@ TDialogTextLayout LayoutDialogText(const QString &text, const QFont &base, int w
                 x += w;
                 return;
             }
-            const QByteArray bytes = ToGbk(run);
-            int n = (width - x) / qMax(1, m.horizontalAdvance(QLatin1Char('A')));
-            n = qMin(n, static_cast<int>(bytes.size()));
-            if (n > 0 && IsGbkLeadByte(bytes, n - 1))
-                --n;
-            if (n <= 0 && x == 0) // a line too narrow for one character still shows it
-                n = IsGbkLeadByte(bytes, 0) ? 2 : 1;
-            if (n > 0) {
+            const int n = (width - x) / qMax(1, m.horizontalAdvance(QLatin1Char('A')));
+            int take = WholeCharactersIn(run, n);
+            if (take == 0 && x == 0) // a line too narrow for one character still shows it
+                take = WholeCharactersIn(run, run.at(0).unicode() < 0x80 ? 1 : 2);
+            if (take > 0) {
                 TDialogRun piece = style;
-                piece.text = FromGbk(bytes.left(n));
+                piece.text = run.left(take);
                 piece.at = QPoint(x, y);
                 out.runs << piece;
             }
-            run = FromGbk(bytes.mid(n));
+            run.remove(0, take);
             y += h;
             x = 0;
             ++out.lines;
@@ -251,14 +266,6 @@ void Tfrm_Dialog::FormKeyDown(QKeyEvent *event)
         event->accept();
         btnOK->click();
         return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (nb_Type->currentIndex() == 0) {
-            event->accept();
-            btnOK->click();
-            return;
-        }
-        break;
     default:
         break;
     }
@@ -370,7 +377,9 @@ bool THouseDialogs::Input(TPromptKind kind, QString &value, const QString &promp
     }
     if (form.exec() != QDialog::Accepted)
         return false;
-    value = kind == TPromptKind::InputMoney ? form.ed_Currency->text() : form.ed_String->text();
+    // An amount is what the money edit reads ("¥1,234.50", "(5)" ...), to four decimals.
+    value = kind == TPromptKind::InputMoney ? Money::FromDouble(form.ed_Currency->Value()).ToString()
+                                            : form.ed_String->text();
     return true;
 }
 

@@ -41,8 +41,9 @@ struct TDialogTextLayout {
     // The height the message needs: lines × (line height + 4).
     int NeededHeight() const { return lines * (lineHeight + 4); }
 };
-// Walks the tags of `text` and wraps runs at `width` pixels, counting GBK bytes against the
-// width of "A" and never splitting a double-byte character.
+// Walks the tags of `text` and wraps runs at `width` pixels, counting bytes as code page 936
+// does (two for a Chinese character) against the width of "A" and never splitting a
+// character. The text is drawn as it is, whatever that code page can hold.
 TDialogTextLayout LayoutDialogText(const QString &text, const QFont &font, int width);
 // The dialog's message font: 宋体 11 pt.
 QFont DialogTextFont();

@@ -4,6 +4,7 @@
 #include "foundation/protectedsettings.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 QString gAppPath;
 QString gDbName = QStringLiteral("Tavrin_Cy");
@@ -78,8 +79,9 @@ QString ReadSetting(const QString &key, const QString &defaultValue)
 
 void WriteSetting(const QString &key, const QString &value)
 {
+    // Any line break (CR LF, or a lone LF or CR as text boxes give) would end the value.
     QString oneLine = value;
-    oneLine.replace(QStringLiteral("\r\n"), QString(QChar(1)));
+    oneLine.replace(QRegularExpression(QStringLiteral("\r\n|\r|\n")), QString(QChar(1)));
     Settings().WriteString(kSystemSet, key, oneLine);
 }
 

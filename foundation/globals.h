@@ -117,7 +117,8 @@ extern bool gScreenLocked;
 // `programFolder` defaults to the folder of the running executable.
 void InitGlobals(const QString &programFolder = QString());
 
-// Settings.ini, section SystemSet. A stored value is one line: line breaks are kept as byte 1.
+// Settings.ini, section SystemSet. A stored value is one line: every line break (CR LF, LF or
+// CR) is kept as byte 1 and reads back as CR LF.
 QString ReadSetting(const QString &key, const QString &defaultValue);
 void WriteSetting(const QString &key, const QString &value);
 bool ReadSettingBool(const QString &key, bool defaultValue);

@@ -7,6 +7,7 @@
 #include "foundation/operatorpassword.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 TF_LockScreen::TF_LockScreen(QWidget *parent) : TF_BaseForm(parent)
@@ -84,15 +85,51 @@ void TF_LockScreen::resizeEvent(QResizeEvent *event)
     Flash->setGeometry(rect());
 }
 
+void TF_LockScreen::showEvent(QShowEvent *event)
+{
+    TF_BaseForm::showEvent(event);
+    // Nothing typed while locked may reach another window; what the keyboard sends comes here
+    // and goes on to the focused control.
+    grabKeyboard();
+}
+
+void TF_LockScreen::hideEvent(QHideEvent *event)
+{
+    releaseKeyboard();
+    TF_BaseForm::hideEvent(event);
+}
+
+void TF_LockScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (!PassToFocus(event))
+        event->accept(); // no key does anything on the screen itself
+}
+
+void TF_LockScreen::keyReleaseEvent(QKeyEvent *event)
+{
+    PassToFocus(event);
+}
+
+bool TF_LockScreen::PassToFocus(QKeyEvent *event)
+{
+    QWidget *focus = focusWidget();
+    if (m_passing || !focus || focus == this || !isAncestorOf(focus))
+        return false;
+    // A key the control leaves travels back up to the screen: it ends there.
+    m_passing = true;
+    QCoreApplication::sendEvent(focus, event);
+    m_passing = false;
+    return true;
+}
+
 void LockScreen()
 {
     gScreenLocked = true;
     {
         TF_LockScreen screen;
-        screen.showFullScreen();
-        screen.grabKeyboard();
+        // Full screen before it runs, so that it shows as a modal window.
+        screen.setWindowState(Qt::WindowFullScreen);
         screen.exec();
-        screen.releaseKeyboard();
     }
     gScreenLocked = false;
 }

@@ -1,7 +1,8 @@
 #include "foundation/sqlhelper.h"
 
 #include <QMutex>
-#include <QSet>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -26,7 +27,22 @@ QString ServerText(const QSqlError &error)
 }
 
 QMutex gTransactionsLock;
-QSet<QString> gTransactions; // connection names with an open transaction
+// Connection names with an open transaction, each with the server's reason for the last
+// statement of it that failed ("" while none has).
+QHash<QString, QString> gTransactions;
+
+// A failed statement ends the transaction on the server, whose COMMIT then only answers
+// "ROLLBACK" without a word: the reason is kept for that COMMIT to report.
+void NoteFailedStatement(const QSqlDatabase &db, const QSqlError &error)
+{
+    // "current transaction is aborted": the statement that aborted it tells why.
+    if (error.nativeErrorCode() == QLatin1String("25P02"))
+        return;
+    QMutexLocker lock(&gTransactionsLock);
+    auto open = gTransactions.find(db.connectionName());
+    if (open != gTransactions.end())
+        *open = ServerText(error);
+}
 
 } // namespace
 
@@ -272,8 +288,10 @@ void TQuery::Run(bool fetchRows)
             ok = q.exec();
         }
     }
-    if (!ok)
+    if (!ok) {
+        NoteFailedStatement(db, q.lastError());
         throw EDatabaseError(ServerText(q.lastError()));
+    }
     m_rowsAffected = q.numRowsAffected();
     if (fetchRows && q.isSelect()) {
         const QSqlRecord record = q.record();
@@ -338,18 +356,27 @@ void BeginTransaction(QSqlDatabase db)
     if (!db.transaction())
         throw EDatabaseError(ServerText(db.lastError()));
     QMutexLocker lock(&gTransactionsLock);
-    gTransactions.insert(db.connectionName());
+    gTransactions.insert(db.connectionName(), QString());
 }
 
 void CommitTransaction(QSqlDatabase db)
 {
+    QString failedStatement;
     {
         QMutexLocker lock(&gTransactionsLock);
         // Whatever the outcome, the server has ended the transaction.
-        gTransactions.remove(db.connectionName());
+        failedStatement = gTransactions.take(db.connectionName());
     }
-    if (!db.commit())
-        throw EDatabaseError(ServerText(db.lastError()));
+    if (db.commit())
+        return;
+    QString reason = ServerText(db.lastError());
+    // Without a message of the server the driver gives only its code in brackets: "()".
+    static const QRegularExpression codeOnly(QStringLiteral("^\\(\\w*\\)$"));
+    if (reason.isEmpty() || codeOnly.match(reason).hasMatch())
+        reason = failedStatement.isEmpty()
+                     ? QStringLiteral("The server rolled the transaction back: a statement of it had failed")
+                     : failedStatement;
+    throw EDatabaseError(reason);
 }
 
 void RollbackTransaction(QSqlDatabase db)

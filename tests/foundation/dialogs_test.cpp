@@ -1,16 +1,19 @@
 // The house message dialog and input box.
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
+#include "controls/kwnumbers.h"
 #include "controls/kwnumedits.h"
 #include "foundation/dialogs.h"
 #include "foundation/money.h"
 #include "tests/support/gtestqt.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -33,6 +36,26 @@ void WhenInputShows(const std::function<void(TF_InputMsg *)> &act)
         auto *form = qobject_cast<TF_InputMsg *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         act(form);
+    });
+}
+
+// What the person does in the input box once it is up and has the keyboard: `keys` typed
+// (Ctrl+V pastes `clipboard`), then Enter. A box still open afterwards is cancelled.
+void AnswerInputBox(const QString &clipboard, const QString &keys)
+{
+    WhenInputShows([clipboard, keys](TF_InputMsg *form) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QWindow *window = form->windowHandle();
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        if (!clipboard.isEmpty()) {
+            QApplication::clipboard()->setText(clipboard);
+            QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        }
+        for (QChar c : keys)
+            QTest::keyClick(window, c.toLatin1());
+        QTest::keyClick(window, Qt::Key_Return);
+        if (form->isVisible())
+            form->reject();
     });
 }
 
@@ -76,6 +99,27 @@ TEST(DialogText, LinesAndWrapping)
     EXPECT_EQ(wrapped.runs[1].at, QPoint(0, h)); // a wrapped line is h lower, not h + 4
     for (const TDialogRun &run : wrapped.runs)
         EXPECT_FALSE(run.text.contains(QChar(0xFFFD)));
+}
+
+TEST(DialogText, CharactersOutsideTheChineseCodePageAreDrawnAsTheyAre)
+{
+    const QFont font = DialogTextFont();
+    const QString yen = FloatToStrF(1234.5, ffCurrency, 15, 2); // the library's "¥1,234.50"
+    const QString rare = QString::fromUcs4(U"𠮷"); // a name character beyond the code page
+    const QString texts[] = {
+        "应收" + yen,
+        "会员" + rare + "先生",
+        QString(20, QChar(0x83DC)) + yen + rare + QString(20, QChar(0x83DC)) + rare + yen,
+    };
+    for (const QString &text : texts) {
+        const TDialogTextLayout layout = LayoutDialogText(text, font, 268);
+        EXPECT_EQ(AllText(layout), text);
+        for (const TDialogRun &run : layout.runs) {
+            EXPECT_FALSE(run.text.contains('?')) << run.text.toStdString();
+            EXPECT_FALSE(run.text.back().isHighSurrogate()) << "a character split in two";
+        }
+    }
+    EXPECT_GT(LayoutDialogText(texts[2], font, 268).lines, 1);
 }
 
 TEST(DialogForm, GrowsForLongMessages)
@@ -156,5 +200,40 @@ TEST(InputBox, TrueOnlyForANewNonEmptyValue)
     });
     EXPECT_TRUE(InputMoney(amount, "金额"));
     EXPECT_EQ(amount, Money::FromString("8.125"));
+    SetPrompts(previous);
+}
+
+TEST(InputBox, EnterConfirmsWhatIsTypedOrPasted)
+{
+    THouseDialogs dialogs;
+    TPrompts *previous = SetPrompts(&dialogs);
+    struct Case {
+        QString pasted;
+        QString typed;
+        bool result;
+        Money amount;
+    };
+    const Money preset = Money::FromString("12.5");
+    const Case cases[] = {
+        {"", "", false, preset},                         // the preset confirmed unchanged
+        {"", "8.125", true, Money::FromString("8.125")},
+        {"1,234.5", "", true, Money::FromString("1234.5")},
+        {"(5)", "", true, Money::FromInt(-5)},
+        {"¥8.00", "", true, Money::FromInt(8)},
+    };
+    for (const Case &c : cases) {
+        Money amount = preset;
+        AnswerInputBox(c.pasted, c.typed);
+        EXPECT_EQ(InputMoney(amount, "金额"), c.result) << c.pasted.toStdString() << c.typed.toStdString();
+        EXPECT_EQ(amount, c.amount) << c.pasted.toStdString() << c.typed.toStdString();
+    }
+
+    QString text = "abc";
+    AnswerInputBox("", "abd");
+    EXPECT_TRUE(InputText(text, "桌号"));
+    EXPECT_EQ(text, "abd");
+    AnswerInputBox("", "");
+    EXPECT_FALSE(InputText(text, "桌号"));
+    EXPECT_EQ(text, "abd");
     SetPrompts(previous);
 }

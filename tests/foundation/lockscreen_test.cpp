@@ -5,7 +5,10 @@
 #include "foundation/lockscreen.h"
 #include "foundation/operatorpassword.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -49,4 +52,45 @@ TEST(LockScreen, APlainStoredPasswordStillUnlocks)
     QTest::keyClicks(screen.edtPassword, "abc");
     QTest::keyClick(screen.edtPassword, Qt::Key_Enter);
     EXPECT_TRUE(screen.Unlocked());
+}
+
+TEST(LockScreen, TheKeyboardTypesIntoThePasswordWhileLocked)
+{
+    gOperatorPwd = OperatorPasswordHash("8848");
+    bool sawTyping = false;
+    bool lockedMeanwhile = false;
+    bool unlocked = false;
+    QTimer::singleShot(0, [&] {
+        TF_LockScreen *screen = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *s = qobject_cast<TF_LockScreen *>(w); s && s->isVisible())
+                screen = s;
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), screen) << "not modal";
+        lockedMeanwhile = gScreenLocked;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen));
+        QTest::mouseClick(screen->Flash, Qt::LeftButton);
+        QWindow *window = screen->windowHandle();
+        // Keys arrive at the window as the keyboard sends them, not at the edit.
+        for (char c : {'1', '2'})
+            QTest::keyClick(window, c);
+        QTest::keyClick(window, Qt::Key_Return);
+        sawTyping = screen->edtPassword->text() == "12";
+        EXPECT_FALSE(screen->Unlocked());
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_TRUE(screen->isVisible());
+        QTest::keyClick(window, Qt::Key_Backspace);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        for (char c : {'8', '8', '4', '8'})
+            QTest::keyClick(window, c);
+        QTest::keyClick(window, Qt::Key_Return);
+        unlocked = screen->Unlocked();
+        if (screen->isVisible()) // never hang the run on a failure
+            screen->done(0);
+    });
+    LockScreen();
+    EXPECT_TRUE(lockedMeanwhile);
+    EXPECT_TRUE(sawTyping);
+    EXPECT_TRUE(unlocked);
+    EXPECT_FALSE(gScreenLocked);
 }

@@ -38,6 +38,30 @@ TEST_F(StationSettings, MultiLineTextsAreStoredOnOneLine)
     EXPECT_FALSE(bytes.contains("惠顾\r\n"));
 }
 
+TEST_F(StationSettings, EveryKindOfLineBreakStaysInsideTheValue)
+{
+    struct Case {
+        QString written;
+        QString read;
+    };
+    const Case cases[] = {
+        {"谢谢惠顾\nCompID=05", "谢谢惠顾\r\nCompID=05"}, // what a text box gives
+        {"谢谢惠顾\rCompID=05", "谢谢惠顾\r\nCompID=05"},
+        {"一\r\n\n二\n\r三", "一\r\n\r\n二\r\n\r\n三"},
+        {"\n", "\r\n"},
+    };
+    for (const Case &c : cases) {
+        WriteSetting("PosFoot", c.written);
+        // After a restart the foot is whole and the station keeps its number.
+        InitGlobals(folder.path());
+        LoadStationSettings();
+        EXPECT_EQ(gPosPrint.PosFoot, c.read);
+        EXPECT_EQ(gMachineNo, "01");
+        const QByteArray bytes = FileBytes();
+        EXPECT_EQ(bytes.count('\n'), 2) << bytes.toStdString(); // section line and one key
+    }
+}
+
 TEST_F(StationSettings, FontsKeepNameColourSizeAndStyle)
 {
     TFontSetting font;

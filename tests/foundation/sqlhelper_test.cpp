@@ -205,3 +205,45 @@ TEST_F(SqlHelperTest, WorkerOpensItsOwnConnection)
     worker = QSqlDatabase();
     CloseConnection("worker_1");
 }
+
+TEST_F(SqlHelperTest, AFailedCommitGivesTheServersReason)
+{
+    // A rule the server checks only at COMMIT, and a transaction that a failed statement had
+    // already ended on the server while the caller carried on.
+    TSqlHelper setup;
+    setup.SetSql("alter table RoomInfo add constraint RoomInfo_one_name unique (rName)"
+                 " deferrable initially deferred");
+    setup.ExecSql();
+    struct Case {
+        QStringList statements; // those from `failFrom` on fail at once
+        int failFrom;
+        QString reason;
+    };
+    const QString insert = "insert into RoomInfo(rID, rName) values('R1', 'hall')";
+    const Case cases[] = {
+        {{"insert into RoomInfo(rID, rName) values('R1', 'hall'), ('R2', 'hall')"}, 1, "roominfo_one_name"},
+        {{insert, "select * from NoSuchTable"}, 1, "nosuchtable"},
+        // What failed first is the reason, not the refusals of the ended transaction after it.
+        {{insert, "select * from NoSuchTable", "delete from TableInfo"}, 1, "nosuchtable"},
+    };
+    for (const Case &c : cases) {
+        TSqlHelper helper;
+        helper.BeginTrans();
+        for (int k = 0; k < c.statements.size(); ++k) {
+            helper.SetSql(c.statements[k]);
+            if (k >= c.failFrom)
+                EXPECT_THROW(helper.ExecSql(), EDatabaseError);
+            else
+                helper.ExecSql();
+        }
+        try {
+            helper.CommitTrans();
+            ADD_FAILURE() << "committed";
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.Text().contains(c.reason, Qt::CaseInsensitive)) << e.what();
+        }
+        EXPECT_EQ(Count("select count(*) from RoomInfo"), 0);
+        helper.BeginTrans(); // the connection is ready for the next piece of work
+        helper.RollbackTrans();
+    }
+}
