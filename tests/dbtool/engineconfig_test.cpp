@@ -189,6 +189,16 @@ TEST_F(EngineConfigTest, ConnectionStringsMapToTheCluster)
         "Integrated Security=SSPI;Data Source=(local)\\Other", c, &t, &error));
 }
 
+TEST_F(EngineConfigTest, TheServiceUnitRunsTheInstanceUnderItsWholeName)
+{
+    TEngineConfig c = load("[SQLServerConfig]\nName=\"A B%\"\nPort=7799\n");
+    c.Server.IsServices = true;
+    const QString unit = ServiceUnitText(c.EngineServiceName(), c.EngineCommandLine());
+    EXPECT_TRUE(unit.contains("\"" + msde() + "Binn/Sqlservr\" ")) << unit.toStdString();
+    EXPECT_TRUE(unit.contains(" \"-sA B%%\" \"Port=7799\" \"FW\"\n")) << unit.toStdString();
+    EXPECT_TRUE(unit.contains("Description=MSSQL$A B%%\n")) << unit.toStdString();
+}
+
 TEST(ServiceUnitName, IsEscapedAsSystemdEscapesNames)
 {
     EXPECT_EQ(ServiceUnitName("MSSQL$Tavrin"), "MSSQL\\x24Tavrin.service");

@@ -79,7 +79,7 @@ TEngineConfig TestProgramFolder::writeConfig(const QByteArray &adminLines) const
 {
     QFile ini(msde() + QStringLiteral("Config.ini"));
     if (ini.open(QIODevice::WriteOnly))
-        ini.write(QStringLiteral("[SQLServerConfig]\nName=%1\nPort=%2\n[AdminConfig]\n").arg(instance).arg(port).toUtf8()
+        ini.write(QStringLiteral("[SQLServerConfig]\nName=\"%1\"\nPort=%2\n[AdminConfig]\n").arg(instance).arg(port).toUtf8()
                   + adminLines);
     ini.close();
     TEngineConfig config;
