@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -143,16 +144,19 @@ void TEngineControl::Stop()
     // "SHUTDOWN" has no PostgreSQL statement: the launcher is asked instead, and shuts its
     // server down fast. It needs the working connection all the same, as the statement did.
     QString error;
-    bool asked = false;
     const qint32 pid = LiveEnginePid();
-    if (!Connected())
+    if (!Connected()) {
         error = QString::fromUtf8(kNoConnection);
-    else if (pid > 1 && ::kill(pid, SIGTERM) == 0)
-        asked = true;
-    else
-        error = QStringLiteral("SQLServer 进程不存在.");
-    if (asked)
+    } else if (pid > 1 && ::kill(pid, SIGTERM) == 0) {
         return; // the launcher reports ENG_ENDED
+    } else if (pid > 1 && errno == EPERM) {
+        // An engine of another account (root's service): it runs on, and the log says so.
+        ShowLogLine(clRed, QStringLiteral("  VSQLAdmin SQLServer 由另一个账户运行, 本管理器无权停止它."));
+        RenState(esRunning);
+        return;
+    } else {
+        error = QStringLiteral("SQLServer 进程不存在.");
+    }
     ShowLogLine(clRed, QStringLiteral("  VSQLAdmin 运行关闭SQL语句错误：") + error);
     ShowLogLine(clRed, QStringLiteral("  VSQLAdmin 进程模式强制结束SQL."));
     ForceEnd();

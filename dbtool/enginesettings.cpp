@@ -1,6 +1,7 @@
 #include "dbtool/enginesettings.h"
 
 #include "dbtool/engineservice.h"
+#include "foundation/localengine.h"
 
 TEngineSettings CurrentEngineSettings(const TEngineConfig &config)
 {
@@ -28,6 +29,18 @@ bool SaveEngineSettings(TEngineConfig &config, const TEngineSettings &settings, 
         return false;
     }
     return true;
+}
+
+QString EnginePasswordForPage(const TEngineConfig &config)
+{
+    const QString folder = config.ProgramFolder();
+    if (!LocalEnginePasswordSet(folder))
+        return {};
+    try {
+        return LocalEnginePassword(folder);
+    } catch (const std::exception &) { // made under another installation's key
+        return {};
+    }
 }
 
 QString InstanceNameAdvice(const QString &nameText)

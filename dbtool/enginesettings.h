@@ -20,6 +20,10 @@ TEngineSettings CurrentEngineSettings(const TEngineConfig &config);
 // stops the save with the conversion error and writes nothing.
 bool SaveEngineSettings(TEngineConfig &config, const TEngineSettings &settings, QString *error);
 
+// The local engine's "sa" password as the settings page shows it, for the other stations'
+// link dialogs: empty until the first start has made it (or when it cannot be read).
+QString EnginePasswordForPage(const TEngineConfig &config);
+
 // The advice shown on leaving the instance-name box or the port box; empty for none.
 QString InstanceNameAdvice(const QString &nameText);
 QString PortAdvice(const QString &portText);
