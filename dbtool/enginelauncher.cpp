@@ -246,6 +246,7 @@ bool TEngineLauncher::InitCluster(const QString &cluster)
                                   QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
                                   QStringLiteral("--auth-local=peer"),
                                   QStringLiteral("--auth-host=scram-sha-256"),
+                                  QStringLiteral("--no-instructions"), // they would name the staging folder
                                   QStringLiteral("--pwfile=/dev/fd/%1").arg(fd)});
     m_passwordFd = -1;
     if (fd >= 0)

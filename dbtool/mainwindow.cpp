@@ -344,7 +344,9 @@ void TMain::FillSettingsPage()
 void TMain::ShowEnginePassword()
 {
     m_passwordBox->setText(EnginePasswordForPage(m_config));
-    m_passwordBox->setEchoMode(m_showPassword->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+    const bool shown = m_showPassword->isChecked();
+    m_passwordBox->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    m_showPassword->setText(shown ? QStringLiteral("隐藏") : QStringLiteral("显示"));
 }
 
 QWidget *TMain::BuildAboutPage()

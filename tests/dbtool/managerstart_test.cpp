@@ -158,8 +158,10 @@ TEST_F(ManagerStartTest, TheSettingsPageShowsTheEnginePasswordWhenAskedFor)
     QTest::mouseClick(w.ShowPasswordButton(), Qt::LeftButton);
     EXPECT_EQ(w.PasswordBox()->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(w.PasswordBox()->displayText(), password);
+    EXPECT_EQ(w.ShowPasswordButton()->text(), "隐藏");
     QTest::mouseClick(w.ShowPasswordButton(), Qt::LeftButton);
     EXPECT_EQ(w.PasswordBox()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w.ShowPasswordButton()->text(), "显示");
 
     QTest::mouseClick(w.StopButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForStatus("停止", 30000)) << logText().toStdString();
