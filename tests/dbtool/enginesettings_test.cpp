@@ -93,7 +93,7 @@ TEST_F(EngineSettingsTest, ThePageShowsThePasswordTheEngineHas)
         QString shown;
     };
     const Case cases[] = {
-        {false, QString(), QString()},          // made by the first start
+        {false, QString(), QString()},               // made by the first start
         {true, QString(), QStringLiteral("qemvor")}, // an engine from before its own passwords
         {true, QStringLiteral("Own-pw-1"), QStringLiteral("Own-pw-1")},
     };
