@@ -8,41 +8,70 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+QByteArray EngineBlockObjectName(const QString &blockName)
+{
+    return '/' + QString(blockName).replace(u'/', u'_').toUtf8();
+}
 
 TEngineBlock::OpenResult TEngineBlock::OpenEngineBlock(const QString &blockName)
 {
     CloseEngineBlock();
-    m_memory.setKey(blockName);
-    if (m_memory.attach(QSharedMemory::ReadWrite))
-        return obOpened;
-    if (m_memory.error() == QSharedMemory::NotFound && m_memory.create(kEngineBlockSize))
-        return obCreated;
-    // The other side may have created it meanwhile.
-    if (m_memory.error() == QSharedMemory::AlreadyExists && m_memory.attach(QSharedMemory::ReadWrite))
-        return obOpened;
-    return obFailed;
+    const QByteArray name = EngineBlockObjectName(blockName);
+    OpenResult result = obOpened;
+    int fd = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC, 0);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            result = obCreated;
+            ::fchmod(fd, 0666); // whatever the umask: the null access list
+        } else if (errno == EEXIST) { // the other side made it meanwhile
+            fd = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC, 0);
+        }
+    }
+    if (fd < 0)
+        return obFailed;
+    // The other side may have made it and not yet sized it; both size it alike.
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && (st.st_size >= kEngineBlockSize || ::ftruncate(fd, kEngineBlockSize) == 0);
+    void *view = ok ? ::mmap(nullptr, kEngineBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (view == MAP_FAILED)
+        return obFailed;
+    m_data = static_cast<uchar *>(view);
+    return result;
 }
 
 void TEngineBlock::CloseEngineBlock()
 {
-    if (m_memory.isAttached())
-        m_memory.detach();
+    if (m_data) {
+        ::munmap(m_data, kEngineBlockSize);
+        m_data = nullptr;
+    }
+}
+
+void TEngineBlock::Clear()
+{
+    if (m_data)
+        memset(m_data, 0, kEngineBlockSize);
 }
 
 qint32 TEngineBlock::ReadInt(int offset) const
 {
-    if (!IsMapped() || m_memory.size() < offset + 4)
+    if (!IsMapped() || kEngineBlockSize < offset + 4)
         return 0;
-    const auto *p = static_cast<const uchar *>(m_memory.constData()) + offset;
+    const uchar *p = m_data + offset;
     return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
 }
 
 void TEngineBlock::WriteInt(int offset, qint32 value)
 {
-    if (!IsMapped() || m_memory.size() < offset + 4)
+    if (!IsMapped() || kEngineBlockSize < offset + 4)
         return;
-    auto *p = static_cast<uchar *>(m_memory.data()) + offset;
+    uchar *p = m_data + offset;
     for (int i = 0; i < 4; ++i)
         p[i] = uchar(quint32(value) >> (8 * i));
 }
@@ -52,7 +81,7 @@ TEngineBlock::Slot TEngineBlock::ReadSlot(int index) const
     if (index < 0 || index >= kEngineSlotCount || !IsMapped())
         return {};
     const int offset = 8 + kEngineSlotSize * index;
-    const auto *p = static_cast<const char *>(m_memory.constData()) + offset;
+    const auto *p = reinterpret_cast<const char *>(m_data) + offset;
     const int length = std::min(int(uchar(p[0])), kEngineSlotTextBytes);
     return {FromGbk(QByteArray(p + 1, length)), TColor(ReadInt(offset + 1 + kEngineSlotTextBytes))};
 }
@@ -63,7 +92,7 @@ void TEngineBlock::WriteSlot(int index, const QString &text, TColor colour)
         return;
     const int offset = 8 + kEngineSlotSize * index;
     const QByteArray bytes = ToGbk(GbkPrefix(text, kEngineSlotTextBytes)).left(kEngineSlotTextBytes);
-    auto *p = static_cast<char *>(m_memory.data()) + offset;
+    auto *p = reinterpret_cast<char *>(m_data) + offset;
     p[0] = char(bytes.size());
     memcpy(p + 1, bytes.constData(), size_t(bytes.size()));
     WriteInt(offset + 1 + kEngineSlotTextBytes, qint32(colour));
@@ -92,6 +121,14 @@ bool EngineAlive(const QString &aliveMarkPath)
     const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
+}
+
+qint32 AliveMarkPid(const QString &aliveMarkPath)
+{
+    QFile file(aliveMarkPath);
+    if (!EngineAlive(aliveMarkPath) || !file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.read(32).trimmed().toInt();
 }
 
 bool TAliveMark::Take(const QString &path)

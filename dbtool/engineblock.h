@@ -2,11 +2,14 @@
 
 #include "dbtool/enginepackage.h"
 
-#include <QSharedMemory>
 #include <QString>
 
 // The engine block: the shared memory section that the manager and the engine launcher both
 // open ("created by whichever side opens it first"). No lock: each side writes its own fields.
+// It is a POSIX shared memory object open to every account (mode 0666), so an engine started
+// by root (a service) and a manager run by the restaurant's user share it; what it carries is
+// not secret. It outlives its users, as a section of a killed process did: whether an engine
+// runs is told by the alive mark alone.
 class TEngineBlock {
 public:
     TEngineBlock() = default;
@@ -18,7 +21,9 @@ public:
     // Opens the named block, creating it (zero-filled) when none exists.
     OpenResult OpenEngineBlock(const QString &blockName);
     void CloseEngineBlock();
-    bool IsMapped() const { return m_memory.isAttached(); }
+    bool IsMapped() const { return m_data != nullptr; }
+    // Zero-fills the block: a block that no live engine holds is made anew.
+    void Clear();
 
     qint32 Manager() const { return ReadInt(0); }
     void SetManager(qint32 value) { WriteInt(0, value); }
@@ -38,8 +43,11 @@ private:
     qint32 ReadInt(int offset) const;
     void WriteInt(int offset, qint32 value);
 
-    QSharedMemory m_memory;
+    uchar *m_data = nullptr;
 };
+
+// The shared memory object's name for a block name ("/" + the name, "/" inside it made "_").
+QByteArray EngineBlockObjectName(const QString &blockName);
 
 // The leading part of `text` that fits in `maxBytes` GBK bytes without splitting a character,
 // and its byte count through `bytes`.
@@ -49,6 +57,8 @@ inline int GbkWidth(QChar c) { return c.unicode() < 0x80 ? 1 : 2; }
 
 // The alive mark, seen from the manager: true while a launcher holds the lock on it.
 bool EngineAlive(const QString &aliveMarkPath);
+// The launcher's process id as it wrote it into the alive mark, while the mark is held; else 0.
+qint32 AliveMarkPid(const QString &aliveMarkPath);
 
 // The alive mark, held by the launcher while its server runs.
 class TAliveMark {

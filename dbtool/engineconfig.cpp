@@ -126,7 +126,8 @@ void TEngineConfig::InitEnginePaths(const QString &programFile)
     Server.MasterLog = ExpandMacros(QStringLiteral("$RunPathData/mastlog.ldf"));
 
     const QString common = QStringLiteral("-d\"$MasterDB\" -l\"$MasterLog\" -e\"$LogFileSQL日志.Log\"");
-    const QString named = QStringLiteral(" -s$Name Port=$Port");
+    // The name is quoted: an instance name with blanks stays one word.
+    const QString named = QStringLiteral(" -s\"$Name\" Port=$Port");
     Server.ProcessNamed = QStringLiteral("$Exe -c ") + common + named;
     Server.ProcessUnnamed = QStringLiteral("$Exe -c ") + common;
     Server.ServiceNamed = QStringLiteral("$Exe ") + common + named + QStringLiteral(" FW");
@@ -246,9 +247,9 @@ QString TEngineConfig::AliveMarkPath() const
     return EngineAliveMarkPath(Run.RunPath, BlockName());
 }
 
-QString TEngineConfig::MessageSocketPath() const
+QString TEngineConfig::MessageSocketName() const
 {
-    return EngineMessageSocketPath(Run.RunPath, BlockName());
+    return EngineMessageSocketName(BlockName());
 }
 
 QString TEngineConfig::EngineLogFile() const
@@ -263,5 +264,10 @@ int TEngineConfig::EnginePort() const
 
 QString TEngineConfig::EngineSocketFolder() const
 {
-    return EngineClusterPath(Server.MasterDB);
+    return EngineServerSocketName(BlockName());
+}
+
+QString TEngineConfig::ProgramFolder() const
+{
+    return QDir::cleanPath(Run.RunPath + QStringLiteral(".."));
 }

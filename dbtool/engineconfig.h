@@ -71,13 +71,15 @@ public:
     QString ConfigFile() const { return Run.RunPath + QStringLiteral("Config.ini"); }
     QString BlockName() const;
     QString AliveMarkPath() const;
-    QString MessageSocketPath() const;
+    QString MessageSocketName() const;
     // The engine's error log, Log/SQL日志.Log.
     QString EngineLogFile() const;
     // The port the instance listens on (the unnamed instance: the standard port).
     int EnginePort() const;
-    // The folder holding the cluster's Unix socket ("Windows authentication").
+    // Where the server's Unix socket is ("Windows authentication"), as libpq takes it as host.
     QString EngineSocketFolder() const;
+    // The restaurant programs' folder, the one above the package (system.ini, protected.key).
+    QString ProgramFolder() const;
     // The autostart entry standing for the Run registry value "VSQL_" + instance name.
     QString AutostartFile() const;
 };

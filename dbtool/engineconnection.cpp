@@ -4,7 +4,6 @@
 #include "dbtool/enginepackage.h"
 #include "foundation/localengine.h"
 
-#include <QDir>
 #include <QMap>
 #include <QSqlError>
 
@@ -51,8 +50,9 @@ bool ParseEngineConnectionString(const QString &connectionString, const TEngineC
         target->host = comma < 0 ? source : source.left(comma).trimmed();
         target->port = comma < 0 ? kDefaultEnginePort : source.mid(comma + 1).trimmed().toInt();
     }
-    if (integrated && !target->host.startsWith(u'/'))
-        target->password = LocalEnginePassword(QDir::cleanPath(config.Run.RunPath + QStringLiteral("..")));
+    const bool unixSocket = target->host.startsWith(u'/') || target->host.startsWith(u'@');
+    if (integrated && !unixSocket)
+        target->password = LocalEnginePassword(config.ProgramFolder());
     return true;
 }
 

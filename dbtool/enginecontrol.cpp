@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -45,9 +46,15 @@ TEngineControl::~TEngineControl()
 TEngineBlock::OpenResult TEngineControl::OpenBlock()
 {
     TEngineBlock::OpenResult result = m_block.OpenEngineBlock(m_config.BlockName());
-    if (result != TEngineBlock::obFailed && !m_messages.Listen(m_config.MessageSocketPath())) {
+    if (result != TEngineBlock::obFailed && !m_messages.Listen(m_config.MessageSocketName())) {
         m_block.CloseEngineBlock();
         result = TEngineBlock::obFailed;
+    }
+    // A block outlives a manager that was killed or logged out: it stands for a running
+    // engine only while the engine's alive mark is held; otherwise it is made anew.
+    if (result == TEngineBlock::obOpened && !EngineAlive(m_config.AliveMarkPath())) {
+        m_block.Clear();
+        result = TEngineBlock::obCreated;
     }
     switch (result) {
     case TEngineBlock::obCreated:
@@ -137,28 +144,38 @@ void TEngineControl::Stop()
     // "SHUTDOWN" has no PostgreSQL statement: the launcher is asked instead, and shuts its
     // server down fast. It needs the working connection all the same, as the statement did.
     QString error;
-    bool asked = false;
-    const qint32 pid = m_block.EnginePid();
-    if (!Connected())
+    const qint32 pid = LiveEnginePid();
+    if (!Connected()) {
         error = QString::fromUtf8(kNoConnection);
-    else if (pid > 1 && EngineAlive(m_config.AliveMarkPath()) && ::kill(pid, SIGTERM) == 0)
-        asked = true;
-    else
-        error = QStringLiteral("SQLServer 进程不存在.");
-    if (asked)
+    } else if (pid > 1 && ::kill(pid, SIGTERM) == 0) {
         return; // the launcher reports ENG_ENDED
+    } else if (pid > 1 && errno == EPERM) {
+        // An engine of another account (root's service): it runs on, and the log says so.
+        ShowLogLine(clRed, QStringLiteral("  VSQLAdmin SQLServer 由另一个账户运行, 本管理器无权停止它."));
+        RenState(esRunning);
+        return;
+    } else {
+        error = QStringLiteral("SQLServer 进程不存在.");
+    }
     ShowLogLine(clRed, QStringLiteral("  VSQLAdmin 运行关闭SQL语句错误：") + error);
     ShowLogLine(clRed, QStringLiteral("  VSQLAdmin 进程模式强制结束SQL."));
     ForceEnd();
     RunMessage(ENG_ENDED, 0);
 }
 
+qint32 TEngineControl::LiveEnginePid() const
+{
+    // Every account may write the block, so its process id counts only when the launcher's
+    // own alive mark names the same process, and only while the mark is held (a stale id may
+    // name another process now).
+    const qint32 pid = m_block.EnginePid();
+    return pid > 1 && pid == AliveMarkPid(m_config.AliveMarkPath()) ? pid : 0;
+}
+
 void TEngineControl::ForceEnd()
 {
-    // The launcher leads its own process group, which holds the whole server; only a live
-    // launcher's id is trusted, never a stale one that may name another process now.
-    const qint32 pid = m_block.EnginePid();
-    if (pid > 1 && EngineAlive(m_config.AliveMarkPath()))
+    // The launcher leads its own process group, which holds the whole server.
+    if (const qint32 pid = LiveEnginePid())
         ::kill(-pid, SIGKILL);
 }
 

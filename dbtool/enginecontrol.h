@@ -24,7 +24,8 @@ public:
     const TEngineConfig &Config() const { return m_config; }
 
     // Opens the block and the message socket and sets the first state: stopped when the
-    // block was created; testing (and a connection test) when an engine still holds it.
+    // block was created or no engine holds it (it is then made anew); testing (and a
+    // connection test) when an engine still holds it.
     TEngineBlock::OpenResult OpenBlock();
     // On leaving: with `unconditionally` (a failed block, a saved setting) the view is unmapped
     // with its own log line. The engine keeps running either way.
@@ -64,6 +65,8 @@ private:
     void ConnectionTestDone(quint64 generation, const QString &workingString);
     void CloseTestConnection();
     void ForceEnd();
+    // The launcher's process id when it may be signalled; 0 otherwise.
+    qint32 LiveEnginePid() const;
     void StateTimedOut();
     void ReplayOldEngineLog();
 

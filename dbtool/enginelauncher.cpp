@@ -10,10 +10,13 @@
 #include <QSocketNotifier>
 #include <QTcpServer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -39,6 +42,16 @@ QString ServerUserName()
 QString Stamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).left(22) + u' ';
+}
+
+// Makes a rename in `folder` last through a power cut.
+void SyncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 bool WriteServerFile(const QString &path, const QByteArray &content, std::optional<uint> uid, uint gid)
@@ -91,7 +104,7 @@ TLauncherOptions ParseLauncherArguments(const QStringList &arguments)
 
 TEngineLauncher::TEngineLauncher(const TLauncherOptions &options, const QString &runPath)
     : m_options(options), m_runPath(runPath),
-      m_messages(EngineMessageSocketPath(runPath, EngineBlockName(options.instance)))
+      m_messages(EngineMessageSocketName(EngineBlockName(options.instance)))
 {
     if (::geteuid() == 0) {
         // PostgreSQL refuses to run as root.
@@ -158,14 +171,18 @@ void TEngineLauncher::PrepareChild(QProcess &process, bool dieWithLauncher)
 {
     const std::optional<uint> uid = m_serverUid;
     const uint gid = m_serverGid;
-    process.setChildProcessModifier([uid, gid, dieWithLauncher] {
+    const int passwordFd = m_passwordFd;
+    process.setChildProcessModifier([uid, gid, dieWithLauncher, passwordFd] {
+        if (passwordFd >= 0)
+            ::fcntl(passwordFd, F_SETFD, 0); // initdb reads it as /dev/fd/N
         if (uid) {
             const gid_t groups[] = {gid};
             if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(*uid) != 0)
                 ::_exit(126);
         }
         // Set after the change of user, which clears it: an immediate shutdown of the server
-        // when the launcher dies, so no server outlives its alive mark for long.
+        // when the launcher dies, so no server outlives its alive mark for long; initdb then
+        // stops and clears what it made.
         if (dieWithLauncher)
             ::prctl(PR_SET_PDEATHSIG, SIGQUIT);
     });
@@ -175,7 +192,7 @@ bool TEngineLauncher::RunAsServerUser(const QString &program, const QStringList 
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    PrepareChild(p, false);
+    PrepareChild(p, true);
     p.start(program, arguments);
     const bool finished = p.waitForStarted(10000) && p.waitForFinished(300000);
     for (const QByteArray &line : p.readAll().split('\n'))
@@ -194,43 +211,46 @@ bool TEngineLauncher::PortFree()
 
 bool TEngineLauncher::InitCluster(const QString &cluster)
 {
+    // The cluster is made in a folder of its own and renamed into place once complete: a
+    // setup cut short (a forced end, a power cut) leaves no half-made cluster, only this
+    // folder, which the next start removes.
+    const QString staging = EngineClusterStagingPath(cluster);
     Log(clBlue, QStringLiteral("初始化数据库集群 ") + cluster);
-    const QByteArray clusterPath = QFile::encodeName(cluster);
+    const QByteArray stagingPath = QFile::encodeName(staging);
     QDir().mkpath(QFileInfo(cluster).absolutePath());
-    if (::mkdir(clusterPath.constData(), 0700) != 0 && errno != EEXIST) {
-        Log(clRed, QStringLiteral("无法创建文件夹 ") + cluster);
+    if (::mkdir(stagingPath.constData(), 0700) != 0) {
+        Log(clRed, QStringLiteral("无法创建文件夹 ") + staging);
         return false;
     }
-    if (m_serverUid && ::chown(clusterPath.constData(), *m_serverUid, m_serverGid) != 0) {
-        Log(clRed, QStringLiteral("无法把文件夹交给 postgres 用户: ") + cluster);
+    if (m_serverUid && ::chown(stagingPath.constData(), *m_serverUid, m_serverGid) != 0) {
+        Log(clRed, QStringLiteral("无法把文件夹交给 postgres 用户: ") + staging);
         return false;
     }
     QString password;
     try {
-        password = LocalEnginePassword(QDir::cleanPath(m_runPath + QStringLiteral("..")));
+        password = MakeLocalEnginePassword(QDir::cleanPath(m_runPath + QStringLiteral("..")));
     } catch (const std::exception &e) {
-        Log(clRed, QString::fromLocal8Bit(e.what()));
+        Log(clRed, QString::fromUtf8(e.what()));
         return false;
     }
-    // The password reaches initdb through a private file, never its command line.
-    const QString pwfile = QFileInfo(cluster).absolutePath() + QStringLiteral("/.pwfile.")
-                           + QString::number(::getpid());
-    const QByteArray pwPath = QFile::encodeName(pwfile);
-    const int fd = ::open(pwPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The password reaches initdb through a file in memory only, never a file on disk or its
+    // command line: nothing of it is left whatever ends the setup.
+    const int fd = ::memfd_create("pwfile", MFD_CLOEXEC);
     const QByteArray secret = password.toUtf8() + '\n';
-    const bool written = fd >= 0 && ::write(fd, secret.constData(), size_t(secret.size())) == secret.size()
-                         && (!m_serverUid || ::fchown(fd, *m_serverUid, m_serverGid) == 0);
-    if (fd >= 0)
-        ::close(fd);
+    const bool written = fd >= 0 && ::write(fd, secret.constData(), size_t(secret.size())) == secret.size();
+    m_passwordFd = written ? fd : -1;
     bool ok = written
               && RunAsServerUser(PostgresProgram(QStringLiteral("initdb")),
-                                 {QStringLiteral("-D"), cluster, QStringLiteral("-U"),
+                                 {QStringLiteral("-D"), staging, QStringLiteral("-U"),
                                   QString::fromLatin1(kLocalEngineUser), QStringLiteral("-E"),
                                   QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
                                   QStringLiteral("--auth-local=peer"),
                                   QStringLiteral("--auth-host=scram-sha-256"),
-                                  QStringLiteral("--pwfile=") + pwfile});
-    ::unlink(pwPath.constData());
+                                  QStringLiteral("--no-instructions"), // they would name the staging folder
+                                  QStringLiteral("--pwfile=/dev/fd/%1").arg(fd)});
+    m_passwordFd = -1;
+    if (fd >= 0)
+        ::close(fd);
     if (!ok) {
         Log(clRed, QStringLiteral("初始化数据库集群失败."));
         return false;
@@ -242,11 +262,18 @@ bool TEngineLauncher::InitCluster(const QString &cluster)
                            "host all all 0.0.0.0/0 scram-sha-256\n"
                            "host all all ::/0 scram-sha-256\n";
     const QByteArray ident = "hall " + ServerUserName().toLocal8Bit() + ' ' + kLocalEngineUser + '\n';
-    ok = WriteServerFile(cluster + QStringLiteral("/pg_hba.conf"), hba, m_serverUid, m_serverGid)
-         && WriteServerFile(cluster + QStringLiteral("/pg_ident.conf"), ident, m_serverUid, m_serverGid);
-    if (!ok)
+    ok = WriteServerFile(staging + QStringLiteral("/pg_hba.conf"), hba, m_serverUid, m_serverGid)
+         && WriteServerFile(staging + QStringLiteral("/pg_ident.conf"), ident, m_serverUid, m_serverGid);
+    if (!ok) {
         Log(clRed, QStringLiteral("无法写入访问规则 pg_hba.conf."));
-    return ok;
+        return false;
+    }
+    if (::rename(stagingPath.constData(), QFile::encodeName(cluster).constData()) != 0) {
+        Log(clRed, QStringLiteral("无法把 %1 改名为 %2: %3").arg(staging, cluster, QString::fromLocal8Bit(strerror(errno))));
+        return false;
+    }
+    SyncFolder(QFileInfo(cluster).absolutePath());
+    return true;
 }
 
 void TEngineLauncher::StartServer(const QString &cluster)
@@ -255,7 +282,8 @@ void TEngineLauncher::StartServer(const QString &cluster)
     PrepareChild(m_server, true);
     m_server.start(PostgresProgram(QStringLiteral("postgres")),
                    {QStringLiteral("-D"), cluster, QStringLiteral("-p"), QString::number(m_options.port),
-                    QStringLiteral("-k"), cluster, QStringLiteral("-c"), QStringLiteral("listen_addresses=*"),
+                    QStringLiteral("-k"), EngineServerSocketName(EngineBlockName(m_options.instance)),
+                    QStringLiteral("-c"), QStringLiteral("listen_addresses=*"),
                     QStringLiteral("-c"), QStringLiteral("log_line_prefix="),
                     QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
     if (m_server.waitForStarted(10000))
@@ -338,6 +366,11 @@ int TEngineLauncher::Run()
             Log(clRed, QStringLiteral("postgres 用户无法进入文件夹 %1, SQLServer 无法启动.").arg(blocked));
             return fail();
         }
+    }
+    const QString staging = EngineClusterStagingPath(cluster);
+    if (QFileInfo::exists(staging) && !QDir(staging).removeRecursively()) {
+        Log(clRed, QStringLiteral("无法删除未完成的数据库集群 ") + staging);
+        return fail();
     }
     if (!QFileInfo::exists(cluster + QStringLiteral("/PG_VERSION")) && !InitCluster(cluster))
         return fail();

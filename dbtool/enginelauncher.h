@@ -64,6 +64,7 @@ private:
     bool m_stopping = false;
     int m_exitCode = 0;
     QSocketNotifier *m_signals = nullptr;
+    int m_passwordFd = -1; // handed to initdb while it runs
     std::optional<uint> m_serverUid; // set when running as root
     uint m_serverGid = 0;
 };

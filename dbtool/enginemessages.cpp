@@ -24,13 +24,11 @@ TEngineMessageServer::TEngineMessageServer(Handler handle, QObject *parent)
     connect(&m_server, &QLocalServer::newConnection, this, &TEngineMessageServer::Accept);
 }
 
-bool TEngineMessageServer::Listen(const QString &path)
+bool TEngineMessageServer::Listen(const QString &name)
 {
-    // Only the manager that holds the instance's single-instance lock gets here, so a socket
-    // file that exists is a dead manager's.
-    QLocalServer::removeServer(path);
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    return m_server.listen(path);
+    // An abstract socket: no file to leave behind, reachable by an engine run by any account.
+    m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    return m_server.listen(name);
 }
 
 void TEngineMessageServer::Close()
@@ -68,6 +66,7 @@ bool TEngineMessageClient::Connect()
     if (m_socket.state() == QLocalSocket::ConnectedState)
         return true;
     m_socket.abort();
+    m_socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     m_socket.connectToServer(m_path);
     return m_socket.waitForConnected(1000);
 }
@@ -87,6 +86,7 @@ bool TEngineMessageClient::Post(quint32 wParam, qint32 lParam)
 qint32 QueryEngineState(const QString &path, int timeoutMs)
 {
     QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs))
         return 0;

@@ -9,7 +9,8 @@
 
 #include <functional>
 
-// WM_ENGINE over a local socket in the package folder: the manager listens (its "window"),
+// WM_ENGINE over an abstract local socket named after the instance (EngineMessageSocketName):
+// the manager listens (its "window"),
 // the launcher and other programs send frames of wParam and lParam (two little-endian 32-bit
 // numbers). The state query ENG_QUERY_STATE is answered with the state as one 32-bit number.
 
@@ -20,8 +21,8 @@ public:
     // `handle` runs each message and gives the message result (sent back for the query).
     using Handler = std::function<qint32(quint32 wParam, qint32 lParam)>;
     TEngineMessageServer(Handler handle, QObject *parent = nullptr);
-    // Listens on `path`, replacing a socket file left by a manager that died. False on failure.
-    bool Listen(const QString &path);
+    // Listens on the abstract socket `name`. False on failure (another manager listens).
+    bool Listen(const QString &name);
     void Close();
 
 private:

@@ -60,10 +60,19 @@ QString EngineBlockName(const QString &instanceName);
 // The alive mark: a file in the package folder that the launcher keeps locked while its
 // server runs. `runPath` ends with a slash.
 QString EngineAliveMarkPath(const QString &runPath, const QString &blockName);
-// The manager's message socket, standing for its window handle.
-QString EngineMessageSocketPath(const QString &runPath, const QString &blockName);
+// The instance's runtime name: "/hallsql/" + the block name, or a digest of it when the name
+// holds other characters than letters, digits, "_", "." and "-" or is long. The sockets are
+// Linux abstract sockets under this name: open to every account of the machine (what they
+// carry is not secret), gone with their process, and short whatever the program folder.
+QString EngineRuntimeName(const QString &blockName);
+// The manager's message socket, standing for its window handle (abstract namespace).
+QString EngineMessageSocketName(const QString &blockName);
+// The server's own socket "directory" as PostgreSQL and libpq write an abstract one ("@...").
+QString EngineServerSocketName(const QString &blockName);
 // The PostgreSQL cluster: the folder "cluster" beside the master data file (MSDE/Data/).
 QString EngineClusterPath(const QString &masterDbFile);
+// Where a new cluster is made before it is renamed into place (beside it, "cluster.new").
+QString EngineClusterStagingPath(const QString &cluster);
 // The PostgreSQL 15 server programs the launcher runs.
 QString PostgresProgram(const QString &name);
 // The port of the unnamed instance (a bare host in a connection string means this port too).

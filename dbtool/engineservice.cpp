@@ -70,6 +70,17 @@ QString ServiceUnitName(const QString &serviceName)
     return name + QStringLiteral(".service");
 }
 
+QString ServiceUnitText(const QString &displayName, const QString &commandLine)
+{
+    QStringList words;
+    for (const QString &w : SplitCommandLine(commandLine))
+        words.append(UnitWord(w));
+    return QStringLiteral("[Unit]\nDescription=%1\n\n[Service]\nType=simple\n"
+                          "ExecStart=%2\nKillMode=control-group\n\n"
+                          "[Install]\nWantedBy=multi-user.target\n")
+        .arg(QString(displayName).replace(u'%', QStringLiteral("%%")), words.join(u' '));
+}
+
 QString ServiceUnitFile(const QString &serviceName)
 {
     return QLatin1String(kUnitFolder) + ServiceUnitName(serviceName);
@@ -87,19 +98,12 @@ bool CreateAndStartService(const QString &serviceName, const QString &displayNam
         *error = QStringLiteral("systemd 没有运行, 无法注册服务.");
         return false;
     }
-    QStringList words;
-    for (const QString &w : SplitCommandLine(commandLine))
-        words.append(UnitWord(w));
     QFile unit(ServiceUnitFile(serviceName));
     if (!unit.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = unit.errorString();
         return false;
     }
-    const QString text = QStringLiteral("[Unit]\nDescription=%1\n\n[Service]\nType=simple\n"
-                                        "ExecStart=%2\nKillMode=control-group\n\n"
-                                        "[Install]\nWantedBy=multi-user.target\n")
-                             .arg(QString(displayName).replace(u'%', QStringLiteral("%%")), words.join(u' '));
-    unit.write(text.toUtf8());
+    unit.write(ServiceUnitText(displayName, commandLine).toUtf8());
     unit.close();
     const QString name = ServiceUnitName(serviceName);
     return Systemctl({QStringLiteral("daemon-reload")}, error)

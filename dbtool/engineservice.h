@@ -11,6 +11,9 @@ QString ServiceUnitName(const QString &serviceName);
 // The unit file under /etc/systemd/system.
 QString ServiceUnitFile(const QString &serviceName);
 
+// The unit: its ExecStart holds each word of the command line quoted (blanks stay inside).
+QString ServiceUnitText(const QString &displayName, const QString &commandLine);
+
 bool ServiceExists(const QString &serviceName);
 // Writes the unit (own process, started at boot, as root) running `commandLine`, then
 // enables and starts it. False with `error` when systemd is not running or refuses.

@@ -1,6 +1,10 @@
 #include "dbtool/enginesettings.h"
 
+#include "dbtool/enginepackage.h"
 #include "dbtool/engineservice.h"
+#include "foundation/localengine.h"
+
+#include <QFileInfo>
 
 TEngineSettings CurrentEngineSettings(const TEngineConfig &config)
 {
@@ -28,6 +32,20 @@ bool SaveEngineSettings(TEngineConfig &config, const TEngineSettings &settings, 
         return false;
     }
     return true;
+}
+
+QString EnginePasswordForPage(const TEngineConfig &config)
+{
+    // An engine made before installations got their own password still has the default.
+    const QString folder = config.ProgramFolder();
+    if (!LocalEnginePasswordSet(folder)
+        && !QFileInfo::exists(EngineClusterPath(config.Server.MasterDB) + QStringLiteral("/PG_VERSION")))
+        return {};
+    try {
+        return LocalEnginePassword(folder);
+    } catch (const std::exception &) { // made under another installation's key
+        return {};
+    }
 }
 
 QString InstanceNameAdvice(const QString &nameText)

@@ -20,6 +20,11 @@ TEngineSettings CurrentEngineSettings(const TEngineConfig &config);
 // stops the save with the conversion error and writes nothing.
 bool SaveEngineSettings(TEngineConfig &config, const TEngineSettings &settings, QString *error);
 
+// The local engine's "sa" password as the settings page shows it, for the other stations'
+// link dialogs: empty until the first start has made it (or when it cannot be read); the
+// default for an engine made before installations got a password of their own.
+QString EnginePasswordForPage(const TEngineConfig &config);
+
 // The advice shown on leaving the instance-name box or the port box; empty for none.
 QString InstanceNameAdvice(const QString &nameText);
 QString PortAdvice(const QString &portText);

@@ -144,7 +144,13 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     layout->addWidget(PageControl1, 1);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl1->widget(index) == m_toolsPage)
+<<<<<<< HEAD
             m_toolsPage->Load();
+=======
+            LoadToolsPage();
+        else if (PageControl1->widget(index)->isAncestorOf(m_settingsPage))
+            ShowEnginePassword(); // the first start may have made it meanwhile
+>>>>>>> m14engine
     });
     auto *stateRow = new QHBoxLayout;
     m_startButton = new QPushButton(QStringLiteral("启动"), central);
@@ -260,6 +266,18 @@ QWidget *TMain::BuildSettingsPage()
     serverGrid->addWidget(Edit1, 1, 1);
     serverGrid->addWidget(new QLabel(QStringLiteral("监听端口："), server), 2, 0);
     serverGrid->addWidget(Edit2, 2, 1);
+    // The engine's "sa" password, for the other stations' link dialogs: hidden until asked for.
+    m_passwordBox = new QLineEdit(server);
+    m_passwordBox->setReadOnly(true);
+    m_passwordBox->setPlaceholderText(QStringLiteral("首次启动 SQL Server 时生成"));
+    m_showPassword = new QPushButton(QStringLiteral("显示"), server);
+    m_showPassword->setCheckable(true);
+    auto *passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(m_passwordBox, 1);
+    passwordRow->addWidget(m_showPassword);
+    serverGrid->addWidget(new QLabel(QStringLiteral("sa 密码："), server), 3, 0);
+    serverGrid->addLayout(passwordRow, 3, 1);
+    connect(m_showPassword, &QPushButton::toggled, this, &TMain::ShowEnginePassword);
     connect(Edit1, &QLineEdit::editingFinished, this, &TMain::Edit1Exit);
     connect(Edit2, &QLineEdit::editingFinished, this, &TMain::Edit2Exit);
     layout->addWidget(server);
@@ -319,6 +337,15 @@ void TMain::FillSettingsPage()
     Edit2->setText(QString::number(m_config.Server.Port));
     for (const auto &[box, field] : std::as_const(m_boxes))
         box->setChecked(m_config.Admin.*field);
+    ShowEnginePassword();
+}
+
+void TMain::ShowEnginePassword()
+{
+    m_passwordBox->setText(EnginePasswordForPage(m_config));
+    const bool shown = m_showPassword->isChecked();
+    m_passwordBox->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    m_showPassword->setText(shown ? QStringLiteral("隐藏") : QStringLiteral("显示"));
 }
 
 QWidget *TMain::BuildAboutPage()

@@ -63,6 +63,8 @@ public:
     QLineEdit *Edit1Box() const { return Edit1; }
     QLineEdit *Edit2Box() const { return Edit2; }
     QRadioButton *ServiceChoice() const { return RadioButton2; }
+    QLineEdit *PasswordBox() const { return m_passwordBox; }
+    QPushButton *ShowPasswordButton() const { return m_showPassword; }
     QSystemTrayIcon *TrayIcon() const { return m_tray; }
     QLabel *AboutPanel() const { return m_aboutPanel; }
     QLabel *AboutLink() const { return m_aboutLink; }
@@ -78,6 +80,7 @@ private:
     QWidget *BuildAboutPage();
     void BuildTray();
     void FillSettingsPage();
+    void ShowEnginePassword();
     void AddLogLine(TColor colour, const QString &line);
     void SetTabShown(QWidget *page, bool shown);
     void UpDateABount(const TAboutResult &result);
@@ -112,6 +115,8 @@ private:
     QRadioButton *RadioButton2 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QLineEdit *Edit2 = nullptr;
+    QLineEdit *m_passwordBox = nullptr;
+    QPushButton *m_showPassword = nullptr;
     QList<QPair<QCheckBox *, bool TAdminConfig::*>> m_boxes;
     QWidget *m_savePanel = nullptr;
     QPushButton *m_saveButton = nullptr;

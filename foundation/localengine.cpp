@@ -4,10 +4,15 @@
 #include "foundation/protectedsettings.h"
 
 #include <QDir>
+#include <QRandomGenerator>
+
+#include <stdexcept>
 
 namespace {
 
 const char kDefaultPassword[] = "qemvor";
+const QString kSection = QStringLiteral("LocalEngine");
+const QString kKey = QStringLiteral("saPwd");
 
 TIniFile SystemIni(const QString &programFolder)
 {
@@ -18,12 +23,30 @@ TIniFile SystemIni(const QString &programFolder)
 
 QString LocalEnginePassword(const QString &programFolder)
 {
-    return UnprotectSetting(SystemIni(programFolder).ReadString(
-        QStringLiteral("LocalEngine"), QStringLiteral("saPwd"), QString::fromLatin1(kDefaultPassword)));
+    return UnprotectSetting(SystemIni(programFolder).ReadString(kSection, kKey, QString::fromLatin1(kDefaultPassword)));
 }
 
 bool SetLocalEnginePassword(const QString &programFolder, const QString &password)
 {
     TIniFile ini = SystemIni(programFolder);
-    return ini.WriteString(QStringLiteral("LocalEngine"), QStringLiteral("saPwd"), ProtectSetting(password));
+    return ini.WriteString(kSection, kKey, ProtectSetting(password));
+}
+
+bool LocalEnginePasswordSet(const QString &programFolder)
+{
+    return SystemIni(programFolder).ValueExists(kSection, kKey);
+}
+
+QString MakeLocalEnginePassword(const QString &programFolder)
+{
+    if (LocalEnginePasswordSet(programFolder))
+        return LocalEnginePassword(programFolder);
+    // Letters and digits only: a station types it once into its link dialog.
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString password;
+    for (int i = 0; i < 20; ++i)
+        password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+    if (!SetLocalEnginePassword(programFolder, password) || LocalEnginePassword(programFolder) != password)
+        throw std::runtime_error("无法把 sa 密码保存到 " + QDir(programFolder).filePath(QStringLiteral("system.ini")).toStdString());
+    return password;
 }

@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     if (!instance) {
         DbToolMessage(nullptr, TPromptKind::WarningBox, kVsql,
                       QStringLiteral("实例名为 %1 的丝绒SQL已经存在, 请检查进程.").arg(config.Server.Name));
-        SendEngineMessage(config.MessageSocketPath(), ENG_SHOW);
+        SendEngineMessage(config.MessageSocketName(), ENG_SHOW);
         return 0;
     }
     if (config.Admin.SaveLogo)

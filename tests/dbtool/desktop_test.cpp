@@ -93,7 +93,7 @@ protected:
     std::unique_ptr<Running> startManager(const TestProgramFolder &folder)
     {
         const QString program = folder.msde() + "HallDbTool";
-        QFile::copy(QStringLiteral(HALL_ENGINE_MANAGER), program);
+        folder.addManager();
         folder.writeConfig("AutoStart=0\nSaveLogo=1\n");
         return std::make_unique<Running>(program, QStringList(), env);
     }

@@ -91,6 +91,7 @@ TEST_F(EngineConfigTest, NamedAndUnnamedInstances)
         {"Tavrin", true, "(Local)\\Tavrin", "MSSQL$Tavrin", "V6.0_Tavrin", true},
         {"", false, "(Local)", "MSSQLSERVER", "V6.0_", false},
         {" VSQL ", true, "(Local)\\ VSQL ", "MSSQL$ VSQL ", "V6.0_ VSQL ", true},
+        {"A B", true, "(Local)\\A B", "MSSQL$A B", "V6.0_A B", true},
     };
     for (const Case &k : cases) {
         const TEngineConfig c = load("[SQLServerConfig]\nName=\"" + k.name + "\"\nPort=7799\n");
@@ -102,6 +103,8 @@ TEST_F(EngineConfigTest, NamedAndUnnamedInstances)
         const QString line = c.EngineCommandLine();
         EXPECT_EQ(line.contains("Port=7799"), k.hasInstanceWords) << line.toStdString();
         EXPECT_TRUE(line.startsWith(msde() + "Binn/Sqlservr -c -d\"")) << line.toStdString();
+        // The launcher gets the name as stored, blanks and all, as one word.
+        EXPECT_EQ(ParseLauncherArguments(SplitCommandLine(line).mid(1)).instance, QString(k.name));
         const auto [first, second] = c.ConnectionStrings();
         EXPECT_EQ(second.endsWith("127.0.0.1,7799"), k.named);
         EXPECT_EQ(first.endsWith("Data Source=(local)"), !k.named);
@@ -113,7 +116,7 @@ TEST_F(EngineConfigTest, TheLauncherReadsBackTheCommandLine)
     TEngineConfig c = load("[SQLServerConfig]\nName=Tavrin\nPort=7799\n");
     const QString line = c.EngineCommandLine();
     EXPECT_EQ(line, msde() + "Binn/Sqlservr -c -d\"" + msde() + "Data/master.mdf\" -l\"" + msde()
-                        + "Data/mastlog.ldf\" -e\"" + msde() + "Log/SQL日志.Log\" -sTavrin Port=7799");
+                        + "Data/mastlog.ldf\" -e\"" + msde() + "Log/SQL日志.Log\" -s\"Tavrin\" Port=7799");
     const QStringList words = SplitCommandLine(line);
     const TLauncherOptions o = ParseLauncherArguments(words.mid(1));
     EXPECT_EQ(o.masterDb, c.Server.MasterDB);
@@ -169,7 +172,7 @@ TEST_F(EngineConfigTest, ConnectionStringsMapToTheCluster)
     TEngineConnectionTarget t;
     QString error;
     ASSERT_TRUE(ParseEngineConnectionString(first, c, &t, &error));
-    EXPECT_EQ(t.host, msde() + "Data/cluster"); // the Unix socket: peer authentication
+    EXPECT_EQ(t.host, "@/hallsql/V6.0_Tavrin"); // the server's abstract socket: peer authentication
     EXPECT_EQ(t.port, 7799);
     EXPECT_EQ(t.user, "sa");
     EXPECT_EQ(t.password, "");
@@ -184,6 +187,16 @@ TEST_F(EngineConfigTest, ConnectionStringsMapToTheCluster)
     EXPECT_EQ(t.user, "u");
     EXPECT_FALSE(ParseEngineConnectionString(
         "Integrated Security=SSPI;Data Source=(local)\\Other", c, &t, &error));
+}
+
+TEST_F(EngineConfigTest, TheServiceUnitRunsTheInstanceUnderItsWholeName)
+{
+    TEngineConfig c = load("[SQLServerConfig]\nName=\"A B%\"\nPort=7799\n");
+    c.Server.IsServices = true;
+    const QString unit = ServiceUnitText(c.EngineServiceName(), c.EngineCommandLine());
+    EXPECT_TRUE(unit.contains("\"" + msde() + "Binn/Sqlservr\" ")) << unit.toStdString();
+    EXPECT_TRUE(unit.contains(" \"-sA B%%\" \"Port=7799\" \"FW\"\n")) << unit.toStdString();
+    EXPECT_TRUE(unit.contains("Description=MSSQL$A B%%\n")) << unit.toStdString();
 }
 
 TEST(ServiceUnitName, IsEscapedAsSystemdEscapesNames)

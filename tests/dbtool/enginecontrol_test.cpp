@@ -1,8 +1,7 @@
-// The engine through the manager's own code: real PostgreSQL servers run by the launcher in a
-// temporary program folder, on a free port and under an instance name of their own.
-#include "dbtool/enginecontrol.h"
+// Start, stop, the states and the connection test of the engine.
 #include "dbtool/engineconnection.h"
-#include "tests/dbtool/programfolder.h"
+#include "foundation/localengine.h"
+#include "tests/dbtool/enginefixture.h"
 #include "tests/support/gtestqt.h"
 
 #include <QDir>
@@ -20,40 +19,7 @@
 
 namespace {
 
-class EngineControlTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        config = folder.writeConfig();
-        port = folder.port;
-    }
-    void TearDown() override { control.reset(); }
-
-    QString msde() const { return folder.msde(); }
-
-    TEngineControl &makeControl()
-    {
-        control = std::make_unique<TEngineControl>(config);
-        QObject::connect(control.get(), &TEngineControl::logLineAdded,
-                         [this](TColor, const QString &line) { log.append(line); });
-        return *control;
-    }
-
-    bool waitForState(int state, int ms = 60000)
-    {
-        return QTest::qWaitFor([&] { return control->State() == state; }, ms);
-    }
-    bool logHas(const QString &text) const
-    {
-        return std::any_of(log.begin(), log.end(), [&](const QString &l) { return l.contains(text); });
-    }
-    TestProgramFolder folder;
-    int port = 0;
-    TEngineConfig config;
-    std::unique_ptr<TEngineControl> control;
-    QStringList log;
-};
+using EngineControlTest = EngineTest;
 
 TEST_F(EngineControlTest, FirstStartInitialisesTheClusterThenRunsConnectsAndStops)
 {
@@ -77,9 +43,10 @@ TEST_F(EngineControlTest, FirstStartInitialisesTheClusterThenRunsConnectsAndStop
     EXPECT_TRUE(logHas("RunSqlErr \"no such statement\""));
 
     // The restaurant programs' way in: "sa" with the password setting over TCP.
-    ASSERT_TRUE(OpenEngineConnection(
-        "Password=qemvor;User ID=sa;Initial Catalog=Tavrin_Cy;Data Source=127.0.0.1," + QString::number(port),
-        config, "restaurant", &error)) << error.toStdString();
+    ASSERT_TRUE(OpenEngineConnection("Password=" + LocalEnginePassword(folder->path())
+                                         + ";User ID=sa;Initial Catalog=Tavrin_Cy;Data Source=127.0.0.1,"
+                                         + QString::number(port),
+                                     config, "restaurant", &error)) << error.toStdString();
     QSqlDatabase::removeDatabase("restaurant");
     EXPECT_FALSE(OpenEngineConnection(
         "Password=wrong;User ID=sa;Initial Catalog=master;Data Source=127.0.0.1," + QString::number(port),
@@ -101,7 +68,7 @@ TEST_F(EngineControlTest, AKilledEngineIsSeenAndNothingOfItIsLeft)
     ASSERT_EQ(c.OpenBlock(), TEngineBlock::obCreated);
     c.Start();
     ASSERT_TRUE(waitForState(esRunning)) << log.join('\n').toStdString();
-    const int pid = folder.launcherPid();
+    const int pid = folder->launcherPid();
     ASSERT_GT(pid, 1);
 
     // The launcher dies without a word: the alive probe notices within a second or two.
@@ -206,12 +173,12 @@ TEST_F(EngineControlTest, AClusterTheServerAccountCannotReachFailsClearly)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the server runs as another account only under root";
-    ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+    ::chmod(QFile::encodeName(folder->path()).constData(), 0700);
     TEngineControl &c = makeControl();
     ASSERT_EQ(c.OpenBlock(), TEngineBlock::obCreated);
     c.Start();
     ASSERT_TRUE(waitForState(esStopped, 30000));
-    EXPECT_TRUE(logHas(QStringLiteral("postgres 用户无法进入文件夹 %1").arg(folder.path())))
+    EXPECT_TRUE(logHas(QStringLiteral("postgres 用户无法进入文件夹 %1").arg(folder->path())))
         << log.join('\n').toStdString();
 }
 
@@ -262,12 +229,12 @@ TEST_F(EngineControlTest, MessagesReachTheManagerOverItsSocket)
     EXPECT_EQ(c.OnMessage(ENG_QUERY_STATE, 0), 0);
     ASSERT_EQ(c.OpenBlock(), TEngineBlock::obCreated);
     QSignalSpy shown(&c, &TEngineControl::showRequested);
-    EXPECT_TRUE(SendEngineMessage(config.MessageSocketPath(), ENG_SHOW));
+    EXPECT_TRUE(SendEngineMessage(config.MessageSocketName(), ENG_SHOW));
     EXPECT_TRUE(shown.wait(5000));
     // Any program may ask for the state. The answer needs the manager's event loop, so the
     // question is asked from a thread.
     std::atomic<qint32> answer{-1};
-    std::unique_ptr<QThread> asker(QThread::create([&] { answer = QueryEngineState(config.MessageSocketPath()); }));
+    std::unique_ptr<QThread> asker(QThread::create([&] { answer = QueryEngineState(config.MessageSocketName()); }));
     asker->start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return answer != -1; }, 5000));
     asker->wait();

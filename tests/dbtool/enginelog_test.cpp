@@ -6,7 +6,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,8 +56,15 @@ TEST(FilterEngineLogLine, DropsMarksAndCutsTheStamp)
 TEST(EngineBlock, SlotsCarryGbkTextAndColourBetweenTwoOpeners)
 {
     const QString name = QStringLiteral("V6.0_test%1").arg(QRandomGenerator::global()->generate());
+    const QByteArray object = EngineBlockObjectName(name);
+    const auto removeObject = qScopeGuard([&] { ::shm_unlink(object.constData()); });
     TEngineBlock manager;
+    const mode_t umask = ::umask(077); // even so, every account may open it
     ASSERT_EQ(manager.OpenEngineBlock(name), TEngineBlock::obCreated);
+    ::umask(umask);
+    struct stat st {};
+    ASSERT_EQ(::stat(("/dev/shm" + object).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
     TEngineBlock engine;
     ASSERT_EQ(engine.OpenEngineBlock(name), TEngineBlock::obOpened);
     manager.SetManager(1234);

@@ -1,10 +1,13 @@
 // The settings page's save: what reaches Config.ini, and what stops the save.
 #include "dbtool/enginesettings.h"
 #include "foundation/inifile.h"
+#include "foundation/localengine.h"
+#include "foundation/protectedsettings.h"
 #include "tests/support/gtestqt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,6 +80,37 @@ TEST(EngineSettingsAdvice, OnlyForAnEmptyNameAndPort1433)
     EXPECT_TRUE(InstanceNameAdvice("Tavrin").isEmpty());
     EXPECT_TRUE(PortAdvice(" 1433 ").startsWith("您勿需将端口修改为 1433.\r"));
     EXPECT_TRUE(PortAdvice("7799").isEmpty());
+}
+
+TEST_F(EngineSettingsTest, ThePageShowsThePasswordTheEngineHas)
+{
+    SetProtectedSettingsKeyPath(dir.path() + QStringLiteral("/protected.key"));
+    const auto restore = qScopeGuard([] { SetProtectedSettingsKeyPath(QString()); });
+    const QString cluster = dir.path() + QStringLiteral("/MSDE/Data/cluster");
+    struct Case {
+        bool clusterMade;
+        QString stored; // saPwd; empty for none
+        QString shown;
+    };
+    const Case cases[] = {
+        {false, QString(), QString()},               // made by the first start
+        {true, QString(), QStringLiteral("qemvor")}, // an engine from before its own passwords
+        {true, QStringLiteral("Own-pw-1"), QStringLiteral("Own-pw-1")},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.stored.toStdString());
+        QFile::remove(dir.path() + QStringLiteral("/system.ini"));
+        QDir(cluster).removeRecursively();
+        if (k.clusterMade) {
+            ASSERT_TRUE(QDir().mkpath(cluster));
+            QFile version(cluster + QStringLiteral("/PG_VERSION"));
+            ASSERT_TRUE(version.open(QIODevice::WriteOnly));
+        }
+        if (!k.stored.isEmpty()) {
+            ASSERT_TRUE(SetLocalEnginePassword(dir.path(), k.stored));
+        }
+        EXPECT_EQ(EnginePasswordForPage(config), k.shown);
+    }
 }
 
 } // namespace
