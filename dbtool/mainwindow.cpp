@@ -144,13 +144,9 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     layout->addWidget(PageControl1, 1);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (PageControl1->widget(index) == m_toolsPage)
-<<<<<<< HEAD
             m_toolsPage->Load();
-=======
-            LoadToolsPage();
         else if (PageControl1->widget(index)->isAncestorOf(m_settingsPage))
             ShowEnginePassword(); // the first start may have made it meanwhile
->>>>>>> m14engine
     });
     auto *stateRow = new QHBoxLayout;
     m_startButton = new QPushButton(QStringLiteral("启动"), central);
