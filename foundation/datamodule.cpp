@@ -22,12 +22,10 @@ QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
-        const QSqlError error = db.lastError();
-        const QString text = error.databaseText().trimmed().isEmpty() ? error.text()
-                                                                      : error.databaseText();
+        const QString text = ServerText(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw EDatabaseError(text.trimmed());
+        throw EDatabaseError(text);
     }
     return db;
 }

@@ -20,12 +20,6 @@ bool IsNameChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-QString ServerText(const QSqlError &error)
-{
-    const QString db = error.databaseText().trimmed();
-    return db.isEmpty() ? error.text().trimmed() : db;
-}
-
 QMutex gTransactionsLock;
 // Connection names with an open transaction, each with the server's reason for the last
 // statement of it that failed ("" while none has).
@@ -45,6 +39,12 @@ void NoteFailedStatement(const QSqlDatabase &db, const QSqlError &error)
 }
 
 } // namespace
+
+QString ServerText(const QSqlError &error)
+{
+    const QString db = error.databaseText().trimmed();
+    return db.isEmpty() ? error.text().trimmed() : db;
+}
 
 EDatabaseError::EDatabaseError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
 

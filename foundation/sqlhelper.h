@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class QSqlError;
+
 #include <stdexcept>
 #include <vector>
 
@@ -28,6 +30,9 @@ public:
 private:
     QString m_text;
 };
+
+// The server's own text of a failure, else the driver's.
+QString ServerText(const QSqlError &error);
 
 // SQL text with its ":name" marks replaced by "$1", "$2" ..., and the names in that order.
 // String literals, quoted names, "::" casts and comments are left alone.
