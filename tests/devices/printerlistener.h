@@ -1,0 +1,122 @@
+#pragma once
+
+// A network receipt printer on the loopback: it serves one connection at a time, reads the
+// job to its end, keeps it and closes, as a printer on port 9100 does.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+class TPrinterListener {
+public:
+    // `dropJobs`: reset each connection without reading it, as a printer that loses the job.
+    explicit TPrinterListener(bool dropJobs = false) : m_dropJobs(dropJobs)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        ::listen(m_fd, 8);
+        if (::pipe2(m_stop, O_CLOEXEC) != 0)
+            m_stop[0] = m_stop[1] = -1;
+        m_thread = std::thread([this] { Serve(); });
+    }
+
+    ~TPrinterListener()
+    {
+        [[maybe_unused]] const auto n = ::write(m_stop[1], "x", 1);
+        m_thread.join();
+        ::close(m_fd);
+        ::close(m_stop[0]);
+        ::close(m_stop[1]);
+    }
+
+    QString Name() const { return QStringLiteral("socket://127.0.0.1:%1").arg(m_port); }
+
+    // The jobs received so far, after waiting (a while at most) for `count` of them.
+    QList<QByteArray> Jobs(int count = 0)
+    {
+        std::unique_lock lock(m_mutex);
+        m_arrived.wait_for(lock, std::chrono::seconds(30), [&] { return m_jobs.size() >= count; });
+        return m_jobs;
+    }
+
+    // The one job expected.
+    QByteArray Job() { return Jobs(1).value(0); }
+
+private:
+    void Serve()
+    {
+        for (;;) {
+            pollfd p[2] = {{m_fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+            if (::poll(p, 2, -1) < 0 || p[1].revents)
+                return;
+            const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            if (m_dropJobs) {
+                linger reset{1, 0};
+                ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                ::close(client);
+                continue;
+            }
+            QByteArray job;
+            char buffer[4096];
+            ssize_t n;
+            while ((n = ::read(client, buffer, sizeof buffer)) > 0)
+                job.append(buffer, n);
+            {
+                std::lock_guard lock(m_mutex);
+                m_jobs << job;
+            }
+            m_arrived.notify_all();
+            ::close(client);
+        }
+    }
+
+    bool m_dropJobs;
+    int m_fd = -1;
+    int m_stop[2] = {-1, -1};
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    QList<QByteArray> m_jobs;
+};
+
+// A loopback port that refuses connections: bound, never listening.
+class TClosedPort {
+public:
+    TClosedPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~TClosedPort() { ::close(m_fd); }
+    QString Name() const { return QStringLiteral("socket://127.0.0.1:%1").arg(m_port); }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
