@@ -35,6 +35,11 @@ TF_Pos_Show::TF_Pos_Show(QWidget *parent)
     // The receipt is printed from its lines; the box only shows them.
     RichEdit_Print->setReadOnly(true);
     RichEdit_Print->setLineWrapMode(QTextEdit::NoWrap);
+    // Columns as the printer prints them: every character one column, a Chinese one two.
+    QFont receiptFont = font();
+    receiptFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("Noto Sans Mono CJK SC")});
+    receiptFont.setStyleHint(QFont::Monospace);
+    RichEdit_Print->setFont(receiptFont);
     auto *groupLayout = new QVBoxLayout(GroupBox1);
     groupLayout->addWidget(RichEdit_Print);
 
