@@ -14,11 +14,11 @@
 namespace {
 
 // Line printers whose printer object exists; a printer object must go before the
-// application does.
+// application does. Never freed: the program's own line printer outlives every other static.
 std::set<TKWPrinter *> &LivePrinters()
 {
-    static std::set<TKWPrinter *> printers;
-    return printers;
+    static auto *printers = new std::set<TKWPrinter *>;
+    return *printers;
 }
 
 // Tenths of a millimetre, halves to even.
