@@ -26,7 +26,7 @@ QByteArray ReceiptFontCommand(int size, int kind)
     return QByteArray("\x1B\x21", 2) + escSizes[size];
 }
 
-QByteArray CutReceiptCommand(int kind)
+QByteArray CutReceipt(int kind)
 {
     if (kind == 1)
         return CutPaperCommand();

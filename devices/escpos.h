@@ -9,7 +9,7 @@
 // combined size: their size 3 is the normal size. Another kind or size gives no command.
 QByteArray ReceiptFontCommand(int size, int kind);
 // The cut the receipt printer of `kind` understands; nothing for an unknown kind.
-QByteArray CutReceiptCommand(int kind);
+QByteArray CutReceipt(int kind);
 // The cut the checkout and the kitchen send, whatever the kind.
 QByteArray CutPaperCommand();
 // Kicks the cash drawer (pin 2, on 60, off 255).

@@ -71,7 +71,7 @@ QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLi
             out += '\x0A';
         }
         if (layout.Cut)
-            out += CutReceiptCommand(layout.Kind);
+            out += CutReceipt(layout.Kind);
     }
     if (layout.OpenBox)
         out += OpenDrawerCommand();

@@ -26,10 +26,10 @@ TEST(EscPos, SizeCommandsByKind)
 
 TEST(EscPos, CutsAndDrawer)
 {
-    EXPECT_EQ(CutReceiptCommand(1), Hex("1D 56 31"));
+    EXPECT_EQ(CutReceipt(1), Hex("1D 56 31"));
     for (int kind : {0, 2, 3, 4, 5, 6, 7, 8})
-        EXPECT_EQ(CutReceiptCommand(kind), Hex("1B 69")) << kind;
-    EXPECT_EQ(CutReceiptCommand(9), QByteArray());
+        EXPECT_EQ(CutReceipt(kind), Hex("1B 69")) << kind;
+    EXPECT_EQ(CutReceipt(9), QByteArray());
     EXPECT_EQ(CutPaperCommand(), Hex("1D 56 31"));
     EXPECT_EQ(OpenDrawerCommand(), Hex("1B 70 00 3C FF"));
 }
