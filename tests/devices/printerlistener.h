@@ -3,6 +3,7 @@
 // A network receipt printer on the loopback: it serves one connection at a time, reads the
 // job to its end, keeps it and closes, as a printer on port 9100 does.
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -34,23 +35,36 @@ inline int BindLoopbackPort(int &port)
 
 class TPrinterListener {
 public:
-    // `dropJobs`: reset each connection without reading it, as a printer that loses the job.
-    explicit TPrinterListener(bool dropJobs = false) : m_dropJobs(dropJobs)
+    enum TMode {
+        Serving,      // takes jobs
+        DroppingJobs, // resets each connection unread, as a printer that loses the job
+        Busy,         // refuses connections until StartServing
+    };
+
+    explicit TPrinterListener(TMode mode = Serving) : m_dropJobs(mode == DroppingJobs)
     {
         m_fd = BindLoopbackPort(m_port);
-        ::listen(m_fd, 8);
         if (::pipe2(m_stop, O_CLOEXEC) != 0)
             m_stop[0] = m_stop[1] = -1;
-        m_thread = std::thread([this] { Serve(); });
+        if (mode != Busy)
+            StartServing();
     }
 
     ~TPrinterListener()
     {
-        [[maybe_unused]] const auto n = ::write(m_stop[1], "x", 1);
-        m_thread.join();
+        if (m_thread.joinable()) {
+            [[maybe_unused]] const auto n = ::write(m_stop[1], "x", 1);
+            m_thread.join();
+        }
         ::close(m_fd);
         ::close(m_stop[0]);
         ::close(m_stop[1]);
+    }
+
+    void StartServing()
+    {
+        ::listen(m_fd, 8);
+        m_thread = std::thread([this] { Serve(); });
     }
 
     QString Name() const { return QStringLiteral("socket://127.0.0.1:%1").arg(m_port); }
@@ -106,17 +120,21 @@ private:
     QList<QByteArray> m_jobs;
 };
 
-// A loopback port that refuses connections: bound, never listening.
-class TClosedPort {
-public:
-    TClosedPort()
-    {
-        m_fd = BindLoopbackPort(m_port);
+// Connections this machine's TCP has seen refused or dropped while opening, so far.
+inline long RefusedConnections()
+{
+    QFile snmp(QStringLiteral("/proc/net/snmp"));
+    if (!snmp.open(QIODevice::ReadOnly))
+        return 0;
+    QList<QByteArray> names;
+    for (const QByteArray &line : snmp.readAll().split('\n')) {
+        if (!line.startsWith("Tcp:"))
+            continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (names.isEmpty())
+            names = fields;
+        else
+            return fields.value(names.indexOf("AttemptFails")).toLong();
     }
-    ~TClosedPort() { ::close(m_fd); }
-    QString Name() const { return QStringLiteral("socket://127.0.0.1:%1").arg(m_port); }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
+    return 0;
+}

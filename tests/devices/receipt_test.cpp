@@ -168,8 +168,8 @@ TEST_F(Receipt, TextIsGbkAndACharacterOutsideItPrintsAsQuestionMark)
 
 TEST_F(Receipt, FailuresAreShownAndNothingPrints)
 {
-    TClosedPort closed;
-    TPrinterListener losesJobs(true);
+    TPrinterListener closed(TPrinterListener::Busy); // never free
+    TPrinterListener losesJobs(TPrinterListener::DroppingJobs);
     const QString file = folder.filePath("not-a-printer");
     QFile(file).open(QIODevice::WriteOnly);
     struct Case {
@@ -226,6 +226,22 @@ TEST_F(Receipt, TwoStationsOnOnePrinterNeverInterleave)
     QList<QByteArray> received = printer.Jobs(2);
     std::sort(received.begin(), received.end());
     EXPECT_EQ(received, (QList<QByteArray>{jobs[0], jobs[1]}));
+}
+
+TEST_F(Receipt, APrinterBusyWithAnotherStationGetsTheJobOnceFree)
+{
+    TPrinterListener busy(TPrinterListener::Busy);
+    const long refusedBefore = RefusedConnections();
+    bool sent = false;
+    std::unique_ptr<QThread> station(QThread::create([&] { sent = SendRawJob(busy.Name(), "ticket"); }));
+    station->start();
+    // The printer frees up once the station has been turned away.
+    while (RefusedConnections() == refusedBefore && !station->isFinished())
+        QThread::yieldCurrentThread();
+    busy.StartServing();
+    station->wait();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(busy.Job(), "ticket");
 }
 
 TEST_F(Receipt, PrinterDeviceReceivesTheJob)
