@@ -263,7 +263,7 @@ TEST_F(PopUpNotes, ClickOnTheTextFiresTheEventAndCloses)
     }
 }
 
-TEST_F(PopUpNotes, DataModuleSettingsShowANoteOfTheirSize)
+TEST_F(PopUpNotes, NoteTakesItsConfiguredSize)
 {
     TKWPopUp msn;
     msn.Geometry.Width = 200;
