@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -232,6 +233,7 @@ void TQuery::Close()
 {
     m_active = false;
     m_fieldNames.clear();
+    m_fieldTypes.clear();
     m_rows.clear();
     m_recNo = 0;
 }
@@ -275,8 +277,10 @@ void TQuery::Run(bool fetchRows)
     m_rowsAffected = q.numRowsAffected();
     if (fetchRows && q.isSelect()) {
         const QSqlRecord record = q.record();
-        for (int k = 0; k < record.count(); ++k)
+        for (int k = 0; k < record.count(); ++k) {
             m_fieldNames << record.fieldName(k);
+            m_fieldTypes << record.field(k).metaType();
+        }
         while (q.next()) {
             QList<QVariant> row;
             row.reserve(record.count());

@@ -118,6 +118,8 @@ public:
 
     int FieldCount() const { return static_cast<int>(m_fieldNames.size()); }
     QString FieldName(int index) const { return m_fieldNames.value(index); }
+    // The column's type as the driver reports it (numeric columns: Double, read as exact text).
+    QMetaType FieldType(int index) const { return m_fieldTypes.value(index); }
     int FieldIndex(const QString &name) const; // -1 when absent; case-insensitive
     QVariant Value(int row, int field) const;
     // The current row's field; throws EDatabaseError naming a field that does not exist.
@@ -132,6 +134,7 @@ private:
     TParsedSql m_parsed;
     TParams m_params;
     QStringList m_fieldNames;
+    QList<QMetaType> m_fieldTypes;
     std::vector<QList<QVariant>> m_rows;
     int m_recNo = 0;
     int m_rowsAffected = 0;
