@@ -564,8 +564,7 @@ int FormatMark(const QString &expr)
 
 bool HasExpressions(const QString &text)
 {
-    const int open = static_cast<int>(text.indexOf(QLatin1Char('[')));
-    return open >= 0 && ClosingBracket(text, open + 1) > open;
+    return text.contains(QLatin1Char('['));
 }
 
 std::vector<TTextPart> CompileText(const QString &text, TNameResolver &names)

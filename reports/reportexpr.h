@@ -59,7 +59,7 @@ struct TTextPart {
     TExprPtr expr;    // null: only the literal
 };
 std::vector<TTextPart> CompileText(const QString &text, TNameResolver &names);
-// Whether a text holds any bracketed expression at all.
+// Whether a text holds a bracket at all (an unclosed one is a fault of the text).
 bool HasExpressions(const QString &text);
 
 // A running total of one aggregate call.
