@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -76,6 +78,34 @@ QByteArray Run(const QStringList &args)
 QString PdfText(const QString &pdf)
 {
     return QString::fromUtf8(Run({QStringLiteral("-layout"), pdf, QStringLiteral("-")}));
+}
+
+namespace {
+
+QString GlyphKey(const QString &text)
+{
+    static const QRawFont font = QRawFont::fromFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    QString key;
+    key.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue; // the reader guesses blanks between Chinese and digits
+        const QList<quint32> glyphs = c.isSpace() || c.unicode() < 128 ? QList<quint32>() : font.glyphIndexesForString(QString(c));
+        key += glyphs.isEmpty() || glyphs.first() == 0 ? c : QChar(0xE000 + (glyphs.first() % 0x1800));
+    }
+    return key;
+}
+
+} // namespace
+
+bool SameGlyphs(const QString &text, const QString &needle)
+{
+    return GlyphKey(text) == GlyphKey(needle);
+}
+
+bool HasGlyphs(const QString &text, const QString &needle)
+{
+    return GlyphKey(text).contains(GlyphKey(needle));
 }
 
 QList<TPdfWord> PdfWords(const QString &pdf)

@@ -37,6 +37,11 @@ QStringList PreparedTexts(const TfrxReport &report);
 
 // What pdftotext reads from a PDF (layout kept).
 QString PdfText(const QString &pdf);
+// Whether read-back text holds `needle`, comparing the glyphs the font draws: the PDF's text
+// map gives a few Chinese characters as the radical that shares their glyph (鱼 reads ⻥).
+// Blanks are not compared: the reader drops or adds them between Chinese and digits.
+bool SameGlyphs(const QString &text, const QString &needle);
+bool HasGlyphs(const QString &text, const QString &needle);
 // One word of a PDF page as pdftotext -bbox places it (points from the page's top left).
 struct TPdfWord {
     int page;
