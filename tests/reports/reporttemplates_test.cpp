@@ -15,7 +15,7 @@ namespace {
 
 QString ShippedFolder()
 {
-    return qEnvironmentVariable("HALL_DIST_DIR") + QStringLiteral("/report");
+    return QStringLiteral(HALL_DIST_DIR "/report");
 }
 
 const QSet<QString> kMoneyFields{QStringLiteral("aNum"), QStringLiteral("aMoney"),
