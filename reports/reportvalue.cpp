@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -218,7 +219,9 @@ QString FormatFloatPattern(const QString &pattern, Money value)
         return FormatSection(sections[1], -value);
     const QString text = FormatSection(sections[0], value < Money() ? -value : value);
     // A value that rounds to zero shows no sign.
-    const bool hasDigit = text.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool hasDigit = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c >= QLatin1Char('1') && c <= QLatin1Char('9');
+    });
     return value < Money() && hasDigit ? QLatin1Char('-') + text : text;
 }
 

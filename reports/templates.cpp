@@ -223,7 +223,7 @@ QString MakeLabel()
     b.Page().SetProperty(QStringLiteral("Name"), QStringLiteral("page1"));
     b.Page().SetProperty(QStringLiteral("Columns"), QStringLiteral("3"));
     const double w = b.Width() / 3 - 8;
-    TfrxComponent &data = b.Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 8 * kRow);
+    TfrxComponent &data = b.Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 9 * kRow);
     data.SetProperty(QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1"));
     data.SetProperty(QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1"));
     // memo1 .. memo7 are the names the label settings address; memo3 is the goods name
@@ -255,7 +255,7 @@ QString MakeLabel()
                         {QStringLiteral("Left"), QStringLiteral("0")},
                         {QStringLiteral("Top"), QStringLiteral("0")},
                         {QStringLiteral("Width"), Num(w + 8)},
-                        {QStringLiteral("Height"), Num(8 * kRow - 6)}};
+                        {QStringLiteral("Height"), Num(9 * kRow - 6)}};
     return b.Text();
 }
 
