@@ -161,38 +161,31 @@ private:
         return left;
     }
 
-    TExprPtr Simple()
+    // A left-associative chain of one precedence level; word operators need a word boundary.
+    TExprPtr Chain(TExprPtr (Parser::*operand)(), std::initializer_list<std::pair<const char *, Op>> ops)
     {
-        TExprPtr left = Term();
+        TExprPtr left = (this->*operand)();
         for (;;) {
-            if (Take(QStringLiteral("+")))
-                left = Node(Op::Add, {left, Term()});
-            else if (Take(QStringLiteral("-")))
-                left = Node(Op::Sub, {left, Term()});
-            else if (TakeWord(QStringLiteral("or")))
-                left = Node(Op::Or, {left, Term()});
-            else
+            bool matched = false;
+            for (const auto &[token, op] : ops) {
+                const QString t = QLatin1String(token);
+                if (t[0].isLetter() ? TakeWord(t) : Take(t)) {
+                    left = Node(op, {left, (this->*operand)()});
+                    matched = true;
+                    break;
+                }
+            }
+            if (!matched)
                 return left;
         }
     }
 
+    TExprPtr Simple() { return Chain(&Parser::Term, {{"+", Op::Add}, {"-", Op::Sub}, {"or", Op::Or}}); }
+
     TExprPtr Term()
     {
-        TExprPtr left = Factor();
-        for (;;) {
-            if (Take(QStringLiteral("*")))
-                left = Node(Op::Mul, {left, Factor()});
-            else if (Take(QStringLiteral("/")))
-                left = Node(Op::Div, {left, Factor()});
-            else if (TakeWord(QStringLiteral("div")))
-                left = Node(Op::IntDiv, {left, Factor()});
-            else if (TakeWord(QStringLiteral("mod")))
-                left = Node(Op::Mod, {left, Factor()});
-            else if (TakeWord(QStringLiteral("and")))
-                left = Node(Op::And, {left, Factor()});
-            else
-                return left;
-        }
+        return Chain(&Parser::Factor, {{"*", Op::Mul}, {"/", Op::Div}, {"div", Op::IntDiv},
+                                       {"mod", Op::Mod}, {"and", Op::And}});
     }
 
     TExprPtr Factor()

@@ -125,22 +125,23 @@ QString MakeSlipTemplate(const QString &title, const QList<std::pair<QString, QS
     return b.Text();
 }
 
+const QStringList kReckonBillVariables{
+    QStringLiteral("HotelName"), QStringLiteral("ReckonBillId"), QStringLiteral("TableName"),
+    QStringLiteral("rs"), QStringLiteral("fws"), QStringLiteral("ConsumeMoney"),
+    QStringLiteral("PayableMoney"), QStringLiteral("Cash"), QStringLiteral("CustomPayment"),
+    QStringLiteral("Deposit"), QStringLiteral("Change"), QStringLiteral("Operator"),
+    QStringLiteral("JzDt"), QStringLiteral("PrintDatetime"), QStringLiteral("Jzzt"),
+    QStringLiteral("Tag"), QStringLiteral("Rebate"), QStringLiteral("Agio"),
+    QStringLiteral("MemAgio"), QStringLiteral("Trunc"), QStringLiteral("ICCard"),
+    QStringLiteral("CashTicket"), QStringLiteral("BankCard"), QStringLiteral("Arrear"),
+    QStringLiteral("Signatory"), QStringLiteral("Other"), QStringLiteral("autotrunc"),
+    QStringLiteral("Zfb"), QStringLiteral("Wx"), QStringLiteral("hykh"), QStringLiteral("knje"),
+    QStringLiteral("bz")};
+
 QString MakeReckonBill()
 {
     TTemplateBuilder b(76, 297, 3);
-    const QStringList variables{
-        QStringLiteral("HotelName"), QStringLiteral("ReckonBillId"), QStringLiteral("TableName"),
-        QStringLiteral("rs"), QStringLiteral("fws"), QStringLiteral("ConsumeMoney"),
-        QStringLiteral("PayableMoney"), QStringLiteral("Cash"), QStringLiteral("CustomPayment"),
-        QStringLiteral("Deposit"), QStringLiteral("Change"), QStringLiteral("Operator"),
-        QStringLiteral("JzDt"), QStringLiteral("PrintDatetime"), QStringLiteral("Jzzt"),
-        QStringLiteral("Tag"), QStringLiteral("Rebate"), QStringLiteral("Agio"),
-        QStringLiteral("MemAgio"), QStringLiteral("Trunc"), QStringLiteral("ICCard"),
-        QStringLiteral("CashTicket"), QStringLiteral("BankCard"), QStringLiteral("Arrear"),
-        QStringLiteral("Signatory"), QStringLiteral("Other"), QStringLiteral("autotrunc"),
-        QStringLiteral("Zfb"), QStringLiteral("Wx"), QStringLiteral("hykh"), QStringLiteral("knje"),
-        QStringLiteral("bz")};
-    for (const QString &v : variables)
+    for (const QString &v : kReckonBillVariables)
         b.Variable(v);
     const double w = b.Width();
     TfrxComponent &title = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 32 + 4 * kRow);
@@ -315,18 +316,7 @@ QList<TReportTemplate> BuildManifest()
     QList<TReportTemplate> list;
     // Content fixed by the printouts that fill them.
     list << TReportTemplate{
-        QStringLiteral("FrReckonBill"), MakeReckonBill,
-        {QStringLiteral("HotelName"), QStringLiteral("ReckonBillId"), QStringLiteral("TableName"),
-         QStringLiteral("rs"), QStringLiteral("fws"), QStringLiteral("ConsumeMoney"),
-         QStringLiteral("PayableMoney"), QStringLiteral("Cash"), QStringLiteral("CustomPayment"),
-         QStringLiteral("Deposit"), QStringLiteral("Change"), QStringLiteral("Operator"),
-         QStringLiteral("JzDt"), QStringLiteral("PrintDatetime"), QStringLiteral("Jzzt"),
-         QStringLiteral("Tag"), QStringLiteral("Rebate"), QStringLiteral("Agio"),
-         QStringLiteral("MemAgio"), QStringLiteral("Trunc"), QStringLiteral("ICCard"),
-         QStringLiteral("CashTicket"), QStringLiteral("BankCard"), QStringLiteral("Arrear"),
-         QStringLiteral("Signatory"), QStringLiteral("Other"), QStringLiteral("autotrunc"),
-         QStringLiteral("Zfb"), QStringLiteral("Wx"), QStringLiteral("hykh"), QStringLiteral("knje"),
-         QStringLiteral("bz")},
+        QStringLiteral("FrReckonBill"), MakeReckonBill, kReckonBillVariables,
         {QStringLiteral("dGoodsName"), QStringLiteral("aNum"), QStringLiteral("aMoney"),
          QStringLiteral("dAgioPrice"), QStringLiteral("tName"), QStringLiteral("dGoodsUnit"),
          QStringLiteral("dRateAgio"), QStringLiteral("dGoodsPrice")}};

@@ -30,6 +30,20 @@ void FillGoods(TMemTable &t)
     }
 }
 
+// A report over the goods rows, or over no rows at all.
+struct GoodsReport {
+    explicit GoodsReport(bool bindData)
+    {
+        FillGoods(goods);
+        if (bindData)
+            source.Bind(goods);
+        report.DataSets = {&source};
+    }
+    TMemTable goods;
+    TfrxDBDataset source;
+    TfrxReport report;
+};
+
 struct TextCase {
     const char *name;
     QList<TBandSpec> bands;
@@ -82,13 +96,8 @@ TEST(ReportTexts, FieldsVariablesSumsAndFormats)
     };
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TMemTable goods;
-        FillGoods(goods);
-        TfrxDBDataset source;
-        if (c.bindData)
-            source.Bind(goods);
-        TfrxReport report;
-        report.DataSets = {&source};
+        GoodsReport goods(c.bindData);
+        TfrxReport &report = goods.report;
         report.LoadFromText(TemplateXml(c.bands), QStringLiteral("case.fr3"));
         for (const auto &[name, value] : c.variables)
             report.SetVariable(name, QuotedStr(value));
@@ -105,6 +114,23 @@ TEST(ReportTexts, QuotedStrDoublesEveryQuote)
 {
     EXPECT_EQ(QuotedStr(QStringLiteral("")), QStringLiteral("''"));
     EXPECT_EQ(QuotedStr(QStringLiteral("a'b''c")), QStringLiteral("'a''b''''c'"));
+}
+
+// A template's script and its event names are kept as written, not run.
+TEST(ReportTexts, ScriptAndUnknownSettingsSurviveSaving)
+{
+    QString xml = TemplateXml({{"TfrxReportTitle", "ReportTitle1", "OnBeforePrint=\"ReportTitle1OnBeforePrint\"", {"[Date]"}}});
+    xml.replace(QStringLiteral("<TfrxReport Version=\"4.0\">"),
+                QStringLiteral("<TfrxReport Version=\"4.0\" ScriptText.Text=\"begin&#13;&#10;  ShowMessage('x');&#13;&#10;end.\">"));
+    TfrxReport report;
+    report.LoadFromText(xml, QStringLiteral("script.fr3"));
+    EXPECT_EQ(report.ScriptText(), QStringLiteral("begin\r\n  ShowMessage('x');\r\nend."));
+    report.PrepareReport();
+    TfrxReport again;
+    again.LoadFromText(report.SaveToText(), QStringLiteral("script.fr3"));
+    EXPECT_EQ(again.ScriptText(), report.ScriptText());
+    EXPECT_EQ(again.FindObject(QStringLiteral("ReportTitle1")).Property(QStringLiteral("OnBeforePrint")),
+              QStringLiteral("ReportTitle1OnBeforePrint"));
 }
 
 struct ErrorCase {
@@ -133,13 +159,8 @@ TEST(ReportErrors, NameFileObjectAndExpression)
     };
     for (const ErrorCase &c : cases) {
         SCOPED_TRACE(c.name);
-        TMemTable goods;
-        FillGoods(goods);
-        TfrxDBDataset source;
-        if (c.bindData)
-            source.Bind(goods);
-        TfrxReport report;
-        report.DataSets = {&source};
+        GoodsReport goods(c.bindData);
+        TfrxReport &report = goods.report;
         try {
             report.LoadFromText(c.xml, QStringLiteral("bad.fr3"));
             report.PrepareReport();
