@@ -155,13 +155,20 @@ void TfrxReport::LoadFromFile(const QString &path)
     QFile file(resolved);
     if (!file.open(QIODevice::ReadOnly))
         throw EReportError(resolved, QString(), QString(), QStringLiteral("无法打开文件: %1").arg(file.errorString()));
-    LoadFromText(QString::fromUtf8(file.readAll()), resolved);
+    // the bytes, so that the encoding the file declares is the one read
+    QXmlStreamReader reader(file.readAll());
+    Load(reader, resolved);
 }
 
 void TfrxReport::LoadFromText(const QString &xml, const QString &fileName)
 {
-    auto root = std::make_unique<TfrxComponent>(QStringLiteral("TfrxReport"));
     QXmlStreamReader reader(xml);
+    Load(reader, fileName);
+}
+
+void TfrxReport::Load(QXmlStreamReader &reader, const QString &fileName)
+{
+    auto root = std::make_unique<TfrxComponent>(QStringLiteral("TfrxReport"));
     TfrxComponent *current = nullptr;
     bool seenRoot = false;
     while (!reader.atEnd()) {
@@ -317,6 +324,8 @@ bool TfrxReport::Print()
                                QStringLiteral("打印机[%1]没有安装").arg(name));
         printer.setPrinterName(name);
     }
+    if (!printer.isValid())
+        throw EReportError(m_fileName, QString(), QString(), QStringLiteral("没有安装打印机"));
     printer.setDocName(QFileInfo(m_fileName).completeBaseName());
     printer.setCopyCount(std::max(1, PrintOptions.Copies));
     if (PrintOptions.ShowDialog) {

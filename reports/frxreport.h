@@ -19,6 +19,7 @@
 #include <vector>
 
 class QPagedPaintDevice;
+class QXmlStreamReader;
 class TQuery;
 
 // A report that cannot be read or prepared: the file, the object and the expression at fault.
@@ -145,6 +146,8 @@ public:
     void DesignReport();
 
 private:
+    void Load(QXmlStreamReader &reader, const QString &fileName);
+
     std::unique_ptr<TfrxComponent> m_root;
     QString m_fileName;
     TPreparedReport m_prepared;

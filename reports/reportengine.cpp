@@ -373,7 +373,8 @@ private:
         if (o.format.kind == QLatin1String("fkText") && !o.format.pattern.isEmpty())
             o.format.kind = QStringLiteral("fkNumeric");
         o.hideZeros = view.Flag(QStringLiteral("HideZeros"), false);
-        QString text = view.Property(QStringLiteral("Text"));
+        // older layouts keep a memo's text as "Memo.UTF8W"
+        QString text = view.Property(QStringLiteral("Text"), view.Property(QStringLiteral("Memo.UTF8W")));
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")); // templates keep Windows line ends
         const bool expressions = view.Flag(QStringLiteral("AllowExpressions"), true);
         if (expressions && HasExpressions(text)) {
