@@ -91,6 +91,12 @@ int FrameLinesOf(const QString &text)
 
 std::shared_ptr<TPreparedStyle> StyleOf(const TfrxComponent &c, const QString &templateFolder)
 {
+    // templates name Windows fonts (宋体, 黑体 ...); here they are Noto CJK
+    static const bool substituted = [] {
+        InstallKWFontSubstitutions();
+        return true;
+    }();
+    (void)substituted;
     auto s = std::make_shared<TPreparedStyle>();
     const QString &cls = c.ClassName;
     if (cls == QLatin1String("TfrxLineView"))
@@ -99,7 +105,11 @@ std::shared_ptr<TPreparedStyle> StyleOf(const TfrxComponent &c, const QString &t
         s->kind = TPreparedKind::Shape;
     else if (cls == QLatin1String("TfrxPictureView"))
         s->kind = TPreparedKind::Picture;
-    QFont font(c.Property(QStringLiteral("Font.Name"), QStringLiteral("宋体")));
+    // Latin letters and digits from DejaVu Sans, Chinese from the template's font (Noto CJK in
+    // place of 宋体 ...): Noto CJK's digits after a letter lose their text in a PDF, so a bill
+    // number could not be found or copied from an exported report.
+    QFont font;
+    font.setFamilies({QStringLiteral("DejaVu Sans"), c.Property(QStringLiteral("Font.Name"), QStringLiteral("宋体"))});
     const int styleBits = static_cast<int>(c.Number(QStringLiteral("Font.Style"), 0));
     font.setBold(styleBits & 1);
     font.setItalic(styleBits & 2);
