@@ -488,6 +488,8 @@ private:
                 PrintBand(*headers[g]);
             }
             ++m_line;
+            // the row is counted on the page it prints on
+            MakeRoom(*master);
             if (!m_measure)
                 for (int slot : master->fedSlots) {
                     TAggregateState &a = m_aggregates[slot];
@@ -569,7 +571,8 @@ private:
                 Place(*group, m_page->left);
     }
 
-    void PrintBand(TBandPlan &band)
+    // Moves to the next column or page when the band does not fit below the current height.
+    void MakeRoom(const TBandPlan &band)
     {
         if (m_y + band.height > Bottom() + 0.01 && m_y > m_columnTop + 0.01) {
             if (InColumns(band) && m_column + 1 < m_page->columns) {
@@ -579,6 +582,11 @@ private:
                 BreakPage();
             }
         }
+    }
+
+    void PrintBand(TBandPlan &band)
+    {
+        MakeRoom(band);
         const double x = m_page->left + (InColumns(band) ? m_column * m_page->columnWidth : 0);
         Place(band, x);
     }

@@ -50,6 +50,7 @@ struct TextCase {
     QList<std::pair<QString, QString>> variables; // name, plain text (quoted by QuotedStr)
     QStringList expected;
     bool bindData = true;
+    double paperHeightMm = 297;
 };
 
 TEST(ReportTexts, FieldsVariablesSumsAndFormats)
@@ -93,12 +94,19 @@ TEST(ReportTexts, FieldsVariablesSumsAndFormats)
           {"TfrxReportSummary", "ReportSummary1", "", {"总计 [SUM(<frxDBDataset1.\"aMoney\">,MasterData1)]"}}},
          {},
          {"热菜", "1. 鱼香肉丝", "2. 宫保鸡丁", "小计 0.3", "主食", "3. 米饭", "小计 1234567.8", "总计 1234568.1"}},
+        {"page sums and page numbers, two rows a page",
+         {{"TfrxMasterData", "MasterData1", kData, {"[frxDBDataset1.\"aMoney\"]"}},
+          {"TfrxPageFooter", "PageFooter1", "", {"本页 [SUM(<frxDBDataset1.\"aMoney\">,MasterData1)]", "[Page#]/[TotalPages#]"}}},
+         {},
+         {"0.1", "0.2", "本页 0.3", "1/2", "1234567.8", "本页 1234567.8", "2/2"},
+         true,
+         38},
     };
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.name);
         GoodsReport goods(c.bindData);
         TfrxReport &report = goods.report;
-        report.LoadFromText(TemplateXml(c.bands), QStringLiteral("case.fr3"));
+        report.LoadFromText(TemplateXml(c.bands, QString(), c.paperHeightMm), QStringLiteral("case.fr3"));
         for (const auto &[name, value] : c.variables)
             report.SetVariable(name, QuotedStr(value));
         try {
