@@ -7,9 +7,12 @@
 #include "foundation/pgtools.h"
 #include "foundation/sqlhelper.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <libpq-fe.h>
 
 namespace {
 
@@ -140,21 +143,45 @@ TConsoleResult RunConsoleSql(const QString &sql)
 {
     TConsoleResult result;
     QSqlDatabase db = DM->con_Global();
-    {
-        QSqlQuery batch(db);
-        result.Ok = batch.exec(sql);
-        if (!result.Ok) {
-            const QSqlError e = batch.lastError();
-            result.ErrorText = (e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText()).trimmed();
-        }
+    // libpq itself runs the batch: it reports the failure of any statement in it, where the
+    // Qt driver only looks at the first.
+    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0) {
+        result.ErrorText = QStringLiteral("数据库未连接");
+        return result;
     }
-    // A savepoint can only be set inside a transaction block: it succeeds there, or fails
-    // with SQLSTATE 25P02 when the block is aborted; outside one it fails with 25P01.
-    QSqlQuery probe(db);
-    const bool open = probe.exec(QStringLiteral("savepoint hall_console_probe"))
-                      || probe.lastError().nativeErrorCode() == QLatin1String("25P02");
-    if (open) {
-        probe.exec(QStringLiteral("rollback"));
+    PGconn *conn = *static_cast<PGconn *const *>(handle.data());
+    result.Ok = true;
+    PQsendQuery(conn, sql.toUtf8().constData());
+    while (PGresult *r = PQgetResult(conn)) {
+        switch (PQresultStatus(r)) {
+        case PGRES_COPY_IN:
+            PQputCopyEnd(conn, "COPY FROM STDIN is not available here");
+            break;
+        case PGRES_COPY_OUT: {
+            char *row = nullptr;
+            while (PQgetCopyData(conn, &row, 0) > 0)
+                PQfreemem(row);
+            break;
+        }
+        case PGRES_BAD_RESPONSE:
+        case PGRES_NONFATAL_ERROR:
+        case PGRES_FATAL_ERROR:
+            result.Ok = false;
+            result.ErrorText = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            break;
+        default:
+            break;
+        }
+        PQclear(r);
+    }
+    if (result.Ok && PQstatus(conn) != CONNECTION_OK) {
+        result.Ok = false;
+        result.ErrorText = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    }
+    const PGTransactionStatusType state = PQtransactionStatus(conn);
+    if (state == PQTRANS_INTRANS || state == PQTRANS_INERROR) {
+        PQclear(PQexec(conn, "rollback"));
         result.RolledBack = true;
     }
     return result;
