@@ -20,6 +20,14 @@
 namespace {
 
 bool gAutoBackupRunning = false;
+QPointer<QThread> gAutoBackupWorker;
+
+// A dump still running when the program ends is waited for.
+void WaitForAutoBackup()
+{
+    if (gAutoBackupWorker)
+        gAutoBackupWorker->wait();
+}
 
 // The one automatic backup after its dump: log, pruning, mail.
 void FinishAutoBackup(const QString &file, bool ok)
@@ -173,6 +181,10 @@ void Timer1_bfTimer()
                                   Qt::QueuedConnection);
     });
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    static const bool hooked = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                                &WaitForAutoBackup);
+    Q_UNUSED(hooked);
+    gAutoBackupWorker = worker;
     worker->start();
 }
 
