@@ -11,6 +11,7 @@
 #include "foundation/restore.h"
 #include "foundation/rights.h"
 #include "tests/desk/deskfixture.h"
+#include "tests/support/smtpsink.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -179,6 +180,47 @@ TEST_F(Maintenance, MailSettingsNeedEveryFieldAndKeepThePasswordProtected)
     EXPECT_EQ(s.EmailAdd, "shop@qq.com");
     EXPECT_EQ(s.EmailPassword, "abcd1234");
     EXPECT_TRUE(IsProtectedSetting(TIniFile(desk.folder.filePath("SysSetup.ini")).ReadString("Email", "EmailPassword", "")));
+}
+
+TEST_F(Maintenance, TestMailSendsAFreshBackupPackedOnce)
+{
+    SmtpSink sink("shop@example.com", "abcd1234");
+    TEmailSettings mail;
+    mail.smtp = "127.0.0.1";
+    mail.Port = sink.port();
+    mail.EmailAdd = "shop@example.com";
+    mail.EmailPassword = "abcd1234";
+    WriteEmailSettings(mail);
+    const QString folder = Folder("自动");
+    TF_Backups backups;
+    backups.show();
+    Click(backups.chk_Auto);
+    desk.prompts.QueueFileName(folder);
+    Click(backups.btn_zdbfPath);
+    Click(backups.chk_Auto);
+    TF_Auto_Email form(&backups);
+    form.show();
+
+    // Without automatic backups the test only saves.
+    desk.prompts.Clear();
+    Click(form.btn_Test);
+    EXPECT_EQ(desk.prompts.Texts(), QStringList());
+    WaitForBackupMails();
+    EXPECT_EQ(sink.authLog(), QByteArray());
+
+    Click(backups.chk_Auto);
+    Click(form.btn_Test);
+    EXPECT_EQ(desk.prompts.Texts(), QStringList{"邮件已经发送，请稍后查看邮箱！"});
+    WaitForBackupMails();
+    const QStringList backupsMade = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(backupsMade.size(), 1);
+    const QStringList attachments = QDir(sink.message(0)).entryList({"*.zipx"}, QDir::Files);
+    ASSERT_EQ(attachments, QStringList{backupsMade[0] + ".zipx"});
+    QFile unpacked(UnpackFile(sink.message(0) + "/" + attachments[0]));
+    QFile backup(folder + "/" + backupsMade[0]);
+    ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly) && backup.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unpacked.readAll(), backup.readAll());
+    EXPECT_FALSE(QFile::exists(sink.message(1)));
 }
 
 TEST_F(Maintenance, RestoreFormPutsAPackedBackupBack)

@@ -5,16 +5,17 @@
 #include "foundation/packfile.h"
 #include "foundation/protectedsettings.h"
 #include "tests/support/gtestqt.h"
+#include "tests/support/smtpsink.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 namespace {
 
@@ -30,12 +31,6 @@ protected:
     {
         SetProtectedSettingsKeyPath(program.filePath("protected.key"));
         InitGlobals(program.path());
-        const QString python = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-        sink.start(python, {SMTP_SINK_PY, mailbox.path(), "shop@example.com", "授权码123"});
-        if (!sink.waitForReadyRead(30000))
-            throw std::runtime_error("the SMTP server did not start: " + sink.readAllStandardError().toStdString());
-        port = QString::fromLatin1(sink.readLine()).trimmed();
-
         QDir(program.path()).mkdir("auto");
         backup = program.filePath("auto/Tavrin_Cy_2024_3_5_10_0.Dat");
         QFile f(backup);
@@ -43,17 +38,11 @@ protected:
         for (int i = 0; i < 20000; ++i)
             f.write(QByteArray::number(i) + " 备份数据\n");
     }
-    ~BackupMail() override
-    {
-        sink.closeWriteChannel();
-        sink.waitForFinished(30000);
-    }
-
     void Configure(const QString &smtp, const QString &address, const QString &password)
     {
         TEmailSettings s;
         s.smtp = smtp;
-        s.Port = port;
+        s.Port = sink.port();
         s.EmailAdd = address;
         s.EmailPassword = password;
         WriteEmailSettings(s);
@@ -62,9 +51,7 @@ protected:
     QStringList BackupFolder() const { return QDir(program.filePath("auto")).entryList(QDir::Files); }
 
     QTemporaryDir program;
-    QTemporaryDir mailbox;
-    QProcess sink;
-    QString port;
+    SmtpSink sink{"shop@example.com", "授权码123"};
     QString backup;
 };
 
@@ -80,10 +67,10 @@ TEST_F(BackupMail, TheMailboxGetsTheBackupPackedOnce)
     SendBackupMail(backup);
     WaitForBackupMails();
 
-    EXPECT_EQ(Read(mailbox.filePath("auth.log")), QByteArray("LOGIN ok\n"));
-    const QString mail = mailbox.filePath("0");
+    EXPECT_EQ(sink.authLog(), QByteArray("LOGIN ok\n"));
+    const QString mail = sink.message(0);
     ASSERT_TRUE(QFileInfo(mail).isDir());
-    EXPECT_FALSE(QFileInfo(mailbox.filePath("1")).exists());
+    EXPECT_FALSE(QFileInfo(sink.message(1)).exists());
     EXPECT_EQ(QString::fromUtf8(Read(mail + "/subject.txt")), kBackupMailSubject);
     EXPECT_EQ(QString::fromUtf8(Read(mail + "/body.txt")).trimmed(), kBackupMailBody);
     EXPECT_TRUE(Read(mail + "/message.eml").contains("Subject: =?UTF-8?B?"));
@@ -99,8 +86,8 @@ TEST_F(BackupMail, ARefusedLoginSendsNothingAndLeavesNoPackedFile)
     Configure("127.0.0.1", "shop@example.com", "wrong");
     SendBackupMail(backup);
     WaitForBackupMails();
-    EXPECT_EQ(Read(mailbox.filePath("auth.log")), QByteArray("LOGIN refused\n"));
-    EXPECT_FALSE(QFile::exists(mailbox.filePath("0")));
+    EXPECT_EQ(sink.authLog(), QByteArray("LOGIN refused\n"));
+    EXPECT_FALSE(QFile::exists(sink.message(0)));
     EXPECT_EQ(BackupFolder(), QStringList{"Tavrin_Cy_2024_3_5_10_0.Dat"});
 }
 
@@ -115,7 +102,7 @@ TEST_F(BackupMail, WithoutServerOrAddressNothingHappens)
         Configure(c.smtp, c.address, "授权码123");
         SendBackupMail(backup);
         WaitForBackupMails();
-        EXPECT_FALSE(QFile::exists(mailbox.filePath("auth.log")));
+        EXPECT_EQ(sink.authLog(), QByteArray());
         EXPECT_EQ(BackupFolder(), QStringList{"Tavrin_Cy_2024_3_5_10_0.Dat"});
     }
 }
@@ -126,5 +113,5 @@ TEST_F(BackupMail, APortThatIsNoNumberIsTheCallersFailure)
     TIniFile(program.filePath("SysSetup.ini")).WriteString("Email", "Port", "twenty-five");
     EXPECT_THROW(SendBackupMail(backup), std::invalid_argument);
     WaitForBackupMails();
-    EXPECT_FALSE(QFile::exists(mailbox.filePath("auth.log")));
+    EXPECT_EQ(sink.authLog(), QByteArray());
 }
