@@ -23,16 +23,8 @@
 
 namespace {
 
-const QString kSystemInfo = QStringLiteral("系统信息");
 const QString kQQHost = QStringLiteral("smtp.qq.com");
 const QString k163Host = QStringLiteral("smtp.163.com");
-
-QPushButton *Button(const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *NumberEdit(QWidget *parent)
 {
@@ -50,7 +42,7 @@ QLineEdit *PathRow(QGridLayout *grid, int row, QWidget *parent, QPushButton *&bu
     edit->setReadOnly(true);
     edit->setMinimumWidth(260);
     grid->addWidget(edit, row, 1);
-    button = Button(QStringLiteral("选择路径"), parent);
+    button = MaintenanceButton(QStringLiteral("选择路径"), parent);
     grid->addWidget(button, row, 2);
     QObject::connect(button, &QPushButton::clicked, parent, [edit] {
         const QString folder = Prompts().FileName(TPromptKind::SelectFolder, QStringLiteral("选择备份的路径"),
@@ -62,6 +54,13 @@ QLineEdit *PathRow(QGridLayout *grid, int row, QWidget *parent, QPushButton *&bu
 }
 
 } // namespace
+
+QPushButton *MaintenanceButton(const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
 
 bool BackupKeepingWindowAlive(QWidget *window, const QString &path)
 {
@@ -94,7 +93,7 @@ TF_Backups::TF_Backups(QWidget *parent) : TF_BaseForm(parent)
     auto *manual = new QGroupBox(QStringLiteral("手工备份"), this);
     auto *manualGrid = new QGridLayout(manual);
     Edit_bf = PathRow(manualGrid, 0, this, btn_bfPath);
-    btn_Backup = Button(QStringLiteral("开始备份"), manual);
+    btn_Backup = MaintenanceButton(QStringLiteral("开始备份"), manual);
     manualGrid->addWidget(btn_Backup, 1, 2);
     layout->addWidget(manual);
 
@@ -121,14 +120,14 @@ TF_Backups::TF_Backups(QWidget *parent) : TF_BaseForm(parent)
     autoGrid->addLayout(keep, 2, 0, 1, 3);
     chk_Yx = new QCheckBox(QStringLiteral("备份后上传备份文件至邮箱"), grp_Auto);
     autoGrid->addWidget(chk_Yx, 3, 0, 1, 2);
-    btn_Email = Button(QStringLiteral("邮箱设置"), grp_Auto);
+    btn_Email = MaintenanceButton(QStringLiteral("邮箱设置"), grp_Auto);
     autoGrid->addWidget(btn_Email, 3, 2);
     layout->addWidget(grp_Auto);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnSave = Button(QStringLiteral("保存"), this);
-    btnExit = Button(QStringLiteral("退出"), this);
+    btnSave = MaintenanceButton(QStringLiteral("保存"), this);
+    btnExit = MaintenanceButton(QStringLiteral("退出"), this);
     buttons->addWidget(btnSave);
     buttons->addWidget(btnExit);
     layout->addLayout(buttons);
@@ -242,9 +241,9 @@ TF_Auto_Email::TF_Auto_Email(TF_Backups *backups, QWidget *parent)
     note->setStyleSheet(QStringLiteral("color: red;"));
     grid->addWidget(note, 4, 0, 1, 2);
     auto *buttons = new QHBoxLayout;
-    btn_Test = Button(QStringLiteral("发送测试"), this);
-    btnSave = Button(QStringLiteral("保存"), this);
-    btnExit = Button(QStringLiteral("退出(Esc)"), this);
+    btn_Test = MaintenanceButton(QStringLiteral("发送测试"), this);
+    btnSave = MaintenanceButton(QStringLiteral("保存"), this);
+    btnExit = MaintenanceButton(QStringLiteral("退出(Esc)"), this);
     buttons->addWidget(btn_Test);
     buttons->addStretch();
     buttons->addWidget(btnSave);
@@ -293,7 +292,7 @@ bool TF_Auto_Email::SaveSettings()
     };
     for (const auto &r : required) {
         if (r.edit->text().trimmed().isEmpty()) {
-            ShowMessageBox(QString::fromUtf8(r.message), kSystemInfo);
+            ShowMessageBox(QString::fromUtf8(r.message), kSystemInfoCaption);
             r.edit->setFocus();
             return false;
         }
@@ -312,7 +311,7 @@ void TF_Auto_Email::btnSaveClick()
 {
     if (!SaveSettings())
         return;
-    ShowMessageBox(QStringLiteral("保存完成！"), kSystemInfo);
+    ShowMessageBox(QStringLiteral("保存完成！"), kSystemInfoCaption);
     close();
 }
 
@@ -329,6 +328,6 @@ void TF_Auto_Email::btn_TestClick()
         SendBackupMail(file);
         ShowTipBox(QStringLiteral("邮件已经发送，请稍后查看邮箱！"));
     } catch (const std::exception &) {
-        ShowMessageBox(QStringLiteral("备份数据库失败！"), kSystemInfo);
+        ShowMessageBox(QStringLiteral("备份数据库失败！"), kSystemInfoCaption);
     }
 }

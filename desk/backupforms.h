@@ -10,6 +10,11 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
+// The caption of the maintenance forms' message boxes.
+inline const QString kSystemInfoCaption = QStringLiteral("系统信息");
+// A push button of the maintenance forms: Enter in a field never presses it.
+QPushButton *MaintenanceButton(const QString &caption, QWidget *parent);
+
 // Runs a backup of gDbName into `path` on a worker while the window keeps painting; false
 // when it failed.
 bool BackupKeepingWindowAlive(QWidget *window, const QString &path);

@@ -22,16 +22,8 @@
 
 namespace {
 
-const QString kSystemInfo = QStringLiteral("系统信息");
 // The front desk's key in the single-login slots.
 const QString kFrontKey = QStringLiteral("Frnt");
-
-QPushButton *Button(const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setAutoDefault(false);
-    return b;
-}
 
 template <typename Form>
 void RunModal()
@@ -57,8 +49,8 @@ TF_Recovery::TF_Recovery(QWidget *parent) : TF_BaseForm(parent)
     grid->addWidget(note, 1, 0, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btn_Choose = Button(QStringLiteral("选择文件"), this);
-    btn_Restore = Button(QStringLiteral("开始恢复"), this);
+    btn_Choose = MaintenanceButton(QStringLiteral("选择文件"), this);
+    btn_Restore = MaintenanceButton(QStringLiteral("开始恢复"), this);
     buttons->addWidget(btn_Choose);
     buttons->addWidget(btn_Restore);
     grid->addLayout(buttons, 2, 0, 1, 2);
@@ -79,7 +71,7 @@ void TF_Recovery::btn_RestoreClick()
 {
     const QString file = Edit_File->text().trimmed();
     if (file.isEmpty()) {
-        ShowMessageBox(QStringLiteral("恢复文件不能为空，请选择要恢复的文件！"), kSystemInfo);
+        ShowMessageBox(QStringLiteral("恢复文件不能为空，请选择要恢复的文件！"), kSystemInfoCaption);
         return;
     }
     if (Prompts().Message(TPromptKind::Question, QStringLiteral("恢复数据会使以前的数据丢失，确定要恢复吗？"),
@@ -90,13 +82,13 @@ void TF_Recovery::btn_RestoreClick()
         TWaitCursor wait;
         RecoverDatabaseFrom(file, kFrontKey + gOperatorId);
     } catch (const EPackError &e) {
-        ShowMessageBox(e.Text(), kSystemInfo);
+        ShowMessageBox(e.Text(), kSystemInfoCaption);
         return;
     } catch (const EDatabaseError &e) {
-        ShowMessageBox(e.Text(), kSystemInfo);
+        ShowMessageBox(e.Text(), kSystemInfoCaption);
         return;
     }
-    ShowMessageBox(QStringLiteral("恢复完成！"), kSystemInfo);
+    ShowMessageBox(QStringLiteral("恢复完成！"), kSystemInfoCaption);
 }
 
 TF_Sjkwh::TF_Sjkwh(QWidget *parent) : TF_BaseForm(parent)
@@ -110,8 +102,8 @@ TF_Sjkwh::TF_Sjkwh(QWidget *parent) : TF_BaseForm(parent)
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("在上边的框中输入SQL代码，然后点击执行"), this));
     row->addStretch();
-    btn_Run = Button(QStringLiteral("执行"), this);
-    btnExit = Button(QStringLiteral("退出"), this);
+    btn_Run = MaintenanceButton(QStringLiteral("执行"), this);
+    btnExit = MaintenanceButton(QStringLiteral("退出"), this);
     row->addWidget(btn_Run);
     row->addWidget(btnExit);
     layout->addLayout(row);
@@ -137,7 +129,7 @@ TF_SET_UpdateDB::TF_SET_UpdateDB(QWidget *parent) : TF_BaseForm(parent)
                                            "升级可能需要较长的时间，请耐心等待。"),
                             this);
     layout->addWidget(note);
-    btn_Upgrade = Button(QStringLiteral("开始升级数据库"), this);
+    btn_Upgrade = MaintenanceButton(QStringLiteral("开始升级数据库"), this);
     layout->addWidget(btn_Upgrade, 0, Qt::AlignHCenter);
     connect(btn_Upgrade, &QPushButton::clicked, this, &TF_SET_UpdateDB::btn_UpgradeClick);
 }
@@ -148,10 +140,10 @@ void TF_SET_UpdateDB::btn_UpgradeClick()
         TWaitCursor wait;
         RerunSchemaUpgrade();
     } catch (const EDatabaseError &e) {
-        ShowMessageBox(e.Text(), kSystemInfo);
+        ShowMessageBox(e.Text(), kSystemInfoCaption);
         return;
     }
-    ShowMessageBox(QStringLiteral("升级数据库完成！"), kSystemInfo);
+    ShowMessageBox(QStringLiteral("升级数据库完成！"), kSystemInfoCaption);
 }
 
 void RegisterMaintenanceForms()

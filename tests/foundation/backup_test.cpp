@@ -64,6 +64,14 @@ protected:
         return folder.filePath(name);
     }
 
+    // Scratch and replaced copies of the database still on the server.
+    int LeftoverDatabases()
+    {
+        QSqlDatabase server = db.database.open();
+        return Count(server, QString("select count(*) from pg_database where datname like '%1\\_%%'")
+                                 .arg(gDbName.toLower()));
+    }
+
     QTemporaryDir folder;
     GlobalDatabase db;
 };
@@ -200,7 +208,7 @@ TEST_F(BackupFixture, RestoreBringsBackTheRowsWhileAnotherConnectionIsOpen)
     EXPECT_EQ(Count(other, "select 1"), -1);
     QSqlDatabase fresh = db.database.open();
     EXPECT_EQ(Count(fresh, QString("select LineData from p_LineData('%1Frnt0000')").arg(gDbName)), 1);
-    EXPECT_EQ(Count(fresh, QString("select count(*) from pg_database where datname like '%1\\_%%'").arg(gDbName.toLower())), 0);
+    EXPECT_EQ(LeftoverDatabases(), 0);
 }
 
 TEST_F(BackupFixture, BadFilesLeaveTheLiveDatabaseWhole)
@@ -229,7 +237,7 @@ TEST_F(BackupFixture, BadFilesLeaveTheLiveDatabaseWhole)
         con = db.dm.con_Global();
         EXPECT_EQ(Count(con, "select count(*) from RoomInfo where rID = '92'"), 1);
     }
-    EXPECT_EQ(Count(con, QString("select count(*) from pg_database where datname like '%1\\_%%'").arg(gDbName.toLower())), 0);
+    EXPECT_EQ(LeftoverDatabases(), 0);
 }
 
 TEST_F(BackupFixture, AKilledRestoreLeavesTheLiveDatabaseWhole)
@@ -267,5 +275,5 @@ TEST_F(BackupFixture, AKilledRestoreLeavesTheLiveDatabaseWhole)
     EXPECT_TRUE(killed);
     con = db.dm.con_Global();
     EXPECT_EQ(Count(con, "select count(*) from RoomInfo where rID = '93'"), 1);
-    EXPECT_EQ(Count(con, QString("select count(*) from pg_database where datname like '%1\\_%%'").arg(gDbName.toLower())), 0);
+    EXPECT_EQ(LeftoverDatabases(), 0);
 }
