@@ -151,8 +151,9 @@ TConsoleResult RunConsoleSql(const QString &sql)
         return result;
     }
     PGconn *conn = *static_cast<PGconn *const *>(handle.data());
-    result.Ok = true;
-    PQsendQuery(conn, sql.toUtf8().constData());
+    result.Ok = PQsendQuery(conn, sql.toUtf8().constData()) == 1;
+    if (!result.Ok)
+        result.ErrorText = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     while (PGresult *r = PQgetResult(conn)) {
         switch (PQresultStatus(r)) {
         case PGRES_COPY_IN:
