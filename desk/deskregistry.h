@@ -46,5 +46,8 @@ struct TDeskServices {
     // and the id of the bill it opened.
     std::function<bool(const QString &tableId, const QString &destId, bool &addFood,
                        QString &newBillId)> CheckInReserved;
+    // The ordering form on a bill: true when confirmed, with its checkout request and the
+    // further tables it served (each as "'" + id + "',").
+    std::function<bool(const QString &billId, bool &checkout, QString &tables)> OrderDishes;
 };
 TDeskServices &DeskServices();

@@ -2,6 +2,7 @@
 // the main window runs the front desk.
 #include "desk/login.h"
 #include "desk/mainform.h"
+#include "desk/checkin.h"
 #include "desk/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     gMyTimers = &timers;
 
     RegisterMaintenanceForms();
+    RegisterTableServiceCommands();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;

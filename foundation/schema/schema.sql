@@ -1300,10 +1300,28 @@ LANGUAGE sql VOLATILE AS $$
               THEN 0 ELSE 1 END
 $$;
 
+-- At most one open bill per table and sub-table number: two stations that open a table at
+-- the same moment cannot both write it, whatever their checks saw before.
+CREATE UNIQUE INDEX billinfo_open_table ON BillInfo (bTableID, bSubTableID) WHERE bInRoom = 1;
+
+-- The ordering session of a bill: one station at a time orders on a bill. Action 1 takes the
+-- session (held by the connection until action 0 or until the connection ends), action 0
+-- frees it, action 2 takes it for the caller's transaction only (commands that move, withdraw,
+-- transfer, settle or re-register a bill). The answer is 1 when taken (or freed), else 0.
+CREATE FUNCTION p_BillSession(pBillID varchar, pAction integer)
+RETURNS integer
+LANGUAGE sql VOLATILE AS $$
+  SELECT CASE pAction
+           WHEN 1 THEN pg_try_advisory_lock(hashtext('BillSession'), hashtext(pBillID))::integer
+           WHEN 0 THEN pg_advisory_unlock(hashtext('BillSession'), hashtext(pBillID))::integer
+           ELSE pg_try_advisory_xact_lock(hashtext('BillSession'), hashtext(pBillID))::integer
+         END
+$$;
+
 -- Seed rows.
 
 -- A new installation is never upgraded, so it starts at the current version with its history.
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

@@ -62,3 +62,17 @@ CREATE TABLE MealImage (
     sImage bytea,
     PRIMARY KEY (sMealID)
 );
+
+-- @step 5
+-- @group
+CREATE UNIQUE INDEX billinfo_open_table ON BillInfo (bTableID, bSubTableID) WHERE bInRoom = 1;
+-- @group
+CREATE FUNCTION p_BillSession(pBillID varchar, pAction integer)
+RETURNS integer
+LANGUAGE sql VOLATILE AS $$
+  SELECT CASE pAction
+           WHEN 1 THEN pg_try_advisory_lock(hashtext('BillSession'), hashtext(pBillID))::integer
+           WHEN 0 THEN pg_advisory_unlock(hashtext('BillSession'), hashtext(pBillID))::integer
+           ELSE pg_try_advisory_xact_lock(hashtext('BillSession'), hashtext(pBillID))::integer
+         END
+$$;

@@ -1,0 +1,174 @@
+#include "desk/openbill.h"
+
+#include "desk/billguard.h"
+#include "desk/kitchenorder.h"
+#include "desk/orderlines.h"
+#include "foundation/docnumber.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+
+int GetTableState(const QString &tableId)
+{
+    const TQuery q = OpenBillSql(QSqlDatabase(), QStringLiteral("select tState from TableInfo where tID = :id"),
+                                 {{QStringLiteral("id"), tableId}});
+    if (q.IsEmpty()) {
+        ShowErrorDlg(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
+        return 0;
+    }
+    return q.Fields(0).AsInteger();
+}
+
+void GetTableStateName(int state, QString &text)
+{
+    static const char *const names[] = {"空闲", "占用", "预订", "脏台", "停用"};
+    if (state >= 0 && state < 5)
+        text = QString::fromUtf8(names[state]);
+}
+
+QString TableTakenText(const QString &tableName)
+{
+    return QStringLiteral("餐台 ") + tableName + QStringLiteral(" 已被其他操作员开台!");
+}
+
+namespace {
+
+bool HasOpenBillNamed(const QSqlDatabase &db, const QString &name)
+{
+    return !OpenBillSql(db, QStringLiteral("select bID from BillInfo where bTableName = :name and bInRoom = 1"),
+                        {{QStringLiteral("name"), name}})
+                .IsEmpty();
+}
+
+// The room's default goods as pending automatic lines; true when the room has any.
+bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
+                     const QString &waiter, const QString &operatorText)
+{
+    TQuery goods = OpenBillSql(db,
+                               QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice from TableGoods where TableTypeID = :room"),
+                               {{QStringLiteral("room"), roomId}});
+    for (goods.First(); !goods.Eof(); goods.Next()) {
+        const QString id = goods.FieldByName(QStringLiteral("GoodsID")).AsString();
+        const Money qty = goods.FieldByName(QStringLiteral("GoodsQTY")).AsMoney();
+        const bool byGuests = qty.Rounded(0).Units() / 10000 == 0;
+        AddGoodsToBill(billId, id, waiter, GoodsUsesCookRoom(id, db), byGuests ? Money::FromInt(guests) : qty,
+                       goods.FieldByName(QStringLiteral("GoodsPrice")).AsMoney(), true, QString(), db, operatorText);
+    }
+    return !goods.IsEmpty();
+}
+
+} // namespace
+
+bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter,
+                const QString &memo, QString &billId, const QString &destId, bool skipCommit,
+                const QSqlDatabase &db, const TBillWriter &writer)
+{
+    QString tableName;
+    try {
+        RunBillTransaction(db, [&] {
+            const int state = LockTableRow(db, tableId);
+            if (state < 0)
+                throw EDatabaseError(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
+            const TQuery t = OpenBillSql(db,
+                                         QStringLiteral("select rID, rName, tName, tCanJoin from RoomInfo, TableInfo "
+                                                        "where rID = tRoomID and tID = :TableNo"),
+                                         {{QStringLiteral("TableNo"), tableId}});
+            if (t.IsEmpty())
+                throw EDatabaseError(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
+            const QString roomId = t.FieldByName(QStringLiteral("rID")).AsString();
+            tableName = t.FieldByName(QStringLiteral("tName")).AsString();
+            if (subTableNo >= 1)
+                tableName += QStringLiteral("+") + QString::number(subTableNo);
+            // What the dialog saw may be old: the state and the name are tested again under the lock.
+            if (state > 2) {
+                QString name;
+                GetTableStateName(state, name);
+                throw EBillRefused(QStringLiteral("餐台 ") + tableId + QStringLiteral(" 处于 ") + name
+                                   + QStringLiteral(" 状态!不能进行 [开单] !"));
+            }
+            if ((state == 1 && !t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean()) || HasOpenBillNamed(db, tableName))
+                throw EBillRefused(TableTakenText(tableName));
+            billId = NextDocumentNumberOn(BillConnection(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
+                                          QStringLiteral("BI"), writer.MachineNo, CurrentDateTime().date());
+            ExecBillSql(db, QStringLiteral("update TableInfo set tState = :State where tID = :ID"),
+                        {{QStringLiteral("State"), 1}, {QStringLiteral("ID"), tableId}});
+            ExecBillSql(
+                db,
+                QStringLiteral("Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
+                               "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
+                               "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID) values (:ID, :PosID, :RoomID, "
+                               ":TableID, :TableName, :RoomName, :ManNum, 0, 1, :InTime, '', 0, :pUser, :Waiter, '', '', "
+                               ":DestID, '*', '', 0, 0, :pMemo, :pSubTableID)"),
+                {{QStringLiteral("ID"), billId},
+                 {QStringLiteral("PosID"), writer.MachineNo},
+                 {QStringLiteral("RoomID"), roomId},
+                 {QStringLiteral("TableID"), tableId},
+                 {QStringLiteral("TableName"), tableName},
+                 {QStringLiteral("RoomName"), t.FieldByName(QStringLiteral("rName")).AsString()},
+                 {QStringLiteral("ManNum"), guests},
+                 {QStringLiteral("InTime"), NowText(0)},
+                 {QStringLiteral("pUser"), writer.OperatorId},
+                 {QStringLiteral("Waiter"), waiter},
+                 {QStringLiteral("DestID"), destId},
+                 {QStringLiteral("pMemo"), memo},
+                 {QStringLiteral("pSubTableID"), subTableNo}});
+            if (!destId.isEmpty())
+                ExecBillSql(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
+                            {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
+            if (AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator) && !skipCommit)
+                CommitBillItems(billId, true, db);
+        });
+    } catch (const EBillRefused &) {
+        billId.clear();
+        throw;
+    } catch (const EDatabaseError &e) {
+        billId.clear();
+        if (IsOpenBillConflict(e))
+            throw EBillRefused(TableTakenText(tableName));
+        throw;
+    }
+    return true;
+}
+
+void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo,
+                      int oldGuests, bool printNew, const QSqlDatabase &db, const QString &operatorText)
+{
+    const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableID, bTableName, bRoomID from BillInfo where bID = :id"),
+                                    {{QStringLiteral("id"), billId}});
+    if (bill.IsEmpty())
+        throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
+    const QString tableName = bill.FieldByName(QStringLiteral("bTableName")).AsString();
+    // Held to the end, so no ordering form starts on the bill while its lines are rebuilt.
+    TOrderingSession session(db, billId);
+    if (!session.Held())
+        throw EBillRefused(BillInSessionText(tableName));
+    QList<int> added;
+    RunBillTransaction(db, [&] {
+        LockTableRow(db, bill.FieldByName(QStringLiteral("bTableID")).AsString());
+        if (!LockOpenBill(db, billId, true))
+            throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
+        ExecBillSql(db, QStringLiteral("Update BillInfo set bManNum = :ManNum, bWaiter = :Waiter, bMemo = :pMemo Where bID = :pBillNo"),
+                    {{QStringLiteral("ManNum"), guests},
+                     {QStringLiteral("Waiter"), waiter},
+                     {QStringLiteral("pMemo"), memo},
+                     {QStringLiteral("pBillNo"), billId}});
+        if (guests == oldGuests)
+            return;
+        const TParameterMaps params{{QStringLiteral("bill"), billId}};
+        ExecBillSql(db,
+                    QStringLiteral("update SaleOut set SaleQty = SaleQty - x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                                   "from BillDetail where dBillID = :bill and dAutoInsert = 1 group by dGoodsID) x "
+                                   "where GoodsID = x.dGoodsID"),
+                    params);
+        ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = :bill and dAutoInsert = 1"), params);
+        AddDefaultGoods(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests, waiter, operatorText);
+        TQuery q = OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dAutoInsert = 1 and dIsTemp = 1"),
+                               params);
+        for (q.First(); !q.Eof(); q.Next())
+            added << q.Fields(0).AsInteger();
+    });
+    if (added.isEmpty())
+        return;
+    if (printNew)
+        PrintOrderTickets(billId);
+    RunBillTransaction(db, [&] { CommitBillLines(billId, added, printNew, db); });
+}

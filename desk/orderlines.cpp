@@ -1,0 +1,374 @@
+#include "desk/orderlines.h"
+
+#include "desk/billguard.h"
+#include "desk/kitchenorder.h"
+#include "desk/promotions.h"
+#include "foundation/textutil.h"
+
+namespace {
+
+QVariant M(Money m)
+{
+    return QVariant::fromValue(m);
+}
+
+QString IdList(const QList<int> &ids)
+{
+    QStringList parts;
+    for (int id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// The goods columns a new line copies.
+struct TGoodsRow {
+    QString Name, Jm, Unit, Spec;
+    Money SellPrice, StockPrice;
+    bool UseCookRoom = false, IsTimeGood = false;
+    int BellLength = 0;
+};
+
+bool ReadGoods(const QSqlDatabase &db, const QString &goodsId, TGoodsRow &g)
+{
+    const TQuery q = OpenBillSql(db,
+                                 QStringLiteral("select gName, gJM, gUnit, gSellM, gUseCookRoom, gIsTimeGood, "
+                                                "gBellLength, gStockM, gSpec from GoodsInfo where gID = :id and gIsSell = 1"),
+                                 {{QStringLiteral("id"), goodsId}});
+    if (q.IsEmpty())
+        return false;
+    g.Name = q.FieldByName(QStringLiteral("gName")).AsString();
+    g.Jm = q.FieldByName(QStringLiteral("gJM")).AsString();
+    g.Unit = q.FieldByName(QStringLiteral("gUnit")).AsString();
+    g.Spec = q.FieldByName(QStringLiteral("gSpec")).AsString().trimmed();
+    g.SellPrice = q.FieldByName(QStringLiteral("gSellM")).AsMoney();
+    g.StockPrice = q.FieldByName(QStringLiteral("gStockM")).AsMoney();
+    g.UseCookRoom = q.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean();
+    g.IsTimeGood = q.FieldByName(QStringLiteral("gIsTimeGood")).AsBoolean();
+    g.BellLength = q.FieldByName(QStringLiteral("gBellLength")).AsInteger();
+    return true;
+}
+
+// One pending line to merge into or insert.
+struct TNewLine {
+    QString Name;
+    Money UnitPrice, Rate, AgioPrice, Quantity;
+    bool Promotional = false;
+    QString PromotionId;
+    int Waiting = 0; // the column's default for a plain line
+};
+
+void SaleOutAdd(const QSqlDatabase &db, const QString &goodsId, Money quantity)
+{
+    ExecBillSql(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
+                {{QStringLiteral("qty"), M(quantity)}, {QStringLiteral("goods"), goodsId}});
+}
+
+void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString &goodsId,
+                   const TGoodsRow &g, const TNewLine &line, int batch, const QString &waiter,
+                   bool autoInsert, const QString &memo, const QString &operatorText)
+{
+    // Only a pending line of the very same dish takes more: not a complimentary line, not a
+    // set-meal item, not a custom dish (another name) or a line at another price.
+    const int merged = ExecBillSql(
+        db,
+        QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum + :qty where dID = ("
+                       "select dID from BillDetail where dBillID = :bill and dGoodsID = :goods and dIsTemp = 1 "
+                       "and dState <> 2 and dIsSaleAgio = :agio and dGoodsPrice = :price and dAgioPrice = :agioPrice "
+                       "and dGoodsName = :name and dIsAttributeMeal = 0 and dMealAutoID = 0 order by dID limit 1)"),
+        {{QStringLiteral("qty"), M(line.Quantity)},
+         {QStringLiteral("bill"), billId},
+         {QStringLiteral("goods"), goodsId},
+         {QStringLiteral("agio"), line.Promotional},
+         {QStringLiteral("price"), M(line.UnitPrice)},
+         {QStringLiteral("agioPrice"), M(line.AgioPrice)},
+         {QStringLiteral("name"), line.Name}});
+    if (merged > 0)
+        return;
+    ExecBillSql(
+        db,
+        QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                       "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
+                       "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
+                       "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) values (:bill, 1, :now, '', :goods, :jm, "
+                       ":name, :unit, :spec, :price, :rate, :agioPrice, :qty, :cost, 0, :goodsState, "
+                       ":waiting, :memo, :waiter, :op, :op, :auto, :timeGood, :bell, :agio, :promo, :batch)"),
+        {{QStringLiteral("bill"), billId},
+         {QStringLiteral("now"), NowText(0)},
+         {QStringLiteral("goods"), goodsId},
+         {QStringLiteral("jm"), g.Jm},
+         {QStringLiteral("name"), line.Name},
+         {QStringLiteral("unit"), g.Unit},
+         {QStringLiteral("spec"), g.Spec},
+         {QStringLiteral("price"), M(line.UnitPrice)},
+         {QStringLiteral("rate"), M(line.Rate)},
+         {QStringLiteral("agioPrice"), M(line.AgioPrice)},
+         {QStringLiteral("qty"), M(line.Quantity)},
+         {QStringLiteral("cost"), M(g.StockPrice)},
+         {QStringLiteral("goodsState"), g.UseCookRoom ? 0 : 9},
+         {QStringLiteral("waiting"), line.Waiting},
+         {QStringLiteral("memo"), memo},
+         {QStringLiteral("waiter"), waiter},
+         {QStringLiteral("op"), operatorText},
+         {QStringLiteral("auto"), autoInsert},
+         {QStringLiteral("timeGood"), g.IsTimeGood},
+         {QStringLiteral("bell"), g.BellLength},
+         {QStringLiteral("agio"), line.Promotional},
+         {QStringLiteral("promo"), line.PromotionId},
+         {QStringLiteral("batch"), batch}});
+}
+
+} // namespace
+
+void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter,
+                    bool kitchenFlag, Money quantity, Money price, bool autoInsert,
+                    const QString &memo, const QSqlDatabase &db, const QString &operatorText)
+{
+    if (billId.isEmpty() || goodsId.isEmpty())
+        return;
+    TGoodsRow g;
+    if (!ReadGoods(db, goodsId, g))
+        return;
+    try {
+        RunBillTransaction(db, [&] {
+            const TQuery bill = OpenBillSql(db,
+                                            QStringLiteral("select bInRoom, bRoomID from BillInfo where bID = :id for share"),
+                                            {{QStringLiteral("id"), billId}});
+            if (bill.IsEmpty() || bill.FieldByName(QStringLiteral("bInRoom")).AsInteger() != 1)
+                throw EDatabaseError(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
+            const QString roomId = bill.FieldByName(QStringLiteral("bRoomID")).AsString();
+            const Money unitPrice = price == Money::FromInt(-1) ? g.SellPrice : price;
+            const int batch = OpenBillSql(db,
+                                          QStringLiteral("select coalesce(max(dDishIdx), 0) + 1 from BillDetail where dBillID = :bill"),
+                                          {{QStringLiteral("bill"), billId}})
+                                  .Fields(0)
+                                  .AsInteger();
+            Money share;
+            TGoodsPromotion promotion;
+            if (FindGoodsPromotion(db, goodsId, roomId, promotion)) {
+                const Money onBill = OpenBillSql(db,
+                                                 QStringLiteral("select coalesce(sum(dGoodsNum), 0) from BillDetail "
+                                                                "where dBillID = :bill and dGoodsID = :goods and dIsSaleAgio = 1"),
+                                                 {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}})
+                                         .Fields(0)
+                                         .AsMoney();
+                share = PromotionalShare(quantity, promotion, onBill);
+            }
+            if (share > Money()) {
+                TNewLine line;
+                line.Name = g.Name + QStringLiteral("(促销)");
+                line.UnitPrice = unitPrice;
+                line.Rate = promotion.Rate;
+                line.AgioPrice = (unitPrice * promotion.Rate).Rounded(4);
+                line.Quantity = share;
+                line.Promotional = true;
+                line.PromotionId = promotion.Id;
+                line.Waiting = kitchenFlag ? 0 : 9;
+                MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
+                SaleOutAdd(db, goodsId, share);
+                AddPromotionSales(db, promotion.Id, goodsId, share);
+            }
+            const Money remainder = quantity - share;
+            if (remainder > Money()) {
+                TNewLine line;
+                line.Name = g.Name;
+                line.UnitPrice = unitPrice;
+                line.Rate = Money::FromInt(1);
+                line.AgioPrice = unitPrice;
+                line.Quantity = remainder;
+                MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
+                SaleOutAdd(db, goodsId, remainder);
+            }
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("添加项目 [") + goodsId + QStringLiteral("]") + g.Name
+                             + QStringLiteral(" 时发生错误!原因:<br>") + e.Text());
+    }
+}
+
+void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId,
+                            const QString &waiter, const QSqlDatabase &db, const QString &operatorId)
+{
+    if (billId.isEmpty() || destId.isEmpty())
+        return;
+    RunBillTransaction(db, [&] {
+        // One conditional update takes the payment: a second table opened at the same moment
+        // waits for the first and then finds nothing left to take.
+        const TQuery paid = OpenBillSql(
+            db,
+            QStringLiteral("with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update) "
+                           "update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID returning old.dMoney2"),
+            {{QStringLiteral("dest"), destId}});
+        if (!paid.IsEmpty())
+            ExecBillSql(db, QStringLiteral("update BillInfo set bForegift = :money where bID = :bill"),
+                        {{QStringLiteral("money"), M(paid.Fields(0).AsMoney())}, {QStringLiteral("bill"), billId}});
+        const TParameterMaps params{{QStringLiteral("bill"), billId},
+                                    {QStringLiteral("dest"), destId},
+                                    {QStringLiteral("table"), tableId},
+                                    {QStringLiteral("now"), NowText(0)},
+                                    {QStringLiteral("op"), operatorId},
+                                    {QStringLiteral("waiter"), waiter}};
+        ExecBillSql(
+            db,
+            QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                           "dGoodsName, dGoodsUnit, dGoodsPrice, dGoodsNum, dRateAgio, dAgioPrice, dState, dMemo, "
+                           "dGoodsState, dAddMan, dUser, dWaiter) "
+                           "select :bill, 0, :now, '', g.gID, g.gJM, g.gName, g.gUnit, dg.gGoodsPrice, dg.gGoodsNum, "
+                           "dg.gRateAgio, round(dg.gGoodsPrice * dg.gRateAgio, 4), 0, dg.gMemo, "
+                           "case when g.gUseCookRoom = 1 then 0 else 9 end, :op, :op, :waiter "
+                           "from DestineInfo di join DestineTable dt on dt.tBillID = di.dID "
+                           "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
+                           "where dt.tTabelID = :table and di.dID = :dest order by dg.id"),
+            params);
+        ExecBillSql(db,
+                    QStringLiteral("update SaleOut s set SaleQty = s.SaleQty + x.n from ("
+                                   "select dg.gGoodsID, sum(dg.gGoodsNum) as n from DestineTable dt "
+                                   "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
+                                   "where dt.tBillID = :dest and dt.tTabelID = :table group by dg.gGoodsID) x "
+                                   "where s.GoodsID = x.gGoodsID"),
+                    {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
+    });
+}
+
+QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db)
+{
+    TQuery q = OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 order by dID"),
+                           {{QStringLiteral("bill"), billId}});
+    QList<int> ids;
+    for (q.First(); !q.Eof(); q.Next())
+        ids << q.Fields(0).AsInteger();
+    return ids;
+}
+
+namespace {
+
+void CommitLines(const QString &billId, const QString &extraWhere, const TParameterMaps &extra, bool count,
+                 const QSqlDatabase &db)
+{
+    try {
+        TParameterMaps params{{QStringLiteral("bill"), billId}};
+        params.insert(params.end(), extra.begin(), extra.end());
+        ExecBillSql(db, QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere, params);
+        if (count)
+            ExecBillSql(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill"),
+                        {{QStringLiteral("bill"), billId}});
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
+    }
+}
+
+} // namespace
+
+void CommitBillItems(const QString &billId, bool count, const QSqlDatabase &db)
+{
+    CommitLines(billId, QString(), {}, count, db);
+}
+
+void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool count, const QSqlDatabase &db)
+{
+    CommitLines(billId, QStringLiteral(" and dID = any(cast(:ids as integer[]))"), {{QStringLiteral("ids"), IdList(lineIds)}},
+                count, db);
+}
+
+bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db,
+                            const QString &operatorText)
+{
+    Q_UNUSED(operatorText);
+    RunBillTransaction(db, [&] {
+        if (!LockOpenBill(db, targetBillId, false))
+            throw EDatabaseError(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
+        ExecBillSql(
+            db,
+            QStringLiteral("insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
+                           "dGoodsUnit, dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, "
+                           "dState, dWhys, dMemo, dAddMan, dUser, dIsTemp) "
+                           "select :target, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsNum, "
+                           "dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, dWhys, dMemo, "
+                           "dAddMan, dUser, dIsTemp from BillInfo, BillDetail where bID = dBillID and bInRoom = 1 "
+                           "and bID = :source and dIsTemp = 1 and dAutoInsert = 0 order by dID"),
+            {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
+        ExecBillSql(db,
+                    QStringLiteral("update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                                   "from BillDetail where dBillID = :target and dIsTemp = 1 group by dGoodsID) x "
+                                   "where GoodsID = x.dGoodsID"),
+                    {{QStringLiteral("target"), targetBillId}});
+        ExecBillSql(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target"),
+                    {{QStringLiteral("target"), targetBillId}});
+    });
+    return true;
+}
+
+void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db,
+                   const QString &operatorText)
+{
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select dGoodsID, dGoodsNum, bWaiter, dMemo from BillInfo, BillDetail "
+                                          "where bID = :bill and bID = dBillID and dIsTemp = 0 and dAutoInsert = 0 order by dID"),
+                           {{QStringLiteral("bill"), sourceBillId}});
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString goods = q.FieldByName(QStringLiteral("dGoodsID")).AsString();
+        AddGoodsToBill(targetBillId, goods, q.FieldByName(QStringLiteral("bWaiter")).AsString(),
+                       GoodsUsesCookRoom(goods, db), q.FieldByName(QStringLiteral("dGoodsNum")).AsMoney(),
+                       Money::FromInt(-1), false, q.FieldByName(QStringLiteral("dMemo")).AsString(), db, operatorText);
+    }
+}
+
+bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db)
+{
+    const TQuery q = OpenBillSql(db, QStringLiteral("select gUseCookRoom from GoodsInfo where gID = :gID"),
+                                 {{QStringLiteral("gID"), goodsId}});
+    return !q.IsEmpty() && q.Fields(0).AsBoolean();
+}
+
+void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const QSqlDatabase &db)
+{
+    const TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("keep"), IdList(keepIds)}};
+    const QString discarded = QStringLiteral("dBillID = :bill and dIsTemp = 1 and not (dID = any(cast(:keep as integer[])))");
+    try {
+        RunBillTransaction(db, [&] {
+            ExecBillSql(db,
+                        QStringLiteral("update SaleOut set SaleQty = SaleQty - x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                                       "from BillDetail where ") + discarded + QStringLiteral(" group by dGoodsID) x where GoodsID = x.dGoodsID"),
+                        params);
+            ExecBillSql(db, QStringLiteral("delete from BillDetail where ") + discarded, params);
+            if (!keepIds.isEmpty())
+                CommitBillLines(billId, keepIds, false, db);
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+    }
+}
+
+TOrderConfirmation::TOrderConfirmation(const QString &billId, const QSqlDatabase &db)
+    : m_billId(billId), m_db(BillConnection(db))
+{
+}
+
+void TOrderConfirmation::Send(const QStringList &linkedBillIds)
+{
+    if (PendingLineIds(m_billId, m_db).isEmpty())
+        return;
+    for (const QString &linked : linkedBillIds) {
+        if (m_sentTo.contains(linked))
+            continue;
+        CopyPendingItemsToBill(m_billId, linked, m_db);
+        PrintOrderTickets(linked);
+        RunBillTransaction(m_db, [&] { CommitBillItems(linked, true, m_db); });
+        m_sentTo << linked;
+    }
+    const QList<int> pending = PendingLineIds(m_billId, m_db);
+    bool unprinted = false;
+    for (int id : pending)
+        unprinted = unprinted || !m_printed.contains(id);
+    if (unprinted) {
+        PrintOrderTickets(m_billId);
+        for (int id : pending)
+            if (!m_printed.contains(id))
+                m_printed << id;
+    }
+    RunBillTransaction(m_db, [&] { CommitBillLines(m_billId, pending, true, m_db); });
+}
+
+void TOrderConfirmation::Discard()
+{
+    DiscardPendingLines(m_billId, m_printed, m_db);
+}

@@ -1,0 +1,167 @@
+// Opening a table: the bill, its default goods, the re-test under the table's lock and the
+// backstop of one open bill per table and sub-table.
+#include "desk/billguard.h"
+#include "desk/openbill.h"
+#include "desk/orderlines.h"
+#include "tests/desk/tableservice.h"
+
+#include <QSqlError>
+#include <QThread>
+
+#include <atomic>
+
+TEST_F(TableService, BillAndDefaultGoodsOfTheRoom)
+{
+    struct Case {
+        const char *table;
+        int guests;
+        int countAdd;
+        QString lines; // goods:quantity:pending, in line order
+    };
+    const Case cases[] = {
+        {"B3", 5, 1, "G003:5.0000:0,G002:3.0000:0"}, // quantity 0 takes the guests, 3 stays 3
+        {"A1", 4, 0, ""},                            // a room without defaults: no line, no count
+    };
+    for (const Case &c : cases) {
+        QString bill;
+        ASSERT_TRUE(CreateBill(c.table, 0, c.guests, "[0001]张三", "靠窗", bill, QString(), false));
+        EXPECT_TRUE(bill.startsWith("BI01")) << bill.toStdString();
+        EXPECT_EQ(Int("select tState from TableInfo where tID = '" + QString(c.table) + "'"), 1);
+        EXPECT_EQ(Text("select concat_ws('|', bTableName, bManNum, bCountAdd, bInRoom, bWaiter, bMemo, bUser, bUseUnite, bSubTableID) "
+                       "from BillInfo where bID = '" + bill + "'"),
+                  Text("select concat_ws('|', tName, " + QString::number(c.guests) + ", " + QString::number(c.countAdd)
+                       + ", 1, '[0001]张三', '靠窗', '0000', '*', 0) from TableInfo where tID = '" + c.table + "'"));
+        EXPECT_EQ(Text("select coalesce(string_agg(dGoodsID || ':' || dGoodsNum || ':' || dIsTemp, ',' order by dID), '') "
+                       "from BillDetail where dBillID = '" + bill + "' and dAutoInsert = 1"),
+                  c.lines);
+    }
+    EXPECT_EQ(Text("select SaleQty from SaleOut where GoodsID = 'G003'"), "5.0000");
+}
+
+TEST_F(TableService, TheTableIsTestedAgainUnderItsLock)
+{
+    struct Case {
+        const char *table;
+        int sub;
+        QString message;
+    };
+    const Case cases[] = {
+        {"A2", 0, "餐台 二号桌 已被其他操作员开台!"},            // occupied and not joinable
+        {"S1", 1, "餐台 散座+1 已被其他操作员开台!"},            // the sub-table name is open
+        {"A4", 0, "餐台 A4 处于 脏台 状态!不能进行 [开单] !"},
+    };
+    for (const Case &c : cases) {
+        const int before = Int("select count(*) from BillInfo");
+        QString bill;
+        try {
+            CreateBill(c.table, c.sub, 2, QString(), QString(), bill, QString(), false);
+            ADD_FAILURE() << c.table;
+        } catch (const EBillRefused &e) {
+            EXPECT_EQ(e.Text(), c.message);
+        }
+        EXPECT_TRUE(bill.isEmpty());
+        EXPECT_EQ(Int("select count(*) from BillInfo"), before);
+    }
+    QString bill;
+    ASSERT_TRUE(CreateBill("S1", 2, 2, QString(), QString(), bill, QString(), false));
+    EXPECT_EQ(Text("select bTableName from BillInfo where bID = '" + bill + "'"), "散座+2");
+}
+
+// Two stations press OK on one table at the same moment, round after round: one bill is
+// opened, the other station hears that the table was taken.
+TEST_F(TableService, TwoStationsOpeningOneTable)
+{
+    struct Case {
+        const char *table;
+        int sub;
+        const char *name;
+    };
+    const Case cases[] = {{"A1", 0, "一号桌"}, {"S1", 2, "散座+2"}};
+    for (const Case &c : cases) {
+        std::atomic<int> opened = 0;
+        std::atomic<int> refused = 0;
+        std::atomic<int> otherErrors = 0;
+        std::barrier round(2);
+        TwoStations([&](int station, QSqlDatabase &con) {
+            TBillWriter writer;
+            writer.MachineNo = station == 0 ? "01" : "02";
+            for (int i = 0; i < 200; ++i) {
+                round.arrive_and_wait();
+                try {
+                    QString bill;
+                    CreateBill(c.table, c.sub, 2, QString(), QString(), bill, QString(), false, con, writer);
+                    ++opened;
+                } catch (const EBillRefused &e) {
+                    e.Text() == TableTakenText(c.name) ? ++refused : ++otherErrors;
+                } catch (const EDatabaseError &) {
+                    ++otherErrors;
+                }
+                round.arrive_and_wait();
+                if (station == 0) {
+                    ExecBillSql(con, "delete from BillInfo where bTableID = :t and bSubTableID = :s",
+                                {{"t", c.table}, {"s", c.sub}});
+                    ExecBillSql(con, "update TableInfo set tState = :s where tID = :t",
+                                {{"t", c.table}, {"s", c.sub == 0 ? 0 : 1}});
+                }
+            }
+        });
+        EXPECT_EQ(opened, 200) << c.table;
+        EXPECT_EQ(refused, 200) << c.table;
+        EXPECT_EQ(otherErrors, 0) << c.table;
+    }
+}
+
+TEST_F(TableService, TheOpenBillIndexIsTheLastWord)
+{
+    Exec("insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('X1', 'A10', 'x', 1, 0)");
+    QSqlQuery q(Global());
+    EXPECT_FALSE(q.exec("insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('X2', 'A10', 'y', 1, 0)"));
+    EXPECT_TRUE(q.exec("insert into BillInfo (bID, bTableID, bTableName, bInRoom, bSubTableID) values ('X3', 'A10', 'z', 0, 0)"));
+}
+
+// A station that dies while it opens a table leaves nothing behind.
+TEST_F(TableService, ABackendKilledInTheMiddleLeavesNothing)
+{
+    // The sold-out row of a default goods is held, so the opening waits after its bill insert.
+    QSqlDatabase holder = db->database.open("holder");
+    ASSERT_TRUE(holder.transaction());
+    QSqlQuery hold(holder);
+    ASSERT_TRUE(hold.exec("select * from SaleOut where GoodsID = 'G003' for update")) << hold.lastError().text().toStdString();
+    std::atomic<bool> failed = false;
+    QThread *opener = QThread::create([&] {
+        {
+            QSqlDatabase con = db->database.open("opener");
+            try {
+                QString bill;
+                CreateBill("B3", 0, 4, QString(), QString(), bill, QString(), false, con, TBillWriter());
+            } catch (const EDatabaseError &) {
+                failed = true;
+            }
+            con.close();
+        }
+        QSqlDatabase::removeDatabase("opener");
+    });
+    opener->start();
+    QSqlDatabase watcher = db->database.open("watcher");
+    QSqlQuery waiting(watcher);
+    int pid = 0;
+    while (pid == 0 && !opener->isFinished()) {
+        if (!waiting.exec("select pid from pg_stat_activity where wait_event_type = 'Lock' and datname = current_database()"))
+            break;
+        if (waiting.next())
+            pid = waiting.value(0).toInt();
+        else
+            QThread::msleep(5);
+    }
+    EXPECT_NE(pid, 0) << waiting.lastError().text().toStdString();
+    EXPECT_EQ(Int("select count(*) from BillInfo where bTableID = 'B3'"), 0);
+    QSqlQuery(watcher).exec(QString("select pg_terminate_backend(%1)").arg(pid));
+    holder.rollback();
+    opener->wait();
+    delete opener;
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(Int("select count(*) from BillInfo where bTableID = 'B3'"), 0);
+    EXPECT_EQ(Int("select count(*) from BillDetail"), Int("select count(*) from BillDetail where dBillID like 'BI01261214%'"));
+    EXPECT_EQ(Int("select tState from TableInfo where tID = 'B3'"), 0);
+    EXPECT_EQ(Text("select SaleQty from SaleOut where GoodsID = 'G003'"), "0.0000");
+}

@@ -1,0 +1,229 @@
+// Pending order lines: the merge rule, SaleOut moved with every quantity, the confirmation and
+// the close without it, timed promotions, and two stations at once.
+#include "desk/billguard.h"
+#include "desk/openbill.h"
+#include "desk/orderlines.h"
+#include "desk/promotions.h"
+#include "tests/desk/tableservice.h"
+
+namespace {
+
+const QString kA2 = QStringLiteral("BI01261214001");
+const QString kB1 = QStringLiteral("BI01261214004");
+
+Money Q(int n)
+{
+    return Money::FromInt(n);
+}
+
+} // namespace
+
+class OrderLines : public TableService {
+protected:
+    void SetUp() override
+    {
+        TableService::SetUp();
+        Exec("delete from BillDetail");
+    }
+    QString Lines(const QString &bill) const
+    {
+        return Text("select coalesce(string_agg(concat_ws(':', dGoodsID, dGoodsName, dGoodsNum, dIsTemp, dDishIdx, dAgioPrice), ',' "
+                    "order by dID), '') from BillDetail where dBillID = '" + bill + "'");
+    }
+    QString Sold(const char *goods) const
+    {
+        return Text(QStringLiteral("select SaleQty from SaleOut where GoodsID = '%1'").arg(goods));
+    }
+    void Add(const QString &bill, const char *goods, int qty, int price = -1)
+    {
+        AddGoodsToBill(bill, goods, "[0001]张三", true, Q(qty), Q(price), false, QString());
+    }
+};
+
+TEST_F(OrderLines, OnlyThePendingLineOfTheSameDishTakesMore)
+{
+    Add(kA2, "G001", 1);
+    Add(kA2, "G001", 2);
+    EXPECT_EQ(Lines(kA2), "G001:宫保鸡丁:3.0000:1:1:38.0000");
+    // Lines that never take more: complimentary, a set-meal item, another price, a sent line.
+    Exec("update BillDetail set dState = 2 where dBillID = '" + kA2 + "'");
+    Add(kA2, "G001", 1);
+    Exec("update BillDetail set dIsAttributeMeal = 1, dMealAutoID = 7 where dBillID = '" + kA2 + "' and dState = 0");
+    Add(kA2, "G001", 1);
+    Add(kA2, "G001", 1, 30);
+    CommitBillItems(kA2, true);
+    Add(kA2, "G001", 4);
+    EXPECT_EQ(Lines(kA2), "G001:宫保鸡丁:3.0000:0:1:38.0000,G001:宫保鸡丁:1.0000:0:2:38.0000,"
+                          "G001:宫保鸡丁:1.0000:0:3:38.0000,G001:宫保鸡丁:1.0000:0:4:30.0000,"
+                          "G001:宫保鸡丁:4.0000:1:5:38.0000");
+    EXPECT_EQ(Sold("G001"), "10.0000");
+    EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + kA2 + "'"), 1);
+    // Goods without a limit row, not for sale, or unknown.
+    Add(kA2, "G004", 1);
+    Exec("update GoodsInfo set gIsSell = 0 where gID = 'G002'");
+    Add(kA2, "G002", 1);
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kA2 + "'"), 5);
+}
+
+TEST_F(OrderLines, ASettledBillTakesNothing)
+{
+    Exec("update BillInfo set bInRoom = 0 where bID = '" + kA2 + "'");
+    try {
+        Add(kA2, "G001", 1);
+        ADD_FAILURE();
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Text().startsWith("添加项目 [G001]宫保鸡丁 时发生错误!原因:<br>")) << e.Text().toStdString();
+    }
+    EXPECT_EQ(Lines(kA2), "");
+    EXPECT_EQ(Sold("G001"), "0.0000");
+}
+
+TEST_F(OrderLines, ConfirmSendsWhatWasPendingAndEscKeepsWhatWasSent)
+{
+    Add(kB1, "G001", 2);
+    Add(kB1, "G003", 1);
+    TOrderConfirmation confirm(kB1);
+    confirm.Send();
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 0"), 2);
+    EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + kB1 + "'"), 1);
+    EXPECT_EQ(confirm.PrintedLines().size(), 2);
+
+    // Three more dishes, then Esc: the three go, with their sold quantities.
+    Add(kB1, "G001", 1);
+    Add(kB1, "G002", 2);
+    Add(kB1, "G003", 3);
+    TOrderConfirmation(kB1).Discard();
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "'"), 2);
+    EXPECT_EQ(Sold("G001") + Sold("G002") + Sold("G003"), "2.00000.00001.0000");
+
+    // A bill whose commit failed after printing: Esc keeps the printed lines, sent.
+    Add(kB1, "G002", 1);
+    TOrderConfirmation failed(kB1);
+    Exec("create function refuse() returns trigger language plpgsql as $$ begin raise exception 'refused'; end $$");
+    Exec("create trigger refuse before update on BillInfo for each row execute function refuse()");
+    EXPECT_THROW(failed.Send(), EDatabaseError);
+    Exec("drop trigger refuse on BillInfo");
+    EXPECT_EQ(failed.PrintedLines().size(), 1);
+    Add(kB1, "G003", 1);
+    failed.Discard();
+    EXPECT_EQ(Text("select string_agg(dGoodsID || dIsTemp, ',' order by dID) from BillDetail where dBillID = '" + kB1 + "'"),
+              "G0010,G0030,G0020");
+    EXPECT_EQ(Sold("G002") + Sold("G003"), "1.00001.0000");
+}
+
+TEST_F(OrderLines, LinkedBillsGetTheSameOrder)
+{
+    const QString b2 = "BI01261214005";
+    Add(kB1, "G001", 2);
+    TOrderConfirmation(kB1).Send({b2});
+    EXPECT_EQ(Text("select string_agg(dBillID || dGoodsNum || dIsTemp, ',' order by dID) from BillDetail "
+                   "where dBillID in ('" + kB1 + "', '" + b2 + "')"),
+              kB1 + "2.00000," + b2 + "2.00000");
+    EXPECT_EQ(Sold("G001"), "4.0000");
+}
+
+TEST_F(OrderLines, TwoStationsAddingPortions)
+{
+    TwoStations([&](int, QSqlDatabase &con) {
+        for (int i = 0; i < 500; ++i)
+            AddGoodsToBill(kA2, "G001", QString(), true, Q(1), Q(-1), false, QString(), con, "[0000]admin");
+    });
+    EXPECT_EQ(Sold("G001"), "1000.0000");
+    EXPECT_EQ(Text("select sum(dGoodsNum) from BillDetail where dBillID = '" + kA2 + "'"), "1000.0000");
+}
+
+class Promotions : public OrderLines {
+protected:
+    void SetUp() override
+    {
+        OrderLines::SetUp();
+        // Saturday 2026-12-12, 12:00.
+        SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+    }
+    void TearDown() override
+    {
+        SetCurrentDateTimeForTests(QDateTime());
+        OrderLines::TearDown();
+    }
+
+public:
+    void Promotion(const QString &id, int level, const QString &room, const QString &week, int total, int perBill,
+                   int sold = 0, const char *goods = "G001")
+    {
+        Exec(QString("insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, "
+                     "GLevel, GCheckBs, GState) values ('%1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, '%2', '%3', %4, 1, 1)")
+                 .arg(id, week, room)
+                 .arg(level));
+        Exec(QString("insert into GoodsAgioTimeBillInfo (BillID, Gid, GPrice, GNum, GNumOnlyBill, GSaleNum) "
+                     "values ('%1', '%2', 0.5, %3, %4, %5)")
+                 .arg(id, goods)
+                 .arg(total)
+                 .arg(perBill)
+                 .arg(sold));
+    }
+};
+
+TEST_F(Promotions, TheSharesOfAnOrder)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Promotions &)> setup;
+        int order;
+        QString lines;
+        QString saleNum;
+    };
+    const Case cases[] = {
+        {"per bill 2, order 3", [](Promotions &p) { p.Promotion("AG1", 0, "0", "1234567", 0, 2); }, 3,
+         "G001:宫保鸡丁(促销):2.0000:1:1:19.0000,G001:宫保鸡丁:1.0000:1:1:38.0000", "2.0000"},
+        {"total 10 with 9 sold, order 3", [](Promotions &p) { p.Promotion("AG1", 0, "0", "1234567", 10, 0, 9); }, 3,
+         "G001:宫保鸡丁(促销):1.0000:1:1:19.0000,G001:宫保鸡丁:2.0000:1:1:38.0000", "10.0000"},
+        {"another room", [](Promotions &p) { p.Promotion("AG1", 0, "002", "1234567", 0, 0); }, 1,
+         "G001:宫保鸡丁:1.0000:1:1:38.0000", "0.0000"},
+        {"a higher sibling without the goods",
+         [](Promotions &p) {
+             p.Promotion("AG1", 1, "0", "1234567", 0, 0);
+             p.Promotion("AG2", 0, "0", "1234567", 0, 0, 0, "G002");
+         },
+         1, "G001:宫保鸡丁:1.0000:1:1:38.0000", "0.0000"},
+        {"week days 6 and 7 on a Saturday", [](Promotions &p) { p.Promotion("AG1", 0, "0", "67", 0, 0); }, 1,
+         "G001:宫保鸡丁(促销):1.0000:1:1:19.0000", "1.0000"},
+        {"week days 1 to 5 on a Saturday", [](Promotions &p) { p.Promotion("AG1", 0, "0", "12345", 0, 0); }, 1,
+         "G001:宫保鸡丁:1.0000:1:1:38.0000", "0.0000"},
+        {"equal priorities: the lower id", 
+         [](Promotions &p) {
+             p.Promotion("AG2", 0, "0", "1234567", 0, 0, 0, "G002");
+             p.Promotion("AG1", 0, "0", "1234567", 0, 0);
+         },
+         1, "G001:宫保鸡丁(促销):1.0000:1:1:19.0000", "1.0000"},
+    };
+    for (const Case &c : cases) {
+        Exec("delete from GoodsAgioTimeBill");
+        Exec("delete from GoodsAgioTimeBillInfo");
+        Exec("delete from BillDetail where dBillID = '" + kA2 + "'");
+        c.setup(*this);
+        Add(kA2, "G001", c.order);
+        EXPECT_EQ(Lines(kA2), c.lines) << c.what;
+        EXPECT_EQ(Text("select sum(GSaleNum) from GoodsAgioTimeBillInfo where Gid = 'G001'"), c.saleNum)
+            << c.what;
+    }
+    // The per-bill allowance used up: one more is sold plain.
+    Exec("delete from GoodsAgioTimeBill");
+    Exec("delete from GoodsAgioTimeBillInfo");
+    Exec("delete from BillDetail where dBillID = '" + kA2 + "'");
+    Promotion("AG1", 0, "0", "1234567", 0, 2);
+    Add(kA2, "G001", 2);
+    Add(kA2, "G001", 1);
+    EXPECT_EQ(Lines(kA2), "G001:宫保鸡丁(促销):2.0000:1:1:19.0000,G001:宫保鸡丁:1.0000:1:2:38.0000");
+}
+
+TEST_F(Promotions, TwoStationsOrderTheLastPromotionalPortion)
+{
+    Promotion("AG1", 0, "0", "1234567", 10, 0, 9);
+    const QString bills[] = {kA2, "BI01261214002"};
+    TwoStations([&](int i, QSqlDatabase &con) {
+        AddGoodsToBill(bills[i], "G001", QString(), true, Q(3), Q(-1), false, QString(), con, "[0000]admin");
+    });
+    EXPECT_EQ(Text("select sum(dGoodsNum) from BillDetail where dIsSaleAgio = 1"), "1.0000");
+    EXPECT_EQ(Text("select sum(dGoodsNum) from BillDetail where dIsSaleAgio = 0 and dGoodsID = 'G001'"), "5.0000");
+    EXPECT_EQ(Text("select GSaleNum from GoodsAgioTimeBillInfo"), "10.0000");
+}
