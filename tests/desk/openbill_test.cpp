@@ -165,3 +165,67 @@ TEST_F(TableService, ABackendKilledInTheMiddleLeavesNothing)
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'B3'"), 0);
     EXPECT_EQ(Text("select SaleQty from SaleOut where GoodsID = 'G003'"), "0.0000");
 }
+
+// A changed guest count rebuilds the room's default lines and sends them; the sold-out counts
+// follow; ordered lines stay. Another station's ordering session refuses the change.
+TEST_F(TableService, ModifyRegistration)
+{
+    QString bill;
+    ASSERT_TRUE(CreateBill("B3", 0, 4, QString(), QString(), bill, QString(), false));
+    AddGoodsToBill(bill, "G001", QString(), true, Money::FromInt(2), Money::FromInt(-1), false, QString());
+    SaveRegistration(bill, 4, "[0001]张三", "生日", 4, false);
+    EXPECT_EQ(Text("select concat_ws('|', bManNum, bWaiter, bMemo) from BillInfo where bID = '" + bill + "'"), "4|[0001]张三|生日");
+    SaveRegistration(bill, 6, "[0001]张三", "生日", 4, false);
+    EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dIsTemp, dAutoInsert), ',' order by dID) "
+                   "from BillDetail where dBillID = '" + bill + "'"),
+              "G001:2.0000:1:0,G003:6.0000:0:1,G002:3.0000:0:1");
+    EXPECT_EQ(Text("select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut"),
+              "G001=2.0000,G002=3.0000,G003=6.0000");
+
+    std::barrier held(2), done(2);
+    std::atomic<bool> refused = false;
+    TwoStations([&](int station, QSqlDatabase &con) {
+        if (station == 0) {
+            TOrderingSession session(con, bill);
+            EXPECT_TRUE(session.Held());
+            held.arrive_and_wait();
+            done.arrive_and_wait();
+        } else {
+            held.arrive_and_wait();
+            try {
+                SaveRegistration(bill, 8, QString(), QString(), 6, false, con);
+            } catch (const EBillRefused &e) {
+                refused = e.Text() == BillInSessionText("兰花厅");
+            }
+            done.arrive_and_wait();
+        }
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Int("select bManNum from BillInfo where bID = '" + bill + "'"), 6);
+    // Freed with its connection: the change goes through now.
+    SaveRegistration(bill, 8, QString(), QString(), 6, false);
+    EXPECT_EQ(Int("select bManNum from BillInfo where bID = '" + bill + "'"), 8);
+}
+
+// A reservation with two tables opened at the same moment: its advance payment goes to one
+// bill only; each bill gets the dishes booked for its table, sent.
+TEST_F(TableService, TheAdvancePaymentMovesOnce)
+{
+    Exec("insert into DestineInfo (dID, dName, dMoney, dMoney2, dPersonNum) values ('YD1', '王', 500, 500, '8')");
+    Exec("insert into DestineTable (tID, tBillID, tTabelID, tRoomID) values ('YD1-A1', 'YD1', 'A1', '001'), ('YD1-A10', 'YD1', 'A10', '001')");
+    Exec("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gRateAgio, gMemo) values "
+         "('YD1-A1', 'G001', 36, 2, 0.9, '少辣'), ('YD1-A10', 'G002', 10, 6, 1, '')");
+    QString bills[2];
+    const char *tables[] = {"A1", "A10"};
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(CreateBill(tables[i], 0, 4, QString(), QString(), bills[i], "YD1", false));
+    TwoStations([&](int i, QSqlDatabase &con) { AddReservedGoodsToBill(bills[i], "YD1", tables[i], "[0001]张三", con, "0000"); });
+    EXPECT_EQ(Text("select sum(bForegift) from BillInfo where bID in ('" + bills[0] + "', '" + bills[1] + "')"), "500.0000");
+    EXPECT_EQ(Text("select dMoney2 from DestineInfo"), "0.0000");
+    EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dAgioPrice, dIsTemp, dMemo, dAddMan), ',' order by dID) "
+                   "from BillDetail where dBillID = '" + bills[0] + "'"),
+              "G001:2.0000:32.4000:0:少辣:0000");
+    EXPECT_EQ(Text("select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut"),
+              "G001=2.0000,G002=6.0000,G003=0.0000");
+    EXPECT_EQ(Int("select count(*) from DestineTable where tState = 3"), 2);
+}

@@ -39,7 +39,10 @@ QStringList Shape(QSqlDatabase db)
                       "string_agg(k.column_name, ',' order by k.ordinal_position) "
                       "from information_schema.table_constraints tc join information_schema.key_column_usage k "
                       "on k.constraint_schema = tc.constraint_schema and k.constraint_name = tc.constraint_name "
-                      "where tc.table_schema = 'public' group by 1, 2, 3 order by 1, 2");
+                      "where tc.table_schema = 'public' group by 1, 2, 3 order by 1, 2")
+           + Rows(db, "select indexname, indexdef from pg_indexes where schemaname = 'public' order by 1")
+           + Rows(db, "select proname, pg_get_function_arguments(oid), prosrc from pg_proc "
+                      "where pronamespace = 'public'::regnamespace order by 1");
 }
 
 QStringList Missing(const QStringList &from, const QStringList &in)
@@ -58,6 +61,7 @@ const char kBackToVersion3[] =
     "  drop column gMobile_Ld, drop column gMobile_Xxsm, drop column gTsGoods, drop column gTjGoods;"
     "alter table SetMeal drop column sMobile, drop column sMobile_Xxsm;"
     "drop table Mobile_Set; drop table GoodsImage; drop table MealImage;"
+    "drop index billinfo_open_table; drop function p_BillSession;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -72,11 +76,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "7|4", "8|5"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "8|4", "9|5", "10|6"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "7|4", "8|5"}},
+         {"1|0", "2|1", "3|2", "4|3", "8|4", "9|5", "10|6"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,6 +109,6 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"6|5"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"7|6"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
