@@ -105,7 +105,7 @@ TF_CheckIn::TF_CheckIn(QWidget *parent) : TF_BaseForm(parent)
     connect(Button1, &QPushButton::clicked, this, &TF_CheckIn::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(ed_ManNum, &QLineEdit::textChanged, this, [this] {
-        if (ed_ManNum->Value() > 1 && ed_ManNum->hasFocus())
+        if (ed_ManNum->Value() > 1 && focusWidget() == ed_ManNum)
             ed_Waiter->setFocus();
     });
     connect(ed_ManNum, &QLineEdit::returnPressed, Button1, &QPushButton::click);
@@ -134,7 +134,7 @@ void TF_CheckIn::Prepare()
                                     QStringLiteral("select rID, rLowConsume from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
                                     {{QStringLiteral("TableNo"), TableID}});
     if (!room.IsEmpty()) {
-        lb_Money->setText(room.FieldByName(QStringLiteral("rLowConsume")).AsMoney().ToString());
+        lb_Money->setText(MoneyText(room.FieldByName(QStringLiteral("rLowConsume")).AsMoney()));
         RoomID = room.FieldByName(QStringLiteral("rID")).AsString();
     }
     if (Mode != 1) {
@@ -230,13 +230,13 @@ void TF_CheckIn::PickWaiter(int row)
 
 void TF_CheckIn::FormKeyDown(QKeyEvent *event)
 {
-    if (aqy_Waiter->hasFocus() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (focusWidget() == aqy_Waiter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         PickWaiter(aqy_Waiter->currentRow());
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_PageDown
-        || (ed_Waiter->hasFocus() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))) {
+        || (focusWidget() == ed_Waiter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))) {
         Button1->click();
         event->accept();
         return;
