@@ -47,12 +47,14 @@ protected:
         gBackPrint = TBackPrint();
     }
 
+public:
     void Exec(const QString &sql)
     {
         QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
         execOrFail(db, sql);
     }
 
+protected:
     GlobalDatabase database;
     QTemporaryDir folder;
     TRecordedPrompts prompts;
