@@ -5,6 +5,7 @@
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/singleinstance.h"
+#include "desk/smsservices.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"
 #include "foundation/dialogs.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     TMyTimers timers;
     gMyTimers = &timers;
 
+    RegisterSmsServices();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
