@@ -71,7 +71,8 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TF_SMS_Import(parent)
     Edit1 = new QLineEdit(group);
     int y = 22;
     for (QRadioButton *rb : {rbEnter, rbComma, rbSemicolon, rbSpace, rbOther}) {
-        rb->setGeometry(12, y, 100, 22);
+        rb->move(12, y);
+        rb->adjustSize(); // a click beside the caption is no click
         y += 30;
     }
     rbEnter->setChecked(true);

@@ -63,6 +63,17 @@ void SelectInMemo(QPlainTextEdit *memo, int start, int length)
     memo->setTextCursor(cursor);
 }
 
+// A template as stored: line breaks as the settings keep them.
+QString TemplateText(const QPlainTextEdit *memo)
+{
+    return memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void ShowTemplate(QPlainTextEdit *memo, const QString &key, const QString &defaultText)
+{
+    memo->setPlainText(ReadSetting(key, defaultText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
 int Question(const QString &text)
 {
     return Prompts().Message(TPromptKind::Question, text, QStringLiteral("系统提示"));
@@ -237,7 +248,10 @@ QWidget *TF_SMS::MakeNumbersPage()
     Label12 = Place(new QLabel(QStringLiteral("共有0个电话"), numbers), 8, 448, 200, 16);
     btnImportTxt = Button(QStringLiteral("导入文本文件"), numbers, 8, 472, 100);
     btnImportExcel = Button(QStringLiteral("导入EXCEL文件"), numbers, 112, 472, 100);
-    lblCheckTel = Place(new QLabel(QStringLiteral("<a href=\"check\">检查手机号</a>"), numbers), 8, 508, 100, 18);
+    lblCheckTel = Place(new QPushButton(QStringLiteral("检查手机号"), numbers), 8, 508, 70, 18);
+    lblCheckTel->setFlat(true);
+    lblCheckTel->setCursor(Qt::PointingHandCursor);
+    lblCheckTel->setStyleSheet(QStringLiteral("QPushButton { color: blue; text-decoration: underline; border: none; text-align: left; }"));
 
     Notebook1 = Place(new QStackedWidget(page), 236, 6, 542, 544);
     auto *sendPage = new QWidget;
@@ -260,7 +274,7 @@ QWidget *TF_SMS::MakeNumbersPage()
     connect(Memo_SMS, &QPlainTextEdit::textChanged, this, [this] { Label14->setText(SmsCounterText(Memo_SMS->toPlainText())); });
     connect(btnImportTxt, &QPushButton::clicked, this, &TF_SMS::ImportText);
     connect(btnImportExcel, &QPushButton::clicked, this, &TF_SMS::ImportExcel);
-    connect(lblCheckTel, &QLabel::linkActivated, this, &TF_SMS::CheckNumbers);
+    connect(lblCheckTel, &QPushButton::clicked, this, &TF_SMS::CheckNumbers);
     connect(Button8, &QPushButton::clicked, this, [this] {
         if (CheckContent())
             ShowSmsInfo(QStringLiteral("检查完成，输入内容全部合法！"));
@@ -335,9 +349,9 @@ void TF_SMS::LoadSettings()
         CheckBox_Hysr->setChecked(ReadSettingBool(QStringLiteral("hysr_SMS"), false));
         CheckBox_Hycz->setChecked(ReadSettingBool(QStringLiteral("hyjf_SMS"), false));
         CheckBox_Hyxf->setChecked(ReadSettingBool(QStringLiteral("hyxf_SMS"), false));
-        Memo_Hysr->setPlainText(ReadSetting(QStringLiteral("hysr_nr"), DefaultBirthdayTemplate()));
-        Memo_Hycz->setPlainText(ReadSetting(QStringLiteral("hyjf_nr"), DefaultPointsTemplate()));
-        Memo_Hyxf->setPlainText(ReadSetting(QStringLiteral("hyxf_nr"), DefaultConsumeTemplate()));
+        ShowTemplate(Memo_Hysr, QStringLiteral("hysr_nr"), DefaultBirthdayTemplate());
+        ShowTemplate(Memo_Hycz, QStringLiteral("hyjf_nr"), DefaultPointsTemplate());
+        ShowTemplate(Memo_Hyxf, QStringLiteral("hyxf_nr"), DefaultConsumeTemplate());
         KWIntEdit_Hysr->SetValue(ReadSettingInt(QStringLiteral("Hysr_Ts"), 1));
     } else {
         Memo_Hysr->setPlainText(DefaultBirthdayTemplate());
@@ -429,8 +443,8 @@ void TF_SMS::SaveBirthdayTemplate()
 {
     if (!CheckTemplateText(Memo_Hysr))
         return;
-    WriteSetting(QStringLiteral("hysr_nr"), Memo_Hysr->toPlainText());
-    gSmsBirthdayText = Memo_Hysr->toPlainText();
+    WriteSetting(QStringLiteral("hysr_nr"), TemplateText(Memo_Hysr));
+    gSmsBirthdayText = TemplateText(Memo_Hysr);
     WriteSettingInt(QStringLiteral("Hysr_Ts"), KWIntEdit_Hysr->Value());
     gSmsBirthdayDays = KWIntEdit_Hysr->Value();
     ShowSmsInfo(QStringLiteral("保存成功！"));
@@ -440,8 +454,8 @@ void TF_SMS::SavePointsTemplate()
 {
     if (!CheckTemplateText(Memo_Hycz))
         return;
-    WriteSetting(QStringLiteral("hyjf_nr"), Memo_Hycz->toPlainText());
-    gSmsPointsText = Memo_Hycz->toPlainText();
+    WriteSetting(QStringLiteral("hyjf_nr"), TemplateText(Memo_Hycz));
+    gSmsPointsText = TemplateText(Memo_Hycz);
     ShowSmsInfo(QStringLiteral("保存成功！"));
 }
 
@@ -449,8 +463,8 @@ void TF_SMS::SaveConsumeTemplate()
 {
     if (!CheckTemplateText(Memo_Hyxf))
         return;
-    WriteSetting(QStringLiteral("hyxf_nr"), Memo_Hyxf->toPlainText());
-    gSmsConsumeText = Memo_Hyxf->toPlainText();
+    WriteSetting(QStringLiteral("hyxf_nr"), TemplateText(Memo_Hyxf));
+    gSmsConsumeText = TemplateText(Memo_Hyxf);
     WriteSettingBool(QStringLiteral("Hyxf_Ts"), CheckBox_Hyxfts->isChecked());
     gSmsConsumeAsk = CheckBox_Hyxfts->isChecked();
     ShowSmsInfo(QStringLiteral("保存成功！"));

@@ -67,7 +67,7 @@ public:
     QLabel *Label12 = nullptr;
     QPushButton *btnImportTxt = nullptr;
     QPushButton *btnImportExcel = nullptr;
-    QLabel *lblCheckTel = nullptr;
+    QPushButton *lblCheckTel = nullptr; // the clickable label "检查手机号"
     QStackedWidget *Notebook1 = nullptr;
     QPlainTextEdit *Memo_SMS = nullptr;
     QLabel *Label14 = nullptr;
