@@ -192,23 +192,19 @@ void TF_SMS_Pass::Button5Click()
     const QString oldPassword = Edit3->text().trimmed();
     const QString newPassword = Edit4->text().trimmed();
     if (oldPassword.isEmpty()) {
-        ShowSmsInfo(QStringLiteral("原始密码不能为空！"));
-        Edit3->setFocus();
+        ShowSmsInfo(QStringLiteral("原始密码不能为空！"), Edit3);
         return;
     }
     if (newPassword.isEmpty() && Edit5->text().trimmed().isEmpty()) {
-        ShowSmsInfo(QStringLiteral("新密码不能为空，请重新输入！"));
-        Edit4->setFocus();
+        ShowSmsInfo(QStringLiteral("新密码不能为空，请重新输入！"), Edit4);
         return;
     }
     if (newPassword != Edit5->text().trimmed()) {
-        ShowSmsInfo(QStringLiteral("两次输入的密码不相同，请重新输入！"));
-        Edit4->setFocus();
+        ShowSmsInfo(QStringLiteral("两次输入的密码不相同，请重新输入！"), Edit4);
         return;
     }
     if (Edit3->text() != gSmsPassword) {
-        ShowSmsInfo(QStringLiteral("原始密码不能正确，请重新输入！"));
-        Edit3->setFocus();
+        ShowSmsInfo(QStringLiteral("原始密码不能正确，请重新输入！"), Edit3);
         return;
     }
     const int code = SmsChangePassword(newPassword);

@@ -53,16 +53,6 @@ QPushButton *Button(const QString &text, QWidget *parent, int x, int y, int w = 
     return Place(new QPushButton(text, parent), x, y, w, 26);
 }
 
-// Selects `length` characters from `start` in a memo and gives it the focus.
-void SelectInMemo(QPlainTextEdit *memo, int start, int length)
-{
-    memo->setFocus();
-    QTextCursor cursor = memo->textCursor();
-    cursor.setPosition(start);
-    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    memo->setTextCursor(cursor);
-}
-
 // A template as stored: line breaks as the settings keep them.
 QString TemplateText(const QPlainTextEdit *memo)
 {
@@ -72,6 +62,15 @@ QString TemplateText(const QPlainTextEdit *memo)
 void ShowTemplate(QPlainTextEdit *memo, const QString &key, const QString &defaultText)
 {
     memo->setPlainText(ReadSetting(key, defaultText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+// The grid's pop-up menu.
+void PopupOn(THouseGrid *grid, QMenu *menu)
+{
+    QTableView *view = grid->View();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [view, menu](const QPoint &at) { menu->popup(view->viewport()->mapToGlobal(at)); });
 }
 
 int Question(const QString &text)
@@ -168,6 +167,16 @@ QWidget *TF_SMS::MakeSettingsPage()
     return page;
 }
 
+void TF_SMS::AddNumberMenu(THouseGrid *grid, const QString &who)
+{
+    auto *menu = new QMenu(grid);
+    menu->addAction(QStringLiteral("给当前选中的%1发短信").arg(who), this, [this, grid] { CollectNumbers(grid, false); });
+    menu->addAction(QStringLiteral("给当前查到的所有%1发短信").arg(who), this, [this, grid] { CollectNumbers(grid, true); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("只显示有电话的%1").arg(who), this, [this, grid] { OnlyWithNumbers(grid); });
+    PopupOn(grid, menu);
+}
+
 QWidget *TF_SMS::MakeMembersPage()
 {
     auto *page = new QWidget;
@@ -194,14 +203,7 @@ QWidget *TF_SMS::MakeMembersPage()
     FillMemberLevelCombo(KWComboBox2);
     KWComboBox2->SetItemIndex(0);
 
-    auto *menu = new QMenu(DBGridEh1);
-    menu->addAction(QStringLiteral("给当前选中的会员发短信"), this, [this] { CollectNumbers(DBGridEh1, false); });
-    menu->addAction(QStringLiteral("给当前查到的所有会员发短信"), this, [this] { CollectNumbers(DBGridEh1, true); });
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("只显示有电话的会员"), this, [this] { OnlyWithNumbers(DBGridEh1); });
-    DBGridEh1->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh1->View(), &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &at) { menu->popup(DBGridEh1->View()->viewport()->mapToGlobal(at)); });
+    AddNumberMenu(DBGridEh1, QStringLiteral("会员"));
     connect(DBGridEh1->View(), &QAbstractItemView::doubleClicked, this, [this] { CollectNumbers(DBGridEh1, false); });
     connect(Edit1, &QLineEdit::returnPressed, this, &TF_SMS::SearchMembers);
     connect(Button1, &QPushButton::clicked, this, &TF_SMS::SearchMembers);
@@ -226,14 +228,7 @@ QWidget *TF_SMS::MakeCustomersPage()
         {QStringLiteral("cAddr"), QStringLiteral("联系地址"), 200},
         {QStringLiteral("cMemo"), QStringLiteral("备注"), 150},
     });
-    auto *menu = new QMenu(DBGridEh2);
-    menu->addAction(QStringLiteral("给当前选中的客户发短信"), this, [this] { CollectNumbers(DBGridEh2, false); });
-    menu->addAction(QStringLiteral("给当前查到的所有客户发短信"), this, [this] { CollectNumbers(DBGridEh2, true); });
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("只显示有电话的客户"), this, [this] { OnlyWithNumbers(DBGridEh2); });
-    DBGridEh2->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridEh2->View(), &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &at) { menu->popup(DBGridEh2->View()->viewport()->mapToGlobal(at)); });
+    AddNumberMenu(DBGridEh2, QStringLiteral("客户"));
     connect(Edit3, &QLineEdit::returnPressed, this, &TF_SMS::SearchCustomers);
     connect(Button10, &QPushButton::clicked, this, &TF_SMS::SearchCustomers);
     connect(Button12, &QPushButton::clicked, this, [this] { CollectNumbers(DBGridEh2, true); });
@@ -325,9 +320,7 @@ QWidget *TF_SMS::MakeLogPage()
     menu->addAction(QStringLiteral("导出"), this, &TF_SMS::ExportLog);
     menu->addAction(QStringLiteral("查看"));
     menu->addAction(QStringLiteral("清除"), this, &TF_SMS::ClearLog);
-    dxDBGrid1->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(dxDBGrid1->View(), &QWidget::customContextMenuRequested, menu,
-            [this, menu](const QPoint &at) { menu->popup(dxDBGrid1->View()->viewport()->mapToGlobal(at)); });
+    PopupOn(dxDBGrid1, menu);
     connect(Edit2, &QLineEdit::returnPressed, this, &TF_SMS::QueryLog);
     connect(Button6, &QPushButton::clicked, this, &TF_SMS::QueryLog);
     connect(Button7, &QPushButton::clicked, this, &TF_SMS::ExportLog);
@@ -366,31 +359,26 @@ void TF_SMS::Login()
     const QString user = AdvEdit_Use->text().trimmed();
     const QString password = AdvEdit_Pass->text().trimmed();
     if (user.isEmpty()) {
-        ShowSmsInfo(QStringLiteral("用户名称不能为空,请重新输入！"));
-        AdvEdit_Use->setFocus();
+        ShowSmsInfo(QStringLiteral("用户名称不能为空,请重新输入！"), AdvEdit_Use);
         return;
     }
     if (password.isEmpty()) {
-        ShowSmsInfo(QStringLiteral("用户密码不能为空,请重新输入！"));
-        AdvEdit_Pass->setFocus();
+        ShowSmsInfo(QStringLiteral("用户密码不能为空,请重新输入！"), AdvEdit_Pass);
         return;
     }
     const int net = ComboBox1->currentIndex();
     const QString server = SmsNetworkEndpoints(net);
     const int code = SmsLogin(user, password, server);
     if (code == smsNoSuchUser) {
-        ShowSmsInfo(QStringLiteral("用户名不存在或错误，请重新输入！"));
-        AdvEdit_Use->setFocus();
+        ShowSmsInfo(QStringLiteral("用户名不存在或错误，请重新输入！"), AdvEdit_Use);
         return;
     }
     if (code == smsWrongPassword) {
-        ShowSmsInfo(QStringLiteral("密码错误，请重新输入！"));
-        AdvEdit_Pass->setFocus();
+        ShowSmsInfo(QStringLiteral("密码错误，请重新输入！"), AdvEdit_Pass);
         return;
     }
     if (code != smsOk) {
-        ShowSmsInfo(QStringLiteral("登录出错,请检查网络！"));
-        AdvEdit_Use->setFocus();
+        ShowSmsInfo(QStringLiteral("登录出错,请检查网络！"), AdvEdit_Use);
         return;
     }
     ShowSmsInfo(QStringLiteral("登录成功！"));
@@ -555,8 +543,7 @@ void TF_SMS::ImportExcel()
 void TF_SMS::CheckNumbers()
 {
     if (Memo_Tel->toPlainText().trimmed().isEmpty()) {
-        ShowSmsInfo(QStringLiteral("请输入发送短信手机号码！"));
-        Memo_Tel->setFocus();
+        ShowSmsInfo(QStringLiteral("请输入发送短信手机号码！"), Memo_Tel);
         return;
     }
     const QStringList lines = MemoLines(Memo_Tel->toPlainText());
@@ -575,8 +562,7 @@ bool TF_SMS::CheckContent()
 {
     const QString text = SmsTrim(Memo_SMS->toPlainText());
     if (text.isEmpty()) {
-        ShowSmsInfo(QStringLiteral("请输入短信内容！"));
-        Memo_SMS->setFocus();
+        ShowSmsInfo(QStringLiteral("请输入短信内容！"), Memo_SMS);
         return false;
     }
     QString answer;
@@ -600,14 +586,12 @@ bool TF_SMS::CheckContent()
 void TF_SMS::Send()
 {
     if (Memo_Tel->toPlainText().trimmed().isEmpty()) {
-        ShowSmsInfo(QStringLiteral("发送手机号不能为空,请重新输入！"));
-        Memo_Tel->setFocus();
+        ShowSmsInfo(QStringLiteral("发送手机号不能为空,请重新输入！"), Memo_Tel);
         return;
     }
     const QString text = SmsTrim(Memo_SMS->toPlainText());
     if (text.isEmpty()) {
-        ShowSmsInfo(QStringLiteral("短信内容不能为空,请重新输入！"));
-        Memo_SMS->setFocus();
+        ShowSmsInfo(QStringLiteral("短信内容不能为空,请重新输入！"), Memo_SMS);
         return;
     }
     if (ByteWidth(text) > 120

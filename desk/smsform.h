@@ -119,6 +119,8 @@ private:
     QWidget *MakeNumbersPage();
     QWidget *MakeLogPage();
     void LoadSettings();
+    // "给当前选中的…发短信", "给当前查到的所有…发短信", "只显示有电话的…" for members or customers.
+    void AddNumberMenu(THouseGrid *grid, const QString &who);
     // Runs a search; a database error is shown and the form stays.
     void RunQuery(THouseGrid *grid, const QString &action, const std::function<void(TQuery &)> &open);
     QString NumberField(THouseGrid *grid) const;

@@ -13,9 +13,20 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-void ShowSmsInfo(const QString &text)
+void ShowSmsInfo(const QString &text, QWidget *focus)
 {
     Prompts().Message(TPromptKind::MessageBox, text, QStringLiteral("系统信息"));
+    if (focus)
+        focus->setFocus();
+}
+
+void SelectInMemo(QPlainTextEdit *memo, int start, int length)
+{
+    memo->setFocus();
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
 }
 
 bool CheckSmsMemo(QPlainTextEdit *memo, bool focus)
@@ -23,22 +34,15 @@ bool CheckSmsMemo(QPlainTextEdit *memo, bool focus)
     const QString full = memo->toPlainText();
     const QString text = SmsTrim(full);
     if (text.isEmpty()) {
-        ShowSmsInfo(QStringLiteral("短信内容不能为空,请重新输入！"));
-        if (focus)
-            memo->setFocus();
+        ShowSmsInfo(QStringLiteral("短信内容不能为空,请重新输入！"), focus ? memo : nullptr);
         return false;
     }
     const QChar c = SmsIllegalChar(text);
     if (c.isNull())
         return true;
     ShowSmsInfo(SmsIllegalCharText(c));
-    if (focus) {
-        memo->setFocus();
-        QTextCursor cursor = memo->textCursor();
-        cursor.setPosition(static_cast<int>(full.indexOf(c)));
-        cursor.setPosition(static_cast<int>(full.indexOf(c)) + 1, QTextCursor::KeepAnchor);
-        memo->setTextCursor(cursor);
-    }
+    if (focus)
+        SelectInMemo(memo, static_cast<int>(full.indexOf(c)), 1);
     return false;
 }
 

@@ -11,8 +11,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// The messages of the SMS forms: the system box captioned "系统信息".
-void ShowSmsInfo(const QString &text);
+// The messages of the SMS forms: the system box captioned "系统信息"; then the focus goes to
+// `focus` when given.
+void ShowSmsInfo(const QString &text, QWidget *focus = nullptr);
+
+// Gives the memo the focus and selects `length` characters from `start`.
+void SelectInMemo(QPlainTextEdit *memo, int start, int length);
 
 // The check of a text before it is sent or saved: empty, or one of # % & [ ], gives its
 // message and false; with `focus` the memo takes the focus and that character is selected.

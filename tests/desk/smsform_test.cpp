@@ -2,7 +2,9 @@
 // database: logins, templates, the number list and its check, mass sends, imports, the
 // password change and the send log.
 #include "desk/smsdialogs.h"
+#include "desk/deskregistry.h"
 #include "desk/smsform.h"
+#include "desk/smsservices.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwnumedits.h"
 #include "devices/smssettings.h"
@@ -24,6 +26,7 @@
 #include <QTableView>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -384,4 +387,29 @@ TEST_F(SmsFormTest, SendLogIsQueriedExportedAndCleared)
     EXPECT_TRUE(f.SmsRecords().isEmpty());
     EXPECT_EQ(log.dxDBGrid1->Model()->rowCount(), 0);
     SetCurrentDateTimeForTests(QDateTime());
+}
+
+TEST_F(SmsFormTest, StartUpHooksLogInAndTheMenuOpensTheForm)
+{
+    RegisterSmsServices();
+    WriteSettingBool("SMS_Zt", true);
+    WriteSettingBool("hysr_SMS", true);
+    WriteSetting("SMS_Name", "hall");
+    WriteSmsPassword("secret1");
+    WriteSetting("Net_Str", f.gateway.endpoint);
+    QLabel status;
+    DeskServices().LoadSmsSettings(&status);
+    EXPECT_EQ(status.text(), "短信账号登录成功；短信余额：12");
+    EXPECT_TRUE(DeskServices().SmsBirthdayOn());
+
+    QString opened;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        opened = modal ? modal->objectName() + " " + modal->windowTitle() : QString();
+        if (modal)
+            modal->close();
+    });
+    RunRegisteredForm("TF_SMS", "短信发送");
+    EXPECT_EQ(opened, "TF_SMS 短信发送");
+    DeskServices() = TDeskServices();
 }
