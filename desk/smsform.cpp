@@ -117,9 +117,9 @@ QWidget *TF_SMS::MakeSettingsPage()
     CheckBox_Sms_Zt = Place(new QCheckBox(QStringLiteral("启用短信功能"), page), 16, 108, 160, 22);
 
     auto templateGroup = [page](QCheckBox *&box, const QString &caption, QPlainTextEdit *&memo, int y) {
-        auto *group = Place(new QGroupBox(page), 8, y, 770, 112);
+        auto *group = Place(new QGroupBox(page), 8, y, 770, 108);
         box = Place(new QCheckBox(caption, group), 10, 4, 200, 22);
-        memo = Place(new QPlainTextEdit(group), 10, 28, 660, 76);
+        memo = Place(new QPlainTextEdit(group), 10, 28, 660, 72);
         return group;
     };
     QGroupBox *birthday = templateGroup(CheckBox_Hysr, QStringLiteral("会员生日提醒发送短信"), Memo_Hysr, 134);
@@ -128,14 +128,14 @@ QWidget *TF_SMS::MakeSettingsPage()
     KWIntEdit_Hysr->SetMinValue(1);
     KWIntEdit_Hysr->SetMaxValue(99);
     Caption(QStringLiteral("天短信提醒"), birthday, 376, 8);
-    BitBtn4 = Button(QStringLiteral("保存"), birthday, 680, 78);
-    QGroupBox *points = templateGroup(CheckBox_Hycz, QStringLiteral("会员交费时发送短信"), Memo_Hycz, 250);
-    BitBtn6 = Button(QStringLiteral("保存"), points, 680, 78);
-    QGroupBox *consume = templateGroup(CheckBox_Hyxf, QStringLiteral("会员消费时发送短信"), Memo_Hyxf, 366);
+    BitBtn4 = Button(QStringLiteral("保存"), birthday, 680, 74);
+    QGroupBox *points = templateGroup(CheckBox_Hycz, QStringLiteral("会员交费时发送短信"), Memo_Hycz, 246);
+    BitBtn6 = Button(QStringLiteral("保存"), points, 680, 74);
+    QGroupBox *consume = templateGroup(CheckBox_Hyxf, QStringLiteral("会员消费时发送短信"), Memo_Hyxf, 358);
     CheckBox_Hyxfts = Place(new QCheckBox(QStringLiteral("只给储值卡消费的会员发短信"), consume), 240, 4, 220, 22);
-    BitBtn8 = Button(QStringLiteral("保存"), consume, 680, 78);
+    BitBtn8 = Button(QStringLiteral("保存"), consume, 680, 74);
 
-    auto *note = Place(new QPlainTextEdit(page), 8, 484, 770, 64);
+    auto *note = Place(new QPlainTextEdit(page), 8, 472, 770, 76);
     note->setReadOnly(true);
     note->setPlainText(QStringLiteral(
         "参数说明：<会员卡号> <会员姓名> <交费金额> <赠送金额> <消费金额> <累计消费> <本次积分> <当前积分> "
@@ -309,9 +309,10 @@ QWidget *TF_SMS::MakeLogPage()
     dxDBGrid1 = Place(new THouseGrid(page), 8, 40, 770, 510);
     dxDBGrid1->setObjectName(QStringLiteral("dxDBGrid1"));
     dxDBGrid1->SetColumns({
+        // Fitted to the grid's width.
         {QStringLiteral("Date_Time"), QStringLiteral("日期"), 130},
-        {QStringLiteral("Tel"), QStringLiteral("电话号码"), 110, true, false, TGridColumn::fkCount},
-        {QStringLiteral("nr"), QStringLiteral("发送内容"), 260},
+        {QStringLiteral("Tel"), QStringLiteral("电话号码"), 100, true, false, TGridColumn::fkCount},
+        {QStringLiteral("nr"), QStringLiteral("发送内容"), 220},
         {QStringLiteral("zt"), QStringLiteral("发送状态"), 120},
         {QStringLiteral("U_Name"), QStringLiteral("操作员"), 70},
         {QStringLiteral("bz"), QStringLiteral("短信类型"), 70},
