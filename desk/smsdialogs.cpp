@@ -203,7 +203,7 @@ void TF_SMS_Pass::Button5Click()
         ShowSmsInfo(QStringLiteral("两次输入的密码不相同，请重新输入！"), Edit4);
         return;
     }
-    if (Edit3->text() != gSmsPassword) {
+    if (oldPassword != gSmsPassword) {
         ShowSmsInfo(QStringLiteral("原始密码不能正确，请重新输入！"), Edit3);
         return;
     }
