@@ -5,7 +5,11 @@
 #include "foundation/inifile.h"
 #include "foundation/protectedsettings.h"
 
+#include <QEventLoop>
 #include <QLabel>
+#include <QThread>
+
+#include <memory>
 
 bool gSmsOn = false;
 QString gSmsUser;
@@ -67,7 +71,10 @@ QString SmsLoginStatusText(int code, int balance)
     }
 }
 
-QString LoadSmsSettings()
+namespace {
+
+// Reads the settings into the globals; true when the account is to log in now.
+bool ReadSmsSettings()
 {
     gSmsOn = ReadSettingBool(QStringLiteral("SMS_Zt"), false);
     gSmsUser = ReadSetting(QStringLiteral("SMS_Name"), QString());
@@ -91,20 +98,38 @@ QString LoadSmsSettings()
         gSmsPointsText.clear();
         gSmsBirthdayDays = 1;
     }
-    if (!gSmsOn || gSmsUser.isEmpty() || !gSmsAutoLogin)
-        return QString();
-    const int code = SmsLogin(gSmsUser, gSmsPassword, gSmsServer);
+    return gSmsOn && !gSmsUser.isEmpty() && gSmsAutoLogin;
+}
+
+QString StartupLogin(const QString &user, const QString &password, const QString &server)
+{
+    const int code = SmsLogin(user, password, server);
     int balance = 0;
     if (code == smsOk)
         QuerySmsBalance(balance);
     return SmsLoginStatusText(code, balance);
 }
 
+} // namespace
+
 void LoadSmsSettings(QLabel *label)
 {
     if (label)
         label->clear();
-    const QString status = LoadSmsSettings();
+    if (!ReadSmsSettings())
+        return;
+    // The login runs beside the user-interface thread, so the splash keeps painting while a
+    // slow gateway takes its time-outs.
+    QString status;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&status, user = gSmsUser, password = gSmsPassword, server = gSmsServer] {
+            status = StartupLogin(user, password, server);
+        }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
     if (label)
         label->setText(status);
 }

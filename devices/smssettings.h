@@ -31,9 +31,7 @@ QString ReadSmsPassword();
 void WriteSmsPassword(const QString &password);
 
 // Loads the settings into the globals and, when the account is set to log in at start, logs
-// in; answers the status text ("" when it did not log in).
-QString LoadSmsSettings();
-// The same, the status text shown on `label`.
+// in and shows the outcome on `label` (may be null); the label stays empty without a login.
 void LoadSmsSettings(QLabel *label);
 
 // The status text of a start-up login result.
