@@ -6,6 +6,7 @@
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/singleinstance.h"
+#include "desk/smsservices.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"
 #include "foundation/dialogs.h"
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     gMyTimers = &timers;
 
     RegisterMaintenanceForms();
+    RegisterSmsServices();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
