@@ -2,9 +2,11 @@
 // the main window runs the front desk.
 #include "desk/login.h"
 #include "desk/mainform.h"
+#include "desk/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/singleinstance.h"
+#include "desk/smsservices.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"
 #include "foundation/dialogs.h"
@@ -33,6 +35,8 @@ int main(int argc, char **argv)
     TMyTimers timers;
     gMyTimers = &timers;
 
+    RegisterMaintenanceForms();
+    RegisterSmsServices();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;

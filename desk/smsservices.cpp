@@ -1,0 +1,19 @@
+#include "desk/smsservices.h"
+
+#include "desk/deskregistry.h"
+#include "desk/smsform.h"
+#include "devices/smsbirthday.h"
+#include "devices/smssettings.h"
+#include "foundation/globals.h"
+
+void RegisterSmsServices()
+{
+    TDeskServices &services = DeskServices();
+    services.LoadSmsSettings = [](QLabel *label) { LoadSmsSettings(label); };
+    services.SmsBirthdayOn = [] { return gSmsBirthdayOn; };
+    services.SendBirthdaySms = [] { SendBirthdaySms(); };
+    RegisterForm(QStringLiteral("TF_SMS"), [] {
+        TF_SMS form(gMainWindow);
+        form.exec();
+    });
+}
