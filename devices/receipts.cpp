@@ -8,6 +8,8 @@
 #include "foundation/lookups.h"
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
+#include "reports/dmreports.h"
+#include "reports/frxreport.h"
 
 namespace {
 
@@ -224,14 +226,100 @@ void ShowTextReceipt(const TReceiptText &receipt)
         form.Button1Click();
 }
 
+void PrintCheckoutReportReceipt(const QString &docNo, const QString &change, const QString &kind)
+{
+    TQuery items;
+    OpenReceiptItems(items, docNo);
+    TQuery bill;
+    TSqlHelper().OpenQueryParams(bill, "select * from ReckonBF where bDocNo = :doc",
+                                 {TParameterMap("doc", docNo)});
+    QString guests, waiters, tables;
+    GetBillGuestsWaitersTables(docNo, guests, waiters, tables);
+
+    frxDBDataset1().Bind(items);
+    TfrxReport &report = LoadReportTemplate(QStringLiteral("FrReckonBill.fr3"));
+    // Every value is a quoted text: a quote in a remark or a name prints as typed.
+    const auto text = [&](const char *name, const QString &value) {
+        report.SetVariable(QLatin1String(name), QuotedStr(value));
+    };
+    const auto money = [&](const char *name, const char *field) {
+        text(name, MoneyText(bill.FieldByName(QLatin1String(field)).AsMoney()));
+    };
+    text("HotelName", gPosPrint.PosTitle);
+    text("ReckonBillId", docNo);
+    text("TableName", tables);
+    text("rs", guests);
+    text("fws", waiters);
+    money("ConsumeMoney", "bConsumeM");
+    money("PayableMoney", "bIncomeM");
+    money("Cash", "bCash");
+    money("CustomPayment", "bDeposit");
+    text("Change", change);
+    text("Operator", bill.FieldByName("bUser").AsString());
+    text("JzDt", bill.FieldByName("bDate").AsString());
+    text("PrintDatetime", NowText(0));
+    text("Jzzt", kind);
+    text("Tag", gPosPrint.PosFoot);
+    money("Deposit", "bDeposit");
+    for (const char *name : {"Rebate", "Agio", "MemAgio", "Trunc"})
+        money(name, "bDeductM");
+    money("ICCard", "bICCard");
+    money("CashTicket", "bTicket");
+    money("BankCard", "bBankCard");
+    money("Arrear", "bArrear");
+    money("Signatory", "bSignDoc");
+    money("Other", "bOther");
+    text("autotrunc", QStringLiteral("0.00"));
+    money("Zfb", "bZfb");
+    money("Wx", "bWx");
+    const QString member = bill.FieldByName("bMebID").AsString();
+    text("hykh", member);
+    text("knje", MoneyText(GetMemberBalance(member)));
+    text("bz", bill.FieldByName("bMemo").AsString());
+    try {
+        PreviewOrPrint(report, QString(), gPosPrint.Pt_Dyyl);
+    } catch (...) {
+        frxDBDataset1().Clear(); // the rows go with this call
+        throw;
+    }
+    frxDBDataset1().Clear();
+}
+
+void PrintTopUpReportReceipt(const TMemberMoney_Print &topUp)
+{
+    TfrxReport &report = LoadReportTemplate(QStringLiteral("MemberMoney.fr3"));
+    const struct {
+        const char *name;
+        QString value;
+    } variables[] = {
+        {"会员卡号", topUp.CardNo},
+        {"会员姓名", topUp.MemberName},
+        {"会员类型", topUp.MemberType},
+        {"实收金额", MoneyText(topUp.Received)},
+        {"卡内存入", MoneyText(topUp.Stored)},
+        {"当前余额", MoneyText(topUp.Balance)},
+        {"充值日期", topUp.Date},
+        {"打印日期", NowText(0)},
+        {"操作员", topUp.Operator},
+        {"付款方式", topUp.PayType},
+    };
+    for (const auto &v : variables)
+        report.SetVariable(QString::fromUtf8(v.name), QuotedStr(v.value));
+    PreviewOrPrint(report, gPosPrint.PosPrint, gPosPrint.Pt_Dyyl);
+}
+
 void PrintCheckoutReceipt(const QString &docNo, const QString &change, const QString &kind)
 {
     if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady())
         ShowTextReceipt(BuildCheckoutTextReceipt(docNo, change, kind));
+    else if (gPosPrint.PosPrintStyle == 2)
+        PrintCheckoutReportReceipt(docNo, change, kind);
 }
 
 void PrintTopUpReceipt(const TMemberMoney_Print &topUp)
 {
     if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady())
         ShowTextReceipt(BuildTopUpTextReceipt(topUp));
+    else if (gPosPrint.PosPrintStyle == 2)
+        PrintTopUpReportReceipt(topUp);
 }

@@ -47,5 +47,11 @@ QList<TReceiptItemRow> ReceiptItemRows(const TQuery &query);
 TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &change,
                                       const QString &kind);
 TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp);
+// The report receipts: the templates "FrReckonBill.fr3" (on the template's own printer) and
+// "MemberMoney.fr3" (on the receipt printer, which must then be a CUPS queue), previewed first
+// when `Pt_Dyyl` is on. A missing template or printer raises EReportError to the caller.
+void PrintCheckoutReportReceipt(const QString &docNo, const QString &change, const QString &kind);
+void PrintTopUpReportReceipt(const TMemberMoney_Print &topUp);
+
 // Shows the receipt in the preview form when its preview switch is on, else prints it at once.
 void ShowTextReceipt(const TReceiptText &receipt);
