@@ -1,5 +1,6 @@
 #include "devices/kitchentickets.h"
 #include "devices/posprint.h"
+#include "devices/rawprinter.h"
 #include "tests/devices/printingstation.h"
 
 #include <QDir>
@@ -377,4 +378,14 @@ TEST_F(KitchenTickets, FailuresAreShownAndTheOrderStands)
     EXPECT_TRUE(p1.Jobs().isEmpty());
     EXPECT_TRUE(p2.Jobs().isEmpty());
     EXPECT_EQ(PendingLines(), 4);
+}
+
+TEST_F(KitchenTickets, WithoutAnyPrinterNoneIsInstalled)
+{
+    if (!InstalledPrinters().isEmpty())
+        GTEST_SKIP() << "this machine has print queues";
+    UseCommonPrinter();
+    WriteSetting("KWComboBox_Hc_Dyj", "Kitchen"); // a print queue that does not exist
+    PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
+    EXPECT_EQ(prompts.Texts(), QStringList{kNoPrinterInstalled});
 }
