@@ -389,3 +389,21 @@ TEST_F(KitchenTickets, WithoutAnyPrinterNoneIsInstalled)
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
     EXPECT_EQ(prompts.Texts(), QStringList{kNoPrinterInstalled});
 }
+
+TEST_F(KitchenTickets, ADishWhoseGoodsWereDeletedPrintsOnlyOnTheCommonPrinter)
+{
+    Exec("DELETE FROM BillDetail WHERE dID IN (1, 3, 4)");
+    Exec("INSERT INTO BillDetail (dID, dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum)"
+         " VALUES (8, 'K1', 1, 'GX', '老菜', '份', 1)");
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Fd", false);
+    PrintNewOrderTickets("K1");
+    EXPECT_EQ(p1.Job(), Head(kTall) + Dish("老菜", "1/份") + Type("A热菜") + Dish("宫保鸡丁", "1/份")
+                            + Gbk("  菜品说明:少辣\n") + End());
+
+    UseGoodsTypePrinters();
+    PrintNewOrderTickets("K1");
+    EXPECT_EQ(p1.Jobs(2).value(1), Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "1/份")
+                                       + Gbk("  菜品说明:少辣\n") + kNormal + "\n" + kEscCut);
+    EXPECT_TRUE(p2.Jobs().isEmpty());
+}
