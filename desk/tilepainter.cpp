@@ -134,8 +134,11 @@ QRect TextInk(const QPainter &p, bool bold, const QString &text, const QRect &bo
             above = qMax(above, overhang.Above);
             below = qMax(below, overhang.Below);
         }
-        if (lineLeft == 0 && lineRight == 0)
+        // A left-aligned line starts at the box's edge whatever its width.
+        if (lineRight == 0 && (lineLeft == 0 || !centred)) {
+            left = qMax(left, lineLeft);
             continue;
+        }
         const qreal room = box.width() - metrics.horizontalAdvance(line);
         const qreal roomLeft = qMax<qreal>(centred ? room / 2 : 0, 0);
         const qreal roomRight = qMax<qreal>(centred ? room / 2 : room, 0);
