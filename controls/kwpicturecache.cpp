@@ -55,8 +55,7 @@ void TKWPictureCache::Draw(QImage &target, const QRect &rect, const QByteArray &
         QPainter p(&target);
         painted = paint(p, rect.topLeft());
     }
-    if (!known)
-        keep(full, target, rect, painted);
+    seen(full, known, target, rect, painted);
 }
 
 void TKWPictureCache::Draw(QPainter &canvas, const QRect &rect, const QByteArray &key, const TPaintItem &paint)
@@ -71,9 +70,8 @@ void TKWPictureCache::Draw(QPainter &canvas, const QRect &rect, const QByteArray
     ++m_painted;
     const QRect painted = paint(canvas, rect.topLeft());
     // The picture is taken from the surface, which holds it unmoved only on a plain canvas.
-    if (!known && device->devType() == QInternal::Image && canvas.worldTransform().isIdentity()
-        && !canvas.hasClipping())
-        keep(full, *static_cast<QImage *>(device), rect, painted);
+    if (device->devType() == QInternal::Image && canvas.worldTransform().isIdentity() && !canvas.hasClipping())
+        seen(full, known, *static_cast<QImage *>(device), rect, painted);
 }
 
 void TKWPictureCache::Clear()
@@ -91,20 +89,33 @@ const TKWPictureCache::TPicture *TKWPictureCache::find(const QByteArray &key)
     return &*found;
 }
 
-void TKWPictureCache::keep(const QByteArray &key, const QImage &surface, const QRect &rect, const QRect &painted)
+void TKWPictureCache::seen(const QByteArray &key, const TPicture *known, const QImage &surface,
+                           const QRect &rect, const QRect &painted)
 {
-    trim();
-    TPicture entry;
-    entry.LastUse = ++m_uses;
-    // An item that painted outside its rectangle is painted again each time; one that fell
-    // off the surface's edge or sits on a scaled surface is not kept at all.
-    if (surface.devicePixelRatio() != 1.0 || !surface.rect().contains(rect))
+    // A look is kept the second time it is painted: looks shown once (a bill's passing amount)
+    // never cost a copy nor push the lasting ones out.
+    if (!known) {
+        trim();
+        TPicture marker;
+        marker.LastUse = ++m_uses;
+        marker.Bytes = key.size();
+        m_bytes += marker.Bytes;
+        m_pictures.insert(key, marker);
         return;
-    if (rect.contains(painted))
-        entry.Image = surface.copy(rect);
-    entry.Bytes = entry.Image.sizeInBytes() + key.size();
-    m_bytes += entry.Bytes;
-    m_pictures.insert(key, entry);
+    }
+    if (known->InPlace)
+        return;
+    if (surface.devicePixelRatio() != 1.0 || !surface.rect().contains(rect) || !rect.contains(painted)) {
+        m_pictures[key].InPlace = true;
+        return;
+    }
+    const QImage picture = surface.copy(rect);
+    trim();
+    TPicture &entry = m_pictures[key]; // anew if trimming took the marker
+    m_bytes += key.size() + picture.sizeInBytes() - entry.Bytes;
+    entry.Bytes = key.size() + picture.sizeInBytes();
+    entry.Image = picture;
+    entry.LastUse = ++m_uses;
 }
 
 void TKWPictureCache::trim()

@@ -2,10 +2,10 @@
 
 // Pictures of owner-drawn items kept between redraws. A map redraws hundreds of items whose
 // look has mostly not changed; laying out and painting their texts each time costs more than a
-// frame. An item is painted once, its picture taken from the surface and kept under a key that
-// holds everything its look depends on, and copied from then on; an item whose look changes
-// gets a new key and is painted anew. Pictures not used for a while are dropped once the cache
-// is full.
+// frame. An item whose look has been painted twice has its picture taken from the surface and
+// kept under a key that holds everything its look depends on, and is copied from then on; an
+// item whose look changes gets a new key and is painted anew. Pictures not used for a while are
+// dropped once the cache is full.
 //
 // An item must paint its whole rectangle (as the items of a room view do), the same wherever
 // the rectangle lies, and report the area it painted: an item that painted outside its
@@ -44,13 +44,16 @@ public:
 
 private:
     struct TPicture {
-        QImage Image; // null: the item paints outside its rectangle
+        QImage Image;         // null until the look is painted a second time
+        bool InPlace = false; // the item paints outside its rectangle: painted every time
         qsizetype Bytes = 0;
         quint64 LastUse = 0;
     };
     const TPicture *find(const QByteArray &key);
-    // Keeps the picture of the item just painted at `rect` on `surface`.
-    void keep(const QByteArray &key, const QImage &surface, const QRect &rect, const QRect &painted);
+    // Notes the look of the item just painted at `rect` on `surface`, and takes its picture
+    // when the look was painted before.
+    void seen(const QByteArray &key, const TPicture *known, const QImage &surface, const QRect &rect,
+              const QRect &painted);
     void trim();
 
     QHash<QByteArray, TPicture> m_pictures;

@@ -99,6 +99,7 @@ TEST_F(CachedRoomView, AChangedTileIsPaintedAnewTheOthersAreCopied)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.change);
         view->SelectItem(-1);
+        view->RedrawItems(); // a look is kept once it has been painted twice
         view->RedrawItems();
         QList<QImage> before;
         for (int i = 0; i < 4; ++i)
@@ -150,7 +151,7 @@ TEST(PictureCache, AnItemPaintingOutsideItsRectangleIsPaintedEachTime)
             return r | QRect(r.right() + 5, r.top(), 4, 4);
         });
     };
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         draw(true);
         EXPECT_EQ(target.pixelColor(36, 11), QColor(Qt::red)) << round;
         EXPECT_EQ(target.pixelColor(15, 15), QColor(Qt::blue));
@@ -158,7 +159,8 @@ TEST(PictureCache, AnItemPaintingOutsideItsRectangleIsPaintedEachTime)
         EXPECT_EQ(target.pixelColor(36, 11), QColor(Qt::white));
         EXPECT_EQ(target.pixelColor(15, 15), QColor(Qt::blue));
     }
-    EXPECT_EQ(pictures.Painted(), 3); // the spilling item twice, the other once
+    // The spilling item every time, the other until its look had been painted twice.
+    EXPECT_EQ(pictures.Painted(), 5);
 }
 
 TEST(PictureCache, KeepsTheRecentlyUsedWithinItsCapacity)
@@ -172,7 +174,8 @@ TEST(PictureCache, KeepsTheRecentlyUsedWithinItsCapacity)
             return QRect(at, QSize(10, 10));
         });
     };
-    for (const char *key : {"a", "b", "c", "a", "d", "e"})
+    // Each look painted twice is kept.
+    for (const char *key : {"a", "a", "b", "b", "c", "c", "a", "d", "d", "e", "e"})
         draw(key);
     EXPECT_LE(pictures.Count(), 3);
     const int painted = pictures.Painted();
@@ -180,7 +183,8 @@ TEST(PictureCache, KeepsTheRecentlyUsedWithinItsCapacity)
     draw("a");
     EXPECT_EQ(pictures.Painted(), painted); // the last used stay
     draw("b");
-    EXPECT_EQ(pictures.Painted(), painted + 1); // the least recently used went first
+    draw("b");
+    EXPECT_EQ(pictures.Painted(), painted + 2); // the least recently used went first
 }
 
 } // namespace

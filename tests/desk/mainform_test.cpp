@@ -391,6 +391,7 @@ TEST_F(DeskWindow, AChangedTableRepaintsItsTileAloneAndAChangeBackRestoresIt)
          [&] { QTest::mouseClick(window->imgView, Qt::LeftButton, Qt::NoModifier, emptySpace); }, false},
     };
     auto shownTile = [&](int index) { return window->imgView->Picture().copy(window->Tiles[index].Rect.ToQRect()); };
+    window->RedrawTableMap(); // the map shown twice: every tile's picture is kept
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QList<QImage> before;

@@ -63,6 +63,7 @@ TEST(TilePictures, CopiesLookExactlyLikeTilesPaintedInPlace)
 
     ClearTilePictures();
     const QImage painted = PaintMap(tiles, 10);
+    EXPECT_TRUE(PaintMap(tiles, 10) == painted); // a look painted twice is kept
     const int paintedCount = TilePicturesPainted();
     const QImage copied = PaintMap(tiles, 10);
     EXPECT_LT(TilePicturesPainted() - paintedCount, tiles.size() / 2); // most were copies
