@@ -77,6 +77,7 @@ void TKWPictureCache::Draw(QPainter &canvas, const QRect &rect, const QByteArray
 void TKWPictureCache::Clear()
 {
     m_pictures.clear();
+    m_seenOnce.clear();
     m_bytes = 0;
 }
 
@@ -92,30 +93,26 @@ const TKWPictureCache::TPicture *TKWPictureCache::find(const QByteArray &key)
 void TKWPictureCache::seen(const QByteArray &key, const TPicture *known, const QImage &surface,
                            const QRect &rect, const QRect &painted)
 {
+    if (known)
+        return; // an item that paints outside its rectangle, painted every time
     // A look is kept the second time it is painted: looks shown once (a bill's passing amount)
-    // never cost a copy nor push the lasting ones out.
-    if (!known) {
-        trim();
-        TPicture marker;
-        marker.LastUse = ++m_uses;
-        marker.Bytes = key.size();
-        m_bytes += marker.Bytes;
-        m_pictures.insert(key, marker);
+    // cost no copy and push no lasting picture out. Looks seen once are forgotten all together
+    // when there are many, which at worst keeps a look one painting later.
+    if (!m_seenOnce.contains(key)) {
+        if (m_seenOnce.size() >= kSeenOnceLimit)
+            m_seenOnce.clear();
+        m_seenOnce.insert(key);
         return;
     }
-    if (known->InPlace)
-        return;
-    if (surface.devicePixelRatio() != 1.0 || !surface.rect().contains(rect) || !rect.contains(painted)) {
-        m_pictures[key].InPlace = true;
-        return;
-    }
-    const QImage picture = surface.copy(rect);
+    m_seenOnce.remove(key);
     trim();
-    TPicture &entry = m_pictures[key]; // anew if trimming took the marker
-    m_bytes += key.size() + picture.sizeInBytes() - entry.Bytes;
-    entry.Bytes = key.size() + picture.sizeInBytes();
-    entry.Image = picture;
+    TPicture entry;
     entry.LastUse = ++m_uses;
+    if (surface.devicePixelRatio() == 1.0 && surface.rect().contains(rect) && rect.contains(painted))
+        entry.Image = surface.copy(rect);
+    entry.Bytes = key.size() + entry.Image.sizeInBytes();
+    m_bytes += entry.Bytes;
+    m_pictures.insert(key, entry);
 }
 
 void TKWPictureCache::trim()

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QSet>
 
 #include <functional>
 
@@ -44,8 +45,7 @@ public:
 
 private:
     struct TPicture {
-        QImage Image;         // null until the look is painted a second time
-        bool InPlace = false; // the item paints outside its rectangle: painted every time
+        QImage Image; // null: the item paints outside its rectangle, painted every time
         qsizetype Bytes = 0;
         quint64 LastUse = 0;
     };
@@ -56,7 +56,10 @@ private:
               const QRect &painted);
     void trim();
 
+    static constexpr qsizetype kSeenOnceLimit = 8192;
+
     QHash<QByteArray, TPicture> m_pictures;
+    QSet<QByteArray> m_seenOnce;
     qsizetype m_capacity;
     qsizetype m_bytes = 0;
     quint64 m_uses = 0;
