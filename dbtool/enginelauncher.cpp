@@ -255,7 +255,7 @@ void TEngineLauncher::StartServer(const QString &cluster)
     PrepareChild(m_server, true);
     m_server.start(PostgresProgram(QStringLiteral("postgres")),
                    {QStringLiteral("-D"), cluster, QStringLiteral("-p"), QString::number(m_options.port),
-                    QStringLiteral("-k"), cluster, QStringLiteral("-c"), QStringLiteral("listen_addresses=*"),
+                    QStringLiteral("-k"), cluster, QStringLiteral("-c"), QStringLiteral("listen_addresses=") + m_fireWall->ListenAddresses(),
                     QStringLiteral("-c"), QStringLiteral("log_line_prefix="),
                     QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
     if (m_server.waitForStarted(10000))
@@ -343,10 +343,24 @@ int TEngineLauncher::Run()
         return fail();
     if (m_stopping)
         return fail();
+    // The firewall rules of the manager's Config.ini as the server's access rules.
+    m_fireWall = new TLauncherFireWall(
+        m_runPath + QStringLiteral("Config.ini"), cluster + QStringLiteral("/pg_hba.conf"),
+        [this](TColor colour, const QString &text) { Log(colour, text); },
+        [this](const QString &path, const QByteArray &content) {
+            return WriteServerFile(path, content, m_serverUid, m_serverGid);
+        },
+        this);
+    if (!m_fireWall->Apply())
+        return fail();
     StartServer(cluster);
     if (m_server.state() == QProcess::NotRunning) {
         Log(clRed, QStringLiteral("无法运行 ") + m_server.program() + QStringLiteral(": ") + m_server.errorString());
         return fail();
     }
+    m_fireWall->Watch([this] {
+        if (m_server.state() != QProcess::NotRunning)
+            ::kill(pid_t(m_server.processId()), SIGHUP);
+    });
     return QCoreApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "dbtool/engineblock.h"
 #include "dbtool/enginemessages.h"
 #include "dbtool/enginepackage.h"
+#include "dbtool/launcherfirewall.h"
 
 #include <QFile>
 #include <QObject>
@@ -64,6 +65,7 @@ private:
     bool m_stopping = false;
     int m_exitCode = 0;
     QSocketNotifier *m_signals = nullptr;
+    TLauncherFireWall *m_fireWall = nullptr;
     std::optional<uint> m_serverUid; // set when running as root
     uint m_serverGid = 0;
 };

@@ -128,8 +128,13 @@ bool MacInRange(const TMacRange &r, const TMac &a)
 
 void TGZList::LoadFireWall(const QString &iniPath)
 {
-    if (!iniPath.isEmpty())
-        m_path = iniPath;
+    ReadFireWall(iniPath.isEmpty() ? m_path : iniPath);
+    SaveFireWall();
+}
+
+void TGZList::ReadFireWall(const QString &iniPath)
+{
+    m_path = iniPath;
     const TIniFile ini(m_path);
     LocalLink = ini.ReadBool(kSection, QStringLiteral("LocalLink"), false);
     Rules.clear();
@@ -143,21 +148,22 @@ void TGZList::LoadFireWall(const QString &iniPath)
         r.D2 = ini.ReadString(kSection, Key(n, "_D2____"), QString());
         Rules.append(r);
     }
-    SaveFireWall();
 }
 
 bool TGZList::SaveFireWall() const
 {
-    TIniFile ini(m_path);
-    bool ok = ini.EraseSection(kSection) && ini.WriteBool(kSection, QStringLiteral("LocalLink"), LocalLink)
-              && ini.WriteInteger(kSection, QStringLiteral("Count"), int(Rules.size()));
-    for (int n = 0; ok && n < Rules.size(); ++n) {
+    // One write: the engine launcher rebuilds its access rules on every change of the file.
+    QList<QPair<QString, QString>> keys = {{QStringLiteral("LocalLink"), LocalLink ? QStringLiteral("1") : QStringLiteral("0")},
+                                           {QStringLiteral("Count"), QString::number(Rules.size())}};
+    for (int n = 0; n < Rules.size(); ++n) {
         const TGZ &r = Rules[n];
-        ok = ini.WriteString(kSection, Key(n, "_Name__"), r.Name) && ini.WriteInteger(kSection, Key(n, "_GZType"), r.GZType)
-             && ini.WriteInteger(kSection, Key(n, "_ISLJ__"), r.ISLJ) && ini.WriteString(kSection, Key(n, "_D1____"), r.D1)
-             && ini.WriteString(kSection, Key(n, "_D2____"), r.D2);
+        keys.append({{Key(n, "_Name__"), r.Name},
+                     {Key(n, "_GZType"), QString::number(r.GZType)},
+                     {Key(n, "_ISLJ__"), QString::number(r.ISLJ)},
+                     {Key(n, "_D1____"), r.D1},
+                     {Key(n, "_D2____"), r.D2}});
     }
-    return ok;
+    return TIniFile(m_path).WriteSection(kSection, keys);
 }
 
 std::optional<QString> TGZList::CheckIP(const QString &address) const

@@ -31,6 +31,8 @@ public:
     // Reads [FireWall] of `iniPath` (empty: the file used last), then writes it back in the
     // normal form.
     void LoadFireWall(const QString &iniPath = QString());
+    // Reads the section only.
+    void ReadFireWall(const QString &iniPath);
     bool SaveFireWall() const;
     const QString &FileName() const { return m_path; }
 

@@ -67,15 +67,17 @@ void TTaskList::LoadTasks()
 
 bool TTaskList::SaveTasks() const
 {
-    TIniFile ini(m_config.ConfigFile());
-    bool ok = ini.EraseSection(kSection) && ini.WriteInteger(kSection, QStringLiteral("Count"), int(Tasks.size()));
-    for (int n = 0; ok && n < Tasks.size(); ++n) {
+    QList<QPair<QString, QString>> keys = {{QStringLiteral("Count"), QString::number(Tasks.size())}};
+    for (int n = 0; n < Tasks.size(); ++n) {
         const TTask &t = Tasks[n];
-        ok = ini.WriteBool(kSection, Key(n, "_Acti"), t.Acti) && ini.WriteString(kSection, Key(n, "_Name"), t.Name)
-             && ini.WriteString(kSection, Key(n, "_Time"), t.Time)
-             && ini.WriteString(kSection, Key(n, "_LRT_"), t.LRT == kTaskNeverRan ? QString() : t.LRT)
-             && ini.WriteInteger(kSection, Key(n, "_Type"), t.Type) && ini.WriteString(kSection, Key(n, "_Cmd_"), t.Cmd);
+        keys.append({{Key(n, "_Acti"), t.Acti ? QStringLiteral("1") : QStringLiteral("0")},
+                     {Key(n, "_Name"), t.Name},
+                     {Key(n, "_Time"), t.Time},
+                     {Key(n, "_LRT_"), t.LRT == kTaskNeverRan ? QString() : t.LRT},
+                     {Key(n, "_Type"), QString::number(t.Type)},
+                     {Key(n, "_Cmd_"), t.Cmd}});
     }
+    const bool ok = TIniFile(m_config.ConfigFile()).WriteSection(kSection, keys);
     if (!ok)
         m_log(clRed, QStringLiteral("  计划任务  无法保存到 ") + m_config.ConfigFile());
     return ok;
