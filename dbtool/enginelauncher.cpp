@@ -345,7 +345,7 @@ int TEngineLauncher::Run()
         return fail();
     // The firewall rules of the manager's Config.ini as the server's access rules.
     m_fireWall = new TLauncherFireWall(
-        m_runPath + QStringLiteral("Config.ini"), cluster + QStringLiteral("/pg_hba.conf"),
+        m_runPath + QStringLiteral("Config.ini"), cluster + QStringLiteral("/pg_hba.conf"), m_options.port,
         [this](TColor colour, const QString &text) { Log(colour, text); },
         [this](const QString &path, const QByteArray &content) {
             return WriteServerFile(path, content, m_serverUid, m_serverGid);

@@ -7,6 +7,9 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 
+#include <algorithm>
+#include <unistd.h>
+
 namespace {
 
 bool RulesInForce(const QString &configFile)
@@ -25,11 +28,36 @@ QStringList LocalIPv4Addresses()
 
 } // namespace
 
-TLauncherFireWall::TLauncherFireWall(const QString &configFile, const QString &hbaFile, Log log, Write write,
-                                     QObject *parent)
+TLauncherFireWall::TLauncherFireWall(const QString &configFile, const QString &hbaFile, int port, Log log,
+                                     Write write, QObject *parent)
     : QObject(parent), m_configFile(configFile), m_hbaFile(hbaFile), m_log(std::move(log)), m_write(std::move(write)),
-      m_inForceAtStart(RulesInForce(configFile))
+      m_inForceAtStart(RulesInForce(configFile)), m_port(port), m_mac(NftTableName(port))
 {
+}
+
+TLauncherFireWall::~TLauncherFireWall()
+{
+    QString error;
+    if (!m_macRuleset.isEmpty())
+        m_mac.Remove(&error);
+}
+
+void TLauncherFireWall::ApplyMacRules(const QByteArray &ruleset, bool hasMacRules, QStringList *errors)
+{
+    if (::geteuid() != 0) {
+        if (hasMacRules)
+            errors->append(QStringLiteral("MAC 地址规则只在引擎以 root 身份运行时生效, 未生效."));
+        return;
+    }
+    // Nothing to load and nothing loaded: the machine's tables are left alone.
+    if (ruleset == m_macRuleset || (!hasMacRules && m_macRuleset.isEmpty()))
+        return;
+    QString error;
+    if (m_mac.Apply(ruleset, &error)) {
+        m_macRuleset = hasMacRules ? ruleset : QByteArray();
+        return;
+    }
+    errors->append(QStringLiteral("MAC 地址规则未生效: ") + error);
 }
 
 bool TLauncherFireWall::Apply()
@@ -41,8 +69,12 @@ bool TLauncherFireWall::Apply()
         TGZList rules;
         rules.ReadFireWall(m_configFile);
         content = EngineHbaFile(&rules, LocalIPv4Addresses(), &errors);
+        const bool hasMac = std::any_of(rules.Rules.begin(), rules.Rules.end(),
+                                        [](const TGZ &r) { return r.GZType == gzMAC; });
+        ApplyMacRules(NftMacRuleset(NftTableName(m_port), m_port, rules, &errors), hasMac, &errors);
     } else {
         content = EngineHbaFile(nullptr, {}, &errors);
+        ApplyMacRules(NftMacRuleset(NftTableName(m_port), m_port, TGZList(), &errors), false, &errors);
     }
     // Each refused rule is reported once, when it appears, not at every touch of the file.
     for (const QString &e : errors)
