@@ -116,7 +116,7 @@ void TTaskList::RunTask(const TTask &task)
     case tkStopEngine:
         // As the start and stop buttons through the window's message: nothing happens when
         // the button is disabled.
-        if (!SendEngineMessage(m_config.MessageSocketPath(), task.Type == tkStartEngine ? ENG_START : ENG_STOP))
+        if (!SendEngineMessage(m_config.MessageSocketName(), task.Type == tkStartEngine ? ENG_START : ENG_STOP))
             m_log(clRed, QStringLiteral("            无法向管理器发送启动或停止的消息."));
         break;
     default:
