@@ -4,6 +4,7 @@
 #include "tests/devices/smsfixture.h"
 
 #include <QLabel>
+#include <QSslSocket>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,7 @@ TEST(SmsGatewayTest, SessionCallsAndSendMessages)
 
 TEST(SmsGatewayTest, GatewayFailingTheCertificateCheckIsRefusedBeforeThePasswordGoes)
 {
+    ASSERT_TRUE(QSslSocket::supportsSsl()) << "Qt's OpenSSL TLS backend is missing";
     SmsFixture f;
     SmsSimulator plain({.tls = false});
     SmsSimulator otherAddress({.host = "127.0.0.2"}); // the certificate holds 127.0.0.1 and localhost
