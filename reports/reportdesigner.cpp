@@ -1,0 +1,945 @@
+#include "reports/reportdesigner.h"
+
+#include "foundation/prompts.h"
+#include "reports/frxreport.h"
+#include "reports/reportpreview.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kUnitsPerMm = 96.0 / 25.4;
+constexpr double kCaption = 16; // the strip above a band with its name
+constexpr double kGrip = 6;     // the corner square that sizes the selected object
+
+struct TBandKind {
+    const char *cls;
+    const char *caption;
+};
+const TBandKind kBandKinds[] = {
+    {"TfrxReportTitle", "报表标题"}, {"TfrxPageHeader", "页眉"},     {"TfrxColumnHeader", "栏头"},
+    {"TfrxHeader", "表头"},          {"TfrxGroupHeader", "分组头"},  {"TfrxMasterData", "主数据"},
+    {"TfrxGroupFooter", "分组尾"},   {"TfrxFooter", "表尾"},         {"TfrxReportSummary", "报表合计"},
+    {"TfrxColumnFooter", "栏尾"},    {"TfrxPageFooter", "页脚"},
+};
+
+QString BandCaption(const QString &cls)
+{
+    for (const TBandKind &kind : kBandKinds)
+        if (cls == QLatin1String(kind.cls))
+            return QString::fromUtf8(kind.caption);
+    return cls;
+}
+
+bool IsBand(const TfrxComponent &c)
+{
+    return c.Parent && c.Parent->ClassName == QLatin1String("TfrxReportPage");
+}
+
+QString Num(double value)
+{
+    return QString::number(std::round(value * 100) / 100, 'g', 12);
+}
+
+QRectF Geometry(const TfrxComponent &c)
+{
+    return QRectF(c.Number(QStringLiteral("Left")), c.Number(QStringLiteral("Top")),
+                  c.Number(QStringLiteral("Width")), c.Number(QStringLiteral("Height")));
+}
+
+void SetGeometry(TfrxComponent &c, const QRectF &r)
+{
+    c.SetProperty(QStringLiteral("Left"), Num(r.x()));
+    c.SetProperty(QStringLiteral("Top"), Num(r.y()));
+    c.SetProperty(QStringLiteral("Width"), Num(r.width()));
+    c.SetProperty(QStringLiteral("Height"), Num(r.height()));
+}
+
+QString MemoText(const TfrxComponent &c)
+{
+    QString text = c.Property(QStringLiteral("Text"), c.Property(QStringLiteral("Memo.UTF8W")));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+// The rows the live preview reads when nothing is bound: one row whose fields are the ones
+// the template names, all empty, so the layout shows without an error.
+} // namespace
+
+class TStandInRows {
+public:
+    explicit TStandInRows(TfrxReport &report)
+    {
+        for (TfrxDBDataset *source : report.DataSets) {
+            if (!source || source->DataSet())
+                continue;
+            const QRegularExpression field(QRegularExpression::escape(source->UserName)
+                                               + QStringLiteral("\\.\"([^\"]+)\""),
+                                           QRegularExpression::CaseInsensitiveOption);
+            auto table = std::make_unique<TMemTable>();
+            QStringList seen;
+            const QString text = report.SaveToText();
+            for (auto it = field.globalMatch(text); it.hasNext();) {
+                const QString name = it.next().captured(1);
+                if (!seen.contains(name, Qt::CaseInsensitive)) {
+                    seen << name;
+                    table->AddField(name, TFieldKind::Text);
+                }
+            }
+            table->Append();
+            source->Bind(*table);
+            m_bound.emplace_back(source, std::move(table));
+        }
+    }
+    ~TStandInRows()
+    {
+        for (auto &[source, table] : m_bound)
+            source->Clear();
+    }
+
+private:
+    std::vector<std::pair<TfrxDBDataset *, std::unique_ptr<TMemTable>>> m_bound;
+};
+
+// --- the drawn page ----------------------------------------------------------------------
+
+TDesignSurface::TDesignSurface(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+}
+
+void TDesignSurface::SetPage(TfrxComponent *page)
+{
+    m_page = page;
+    m_selected = nullptr;
+    Relayout();
+}
+
+std::vector<TfrxComponent *> TDesignSurface::Bands() const
+{
+    std::vector<TfrxComponent *> bands;
+    if (!m_page)
+        return bands;
+    for (auto &child : m_page->Children)
+        if (child->ClassName.startsWith(QLatin1String("Tfrx")) && !child->ClassName.endsWith(QLatin1String("View")))
+            bands.push_back(child.get());
+    std::stable_sort(bands.begin(), bands.end(), [](const TfrxComponent *a, const TfrxComponent *b) {
+        return a->Number(QStringLiteral("Top")) < b->Number(QStringLiteral("Top"));
+    });
+    return bands;
+}
+
+void TDesignSurface::Relayout()
+{
+    m_places.clear();
+    if (!m_page) {
+        update();
+        return;
+    }
+    double widthMm = m_page->Number(QStringLiteral("PaperWidth"), 210);
+    double heightMm = m_page->Number(QStringLiteral("PaperHeight"), 297);
+    if (m_page->Property(QStringLiteral("Orientation")) == QLatin1String("poLandscape") && widthMm < heightMm)
+        std::swap(widthMm, heightMm);
+    m_left = m_page->Number(QStringLiteral("LeftMargin"), 10) * kUnitsPerMm;
+    m_top = m_page->Number(QStringLiteral("TopMargin"), 10) * kUnitsPerMm;
+    m_width = widthMm * kUnitsPerMm;
+    const double usable = m_width - m_left - m_page->Number(QStringLiteral("RightMargin"), 10) * kUnitsPerMm;
+    double y = m_top;
+    for (TfrxComponent *band : Bands()) {
+        y += kCaption;
+        const double height = band->Number(QStringLiteral("Height"));
+        m_places.push_back({band, QRectF(m_left, y, usable, height)});
+        y += height;
+    }
+    m_height = std::max(heightMm * kUnitsPerMm, y + 40);
+    setFixedSize(qRound(m_width) + 1, qRound(m_height) + 1);
+    update();
+}
+
+const TDesignSurface::TBandPlace *TDesignSurface::PlaceOf(const TfrxComponent *band) const
+{
+    for (const TBandPlace &place : m_places)
+        if (place.band == band)
+            return &place;
+    return nullptr;
+}
+
+QRectF TDesignSurface::RectOf(const TfrxComponent *component) const
+{
+    if (!component)
+        return QRectF();
+    if (const TBandPlace *place = PlaceOf(component))
+        return place->rect;
+    if (const TBandPlace *place = PlaceOf(component->Parent))
+        return Geometry(*component).translated(place->rect.topLeft());
+    return QRectF();
+}
+
+TfrxComponent *TDesignSurface::BandAt(const QPointF &point) const
+{
+    for (const TBandPlace &place : m_places)
+        if (place.rect.adjusted(0, -kCaption, 0, 0).contains(point))
+            return place.band;
+    return nullptr;
+}
+
+TfrxComponent *TDesignSurface::ObjectAt(const QPointF &point) const
+{
+    for (auto place = m_places.rbegin(); place != m_places.rend(); ++place)
+        for (auto child = place->band->Children.rbegin(); child != place->band->Children.rend(); ++child) {
+            // a line has no area: it is picked within a few pixels
+            const QRectF r = RectOf(child->get()).normalized().adjusted(-3, -3, 3, 3);
+            if (r.contains(point))
+                return child->get();
+        }
+    return nullptr;
+}
+
+void TDesignSurface::Select(TfrxComponent *component)
+{
+    if (component == m_selected)
+        return;
+    m_selected = component;
+    update();
+    emit SelectionChanged(component);
+}
+
+void TDesignSurface::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().dark());
+    p.fillRect(QRectF(0, 0, m_width, m_height), Qt::white);
+    QFont small = font();
+    small.setPixelSize(11);
+    for (const TBandPlace &place : m_places) {
+        const QRectF strip(0, place.rect.top() - kCaption, m_width, kCaption);
+        p.fillRect(strip, place.band == m_selected ? QColor(255, 214, 140) : QColor(222, 228, 240));
+        p.setFont(small);
+        p.setPen(QColor(60, 60, 90));
+        p.drawText(strip.adjusted(4, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("%1: %2").arg(BandCaption(place.band->ClassName), place.band->Name()));
+        p.setPen(QPen(QColor(190, 190, 210), 1, Qt::DashLine));
+        p.drawRect(place.rect);
+        for (const auto &child : place.band->Children) {
+            const QRectF r = RectOf(child.get());
+            const QString &cls = child->ClassName;
+            if (cls == QLatin1String("TfrxLineView")) {
+                p.setPen(QPen(Qt::black, std::max(1.0, child->Number(QStringLiteral("Frame.Width"), 1))));
+                p.drawLine(r.topLeft(), r.bottomRight());
+            } else if (cls == QLatin1String("TfrxPictureView")) {
+                p.setPen(QPen(Qt::gray, 1, Qt::DotLine));
+                p.drawRect(r);
+                p.drawText(r, Qt::AlignCenter, QStringLiteral("图片"));
+            } else {
+                QFont f(child->Property(QStringLiteral("Font.Name"), QStringLiteral("宋体")));
+                f.setPixelSize(std::max(1, static_cast<int>(std::abs(child->Number(QStringLiteral("Font.Height"), -13)))));
+                const int style = static_cast<int>(child->Number(QStringLiteral("Font.Style")));
+                f.setBold(style & 1);
+                f.setItalic(style & 2);
+                p.setFont(f);
+                p.setPen(Qt::black);
+                const QString h = child->Property(QStringLiteral("HAlign"));
+                const QString v = child->Property(QStringLiteral("VAlign"));
+                const int flags = (h == QLatin1String("haRight") ? Qt::AlignRight
+                                   : h == QLatin1String("haCenter") ? Qt::AlignHCenter : Qt::AlignLeft)
+                                  | (v == QLatin1String("vaCenter") ? Qt::AlignVCenter
+                                     : v == QLatin1String("vaBottom") ? Qt::AlignBottom : Qt::AlignTop);
+                p.save();
+                p.setClipRect(r);
+                p.drawText(r.adjusted(2, 1, -2, -1), flags | Qt::TextWordWrap, MemoText(*child));
+                p.restore();
+                p.setPen(QPen(QColor(170, 170, 170), 1, Qt::DotLine));
+                p.drawRect(r);
+            }
+        }
+    }
+    if (m_selected && !IsBand(*m_selected)) {
+        const QRectF r = RectOf(m_selected).normalized();
+        p.setPen(QPen(QColor(0, 90, 220), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(-1, -1, 1, 1));
+        p.fillRect(QRectF(r.right() - kGrip / 2, r.bottom() - kGrip / 2, kGrip, kGrip), QColor(0, 90, 220));
+    }
+}
+
+void TDesignSurface::mousePressEvent(QMouseEvent *event)
+{
+    setFocus();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF at = event->position();
+    m_drag = TDrag::None;
+    m_dragged = false;
+    m_pressAt = at;
+    if (m_selected && !IsBand(*m_selected)) {
+        const QRectF r = RectOf(m_selected).normalized();
+        if (QRectF(r.right() - kGrip, r.bottom() - kGrip, 2 * kGrip, 2 * kGrip).contains(at)) {
+            m_drag = TDrag::Resize;
+            m_startGeometry = Geometry(*m_selected);
+            return;
+        }
+    }
+    for (const TBandPlace &place : m_places)
+        if (std::abs(at.y() - place.rect.bottom()) <= 3 && at.x() >= place.rect.left() && at.x() <= place.rect.right()
+            && !ObjectAt(at)) {
+            Select(place.band);
+            m_drag = TDrag::BandHeight;
+            m_startGeometry = QRectF(0, 0, 0, place.band->Number(QStringLiteral("Height")));
+            return;
+        }
+    if (TfrxComponent *object = ObjectAt(at)) {
+        Select(object);
+        m_drag = TDrag::Move;
+        m_startGeometry = Geometry(*object);
+        return;
+    }
+    Select(BandAt(at));
+}
+
+void TDesignSurface::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_drag == TDrag::None || !m_selected || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPointF delta = event->position() - m_pressAt;
+    const double dx = std::round(delta.x());
+    const double dy = std::round(delta.y());
+    QRectF g = m_startGeometry;
+    switch (m_drag) {
+    case TDrag::Move:
+        g.moveTo(std::max(0.0, g.x() + dx), g.y() + dy);
+        break;
+    case TDrag::Resize:
+        g.setWidth(std::max(m_selected->ClassName == QLatin1String("TfrxLineView") ? 0.0 : 4.0, g.width() + dx));
+        g.setHeight(std::max(m_selected->ClassName == QLatin1String("TfrxLineView") ? 0.0 : 4.0, g.height() + dy));
+        break;
+    case TDrag::BandHeight:
+        m_selected->SetProperty(QStringLiteral("Height"), Num(std::max(0.0, g.height() + dy)));
+        m_dragged = true;
+        Relayout();
+        return;
+    case TDrag::None:
+        return;
+    }
+    SetGeometry(*m_selected, g);
+    m_dragged = true;
+    update();
+}
+
+void TDesignSurface::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_drag == TDrag::Move && m_dragged && m_selected) {
+        // dropped on another band: the object moves into it, keeping its place on the page
+        TfrxComponent *band = BandAt(event->position());
+        TfrxComponent *from = m_selected->Parent;
+        const TBandPlace *target = PlaceOf(band);
+        if (band && band != from && target) {
+            const QRectF onPage = RectOf(m_selected);
+            auto it = std::find_if(from->Children.begin(), from->Children.end(),
+                                   [this](const auto &c) { return c.get() == m_selected; });
+            std::unique_ptr<TfrxComponent> moved = std::move(*it);
+            from->Children.erase(it);
+            moved->Parent = band;
+            QRectF g = Geometry(*moved);
+            g.moveTop(std::max(0.0, onPage.top() - target->rect.top()));
+            SetGeometry(*moved, g);
+            band->Children.push_back(std::move(moved));
+        }
+    }
+    const bool changed = m_dragged;
+    m_drag = TDrag::None;
+    m_dragged = false;
+    if (changed) {
+        Relayout();
+        emit Changed();
+    }
+}
+
+void TDesignSurface::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_selected || IsBand(*m_selected)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QRectF g = Geometry(*m_selected);
+    const bool size = event->modifiers() & Qt::ShiftModifier;
+    const double dx = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    const double dy = event->key() == Qt::Key_Up ? -1 : event->key() == Qt::Key_Down ? 1 : 0;
+    if (dx == 0 && dy == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (size)
+        g.setSize(QSizeF(std::max(0.0, g.width() + dx), std::max(0.0, g.height() + dy)));
+    else
+        g.translate(dx, dy);
+    SetGeometry(*m_selected, g);
+    update();
+    emit Changed();
+}
+
+// --- the designer window -----------------------------------------------------------------
+
+TfrxDesignerForm::TfrxDesignerForm(TfrxReport &report, QWidget *parent)
+    : TF_BaseForm(parent), m_report(report)
+{
+    setObjectName(QStringLiteral("frxDesignerForm"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    resize(1180, 760);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(tools);
+    const auto action = [&](const char *name, const char *caption, auto slot) {
+        QAction *a = tools->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
+        connect(a, &QAction::triggered, this, slot);
+        tools->widgetForAction(a)->setObjectName(QString::fromUtf8(name) + QStringLiteral("Button"));
+        return a;
+    };
+    action("pbSave", "保存", [this] { Save(); });
+    tools->addSeparator();
+    action("pbAddMemo", "文本", [this] { AddView(QStringLiteral("TfrxMemoView")); });
+    action("pbAddLine", "线条", [this] { AddView(QStringLiteral("TfrxLineView")); });
+    action("pbAddPicture", "图片", [this] { AddView(QStringLiteral("TfrxPictureView")); });
+    QAction *bands = action("pbAddBand", "数据带", [] {});
+    auto *bandMenu = new QMenu(this);
+    for (const TBandKind &kind : kBandKinds) {
+        // a group band needs a condition, which is typed in the band's own properties
+        if (QLatin1String(kind.cls).startsWith(QLatin1String("TfrxGroup")))
+            continue;
+        const QString cls = QString::fromUtf8(kind.cls);
+        bandMenu->addAction(QString::fromUtf8(kind.caption), this, [this, cls] { AddBand(cls); })->setObjectName(cls);
+    }
+    bands->setMenu(bandMenu);
+    qobject_cast<QToolButton *>(tools->widgetForAction(bands))->setPopupMode(QToolButton::InstantPopup);
+    action("pbDelete", "删除", [this] { DeleteSelected(); });
+    tools->addSeparator();
+    action("pbClose", "关闭", [this] { reject(); });
+    m_pages = new QComboBox(this);
+    m_pages->setObjectName(QStringLiteral("pageBox"));
+    tools->addWidget(m_pages);
+
+    auto *split = new QSplitter(this);
+    layout->addWidget(split, 1);
+    m_objects = new QTreeWidget(split);
+    m_objects->setObjectName(QStringLiteral("objectTree"));
+    m_objects->setHeaderLabel(QStringLiteral("对象"));
+    connect(m_objects, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (!m_loading && item)
+            m_surface->Select(static_cast<TfrxComponent *>(item->data(0, Qt::UserRole).value<void *>()));
+    });
+
+    m_tabs = new QTabWidget(split);
+    m_tabs->setObjectName(QStringLiteral("designTabs"));
+    auto *designScroll = new QScrollArea;
+    m_surface = new TDesignSurface;
+    m_surface->setObjectName(QStringLiteral("designSurface"));
+    designScroll->setWidget(m_surface);
+    designScroll->setBackgroundRole(QPalette::Dark);
+    m_tabs->addTab(designScroll, QStringLiteral("设计"));
+    auto *previewPane = new QWidget;
+    auto *previewLayout = new QVBoxLayout(previewPane);
+    m_previewNote = new QLabel(previewPane);
+    m_previewNote->setObjectName(QStringLiteral("previewNote"));
+    m_previewNote->setWordWrap(true);
+    previewLayout->addWidget(m_previewNote);
+    auto *previewScroll = new QScrollArea(previewPane);
+    previewScroll->setBackgroundRole(QPalette::Dark);
+    m_preview = new TPreviewPageView;
+    m_preview->setObjectName(QStringLiteral("previewPage"));
+    previewScroll->setWidget(m_preview);
+    previewScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    previewLayout->addWidget(previewScroll, 1);
+    m_tabs->addTab(previewPane, QStringLiteral("预览"));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] { RefreshPreview(); });
+
+    auto *side = new QWidget(split);
+    auto *sideLayout = new QVBoxLayout(side);
+    auto *props = new QFormLayout;
+    sideLayout->addLayout(props);
+    m_name = new QLabel(side);
+    props->addRow(QStringLiteral("名称"), m_name);
+    const auto spin = [&](const char *name, const char *caption, double max) {
+        auto *box = new QDoubleSpinBox(side);
+        box->setObjectName(QString::fromUtf8(name));
+        box->setRange(-max, max);
+        box->setDecimals(2);
+        box->setKeyboardTracking(false);
+        props->addRow(QString::fromUtf8(caption), box);
+        connect(box, &QDoubleSpinBox::valueChanged, this,
+                [this, name](double value) { ApplyProperty(QString::fromUtf8(name), Num(value)); });
+        return box;
+    };
+    m_left = spin("Left", "左", 5000);
+    m_top = spin("Top", "上", 5000);
+    m_width = spin("Width", "宽", 5000);
+    m_height = spin("Height", "高", 5000);
+    m_text = new QPlainTextEdit(side);
+    m_text->setObjectName(QStringLiteral("Text"));
+    m_text->setMaximumHeight(90);
+    props->addRow(QStringLiteral("文本"), m_text);
+    connect(m_text, &QPlainTextEdit::textChanged, this, [this] {
+        QString text = m_text->toPlainText();
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n")); // stored with Windows line ends
+        ApplyProperty(QStringLiteral("Text"), text);
+    });
+    m_fontName = new QComboBox(side);
+    m_fontName->setObjectName(QStringLiteral("Font.Name"));
+    m_fontName->setEditable(true);
+    m_fontName->addItems({QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体"),
+                          QStringLiteral("仿宋"), QStringLiteral("微软雅黑"), QStringLiteral("Arial")});
+    props->addRow(QStringLiteral("字体"), m_fontName);
+    connect(m_fontName, &QComboBox::currentTextChanged, this,
+            [this](const QString &text) { ApplyProperty(QStringLiteral("Font.Name"), text); });
+    m_fontSize = new QSpinBox(side);
+    m_fontSize->setObjectName(QStringLiteral("Font.Size"));
+    m_fontSize->setRange(1, 200);
+    m_fontSize->setKeyboardTracking(false);
+    props->addRow(QStringLiteral("字号"), m_fontSize);
+    connect(m_fontSize, &QSpinBox::valueChanged, this,
+            [this](int value) { ApplyProperty(QStringLiteral("Font.Size"), QString::number(value)); });
+    auto *styleRow = new QHBoxLayout;
+    m_bold = new QCheckBox(QStringLiteral("粗体"), side);
+    m_bold->setObjectName(QStringLiteral("Bold"));
+    m_italic = new QCheckBox(QStringLiteral("斜体"), side);
+    m_italic->setObjectName(QStringLiteral("Italic"));
+    styleRow->addWidget(m_bold);
+    styleRow->addWidget(m_italic);
+    props->addRow(QStringLiteral("字形"), styleRow);
+    const auto fontStyle = [this] {
+        const int kept = static_cast<int>(m_surface->Selected() ? m_surface->Selected()->Number(QStringLiteral("Font.Style")) : 0) & ~3;
+        ApplyProperty(QStringLiteral("Font.Style"), QString::number(kept | (m_bold->isChecked() ? 1 : 0) | (m_italic->isChecked() ? 2 : 0)));
+    };
+    connect(m_bold, &QCheckBox::toggled, this, fontStyle);
+    connect(m_italic, &QCheckBox::toggled, this, fontStyle);
+    m_hAlign = new QComboBox(side);
+    m_hAlign->setObjectName(QStringLiteral("HAlign"));
+    m_hAlign->addItems({QStringLiteral("居左"), QStringLiteral("居中"), QStringLiteral("居右"), QStringLiteral("两端对齐")});
+    props->addRow(QStringLiteral("水平对齐"), m_hAlign);
+    connect(m_hAlign, &QComboBox::activated, this, [this](int index) {
+        static const char *words[] = {"haLeft", "haCenter", "haRight", "haBlock"};
+        ApplyProperty(QStringLiteral("HAlign"), QString::fromLatin1(words[index]));
+    });
+    m_vAlign = new QComboBox(side);
+    m_vAlign->setObjectName(QStringLiteral("VAlign"));
+    m_vAlign->addItems({QStringLiteral("顶端"), QStringLiteral("居中"), QStringLiteral("底端")});
+    props->addRow(QStringLiteral("垂直对齐"), m_vAlign);
+    connect(m_vAlign, &QComboBox::activated, this, [this](int index) {
+        static const char *words[] = {"vaTop", "vaCenter", "vaBottom"};
+        ApplyProperty(QStringLiteral("VAlign"), QString::fromLatin1(words[index]));
+    });
+    auto *frameRow = new QHBoxLayout;
+    const char *frameNames[] = {"左", "右", "上", "下"};
+    for (int k = 0; k < 4; ++k) {
+        m_frame[k] = new QCheckBox(QString::fromUtf8(frameNames[k]), side);
+        m_frame[k]->setObjectName(QStringLiteral("Frame%1").arg(k));
+        frameRow->addWidget(m_frame[k]);
+        connect(m_frame[k], &QCheckBox::toggled, this, [this] {
+            int lines = 0;
+            for (int j = 0; j < 4; ++j)
+                lines |= m_frame[j]->isChecked() ? 1 << j : 0;
+            ApplyProperty(QStringLiteral("Frame.Typ"), QString::number(lines));
+        });
+    }
+    props->addRow(QStringLiteral("边框"), frameRow);
+    m_frameWidth = new QDoubleSpinBox(side);
+    m_frameWidth->setObjectName(QStringLiteral("Frame.Width"));
+    m_frameWidth->setRange(0, 20);
+    m_frameWidth->setKeyboardTracking(false);
+    props->addRow(QStringLiteral("线宽"), m_frameWidth);
+    connect(m_frameWidth, &QDoubleSpinBox::valueChanged, this,
+            [this](double value) { ApplyProperty(QStringLiteral("Frame.Width"), Num(value)); });
+    m_fileLink = new QLineEdit(side);
+    m_fileLink->setObjectName(QStringLiteral("FileLink"));
+    props->addRow(QStringLiteral("图片文件"), m_fileLink);
+    connect(m_fileLink, &QLineEdit::editingFinished, this,
+            [this] { ApplyProperty(QStringLiteral("FileLink"), m_fileLink->text()); });
+
+    m_data = new QTreeWidget(side);
+    m_data->setObjectName(QStringLiteral("dataTree"));
+    m_data->setHeaderLabel(QStringLiteral("数据 (双击插入)"));
+    sideLayout->addWidget(m_data, 1);
+    connect(m_data, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { InsertData(item); });
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 700, 280});
+
+    connect(m_surface, &TDesignSurface::SelectionChanged, this, &TfrxDesignerForm::SelectionChanged);
+    connect(m_surface, &TDesignSurface::Changed, this, [this] {
+        LoadProperties();
+        Changed();
+    });
+
+    for (const auto &child : m_report.Root().Children)
+        if (child->ClassName == QLatin1String("TfrxReportPage"))
+            m_pages->addItem(child->Name(), QVariant::fromValue(static_cast<void *>(child.get())));
+    m_pages->setVisible(m_pages->count() > 1);
+    connect(m_pages, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_surface->SetPage(static_cast<TfrxComponent *>(m_pages->itemData(index).value<void *>()));
+        BuildTree();
+        RefreshPreview();
+    });
+    if (m_pages->count() > 0)
+        m_surface->SetPage(static_cast<TfrxComponent *>(m_pages->itemData(0).value<void *>()));
+
+    // the fields of the bound rows (or the ones the template names) and the variables
+    for (TfrxDBDataset *source : m_report.DataSets) {
+        if (!source)
+            continue;
+        auto *top = new QTreeWidgetItem(m_data, {source->UserName});
+        QStringList names;
+        if (TReportDataset *rows = source->DataSet())
+            for (int k = 0; k < rows->FieldCount(); ++k)
+                names << rows->FieldName(k);
+        for (const QString &name : names) {
+            auto *item = new QTreeWidgetItem(top, {name});
+            item->setData(0, Qt::UserRole, QStringLiteral("[%1.\"%2\"]").arg(source->UserName, name));
+        }
+        top->setExpanded(true);
+    }
+    auto *vars = new QTreeWidgetItem(m_data, {QStringLiteral("变量")});
+    QStringList variables = m_report.VariableNames();
+    for (const QString &name : {QStringLiteral("BeginDate"), QStringLiteral("EndDate")})
+        if (!variables.contains(name, Qt::CaseInsensitive))
+            variables << name;
+    variables << QStringLiteral("Date") << QStringLiteral("Time") << QStringLiteral("Page#")
+              << QStringLiteral("TotalPages#");
+    for (const QString &name : variables) {
+        auto *item = new QTreeWidgetItem(vars, {name});
+        item->setData(0, Qt::UserRole, QStringLiteral("[%1]").arg(name));
+    }
+    vars->setExpanded(true);
+
+    BuildTree();
+    LoadProperties();
+    UpdateTitle();
+}
+
+void TfrxDesignerForm::UpdateTitle()
+{
+    setWindowTitle(QStringLiteral("报表设计 - %1%2")
+                       .arg(QDir::toNativeSeparators(m_report.FileName()), m_changed ? QStringLiteral(" *") : QString()));
+}
+
+void TfrxDesignerForm::BuildTree()
+{
+    m_loading = true;
+    m_objects->clear();
+    for (TfrxComponent *band : m_surface->Bands()) {
+        auto *item = new QTreeWidgetItem(m_objects, {QStringLiteral("%1 (%2)").arg(band->Name(), BandCaption(band->ClassName))});
+        item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(band)));
+        for (const auto &child : band->Children) {
+            auto *sub = new QTreeWidgetItem(item, {child->Name()});
+            sub->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(child.get())));
+            if (child.get() == m_surface->Selected())
+                m_objects->setCurrentItem(sub);
+        }
+        if (band == m_surface->Selected())
+            m_objects->setCurrentItem(item);
+        item->setExpanded(true);
+    }
+    m_loading = false;
+}
+
+void TfrxDesignerForm::SelectionChanged(TfrxComponent *component)
+{
+    m_loading = true;
+    for (QTreeWidgetItemIterator it(m_objects); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).value<void *>() == component)
+            m_objects->setCurrentItem(*it);
+    m_loading = false;
+    LoadProperties();
+}
+
+void TfrxDesignerForm::LoadProperties()
+{
+    TfrxComponent *c = m_surface->Selected();
+    m_loading = true;
+    const bool band = c && IsBand(*c);
+    const bool memo = c && !band && c->ClassName.contains(QLatin1String("Memo"));
+    const bool picture = c && c->ClassName == QLatin1String("TfrxPictureView");
+    m_name->setText(c ? QStringLiteral("%1 (%2)").arg(c->Name(), band ? BandCaption(c->ClassName) : c->ClassName) : QString());
+    for (QDoubleSpinBox *box : {m_left, m_top, m_width})
+        box->setEnabled(c && !band);
+    m_height->setEnabled(c);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_fontName, m_fontSize, m_bold, m_italic, m_hAlign, m_vAlign,
+                                                       m_frame[0], m_frame[1], m_frame[2], m_frame[3]})
+        w->setEnabled(memo);
+    m_frameWidth->setEnabled(c && !band && !picture);
+    m_fileLink->setEnabled(picture);
+    if (c) {
+        m_left->setValue(c->Number(QStringLiteral("Left")));
+        m_top->setValue(c->Number(QStringLiteral("Top")));
+        m_width->setValue(c->Number(QStringLiteral("Width")));
+        m_height->setValue(c->Number(QStringLiteral("Height")));
+        m_frameWidth->setValue(c->Number(QStringLiteral("Frame.Width"), 1));
+        m_fileLink->setText(c->Property(QStringLiteral("FileLink")));
+    }
+    if (memo) {
+        if (m_text->toPlainText() != MemoText(*c))
+            m_text->setPlainText(MemoText(*c));
+        m_fontName->setCurrentText(c->Property(QStringLiteral("Font.Name"), QStringLiteral("宋体")));
+        m_fontSize->setValue(static_cast<int>(std::lround(std::abs(c->Number(QStringLiteral("Font.Height"), -13)) * 72.0 / 96.0)));
+        const int style = static_cast<int>(c->Number(QStringLiteral("Font.Style")));
+        m_bold->setChecked(style & 1);
+        m_italic->setChecked(style & 2);
+        const QString h = c->Property(QStringLiteral("HAlign"), QStringLiteral("haLeft"));
+        m_hAlign->setCurrentIndex(h == QLatin1String("haCenter") ? 1 : h == QLatin1String("haRight") ? 2 : h == QLatin1String("haBlock") ? 3 : 0);
+        const QString v = c->Property(QStringLiteral("VAlign"), QStringLiteral("vaTop"));
+        m_vAlign->setCurrentIndex(v == QLatin1String("vaCenter") ? 1 : v == QLatin1String("vaBottom") ? 2 : 0);
+        const QString typ = c->Property(QStringLiteral("Frame.Typ"));
+        bool numeric = false;
+        int lines = typ.toInt(&numeric);
+        if (!numeric)
+            lines = (typ.contains(QLatin1String("ftLeft")) ? 1 : 0) | (typ.contains(QLatin1String("ftRight")) ? 2 : 0)
+                    | (typ.contains(QLatin1String("ftTop")) ? 4 : 0) | (typ.contains(QLatin1String("ftBottom")) ? 8 : 0);
+        for (int k = 0; k < 4; ++k)
+            m_frame[k]->setChecked(lines & (1 << k));
+    } else {
+        m_text->clear();
+    }
+    m_loading = false;
+}
+
+void TfrxDesignerForm::ApplyProperty(const QString &name, const QString &value)
+{
+    TfrxComponent *c = m_surface->Selected();
+    if (m_loading || !c)
+        return;
+    const QString current = name == QLatin1String("Font.Size")
+                                ? QString::number(std::lround(std::abs(c->Number(QStringLiteral("Font.Height"), -13)) * 72.0 / 96.0))
+                                : name == QLatin1String("Text") ? c->Property(QStringLiteral("Text"), c->Property(QStringLiteral("Memo.UTF8W")))
+                                                                : c->Property(name);
+    if (current == value)
+        return;
+    if (name == QLatin1String("Text") && !c->HasProperty(QStringLiteral("Text")) && c->HasProperty(QStringLiteral("Memo.UTF8W")))
+        c->SetProperty(QStringLiteral("Memo.UTF8W"), value); // an older layout keeps its own attribute
+    else
+        c->SetProperty(name, value);
+    if (name == QLatin1String("Height") && IsBand(*c))
+        m_surface->Relayout();
+    m_surface->update();
+    Changed();
+}
+
+void TfrxDesignerForm::Changed()
+{
+    m_changed = true;
+    UpdateTitle();
+    if (m_tabs->currentIndex() == 1)
+        RefreshPreview();
+}
+
+void TfrxDesignerForm::RefreshPreview()
+{
+    if (m_tabs->currentIndex() != 1)
+        return;
+    // the report reads the rows as the preview pages: a stand-in lives until the next refresh
+    m_report.ClearPrepared();
+    m_standIn.reset();
+    m_standIn = std::make_unique<TStandInRows>(m_report);
+    try {
+        m_report.StartReport();
+        const int pages = m_report.PageCount();
+        m_preview->SetPage(pages > 0 ? &m_report.PreparedPage(0) : nullptr, 1.0);
+        m_previewNote->setText(QStringLiteral("第 1 页 共 %1 页").arg(pages));
+    } catch (const EReportError &e) {
+        m_preview->SetPage(nullptr, 1.0);
+        m_previewNote->setText(e.Text());
+    }
+}
+
+TfrxDesignerForm::~TfrxDesignerForm()
+{
+    m_report.ClearPrepared();
+}
+
+TfrxComponent *TfrxDesignerForm::TargetBand() const
+{
+    TfrxComponent *c = m_surface->Selected();
+    if (c)
+        return IsBand(*c) ? c : c->Parent;
+    const auto bands = m_surface->Bands();
+    for (TfrxComponent *band : bands)
+        if (band->ClassName == QLatin1String("TfrxMasterData"))
+            return band;
+    return bands.empty() ? nullptr : bands.front();
+}
+
+QString TfrxDesignerForm::UniqueName(const QString &stem) const
+{
+    for (int k = 1;; ++k) {
+        const QString name = stem + QString::number(k);
+        if (!m_report.Root().Find(name))
+            return name;
+    }
+}
+
+void TfrxDesignerForm::AddView(const QString &className)
+{
+    TfrxComponent *band = TargetBand();
+    if (!band) {
+        ShowErrorDlg(QStringLiteral("请先添加一个数据带"));
+        return;
+    }
+    QString link;
+    if (className == QLatin1String("TfrxPictureView")) {
+        const QString folder = QFileInfo(m_report.FileName()).absolutePath();
+        link = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择图片"), folder,
+                                  QStringLiteral("图片 (*.png *.jpg *.jpeg *.bmp)"));
+        if (link.isEmpty())
+            return;
+        const QString relative = QDir(folder).relativeFilePath(link);
+        if (!relative.startsWith(QLatin1String("..")))
+            link = relative;
+    }
+    const bool memo = className == QLatin1String("TfrxMemoView");
+    const bool line = className == QLatin1String("TfrxLineView");
+    TfrxComponent &view = band->Add(className);
+    const QString stem = memo ? QStringLiteral("Memo") : line ? QStringLiteral("Line") : QStringLiteral("Picture");
+    view.SetProperty(QStringLiteral("Name"), UniqueName(stem));
+    SetGeometry(view, QRectF(8, 2, memo ? 120 : line ? 150 : 64, memo ? 18 : line ? 0 : 64));
+    if (memo) {
+        view.SetProperty(QStringLiteral("Font.Charset"), QStringLiteral("134"));
+        view.SetProperty(QStringLiteral("Font.Color"), QStringLiteral("0"));
+        view.SetProperty(QStringLiteral("Font.Height"), QStringLiteral("-13"));
+        view.SetProperty(QStringLiteral("Font.Name"), QStringLiteral("宋体"));
+        view.SetProperty(QStringLiteral("Font.Style"), QStringLiteral("0"));
+        view.SetProperty(QStringLiteral("ParentFont"), QStringLiteral("False"));
+        view.SetProperty(QStringLiteral("Text"), QString());
+    } else if (line) {
+        view.SetProperty(QStringLiteral("Diagonal"), QStringLiteral("True"));
+        view.SetProperty(QStringLiteral("Frame.Width"), QStringLiteral("1"));
+    } else {
+        view.SetProperty(QStringLiteral("FileLink"), link);
+    }
+    m_surface->Relayout();
+    m_surface->Select(&view);
+    BuildTree();
+    Changed();
+}
+
+void TfrxDesignerForm::AddBand(const QString &className)
+{
+    TfrxComponent *page = m_surface->Page();
+    if (!page)
+        return;
+    double bottom = 0;
+    for (TfrxComponent *band : m_surface->Bands())
+        bottom = std::max(bottom, band->Number(QStringLiteral("Top")) + band->Number(QStringLiteral("Height")));
+    TfrxComponent &band = page->Add(className);
+    band.SetProperty(QStringLiteral("Name"), UniqueName(className.mid(4)));
+    band.SetProperty(QStringLiteral("Height"), QStringLiteral("22"));
+    band.SetProperty(QStringLiteral("Left"), QStringLiteral("0"));
+    band.SetProperty(QStringLiteral("Top"), Num(bottom + 20));
+    if (const auto bands = m_surface->Bands(); !bands.empty() && bands.front() != &band)
+        band.SetProperty(QStringLiteral("Width"), bands.front()->Property(QStringLiteral("Width")));
+    if (className == QLatin1String("TfrxMasterData") && !m_report.DataSets.empty() && m_report.DataSets.front()) {
+        band.SetProperty(QStringLiteral("DataSet"), m_report.DataSets.front()->UserName);
+        band.SetProperty(QStringLiteral("DataSetName"), m_report.DataSets.front()->UserName);
+    }
+    m_surface->Relayout();
+    m_surface->Select(&band);
+    BuildTree();
+    Changed();
+}
+
+void TfrxDesignerForm::DeleteSelected()
+{
+    TfrxComponent *c = m_surface->Selected();
+    if (!c || !c->Parent)
+        return;
+    m_surface->Select(nullptr);
+    c->Parent->Remove(c);
+    m_surface->Relayout();
+    BuildTree();
+    LoadProperties();
+    Changed();
+}
+
+void TfrxDesignerForm::InsertData(QTreeWidgetItem *item)
+{
+    const QString text = item->data(0, Qt::UserRole).toString();
+    if (text.isEmpty())
+        return;
+    TfrxComponent *c = m_surface->Selected();
+    if (!c || IsBand(*c) || !c->ClassName.contains(QLatin1String("Memo"))) {
+        AddView(QStringLiteral("TfrxMemoView"));
+        c = m_surface->Selected();
+        if (!c)
+            return;
+    }
+    m_text->insertPlainText(text); // applied through the text's own change
+}
+
+bool TfrxDesignerForm::Save()
+{
+    try {
+        m_report.SaveToFile(m_report.FileName());
+    } catch (const EReportError &e) {
+        ShowErrorDlg(e.Text());
+        return false;
+    }
+    m_changed = false;
+    UpdateTitle();
+    return true;
+}
+
+void TfrxDesignerForm::done(int result)
+{
+    if (m_changed) {
+        const int answer = Prompts().Message(TPromptKind::YesNoCancel, QStringLiteral("模板已修改,是否保存?"),
+                                             QStringLiteral("报表设计"));
+        if (answer == prCancel || (answer == prYes && !Save()))
+            return;
+    }
+    TF_BaseForm::done(result);
+}
+
+void TfrxDesignerForm::FormKeyDown(QKeyEvent *event)
+{
+    const bool typing = m_text->hasFocus() || m_fileLink->hasFocus() || m_fontName->hasFocus()
+                        || qobject_cast<QAbstractSpinBox *>(focusWidget());
+    if (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier)) {
+        Save();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && !typing) {
+        DeleteSelected();
+        event->accept();
+        return;
+    }
+    TF_BaseForm::FormKeyDown(event);
+}
