@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -106,14 +107,19 @@ public:
                                            QRegularExpression::CaseInsensitiveOption);
             auto table = std::make_unique<TMemTable>();
             QStringList seen;
-            const QString text = report.SaveToText();
-            for (auto it = field.globalMatch(text); it.hasNext();) {
-                const QString name = it.next().captured(1);
-                if (!seen.contains(name, Qt::CaseInsensitive)) {
-                    seen << name;
-                    table->AddField(name, TFieldKind::Text);
-                }
-            }
+            const std::function<void(const TfrxComponent &)> gather = [&](const TfrxComponent &node) {
+                for (const auto &[key, value] : node.Attributes)
+                    for (auto it = field.globalMatch(value); it.hasNext();) {
+                        const QString name = it.next().captured(1);
+                        if (!seen.contains(name, Qt::CaseInsensitive)) {
+                            seen << name;
+                            table->AddField(name, TFieldKind::Text);
+                        }
+                    }
+                for (const auto &child : node.Children)
+                    gather(*child);
+            };
+            gather(report.Root());
             table->Append();
             source->Bind(*table);
             m_bound.emplace_back(source, std::move(table));
@@ -929,8 +935,10 @@ void TfrxDesignerForm::done(int result)
 
 void TfrxDesignerForm::FormKeyDown(QKeyEvent *event)
 {
-    const bool typing = m_text->hasFocus() || m_fileLink->hasFocus() || m_fontName->hasFocus()
-                        || qobject_cast<QAbstractSpinBox *>(focusWidget());
+    QWidget *focus = focusWidget();
+    const bool typing = focus && (focus == m_text || focus == m_fileLink || m_fontName->isAncestorOf(focus)
+                                  || focus == m_fontName || qobject_cast<QAbstractSpinBox *>(focus)
+                                  || qobject_cast<QAbstractSpinBox *>(focus->parentWidget()));
     if (event->key() == Qt::Key_S && (event->modifiers() & Qt::ControlModifier)) {
         Save();
         event->accept();

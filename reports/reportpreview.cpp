@@ -211,6 +211,7 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     findNext->setObjectName(QStringLiteral("findNext"));
     findNext->setAutoDefault(false);
     connect(findNext, &QPushButton::clicked, this, &TfrxPreviewForm::FindFromBar);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &TfrxPreviewForm::FindFromBar);
     findLayout->addWidget(findNext);
     m_findBar->hide();
     layout->addWidget(m_findBar);
@@ -365,7 +366,7 @@ bool TfrxPreviewForm::FindNext(const QString &text)
 
 void TfrxPreviewForm::ToggleFind()
 {
-    m_findBar->setVisible(!m_findBar->isVisible() || !m_findEdit->hasFocus());
+    m_findBar->setVisible(!m_findBar->isVisible() || focusWidget() != m_findEdit);
     if (m_findBar->isVisible()) {
         m_findEdit->setFocus();
         m_findEdit->selectAll();
@@ -481,13 +482,11 @@ void TfrxPreviewForm::FormKeyDown(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_findEdit->hasFocus()) {
-        FindFromBar();
-    } else if (key == Qt::Key_F && ctrl) {
+    if (key == Qt::Key_F && ctrl) {
         ToggleFind();
     } else if (key == Qt::Key_F3) {
         FindFromBar();
-    } else if (m_findEdit->hasFocus() || m_pageEdit->hasFocus()) {
+    } else if (focusWidget() == m_findEdit || m_pageEdit->isAncestorOf(focusWidget())) {
         TF_BaseForm::FormKeyDown(event); // typing: only Esc is the form's
         return;
     } else if (key == Qt::Key_PageDown) {
