@@ -170,7 +170,18 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
                          QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
                          QStringLiteral("200%")});
     m_zoomBox->setCurrentIndex(4);
+    m_zoomBox->setEditable(true); // shows the zoom reached with the buttons; a typed one is taken
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     connect(m_zoomBox, &QComboBox::activated, this, &TfrxPreviewForm::ZoomChosen);
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        QString text = m_zoomBox->currentText().trimmed();
+        if (text.endsWith(QLatin1Char('%')))
+            text.chop(1);
+        bool ok = false;
+        const double percent = text.toDouble(&ok);
+        if (ok && percent > 0)
+            SetZoom(percent / 100);
+    });
     m_tools->addWidget(m_zoomBox);
     AddAction(QStringLiteral("pbZoomIn"), QStringLiteral("放大"), &TfrxPreviewForm::ZoomIn);
     m_tools->addSeparator();
@@ -486,7 +497,9 @@ void TfrxPreviewForm::FormKeyDown(QKeyEvent *event)
         ToggleFind();
     } else if (key == Qt::Key_F3) {
         FindFromBar();
-    } else if (focusWidget() == m_findEdit || m_pageEdit->isAncestorOf(focusWidget())) {
+    } else if (QWidget *focus = focusWidget();
+               focus && (focus == m_findEdit || focus == m_pageEdit || focus == m_zoomBox
+                         || m_pageEdit->isAncestorOf(focus) || m_zoomBox->isAncestorOf(focus))) {
         TF_BaseForm::FormKeyDown(event); // typing: only Esc is the form's
         return;
     } else if (key == Qt::Key_PageDown) {

@@ -1,6 +1,7 @@
 // The preview window and the designer as a person uses them: keys and clicks on the real
 // windows opened by the data module's calls, templates saved and read back, output read
 // from the PDF.
+#include "foundation/globals.h"
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
 #include "reports/dmreports.h"
@@ -13,6 +14,7 @@
 #include "tests/support/globaldatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -95,6 +97,14 @@ QStringList Children(QTreeWidget &tree, const QString &top)
             for (int j = 0; j < tree.topLevelItem(k)->childCount(); ++j)
                 names << tree.topLevelItem(k)->child(j)->text(0);
     return names;
+}
+
+// Keeps a picture of the window for the docs when REPORT_PICTURES names a folder.
+void Picture(QWidget &window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("REPORT_PICTURES");
+    if (!folder.isEmpty())
+        window.grab().save(QDir(folder).filePath(QString::fromUtf8(name)));
 }
 
 class ReportWindows : public ::testing::Test {
@@ -251,6 +261,7 @@ TEST_F(ReportDesignerOnQuery, RunReportWithoutPreviewEditsMovesAndSavesAMemo)
         QTest::keyClick(size, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(size, QStringLiteral("18"));
         QTest::keyClick(size, Qt::Key_Return);
+        Picture(designer, "report-designer.png");
         QTest::keyClick(&designer, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(m_prompts.Entries().size(), 0) << m_prompts.Texts().join(QLatin1Char('\n')).toStdString();
         QTest::keyClick(&designer, Qt::Key_Escape);
@@ -308,6 +319,41 @@ TEST_F(ReportWindows, DesignerWithNoRowsPreviewsEmptyFieldsAndSaysWhyASaveFails)
     EXPECT_EQ(m_prompts.Entries()[1].kind, TPromptKind::YesNoCancel);
 }
 
+// The label settings' template button: the shipped label template loaded, the station's
+// choices applied to it, the designer opened on it and the result saved as the template.
+TEST_F(ReportWindows, TheDesignerSavesTheChoicesAppliedBeforeItOpened)
+{
+    const QString saved = gAppPath;
+    gAppPath = m_folder.path() + QLatin1Char('/');
+    QDir().mkpath(m_folder.filePath(QStringLiteral("report")));
+    const QString path = m_folder.filePath(QStringLiteral("report/Label.fr3"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_DIST_DIR "/report/Label.fr3"), path));
+    TfrxReport &report = LoadReportTemplate(QStringLiteral("Label.fr3"));
+    report.FindObject(QStringLiteral("page1")).SetProperty(QStringLiteral("Columns"), QStringLiteral("3"));
+    report.FindObject(QStringLiteral("memo3")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    report.FindObject(QStringLiteral("memo3")).SetProperty(QStringLiteral("Font.Size"), QStringLiteral("24"));
+    QString alignment;
+    OnModal<TfrxDesignerForm>([&](TfrxDesignerForm &designer) {
+        // the label's frame lies over its texts: the text is picked in the object list
+        auto *tree = designer.findChild<QTreeWidget *>(QStringLiteral("objectTree"));
+        const auto items = tree->findItems(QStringLiteral("memo3"), Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(items[0]).center());
+        EXPECT_EQ(designer.Surface()->Selected(), &frxReport1().FindObject(QStringLiteral("memo3")));
+        alignment = designer.findChild<QComboBox *>(QStringLiteral("HAlign"))->currentText();
+        QTest::mouseClick(Button(designer, "pbSave"), Qt::LeftButton);
+    });
+    report.DesignReport();
+    gAppPath = saved;
+
+    EXPECT_EQ(alignment, QStringLiteral("居右"));
+    TfrxReport reread;
+    reread.LoadFromFile(path);
+    EXPECT_EQ(reread.FindObject(QStringLiteral("page1")).Property(QStringLiteral("Columns")), QStringLiteral("3"));
+    EXPECT_EQ(reread.FindObject(QStringLiteral("memo3")).Property(QStringLiteral("HAlign")), QStringLiteral("haRight"));
+    EXPECT_EQ(reread.FindObject(QStringLiteral("memo3")).Property(QStringLiteral("Font.Height")), QStringLiteral("-32"));
+}
+
 TEST_F(ReportWindows, PreviewPagesZoomsFindsAndExports)
 {
     TMemTable rows;
@@ -351,6 +397,7 @@ TEST_F(ReportWindows, PreviewPagesZoomsFindsAndExports)
         QTest::keyClick(edit, Qt::Key_Return);
         found = preview.CurrentPage();
         marked = !preview.PageView()->Mark().isNull();
+        Picture(preview, "report-preview.png");
     });
     PreviewReport(path, rows);
 
