@@ -420,4 +420,27 @@ TEST_F(ReportWindows, PreviewPagesZoomsFindsAndExports)
     EXPECT_EQ(m_prompts.Entries()[0].kind, TPromptKind::SaveFile);
 }
 
+TEST_F(ReportWindows, PrintFromThePreviewNamesAMissingPrinterAndKeepsTheWindow)
+{
+    const QString path = Custom();
+    frxDBDataset1().Clear();
+    TfrxReport &report = frxReport1();
+    report.LoadFromFile(path);
+    report.PrintOptions.Printer = QStringLiteral("PosQueue");
+    report.PrintOptions.ShowDialog = false;
+    bool open = false;
+    OnModal<TfrxPreviewForm>([&](TfrxPreviewForm &preview) {
+        QTest::mouseClick(Button(preview, "pbPrint"), Qt::LeftButton);
+        open = preview.isVisible();
+    });
+    TMemTable none;
+    none.AddField(QStringLiteral("cName"), TFieldKind::Text);
+    frxDBDataset1().Bind(none);
+    report.ShowReport();
+    EXPECT_TRUE(open);
+    ASSERT_EQ(m_prompts.Entries().size(), 1);
+    EXPECT_TRUE(m_prompts.Entries()[0].text.contains(QStringLiteral("PosQueue")));
+    EXPECT_FALSE(report.PrintOptions.ShowDialog); // the template's own setting stays
+}
+
 } // namespace
