@@ -639,11 +639,14 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport &report, QWidget *parent)
     for (const QString &name : {QStringLiteral("BeginDate"), QStringLiteral("EndDate")})
         if (!variables.contains(name, Qt::CaseInsensitive))
             variables << name;
-    variables << QStringLiteral("Date") << QStringLiteral("Time") << QStringLiteral("Page#")
-              << QStringLiteral("TotalPages#");
     for (const QString &name : variables) {
         auto *item = new QTreeWidgetItem(vars, {name});
         item->setData(0, Qt::UserRole, QStringLiteral("[%1]").arg(name));
+        item->setData(0, Qt::UserRole + 1, name);
+    }
+    for (const char *name : {"Date", "Time", "Page#", "TotalPages#"}) {
+        auto *item = new QTreeWidgetItem(vars, {QString::fromLatin1(name)});
+        item->setData(0, Qt::UserRole, QStringLiteral("[%1]").arg(QString::fromLatin1(name)));
     }
     vars->setExpanded(true);
 
@@ -899,6 +902,10 @@ void TfrxDesignerForm::InsertData(QTreeWidgetItem *item)
     const QString text = item->data(0, Qt::UserRole).toString();
     if (text.isEmpty())
         return;
+    // a variable the forms set at run time is declared in the template, so the preview knows it
+    const QString variable = item->data(0, Qt::UserRole + 1).toString();
+    if (!variable.isEmpty() && !m_report.VariableNames().contains(variable, Qt::CaseInsensitive))
+        m_report.SetVariable(variable, QString());
     TfrxComponent *c = m_surface->Selected();
     if (!c || IsBand(*c) || !c->ClassName.contains(QLatin1String("Memo"))) {
         AddView(QStringLiteral("TfrxMemoView"));

@@ -291,7 +291,7 @@ TEST_F(ReportWindows, DesignerWithNoRowsPreviewsEmptyFieldsAndSaysWhyASaveFails)
 {
     const QString path = Custom();
     frxDBDataset1().Clear();
-    QString note;
+    QString note, inserted;
     QStringList words;
     OnModal<TfrxDesignerForm>([&](TfrxDesignerForm &designer) {
         auto *tabs = designer.findChild<QTabWidget *>(QStringLiteral("designTabs"));
@@ -300,6 +300,15 @@ TEST_F(ReportWindows, DesignerWithNoRowsPreviewsEmptyFieldsAndSaysWhyASaveFails)
         // a memo added from the toolbar and typed into shows in the live preview
         QTest::mouseClick(Button(designer, "pbAddMemo"), Qt::LeftButton);
         QTest::keyClicks(designer.findChild<QWidget *>(QStringLiteral("Text")), QStringLiteral("ADDED"));
+        // a variable the template does not declare yet, inserted from the data list
+        auto *data = designer.findChild<QTreeWidget *>(QStringLiteral("dataTree"));
+        const auto begin = data->findItems(QStringLiteral("BeginDate"), Qt::MatchRecursive);
+        ASSERT_EQ(begin.size(), 1);
+        const QPoint at = data->visualItemRect(begin[0]).center();
+        QTest::mouseClick(data->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(data->viewport(), Qt::LeftButton, {}, at);
+        inserted = designer.Surface()->Selected()->Property(QStringLiteral("Text"));
+        note = designer.findChild<QLabel *>(QStringLiteral("previewNote"))->text() + QLatin1Char('|') + note;
         const QString pdf = m_folder.filePath(QStringLiteral("live.pdf"));
         frxReport1().ExportToPdf(pdf);
         for (const TPdfWord &word : PdfWords(pdf))
@@ -311,7 +320,8 @@ TEST_F(ReportWindows, DesignerWithNoRowsPreviewsEmptyFieldsAndSaysWhyASaveFails)
         QTest::keyClick(&designer, Qt::Key_Escape);
     });
     DesignReport(path);
-    EXPECT_EQ(note, QStringLiteral("第 1 页 共 1 页"));
+    EXPECT_EQ(note, QStringLiteral("第 1 页 共 1 页|第 1 页 共 1 页"));
+    EXPECT_EQ(inserted, QStringLiteral("ADDED[BeginDate]"));
     EXPECT_TRUE(words.contains(QStringLiteral("MEMBERS")) && words.contains(QStringLiteral("ADDED"))) << words.join(' ').toStdString();
     ASSERT_EQ(m_prompts.Entries().size(), 2);
     EXPECT_TRUE(m_prompts.Entries()[0].text.contains(QStringLiteral("无法写入文件")));
