@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -92,7 +93,8 @@ struct TPreparedPage {
 
 struct TPreparedReport {
     std::vector<std::shared_ptr<TPreparedStyle>> styles;
-    std::vector<TPreparedPage> pages;
+    // a deque: pages filled later never move the ones a window already shows
+    std::deque<TPreparedPage> pages;
 };
 
 // Where and how a report prints.

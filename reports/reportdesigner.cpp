@@ -775,6 +775,7 @@ void TfrxDesignerForm::RefreshPreview()
     if (m_tabs->currentIndex() != 1)
         return;
     // the report reads the rows as the preview pages: a stand-in lives until the next refresh
+    m_preview->SetPage(nullptr, 1.0);
     m_report.ClearPrepared();
     m_standIn.reset();
     m_standIn = std::make_unique<TStandInRows>(m_report);

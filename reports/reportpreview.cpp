@@ -473,6 +473,7 @@ void TfrxPreviewForm::PageSetup()
 
 void TfrxPreviewForm::Edit()
 {
+    m_view->SetPage(nullptr, m_zoom); // the designer prepares the report its own way
     ReportUi().Design(m_report);
     Restart();
 }
@@ -480,6 +481,7 @@ void TfrxPreviewForm::Edit()
 void TfrxPreviewForm::Restart()
 {
     const int page = m_page;
+    m_view->SetPage(nullptr, m_zoom); // its page goes with the old preparation
     try {
         m_report.StartReport();
     } catch (const EReportError &e) {

@@ -59,8 +59,9 @@ QByteArray ReadBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Runs `act` on the modal window of type T once it is open; a window that never opens fails
-// the test and closes whatever is modal, so no test waits on a dialog.
+// Runs `act` on the modal window of type T once it is open, then closes it if it is still
+// open; a window that never opens fails the test and closes whatever is modal, so no test
+// waits on a dialog.
 template <typename T>
 void OnModal(std::function<void(T &)> act)
 {
@@ -68,17 +69,19 @@ void OnModal(std::function<void(T &)> act)
         auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
         if (!window) {
             ADD_FAILURE() << "the window did not open";
-        } else {
-            try {
-                act(*window);
-            } catch (const EReportError &e) {
-                ADD_FAILURE() << e.Text().toStdString();
-            } catch (const std::exception &e) {
-                ADD_FAILURE() << e.what();
-            }
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            return;
         }
-        while (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
+        try {
+            act(*window);
+        } catch (const EReportError &e) {
+            ADD_FAILURE() << e.Text().toStdString();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what();
+        }
+        if (window->isVisible())
+            window->close();
     });
 }
 
@@ -428,6 +431,37 @@ TEST_F(ReportWindows, PreviewPagesZoomsFindsAndExports)
     EXPECT_TRUE(marked);
     ASSERT_EQ(m_prompts.Entries().size(), 1) << m_prompts.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(m_prompts.Entries()[0].kind, TPromptKind::SaveFile);
+}
+
+TEST_F(ReportWindows, EditFromThePreviewOpensTheDesignerAndShowsTheSavedChange)
+{
+    const QString path = Custom();
+    TMemTable rows;
+    rows.AddField(QStringLiteral("cName"), TFieldKind::Text);
+    rows.Append();
+    rows.SetValue(QStringLiteral("cName"), QStringLiteral("Zhang"));
+    QStringList shown;
+    OnModal<TfrxPreviewForm>([&](TfrxPreviewForm &preview) {
+        OnModal<TfrxDesignerForm>([&](TfrxDesignerForm &designer) {
+            TDesignSurface &surface = *designer.Surface();
+            QTest::mouseClick(&surface, Qt::LeftButton, {},
+                              surface.RectOf(&frxReport1().FindObject(QStringLiteral("Memo1"))).center().toPoint());
+            auto *text = designer.findChild<QWidget *>(QStringLiteral("Text"));
+            QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(text, QStringLiteral("CHANGED"));
+            QTest::keyClick(&designer, Qt::Key_S, Qt::ControlModifier);
+            QTest::keyClick(&designer, Qt::Key_Escape);
+        });
+        QTest::mouseClick(Button(preview, "pbEdit"), Qt::LeftButton);
+        EXPECT_TRUE(preview.isVisible());
+        preview.PageView()->grab(); // the page it shows now is a live one
+        for (const TPreparedObject &o : frxReport1().PreparedPage(preview.CurrentPage()).objects)
+            shown << o.text;
+    });
+    PreviewReport(path, rows);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("CHANGED"), QStringLiteral("Zhang")}));
+    EXPECT_TRUE(ReadBytes(path).contains("Text=\"CHANGED\""));
+    EXPECT_TRUE(m_prompts.Entries().isEmpty());
 }
 
 TEST_F(ReportWindows, PrintFromThePreviewNamesAMissingPrinterAndKeepsTheWindow)
