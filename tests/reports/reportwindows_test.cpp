@@ -13,6 +13,7 @@
 #include "tests/reports/reportfixture.h"
 #include "tests/support/globaldatabase.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -431,6 +432,64 @@ TEST_F(ReportWindows, PreviewPagesZoomsFindsAndExports)
     EXPECT_TRUE(marked);
     ASSERT_EQ(m_prompts.Entries().size(), 1) << m_prompts.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(m_prompts.Entries()[0].kind, TPromptKind::SaveFile);
+}
+
+// The surface's gestures, one after another, and the template they leave behind.
+TEST_F(ReportWindows, SurfaceGesturesAreSavedAsTheyWereMade)
+{
+    const QString path = Custom();
+    frxDBDataset1().Clear();
+    OnModal<TfrxDesignerForm>([&](TfrxDesignerForm &designer) {
+        TDesignSurface &surface = *designer.Surface();
+        const auto rect = [&](const char *name) { return surface.RectOf(&frxReport1().FindObject(QString::fromLatin1(name))); };
+        const auto drag = [&](QPoint from, QPoint by) {
+            QTest::mousePress(&surface, Qt::LeftButton, {}, from);
+            QTest::mouseMove(&surface, from + by / 2);
+            QTest::mouseMove(&surface, from + by);
+            QTest::mouseRelease(&surface, Qt::LeftButton, {}, from + by);
+        };
+        // the corner of the selected memo sizes it
+        QTest::mouseClick(&surface, Qt::LeftButton, {}, rect("Memo2").center().toPoint());
+        drag(rect("Memo2").bottomRight().toPoint() - QPoint(1, 1), QPoint(50, 10));
+        // arrows move by one unit, with Shift they size
+        QTest::keyClick(&surface, Qt::Key_Right);
+        QTest::keyClick(&surface, Qt::Key_Right);
+        QTest::keyClick(&surface, Qt::Key_Down, Qt::ShiftModifier);
+        // the title band's lower edge, dragged, makes it taller
+        const QRectF title = surface.RectOf(&frxReport1().FindObject(QStringLiteral("ReportTitle1")));
+        drag(QPoint(qRound(title.right()) - 20, qRound(title.bottom())), QPoint(0, 20));
+        // a memo dropped on the title band moves into it
+        drag(rect("Memo2").center().toPoint(), QPoint(0, qRound(rect("Memo1").bottom() - rect("Memo2").center().y()) + 15));
+        // Delete removes the selected memo
+        QTest::mouseClick(&surface, Qt::LeftButton, {}, rect("Memo1").center().toPoint());
+        QTest::keyClick(&surface, Qt::Key_Delete);
+        // a page footer from the band menu, and a line added into it
+        designer.findChild<QAction *>(QStringLiteral("TfrxPageFooter"))->trigger();
+        QTest::mouseClick(Button(designer, "pbAddLine"), Qt::LeftButton);
+        QTest::keyClick(&designer, Qt::Key_S, Qt::ControlModifier);
+    });
+    DesignReport(path);
+
+    EXPECT_TRUE(m_prompts.Entries().isEmpty()) << m_prompts.Texts().join(QLatin1Char('\n')).toStdString();
+    TfrxReport saved;
+    saved.LoadFromFile(path);
+    EXPECT_EQ(saved.Root().Find(QStringLiteral("Memo1")), nullptr);
+    EXPECT_EQ(saved.FindObject(QStringLiteral("ReportTitle1")).Property(QStringLiteral("Height")), QStringLiteral("80"));
+    TfrxComponent &memo = saved.FindObject(QStringLiteral("Memo2"));
+    EXPECT_EQ(memo.Parent->Name(), QStringLiteral("ReportTitle1"));
+    EXPECT_EQ(memo.Property(QStringLiteral("Left")), QStringLiteral("22"));
+    EXPECT_EQ(memo.Property(QStringLiteral("Width")), QStringLiteral("250"));
+    EXPECT_EQ(memo.Property(QStringLiteral("Height")), QStringLiteral("29"));
+    TfrxComponent &footer = saved.FindObject(QStringLiteral("PageFooter1"));
+    EXPECT_EQ(footer.ClassName, QStringLiteral("TfrxPageFooter"));
+    ASSERT_EQ(footer.Children.size(), 1u);
+    EXPECT_EQ(footer.Children[0]->ClassName, QStringLiteral("TfrxLineView"));
+    TMemTable rows;
+    rows.AddField(QStringLiteral("cName"), TFieldKind::Text);
+    TfrxDBDataset source;
+    source.Bind(rows);
+    saved.DataSets = {&source};
+    EXPECT_NO_THROW(saved.PrepareReport()); // what was made prints
 }
 
 TEST_F(ReportWindows, EditFromThePreviewOpensTheDesignerAndShowsTheSavedChange)
