@@ -5,6 +5,7 @@
 // variables to insert, a live preview, and saving back to the ".fr3" file.
 
 #include "foundation/baseform.h"
+#include "reports/designsurface.h"
 
 #include <QPoint>
 #include <QRectF>
@@ -16,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,53 +29,6 @@ class TPreviewPageView;
 class TfrxComponent;
 class TfrxReport;
 class TStandInRows;
-
-// A page of the template as the designer draws it: bands stacked in their order, each under
-// a caption strip, objects placed in their band. Units are template units (pixels at 96 dpi).
-class TDesignSurface : public QWidget {
-    Q_OBJECT
-public:
-    explicit TDesignSurface(QWidget *parent = nullptr);
-    void SetPage(TfrxComponent *page);
-    TfrxComponent *Page() const { return m_page; }
-    TfrxComponent *Selected() const { return m_selected; }
-    void Select(TfrxComponent *component);
-    // Where a band or an object is drawn, in this widget's coordinates.
-    QRectF RectOf(const TfrxComponent *component) const;
-    // Bands in the order they are drawn.
-    std::vector<TfrxComponent *> Bands() const;
-    void Relayout();
-
-signals:
-    void SelectionChanged(TfrxComponent *component);
-    void Changed();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    enum class TDrag { None, Move, Resize, BandHeight };
-    struct TBandPlace {
-        TfrxComponent *band;
-        QRectF rect;
-    };
-    TfrxComponent *BandAt(const QPointF &point) const;
-    TfrxComponent *ObjectAt(const QPointF &point) const;
-    const TBandPlace *PlaceOf(const TfrxComponent *band) const;
-
-    TfrxComponent *m_page = nullptr;
-    TfrxComponent *m_selected = nullptr;
-    std::vector<TBandPlace> m_places;
-    double m_left = 0, m_top = 0, m_width = 0, m_height = 0;
-    TDrag m_drag = TDrag::None;
-    QPointF m_pressAt;
-    QRectF m_startGeometry; // Left, Top, Width, Height when the drag began
-    bool m_dragged = false;
-};
 
 class TfrxDesignerForm : public TF_BaseForm {
     Q_OBJECT
@@ -90,6 +45,8 @@ protected:
     void FormKeyDown(QKeyEvent *event) override;
 
 private:
+    QFormLayout *BuildPanel(QWidget *side);
+    void FillDataList();
     void BuildTree();
     void SelectionChanged(TfrxComponent *component);
     void LoadProperties();
