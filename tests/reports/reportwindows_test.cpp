@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -368,20 +369,30 @@ TEST_F(ReportWindows, TheDesignerSavesTheChoicesAppliedBeforeItOpened)
     EXPECT_EQ(reread.FindObject(QStringLiteral("memo3")).Property(QStringLiteral("Font.Height")), QStringLiteral("-32"));
 }
 
-TEST_F(ReportWindows, PreviewPagesZoomsFindsAndExports)
-{
-    TMemTable rows;
-    rows.AddField(QStringLiteral("cNo"), TFieldKind::Text);
-    rows.AddField(QStringLiteral("cMoney"), TFieldKind::Money);
-    for (int k = 0; k < 300; ++k) {
-        rows.Append();
-        rows.SetValue(QStringLiteral("cNo"), QStringLiteral("ROW%1").arg(k, 4, 10, QLatin1Char('0')));
-        rows.SetValue(QStringLiteral("cMoney"), QString::number(k));
+// A list of 300 numbered rows ("ROW0000" ...) and its template, seven A4 pages.
+class ReportPreviewOfRows : public ReportWindows {
+protected:
+    void SetUp() override
+    {
+        ReportWindows::SetUp();
+        rows.AddField(QStringLiteral("cNo"), TFieldKind::Text);
+        rows.AddField(QStringLiteral("cMoney"), TFieldKind::Money);
+        for (int k = 0; k < 300; ++k) {
+            rows.Append();
+            rows.SetValue(QStringLiteral("cNo"), QStringLiteral("ROW%1").arg(k, 4, 10, QLatin1Char('0')));
+            rows.SetValue(QStringLiteral("cMoney"), QString::number(k));
+        }
+        path = WriteTemplate(m_folder, QStringLiteral("report/Rows.fr3"),
+                             MakeListTemplate(QStringLiteral("LIST"),
+                                              {{QStringLiteral("NO"), QStringLiteral("cNo"), 40, false, QString()},
+                                               {QStringLiteral("MONEY"), QStringLiteral("cMoney"), 30, true, QString()}}));
     }
-    const QString path = WriteTemplate(m_folder, QStringLiteral("report/Rows.fr3"),
-                                       MakeListTemplate(QStringLiteral("LIST"),
-                                                        {{QStringLiteral("NO"), QStringLiteral("cNo"), 40, false, QString()},
-                                                         {QStringLiteral("MONEY"), QStringLiteral("cMoney"), 30, true, QString()}}));
+    TMemTable rows;
+    QString path;
+};
+
+TEST_F(ReportPreviewOfRows, PagesZoomsFindsAndExports)
+{
     const QString pdf = m_folder.filePath(QStringLiteral("export.pdf"));
     m_prompts.QueueFileName(pdf);
     int pages = 0, afterKeys = -1, afterNext = -1, afterPrior = -1, found = -1;
@@ -490,6 +501,41 @@ TEST_F(ReportWindows, SurfaceGesturesAreSavedAsTheyWereMade)
     source.Bind(rows);
     saved.DataSets = {&source};
     EXPECT_NO_THROW(saved.PrepareReport()); // what was made prints
+}
+
+TEST_F(ReportPreviewOfRows, OutlineQuickExportAndPageSetup)
+{
+    const QString pdf = m_folder.filePath(QStringLiteral("first.pdf"));
+    m_prompts.QueueFileName(pdf);
+    int fromOutline = -1, pagesBefore = 0, pagesAfter = 0;
+    double paperHeight = 0;
+    OnModal<TfrxPreviewForm>([&](TfrxPreviewForm &preview) {
+        QTest::mouseClick(Button(preview, "pbOutline"), Qt::LeftButton);
+        auto *outline = preview.findChild<QListWidget *>(QStringLiteral("outline"));
+        QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(outline->item(4)).center());
+        fromOutline = preview.CurrentPage();
+        QTest::mouseClick(Button(preview, "pbExport"), Qt::LeftButton);
+        QTest::mouseClick(Button(preview, "pbExportQuick"), Qt::LeftButton);
+        pagesBefore = frxReport1().PageCount();
+        OnModal<QDialog>([&](QDialog &setup) {
+            auto *height = setup.findChild<QDoubleSpinBox *>(QStringLiteral("PaperHeight"));
+            QTest::keyClick(height, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(height, QStringLiteral("148"));
+            QTest::keyClick(height, Qt::Key_Return);
+        });
+        QTest::mouseClick(Button(preview, "pbPageSetup"), Qt::LeftButton);
+        pagesAfter = frxReport1().PageCount();
+        paperHeight = frxReport1().PreparedPage(preview.CurrentPage()).sizeMm.height();
+    });
+    PreviewReport(path, rows);
+
+    EXPECT_EQ(fromOutline, 4);
+    const QString quick = m_folder.filePath(QStringLiteral("Rows.pdf"));
+    EXPECT_EQ(PdfPageCount(quick), pagesBefore);
+    ASSERT_EQ(m_prompts.Entries().size(), 2);
+    EXPECT_EQ(m_prompts.Entries()[1].text, QStringLiteral("已导出到 %1").arg(quick));
+    EXPECT_GT(pagesAfter, pagesBefore);
+    EXPECT_DOUBLE_EQ(paperHeight, 148);
 }
 
 TEST_F(ReportWindows, EditFromThePreviewOpensTheDesignerAndShowsTheSavedChange)
