@@ -12,6 +12,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
+#include "reports/reportwindows.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InstallKWFontSubstitutions();
     InstallHouseDialogs();
+    InstallReportWindows();
 
     const auto instance = LockSingleInstance(QStringLiteral("Tavrin_cy"));
     if (!instance) {
