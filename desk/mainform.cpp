@@ -6,8 +6,9 @@
 #include "desk/mapview.h"
 #include "desk/refreshlabelsum.h"
 #include "desk/tilepainter.h"
-#include "desk/waitcursor.h"
-#include "desk/welcome.h"
+#include "foundation/waitcursor.h"
+#include "foundation/startupservices.h"
+#include "foundation/welcome.h"
 #include "controls/kwpanels.h"
 #include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
@@ -250,16 +251,11 @@ bool TF_Main::RunWelcome(int waitMs)
              return gStartupAbort == 0;
          }, 0},
         {QStringLiteral("正在加载系统参数...."), [] {
-             LoadStationSettings();
-             if (DeskServices().SetupAutoBackupTimer)
-                 DeskServices().SetupAutoBackupTimer();
+             LoadSettingsAndBackupTimer();
              return true;
          }, waitMs},
         {QStringLiteral("正在登录短信账户...."), [this] {
-             if (DeskServices().LoadSmsSettings)
-                 DeskServices().LoadSmsSettings(Label_Sms);
-             if (DeskServices().SmsBirthdayOn && DeskServices().SmsBirthdayOn() && DeskServices().SendBirthdaySms)
-                 DeskServices().SendBirthdaySms();
+             LoginSmsAccount(Label_Sms);
              return true;
          }, waitMs},
         {QStringLiteral("正在加载餐台信息...."), [] {
@@ -273,6 +269,7 @@ bool TF_Main::RunWelcome(int waitMs)
          }, 0},
     };
     TF_Welcome welcome(steps);
+    welcome.Title = QStringLiteral("沃岚餐饮前台营业");
     welcome.exec();
     return gStartupAbort == 0;
 }

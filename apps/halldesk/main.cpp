@@ -4,7 +4,7 @@
 #include "desk/mainform.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
-#include "desk/singleinstance.h"
+#include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"
 #include "foundation/dialogs.h"
@@ -37,7 +37,7 @@ int main(int argc, char **argv)
     if (!mainWindow.RunWelcome())
         return 0;
     {
-        TF_Login login;
+        TF_Login login(FrontDeskLogin());
         login.Tag = 0;
         login.UserLabel = mainWindow.Label_Main_User;
         if (login.exec() != QDialog::Accepted)

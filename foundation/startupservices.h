@@ -1,0 +1,25 @@
+#pragma once
+
+// Services of other parts that the programs' start-up steps call: the schema upgrade, the
+// automatic backup timer, the SMS account and the birthday messages. Each does nothing until
+// its part sets it.
+
+#include <functional>
+
+class QLabel;
+
+struct TStartupServices {
+    std::function<void()> UpgradeSchema;
+    std::function<void()> SetupAutoBackupTimer;        // automatic backup timer
+    std::function<void(QLabel *)> LoadSmsSettings;     // SMS account, fills the status label
+    std::function<bool()> SmsBirthdayOn;               // birthday messages switched on
+    std::function<void()> SendBirthdaySms;
+};
+TStartupServices &StartupServices();
+
+// The steps as the splashes run them.
+void RunUpgradeSchema();
+// LoadStationSettings, then the automatic backup timer.
+void LoadSettingsAndBackupTimer();
+// The SMS account into `label`, then the birthday messages when they are switched on.
+void LoginSmsAccount(QLabel *label);
