@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QTreeWidget>
@@ -135,6 +136,16 @@ void TF_SetPower::showEvent(QShowEvent *event)
         KWTreeView1->setCurrentItem(first);
         ShowGroup(first);
     }
+}
+
+void TF_SetPower::FormKeyDown(QKeyEvent *event)
+{
+    QWidget *focus = focusWidget();
+    if (event->key() == Qt::Key_Escape && focus && focus != KWTreeView1 && KWTreeView1->isAncestorOf(focus)) {
+        event->ignore();
+        return;
+    }
+    TF_BaseForm::FormKeyDown(event);
 }
 
 QStringList TF_SetPower::CollectRights() const

@@ -46,6 +46,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Esc while a group's name is being edited ends the edit, not the form.
+    void FormKeyDown(QKeyEvent *event) override;
 
 private:
     void ShowGroup(QTreeWidgetItem *node);
