@@ -1,5 +1,6 @@
 #include "foundation/datamodule.h"
 
+#include "controls/kwpopups.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
@@ -45,6 +46,14 @@ TDM::TDM(QObject *parent) : QObject(parent)
     Timer_Destine = new QTimer(this);
     Timer_Destine->setInterval(60000);
     Timer1_bf = new QTimer(this);
+    MSNPopUp1 = new TKWPopUp(this);
+    MSNPopUp1->Title = QStringLiteral("系统提示");
+    MSNPopUp1->Text = QStringLiteral("text");
+    MSNPopUp1->TimeOut = 5;
+    MSNPopUp1->Geometry.Width = 200;
+    MSNPopUp1->Geometry.Height = 100;
+    MSNPopUp1->Options |= KWCascadePopups;
+    MSNPopUp1->TextAlignment = Qt::AlignHCenter;
     DM = this;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QTimer;
+class TKWPopUp;
 
 // Where a connection goes; kept so that workers can open connections of their own.
 struct TConnectionSettings {
@@ -45,6 +46,7 @@ public:
 
     QTimer *Timer_Destine = nullptr; // reservation expiry, 60 s, started by the main window
     QTimer *Timer1_bf = nullptr;     // automatic backup, armed by its settings
+    TKWPopUp *MSNPopUp1 = nullptr;   // the program's notes: "系统提示", 5 s, 200 x 100
 
 private:
     TConnectionSettings m_settings;

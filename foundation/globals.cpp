@@ -1,5 +1,6 @@
 #include "foundation/globals.h"
 
+#include "controls/kwprint.h"
 #include "foundation/inifile.h"
 #include "foundation/protectedsettings.h"
 
@@ -26,6 +27,7 @@ QString gPosId;
 TPosPrint gPosPrint;
 TBackPrint gBackPrint;
 TjjcSet gJjcSet;
+TKWPrinter gReceiptPrinter;
 
 bool gUseMemberCard = false;
 bool gUseIdCard = false;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class TIniFile;
+class TKWPrinter;
 class QWidget;
 
 // A font kept in Settings.ini: the font and its colour (a TColor value, blue-green-red).
@@ -94,6 +95,8 @@ extern QString gPosId;
 extern TPosPrint gPosPrint;
 extern TBackPrint gBackPrint;
 extern TjjcSet gJjcSet;
+// The line printer of driver-printed receipts; its printer object is made on first use.
+extern TKWPrinter gReceiptPrinter;
 
 extern bool gUseMemberCard;
 extern bool gUseIdCard;

@@ -62,6 +62,8 @@ public:
                      const QString &filter) override
     {
         QWidget *parent = QApplication::activeWindow();
+        if (kind == TPromptKind::SelectFolder)
+            return QFileDialog::getExistingDirectory(parent, caption, folder);
         return kind == TPromptKind::SaveFile
                    ? QFileDialog::getSaveFileName(parent, caption, folder, filter)
                    : QFileDialog::getOpenFileName(parent, caption, folder, filter);

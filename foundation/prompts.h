@@ -25,6 +25,7 @@ enum class TPromptKind {
     InputMoney,
     OpenFile,
     SaveFile,
+    SelectFolder, // a folder to choose; FileName returns it
 };
 
 // Results of a message: OK 1, Cancel 2, Yes 6, No 7 (the platform's numbers).

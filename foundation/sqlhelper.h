@@ -123,10 +123,9 @@ public:
 
     int FieldCount() const { return static_cast<int>(m_fieldNames.size()); }
     QString FieldName(int index) const { return m_fieldNames.value(index); }
-    int FieldIndex(const QString &name) const; // -1 when absent; case-insensitive
-    // The field's type as the driver reports it (numeric columns report Double even though
-    // their values arrive as exact text).
+    // The column's type as the driver reports it (numeric columns: Double, read as exact text).
     QMetaType FieldType(int index) const { return m_fieldTypes.value(index); }
+    int FieldIndex(const QString &name) const; // -1 when absent; case-insensitive
     QVariant Value(int row, int field) const;
     // The current row's field; throws EDatabaseError naming a field that does not exist.
     TField FieldByName(const QString &name) const;

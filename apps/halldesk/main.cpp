@@ -2,6 +2,7 @@
 // the main window runs the front desk.
 #include "desk/login.h"
 #include "desk/mainform.h"
+#include "desk/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "foundation/singleinstance.h"
@@ -33,6 +34,7 @@ int main(int argc, char **argv)
     TMyTimers timers;
     gMyTimers = &timers;
 
+    RegisterMaintenanceForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;

@@ -1,0 +1,89 @@
+// Report layout and PDF output at the sizes the statistics forms reach: 100,000 rows laid out
+// in both passes (goal: at most 1 s) and a 100-page PDF (goal: at most 2 s).
+#include "reports/frxreport.h"
+#include "reports/reportdata.h"
+#include "reports/templates.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void FillSales(TMemTable &table, int rows)
+{
+    table.AddField(QStringLiteral("bdocno"), TFieldKind::Text);
+    table.AddField(QStringLiteral("dgoodsname"), TFieldKind::Text);
+    table.AddField(QStringLiteral("dgoodsnum"), TFieldKind::Money);
+    table.AddField(QStringLiteral("dgoodsmoney"), TFieldKind::Money);
+    for (int k = 0; k < rows; ++k) {
+        table.Append();
+        table.SetValue(QStringLiteral("bDocNo"), QStringLiteral("ZD01240501%1").arg(k % 1000, 3, 10, QLatin1Char('0')));
+        table.SetValue(QStringLiteral("dGoodsName"), QStringLiteral("菜品%1").arg(k % 300));
+        table.SetValue(QStringLiteral("dGoodsNum"), QString::number(1 + k % 5));
+        table.SetValue(QStringLiteral("dGoodsMoney"), QStringLiteral("%1.35").arg(10 + k % 90));
+    }
+}
+
+QString SalesTemplate()
+{
+    return MakeListTemplate(QStringLiteral("销售明细"),
+                            {{QStringLiteral("账单号"), QStringLiteral("bDocNo"), 40, false, QString()},
+                             {QStringLiteral("菜品名称"), QStringLiteral("dGoodsName"), 60, false, QString()},
+                             {QStringLiteral("数量"), QStringLiteral("dGoodsNum"), 25, true, QString()},
+                             {QStringLiteral("金额"), QStringLiteral("dGoodsMoney"), 30, true, QStringLiteral("0.00")}});
+}
+
+void Prepare(TfrxReport &report, TfrxDBDataset &source)
+{
+    report.DataSets = {&source};
+    report.LoadFromText(SalesTemplate(), QStringLiteral("FrSellBillDetail.fr3"));
+    report.SetVariable(QStringLiteral("BeginDate"), QuotedStr(QStringLiteral("2024-05-01 00:00")));
+    report.SetVariable(QStringLiteral("EndDate"), QuotedStr(QStringLiteral("2024-05-31 23:59")));
+}
+
+void BM_Layout100000Rows(benchmark::State &state)
+{
+    TMemTable sales;
+    FillSales(sales, 100000);
+    TfrxDBDataset source;
+    source.Bind(sales);
+    TfrxReport report;
+    Prepare(report, source);
+    for (auto _ : state) {
+        report.PrepareReport();
+        benchmark::DoNotOptimize(report.PreparedPages().pages.size());
+    }
+    state.counters["pages"] = static_cast<double>(report.PreparedPages().pages.size());
+}
+BENCHMARK(BM_Layout100000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Pdf100Pages(benchmark::State &state)
+{
+    TMemTable sales;
+    FillSales(sales, 5000); // about 50 rows a page: 100 pages
+    TfrxDBDataset source;
+    source.Bind(sales);
+    TfrxReport report;
+    Prepare(report, source);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        report.PrepareReport();
+        report.ExportToPdf(dir.filePath(QStringLiteral("sales.pdf")));
+    }
+    state.counters["pages"] = static_cast<double>(report.PreparedPages().pages.size());
+}
+BENCHMARK(BM_Pdf100Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,158 @@
+#include "devices/posprint.h"
+
+#include "controls/kwprint.h"
+#include "devices/escpos.h"
+#include "devices/posprintbmp.h"
+#include "devices/rawprinter.h"
+#include "foundation/gbk.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+void ShowPrintFailure(const QString &text)
+{
+    ShowMessageBox(text, gProductTitle);
+}
+
+bool NoReceiptPrinter()
+{
+    return gPosPrint.PosPrint.isEmpty() || gPosPrint.PosPrint == QStringLiteral("无");
+}
+
+// Lines of a text as a list of lines holds them: none for an empty text, no empty line after
+// a closing line break.
+QStringList TextLines(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+TReceiptLayout StationReceiptLayout()
+{
+    TReceiptLayout layout;
+    layout.Kind = ReadSettingInt(PosLayoutKey(QStringLiteral("KWComboBox_Pos_Dyjlx")), 0);
+    layout.TitleSize = ReadSettingInt(PosLayoutKey(QStringLiteral("KWComboBox_Pos_Font")), 0);
+    layout.CharsPerLine = ReceiptCharsPerLine();
+    layout.Cut = gPosPrint.PosCut;
+    layout.OpenBox = gPosPrint.PosOpenBox;
+    const QString logoFile = ReadSetting(PosLayoutKey(QStringLiteral("KWEdit_Pos_Logo")), QString());
+    if (ReadSettingBool(PosLayoutKey(QStringLiteral("CheckBox_Pos_Logo")), false)
+        && !logoFile.isEmpty())
+        layout.Logo = TPosPrintBmp(logoFile).GetPrintData();
+    return layout;
+}
+
+QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLineIndex,
+                        int copies, const TReceiptLayout &layout)
+{
+    QByteArray out;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int j = 0; j < lines.size(); ++j) {
+            if (j == titleLineIndex) {
+                out += ReceiptFontCommand(layout.TitleSize, layout.Kind);
+                out += ToGbk(CenterReceiptText(lines[j], layout.CharsPerLine, layout.TitleSize));
+                out += '\x0A';
+                out += ReceiptFontCommand(0, layout.Kind);
+                continue;
+            }
+            if (j == logoLineIndex)
+                out += layout.Logo;
+            out += ToGbk(lines[j]);
+            out += '\x0A';
+        }
+        if (layout.Cut)
+            out += CutReceipt(layout.Kind);
+    }
+    if (layout.OpenBox)
+        out += OpenDrawerCommand();
+    return out;
+}
+
+bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex,
+                        int copies)
+{
+    if (InstalledPrinters().isEmpty()) {
+        ShowPrintFailure(kNoPrinterInstalled);
+        return false;
+    }
+    if (NoReceiptPrinter()) {
+        ShowPrintFailure(kNoReceiptPrinter);
+        return false;
+    }
+    RawPrinter printer;
+    if (!printer.Open(gPosPrint.PosPrint)) {
+        ShowPrintFailure(kPrinterDriverError);
+        return false;
+    }
+    printer.Write(ReceiptBytes(lines, titleLineIndex, logoLineIndex, copies, StationReceiptLayout()));
+    // A receipt the printer did not take must not pass as printed.
+    if (!printer.Close()) {
+        ShowPrintFailure(kPrinterDriverError);
+        return false;
+    }
+    return true;
+}
+
+void PrintTextReceipt(const QString &body, const QString &title, const QString &foot,
+                      int copies)
+{
+    if (InstalledPrinters().isEmpty() || NoReceiptPrinter() || body.isEmpty())
+        return;
+    if (body == QString::fromLatin1(OpenDrawerCommand())) {
+        if (!SendRawJob(gPosPrint.PosPrint, OpenDrawerCommand()))
+            ShowPrintFailure(kPrinterDriverError);
+        return;
+    }
+
+    TKWPrinter &printer = gReceiptPrinter;
+    printer.SelectPrinter(gPosPrint.PosPrint);
+    printer.SetTitle(QStringLiteral("Tavrin Pos Print"));
+    QFont &font = printer.GetFont();
+    font.setFamily(QStringLiteral("宋体"));
+    font.setPointSize(9);
+
+    const struct {
+        QStringList lines;
+        QFont font;
+    } parts[] = {{TextLines(title), gPosPrint.PosTitleFont.Font},
+                 {TextLines(body), gPosPrint.PosBillFont.Font},
+                 {TextLines(foot), gPosPrint.PosFootFont.Font}};
+
+    const QFont plain = font;
+    int length = (gPosPrint.PosBeginLine + gPosPrint.PosEndLine)
+                 * (printer.TextHeight(QStringLiteral("国")) + printer.LineSpacing());
+    for (const auto &part : parts) {
+        font = part.font;
+        for (const QString &line : part.lines)
+            length += printer.TextHeight(line) + printer.LineSpacing();
+    }
+    font = plain;
+    printer.SetPaperSize(gPosPrint.PosWidth, printer.PixelsToMM(length));
+
+    const QString blank(QLatin1Char(' '));
+    for (int copy = 0; copy < copies; ++copy) {
+        printer.BeginDoc();
+        font = plain;
+        for (int i = 0; i <= gPosPrint.PosBeginLine; ++i)
+            printer.PrintLine(blank);
+        for (const auto &part : parts) {
+            font = part.font;
+            for (const QString &line : part.lines)
+                printer.PrintLine(line);
+        }
+        font = plain;
+        for (int i = 0; i <= gPosPrint.PosEndLine; ++i)
+            printer.PrintLine(blank);
+        printer.EndDoc();
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// Every byte for a receipt or kitchen printer leaves through RawPrinter. A printer name is one
+// of three kinds: a CUPS queue (a raw job), "socket://host[:port]" (a network printer, port
+// 9100 when none is given) or the path of a printer device ("/dev/usb/lp0").
+//
+// A job buffers everything written and hands the whole stream over at Close, through one
+// connection (or one CUPS job), so two stations printing to one kitchen printer never
+// interleave. A RawPrinter belongs to the thread that uses it; several may print at once.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+enum class TRawPrinterKind { Cups, Socket, Device };
+
+TRawPrinterKind RawPrinterKind(const QString &name);
+
+// The CUPS queues plus the raw printer names this station has configured (the receipt and
+// the kitchen printer settings). Reads the station settings: user-interface thread only.
+QStringList InstalledPrinters();
+
+class RawPrinter {
+public:
+    // How long opening may take (resolving, connecting and waiting for a busy printer), and how
+    // long one write may wait for the printer to take bytes.
+    static constexpr int kOpenTimeoutMs = 3000;
+    static constexpr int kWriteTimeoutMs = 10000;
+
+    RawPrinter() = default;
+    ~RawPrinter();
+    RawPrinter(const RawPrinter &) = delete;
+    RawPrinter &operator=(const RawPrinter &) = delete;
+
+    // Resolves the name and connects. A network printer that refuses the connection is taken
+    // as busy with another station and tried again until the open time-out.
+    bool Open(const QString &name);
+    // Adds bytes to the job.
+    void Write(const QByteArray &bytes);
+    // Sends the whole job and closes. False when the printer did not take all of it.
+    bool Close();
+
+    const QByteArray &Buffered() const { return m_buffer; }
+
+private:
+    bool SendSocket();
+    bool SendDevice();
+    bool SendCups();
+
+    QString m_name;
+    TRawPrinterKind m_kind = TRawPrinterKind::Cups;
+    int m_fd = -1;
+    bool m_open = false;
+    QByteArray m_buffer;
+};
+
+// Opens `printer`, writes `bytes` and closes: true when the printer took them all.
+bool SendRawJob(const QString &printer, const QByteArray &bytes);

@@ -1,0 +1,68 @@
+#include "reports/frxcomponent.h"
+
+#include <cmath>
+
+bool TfrxComponent::HasProperty(const QString &name) const
+{
+    for (const auto &[key, value] : Attributes)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString TfrxComponent::Property(const QString &name, const QString &fallback) const
+{
+    for (const auto &[key, value] : Attributes)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return fallback;
+}
+
+double TfrxComponent::Number(const QString &name, double fallback) const
+{
+    bool ok = false;
+    const double value = Property(name).toDouble(&ok);
+    return ok ? value : fallback;
+}
+
+bool TfrxComponent::Flag(const QString &name, bool fallback) const
+{
+    const QString value = Property(name);
+    if (value.isEmpty())
+        return fallback;
+    return value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1");
+}
+
+void TfrxComponent::SetProperty(const QString &name, const QString &value)
+{
+    QString key = name;
+    QString stored = value;
+    if (name.compare(QLatin1String("Font.Size"), Qt::CaseInsensitive) == 0) {
+        key = QStringLiteral("Font.Height");
+        stored = QString::number(-std::lround(value.toDouble() * 96.0 / 72.0));
+        SetProperty(QStringLiteral("ParentFont"), QStringLiteral("False"));
+    }
+    for (auto &[k, v] : Attributes)
+        if (k.compare(key, Qt::CaseInsensitive) == 0) {
+            v = stored;
+            return;
+        }
+    Attributes.emplace_back(key, stored);
+}
+
+TfrxComponent &TfrxComponent::Add(const QString &className)
+{
+    Children.push_back(std::make_unique<TfrxComponent>(className));
+    Children.back()->Parent = this;
+    return *Children.back();
+}
+
+TfrxComponent *TfrxComponent::Find(const QString &name)
+{
+    if (Name().compare(name, Qt::CaseInsensitive) == 0)
+        return this;
+    for (auto &child : Children)
+        if (TfrxComponent *found = child->Find(name))
+            return found;
+    return nullptr;
+}

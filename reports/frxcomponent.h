@@ -1,0 +1,34 @@
+#pragma once
+
+// A template as it is stored: the ".fr3" XML tree of components, each with its class, its
+// attributes in file order and its children. Attributes nobody here understands (script
+// events, preview settings) are kept, so a template is written back as it was read.
+
+#include <QString>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TfrxComponent {
+public:
+    explicit TfrxComponent(const QString &className) : ClassName(className) {}
+
+    QString ClassName;
+    TfrxComponent *Parent = nullptr;
+    std::vector<std::pair<QString, QString>> Attributes;
+    std::vector<std::unique_ptr<TfrxComponent>> Children;
+
+    QString Name() const { return Property(QStringLiteral("Name")); }
+    bool HasProperty(const QString &name) const;
+    QString Property(const QString &name, const QString &fallback = QString()) const;
+    double Number(const QString &name, double fallback = 0) const;
+    bool Flag(const QString &name, bool fallback) const;
+    // Sets a property as a template stores it. "Font.Size" is kept as the stored "Font.Height"
+    // (pixels at 96 dpi, negative), and "HAlign"/"VAlign" take their stored words.
+    void SetProperty(const QString &name, const QString &value);
+
+    TfrxComponent &Add(const QString &className);
+    // This component or a descendant named `name` (without regard to case); null if none.
+    TfrxComponent *Find(const QString &name);
+};

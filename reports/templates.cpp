@@ -1,0 +1,468 @@
+#include "reports/templates.h"
+
+#include "reports/frxreport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr double kUnitsPerMm = 96.0 / 25.4;
+
+QString Num(double v) { return QString::number(v, 'f', 2); }
+
+// Builds a template band by band, each band below the one before.
+class TTemplateBuilder {
+public:
+    TTemplateBuilder(double widthMm, double heightMm, double marginMm)
+        : m_width((widthMm - 2 * marginMm) * kUnitsPerMm)
+    {
+        TfrxComponent &root = m_report.Root();
+        root.Attributes = {{QStringLiteral("Version"), QStringLiteral("4.0")},
+                           {QStringLiteral("ScriptLanguage"), QStringLiteral("PascalScript")},
+                           {QStringLiteral("EngineOptions.DoublePass"), QStringLiteral("True")},
+                           {QStringLiteral("PrintOptions.Printer"), QStringLiteral("Default")}};
+        TfrxComponent &datasets = root.Add(QStringLiteral("Datasets"));
+        datasets.Add(QStringLiteral("item")).Attributes = {
+            {QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1")},
+            {QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1")}};
+        root.Add(QStringLiteral("Variables"));
+        m_page = &root.Add(QStringLiteral("TfrxReportPage"));
+        m_page->Attributes = {{QStringLiteral("Name"), QStringLiteral("Page1")},
+                              {QStringLiteral("PaperWidth"), Num(widthMm)},
+                              {QStringLiteral("PaperHeight"), Num(heightMm)},
+                              {QStringLiteral("LeftMargin"), Num(marginMm)},
+                              {QStringLiteral("RightMargin"), Num(marginMm)},
+                              {QStringLiteral("TopMargin"), Num(marginMm)},
+                              {QStringLiteral("BottomMargin"), Num(marginMm)}};
+    }
+
+    double Width() const { return m_width; }
+    TfrxComponent &Page() { return *m_page; }
+
+    void Variable(const QString &name) { m_report.SetVariable(name, QString()); }
+
+    TfrxComponent &Band(const QString &cls, const QString &name, double height)
+    {
+        TfrxComponent &band = m_page->Add(cls);
+        band.Attributes = {{QStringLiteral("Name"), name},
+                           {QStringLiteral("Left"), QStringLiteral("0")},
+                           {QStringLiteral("Top"), Num(m_top)},
+                           {QStringLiteral("Width"), Num(m_width)},
+                           {QStringLiteral("Height"), Num(height)}};
+        m_top += height + 20;
+        return band;
+    }
+
+    TfrxComponent &Memo(TfrxComponent &band, double left, double top, double width, double height,
+                        const QString &text)
+    {
+        TfrxComponent &memo = band.Add(QStringLiteral("TfrxMemoView"));
+        memo.Attributes = {{QStringLiteral("Name"), QStringLiteral("Memo%1").arg(++m_memos)},
+                           {QStringLiteral("Left"), Num(left)},
+                           {QStringLiteral("Top"), Num(top)},
+                           {QStringLiteral("Width"), Num(width)},
+                           {QStringLiteral("Height"), Num(height)},
+                           {QStringLiteral("Font.Charset"), QStringLiteral("134")},
+                           {QStringLiteral("Font.Color"), QStringLiteral("0")},
+                           {QStringLiteral("Font.Height"), QStringLiteral("-12")},
+                           {QStringLiteral("Font.Name"), QStringLiteral("宋体")},
+                           {QStringLiteral("Font.Style"), QStringLiteral("0")},
+                           {QStringLiteral("ParentFont"), QStringLiteral("False")},
+                           {QStringLiteral("Text"), text}};
+        return memo;
+    }
+
+    TfrxComponent &Line(TfrxComponent &band, double top)
+    {
+        TfrxComponent &line = band.Add(QStringLiteral("TfrxLineView"));
+        line.Attributes = {{QStringLiteral("Name"), QStringLiteral("Line%1").arg(++m_lines)},
+                           {QStringLiteral("Left"), QStringLiteral("0")},
+                           {QStringLiteral("Top"), Num(top)},
+                           {QStringLiteral("Width"), Num(m_width)},
+                           {QStringLiteral("Height"), QStringLiteral("0")},
+                           {QStringLiteral("Frame.Typ"), QStringLiteral("4")}};
+        return line;
+    }
+
+    QString Text() const { return m_report.SaveToText(); }
+
+private:
+    TfrxReport m_report;
+    TfrxComponent *m_page = nullptr;
+    double m_width;
+    double m_top = 0;
+    int m_memos = 0;
+    int m_lines = 0;
+};
+
+// Title memo: centred, bold, larger.
+void Title(TTemplateBuilder &b, TfrxComponent &band, double top, const QString &text, int height = -19)
+{
+    TfrxComponent &m = b.Memo(band, 0, top, b.Width(), 28, text);
+    m.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haCenter"));
+    m.SetProperty(QStringLiteral("Font.Height"), QString::number(height));
+    m.SetProperty(QStringLiteral("Font.Style"), QStringLiteral("1"));
+}
+
+const double kRow = 18;
+
+// A receipt-like printout: a title and one "caption value" line per variable.
+QString MakeSlipTemplate(const QString &title, const QList<std::pair<QString, QString>> &lines)
+{
+    TTemplateBuilder b(76, 200, 3);
+    TfrxComponent &band = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"),
+                                 40 + kRow * (lines.size() + 1));
+    Title(b, band, 0, title);
+    b.Line(band, 34);
+    double y = 38;
+    for (const auto &[caption, variable] : lines) {
+        b.Variable(variable);
+        b.Memo(band, 0, y, b.Width(), kRow, caption + QStringLiteral("[") + variable + QStringLiteral("]"));
+        y += kRow;
+    }
+    b.Line(band, y + 2);
+    return b.Text();
+}
+
+const QStringList kReckonBillVariables{
+    QStringLiteral("HotelName"), QStringLiteral("ReckonBillId"), QStringLiteral("TableName"),
+    QStringLiteral("rs"), QStringLiteral("fws"), QStringLiteral("ConsumeMoney"),
+    QStringLiteral("PayableMoney"), QStringLiteral("Cash"), QStringLiteral("CustomPayment"),
+    QStringLiteral("Deposit"), QStringLiteral("Change"), QStringLiteral("Operator"),
+    QStringLiteral("JzDt"), QStringLiteral("PrintDatetime"), QStringLiteral("Jzzt"),
+    QStringLiteral("Tag"), QStringLiteral("Rebate"), QStringLiteral("Agio"),
+    QStringLiteral("MemAgio"), QStringLiteral("Trunc"), QStringLiteral("ICCard"),
+    QStringLiteral("CashTicket"), QStringLiteral("BankCard"), QStringLiteral("Arrear"),
+    QStringLiteral("Signatory"), QStringLiteral("Other"), QStringLiteral("autotrunc"),
+    QStringLiteral("Zfb"), QStringLiteral("Wx"), QStringLiteral("hykh"), QStringLiteral("knje"),
+    QStringLiteral("bz")};
+
+QString MakeReckonBill()
+{
+    TTemplateBuilder b(76, 297, 3);
+    for (const QString &v : kReckonBillVariables)
+        b.Variable(v);
+    const double w = b.Width();
+    TfrxComponent &title = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 32 + 4 * kRow);
+    Title(b, title, 0, QStringLiteral("[HotelName]"));
+    b.Memo(title, 0, 30, w, kRow, QStringLiteral("单据类型:[Jzzt]"));
+    b.Memo(title, 0, 30 + kRow, w, kRow, QStringLiteral("账单号:[ReckonBillId]"));
+    b.Memo(title, 0, 30 + 2 * kRow, w, kRow, QStringLiteral("餐台:[TableName]"));
+    b.Memo(title, 0, 30 + 3 * kRow, w * 0.6, kRow, QStringLiteral("服务生:[fws]"));
+    b.Memo(title, w * 0.6, 30 + 3 * kRow, w * 0.4, kRow, QStringLiteral("人数:[rs]"));
+
+    const double cName = w * 0.40, cNum = w * 0.16, cPrice = w * 0.22, cMoney = w - cName - cNum - cPrice;
+    TfrxComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 4);
+    b.Line(header, 0);
+    b.Memo(header, 0, 2, cName, kRow, QStringLiteral("项目名称"));
+    b.Memo(header, cName, 2, cNum, kRow, QStringLiteral("数量")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    b.Memo(header, cName + cNum, 2, cPrice, kRow, QStringLiteral("单价")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    b.Memo(header, cName + cNum + cPrice, 2, cMoney, kRow, QStringLiteral("金额")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    b.Line(header, kRow + 3);
+
+    TfrxComponent &data = b.Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), kRow);
+    data.SetProperty(QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1"));
+    data.SetProperty(QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1"));
+    // grouping by goods type leaves the name empty and the type name filled
+    b.Memo(data, 0, 0, cName, kRow,
+           QStringLiteral("[IIF(<frxDBDataset1.\"dGoodsName\"> = '', <frxDBDataset1.\"tName\">, <frxDBDataset1.\"dGoodsName\">)]"));
+    TfrxComponent &num = b.Memo(data, cName, 0, cNum, kRow, QStringLiteral("[frxDBDataset1.\"aNum\"]"));
+    num.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    num.SetProperty(QStringLiteral("HideZeros"), QStringLiteral("True"));
+    TfrxComponent &price = b.Memo(data, cName + cNum, 0, cPrice, kRow, QStringLiteral("[frxDBDataset1.\"dAgioPrice\"]"));
+    price.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    price.SetProperty(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric"));
+    price.SetProperty(QStringLiteral("DisplayFormat.FormatStr"), QStringLiteral("0.00"));
+    price.SetProperty(QStringLiteral("HideZeros"), QStringLiteral("True"));
+    TfrxComponent &money = b.Memo(data, cName + cNum + cPrice, 0, cMoney, kRow, QStringLiteral("[frxDBDataset1.\"aMoney\"]"));
+    money.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    money.SetProperty(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric"));
+    money.SetProperty(QStringLiteral("DisplayFormat.FormatStr"), QStringLiteral("0.00"));
+
+    const QList<std::pair<QString, QString>> totals{
+        {QStringLiteral("消费总额:"), QStringLiteral("[ConsumeMoney]")},
+        {QStringLiteral("应收金额:"), QStringLiteral("[PayableMoney]")},
+        {QStringLiteral("优惠金额:"), QStringLiteral("[Rebate]")},
+        {QStringLiteral("已收押金:"), QStringLiteral("[Deposit]")},
+        {QStringLiteral("现金支付:"), QStringLiteral("[Cash]    找零:[Change]")},
+        {QStringLiteral("储值卡付:"), QStringLiteral("[ICCard]")},
+        {QStringLiteral("代金券付:"), QStringLiteral("[CashTicket]")},
+        {QStringLiteral("银行卡付:"), QStringLiteral("[BankCard]")},
+        {QStringLiteral("支付宝付:"), QStringLiteral("[Zfb]")},
+        {QStringLiteral("微信支付:"), QStringLiteral("[Wx]")},
+        {QStringLiteral("其它支付:"), QStringLiteral("[Other]")},
+        {QStringLiteral("挂账金额:"), QStringLiteral("[Arrear]")},
+        {QStringLiteral("签单人:"), QStringLiteral("[Signatory]")},
+        {QStringLiteral("会员卡号:"), QStringLiteral("[hykh]")},
+        {QStringLiteral("卡内余额:"), QStringLiteral("[knje]")},
+        {QStringLiteral("结账时间:"), QStringLiteral("[JzDt]")},
+        {QStringLiteral("打印时间:"), QStringLiteral("[PrintDatetime]")},
+        {QStringLiteral("收银员:"), QStringLiteral("[Operator]")},
+        {QStringLiteral("签字:"), QString()},
+        {QStringLiteral("备注:"), QStringLiteral("[bz]")},
+    };
+    TfrxComponent &summary = b.Band(QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary1"),
+                                    8 + kRow * (totals.size() + 2));
+    b.Line(summary, 2);
+    TfrxComponent &count = b.Memo(summary, 0, 4, w, kRow,
+                                  QStringLiteral("合计数量:[SUM(<frxDBDataset1.\"aNum\">,MasterData1)]"));
+    count.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    double y = 4 + kRow;
+    for (const auto &[caption, value] : totals) {
+        b.Memo(summary, 0, y, w, kRow, caption + value);
+        y += kRow;
+    }
+    TfrxComponent &foot = b.Memo(summary, 0, y, w, kRow, QStringLiteral("[Tag]"));
+    foot.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haCenter"));
+    return b.Text();
+}
+
+QString MakeLabel()
+{
+    TTemplateBuilder b(210, 297, 8);
+    b.Page().SetProperty(QStringLiteral("Name"), QStringLiteral("page1"));
+    b.Page().SetProperty(QStringLiteral("Columns"), QStringLiteral("3"));
+    const double w = b.Width() / 3 - 8;
+    TfrxComponent &data = b.Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 9 * kRow);
+    data.SetProperty(QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1"));
+    data.SetProperty(QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1"));
+    // memo1 .. memo7 are the names the label settings address; memo3 is the goods name
+    const QList<std::pair<QString, QString>> memos{
+        {QStringLiteral("memo1"), QStringLiteral("编号:[frxDBDataset1.\"gID\"]")},
+        {QStringLiteral("memo2"), QStringLiteral("简码:[frxDBDataset1.\"gJM\"]")},
+        {QStringLiteral("memo3"), QStringLiteral("[frxDBDataset1.\"gName\"]")},
+        {QStringLiteral("memo4"), QStringLiteral("单位:[frxDBDataset1.\"gUnit\"]")},
+        {QStringLiteral("memo5"), QStringLiteral("规格:[frxDBDataset1.\"gSpec\"]")},
+        {QStringLiteral("memo6"), QStringLiteral("售价:[FormatFloat('0.00',<frxDBDataset1.\"gSellM\">)]")},
+        {QStringLiteral("memo7"), QStringLiteral("打印:[FormatDateTime('yyyy-mm-dd',Date)]")},
+    };
+    double y = 4;
+    for (const auto &[name, text] : memos) {
+        const bool isName = name == QLatin1String("memo3");
+        TfrxComponent &m = b.Memo(data, 4, y, w, isName ? 2 * kRow : kRow, text);
+        m.SetProperty(QStringLiteral("Name"), name);
+        if (isName) {
+            m.SetProperty(QStringLiteral("Font.Size"), QStringLiteral("14"));
+            m.SetProperty(QStringLiteral("Font.Style"), QStringLiteral("1"));
+            m.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haCenter"));
+        } else {
+            m.SetProperty(QStringLiteral("Font.Size"), QStringLiteral("9"));
+        }
+        y += isName ? 2 * kRow : kRow;
+    }
+    TfrxComponent &frame = data.Add(QStringLiteral("TfrxShapeView"));
+    frame.Attributes = {{QStringLiteral("Name"), QStringLiteral("Shape1")},
+                        {QStringLiteral("Left"), QStringLiteral("0")},
+                        {QStringLiteral("Top"), QStringLiteral("0")},
+                        {QStringLiteral("Width"), Num(w + 8)},
+                        {QStringLiteral("Height"), Num(9 * kRow - 6)}};
+    return b.Text();
+}
+
+QList<std::pair<QString, QString>> Captioned(const QStringList &captions, const QStringList &variables)
+{
+    QList<std::pair<QString, QString>> lines;
+    for (int k = 0; k < captions.size(); ++k)
+        lines.append({captions[k], variables[k]});
+    return lines;
+}
+
+const QStringList kChangeWorkVariables{
+    QStringLiteral("jb"), QStringLiteral("qssj"), QStringLiteral("zzsj"), QStringLiteral("ssje"),
+    QStringLiteral("xj"), QStringLiteral("czk"), QStringLiteral("xjq"), QStringLiteral("yhk"),
+    QStringLiteral("zfb"), QStringLiteral("wx"), QStringLiteral("gz"), QStringLiteral("qd"),
+    QStringLiteral("qtfs"), QStringLiteral("zl"), QStringLiteral("mlje"), QStringLiteral("yyyj"),
+    QStringLiteral("ydyj"), QStringLiteral("fpze"), QStringLiteral("sczq"), QStringLiteral("dysj"),
+    QStringLiteral("jbbz")};
+const QStringList kChangeWorkCaptions{
+    QStringLiteral("交 班 人: "), QStringLiteral("起始时间: "), QStringLiteral("终止时间: "),
+    QStringLiteral("实收总额: "), QStringLiteral("现    金: "), QStringLiteral("储 值 卡: "),
+    QStringLiteral("现 金 券: "), QStringLiteral("银 行 卡: "), QStringLiteral("支 付 宝: "),
+    QStringLiteral("微    信: "), QStringLiteral("挂    账: "), QStringLiteral("签    单: "),
+    QStringLiteral("其他方式: "), QStringLiteral("找    零: "), QStringLiteral("抹零金额: "),
+    QStringLiteral("营业押金: "), QStringLiteral("预订押金: "), QStringLiteral("发票总额: "),
+    QStringLiteral("送出赠券: "), QStringLiteral("打印时间: "), QStringLiteral("交班备注: ")};
+
+const QStringList kMemberMoneyVariables{
+    QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("会员类型"),
+    QStringLiteral("实收金额"), QStringLiteral("卡内存入"), QStringLiteral("当前余额"),
+    QStringLiteral("付款方式"), QStringLiteral("充值日期"), QStringLiteral("打印日期"),
+    QStringLiteral("操作员")};
+
+const QStringList kChangeWorkPosVariables{
+    QStringLiteral("开始时间"), QStringLiteral("结束时间"), QStringLiteral("操作员"),
+    QStringLiteral("出货仓库"), QStringLiteral("销售单数"), QStringLiteral("销售数量"),
+    QStringLiteral("销售总额"), QStringLiteral("实收金额"), QStringLiteral("现金合计"),
+    QStringLiteral("储值卡合计"), QStringLiteral("其它合计"), QStringLiteral("银行卡合计"),
+    QStringLiteral("微信合计"), QStringLiteral("支付宝合计"), QStringLiteral("代金券合计"),
+    QStringLiteral("营业额合计")};
+
+QStringList WithColons(const QStringList &names)
+{
+    QStringList out;
+    for (const QString &n : names)
+        out << n + QStringLiteral(": ");
+    return out;
+}
+
+TReportTemplate Pending(const char *name)
+{
+    return TReportTemplate{QString::fromUtf8(name), {}, {}, {}};
+}
+
+QList<TReportTemplate> BuildManifest()
+{
+    QList<TReportTemplate> list;
+    // Content fixed by the printouts that fill them.
+    list << TReportTemplate{
+        QStringLiteral("FrReckonBill"), MakeReckonBill, kReckonBillVariables,
+        {QStringLiteral("dGoodsName"), QStringLiteral("aNum"), QStringLiteral("aMoney"),
+         QStringLiteral("dAgioPrice"), QStringLiteral("tName"), QStringLiteral("dGoodsUnit"),
+         QStringLiteral("dRateAgio"), QStringLiteral("dGoodsPrice")}};
+    list << TReportTemplate{QStringLiteral("MemberMoney"),
+                            [] { return MakeSlipTemplate(QStringLiteral("会员充值"), Captioned(WithColons(kMemberMoneyVariables), kMemberMoneyVariables)); },
+                            kMemberMoneyVariables, {}};
+    list << TReportTemplate{QStringLiteral("ChangeWork"),
+                            [] { return MakeSlipTemplate(QStringLiteral("交班明细"), Captioned(kChangeWorkCaptions, kChangeWorkVariables)); },
+                            kChangeWorkVariables, {}};
+    list << TReportTemplate{QStringLiteral("ChangeWork_Pos"),
+                            [] { return MakeSlipTemplate(QStringLiteral("交班小票"), Captioned(WithColons(kChangeWorkPosVariables), kChangeWorkPosVariables)); },
+                            kChangeWorkPosVariables, {}};
+    list << TReportTemplate{QStringLiteral("Label"), MakeLabel, {},
+                            {QStringLiteral("gID"), QStringLiteral("gJM"), QStringLiteral("gName"),
+                             QStringLiteral("gUnit"), QStringLiteral("gSpec"), QStringLiteral("gSellM")}};
+
+    // Each form's own list template arrives with the form (MakeListTemplate).
+    for (const char *name : {
+             // members and accounts
+             "FrMemInfo", "FrMemDeposit", "FrMemTypeInfo", "FrMemTransfer", "FrMemCheckAcc",
+             "FrMemIntegral", "FrCompanyInfo", "FrTallyQuery",
+             // reports and statistics
+             "FrReckonBillQueryPrint", "FrOpenTableBillQueryPrint", "FrItemReverse",
+             "FrItemReversePrint", "FrAddDishStati", "FrAddDishStatiPrint", "FrCancelBill",
+             "FrWithDrawTableQueryPrint", "FrAverageConsume", "FrSellBillMain", "FrSellBillMainPrint",
+             "FrSellBillDetail", "FrSellGoodGather", "FrSellGoodType", "FrRunningPeriodSellStandard",
+             "FrPeriodStati", "FrClientConsumeGather", "FrRollbackTableDegree",
+             "FrTableBusinessAnalysis", "FrRoomBusinessAnalysis", "FrCancelGoodstatiAccorToGood",
+             "FrCancelGoodstatiAccorToType", "FrCancelGoodstatiAccorToReason",
+             "FrPresentGoodstatiAccorToGood", "FrPresentGoodstatiAccorToType",
+             "FrPresentGoodstatiAccorToReason", "FrMemAgioStati", "FrCompanyArrearStati",
+             "FrConsumeDetailStatiAccorToGood", "FrConsumeDetailStatiAccorToType",
+             "FrConsumeDetailStatiAccorToWaiter", "FrServeStatus", "FrServeStatusPrint",
+             "FrCashierAsses", "FrSellerWorkStati", "FrEmployeeDeductList",
+             "FrEmployeeDeductStatisort", "FrSellDeductStatiAccorToGoods",
+             "FrSellDeductStatiAccorToGoodsType", "FrSellDeductStatiAccorToStaff", "FrGatherCash",
+             "FrGatherCashPosStati", "FrGatherCashReceiStati", "FrGatherCashDateStati",
+             "FrGatherCashBillStati", "FrGatherCashBillStatiPrint", "FrSignBill", "FrInvoice",
+             "FrPresentTicket", "FrNextShiftStati",
+             // back office
+             "FrPersonManage", "FrLogManage", "FrSellGoodsSort", "FrSellSinglelGoodClientSort",
+             // stock
+             "FrDepotInto", "FrDepotIntoTsinv", "FrDepotIntoTsgat", "FrDepotIntoTspar",
+             "FrDeIntoCancel", "FrDeIntoCancelTsinv", "FrDeIntoCancelTsgat", "FrDeIntoCancelTspar",
+             "FrDepotOut", "FrDepotOutTsinv", "FrDepotOutTsgat", "FrDepotOutTspar",
+             "FrDeOutCancel", "FrDeOutCancelTsinv", "FrDeOutCancelTsgat", "FrDeOutCancelTspar",
+             "FrStorageMove", "FrStorageMoveTsinv", "FrStorageMoveTsgat", "FrStorageMoveTspar",
+             "FrProvideGoodsManageTsinv", "FrProvideGoodsManageTsgat", "FrProvideGoodsManageTspar",
+             "frStockChange", "FrStkChangeDetail", "frStockAlarm"})
+        list << Pending(name);
+    return list;
+}
+
+} // namespace
+
+QString MakeListTemplate(const QString &title, const QList<TReportColumn> &columns)
+{
+    double totalMm = 0;
+    for (const TReportColumn &c : columns)
+        totalMm += c.widthMm;
+    const bool landscape = totalMm > 190;
+    TTemplateBuilder b(landscape ? 297 : 210, landscape ? 210 : 297, 10);
+    b.Variable(QStringLiteral("BeginDate"));
+    b.Variable(QStringLiteral("EndDate"));
+    const double w = b.Width();
+
+    TfrxComponent &head = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 32 + kRow);
+    Title(b, head, 0, title, -21);
+    b.Memo(head, 0, 32, w, kRow,
+           QStringLiteral("[IIF(<BeginDate> = '', '', '统计时间:' + <BeginDate> + ' 至 ' + <EndDate>)]"));
+
+    // columns keep their widths; a list wider than the page is scaled to fit it
+    const double scale = std::min(1.0, w / (totalMm * kUnitsPerMm));
+    auto cell = [&](TfrxComponent &band, double x, double width, const QString &text, bool right) {
+        TfrxComponent &m = b.Memo(band, x, 0, width, kRow + 2, text);
+        m.SetProperty(QStringLiteral("Frame.Typ"), QStringLiteral("15"));
+        m.SetProperty(QStringLiteral("VAlign"), QStringLiteral("vaCenter"));
+        if (right)
+            m.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+        return &m;
+    };
+    TfrxComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 2);
+    header.SetProperty(QStringLiteral("ReprintOnNewPage"), QStringLiteral("True"));
+    TfrxComponent &data = b.Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), kRow + 2);
+    data.SetProperty(QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1"));
+    data.SetProperty(QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1"));
+    TfrxComponent &footer = b.Band(QStringLiteral("TfrxFooter"), QStringLiteral("Footer1"), kRow + 2);
+
+    double x = 0;
+    bool anyTotal = false;
+    for (int k = 0; k < columns.size(); ++k) {
+        const TReportColumn &c = columns[k];
+        const double width = c.widthMm * kUnitsPerMm * scale;
+        const bool right = c.total || !c.format.isEmpty();
+        cell(header, x, width, c.caption, false)->SetProperty(QStringLiteral("Font.Style"), QStringLiteral("1"));
+        TfrxComponent *value = cell(data, x, width, QStringLiteral("[frxDBDataset1.\"%1\"]").arg(c.field), right);
+        QString total = k == 0 ? QStringLiteral("合计") : QString();
+        if (c.total) {
+            total = QStringLiteral("[SUM(<frxDBDataset1.\"%1\">,MasterData1)]").arg(c.field);
+            anyTotal = true;
+        }
+        TfrxComponent *sum = cell(footer, x, width, total, right);
+        if (!c.format.isEmpty())
+            for (TfrxComponent *m : {value, sum}) {
+                m->SetProperty(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric"));
+                m->SetProperty(QStringLiteral("DisplayFormat.FormatStr"), c.format);
+            }
+        x += width;
+    }
+    if (!anyTotal)
+        footer.Children.clear();
+
+    TfrxComponent &pageFooter = b.Band(QStringLiteral("TfrxPageFooter"), QStringLiteral("PageFooter1"), kRow + 4);
+    b.Memo(pageFooter, 0, 4, w / 2, kRow, QStringLiteral("打印时间:[FormatDateTime('yyyy-mm-dd hh:nn',Now)]"));
+    b.Memo(pageFooter, w / 2, 4, w / 2, kRow, QStringLiteral("第 [Page#] 页 共 [TotalPages#] 页"))
+        .SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
+    return b.Text();
+}
+
+const QList<TReportTemplate> &ReportTemplates()
+{
+    static const QList<TReportTemplate> list = BuildManifest();
+    return list;
+}
+
+const TReportTemplate *FindReportTemplate(const QString &name)
+{
+    for (const TReportTemplate &t : ReportTemplates())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+int WriteShippedTemplates(const QString &folder)
+{
+    QDir().mkpath(folder);
+    int written = 0;
+    for (const TReportTemplate &t : ReportTemplates()) {
+        if (!t.Shipped())
+            continue;
+        const QString path = QDir(folder).filePath(t.name + QStringLiteral(".fr3"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EReportError(path, QString(), QString(), file.errorString());
+        file.write(t.make().toUtf8());
+        ++written;
+    }
+    return written;
+}

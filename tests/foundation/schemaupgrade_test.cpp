@@ -1,0 +1,110 @@
+// The versioned upgrade: a database below the current version ends up exactly like a new one.
+#include "foundation/schemaupgrade.h"
+#include "foundation/sqlhelper.h"
+#include "tests/support/globaldatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QStringList Rows(QSqlDatabase db, const QString &sql)
+{
+    QStringList rows;
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        ADD_FAILURE() << sql.toStdString();
+        return rows;
+    }
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i)
+            fields << q.value(i).toString();
+        rows << fields.join("|");
+    }
+    return rows;
+}
+
+// Every column with its type, size, nullability, default and identity, and every key.
+QStringList Shape(QSqlDatabase db)
+{
+    return Rows(db, "select table_name, column_name, data_type, character_maximum_length, numeric_precision, "
+                    "numeric_scale, is_nullable, column_default, is_identity from information_schema.columns "
+                    "where table_schema = 'public' order by 1, 2")
+           + Rows(db, "select tc.table_name, tc.constraint_name, tc.constraint_type, "
+                      "string_agg(k.column_name, ',' order by k.ordinal_position) "
+                      "from information_schema.table_constraints tc join information_schema.key_column_usage k "
+                      "on k.constraint_schema = tc.constraint_schema and k.constraint_name = tc.constraint_name "
+                      "where tc.table_schema = 'public' group by 1, 2, 3 order by 1, 2");
+}
+
+QStringList Missing(const QStringList &from, const QStringList &in)
+{
+    QStringList missing;
+    for (const QString &row : from)
+        if (!in.contains(row))
+            missing << row;
+    return missing;
+}
+
+// Takes away what the steps from version 3 on add, as an older installation lacks it.
+const char kBackToVersion3[] =
+    "alter table DestineInfo drop column dTableID;"
+    "alter table GoodsInfo drop column gMobile, drop column gMobile_Sc, drop column gMobile_Wx, "
+    "  drop column gMobile_Ld, drop column gMobile_Xxsm, drop column gTsGoods, drop column gTjGoods;"
+    "alter table SetMeal drop column sMobile, drop column sMobile_Xxsm;"
+    "drop table Mobile_Set; drop table GoodsImage; drop table MealImage;"
+    "delete from Data_Ver where Ver > 3;";
+
+} // namespace
+
+TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
+{
+    TestDatabase fresh;
+    const QStringList expected = Shape(fresh.open());
+    const struct {
+        const char *what;
+        const char *setup;
+        bool inTransaction;
+        QStringList versions; // id|ver after the upgrade
+    } cases[] = {
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "7|4", "8|5"}},
+        {"at version 3, called inside a transaction", kBackToVersion3, true,
+         {"1|0", "2|1", "3|2", "4|3", "7|4", "8|5"}},
+        {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        GlobalDatabase db;
+        QSqlDatabase con = db.dm.con_Global();
+        execOrFail(con, "insert into GoodsInfo(gID, gName) values('0101', '宫保鸡丁')");
+        execOrFail(con, c.setup);
+        if (c.inTransaction)
+            BeginTransaction(con);
+        UpgradeSchema();
+        if (c.inTransaction)
+            CommitTransaction(con);
+        const QStringList shape = Shape(con);
+        EXPECT_EQ(Missing(expected, shape), QStringList());
+        EXPECT_EQ(Missing(shape, expected), QStringList());
+        EXPECT_EQ(Rows(con, "select id, Ver from Data_Ver order by id"), c.versions);
+        EXPECT_EQ(Rows(con, "select count(*) from Mobile_Set"), QStringList{"1"});
+        EXPECT_EQ(Rows(con, "select gMobile, gMobile_Ld, gTsGoods from GoodsInfo where gID = '0101'"),
+                  QStringList{"0|0|0"});
+    }
+}
+
+TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"6|5"});
+    EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
+}
