@@ -1,10 +1,13 @@
 #include "foundation/startupservices.h"
 
+#include "foundation/backup.h"
 #include "foundation/globals.h"
+#include "foundation/schemaupgrade.h"
 
 TStartupServices &StartupServices()
 {
-    static TStartupServices services;
+    // The upgrade and the backup timer are the foundation's own; the SMS part sets its three.
+    static TStartupServices services{&UpgradeSchema, &SetupAutoBackupTimer, {}, {}, {}};
     return services;
 }
 

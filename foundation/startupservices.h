@@ -1,8 +1,8 @@
 #pragma once
 
-// Services of other parts that the programs' start-up steps call: the schema upgrade, the
-// automatic backup timer, the SMS account and the birthday messages. Each does nothing until
-// its part sets it.
+// Services that the programs' start-up steps call: the schema upgrade, the automatic backup
+// timer, the SMS account and the birthday messages. The first two are set from the start; one
+// that is not set does nothing.
 
 #include <functional>
 

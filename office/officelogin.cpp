@@ -2,6 +2,7 @@
 
 #include "foundation/formregistry.h"
 #include "foundation/globals.h"
+#include "foundation/maintenanceforms.h"
 #include "office/setpower.h"
 
 const TLoginProfile &BackOfficeLogin()
@@ -19,4 +20,5 @@ const TLoginProfile &BackOfficeLogin()
 void RegisterOfficeForms()
 {
     RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TF_SetPower; });
+    RegisterMaintenanceForms();
 }

@@ -135,6 +135,7 @@ void TF_SetPower::showEvent(QShowEvent *event)
     if (QTreeWidgetItem *first = KWTreeView1->topLevelItem(0)) {
         KWTreeView1->setCurrentItem(first);
         ShowGroup(first);
+        cxGroupBox2->setTitle(first->text(0) + QStringLiteral("权限设置"));
     }
 }
 

@@ -2,7 +2,7 @@
 // the main window runs the front desk.
 #include "desk/login.h"
 #include "desk/mainform.h"
-#include "desk/maintenanceforms.h"
+#include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "foundation/singleinstance.h"
