@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the front desk finds the work that other parts of the program supply: the routines of
-// the table commands, the function forms, the forms of the menu and the start-up services.
+// the table commands, the function forms and the main window's services (the forms of the menu
+// are in the shared form registry).
 // The main window dispatches through this registry, so a part registers itself once at
 // start-up and the main window needs no knowledge of it. A command whose routine is not
 // registered still passes its right test and then tells the person it is not available.

@@ -13,8 +13,6 @@
 #include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
 #include "foundation/datamodule.h"
-#include "foundation/dblink.h"
-#include "foundation/dblinkform.h"
 #include "foundation/globals.h"
 #include "foundation/housegrid.h"
 #include "foundation/inifile.h"
@@ -240,16 +238,8 @@ TF_Main::~TF_Main()
 
 bool TF_Main::RunWelcome(int waitMs)
 {
-    QList<TStartupStep> steps{
-        {QStringLiteral("正在启动数据库服务...."), [] {
-             gLocalEngine = StartLocalEngine();
-             return true;
-         }, 0, true},
-        {QStringLiteral("正在连接数据库...."), [] {
-             // The program folder and settings were set up by the main block already.
-             ConnectDatabase(*DM, [](const QString &reason) { return RunDbLinkDialog(reason); });
-             return gStartupAbort == 0;
-         }, 0},
+    QList<TStartupStep> steps = EngineAndLinkSteps();
+    steps << QList<TStartupStep>{
         {QStringLiteral("正在加载系统参数...."), [] {
              LoadSettingsAndBackupTimer();
              return true;

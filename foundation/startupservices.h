@@ -4,6 +4,8 @@
 // timer, the SMS account and the birthday messages. The first two are set from the start; one
 // that is not set does nothing.
 
+#include "foundation/welcome.h"
+
 #include <functional>
 
 class QLabel;
@@ -17,7 +19,9 @@ struct TStartupServices {
 };
 TStartupServices &StartupServices();
 
-// The steps as the splashes run them.
+// The steps as the splashes run them. The first two start the local engine and connect
+// con_Global through the link dialog (leaving it without OK ends start-up).
+QList<TStartupStep> EngineAndLinkSteps();
 void RunUpgradeSchema();
 // LoadStationSettings, then the automatic backup timer.
 void LoadSettingsAndBackupTimer();

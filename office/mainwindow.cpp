@@ -1,7 +1,5 @@
 #include "office/mainwindow.h"
 
-#include "foundation/dblink.h"
-#include "foundation/dblinkform.h"
 #include "foundation/datamodule.h"
 #include "foundation/formtabs.h"
 #include "foundation/globals.h"
@@ -184,17 +182,8 @@ void TForm1::RunEntry(const TOfficeEntry &entry)
 
 bool TForm1::RunWelcome(int waitMs)
 {
-    QList<TStartupStep> steps{
-        {QStringLiteral("正在启动数据库服务...."), [] {
-             gLocalEngine = false;
-             gLocalEngine = StartLocalEngine();
-             return true;
-         }, 0, true},
-        {QStringLiteral("正在连接数据库...."), [] {
-             // The program folder and settings were set up by the main block already.
-             ConnectDatabase(*DM, [](const QString &reason) { return RunDbLinkDialog(reason); });
-             return gStartupAbort == 0;
-         }, 0},
+    QList<TStartupStep> steps = EngineAndLinkSteps();
+    steps << QList<TStartupStep>{
         {QStringLiteral("正在升级数据库...."), [] {
              RunUpgradeSchema();
              return true;
