@@ -4,6 +4,8 @@
 #include "dbtool/enginesettings.h"
 #include "dbtool/hotkeys.h"
 #include "dbtool/toolspage.h"
+#include "dbtool/firewallpage.h"
+#include "dbtool/taskspage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,6 +135,13 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     layout->addWidget(BuildHeader());
     PageControl1 = new QTabWidget(central);
     PageControl1->addTab(BuildLogPage(), QStringLiteral("日志"));
+    m_fireWallPage = new TFireWallPage(m_config.ConfigFile(), PageControl1);
+    PageControl1->addTab(m_fireWallPage, QStringLiteral("网盾"));
+    m_tasksPage = new TTasksPage(
+        m_config, [this](TColor colour, const QString &text) { m_engine->ShowLogLine(colour, text); }, PageControl1);
+    PageControl1->addTab(m_tasksPage, QStringLiteral("计划"));
+    m_taskTimer = new TMinuteTimer(this);
+    connect(m_taskTimer, &TMinuteTimer::minute, m_tasksPage, &TTasksPage::RunDueTasks);
     m_toolsPage = new TToolsPage(m_config, PageControl1);
     PageControl1->addTab(m_toolsPage, QStringLiteral("工具"));
     auto *settingsScroll = new QScrollArea(PageControl1);
@@ -180,6 +189,10 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     m_engine->ShowLogLine(clBlue, QStringLiteral("  VSQLAdmin 管理器在 ")
                                       + m_config.Run.StartTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                       + QStringLiteral(" 启动."));
+    SetTabShown(m_fireWallPage, m_config.Admin.ShowFireWall);
+    SetTabShown(m_tasksPage, m_config.Admin.ShowTask);
+    if (m_config.Admin.ShowTask)
+        m_tasksPage->LoadTasks();
     SetTabShown(m_toolsPage, m_config.Admin.ShowTool);
     SetTabShown(m_settingsPage, m_config.Admin.ShowConfig);
     if (m_config.Admin.ShowConfig)
@@ -200,6 +213,10 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    // 7. The firewall rules; 8. the task timer.
+    if (m_config.Admin.RunFireWall)
+        m_fireWallPage->Rules().LoadFireWall(m_config.ConfigFile());
+    m_taskTimer->SetEnabled(m_config.Admin.RunTask);
     // 9. Hot keys; 10. the engine follows the manager.
     RegisterHotKeys();
     if (m_engine->State() == esStopped && m_config.Admin.AutoStart)

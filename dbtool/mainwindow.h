@@ -8,6 +8,9 @@
 
 class QAction;
 class THotKeys;
+class TFireWallPage;
+class TMinuteTimer;
+class TTasksPage;
 class TToolsPage;
 class QCheckBox;
 class QLabel;
@@ -68,6 +71,9 @@ public:
     QSystemTrayIcon *TrayIcon() const { return m_tray; }
     QLabel *AboutPanel() const { return m_aboutPanel; }
     QLabel *AboutLink() const { return m_aboutLink; }
+    TFireWallPage *FireWallPage() const { return m_fireWallPage; }
+    TTasksPage *TasksPage() const { return m_tasksPage; }
+    TMinuteTimer *TaskTimer() const { return m_taskTimer; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -100,6 +106,9 @@ private:
     QTabWidget *PageControl1 = nullptr;
     QTextEdit *m_logView = nullptr;
     TToolsPage *m_toolsPage = nullptr;
+    TFireWallPage *m_fireWallPage = nullptr;
+    TTasksPage *m_tasksPage = nullptr;
+    TMinuteTimer *m_taskTimer = nullptr;
     QWidget *m_settingsPage = nullptr;
     QWidget *m_aboutPage = nullptr;
     QLabel *m_aboutLink = nullptr;

@@ -12,6 +12,7 @@
 #include "controls/kwpanels.h"
 #include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
+#include "devices/smsmessages.h"
 #include "foundation/datamodule.h"
 #include "foundation/globals.h"
 #include "foundation/housegrid.h"
@@ -224,7 +225,8 @@ TF_Main::TF_Main(QWidget *parent) : TF_BaseForm(parent)
 
 TF_Main::~TF_Main()
 {
-    // Workers still counting are waited for and freed; none outlives the window.
+    // Workers still counting or sending are waited for and freed; none outlives the window.
+    WaitSmsWorkers();
     for (const QPointer<QThread> &worker : m_workers) {
         if (!worker)
             continue;

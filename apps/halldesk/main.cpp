@@ -5,6 +5,7 @@
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
+#include "desk/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"
@@ -35,6 +36,7 @@ int main(int argc, char **argv)
     gMyTimers = &timers;
 
     RegisterMaintenanceForms();
+    RegisterSmsServices();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
