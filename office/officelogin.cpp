@@ -1,5 +1,6 @@
 #include "office/officelogin.h"
 
+#include "devices/smsservices.h"
 #include "foundation/formregistry.h"
 #include "foundation/globals.h"
 #include "foundation/maintenanceforms.h"
@@ -21,4 +22,5 @@ void RegisterOfficeForms()
 {
     RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TF_SetPower; });
     RegisterMaintenanceForms();
+    RegisterSmsServices();
 }

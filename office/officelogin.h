@@ -7,6 +7,6 @@
 
 const TLoginProfile &BackOfficeLogin();
 
-// Registers the back office's own forms and the shared maintenance forms in the shared form
-// registry.
+// Registers the back office's own forms, the shared maintenance forms and the SMS services
+// and form.
 void RegisterOfficeForms();

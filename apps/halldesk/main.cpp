@@ -5,7 +5,7 @@
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
-#include "desk/smsservices.h"
+#include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"

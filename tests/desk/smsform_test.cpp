@@ -1,11 +1,11 @@
 // The SMS form as a person uses it, against the stand-in gateway on a loopback port and a real
 // database: logins, templates, the number list and its check, mass sends, imports, the
 // password change and the send log.
-#include "desk/smsdialogs.h"
+#include "devices/smsdialogs.h"
 #include "foundation/formregistry.h"
 #include "foundation/startupservices.h"
-#include "desk/smsform.h"
-#include "desk/smsservices.h"
+#include "devices/smsform.h"
+#include "devices/smsservices.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwnumedits.h"
 #include "devices/smssettings.h"

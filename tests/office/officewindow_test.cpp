@@ -31,7 +31,7 @@ TF_BaseForm *StandIn(const QString &caption)
 }
 
 const QStringList kStandIns{"TF_ChangeIntegral", "TF_MemberInfo", "TF_StockAlarm", "TF_LogManage",
-                            "TF_RunningDataTimeLook", "TF_SMS", "TF_DataDel"};
+                            "TF_RunningDataTimeLook", "TF_DataDel"};
 
 class OfficeWindow : public ::testing::Test {
 protected:

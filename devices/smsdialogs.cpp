@@ -1,6 +1,6 @@
-#include "desk/smsdialogs.h"
+#include "devices/smsdialogs.h"
 
-#include "desk/smsformrules.h"
+#include "devices/smsformrules.h"
 #include "foundation/waitcursor.h"
 #include "devices/smsgateway.h"
 #include "devices/smssendform.h"

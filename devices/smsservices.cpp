@@ -1,7 +1,7 @@
-#include "desk/smsservices.h"
+#include "devices/smsservices.h"
 
 #include "foundation/formregistry.h"
-#include "desk/smsform.h"
+#include "devices/smsform.h"
 #include "devices/smsbirthday.h"
 #include "devices/smssettings.h"
 #include "foundation/globals.h"
