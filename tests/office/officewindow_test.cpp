@@ -8,6 +8,7 @@
 #include "tests/office/officefixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -197,6 +198,17 @@ TEST_F(OfficeWindow, ASecondClickReactivatesTheTabAndTheFormShowsItsCloseButton)
     EXPECT_EQ(TabNames(), (QStringList{"F_MemberInfo", "F_StockAlarm"}));
     EXPECT_EQ(ActiveTab(), "F_MemberInfo");
     EXPECT_EQ(window->Tabs->HostedForm("F_MemberInfo"), members);
+    // Esc typed in one of the hosted form's own controls closes that form.
+    auto *edit = new QLineEdit(members);
+    edit->show();
+    edit->setFocus();
+    PressKey(edit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(TabNames(), QStringList{"F_StockAlarm"});
+    EXPECT_TRUE(db->prompts.Texts().isEmpty());
+    ClickEntry("", "AdvShapeButton5");
+    members = window->Tabs->HostedForm("F_MemberInfo");
+    ASSERT_NE(members, nullptr);
     // Its own close button closes it.
     QTest::mouseClick(members->findChild<QPushButton *>("KWPNGButton8"), Qt::LeftButton);
     QApplication::processEvents();
