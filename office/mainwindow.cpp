@@ -214,7 +214,9 @@ void TForm1::FinishCreation()
 void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    AdvShapeButton10->click();
+    // The member frame comes forward when the window is shown, not when it is restored.
+    if (!event->spontaneous())
+        AdvShapeButton10->click();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
