@@ -1,8 +1,8 @@
 // The database maintenance forms driven as a person drives them: buttons, typed text and the
 // answers to their questions.
-#include "desk/backupforms.h"
-#include "desk/deskregistry.h"
-#include "desk/maintenanceforms.h"
+#include "foundation/backupforms.h"
+#include "foundation/formregistry.h"
+#include "foundation/maintenanceforms.h"
 #include "foundation/backup.h"
 #include "foundation/backupmail.h"
 #include "foundation/inifile.h"

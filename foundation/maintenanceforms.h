@@ -1,7 +1,7 @@
 #pragma once
 
-// The database maintenance forms of the front desk: restore, SQL console and schema upgrade,
-// and the registration of every maintenance form and the backup timer service.
+// The database maintenance forms that the front desk and the back office share: restore, SQL
+// console and schema upgrade, and the registration of every maintenance form.
 
 #include "foundation/baseform.h"
 
@@ -44,6 +44,5 @@ public:
     void btn_UpgradeClick();
 };
 
-// Registers TF_Backups, TF_Recovery, TF_Sjkwh and TF_SET_UpdateDB and the automatic backup
-// timer with the front desk.
+// Registers TF_Backups, TF_Recovery, TF_Sjkwh and TF_SET_UpdateDB in the shared form registry.
 void RegisterMaintenanceForms();

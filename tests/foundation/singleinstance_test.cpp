@@ -1,5 +1,5 @@
 // The single-instance lock of the front desk.
-#include "desk/singleinstance.h"
+#include "foundation/singleinstance.h"
 
 #include <QFile>
 #include <QTemporaryDir>

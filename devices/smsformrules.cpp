@@ -1,4 +1,4 @@
-#include "desk/smsformrules.h"
+#include "devices/smsformrules.h"
 
 #include "devices/smsgateway.h"
 #include "devices/smsmessages.h"

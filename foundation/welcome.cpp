@@ -1,4 +1,4 @@
-#include "desk/welcome.h"
+#include "foundation/welcome.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -112,5 +112,5 @@ void TF_Welcome::paintEvent(QPaintEvent *)
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 80, width(), 60), Qt::AlignCenter, QStringLiteral("沃岚餐饮前台营业"));
+    p.drawText(QRect(0, 80, width(), 60), Qt::AlignCenter, Title);
 }

@@ -1,7 +1,7 @@
-#include "desk/smsdialogs.h"
+#include "devices/smsdialogs.h"
 
-#include "desk/smsformrules.h"
-#include "desk/waitcursor.h"
+#include "devices/smsformrules.h"
+#include "foundation/waitcursor.h"
 #include "devices/smsgateway.h"
 #include "devices/smssendform.h"
 #include "devices/smssettings.h"

@@ -1,8 +1,8 @@
-#include "desk/maintenanceforms.h"
+#include "foundation/maintenanceforms.h"
 
-#include "desk/backupforms.h"
-#include "desk/deskregistry.h"
-#include "desk/waitcursor.h"
+#include "foundation/backupforms.h"
+#include "foundation/formregistry.h"
+#include "foundation/waitcursor.h"
 #include "foundation/backup.h"
 #include "foundation/globals.h"
 #include "foundation/packfile.h"
@@ -164,5 +164,4 @@ void RegisterMaintenanceForms()
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
     });
-    DeskServices().SetupAutoBackupTimer = &SetupAutoBackupTimer;
 }

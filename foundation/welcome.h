@@ -26,6 +26,7 @@ class TF_Welcome : public QDialog {
 public:
     explicit TF_Welcome(QList<TStartupStep> steps, QWidget *parent = nullptr);
 
+    QString Title; // painted above the status line
     QLabel *lbl_Status = nullptr;
     QLabel *lbl_Wait = nullptr; // the seconds a background step has been waiting
     QTimer *Timer1 = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Key presses for the front desk's widget tests. Each press gets its own time stamp: the base
+// Key presses for widget tests. Each press gets its own time stamp: the base
 // form previews a key once and knows a repeat of the same event by its address and time.
 
 #include <QApplication>

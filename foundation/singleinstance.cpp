@@ -1,4 +1,4 @@
-#include "desk/singleinstance.h"
+#include "foundation/singleinstance.h"
 
 #include <QDir>
 #include <QStandardPaths>

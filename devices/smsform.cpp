@@ -1,8 +1,8 @@
-#include "desk/smsform.h"
+#include "devices/smsform.h"
 
-#include "desk/smsdialogs.h"
-#include "desk/smsformrules.h"
-#include "desk/waitcursor.h"
+#include "devices/smsdialogs.h"
+#include "devices/smsformrules.h"
+#include "foundation/waitcursor.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwnumedits.h"
 #include "controls/lookups/lookupfillers.h"

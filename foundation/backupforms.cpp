@@ -1,6 +1,6 @@
-#include "desk/backupforms.h"
+#include "foundation/backupforms.h"
 
-#include "desk/waitcursor.h"
+#include "foundation/waitcursor.h"
 #include "foundation/backup.h"
 #include "foundation/backupmail.h"
 #include "foundation/datamodule.h"

@@ -1,5 +1,5 @@
 // The splash runs its steps once it is on screen, each behind its status text.
-#include "desk/welcome.h"
+#include "foundation/welcome.h"
 
 #include <QDeadlineTimer>
 #include <QLabel>

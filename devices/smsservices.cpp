@@ -1,14 +1,15 @@
-#include "desk/smsservices.h"
+#include "devices/smsservices.h"
 
-#include "desk/deskregistry.h"
-#include "desk/smsform.h"
+#include "foundation/formregistry.h"
+#include "devices/smsform.h"
 #include "devices/smsbirthday.h"
 #include "devices/smssettings.h"
 #include "foundation/globals.h"
+#include "foundation/startupservices.h"
 
 void RegisterSmsServices()
 {
-    TDeskServices &services = DeskServices();
+    TStartupServices &services = StartupServices();
     services.LoadSmsSettings = [](QLabel *label) { LoadSmsSettings(label); };
     services.SmsBirthdayOn = [] { return gSmsBirthdayOn; };
     services.SendBirthdaySms = [] { SendBirthdaySms(); };
