@@ -7,6 +7,8 @@
 #include <QMainWindow>
 
 class QAction;
+class TConnectionsPage;
+class TDatabasePage;
 class THotKeys;
 class TToolsPage;
 class QCheckBox;
@@ -66,6 +68,8 @@ public:
     QSystemTrayIcon *TrayIcon() const { return m_tray; }
     QLabel *AboutPanel() const { return m_aboutPanel; }
     QLabel *AboutLink() const { return m_aboutLink; }
+    TDatabasePage *DatabasePage() const { return m_databasePage; }
+    TConnectionsPage *ConnectionsPage() const { return m_connectionsPage; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -80,6 +84,7 @@ private:
     void FillSettingsPage();
     void AddLogLine(TColor colour, const QString &line);
     void SetTabShown(QWidget *page, bool shown);
+    void ConnectionTested(bool connected);
     void UpDateABount(const TAboutResult &result);
     void ABoutWebTitleChange(const QString &title);
     void RegisterHotKeys();
@@ -97,6 +102,8 @@ private:
     QTabWidget *PageControl1 = nullptr;
     QTextEdit *m_logView = nullptr;
     TToolsPage *m_toolsPage = nullptr;
+    TDatabasePage *m_databasePage = nullptr;
+    TConnectionsPage *m_connectionsPage = nullptr;
     QWidget *m_settingsPage = nullptr;
     QWidget *m_aboutPage = nullptr;
     QLabel *m_aboutLink = nullptr;
