@@ -81,9 +81,9 @@ void TConnectionsPage::RowMenu(const QPoint &at)
         return;
     const QString host = selected.first()->text(2);
     QMenu menu(this);
-    QAction *ping = menu.addAction(QStringLiteral("Ping 计算机: %1").arg(host));
-    if (menu.exec(m_list->viewport()->mapToGlobal(at)) == ping)
-        Ping(host);
+    connect(menu.addAction(QStringLiteral("Ping 计算机: %1").arg(host)), &QAction::triggered, this,
+            [this, host] { Ping(host); });
+    menu.exec(m_list->viewport()->mapToGlobal(at));
 }
 
 void TConnectionsPage::Ping(const QString &host)

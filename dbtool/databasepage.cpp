@@ -256,25 +256,28 @@ void TDatabasePage::RowMenu(const QPoint &at)
     };
     for (const auto &[text, enabled] : items)
         menu.addAction(text)->setEnabled(enabled);
-    if (QAction *chosen = menu.exec(m_list->viewport()->mapToGlobal(at)))
-        RunOnDatabase(chosen->text(), database);
+    QString chosen;
+    connect(&menu, &QMenu::triggered, this, [&](QAction *action) { chosen = action->text(); });
+    menu.exec(m_list->viewport()->mapToGlobal(at));
+    if (!chosen.isEmpty())
+        RunOnDatabase(chosen, database);
 }
 
 void TDatabasePage::RunOnDatabase(const QString &action, const TDBStatus &database)
 {
     const QString &name = database.Name;
     QString error;
-    if (action == QLatin1String("删除数据库")) {
+    if (action == QStringLiteral("删除数据库")) {
         if (!DbToolMessage(this, TPromptKind::Question, kVsql, QStringLiteral("确认删除数据库 ") + name + QStringLiteral(" 么?")))
             return;
         Report(m_admin.DropDatabase(name, &error), QStringLiteral("删除数据库完成!"), QStringLiteral("删除数据库遇到错误："),
                error);
-    } else if (action == QLatin1String("分离数据库")) {
+    } else if (action == QStringLiteral("分离数据库")) {
         if (!DbToolMessage(this, TPromptKind::Question, kVsql, QStringLiteral("确认分离数据库 ") + name + QStringLiteral(" 么?")))
             return;
         Report(m_admin.DetachDatabase(name, &error), QStringLiteral("分离数据库完成!"), QStringLiteral("分离数据库遇到错误："),
                error);
-    } else if (action == QLatin1String("备份数据库")) {
+    } else if (action == QStringLiteral("备份数据库")) {
         const QString file = Prompts().FileName(TPromptKind::SaveFile, QStringLiteral("备份数据库 ") + name,
                                                 ProposedBackupName(name, QDateTime::currentDateTime()),
                                                 QStringLiteral("数据库备份文件 (*)"));
@@ -283,7 +286,7 @@ void TDatabasePage::RunOnDatabase(const QString &action, const TDBStatus &databa
         DbToolMessage(this, TPromptKind::WarningBox, kVsql, QStringLiteral("如果数据库过大, 这将是个漫长的过程.\r请耐心等待!"));
         Report(m_admin.BackupDatabase(name, file, &error),
                QStringLiteral("备份数据库到 ") + file + QStringLiteral(" 完成!"), QStringLiteral("备份数据库遇到错误："), error);
-    } else if (action == QLatin1String("恢复数据库")) {
+    } else if (action == QStringLiteral("恢复数据库")) {
         const QString file = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("还原数据库 ") + name, QString(),
                                                 QStringLiteral("数据库备份文件 (*)"));
         if (file.isEmpty())
@@ -292,11 +295,11 @@ void TDatabasePage::RunOnDatabase(const QString &action, const TDBStatus &databa
                       QStringLiteral("如果备份文件过大, 这将是个漫长的过程.\r请耐心等待!"));
         Report(m_admin.RestoreDatabase(name, file, &error), QStringLiteral("还原数据库完成!"),
                QStringLiteral("还原数据库遇到错误："), error);
-    } else if (action == QLatin1String("转换为相对路径")) {
+    } else if (action == QStringLiteral("转换为相对路径")) {
         m_admin.MakeRelative(database, &error);
         DbToolMessage(this, TPromptKind::WarningBox, kVsql, QStringLiteral("转换到相对路径完毕!\r需要重新启动 SQL 方可生效."));
         return; // no refresh
-    } else if (action == QLatin1String("转换为绝对路径")) {
+    } else if (action == QStringLiteral("转换为绝对路径")) {
         Report(m_admin.MakeAbsolute(database, &error), QStringLiteral("转换数据库路径到绝对路径完成!"),
                QStringLiteral("转换数据库路径到绝对路径遇到错误："), error);
     }

@@ -4,7 +4,6 @@
 
 class QLineEdit;
 class QPushButton;
-class TKWEdit;
 
 // The attach dialog: database name, data file and log file. Each change of the data file box
 // reads the file and fills in the name and the log file beside it.
@@ -38,9 +37,9 @@ public:
     QString NewPassword() const;
 
     QLineEdit *Edit1 = nullptr; // login
-    TKWEdit *Edit2 = nullptr;   // old password
-    TKWEdit *Edit3 = nullptr;   // new password
-    TKWEdit *Edit4 = nullptr;   // confirmation
+    QLineEdit *Edit2 = nullptr; // old password, shown as "*"
+    QLineEdit *Edit3 = nullptr; // new password
+    QLineEdit *Edit4 = nullptr; // confirmation
     QPushButton *OkButton = nullptr;
 
 private:
