@@ -42,7 +42,7 @@ TConnectionsPage::TConnectionsPage(TEngineControl &engine, TDbAdmin &admin, QWid
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHeaderLabels({QString(), QStringLiteral("PID"), QStringLiteral("计算机名"), QStringLiteral("MAC地址"),
                              QStringLiteral("连接方式"), QStringLiteral("登录名")});
-    const int widths[] = {140, 140, 100, 100, 80, 100};
+    const int widths[] = {140, 60, 100, 100, 80, 100};
     for (int i = 0; i < 6; ++i)
         m_list->setColumnWidth(i, widths[i]);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);

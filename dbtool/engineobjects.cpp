@@ -38,17 +38,24 @@ const char *const kObjects[] = {
 bool InstallEngineObjects(QSqlDatabase &db, const QString &dataFolder, QString *error)
 {
     QSqlQuery query(db);
+    // Quietly: "already exists, skipping" is the usual case.
+    if (!db.transaction() || !query.exec(QStringLiteral("set local client_min_messages = warning"))) {
+        *error = db.lastError().text();
+        return false;
+    }
     for (const char *statement : kObjects) {
         if (!query.exec(QString::fromUtf8(statement))) {
             *error = query.lastError().text();
+            db.rollback();
             return false;
         }
     }
     query.prepare(QStringLiteral("insert into vsql_engine (id, DataFolder) values (1, ?) "
                                  "on conflict (id) do update set DataFolder = excluded.DataFolder"));
     query.addBindValue(dataFolder);
-    if (!query.exec()) {
-        *error = query.lastError().text();
+    if (!query.exec() || !db.commit()) {
+        *error = query.lastError().isValid() ? query.lastError().text() : db.lastError().text();
+        db.rollback();
         return false;
     }
     return true;
