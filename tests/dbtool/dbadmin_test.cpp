@@ -122,6 +122,11 @@ TEST_F(DbAdminTest, CreateListBackupAndRestore)
     EXPECT_EQ(shopEntry.LogFile, data("shop_a.ldf"));
     EXPECT_FALSE(shopEntry.IsRelative);
     EXPECT_EQ(admin->List()[admin->IndexOfDatabase("template0")].Status, 2); // takes no connections
+    // Hidden names compare without case.
+    engine.config.Admin.AdminHideDB = "Template0, SHOP_A";
+    EXPECT_FALSE(names().contains("template0") || names().contains("shop_a"));
+    EXPECT_TRUE(names().contains("template1"));
+    engine.config.Admin.AdminHideDB.clear();
 
     // A name that folds onto an existing one is refused by the engine.
     QString error;
