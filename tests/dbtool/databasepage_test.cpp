@@ -142,6 +142,24 @@ TEST_F(DatabasePageTest, CreateDetachAndTheScanAfterTheNextStart)
     chooseFromRowMenu("shop", QString(), &enabled);
     EXPECT_EQ(enabled, QStringList({"删除数据库", "分离数据库", "备份数据库", "恢复数据库", "转换为相对路径"}));
 
+    // Backup with its notice first, then the relative paths, under which restore is closed.
+    const QString backup = folder.path() + "/shop.Bak";
+    prompts.QueueFileName(backup);
+    const qsizetype before = prompts.Entries().size();
+    chooseFromRowMenu("shop", "备份数据库");
+    ASSERT_EQ(prompts.Entries().size(), before + 3);
+    EXPECT_EQ(prompts.Entries()[before].kind, TPromptKind::SaveFile);
+    EXPECT_EQ(prompts.Entries()[before].text, "备份数据库 shop");
+    EXPECT_EQ(prompts.Entries()[before + 1].text, "如果数据库过大, 这将是个漫长的过程.\r请耐心等待!");
+    EXPECT_EQ(lastBox(), "备份数据库到 " + backup + " 完成!");
+    EXPECT_TRUE(QFile::exists(backup));
+    chooseFromRowMenu("shop", "转换为相对路径");
+    EXPECT_EQ(lastBox(), "转换到相对路径完毕!\r需要重新启动 SQL 方可生效.");
+    QTest::mouseClick(page->RefreshButton, Qt::LeftButton);
+    enabled.clear();
+    chooseFromRowMenu("shop", QString(), &enabled);
+    EXPECT_EQ(enabled, QStringList({"删除数据库", "分离数据库", "备份数据库", "转换为绝对路径"}));
+
     // Detach, answered No, then Yes.
     prompts.QueueResult(prNo);
     chooseFromRowMenu("shop", "分离数据库");
