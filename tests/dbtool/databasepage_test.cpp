@@ -5,6 +5,7 @@
 #include "dbtool/dbadmindialogs.h"
 #include "dbtool/dbfiles.h"
 #include "dbtool/mainwindow.h"
+#include "foundation/pgtools.h"
 #include "foundation/prompts.h"
 #include "tests/dbtool/programfolder.h"
 #include "tests/support/gtestqt.h"
@@ -240,6 +241,30 @@ TEST_F(DatabasePageTest, AttachAndPasswordDialogs)
     }
     QSqlDatabase::removeDatabase("fresh");
     EXPECT_FALSE(window->LogView()->toPlainText().contains("Fresh-1"));
+}
+
+TEST_F(DatabasePageTest, TheQueryToolIsPsqlInATerminalWithoutAShell)
+{
+    // A terminal that writes down the words it was given, one per line.
+    const QString bin = folder.path() + "/bin";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile terminal(bin + "/x-terminal-emulator");
+    ASSERT_TRUE(terminal.open(QIODevice::WriteOnly));
+    terminal.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > %1/words.part && mv %1/words.part %1/words\n")
+                       .arg(folder.path())
+                       .toUtf8());
+    terminal.close();
+    terminal.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":" + path);
+    QTest::mouseClick(page->QueryButton, Qt::LeftButton);
+    qputenv("PATH", path);
+    QFile words(folder.path() + "/words");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return words.exists(); }, 10000));
+    ASSERT_TRUE(words.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(words.readAll()).split('\n', Qt::SkipEmptyParts),
+              QStringList({"-e", PgToolPath("psql"), "-h", config.EngineSocketFolder(), "-p",
+                           QString::number(folder.port), "-U", "sa", "postgres"}));
 }
 
 TEST_F(DatabasePageTest, TheConnectionPageListsClientsAndPings)
