@@ -170,7 +170,10 @@ TEST_F(DbAdminTest, CreateListBackupAndRestore)
     EXPECT_EQ(name, "shop_b");
     EXPECT_TRUE(QDir(engine.folder.path()).entryList({".*part*"}, QDir::Files | QDir::Hidden).isEmpty());
 
-    // Drop.
+    // A database that a drop cut short left invalid shows as suspect, and can still be dropped.
+    ASSERT_TRUE(engine.control().RunSql("update pg_database set datconnlimit = -2 where datname = 'shop_b'", &error));
+    admin->RefreshDatabaseList();
+    EXPECT_EQ(admin->List()[admin->IndexOfDatabase("shop_b")].Status, 1);
     ASSERT_TRUE(admin->DropDatabase("shop_b", &error)) << error.toStdString();
     EXPECT_FALSE(names().contains("shop_b"));
     EXPECT_FALSE(admin->DropDatabase("postgres", &error));
@@ -273,8 +276,11 @@ TEST_F(DbAdminTest, TheMyDbScanAttachesWholeDumpsOnly)
     ASSERT_TRUE(admin->DetachDatabase("shop", &error)) << error.toStdString();
     QFile::rename(data("shop.mdf"), mydb + "a_whole.mdf");
     QFile::rename(data("shop.ldf"), mydb + "a_whole.ldf");
-    age(mydb + "a_whole.mdf");
-    age(mydb + "a_whole.ldf");
+    // Its twin under another file name comes second (last name first) and finds the name taken.
+    ASSERT_TRUE(QFile::copy(mydb + "a_whole.mdf", mydb + "a_twin.mdf"));
+    ASSERT_TRUE(QFile::copy(mydb + "a_whole.ldf", mydb + "a_twin.ldf"));
+    for (const char *file : {"a_whole.mdf", "a_whole.ldf", "a_twin.mdf", "a_twin.ldf"})
+        age(mydb + file);
     makeShop("shop2");
     // The rest are dumps of "shop2", which is there.
     const auto dump2 = [&](const QString &file, bool manifest, bool old) {
@@ -312,6 +318,8 @@ TEST_F(DbAdminTest, TheMyDbScanAttachesWholeDumpsOnly)
     EXPECT_TRUE(engine.logHas("附加数据库 \"" + mydb + "d_junk.mdf\" 时不能解析文件配置信息.")) << log.toStdString();
     EXPECT_TRUE(engine.logHas("附加数据库 \"" + mydb + "e_exists.mdf\" 时发现数据库中已存在对应数据库 \"shop2\"."))
         << log.toStdString();
+    EXPECT_TRUE(engine.logHas("附加数据库 \"" + mydb + "a_twin.mdf\" 遇到错误：")) << log.toStdString();
+    EXPECT_TRUE(engine.logHas("already exists"));
     EXPECT_TRUE(engine.log.last().contains("VSQLAdmin 检测完毕."));
     // Last name first.
     EXPECT_LT(log.indexOf("e_exists"), log.indexOf("d_junk"));
