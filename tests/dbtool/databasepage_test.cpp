@@ -1,5 +1,6 @@
 // The database and connection pages as a person uses them in the manager's window, on a real
 // engine in a temporary program folder.
+#include "foundation/localengine.h"
 #include "dbtool/connectionspage.h"
 #include "dbtool/databasepage.h"
 #include "dbtool/dbadmindialogs.h"
@@ -275,7 +276,7 @@ TEST_F(DatabasePageTest, TheConnectionPageListsClientsAndPings)
         second.setHostName("127.0.0.1");
         second.setPort(folder.port);
         second.setUserName("sa");
-        second.setPassword("qemvor");
+        second.setPassword(LocalEnginePassword(folder.path()));
         second.setDatabaseName("postgres");
         second.setConnectOptions("application_name=SecondStation");
         ASSERT_TRUE(second.open());

@@ -332,6 +332,7 @@ TEST_F(DbAdminTest, ANewPasswordReachesNoLogInClear)
     ASSERT_TRUE(engine.control().RunSql("alter system set log_statement = 'all'", &error)) << error.toStdString();
     ASSERT_TRUE(engine.control().RunSql("select pg_reload_conf()", &error));
     const QString secret = QStringLiteral("Neu-geheim_7799");
+    const QString old = LocalEnginePassword(engine.folder.path());
     ASSERT_TRUE(admin->ChangePassword("SA", "", secret, &error)) << error.toStdString();
     // A login that does not exist fails; its red line shows no password either.
     EXPECT_FALSE(admin->ChangePassword("nobody", "", secret, &error));
@@ -339,7 +340,7 @@ TEST_F(DbAdminTest, ANewPasswordReachesNoLogInClear)
 
     // The new password logs in over TCP, the old one no longer.
     EXPECT_TRUE(engine.client("new", "postgres", secret).isOpen());
-    EXPECT_FALSE(engine.client("old", "postgres").isOpen());
+    EXPECT_FALSE(engine.client("old", "postgres", old).isOpen());
     // The restaurant programs' connection uses it as the local engine password.
     EXPECT_EQ(LocalEnginePassword(engine.folder.path()), secret);
     EXPECT_TRUE(OpenEngineConnection("Password=" + secret + ";User ID=sa;Initial Catalog=master;Data Source=127.0.0.1,"

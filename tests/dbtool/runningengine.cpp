@@ -1,5 +1,6 @@
 #include "tests/dbtool/runningengine.h"
 
+#include "foundation/localengine.h"
 #include "foundation/protectedsettings.h"
 
 #include <QSqlError>
@@ -44,7 +45,7 @@ QSqlDatabase RunningEngine::client(const QString &name, const QString &database,
     db.setHostName(QStringLiteral("127.0.0.1"));
     db.setPort(folder.port);
     db.setUserName(QStringLiteral("sa"));
-    db.setPassword(password);
+    db.setPassword(password.isNull() ? LocalEnginePassword(folder.path()) : password);
     db.setDatabaseName(database);
     db.setConnectOptions(QStringLiteral("application_name=") + name);
     db.open();

@@ -19,8 +19,9 @@ public:
     // test connection is made.
     bool start(const QByteArray &adminLines = QByteArray());
     TEngineControl &control() { return *m_control; }
-    // A client of its own over TCP as "sa" (with `password`) on database `database`.
-    QSqlDatabase client(const QString &name, const QString &database, const QString &password = QStringLiteral("qemvor"));
+    // A client of its own over TCP as "sa" on database `database`, with `password` or else the
+    // installation's own.
+    QSqlDatabase client(const QString &name, const QString &database, const QString &password = QString());
     // The log as lines, a long line's continuations joined to it again.
     QString logText() const;
     bool logHas(const QString &text) const { return logText().contains(text); }
