@@ -196,7 +196,10 @@ QString TEngineConfig::AutostartFile() const
 
 QString TEngineConfig::ExpandMacros(const QString &text) const
 {
+    // "/n" goes first: the paths the later macros bring in are separated by slashes here, and
+    // a folder whose name starts with "n" must not turn into a line break.
     const QPair<QString, QString> macros[] = {
+        {QStringLiteral("/n"), QStringLiteral("\r")},
         {QStringLiteral("$Windows"), QStringLiteral("/usr/bin")},
         {QStringLiteral("$RunPath"), Run.RunPath},
         {QStringLiteral("$ConName"), Run.ConName},
@@ -209,7 +212,6 @@ QString TEngineConfig::ExpandMacros(const QString &text) const
         {QStringLiteral("$MasterLog"), Server.MasterLog},
         {QStringLiteral("$Version"), Version.left(10)},
         {QStringLiteral("$Time"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-        {QStringLiteral("/n"), QStringLiteral("\r")},
     };
     QString result = text;
     for (const auto &[macro, value] : macros)

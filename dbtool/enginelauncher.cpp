@@ -1,5 +1,7 @@
 #include "dbtool/enginelauncher.h"
 
+#include "dbtool/firewall.h"
+
 #include "foundation/localengine.h"
 
 #include <QCoreApplication>
@@ -255,12 +257,8 @@ bool TEngineLauncher::InitCluster(const QString &cluster)
         Log(clRed, QStringLiteral("初始化数据库集群失败."));
         return false;
     }
-    // Windows authentication: a local connection as the account that runs the engine is "sa".
-    // Everything else logs in with a password.
-    const QByteArray hba = "# Written by the engine launcher.\n"
-                           "local all all peer map=hall\n"
-                           "host all all 0.0.0.0/0 scram-sha-256\n"
-                           "host all all ::/0 scram-sha-256\n";
+    // The access rules without firewall rules; the start applies the firewall's own.
+    const QByteArray hba = EngineHbaFile(nullptr, QStringList(), nullptr);
     const QByteArray ident = "hall " + ServerUserName().toLocal8Bit() + ' ' + kLocalEngineUser + '\n';
     ok = WriteServerFile(staging + QStringLiteral("/pg_hba.conf"), hba, m_serverUid, m_serverGid)
          && WriteServerFile(staging + QStringLiteral("/pg_ident.conf"), ident, m_serverUid, m_serverGid);
@@ -283,7 +281,7 @@ void TEngineLauncher::StartServer(const QString &cluster)
     m_server.start(PostgresProgram(QStringLiteral("postgres")),
                    {QStringLiteral("-D"), cluster, QStringLiteral("-p"), QString::number(m_options.port),
                     QStringLiteral("-k"), EngineServerSocketName(EngineBlockName(m_options.instance)),
-                    QStringLiteral("-c"), QStringLiteral("listen_addresses=*"),
+                    QStringLiteral("-c"), QStringLiteral("listen_addresses=") + m_fireWall->ListenAddresses(),
                     QStringLiteral("-c"), QStringLiteral("log_line_prefix="),
                     QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
     if (m_server.waitForStarted(10000))
@@ -376,10 +374,24 @@ int TEngineLauncher::Run()
         return fail();
     if (m_stopping)
         return fail();
+    // The firewall rules of the manager's Config.ini as the server's access rules.
+    m_fireWall = new TLauncherFireWall(
+        m_runPath + QStringLiteral("Config.ini"), cluster + QStringLiteral("/pg_hba.conf"), m_options.port,
+        [this](TColor colour, const QString &text) { Log(colour, text); },
+        [this](const QString &path, const QByteArray &content) {
+            return WriteServerFile(path, content, m_serverUid, m_serverGid);
+        },
+        this);
+    if (!m_fireWall->Apply())
+        return fail();
     StartServer(cluster);
     if (m_server.state() == QProcess::NotRunning) {
         Log(clRed, QStringLiteral("无法运行 ") + m_server.program() + QStringLiteral(": ") + m_server.errorString());
         return fail();
     }
+    m_fireWall->Watch([this] {
+        if (m_server.state() != QProcess::NotRunning)
+            ::kill(pid_t(m_server.processId()), SIGHUP);
+    });
     return QCoreApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "dbtool/engineblock.h"
 #include "dbtool/enginemessages.h"
 #include "dbtool/enginepackage.h"
+#include "dbtool/launcherfirewall.h"
 
 #include <QFile>
 #include <QObject>
@@ -65,6 +66,7 @@ private:
     int m_exitCode = 0;
     QSocketNotifier *m_signals = nullptr;
     int m_passwordFd = -1; // handed to initdb while it runs
+    TLauncherFireWall *m_fireWall = nullptr;
     std::optional<uint> m_serverUid; // set when running as root
     uint m_serverGid = 0;
 };

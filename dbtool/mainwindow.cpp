@@ -1,9 +1,13 @@
 #include "dbtool/mainwindow.h"
 
+#include "dbtool/connectionspage.h"
+#include "dbtool/databasepage.h"
 #include "dbtool/dbtooldialogs.h"
 #include "dbtool/enginesettings.h"
 #include "dbtool/hotkeys.h"
 #include "dbtool/toolspage.h"
+#include "dbtool/firewallpage.h"
+#include "dbtool/taskspage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,6 +137,17 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     layout->addWidget(BuildHeader());
     PageControl1 = new QTabWidget(central);
     PageControl1->addTab(BuildLogPage(), QStringLiteral("日志"));
+    m_fireWallPage = new TFireWallPage(m_config.ConfigFile(), PageControl1);
+    PageControl1->addTab(m_fireWallPage, QStringLiteral("网盾"));
+    m_tasksPage = new TTasksPage(
+        m_config, [this](TColor colour, const QString &text) { m_engine->ShowLogLine(colour, text); }, PageControl1);
+    PageControl1->addTab(m_tasksPage, QStringLiteral("计划"));
+    m_taskTimer = new TMinuteTimer(this);
+    connect(m_taskTimer, &TMinuteTimer::minute, m_tasksPage, &TTasksPage::RunDueTasks);
+    m_databasePage = new TDatabasePage(*m_engine, PageControl1);
+    PageControl1->addTab(m_databasePage, QStringLiteral("库管"));
+    m_connectionsPage = new TConnectionsPage(*m_engine, m_databasePage->Admin(), PageControl1);
+    PageControl1->addTab(m_connectionsPage, QStringLiteral("连接"));
     m_toolsPage = new TToolsPage(m_config, PageControl1);
     PageControl1->addTab(m_toolsPage, QStringLiteral("工具"));
     auto *settingsScroll = new QScrollArea(PageControl1);
@@ -167,6 +182,7 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     connect(m_engine, &TEngineControl::logLineAdded, this, &TMain::AddLogLine);
     connect(m_engine, &TEngineControl::hideRequested, this, &TMain::HideToTray);
     connect(m_engine, &TEngineControl::showRequested, this, &TMain::RestoreFromTray);
+    connect(m_engine, &TEngineControl::connectionTested, this, &TMain::ConnectionTested);
 
     // 2. Status bar.
     if (!m_config.Version.isEmpty())
@@ -180,6 +196,12 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     m_engine->ShowLogLine(clBlue, QStringLiteral("  VSQLAdmin 管理器在 ")
                                       + m_config.Run.StartTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                       + QStringLiteral(" 启动."));
+    SetTabShown(m_fireWallPage, m_config.Admin.ShowFireWall);
+    SetTabShown(m_tasksPage, m_config.Admin.ShowTask);
+    if (m_config.Admin.ShowTask)
+        m_tasksPage->LoadTasks();
+    SetTabShown(m_databasePage, m_config.Admin.ShowDBAdmin);
+    SetTabShown(m_connectionsPage, m_config.Admin.ShowLink);
     SetTabShown(m_toolsPage, m_config.Admin.ShowTool);
     SetTabShown(m_settingsPage, m_config.Admin.ShowConfig);
     if (m_config.Admin.ShowConfig)
@@ -200,6 +222,10 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
+    // 7. The firewall rules; 8. the task timer.
+    if (m_config.Admin.RunFireWall)
+        m_fireWallPage->Rules().LoadFireWall(m_config.ConfigFile());
+    m_taskTimer->SetEnabled(m_config.Admin.RunTask);
     // 9. Hot keys; 10. the engine follows the manager.
     RegisterHotKeys();
     if (m_engine->State() == esStopped && m_config.Admin.AutoStart)
@@ -420,6 +446,14 @@ void TMain::SetTabShown(QWidget *page, bool shown)
     PageControl1->setTabVisible(PageControl1->indexOf(tab), shown);
 }
 
+void TMain::ConnectionTested(bool connected)
+{
+    // The automatic scan comes before the pages show.
+    m_databasePage->ConnectionTested(connected);
+    SetTabShown(m_databasePage, connected && m_config.Admin.ShowDBAdmin);
+    SetTabShown(m_connectionsPage, connected && m_config.Admin.ShowLink);
+}
+
 void TMain::AddLogLine(TColor colour, const QString &line)
 {
     // Inserted as text: server lines carry what clients sent (login names), never markup.
@@ -460,6 +494,8 @@ void TMain::RenState(int state)
     m_trayStop->setEnabled(state == esRunning);
     m_savePanel->setEnabled(state == esStopped);
     m_saveButton->setEnabled(state == esStopped);
+    m_databasePage->StateChanged(state);
+    m_connectionsPage->StateChanged(state);
 }
 
 void TMain::Edit1Exit()

@@ -7,7 +7,12 @@
 #include <QMainWindow>
 
 class QAction;
+class TConnectionsPage;
+class TDatabasePage;
 class THotKeys;
+class TFireWallPage;
+class TMinuteTimer;
+class TTasksPage;
 class TToolsPage;
 class QCheckBox;
 class QLabel;
@@ -68,6 +73,11 @@ public:
     QSystemTrayIcon *TrayIcon() const { return m_tray; }
     QLabel *AboutPanel() const { return m_aboutPanel; }
     QLabel *AboutLink() const { return m_aboutLink; }
+    TFireWallPage *FireWallPage() const { return m_fireWallPage; }
+    TTasksPage *TasksPage() const { return m_tasksPage; }
+    TMinuteTimer *TaskTimer() const { return m_taskTimer; }
+    TDatabasePage *DatabasePage() const { return m_databasePage; }
+    TConnectionsPage *ConnectionsPage() const { return m_connectionsPage; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -83,6 +93,7 @@ private:
     void ShowEnginePassword();
     void AddLogLine(TColor colour, const QString &line);
     void SetTabShown(QWidget *page, bool shown);
+    void ConnectionTested(bool connected);
     void UpDateABount(const TAboutResult &result);
     void ABoutWebTitleChange(const QString &title);
     void RegisterHotKeys();
@@ -100,6 +111,11 @@ private:
     QTabWidget *PageControl1 = nullptr;
     QTextEdit *m_logView = nullptr;
     TToolsPage *m_toolsPage = nullptr;
+    TFireWallPage *m_fireWallPage = nullptr;
+    TTasksPage *m_tasksPage = nullptr;
+    TMinuteTimer *m_taskTimer = nullptr;
+    TDatabasePage *m_databasePage = nullptr;
+    TConnectionsPage *m_connectionsPage = nullptr;
     QWidget *m_settingsPage = nullptr;
     QWidget *m_aboutPage = nullptr;
     QLabel *m_aboutLink = nullptr;

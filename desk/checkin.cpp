@@ -11,7 +11,7 @@
 #include "desk/orderlines.h"
 #include "desk/tablecommands.h"
 #include "desk/tableinfo.h"
-#include "desk/waitcursor.h"
+#include "foundation/waitcursor.h"
 #include "foundation/globals.h"
 #include "foundation/lookups.h"
 #include "foundation/prompts.h"

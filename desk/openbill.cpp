@@ -1,7 +1,7 @@
 #include "desk/openbill.h"
 
 #include "desk/billguard.h"
-#include "desk/kitchenorder.h"
+#include "devices/kitchentickets.h"
 #include "desk/orderlines.h"
 #include "foundation/docnumber.h"
 #include "foundation/prompts.h"
@@ -169,6 +169,6 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
     if (added.isEmpty())
         return;
     if (printNew)
-        PrintOrderTickets(billId);
+        PrintNewOrderTickets(billId);
     RunBillTransaction(db, [&] { CommitBillLines(billId, added, printNew, db); });
 }

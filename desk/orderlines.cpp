@@ -1,7 +1,7 @@
 #include "desk/orderlines.h"
 
 #include "desk/billguard.h"
-#include "desk/kitchenorder.h"
+#include "devices/kitchentickets.h"
 #include "desk/promotions.h"
 #include "foundation/textutil.h"
 
@@ -351,7 +351,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
         if (m_sentTo.contains(linked))
             continue;
         CopyPendingItemsToBill(m_billId, linked, m_db);
-        PrintOrderTickets(linked);
+        PrintNewOrderTickets(linked);
         RunBillTransaction(m_db, [&] { CommitBillItems(linked, true, m_db); });
         m_sentTo << linked;
     }
@@ -360,7 +360,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
     for (int id : pending)
         unprinted = unprinted || !m_printed.contains(id);
     if (unprinted) {
-        PrintOrderTickets(m_billId);
+        PrintNewOrderTickets(m_billId);
         for (int id : pending)
             if (!m_printed.contains(id))
                 m_printed << id;

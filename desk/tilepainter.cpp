@@ -1,11 +1,15 @@
 #include "desk/tilepainter.h"
 
 #include "controls/kwcommon.h"
+#include "controls/kwpicturecache.h"
 #include "desk/tablemap.h"
 #include "foundation/textutil.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace {
 
@@ -62,6 +66,150 @@ QFont TileFont(bool bold)
     return font;
 }
 
+// What a tile's picture depends on, besides the surface: a tile whose key is unchanged looks
+// the same.
+QByteArray TileKey(const TTableInfo &tile, const TTileLook &look, const QString &text)
+{
+    const TTableBox &box = gCurTableBox;
+    const bool marks = look.SharedMarks;
+    const qint32 fields[] = {tile.Rect.Right - tile.Rect.Left, tile.Rect.Bottom - tile.Rect.Top,
+                             box.BoxWidth, box.BoxHeight, box.ImageHeight, qint32(box.BackColor.rgba()),
+                             look.Bold, qint32(look.TextColor.rgba()), look.Picture, marks,
+                             marks && tile.State != tsOccupied, marks ? tile.SubBillCount : 0};
+    QByteArray key(reinterpret_cast<const char *>(fields), sizeof fields);
+    key.append(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
+    return key;
+}
+
+// How far a character's glyph reaches past its advance: left, right, above the ascent and
+// below the descent, in whole pixels.
+struct TOverhang {
+    int Left = 0;
+    int Right = 0;
+    int Above = 0;
+    int Below = 0;
+};
+
+// Overhangs of the characters of the tile fonts, looked up once per character, font and
+// resolution.
+TOverhang OverhangOf(const QFontMetricsF &metrics, QChar c, bool bold, int dpi)
+{
+    static QHash<quint64, TOverhang> known;
+    const quint64 key = quint64(c.unicode()) | quint64(bold) << 16 | quint64(dpi) << 17;
+    const auto found = known.constFind(key);
+    if (found != known.cend())
+        return *found;
+    const QRectF ink = metrics.boundingRect(c);
+    TOverhang overhang;
+    overhang.Left = qMax(0, qCeil(-metrics.leftBearing(c)));
+    overhang.Right = qMax(0, qCeil(-metrics.rightBearing(c)));
+    overhang.Above = qMax(0, qCeil(-ink.top() - metrics.ascent()));
+    overhang.Below = qMax(0, qCeil(ink.bottom() - metrics.descent()));
+    known.insert(key, overhang);
+    return overhang;
+}
+
+// The area the ink of `text` may cover when drawn in `box` in a tile font, left-aligned or
+// centred: the painter keeps the lines in the box (it clips what does not fit), but a glyph may
+// reach past its own advance, which matters only where a line leaves it no room. A character
+// whose glyph is not its own alone (a surrogate pair, a combining mark) gives an area well
+// beyond the box.
+QRect TextInk(const QPainter &p, bool bold, const QString &text, const QRect &box, bool centred)
+{
+    const QFontMetricsF metrics(p.font(), p.device());
+    const int dpi = p.device()->logicalDpiY();
+    int left = 0;
+    int right = 0;
+    int above = 0;
+    int below = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        int lineLeft = 0;
+        int lineRight = 0;
+        for (const QChar c : line) {
+            if (c.isSurrogate() || c.isMark())
+                return box.adjusted(-box.width(), -box.height(), box.width(), box.height());
+            const TOverhang overhang = OverhangOf(metrics, c, bold, dpi);
+            lineLeft = qMax(lineLeft, overhang.Left);
+            lineRight = qMax(lineRight, overhang.Right);
+            above = qMax(above, overhang.Above);
+            below = qMax(below, overhang.Below);
+        }
+        // A left-aligned line starts at the box's edge whatever its width.
+        if (lineRight == 0 && (lineLeft == 0 || !centred)) {
+            left = qMax(left, lineLeft);
+            continue;
+        }
+        const qreal room = box.width() - metrics.horizontalAdvance(line);
+        const qreal roomLeft = qMax<qreal>(centred ? room / 2 : 0, 0);
+        const qreal roomRight = qMax<qreal>(centred ? room / 2 : room, 0);
+        left = qMax(left, qCeil(lineLeft - roomLeft));
+        right = qMax(right, qCeil(lineRight - roomRight));
+    }
+    return box.adjusted(-left, -above, right, below);
+}
+
+// Paints a tile with its top-left at `origin`; returns the area painted.
+QRect PaintTileAt(QPainter &p, QPoint origin, const TTableInfo &tile, const TTileLook &look,
+                  const QString &text)
+{
+    const TTableBox &box = gCurTableBox;
+    const int left = origin.x();
+    const int top = origin.y();
+    const int right = left + tile.Rect.Right - tile.Rect.Left;
+    QRect painted(origin, QSize(right - left, tile.Rect.Bottom - tile.Rect.Top));
+    // A highlighted tile is filled too, so that its bold text never shows the regular one
+    // through it.
+    p.fillRect(painted, box.BackColor);
+    const QPixmap &picture = StatePicture(look.Picture);
+    const QPoint pictureAt(left + (box.BoxWidth - picture.width()) / 2, top + (box.ImageHeight - picture.height()) / 2);
+    p.drawPixmap(pictureAt, picture);
+    painted |= QRect(pictureAt, picture.size());
+
+    const QRect textRect(QPoint(left + 8, top + 11), QPoint(left + box.BoxWidth - 1, top + box.BoxHeight - 10 - 1));
+    p.setFont(TileFont(look.Bold));
+    p.setPen(look.TextColor);
+    // No bounding rectangle asked of drawText: asking changes how a text too tall for its box
+    // is placed.
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
+    painted |= TextInk(p, look.Bold, text, textRect, false);
+
+    if (!look.SharedMarks)
+        return painted;
+    const QPixmap &icon = SharedTableIcon();
+    const QColor markColour = KWColor(0xF0F0F0);
+    p.setPen(markColour);
+    p.setBrush(box.BackColor);
+    p.setFont(TileFont(true));
+    if (tile.State != tsOccupied) {
+        const QPoint iconAt(textRect.right() + 1 - icon.width() - 10, top + 10);
+        p.drawPixmap(iconAt, icon);
+        painted |= QRect(iconAt, icon.size());
+    }
+    if (tile.SubBillCount > 0) {
+        const int iconX = right - icon.width() - 7;
+        p.drawPixmap(iconX, top + 10, icon);
+        painted |= QRect(QPoint(iconX, top + 10), icon.size());
+        const QRect band(iconX - 4, top + 10 + icon.height(), right - iconX + 4, 16);
+        const QString number = QString::number(tile.SubBillCount);
+        const int numberWidth = p.fontMetrics().horizontalAdvance(number);
+        const int crossRight = band.center().x() - numberWidth / 2 - 2;
+        const int crossTop = band.center().y() - 3;
+        p.drawLine(crossRight - 7, crossTop, crossRight, crossTop + 7);
+        p.drawLine(crossRight - 7, crossTop + 7, crossRight, crossTop);
+        painted |= QRect(QPoint(crossRight - 7, crossTop), QPoint(crossRight, crossTop + 7));
+        p.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, number);
+        painted |= TextInk(p, true, number, band, true);
+    }
+    return painted;
+}
+
+// Tile pictures, room for the tiles of a few maps of 500 tables.
+TKWPictureCache &TilePictures()
+{
+    static TKWPictureCache pictures(48 * 1024 * 1024);
+    return pictures;
+}
+
 } // namespace
 
 const QPixmap &StatePicture(int index)
@@ -110,44 +258,19 @@ TTileLook StripTileLook(const TTableInfo &tile, bool highlighted, bool isSelecte
 
 void PaintTile(QImage &image, const TTableInfo &tile, const TTileLook &look)
 {
-    const TTableBox &box = gCurTableBox;
-    const TRect &r = tile.Rect;
-    QPainter p(&image);
-    // A highlighted tile is filled too, so that its bold text never shows the regular one
-    // through it.
-    p.fillRect(r.ToQRect(), box.BackColor);
-    const QPixmap &picture = StatePicture(look.Picture);
-    p.drawPixmap(r.Left + (box.BoxWidth - picture.width()) / 2,
-                 r.Top + (box.ImageHeight - picture.height()) / 2, picture);
+    const QString text = TileLines(tile).join(QLatin1Char('\n'));
+    TilePictures().Draw(image, tile.Rect.ToQRect(), TileKey(tile, look, text),
+                        [&](QPainter &p, QPoint origin) { return PaintTileAt(p, origin, tile, look, text); });
+}
 
-    const QRect textRect(QPoint(r.Left + 8, r.Top + 11),
-                         QPoint(r.Left + box.BoxWidth - 1, r.Top + box.BoxHeight - 10 - 1));
-    p.setFont(TileFont(look.Bold));
-    p.setPen(look.TextColor);
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-               TileLines(tile).join(QLatin1Char('\n')));
+int TilePicturesPainted()
+{
+    return TilePictures().Painted();
+}
 
-    if (!look.SharedMarks)
-        return;
-    const QPixmap &icon = SharedTableIcon();
-    const QColor markColour = KWColor(0xF0F0F0);
-    p.setPen(markColour);
-    p.setBrush(box.BackColor);
-    p.setFont(TileFont(true));
-    if (tile.State != tsOccupied)
-        p.drawPixmap(textRect.right() + 1 - icon.width() - 10, r.Top + 10, icon);
-    if (tile.SubBillCount > 0) {
-        const int iconX = r.Right - icon.width() - 7;
-        p.drawPixmap(iconX, r.Top + 10, icon);
-        const QRect band(iconX - 4, r.Top + 10 + icon.height(), r.Right - iconX + 4, 16);
-        const QString number = QString::number(tile.SubBillCount);
-        const int numberWidth = p.fontMetrics().horizontalAdvance(number);
-        const int crossRight = band.center().x() - numberWidth / 2 - 2;
-        const int crossTop = band.center().y() - 3;
-        p.drawLine(crossRight - 7, crossTop, crossRight, crossTop + 7);
-        p.drawLine(crossRight - 7, crossTop + 7, crossRight, crossTop);
-        p.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, number);
-    }
+void ClearTilePictures()
+{
+    TilePictures().Clear();
 }
 
 QImage NewMapImage(int width, int height)

@@ -28,7 +28,13 @@ TTileLook MapTileLook(const TTableInfo &tile, bool highlighted, bool isSelected,
 // The look of a sub-bill strip tile.
 TTileLook StripTileLook(const TTableInfo &tile, bool highlighted, bool isSelected);
 
+// Paints a tile on its rectangle of `image`. A tile is painted once per look and copied while
+// its look stays the same.
 void PaintTile(QImage &image, const TTableInfo &tile, const TTileLook &look);
+// How many tiles were painted so far; the others were copied.
+int TilePicturesPainted();
+// Forgets every tile's picture: each tile is painted anew the next time.
+void ClearTilePictures();
 
 // A new picture of the map's colour and font, `width` × `height`.
 QImage NewMapImage(int width, int height);

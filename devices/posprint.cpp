@@ -10,12 +10,12 @@
 
 #include <QRegularExpression>
 
-namespace {
-
 void ShowPrintFailure(const QString &text)
 {
     ShowMessageBox(text, gProductTitle);
 }
+
+namespace {
 
 bool NoReceiptPrinter()
 {

@@ -39,6 +39,9 @@ bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLi
 void PrintTextReceipt(const QString &body, const QString &title, const QString &foot,
                       int copies);
 
+// Shows a printing failure in the plain message box.
+void ShowPrintFailure(const QString &text);
+
 // Texts of the printing failures.
 inline const QString kNoPrinterInstalled = QStringLiteral("打印失败:没有安装打印机");
 inline const QString kNoReceiptPrinter = QStringLiteral("打印失败:请选择小票打印机");

@@ -160,6 +160,14 @@ QStringList InstalledPrinters()
     return names;
 }
 
+bool AnyPrinterInstalled(const QStringList &names)
+{
+    for (const QString &name : names)
+        if (!name.isEmpty() && RawPrinterKind(name) != TRawPrinterKind::Cups)
+            return true;
+    return !InstalledPrinters().isEmpty();
+}
+
 RawPrinter::~RawPrinter()
 {
     if (m_fd >= 0)

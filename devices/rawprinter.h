@@ -19,6 +19,9 @@ TRawPrinterKind RawPrinterKind(const QString &name);
 // The CUPS queues plus the raw printer names this station has configured (the receipt and
 // the kitchen printer settings). Reads the station settings: user-interface thread only.
 QStringList InstalledPrinters();
+// True when some printer is installed: a CUPS queue, a raw printer of the station's settings,
+// or one of `names` (the printers a job is about to use) that is a network or device printer.
+bool AnyPrinterInstalled(const QStringList &names);
 
 class RawPrinter {
 public:

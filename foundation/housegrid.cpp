@@ -628,19 +628,21 @@ void WriteGridWorkbook(const THouseGrid *grid, const QString &path)
         throw std::runtime_error(lxw_strerror(result));
 }
 
-void ExportGridToXls(THouseGrid *grid, QWidget *)
+bool ExportGridToXls(THouseGrid *grid, QWidget *)
 {
     QString path = Prompts().FileName(TPromptKind::SaveFile, QStringLiteral("导出到Excel"), gAppPath,
                                       QStringLiteral("Excel文件 (*.xlsx)"));
     if (path.isEmpty())
-        return;
+        return false;
     if (QFileInfo(path).suffix().compare(QStringLiteral("xlsx"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".xlsx");
     try {
         WriteGridWorkbook(grid, path);
     } catch (const std::exception &e) {
         ShowErrorDlg(QStringLiteral("导出Excel时发生错误!原因:") + QString::fromUtf8(e.what()));
+        return false;
     }
+    return true;
 }
 
 void PrintGrid(const THouseGrid *grid, QPrinter &printer, const QString &title)

@@ -142,7 +142,8 @@ void ChooseGridColumns(THouseGrid *grid);
 // std::runtime_error with the reason on failure.
 void WriteGridWorkbook(const THouseGrid *grid, const QString &path);
 // Asks where to save and exports; a cancelled dialog writes nothing, a failure is shown.
-void ExportGridToXls(THouseGrid *grid, QWidget *owner);
+// True when the workbook was written.
+bool ExportGridToXls(THouseGrid *grid, QWidget *owner);
 
 // Prints the grid on letter paper with 12.7 mm margins, repeating the column captions on
 // every page. Columns keep their width on screen in inches, narrowed to the page when wider.

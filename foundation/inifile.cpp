@@ -265,6 +265,26 @@ bool TIniFile::EraseSection(const QString &section)
     });
 }
 
+bool TIniFile::WriteSection(const QString &section, const QList<QPair<QString, QString>> &keys)
+{
+    return Update([&](QList<Section> &sections) {
+        Section *s = FindIn(sections, section);
+        if (!s) {
+            sections.append({section, {}});
+            s = &sections.last();
+        }
+        QList<Line> lines;
+        for (const auto &[key, value] : keys)
+            lines.append({key, value});
+        // Comments and blank lines stay after the keys.
+        for (const Line &l : s->lines)
+            if (l.key.isEmpty())
+                lines.append(l);
+        s->lines = lines;
+        return true;
+    });
+}
+
 bool TIniFile::DeleteKey(const QString &section, const QString &ident)
 {
     return Update([&](QList<Section> &sections) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,9 @@ public:
     QStringList ReadSection(const QString &section) const;
     QStringList ReadSections() const;
     bool EraseSection(const QString &section);
+    // Replaces every key of the section by `keys`, in one write: a reader never sees the
+    // section half written.
+    bool WriteSection(const QString &section, const QList<QPair<QString, QString>> &keys);
     bool DeleteKey(const QString &section, const QString &ident);
 
     // One line of the file: a key line has a key; other lines (comments, blanks) keep `text`.

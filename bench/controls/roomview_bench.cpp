@@ -1,6 +1,7 @@
 // The table map redraws every tile after each table command and every 30 seconds: the cost of
-// a full redraw of 500 tiles (drawing each on the off-screen bitmap and showing the copy), and
-// of moving the selection, which redraws two tiles.
+// a full redraw of 500 tiles (drawing each on the off-screen bitmap and showing the copy), of a
+// full redraw after every tile changed, and of moving the selection, which redraws two tiles.
+#include "controls/kwpicturecache.h"
 #include "controls/kwroomview.h"
 
 #include <QApplication>
@@ -21,7 +22,8 @@ struct TTile : TRoomItem {
 };
 
 // A map of `count` tiles 90 x 70 in rows across a 1000-pixel view, drawn like the table map:
-// a state-coloured face, a frame, the table's name and its guests.
+// a state-coloured face, a frame, the table's name and its guests, each tile painted once per
+// look and copied while its look stays.
 class TileMap {
 public:
     explicit TileMap(int count)
@@ -46,25 +48,40 @@ public:
 
     void draw(int index, bool selected)
     {
-        static const QColor faces[] = {QColor(255, 255, 255), QColor(255, 200, 120),
-                                       QColor(140, 200, 255), QColor(200, 200, 200)};
         const TTile &tile = *tiles[index];
         QPainter *canvas = view.GetCanvas();
-        canvas->fillRect(tile.Rect, faces[tile.state]);
-        qDrawPlainRect(canvas, tile.Rect, selected ? Qt::red : QColor(82, 138, 198));
-        canvas->setPen(Qt::black);
-        centred(*canvas, tile.Rect.center().x(), tile.Rect.top() + 12, tile.name);
-        centred(*canvas, tile.Rect.center().x(), tile.Rect.top() + 40, tile.guests);
+        const QFont &font = canvas->font();
+        const qint32 looks[] = {tile.state, selected, tile.Rect.width(), tile.Rect.height(),
+                                qRound(font.pointSizeF() * 100), font.weight(), font.italic()};
+        QByteArray key(reinterpret_cast<const char *>(looks), sizeof looks);
+        for (const QString &text : {tile.name.text(), tile.guests.text(), font.family()})
+            key.append(reinterpret_cast<const char *>(text.constData()), text.size() * 2).append('\0');
+        pictures.Draw(*canvas, tile.Rect, key, [&](QPainter &p, QPoint at) {
+            return paint(p, QRect(at, tile.Rect.size()), tile, selected);
+        });
     }
 
-    // The tiles' texts keep their layout between redraws, so a redraw only paints glyphs.
-    static void centred(QPainter &canvas, int x, int top, const QStaticText &text)
+    static QRect paint(QPainter &p, const QRect &r, const TTile &tile, bool selected)
     {
-        canvas.drawStaticText(x - int(text.size().width()) / 2, top, text);
+        static const QColor faces[] = {QColor(255, 255, 255), QColor(255, 200, 120),
+                                       QColor(140, 200, 255), QColor(200, 200, 200)};
+        p.fillRect(r, faces[tile.state]);
+        qDrawPlainRect(&p, r, selected ? Qt::red : QColor(82, 138, 198));
+        p.setPen(Qt::black);
+        return r | centred(p, r.center().x(), r.top() + 12, tile.name)
+               | centred(p, r.center().x(), r.top() + 40, tile.guests);
+    }
+
+    static QRect centred(QPainter &canvas, int x, int top, const QStaticText &text)
+    {
+        const QSize size = text.size().toSize();
+        canvas.drawStaticText(x - size.width() / 2, top, text);
+        return QRect(QPoint(x - size.width() / 2, top), size).adjusted(-1, -1, 1, 1);
     }
 
     TKWRoomView view;
     std::vector<std::unique_ptr<TTile>> tiles;
+    TKWPictureCache pictures{32 * 1024 * 1024};
 };
 
 void FullRedraw(benchmark::State &state)
@@ -74,6 +91,19 @@ void FullRedraw(benchmark::State &state)
         map.view.RedrawItems();
 }
 BENCHMARK(FullRedraw)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void FullRedrawAllChanged(benchmark::State &state)
+{
+    TileMap map(500);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (auto &tile : map.tiles)
+            tile->guests.setText(QStringLiteral("%1人").arg(round));
+        map.view.RedrawItems();
+    }
+}
+BENCHMARK(FullRedrawAllChanged)->Unit(benchmark::kMillisecond);
 
 void MoveSelection(benchmark::State &state)
 {

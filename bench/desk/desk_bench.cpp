@@ -45,6 +45,9 @@ void StoreTables()
          " to_char(now(), 'YYYY-MM-DD') || ' 09:00' from TableInfo where tState = 0");
     Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsPrice, dRateAgio, dGoodsNum)"
          " select bID, n % 2, '99999', 12.5, 1, n from BillInfo, generate_series(1, 4) n where bInRoom = 1");
+    // A working database has its statistics (autovacuum keeps them); without them the planner
+    // guesses one row per table and joins the bills by nested loops.
+    Exec("analyze");
 }
 
 void FillTableMap(benchmark::State &state)
@@ -62,6 +65,25 @@ void PaintTableMap(benchmark::State &state)
     QList<TGroupInfo> groups;
     const int height = LoadTableMap(TMapScope{}, kMapWidth, tiles, groups);
     for (auto _ : state) {
+        QImage bitmap = NewMapImage(kMapWidth, height);
+        for (const TTableInfo &tile : tiles)
+            PaintTile(bitmap, tile, MapTileLook(tile, false, false, true));
+        benchmark::DoNotOptimize(bitmap.bits());
+    }
+}
+
+// Every table changed since the last paint (a new day's amounts, say): no tile's picture can
+// be reused.
+void PaintChangedTableMap(benchmark::State &state)
+{
+    QList<TTableInfo> tiles;
+    QList<TGroupInfo> groups;
+    const int height = LoadTableMap(TMapScope{}, kMapWidth, tiles, groups);
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        for (TTableInfo &tile : tiles)
+            tile.TableName = QStringLiteral("桌%1").arg(round);
         QImage bitmap = NewMapImage(kMapWidth, height);
         for (const TTableInfo &tile : tiles)
             PaintTile(bitmap, tile, MapTileLook(tile, false, false, true));
@@ -87,6 +109,7 @@ void RedrawMainWindowMap(benchmark::State &state)
 
 BENCHMARK(FillTableMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintTableMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintChangedTableMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawMainWindowMap)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

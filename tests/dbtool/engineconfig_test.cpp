@@ -149,6 +149,19 @@ TEST_F(EngineConfigTest, MacrosExpandInOrderWithoutRegardToCase)
     EXPECT_EQ(c.ExpandMacros("$Unknown"), "$Unknown");
 }
 
+TEST(EngineConfigPaths, AProgramFolderUnderAFolderStartingWithNKeepsItsPaths)
+{
+    QTemporaryDir dir;
+    const QString msde = dir.path() + QStringLiteral("/new/nightly/MSDE/");
+    ASSERT_TRUE(QDir().mkpath(msde + QStringLiteral("Binn")));
+    TEngineConfig c;
+    c.InitEnginePaths(msde + QStringLiteral("HallDbTool"));
+    c.LoadConfig();
+    EXPECT_EQ(c.Server.MasterDB, msde + QStringLiteral("Data/master.mdf"));
+    EXPECT_EQ(c.ExpandMacros(QStringLiteral("$RunPathTask/x/ny")), msde + QStringLiteral("Task/x\ry"));
+    EXPECT_FALSE(c.EngineCommandLine().contains(QLatin1Char('\r'))) << c.EngineCommandLine().toStdString();
+}
+
 TEST(FastReplace, Cases)
 {
     struct Case { QString text, pattern, replacement; bool sensitive; QString expected; };

@@ -147,7 +147,9 @@ TEST_F(EngineControlTest, StopWithoutATestConnectionEndsTheWholeServerByForce)
     EXPECT_TRUE(logHas("运行关闭SQL语句错误：没有与数据库建立ADO连接."));
     EXPECT_TRUE(logHas("进程模式强制结束SQL."));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !PortAnswers(enginePort); }, 5000));
-    EXPECT_FALSE(EngineAlive(config.AliveMarkPath()));
+    // The killed launcher's lock goes as its process is taken down, not always before the
+    // server's port closes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !EngineAlive(config.AliveMarkPath()); }, 5000));
 }
 
 TEST_F(EngineControlTest, AnEngineThatNeverReportsTimesOut)

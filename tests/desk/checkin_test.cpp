@@ -2,7 +2,7 @@
 #include "desk/checkin.h"
 #include "desk/openbill.h"
 #include "tests/desk/deskwindow.h"
-#include "tests/desk/keys.h"
+#include "tests/support/keys.h"
 
 #include "controls/kwbuttonedit.h"
 #include "controls/kwmemo.h"

@@ -7,7 +7,7 @@
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 #include "tests/desk/deskwindow.h"
-#include "tests/desk/keys.h"
+#include "tests/support/keys.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -19,6 +19,7 @@
 #include <QSortFilterProxyModel>
 #include <QTabBar>
 #include <QTimer>
+#include <functional>
 #include "controls/kwpngbutton.h"
 
 namespace {
@@ -406,4 +407,57 @@ TEST_F(DeskWindow, ArrowKeysKeepTheSelectionInView)
         PressKey(window->sb_Table, Qt::Key_Up);
     EXPECT_LT(gSelectedTile, columns); // the first row
     EXPECT_EQ(window->MapTop(), 0);
+}
+
+TEST_F(DeskWindow, AChangedTableRepaintsItsTileAloneAndAChangeBackRestoresIt)
+{
+    QSqlDatabase other = db->database.open();
+    auto change = [&](const char *sql, const char *table) {
+        return [&other, sql, table] {
+            execOrFail(other, sql);
+            NotifyTablesChanged(QStringLiteral("'%1',").arg(table));
+        };
+    };
+    struct Case {
+        const char *what;
+        QString table;
+        std::function<void()> apply;
+        std::function<void()> revert;
+        bool textsChange = true;
+    };
+    const QPoint emptySpace(window->imgView->width() - 3, window->imgView->height() - 3);
+    const Case cases[] = {
+        {"state", "A1", change("update TableInfo set tState = 3 where tID = 'A1'", "A1"),
+         change("update TableInfo set tState = 0 where tID = 'A1'", "A1")},
+        {"guests", "A2", change("update BillInfo set bManNum = 7 where bID = 'BI01261214001'", "A2"),
+         change("update BillInfo set bManNum = 3 where bID = 'BI01261214001'", "A2")},
+        {"bill amount", "A2",
+         change("update BillDetail set dGoodsNum = 5 where dBillID = 'BI01261214001' and dIsTemp = 0", "A2"),
+         change("update BillDetail set dGoodsNum = 2 where dBillID = 'BI01261214001' and dIsTemp = 0", "A2")},
+        {"bills of a shared table", "S1",
+         change("update BillInfo set bInRoom = 0 where bID = 'BI01261214003'", "S1"),
+         change("update BillInfo set bInRoom = 1 where bID = 'BI01261214003'", "S1")},
+        {"selection", "A10", [&] { ClickTile("A10"); },
+         [&] { QTest::mouseClick(window->imgView, Qt::LeftButton, Qt::NoModifier, emptySpace); }, false},
+    };
+    auto shownTile = [&](int index) { return window->imgView->Picture().copy(window->Tiles[index].Rect.ToQRect()); };
+    window->RedrawTableMap(); // the map shown twice: every tile's picture is kept
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QImage> before;
+        for (int i = 0; i < window->Tiles.size(); ++i)
+            before << shownTile(i);
+        const QStringList lines = TileLines(Tile(c.table));
+        const int changed = IndexOf(c.table);
+
+        c.apply();
+        for (int i = 0; i < window->Tiles.size(); ++i)
+            EXPECT_EQ(shownTile(i) == before[i], i != changed) << window->Tiles[i].TableId.toStdString();
+        EXPECT_EQ(TileLines(Tile(c.table)) != lines, c.textsChange);
+
+        c.revert();
+        for (int i = 0; i < window->Tiles.size(); ++i)
+            EXPECT_TRUE(shownTile(i) == before[i]) << window->Tiles[i].TableId.toStdString();
+        EXPECT_EQ(TileLines(Tile(c.table)), lines);
+    }
 }

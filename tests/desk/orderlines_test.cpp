@@ -4,7 +4,11 @@
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
 #include "desk/promotions.h"
+#include "devices/posprint.h"
+#include "devices/rawprinter.h"
+#include "foundation/gbk.h"
 #include "tests/desk/tableservice.h"
+#include "tests/devices/printerlistener.h"
 
 namespace {
 
@@ -226,4 +230,41 @@ TEST_F(Promotions, TwoStationsOrderTheLastPromotionalPortion)
     EXPECT_EQ(Text("select sum(dGoodsNum) from BillDetail where dIsSaleAgio = 1"), "1.0000");
     EXPECT_EQ(Text("select sum(dGoodsNum) from BillDetail where dIsSaleAgio = 0 and dGoodsID = 'G001'"), "5.0000");
     EXPECT_EQ(Text("select GSaleNum from GoodsAgioTimeBillInfo"), "10.0000");
+}
+
+// A kitchen printer that is switched off: the confirmation comes back, the failure is shown
+// and the order stands, sent.
+TEST_F(OrderLines, ADeadKitchenPrinterDoesNotStopTheOrder)
+{
+    TPrinterListener dead(TPrinterListener::Busy);
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", dead.Name());
+    Add(kB1, "G001", 2);
+    Add(kB1, "G003", 1);
+    TOrderConfirmation(kB1).Send();
+    EXPECT_EQ(db->prompts.Texts(), QStringList{kPrinterDriverError});
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 0"), 2);
+}
+
+// A working one receives the ticket of exactly this order, once, even when the commit is
+// tried again.
+TEST_F(OrderLines, TheTicketIsPrintedOnceForARetriedConfirmation)
+{
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Add(kB1, "G001", 2);
+    TOrderConfirmation confirm(kB1);
+    Exec("create function refuse() returns trigger language plpgsql as $$ begin raise exception 'refused'; end $$");
+    Exec("create trigger refuse before update on BillInfo for each row execute function refuse()");
+    EXPECT_THROW(confirm.Send(), EDatabaseError);
+    Exec("drop trigger refuse on BillInfo");
+    confirm.Send();
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 0"), 1);
+    // A marker job after it: the printer's second job is the marker, not a second ticket.
+    ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")));
+    EXPECT_EQ(jobs[1], "END");
 }

@@ -88,6 +88,16 @@ TEST_F(IniFileTest, WritesRoundTripAndErase)
     EXPECT_EQ(other.ReadSection("A"), QStringList{"Name"});
 }
 
+TEST_F(IniFileTest, WriteSectionReplacesTheKeysInOneWrite)
+{
+    writeRaw("[A]\nX=1\n[S]\nOld=1\nCount=9\n\n[B]\nY=2\n");
+    TIniFile ini(path());
+    ASSERT_TRUE(ini.WriteSection("s", {{"Count", "1"}, {"0_Name", "one"}}));
+    EXPECT_EQ(readRaw(), QByteArray("[A]\nX=1\n[S]\nCount=1\n0_Name=one\n\n[B]\nY=2\n"));
+    ASSERT_TRUE(ini.WriteSection("New", {{"K", "v"}}));
+    EXPECT_EQ(ini.ReadString("New", "K", ""), "v");
+}
+
 TEST_F(IniFileTest, ReadsAnOldGbkFile)
 {
     // "[系统]\nName=中文\n" in GBK.

@@ -1,0 +1,55 @@
+#pragma once
+
+// Kitchen tickets: new orders, hurries, returns, reprints and table transfers, sent raw to the
+// one common kitchen printer or to the printer of each dish's goods type, as the station's
+// kitchen print mode (`KWComboBox_Hc`) says: 0 none, 1 the common printer, 2 per goods type.
+//
+// The routines only read (bills, lines, goods types, settings) and change no row. A ticket
+// that cannot be printed is reported in a message box and the caller carries on, so an order
+// is confirmed even when its tickets failed. Callers print outside their transaction: a
+// printer may take seconds to answer.
+
+#include <QList>
+#include <QString>
+
+// One entry of the whole-table hurry list: a goods type id or a goods id, its text, ticked.
+struct THastenItem {
+    QString Key;
+    QString Text;
+    bool Selected = false;
+};
+
+// What the keys of a hurry list are.
+enum THastenMode {
+    hmGoodsTypes = 0,   // goods type ids
+    hmGoods = 1,        // goods ids
+    hmWaitingGoods = 2, // goods ids of the dishes waiting to be called
+};
+
+// The selected keys, joined with ",".
+QString JoinSelectedHastenIds(const QList<THastenItem> &items);
+
+// Tickets of the bill's pending lines (`dIsTemp` = 1), before the lines are made final.
+void PrintNewOrderTickets(const QString &billId);
+// Whole-table hurry of the bill's sent lines, restricted to the selected keys of `items`.
+void PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
+// One-dish tickets; `goodsTypeId` chooses the type line and, per goods type, the printer.
+void PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity,
+                      const QString &unit, const QString &goodsTypeId, const QString &note);
+void PrintReturnTicket(const QString &table, const QString &dish, const QString &quantity,
+                       const QString &unit, const QString &goodsTypeId);
+void PrintKitchenReprint(const QString &table, const QString &dish, const QString &quantity,
+                         const QString &unit, const QString &goodsTypeId);
+// "餐台：" + old table + "  转到  " + new table.
+void PrintTransferTicket(const QString &newTable, const QString &oldTable);
+
+// Characters per line and the width of the dish-name column of a ticket.
+struct TTicketWidths {
+    int CharsPerLine = 32;
+    int NameColumn = 24;
+};
+// By paper width index 0..4 (58, 76, 80, 100, 120 mm); the name column is halved when the
+// whole tickets print double width (size 2 or 3).
+TTicketWidths TicketWidths(int widthIndex, int wholeSize);
+// The common kitchen printer's widths.
+TTicketWidths KitchenTicketWidths();

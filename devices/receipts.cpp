@@ -1,0 +1,325 @@
+#include "devices/receipts.h"
+
+#include "controls/kwbuttons.h"
+#include "devices/escpos.h"
+#include "devices/posshow.h"
+#include "devices/rawprinter.h"
+#include "foundation/globals.h"
+#include "foundation/lookups.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
+#include "reports/dmreports.h"
+#include "reports/frxreport.h"
+
+namespace {
+
+// A text receipt needs a printer and a chosen receipt printer; without them nothing prints.
+bool TextReceiptPrinterReady()
+{
+    const QString &printer = gPosPrint.PosPrint;
+    return !printer.isEmpty() && printer != QStringLiteral("无") && AnyPrinterInstalled({printer});
+}
+
+// Settled amounts print as the shortest decimal, as the field's own text reads.
+QString FieldText(const TQuery &query, const char *name)
+{
+    return PlainNumberText(query.FieldByName(QLatin1String(name)).AsMoney());
+}
+
+void AddSwitched(QStringList &lines, const char *switchName, const QString &line)
+{
+    if (ReceiptSwitch(QLatin1String(switchName)))
+        lines << line;
+}
+
+const char kItemsFrom[] = " from ReckonDT d left join GoodsInfo g on g.gID = d.dGoodsID"
+                          " left join GType t on t.tID = g.gTypeID where d.dDocNo = :doc";
+
+QString ItemsSql(int mode)
+{
+    const QString from = QLatin1String(kItemsFrom);
+    switch (mode) {
+    case rgByType:
+        return "select d.dGoodsName, d.dGoodsNum as aNum, d.dGoodsNum * d.dAgioPrice as aMoney,"
+               " d.dAgioPrice, coalesce(t.tName, '') as tName, d.dGoodsUnit, d.dRateAgio,"
+               " d.dGoodsPrice"
+               + from + " order by coalesce(t.tName, ''), d.dID";
+    case rgMerged:
+        return "select d.dGoodsName, sum(d.dGoodsNum) as aNum, sum(d.dGoodsNum) * d.dAgioPrice as aMoney,"
+               " d.dAgioPrice, '' as tName, d.dGoodsUnit, d.dRateAgio, d.dGoodsPrice"
+               + from
+               + " group by d.dGoodsName, d.dAgioPrice, d.dGoodsUnit, d.dRateAgio, d.dGoodsPrice"
+                 " order by min(d.dID)";
+    case rgMergedByType:
+        return "select d.dGoodsName, sum(d.dGoodsNum) as aNum, sum(d.dGoodsNum) * d.dAgioPrice as aMoney,"
+               " d.dAgioPrice, coalesce(t.tName, '') as tName, d.dGoodsUnit, d.dRateAgio,"
+               " d.dGoodsPrice"
+               + from
+               + " group by coalesce(t.tName, ''), d.dGoodsName, d.dAgioPrice, d.dGoodsUnit,"
+                 " d.dRateAgio, d.dGoodsPrice order by coalesce(t.tName, ''), min(d.dID)";
+    case rgTypesOnly:
+        return "select '' as dGoodsName, 0 as aNum, sum(d.dGoodsNum * d.dAgioPrice) as aMoney,"
+               " 0 as dAgioPrice, coalesce(t.tName, '') as tName, '' as dGoodsUnit,"
+               " 1 as dRateAgio, 0 as dGoodsPrice"
+               + from + " group by coalesce(t.tName, '') order by coalesce(t.tName, '')";
+    default:
+        return "select d.dGoodsName, d.dGoodsNum as aNum, d.dGoodsNum * d.dAgioPrice as aMoney,"
+               " d.dAgioPrice, '' as tName, d.dGoodsUnit, d.dRateAgio, d.dGoodsPrice"
+               + from + " order by d.dID";
+    }
+}
+
+} // namespace
+
+void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
+                                QString &tables)
+{
+    TQuery query;
+    TSqlHelper().OpenQueryParams(
+        query, "select bManNum, bWaiter, bTableID from BillInfo where bDocNo = :doc order by bID",
+        {TParameterMap("doc", docNo)});
+    QStringList waiterList, tableList;
+    long long sum = 0;
+    for (query.First(); !query.Eof(); query.Next()) {
+        sum += query.FieldByName("bManNum").AsLargeInt();
+        waiterList << query.FieldByName("bWaiter").AsString();
+        tableList << query.FieldByName("bTableID").AsString();
+    }
+    guests = query.IsEmpty() ? QString() : QString::number(sum);
+    waiters = waiterList.join(QLatin1Char(';'));
+    tables = tableList.join(QLatin1Char(';'));
+}
+
+void OpenReceiptItems(TQuery &query, const QString &docNo, int mode)
+{
+    TSqlHelper().OpenQueryParams(query, ItemsSql(mode), {TParameterMap("doc", docNo)});
+}
+
+void OpenReceiptItems(TQuery &query, const QString &docNo)
+{
+    int mode = rgOrdered;
+    if (gPosPrint.PosPrintStyle == 1)
+        mode = ReadSettingInt(PosLayoutKey("KWComboBox_Pos_Dyfz"), 0);
+    else if (gPosPrint.PosPrintStyle == 2)
+        mode = gPosPrint.Pt_dyfz;
+    OpenReceiptItems(query, docNo, mode);
+}
+
+QList<TReceiptItemRow> ReceiptItemRows(const TQuery &query)
+{
+    QList<TReceiptItemRow> rows;
+    for (int r = 0; r < query.RecordCount(); ++r) {
+        const auto money = [&](const char *name) {
+            return Money::FromVariant(query.Value(r, query.FieldIndex(QLatin1String(name))));
+        };
+        TReceiptItemRow row;
+        row.Name = query.Value(r, query.FieldIndex("dGoodsName")).toString();
+        row.Unit = query.Value(r, query.FieldIndex("dGoodsUnit")).toString();
+        row.TypeName = query.Value(r, query.FieldIndex("tName")).toString();
+        row.Price = money("dGoodsPrice");
+        row.Rate = money("dRateAgio");
+        row.AgioPrice = money("dAgioPrice");
+        row.Quantity = money("aNum");
+        row.Amount = money("aMoney");
+        rows << row;
+    }
+    return rows;
+}
+
+TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &change,
+                                      const QString &kind)
+{
+    TReceiptText receipt;
+    QStringList &lines = receipt.Lines;
+    AddReceiptHead(receipt);
+
+    QString guests, waiters, tables;
+    GetBillGuestsWaitersTables(docNo, guests, waiters, tables);
+    AddSwitched(lines, "CheckBox_Pos_Djlx", "单据类型:" + kind);
+    AddSwitched(lines, "CheckBox_Pos_Zdh", "账单号:" + docNo);
+    AddSwitched(lines, "CheckBox_Pos_Ct", "餐台:" + tables);
+    AddSwitched(lines, "CheckBox_Pos_Fws", "服务生:" + waiters);
+    AddSwitched(lines, "CheckBox_Pos_Rs", "人数:" + guests);
+    AddReceiptRule(lines);
+    lines << BuildReceiptColumnHeader();
+    AddReceiptRule(lines);
+
+    TQuery items;
+    const int mode = ReadSettingInt(PosLayoutKey("KWComboBox_Pos_Dyfz"), 0);
+    OpenReceiptItems(items, docNo, mode);
+    AddReceiptItemLines(lines, ReceiptItemRows(items), mode);
+
+    TQuery bill;
+    TSqlHelper().OpenQueryParams(bill, "select * from ReckonBF where bDocNo = :doc",
+                                 {TParameterMap("doc", docNo)});
+    AddReceiptRule(lines);
+    AddSwitched(lines, "CheckBox_Pos_Xfje", "消费总额:" + FieldText(bill, "bConsumeM"));
+    AddSwitched(lines, "CheckBox_Pos_Ysje", "应收金额:" + FieldText(bill, "bIncomeM"));
+    AddSwitched(lines, "CheckBox_Pos_Yhje", "优惠金额:" + FieldText(bill, "bDeductM"));
+    AddSwitched(lines, "CheckBox_Pos_Ysyj", "已收押金:" + FieldText(bill, "bDeposit"));
+    AddReceiptRule(lines);
+
+    const struct {
+        const char *field;
+        const char *caption;
+    } tenders[] = {{"bCash", "现金支付:"},   {"bICCard", "储值卡付:"}, {"bTicket", "代金券付:"},
+                   {"bBankCard", "银行卡付:"}, {"bZfb", "支付宝付:"},  {"bWx", "微信支付:"},
+                   {"bOther", "其它支付:"},  {"bArrear", "挂账金额:"}};
+    for (const auto &tender : tenders) {
+        if (bill.FieldByName(QLatin1String(tender.field)).AsMoney().IsZero())
+            continue;
+        QString line = QString::fromUtf8(tender.caption) + FieldText(bill, tender.field);
+        if (QLatin1String(tender.field) == QLatin1String("bCash"))
+            line += "    找零:" + change;
+        lines << line;
+    }
+    AddReceiptRule(lines);
+
+    const QString member = bill.FieldByName("bMebID").AsString();
+    if (!member.isEmpty()) {
+        lines << "会员卡号:" + member << "卡内余额:" + PlainNumberText(GetMemberBalance(member));
+        AddReceiptRule(lines);
+    }
+
+    AddSwitched(lines, "CheckBox_Pos_Jzrq", "结账时间:" + bill.FieldByName("bDate").AsString());
+    AddSwitched(lines, "CheckBox_Pos_Dyrq", "打印时间:" + NowText(0));
+    AddSwitched(lines, "CheckBox_Pos_Syy", "收银员:" + bill.FieldByName("bUser").AsString());
+    AddSwitched(lines, "CheckBox_Pos_Qz", "签字:");
+    AddSwitched(lines, "CheckBox_Pos_Bz", "备注:" + bill.FieldByName("bMemo").AsString());
+    AddReceiptRule(lines);
+
+    AddReceiptFoot(receipt);
+    receipt.PrintCount = ReadSettingInt(PosLayoutKey("ed_PrintCount"), 1);
+    return receipt;
+}
+
+TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp)
+{
+    TReceiptText receipt;
+    QStringList &lines = receipt.Lines;
+    AddReceiptHead(receipt);
+    lines << "会员充值" << "会员卡号: " + topUp.CardNo << "会员姓名: " + topUp.MemberName
+          << "会员类型: " + topUp.MemberType;
+    AddReceiptRule(lines);
+    lines << "实收金额: " + MoneyText(topUp.Received) + "元"
+          << "卡内存入: " + MoneyText(topUp.Stored) + "元"
+          << "当前余额: " + MoneyText(topUp.Balance) + "元";
+    AddReceiptRule(lines);
+    lines << "充值日期: " + topUp.Date << "打印日期: " + NowText(0) << "操作员: " + topUp.Operator
+          << "签    字:";
+    AddReceiptRule(lines);
+    AddReceiptFoot(receipt);
+    receipt.PrintCount = 1; // one copy, whatever the checkout's copies say
+    return receipt;
+}
+
+void ShowTextReceipt(const TReceiptText &receipt)
+{
+    TF_Pos_Show form(gMainWindow);
+    form.SetLines(receipt.Lines);
+    form.PrintCount = receipt.PrintCount;
+    form.TitleLineIndex = receipt.TitleLineIndex;
+    form.LogoLineIndex = receipt.LogoLineIndex;
+    if (form.KWCheckBox_Pos_Show->Checked())
+        form.exec();
+    else
+        form.Button1Click();
+}
+
+void PrintCheckoutReportReceipt(const QString &docNo, const QString &change, const QString &kind)
+{
+    TQuery items;
+    OpenReceiptItems(items, docNo);
+    TQuery bill;
+    TSqlHelper().OpenQueryParams(bill, "select * from ReckonBF where bDocNo = :doc",
+                                 {TParameterMap("doc", docNo)});
+    QString guests, waiters, tables;
+    GetBillGuestsWaitersTables(docNo, guests, waiters, tables);
+
+    frxDBDataset1().Bind(items);
+    TfrxReport &report = LoadReportTemplate(QStringLiteral("FrReckonBill.fr3"));
+    // Every value is a quoted text: a quote in a remark or a name prints as typed.
+    const auto text = [&](const char *name, const QString &value) {
+        report.SetVariable(QLatin1String(name), QuotedStr(value));
+    };
+    const auto money = [&](const char *name, const char *field) {
+        text(name, MoneyText(bill.FieldByName(QLatin1String(field)).AsMoney()));
+    };
+    text("HotelName", gPosPrint.PosTitle);
+    text("ReckonBillId", docNo);
+    text("TableName", tables);
+    text("rs", guests);
+    text("fws", waiters);
+    money("ConsumeMoney", "bConsumeM");
+    money("PayableMoney", "bIncomeM");
+    money("Cash", "bCash");
+    money("CustomPayment", "bDeposit");
+    text("Change", change);
+    text("Operator", bill.FieldByName("bUser").AsString());
+    text("JzDt", bill.FieldByName("bDate").AsString());
+    text("PrintDatetime", NowText(0));
+    text("Jzzt", kind);
+    text("Tag", gPosPrint.PosFoot);
+    money("Deposit", "bDeposit");
+    for (const char *name : {"Rebate", "Agio", "MemAgio", "Trunc"})
+        money(name, "bDeductM");
+    money("ICCard", "bICCard");
+    money("CashTicket", "bTicket");
+    money("BankCard", "bBankCard");
+    money("Arrear", "bArrear");
+    money("Signatory", "bSignDoc");
+    money("Other", "bOther");
+    text("autotrunc", QStringLiteral("0.00"));
+    money("Zfb", "bZfb");
+    money("Wx", "bWx");
+    const QString member = bill.FieldByName("bMebID").AsString();
+    text("hykh", member);
+    text("knje", MoneyText(GetMemberBalance(member)));
+    text("bz", bill.FieldByName("bMemo").AsString());
+    try {
+        PreviewOrPrint(report, QString(), gPosPrint.Pt_Dyyl);
+    } catch (...) {
+        frxDBDataset1().Clear(); // the rows go with this call
+        throw;
+    }
+    frxDBDataset1().Clear();
+}
+
+void PrintTopUpReportReceipt(const TMemberMoney_Print &topUp)
+{
+    TfrxReport &report = LoadReportTemplate(QStringLiteral("MemberMoney.fr3"));
+    const struct {
+        const char *name;
+        QString value;
+    } variables[] = {
+        {"会员卡号", topUp.CardNo},
+        {"会员姓名", topUp.MemberName},
+        {"会员类型", topUp.MemberType},
+        {"实收金额", MoneyText(topUp.Received)},
+        {"卡内存入", MoneyText(topUp.Stored)},
+        {"当前余额", MoneyText(topUp.Balance)},
+        {"充值日期", topUp.Date},
+        {"打印日期", NowText(0)},
+        {"操作员", topUp.Operator},
+        {"付款方式", topUp.PayType},
+    };
+    for (const auto &v : variables)
+        report.SetVariable(QString::fromUtf8(v.name), QuotedStr(v.value));
+    PreviewOrPrint(report, gPosPrint.PosPrint, gPosPrint.Pt_Dyyl);
+}
+
+void PrintCheckoutReceipt(const QString &docNo, const QString &change, const QString &kind)
+{
+    if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady())
+        ShowTextReceipt(BuildCheckoutTextReceipt(docNo, change, kind));
+    else if (gPosPrint.PosPrintStyle == 2)
+        PrintCheckoutReportReceipt(docNo, change, kind);
+}
+
+void PrintTopUpReceipt(const TMemberMoney_Print &topUp)
+{
+    if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady())
+        ShowTextReceipt(BuildTopUpTextReceipt(topUp));
+    else if (gPosPrint.PosPrintStyle == 2)
+        PrintTopUpReportReceipt(topUp);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+// The small dialogs of the SMS form: number imports from a text file or a workbook, and the
+// gateway password change.
+
+#include "foundation/baseform.h"
+
+#include <QList>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// What the two imports share: the list of numbers with its count, "选择文件", "确定", "退出".
+class TF_SMS_Import : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_SMS_Import(QWidget *parent = nullptr);
+
+    QPlainTextEdit *Memo1 = nullptr;
+    QLabel *Label12 = nullptr;
+    QPushButton *btnFile = nullptr;
+    QPushButton *btnOK = nullptr;
+    QPushButton *btnExit = nullptr;
+
+protected:
+    virtual void ChooseFile() = 0;
+};
+
+class TF_SMS_Txt : public TF_SMS_Import {
+    Q_OBJECT
+public:
+    explicit TF_SMS_Txt(QWidget *parent = nullptr);
+
+    QRadioButton *rbEnter = nullptr;
+    QRadioButton *rbComma = nullptr;
+    QRadioButton *rbSemicolon = nullptr;
+    QRadioButton *rbSpace = nullptr;
+    QRadioButton *rbOther = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QString RawText; // the loaded file, trimmed
+
+    // Loads a file into the list (as "选择文件" does after its dialog).
+    void LoadFile(const QString &path);
+
+protected:
+    void ChooseFile() override;
+
+private:
+    void ApplySeparator(const QString &separator);
+};
+
+class TF_SMS_Excel : public TF_SMS_Import {
+    Q_OBJECT
+public:
+    explicit TF_SMS_Excel(QWidget *parent = nullptr);
+
+    QLineEdit *AdvEdit1 = nullptr; // the column, digits only
+    bool WorkbookOpen = false;
+
+    // Opens a workbook and fills the list (as "选择文件" does after its dialog).
+    void OpenWorkbook(const QString &path);
+    // Refills the list from the chosen column of the first sheet.
+    void Insert_SMS();
+
+protected:
+    void ChooseFile() override;
+
+private:
+    QList<QStringList> m_rows;
+};
+
+class TF_SMS_Pass : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_SMS_Pass(QWidget *parent = nullptr);
+
+    QLineEdit *Edit3 = nullptr; // old
+    QLineEdit *Edit4 = nullptr; // new
+    QLineEdit *Edit5 = nullptr; // confirmation
+    QPushButton *Button5 = nullptr;
+    QPushButton *Button1 = nullptr;
+
+    void Button5Click();
+};

@@ -1,0 +1,409 @@
+#include "devices/kitchentickets.h"
+#include "devices/posprint.h"
+#include "devices/rawprinter.h"
+#include "tests/devices/printingstation.h"
+
+#include <QDir>
+#include <QImage>
+#include <QSqlQuery>
+
+#include <functional>
+
+namespace {
+
+const QByteArray kNormal = HexBytes("1B 21 00");
+const QByteArray kTall = HexBytes("1B 21 10");
+const QByteArray kWide = HexBytes("1B 21 20");
+const QByteArray kEscCut = HexBytes("1B 69");
+
+// The head of a ticket: table in the ticket's size, operator, time with seconds, the rule,
+// then the size of the dish lines.
+QByteArray Head(const QByteArray &size, const char *table = "A2", int rule = 32)
+{
+    return Gbk("餐台：") + size + table + "\n" + kNormal
+           + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n") + QByteArray(rule, '=') + "\n"
+           + size;
+}
+
+// A dish line: the name padded to the column, then quantity/unit.
+QByteArray Dish(const QString &name, const QString &rest, int column = 24)
+{
+    const QByteArray bytes = Gbk(name);
+    return bytes + QByteArray(column - bytes.size(), ' ') + Gbk(rest) + "\n";
+}
+
+// The next job a printer receives; `count` counts the jobs seen so far.
+QByteArray NextJob(TPrinterListener &printer, int &count)
+{
+    ++count;
+    return printer.Jobs(count).value(count - 1);
+}
+
+QByteArray Type(const QString &name)
+{
+    return Gbk("****" + name + "\n");
+}
+
+class KitchenTickets : public PrintingStation {
+protected:
+    KitchenTickets()
+    {
+        Exec(QStringLiteral(
+                 "INSERT INTO GType (tID, tName, tPrint_Hc, tPrint_Hc_Dyj, tPrintHc_Zd, tPrint_Hc_Kx,"
+                 " tPrint_Hc_Qz) VALUES (2, 'A热菜', 1, '%1', 1, 1, 1), (3, 'B酒水', 1, '%2', 1, 1, 1),"
+                 " (4, 'C主食', 1, '%1', 1, 1, 1), (5, 'D凉菜', 0, '%1', 1, 1, 1)")
+                 .arg(p1.Name(), p2.Name()));
+        Exec(QStringLiteral(
+            "INSERT INTO GoodsInfo (gID, gTypeID, gName, gUnit) VALUES ('G1', 2, '宫保鸡丁', '份'),"
+            " ('G2', 3, '啤酒', '瓶'), ('G3', 4, '米饭', '碗'), ('G4', 5, '拍黄瓜', '份')"));
+        Exec(QStringLiteral("INSERT INTO BillInfo (bID, bTableID, bTableName, bInRoom)"
+                            " VALUES ('K1', 'A2', '二号桌', 1)"));
+        // Pending lines in the order they were taken, then sent lines.
+        Exec(QStringLiteral(
+            "INSERT INTO BillDetail (dID, dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit,"
+            " dGoodsNum, dMemo) VALUES"
+            " (1, 'K1', 1, 'G3', '米饭', '碗', 2, ''), (2, 'K1', 1, 'G1', '宫保鸡丁', '份', 1, '少辣'),"
+            " (3, 'K1', 1, 'G2', '啤酒', '瓶', 2.5, ''), (4, 'K1', 1, 'G4', '拍黄瓜', '份', 1, ''),"
+            " (5, 'K1', 0, 'G1', '宫保鸡丁', '份', 2, ''), (6, 'K1', 0, 'G2', '啤酒', '瓶', 6, ''),"
+            " (7, 'K1', 0, 'G3', '米饭', '碗', 1, '')"));
+    }
+
+    // Mode 1 on p1: whole tickets double height, split tickets normal, two feeds, cut.
+    void UseCommonPrinter()
+    {
+        WriteSettingInt("KWComboBox_Hc", 1);
+        WriteSetting("KWComboBox_Hc_Dyj", p1.Name());
+        WriteSettingInt("KWComboBox_Hc_Zt1", 1);
+        WriteSettingBool("CheckBox_Hc_Fd", true);
+        WriteSettingInt("KWIntEdit_Hc_Kh", 2);
+        WriteSettingBool("CheckBox_Hc_Qz", true);
+    }
+
+    void UseGoodsTypePrinters() { WriteSettingInt("KWComboBox_Hc", 2); }
+
+    int PendingLines()
+    {
+        QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+        q.exec("select count(*) from BillDetail where dIsTemp = 1");
+        q.next();
+        return q.value(0).toInt();
+    }
+
+    QByteArray End(int feeds = 2, const QByteArray &cut = kEscCut)
+    {
+        return kNormal + QByteArray(feeds, '\n') + cut;
+    }
+};
+
+} // namespace
+
+TEST_F(KitchenTickets, NewOrderOnTheCommonPrinterWholeByTypeThenSplitWithoutFeedsBetween)
+{
+    UseCommonPrinter();
+    PrintNewOrderTickets("K1");
+
+    const QByteArray head = Gbk("餐台：") + kTall + "A2\n" + kNormal
+                            + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n")
+                            + QByteArray(32, '=') + "\n" + kTall;
+    EXPECT_EQ(Head(kTall), head);
+    const QByteArray whole = head + Type("A热菜") + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n")
+                             + Type("B酒水") + Dish("啤酒", "2.5/瓶") + Type("C主食")
+                             + Dish("米饭", "2/碗") + Type("D凉菜") + Dish("拍黄瓜", "1/份") + End();
+    const QByteArray split = Head(kNormal) + Dish("米饭", "2/碗") + Head(kNormal)
+                             + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n") + Head(kNormal)
+                             + Dish("啤酒", "2.5/瓶") + Head(kNormal) + Dish("拍黄瓜", "1/份") + End();
+    EXPECT_EQ(p1.Job(), whole + split);
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+    EXPECT_EQ(PendingLines(), 4); // the lines are the caller's to commit
+}
+
+TEST_F(KitchenTickets, CopiesRepeatWholeAndSplitTicketsEachCut)
+{
+    UseCommonPrinter();
+    WriteSettingInt("KWIntEdit_Hc_Fs1", 2);
+    WriteSettingInt("KWIntEdit_Hc_Fs2", 2);
+    WriteSettingBool("CheckBox_Hc_Zd", false);
+    Exec("DELETE FROM BillDetail WHERE dID IN (1, 3, 4)");
+    PrintNewOrderTickets("K1");
+    const QByteArray ticket = Head(kNormal) + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n") + End();
+    EXPECT_EQ(p1.Job(), ticket + ticket);
+}
+
+TEST_F(KitchenTickets, NameColumnByPaperWidthHalvedAtDoubleWidth)
+{
+    const struct {
+        int widthIndex, size, rule, column;
+        QByteArray sizeCommand;
+    } cases[] = {
+        {0, 0, 32, 24, kNormal}, {0, 1, 32, 24, kTall}, {0, 2, 32, 12, kWide},
+        {0, 3, 32, 12, HexBytes("1B 21 30")}, {1, 0, 40, 32, kNormal}, {2, 0, 46, 38, kNormal},
+        {3, 0, 50, 42, kNormal}, {4, 2, 58, 25, kWide}, {9, 0, 32, 24, kNormal},
+    };
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Fd", false);
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.widthIndex << " size " << c.size);
+        WriteSettingInt("KWComboBox_Hc_Kd", c.widthIndex);
+        WriteSettingInt("KWComboBox_Hc_Zt1", c.size);
+        EXPECT_EQ(KitchenTicketWidths().NameColumn, c.column);
+        // A long name is cut to the column; half a character left at the end becomes a space.
+        PrintReturnTicket("A2", "一二三四五六七八九十一二三四五六七八九十一二三四五六", "1", "份", "2");
+        const QByteArray name = Gbk("一二三四五六七八九十一二三四五六七八九十一二三四五六");
+        QByteArray cut = name.left(c.column);
+        if (c.column % 2)
+            cut[c.column - 1] = ' ';
+        EXPECT_EQ(NextJob(p1, jobs),
+                  Head(c.sizeCommand, "A2", c.rule) + Type("A热菜") + cut + "1/" + Gbk("份") + "\n"
+                      + End());
+    }
+}
+
+TEST_F(KitchenTickets, OneDishTicketsOnTheCommonPrinterCutOnceAfterWholeAndSplit)
+{
+    const struct {
+        const char *name;
+        std::function<void()> print;
+        QByteArray typeLine;
+        QByteArray note;
+    } cases[] = {
+        {"hurry", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "加急"); }, Type("A热菜"),
+         Gbk("  菜品说明:加急\n")},
+        {"hurry without note", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", ""); },
+         Type("A热菜"), ""},
+        {"return", [] { PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2"); }, Type("A热菜"), ""},
+        // The reprint on the common printer knows no type.
+        {"reprint", [] { PrintKitchenReprint("A2", "宫保鸡丁", "2", "份", "2"); }, "****\n", ""},
+    };
+    UseCommonPrinter();
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.print();
+        const QByteArray whole = Head(kTall) + c.typeLine + Dish("宫保鸡丁", "2/份") + c.note
+                                 + kNormal + "\n\n";
+        const QByteArray split = Head(kNormal) + Dish("宫保鸡丁", "2/份") + kNormal + "\n\n";
+        EXPECT_EQ(NextJob(p1, jobs), whole + split + kEscCut);
+    }
+}
+
+TEST_F(KitchenTickets, TableHurryOnTheCommonPrinterPrintsTheSelectedSentLinesWithOneCut)
+{
+    const QList<THastenItem> byType = {{"2", "A热菜", true}, {"3", "B酒水", false}, {"4", "C主食", true}};
+    const QList<THastenItem> byGoods = {{"G1", "宫保鸡丁", false}, {"G2", "啤酒", true}};
+    const QList<THastenItem> none = {{"G1", "宫保鸡丁", false}};
+    const QByteArray hotAndRice = Type("A热菜") + Dish("宫保鸡丁", "2/份") + Type("C主食")
+                                  + Dish("米饭", "1/碗");
+    const QByteArray splitHotAndRice = Head(kNormal) + Dish("宫保鸡丁", "2/份") + Head(kNormal)
+                                       + Dish("米饭", "1/碗") + kNormal + "\n\n";
+    const QByteArray beer = Type("B酒水") + Dish("啤酒", "6/瓶");
+    const QByteArray splitBeer = Head(kNormal) + Dish("啤酒", "6/瓶") + kNormal + "\n\n";
+    const struct {
+        const char *name;
+        int mode;
+        QList<THastenItem> items;
+        QByteArray expected;
+    } cases[] = {
+        {"by goods type", hmGoodsTypes, byType,
+         Head(kTall) + hotAndRice + End(2, "") + Head(kTall) + hotAndRice + End(2, "") + splitHotAndRice
+             + kEscCut},
+        {"by goods", hmGoods, byGoods,
+         Head(kTall) + beer + End(2, "") + Head(kTall) + beer + End(2, "") + splitBeer + kEscCut},
+        {"waiting goods", hmWaitingGoods, byGoods,
+         Head(kTall) + beer + End(2, "") + Head(kTall) + beer + End(2, "") + splitBeer + kEscCut},
+        // Nothing selected: the whole tickets keep only their end, no split ticket prints.
+        {"nothing selected", hmGoods, none, End(2, "") + End(2, "") + kEscCut},
+    };
+    UseCommonPrinter();
+    WriteSettingInt("KWIntEdit_Hc_Fs1", 2);
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintTableHurryTickets("K1", c.mode, c.items);
+        EXPECT_EQ(NextJob(p1, jobs), c.expected);
+    }
+}
+
+TEST_F(KitchenTickets, TransferOnTheCommonPrinterIsOneTicketWhateverTheCopies)
+{
+    UseCommonPrinter();
+    WriteSettingInt("KWIntEdit_Hc_Fs1", 3);
+    WriteSettingInt("KWIntEdit_Hc_Fs2", 3);
+    PrintTransferTicket("B1", "A2");
+    EXPECT_EQ(p1.Job(), kTall + Gbk("餐台：A2  转到  B1\n") + kNormal
+                            + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n") + "\n\n" + kEscCut);
+}
+
+TEST_F(KitchenTickets, ByGoodsTypeEachPrinterGetsItsTypesUnderTheirOwnTypeLines)
+{
+    UseGoodsTypePrinters();
+    Exec("UPDATE GType SET tPrintHc_Zd_Zt = 2, tPrint_Hc_Kd = 1");
+    PrintNewOrderTickets("K1");
+    // p1: A and C (D is switched off though it names p1); p2: B. Width 40, name column 16.
+    EXPECT_EQ(p1.Job(), Head(kWide, "A2", 40) + Type("A热菜") + Dish("宫保鸡丁", "1/份", 16)
+                            + Gbk("  菜品说明:少辣\n") + Type("C主食") + Dish("米饭", "2/碗", 16)
+                            + kNormal + "\n" + kEscCut);
+    EXPECT_EQ(p2.Job(), Head(kWide, "A2", 40) + Type("B酒水") + Dish("啤酒", "2.5/瓶", 16) + kNormal
+                            + "\n" + kEscCut);
+    EXPECT_EQ(p1.Jobs().size(), 1);
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+TEST_F(KitchenTickets, ByGoodsTypeSplitTicketsEachEndWithFeedsAndCut)
+{
+    UseGoodsTypePrinters();
+    Exec("UPDATE GType SET tPrintHc_Zd = 0, tPrintHc_Fd = 1, tPrintHc_Fd_Zt = 1, tPrint_Hc_Kx = 2");
+    Exec("UPDATE GType SET tPrint_Hc_Qz = 0 WHERE tID = 4"); // rice: no cut
+    PrintNewOrderTickets("K1");
+    EXPECT_EQ(p1.Job(), Head(kTall) + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n") + End()
+                            + Head(kTall) + Dish("米饭", "2/碗") + End(2, ""));
+    EXPECT_EQ(p2.Job(), Head(kTall) + Dish("啤酒", "2.5/瓶") + End());
+}
+
+TEST_F(KitchenTickets, ByGoodsTypeOneDishTicketsGoToTheTypesPrinter)
+{
+    UseGoodsTypePrinters();
+    Exec("UPDATE GType SET tPrintHc_Fd = 1, tPrintHc_Zd_Fs = 2");
+    const QByteArray whole = Head(kNormal) + Type("B酒水") + Dish("啤酒", "1/瓶");
+    const QByteArray split = Head(kNormal) + Dish("啤酒", "1/瓶") + kNormal;
+    const QByteArray note = Gbk("  菜品说明:冰的\n");
+    const QByteArray end = "\n" + kEscCut;
+    const struct {
+        const char *name;
+        std::function<void()> print;
+        QList<QByteArray> jobs;
+    } cases[] = {
+        {"hurry", [] { PrintHurryTicket("A2", "啤酒", "1", "瓶", "3", "冰的"); },
+         {whole + note + kNormal + end + whole + note + kNormal + end, split + note + end}},
+        {"return", [] { PrintReturnTicket("A2", "啤酒", "1", "瓶", "3"); },
+         {whole + kNormal + end + whole + kNormal + end, split + end}},
+        {"reprint", [] { PrintKitchenReprint("A2", "啤酒", "1", "瓶", "3"); },
+         {whole + kNormal + end + whole + kNormal + end, split + end}},
+    };
+    int jobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.print();
+        jobs += 2;
+        EXPECT_EQ(p2.Jobs(jobs).mid(jobs - 2), c.jobs);
+    }
+    // A type that prints no kitchen tickets: nothing, not a word.
+    PrintHurryTicket("A2", "拍黄瓜", "1", "份", "5", "");
+    PrintReturnTicket("A2", "拍黄瓜", "1", "份", "5");
+    EXPECT_TRUE(p1.Jobs().isEmpty());
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+TEST_F(KitchenTickets, ByGoodsTypeTableHurry)
+{
+    UseGoodsTypePrinters();
+    PrintTableHurryTickets("K1", hmGoodsTypes, {{"2", "", true}, {"3", "", true}});
+    EXPECT_EQ(p1.Job(), Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "2/份") + kNormal + "\n" + kEscCut);
+    EXPECT_EQ(p2.Job(), Head(kNormal) + Type("B酒水") + Dish("啤酒", "6/瓶") + kNormal + "\n" + kEscCut);
+    // Nothing selected prints nothing.
+    PrintTableHurryTickets("K1", hmGoods, {{"G1", "", false}});
+    PrintTableHurryTickets("K1", hmGoodsTypes, {});
+    EXPECT_EQ(p1.Jobs().size() + p2.Jobs().size(), 2);
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+TEST_F(KitchenTickets, ByGoodsTypeTransferTakesEachPrintersFirstTypeByIdAndNoCopies)
+{
+    UseGoodsTypePrinters();
+    // p1's first type (id 2) prints whole and split, double width; its type 4 would say otherwise.
+    Exec("UPDATE GType SET tPrintHc_Fd = 1, tPrintHc_Zd_Zt = 2, tPrintHc_Zd_Fs = 3, tPrint_Hc_Kx = 0"
+         " WHERE tID = 2");
+    Exec("UPDATE GType SET tPrintHc_Zd = 0 WHERE tID = 4");
+    PrintTransferTicket("B1", "A2");
+    const QByteArray body = Gbk("餐台：A2  转到  B1\n") + kNormal
+                            + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n");
+    EXPECT_EQ(p1.Job(), kWide + body + kEscCut + kNormal + body + kEscCut);
+    EXPECT_EQ(p2.Job(), kNormal + body + "\n" + kEscCut);
+}
+
+TEST_F(KitchenTickets, HeaderPictureStartsTheTicket)
+{
+    QDir(folder.path()).mkpath("pic");
+    QImage picture(8, 1, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    ASSERT_TRUE(picture.save(folder.filePath("pic/cc.bmp"), "BMP"));
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Fd", false);
+    PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
+    QByteArray image = HexBytes("1B 40 0A 1B 33 18 1B 2A 21 08 00");
+    for (int x = 0; x < 8; ++x)
+        image += HexBytes("80 00 00"); // the top dot of each column
+    image += HexBytes("1B 33 1E 0A");
+    EXPECT_EQ(p1.Job(), image + Head(kTall) + Type("A热菜") + Dish("宫保鸡丁", "2/份") + End());
+}
+
+TEST_F(KitchenTickets, ModeZeroPrintsNothing)
+{
+    for (const int mode : {0, 3}) {
+        WriteSettingInt("KWComboBox_Hc", mode);
+        WriteSetting("KWComboBox_Hc_Dyj", p1.Name());
+        PrintNewOrderTickets("K1");
+        PrintTableHurryTickets("K1", hmGoods, {{"G1", "", true}});
+        PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
+        PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2");
+        PrintKitchenReprint("A2", "宫保鸡丁", "2", "份", "2");
+        PrintTransferTicket("B1", "A2");
+    }
+    EXPECT_TRUE(p1.Jobs().isEmpty());
+    EXPECT_TRUE(p2.Jobs().isEmpty());
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+TEST_F(KitchenTickets, FailuresAreShownAndTheOrderStands)
+{
+    TPrinterListener unreachable(TPrinterListener::Busy); // refuses every connection
+    UseCommonPrinter();
+    WriteSetting("KWComboBox_Hc_Dyj", unreachable.Name());
+    PrintNewOrderTickets("K1");
+    EXPECT_EQ(prompts.Texts(), QStringList{kPrinterDriverError});
+    EXPECT_EQ(PendingLines(), 4);
+
+    prompts.Clear();
+    WriteSetting("KWComboBox_Hc_Dyj", "无");
+    gBackPrint.BackPrint = p2.Name(); // a printer is installed, just not chosen
+    PrintTransferTicket("B1", "A2");
+    EXPECT_EQ(prompts.Texts(), QStringList{kNoReceiptPrinter});
+
+    // Per goods type, an unreachable printer stops the ones after it.
+    prompts.Clear();
+    UseGoodsTypePrinters();
+    Exec(QStringLiteral("UPDATE GType SET tPrint_Hc_Dyj = '%1' WHERE tID = 2").arg(unreachable.Name()));
+    PrintNewOrderTickets("K1");
+    EXPECT_EQ(prompts.Texts(), QStringList{kPrinterDriverError});
+    EXPECT_TRUE(p1.Jobs().isEmpty());
+    EXPECT_TRUE(p2.Jobs().isEmpty());
+    EXPECT_EQ(PendingLines(), 4);
+}
+
+TEST_F(KitchenTickets, WithoutAnyPrinterNoneIsInstalled)
+{
+    if (!InstalledPrinters().isEmpty())
+        GTEST_SKIP() << "this machine has print queues";
+    UseCommonPrinter();
+    WriteSetting("KWComboBox_Hc_Dyj", "Kitchen"); // a print queue that does not exist
+    PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
+    EXPECT_EQ(prompts.Texts(), QStringList{kNoPrinterInstalled});
+}
+
+TEST_F(KitchenTickets, ADishWhoseGoodsWereDeletedPrintsOnlyOnTheCommonPrinter)
+{
+    Exec("DELETE FROM BillDetail WHERE dID IN (1, 3, 4)");
+    Exec("INSERT INTO BillDetail (dID, dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum)"
+         " VALUES (8, 'K1', 1, 'GX', '老菜', '份', 1)");
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Fd", false);
+    PrintNewOrderTickets("K1");
+    EXPECT_EQ(p1.Job(), Head(kTall) + Dish("老菜", "1/份") + Type("A热菜") + Dish("宫保鸡丁", "1/份")
+                            + Gbk("  菜品说明:少辣\n") + End());
+
+    UseGoodsTypePrinters();
+    PrintNewOrderTickets("K1");
+    EXPECT_EQ(p1.Jobs(2).value(1), Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "1/份")
+                                       + Gbk("  菜品说明:少辣\n") + kNormal + "\n" + kEscCut);
+    EXPECT_TRUE(p2.Jobs().isEmpty());
+}

@@ -1,0 +1,304 @@
+#include "devices/escpos.h"
+#include "devices/posprint.h"
+#include "devices/receipts.h"
+#include "tests/devices/printingstation.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QByteArray kCutAndDrawer = HexBytes("1B 69 1B 70 00 3C FF");
+const QString kRule(32, QLatin1Char('-'));
+
+QString Pad(const QString &text, int width)
+{
+    return text + QString(width - ByteWidth(text), QLatin1Char(' '));
+}
+
+// An item line of the default item columns: name 16, price 6, rate 6, discounted price 8,
+// quantity 6, after discount 6, discount 6.
+QString Item(const QString &name, const char *price, const char *rate, const char *agio,
+             const char *quantity, const char *after, const char *discount)
+{
+    return Pad(name, 16) + Pad(price, 6) + Pad(rate, 6) + Pad(agio, 8) + Pad(quantity, 6)
+           + Pad(after, 6) + Pad(discount, 6);
+}
+
+QString Right(const QString &text)
+{
+    return QString(32 - ByteWidth(text), QLatin1Char(' ')) + text;
+}
+
+// The lines of a receipt job without title: every line as sent, then the cut and the drawer.
+QStringList JobLines(QByteArray job)
+{
+    if (!job.endsWith(kCutAndDrawer))
+        return {QStringLiteral("job does not end with cut and drawer")};
+    job.chop(kCutAndDrawer.size());
+    QStringList lines = FromGbk(job).split(QLatin1Char('\n'));
+    lines.removeLast();
+    return lines;
+}
+
+// The lines between the second and third rule: the items.
+QStringList ItemLines(const QStringList &lines)
+{
+    const int header = int(lines.indexOf(kRule));
+    const int first = int(lines.indexOf(kRule, header + 1)) + 1;
+    return lines.mid(first, lines.indexOf(kRule, first) - first);
+}
+
+class Receipts : public PrintingStation {
+protected:
+    Receipts()
+    {
+        gPosPrint.PosPrint = p1.Name();
+        gPosPrint.PosPrintStyle = 1;
+        gPosPrint.PosWidth = 58;
+        gPosPrint.PosBeginLine = 0;
+        gPosPrint.PosEndLine = 0;
+        WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+        Exec("INSERT INTO GType (tID, tName) VALUES (2, 'A热菜'), (3, 'B酒水')");
+        Exec("INSERT INTO GoodsInfo (gID, gTypeID, gName) VALUES ('G1', 2, '宫保鸡丁'),"
+             " ('G2', 2, '米饭'), ('G3', 3, '啤酒')");
+        Exec("INSERT INTO Custom (cId, cName, cMoney) VALUES ('M01', '王五', 250.75)");
+        Exec("INSERT INTO BillInfo (bID, bTableID, bManNum, bWaiter, bDocNo) VALUES"
+             " ('K2', 'B1', 2, '[0002]李四', 'D1'), ('K1', 'A2', 3, '[0001]张三', 'D1'),"
+             " ('K3', 'A3', 4, '', 'D2')");
+        Exec("INSERT INTO ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bConsumeM, bIncomeM,"
+             " bDeductM, bCash, bICCard) VALUES ('D1', '2026-12-14 12:00', '0001', '靠窗', 'M01',"
+             " 120.5, 110, 10.5, 100, 10)");
+        // The goods of the last line were deleted since.
+        Exec("INSERT INTO ReckonDT (dID, dDocNo, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice,"
+             " dRateAgio, dAgioPrice, dGoodsNum) VALUES"
+             " (1, 'D1', 'G1', '宫保鸡丁', '份', 38, 1, 38, 2), (2, 'D1', 'G3', '啤酒', '瓶', 10, 0.8, 8, 3),"
+             " (3, 'D1', 'G2', '米饭', '碗', 2, 1, 2, 1), (4, 'D1', 'G1', '宫保鸡丁', '份', 38, 1, 38, 1),"
+             " (5, 'D1', 'GX', '老菜', '份', 5, 1, 5, 1)");
+    }
+
+    QStringList PrintedLines()
+    {
+        PrintCheckoutReceipt("D1", "5.00", "结账单");
+        ++m_jobs;
+        return JobLines(p1.Jobs(m_jobs).value(m_jobs - 1));
+    }
+
+    int m_jobs = 0;
+};
+
+} // namespace
+
+TEST_F(Receipts, CheckoutTextReceiptInFull)
+{
+    gPosPrint.PosTitle = "好味餐厅";
+    gPosPrint.PosBeginLine = 1;
+    gPosPrint.PosEndLine = 2;
+    WriteSetting(PosLayoutKey("KWMemo_Pos_Bt2"), "欢迎光临");
+    WriteSetting(PosLayoutKey("mm_PosFoot"), "谢谢惠顾\r\n欢迎再来");
+    WriteSettingInt(PosLayoutKey("ed_PrintCount"), 2);
+    PrintCheckoutReceipt("D1", "5.00", "结账单");
+
+    const QStringList body = {
+        "欢迎光临", "单据类型:结账单", "账单号:D1", "餐台:A2;B1", "服务生:[0001]张三;[0002]李四",
+        "人数:5", kRule,
+        "项目名称        单价  折扣  折后价  数量  单位  金额  惠后  优惠  ", kRule,
+        Item("宫保鸡丁", "38", "1", "38", "2", "76", "0"),
+        Item("啤酒", "10", "0.8", "8", "3", "24", "6"),
+        Item("米饭", "2", "1", "2", "1", "2", "0"),
+        Item("宫保鸡丁", "38", "1", "38", "1", "38", "0"),
+        Item("老菜", "5", "1", "5", "1", "5", "0"), kRule,
+        "消费总额:120.5", "应收金额:110", "优惠金额:10.5", "已收押金:0", kRule,
+        "现金支付:100    找零:5.00", "储值卡付:10", kRule,
+        "会员卡号:M01", "卡内余额:250.75", kRule,
+        "结账时间:2026-12-14 12:00", "打印时间:2026-12-14 12:34", "收银员:0001", "签字:", "备注:靠窗",
+        kRule, "谢谢惠顾", "欢迎再来"};
+    const QByteArray title = HexBytes("1B 21 00") + QByteArray(12, ' ') + Gbk("好味餐厅")
+                             + QByteArray(13, ' ') + "\n" + HexBytes("1B 21 00");
+    const QByteArray copy = "\n\n" + title + Gbk(body.join('\n') + '\n') + "\n\n\n" + HexBytes("1B 69");
+    EXPECT_EQ(p1.Job(), copy + copy + HexBytes("1B 70 00 3C FF"));
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+TEST_F(Receipts, ItemGroupingModes)
+{
+    const QString hot = Item("宫保鸡丁", "38", "1", "38", "2", "76", "0");
+    const QString hotAgain = Item("宫保鸡丁", "38", "1", "38", "1", "38", "0");
+    const QString hotMerged = Item("宫保鸡丁", "38", "1", "38", "3", "114", "0");
+    const QString beer = Item("啤酒", "10", "0.8", "8", "3", "24", "6");
+    const QString rice = Item("米饭", "2", "1", "2", "1", "2", "0");
+    const QString gone = Item("老菜", "5", "1", "5", "1", "5", "0");
+    const struct {
+        int mode;
+        QStringList items;
+    } cases[] = {
+        {0, {hot, beer, rice, hotAgain, gone}},
+        // The line whose goods are gone has no type: it comes first and closes with its own
+        // subtotal, so no type's subtotal takes it in.
+        {1, {gone, Right(":5"), hot, rice, hotAgain, Right("A热菜:116"), beer, Right("B酒水:24")}},
+        {2, {hotMerged, beer, rice, gone}},
+        {3, {gone, Right(":5"), hotMerged, rice, Right("A热菜:116"), beer, Right("B酒水:24")}},
+        {4, {":5", "A热菜:116", "B酒水:24"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        WriteSettingInt(PosLayoutKey("KWComboBox_Pos_Dyfz"), c.mode);
+        EXPECT_EQ(ItemLines(PrintedLines()), c.items);
+    }
+}
+
+TEST_F(Receipts, CheckoutTextReceiptEdgeCases)
+{
+    const struct {
+        const char *name;
+        std::function<void(Receipts &)> setUp;
+        std::function<void(const QStringList &)> check;
+    } cases[] = {
+        {"cash only: one tender line with the change",
+         [](Receipts &t) { t.Exec("UPDATE ReckonBF SET bICCard = 0, bMebID = ''"); },
+         [](const QStringList &lines) {
+             const int cash = int(lines.indexOf("现金支付:100    找零:5.00"));
+             ASSERT_GT(cash, 0);
+             EXPECT_EQ(lines[cash - 1], kRule);
+             EXPECT_EQ(lines[cash + 1], kRule);
+             // No member block, no rule for it.
+             EXPECT_EQ(lines[cash + 2], "结账时间:2026-12-14 12:00");
+         }},
+        {"every column off: empty header and item lines",
+         [](Receipts &) {
+             for (const char *c : {"Xmmc", "Dj", "Zk", "Zhdj", "Sl", "Dw", "Je", "Hhje", "Yh"})
+                 WriteSettingBool(PosLayoutKey(QStringLiteral("CheckBox_Pos_") + c), false);
+         },
+         [](const QStringList &lines) {
+             EXPECT_EQ(lines.mid(5, 9), (QStringList{kRule, "", kRule, "", "", "", "", "", kRule}));
+         }},
+        {"switched-off head and foot lines are left out",
+         [](Receipts &) {
+             for (const char *c : {"CheckBox_Pos_Fws", "CheckBox_Pos_Rs", "CheckBox_Pos_Qz",
+                                   "CheckBox_Pos_Ysyj", "CheckBox_Pos_Jz"})
+                 WriteSettingBool(PosLayoutKey(c), false);
+             WriteSetting(PosLayoutKey("mm_PosFoot"), "谢谢惠顾");
+         },
+         [](const QStringList &lines) {
+             EXPECT_EQ(lines.mid(0, 4), (QStringList{"单据类型:结账单", "账单号:D1", "餐台:A2;B1", kRule}));
+             EXPECT_FALSE(lines.contains("签字:"));
+             EXPECT_FALSE(lines.contains("已收押金:0"));
+             EXPECT_EQ(lines.last(), kRule); // no foot
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.filePath("Settings.ini")); // each case on fresh settings
+        InitGlobals(folder.path());
+        WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+        Exec("UPDATE ReckonBF SET bICCard = 10, bMebID = 'M01'");
+        c.setUp(*this);
+        c.check(PrintedLines());
+    }
+}
+
+TEST_F(Receipts, ReprintSaysSoAndChangesNothing)
+{
+    PrintCheckoutReceipt("D1", "0.00", "补打结账单");
+    const QStringList lines = JobLines(p1.Job());
+    EXPECT_EQ(lines.first(), "单据类型:补打结账单");
+    EXPECT_TRUE(lines.contains("现金支付:100    找零:0.00"));
+}
+
+TEST_F(Receipts, BeginAndEndLinesAndTheLogosPlace)
+{
+    WriteSetting(PosLayoutKey("mm_PosFoot"), "谢谢惠顾");
+    TReceiptText receipt = BuildCheckoutTextReceipt("D1", "5.00", "结账单");
+    EXPECT_EQ(receipt.TitleLineIndex, -1);
+    EXPECT_EQ(receipt.Lines.first(), "单据类型:结账单");
+    EXPECT_EQ(receipt.Lines.last(), "谢谢惠顾");
+    EXPECT_EQ(receipt.LogoLineIndex, receipt.Lines.size()); // no end line: no logo either
+
+    gPosPrint.PosBeginLine = 3;
+    gPosPrint.PosEndLine = 1;
+    receipt = BuildCheckoutTextReceipt("D1", "5.00", "结账单");
+    EXPECT_EQ(receipt.Lines.first(), "\n\n\n");
+    EXPECT_EQ(receipt.Lines.last(), "\n");
+    EXPECT_EQ(receipt.LogoLineIndex, receipt.Lines.size() - 1);
+}
+
+TEST_F(Receipts, TopUpReceiptPrintsOneCopy)
+{
+    WriteSettingInt(PosLayoutKey("ed_PrintCount"), 3);
+    TMemberMoney_Print topUp;
+    topUp.CardNo = "M01";
+    topUp.MemberName = "王五";
+    topUp.Phone = "13800000000";
+    topUp.MemberType = "金卡";
+    topUp.Date = "2026-12-14 12:30";
+    topUp.Operator = "[0001]张三";
+    topUp.PayType = "现金";
+    topUp.Balance = Money::FromInt(350);
+    topUp.Received = Money::FromString("100.5");
+    topUp.Stored = Money::FromInt(120);
+    PrintTopUpReceipt(topUp);
+    EXPECT_EQ(JobLines(p1.Job()),
+              (QStringList{"会员充值", "会员卡号: M01", "会员姓名: 王五", "会员类型: 金卡", kRule,
+                           "实收金额: 100.50元", "卡内存入: 120.00元", "当前余额: 350.00元", kRule,
+                           "充值日期: 2026-12-14 12:30", "打印日期: 2026-12-14 12:34",
+                           "操作员: [0001]张三", "签    字:", kRule}));
+}
+
+TEST_F(Receipts, NoStyleOrNoReceiptPrinterPrintsNothing)
+{
+    TMemberMoney_Print topUp;
+    for (const int style : {0, 3}) {
+        gPosPrint.PosPrintStyle = style;
+        PrintCheckoutReceipt("D1", "5.00", "结账单");
+        PrintTopUpReceipt(topUp);
+    }
+    gPosPrint.PosPrintStyle = 1;
+    for (const char *printer : {"无", ""}) {
+        gPosPrint.PosPrint = printer;
+        PrintCheckoutReceipt("D1", "5.00", "结账单");
+        PrintTopUpReceipt(topUp);
+    }
+    EXPECT_TRUE(p1.Jobs().isEmpty());
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+TEST_F(Receipts, ThePreviewPrintsOnF5AndNotOnEscape)
+{
+    WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), true);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_F5}) {
+        QTimer::singleShot(0, [key] {
+            QWidget *preview = QApplication::activeModalWidget();
+            ASSERT_NE(preview, nullptr);
+            QTest::keyClick(preview, key);
+        });
+        PrintCheckoutReceipt("D1", "0.00", "补打结账单");
+    }
+    const QList<QByteArray> jobs = p1.Jobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(JobLines(jobs.first()).first(), "单据类型:补打结账单");
+}
+
+TEST_F(Receipts, GuestsWaitersAndTablesOfADocument)
+{
+    const struct {
+        QString docNo;
+        QString guests, waiters, tables;
+    } cases[] = {
+        {"D1", "5", "[0001]张三;[0002]李四", "A2;B1"},
+        {"D2", "4", "", "A3"},
+        {"D9", "", "", ""},
+        {"D1' or '1'='1", "", "", ""}, // a number is a value, never SQL
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.docNo.toStdString());
+        QString guests = "x", waiters = "x", tables = "x";
+        GetBillGuestsWaitersTables(c.docNo, guests, waiters, tables);
+        EXPECT_EQ(guests, c.guests);
+        EXPECT_EQ(waiters, c.waiters);
+        EXPECT_EQ(tables, c.tables);
+    }
+}
