@@ -1,6 +1,7 @@
 // The open-table dialog reached through the main window: a double-click on a free table.
 #include "desk/checkin.h"
 #include "desk/openbill.h"
+#include "desk/tablecommands.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"
 
@@ -115,4 +116,46 @@ TEST_F(CheckIn, RefusalsKeepTheDialogOpen)
     db->prompts.Clear();
     EXPECT_EQ(OpenTableCommand("A4"), 0);
     EXPECT_EQ(db->prompts.Texts(), QStringList({"餐台 A4 处于 脏台 状态!不能进行 [开单] !"}));
+}
+
+TEST_F(CheckIn, AddDishesNeedsABillNobodyElseOrdersOn)
+{
+    int opened = 0;
+    DeskServices().OrderDishes = [&](const QString &, bool &, QString &) {
+        ++opened;
+        return false;
+    };
+    window->SelectTableTile("A2");
+    QSqlDatabase other = db->database.open("other");
+    QSqlQuery take(other);
+    ASSERT_TRUE(take.exec("select p_BillSession('BI01261214001', 1)"));
+    PressKey(window.get(), Qt::Key_F5);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台 二号桌 正在其他站点点菜，请稍后再试!"});
+    other.close(); // the other station goes away: its session with it
+    PressKey(window.get(), Qt::Key_F5);
+    EXPECT_EQ(opened, 1);
+
+    db->prompts.Clear();
+    RunRegisteredTableCommand(2, QString(), "加单");
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"[账单号]为空! 不能进行[加单]!"});
+}
+
+TEST(TableTexts, KitchenStatesServingModesAndTableStates)
+{
+    const struct {
+        void (*name)(int, QString &);
+        int value;
+        const char *text;
+    } cases[] = {
+        {GetKitchenStateName, 0, "待制作"}, {GetKitchenStateName, 3, "加急制作"}, {GetKitchenStateName, 5, "制作完成"},
+        {GetKitchenStateName, 7, "已上桌"}, {GetKitchenStateName, 6, "unchanged"}, {GetKitchenStateName, 9, "unchanged"},
+        {GetServingModeName, 0, "即起"},    {GetServingModeName, 3, "起菜"},     {GetServingModeName, 9, "unchanged"},
+        {GetTableStateName, 3, "脏台"},     {GetTableStateName, 4, "停用"},      {GetTableStateName, 5, "unchanged"},
+    };
+    for (const auto &c : cases) {
+        QString text = "unchanged";
+        c.name(c.value, text);
+        EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.value;
+    }
 }
