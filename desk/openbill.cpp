@@ -44,13 +44,14 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
                      const QString &waiter, const QString &operatorText)
 {
     TQuery goods = OpenBillSql(db,
-                               QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice from TableGoods where TableTypeID = :room"),
+                               QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo "
+                                              "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room"),
                                {{QStringLiteral("room"), roomId}});
     for (goods.First(); !goods.Eof(); goods.Next()) {
         const QString id = goods.FieldByName(QStringLiteral("GoodsID")).AsString();
         const Money qty = goods.FieldByName(QStringLiteral("GoodsQTY")).AsMoney();
         const bool byGuests = qty.Rounded(0).Units() / 10000 == 0;
-        AddGoodsToBill(billId, id, waiter, GoodsUsesCookRoom(id, db), byGuests ? Money::FromInt(guests) : qty,
+        AddGoodsToBill(billId, id, waiter, goods.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean(), byGuests ? Money::FromInt(guests) : qty,
                        goods.FieldByName(QStringLiteral("GoodsPrice")).AsMoney(), true, QString(), db, operatorText);
     }
     return !goods.IsEmpty();
@@ -154,11 +155,7 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
         if (guests == oldGuests)
             return;
         const TParameterMaps params{{QStringLiteral("bill"), billId}};
-        ExecBillSql(db,
-                    QStringLiteral("update SaleOut set SaleQty = SaleQty - x.n from (select dGoodsID, sum(dGoodsNum) as n "
-                                   "from BillDetail where dBillID = :bill and dAutoInsert = 1 group by dGoodsID) x "
-                                   "where GoodsID = x.dGoodsID"),
-                    params);
+        MoveSaleQtyByLines(db, QStringLiteral("dBillID = :bill and dAutoInsert = 1"), params, -1);
         ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = :bill and dAutoInsert = 1"), params);
         AddDefaultGoods(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests, waiter, operatorText);
         TQuery q = OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dAutoInsert = 1 and dIsTemp = 1"),

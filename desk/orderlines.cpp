@@ -130,18 +130,16 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
         return;
     try {
         RunBillTransaction(db, [&] {
-            const TQuery bill = OpenBillSql(db,
-                                            QStringLiteral("select bInRoom, bRoomID from BillInfo where bID = :id for share"),
-                                            {{QStringLiteral("id"), billId}});
+            const TQuery bill = OpenBillSql(
+                db,
+                QStringLiteral("select bInRoom, bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
+                               "where dBillID = bID) as batch from BillInfo where bID = :id for share"),
+                {{QStringLiteral("id"), billId}});
             if (bill.IsEmpty() || bill.FieldByName(QStringLiteral("bInRoom")).AsInteger() != 1)
                 throw EDatabaseError(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
             const QString roomId = bill.FieldByName(QStringLiteral("bRoomID")).AsString();
             const Money unitPrice = price == Money::FromInt(-1) ? g.SellPrice : price;
-            const int batch = OpenBillSql(db,
-                                          QStringLiteral("select coalesce(max(dDishIdx), 0) + 1 from BillDetail where dBillID = :bill"),
-                                          {{QStringLiteral("bill"), billId}})
-                                  .Fields(0)
-                                  .AsInteger();
+            const int batch = bill.FieldByName(QStringLiteral("batch")).AsInteger();
             Money share;
             TGoodsPromotion promotion;
             if (FindGoodsPromotion(db, goodsId, roomId, promotion)) {
@@ -229,6 +227,16 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
     });
 }
 
+void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TParameterMaps &params, int sign)
+{
+    ExecBillSql(db,
+                QStringLiteral("update SaleOut set SaleQty = SaleQty %1 x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                               "from BillDetail where %2 group by dGoodsID) x where GoodsID = x.dGoodsID")
+                    .arg(sign < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                    .arg(where),
+                params);
+}
+
 QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db)
 {
     TQuery q = OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 order by dID"),
@@ -286,11 +294,7 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                            "dAddMan, dUser, dIsTemp from BillInfo, BillDetail where bID = dBillID and bInRoom = 1 "
                            "and bID = :source and dIsTemp = 1 and dAutoInsert = 0 order by dID"),
             {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
-        ExecBillSql(db,
-                    QStringLiteral("update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
-                                   "from BillDetail where dBillID = :target and dIsTemp = 1 group by dGoodsID) x "
-                                   "where GoodsID = x.dGoodsID"),
-                    {{QStringLiteral("target"), targetBillId}});
+        MoveSaleQtyByLines(db, QStringLiteral("dBillID = :target and dIsTemp = 1"), {{QStringLiteral("target"), targetBillId}}, 1);
         ExecBillSql(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target"),
                     {{QStringLiteral("target"), targetBillId}});
     });
@@ -325,10 +329,7 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
     const QString discarded = QStringLiteral("dBillID = :bill and dIsTemp = 1 and not (dID = any(cast(:keep as integer[])))");
     try {
         RunBillTransaction(db, [&] {
-            ExecBillSql(db,
-                        QStringLiteral("update SaleOut set SaleQty = SaleQty - x.n from (select dGoodsID, sum(dGoodsNum) as n "
-                                       "from BillDetail where ") + discarded + QStringLiteral(" group by dGoodsID) x where GoodsID = x.dGoodsID"),
-                        params);
+            MoveSaleQtyByLines(db, discarded, params, -1);
             ExecBillSql(db, QStringLiteral("delete from BillDetail where ") + discarded, params);
             if (!keepIds.isEmpty())
                 CommitBillLines(billId, keepIds, false, db);

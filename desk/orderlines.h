@@ -8,6 +8,7 @@
 
 #include "foundation/globals.h"
 #include "foundation/money.h"
+#include "foundation/sqlhelper.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -30,6 +31,10 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
 void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId,
                             const QString &waiter, const QSqlDatabase &db = QSqlDatabase(),
                             const QString &operatorId = gOperatorId);
+
+// Moves SaleOut.SaleQty of each goods by the summed quantity of the BillDetail lines that
+// `where` selects (its parameters in `params`), added or (`sign` -1) taken off.
+void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TParameterMaps &params, int sign);
 
 // The ids of the bill's pending lines.
 QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db = QSqlDatabase());

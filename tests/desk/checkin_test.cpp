@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -128,11 +129,15 @@ TEST_F(CheckIn, AddDishesNeedsABillNobodyElseOrdersOn)
     window->SelectTableTile("A2");
     QSqlDatabase other = db->database.open("other");
     QSqlQuery take(other);
-    ASSERT_TRUE(take.exec("select p_BillSession('BI01261214001', 1)"));
+    ASSERT_TRUE(take.exec("select p_BillSession('BI01261214001', 1), pg_backend_pid()"));
+    ASSERT_TRUE(take.next());
+    const QString otherPid = take.value(1).toString();
     PressKey(window.get(), Qt::Key_F5);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台 二号桌 正在其他站点点菜，请稍后再试!"});
-    other.close(); // the other station goes away: its session with it
+    other.close(); // the other station goes away: its session with it, once the server sees it
+    while (Text("select count(*) from pg_stat_activity where pid = " + otherPid) != "0")
+        QThread::msleep(5);
     PressKey(window.get(), Qt::Key_F5);
     EXPECT_EQ(opened, 1);
 
