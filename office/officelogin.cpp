@@ -5,6 +5,7 @@
 #include "foundation/globals.h"
 #include "foundation/maintenanceforms.h"
 #include "office/setpower.h"
+#include "office/goodsmanage.h"
 
 const TLoginProfile &BackOfficeLogin()
 {
@@ -21,6 +22,7 @@ const TLoginProfile &BackOfficeLogin()
 void RegisterOfficeForms()
 {
     RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TF_SetPower; });
+    RegisterGoodsForms();
     RegisterMaintenanceForms();
     RegisterSmsServices();
 }
