@@ -459,6 +459,8 @@ void TF_GoodsInfo::showEvent(QShowEvent *event)
 {
     TF_BaseForm::showEvent(event);
     ApplyDosageState();
+    // A changed goods keeps its number: the row is found by it.
+    edtID->setReadOnly(Mode != QLatin1String("add"));
     (Mode == QLatin1String("add") ? edtID : edtName)->setFocus();
 }
 

@@ -250,6 +250,7 @@ TF_AppendMeal::TF_AppendMeal(const QString &id, QWidget *parent) : TF_BaseForm(p
     grdItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdItems->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdItems->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     itemsLayout->addWidget(grdItems);
     lblSums = new QLabel(items);
     lblSums->setObjectName(QStringLiteral("lblSums"));
