@@ -6,6 +6,7 @@
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/singleinstance.h"
+#include "desk/foresetting.h"
 #include "desk/smsservices.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
 
     RegisterMaintenanceForms();
     RegisterSmsServices();
+    RegisterForeSetting();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
