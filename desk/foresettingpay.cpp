@@ -1,6 +1,7 @@
 #include "desk/foresettingpay.h"
 
 #include "foundation/prompts.h"
+#include "foundation/textutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -246,6 +247,6 @@ void TPayPage::TestPay(bool weChat)
         codeEdit->setFocus();
         return;
     }
-    const bool paid = RunTestPayment(weChat, codeEdit->text(), TestPayOrderNumber(Clock()), amount);
+    const bool paid = RunTestPayment(weChat, codeEdit->text(), TestPayOrderNumber(CurrentDateTime()), amount);
     SystemMessage(paid ? QStringLiteral("支付成功！") : QStringLiteral("支付失败！"));
 }

@@ -5,7 +5,6 @@
 
 #include "desk/foresettingrules.h"
 
-#include <QDateTime>
 #include <QWidget>
 
 #include <functional>
@@ -27,8 +26,6 @@ public:
     // sub-page concerned and focuses the field. False when nothing was written.
     bool CheckAndSave();
 
-    // The clock of the test payment's order number.
-    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
     // Shows this page in its form (set by the form).
     std::function<void()> ShowPage;
 
