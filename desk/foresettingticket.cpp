@@ -171,11 +171,16 @@ void TTicketPage::LoadGoodsTypes()
             row.insert(query.FieldName(i).toLower(), query.Fields(i).Value());
         m_rows << row;
     }
-    const QSignalBlocker block(TypeGrid);
-    TypeGrid->setRowCount(int(m_rows.size()));
-    for (int i = 0; i < m_rows.size(); ++i)
-        TypeGrid->setItem(i, 0, new QTableWidgetItem(m_rows[i].value(QStringLiteral("tname")).toString()));
+    {
+        const QSignalBlocker block(TypeGrid);
+        TypeGrid->setRowCount(int(m_rows.size()));
+        for (int i = 0; i < m_rows.size(); ++i)
+            TypeGrid->setItem(i, 0, new QTableWidgetItem(m_rows[i].value(QStringLiteral("tname")).toString()));
+    }
     TypeCount->setText(QStringLiteral("共有%1条记录").arg(m_rows.size()));
+    // The grid stands on its first type, as the group shows.
+    if (!m_rows.isEmpty() && TypeGrid->currentRow() < 0)
+        TypeGrid->setCurrentCell(0, 0);
 }
 
 void TTicketPage::ShowType(int row)
