@@ -18,13 +18,6 @@
 
 namespace {
 
-template <typename T>
-T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel *Note(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);

@@ -17,13 +17,6 @@
 
 namespace {
 
-template <typename T>
-T *Named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLineEdit *Edit(QWidget *parent, const char *name, int maxLength = 32767)
 {
     auto *edit = Named(new QLineEdit(parent), name);

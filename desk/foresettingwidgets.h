@@ -24,6 +24,14 @@ void SetSettingWidgetValue(QWidget *widget, const QVariant &value);
 void FillPrinterList(QWidget *list, const QStringList &printers);
 void SelectPrinter(QWidget *list, const QString &name, int fallback = -1);
 
+// `widget` under the name a test or a caller finds it by.
+template <typename T>
+T *Named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
 // Controls by name, as made for a page.
 using TSettingWidgets = QMap<QString, QWidget *>;
 QVariantMap SettingWidgetValues(const TSettingWidgets &widgets);
