@@ -18,18 +18,7 @@ QHash<int, std::function<void()>> &Functions()
     return functions;
 }
 
-QHash<QString, std::function<void()>> &Forms()
-{
-    static QHash<QString, std::function<void()>> forms;
-    return forms;
-}
-
 } // namespace
-
-QString NotAvailableText(const QString &caption)
-{
-    return QStringLiteral("[%1] 功能暂未提供！").arg(caption);
-}
 
 void RegisterTableCommand(int code, TTableCommandRoutine routine)
 {
@@ -59,20 +48,6 @@ bool HasRegisteredFunction(int code)
 void RunRegisteredFunction(int code, const QString &caption)
 {
     const auto launcher = Functions().value(code);
-    if (launcher)
-        launcher();
-    else
-        ShowTipBox(NotAvailableText(caption));
-}
-
-void RegisterForm(const QString &formName, std::function<void()> launcher)
-{
-    Forms().insert(formName, std::move(launcher));
-}
-
-void RunRegisteredForm(const QString &formName, const QString &caption)
-{
-    const auto launcher = Forms().value(formName);
     if (launcher)
         launcher();
     else

@@ -1,16 +1,17 @@
 #pragma once
 
 // Where the front desk finds the work that other parts of the program supply: the routines of
-// the table commands, the function forms, the forms of the menu and the start-up services.
+// the table commands, the function forms and the main window's services (the forms of the menu
+// are in the shared form registry).
 // The main window dispatches through this registry, so a part registers itself once at
 // start-up and the main window needs no knowledge of it. A command whose routine is not
 // registered still passes its right test and then tells the person it is not available.
 
+#include "foundation/formregistry.h"
+
 #include <QString>
 
 #include <functional>
-
-class QLabel;
 
 // A table command routine: takes the table id or bill id its dispatcher code passes (empty for
 // the commands that read gCurTableInfo themselves); result 1 when the map is to be redrawn.
@@ -24,20 +25,12 @@ void RegisterFunction(int code, std::function<void()> launcher);
 bool HasRegisteredFunction(int code);
 void RunRegisteredFunction(int code, const QString &caption);
 
-// A form opened from the menu or the toolbar, by its class name ("TF_Member", "TF_Report"...).
-void RegisterForm(const QString &formName, std::function<void()> launcher);
-void RunRegisteredForm(const QString &formName, const QString &caption);
+// The forms of the menu and the toolbar ("TF_Member", "TF_Report"...) are those of
+// foundation/formregistry.h.
 
-// The tip shown for a command or form that is not available in this build.
-QString NotAvailableText(const QString &caption);
-
-// Services of other parts that start-up and the main window call. Each is a no-op until its
-// part sets it.
+// Services of other parts that the main window calls (those of start-up are in
+// foundation/startupservices.h). Each is a no-op until its part sets it.
 struct TDeskServices {
-    std::function<void()> SetupAutoBackupTimer;        // automatic backup timer
-    std::function<void(QLabel *)> LoadSmsSettings;     // SMS account, fills the status label
-    std::function<bool()> SmsBirthdayOn;               // birthday messages switched on
-    std::function<void()> SendBirthdaySms;
     std::function<void()> RefreshReservationStates;    // reservation expiry pass
     // The reservation chooser of a reserved table: true on OK, with the reservation chosen
     // (empty when none was ticked).

@@ -1,54 +1,8 @@
 #pragma once
 
-// The operator login of the front desk: the operator's id and password, the single-login rule
-// and the rights strings that the login loads into the program's globals.
+// The front desk's login: the operator login with HallDesk's program key, its remembered id
+// and its three rights strings.
 
-#include "foundation/baseform.h"
-#include "foundation/prompts.h"
+#include "foundation/operatorlogin.h"
 
-#include <QString>
-#include <QStringList>
-
-class QLabel;
-class QPushButton;
-class TKWEdit;
-
-// The eleven rights strings of a rights group, trimmed and padded with "0" to their minimum
-// lengths; eleven strings of "0" for a group that does not exist.
-QStringList LoadOperatorRights(const QString &groupId);
-
-// One log-in attempt, checked without changing any global.
-struct TLoginCheck {
-    bool Ok = false;
-    TPromptKind Kind = TPromptKind::Warning; // how the refusal is shown
-    QString Message;
-    bool FocusPassword = false;
-    QString Id;        // trimmed
-    QString Name;      // trimmed
-    QString StoredPwd; // as stored
-    QString GroupId;
-};
-// Tests the typed id and password; `typedId` appears in the messages as typed. Database
-// failures come back as the "登录失败，错误代码：" refusal.
-TLoginCheck CheckLogin(const QString &typedId, const QString &typedPwd);
-// Makes the checked operator the program's operator: globals, rights, Settings.ini, log row.
-void ApplyLogin(const TLoginCheck &check, const QString &typedId);
-
-class TF_Login : public TF_BaseForm {
-    Q_OBJECT
-public:
-    explicit TF_Login(QWidget *parent = nullptr);
-
-    TKWEdit *edtName = nullptr;
-    TKWEdit *edtPwd = nullptr;
-    QPushButton *AdvShapeButton1 = nullptr; // cancel
-    QPushButton *AdvShapeButton2 = nullptr; // log in
-    // Shows "操作员：" + gOperator after a successful login; may be null.
-    QLabel *UserLabel = nullptr;
-
-    void AdvShapeButton2Click();
-
-protected:
-    void FormKeyDown(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-};
+const TLoginProfile &FrontDeskLogin();

@@ -6,15 +6,14 @@
 #include "desk/mapview.h"
 #include "desk/refreshlabelsum.h"
 #include "desk/tilepainter.h"
-#include "desk/waitcursor.h"
-#include "desk/welcome.h"
+#include "foundation/waitcursor.h"
+#include "foundation/startupservices.h"
+#include "foundation/welcome.h"
 #include "controls/kwpanels.h"
 #include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
 #include "devices/smsmessages.h"
 #include "foundation/datamodule.h"
-#include "foundation/dblink.h"
-#include "foundation/dblinkform.h"
 #include "foundation/globals.h"
 #include "foundation/housegrid.h"
 #include "foundation/inifile.h"
@@ -241,27 +240,14 @@ TF_Main::~TF_Main()
 
 bool TF_Main::RunWelcome(int waitMs)
 {
-    QList<TStartupStep> steps{
-        {QStringLiteral("正在启动数据库服务...."), [] {
-             gLocalEngine = StartLocalEngine();
-             return true;
-         }, 0, true},
-        {QStringLiteral("正在连接数据库...."), [] {
-             // The program folder and settings were set up by the main block already.
-             ConnectDatabase(*DM, [](const QString &reason) { return RunDbLinkDialog(reason); });
-             return gStartupAbort == 0;
-         }, 0},
+    QList<TStartupStep> steps = EngineAndLinkSteps();
+    steps << QList<TStartupStep>{
         {QStringLiteral("正在加载系统参数...."), [] {
-             LoadStationSettings();
-             if (DeskServices().SetupAutoBackupTimer)
-                 DeskServices().SetupAutoBackupTimer();
+             LoadSettingsAndBackupTimer();
              return true;
          }, waitMs},
         {QStringLiteral("正在登录短信账户...."), [this] {
-             if (DeskServices().LoadSmsSettings)
-                 DeskServices().LoadSmsSettings(Label_Sms);
-             if (DeskServices().SmsBirthdayOn && DeskServices().SmsBirthdayOn() && DeskServices().SendBirthdaySms)
-                 DeskServices().SendBirthdaySms();
+             LoginSmsAccount(Label_Sms);
              return true;
          }, waitMs},
         {QStringLiteral("正在加载餐台信息...."), [] {
@@ -275,6 +261,7 @@ bool TF_Main::RunWelcome(int waitMs)
          }, 0},
     };
     TF_Welcome welcome(steps);
+    welcome.Title = QStringLiteral("沃岚餐饮前台营业");
     welcome.exec();
     return gStartupAbort == 0;
 }

@@ -7,7 +7,7 @@
 #include "desk/refreshlabelsum.h"
 #include "desk/subbillstrip.h"
 #include "desk/tilepainter.h"
-#include "desk/waitcursor.h"
+#include "foundation/waitcursor.h"
 #include "foundation/datamodule.h"
 #include "foundation/globals.h"
 #include "foundation/housegrid.h"

@@ -1,7 +1,9 @@
 #include "devices/smsclient.h"
 
+#include "devices/smssettings.h"
+
 #include <QDeadlineTimer>
-#include <QTcpSocket>
+#include <QSslSocket>
 #include <QUrl>
 
 namespace {
@@ -32,6 +34,18 @@ TSmsHttpClient::TFields DecodeFields(QByteArray body)
     return fields;
 }
 
+// The system's CA store and the certificates (PEM) of `caFile`, if one is named.
+QSslConfiguration TrustOf(const QString &caFile)
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+    if (!caFile.isEmpty())
+        authorities += QSslCertificate::fromPath(caFile, QSsl::Pem);
+    tls.setCaCertificates(authorities);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    return tls;
+}
+
 int CodeOf(const TSmsHttpClient::TFields &answer)
 {
     bool ok = false;
@@ -54,20 +68,28 @@ TSmsHttpClient::TSmsHttpClient(int connectTimeoutMs, int answerTimeoutMs)
 {
 }
 
-bool TSmsHttpClient::Post(const QString &endpoint, const QString &call, const TFields &fields,
-                          TFields &answer) const
+TSmsHttpClient::TPost TSmsHttpClient::Post(const QString &endpoint, const QString &call, const TFields &fields,
+                                           TFields &answer) const
 {
     const int colon = endpoint.lastIndexOf(QLatin1Char(':'));
     bool portOk = false;
     const QString host = endpoint.left(colon).trimmed();
     const int port = endpoint.mid(colon + 1).trimmed().toInt(&portOk);
     if (colon <= 0 || !portOk || port <= 0 || port > 65535 || host.isEmpty())
-        return false;
+        return TPost::unreachable;
 
-    QTcpSocket socket;
-    socket.connectToHost(host, static_cast<quint16>(port));
-    if (!socket.waitForConnected(m_connectTimeoutMs))
-        return false;
+    // Nothing is written before the handshake has checked the gateway's certificate and name.
+    QSslSocket socket;
+    socket.setSslConfiguration(m_tls);
+    QDeadlineTimer connectDeadline(m_connectTimeoutMs);
+    socket.connectToHostEncrypted(host, static_cast<quint16>(port));
+    if (!socket.waitForConnected(static_cast<int>(connectDeadline.remainingTime())))
+        return TPost::unreachable;
+    if (!socket.waitForEncrypted(static_cast<int>(connectDeadline.remainingTime()))) {
+        const bool refused = socket.error() == QAbstractSocket::SslHandshakeFailedError
+                             || !socket.sslHandshakeErrors().isEmpty();
+        return refused ? TPost::untrusted : TPost::unreachable;
+    }
     const QByteArray body = EncodeFields(fields);
     QByteArray request = "POST /" + QUrl::toPercentEncoding(call) + " HTTP/1.0\r\nHost: " + host.toUtf8()
                          + "\r\nContent-Type: application/x-www-form-urlencoded; charset=utf-8\r\n"
@@ -86,22 +108,23 @@ bool TSmsHttpClient::Post(const QString &endpoint, const QString &call, const TF
     }
     reply += socket.readAll();
     if (socket.state() == QAbstractSocket::ConnectedState)
-        return false; // no complete answer in time
+        return TPost::unreachable; // no complete answer in time
     const int headerEnd = reply.indexOf("\r\n\r\n");
     if (headerEnd < 0 || !reply.startsWith("HTTP/1.") || reply.mid(9, 3) != "200")
-        return false;
+        return TPost::unreachable;
     answer = DecodeFields(reply.mid(headerEnd + 4));
-    return !SmsField(answer, QStringLiteral("code")).isEmpty();
+    return SmsField(answer, QStringLiteral("code")).isEmpty() ? TPost::unreachable : TPost::answered;
 }
 
-int TSmsHttpClient::SessionCall(const QString &call, TFields fields, TFields &answer, int notLoggedIn) const
+int TSmsHttpClient::SessionCall(const QString &call, TFields fields, TFields &answer, int notLoggedIn)
 {
+    m_untrusted = false;
     if (m_token.isEmpty())
         return notLoggedIn;
     fields.prepend({QStringLiteral("token"), m_token});
-    if (!Post(m_endpoint, call, fields, answer))
-        return smsNetworkError;
-    return CodeOf(answer);
+    const TPost result = Post(m_endpoint, call, fields, answer);
+    m_untrusted = result == TPost::untrusted;
+    return result == TPost::answered ? CodeOf(answer) : smsNetworkError;
 }
 
 void TSmsHttpClient::SkLogout()
@@ -117,10 +140,15 @@ int TSmsHttpClient::SkInit(const QString &server, const QString &user, const QSt
 {
     m_token.clear();
     m_endpoint.clear();
+    m_untrusted = false;
+    m_tls = TrustOf(SmsCaFile());
+    bool refused = false;
     const TFields fields{{QStringLiteral("user"), user}, {QStringLiteral("password"), password}};
     for (const QString &endpoint : server.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         TFields answer;
-        if (!Post(endpoint.trimmed(), QStringLiteral("SkInit"), fields, answer))
+        const TPost result = Post(endpoint.trimmed(), QStringLiteral("SkInit"), fields, answer);
+        refused = refused || result == TPost::untrusted;
+        if (result != TPost::answered)
             continue; // the next endpoint
         const int code = CodeOf(answer);
         if (code == smsOk) {
@@ -129,6 +157,8 @@ int TSmsHttpClient::SkInit(const QString &server, const QString &user, const QSt
         }
         return code;
     }
+    // When no endpoint answers, one that failed the check is what the failure tells.
+    m_untrusted = refused;
     return smsNetworkError;
 }
 

@@ -32,11 +32,14 @@ void SetSmsGateway(std::unique_ptr<TSmsGateway> gateway)
     GatewayHolder() = std::move(gateway);
 }
 
-int SmsLogin(const QString &user, const QString &password, const QString &server)
+int SmsLogin(const QString &user, const QString &password, const QString &server, bool *untrusted)
 {
     QMutexLocker locker(&GatewayLock());
     SmsGateway().SkLogout();
-    return SmsGateway().SkInit(server, user, password);
+    const int code = SmsGateway().SkInit(server, user, password);
+    if (untrusted)
+        *untrusted = code == smsNetworkError && SmsGateway().LastCallUntrusted();
+    return code;
 }
 
 int QuerySmsBalance(int &balance)

@@ -35,6 +35,10 @@ public:
     // Sends `text` to every number (one per line); `failedNumbers` holds those not taken.
     virtual int SkMultiSend(const QString &numbers, const QString &text, QString &failedNumbers) = 0;
     virtual int SkModifyPwd(const QString &newPassword) = 0;
+
+    // True when the last call gave the network code because an endpoint could not prove it is
+    // the gateway (its certificate failed the check, or it would not speak TLS).
+    virtual bool LastCallUntrusted() const { return false; }
 };
 
 // The gateway in use: the HTTP client unless a program or tool sets another. Not owned by the
@@ -42,8 +46,9 @@ public:
 TSmsGateway &SmsGateway();
 void SetSmsGateway(std::unique_ptr<TSmsGateway> gateway);
 
-// The wrapper, each call under the one lock.
-int SmsLogin(const QString &user, const QString &password, const QString &server);
+// The wrapper, each call under the one lock. `untrusted` (may be null) tells a login refused
+// because an endpoint failed the certificate check.
+int SmsLogin(const QString &user, const QString &password, const QString &server, bool *untrusted = nullptr);
 int QuerySmsBalance(int &balance);
 int SmsCheckContent(const QString &text, QString &answer);
 // `message` is set from the code by SmsSendMessage and left unchanged for an unknown code.

@@ -43,6 +43,11 @@ QString SmsNetworkEndpoints(int net)
     return ReadSetting(QStringLiteral("SMS_Net0_Str"), QStringLiteral("127.0.0.1:8960"));
 }
 
+QString SmsCaFile()
+{
+    return ReadSetting(QStringLiteral("SMS_CA_File"), QString()).trimmed();
+}
+
 QString ReadSmsPassword()
 {
     try {
@@ -57,8 +62,10 @@ void WriteSmsPassword(const QString &password)
     WriteSetting(QStringLiteral("SMS_Pass"), password.isEmpty() ? QString() : ProtectSetting(password));
 }
 
-QString SmsLoginStatusText(int code, int balance)
+QString SmsLoginStatusText(int code, int balance, bool untrusted)
 {
+    if (code == smsNetworkError && untrusted)
+        return QStringLiteral("短信账号登录失败：网关未通过证书验证！");
     switch (code) {
     case smsOk:
         return QStringLiteral("短信账号登录成功；短信余额：") + QString::number(balance / 10);
@@ -103,11 +110,12 @@ bool ReadSmsSettings()
 
 QString StartupLogin(const QString &user, const QString &password, const QString &server)
 {
-    const int code = SmsLogin(user, password, server);
+    bool untrusted = false;
+    const int code = SmsLogin(user, password, server, &untrusted);
     int balance = 0;
     if (code == smsOk)
         QuerySmsBalance(balance);
-    return SmsLoginStatusText(code, balance);
+    return SmsLoginStatusText(code, balance, untrusted);
 }
 
 } // namespace

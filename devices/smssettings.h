@@ -26,6 +26,10 @@ extern QString gSmsPointsText;  // hyjf_nr
 // several joined by ";".
 QString SmsNetworkEndpoints(int net);
 
+// A CA certificate file (PEM) trusted beside the system's CA store for the gateway's
+// certificate (setting SMS_CA_File), for a gateway with a private certificate; empty for none.
+QString SmsCaFile();
+
 // The stored account password, readable or empty.
 QString ReadSmsPassword();
 void WriteSmsPassword(const QString &password);
@@ -34,8 +38,9 @@ void WriteSmsPassword(const QString &password);
 // in and shows the outcome on `label` (may be null); the label stays empty without a login.
 void LoadSmsSettings(QLabel *label);
 
-// The status text of a start-up login result.
-QString SmsLoginStatusText(int code, int balance);
+// The status text of a start-up login result; `untrusted` when the gateway failed the
+// certificate check.
+QString SmsLoginStatusText(int code, int balance, bool untrusted);
 
 // SysSetup.ini SMS/SMS_Send: member messages go without the compose form.
 bool SmsSendDirect();

@@ -21,6 +21,9 @@ public:
     int Tag = 0;
 
     void setVisible(bool visible) override;
+    // Runs the form's key preview on a key its host saw first (a form hosted in a tab is not
+    // a window of its own, so its preview does not see the window's keys).
+    void PreviewKey(QKeyEvent *event) { FormKeyDown(event); }
 
 protected:
     // Every key pressed anywhere in the form reaches this first (key preview). Mark the event

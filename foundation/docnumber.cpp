@@ -28,6 +28,15 @@ QString EscapeLike(QString text)
     return text;
 }
 
+// Serialises the stations that draw from `key` until the drawing transaction ends (at once
+// outside a transaction).
+void LockStem(TSqlHelper &helper, const QString &key)
+{
+    helper.SetSql(QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"));
+    helper.Parameters().ParamByName(QStringLiteral("key")).Value = key;
+    helper.ExecSql();
+}
+
 QString Reported(const std::function<QString()> &work)
 {
     try {
@@ -49,11 +58,7 @@ QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QStrin
     const QString stem = prefix + machineNo + date.toString(QStringLiteral("yyMMdd"));
 
     TSqlHelper helper(db);
-    // Serialise stations drawing the same stem until the drawing transaction ends.
-    helper.SetSql(QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"));
-    helper.Parameters().ParamByName(QStringLiteral("key")).Value =
-        QStringLiteral("docno:") + table.toLower() + QLatin1Char(':') + stem;
-    helper.ExecSql();
+    LockStem(helper, QStringLiteral("docno:") + table.toLower() + QLatin1Char(':') + stem);
 
     // The highest sequence as a number: as text, "1000" would sort below "999".
     TQuery query;
@@ -75,6 +80,7 @@ QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, 
     CheckName(field);
     CheckName(table);
     TSqlHelper helper(db);
+    LockStem(helper, QStringLiteral("code:") + table.toLower() + QLatin1Char(':') + field.toLower());
     TQuery query;
     // Numerically, so that after "99" and "100" comes "101", not "100" again.
     helper.OpenQuery(query, QStringLiteral("select max(cast(trim(%1) as numeric)) from %2 "
@@ -91,6 +97,15 @@ QString NextDocumentNumber(const QString &field, const QString &table, const QSt
     });
 }
 
+QString NextDocumentNumberForDate(const QString &field, const QString &table, const QString &prefix,
+                                  const QDate &date)
+{
+    return Reported([&] {
+        return NextDocumentNumberOn(QSqlDatabase::database(kGlobalConnectionName, false), field,
+                                    table, prefix, gMachineNo, date);
+    });
+}
+
 QString NextCode2(const QString &field, const QString &table)
 {
     return Reported([&] {
@@ -102,5 +117,12 @@ QString NextCode3(const QString &field, const QString &table)
 {
     return Reported([&] {
         return NextCodeOn(QSqlDatabase::database(kGlobalConnectionName, false), field, table, 3);
+    });
+}
+
+QString NextCode4(const QString &field, const QString &table)
+{
+    return Reported([&] {
+        return NextCodeOn(QSqlDatabase::database(kGlobalConnectionName, false), field, table, 4);
     });
 }

@@ -13,11 +13,16 @@
 QString NextDocumentNumber(const QString &field, const QString &table, const QString &prefix);
 QString NextCode2(const QString &field, const QString &table);
 QString NextCode3(const QString &field, const QString &table);
+QString NextCode4(const QString &field, const QString &table);
+// As NextDocumentNumber for the stem of `date` instead of today.
+QString NextDocumentNumberForDate(const QString &field, const QString &table, const QString &prefix,
+                                  const QDate &date);
 
 // The number for the stem prefix + machine number + the date's yymmdd on `db`; throws
 // EDatabaseError. Inside a transaction the stem stays locked until it ends, so a station
 // drawing the same stem waits for the first one's document and then numbers past it.
 QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
                              const QString &prefix, const QString &machineNo, const QDate &date);
-// The next code of `digits` digits on `db`; throws EDatabaseError.
+// The next code of `digits` digits on `db`; throws EDatabaseError. Inside a transaction the
+// table's codes stay locked until it ends, like a document stem.
 QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits);

@@ -19,7 +19,9 @@ QString gOperatorName;
 QString gOperatorPwd;
 QString gRightsFront;
 QString gRightsMember;
+QString gRightsStock;
 QString gRightsReport;
+QString gRightsSettings;
 QString gPosId;
 
 TPosPrint gPosPrint;
@@ -127,14 +129,19 @@ void WriteSettingFont(const QString &prefix, const TFontSetting &font)
     // The height as a 96-dpi screen gives it for the size (negative: character height).
     WriteSettingInt(prefix + QStringLiteral("Height"), -((size * 96 + 36) / 72));
     WriteSettingInt(prefix + QStringLiteral("Size"), size);
+    WriteSetting(prefix + QStringLiteral("Style"), FontStyleLetters(font.Font));
+}
+
+QString FontStyleLetters(const QFont &font)
+{
     QString style;
-    if (font.Font.bold())
+    if (font.bold())
         style += QLatin1Char('B');
-    if (font.Font.italic())
+    if (font.italic())
         style += QLatin1Char('I');
-    if (font.Font.underline())
+    if (font.underline())
         style += QLatin1Char('U');
-    WriteSetting(prefix + QStringLiteral("Style"), style);
+    return style;
 }
 
 void LoadStationSettings()

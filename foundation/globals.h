@@ -81,13 +81,15 @@ extern TIniFile *gSettingsIni;  // Settings.ini in the program folder
 extern QString gProductTitle;
 extern QString gMachineNo;      // this station's number (CompID)
 
-extern QString gOperator;       // "[" + id + "]" + name
+extern QString gOperator;       // "[" + id + "]" + name ("[id] name" in the back office)
 extern QString gOperatorId;
 extern QString gOperatorName;
 extern QString gOperatorPwd;    // stored form of the operator's password
 extern QString gRightsFront;    // rights strings of the operator's group
 extern QString gRightsMember;
+extern QString gRightsStock;
 extern QString gRightsReport;
+extern QString gRightsSettings;
 extern QString gPosId;
 
 extern TPosPrint gPosPrint;
@@ -132,6 +134,9 @@ void WriteSettingInt(const QString &key, int value);
 // "B", "I", "U"). Reading ignores failures, keeping what it got so far.
 void ReadSettingFont(const QString &prefix, TFontSetting &font);
 void WriteSettingFont(const QString &prefix, const TFontSetting &font);
+
+// "B" for bold, "I" for italic, "U" for underline, in that order; strike-out has no letter.
+QString FontStyleLetters(const QFont &font);
 
 // Loads the receipt, kitchen, card reader, switches, depot, machine number and scale settings.
 void LoadStationSettings();

@@ -158,6 +158,12 @@ int ShowConfirmDlg(const QString &text)
                                                                                           : prCancel;
 }
 
+int ShowYesNoCancelDlg(const QString &text)
+{
+    const int answer = Prompts().Message(TPromptKind::YesNoCancel, text, QStringLiteral("系统提示"));
+    return answer == prYes || answer == prNo ? answer : prCancel;
+}
+
 void ShowWarningDlg(const QString &text)
 {
     Prompts().Message(TPromptKind::Warning, text, QStringLiteral("系统提示"));

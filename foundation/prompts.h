@@ -92,6 +92,7 @@ int ShowTipBox(const QString &text);           // plain box captioned "友情提
 void ShowInfoDlg(const QString &text);
 void ShowErrorDlg(const QString &text);
 int ShowConfirmDlg(const QString &text);       // 1 OK, 2 Cancel
+int ShowYesNoCancelDlg(const QString &text);   // 6 Yes, 7 No, 2 Cancel (also Esc and close)
 void ShowWarningDlg(const QString &text);
 int ShowMessageBox(const QString &text, const QString &caption); // plain box
 

@@ -21,7 +21,17 @@ bool HasMemberRight(int position)
     return HasRight(gOperatorName, gRightsMember, position);
 }
 
+bool HasStockRight(int position)
+{
+    return HasRight(gOperatorName, gRightsStock, position);
+}
+
 bool HasReportRight(int position)
 {
     return HasRight(gOperatorName, gRightsReport, position);
+}
+
+bool HasSettingsRight(int position)
+{
+    return HasRight(gOperatorName, gRightsSettings, position);
 }

@@ -14,11 +14,13 @@ inline const QString kRightsRefusedText = QStringLiteral("权限不足，请联�
 // `rights` is '1'; a position outside the string is refused.
 bool HasRight(const QString &operatorName, const QString &rights, int position);
 
-// The tests of the logged-in operator (gOperatorName) on gRightsFront, gRightsMember and
-// gRightsReport.
+// The tests of the logged-in operator (gOperatorName) on gRightsFront, gRightsMember,
+// gRightsStock, gRightsReport and gRightsSettings.
 bool HasFrontRight(int position);
 bool HasMemberRight(int position);
+bool HasStockRight(int position);
 bool HasReportRight(int position);
+bool HasSettingsRight(int position);
 
 // Front-desk operations (sPower1, "一、前台营业").
 namespace FrontRight {
@@ -76,6 +78,24 @@ enum : int {
 };
 }
 
+// Stock (sPower3, "三、库存管理").
+namespace StockRight {
+enum : int {
+    Suppliers = 1,              // 供货商设置
+    Goods,                      // 商品管理
+    Depots,                     // 仓库设置
+    StockAlarm,                 // 库存报警查询
+    StockQuery,                 // 库存查询
+    StockUp,                    // 备货管理
+    SupplyQuery,                // 供商查询
+    DepotTransfer,              // 库存调拨
+    PurchaseIn,                 // 采购入库
+    PurchaseReturn,             // 采购退货
+    RequisitionOut,             // 领料出库
+    RequisitionReturn,          // 领料退货
+};
+}
+
 // Reports (sPower4, "四、统计报表").
 namespace ReportRight {
 enum : int {
@@ -113,5 +133,26 @@ enum : int {
     Invoices,                   // 发票查询
     Vouchers,                   // 赠券查询
     HandOvers,                  // 交班查询
+};
+}
+
+// Back-office settings (sPower5, "五、系统设置").
+namespace SettingsRight {
+enum : int {
+    BaseInfo = 1,               // 基础信息
+    PrintSettings,              // 打印设置
+    Parameters,                 // 参数设置
+    TimeCharging,               // 计时设置
+    Staff,                      // 员工设置
+    SetMeals,                   // 套餐设置
+    Log,                        // 日志管理
+    Commissions,                // 员工提成设置
+    TimedPromotions,            // 限时促销设置
+    RightsGroups,               // 权限设置
+    DiscountSchemes,            // 优惠方案
+    BackupDatabase,             // 备份数据库
+    RestoreDatabase,            // 恢复数据库
+    DataCleanUp,                // 系统初始化
+    SendSms,                    // 短信发送
 };
 }

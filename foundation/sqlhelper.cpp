@@ -428,6 +428,20 @@ void TSqlHelper::OpenQuery(TQuery &query, const QString &sql)
     query.Open();
 }
 
+void TSqlHelper::GetTableNames(QStringList &names, bool systemTables)
+{
+    TQuery query;
+    OpenQueryParams(query,
+                    QStringLiteral("select table_name from information_schema.tables"
+                                   " where table_type = 'BASE TABLE'"
+                                   " and (:system = 1 or table_schema not in ('pg_catalog', 'information_schema'))"
+                                   " order by table_name"),
+                    {TParameterMap(QStringLiteral("system"), systemTables)});
+    names.clear();
+    for (query.First(); !query.Eof(); query.Next())
+        names << query.Fields(0).AsString();
+}
+
 void TSqlHelper::OpenQueryParams(TQuery &query, const QString &sql, TParameterMaps maps)
 {
     query.SetConnection(m_query.Connection());

@@ -167,6 +167,9 @@ public:
     // parameter of the text fails before the query runs.
     void OpenQueryParams(TQuery &query, const QString &sql, TParameterMaps maps);
     static void FreeParameterMaps(TParameterMaps &maps) { maps.clear(); }
+    // Fills `names` with the base tables of the connected database, in name order (views are
+    // not tables); those of the system catalogs only with `systemTables`.
+    void GetTableNames(QStringList &names, bool systemTables);
 
     QSqlDatabase Connection() const { return m_query.Connection(); }
 

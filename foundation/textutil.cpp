@@ -53,6 +53,11 @@ QString TimeNowText()
     return CurrentDateTime().toString(QStringLiteral("HH:mm"));
 }
 
+QString FormatDateYMD(const QDateTime &moment)
+{
+    return DateText(0, moment.date());
+}
+
 QString DateText(int kind, const QDate &date)
 {
     switch (kind) {

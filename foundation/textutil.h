@@ -24,6 +24,8 @@ QString TodayText();
 QString TimeNowText();
 // 0 "YYYY-MM-DD", 1 "YY-MM-DD"; any other kind gives "".
 QString DateText(int kind, const QDate &date);
+// The date of `moment` as "YYYY-MM-DD".
+QString FormatDateYMD(const QDateTime &moment);
 // "0.00": two decimals, rounded half to even, a leading minus, no thousands separator.
 QString MoneyText(Money amount);
 // The number without trailing zeros: "100", "50.5", "-0.25".

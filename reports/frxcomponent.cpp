@@ -57,6 +57,11 @@ TfrxComponent &TfrxComponent::Add(const QString &className)
     return *Children.back();
 }
 
+void TfrxComponent::Remove(const TfrxComponent *child)
+{
+    std::erase_if(Children, [child](const auto &c) { return c.get() == child; });
+}
+
 TfrxComponent *TfrxComponent::Find(const QString &name)
 {
     if (Name().compare(name, Qt::CaseInsensitive) == 0)

@@ -18,6 +18,7 @@ public:
     TfrxComponent *Parent = nullptr;
     std::vector<std::pair<QString, QString>> Attributes;
     std::vector<std::unique_ptr<TfrxComponent>> Children;
+    QString Text; // character data of a node nobody here reads, kept to be written back
 
     QString Name() const { return Property(QStringLiteral("Name")); }
     bool HasProperty(const QString &name) const;
@@ -29,6 +30,8 @@ public:
     void SetProperty(const QString &name, const QString &value);
 
     TfrxComponent &Add(const QString &className);
+    // Takes `child` out of this component and frees it.
+    void Remove(const TfrxComponent *child);
     // This component or a descendant named `name` (without regard to case); null if none.
     TfrxComponent *Find(const QString &name);
 };

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -138,15 +139,13 @@ void TfrxDBDataset::Clear()
     m_dataset = nullptr;
 }
 
-TfrxReport::TfrxReport() { Clear(); }
-
-TfrxReport::~TfrxReport() = default;
-
 void TfrxReport::Clear()
 {
     m_root = std::make_unique<TfrxComponent>(QStringLiteral("TfrxReport"));
     m_fileName.clear();
-    m_prepared = TPreparedReport();
+    m_savedBytes.clear();
+    m_savedText.clear();
+    ClearPrepared();
 }
 
 void TfrxReport::LoadFromFile(const QString &path)
@@ -156,17 +155,18 @@ void TfrxReport::LoadFromFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw EReportError(resolved, QString(), QString(), QStringLiteral("无法打开文件: %1").arg(file.errorString()));
     // the bytes, so that the encoding the file declares is the one read
-    QXmlStreamReader reader(file.readAll());
-    Load(reader, resolved);
+    const QByteArray bytes = file.readAll();
+    QXmlStreamReader reader(bytes);
+    Load(reader, resolved, bytes);
 }
 
 void TfrxReport::LoadFromText(const QString &xml, const QString &fileName)
 {
     QXmlStreamReader reader(xml);
-    Load(reader, fileName);
+    Load(reader, fileName, xml.toUtf8());
 }
 
-void TfrxReport::Load(QXmlStreamReader &reader, const QString &fileName)
+void TfrxReport::Load(QXmlStreamReader &reader, const QString &fileName, const QByteArray &bytes)
 {
     auto root = std::make_unique<TfrxComponent>(QStringLiteral("TfrxReport"));
     TfrxComponent *current = nullptr;
@@ -188,6 +188,8 @@ void TfrxReport::Load(QXmlStreamReader &reader, const QString &fileName)
                 node->Attributes.emplace_back(a.name().toString(), a.value().toString());
             CheckClass(*node, fileName);
             current = node;
+        } else if (reader.isCharacters() && !reader.isWhitespace() && current) {
+            current->Text += reader.text(); // kept for a node nobody here reads
         } else if (reader.isEndElement() && current) {
             current = current->Parent;
         }
@@ -202,7 +204,9 @@ void TfrxReport::Load(QXmlStreamReader &reader, const QString &fileName)
         throw EReportError(fileName, QString(), QString(), QStringLiteral("文件是空的"));
     m_root = std::move(root);
     m_fileName = fileName;
-    m_prepared = TPreparedReport();
+    ClearPrepared();
+    m_savedBytes = bytes;
+    m_savedText = SaveToText();
     const QString printer = m_root->Property(QStringLiteral("PrintOptions.Printer"));
     PrintOptions.Printer = printer == QLatin1String("Default") ? QString() : printer;
     PrintOptions.Copies = std::max(1, static_cast<int>(m_root->Number(QStringLiteral("PrintOptions.Copies"), 1)));
@@ -216,6 +220,8 @@ void WriteNode(QXmlStreamWriter &w, const TfrxComponent &node)
     w.writeStartElement(node.ClassName);
     for (const auto &[key, value] : node.Attributes)
         w.writeAttribute(key, value);
+    if (!node.Text.isEmpty())
+        w.writeCharacters(node.Text);
     for (const auto &child : node.Children)
         WriteNode(w, *child);
     w.writeEndElement();
@@ -235,12 +241,20 @@ QString TfrxReport::SaveToText() const
     return out;
 }
 
+bool TfrxReport::Modified() const
+{
+    return SaveToText() != m_savedText;
+}
+
 void TfrxReport::SaveToFile(const QString &path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QString text = SaveToText();
+    const QByteArray bytes = text == m_savedText && !m_savedBytes.isEmpty() ? m_savedBytes : text.toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EReportError(path, QString(), QString(), QStringLiteral("无法写入文件: %1").arg(file.errorString()));
-    file.write(SaveToText().toUtf8());
+    m_savedBytes = bytes;
+    m_savedText = text;
 }
 
 TfrxComponent &TfrxReport::FindObject(const QString &name)
@@ -303,18 +317,18 @@ QString TfrxReport::ScriptText() const
 
 void TfrxReport::ExportToPdf(const QString &path)
 {
-    if (m_prepared.pages.empty())
+    if (m_prepared.pages.empty() && !m_engine)
         PrepareReport();
     QPdfWriter writer(path);
     writer.setResolution(600);
     writer.setCreator(QStringLiteral("Hall"));
     writer.setTitle(QFileInfo(m_fileName).completeBaseName());
-    RenderPages(writer, m_prepared);
+    RenderPages(writer, PreparedPages());
 }
 
 bool TfrxReport::Print()
 {
-    if (m_prepared.pages.empty())
+    if (m_prepared.pages.empty() && !m_engine)
         PrepareReport();
     QPrinter printer(QPrinter::HighResolution);
     const QString name = PrintOptions.Printer;
@@ -333,13 +347,13 @@ bool TfrxReport::Print()
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    RenderPages(printer, m_prepared);
+    RenderPages(printer, PreparedPages());
     return true;
 }
 
 void TfrxReport::ShowReport()
 {
-    PrepareReport();
+    StartReport();
     ShowPreparedReport();
 }
 

@@ -6,6 +6,7 @@
 #include "reports/frxcomponent.h"
 #include "reports/reportdata.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -21,6 +23,7 @@
 class QPagedPaintDevice;
 class QXmlStreamReader;
 class TQuery;
+class TReportEngine;
 
 // A report that cannot be read or prepared: the file, the object and the expression at fault.
 class EReportError : public std::runtime_error {
@@ -90,7 +93,8 @@ struct TPreparedPage {
 
 struct TPreparedReport {
     std::vector<std::shared_ptr<TPreparedStyle>> styles;
-    std::vector<TPreparedPage> pages;
+    // a deque: pages filled later never move the ones a window already shows
+    std::deque<TPreparedPage> pages;
 };
 
 // Where and how a report prints.
@@ -108,8 +112,13 @@ public:
     // Reads a template; throws EReportError naming the file and the place.
     void LoadFromFile(const QString &path);
     void LoadFromText(const QString &xml, const QString &fileName);
+    // Writes the template through a temporary file beside `path`, renamed over it once whole:
+    // a failed save leaves the old file as it was and throws EReportError saying why. A
+    // template not changed since it was read is written back byte for byte as read.
     void SaveToFile(const QString &path) const;
     QString SaveToText() const;
+    // Whether the template differs from what was last read or saved.
+    bool Modified() const;
     QString FileName() const { return m_fileName; }
     void Clear();
 
@@ -131,8 +140,16 @@ public:
     // Lays the template out over the bound rows in two passes (the second knows the page
     // count); throws EReportError for an unknown field, variable, object or function.
     void PrepareReport();
-    const TPreparedReport &PreparedPages() const { return m_prepared; }
-    void ClearPrepared() { m_prepared = TPreparedReport(); }
+    // The same, but the second pass fills only the first page; later pages are filled when
+    // asked for (PreparedPage), so a long report shows at once.
+    void StartReport();
+    // The number of pages the prepared report has (known before they are filled).
+    int PageCount() const { return m_pageCount; }
+    // Page `index` (from 0), filled first if need be.
+    const TPreparedPage &PreparedPage(int index);
+    // Every page (the pages not yet filled are filled first).
+    const TPreparedReport &PreparedPages() const;
+    void ClearPrepared();
 
     // Writes the prepared pages (preparing first when there are none) to a PDF file.
     void ExportToPdf(const QString &path);
@@ -146,11 +163,18 @@ public:
     void DesignReport();
 
 private:
-    void Load(QXmlStreamReader &reader, const QString &fileName);
+    void Load(QXmlStreamReader &reader, const QString &fileName, const QByteArray &bytes);
+    void FillThrough(int index) const;
 
     std::unique_ptr<TfrxComponent> m_root;
     QString m_fileName;
-    TPreparedReport m_prepared;
+    // What was read (or last saved) and how it reads back, to write an unchanged template as read.
+    mutable QByteArray m_savedBytes;
+    mutable QString m_savedText;
+    // Filling pages is not a change of the report: the pages are known once it is prepared.
+    mutable TPreparedReport m_prepared;
+    mutable std::unique_ptr<TReportEngine> m_engine;
+    int m_pageCount = 0;
 };
 
 // Paints prepared pages on a paged device (a PDF writer, a printer), a page per page.

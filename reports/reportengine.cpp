@@ -143,20 +143,36 @@ std::shared_ptr<TPreparedStyle> StyleOf(const TfrxComponent &c, const QString &t
     return s;
 }
 
+} // namespace
+
+// Pages are filled on demand: after the counting pass the filling pass stops between steps (a
+// band, a row) and goes on when a later page is asked for, so a preview shows its first page
+// of a long report at once.
 class TReportEngine final : public TNameResolver, public TEvalContext {
 public:
-    TReportEngine(TfrxReport &report, const QString &file) : m_report(report), m_file(file)
+    TReportEngine(TfrxReport &report, const QString &file, TPreparedReport &out)
+        : m_report(report), m_file(file), m_out(out)
     {
     }
 
-    TPreparedReport Run()
+    // Reads the template, counts the pages and readies the filling pass.
+    void Start()
     {
         m_now = QDateTime::currentDateTime();
         Compile();
         Layout(true);
         m_totalPages = m_pageCount;
-        Layout(false);
-        return std::move(m_out);
+        Begin(false);
+    }
+
+    qint64 TotalPages() const { return m_totalPages; }
+    bool Done() const { return m_phase == TPhase::Done; }
+
+    // Fills pages until page `index` (from 0) is complete or the report ends.
+    void FillThrough(int index)
+    {
+        while (!Done() && static_cast<int>(m_out.pages.size()) <= index + 1)
+            Step();
     }
 
     // --- names ---------------------------------------------------------------------------
@@ -425,22 +441,51 @@ private:
         return out;
     }
 
-    // --- layout --------------------------------------------------------------------------
+    // --- layout ---------------------------------------------------------------------------
+    enum class TPhase { Start, Rows, Finish, Done };
+
     void Layout(bool measure)
+    {
+        Begin(measure);
+        while (!Done())
+            Step();
+    }
+
+    void Begin(bool measure)
     {
         m_measure = measure;
         m_pageCount = 0;
         m_out.pages.clear();
         for (auto &a : m_aggregates)
             a.Reset();
-        for (auto &page : m_pages) {
-            m_page = page.get();
+        m_template = 0;
+        m_phase = m_pages.empty() ? TPhase::Done : TPhase::Start;
+    }
+
+    // One step of the layout: a page template begun, one data row, or the template's end.
+    void Step()
+    {
+        switch (m_phase) {
+        case TPhase::Start:
+            m_page = m_pages[m_template].get();
             m_firstPageOfTemplate = true;
             NewPage();
-            RunData();
+            BeginData();
+            break;
+        case TPhase::Rows:
+            if (m_nextRow < m_rows)
+                DataRow(m_nextRow++);
+            else
+                EndData();
+            break;
+        case TPhase::Finish:
             if (m_page->summary)
                 PrintBand(*m_page->summary);
             EndPage(true);
+            m_phase = ++m_template < m_pages.size() ? TPhase::Start : TPhase::Done;
+            break;
+        case TPhase::Done:
+            break;
         }
     }
 
@@ -454,54 +499,65 @@ private:
         return master->rowCount;
     }
 
-    void RunData()
+    void BeginData()
     {
-        TBandPlan *master = m_page->master;
-        const int rows = Rows();
-        if (!master || rows == 0)
+        m_rows = Rows();
+        m_nextRow = 0;
+        if (!m_page->master || m_rows == 0) {
+            m_phase = TPhase::Finish;
             return;
+        }
         m_inData = true;
         if (m_page->header)
             PrintBand(*m_page->header);
-        const auto &headers = m_page->groupHeaders;
-        std::vector<TReportValue> keys(headers.size());
+        m_keys.assign(m_page->groupHeaders.size(), TReportValue());
         m_line = 0;
-        for (int row = 0; row < rows; ++row) {
-            m_row = row;
-            // the outermost group whose value changed closes and reopens with all inside it
-            size_t changed = headers.size();
-            for (size_t g = 0; g < headers.size(); ++g) {
-                const TReportValue key = Evaluate(*headers[g]->condition, *this);
-                if (row == 0 || key.ToText() != keys[g].ToText() || key.IsNull() != keys[g].IsNull()) {
-                    changed = std::min(changed, g);
-                }
-                keys[g] = key;
+        m_phase = TPhase::Rows;
+    }
+
+    void DataRow(int row)
+    {
+        TBandPlan *master = m_page->master;
+        const auto &headers = m_page->groupHeaders;
+        m_row = row;
+        // the outermost group whose value changed closes and reopens with all inside it
+        size_t changed = headers.size();
+        for (size_t g = 0; g < headers.size(); ++g) {
+            const TReportValue key = Evaluate(*headers[g]->condition, *this);
+            if (row == 0 || key.ToText() != m_keys[g].ToText() || key.IsNull() != m_keys[g].IsNull()) {
+                changed = std::min(changed, g);
             }
-            if (row > 0 && changed < headers.size()) {
-                m_row = row - 1;
-                CloseGroups(changed);
-                m_row = row;
-            }
-            for (size_t g = changed; g < headers.size(); ++g) {
-                if (row > 0 && headers[g]->startNewPage)
-                    BreakPage();
-                PrintBand(*headers[g]);
-            }
-            ++m_line;
-            // the row is counted on the page it prints on
-            MakeRoom(*master);
-            if (!m_measure)
-                for (int slot : master->fedSlots) {
-                    TAggregateState &a = m_aggregates[slot];
-                    a.Add(a.argument ? Evaluate(*a.argument, *this) : TReportValue());
-                }
-            PrintBand(*master);
+            m_keys[g] = key;
         }
-        m_row = rows - 1;
+        if (row > 0 && changed < headers.size()) {
+            m_row = row - 1;
+            CloseGroups(changed);
+            m_row = row;
+        }
+        for (size_t g = changed; g < headers.size(); ++g) {
+            if (row > 0 && headers[g]->startNewPage)
+                BreakPage();
+            PrintBand(*headers[g]);
+        }
+        ++m_line;
+        // the row is counted on the page it prints on
+        MakeRoom(*master);
+        if (!m_measure)
+            for (int slot : master->fedSlots) {
+                TAggregateState &a = m_aggregates[slot];
+                a.Add(a.argument ? Evaluate(*a.argument, *this) : TReportValue());
+            }
+        PrintBand(*master);
+    }
+
+    void EndData()
+    {
+        m_row = m_rows - 1;
         CloseGroups(0);
         m_inData = false;
         if (m_page->footer)
             PrintBand(*m_page->footer);
+        m_phase = TPhase::Finish;
     }
 
     // Prints the footers of groups `from` and inward, innermost first.
@@ -620,8 +676,13 @@ private:
     std::vector<std::unique_ptr<TPagePlan>> m_pages;
     TBandPlan *m_compilingBand = nullptr;
 
-    TPreparedReport m_out;
+    TPreparedReport &m_out;
     TPagePlan *m_page = nullptr;
+    TPhase m_phase = TPhase::Done;
+    size_t m_template = 0;
+    int m_rows = 0;
+    int m_nextRow = 0;
+    std::vector<TReportValue> m_keys;
     QDateTime m_now;
     bool m_measure = false;
     bool m_inData = false;
@@ -636,10 +697,57 @@ private:
     int m_depth = 0;
 };
 
-} // namespace
+// Here, where the engine is a complete type.
+TfrxReport::TfrxReport() { Clear(); }
+
+TfrxReport::~TfrxReport() = default;
+
+void TfrxReport::StartReport()
+{
+    m_engine.reset();
+    m_prepared = TPreparedReport();
+    auto engine = std::make_unique<TReportEngine>(*this, m_fileName, m_prepared);
+    engine->Start();
+    m_pageCount = static_cast<int>(engine->TotalPages());
+    m_engine = std::move(engine);
+    FillThrough(0);
+}
 
 void TfrxReport::PrepareReport()
 {
-    TReportEngine engine(*this, m_fileName);
-    m_prepared = engine.Run();
+    StartReport();
+    FillThrough(m_pageCount);
+}
+
+void TfrxReport::FillThrough(int index) const
+{
+    if (!m_engine)
+        return;
+    try {
+        m_engine->FillThrough(index);
+    } catch (...) {
+        m_engine.reset(); // a fault half way: the pages so far stay, no more come
+        throw;
+    }
+    if (m_engine->Done())
+        m_engine.reset();
+}
+
+const TPreparedPage &TfrxReport::PreparedPage(int index)
+{
+    FillThrough(index);
+    return m_prepared.pages.at(static_cast<size_t>(index));
+}
+
+const TPreparedReport &TfrxReport::PreparedPages() const
+{
+    FillThrough(m_pageCount);
+    return m_prepared;
+}
+
+void TfrxReport::ClearPrepared()
+{
+    m_engine.reset();
+    m_prepared = TPreparedReport();
+    m_pageCount = 0;
 }

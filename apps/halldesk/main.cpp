@@ -2,17 +2,18 @@
 // the main window runs the front desk.
 #include "desk/login.h"
 #include "desk/mainform.h"
-#include "desk/maintenanceforms.h"
+#include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
-#include "desk/singleinstance.h"
 #include "desk/foresetting.h"
-#include "desk/smsservices.h"
+#include "devices/smsservices.h"
+#include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
 #include "foundation/datamodule.h"
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
+#include "reports/reportwindows.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InstallKWFontSubstitutions();
     InstallHouseDialogs();
+    InstallReportWindows();
 
     const auto instance = LockSingleInstance(QStringLiteral("Tavrin_cy"));
     if (!instance) {
@@ -43,7 +45,7 @@ int main(int argc, char **argv)
     if (!mainWindow.RunWelcome())
         return 0;
     {
-        TF_Login login;
+        TF_Login login(FrontDeskLogin());
         login.Tag = 0;
         login.UserLabel = mainWindow.Label_Main_User;
         if (login.exec() != QDialog::Accepted)

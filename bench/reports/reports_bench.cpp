@@ -1,10 +1,12 @@
 // Report layout and PDF output at the sizes the statistics forms reach: 100,000 rows laid out
-// in both passes (goal: at most 1 s) and a 100-page PDF (goal: at most 2 s).
+// in both passes (goal: at most 1 s), a 100-page PDF (goal: at most 2 s), and the preview
+// window of a 2,000-page report showing its first page (goal: at most 0.5 s).
 #include "reports/frxreport.h"
 #include "reports/reportdata.h"
+#include "reports/reportpreview.h"
 #include "reports/templates.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -76,12 +78,31 @@ void BM_Pdf100Pages(benchmark::State &state)
 }
 BENCHMARK(BM_Pdf100Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// From the call to the first page drawn in the preview window: the pages are counted, the
+// first one filled and painted; the rest wait until the person pages on.
+void BM_PreviewFirstPageOf2000Pages(benchmark::State &state)
+{
+    TMemTable sales;
+    FillSales(sales, 100000); // about 50 rows a page: 2,000 pages
+    TfrxDBDataset source;
+    source.Bind(sales);
+    TfrxReport report;
+    Prepare(report, source);
+    for (auto _ : state) {
+        report.StartReport();
+        TfrxPreviewForm preview(report);
+        benchmark::DoNotOptimize(preview.PageView()->grab());
+    }
+    state.counters["pages"] = report.PageCount();
+}
+BENCHMARK(BM_PreviewFirstPageOf2000Pages)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

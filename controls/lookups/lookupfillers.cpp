@@ -19,13 +19,23 @@ void FillComboFromSql(const QString &sql, TKWCustomComboBox *box, const QString 
     box->SetItemIndex(0);
 }
 
-void FillMemberLevelCombo(TKWCustomComboBox *box)
+namespace {
+
+// Appends "name&id" for every row of `sql`, whose first column is the id and second the name.
+void AppendNamesWithIds(TKWCustomComboBox *box, const QString &sql)
 {
     TQuery query;
-    TSqlHelper().OpenQuery(query, "select id, slevel from ClientLevel");
+    TSqlHelper().OpenQuery(query, sql);
     for (query.First(); !query.Eof(); query.Next())
-        box->AddItemEx(query.FieldByName("slevel").AsString().trimmed() + QStringLiteral("&")
-                       + query.FieldByName("id").AsString().trimmed());
+        box->AddItemEx(query.Fields(1).AsString().trimmed() + QStringLiteral("&")
+                       + query.Fields(0).AsString().trimmed());
+}
+
+} // namespace
+
+void FillMemberLevelCombo(TKWCustomComboBox *box)
+{
+    AppendNamesWithIds(box, QStringLiteral("select id, slevel from ClientLevel"));
 }
 
 void LoadGoodsTypeTree(TKWCustomTreeView *tree, TQuery &query)
@@ -44,6 +54,21 @@ void LoadGoodsTypeTree(TKWCustomTreeView *tree, TQuery &query)
     }
     query.First();
     tree->expandAll();
+}
+
+QString GetTreeStateIndexes(const QTreeWidgetItem *node)
+{
+    QString indexes;
+    for (int i = 0; i < node->childCount(); ++i) {
+        const QTreeWidgetItem *child = node->child(i);
+        indexes += QLatin1Char(',') + QString::number(NodeStateIndex(child)) + GetTreeStateIndexes(child);
+    }
+    return indexes;
+}
+
+void FillDepotCombo(TKWCustomComboBox *box)
+{
+    AppendNamesWithIds(box, QStringLiteral("select sid, sname from SetDepot"));
 }
 
 void ApplyDatePreset(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractButton *button,

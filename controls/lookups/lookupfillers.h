@@ -25,6 +25,14 @@ void FillMemberLevelCombo(TKWCustomComboBox *box);
 // comes later in id order hangs under the root. `query` is left open on the types.
 void LoadGoodsTypeTree(TKWCustomTreeView *tree, TQuery &query);
 
+// The state indexes of every node below `node`, each after a comma, each node before its
+// children: ",3,7,5" for children 3 (with child 7) and 5; "" without children.
+QString GetTreeStateIndexes(const QTreeWidgetItem *node);
+
+// Appends one entry per depot, in the table's order: the trimmed name shown, the trimmed id as
+// the value. Neither clears the box nor selects an entry.
+void FillDepotCombo(TKWCustomComboBox *box);
+
 // Sets the two dates of a date preset (0 today, 1 yesterday, 2 the day before yesterday, 3 this
 // week, 4 last week, 5 this month, 6 last month, 7 since 2000) and presses the query button;
 // an unknown preset does nothing.

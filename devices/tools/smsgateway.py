@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""A stand-in SMS gateway that the programs talk to over HTTP on the local network.
+"""A stand-in SMS gateway for testing the programs, run by hand or by the tests on this machine.
+
+It is a test stand-in, not a gateway: it keeps its accounts' passwords in clear in
+accounts.txt, so never give it a real account's password.
 
 It keeps its state in plain files in one folder (by default SmsGateway/ beside this script),
 re-read on every request so that a person or a test can edit them while it runs:
@@ -8,6 +11,7 @@ re-read on every request so that a person or a test can edit them while it runs:
   refused_words.txt   one refused word a line; a text containing one is refused
   delivered.txt       appended by the gateway: time<TAB>user<TAB>number<TAB>text (line breaks
                       in the text written as \\n)
+  logins.txt          appended by the gateway for every login that reaches it: time<TAB>user
   forced_codes.txt    lines "Call=code": the next such call answers that code and does nothing
                       else (to watch how the programs take an unusual answer); the line is used up
 
@@ -15,14 +19,28 @@ A message costs ten tenths per number taken. A number is taken when it is eleven
 beginning with "1"; the others come back as refused numbers.
 
 Requests are POST /<call> with a form-encoded body; answers are form-encoded, always with
-"code". Start: smsgateway.py [--folder DIR] [--host 127.0.0.1] [--port 8960]; port 0 picks a
-free one. The first line written is "listening on HOST:PORT".
+"code". Start: smsgateway.py [--folder DIR] [--host 127.0.0.1] [--port 8960] [--cert FILE
+--key FILE]; port 0 picks a free one. The first line written is "listening on HOST:PORT".
+
+The programs speak only HTTPS to a gateway whose certificate they can check, so give it a
+certificate (PEM) and its key: with --cert and --key it serves HTTPS, without them plain HTTP,
+which the programs refuse. For a certificate of your own, make a CA and sign one for the
+gateway's address, then name ca.pem in the programs' setting SMS_CA_File:
+
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 30 \\
+      -subj "/CN=SMS test CA" -keyout ca.key -out ca.pem
+  openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/CN=127.0.0.1" \\
+      -keyout gateway.key -out gateway.csr
+  printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\\n' > gateway.ext
+  openssl x509 -req -in gateway.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 30 \\
+      -extfile gateway.ext -out gateway.pem
 """
 
 import argparse
 import os
 import re
 import secrets
+import ssl
 import sys
 import threading
 import time
@@ -40,7 +58,7 @@ class Gateway:
         self.lock = threading.Lock()
         self.sessions = {}  # token -> user
         os.makedirs(folder, exist_ok=True)
-        for name in ("accounts.txt", "refused_words.txt", "delivered.txt", "forced_codes.txt"):
+        for name in ("accounts.txt", "refused_words.txt", "delivered.txt", "logins.txt", "forced_codes.txt"):
             path = self.path(name)
             if not os.path.exists(path):
                 open(path, "a", encoding="utf-8").close()
@@ -87,6 +105,9 @@ class Gateway:
 
     def handle(self, call, args):
         with self.lock:
+            if call == "SkInit":
+                with open(self.path("logins.txt"), "a", encoding="utf-8") as f:
+                    f.write(f"{time.strftime('%Y-%m-%d %H:%M:%S')}\t{args.get('user', '')}\n")
             code = self.forced(call)
             if code is not None:
                 return {"code": code}
@@ -182,14 +203,44 @@ def make_handler(gateway):
     return Handler
 
 
+class TlsServer(ThreadingHTTPServer):
+    """Serves HTTPS: each connection's handshake runs on its own thread, so a client that
+    stalls or refuses the certificate holds up no other."""
+
+    def __init__(self, address, handler, context):
+        super().__init__(address, handler)
+        self.context = context
+
+    def finish_request(self, request, client_address):
+        try:
+            request = self.context.wrap_socket(request, server_side=True)
+        except (ssl.SSLError, OSError) as error:
+            sys.stderr.write("%s TLS handshake with %s failed: %s\n" % (time.strftime("%H:%M:%S"),
+                                                                       client_address[0], error))
+            return
+        with request:
+            super().finish_request(request, client_address)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    parser = argparse.ArgumentParser(description="Stand-in SMS gateway")
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--folder", default=os.path.join(here, "SmsGateway"))
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=8960)
+    parser.add_argument("--cert", help="the gateway's certificate (PEM): serve HTTPS")
+    parser.add_argument("--key", help="the certificate's private key (PEM)")
     options = parser.parse_args()
-    server = ThreadingHTTPServer((options.host, options.port), make_handler(Gateway(options.folder)))
+    if bool(options.cert) != bool(options.key):
+        parser.error("--cert and --key go together")
+    handler = make_handler(Gateway(options.folder))
+    if options.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.minimum_version = ssl.TLSVersion.TLSv1_2
+        context.load_cert_chain(options.cert, options.key)
+        server = TlsServer((options.host, options.port), handler, context)
+    else:
+        server = ThreadingHTTPServer((options.host, options.port), handler)
     host, port = server.server_address[:2]
     print(f"listening on {host}:{port}", flush=True)
     try:

@@ -25,7 +25,7 @@ protected:
         window = std::make_unique<TF_Main>();
         gMainWindow = window.get();
         window->FinishCreation();
-        TF_Login login;
+        TF_Login login(FrontDeskLogin());
         login.UserLabel = window->Label_Main_User;
         login.edtName->setText(QStringLiteral("0000"));
         login.edtPwd->setText(QString());

@@ -3,7 +3,7 @@
 #include "desk/mytimers.h"
 #include "foundation/sqlhelper.h"
 #include "tests/desk/deskwindow.h"
-#include "tests/desk/keys.h"
+#include "tests/support/keys.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -12,7 +12,6 @@
 #include "foundation/protectedsettings.h"
 #include "foundation/textutil.h"
 #include "tests/desk/deskfixture.h"
-#include "tests/desk/keys.h"
 #include "tests/devices/smsfixture.h"
 #include "tests/support/gtestqt.h"
 

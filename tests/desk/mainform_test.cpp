@@ -7,7 +7,7 @@
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 #include "tests/desk/deskwindow.h"
-#include "tests/desk/keys.h"
+#include "tests/support/keys.h"
 
 #include <QDir>
 #include <QHeaderView>

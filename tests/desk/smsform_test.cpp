@@ -1,16 +1,17 @@
 // The SMS form as a person uses it, against the stand-in gateway on a loopback port and a real
 // database: logins, templates, the number list and its check, mass sends, imports, the
 // password change and the send log.
-#include "desk/smsdialogs.h"
-#include "desk/deskregistry.h"
-#include "desk/smsform.h"
-#include "desk/smsservices.h"
+#include "devices/smsdialogs.h"
+#include "foundation/formregistry.h"
+#include "foundation/startupservices.h"
+#include "devices/smsform.h"
+#include "devices/smsservices.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwnumedits.h"
 #include "devices/smssettings.h"
 #include "foundation/housegrid.h"
 #include "foundation/textutil.h"
-#include "tests/desk/keys.h"
+#include "tests/support/keys.h"
 #include "tests/devices/smsfixture.h"
 
 #include <QCheckBox>
@@ -398,9 +399,9 @@ TEST_F(SmsFormTest, StartUpHooksLogInAndTheMenuOpensTheForm)
     WriteSmsPassword("secret1");
     WriteSetting("Net_Str", f.gateway.endpoint);
     QLabel status;
-    DeskServices().LoadSmsSettings(&status);
+    StartupServices().LoadSmsSettings(&status);
     EXPECT_EQ(status.text(), "短信账号登录成功；短信余额：12");
-    EXPECT_TRUE(DeskServices().SmsBirthdayOn());
+    EXPECT_TRUE(StartupServices().SmsBirthdayOn());
 
     QString opened;
     QTimer::singleShot(0, [&] {
@@ -411,5 +412,7 @@ TEST_F(SmsFormTest, StartUpHooksLogInAndTheMenuOpensTheForm)
     });
     RunRegisteredForm("TF_SMS", "短信发送");
     EXPECT_EQ(opened, "TF_SMS 短信发送");
-    DeskServices() = TDeskServices();
+    StartupServices().LoadSmsSettings = nullptr;
+    StartupServices().SmsBirthdayOn = nullptr;
+    StartupServices().SendBirthdaySms = nullptr;
 }

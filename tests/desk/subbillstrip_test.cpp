@@ -1,7 +1,7 @@
 // The sub-bill strip of a shared table on the main window.
 #include "foundation/lookups.h"
 #include "tests/desk/deskwindow.h"
-#include "tests/desk/keys.h"
+#include "tests/support/keys.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,7 +1,8 @@
 #pragma once
 
-// The stand-in SMS gateway running on a loopback port with its files in a scratch folder, and
-// a restaurant database with the program's globals in a scratch program folder.
+// The stand-in SMS gateway running on a loopback port with its files in a scratch folder,
+// serving HTTPS with a certificate of the tests' CA, and a restaurant database with the
+// program's globals in a scratch program folder, trusting that CA.
 
 #include "devices/smsclient.h"
 #include "devices/smsgateway.h"
@@ -10,6 +11,7 @@
 #include "foundation/prompts.h"
 #include "foundation/protectedsettings.h"
 #include "tests/support/globaldatabase.h"
+#include "tests/support/testca.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,15 +36,37 @@ inline void TypeText(QWidget *widget, const QString &text)
     }
 }
 
+// The tests' CA, and the gateway's certificate it signed for 127.0.0.1 and localhost.
+inline TestCa &SmsTestCa()
+{
+    static TestCa ca;
+    return ca;
+}
+inline const TestCa::Server &SmsGatewayCertificate()
+{
+    static const TestCa::Server server =
+        SmsTestCa().issue(QStringLiteral("gateway"), QStringLiteral("IP:127.0.0.1,DNS:localhost"));
+    return server;
+}
+
+struct SmsSimulatorOptions {
+    QString accounts = QStringLiteral("hall\tsecret1\t125\n"); // "user\tpassword\tbalance" lines
+    bool tls = true; // false: plain HTTP
+    QString host = QStringLiteral("127.0.0.1");
+};
+
 class SmsSimulator {
 public:
-    // Accounts: "user\tpassword\tbalance" lines.
-    explicit SmsSimulator(const QString &accounts = QStringLiteral("hall\tsecret1\t125\n"))
+    explicit SmsSimulator(const SmsSimulatorOptions &options = {})
     {
-        WriteFile(QStringLiteral("accounts.txt"), accounts);
+        WriteFile(QStringLiteral("accounts.txt"), options.accounts);
+        QStringList arguments{QStringLiteral(SMS_GATEWAY_SCRIPT), QStringLiteral("--folder"), folder.path(),
+                              QStringLiteral("--host"), options.host, QStringLiteral("--port"), QStringLiteral("0")};
+        if (options.tls)
+            arguments << QStringLiteral("--cert") << SmsGatewayCertificate().certificate << QStringLiteral("--key")
+                      << SmsGatewayCertificate().key;
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QStringLiteral("python3"), {QStringLiteral(SMS_GATEWAY_SCRIPT), QStringLiteral("--folder"),
-                                                  folder.path(), QStringLiteral("--port"), QStringLiteral("0")});
+        process.start(QStringLiteral("python3"), arguments);
         process.waitForStarted();
         while (!process.canReadLine() && process.state() == QProcess::Running)
             process.waitForReadyRead(1000);
@@ -68,17 +92,21 @@ public:
         return QString::fromUtf8(file.readAll());
     }
     // Delivered messages as "number\ttext".
-    QStringList Delivered() const
+    QStringList Delivered() const { return Lines(QStringLiteral("delivered.txt"), 2); }
+    // The users of the logins that reached the gateway.
+    QStringList Logins() const { return Lines(QStringLiteral("logins.txt"), 1); }
+    // The lines of a file from their field `first` on (the time stamp left out).
+    QStringList Lines(const QString &name, int first) const
     {
         QStringList result;
-        for (const QString &line : ReadFile(QStringLiteral("delivered.txt")).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            result << line.section(QLatin1Char('\t'), 2);
+        for (const QString &line : ReadFile(name).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            result << line.section(QLatin1Char('\t'), first);
         return result;
     }
 
     QTemporaryDir folder;
     QProcess process;
-    QString endpoint; // "127.0.0.1:port"
+    QString endpoint; // "host:port"
 };
 
 class SmsFixture : public GlobalDatabase {
@@ -89,6 +117,7 @@ public:
         SetProtectedSettingsKeyPath(programFolder.filePath(QStringLiteral("protected.key")));
         DM = &dm;
         gOperator = QStringLiteral("[0001]张三");
+        WriteSetting(QStringLiteral("SMS_CA_File"), SmsTestCa().certificateFile());
         SetSmsGateway(std::make_unique<TSmsHttpClient>());
     }
     ~SmsFixture()

@@ -4,6 +4,7 @@
 #include "tests/devices/smsfixture.h"
 
 #include <QLabel>
+#include <QSslSocket>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -125,4 +126,55 @@ TEST(SmsGatewayTest, SessionCallsAndSendMessages)
     EXPECT_EQ(SmsChangePassword("newpass"), smsOk);
     EXPECT_EQ(SmsLogin("hall", "secret1", f.gateway.endpoint), smsWrongPassword);
     EXPECT_EQ(SmsLogin("hall", "newpass", f.gateway.endpoint), smsOk);
+}
+
+TEST(SmsGatewayTest, GatewayFailingTheCertificateCheckIsRefusedBeforeThePasswordGoes)
+{
+    ASSERT_TRUE(QSslSocket::supportsSsl()) << "Qt's OpenSSL TLS backend is missing";
+    SmsFixture f;
+    SmsSimulator plain({.tls = false});
+    SmsSimulator otherAddress({.host = "127.0.0.2"}); // the certificate holds 127.0.0.1 and localhost
+    TestCa otherCa;
+    const QString trusted = SmsTestCa().certificateFile();
+    const QString port = f.gateway.endpoint.section(':', 1);
+    const QString refused = "短信账号登录失败：网关未通过证书验证！";
+
+    struct Case {
+        const char *what;
+        QString caFile, server, status;
+    } cases[] = {
+        {"no CA setting", "", f.gateway.endpoint, refused},
+        {"another CA", otherCa.certificateFile(), f.gateway.endpoint, refused},
+        {"a CA file that is not there", f.programFolder.filePath("none.pem"), f.gateway.endpoint, refused},
+        {"an address the certificate does not hold", trusted, otherAddress.endpoint, refused},
+        {"plain HTTP", trusted, plain.endpoint, refused},
+        {"refused, then dead", "", f.gateway.endpoint + ";" + ClosedEndpoint(), refused},
+        {"dead only", trusted, ClosedEndpoint(), "短信账号登录失败：网络错误！"},
+        // Each message sent costs one from the balance.
+        {"refused, then trusted", trusted, plain.endpoint + ";" + f.gateway.endpoint, "短信账号登录成功；短信余额：12"},
+        {"by name", trusted, "localhost:" + port, "短信账号登录成功；短信余额：11"},
+    };
+    const auto logins = [&] { return f.gateway.Logins().size() + plain.Logins().size() + otherAddress.Logins().size(); };
+    for (const Case &c : cases) {
+        WriteSettingBool("SMS_Zt", true);
+        WriteSetting("SMS_Name", "hall");
+        WriteSmsPassword("secret1");
+        WriteSetting("Net_Str", c.server);
+        WriteSetting("SMS_CA_File", c.caFile);
+        const auto loginsBefore = logins();
+        QLabel label;
+        LoadSmsSettings(&label);
+        EXPECT_EQ(label.text(), c.status) << c.what;
+        const bool taken = c.status.startsWith("短信账号登录成功");
+
+        // A refused gateway never sees the login, and nothing is sent through it afterwards.
+        EXPECT_EQ(logins() - loginsBefore, taken ? 1 : 0) << c.what;
+        QString failed, message;
+        EXPECT_EQ(SmsMultiSend("13800000001", "你好", failed, message), taken ? smsOk : -smsNotLoggedIn)
+            << c.what;
+    }
+    EXPECT_EQ(f.gateway.Delivered(), QStringList({"13800000001\t你好", "13800000001\t你好"}));
+    EXPECT_EQ(plain.Logins(), QStringList());
+    EXPECT_EQ(plain.Delivered(), QStringList());
+    EXPECT_EQ(otherAddress.Logins(), QStringList());
 }

@@ -2,7 +2,7 @@
 // the character check, the compose form and the workers' log rows.
 #include "devices/smssendform.h"
 #include "devices/smssettings.h"
-#include "tests/desk/keys.h"
+#include "tests/support/keys.h"
 #include "tests/devices/smsfixture.h"
 
 #include <QApplication>

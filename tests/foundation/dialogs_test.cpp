@@ -162,6 +162,30 @@ TEST(DialogForm, KeysAndPages)
     EXPECT_EQ(yesNo.Answer(), prNo);
 }
 
+TEST(DialogForm, YesNoCancelAnswersSixSevenOrTwo)
+{
+    THouseDialogs dialogs;
+    TPrompts *previous = SetPrompts(&dialogs);
+    const struct {
+        const char *press;
+        int answer;
+    } cases[] = {{"yes", prYes}, {"no", prNo}, {"cancel", prCancel}, {"esc", prCancel}};
+    for (const auto &c : cases) {
+        QTimer::singleShot(0, [c] {
+            auto *dialog = qobject_cast<Tfrm_Dialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            const QString press = c.press;
+            if (press == "esc")
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(press == "yes" ? dialog->btnYes : press == "no" ? dialog->btnNo : dialog->btnCancel2,
+                                  Qt::LeftButton);
+        });
+        EXPECT_EQ(ShowYesNoCancelDlg("单据已修改，是否保存？"), c.answer) << c.press;
+    }
+    SetPrompts(previous);
+}
+
 TEST(InputBox, TrueOnlyForANewNonEmptyValue)
 {
     THouseDialogs dialogs;

@@ -118,3 +118,32 @@ TEST_F(DocumentNumbers, CodesOfMasterData)
     helper.ExecSql();
     EXPECT_EQ(NextCode3("rID", "RoomInfo"), "101");
 }
+
+TEST_F(DocumentNumbers, FourDigitCodesAreNumericAndGoPast999)
+{
+    struct Case {
+        const char *stored; // the highest pID after this insert; null: none yet
+        const char *next;
+    };
+    const Case cases[] = {{nullptr, "0001"}, {"0045", "0046"}, {"0999", "1000"}, {"1000", "1001"}};
+    for (const Case &c : cases) {
+        if (c.stored) {
+            TSqlHelper helper;
+            helper.SetSql("insert into PersonnelInfo(pID, pName) values(:id, 'x')");
+            helper.Parameters().ParamByName("id").Value = QString::fromLatin1(c.stored);
+            helper.ExecSql();
+        }
+        EXPECT_EQ(NextCode4("pID", "PersonnelInfo"), c.next) << (c.stored ? c.stored : "none");
+    }
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+TEST_F(DocumentNumbers, AnotherDateContinuesThatDatesSequence)
+{
+    InsertBill("BI01261213007");
+    InsertBill("BI01261214001");
+    InsertBill("BI02261213050");
+    EXPECT_EQ(NextDocumentNumberForDate("bID", "BillInfo", "BI", QDate(2026, 12, 13)), "BI01261213008");
+    EXPECT_EQ(NextDocumentNumberForDate("bID", "BillInfo", "BI", QDate(2026, 12, 12)), "BI01261212001");
+    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214002");
+}

@@ -72,6 +72,11 @@ TEST_F(StationSettings, FontsKeepNameColourSizeAndStyle)
     font.Color = 0xC68A52;
     WriteSettingFont("PosTitleFont", font);
     EXPECT_EQ(ReadSetting("PosTitleFontStyle", ""), "BU");
+    QFont plain;
+    EXPECT_EQ(FontStyleLetters(plain), "");
+    plain.setStrikeOut(true); // has no letter
+    plain.setItalic(true);
+    EXPECT_EQ(FontStyleLetters(plain), "I");
 
     // The stored height does not count: the size decides.
     WriteSettingInt("PosTitleFontHeight", -40);

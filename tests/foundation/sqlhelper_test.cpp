@@ -65,6 +65,23 @@ TEST_F(SqlHelperTest, ValuesStayData)
     EXPECT_EQ(Count("select count(*) from RoomInfo"), 1);
 }
 
+TEST_F(SqlHelperTest, TableNamesAreTheBaseTablesOnly)
+{
+    TSqlHelper helper;
+    helper.SetSql("create view VW_Rooms as select rID from RoomInfo");
+    helper.ExecSql();
+    QStringList names{"left over"};
+    helper.GetTableNames(names, false);
+    EXPECT_TRUE(names.contains("roominfo"));
+    EXPECT_TRUE(names.contains("setpowergroup"));
+    EXPECT_FALSE(names.contains("vw_rooms"));
+    EXPECT_FALSE(names.contains("left over"));
+    EXPECT_FALSE(names.contains("pg_class"));
+    helper.GetTableNames(names, true);
+    EXPECT_TRUE(names.contains("pg_class"));
+    EXPECT_TRUE(names.contains("roominfo"));
+}
+
 TEST_F(SqlHelperTest, BindsWhatTheSchemaExpects)
 {
     TSqlHelper helper;

@@ -73,6 +73,7 @@ TEST(TextHelpers, MomentsAndDays)
     EXPECT_EQ(TimeNowText(), "09:05");
     EXPECT_EQ(DateText(1, QDate(2026, 3, 7)), "26-03-07");
     EXPECT_EQ(DateText(2, QDate(2026, 3, 7)), "");
+    EXPECT_EQ(FormatDateYMD(QDateTime(QDate(2024, 5, 1), QTime(23, 59, 59))), "2024-05-01");
     SetCurrentDateTimeForTests(QDateTime());
 
     EXPECT_EQ(ParseDateTime("2026-12-14"), QDateTime(QDate(2026, 12, 14), QTime(0, 0)));

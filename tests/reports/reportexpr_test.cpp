@@ -115,6 +115,13 @@ TEST(ReportTexts, FieldsVariablesSumsAndFormats)
             FAIL() << e.what();
         }
         EXPECT_EQ(PreparedTexts(report), c.expected);
+        // the same pages filled one at a time, as the preview asks for them
+        const int pages = static_cast<int>(report.PreparedPages().pages.size());
+        report.StartReport();
+        EXPECT_EQ(report.PageCount(), pages);
+        for (int k = 0; k < pages; ++k)
+            EXPECT_FALSE(report.PreparedPage(k).sizeMm.isEmpty());
+        EXPECT_EQ(PreparedTexts(report), c.expected);
     }
 }
 

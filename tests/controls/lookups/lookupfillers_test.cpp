@@ -47,6 +47,36 @@ TEST_F(Fillers, MemberLevelsAreAddedWithTheirIdsAsValues)
     EXPECT_EQ(combo->ItemIndex(), -1);
 }
 
+TEST_F(Fillers, DepotsAreAppendedInTheTablesOrder)
+{
+    Exec("delete from SetDepot");
+    Exec("insert into SetDepot(sID, sName) values('12 ', ' 酒水仓'), ('03', '主仓')");
+    combo->AddItemEx("所有仓库&%");
+    FillDepotCombo(combo);
+    EXPECT_EQ(combo->Items(), QStringList({"所有仓库", "酒水仓", "主仓"}));
+    EXPECT_EQ(combo->ItemsEx(), QStringList({"%", "12", "03"}));
+}
+
+TEST_F(Fillers, TreeStateIndexesListEveryNodeBelowDepthFirst)
+{
+    TKWTreeView tree;
+    QTreeWidgetItem *root = tree.AddChild(nullptr, "所有类别");
+    EXPECT_EQ(GetTreeStateIndexes(root), "");
+    const struct {
+        QTreeWidgetItem *parent;
+        int index;
+    } nodes[] = {{root, 3}, {nullptr, 7}, {root, 5}};
+    QTreeWidgetItem *three = nullptr;
+    for (const auto &n : nodes) {
+        QTreeWidgetItem *node = tree.AddChild(n.parent ? n.parent : three, QString::number(n.index));
+        SetNodeStateIndex(node, n.index);
+        if (n.index == 3)
+            three = node;
+    }
+    EXPECT_EQ(GetTreeStateIndexes(root), ",3,7,5");
+    EXPECT_EQ(GetTreeStateIndexes(three), ",7");
+}
+
 TEST_F(Fillers, GoodsTypeTreeHangsTypesUnderTheirParents)
 {
     TKWTreeView tree;

@@ -1,0 +1,49 @@
+// HallOffice: one instance per machine; the splash connects, the login admits an operator,
+// then the main window opens the back office's forms.
+#include "controls/kwcommon.h"
+#include "foundation/datamodule.h"
+#include "foundation/dialogs.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/singleinstance.h"
+#include "office/mainwindow.h"
+#include "office/officelogin.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    InstallKWFontSubstitutions();
+    InstallHouseDialogs();
+
+    const auto instance = LockSingleInstance(QStringLiteral("Tavrin_Back"));
+    if (!instance) {
+        ShowMessageBox(QStringLiteral("程序已经运行！"), QStringLiteral("提示信息"));
+        return 0;
+    }
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("沃岚餐饮管理后台"));
+
+    InitGlobals();
+    TDM dm;
+    DM = &dm;
+    RegisterOfficeForms();
+
+    int code = 0;
+    {
+        TForm1 mainWindow;
+        if (!mainWindow.RunWelcome())
+            return 0;
+        {
+            TF_Login login(BackOfficeLogin());
+            login.UserLabel = mainWindow.RzStatusPane1;
+            if (login.exec() != QDialog::Accepted)
+                return 0;
+        }
+        mainWindow.FinishCreation();
+        mainWindow.showMaximized();
+        code = app.exec();
+    }
+    DM = nullptr;
+    return code;
+}

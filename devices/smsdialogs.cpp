@@ -1,0 +1,221 @@
+#include "devices/smsdialogs.h"
+
+#include "devices/smsformrules.h"
+#include "foundation/waitcursor.h"
+#include "devices/smsgateway.h"
+#include "devices/smssendform.h"
+#include "devices/smssettings.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/xlsxreader.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <stdexcept>
+
+namespace {
+
+QLabel *Caption(const QString &text, QWidget *parent, int x, int y)
+{
+    auto *label = new QLabel(text, parent);
+    label->move(x, y);
+    return label;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------- TF_SMS_Import
+
+TF_SMS_Import::TF_SMS_Import(QWidget *parent) : TF_BaseForm(parent)
+{
+    setWindowTitle(QStringLiteral("导入手机号"));
+    setFixedSize(470, 360);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(8, 8, 200, 316);
+    Label12 = new QLabel(QStringLiteral("共有0个电话"), this);
+    Label12->setGeometry(8, 332, 200, 18);
+    btnFile = new QPushButton(QStringLiteral("选择文件"), this);
+    btnFile->setGeometry(220, 8, 90, 26);
+    btnOK = new QPushButton(QStringLiteral("确定"), this);
+    btnOK->setGeometry(280, 324, 80, 26);
+    btnExit = new QPushButton(QStringLiteral("退出"), this);
+    btnExit->setGeometry(370, 324, 80, 26);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Label12->setText(NumberCountText(Memo1->toPlainText())); });
+    connect(btnFile, &QPushButton::clicked, this, [this] { ChooseFile(); });
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// ------------------------------------------------------------------------- TF_SMS_Txt
+
+TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TF_SMS_Import(parent)
+{
+    setObjectName(QStringLiteral("TF_SMS_Txt"));
+    auto *note = new QLabel(QStringLiteral("您导入的文本文件中手机号之间是什么分隔的，系统会自动转换成回车。"), this);
+    note->setWordWrap(true);
+    note->setGeometry(220, 44, 240, 40);
+    auto *group = new QGroupBox(QStringLiteral("选择手机号之间的分隔符："), this);
+    group->setGeometry(220, 92, 240, 190);
+    rbEnter = new QRadioButton(QStringLiteral("回车"), group);
+    rbComma = new QRadioButton(QStringLiteral("逗号(,)"), group);
+    rbSemicolon = new QRadioButton(QStringLiteral("分号(;)"), group);
+    rbSpace = new QRadioButton(QStringLiteral("空格( )"), group);
+    rbOther = new QRadioButton(QStringLiteral("其它"), group);
+    Edit1 = new QLineEdit(group);
+    int y = 22;
+    for (QRadioButton *rb : {rbEnter, rbComma, rbSemicolon, rbSpace, rbOther}) {
+        rb->move(12, y);
+        rb->adjustSize(); // a click beside the caption is no click
+        y += 30;
+    }
+    rbEnter->setChecked(true);
+    Edit1->setGeometry(80, 142, 60, 22);
+    connect(rbEnter, &QRadioButton::clicked, this, [this] { ApplySeparator(QString()); });
+    connect(rbComma, &QRadioButton::clicked, this, [this] { ApplySeparator(QStringLiteral(",")); });
+    connect(rbSemicolon, &QRadioButton::clicked, this, [this] { ApplySeparator(QStringLiteral(";")); });
+    connect(rbSpace, &QRadioButton::clicked, this, [this] { ApplySeparator(QStringLiteral(" ")); });
+    connect(rbOther, &QRadioButton::clicked, this, [this] { Edit1->setFocus(); });
+    connect(Edit1, &QLineEdit::editingFinished, this, [this] { ApplySeparator(Edit1->text()); });
+}
+
+void TF_SMS_Txt::ChooseFile()
+{
+    const QString path = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择文件"), gAppPath,
+                                            QStringLiteral("*.txt (*.txt)"));
+    if (!path.isEmpty())
+        LoadFile(path);
+}
+
+void TF_SMS_Txt::LoadFile(const QString &path)
+{
+    TWaitCursor wait;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowSmsInfo(QStringLiteral("无法打开文件：") + file.errorString());
+        return;
+    }
+    const QString text = DecodeTextFile(file.readAll());
+    Memo1->setPlainText(text);
+    RawText = text.trimmed();
+}
+
+void TF_SMS_Txt::ApplySeparator(const QString &separator)
+{
+    Memo1->setPlainText(SplitNumbers(RawText, separator));
+}
+
+// ------------------------------------------------------------------------- TF_SMS_Excel
+
+TF_SMS_Excel::TF_SMS_Excel(QWidget *parent) : TF_SMS_Import(parent)
+{
+    setObjectName(QStringLiteral("TF_SMS_Excel"));
+    Caption(QStringLiteral("选择的EXCEL文件中第"), this, 220, 56);
+    AdvEdit1 = new QLineEdit(QStringLiteral("1"), this);
+    AdvEdit1->setValidator(new QIntValidator(0, 16384, AdvEdit1));
+    AdvEdit1->setGeometry(350, 52, 40, 22);
+    Caption(QStringLiteral("列为要导入的手机号"), this, 220, 84);
+    connect(AdvEdit1, &QLineEdit::textChanged, this, &TF_SMS_Excel::Insert_SMS);
+}
+
+void TF_SMS_Excel::ChooseFile()
+{
+    const QString path = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择文件"), gAppPath,
+                                            QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
+    if (!path.isEmpty())
+        OpenWorkbook(path);
+}
+
+void TF_SMS_Excel::OpenWorkbook(const QString &path)
+{
+    try {
+        m_rows = ReadXlsxFirstSheet(path);
+        WorkbookOpen = true;
+    } catch (const std::exception &e) {
+        m_rows.clear();
+        WorkbookOpen = false;
+        Prompts().Message(TPromptKind::ErrorBox,
+                          QStringLiteral("打开EXCEL失败,错误信息:") + QString::fromUtf8(e.what()),
+                          QStringLiteral("系统提示"));
+        return;
+    }
+    Insert_SMS();
+}
+
+void TF_SMS_Excel::Insert_SMS()
+{
+    // Without a workbook there is no sheet to read: the list stays as it is.
+    const int column = AdvEdit1->text().toInt();
+    if (!WorkbookOpen || AdvEdit1->text().isEmpty() || column == 0)
+        return;
+    TWaitCursor wait;
+    const QStringList numbers = ColumnDownToFirstEmpty(m_rows.mid(0, 65535), column);
+    Memo1->setPlainText(numbers.join(QLatin1Char('\n')));
+}
+
+// ------------------------------------------------------------------------- TF_SMS_Pass
+
+TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("TF_SMS_Pass"));
+    setWindowTitle(QStringLiteral("修改密码"));
+    setFixedSize(300, 210);
+    int y = 16;
+    for (auto [edit, text] : {std::pair{&Edit3, "原始密码："}, {&Edit4, "新密码："}, {&Edit5, "确认密码："}}) {
+        Caption(QString::fromUtf8(text), this, 20, y + 4);
+        *edit = new QLineEdit(this);
+        (*edit)->setEchoMode(QLineEdit::Password);
+        (*edit)->setGeometry(100, y, 170, 22);
+        y += 32;
+    }
+    auto *note = new QLabel(QStringLiteral("修改密码之前请先确认用户状态为已登录"), this);
+    note->setGeometry(20, 116, 270, 18);
+    Button5 = new QPushButton(QStringLiteral("确认修改"), this);
+    Button5->setGeometry(60, 160, 80, 26);
+    Button1 = new QPushButton(QStringLiteral("退出"), this);
+    Button1->setGeometry(160, 160, 80, 26);
+    connect(Edit3, &QLineEdit::returnPressed, Edit4, [this] { Edit4->setFocus(); });
+    connect(Edit4, &QLineEdit::returnPressed, Edit5, [this] { Edit5->setFocus(); });
+    connect(Edit5, &QLineEdit::returnPressed, this, &TF_SMS_Pass::Button5Click);
+    connect(Button5, &QPushButton::clicked, this, &TF_SMS_Pass::Button5Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_SMS_Pass::Button5Click()
+{
+    const QString oldPassword = Edit3->text().trimmed();
+    const QString newPassword = Edit4->text().trimmed();
+    if (oldPassword.isEmpty()) {
+        ShowSmsInfo(QStringLiteral("原始密码不能为空！"), Edit3);
+        return;
+    }
+    if (newPassword.isEmpty() && Edit5->text().trimmed().isEmpty()) {
+        ShowSmsInfo(QStringLiteral("新密码不能为空，请重新输入！"), Edit4);
+        return;
+    }
+    if (newPassword != Edit5->text().trimmed()) {
+        ShowSmsInfo(QStringLiteral("两次输入的密码不相同，请重新输入！"), Edit4);
+        return;
+    }
+    if (oldPassword != gSmsPassword) {
+        ShowSmsInfo(QStringLiteral("原始密码不能正确，请重新输入！"), Edit3);
+        return;
+    }
+    const int code = SmsChangePassword(newPassword);
+    if (code == smsOk) {
+        ShowSmsInfo(QStringLiteral("修改密码成功！请保管好您的帐号和密码，以免被盗用或丢失！"));
+        WriteSmsPassword(newPassword);
+        gSmsPassword = newPassword;
+        accept();
+    } else if (code == smsNotLoggedIn) {
+        ShowSmsInfo(QStringLiteral("用户还未登录，请先登录！"));
+    } else {
+        ShowSmsInfo(QStringLiteral("出现异常！请查询网络！"));
+    }
+}

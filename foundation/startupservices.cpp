@@ -1,0 +1,52 @@
+#include "foundation/startupservices.h"
+
+#include "foundation/backup.h"
+#include "foundation/datamodule.h"
+#include "foundation/dblink.h"
+#include "foundation/dblinkform.h"
+#include "foundation/globals.h"
+#include "foundation/schemaupgrade.h"
+
+TStartupServices &StartupServices()
+{
+    // The upgrade and the backup timer are the foundation's own; the SMS part sets its three.
+    static TStartupServices services{&UpgradeSchema, &SetupAutoBackupTimer, {}, {}, {}};
+    return services;
+}
+
+QList<TStartupStep> EngineAndLinkSteps()
+{
+    return {
+        {QStringLiteral("正在启动数据库服务...."), [] {
+             gLocalEngine = StartLocalEngine();
+             return true;
+         }, 0, true},
+        {QStringLiteral("正在连接数据库...."), [] {
+             // The program folder and settings were set up by the main block already.
+             ConnectDatabase(*DM, [](const QString &reason) { return RunDbLinkDialog(reason); });
+             return gStartupAbort == 0;
+         }, 0},
+    };
+}
+
+void RunUpgradeSchema()
+{
+    if (StartupServices().UpgradeSchema)
+        StartupServices().UpgradeSchema();
+}
+
+void LoadSettingsAndBackupTimer()
+{
+    LoadStationSettings();
+    if (StartupServices().SetupAutoBackupTimer)
+        StartupServices().SetupAutoBackupTimer();
+}
+
+void LoginSmsAccount(QLabel *label)
+{
+    const TStartupServices &services = StartupServices();
+    if (services.LoadSmsSettings)
+        services.LoadSmsSettings(label);
+    if (services.SmsBirthdayOn && services.SmsBirthdayOn() && services.SendBirthdaySms)
+        services.SendBirthdaySms();
+}

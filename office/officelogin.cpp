@@ -1,0 +1,26 @@
+#include "office/officelogin.h"
+
+#include "devices/smsservices.h"
+#include "foundation/formregistry.h"
+#include "foundation/globals.h"
+#include "foundation/maintenanceforms.h"
+#include "office/setpower.h"
+
+const TLoginProfile &BackOfficeLogin()
+{
+    static const TLoginProfile profile{
+        QStringLiteral("Back"),
+        QStringLiteral("edtNameBack"),
+        QStringLiteral(" "),
+        {{1, &gRightsFront}, {2, &gRightsMember}, {3, &gRightsStock}, {4, &gRightsReport}, {5, &gRightsSettings}},
+        QStringLiteral("沃岚餐饮管理后台"),
+    };
+    return profile;
+}
+
+void RegisterOfficeForms()
+{
+    RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TF_SetPower; });
+    RegisterMaintenanceForms();
+    RegisterSmsServices();
+}
