@@ -151,6 +151,19 @@ TEST_F(ForeSetting, ANewStationShowsTheFormsDefaults)
     EXPECT_EQ(form->TabSheet_Hc->TypeCount->text(), QStringLiteral("共有4条记录"));
 }
 
+TEST_F(ForeSetting, KitchenAndDishPassKeepTheirOwnKeys)
+{
+    for (const char *kind : {"Hc", "Cphc"})
+        WriteSettingInt(QStringLiteral("KWComboBox_%1").arg(QLatin1String(kind)), 1);
+    WriteSettingInt(QStringLiteral("KWIntEdit_Hc_Fs2"), 2);
+    WriteSettingInt(QStringLiteral("KWIntEdit_Cphc_Fs2"), 4);
+    Open();
+    EXPECT_EQ(SettingWidgetValue(Find<QWidget>("KWIntEdit_Hc_Fs2")), QVariant(2));
+    EXPECT_EQ(SettingWidgetValue(Find<QWidget>("KWIntEdit_Cphc_Fs2")), QVariant(4));
+    // No printer stored: none is chosen.
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Cphc_Dyj")->currentIndex(), -1);
+}
+
 TEST_F(ForeSetting, EachPaperWidthKeepsItsOwnLayout)
 {
     Open();
@@ -383,6 +396,23 @@ TEST_F(ForeSettingPay, AFailedWeChatCheckShowsItsSubPage)
     EXPECT_EQ(form->focusWidget(), Find<QLineEdit>("AdvEdit_APP_ID"));
     EXPECT_FALSE(QFile::exists(SysSetupIniPath()));
     EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("58")); // written before the check
+}
+
+TEST_F(ForeSettingPay, AlipayOnlyAsATenderNeedsNoMerchantSettings)
+{
+    Open();
+    ClickTab(form->PageControl1, 4);
+    Click(Find<QCheckBox>("CheckBox_Zfb"));
+    Click(Find<QCheckBox>("CheckBox_Zfbzf"));
+    Retype(Find<QLineEdit>("AdvEdit_ZfbSpbt"), QStringLiteral("午餐"));
+    Click(form->bt_OK);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(PayKey("Zfb"), QStringLiteral("1"));
+    EXPECT_EQ(PayKey("Zfb_subject"), QStringLiteral("<none>"));
+    EXPECT_EQ(PayKey("Zfb_Appid"), QStringLiteral("<none>"));
+    EXPECT_FALSE(QFile::exists(PayKeyFilePath()));
+    Open();
+    EXPECT_EQ(Find<QLineEdit>("AdvEdit_ZfbSpbt")->text(), QStringLiteral("沃岚软件消费"));
 }
 
 TEST_F(ForeSettingPay, ChoosingTheProgramFoldersOwnKeyFileKeepsIt)
