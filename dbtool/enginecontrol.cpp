@@ -327,17 +327,35 @@ bool TEngineControl::Connected() const
 
 bool TEngineControl::RunSql(const QString &statement, QString *error)
 {
+    return RunSql(statement, {}, error);
+}
+
+bool TEngineControl::RunSql(const QString &statement, const QVariantList &values, QString *error)
+{
     if (!Connected()) {
         *error = QString::fromUtf8(kNoConnection);
         return false;
     }
     // The test connection is made to the maintenance database, the place of "use master".
     QSqlQuery query(QSqlDatabase::database(m_testConnection, false));
-    if (query.exec(statement))
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(statement); // CREATE DATABASE and the like cannot be prepared
+    } else if (query.prepare(statement)) {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        ok = query.exec();
+    }
+    if (ok)
         return true;
     *error = query.lastError().text();
-    ShowLogLine(clRed, QStringLiteral("  RunSqlErr \"") + statement + QStringLiteral("\" ") + *error);
+    RunSqlError(statement, *error);
     return false;
+}
+
+void TEngineControl::RunSqlError(const QString &statement, const QString &error)
+{
+    ShowLogLine(clRed, QStringLiteral("  RunSqlErr \"") + statement + QStringLiteral("\" ") + error);
 }
 
 void TEngineControl::SQLLog(TColor colour, const QString &text)

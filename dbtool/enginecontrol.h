@@ -44,6 +44,10 @@ public:
 
     // Runs a statement on the test connection; false with the error text on failure.
     bool RunSql(const QString &statement, QString *error);
+    // The same with values bound to the statement's "?" placeholders.
+    bool RunSql(const QString &statement, const QVariantList &values, QString *error);
+    // The red line of a failed statement (also for the work the PostgreSQL tools do for it).
+    void RunSqlError(const QString &statement, const QString &error);
     bool Connected() const;
     QString TestConnectionName() const { return m_testConnection; }
 

@@ -1,5 +1,7 @@
 #include "dbtool/mainwindow.h"
 
+#include "dbtool/connectionspage.h"
+#include "dbtool/databasepage.h"
 #include "dbtool/dbtooldialogs.h"
 #include "dbtool/enginesettings.h"
 #include "dbtool/hotkeys.h"
@@ -142,6 +144,10 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     PageControl1->addTab(m_tasksPage, QStringLiteral("计划"));
     m_taskTimer = new TMinuteTimer(this);
     connect(m_taskTimer, &TMinuteTimer::minute, m_tasksPage, &TTasksPage::RunDueTasks);
+    m_databasePage = new TDatabasePage(*m_engine, PageControl1);
+    PageControl1->addTab(m_databasePage, QStringLiteral("库管"));
+    m_connectionsPage = new TConnectionsPage(*m_engine, m_databasePage->Admin(), PageControl1);
+    PageControl1->addTab(m_connectionsPage, QStringLiteral("连接"));
     m_toolsPage = new TToolsPage(m_config, PageControl1);
     PageControl1->addTab(m_toolsPage, QStringLiteral("工具"));
     auto *settingsScroll = new QScrollArea(PageControl1);
@@ -176,6 +182,7 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     connect(m_engine, &TEngineControl::logLineAdded, this, &TMain::AddLogLine);
     connect(m_engine, &TEngineControl::hideRequested, this, &TMain::HideToTray);
     connect(m_engine, &TEngineControl::showRequested, this, &TMain::RestoreFromTray);
+    connect(m_engine, &TEngineControl::connectionTested, this, &TMain::ConnectionTested);
 
     // 2. Status bar.
     if (!m_config.Version.isEmpty())
@@ -193,6 +200,8 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     SetTabShown(m_tasksPage, m_config.Admin.ShowTask);
     if (m_config.Admin.ShowTask)
         m_tasksPage->LoadTasks();
+    SetTabShown(m_databasePage, m_config.Admin.ShowDBAdmin);
+    SetTabShown(m_connectionsPage, m_config.Admin.ShowLink);
     SetTabShown(m_toolsPage, m_config.Admin.ShowTool);
     SetTabShown(m_settingsPage, m_config.Admin.ShowConfig);
     if (m_config.Admin.ShowConfig)
@@ -437,6 +446,14 @@ void TMain::SetTabShown(QWidget *page, bool shown)
     PageControl1->setTabVisible(PageControl1->indexOf(tab), shown);
 }
 
+void TMain::ConnectionTested(bool connected)
+{
+    // The automatic scan comes before the pages show.
+    m_databasePage->ConnectionTested(connected);
+    SetTabShown(m_databasePage, connected && m_config.Admin.ShowDBAdmin);
+    SetTabShown(m_connectionsPage, connected && m_config.Admin.ShowLink);
+}
+
 void TMain::AddLogLine(TColor colour, const QString &line)
 {
     // Inserted as text: server lines carry what clients sent (login names), never markup.
@@ -477,6 +494,8 @@ void TMain::RenState(int state)
     m_trayStop->setEnabled(state == esRunning);
     m_savePanel->setEnabled(state == esStopped);
     m_saveButton->setEnabled(state == esStopped);
+    m_databasePage->StateChanged(state);
+    m_connectionsPage->StateChanged(state);
 }
 
 void TMain::Edit1Exit()

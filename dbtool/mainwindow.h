@@ -7,6 +7,8 @@
 #include <QMainWindow>
 
 class QAction;
+class TConnectionsPage;
+class TDatabasePage;
 class THotKeys;
 class TFireWallPage;
 class TMinuteTimer;
@@ -74,6 +76,8 @@ public:
     TFireWallPage *FireWallPage() const { return m_fireWallPage; }
     TTasksPage *TasksPage() const { return m_tasksPage; }
     TMinuteTimer *TaskTimer() const { return m_taskTimer; }
+    TDatabasePage *DatabasePage() const { return m_databasePage; }
+    TConnectionsPage *ConnectionsPage() const { return m_connectionsPage; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -89,6 +93,7 @@ private:
     void ShowEnginePassword();
     void AddLogLine(TColor colour, const QString &line);
     void SetTabShown(QWidget *page, bool shown);
+    void ConnectionTested(bool connected);
     void UpDateABount(const TAboutResult &result);
     void ABoutWebTitleChange(const QString &title);
     void RegisterHotKeys();
@@ -109,6 +114,8 @@ private:
     TFireWallPage *m_fireWallPage = nullptr;
     TTasksPage *m_tasksPage = nullptr;
     TMinuteTimer *m_taskTimer = nullptr;
+    TDatabasePage *m_databasePage = nullptr;
+    TConnectionsPage *m_connectionsPage = nullptr;
     QWidget *m_settingsPage = nullptr;
     QWidget *m_aboutPage = nullptr;
     QLabel *m_aboutLink = nullptr;
