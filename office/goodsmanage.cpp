@@ -10,6 +10,7 @@
 #include "office/goods.h"
 #include "office/goodsinfo.h"
 #include "office/goodslists.h"
+#include "office/setdosage.h"
 #include "office/setmealforms.h"
 
 #include <QCheckBox>
@@ -174,7 +175,7 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
     connect(pmGoods->addAction(QStringLiteral("添加")), &QAction::triggered, this, &TF_GoodsManage::AddGoods);
     connect(pmGoods->addAction(QStringLiteral("修改")), &QAction::triggered, this, &TF_GoodsManage::EditGoods);
     connect(pmGoods->addAction(QStringLiteral("删除")), &QAction::triggered, this, &TF_GoodsManage::DeleteGoods);
-    connect(pmGoods->addAction(QStringLiteral("配料设置")), &QAction::triggered, this, notYet(QStringLiteral("配料设置")));
+    connect(pmGoods->addAction(QStringLiteral("配料设置")), &QAction::triggered, this, &TF_GoodsManage::EditDosage);
     connect(pmGoods->addAction(QStringLiteral("标签打印")), &QAction::triggered, this, notYet(QStringLiteral("标签打印")));
     connect(pmGoods->addAction(QStringLiteral("标签设置")), &QAction::triggered, this, notYet(QStringLiteral("标签设置")));
     connect(pmGoods->addAction(QStringLiteral("导出(Execl)")), &QAction::triggered, this, exportXls);
@@ -190,7 +191,7 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
     connect(btnAdd, &QPushButton::clicked, this, &TF_GoodsManage::AddGoods);
     connect(btnEdit, &QPushButton::clicked, this, &TF_GoodsManage::EditGoods);
     connect(btnDelete, &QPushButton::clicked, this, &TF_GoodsManage::DeleteGoods);
-    connect(btnDosage, &QPushButton::clicked, this, notYet(QStringLiteral("配料设置")));
+    connect(btnDosage, &QPushButton::clicked, this, &TF_GoodsManage::EditDosage);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(btnQuery, &QPushButton::clicked, this, &TF_GoodsManage::Search);
     connect(edtSearch, &QLineEdit::returnPressed, this, &TF_GoodsManage::Search);
@@ -417,6 +418,21 @@ void TF_GoodsManage::DeleteGoods()
         return;
     }
     ListByTree();
+}
+
+void TF_GoodsManage::EditDosage()
+{
+    const QString id = CurrentGoodsId();
+    if (id.isEmpty())
+        return;
+    const QModelIndex index = grdGoods->Proxy()->mapToSource(grdGoods->View()->currentIndex());
+    const QString name = grdGoods->Model()->RawValue(index.row(), 1).toString().trimmed();
+    try {
+        if (EditRecipe(id, name, this))
+            ShowGoods({SelectedTypeId() == 0 ? QList<int>() : TypeAndDescendants(SelectedTypeId()), QString(), -1}, id);
+    } catch (const std::exception &e) {
+        ShowErrorDlg(QString::fromUtf8(e.what()));
+    }
 }
 
 void TF_GoodsManage::ImportGoods()

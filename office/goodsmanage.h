@@ -44,6 +44,8 @@ public:
     void EditGoods();
     void DeleteGoods();
     void ImportGoods();
+    // "配料设置" of the current goods.
+    void EditDosage();
     // The goods number of the grid's current row; "" when the grid is empty.
     QString CurrentGoodsId() const;
 

@@ -6,6 +6,7 @@
 #include "office/goodsinfo.h"
 #include "office/goodsmanage.h"
 #include "office/picturepanel.h"
+#include "office/setdosage.h"
 #include "office/setmealforms.h"
 #include "controls/kwlistviews.h"
 #include "foundation/housegrid.h"
@@ -523,4 +524,64 @@ TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
     db.Exec("insert into SetMeal (sMealID, sMealName) values ('99', '满')");
     TF_AppendMeal next;
     EXPECT_EQ(next.edtID->text(), "");
+}
+
+TEST_F(GoodsForms, ARecipeEditedFromTheManager)
+{
+    db.Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell, gUseStock, gIsDosage) values "
+            "('101', 3, '水煮鱼', '份', 1, 1, 0), ('201', 3, '草鱼', '斤', 0, 1, 1), ('202', 3, '辣椒', '克', 0, 1, 1)");
+    TF_GoodsManage m;
+    m.show();
+    QApplication::processEvents();
+    QTableView *view = m.grdGoods->View();
+    const auto clickRow = [&](const QString &id) {
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            if (m.grdGoods->Model()->RawValue(m.grdGoods->Proxy()->mapToSource(view->model()->index(r, 0)).row(), 0)
+                    .toString() == id)
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  view->visualRect(view->model()->index(r, 1)).center());
+    };
+
+    // An ingredient gets no recipe.
+    clickRow("201");
+    Click(m.btnDosage);
+    EXPECT_EQ(Messages(db.prompts), QStringList{"所选项为配料，不能对其添加配料！"});
+
+    // The goods takes part in stock: Yes clears that, then the recipe is made.
+    db.prompts.Clear();
+    clickRow("101");
+    db.prompts.QueueResult(prOK);
+    db.prompts.QueueInput("2.5");
+    bool saved = false;
+    OnModal([&](QWidget *modal) {
+        auto *d = qobject_cast<TF_SetDosage *>(modal);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->lvAvailable->rowCount(), 2);
+        Click(d->btnAdd);                 // 草鱼, quantity 1
+        Click(d->btnNum);                 // asked: 2.5
+        Click(d->btnAll);                 // 辣椒 without a quantity
+        Type(d->edtOther, "3");
+        EXPECT_EQ(d->lvChosen->item(0, 2)->text(), "2.5");
+        saved = true;
+        Click(d->btnSave);
+    });
+    Click(m.btnDosage);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Messages(db.prompts), (QStringList{"参与库存计算的项目不能添加配料，是否去掉其‘参与库存计算’属性？", "请输入配料数量"}));
+    EXPECT_EQ(Scalar("select string_agg(sDosage || ':' || sNum::float8, ' ' order by sDosage) from SetDosage "
+                     "where sGoodsid = '101'"), "201:2.5 202:0");
+    EXPECT_EQ(Scalar("select sOther::float8 || ':' || (select gUseStock from GoodsInfo where gID = '101') "
+                     "from SetDosageOther where sGoodsID = '101'"), "3:0");
+
+    // Saved with no ingredient: the recipe goes, the other cost stays.
+    OnModal([&](QWidget *modal) {
+        auto *d = qobject_cast<TF_SetDosage *>(modal);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->edtOther->text(), "3");
+        Click(d->btnNone);
+        Click(d->btnSave);
+    });
+    Click(m.btnDosage);
+    EXPECT_EQ(Scalar("select count(*) from SetDosage"), "0");
+    EXPECT_EQ(Scalar("select sOther::float8 from SetDosageOther"), "3");
 }
