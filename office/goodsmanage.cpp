@@ -10,6 +10,7 @@
 #include "office/goods.h"
 #include "office/goodsinfo.h"
 #include "office/goodslists.h"
+#include "office/labels.h"
 #include "office/setdosage.h"
 #include "office/setmealforms.h"
 
@@ -159,9 +160,8 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
 
     // The label and the import and export menus, and the grid's menu with all of them.
     auto *labelMenu = new QMenu(this);
-    const auto notYet = [](const QString &caption) { return [caption] { ShowTipBox(NotAvailableText(caption)); }; };
-    connect(labelMenu->addAction(QStringLiteral("标签打印预览")), &QAction::triggered, this, notYet(QStringLiteral("标签打印预览")));
-    connect(labelMenu->addAction(QStringLiteral("标签打印设置")), &QAction::triggered, this, notYet(QStringLiteral("标签打印设置")));
+    connect(labelMenu->addAction(QStringLiteral("标签打印预览")), &QAction::triggered, this, &TF_GoodsManage::PreviewLabels);
+    connect(labelMenu->addAction(QStringLiteral("标签打印设置")), &QAction::triggered, this, &TF_GoodsManage::LabelSettings);
     btnLabel->setMenu(labelMenu);
     auto *importMenu = new QMenu(this);
     const auto exportXls = [this] { ExportGridToXls(grdGoods, this); };
@@ -176,8 +176,8 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
     connect(pmGoods->addAction(QStringLiteral("修改")), &QAction::triggered, this, &TF_GoodsManage::EditGoods);
     connect(pmGoods->addAction(QStringLiteral("删除")), &QAction::triggered, this, &TF_GoodsManage::DeleteGoods);
     connect(pmGoods->addAction(QStringLiteral("配料设置")), &QAction::triggered, this, &TF_GoodsManage::EditDosage);
-    connect(pmGoods->addAction(QStringLiteral("标签打印")), &QAction::triggered, this, notYet(QStringLiteral("标签打印")));
-    connect(pmGoods->addAction(QStringLiteral("标签设置")), &QAction::triggered, this, notYet(QStringLiteral("标签设置")));
+    connect(pmGoods->addAction(QStringLiteral("标签打印")), &QAction::triggered, this, &TF_GoodsManage::PreviewLabels);
+    connect(pmGoods->addAction(QStringLiteral("标签设置")), &QAction::triggered, this, &TF_GoodsManage::LabelSettings);
     connect(pmGoods->addAction(QStringLiteral("导出(Execl)")), &QAction::triggered, this, exportXls);
     connect(pmGoods->addAction(QStringLiteral("导出(Txe)")), &QAction::triggered, this, exportTxt);
     connect(pmGoods->addAction(QStringLiteral("导入(Excel)")), &QAction::triggered, this, &TF_GoodsManage::ImportGoods);
@@ -239,6 +239,7 @@ int TF_GoodsManage::SelectedTypeId() const
 void TF_GoodsManage::ShowGoods(const TGoodsFilter &filter, const QString &positionOn)
 {
     TWaitCursor wait;
+    m_filter = filter;
     TQuery query;
     OpenGoodsList(query, filter);
     grdGoods->SetData(query);
@@ -433,6 +434,23 @@ void TF_GoodsManage::EditDosage()
     } catch (const std::exception &e) {
         ShowErrorDlg(QString::fromUtf8(e.what()));
     }
+}
+
+void TF_GoodsManage::PreviewLabels()
+{
+    try {
+        TQuery rows;
+        OpenGoodsList(rows, m_filter);
+        PreviewGoodsLabels(rows);
+    } catch (const std::exception &e) {
+        ShowErrorDlg(QString::fromUtf8(e.what()));
+    }
+}
+
+void TF_GoodsManage::LabelSettings()
+{
+    TF_PrintLabel dialog(this);
+    dialog.exec();
 }
 
 void TF_GoodsManage::ImportGoods()

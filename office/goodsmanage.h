@@ -6,6 +6,8 @@
 
 #include "foundation/baseform.h"
 
+#include "office/goods.h"
+
 #include <QPointer>
 
 class QCheckBox;
@@ -46,6 +48,9 @@ public:
     void ImportGoods();
     // "配料设置" of the current goods.
     void EditDosage();
+    // The label preview over the goods the grid lists, and the label settings.
+    void PreviewLabels();
+    void LabelSettings();
     // The goods number of the grid's current row; "" when the grid is empty.
     QString CurrentGoodsId() const;
 
@@ -54,12 +59,13 @@ protected:
 
 private:
     int SelectedTypeId() const;
-    void ShowGoods(const struct TGoodsFilter &filter, const QString &positionOn = QString());
+    void ShowGoods(const TGoodsFilter &filter, const QString &positionOn = QString());
     void RunGoodsDialog(bool adding);
     void TypeSearchChanged(const QString &text);
     void TypeEdited(QTreeWidgetItem *node);
 
     bool m_loading = false;
+    TGoodsFilter m_filter;
 };
 
 void RegisterGoodsForms();

@@ -5,7 +5,12 @@
 #include "office/excelgoods.h"
 #include "office/goodsinfo.h"
 #include "office/goodsmanage.h"
+#include "office/labels.h"
 #include "office/picturepanel.h"
+#include "reports/dmreports.h"
+#include "reports/frxcomponent.h"
+#include "reports/frxreport.h"
+#include "reports/reportwindows.h"
 #include "office/setdosage.h"
 #include "office/setmealforms.h"
 #include "controls/kwlistviews.h"
@@ -14,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QLineEdit>
@@ -584,4 +590,55 @@ TEST_F(GoodsForms, ARecipeEditedFromTheManager)
     Click(m.btnDosage);
     EXPECT_EQ(Scalar("select count(*) from SetDosage"), "0");
     EXPECT_EQ(Scalar("select sOther::float8 from SetDosageOther"), "3");
+}
+
+TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
+{
+    InstallReportWindows(); // as the program does at start
+    QDir(db.folder.path()).mkpath("report");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("HALL_DIST_DIR") + "/report/Label.fr3",
+                            db.folder.filePath("report/Label.fr3")));
+    TF_PrintLabel d;
+    d.show();
+    d.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), d.cbbCol);
+    EXPECT_EQ(d.cbbNameSize->currentText(), "12");
+    Choose(d.cbbCol, 2);
+    PressKey(d.cbbCol, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), d.cbbNameStyle);
+    Choose(d.cbbNameStyle, 2);
+    Type(d.cbbNameSize->lineEdit(), "2a0");  // only digits are taken
+    Type(d.cbbOtherSize->lineEdit(), "11");
+    EXPECT_EQ(d.cbbNameSize->currentText(), "20");
+
+    // "模板设置" opens the designer on the template with the choices applied.
+    QString columns, align, nameSize;
+    OnModal([&](QWidget *modal) {
+        EXPECT_STREQ(modal->metaObject()->className(), "TfrxDesignerForm");
+        columns = frxReport1().FindObject("page1").Property("Columns");
+        align = frxReport1().FindObject("memo3").Property("HAlign");
+        nameSize = frxReport1().FindObject("memo3").Property("Font.Height");
+    });
+    Click(d.btnTemplate);
+    EXPECT_EQ(columns, "3");
+    EXPECT_EQ(align, "haCenter");
+    EXPECT_EQ(nameSize, "-27"); // 20 points at 96 dpi
+
+    Click(d.btnOK);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(Scalar("select sLabelCol || ':' || sLabelNameStyle || ':' || sLabelNameSize || ':' || sLabelOtherSize "
+                     "from SystemSet"), "3:2:20:11");
+
+    // The manager previews its goods on the template with the stored settings.
+    TF_GoodsManage m;
+    m.show();
+    QString previewColumns;
+    OnModal([&](QWidget *modal) {
+        EXPECT_STREQ(modal->metaObject()->className(), "TfrxPreviewForm");
+        previewColumns = frxReport1().FindObject("page1").Property("Columns");
+    });
+    m.PreviewLabels();
+    EXPECT_EQ(previewColumns, "3");
+    EXPECT_EQ(Messages(db.prompts), QStringList());
 }
