@@ -5,6 +5,7 @@
 #include "office/excelgoods.h"
 #include "office/goodsinfo.h"
 #include "office/goodsmanage.h"
+#include "office/goodslists.h"
 #include "office/labels.h"
 #include "office/picturepanel.h"
 #include "reports/dmreports.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QRadioButton>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QLineEdit>
@@ -98,7 +100,7 @@ void Click(QWidget *w)
 }
 
 // Ticks or unticks a check box with Space, as a person does from the keyboard.
-void Tick(QCheckBox *box)
+void Tick(QAbstractButton *box)
 {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Space);
@@ -641,4 +643,44 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
     m.PreviewLabels();
     EXPECT_EQ(previewColumns, "3");
     EXPECT_EQ(Messages(db.prompts), QStringList());
+}
+
+TEST_F(GoodsForms, SpecificationAndUnitListsAndTheTimeRules)
+{
+    // A specification of 60 characters is stored cut to 50; a duplicate is refused.
+    TF_NameList specs(SpecListKind());
+    specs.show();
+    const QString longName = QString(60, QChar(u'规'));
+    db.prompts.QueueInput(longName);
+    Click(specs.btnAdd);
+    EXPECT_EQ(Scalar("select length(sName) from GoodsSpec where sName like '规%'"), "50");
+    db.prompts.QueueInput("大份");
+    Click(specs.btnAdd);
+    EXPECT_EQ(Messages(db.prompts).last(), "规格型号大份已经存在");
+    EXPECT_EQ(specs.ChosenName(), "大份");
+
+    // Renaming a unit to its own name is accepted; to another's is an error.
+    TF_NameList units(UnitListKind());
+    units.show();
+    QTableView *view = units.grid->View();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->model()->index(1, 1)).center());
+    EXPECT_EQ(units.ChosenName(), "钟");
+    db.prompts.Clear();
+    db.prompts.QueueInput("钟 ");
+    Click(units.btnEdit);
+    db.prompts.QueueInput("份");
+    Click(units.btnEdit);
+    EXPECT_EQ(Messages(db.prompts), (QStringList{"商品单位设置", "商品单位设置", "单位[份]已经存在"}));
+    EXPECT_EQ(db.prompts.Entries().last().kind, TPromptKind::Error);
+    EXPECT_EQ(Scalar("select string_agg(uName, ',' order by id) from GoodsUnit"), "份,钟 ,小时");
+
+    // The time rules: one choice per group, saved together.
+    TF_TimeSet times;
+    times.show();
+    Tick(times.rbBell[2]);
+    Tick(times.rbHour[1]);
+    Click(times.btnSave);
+    EXPECT_EQ(Messages(db.prompts).last(), "保存成功！");
+    EXPECT_EQ(Scalar("select concat(sHalfBellUp, sHalfBellDown, sWholeBell, sBellAccurateMinute, sHalfHourUp, "
+                     "sHalfHourDown, sWholeHour, sHourAccurateMinute) from SystemSet"), "00100100");
 }
