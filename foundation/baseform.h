@@ -1,7 +1,7 @@
 #pragma once
 
 // The base of every window of the restaurant programs: one look (dialog frame, 宋体 9 pt,
-// centred) and one key rule (the form sees keys first; Esc closes it; Enter presses the
+// centred on the screen) and one key rule (the form sees keys first; Esc closes it; Enter presses the
 // focused button, else the default button, before the focused control can move on with it).
 
 #include <QDialog>
@@ -23,6 +23,10 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // A dialog frame keeps the size the form was shown at; a sizeable form (the main window)
+    // can be resized.
+    bool Sizeable = false;
+
     // Every key pressed anywhere in the form reaches this first (key preview). Mark the event
     // accepted to stop it; the base closes the form on Esc.
     virtual void FormKeyDown(QKeyEvent *event);
