@@ -518,8 +518,12 @@ void TMain::SaveConfig()
 
 void TMain::HideToTray()
 {
-    // Without a tray icon the window is then reachable by a second start only.
-    hide();
+    // A desktop without a tray (or a manager set to show no icon) would leave the window
+    // reachable by a second start only: there it is minimised instead.
+    if (m_tray->isVisible())
+        hide();
+    else
+        showMinimized();
 }
 
 void TMain::RestoreFromTray()
@@ -558,6 +562,10 @@ void TMain::showEvent(QShowEvent *event)
     m_firstShown = true;
     // Timer2: 10 ms after the first show the window hides to the tray, to come back centred.
     QTimer::singleShot(10, this, [this] {
+        if (!m_tray->isVisible()) {
+            CentreOnScreen(); // nothing to come back by: the window stays up
+            return;
+        }
         close();
         m_centreOnShow = true;
     });
