@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -449,6 +450,8 @@ void TMain::AddLogLine(TColor colour, const QString &line)
     cursor.insertText(line, format);
     m_logView->moveCursor(QTextCursor::End);
     m_logView->ensureCursorVisible();
+    // Following the cursor to the end of a long line would hide where every line starts.
+    m_logView->horizontalScrollBar()->setValue(0);
 }
 
 void TMain::Start()

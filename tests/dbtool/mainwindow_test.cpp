@@ -25,6 +25,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -201,6 +202,18 @@ TEST_F(MainWindowTest, ToolsComeFromEveryIndexFileSortedById)
     w.LoadToolsPage();
     ASSERT_EQ(w.ToolList()->count(), 1);
     EXPECT_EQ(w.ToolList()->item(0)->text(), "没找到任何工具");
+}
+
+TEST_F(MainWindowTest, TheLogShowsWhereItsLinesStartAfterALongOne)
+{
+    TMain &w = open("AutoStart=0\n");
+    showFirstTime();
+    w.Engine().ShowLogLine(clBlue, "  TryCon    " + QString(400, u'x'));
+    w.Engine().ShowLogLine(clBlue, "  SQLServer " + QString(300, u'y'));
+    QScrollBar *across = w.LogView()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0); // the lines are wider than the view
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_TRUE(w.LogView()->toPlainText().contains("SQLServer yyyy"));
 }
 
 TEST_F(MainWindowTest, StandsCentredAndComesBackWhereLeft)
