@@ -19,6 +19,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     InstallKWFontSubstitutions();
+    InstallQtTranslations();
     InstallHouseDialogs();
 
     const auto instance = LockSingleInstance(QStringLiteral("Tavrin_cy"));
