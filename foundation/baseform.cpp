@@ -49,9 +49,7 @@ void TF_BaseForm::showEvent(QShowEvent *event)
         // Centred on the screen, not over the window that opened it; a form placed by its
         // own code stays where it put itself.
         if (!testAttribute(Qt::WA_Moved)) {
-            const QRect area = screen()->availableGeometry();
-            const QSize frame = frameGeometry().size();
-            move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+            MoveToScreenCentre(this);
             QDialog::showEvent(event);
             setAttribute(Qt::WA_Moved, false);
             return;
@@ -126,6 +124,13 @@ bool TF_BaseForm::PressButtonOnEnter(QWidget *focus, const QKeyEvent *key)
         return false;
     button->click();
     return true;
+}
+
+void MoveToScreenCentre(QWidget *window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 
 bool IsFormOpen(const QString &formName)

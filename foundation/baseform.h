@@ -45,6 +45,9 @@ private:
     QPointer<QWidget> m_previewedBy;
 };
 
+// Moves a window, as it is about to show, to the middle of its screen.
+void MoveToScreenCentre(QWidget *window);
+
 // True when a top-level form with exactly this object name is open.
 bool IsFormOpen(const QString &formName);
 

@@ -1,5 +1,6 @@
 #include "foundation/prompts.h"
 
+#include "foundation/baseform.h"
 #include "foundation/money.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QTranslator>
 
 namespace {
@@ -19,11 +21,25 @@ namespace {
 // to keep its caption whole.
 constexpr int kTitleBarRoom = 110;
 
+// Stands in the middle of the screen, as the house dialogs do, not over the window that asks.
+class TSystemBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            MoveToScreenCentre(this);
+    }
+};
+
 int SystemBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
               QMessageBox::StandardButtons buttons,
               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
-    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    TSystemBox box(icon, caption, text, buttons, QApplication::activeWindow());
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
     if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {

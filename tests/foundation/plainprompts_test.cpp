@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 namespace {
 
 struct SeenBox {
+    QPoint fromScreenCentre;
     int width = 0;
     int captionWidth = 0;
     QStringList buttons;
@@ -29,6 +31,7 @@ SeenBox ShowPlainBox(TPromptKind kind, const QString &caption, const QString &te
         ASSERT_TRUE(QTest::qWaitForWindowActive(box));
         QFont bold = box->font();
         bold.setBold(true);
+        seen.fromScreenCentre = box->geometry().center() - box->screen()->availableGeometry().center();
         seen.width = box->width();
         seen.captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
         for (QAbstractButton *button : box->buttons())
@@ -42,9 +45,15 @@ SeenBox ShowPlainBox(TPromptKind kind, const QString &caption, const QString &te
 
 } // namespace
 
-TEST(PlainPrompts, ShortMessagesKeepTheirCaptionWholeAndButtonsSpeakChinese)
+TEST(PlainPrompts, ShortMessagesKeepTheirCaptionWholeStandCentredAndSpeakChinese)
 {
     InstallQtTranslations();
+    // Asked from a window in the screen's corner, as the table finder is.
+    QWidget opener;
+    opener.setGeometry(560, 420, 180, 140);
+    opener.show();
+    QApplication::setActiveWindow(&opener);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
     struct Case {
         TPromptKind kind;
         const char *caption;
@@ -64,6 +73,7 @@ TEST(PlainPrompts, ShortMessagesKeepTheirCaptionWholeAndButtonsSpeakChinese)
         // A title bar also holds the window's icon and its buttons beside the caption.
         EXPECT_GE(seen.width, seen.captionWidth + 150) << c.caption;
         EXPECT_EQ(seen.buttons, c.buttons) << c.caption;
+        EXPECT_LE(seen.fromScreenCentre.manhattanLength(), 2) << c.caption;
         EXPECT_EQ(result, c.result) << c.caption;
     }
 }
