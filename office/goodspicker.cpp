@@ -39,12 +39,7 @@ TGoodsPicker::TGoodsPicker(QWidget *parent) : QWidget(parent)
     tvGoods->setHeaderLabel(QStringLiteral("商品列表"));
     layout->addWidget(tvGoods, 1);
     connect(btnQuery, &QPushButton::clicked, this, &TGoodsPicker::Search);
-    KWEdit1->OnKeyPress = [this](QChar &key) {
-        if (key == QLatin1Char('\r')) {
-            key = QChar();
-            Search();
-        }
-    };
+    RunOnEnter(KWEdit1, [this] { Search(); });
     connect(tvGoods, &QTreeWidget::itemDoubleClicked, this, &TGoodsPicker::AddRequested);
 }
 

@@ -34,6 +34,17 @@ TKWPNGButton *OfficeButton(const QString &caption, const QString &name, QWidget 
     return button;
 }
 
+void RunOnEnter(TKWCustomEdit *edit, std::function<void()> run)
+{
+    edit->SetTabOnEnter(false);
+    edit->OnKeyPress = [run](QChar &key) {
+        if (key == QLatin1Char('\r')) {
+            key = QChar();
+            run();
+        }
+    };
+}
+
 bool ReportingFailure(const std::function<void()> &work)
 {
     try {

@@ -73,6 +73,10 @@ TGridColumn GridColumn(const QString &field, const QString &caption, int width =
 // A toolbar picture button of the back office.
 TKWPNGButton *OfficeButton(const QString &caption, const QString &name, QWidget *parent);
 
+class TKWCustomEdit;
+// Enter in the edit runs `run` instead of moving on.
+void RunOnEnter(TKWCustomEdit *edit, std::function<void()> run);
+
 // Runs `work`; a database failure is shown as an error with its text. True when it ran through.
 bool ReportingFailure(const std::function<void()> &work);
 // Shows the warning, puts the focus on `field` and returns false.

@@ -33,12 +33,7 @@ TKWEdit *FilterEdit(QHBoxLayout *bar, const QString &caption, const QString &nam
     bar->addWidget(new QLabel(caption, parent));
     auto *edit = new TKWEdit(parent);
     edit->setObjectName(name);
-    edit->OnKeyPress = [query](QChar &key) {
-        if (key == QLatin1Char('\r')) {
-            key = QChar();
-            query->click();
-        }
-    };
+    RunOnEnter(edit, [query] { query->click(); });
     bar->addWidget(edit);
     return edit;
 }
@@ -105,6 +100,7 @@ TF_AddPerson::TF_AddPerson(QWidget *parent) : TF_EditDialog(QStringLiteral("添�
     KWComboBox5 = new TKWComboBox(this);
     KWComboBox5->setObjectName(QStringLiteral("KWComboBox5"));
     KWComboBox5->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    KWComboBox5->SetItemIndex(0);
     AddField(QStringLiteral("用户性别"), KWComboBox5);
     KWMemo1 = new TKWMemo(this);
     KWMemo1->setObjectName(QStringLiteral("KWMemo1"));
@@ -367,12 +363,7 @@ TF_AddDeduct::TF_AddDeduct(QWidget *parent) : TF_EditDialog(QStringLiteral("添�
     connect(Picker, &TGoodsPicker::AddRequested, this, &TF_AddDeduct::AddGoods);
     connect(KWPNGButton2, &QPushButton::clicked, Selected, &TGoodsSelection::RemoveCurrent);
     connect(btnSet, &QPushButton::clicked, this, &TF_AddDeduct::SetAmounts);
-    KWFloatEdit3->OnKeyPress = [this](QChar &key) {
-        if (key == QLatin1Char('\r')) {
-            key = QChar();
-            SetAmounts();
-        }
-    };
+    RunOnEnter(KWFloatEdit3, [this] { SetAmounts(); });
 
     Picker->Fill();
     ReportingFailure([this] {
