@@ -67,7 +67,11 @@ TF_SetComp::TF_SetComp(const TStation &station, QWidget *parent)
     AddField(QStringLiteral("站点类型"), KWComboBox1);
     KWEdit1->setText(station.Name);
     KWEdit2->setText(station.Ip);
-    KWComboBox1->SetItemIndex(station.Type == 0 ? 0 : 1);
+    // A type the front office set for its own stations is kept unless another is chosen.
+    if (station.Type < 0 || station.Type >= StationTypeNames().size())
+        KWComboBox1->addItem(QString::number(station.Type));
+    KWComboBox1->SetItemIndex(station.Type < StationTypeNames().size() ? station.Type : 2);
+    m_type = station.Type;
 }
 
 bool TF_SetComp::Save()
@@ -76,7 +80,8 @@ bool TF_SetComp::Save()
         return Refuse(KWEdit1, QStringLiteral("站点名称不能为空！"));
     if (KWEdit2->Text().trimmed().isEmpty())
         return Refuse(KWEdit2, QStringLiteral("站点IP不能为空！"));
-    const TStation s{m_id, KWEdit1->Text(), KWEdit2->Text(), KWComboBox1->ItemIndex()};
+    const int chosen = KWComboBox1->ItemIndex();
+    const TStation s{m_id, KWEdit1->Text(), KWEdit2->Text(), chosen < StationTypeNames().size() ? chosen : m_type};
     if (m_id.isEmpty()) {
         if (AddStation(s).isEmpty()) {
             ShowErrorDlg(QStringLiteral("添加站点失败！"));
@@ -95,14 +100,15 @@ TF_Site::TF_Site(QWidget *parent) : TF_ListPage(QStringLiteral("站点设置"), 
     cxGrid1->SetColumns({GridColumn(QStringLiteral("cid"), QStringLiteral("站点编号"), 70),
                          GridColumn(QStringLiteral("cName"), QStringLiteral("站点名称"), 150),
                          GridColumn(QStringLiteral("cIP"), QStringLiteral("站点ＩＰ"), 130),
-                         GridColumn(QStringLiteral("cTypeName"), QStringLiteral("站点类型"), 110)});
+                         GridColumn(QStringLiteral("cTypeName"), QStringLiteral("站点类型"), 110),
+                         GridColumn(QStringLiteral("cType"), QString(), 0, false)});
 }
 
 void TF_Site::OpenRows(TQuery &query)
 {
     OpenParams(query, QSqlDatabase(),
-               QStringLiteral("select cid, cName, cIP, case cType when 0 then '服务器端' else '前台管理端' end"
-                              " as cTypeName from CompIP order by cid"));
+               QStringLiteral("select cid, cName, cIP, case cType when 0 then '服务器端' when 1 then '前台管理端'"
+                              " else cast(cType as varchar) end as cTypeName, cType from CompIP order by cid"));
 }
 
 void TF_Site::AddClick()
@@ -118,7 +124,7 @@ void TF_Site::EditClick()
         return;
     const QString id = Current(QStringLiteral("cid"));
     TF_SetComp dialog({id, Current(QStringLiteral("cName")), Current(QStringLiteral("cIP")),
-                       Current(QStringLiteral("cTypeName")) == StationTypeNames()[0] ? 0 : 1},
+                       Current(QStringLiteral("cType")).toInt()},
                       this);
     if (dialog.exec() == QDialog::Accepted) {
         Reload();

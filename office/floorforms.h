@@ -29,6 +29,7 @@ protected:
 
 private:
     QString m_id;
+    int m_type = 0;
 };
 
 class TF_Site : public TF_ListPage {

@@ -165,6 +165,7 @@ TGoodsSelection::TGoodsSelection(const QStringList &captions, QWidget *parent) :
     Grid->setObjectName(QStringLiteral("cxGridSelected"));
     Grid->setHorizontalHeaderLabels(captions);
     Grid->verticalHeader()->setVisible(false);
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -89,6 +89,16 @@ void ClickRow(TF_ListPage &page, const QString &field, const QString &value)
     ASSERT_EQ(page.Current(field), value);
 }
 
+// With HALL_SHOTS naming a folder, the window's picture goes there as `name`.png.
+void SaveShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("HALL_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QApplication::processEvents();
+    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 template <class Form>
 std::unique_ptr<Form> Shown()
 {
@@ -369,6 +379,7 @@ TEST(StaffForms, EditingKeepsThePasswordUnlessBothFieldsTakeANewOne)
             EXPECT_EQ(person->windowTitle(), QStringLiteral("修改员工"));
             EXPECT_FALSE(person->KWEdit1->isEnabled());
             EXPECT_EQ(person->KWComboBox2->currentText(), QStringLiteral("服务员"));
+            SaveShot(person, QStringLiteral("halloffice-staff-dialog"));
             Type(person->KWEdit2, name);
             if (!password.isNull()) {
                 Type(person->KWEdit3, password);
@@ -460,6 +471,7 @@ TEST(StaffForms, CommissionsForTwoStaffAndThreeGoods)
         Type(add->KWFloatEdit3, QStringLiteral("1.5"));
         PressKey(add->KWFloatEdit3, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         EXPECT_EQ(add->Selected->Row(2)[3], QStringLiteral("1.50"));
+        SaveShot(add, QStringLiteral("halloffice-commission-dialog"));
         Click(add->btnOK);
     });
     Click(form->KWPNGButton1);
@@ -482,6 +494,14 @@ TEST(StaffForms, CommissionsForTwoStaffAndThreeGoods)
 TEST(BaseInfo, EachButtonEmbedsItsPage)
 {
     OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into CompIP (cid, cName, cIP, cType) values ('01', '收银台', '192.168.1.10', 1),"
+                           " ('02', '服务器', '192.168.1.2', 0)"));
+    db.Exec(QStringLiteral("insert into RoomInfo (rID, rName, rLowConsume, rType) values ('001', '大厅', 0, 1),"
+                           " ('002', '包间', 300, 3)"));
+    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID, tSeatQty) values ('A01', 'A01', '001', 4),"
+                           " ('A02', 'A02', '001', 4), ('V01', '牡丹厅', '002', 12)"));
+    db.Exec(QStringLiteral("insert into UnDoCase (uCase) values ('点错'), ('客人离开')"));
+    db.Exec(QStringLiteral("insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '不要葱', 'BYC')"));
     auto host = Shown<TF_BaseInfo>();
     ASSERT_NE(host->Page(), nullptr);
     EXPECT_EQ(host->Page()->objectName(), QStringLiteral("F_Site"));
@@ -494,10 +514,38 @@ TEST(BaseInfo, EachButtonEmbedsItsPage)
         EXPECT_EQ(host->Page()->objectName(), pages[p]);
         EXPECT_TRUE(host->Page()->isVisible());
         EXPECT_EQ(host->Page()->parentWidget()->window(), host.get());
-        if (const QString dir = qEnvironmentVariable("HALL_SHOTS"); !dir.isEmpty()) {
-            host->resize(900, 560);
-            QApplication::processEvents();
-            host->grab().save(dir + QStringLiteral("/halloffice-baseinfo-%1.png").arg(pages[p].mid(2).toLower()));
-        }
+        SaveShot(host.get(), QStringLiteral("halloffice-baseinfo-%1").arg(pages[p].mid(2).toLower()));
     }
+}
+
+TEST(FloorForms, StationsThroughTheirDialogKeepATypeTheyDoNotOffer)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into CompIP (cid, cName, cIP, cType) values ('01', '打印', '10.0.0.9', 3)"));
+    auto form = Shown<TF_Site>();
+    EXPECT_EQ(form->Current(QStringLiteral("cTypeName")), QStringLiteral("3"));
+    OnModal([&](QWidget *dialog) {
+        auto *comp = static_cast<TF_SetComp *>(dialog);
+        EXPECT_EQ(comp->windowTitle(), QStringLiteral("添加站点"));
+        Click(comp->btnOK);
+        Type(comp->KWEdit1, QStringLiteral("前台"));
+        Click(comp->btnOK);
+        EXPECT_EQ(db.prompts.Texts(), (QStringList{"站点名称不能为空！", "站点IP不能为空！"}));
+        Type(comp->KWEdit2, QStringLiteral("10.0.0.5"));
+        comp->KWComboBox1->setFocus();
+        QTest::keyClick(comp->KWComboBox1, Qt::Key_Down);
+        Click(comp->btnOK);
+    });
+    Click(form->KWPNGButton1);
+    EXPECT_EQ(Text(QStringLiteral("select cName || cIP || cType from CompIP where cid = '02'")), QStringLiteral("前台10.0.0.51"));
+
+    ClickRow(*form, QStringLiteral("cid"), QStringLiteral("01"));
+    OnModal([](QWidget *dialog) {
+        auto *comp = static_cast<TF_SetComp *>(dialog);
+        Type(comp->KWEdit1, QStringLiteral("厨打"));
+        Click(comp->btnOK);
+    });
+    Click(form->KWPNGButton2);
+    EXPECT_EQ(Text(QStringLiteral("select cName || cType from CompIP where cid = '01'")), QStringLiteral("厨打3"));
+    EXPECT_EQ(form->Current(QStringLiteral("cid")), QStringLiteral("01"));
 }
