@@ -7,10 +7,13 @@
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/docnumber.h"
+#include "foundation/globals.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
 #include "office/goodspicker.h"
 #include "office/officesql.h"
+#include "reports/dmreports.h"
+#include "reports/frxreport.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -166,9 +169,17 @@ TF_PersonManage::TF_PersonManage(QWidget *parent)
 {
     setObjectName(QStringLiteral("F_PersonManage"));
     resize(900, 560);
+    PrintMenu = new QMenu(this);
+    PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
+    PrintMenu->addAction(QStringLiteral("打印预览"), this, [this] { PrintList(false); });
+    PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { PrintList(true); });
+    KWPNGButton7 = AddCommand(QStringLiteral("打印"), QStringLiteral("KWPNGButton7"), QString(), [this] {
+        PrintMenu->popup(KWPNGButton7->mapToGlobal(QPoint(0, KWPNGButton7->height())));
+    });
     KWPNGButton8 = AddCommand(QStringLiteral("关闭"), QStringLiteral("KWPNGButton8"), QString(), [this] { close(); });
     SetMenuCaptions(QStringLiteral("添         加"), QStringLiteral("修         改"), QStringLiteral("删         除"));
     StaffMenu(this, PopupMenu1);
+    PopupMenu1->addAction(QStringLiteral("打         印"), this, [this] { PrintList(false); });
 
     Body->removeWidget(cxGrid1);
     auto *split = new QHBoxLayout;
@@ -241,6 +252,23 @@ void TF_PersonManage::OpenRows(TQuery &query)
         params.emplace_back(QStringLiteral("p"), QLatin1Char('%') + KWEdit1->Text().trimmed() + QLatin1Char('%'));
     }
     OpenParams(query, QSqlDatabase(), sql + QStringLiteral(" order by p.pID"), params);
+}
+
+void TF_PersonManage::PrintList(bool design)
+{
+    try {
+        ReportingFailure([&] {
+            TQuery rows;
+            OpenRows(rows);
+            const QString file = gAppPath + QStringLiteral("report/FrPersonManage.fr3");
+            if (design)
+                RunReport(file, QString(), QString(), rows, false);
+            else
+                PreviewReport(file, rows);
+        });
+    } catch (const EReportError &e) {
+        ShowErrorDlg(e.Text());
+    }
 }
 
 void TF_PersonManage::QueryClick()

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QTreeWidget;
 class TGoodsPicker;
 class TGoodsSelection;
@@ -50,11 +51,15 @@ public:
     TKWEdit *KWEdit1 = nullptr;         // 员工编号(名称)查询
     TKWButton *BitBtn1 = nullptr;       // 查询
     QCheckBox *CheckBox1 = nullptr;     // 显示禁用员工
+    TKWPNGButton *KWPNGButton7 = nullptr; // the print menu
     TKWPNGButton *KWPNGButton8 = nullptr;
+    QMenu *PrintMenu = nullptr;           // 打印预览, 模板设置
     void AddClick() override;
     void EditClick() override;
     void DeleteClick() override;
     void QueryClick();
+    // The list's rows in the staff template, previewed or (with `design`) in the designer.
+    void PrintList(bool design);
 
 protected:
     void OpenRows(TQuery &query) override;

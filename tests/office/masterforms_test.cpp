@@ -12,10 +12,16 @@
 #include "office/officesql.h"
 #include "office/smalllistforms.h"
 #include "office/staffforms.h"
+#include "reports/dmreports.h"
+#include "reports/frxreport.h"
+#include "reports/reportui.h"
 #include "tests/office/officefixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QListWidget>
@@ -548,4 +554,52 @@ TEST(FloorForms, StationsThroughTheirDialogKeepATypeTheyDoNotOffer)
     Click(form->KWPNGButton2);
     EXPECT_EQ(Text(QStringLiteral("select cName || cType from CompIP where cid = '01'")), QStringLiteral("厨打3"));
     EXPECT_EQ(form->Current(QStringLiteral("cid")), QStringLiteral("01"));
+}
+
+namespace {
+
+// Records the templates shown and the rows bound to them.
+class RecordedReports : public TReportUi {
+public:
+    RecordedReports() { m_previous = SetReportUi(this); }
+    ~RecordedReports() override { SetReportUi(m_previous); }
+    void Preview(TfrxReport &report) override { calls << QStringLiteral("preview ") + QFileInfo(report.FileName()).fileName(); }
+    void Design(TfrxReport &report) override { calls << QStringLiteral("design ") + QFileInfo(report.FileName()).fileName(); }
+    QStringList calls;
+
+private:
+    TReportUi *m_previous;
+};
+
+} // namespace
+
+TEST(StaffForms, PrintMenuPreviewsAndDesignsTheStaffTemplate)
+{
+    OfficeDatabase db;
+    RecordedReports reports;
+    auto form = Shown<TF_PersonManage>();
+    QMenu *menu = form->PrintMenu;
+    // Without its template the person is told which file is missing.
+    QTimer::singleShot(0, [menu] {
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[0]).center());
+    });
+    Click(form->KWPNGButton7);
+    QApplication::processEvents();
+    ASSERT_EQ(db.prompts.Entries().size(), 1);
+    EXPECT_EQ(db.prompts.Entries()[0].kind, TPromptKind::Error);
+    EXPECT_TRUE(db.prompts.Texts()[0].contains(QStringLiteral("FrPersonManage.fr3")));
+    EXPECT_TRUE(reports.calls.isEmpty());
+
+    QDir(db.folder.path()).mkpath(QStringLiteral("report"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_DIST_DIR "/report/FrPersonManage.fr3"),
+                            db.folder.path() + QStringLiteral("/report/FrPersonManage.fr3")));
+    for (int entry : {0, 1}) {
+        QTimer::singleShot(0, [menu, entry] {
+            QAction *action = menu->actions()[entry];
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        });
+        Click(form->KWPNGButton7);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(reports.calls, (QStringList{"preview FrPersonManage.fr3", "design FrPersonManage.fr3"})) << db.prompts.Texts().join("|").toStdString();
 }
