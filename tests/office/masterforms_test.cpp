@@ -5,6 +5,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
+#include "desk/tablemap.h"
 #include "office/baseinfo.h"
 #include "office/floorforms.h"
 #include "office/goodspicker.h"
@@ -602,4 +603,92 @@ TEST(StaffForms, PrintMenuPreviewsAndDesignsTheStaffTemplate)
         QApplication::processEvents();
     }
     EXPECT_EQ(reports.calls, (QStringList{"preview FrPersonManage.fr3", "design FrPersonManage.fr3"})) << db.prompts.Texts().join("|").toStdString();
+}
+
+TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
+{
+    OfficeDatabase db;
+    // A waiter through the staff dialog, who then logs in.
+    auto staff = Shown<TF_PersonManage>();
+    OnModal([](QWidget *dialog) {
+        auto *person = static_cast<TF_AddPerson *>(dialog);
+        Type(person->KWEdit2, QStringLiteral("小王"));
+        Type(person->KWEdit3, QStringLiteral("88"));
+        Type(person->KWEdit4, QStringLiteral("88"));
+        person->KWComboBox2->setCurrentIndex(person->KWComboBox2->findText(QStringLiteral("服务员")));
+        Click(person->btnOK);
+    });
+    Click(staff->KWPNGButton1);
+    {
+        TF_Login login(BackOfficeLogin());
+        EXPECT_TRUE(TypeLogin(login, QStringLiteral("0001"), QStringLiteral("88"))) << db.prompts.Texts().join(";").toStdString();
+    }
+
+    // A room, then a table in it whose default waiter is chosen by number.
+    auto rooms = Shown<TF_Room>();
+    OnModal([](QWidget *dialog) {
+        auto *room = static_cast<TF_AddRoom *>(dialog);
+        Type(room->KWEdit2, QStringLiteral("大厅"));
+        Type(room->KWFloatEdit1, QStringLiteral("200"));
+        Click(room->btnOK);
+    });
+    Click(rooms->KWPNGButton1);
+    auto tables = Shown<TF_TableInfo>();
+    OnModal([](QWidget *dialog) {
+        auto *table = static_cast<TF_AddTable *>(dialog);
+        EXPECT_TRUE(table->KWEdit1->hasFocus());
+        Type(table->KWEdit1, QStringLiteral("b01"));
+        PressKey(table->KWEdit1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_TRUE(table->KWEdit2->hasFocus());
+        Type(table->KWEdit2, QStringLiteral("一号桌"));
+        Type(table->KWIntEdit1, QStringLiteral("6"));
+        OnModal([](QWidget *chooser) {
+            auto *waiters = static_cast<TF_ChooseWaiter *>(chooser);
+            EXPECT_EQ(waiters->lvWaiters->topLevelItemCount(), 1);
+            Type(waiters->edtSearch, QStringLiteral("0001"));
+            PressKey(waiters->edtSearch, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        });
+        Click(table->btnWaiter);
+        EXPECT_EQ(table->edtWaiter->text(), QStringLiteral("小王"));
+        Click(table->btnOK);
+    });
+    Click(tables->KWPNGButton1);
+    EXPECT_EQ(tables->Current(QStringLiteral("tID")), QStringLiteral("b01"));
+
+    QList<TRoomTab> tabs = ReadRoomTabs();
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs[0].Name, QStringLiteral("大厅"));
+    QList<TTableInfo> tiles;
+    QList<TGroupInfo> groups;
+    LoadTableMap(TMapScope{}, 800, tiles, groups);
+    ASSERT_EQ(tiles.size(), 1);
+    EXPECT_EQ(tiles[0].TableId, QStringLiteral("B01"));
+    EXPECT_EQ(tiles[0].RoomId, QStringLiteral("001"));
+    EXPECT_EQ(tiles[0].Seats, 6);
+    EXPECT_EQ(Text(QStringLiteral("select tPersonnelID || tPersonnelName || tState from TableInfo")), QStringLiteral("0001小王0"));
+}
+
+TEST(FloorForms, RoomInUseIsRefusedBeforeItsDialogAndFreeRoomGoesWithItsGoods)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
+    db.Exec(QStringLiteral("insert into TableGoods (TableTypeID, GoodsID, GoodsName) values ('001', '1001', '茶位')"));
+    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID, tState) values ('A1', 'A1', '001', 1)"));
+    auto form = Shown<TF_Room>();
+    EXPECT_EQ(form->cxGrid2->Model()->rowCount(), 1);
+    const auto opened = OnModal([](QWidget *) {});
+    Click(form->KWPNGButton2);
+    Click(form->KWPNGButton3);
+    EXPECT_FALSE(*opened);
+    EXPECT_EQ(db.prompts.Texts(), (QStringList{"您确认要修改您所选的餐厅吗？", "您所选的餐厅里的餐台正在使用, 不能修改! ",
+                                               "您确认要删除您所选的餐厅吗？", "您所选的餐厅里的餐台正在使用, 不能删除! "}));
+    QApplication::processEvents();
+
+    db.Exec(QStringLiteral("update TableInfo set tState = 0"));
+    Click(form->KWPNGButton3);
+    EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 0);
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from TableGoods")), QStringLiteral("0"));
+    auto tables = Shown<TF_TableInfo>();
+    EXPECT_EQ(tables->cxGrid1->Model()->rowCount(), 0);
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from TableInfo")), QStringLiteral("1"));
 }
