@@ -1,11 +1,13 @@
 #include "foundation/backupmail.h"
 
+#include "foundation/dblink.h"
 #include "foundation/globals.h"
 #include "foundation/inifile.h"
 #include "foundation/packfile.h"
 #include "foundation/protectedsettings.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -37,6 +39,19 @@ QByteArray EncodedWord(const QString &text)
     return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
 }
 
+// A failed session as the program words it; the refusals that keep the password at home are
+// said in its own words, the rest is libcurl's account.
+QString MailErrorText(CURLcode code, const char *detail)
+{
+    QString reason;
+    if (code == CURLE_USE_SSL_FAILED)
+        reason = QStringLiteral("邮件服务器不提供加密连接(STARTTLS)，邮箱密码不能明文发送。");
+    else if (code == CURLE_PEER_FAILED_VERIFICATION)
+        reason = QStringLiteral("邮件服务器的证书未通过验证。");
+    const QString account = QString::fromUtf8(*detail ? detail : curl_easy_strerror(code));
+    return ActionErrorText(QStringLiteral("发送邮件"), reason.isEmpty() ? account : reason + '\n' + account);
+}
+
 } // namespace
 
 TEmailSettings ReadEmailSettings()
@@ -47,6 +62,7 @@ TEmailSettings ReadEmailSettings()
     s.Port = ini.ReadString(kEmail, QStringLiteral("Port"), QStringLiteral("25"));
     s.SSL = ini.ReadBool(kEmail, QStringLiteral("SSL"), false);
     s.EmailAdd = ini.ReadString(kEmail, QStringLiteral("EmailAdd"), QString());
+    s.CA_File = ini.ReadString(kEmail, QStringLiteral("CA_File"), QString()).trimmed();
     try {
         s.EmailPassword = UnprotectSetting(ini.ReadString(kEmail, QStringLiteral("EmailPassword"), QString()));
     } catch (const ProtectedSettingError &) {
@@ -70,8 +86,11 @@ void TEmail::Execute()
     // libcurl connects, logs in and sends in one call, so the file is packed first and the
     // packed copy is removed whatever happened.
     const QString attachment = PackFile(m_fileName);
+    m_errorText.clear();
     CURL *curl = curl_easy_init();
-    if (curl) {
+    if (!curl) {
+        m_errorText = MailErrorText(CURLE_FAILED_INIT, "");
+    } else {
         const QByteArray url = QStringLiteral("%1://%2:%3")
                                    .arg(m_ssl ? QStringLiteral("smtps") : QStringLiteral("smtp"), m_host)
                                    .arg(m_port)
@@ -80,10 +99,21 @@ void TEmail::Execute()
         const QByteArray password = m_password.toUtf8();
         const QByteArray from = "<" + user + ">";
         const QByteArray to = "<" + m_recipient.toUtf8() + ">";
+        const QByteArray caFile = QFile::encodeName(m_caFile);
         curl_easy_setopt(curl, CURLOPT_URL, url.constData());
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        // Without SSL from the start, STARTTLS is still used when the server offers it.
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, m_ssl ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
+        // The password never goes in clear: without SSL from the start the session must turn to
+        // TLS with STARTTLS before AUTH, and a server that does not offer it (or a man in the
+        // middle who strips it) ends the session there.
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        // The extra CA replaces libcurl's bundle file only; its CA directory, the system's store,
+        // stays trusted.
+        if (!caFile.isEmpty())
+            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        char error[CURL_ERROR_SIZE] = {};
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
         curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
@@ -119,7 +149,9 @@ void TEmail::Execute()
         curl_mime_encoder(file, "base64");
         curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
 
-        curl_easy_perform(curl); // the worker reports nothing
+        const CURLcode code = curl_easy_perform(curl);
+        if (code != CURLE_OK)
+            m_errorText = MailErrorText(code, error);
 
         curl_mime_free(mime);
         curl_slist_free_all(headers);
@@ -128,13 +160,15 @@ void TEmail::Execute()
     }
     if (attachment != m_fileName)
         QFile::remove(attachment);
+    if (!m_errorText.isEmpty())
+        qWarning().noquote() << m_errorText;
 }
 
-void SendBackupMail(const QString &file)
+TEmail *NewBackupMail(const QString &file)
 {
     const TEmailSettings s = ReadEmailSettings();
     if (s.smtp.isEmpty() || s.EmailAdd.isEmpty())
-        return;
+        return nullptr;
     bool ok = false;
     const int port = s.Port.trimmed().toInt(&ok);
     if (!ok)
@@ -153,6 +187,15 @@ void SendBackupMail(const QString &file)
     mail->SetPassword(s.EmailPassword);
     mail->SetFileName(file);
     mail->SetSSL(s.SSL);
+    mail->SetCaFile(s.CA_File);
+    return mail;
+}
+
+void SendBackupMail(const QString &file)
+{
+    TEmail *mail = NewBackupMail(file);
+    if (!mail)
+        return;
     QObject::connect(mail, &QThread::finished, mail, &QObject::deleteLater);
     Workers().removeIf([](const QPointer<TEmail> &done) { return done.isNull(); });
     Workers() << mail;

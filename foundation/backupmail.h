@@ -2,6 +2,8 @@
 
 // Mailing a backup to the restaurant's own mailbox (SysSetup.ini, section Email): a worker
 // packs the file, logs in and sends it in one SMTP session, then removes the packed copy.
+// The session is always TLS (smtps with SSL, STARTTLS without) with the server's certificate
+// checked, so the mailbox password never crosses the network in clear.
 
 #include <QString>
 #include <QThread>
@@ -13,12 +15,17 @@ struct TEmailSettings {
     bool SSL = false;
     QString EmailAdd;
     QString EmailPassword; // plain here; stored protected
+    // A CA certificate file (PEM) trusted besides the system's store, for a mail server with a
+    // private certificate; "" for none. Set by hand: WriteEmailSettings leaves it as it is.
+    QString CA_File;
 };
 TEmailSettings ReadEmailSettings();
+// Writes the five keys of the mail settings form.
 void WriteEmailSettings(const TEmailSettings &settings);
 
-// One mail with one backup file. It runs alone with the values it was given and reports
-// nothing; the backup file itself is never deleted.
+// One mail with one backup file. It runs alone with the values it was given and touches no
+// form; a failure is kept in ErrorText() and written as a warning. The backup file itself is
+// never deleted.
 class TEmail : public QThread {
     Q_OBJECT
 public:
@@ -31,9 +38,12 @@ public:
     void SetRecipient(const QString &value) { m_recipient = value; }
     void SetFileName(const QString &value) { m_fileName = value; }
     void SetSSL(bool value) { m_ssl = value; }
+    void SetCaFile(const QString &value) { m_caFile = value; }
 
     // Sends the mail in the calling thread.
     void Execute();
+    // "发送邮件时发生错误!原因:..." after a failed Execute, "" after a sent mail.
+    const QString &ErrorText() const { return m_errorText; }
 
 protected:
     void run() override { Execute(); }
@@ -46,12 +56,17 @@ private:
     QString m_recipient;
     QString m_fileName;
     bool m_ssl = false;
+    QString m_caFile;
+    QString m_errorText;
 };
 
 // The mail's subject and body.
 inline const QString kBackupMailSubject = QStringLiteral("沃岚软件管理软件数据备份");
 inline const QString kBackupMailBody = QStringLiteral("数据备份文件在附件中，请及时下载！");
 
+// A mail worker for `file` set up from the mail settings, not started; nullptr when no server
+// or no address is set. A port that is not a number throws std::invalid_argument.
+TEmail *NewBackupMail(const QString &file);
 // Mails `file` on a worker when a server and an address are set; otherwise nothing happens.
 // A port that is not a number throws std::invalid_argument.
 void SendBackupMail(const QString &file);

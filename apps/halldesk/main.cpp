@@ -5,6 +5,7 @@
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
+#include "desk/foresetting.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
 
     RegisterMaintenanceForms();
     RegisterSmsServices();
+    RegisterForeSetting();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;

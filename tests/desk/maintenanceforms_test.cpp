@@ -191,6 +191,8 @@ TEST_F(Maintenance, TestMailSendsAFreshBackupPackedOnce)
     mail.EmailAdd = "shop@example.com";
     mail.EmailPassword = "abcd1234";
     WriteEmailSettings(mail);
+    // Set by hand; the form's saving must leave it.
+    TIniFile(desk.folder.filePath("SysSetup.ini")).WriteString("Email", "CA_File", sink.caFile());
     const QString folder = Folder("自动");
     TF_Backups backups;
     backups.show();
@@ -221,6 +223,7 @@ TEST_F(Maintenance, TestMailSendsAFreshBackupPackedOnce)
     ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly) && backup.open(QIODevice::ReadOnly));
     EXPECT_EQ(unpacked.readAll(), backup.readAll());
     EXPECT_FALSE(QFile::exists(sink.message(1)));
+    EXPECT_EQ(sink.authLog(), QByteArray("LOGIN ok tls\n"));
 }
 
 TEST_F(Maintenance, RestoreFormPutsAPackedBackupBack)

@@ -1,22 +1,35 @@
 """A mailbox on loopback for the backup mail tests: an SMTP server with AUTH LOGIN.
 
-    smtpsink.py FOLDER USER PASSWORD
+    smtpsink.py FOLDER USER PASSWORD [--starttls CERT KEY | --tls CERT KEY]
 
-Prints its port on the first line, then serves until its standard input closes. Each message
-is saved as FOLDER/N/ with message.eml, subject.txt, body.txt and its attachments under their
-own names; every login attempt is appended to FOLDER/auth.log as "MECHANISM ok|refused".
+--starttls offers STARTTLS and takes no command but EHLO, NOOP and QUIT, AUTH included, before
+it; --tls speaks TLS from the first byte (smtps); without either the server is plain and offers
+no STARTTLS, taking AUTH in clear. Prints its port on the first line, then serves until its
+standard input closes. Each message is saved as FOLDER/N/ with message.eml, subject.txt,
+body.txt and its attachments under their own names; every login attempt is appended to
+FOLDER/auth.log as "MECHANISM ok|refused tls|plain".
 """
+import argparse
 import email
 import email.header
 import email.policy
 import os
 import socket
+import ssl
 import sys
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
-folder, user, password = sys.argv[1:4]
+arguments = argparse.ArgumentParser()
+arguments.add_argument("folder")
+arguments.add_argument("user")
+arguments.add_argument("password")
+security = arguments.add_mutually_exclusive_group()
+security.add_argument("--starttls", nargs=2, metavar=("CERT", "KEY"))
+security.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
+options = arguments.parse_args()
+folder = options.folder
 
 
 class Handler:
@@ -46,19 +59,36 @@ class Handler:
 
 
 def authenticate(server, session, envelope, mechanism, auth_data):
-    ok = (isinstance(auth_data, LoginPassword) and auth_data.login == user.encode()
-          and auth_data.password == password.encode())
+    ok = (isinstance(auth_data, LoginPassword) and auth_data.login == options.user.encode()
+          and auth_data.password == options.password.encode())
+    # Whether the password came over TLS, implicit or after STARTTLS.
+    encrypted = server.transport.get_extra_info("ssl_object") is not None
     with open(os.path.join(folder, "auth.log"), "a") as f:
-        f.write("%s %s\n" % (mechanism, "ok" if ok else "refused"))
-    return AuthResult(success=ok)
+        f.write("%s %s %s\n" % (mechanism, "ok" if ok else "refused", "tls" if encrypted else "plain"))
+    # handled=False: aiosmtpd then answers a refusal itself (535) instead of leaving the client
+    # waiting for a reply.
+    return AuthResult(success=ok, handled=False)
 
+
+def server_context(certificate, key):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(certificate, key)
+    return context
+
+
+parameters = {"authenticator": authenticate, "auth_require_tls": False}
+if options.starttls:
+    parameters.update(tls_context=server_context(*options.starttls), require_starttls=True,
+                      auth_require_tls=True)
+elif options.tls:
+    # aiosmtpd's AUTH-after-TLS check knows only STARTTLS; this session is TLS throughout.
+    parameters.update(ssl_context=server_context(*options.tls))
 
 probe = socket.socket()
 probe.bind(("127.0.0.1", 0))
 port = probe.getsockname()[1]
 probe.close()
-controller = Controller(Handler(), hostname="127.0.0.1", port=port, authenticator=authenticate,
-                        auth_require_tls=False)
+controller = Controller(Handler(), hostname="127.0.0.1", port=port, **parameters)
 controller.start()
 print(port, flush=True)
 sys.stdin.read()
