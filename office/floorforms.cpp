@@ -210,6 +210,7 @@ TF_AddRoom::TF_AddRoom(const TRoom &room, QWidget *parent)
     connect(btnSet, &QPushButton::clicked, this,
             [this] { Selected->SetAll(KWFloatEdit2->text().trimmed().isEmpty() ? QStringLiteral("0") : KWFloatEdit2->text().trimmed()); });
 
+    SetEnterOrder({KWEdit1, KWEdit2, KWFloatEdit1});
     Picker->Fill();
     if (m_adding) {
         KWEdit1->setText(NextCode3(QStringLiteral("rID"), QStringLiteral("RoomInfo")));
@@ -457,6 +458,7 @@ TF_AddTable::TF_AddTable(const TTable &table, QWidget *parent)
         WaiterId.clear();
     });
 
+    SetEnterOrder({KWEdit1, KWEdit2, KWComboBox1, edtWaiter, KWIntEdit1, CheckBox1});
     FillRoomCombo(KWComboBox1);
     if (!m_adding) {
         KWEdit1->setText(table.Id);
@@ -518,6 +520,7 @@ TF_AddTableB::TF_AddTableB(QWidget *parent) : TF_EditDialog(QStringLiteral("批�
     CheckBox1 = new QCheckBox(QStringLiteral("允许拼台"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     AddField(QString(), CheckBox1);
+    SetEnterOrder({KWComboBox1, KWEdit1, KWEdit2, KWEdit3, KWIntEdit1, CheckBox1});
     FillRoomCombo(KWComboBox1);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSortFilterProxyModel>
@@ -208,6 +209,24 @@ void TF_EditDialog::OKClick()
     ReportingFailure([&] { saved = Save(); });
     if (saved)
         accept();
+}
+
+void TF_EditDialog::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget *focus = focusWidget();
+        for (int i = 0; focus && i < m_enterOrder.size(); ++i) {
+            if (m_enterOrder[i] != focus && !m_enterOrder[i]->isAncestorOf(focus))
+                continue;
+            event->accept();
+            if (i + 1 < m_enterOrder.size())
+                m_enterOrder[i + 1]->setFocus();
+            else
+                OKClick();
+            return;
+        }
+    }
+    TF_BaseForm::FormKeyDown(event);
 }
 
 TKWEdit *TF_EditDialog::AddEdit(const QString &caption, const QString &name)

@@ -96,6 +96,9 @@ public:
 protected:
     // Checks and writes; true closes the dialog with OK.
     virtual bool Save() = 0;
+    // Enter in one of these fields moves to the next; in the last it runs "确定".
+    void SetEnterOrder(const QList<QWidget *> &fields) { m_enterOrder = fields; }
+    void FormKeyDown(QKeyEvent *event) override;
     TKWEdit *AddEdit(const QString &caption, const QString &name);
     // Any other field under its caption.
     void AddField(const QString &caption, QWidget *field);
@@ -103,4 +106,7 @@ protected:
     void AddNote(const QString &text);
     QFormLayout *Fields = nullptr;
     QVBoxLayout *Body = nullptr;
+
+private:
+    QList<QWidget *> m_enterOrder;
 };

@@ -225,7 +225,7 @@ TF_FoodMemoDet::TF_FoodMemoDet(int kind, const QString &id, const QString &text,
     edtID->SetMaxLength(3);
     edtMemo = AddEdit(m_adding ? MemoCaptions(kind).AddField : MemoCaptions(kind).EditField, QStringLiteral("edtMemo"));
     edtPY = AddEdit(QStringLiteral("简　码"), QStringLiteral("edtPY"));
-    RunOnEnter(edtPY, [this] { OKClick(); });
+    SetEnterOrder({edtID, edtMemo, edtPY});
     connect(edtMemo, &TKWCustomEdit::OnExit, this,
             [this] { edtPY->setText(PinyinInitials(edtMemo->Text().trimmed())); });
     if (m_adding) {

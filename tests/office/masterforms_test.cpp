@@ -320,13 +320,21 @@ TEST(FloorForms, BatchThroughItsDialogSkipsNumbersInAnyCase)
         auto *b = static_cast<TF_AddTableB *>(dialog);
         EXPECT_EQ(b->KWEdit2->text(), QStringLiteral("1"));
         EXPECT_EQ(b->KWEdit3->text(), QStringLiteral("10"));
+        // Enter leads through room, prefix, range, seats and sharing, then saves.
         b->KWComboBox1->setFocus();
         QTest::keyClick(b->KWComboBox1, Qt::Key_Down);
-        Type(b->KWEdit1, QStringLiteral("A"));
-        Type(b->KWEdit2, QStringLiteral("1"));
-        Type(b->KWEdit3, QStringLiteral("3"));
-        Type(b->KWIntEdit1, QStringLiteral("8"));
-        Click(b->btnOK);
+        for (const QString &typed : {QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("8")}) {
+            PressKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QWidget *field = QApplication::focusWidget();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, typed);
+        }
+        EXPECT_EQ(b->KWIntEdit1->text(), QStringLiteral("8"));
+        PressKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_TRUE(b->CheckBox1->hasFocus());
+        PressKey(b->CheckBox1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(b->result(), QDialog::Accepted);
     });
     Click(form->findChild<TKWPNGButton *>(QStringLiteral("KWPNGButton4")));
     EXPECT_EQ(Text(QStringLiteral("select string_agg(tID || ':' || tRoomID || ':' || tSeatQty || ':' || tName, ',' order by tID)"
