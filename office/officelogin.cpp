@@ -4,6 +4,7 @@
 #include "foundation/formregistry.h"
 #include "foundation/globals.h"
 #include "foundation/maintenanceforms.h"
+#include "office/baseinfo.h"
 #include "office/setpower.h"
 
 const TLoginProfile &BackOfficeLogin()
@@ -21,6 +22,7 @@ const TLoginProfile &BackOfficeLogin()
 void RegisterOfficeForms()
 {
     RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TF_SetPower; });
+    RegisterMasterDataForms();
     RegisterMaintenanceForms();
     RegisterSmsServices();
 }
