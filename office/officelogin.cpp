@@ -4,6 +4,7 @@
 #include "foundation/formregistry.h"
 #include "foundation/globals.h"
 #include "foundation/maintenanceforms.h"
+#include "office/baseinfo.h"
 #include "office/setpower.h"
 #include "office/goodsmanage.h"
 
@@ -22,6 +23,7 @@ const TLoginProfile &BackOfficeLogin()
 void RegisterOfficeForms()
 {
     RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TF_SetPower; });
+    RegisterMasterDataForms();
     RegisterGoodsForms();
     RegisterMaintenanceForms();
     RegisterSmsServices();

@@ -21,6 +21,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     InstallKWFontSubstitutions();
+    InstallQtTranslations();
     InstallHouseDialogs();
     InstallReportWindows();
 

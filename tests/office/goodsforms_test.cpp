@@ -598,7 +598,7 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
 {
     InstallReportWindows(); // as the program does at start
     QDir(db.folder.path()).mkpath("report");
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("HALL_DIST_DIR") + "/report/Label.fr3",
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_DIST_DIR "/report/Label.fr3"),
                             db.folder.filePath("report/Label.fr3")));
     TF_PrintLabel d;
     d.show();
