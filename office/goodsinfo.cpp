@@ -3,6 +3,7 @@
 #include "foundation/pinyin.h"
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
 #include "office/goodslists.h"
 #include "office/picturepanel.h"
 
@@ -56,11 +57,6 @@ Money MoneyOf(const QLineEdit *edit)
 {
     Money value;
     return Money::TryParse(edit->text().trimmed(), value) ? value : Money();
-}
-
-QString MoneyText(Money value)
-{
-    return value.ToString().remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
 QStringList NamesOf(const QString &sql)
@@ -349,12 +345,12 @@ void TF_GoodsInfo::ShowGoods(const TGoodsRecord &g, const QByteArray &picture)
         if (!g.Spec[k].isEmpty() && cbbSpec[k]->findText(g.Spec[k]) < 0)
             cbbSpec[k]->addItem(g.Spec[k]);
         cbbSpec[k]->setCurrentIndex(g.Spec[k].isEmpty() ? -1 : cbbSpec[k]->findText(g.Spec[k]));
-        edtStockM[k]->setText(MoneyText(g.StockM[k]));
-        edtSellM[k]->setText(MoneyText(g.SellM[k]));
+        edtStockM[k]->setText(PlainNumberText(g.StockM[k]));
+        edtSellM[k]->setText(PlainNumberText(g.SellM[k]));
     }
     chkUseStock->setChecked(g.UseStock);
-    edtStockUpper->setText(MoneyText(g.StockUpper));
-    edtStockLower->setText(MoneyText(g.StockLower));
+    edtStockUpper->setText(PlainNumberText(g.StockUpper));
+    edtStockLower->setText(PlainNumberText(g.StockLower));
     chkIsDosage->setChecked(g.IsDosage);
     chkIsSell->setChecked(g.IsSell);
     chkUseDeduct->setChecked(g.UseDeduct);

@@ -1,6 +1,7 @@
 #include "office/setdosage.h"
 
 #include "foundation/prompts.h"
+#include "foundation/textutil.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,16 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString Plain(Money value)
-{
-    QString text = value.ToString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
-}
 
 QTableWidget *List(const QString &name, const QStringList &captions, QWidget *parent)
 {
@@ -56,7 +47,7 @@ TF_SetDosage::TF_SetDosage(const QString &goodsId, const QString &goodsName, QWi
     head->addWidget(new QLabel(QStringLiteral("商品编号：%1    商品名称：%2").arg(goodsId, goodsName), this));
     head->addStretch();
     head->addWidget(new QLabel(QStringLiteral("其它费用"), this));
-    edtOther = new QLineEdit(Plain(RecipeOtherCost(goodsId)), this);
+    edtOther = new QLineEdit(PlainNumberText(RecipeOtherCost(goodsId)), this);
     edtOther->setObjectName(QStringLiteral("edtOther"));
     edtOther->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,12}(\\.[0-9]{0,4})?")), edtOther));
     head->addWidget(edtOther);
@@ -120,7 +111,7 @@ void TF_SetDosage::ShowLists(int availableRow, int chosenRow)
             const TRecipeLine &l = lines[r];
             QStringList cells{l.Id, l.Name};
             if (quantity)
-                cells << Plain(l.Num);
+                cells << PlainNumberText(l.Num);
             cells << l.Unit << l.Spec << l.Memo;
             for (int c = 0; c < cells.size(); ++c) {
                 auto *item = new QTableWidgetItem(cells[c]);
@@ -183,7 +174,7 @@ void TF_SetDosage::AskQuantity()
     const int row = lvChosen->currentRow();
     if (row < 0 || row >= m_chosen.size())
         return;
-    QString text = Plain(m_chosen[row].Num);
+    QString text = PlainNumberText(m_chosen[row].Num);
     if (!InputText(text, QStringLiteral("请输入配料数量")))
         return;
     Money num;

@@ -4,6 +4,7 @@
 #include "foundation/housegrid.h"
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
 #include "office/goods.h"
 #include "office/picturepanel.h"
 
@@ -49,16 +50,6 @@ Money MoneyOf(const QLineEdit *edit)
 {
     Money value;
     return Money::TryParse(edit->text().trimmed(), value) ? value : Money();
-}
-
-QString Plain(Money value)
-{
-    QString text = value.ToString();
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
 }
 
 // The current row's value of a house grid's column; invalid when the grid is empty.
@@ -307,7 +298,7 @@ TF_AppendMeal::TF_AppendMeal(const QString &id, QWidget *parent) : TF_BaseForm(p
         chkLimited->setChecked(meal.Limited);
         chkMobile->setChecked(meal.Mobile);
         edtMobileXxsm->setPlainText(meal.MobileText);
-        edtPrice->setText(Plain(meal.Price));
+        edtPrice->setText(PlainNumberText(meal.Price));
         pnlPicture->SetPicture(picture);
     }
     ShowItems();
@@ -331,8 +322,8 @@ void TF_AppendMeal::ShowItems(int current)
     Money num, amount;
     for (int r = 0; r < m_items.size(); ++r) {
         const TMealItem &item = m_items[r];
-        const QStringList cells{item.GoodsId, item.GoodsName, item.Unit, Plain(item.Num),
-                                item.Price.Rounded(2).ToString().chopped(2), item.Amount.Rounded(2).ToString().chopped(2)};
+        const QStringList cells{item.GoodsId, item.GoodsName, item.Unit, PlainNumberText(item.Num),
+                                MoneyText(item.Price), MoneyText(item.Amount)};
         for (int c = 0; c < cells.size(); ++c) {
             auto *cell = new QTableWidgetItem(cells[c]);
             if (c >= 3)
@@ -342,7 +333,7 @@ void TF_AppendMeal::ShowItems(int current)
         num += item.Num;
         amount += item.Amount;
     }
-    lblSums->setText(QStringLiteral("数量合计：%1    总金额合计：%2").arg(Plain(num), amount.Rounded(2).ToString().chopped(2)));
+    lblSums->setText(QStringLiteral("数量合计：%1    总金额合计：%2").arg(PlainNumberText(num), MoneyText(amount)));
     if (!m_items.isEmpty())
         grdItems->setCurrentCell(qBound(0, current, static_cast<int>(m_items.size()) - 1), 0);
 }
@@ -508,9 +499,9 @@ TF_MealUpdateNumPrice::TF_MealUpdateNumPrice(const TMealItem &item, QWidget *par
     form->addRow(QStringLiteral("项目编号"), new QLabel(item.GoodsId, this));
     form->addRow(QStringLiteral("项目名称"), new QLabel(item.GoodsName, this));
     edtNum = NumberEdit(QStringLiteral("edtNum"), this, kDecimal);
-    edtNum->setText(Plain(item.Num));
+    edtNum->setText(PlainNumberText(item.Num));
     edtPrice = NumberEdit(QStringLiteral("edtPrice"), this, kDecimal);
-    edtPrice->setText(Plain(item.Price));
+    edtPrice->setText(PlainNumberText(item.Price));
     form->addRow(QStringLiteral("项目数量"), edtNum);
     form->addRow(QStringLiteral("项目价格"), edtPrice);
     layout->addLayout(form);
