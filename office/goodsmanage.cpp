@@ -269,6 +269,7 @@ void TF_GoodsManage::TypeSearchChanged(const QString &text)
         if (type.Name.contains(text)) {
             for (QTreeWidgetItem *node : tvType->FlatNodes())
                 if (node->text(0) == type.Name) {
+                    // The node becomes the tree's current one; typing goes on in the edit.
                     tvType->setCurrentItem(node);
                     return;
                 }
@@ -463,6 +464,16 @@ void TF_GoodsManage::closeEvent(QCloseEvent *event)
 {
     SaveGridLayouts(this);
     TF_BaseForm::closeEvent(event);
+}
+
+void TF_GoodsManage::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Down && focusWidget() == edtTypeSearch) {
+        tvType->setFocus();
+        event->accept();
+        return;
+    }
+    TF_BaseForm::FormKeyDown(event);
 }
 
 void RegisterGoodsForms()

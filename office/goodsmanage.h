@@ -56,6 +56,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Down in the type search moves into the tree.
+    void FormKeyDown(QKeyEvent *event) override;
 
 private:
     int SelectedTypeId() const;

@@ -324,6 +324,13 @@ TEST_F(GoodsForms, TheManagersTypeTreeAndItsGuards)
     PressKey(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(Scalar("select tName from GType where tID = 4"), "凉菜");
+
+    // The type search selects the first type whose name holds the text; Down enters the tree.
+    Type(m.edtTypeSearch, "川");
+    EXPECT_EQ(tree->currentItem()->text(0), "川菜");
+    m.edtTypeSearch->setFocus();
+    PressKey(m.edtTypeSearch, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), tree);
 }
 
 TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
