@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
@@ -466,6 +467,8 @@ void TMain::AddLogLine(TColor colour, const QString &line)
     cursor.insertText(line, format);
     m_logView->moveCursor(QTextCursor::End);
     m_logView->ensureCursorVisible();
+    // Following the cursor to the end of a long line would hide where every line starts.
+    m_logView->horizontalScrollBar()->setValue(0);
 }
 
 void TMain::Start()
@@ -537,8 +540,12 @@ void TMain::SaveConfig()
 
 void TMain::HideToTray()
 {
-    // Without a tray icon the window is then reachable by a second start only.
-    hide();
+    // A desktop without a tray (or a manager set to show no icon) would leave the window
+    // reachable by a second start only: there it is minimised instead.
+    if (m_tray->isVisible())
+        hide();
+    else
+        showMinimized();
 }
 
 void TMain::RestoreFromTray()
@@ -577,6 +584,10 @@ void TMain::showEvent(QShowEvent *event)
     m_firstShown = true;
     // Timer2: 10 ms after the first show the window hides to the tray, to come back centred.
     QTimer::singleShot(10, this, [this] {
+        if (!m_tray->isVisible()) {
+            CentreOnScreen(); // nothing to come back by: the window stays up
+            return;
+        }
         close();
         m_centreOnShow = true;
     });

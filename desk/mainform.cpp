@@ -168,6 +168,7 @@ TF_Main::TF_Main(QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Main"));
     setWindowFlags(Qt::Window);
+    Sizeable = true;
     setSizeGripEnabled(true);
     setWindowTitle(gProductTitle + QStringLiteral("v5.3"));
     QCoreApplication::setApplicationName(QStringLiteral("沃岚餐饮前台营业"));

@@ -51,12 +51,17 @@ QStringList TextLines(const QString &text)
     return text.split(lineBreak);
 }
 
-QString SubtotalLine(const QString &typeName, Money amount)
+QString SubtotalLine(const QString &typeName, Money amount, int charsPerLine)
 {
-    return FitText(typeName + QLatin1Char(':') + PlainNumberText(amount), ReceiptCharsPerLine(), 4);
+    return FitText(typeName + QLatin1Char(':') + PlainNumberText(amount), charsPerLine, 4);
 }
 
 } // namespace
+
+QString ReceiptColumnKey(int column)
+{
+    return QString::fromLatin1(kColumns[column].name);
+}
 
 TReceiptColumns ReceiptHeaderColumns()
 {
@@ -130,24 +135,29 @@ void AddReceiptFoot(TReceiptText &receipt)
 
 void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows, int mode)
 {
+    AddReceiptItemLines(lines, rows, mode, ReceiptItemColumns(), ReceiptCharsPerLine());
+}
+
+void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows, int mode,
+                         const TReceiptColumns &columns, int charsPerLine)
+{
     if (mode == rgTypesOnly) {
         for (const TReceiptItemRow &row : rows)
             lines << row.TypeName + QLatin1Char(':') + PlainNumberText(row.Amount);
         return;
     }
-    const TReceiptColumns columns = ReceiptItemColumns();
     const bool subtotals = mode == rgByType || mode == rgMergedByType;
     Money subtotal;
     for (int i = 0; i < rows.size(); ++i) {
         const TReceiptItemRow &row = rows[i];
         // Every goods type closes with its subtotal, also the lines whose type is gone since.
         if (subtotals && i > 0 && row.TypeName != rows[i - 1].TypeName) {
-            lines << SubtotalLine(rows[i - 1].TypeName, subtotal);
+            lines << SubtotalLine(rows[i - 1].TypeName, subtotal, charsPerLine);
             subtotal = Money();
         }
         lines << FormatReceiptItemLine({row.Name, row.Unit, row.Price, row.Rate, row.Quantity}, columns);
         subtotal += row.Price * row.Rate * row.Quantity;
     }
     if (subtotals && !rows.isEmpty())
-        lines << SubtotalLine(rows.last().TypeName, subtotal);
+        lines << SubtotalLine(rows.last().TypeName, subtotal, charsPerLine);
 }

@@ -50,6 +50,9 @@ struct TReceiptColumn {
 };
 using TReceiptColumns = std::array<TReceiptColumn, rcColumnCount>;
 
+// The column's part of its layout key names ("Xmmc" for `CheckBox_Pos_Xmmc`, `KWIntEdit_Pos_Xmmc`).
+QString ReceiptColumnKey(int column);
+
 // The columns as the layout keys set them. The unit and amount columns are on by default in
 // the header and off in the item lines.
 TReceiptColumns ReceiptHeaderColumns();
@@ -93,3 +96,6 @@ enum TReceiptGrouping { rgOrdered, rgByType, rgMerged, rgMergedByType, rgTypesOn
 // subtotal line of each goods type right-aligned after its items (modes 1 and 3), or one
 // total line per type (mode 4).
 void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows, int mode);
+// The same with the given item columns on a line of `charsPerLine` (the settings preview).
+void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows, int mode,
+                         const TReceiptColumns &columns, int charsPerLine);

@@ -135,7 +135,7 @@ void TF_SMS_Excel::ChooseFile()
 void TF_SMS_Excel::OpenWorkbook(const QString &path)
 {
     try {
-        m_rows = ReadXlsxFirstSheet(path);
+        m_rows = ReadWorkbookFirstSheet(path);
         WorkbookOpen = true;
     } catch (const std::exception &e) {
         m_rows.clear();

@@ -296,6 +296,7 @@ QWidget *TF_SMS::MakeLogPage()
     Edit2->setPlaceholderText(QStringLiteral("可以输入电话号码、短信内容查询"));
     btnRange = Place(new QToolButton(page), 544, 8, 30, 24);
     btnRange->setPopupMode(QToolButton::InstantPopup);
+    btnRange->setArrowType(Qt::DownArrow); // drawn, so the button does not stand there blank
     auto *ranges = new QMenu(btnRange);
     int range = 0;
     for (const char *caption : {"今天", "本周", "本月", "本年", "所有"}) {

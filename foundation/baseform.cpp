@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -39,6 +40,21 @@ void TF_BaseForm::showEvent(QShowEvent *event)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    const bool framed = isWindow() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (framed && !event->spontaneous()) {
+        // Before the window is mapped, so the window manager gives it neither grips nor a
+        // maximise button.
+        if (!Sizeable)
+            setFixedSize(size());
+        // Centred on the screen, not over the window that opened it; a form placed by its
+        // own code stays where it put itself.
+        if (!testAttribute(Qt::WA_Moved)) {
+            MoveToScreenCentre(this);
+            QDialog::showEvent(event);
+            setAttribute(Qt::WA_Moved, false);
+            return;
+        }
+    }
     QDialog::showEvent(event);
 }
 
@@ -108,6 +124,13 @@ bool TF_BaseForm::PressButtonOnEnter(QWidget *focus, const QKeyEvent *key)
         return false;
     button->click();
     return true;
+}
+
+void MoveToScreenCentre(QWidget *window)
+{
+    const QRect area = window->screen()->availableGeometry();
+    const QSize frame = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
 }
 
 bool IsFormOpen(const QString &formName)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The base of every window of the restaurant programs: one look (dialog frame, 宋体 9 pt,
-// centred) and one key rule (the form sees keys first; Esc closes it; Enter presses the
+// centred on the screen) and one key rule (the form sees keys first; Esc closes it; Enter presses the
 // focused button, else the default button, before the focused control can move on with it).
 
 #include <QDialog>
@@ -26,6 +26,10 @@ public:
     void PreviewKey(QKeyEvent *event) { FormKeyDown(event); }
 
 protected:
+    // A dialog frame keeps the size the form was shown at; a sizeable form (the main window)
+    // can be resized.
+    bool Sizeable = false;
+
     // Every key pressed anywhere in the form reaches this first (key preview). Mark the event
     // accepted to stop it; the base closes the form on Esc.
     virtual void FormKeyDown(QKeyEvent *event);
@@ -43,6 +47,9 @@ private:
     int m_previewedKey = 0;
     QPointer<QWidget> m_previewedBy;
 };
+
+// Moves a window, as it is about to show, to the middle of its screen.
+void MoveToScreenCentre(QWidget *window);
 
 // True when a top-level form with exactly this object name is open.
 bool IsFormOpen(const QString &formName);

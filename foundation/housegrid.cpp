@@ -236,9 +236,12 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const bool numeric = IsNumeric(index.column());
     const QVariant value = RawValue(index.row(), index.column());
+    const bool check = index.column() < m_columns.size() && m_columns[index.column()].IsCheck;
+    if (check && role == Qt::CheckStateRole)
+        return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
     switch (role) {
     case Qt::DisplayRole:
-        if (!value.isValid() || value.isNull())
+        if (!value.isValid() || value.isNull() || check)
             return QString();
         return numeric ? NumberText(index.column(), Money::FromVariant(value)) : value.toString();
     case Qt::EditRole: // what sorting compares; numbers arrive as exact text
@@ -640,6 +643,48 @@ bool ExportGridToXls(THouseGrid *grid, QWidget *)
         WriteGridWorkbook(grid, path);
     } catch (const std::exception &e) {
         ShowErrorDlg(QStringLiteral("导出Excel时发生错误!原因:") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void WriteGridText(const THouseGrid *grid, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(file.errorString().toStdString());
+    const QList<int> columns = grid->VisibleColumnsInOrder();
+    const TDataSetModel *model = grid->Model();
+    const QSortFilterProxyModel *proxy = grid->Proxy();
+    QStringList lines;
+    QStringList cells;
+    for (int c : columns)
+        cells << model->Columns()[c].Caption;
+    lines << cells.join(QLatin1Char('\t'));
+    for (int r = 0; r < proxy->rowCount(); ++r) {
+        cells.clear();
+        const int sourceRow = proxy->mapToSource(proxy->index(r, 0)).row();
+        for (int c : columns)
+            cells << (model->Columns()[c].IsCheck ? QString::number(model->RawValue(sourceRow, c).toInt() != 0 ? 1 : 0)
+                                                  : model->index(sourceRow, c).data().toString());
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    if (file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) < 0)
+        throw std::runtime_error(file.errorString().toStdString());
+}
+
+bool ExportGridToText(THouseGrid *grid, QWidget *)
+{
+    QString path = Prompts().FileName(TPromptKind::SaveFile, QStringLiteral("导出到文本文件"), gAppPath,
+                                      QStringLiteral("文本文件 (*.TXT)"));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".TXT");
+    try {
+        WriteGridText(grid, path);
+    } catch (const std::exception &e) {
+        ShowErrorDlg(QStringLiteral("导出文本时发生错误!原因:") + QString::fromUtf8(e.what()));
         return false;
     }
     return true;

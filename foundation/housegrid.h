@@ -31,6 +31,8 @@ struct TGridColumn {
     // The number format of the column's cells and of its footer alike (see FormatNumber);
     // empty: money "0.00", other numbers without trailing zeros.
     QString DisplayFormat{};
+    // A flag (0 or 1) shown as a check box.
+    bool IsCheck = false;
 };
 
 // Rows of a query as a table model; columns as defined, or every field of the query.
@@ -144,6 +146,13 @@ void WriteGridWorkbook(const THouseGrid *grid, const QString &path);
 // Asks where to save and exports; a cancelled dialog writes nothing, a failure is shown.
 // True when the workbook was written.
 bool ExportGridToXls(THouseGrid *grid, QWidget *owner);
+
+// Writes the grid's rows (visible columns, as shown; flags as 0 and 1) as UTF-8 text, one row a
+// line, the cells separated by tabs, the captions first; throws std::runtime_error.
+void WriteGridText(const THouseGrid *grid, const QString &path);
+// Asks where to save (a .txt file) and exports; a cancelled dialog writes nothing, a failure is
+// shown. True when the file was written.
+bool ExportGridToText(THouseGrid *grid, QWidget *owner);
 
 // Prints the grid on letter paper with 12.7 mm margins, repeating the column captions on
 // every page. Columns keep their width on screen in inches, narrowed to the page when wider.

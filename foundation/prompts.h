@@ -50,6 +50,9 @@ public:
 TPrompts &Prompts();
 // The plain standard boxes and file dialogs themselves.
 TPrompts &PlainPrompts();
+// Qt's own boxes and dialogs (buttons, file dialogs) in Chinese, from the platform's
+// translations of Qt; a program calls it once at start.
+void InstallQtTranslations();
 // Installs `prompts` (not owned); null restores the default. Returns the previous one.
 TPrompts *SetPrompts(TPrompts *prompts);
 

@@ -1,10 +1,17 @@
 #include "foundation/xlsxreader.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
+#include <freexl.h>
 #include <zip.h>
+
+#include <cmath>
 
 #include <memory>
 #include <stdexcept>
@@ -32,14 +39,25 @@ QByteArray ReadEntry(zip_t *zip, const QString &name, bool *found = nullptr)
             *found = false;
         return {};
     }
+    const auto tooLarge = [&] {
+        Fail(QStringLiteral("工作簿中的%1超过%2MB").arg(name).arg(kWorkbookEntryCap / (1024 * 1024)));
+    };
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(kWorkbookEntryCap))
+        tooLarge();
     zip_file_t *file = zip_fopen(zip, entry.constData(), 0);
     if (!file)
         Fail(QStringLiteral("工作簿中的%1无法读取").arg(name));
     QByteArray data;
     char buffer[65536];
     zip_int64_t n = 0;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+    // The directory's size may lie: the bytes themselves are counted too.
+    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        if (data.size() + n > kWorkbookEntryCap) {
+            zip_fclose(file);
+            tooLarge();
+        }
         data.append(buffer, static_cast<qsizetype>(n));
+    }
     zip_fclose(file);
     if (n < 0)
         Fail(QStringLiteral("工作簿中的%1已损坏").arg(name));
@@ -62,33 +80,111 @@ void CheckXml(const QXmlStreamReader &xml, const QString &part)
         Fail(QStringLiteral("工作簿中的%1格式错误：%2").arg(part, xml.errorString()));
 }
 
-// The path in the zip of the first sheet, by the workbook's relations.
-QString FirstSheetPath(zip_t *zip)
+struct TWorkbookInfo {
+    QString SheetPath;
+    bool Date1904 = false;
+};
+
+bool IsTrue(const QString &flag)
+{
+    return flag == QLatin1String("1") || flag.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+// The path in the zip of the first sheet of the workbook's own order, by its relationship,
+// and the workbook's date system.
+TWorkbookInfo ReadWorkbookInfo(zip_t *zip)
 {
     bool found = false;
     const QByteArray workbook = ReadEntry(zip, QStringLiteral("xl/workbook.xml"), &found);
     if (!found)
-        Fail(QStringLiteral("文件中没有工作簿"));
+        Fail(QStringLiteral("文件中没有工作簿(xl/workbook.xml)"));
+    TWorkbookInfo info;
     QString relationId;
     QXmlStreamReader xml(workbook);
     while (relationId.isEmpty() && !xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && xml.name() == QLatin1String("sheet"))
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("workbookPr"))
+            info.Date1904 = IsTrue(AttributeByLocalName(xml, QStringLiteral("date1904")));
+        else if (xml.name() == QLatin1String("sheet"))
             relationId = AttributeByLocalName(xml, QStringLiteral("id"));
     }
     CheckXml(xml, QStringLiteral("workbook.xml"));
     if (relationId.isEmpty())
         Fail(QStringLiteral("工作簿中没有工作表"));
-    QXmlStreamReader rels(ReadEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels")));
+    bool relsFound = false;
+    QXmlStreamReader rels(ReadEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), &relsFound));
+    if (!relsFound)
+        Fail(QStringLiteral("工作簿中没有xl/_rels/workbook.xml.rels"));
     while (!rels.atEnd()) {
         rels.readNext();
         if (rels.isStartElement() && rels.name() == QLatin1String("Relationship")
             && AttributeByLocalName(rels, QStringLiteral("Id")) == relationId) {
             const QString target = AttributeByLocalName(rels, QStringLiteral("Target"));
-            return target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+            info.SheetPath = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+            return info;
         }
     }
-    return QStringLiteral("xl/worksheets/sheet1.xml");
+    CheckXml(rels, QStringLiteral("workbook.xml.rels"));
+    Fail(QStringLiteral("工作簿中找不到第一个工作表的关系%1").arg(relationId));
+}
+
+// A number format that shows a date: the built-in ones 14 to 22, or a format code with a
+// year, month or day outside its quoted texts, bracketed parts and escaped characters.
+bool IsDateFormatCode(const QString &code)
+{
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*'))
+            ++i;
+        else if (c == QLatin1Char('['))
+            ++bracket;
+        else if (c == QLatin1Char(']'))
+            bracket = qMax(0, bracket - 1);
+        else if (bracket == 0 && QStringLiteral("yYmMdD").contains(c))
+            return true;
+    }
+    return false;
+}
+
+// For each cell style index, whether its number format shows a date.
+QList<bool> DateStyles(zip_t *zip)
+{
+    bool found = false;
+    QXmlStreamReader xml(ReadEntry(zip, QStringLiteral("xl/styles.xml"), &found));
+    QList<bool> styles;
+    if (!found)
+        return styles;
+    QSet<int> dateFormats;
+    for (int id = 14; id <= 22; ++id)
+        dateFormats.insert(id);
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("numFmt")) {
+            const int id = AttributeByLocalName(xml, QStringLiteral("numFmtId")).toInt();
+            if (IsDateFormatCode(AttributeByLocalName(xml, QStringLiteral("formatCode"))))
+                dateFormats.insert(id);
+            else if (id < 14 || id > 22)
+                dateFormats.remove(id);
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("cellXfs")) {
+            inCellXfs = true;
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+            inCellXfs = false;
+        } else if (inCellXfs && xml.isStartElement() && xml.name() == QLatin1String("xf")) {
+            styles << dateFormats.contains(AttributeByLocalName(xml, QStringLiteral("numFmtId")).toInt());
+            xml.skipCurrentElement();
+        }
+    }
+    CheckXml(xml, QStringLiteral("styles.xml"));
+    return styles;
 }
 
 // The text of an <si> or <is> element: its <t> runs, phonetic runs left out.
@@ -182,21 +278,124 @@ QString XlsxNumberText(const QString &stored)
     return negative && text != QStringLiteral("0") ? QLatin1Char('-') + text : text;
 }
 
+QString ExcelNumberText(const QString &stored)
+{
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return stored;
+    return XlsxNumberText(QString::number(value, 'g', 15));
+}
+
+QString ExcelDateText(double serial, bool system1904)
+{
+    // Seconds of the day, rounded; a time that rounds up to midnight belongs to the next day.
+    double days = std::floor(serial);
+    qint64 seconds = std::llround((serial - days) * 86400.0);
+    if (seconds >= 86400) {
+        days += 1;
+        seconds -= 86400;
+    }
+    const qint64 day = static_cast<qint64>(days);
+    QString date;
+    if (system1904) {
+        date = QDate(1904, 1, 1).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (day == 60) {
+        date = QStringLiteral("1900-02-29"); // the day Excel counts in 1900, which had none
+    } else {
+        // Day 1 is 1900-01-01; past the counted 29 February every day is one further on.
+        date = QDate(1899, 12, day < 60 ? 31 : 30).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (seconds == 0)
+        return date;
+    return date + QStringLiteral(" %1:%2:%3")
+                      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+void PutCell(QList<QStringList> &rows, int row, int column, const QString &value)
+{
+    while (rows.size() < row)
+        rows.append(QStringList());
+    QStringList &cells = rows[row - 1];
+    while (cells.size() < column)
+        cells.append(QString());
+    cells[column - 1] = value;
+}
+
+QList<QStringList> ReadXlsFirstSheet(const QString &path)
+{
+    const void *handle = nullptr;
+    const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
+    struct Closer {
+        const void *h;
+        ~Closer()
+        {
+            if (h)
+                freexl_close(h);
+        }
+    } closer{handle};
+    if (opened != FREEXL_OK)
+        Fail(QStringLiteral("不是可读的.xls工作簿(错误%1)").arg(opened));
+    unsigned int sheets = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        Fail(QStringLiteral("工作簿中没有工作表"));
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
+        || freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
+        Fail(QStringLiteral("工作表无法读取"));
+    QList<QStringList> rows;
+    for (unsigned int r = 0; r < rowCount; ++r) {
+        for (unsigned short c = 0; c < columnCount; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
+                Fail(QStringLiteral("第%1行第%2列无法读取").arg(r + 1).arg(c + 1));
+            QString value;
+            switch (cell.type) {
+            case FREEXL_CELL_INT:
+                value = QString::number(cell.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                value = ExcelNumberText(QString::number(cell.value.double_value, 'g', 17));
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                value = QString::fromUtf8(cell.value.text_value);
+                break;
+            default:
+                continue;
+            }
+            PutCell(rows, static_cast<int>(r) + 1, c + 1, value);
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
 QList<QStringList> ReadXlsxFirstSheet(const QString &path)
 {
     int error = 0;
-    ZipHandle zip(zip_open(path.toLocal8Bit().constData(), ZIP_RDONLY, &error));
+    ZipHandle zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     if (!zip) {
         if (error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_READ)
             Fail(QStringLiteral("无法打开文件%1").arg(path));
         Fail(QStringLiteral("文件%1不是.xlsx格式的工作簿").arg(path));
     }
+    const TWorkbookInfo info = ReadWorkbookInfo(zip.get());
     const QStringList shared = SharedStrings(zip.get());
-    const QString sheetPath = FirstSheetPath(zip.get());
+    const QList<bool> dateStyles = DateStyles(zip.get());
     bool found = false;
-    QXmlStreamReader xml(ReadEntry(zip.get(), sheetPath, &found));
+    QXmlStreamReader xml(ReadEntry(zip.get(), info.SheetPath, &found));
     if (!found)
-        Fail(QStringLiteral("工作簿中没有工作表%1").arg(sheetPath));
+        Fail(QStringLiteral("工作簿中没有工作表%1").arg(info.SheetPath));
 
     QList<QStringList> rows;
     int rowNo = 0;
@@ -212,6 +411,7 @@ QList<QStringList> ReadXlsxFirstSheet(const QString &path)
         } else if (xml.name() == QLatin1String("c")) {
             const QString reference = AttributeByLocalName(xml, QStringLiteral("r"));
             const QString type = AttributeByLocalName(xml, QStringLiteral("t"));
+            const bool isDate = dateStyles.value(AttributeByLocalName(xml, QStringLiteral("s")).toInt());
             const int c = ColumnOf(reference);
             columnNo = c > 0 ? c : columnNo + 1;
             const int r = RowOf(reference);
@@ -234,17 +434,34 @@ QList<QStringList> ReadXlsxFirstSheet(const QString &path)
                 value = ok ? shared.value(index) : QString();
             } else if (type == QLatin1String("b")) {
                 value = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            } else if (type.isEmpty() || type == QLatin1String("n")) {
-                value = XlsxNumberText(value);
+            } else if ((type.isEmpty() || type == QLatin1String("n")) && !value.isEmpty()) {
+                bool ok = false;
+                const double serial = value.toDouble(&ok);
+                value = isDate && ok ? ExcelDateText(serial, info.Date1904) : ExcelNumberText(value);
             }
-            while (rows.size() < row)
-                rows.append(QStringList());
-            QStringList &cells = rows[row - 1];
-            while (cells.size() < columnNo)
-                cells.append(QString());
-            cells[columnNo - 1] = value;
+            PutCell(rows, row, columnNo, value);
         }
     }
-    CheckXml(xml, sheetPath);
+    CheckXml(xml, info.SheetPath);
     return rows;
+}
+
+QList<QStringList> ReadWorkbookFirstSheet(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("无法打开文件%1").arg(path));
+    const QByteArray head = file.read(8);
+    file.close();
+    try {
+        if (head.startsWith("PK\x03\x04"))
+            return ReadXlsxFirstSheet(path);
+        if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
+            return ReadXlsFirstSheet(path);
+    } catch (const std::runtime_error &e) {
+        const QString reason = QString::fromUtf8(e.what());
+        Fail(reason.contains(path) ? reason : QStringLiteral("%1：%2").arg(name, reason));
+    }
+    Fail(QStringLiteral("文件%1不是Excel工作簿").arg(name));
 }

@@ -4,7 +4,9 @@
 #include "foundation/formregistry.h"
 #include "foundation/globals.h"
 #include "foundation/maintenanceforms.h"
+#include "office/baseinfo.h"
 #include "office/setpower.h"
+#include "office/goodsmanage.h"
 
 const TLoginProfile &BackOfficeLogin()
 {
@@ -21,6 +23,8 @@ const TLoginProfile &BackOfficeLogin()
 void RegisterOfficeForms()
 {
     RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TF_SetPower; });
+    RegisterMasterDataForms();
+    RegisterGoodsForms();
     RegisterMaintenanceForms();
     RegisterSmsServices();
 }

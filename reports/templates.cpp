@@ -333,6 +333,25 @@ QList<TReportTemplate> BuildManifest()
                             {QStringLiteral("gID"), QStringLiteral("gJM"), QStringLiteral("gName"),
                              QStringLiteral("gUnit"), QStringLiteral("gSpec"), QStringLiteral("gSellM")}};
 
+    list << TReportTemplate{
+        QStringLiteral("FrPersonManage"),
+        [] {
+            return MakeListTemplate(QStringLiteral("员工信息"),
+                                    {{QStringLiteral("编号"), QStringLiteral("pID"), 14, false, {}},
+                                     {QStringLiteral("姓名"), QStringLiteral("pName"), 20, false, {}},
+                                     {QStringLiteral("性别"), QStringLiteral("pSex"), 10, false, {}},
+                                     {QStringLiteral("员工状态"), QStringLiteral("pStateName"), 16, false, {}},
+                                     {QStringLiteral("所属部门"), QStringLiteral("DeptName"), 20, false, {}},
+                                     {QStringLiteral("职务"), QStringLiteral("DutyName"), 18, false, {}},
+                                     {QStringLiteral("所属权限组"), QStringLiteral("GroupName"), 22, false, {}},
+                                     {QStringLiteral("联系电话"), QStringLiteral("pTel"), 26, false, {}},
+                                     {QStringLiteral("备注"), QStringLiteral("pMemo"), 34, false, {}}});
+        },
+        {},
+        {QStringLiteral("pID"), QStringLiteral("pName"), QStringLiteral("pSex"), QStringLiteral("pStateName"),
+         QStringLiteral("DeptName"), QStringLiteral("DutyName"), QStringLiteral("GroupName"), QStringLiteral("pTel"),
+         QStringLiteral("pMemo")}};
+
     // Each form's own list template arrives with the form (MakeListTemplate).
     for (const char *name : {
              // members and accounts
@@ -357,7 +376,7 @@ QList<TReportTemplate> BuildManifest()
              "FrGatherCashBillStati", "FrGatherCashBillStatiPrint", "FrSignBill", "FrInvoice",
              "FrPresentTicket", "FrNextShiftStati",
              // back office
-             "FrPersonManage", "FrLogManage", "FrSellGoodsSort", "FrSellSinglelGoodClientSort",
+             "FrLogManage", "FrSellGoodsSort", "FrSellSinglelGoodClientSort",
              // stock
              "FrDepotInto", "FrDepotIntoTsinv", "FrDepotIntoTsgat", "FrDepotIntoTspar",
              "FrDeIntoCancel", "FrDeIntoCancelTsinv", "FrDeIntoCancelTsgat", "FrDeIntoCancelTspar",

@@ -7,6 +7,7 @@
 #include "dbtool/enginepackage.h"
 #include "dbtool/mainwindow.h"
 #include "dbtool/managerinstance.h"
+#include "foundation/prompts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("HallDbTool"));
     QApplication::setQuitOnLastWindowClosed(false); // the window hides to the tray
+    InstallQtTranslations();
 
     TEngineConfig config;
     config.InitEnginePaths(QCoreApplication::applicationFilePath());

@@ -6,6 +6,7 @@
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
+#include "desk/foresetting.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -21,6 +22,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     InstallKWFontSubstitutions();
+    InstallQtTranslations();
     InstallHouseDialogs();
     InstallReportWindows();
 
@@ -40,6 +42,7 @@ int main(int argc, char **argv)
 
     RegisterMaintenanceForms();
     RegisterSmsServices();
+    RegisterForeSetting();
     RegisterTableServiceCommands();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())

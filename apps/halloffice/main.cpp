@@ -8,6 +8,7 @@
 #include "foundation/singleinstance.h"
 #include "office/mainwindow.h"
 #include "office/officelogin.h"
+#include "reports/reportwindows.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InstallKWFontSubstitutions();
     InstallHouseDialogs();
+    InstallReportWindows();
 
     const auto instance = LockSingleInstance(QStringLiteral("Tavrin_Back"));
     if (!instance) {

@@ -42,7 +42,8 @@ protected:
         config = folder.writeConfig("AutoStart=1\nAutoAttachdb=0\n");
         window = std::make_unique<TMain>(config, QString());
         window->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+        // No tray here: the window comes down from above the screen and stays up.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().top() >= 0; }, 2000));
         window->RestoreFromTray();
         ASSERT_TRUE(running()) << log().toStdString();
         page = window->DatabasePage();

@@ -154,20 +154,28 @@ TEST_F(DesktopTest, HotKeysBringTheWindowBackCentred)
     for (const QString &line : registered)
         EXPECT_TRUE(managerLog(first).contains(line)) << line.toStdString();
 
-    // Shown above the screen, then hidden to the tray; Win + F9 brings it back, centred once the
-    // window manager has framed it (the frame's title bar moves it a little). A press that comes
-    // before that first hide is undone by it, so the key is pressed while the window is hidden.
+    // Shown above the screen, then, with no tray on this desktop, brought down and left up,
+    // centred once the window manager has framed it (the frame's title bar moves it a little).
     QRect shown;
+    const auto centred = [&] {
+        const quint32 window = shownWindow();
+        if (window == 0)
+            return false;
+        shown = onScreen(window);
+        return shown.top() >= 0 && std::abs(shown.center().x() - kScreenWidth / 2) <= 5
+               && std::abs(shown.center().y() - kScreenHeight / 2) <= 20;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(centred, 10000))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    // Minimised, Win + F9 brings it back where it was.
+    xdotool({"windowminimize", "--sync", QString::number(shownWindow())});
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            const quint32 window = shownWindow();
-            if (window == 0) {
+            if (shownWindow() == 0) {
                 xdotool({"key", "super+F9"});
                 return false;
             }
-            shown = onScreen(window);
-            return shown.top() >= 0 && std::abs(shown.center().x() - kScreenWidth / 2) <= 5
-                   && std::abs(shown.center().y() - kScreenHeight / 2) <= 20;
+            return centred();
         },
         10000))
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();

@@ -25,6 +25,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -74,11 +75,13 @@ protected:
         window = std::make_unique<TMain>(config, aboutHost, aboutPort);
         return *window;
     }
-    // The first show, after which the window hides to the tray.
+    // The first show. Here (offscreen) there is no tray to hide to: the window comes down from
+    // above the screen and stays up.
     void showFirstTime()
     {
         window->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().top() >= 0; }, 2000));
+        ASSERT_TRUE(window->isVisible());
     }
     QString logText() const { return window->LogView()->toPlainText(); }
 
@@ -112,17 +115,17 @@ TEST_F(MainWindowTest, StartsTheEngineAndFollowsItsState)
     EXPECT_TRUE(logText().contains("SQLServer 结束."));
 }
 
-TEST_F(MainWindowTest, ClosingHidesAndOnlyAnAnsweredExitEnds)
+TEST_F(MainWindowTest, ClosingMinimisesWithoutATrayAndOnlyAnAnsweredExitEnds)
 {
     TMain &w = open("AutoStart=0\nShowTool=0\nSaveLogo=1\n");
     EXPECT_EQ(w.StatusLabel()->text(), "停止");
     EXPECT_FALSE(w.Pages()->isTabVisible(w.Pages()->indexOf(w.ToolList()->parentWidget())));
-    w.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000)); // to the tray after its first show
+    showFirstTime();
+    EXPECT_FALSE(w.close()); // the close box minimises it, with no tray to hide to
+    EXPECT_TRUE(w.isMinimized());
     w.RestoreFromTray();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_FALSE(w.close()); // the close box hides
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.isMinimized());
 
     prompts.QueueResult(prNo);
     w.RequestExit();
@@ -201,7 +204,19 @@ TEST_F(MainWindowTest, ToolsComeFromEveryIndexFileSortedById)
     EXPECT_EQ(w.ToolList()->item(0)->text(), "没找到任何工具");
 }
 
-TEST_F(MainWindowTest, ComesBackFromTheTrayCentred)
+TEST_F(MainWindowTest, TheLogShowsWhereItsLinesStartAfterALongOne)
+{
+    TMain &w = open("AutoStart=0\n");
+    showFirstTime();
+    w.Engine().ShowLogLine(clBlue, "  TryCon    " + QString(400, u'x'));
+    w.Engine().ShowLogLine(clBlue, "  SQLServer " + QString(300, u'y'));
+    QScrollBar *across = w.LogView()->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0); // the lines are wider than the view
+    EXPECT_EQ(across->value(), 0);
+    EXPECT_TRUE(w.LogView()->toPlainText().contains("SQLServer yyyy"));
+}
+
+TEST_F(MainWindowTest, StandsCentredAndComesBackWhereLeft)
 {
     TMain &w = open("AutoStart=0\n");
     EXPECT_LT(w.frameGeometry().bottom(), 0); // made above the screen

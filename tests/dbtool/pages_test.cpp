@@ -44,7 +44,8 @@ protected:
         config = folder.writeConfig("AutoStart=0\n" + lines);
         window = std::make_unique<TMain>(config, QString());
         window->show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000)); // to the tray
+        // No tray here: the window comes down from above the screen and stays up.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry().top() >= 0; }, 2000));
         window->RestoreFromTray();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return *window;

@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QScreen>
 #include <QWindow>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -57,5 +60,53 @@ TEST(BaseFormKeys, EnterPressesTheFocusedOrTheDefaultButtonBeforeAnEditMovesOn)
         EXPECT_EQ(pressed, c.pressed) << c.focus << " default " << c.okIsDefault;
         EXPECT_TRUE(widgets[c.focusAfter]->hasFocus()) << c.focus << " default " << c.okIsDefault;
         EXPECT_EQ(memo->blockCount(), QString(c.focus) == "memo" ? 2 : 1);
+    }
+}
+
+namespace {
+
+// A form with the main window's sizeable frame.
+class SizeableForm : public TF_BaseForm {
+public:
+    SizeableForm() { Sizeable = true; }
+};
+
+} // namespace
+
+TEST(BaseFormLook, ShownFormsKeepTheirSizeAndStandCentredOnTheScreen)
+{
+    // The window that opens each form sits in the screen's corner, as the table finder does.
+    QWidget opener;
+    opener.setGeometry(560, 420, 180, 140);
+    opener.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+    const QRect screen = opener.screen()->availableGeometry();
+
+    struct Case {
+        const char *form;
+        bool sizeable;
+        bool placesItself;
+        bool fixed;   // minimum size == maximum size == shown size
+        bool centred; // centre within 50 pixels of the screen's centre
+    };
+    const Case cases[] = {
+        {"dialog", false, false, true, true},
+        {"main window", true, false, false, true},
+        {"finder", false, true, true, false}, // placed by its own code: stays there
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<TF_BaseForm> form = c.sizeable ? std::make_unique<SizeableForm>()
+                                                       : std::make_unique<TF_BaseForm>(&opener);
+        form->resize(300, 120);
+        if (c.placesItself)
+            form->move(10, 10);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+        EXPECT_EQ(form->minimumSize() == form->maximumSize(), c.fixed) << c.form;
+        EXPECT_EQ(form->size(), QSize(300, 120)) << c.form;
+        const QPoint offset = form->geometry().center() - screen.center();
+        EXPECT_EQ(qAbs(offset.x()) <= 50 && qAbs(offset.y()) <= 50, c.centred) << c.form << " at " << offset.x()
+                                                                                  << "," << offset.y();
     }
 }

@@ -1,9 +1,13 @@
-// The workbook reader on real .xlsx files written by libxlsxwriter: shared and inline strings,
-// numbers with their exact digits, the first sheet only, gaps, and files that are no workbook.
+// The workbook reader on real .xlsx files written by libxlsxwriter (some then changed inside
+// their zip as another program would write them) and a committed binary .xls: shared and
+// inline strings, numbers as Excel shows them, dates of both systems, the first sheet in the
+// workbook's order only, gaps, and files that are no workbook.
 #include "foundation/xlsxreader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <zip.h>
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -65,10 +69,182 @@ TEST(XlsxReaderTest, FilesThatAreNoWorkbookGiveTheReason)
     xls.close();
     const struct {
         QString path, reason;
-    } cases[] = {{dir.filePath("old.xls"), "不是.xlsx格式的工作簿"}, {dir.filePath("missing.xlsx"), "无法打开文件"}};
+    } cases[] = {{dir.filePath("old.xls"), "old.xls："}, {dir.filePath("missing.xlsx"), "无法打开文件"}};
     for (const auto &c : cases) {
         try {
-            ReadXlsxFirstSheet(c.path);
+            ReadWorkbookFirstSheet(c.path);
+            ADD_FAILURE() << c.path.toStdString();
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.reason)) << e.what();
+        }
+    }
+}
+
+namespace {
+
+// Replaces (or adds) one entry of a zip with `data`.
+void PutEntry(const QString &path, const char *name, const QByteArray &data)
+{
+    int error = 0;
+    zip_t *zip = zip_open(path.toUtf8().constData(), 0, &error);
+    ASSERT_NE(zip, nullptr);
+    char *copy = static_cast<char *>(malloc(static_cast<size_t>(data.size())));
+    memcpy(copy, data.constData(), static_cast<size_t>(data.size()));
+    zip_source_t *source = zip_source_buffer(zip, copy, static_cast<zip_uint64_t>(data.size()), 1);
+    ASSERT_GE(zip_file_add(zip, name, source, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(zip), 0);
+}
+
+QByteArray Entry(const QString &path, const char *name)
+{
+    int error = 0;
+    zip_t *zip = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
+    zip_stat_t st;
+    zip_stat(zip, name, 0, &st);
+    QByteArray data(static_cast<qsizetype>(st.size), '\0');
+    zip_file_t *file = zip_fopen(zip, name, 0);
+    zip_fread(file, data.data(), st.size);
+    zip_fclose(file);
+    zip_discard(zip);
+    return data;
+}
+
+// A sheet of numbers and dates: general numbers, the built-in date format 14, a custom date
+// format with a time, and a custom number format that is no date.
+QString WriteNumbersAndDates(const QTemporaryDir &dir, const char *file)
+{
+    const QString path = dir.filePath(file);
+    lxw_workbook *book = workbook_new(path.toUtf8().constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "数");
+    lxw_format *builtIn = workbook_add_format(book);
+    format_set_num_format_index(builtIn, 14);
+    lxw_format *withTime = workbook_add_format(book);
+    format_set_num_format(withTime, "yyyy/m/d h:mm:ss");
+    lxw_format *money = workbook_add_format(book);
+    format_set_num_format(money, "\"¥\"#,##0.00;[Red]-0.00");
+    worksheet_write_number(sheet, 0, 0, 0.1 + 0.2, nullptr);
+    worksheet_write_number(sheet, 0, 1, 13812345678.0, nullptr);
+    worksheet_write_number(sheet, 0, 2, 1234567890123456789.0, nullptr);
+    worksheet_write_number(sheet, 0, 3, 1.0 / 3.0, money);
+    worksheet_write_number(sheet, 1, 0, 45351, builtIn);          // 2024-02-29 in the 1900 system
+    worksheet_write_number(sheet, 1, 1, 45351.5 + 1.0 / 86400, withTime);
+    worksheet_write_number(sheet, 1, 2, 59, builtIn);             // before the counted 1900-02-29
+    workbook_close(book);
+    return path;
+}
+
+} // namespace
+
+TEST(XlsxReaderTest, NumbersAsExcelShowsThemAndDatesOfBothSystems)
+{
+    QTemporaryDir dir;
+    const QList<QStringList> in1900{
+        {"0.3", "13812345678", "1234567890123460000", "0.333333333333333"},
+        {"2024-02-29", "2024-02-29 12:00:01", "1900-02-28"},
+    };
+    EXPECT_EQ(ReadWorkbookFirstSheet(WriteNumbersAndDates(dir, "1900.xlsx")), in1900);
+
+    // The same serials in a workbook set to the 1904 system are four years and a day later.
+    const QString path1904 = WriteNumbersAndDates(dir, "1904.xlsx");
+    QByteArray workbook = Entry(path1904, "xl/workbook.xml");
+    ASSERT_TRUE(workbook.contains("<workbookPr "));
+    workbook.replace("<workbookPr ", "<workbookPr date1904=\"1\" ");
+    PutEntry(path1904, "xl/workbook.xml", workbook);
+    const QList<QStringList> rows = ReadWorkbookFirstSheet(path1904);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], in1900[0]);
+    EXPECT_EQ(rows[1], (QStringList{"2028-03-01", "2028-03-01 12:00:01", "1904-02-29"}));
+
+    const struct {
+        double serial;
+        bool in1904;
+        const char *text;
+    } dates[] = {{1, false, "1900-01-01"}, {60, false, "1900-02-29"}, {61, false, "1900-03-01"},
+                 {0, true, "1904-01-01"}, {45351.999999999, false, "2024-03-01"}, {0.25, true, "1904-01-01 06:00:00"}};
+    for (const auto &d : dates)
+        EXPECT_EQ(ExcelDateText(d.serial, d.in1904), d.text) << d.serial;
+}
+
+TEST(XlsxReaderTest, TheFirstSheetIsTheWorkbooksFirstNotTheFileNamedSheet1)
+{
+    QTemporaryDir dir;
+    const QString path = WriteWorkbook(dir, false);
+    QByteArray workbook = Entry(path, "xl/workbook.xml");
+    // The second sheet listed first, as a workbook whose sheets were moved is written.
+    const qsizetype first = workbook.indexOf("<sheet ");
+    const qsizetype second = workbook.indexOf("<sheet ", first + 1);
+    const qsizetype end = workbook.indexOf("/>", second) + 2;
+    const QByteArray moved = workbook.mid(second, end - second);
+    workbook.remove(second, end - second);
+    workbook.insert(first, moved);
+    PutEntry(path, "xl/workbook.xml", workbook);
+    EXPECT_EQ(ReadWorkbookFirstSheet(path), (QList<QStringList>{{"不读"}}));
+}
+
+TEST(XlsxReaderTest, BinaryXlsThroughItsOwnReader)
+{
+    const QList<QStringList> rows = ReadWorkbookFirstSheet(QStringLiteral(HALL_TEST_DATA "/goods.xls"));
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].size(), 13);
+    EXPECT_EQ(rows[0][0], "商品编号");
+    EXPECT_EQ(rows[0][12], "商品备注");
+    EXPECT_EQ(rows[1].mid(1, 3), (QStringList{"酸菜鱼", "热菜", "SCY"}));
+    EXPECT_EQ(rows[1][0], "");
+    EXPECT_EQ(rows[1][10], "18.5");
+    EXPECT_EQ(rows[2][0], "13812345678");
+    EXPECT_TRUE(rows[2].value(12).isEmpty());
+    EXPECT_EQ(rows[3].mid(0, 2), (QStringList{"2024-02-29", "0.3"}));
+}
+
+TEST(XlsxReaderTest, BrokenWorkbooksGiveTheReasonNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString good = WriteWorkbook(dir, false);
+    QFile source(good);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray bytes = source.readAll();
+    source.close();
+    const auto write = [&](const char *name, const QByteArray &data) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(data);
+        return f.fileName();
+    };
+    const QString truncated = write("truncated.xlsx", bytes.left(bytes.size() / 2));
+    const QString text = write("notes.xlsx", "商品编号,商品名称\n");
+
+    // A zip that is no workbook, and a workbook whose sheet has bad XML.
+    const QString plainZip = dir.filePath("plain.xlsx");
+    {
+        int error = 0;
+        zip_t *zip = zip_open(plainZip.toUtf8().constData(), ZIP_CREATE, &error);
+        zip_file_add(zip, "readme.txt", zip_source_buffer(zip, "hello", 5, 0), 0);
+        zip_close(zip);
+    }
+    const QString badXml = write("badxml.xlsx", bytes);
+    PutEntry(badXml, "xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"");
+    const QString noRels = write("norels.xlsx", bytes);
+    {
+        int error = 0;
+        zip_t *zip = zip_open(noRels.toUtf8().constData(), 0, &error);
+        zip_delete(zip, zip_name_locate(zip, "xl/_rels/workbook.xml.rels", 0));
+        zip_close(zip);
+    }
+    // A sheet that unpacks beyond the cap.
+    const QString huge = write("huge.xlsx", bytes);
+    PutEntry(huge, "xl/worksheets/sheet1.xml", QByteArray(kWorkbookEntryCap + 1, ' '));
+
+    const struct {
+        QString path, reason;
+    } cases[] = {
+        {truncated, "truncated.xlsx"}, {text, "notes.xlsx不是Excel工作簿"}, {plainZip, "plain.xlsx：文件中没有工作簿"},
+        {badXml, "badxml.xlsx：工作簿中的xl/worksheets/sheet1.xml格式错误"},
+        {noRels, "norels.xlsx：工作簿中没有xl/_rels/workbook.xml.rels"},
+        {huge, "huge.xlsx：工作簿中的xl/worksheets/sheet1.xml超过64MB"},
+    };
+    for (const auto &c : cases) {
+        try {
+            ReadWorkbookFirstSheet(c.path);
             ADD_FAILURE() << c.path.toStdString();
         } catch (const std::runtime_error &e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.reason)) << e.what();

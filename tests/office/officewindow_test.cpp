@@ -178,8 +178,8 @@ TEST_F(OfficeWindow, AdminOpensEveryEntryWhateverHisGroupHolds)
     EXPECT_EQ(TabNames(), (QStringList{"F_ChangeIntegral", "F_StockAlarm", "F_RunningDataTimeLook", "F_LogManage"}));
     // A form that no part has registered yet passes the test, then says so.
     ClickEntry("AdvShapeButton13", "AdvShapeButton15");
-    ClickEntry("", "AdvShapeButton3");
-    EXPECT_EQ(db->prompts.Texts(), (QStringList{"[帮助文档] 功能暂未提供！", "[商品管理] 功能暂未提供！"}));
+    ClickEntry("", "AdvShapeButton1");
+    EXPECT_EQ(db->prompts.Texts(), (QStringList{"[帮助文档] 功能暂未提供！", "[餐台信息] 功能暂未提供！"}));
     EXPECT_EQ(TabNames().size(), 4);
 }
 

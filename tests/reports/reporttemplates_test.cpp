@@ -42,6 +42,9 @@ TEST(ShippedTemplates, RenderVariablesRowsAndSums)
         {"Label",
          {{"G001", "YXRS", "鱼香肉丝", "份", "大", "12.5"}, {"G002", "MF", "米饭", "碗", "小", "2"}},
          {"编号:G001", "鱼香肉丝", "售价:12.50", "编号:G002", "米饭", "售价:2.00"}},
+        {"FrPersonManage",
+         {{"0001", "张三", "男", "正常", "管理部", "服务员", "系统管理员", "13800000000", ""}},
+         {"员工信息", "所属权限组", "张三", "服务员", "13800000000"}},
     };
     int shipped = 0;
     for (const TReportTemplate &t : ReportTemplates())

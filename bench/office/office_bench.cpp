@@ -1,0 +1,76 @@
+// The goods manager's grid over 100,000 goods in 50 types: the query alone, and the whole
+// listing of the root (query, model, the grid's own layout) as the manager runs it. Runs
+// against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from
+// the shipped one; widgets on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "foundation/globals.h"
+#include "foundation/housegrid.h"
+#include "foundation/sqlhelper.h"
+#include "office/goods.h"
+#include "office/goodsmanage.h"
+#include "tests/support/globaldatabase.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kGoods = 100000;
+
+void StoreGoods()
+{
+    TSqlHelper helper;
+    helper.SetSql("insert into GType (tID, tName, tParentID) select t, '类别' || t, 0 from generate_series(2, 51) t");
+    helper.ExecSql();
+    helper.SetSql(QStringLiteral(
+        "insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSpec, gStockM, gSellM, gIsSell, gMemo)"
+        " select lpad(n::text, 6, '0'), 2 + mod(n, 50), '商品' || n, 'SP' || n, '份', '大份', mod(n, 97),"
+        " mod(n, 89) + 0.5, 1, '备注' || n from generate_series(1, %1) n").arg(kGoods));
+    helper.ExecSql();
+    helper.SetSql("analyze");
+    helper.ExecSql();
+}
+
+void OpenGoodsQuery(benchmark::State &state)
+{
+    for (auto _ : state) {
+        TQuery query;
+        OpenGoodsList(query, {});
+        state.counters["rows"] = query.RecordCount();
+    }
+}
+
+void ListAllGoodsInTheManager(benchmark::State &state)
+{
+    TF_GoodsManage manager;
+    manager.resize(1200, 800);
+    manager.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        manager.ListByTree();
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = manager.grdGoods->Model()->rowCount();
+}
+
+} // namespace
+
+BENCHMARK(OpenGoodsQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListAllGoodsInTheManager)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    GlobalDatabase database;
+    DM = &database.dm;
+    StoreGoods();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    DM = nullptr;
+    return 0;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// The shared shape of the back office's master-data lists and their small dialogs.
+//
+// A list page: a toolbar of picture buttons (add, modify, delete, more where a list has them),
+// the same commands on the grid's pop-up menu, a double-click that modifies, its rows read each
+// time it is shown, the grid's layout kept per station.
+//
+// An edit dialog: captioned fields one under the other, "确定" and "取消"; Enter moves from
+// field to field; "确定" runs the dialog's Save and closes it when that succeeds. A database
+// failure is shown with its text and the dialog stays.
+
+#include "foundation/baseform.h"
+#include "foundation/housegrid.h"
+#include "foundation/sqlhelper.h"
+
+#include <functional>
+
+class QFormLayout;
+class QHBoxLayout;
+class QMenu;
+class QVBoxLayout;
+class TKWButton;
+class TKWEdit;
+class TKWPNGButton;
+
+class TF_ListPage : public TF_BaseForm {
+    Q_OBJECT
+public:
+    // `gridName` names the grid's stored layout.
+    TF_ListPage(const QString &caption, const QString &gridName, QWidget *parent = nullptr);
+    ~TF_ListPage() override;
+
+    THouseGrid *cxGrid1 = nullptr;
+    TKWPNGButton *KWPNGButton1 = nullptr; // 添加
+    TKWPNGButton *KWPNGButton2 = nullptr; // 修改
+    TKWPNGButton *KWPNGButton3 = nullptr; // 删除
+    QMenu *PopupMenu1 = nullptr;
+
+    // Reads the rows again.
+    void Reload();
+    bool HasRow() const;
+    // The focused row's value of a column (by field name), trimmed.
+    QString Current(const QString &field) const;
+    // Focuses the first row whose field holds the value (trimmed); false when there is none.
+    bool Locate(const QString &field, const QString &value);
+
+    virtual void AddClick() = 0;
+    virtual void EditClick() = 0;
+    virtual void DeleteClick() = 0;
+
+protected:
+    // The rows of the list.
+    virtual void OpenRows(TQuery &query) = 0;
+    // A further toolbar button (and its pop-up entry when `menuCaption` is not empty).
+    TKWPNGButton *AddCommand(const QString &caption, const QString &name, const QString &menuCaption,
+                             std::function<void()> run);
+    // Names the three standard entries of the pop-up menu.
+    void SetMenuCaptions(const QString &add, const QString &edit, const QString &remove);
+    void showEvent(QShowEvent *event) override;
+
+    QVBoxLayout *Body = nullptr;
+    QHBoxLayout *Toolbar = nullptr;
+
+private:
+    QList<QAction *> m_standard;
+};
+
+// A grid column by field name and caption.
+TGridColumn GridColumn(const QString &field, const QString &caption, int width = 100, bool visible = true,
+                       bool money = false);
+
+// A toolbar picture button of the back office.
+TKWPNGButton *OfficeButton(const QString &caption, const QString &name, QWidget *parent);
+
+class TKWCustomEdit;
+// Enter in the edit runs `run` instead of moving on.
+void RunOnEnter(TKWCustomEdit *edit, std::function<void()> run);
+
+// Runs `work`; a database failure is shown as an error with its text. True when it ran through.
+bool ReportingFailure(const std::function<void()> &work);
+// Shows the warning, puts the focus on `field` and returns false.
+bool Refuse(QWidget *field, const QString &text);
+// The same with an error dialog.
+bool RefuseWithError(QWidget *field, const QString &text);
+
+class TF_EditDialog : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_EditDialog(const QString &caption, QWidget *parent = nullptr);
+
+    TKWButton *btnOK = nullptr;     // 确定
+    TKWButton *btnCancel = nullptr; // 取消
+    void OKClick();
+
+protected:
+    // Checks and writes; true closes the dialog with OK.
+    virtual bool Save() = 0;
+    // Enter in one of these fields moves to the next; in the last it runs "确定".
+    void SetEnterOrder(const QList<QWidget *> &fields) { m_enterOrder = fields; }
+    void FormKeyDown(QKeyEvent *event) override;
+    TKWEdit *AddEdit(const QString &caption, const QString &name);
+    // Any other field under its caption.
+    void AddField(const QString &caption, QWidget *field);
+    // A line of text (a note) under the fields.
+    void AddNote(const QString &text);
+    QFormLayout *Fields = nullptr;
+    QVBoxLayout *Body = nullptr;
+
+private:
+    QList<QWidget *> m_enterOrder;
+};

@@ -1,0 +1,317 @@
+#include "office/smalllistforms.h"
+
+#include "controls/kwedit.h"
+#include "foundation/pinyin.h"
+#include "foundation/prompts.h"
+#include "office/namedialog.h"
+#include "office/officesql.h"
+#include "office/smalllists.h"
+
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The name dialog in `mode`; true on OK. A modify passes the row's key and name.
+bool RunNameDialog(QWidget *owner, int mode, const QString &id = QString(), const QString &name = QString())
+{
+    TF_AddMebType dialog(owner);
+    dialog.EditMode = mode;
+    dialog.EditId = id;
+    dialog.KWEdit1->setText(name);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// The captions of the note dialog by kind: adding, modifying, and the text field.
+struct TMemoCaptions {
+    QString Add, AddField, Edit, EditField;
+};
+const TMemoCaptions &MemoCaptions(int kind)
+{
+    static const QList<TMemoCaptions> captions{
+        {QStringLiteral("添加口味"), QStringLiteral("口  味"), QStringLiteral("修改口味"), QStringLiteral("口  味")},
+        {QStringLiteral("添加制作方法"), QStringLiteral("做  法"), QStringLiteral("修改制作方法"), QStringLiteral("作  法")},
+        {QStringLiteral("添加改菜原因"), QStringLiteral("原  因"), QStringLiteral("修改改菜原因"), QStringLiteral("原  因")},
+        {QStringLiteral("添加其他备注"), QStringLiteral("备  注"), QStringLiteral("修改其他备注"), QStringLiteral("备  注")},
+        {QStringLiteral("添加退菜原因"), QStringLiteral("原  因"), QStringLiteral("修改退菜原因"), QStringLiteral("原  因")},
+        {QStringLiteral("添加赠菜原因"), QStringLiteral("原  因"), QStringLiteral("修改赠菜原因"), QStringLiteral("原  因")},
+    };
+    return captions[qBound(0, kind, 5)];
+}
+
+} // namespace
+
+// Cancel reasons.
+
+TF_AddSetCancelBill::TF_AddSetCancelBill(int uid, const QString &text, QWidget *parent)
+    : TF_EditDialog(uid ? QStringLiteral("修改消单原因") : QStringLiteral("添加消单原因"), parent), m_uid(uid)
+{
+    setObjectName(QStringLiteral("F_AddSetCancelBill"));
+    KWEdit1 = AddEdit(QStringLiteral("消单原因"), QStringLiteral("KWEdit1"));
+    KWEdit1->setText(text);
+    m_accepted = text;
+    // The reason holds at most eight bytes of the front desk's code page: what goes beyond is
+    // not taken, as an edit with that length does.
+    connect(KWEdit1, &QLineEdit::textChanged, this, [this](const QString &now) {
+        if (CancelReasonFits(now))
+            m_accepted = now;
+        else
+            KWEdit1->setText(m_accepted);
+    });
+    AddNote(QStringLiteral("注意：消单原因最多只能输入四个汉字。"));
+}
+
+bool TF_AddSetCancelBill::Save()
+{
+    if (m_uid)
+        UpdateCancelReason(m_uid, KWEdit1->Text());
+    else
+        AddCancelReason(KWEdit1->Text());
+    return true;
+}
+
+TF_SetCancelBill::TF_SetCancelBill(QWidget *parent)
+    : TF_ListPage(QStringLiteral("消单原因"), QStringLiteral("F_SetCancelBill.cxGrid1"), parent)
+{
+    setObjectName(QStringLiteral("F_SetCancelBill"));
+    cxGrid1->SetColumns({GridColumn(QStringLiteral("uid"), QStringLiteral("编号"), 60),
+                         GridColumn(QStringLiteral("uCase"), QStringLiteral("消单原因"), 200)});
+}
+
+void TF_SetCancelBill::OpenRows(TQuery &query)
+{
+    OpenParams(query, QSqlDatabase(), QStringLiteral("select uid, uCase from UnDoCase order by uid"));
+}
+
+void TF_SetCancelBill::AddClick()
+{
+    TF_AddSetCancelBill dialog(0, QString(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        Reload();
+}
+
+void TF_SetCancelBill::EditClick()
+{
+    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要修改您所选的消单原因吗？")) == prCancel)
+        return;
+    const QString uid = Current(QStringLiteral("uid"));
+    TF_AddSetCancelBill dialog(uid.toInt(), Current(QStringLiteral("uCase")), this);
+    if (dialog.exec() == QDialog::Accepted) {
+        Reload();
+        Locate(QStringLiteral("uid"), uid);
+    }
+}
+
+void TF_SetCancelBill::DeleteClick()
+{
+    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的消单原因吗？")) == prCancel)
+        return;
+    bool deleted = false;
+    ReportingFailure([&] { deleted = DeleteCancelReason(Current(QStringLiteral("uid")).toInt()); });
+    if (deleted)
+        Reload();
+}
+
+// Departments.
+
+TF_SetDepartment::TF_SetDepartment(QWidget *parent)
+    : TF_ListPage(QStringLiteral("公司部门"), QStringLiteral("F_SetDepartment.cxGrid1"), parent)
+{
+    setObjectName(QStringLiteral("F_SetDepartment"));
+    cxGrid1->SetColumns({GridColumn(QStringLiteral("dID"), QStringLiteral("编号"), 60),
+                         GridColumn(QStringLiteral("dName"), QStringLiteral("部门名称"), 200)});
+}
+
+void TF_SetDepartment::OpenRows(TQuery &query)
+{
+    OpenParams(query, QSqlDatabase(), QStringLiteral("select dID, dName from SetDepartment order by dID"));
+}
+
+void TF_SetDepartment::AddClick()
+{
+    if (RunNameDialog(this, 21))
+        Reload();
+}
+
+void TF_SetDepartment::EditClick()
+{
+    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要修改您所选的公司部门吗？")) == prCancel)
+        return;
+    const QString id = Current(QStringLiteral("dID"));
+    if (RunNameDialog(this, 22, id, Current(QStringLiteral("dName")))) {
+        Reload();
+        Locate(QStringLiteral("dID"), id);
+    }
+}
+
+void TF_SetDepartment::DeleteClick()
+{
+    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的公司部门吗？")) == prCancel)
+        return;
+    bool deleted = false;
+    ReportingFailure([&] { deleted = DeleteDepartment(Current(QStringLiteral("dID"))); });
+    if (deleted)
+        Reload();
+}
+
+// Duties.
+
+TF_SetDuty::TF_SetDuty(QWidget *parent)
+    : TF_ListPage(QStringLiteral("公司职务"), QStringLiteral("F_SetDuty.cxGrid1"), parent)
+{
+    setObjectName(QStringLiteral("F_SetDuty"));
+    cxGrid1->SetColumns({GridColumn(QStringLiteral("dID"), QStringLiteral("编号"), 60),
+                         GridColumn(QStringLiteral("dName"), QStringLiteral("职务名称"), 200)});
+}
+
+void TF_SetDuty::OpenRows(TQuery &query)
+{
+    OpenParams(query, QSqlDatabase(), QStringLiteral("select dID, dName from SetDuty order by dID"));
+}
+
+void TF_SetDuty::AddClick()
+{
+    if (RunNameDialog(this, 31))
+        Reload();
+}
+
+void TF_SetDuty::EditClick()
+{
+    if (!HasRow())
+        return;
+    const QString id = Current(QStringLiteral("dID"));
+    if (IsSystemDuty(id)) {
+        ShowWarningDlg(QStringLiteral("该职务为系统默认,不能编辑"));
+        return;
+    }
+    if (ShowConfirmDlg(QStringLiteral("您确认要修改您所选的公司职务吗？")) == prCancel)
+        return;
+    if (RunNameDialog(this, 32, id, Current(QStringLiteral("dName")))) {
+        Reload();
+        Locate(QStringLiteral("dID"), id);
+    }
+}
+
+void TF_SetDuty::DeleteClick()
+{
+    if (!HasRow())
+        return;
+    const QString id = Current(QStringLiteral("dID"));
+    if (IsSystemDuty(id)) {
+        ShowWarningDlg(QStringLiteral("该职务为系统默认,不能编辑"));
+        return;
+    }
+    if (ShowConfirmDlg(QStringLiteral("您确认要删除您所选的公司职务吗？")) == prCancel)
+        return;
+    const QString refusal = DutyDeleteRefusal(Current(QStringLiteral("dName")));
+    if (!refusal.isEmpty()) {
+        ShowWarningDlg(refusal);
+        return;
+    }
+    bool deleted = false;
+    ReportingFailure([&] { deleted = DeleteDuty(id); });
+    if (deleted)
+        Reload();
+}
+
+// Cooking notes.
+
+TF_FoodMemoDet::TF_FoodMemoDet(int kind, const QString &id, const QString &text, const QString &py, QWidget *parent)
+    : TF_EditDialog(id.isEmpty() ? MemoCaptions(kind).Add : MemoCaptions(kind).Edit, parent), m_kind(kind),
+      m_adding(id.isEmpty())
+{
+    setObjectName(QStringLiteral("F_FoodMemoDet"));
+    edtID = AddEdit(QStringLiteral("编　号"), QStringLiteral("edtID"));
+    edtID->SetMaxLength(3);
+    edtMemo = AddEdit(m_adding ? MemoCaptions(kind).AddField : MemoCaptions(kind).EditField, QStringLiteral("edtMemo"));
+    edtPY = AddEdit(QStringLiteral("简　码"), QStringLiteral("edtPY"));
+    SetEnterOrder({edtID, edtMemo, edtPY});
+    connect(edtMemo, &TKWCustomEdit::OnExit, this,
+            [this] { edtPY->setText(PinyinInitials(edtMemo->Text().trimmed())); });
+    if (m_adding) {
+        ReportingFailure([&] { edtID->setText(NextFoodMemoId(kind)); });
+    } else {
+        edtID->setText(id);
+        edtID->setEnabled(false);
+        edtMemo->setText(text);
+        edtPY->setText(py);
+    }
+}
+
+bool TF_FoodMemoDet::Save()
+{
+    const QString id = edtID->Text().trimmed();
+    if (m_adding && id.isEmpty())
+        return RefuseWithError(edtID, QStringLiteral("编号不能为空！"));
+    if (m_adding && FoodMemoIdUsed(m_kind, id))
+        return RefuseWithError(edtID, QStringLiteral("该编号已经存在！"));
+    if (edtMemo->Text().trimmed().isEmpty())
+        return RefuseWithError(edtMemo, QStringLiteral("名称不能为空！"));
+    if (m_adding && FoodMemoTextUsed(m_kind, edtMemo->Text()))
+        return RefuseWithError(edtMemo, QStringLiteral("该名称已经存在！"));
+    if (edtPY->Text().trimmed().isEmpty())
+        return RefuseWithError(edtPY, QStringLiteral("简码不能为空！"));
+    if (m_adding)
+        AddFoodMemo(m_kind, id, edtMemo->Text(), edtPY->Text());
+    else
+        UpdateFoodMemo(m_kind, id, edtMemo->Text(), edtPY->Text());
+    return true;
+}
+
+TF_FoodMemo::TF_FoodMemo(QWidget *parent)
+    : TF_ListPage(QStringLiteral("菜品制作/备注"), QStringLiteral("F_FoodMemo.cxGrid1"), parent)
+{
+    setObjectName(QStringLiteral("F_FoodMemo"));
+    PageControl1 = new QTabBar(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    for (const QString &name : FoodMemoKindNames())
+        PageControl1->addTab(name);
+    Body->insertWidget(1, PageControl1);
+    connect(PageControl1, &QTabBar::currentChanged, this, [this] { Reload(); });
+}
+
+int TF_FoodMemo::Kind() const
+{
+    return PageControl1->currentIndex();
+}
+
+void TF_FoodMemo::OpenRows(TQuery &query)
+{
+    cxGrid1->SetColumns({GridColumn(QStringLiteral("mID"), QStringLiteral("编号"), 60),
+                         GridColumn(QStringLiteral("mMemo"), FoodMemoKindNames().value(Kind()).trimmed(), 200),
+                         GridColumn(QStringLiteral("mPY"), QStringLiteral("简码"), 100)});
+    OpenParams(query, QSqlDatabase(),
+               QStringLiteral("select mID, mMemo, mPY from FoodMemo where mType = :kind order by mID"),
+               {{QStringLiteral("kind"), Kind()}});
+}
+
+void TF_FoodMemo::AddClick()
+{
+    TF_FoodMemoDet dialog(Kind(), QString(), QString(), QString(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        Reload();
+}
+
+void TF_FoodMemo::EditClick()
+{
+    if (!HasRow())
+        return;
+    TF_FoodMemoDet dialog(Kind(), Current(QStringLiteral("mID")), Current(QStringLiteral("mMemo")),
+                          Current(QStringLiteral("mPY")), this);
+    if (dialog.exec() == QDialog::Accepted)
+        Reload();
+}
+
+void TF_FoodMemo::DeleteClick()
+{
+    if (!HasRow()) {
+        ShowWarningDlg(QStringLiteral("无可操作数据！"));
+        return;
+    }
+    if (ShowConfirmDlg(QStringLiteral("确认删除当前项？")) == prCancel)
+        return;
+    bool deleted = false;
+    ReportingFailure([&] { deleted = DeleteFoodMemo(Kind(), Current(QStringLiteral("mID"))); });
+    if (deleted)
+        Reload();
+}

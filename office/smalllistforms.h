@@ -1,0 +1,91 @@
+#pragma once
+
+// The small lists of the base settings: cancel reasons, departments, duties and cooking notes,
+// with their dialogs.
+
+#include "office/listpage.h"
+
+class QTabBar;
+class TKWEdit;
+
+class TF_AddSetCancelBill : public TF_EditDialog {
+    Q_OBJECT
+public:
+    // `uid` 0 adds a reason, any other modifies that row.
+    explicit TF_AddSetCancelBill(int uid = 0, const QString &text = QString(), QWidget *parent = nullptr);
+    TKWEdit *KWEdit1 = nullptr; // 消单原因
+
+protected:
+    bool Save() override;
+
+private:
+    int m_uid;
+    QString m_accepted; // the text as long as it fits
+};
+
+class TF_SetCancelBill : public TF_ListPage {
+    Q_OBJECT
+public:
+    explicit TF_SetCancelBill(QWidget *parent = nullptr);
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+
+protected:
+    void OpenRows(TQuery &query) override;
+};
+
+class TF_SetDepartment : public TF_ListPage {
+    Q_OBJECT
+public:
+    explicit TF_SetDepartment(QWidget *parent = nullptr);
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+
+protected:
+    void OpenRows(TQuery &query) override;
+};
+
+class TF_SetDuty : public TF_ListPage {
+    Q_OBJECT
+public:
+    explicit TF_SetDuty(QWidget *parent = nullptr);
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+
+protected:
+    void OpenRows(TQuery &query) override;
+};
+
+class TF_FoodMemoDet : public TF_EditDialog {
+    Q_OBJECT
+public:
+    // An empty `id` adds a note of the kind under the next number.
+    TF_FoodMemoDet(int kind, const QString &id, const QString &text, const QString &py, QWidget *parent = nullptr);
+    TKWEdit *edtID = nullptr;   // 编　号
+    TKWEdit *edtMemo = nullptr; // the text
+    TKWEdit *edtPY = nullptr;   // 简　码
+
+protected:
+    bool Save() override;
+
+private:
+    int m_kind;
+    bool m_adding;
+};
+
+class TF_FoodMemo : public TF_ListPage {
+    Q_OBJECT
+public:
+    explicit TF_FoodMemo(QWidget *parent = nullptr);
+    QTabBar *PageControl1 = nullptr;
+    int Kind() const;
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+
+protected:
+    void OpenRows(TQuery &query) override;
+};

@@ -1,0 +1,535 @@
+#include "office/staffforms.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwedit.h"
+#include "controls/kwmemo.h"
+#include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
+#include "foundation/docnumber.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "office/goodspicker.h"
+#include "office/officesql.h"
+#include "reports/dmreports.h"
+#include "reports/frxreport.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QShowEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAllStaff = QStringLiteral("全部员工");
+
+// A filter edit whose Enter clicks `query`.
+TKWEdit *FilterEdit(QHBoxLayout *bar, const QString &caption, const QString &name, TKWButton *query)
+{
+    auto *parent = query->parentWidget();
+    bar->addWidget(new QLabel(caption, parent));
+    auto *edit = new TKWEdit(parent);
+    edit->setObjectName(name);
+    RunOnEnter(edit, [query] { query->click(); });
+    bar->addWidget(edit);
+    return edit;
+}
+
+TKWButton *QueryButton(QWidget *parent)
+{
+    auto *button = new TKWButton(QStringLiteral("查询"), parent);
+    button->setObjectName(QStringLiteral("BitBtn1"));
+    button->setAutoDefault(false);
+    return button;
+}
+
+TKWComboBox *FilledCombo(const QString &name, const QString &sql, QWidget *parent)
+{
+    auto *combo = new TKWComboBox(parent);
+    combo->setObjectName(name);
+    ReportingFailure([&] {
+        TQuery q;
+        OpenParams(q, QSqlDatabase(), sql);
+        for (q.First(); !q.Eof(); q.Next())
+            combo->AddItemEx(q.Fields(0).AsString().trimmed() + QLatin1Char('&') + q.Fields(1).AsString().trimmed());
+    });
+    combo->SetItemIndex(combo->count() > 0 ? 0 : -1);
+    return combo;
+}
+
+// The standard pop-up captions of these two lists, with "设置显示列" first.
+void StaffMenu(TF_ListPage *page, QMenu *menu)
+{
+    QAction *first = menu->actions().value(0);
+    auto *columns = new QAction(QStringLiteral("设置显示列"), menu);
+    QObject::connect(columns, &QAction::triggered, page, [page] { ChooseGridColumns(page->cxGrid1); });
+    menu->insertAction(first, columns);
+}
+
+} // namespace
+
+// The staff dialog.
+
+TF_AddPerson::TF_AddPerson(QWidget *parent) : TF_EditDialog(QStringLiteral("添加员工"), parent)
+{
+    setObjectName(QStringLiteral("F_AddPerson"));
+    KWEdit1 = AddEdit(QStringLiteral("用户编号"), QStringLiteral("KWEdit1"));
+    KWEdit1->SetMaxLength(4);
+    KWEdit2 = AddEdit(QStringLiteral("用户姓名"), QStringLiteral("KWEdit2"));
+    KWEdit3 = AddEdit(QStringLiteral("密    码"), QStringLiteral("KWEdit3"));
+    KWEdit4 = AddEdit(QStringLiteral("确认密码"), QStringLiteral("KWEdit4"));
+    for (TKWEdit *password : {KWEdit3, KWEdit4})
+        password->SetPasswordChar(QLatin1Char('*'));
+    KWEdit5 = AddEdit(QStringLiteral("联系电话"), QStringLiteral("KWEdit5"));
+    KWEdit6 = AddEdit(QStringLiteral("联系地址"), QStringLiteral("KWEdit6"));
+    KWEdit7 = AddEdit(QStringLiteral("身份证号"), QStringLiteral("KWEdit7"));
+    KWComboBox1 = FilledCombo(QStringLiteral("KWComboBox1"), QStringLiteral("select dName, dID from SetDepartment order by dID"), this);
+    AddField(QStringLiteral("所属部门"), KWComboBox1);
+    KWComboBox2 = FilledCombo(QStringLiteral("KWComboBox2"), QStringLiteral("select dName, dID from SetDuty order by dID"), this);
+    AddField(QStringLiteral("职    务"), KWComboBox2);
+    KWComboBox3 = FilledCombo(QStringLiteral("KWComboBox3"), QStringLiteral("select sName, sID from SetPowerGroup order by sID"), this);
+    AddField(QStringLiteral("所属权限组"), KWComboBox3);
+    KWComboBox4 = new TKWComboBox(this);
+    KWComboBox4->setObjectName(QStringLiteral("KWComboBox4"));
+    KWComboBox4->addItems({QStringLiteral("停用"), QStringLiteral("正常")});
+    KWComboBox4->SetItemIndex(1);
+    AddField(QStringLiteral("用户状态"), KWComboBox4);
+    KWComboBox5 = new TKWComboBox(this);
+    KWComboBox5->setObjectName(QStringLiteral("KWComboBox5"));
+    KWComboBox5->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    KWComboBox5->SetItemIndex(0);
+    AddField(QStringLiteral("用户性别"), KWComboBox5);
+    KWMemo1 = new TKWMemo(this);
+    KWMemo1->setObjectName(QStringLiteral("KWMemo1"));
+    KWMemo1->setFixedHeight(60);
+    AddField(QStringLiteral("备    注"), KWMemo1);
+    KWEdit1->setText(NextCode4(QStringLiteral("pID"), QStringLiteral("PersonnelInfo")));
+}
+
+void TF_AddPerson::showEvent(QShowEvent *event)
+{
+    TF_EditDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (Mode == 2) {
+        KWEdit1->setEnabled(false);
+        KWEdit3->setText(kUnchangedPassword);
+        KWEdit4->setText(kUnchangedPassword);
+        KWEdit2->setFocus();
+    } else {
+        KWEdit1->setFocus();
+    }
+}
+
+bool TF_AddPerson::Save()
+{
+    if (KWEdit3->Text().trimmed() != KWEdit4->Text().trimmed())
+        return Refuse(KWEdit3, QStringLiteral("用户密码与确认密码不一致! "));
+    if (KWEdit1->Text().trimmed().isEmpty())
+        return Refuse(KWEdit1, QStringLiteral("用户编号不能为空! "));
+    if (KWEdit2->Text().trimmed().isEmpty())
+        return Refuse(KWEdit2, QStringLiteral("用户姓名不能为空! "));
+    TStaff s;
+    s.Id = KWEdit1->Text().trimmed();
+    s.Name = KWEdit2->Text();
+    s.Password = KWEdit3->Text() == kUnchangedPassword ? kUnchangedPassword : KWEdit3->Text().trimmed();
+    s.Tel = KWEdit5->Text();
+    s.Addr = KWEdit6->Text();
+    s.IdCard = KWEdit7->Text();
+    s.Memo = KWMemo1->toPlainText();
+    s.Dept = KWComboBox1->ItemEx(KWComboBox1->ItemIndex());
+    s.Duty = KWComboBox2->ItemEx(KWComboBox2->ItemIndex());
+    s.Group = KWComboBox3->ItemEx(KWComboBox3->ItemIndex());
+    s.State = KWComboBox4->ItemIndex();
+    s.Sex = KWComboBox5->Text();
+    if (Mode == 1) {
+        if (StaffNumberUsed(s.Id))
+            return Refuse(KWEdit1, QStringLiteral("用户编号已经存在! "));
+        if (!AddStaff(s)) {
+            ShowErrorDlg(QStringLiteral("添加员工信息失败！"));
+            return false;
+        }
+    } else if (!UpdateStaff(s)) {
+        ShowErrorDlg(QStringLiteral("修改员工信息失败！"));
+        return false;
+    }
+    return true;
+}
+
+// The staff list.
+
+TF_PersonManage::TF_PersonManage(QWidget *parent)
+    : TF_ListPage(QStringLiteral("员工管理"), QStringLiteral("F_PersonManage.cxGrid1"), parent)
+{
+    setObjectName(QStringLiteral("F_PersonManage"));
+    resize(900, 560);
+    PrintMenu = new QMenu(this);
+    PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
+    PrintMenu->addAction(QStringLiteral("打印预览"), this, [this] { PrintList(false); });
+    PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { PrintList(true); });
+    KWPNGButton7 = AddCommand(QStringLiteral("打印"), QStringLiteral("KWPNGButton7"), QString(), [this] {
+        PrintMenu->popup(KWPNGButton7->mapToGlobal(QPoint(0, KWPNGButton7->height())));
+    });
+    KWPNGButton8 = AddCommand(QStringLiteral("关闭"), QStringLiteral("KWPNGButton8"), QString(), [this] { close(); });
+    SetMenuCaptions(QStringLiteral("添         加"), QStringLiteral("修         改"), QStringLiteral("删         除"));
+    StaffMenu(this, PopupMenu1);
+    PopupMenu1->addAction(QStringLiteral("打         印"), this, [this] { PrintList(false); });
+
+    Body->removeWidget(cxGrid1);
+    auto *split = new QHBoxLayout;
+    auto *groups = new QGroupBox(QStringLiteral("权限组类型"), this);
+    auto *groupsLayout = new QVBoxLayout(groups);
+    KWTreeView1 = new QTreeWidget(groups);
+    KWTreeView1->setObjectName(QStringLiteral("KWTreeView1"));
+    KWTreeView1->setHeaderHidden(true);
+    KWTreeView1->setRootIsDecorated(false);
+    groupsLayout->addWidget(KWTreeView1);
+    split->addWidget(groups, 1);
+    auto *right = new QVBoxLayout;
+    auto *bar = new QHBoxLayout;
+    BitBtn1 = QueryButton(this);
+    KWEdit1 = FilterEdit(bar, QStringLiteral("员工编号(名称)查询 "), QStringLiteral("KWEdit1"), BitBtn1);
+    bar->addWidget(BitBtn1);
+    CheckBox1 = new QCheckBox(QStringLiteral("显示禁用员工"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    bar->addWidget(CheckBox1);
+    bar->addStretch();
+    right->addLayout(bar);
+    right->addWidget(cxGrid1, 1);
+    split->addLayout(right, 4);
+    Body->addLayout(split, 1);
+
+    cxGrid1->SetColumns({GridColumn(QStringLiteral("pID"), QStringLiteral("编号"), 60),
+                         GridColumn(QStringLiteral("pName"), QStringLiteral("姓名"), 80),
+                         GridColumn(QStringLiteral("pJM"), QStringLiteral("简码"), 60, false),
+                         GridColumn(QStringLiteral("pSex"), QStringLiteral("性别"), 40),
+                         GridColumn(QStringLiteral("pStateName"), QStringLiteral("员工状态"), 60),
+                         GridColumn(QStringLiteral("DeptName"), QStringLiteral("所属部门"), 80),
+                         GridColumn(QStringLiteral("DutyName"), QStringLiteral("职务"), 70),
+                         GridColumn(QStringLiteral("GroupName"), QStringLiteral("所属权限组"), 90),
+                         GridColumn(QStringLiteral("pTel"), QStringLiteral("联系电话"), 100),
+                         GridColumn(QStringLiteral("pAddr"), QStringLiteral("联系地址"), 120),
+                         GridColumn(QStringLiteral("pIDcard"), QStringLiteral("身份证号"), 120),
+                         GridColumn(QStringLiteral("pMemo"), QStringLiteral("备注"), 100)});
+
+    new QTreeWidgetItem(KWTreeView1, {kAllStaff});
+    ReportingFailure([this] {
+        TQuery q;
+        OpenParams(q, QSqlDatabase(), QStringLiteral("select sName from SetPowerGroup order by sID"));
+        for (q.First(); !q.Eof(); q.Next())
+            new QTreeWidgetItem(KWTreeView1, {q.Fields(0).AsString().trimmed()});
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &TF_PersonManage::QueryClick);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TF_PersonManage::QueryClick);
+    connect(KWTreeView1, &QTreeWidget::itemClicked, this, &TF_PersonManage::GroupClick);
+}
+
+void TF_PersonManage::OpenRows(TQuery &query)
+{
+    QString sql = QStringLiteral(
+        "select p.pID, p.pName, p.pJM, p.pSex, case when p.pState = 1 then '正常' else '停用' end as pStateName,"
+        " d.dName as DeptName, u.dName as DutyName, g.sName as GroupName, p.pTel, p.pAddr, p.pIDcard, p.pMemo"
+        " from PersonnelInfo p join SetPowerGroup g on p.pPowerGroupID = g.sID"
+        " join SetDepartment d on p.pDept = d.dID join SetDuty u on p.pDuty = u.dID");
+    TParameterMaps params;
+    if (m_byGroup) {
+        if (!m_group.isEmpty()) {
+            sql += QStringLiteral(" where trim(g.sName) = :grp");
+            params.emplace_back(QStringLiteral("grp"), m_group);
+        }
+    } else {
+        sql += QStringLiteral(" where (p.pID like :p or p.pName like :p or p.pJM like :p or p.pTel like :p"
+                              " or p.pAddr like :p or p.pIDcard like :p or p.pMemo like :p or p.pDept like :p"
+                              " or p.pDuty like :p or p.pSex like :p)");
+        if (!CheckBox1->isChecked())
+            sql += QStringLiteral(" and p.pState = 1");
+        params.emplace_back(QStringLiteral("p"), QLatin1Char('%') + KWEdit1->Text().trimmed() + QLatin1Char('%'));
+    }
+    OpenParams(query, QSqlDatabase(), sql + QStringLiteral(" order by p.pID"), params);
+}
+
+void TF_PersonManage::PrintList(bool design)
+{
+    try {
+        ReportingFailure([&] {
+            TQuery rows;
+            OpenRows(rows);
+            const QString file = gAppPath + QStringLiteral("report/FrPersonManage.fr3");
+            if (design)
+                RunReport(file, QString(), QString(), rows, false);
+            else
+                PreviewReport(file, rows);
+        });
+    } catch (const EReportError &e) {
+        ShowErrorDlg(e.Text());
+    }
+}
+
+void TF_PersonManage::QueryClick()
+{
+    m_byGroup = false;
+    Reload();
+}
+
+void TF_PersonManage::GroupClick()
+{
+    QTreeWidgetItem *node = KWTreeView1->currentItem();
+    if (!node)
+        return;
+    m_byGroup = true;
+    m_group = node->text(0) == kAllStaff && KWTreeView1->indexOfTopLevelItem(node) == 0 ? QString() : node->text(0);
+    Reload();
+    cxGrid1->View()->setFocus();
+}
+
+void TF_PersonManage::AddClick()
+{
+    TF_AddPerson dialog(this);
+    dialog.Mode = 1;
+    if (dialog.exec() == QDialog::Accepted)
+        Reload();
+}
+
+void TF_PersonManage::EditClick()
+{
+    if (!HasRow())
+        return;
+    if (Current(QStringLiteral("pName")) == QStringLiteral("admin")) {
+        ShowWarningDlg(QStringLiteral("不能修改超级用户信息！"));
+        return;
+    }
+    TF_AddPerson dialog(this);
+    dialog.Mode = 2;
+    dialog.setWindowTitle(QStringLiteral("修改员工"));
+    dialog.KWEdit1->setText(Current(QStringLiteral("pID")));
+    dialog.KWEdit2->setText(Current(QStringLiteral("pName")));
+    dialog.KWEdit5->setText(Current(QStringLiteral("pTel")));
+    dialog.KWEdit6->setText(Current(QStringLiteral("pAddr")));
+    dialog.KWEdit7->setText(Current(QStringLiteral("pIDcard")));
+    dialog.KWMemo1->setPlainText(Current(QStringLiteral("pMemo")));
+    dialog.KWComboBox4->SetItemIndex(Current(QStringLiteral("pStateName")) == QStringLiteral("正常") ? 1 : 0);
+    dialog.KWComboBox5->SetItemIndex(dialog.KWComboBox5->findText(Current(QStringLiteral("pSex"))));
+    dialog.KWComboBox1->SetItemIndex(dialog.KWComboBox1->findText(Current(QStringLiteral("DeptName"))));
+    dialog.KWComboBox2->SetItemIndex(dialog.KWComboBox2->findText(Current(QStringLiteral("DutyName"))));
+    dialog.KWComboBox3->SetItemIndex(dialog.KWComboBox3->findText(Current(QStringLiteral("GroupName"))));
+    dialog.exec();
+    Reload();
+    Locate(QStringLiteral("pID"), dialog.KWEdit1->Text().trimmed());
+}
+
+void TF_PersonManage::DeleteClick()
+{
+    if (!HasRow())
+        return;
+    if (Current(QStringLiteral("pName")) == QStringLiteral("admin")) {
+        ShowWarningDlg(QStringLiteral("不能删除超级用户信息！"));
+        return;
+    }
+    if (ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录吗?")) == prCancel)
+        return;
+    if (ReportingFailure([this] { DeleteStaff(Current(QStringLiteral("pID"))); }))
+        Reload();
+}
+
+// The commission dialogs.
+
+TF_AddDeduct::TF_AddDeduct(QWidget *parent) : TF_EditDialog(QStringLiteral("添加员工提成"), parent)
+{
+    setObjectName(QStringLiteral("F_AddDeduct"));
+    resize(900, 560);
+    btnOK->setText(QStringLiteral("保存"));
+    auto *row = new QHBoxLayout;
+    auto *staff = new QGroupBox(QStringLiteral("选择提成员工"), this);
+    auto *staffLayout = new QVBoxLayout(staff);
+    lstStaff = new QListWidget(staff);
+    lstStaff->setObjectName(QStringLiteral("lstStaff"));
+    staffLayout->addWidget(lstStaff);
+    row->addWidget(staff, 2);
+    auto *goods = new QGroupBox(QStringLiteral("商品列表"), this);
+    auto *goodsLayout = new QVBoxLayout(goods);
+    Picker = new TGoodsPicker(goods);
+    goodsLayout->addWidget(Picker);
+    row->addWidget(goods, 3);
+    auto *arrows = new QVBoxLayout;
+    KWPNGButton1 = new TKWButton(QStringLiteral(">>"), this);
+    KWPNGButton1->setObjectName(QStringLiteral("KWPNGButton1"));
+    KWPNGButton2 = new TKWButton(QStringLiteral("<<"), this);
+    KWPNGButton2->setObjectName(QStringLiteral("KWPNGButton2"));
+    for (TKWButton *b : {KWPNGButton1, KWPNGButton2}) {
+        b->setAutoDefault(false);
+        arrows->addWidget(b);
+    }
+    row->addLayout(arrows);
+    auto *chosen = new QGroupBox(QStringLiteral("已选择的提成商品(在下列表格中直接修改提成金额)"), this);
+    auto *chosenLayout = new QVBoxLayout(chosen);
+    Selected = new TGoodsSelection({QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品售价"),
+                                    QStringLiteral("提成金额")},
+                                   chosen);
+    chosenLayout->addWidget(Selected, 1);
+    auto *setRow = new QHBoxLayout;
+    setRow->addWidget(new QLabel(QStringLiteral("提成金额"), chosen));
+    KWFloatEdit3 = new TKWFloatEdit(chosen);
+    KWFloatEdit3->setObjectName(QStringLiteral("KWFloatEdit3"));
+    KWFloatEdit3->SetDigits(2);
+    setRow->addWidget(KWFloatEdit3);
+    btnSet = new TKWButton(QStringLiteral("设置"), chosen);
+    btnSet->setObjectName(QStringLiteral("btnSet"));
+    btnSet->setAutoDefault(false);
+    setRow->addWidget(btnSet);
+    chosenLayout->addLayout(setRow);
+    row->addWidget(chosen, 4);
+    Body->insertLayout(0, row, 1);
+    AddNote(QStringLiteral("说明：如果您新添加的员工提成已经存在，将自动覆盖老的员工提成！"));
+
+    connect(KWPNGButton1, &QPushButton::clicked, this, &TF_AddDeduct::AddGoods);
+    connect(Picker, &TGoodsPicker::AddRequested, this, &TF_AddDeduct::AddGoods);
+    connect(KWPNGButton2, &QPushButton::clicked, Selected, &TGoodsSelection::RemoveCurrent);
+    connect(btnSet, &QPushButton::clicked, this, &TF_AddDeduct::SetAmounts);
+    RunOnEnter(KWFloatEdit3, [this] { SetAmounts(); });
+
+    Picker->Fill();
+    ReportingFailure([this] {
+        TQuery q;
+        OpenParams(q, QSqlDatabase(), QStringLiteral("select pID, pName from PersonnelInfo order by pID"));
+        for (q.First(); !q.Eof(); q.Next()) {
+            auto *item = new QListWidgetItem(q.Fields(0).AsString().trimmed() + QLatin1Char(' ') +
+                                                 q.Fields(1).AsString().trimmed(),
+                                             lstStaff);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    });
+}
+
+void TF_AddDeduct::AddGoods()
+{
+    QList<QStringList> rows;
+    for (const TPickedGoods &g : GoodsToAdd(Picker->CurrentGoods(), Selected->Ids()))
+        rows << QStringList{g.Id, g.Name, MoneyText(g.Price), QStringLiteral("0")};
+    Selected->Append(rows);
+}
+
+void TF_AddDeduct::SetAmounts()
+{
+    Selected->SetAll(MoneyText(Money::FromDouble(KWFloatEdit3->Value())));
+}
+
+bool TF_AddDeduct::Save()
+{
+    QStringList staff;
+    for (int i = 0; i < lstStaff->count(); ++i)
+        if (lstStaff->item(i)->checkState() == Qt::Checked)
+            staff << lstStaff->item(i)->text().section(QLatin1Char(' '), 0, 0);
+    if (staff.isEmpty()) {
+        ShowWarningDlg(QStringLiteral("请选择提成员工！"));
+        return false;
+    }
+    QList<TDeductLine> lines;
+    for (int r = 0; r < Selected->RowCount(); ++r) {
+        const QStringList cells = Selected->Row(r);
+        Money amount;
+        Money::TryParse(cells[3].trimmed(), amount);
+        lines << TDeductLine{cells[0], amount};
+    }
+    // One transaction per staff member: a failure stops only that staff member's rates.
+    for (const QString &id : staff)
+        ReportingFailure([&] { SaveDeducts(id, lines); });
+    return true;
+}
+
+TF_GetDeduct::TF_GetDeduct(int deductId, const QString &goods, const QString &staff, const QString &amount,
+                           QWidget *parent)
+    : TF_EditDialog(QStringLiteral("修改员工提成"), parent), DeductId(deductId)
+{
+    setObjectName(QStringLiteral("F_GetDeduct"));
+    AddField(QStringLiteral("商品名称"), new QLabel(goods, this));
+    AddField(QStringLiteral("员工名称"), new QLabel(staff, this));
+    auto *amountRow = new QWidget(this);
+    auto *amountLayout = new QHBoxLayout(amountRow);
+    amountLayout->setContentsMargins(0, 0, 0, 0);
+    KWFloatEdit1 = new TKWFloatEdit(amountRow);
+    KWFloatEdit1->setObjectName(QStringLiteral("KWFloatEdit1"));
+    KWFloatEdit1->SetDigits(2);
+    KWFloatEdit1->SetValue(amount.toDouble());
+    amountLayout->addWidget(KWFloatEdit1);
+    amountLayout->addWidget(new QLabel(QStringLiteral("(元)"), amountRow));
+    AddField(QStringLiteral("提成金额"), amountRow);
+}
+
+bool TF_GetDeduct::Save()
+{
+    return UpdateDeduct(DeductId, Money::FromDouble(KWFloatEdit1->Value()));
+}
+
+TF_SetDeduct::TF_SetDeduct(QWidget *parent)
+    : TF_ListPage(QStringLiteral("员工提成设置"), QStringLiteral("F_SetDeduct.cxGrid1"), parent)
+{
+    setObjectName(QStringLiteral("F_SetDeduct"));
+    resize(860, 520);
+    KWPNGButton8 = AddCommand(QStringLiteral("关闭"), QStringLiteral("KWPNGButton8"), QString(), [this] { close(); });
+    SetMenuCaptions(QStringLiteral("添         加"), QStringLiteral("修         改"), QStringLiteral("删         除"));
+    StaffMenu(this, PopupMenu1);
+    auto *bar = new QHBoxLayout;
+    BitBtn1 = QueryButton(this);
+    KWEdit1 = FilterEdit(bar, QStringLiteral("商品编号/名称："), QStringLiteral("KWEdit1"), BitBtn1);
+    KWEdit2 = FilterEdit(bar, QStringLiteral("员工编号/名称："), QStringLiteral("KWEdit2"), BitBtn1);
+    bar->addWidget(BitBtn1);
+    bar->addStretch();
+    Body->insertLayout(1, bar);
+    cxGrid1->SetColumns({GridColumn(QStringLiteral("sWaiterID"), QStringLiteral("员工编号"), 70),
+                         GridColumn(QStringLiteral("pName"), QStringLiteral("员工名称"), 90),
+                         GridColumn(QStringLiteral("DutyName"), QStringLiteral("职务"), 70),
+                         GridColumn(QStringLiteral("sGoodsID"), QStringLiteral("商品编号"), 80),
+                         GridColumn(QStringLiteral("gName"), QStringLiteral("商品名称"), 140),
+                         GridColumn(QStringLiteral("sDeduct"), QStringLiteral("提成金额"), 80, true, true),
+                         GridColumn(QStringLiteral("id"), QStringLiteral("id"), 0, false)});
+    connect(BitBtn1, &QPushButton::clicked, this, &TF_ListPage::Reload);
+}
+
+void TF_SetDeduct::OpenRows(TQuery &query)
+{
+    OpenParams(query, QSqlDatabase(),
+               QStringLiteral("select s.sWaiterID, p.pName, u.dName as DutyName, s.sGoodsID, g.gName, s.sDeduct, s.id"
+                              " from SetDeduct s join GoodsInfo g on s.sGoodsID = g.gID"
+                              " join PersonnelInfo p on s.sWaiterID = p.pID join SetDuty u on p.pDuty = u.dID"
+                              " where (s.sGoodsID like :g or g.gName like :g or g.gJM like :g)"
+                              " and (s.sWaiterID like :w or p.pName like :w or p.pJM like :w)"
+                              " order by s.sWaiterID, s.sGoodsID"),
+               {{QStringLiteral("g"), QLatin1Char('%') + KWEdit1->Text().trimmed() + QLatin1Char('%')},
+                {QStringLiteral("w"), QLatin1Char('%') + KWEdit2->Text().trimmed() + QLatin1Char('%')}});
+}
+
+void TF_SetDeduct::AddClick()
+{
+    TF_AddDeduct dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        Reload();
+}
+
+void TF_SetDeduct::EditClick()
+{
+    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确定要修改您所选的员工提成吗？")) == prCancel)
+        return;
+    const QString id = Current(QStringLiteral("id"));
+    TF_GetDeduct dialog(id.toInt(), Current(QStringLiteral("gName")), Current(QStringLiteral("pName")),
+                        Current(QStringLiteral("sDeduct")), this);
+    dialog.exec();
+    Reload();
+    Locate(QStringLiteral("id"), id);
+}
+
+void TF_SetDeduct::DeleteClick()
+{
+    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确定要删除您所选的员工提成吗？")) == prCancel)
+        return;
+    bool deleted = false;
+    ReportingFailure([&] { deleted = DeleteDeduct(Current(QStringLiteral("id")).toInt()); });
+    if (deleted)
+        Reload();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// The staff list "员工管理" with the staff dialog, and the commission list "员工提成设置" with
+// its dialogs (several staff and goods at once; one rate).
+
+#include "office/listpage.h"
+#include "office/staffdata.h"
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QTreeWidget;
+class TGoodsPicker;
+class TGoodsSelection;
+class TKWButton;
+class TKWComboBox;
+class TKWEdit;
+class TKWFloatEdit;
+class TKWMemo;
+
+class TF_AddPerson : public TF_EditDialog {
+    Q_OBJECT
+public:
+    explicit TF_AddPerson(QWidget *parent = nullptr);
+    int Mode = 1; // 1 add, 2 edit; set before the dialog is shown
+    TKWEdit *KWEdit1 = nullptr; // 用户编号
+    TKWEdit *KWEdit2 = nullptr; // 用户姓名
+    TKWEdit *KWEdit3 = nullptr; // 密    码
+    TKWEdit *KWEdit4 = nullptr; // 确认密码
+    TKWEdit *KWEdit5 = nullptr; // 联系电话
+    TKWEdit *KWEdit6 = nullptr; // 联系地址
+    TKWEdit *KWEdit7 = nullptr; // 身份证号
+    TKWComboBox *KWComboBox1 = nullptr; // 所属部门
+    TKWComboBox *KWComboBox2 = nullptr; // 职    务
+    TKWComboBox *KWComboBox3 = nullptr; // 所属权限组
+    TKWComboBox *KWComboBox4 = nullptr; // 用户状态
+    TKWComboBox *KWComboBox5 = nullptr; // 用户性别
+    TKWMemo *KWMemo1 = nullptr;         // 备    注
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool Save() override;
+};
+
+class TF_PersonManage : public TF_ListPage {
+    Q_OBJECT
+public:
+    explicit TF_PersonManage(QWidget *parent = nullptr);
+    QTreeWidget *KWTreeView1 = nullptr; // 全部员工, then the rights groups
+    TKWEdit *KWEdit1 = nullptr;         // 员工编号(名称)查询
+    TKWButton *BitBtn1 = nullptr;       // 查询
+    QCheckBox *CheckBox1 = nullptr;     // 显示禁用员工
+    TKWPNGButton *KWPNGButton7 = nullptr; // the print menu
+    TKWPNGButton *KWPNGButton8 = nullptr;
+    QMenu *PrintMenu = nullptr;           // 打印预览, 模板设置
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+    void QueryClick();
+    // The list's rows in the staff template, previewed or (with `design`) in the designer.
+    void PrintList(bool design);
+
+protected:
+    void OpenRows(TQuery &query) override;
+
+private:
+    void GroupClick();
+    // How the rows are chosen: by the filter bar, or by a group node (empty name: every staff).
+    bool m_byGroup = false;
+    QString m_group;
+};
+
+class TF_AddDeduct : public TF_EditDialog {
+    Q_OBJECT
+public:
+    explicit TF_AddDeduct(QWidget *parent = nullptr);
+    QListWidget *lstStaff = nullptr; // 选择提成员工
+    TGoodsPicker *Picker = nullptr;
+    TGoodsSelection *Selected = nullptr;
+    TKWFloatEdit *KWFloatEdit3 = nullptr; // 提成金额
+    TKWButton *btnSet = nullptr;          // 设置
+    TKWButton *KWPNGButton1 = nullptr;    // add to the selection
+    TKWButton *KWPNGButton2 = nullptr;    // remove from it
+    void AddGoods();
+    void SetAmounts();
+
+protected:
+    bool Save() override;
+};
+
+class TF_GetDeduct : public TF_EditDialog {
+    Q_OBJECT
+public:
+    TF_GetDeduct(int deductId, const QString &goods, const QString &staff, const QString &amount,
+                 QWidget *parent = nullptr);
+    int DeductId;
+    TKWFloatEdit *KWFloatEdit1 = nullptr; // 提成金额
+
+protected:
+    bool Save() override;
+};
+
+class TF_SetDeduct : public TF_ListPage {
+    Q_OBJECT
+public:
+    explicit TF_SetDeduct(QWidget *parent = nullptr);
+    TKWEdit *KWEdit1 = nullptr;   // 商品编号/名称
+    TKWEdit *KWEdit2 = nullptr;   // 员工编号/名称
+    TKWButton *BitBtn1 = nullptr; // 查询
+    TKWPNGButton *KWPNGButton8 = nullptr;
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+
+protected:
+    void OpenRows(TQuery &query) override;
+};

@@ -1,0 +1,510 @@
+// The front-desk settings form as a person uses it: keys and clicks on its pages, the settings
+// files and the database read back, the payment simulator and a pseudo-terminal as the scale.
+#include "desk/foresetting.h"
+#include "desk/foresettingother.h"
+#include "desk/foresettingpay.h"
+#include "desk/foresettingticket.h"
+#include "devices/serialports.h"
+#include "devices/tnpay.h"
+#include "devices/tnpaysim.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/inifile.h"
+#include "foundation/protectedsettings.h"
+#include "foundation/textutil.h"
+#include "tests/desk/deskfixture.h"
+#include "tests/devices/smsfixture.h"
+#include "tests/support/gtestqt.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSerialPort>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A page shown lays its controls out when the events are processed, as on a person's screen.
+void Settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void Click(QAbstractButton *button)
+{
+    Settle();
+    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    // A check or radio box is clicked on its mark, at its left.
+    if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ClickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Settle();
+}
+
+// Moves a list to `index` with the arrow keys.
+void ChooseItem(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    for (int step = combo->count(); step > 0 && combo->currentIndex() != index; --step)
+        QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(combo->currentIndex(), index) << combo->objectName().toStdString();
+    Settle();
+}
+
+void Retype(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    TypeText(edit, text);
+}
+
+class ForeSetting : public ::testing::Test {
+protected:
+    ForeSetting()
+    {
+        SetProtectedSettingsKeyPath(db.folder.filePath(QStringLiteral("protected.key")));
+        LoadStationSettings();
+    }
+    ~ForeSetting() override { SetCurrentDateTimeForTests(QDateTime()); }
+
+    void Open()
+    {
+        form = std::make_unique<TF_ForeSetting>();
+        form->show();
+    }
+
+    template <typename T>
+    T *Find(const char *name) const
+    {
+        T *widget = form->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    bool Checked(const char *name) const { return Find<QCheckBox>(name)->isChecked(); }
+    QString Stored(const QString &section, const QString &key) const
+    {
+        return gSettingsIni->ReadString(section, key, QStringLiteral("<none>"));
+    }
+    QString Setting(const QString &key) const { return Stored(QStringLiteral("SystemSet"), key); }
+    QString PayKey(const char *key) const
+    {
+        return TIniFile(SysSetupIniPath()).ReadString(QStringLiteral("TnPay"), QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
+    QString File(const QString &name) const { return db.folder.filePath(name); }
+
+    DeskDatabase db;
+    std::unique_ptr<TF_ForeSetting> form;
+};
+
+TEST_F(ForeSetting, ANewStationShowsTheFormsDefaults)
+{
+    Open();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("前台设置"));
+    EXPECT_EQ(form->cbb_PosPrint->itemText(0), QStringLiteral("无"));
+    EXPECT_EQ(form->cbb_PosPrint->currentIndex(), 0);
+    EXPECT_EQ(form->cbb_Pos_PrintWidth->currentText(), QStringLiteral("58 mm小票(最多32个字符)"));
+    const struct {
+        const char *name;
+        QVariant shown;
+    } shown[] = {
+        {"CheckBox_POS_Bt1", true},   {"CheckBox_Pos_Bt2", false},  {"CheckBox_Pos_Djlx", true},
+        {"CheckBox_Pos_Zdh", true},   {"CheckBox_Pos_Ct", true},    {"CheckBox_Pos_Fws", false},
+        {"CheckBox_Pos_Xmmc", true},  {"KWIntEdit_Pos_Xmmc", 16},   {"CheckBox_Pos_Dj", true},
+        {"KWIntEdit_Pos_Dj", 6},      {"CheckBox_Pos_Zk", false},   {"KWIntEdit_Pos_Zk", 1},
+        {"CheckBox_Pos_Sl", true},    {"KWIntEdit_Pos_Sl", 6},      {"CheckBox_Pos_Hhje", true},
+        {"KWIntEdit_Pos_Hhje", 6},    {"CheckBox_Pos_Yh", true},    {"CheckBox_Pos_Jzrq", true},
+        {"CheckBox_Pos_Dyrq", false}, {"KWCheckBox_Pos_Show", true}, {"ed_PosBLine", 1},
+        {"ed_PosELine", 1},           {"KWComboBox_Pos_Dyfz", 0},
+    };
+    for (const auto &s : shown)
+        EXPECT_EQ(SettingWidgetValue(form->Layout.value(QString::fromLatin1(s.name))), s.shown) << s.name;
+    EXPECT_EQ(form->TabSheet_Hc->Mode->currentIndex(), 0);
+    EXPECT_TRUE(Checked("CheckBox_Hc_Zd"));
+    EXPECT_TRUE(Checked("CheckBox_Cphc_Qz"));
+    EXPECT_TRUE(Find<QRadioButton>("KWUseCard")->isChecked());
+    EXPECT_EQ(Find<QLineEdit>("KWReaderPwd")->text(), QStringLiteral("3a9c5e17b2d4"));
+    EXPECT_FALSE(Find<QLineEdit>("KWReaderPwd")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("Button1")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>("AdvEdit_ZfbSpbt")->text(), QStringLiteral("沃岚软件消费"));
+    EXPECT_EQ(Find<QLineEdit>("AdvEdit_Dykh")->text(), QStringLiteral("10"));
+    EXPECT_EQ(form->TabSheet_Hc->TypeCount->text(), QStringLiteral("共有4条记录"));
+}
+
+TEST_F(ForeSetting, KitchenAndDishPassKeepTheirOwnKeys)
+{
+    for (const char *kind : {"Hc", "Cphc"})
+        WriteSettingInt(QStringLiteral("KWComboBox_%1").arg(QLatin1String(kind)), 1);
+    WriteSettingInt(QStringLiteral("KWIntEdit_Hc_Fs2"), 2);
+    WriteSettingInt(QStringLiteral("KWIntEdit_Cphc_Fs2"), 4);
+    Open();
+    EXPECT_EQ(SettingWidgetValue(Find<QWidget>("KWIntEdit_Hc_Fs2")), QVariant(2));
+    EXPECT_EQ(SettingWidgetValue(Find<QWidget>("KWIntEdit_Cphc_Fs2")), QVariant(4));
+    // No printer stored: none is chosen.
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Cphc_Dyj")->currentIndex(), -1);
+}
+
+TEST_F(ForeSetting, EachPaperWidthKeepsItsOwnLayout)
+{
+    Open();
+    ChooseItem(form->cbb_Pos_PrintStyle, 1);
+    Click(Find<QCheckBox>("CheckBox_Pos_Fws"));
+    Click(form->bt_OK);
+    ChooseItem(form->cbb_Pos_PrintWidth, 2); // 80 mm
+    EXPECT_FALSE(Checked("CheckBox_Pos_Fws"));
+    Click(Find<QCheckBox>("CheckBox_Pos_Rs"));
+    Click(form->bt_OK);
+    ChooseItem(form->cbb_Pos_PrintWidth, 0);
+    EXPECT_TRUE(Checked("CheckBox_Pos_Fws"));
+    EXPECT_FALSE(Checked("CheckBox_Pos_Rs"));
+    ChooseItem(form->cbb_Pos_PrintWidth, 2);
+    EXPECT_FALSE(Checked("CheckBox_Pos_Fws"));
+    EXPECT_TRUE(Checked("CheckBox_Pos_Rs"));
+    EXPECT_EQ(Setting(QStringLiteral("58CheckBox_Pos_Fws")), QStringLiteral("1"));
+    EXPECT_EQ(Setting(QStringLiteral("80CheckBox_Pos_Rs")), QStringLiteral("1"));
+    EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("80"));
+    EXPECT_EQ(db.prompts.Texts(), QStringList(2, QStringLiteral("保存成功！")));
+}
+
+TEST_F(ForeSetting, KitchenModeOneNeedsAPrinterAndLeavesTheLayoutKeys)
+{
+    Open();
+    ClickTab(form->PageControl1, 1);
+    ChooseItem(form->TabSheet_Hc->Mode, 1);
+    Click(form->bt_OK);
+    EXPECT_EQ(db.prompts.Texts(), (QStringList{QStringLiteral("请选择打印机"), QStringLiteral("保存成功！")}));
+    EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Hc")), QStringLiteral("<none>"));
+    EXPECT_EQ(form->focusWidget(), Find<QComboBox>("KWComboBox_Hc_Dyj"));
+
+    // A network printer typed by its address is taken as it stands.
+    TypeText(Find<QComboBox>("KWComboBox_Hc_Dyj")->lineEdit(), QStringLiteral("socket://127.0.0.1:9100"));
+    Click(Find<QCheckBox>("CheckBox_Hc_Fd"));
+    Click(form->bt_OK);
+    EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Hc")), QStringLiteral("1"));
+    EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Hc_Dyj")), QStringLiteral("socket://127.0.0.1:9100"));
+    EXPECT_EQ(Setting(QStringLiteral("CheckBox_Hc_Fd")), QStringLiteral("1"));
+    EXPECT_EQ(Setting(QStringLiteral("KWIntEdit_Hc_Kh")), QStringLiteral("3"));
+    EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Cphc")), QStringLiteral("<none>"));
+    EXPECT_FALSE(gSettingsIni->ValueExists(QStringLiteral("SystemSet"), QStringLiteral("58CheckBox_Pos_Djlx")));
+    EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("58")); // the station keys are saved always
+}
+
+TEST_F(ForeSetting, TheLogoMayHaveAtMost250000Pixels)
+{
+    const struct {
+        int width;
+        bool taken;
+    } cases[] = {{500, true}, {501, false}};
+    Open();
+    ChooseItem(form->cbb_Pos_PrintStyle, 1);
+    QLineEdit *logo = Find<QLineEdit>("KWEdit_Pos_Logo");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        const QString file = File(QStringLiteral("logo%1.bmp").arg(c.width));
+        QImage picture(c.width, 500, QImage::Format_Mono);
+        picture.fill(0);
+        ASSERT_TRUE(picture.save(file, "BMP"));
+        db.prompts.Clear();
+        db.prompts.QueueFileName(file);
+        Click(form->btn_Logo);
+        EXPECT_EQ(logo->text() == file, c.taken);
+        EXPECT_EQ(db.prompts.Texts().contains(
+                      QStringLiteral("图片长*宽(单位像素)的乘积不能大于250000(500像素*500像素)！")),
+                  !c.taken);
+    }
+}
+
+TEST_F(ForeSetting, ThePreviewOfEachDetailMode)
+{
+    Open();
+    ChooseItem(form->cbb_Pos_PrintStyle, 1);
+    const QStringList head = {
+        QString(), "单据类型:结账单", "账单号:ZD01170329003", "餐台:888", QString(32, '-'),
+        "项目名称        单价  数量  惠后   ", QString(32, '-'),
+    };
+    const QStringList foot = {
+        QString(32, '-'), "消费总额:80.00", "应收金额:72.00", "优惠金额:8.00", "现金:100.00   找零:28.00",
+        QString(32, '-'), "结账时间:2017-01-01 13:00", "收银员:admin", QString(32, '-'), QString(),
+    };
+    const QStringList items[] = {
+        {"油炸花生米      12    1     12    0", "夫妻肺片        22    1     17.6  4",
+         "酸辣土豆丝      18    1     14.4  3", "辣子鸡丁        28    1     28    0",
+         "鸡蛋汤          22    1     22    0", "米饭            2     2     4     0",
+         "米饭            2     1     2     0", "青岛啤酒        8     1     8     0",
+         "青岛啤酒        8     1     8     0"},
+        {"油炸花生米      12    1     12    0", "夫妻肺片        22    1     17.6  4",
+         "                   凉菜合计:29.6", "酸辣土豆丝      18    1     14.4  3",
+         "辣子鸡丁        28    1     28    0", "                   热菜合计:42.4",
+         "鸡蛋汤          22    1     22    0", "                     汤类合计:22",
+         "米饭            2     2     4     0", "米饭            2     1     2     0",
+         "                      主食合计:6", "青岛啤酒        8     1     8     0",
+         "青岛啤酒        8     1     8     0", "                 酒水饮料合计:16"},
+        {"油炸花生米      12    1     12    0", "夫妻肺片        22    1     17.6  4",
+         "酸辣土豆丝      18    1     14.4  3", "辣子鸡丁        28    1     28    0",
+         "鸡蛋汤          22    1     22    0", "米饭            2     3     6     0",
+         "青岛啤酒        8     2     16    0"},
+        {"油炸花生米      12    1     12    0", "夫妻肺片        22    1     17.6  4",
+         "                   凉菜合计:29.6", "酸辣土豆丝      18    1     14.4  3",
+         "辣子鸡丁        28    1     28    0", "                   热菜合计:42.4",
+         "鸡蛋汤          22    1     22    0", "                     汤类合计:22",
+         "米饭            2     3     6     0", "                      主食合计:6",
+         "青岛啤酒        8     2     16    0", "                 酒水饮料合计:16"},
+        {"凉菜合计:29.6", "热菜合计:42.4", "汤类合计:22", "主食合计:6", "酒水饮料合计:16"},
+    };
+    auto *mode = Find<QComboBox>("KWComboBox_Pos_Dyfz");
+    for (int m = 0; m < 5; ++m) {
+        SCOPED_TRACE(m);
+        ChooseItem(mode, m);
+        QTest::keyClick(form.get(), Qt::Key_F5);
+        EXPECT_EQ(form->RichEdit1->toPlainText().split('\n'), head + items[m] + foot);
+    }
+    // Mode 4 with every column off: an empty header line and only the totals.
+    for (const char *column : {"CheckBox_Pos_Xmmc", "CheckBox_Pos_Dj", "CheckBox_Pos_Sl", "CheckBox_Pos_Hhje",
+                               "CheckBox_Pos_Yh"})
+        Click(Find<QCheckBox>(column));
+    QStringList noColumns = head;
+    noColumns[5].clear();
+    EXPECT_EQ(form->RichEdit1->toPlainText().split('\n'), noColumns + items[4] + foot);
+}
+
+TEST_F(ForeSetting, AGoodsTypesPrinterIsSavedForEveryStation)
+{
+    Open();
+    ClickTab(form->PageControl1, 1);
+    ChooseItem(form->TabSheet_Hc->Mode, 2);
+    QTableWidget *grid = form->TabSheet_Hc->TypeGrid;
+    const int drinks = grid->findItems(QStringLiteral("酒水"), Qt::MatchExactly).value(0)->row();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(drinks, 0)).center());
+    EXPECT_EQ(form->TabSheet_Hc->TypeName->text(), QStringLiteral("酒水"));
+    Click(Find<QCheckBox>("CheckBox_Hc_Print"));
+    Click(form->TabSheet_Hc->SaveTypeButton);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("请选择打印机！")});
+
+    TypeText(Find<QComboBox>("KWComboBox_Hc_Fl_dyj")->lineEdit(), QStringLiteral("socket://127.0.0.1:9101"));
+    Retype(Find<QLineEdit>("KWIntEdit_hc_fl_kx"), QStringLiteral("5"));
+    Click(form->TabSheet_Hc->SaveTypeButton);
+    EXPECT_EQ(db.prompts.Texts().last(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(grid->currentRow(), drinks);
+
+    QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(kGlobalConnectionName), "other");
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery query(other);
+        ASSERT_TRUE(query.exec("select tID, tPrint_Hc, tPrint_Hc_Dyj, tPrint_Hc_Kx, tPrintHc_Zd from GType "
+                               "where tPrint_Hc = 1"));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 3);
+        EXPECT_EQ(query.value(1).toInt(), 1);
+        EXPECT_EQ(query.value(2).toString(), QStringLiteral("socket://127.0.0.1:9101"));
+        EXPECT_EQ(query.value(3).toInt(), 5);
+        EXPECT_FALSE(query.next());
+    }
+    other.close();
+    QSqlDatabase::removeDatabase("other");
+}
+
+class ForeSettingPay : public ForeSetting {
+protected:
+    ForeSettingPay()
+    {
+        SetTnPay(std::make_unique<TSimTnPay>());
+        SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
+        QFile key(File(QStringLiteral("merchant.pem")));
+        key.open(QIODevice::WriteOnly);
+        key.write(kPem);
+    }
+
+    // Alipay switched on with its App ID and key file.
+    void SetUpAlipay()
+    {
+        ClickTab(form->PageControl1, 4);
+        Click(Find<QCheckBox>("CheckBox_Zfb"));
+        TypeText(Find<QLineEdit>("AdvEdit_ZfbAppID"), QStringLiteral("2021000117600001"));
+        db.prompts.QueueFileName(File(QStringLiteral("merchant.pem")));
+        Click(Find<QPushButton>("btn_Zfbsswj"));
+    }
+
+    static constexpr const char *kPem = "-----BEGIN RSA PRIVATE KEY-----\nMIIEsample\n-----END RSA PRIVATE KEY-----\n";
+};
+
+TEST_F(ForeSettingPay, ATestPaymentGoesThroughTheLibrary)
+{
+    const struct {
+        const char *code;
+        const char *message;
+        const char *paid;
+    } cases[] = {{"281234567890123456", "支付成功！", "1"}, {"123", "支付失败！", "0"}};
+    Open();
+    SetUpAlipay();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        db.prompts.Clear();
+        Retype(Find<QLineEdit>("AdvEdit4"), QString::fromLatin1(c.code));
+        QTest::keyClick(Find<QLineEdit>("AdvEdit4"), Qt::Key_Return);
+        EXPECT_EQ(db.prompts.Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(db.prompts.Entries().value(0).caption, QStringLiteral("系统信息"));
+        EXPECT_EQ(TnPaySimPayments().last(), QStringLiteral("Zfb_Pay\tFB20261214090507\t%1\t[0000]admin\t0.01\t%2")
+                                                 .arg(QString::fromLatin1(c.code), QString::fromLatin1(c.paid)));
+    }
+    // The settings the library read, the ids in its scramble, the key owner-only.
+    EXPECT_NE(PayKey("Zfb_Appid"), QStringLiteral("2021000117600001"));
+    EXPECT_EQ(ScramblePayText(PayKey("Zfb_Appid")), QStringLiteral("2021000117600001"));
+    QFile key(PayKeyFilePath());
+    ASSERT_TRUE(key.open(QIODevice::ReadOnly));
+    EXPECT_EQ(key.readAll(), QByteArray(kPem));
+    EXPECT_EQ(key.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+
+    // A zero amount is refused before the library is called.
+    db.prompts.Clear();
+    Retype(Find<QLineEdit>("AdvEdit_ZfbTest"), QStringLiteral("0"));
+    Click(Find<QPushButton>("Button2"));
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("请输入正确的测试金额！")});
+    EXPECT_EQ(TnPaySimPayments().size(), 2);
+}
+
+TEST_F(ForeSettingPay, AFailedWeChatCheckShowsItsSubPage)
+{
+    Open();
+    ClickTab(form->PageControl1, 4);
+    ClickTab(form->TabSheet_Pay->PageControl2, 1);
+    Click(Find<QCheckBox>("CheckBox_Wx"));
+    ClickTab(form->TabSheet_Pay->PageControl2, 0);
+    Click(form->bt_OK);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("公众号ID不能为空！")});
+    EXPECT_EQ(form->TabSheet_Pay->PageControl2->currentIndex(), 1);
+    EXPECT_EQ(form->focusWidget(), Find<QLineEdit>("AdvEdit_APP_ID"));
+    EXPECT_FALSE(QFile::exists(SysSetupIniPath()));
+    EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("58")); // written before the check
+}
+
+TEST_F(ForeSettingPay, AlipayOnlyAsATenderNeedsNoMerchantSettings)
+{
+    Open();
+    ClickTab(form->PageControl1, 4);
+    Click(Find<QCheckBox>("CheckBox_Zfb"));
+    Click(Find<QCheckBox>("CheckBox_Zfbzf"));
+    Retype(Find<QLineEdit>("AdvEdit_ZfbSpbt"), QStringLiteral("午餐"));
+    Click(form->bt_OK);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(PayKey("Zfb"), QStringLiteral("1"));
+    EXPECT_EQ(PayKey("Zfb_subject"), QStringLiteral("<none>"));
+    EXPECT_EQ(PayKey("Zfb_Appid"), QStringLiteral("<none>"));
+    EXPECT_FALSE(QFile::exists(PayKeyFilePath()));
+    Open();
+    EXPECT_EQ(Find<QLineEdit>("AdvEdit_ZfbSpbt")->text(), QStringLiteral("沃岚软件消费"));
+}
+
+TEST_F(ForeSettingPay, ChoosingTheProgramFoldersOwnKeyFileKeepsIt)
+{
+    QFile own(PayKeyFilePath());
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(kPem);
+    own.close();
+    Open();
+    ClickTab(form->PageControl1, 4);
+    Click(Find<QCheckBox>("CheckBox_Zfb"));
+    TypeText(Find<QLineEdit>("AdvEdit_ZfbAppID"), QStringLiteral("2021000117600001"));
+    db.prompts.QueueFileName(PayKeyFilePath());
+    Click(Find<QPushButton>("btn_Zfbsswj"));
+    db.prompts.Clear();
+    Click(form->bt_OK);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("保存成功！")});
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray(kPem));
+}
+
+TEST_F(ForeSetting, TheCardChoiceDecidesWhatIsSaved)
+{
+    Open();
+    ClickTab(form->PageControl1, 3);
+    Click(Find<QRadioButton>("KWUseCardIC"));
+    EXPECT_TRUE(Find<QComboBox>("KWReaderType")->isEnabled());
+    ChooseItem(Find<QComboBox>("KWReaderType"), 1);
+    ChooseItem(Find<QComboBox>("KWCardCom"), 3);
+    Click(form->bt_OK);
+    for (const QString &section : {QStringLiteral("SystemSet"), QStringLiteral("syssetup")}) {
+        EXPECT_EQ(Stored(section, QStringLiteral("sReaderType")), QStringLiteral("1"));
+        EXPECT_EQ(Stored(section, QStringLiteral("sCardCom")), QStringLiteral("3"));
+        EXPECT_EQ(UnprotectSetting(Stored(section, QStringLiteral("sReaderPwd"))), QStringLiteral("3a9c5e17b2d4"));
+    }
+    EXPECT_TRUE(gUseMemberCard);
+
+    Click(Find<QRadioButton>("KWUseCardID"));
+    EXPECT_FALSE(Find<QComboBox>("KWReaderType")->isEnabled());
+    Click(form->bt_OK);
+    EXPECT_EQ(Setting(QStringLiteral("sUseCardID")), QStringLiteral("1"));
+    EXPECT_EQ(Setting(QStringLiteral("sUseCard")), QStringLiteral("0"));
+    EXPECT_EQ(Setting(QStringLiteral("sReaderType")), QStringLiteral("1")); // disabled, saved as it stands
+}
+
+// A pseudo-terminal pair: the program's end and the scale's end.
+class PseudoTerminal {
+public:
+    explicit PseudoTerminal(const QString &folder)
+        : program(folder + QStringLiteral("/ttyProgram")), scale(folder + QStringLiteral("/ttyScale"))
+    {
+        socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + program,
+                                              QStringLiteral("pty,raw,echo=0,link=") + scale});
+        socat.waitForStarted();
+        ready = QTest::qWaitFor([this] { return QFile::exists(program) && QFile::exists(scale); }, 30000);
+    }
+    ~PseudoTerminal()
+    {
+        socat.kill();
+        socat.waitForFinished();
+    }
+
+    QProcess socat;
+    bool ready = false;
+    QString program;
+    QString scale;
+};
+
+TEST_F(ForeSetting, TheScaleTestShowsWhatThePortReceives)
+{
+    PseudoTerminal tty(db.folder.path());
+    ASSERT_TRUE(tty.ready);
+    SetSerialPortPath(QStringLiteral("COM3"), tty.program);
+    Open();
+    ClickTab(form->PageControl1, 3);
+    Click(Find<QCheckBox>("CheckBox_Jjc"));
+    ChooseItem(Find<QComboBox>("KWComboBox_Jjc_Dk"), 2);
+    QLineEdit *baud = Find<QLineEdit>("KWEdit_Jjc_Btl");
+    Retype(baud, QStringLiteral("96a0"));
+    Click(Find<QPushButton>("Button1"));
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("'96a0' is not a valid integer value")});
+    EXPECT_FALSE(form->TabSheet_Other->Comm_Test->isOpen());
+
+    Retype(baud, QStringLiteral("9600"));
+    Click(Find<QPushButton>("Button1"));
+    ASSERT_TRUE(form->TabSheet_Other->Comm_Test->isOpen());
+    QFile scale(tty.scale);
+    ASSERT_TRUE(scale.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    scale.write("  12.345kg\r\n");
+    QLineEdit *shown = Find<QLineEdit>("KWEdit_Jjc_Test");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->text() == QStringLiteral("12.345kg"); }, 30000));
+    form.reset(); // the port closes with the form
+}
+
+} // namespace

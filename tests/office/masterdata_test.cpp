@@ -1,0 +1,216 @@
+// The master data of the back office against the real database: staff and their passwords,
+// commission rates saved by two stations, tables guarded against the front desk opening them,
+// batches of tables, and the small lists' numbering.
+#include "foundation/operatorpassword.h"
+#include "office/floordata.h"
+#include "office/officesql.h"
+#include "office/smalllists.h"
+#include "office/staffdata.h"
+#include "tests/office/officefixture.h"
+#include "tests/support/threads.h"
+
+namespace {
+
+QString Text(const QString &sql)
+{
+    return ScalarParams(QSqlDatabase(), sql).toString();
+}
+
+int Count(const QString &sql)
+{
+    return ScalarParams(QSqlDatabase(), sql).toInt();
+}
+
+TStaff Waiter(const QString &id, const QString &password)
+{
+    TStaff s;
+    s.Id = id;
+    s.Name = QStringLiteral("张三");
+    s.Password = password;
+    s.Dept = QStringLiteral("001");
+    s.Duty = QStringLiteral("002");
+    s.Group = QStringLiteral("001");
+    s.Sex = QStringLiteral("男");
+    return s;
+}
+
+} // namespace
+
+TEST(StaffData, PasswordKeptUnlessBothFieldsTakeANewOne)
+{
+    OfficeDatabase db;
+    ASSERT_TRUE(AddStaff(Waiter(QStringLiteral("0001"), QStringLiteral(" old "))));
+    const QString stored = Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0001'"));
+    EXPECT_TRUE(IsOperatorPasswordHash(stored));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("old"), stored));
+
+    TStaff edited = Waiter(QStringLiteral("0001"), kUnchangedPassword);
+    edited.Name = QStringLiteral("李四");
+    ASSERT_TRUE(UpdateStaff(edited));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("old"),
+                                        Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0001'"))));
+    EXPECT_EQ(Text(QStringLiteral("select pJM from PersonnelInfo where pID = '0001'")), QStringLiteral("LS"));
+
+    edited.Password = QStringLiteral("new");
+    ASSERT_TRUE(UpdateStaff(edited));
+    const QString changed = Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0001'"));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("new"), changed));
+    EXPECT_FALSE(OperatorPasswordMatches(QStringLiteral("old"), changed));
+
+    EXPECT_FALSE(UpdateStaff(Waiter(QStringLiteral("0099"), kUnchangedPassword)));
+    EXPECT_TRUE(StaffNumberUsed(QStringLiteral("0001")));
+    EXPECT_TRUE(StaffNumberUsed(QStringLiteral("tc000")));
+    EXPECT_FALSE(StaffNumberUsed(QStringLiteral("0002")));
+}
+
+TEST(StaffData, RenameAndDeleteFollowTheTables)
+{
+    OfficeDatabase db;
+    ASSERT_TRUE(AddStaff(Waiter(QStringLiteral("0012"), QStringLiteral("1"))));
+    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tWaiter, tPersonnelID, tPersonnelName) values"
+                           " ('A1', 'A1', '0012', '0012', '张三'), ('A2', 'A2', '0011,0012,0013', '', ''),"
+                           " ('A3', 'A3', '0013', '0013', '王五')"));
+    TStaff renamed = Waiter(QStringLiteral("0012"), kUnchangedPassword);
+    renamed.Name = QStringLiteral("赵六");
+    ASSERT_TRUE(UpdateStaff(renamed));
+    EXPECT_EQ(Text(QStringLiteral("select tPersonnelName from TableInfo where tID = 'A1'")), QStringLiteral("赵六"));
+
+    DeleteStaff(QStringLiteral("0012"));
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from PersonnelInfo where pID = '0012'")), 0);
+    EXPECT_EQ(Text(QStringLiteral("select string_agg(tID || ':' || tWaiter || ':' || tPersonnelID || ':' ||"
+                                  " tPersonnelName, ' ' order by tID) from TableInfo")),
+              QStringLiteral("A1::: A2::: A3:0013:0013:王五"));
+}
+
+TEST(StaffData, TwoStationsSavingOneRateLeaveOneRowWithTheLaterAmount)
+{
+    OfficeDatabase db;
+    QSqlDatabase other = db.database.open();
+    SaveDeducts(QStringLiteral("0003"), {{QStringLiteral("G1"), Money::FromString(QStringLiteral("1.5"))}});
+    SaveDeducts(QStringLiteral("0003"), {{QStringLiteral("G1"), Money::FromString(QStringLiteral("2.25"))}}, other);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from SetDeduct")), 1);
+    EXPECT_EQ(Text(QStringLiteral("select sDeduct::text from SetDeduct")), QStringLiteral("2.2500"));
+
+    // At the same moment: neither station fails on the key.
+    const TConnectionSettings settings = db.Settings();
+    QString failures[2];
+    RunOnThreads(2, [&](int index) {
+        const QString name = QStringLiteral("deduct_%1").arg(index);
+        try {
+            QSqlDatabase station = OpenConnection(settings, name);
+            for (int i = 0; i < 30; ++i)
+                SaveDeducts(QStringLiteral("0004"), {{QStringLiteral("G%1").arg(i % 5), Money::FromInt(index + 1)}},
+                            station);
+        } catch (const std::exception &e) {
+            failures[index] = QString::fromStdString(e.what());
+        }
+        CloseConnection(name);
+    });
+    EXPECT_EQ(failures[0], "");
+    EXPECT_EQ(failures[1], "");
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from SetDeduct where sWaiterID = '0004'")), 5);
+}
+
+TEST(FloorData, TableTakenByTheFrontDeskBetweenGuardAndDeleteIsKept)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tState) values ('T1', 'T1', 0), ('T2', 'T2', 0)"));
+    ASSERT_FALSE(TableInUse(QStringLiteral("T1")));
+    db.Exec(QStringLiteral("update TableInfo set tState = 1 where tID = 'T1'"));
+    EXPECT_EQ(DeleteTable(QStringLiteral("T1")), TTableSave::InUse);
+    TTable edit{QStringLiteral("T1"), QStringLiteral("新名"), QStringLiteral("001"), {}, {}, 4, true};
+    EXPECT_EQ(UpdateTable(edit), TTableSave::InUse);
+    EXPECT_EQ(Text(QStringLiteral("select tName from TableInfo where tID = 'T1'")), QStringLiteral("T1"));
+    EXPECT_EQ(DeleteTable(QStringLiteral("T2")), TTableSave::Saved);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from TableInfo")), 1);
+}
+
+TEST(FloorData, RoomWithATableTakenMeanwhileIsKept)
+{
+    OfficeDatabase db;
+    TRoom room{QStringLiteral("001"), QStringLiteral("大厅"), Money::FromInt(100), 1,
+               {{QStringLiteral("G1"), QStringLiteral("茶位"), QStringLiteral("其他"), Money::FromInt(2), Money()}}};
+    ASSERT_EQ(AddRoom(room), TRoomSave::Saved);
+    EXPECT_EQ(AddRoom(room), TRoomSave::NumberUsed);
+    EXPECT_EQ(AddTable({QStringLiteral("T1"), QStringLiteral("T1"), QStringLiteral("001"), {}, {}, 4, false}),
+              TTableSave::Saved);
+    db.Exec(QStringLiteral("update TableInfo set tState = 2 where tID = 'T1'"));
+    EXPECT_EQ(DeleteRoom(QStringLiteral("001")), TRoomSave::TablesInUse);
+    EXPECT_EQ(UpdateRoom(room), TRoomSave::TablesInUse);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from TableGoods")), 1);
+
+    // The room's tables are locked by the change: the front desk's opening waits for it.
+    db.Exec(QStringLiteral("update TableInfo set tState = 0 where tID = 'T1'"));
+    room.Name = QStringLiteral("二楼");
+    room.Goods << TRoomGoods{QStringLiteral("G2"), QStringLiteral("纸巾"), QStringLiteral("其他"), Money::FromInt(1),
+                             Money::FromInt(3)};
+    EXPECT_EQ(UpdateRoom(room), TRoomSave::Saved);
+    const TRoom stored = LoadRoom(QStringLiteral("001"));
+    EXPECT_EQ(stored.Name, QStringLiteral("二楼"));
+    ASSERT_EQ(stored.Goods.size(), 2);
+    EXPECT_EQ(stored.Goods[1].Quantity, Money::FromInt(3));
+    EXPECT_EQ(DeleteRoom(QStringLiteral("001")), TRoomSave::Saved);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from TableGoods")), 0);
+    EXPECT_EQ(Count(QStringLiteral("select count(*) from TableInfo")), 1);
+}
+
+TEST(FloorData, BatchSkipsNumbersUsedInAnyCase)
+{
+    struct Case {
+        QString prefix;
+        int first, last;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {QStringLiteral(" A "), 1, 3, {QStringLiteral("A01")}},
+        {QStringLiteral("B"), 8, 12, {"B08", "B09", "B10", "B11", "B12"}},
+        {QStringLiteral("C"), 5, 4, {}},
+    };
+    for (const Case &c : cases) {
+        OfficeDatabase db;
+        db.Exec(QStringLiteral("insert into TableInfo (tID, tName) values ('A02', 'A02'), ('a03', 'a03'), ('B10', 'x')"));
+        QStringList expected = c.expected;
+        expected.removeAll(QStringLiteral("B10"));
+        EXPECT_EQ(AddTableBatch(QStringLiteral("001"), c.prefix, c.first, c.last, 6, true), expected) << c.prefix.toStdString();
+        EXPECT_EQ(Count(QStringLiteral("select count(*) from TableInfo")), 3 + expected.size());
+    }
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into TableInfo (tID, tName) values ('a03', 'a03')"));
+    EXPECT_TRUE(TableNumberUsed(QStringLiteral("A03")));
+    EXPECT_EQ(AddTable({QStringLiteral("A03"), QStringLiteral("x"), QStringLiteral("001"), {}, {}, 1, false}),
+              TTableSave::NumberUsed);
+}
+
+TEST(FloorData, StationsNumberFrom01)
+{
+    OfficeDatabase db;
+    EXPECT_EQ(AddStation({{}, QStringLiteral("收银"), QStringLiteral("10.0.0.2"), 1}), QStringLiteral("01"));
+    EXPECT_EQ(AddStation({{}, QStringLiteral("厨房"), QStringLiteral("10.0.0.3"), 0}), QStringLiteral("02"));
+    EXPECT_TRUE(DeleteStation(QStringLiteral("01")));
+    EXPECT_FALSE(DeleteStation(QStringLiteral("01")));
+}
+
+TEST(SmallLists, CancelReasonCountsCodePageBytes)
+{
+    const QList<std::pair<QString, bool>> cases{
+        {QStringLiteral("客人离开"), true},  {QStringLiteral("客人要离开"), false}, {QStringLiteral("12345678"), true},
+        {QStringLiteral("123456789"), false}, {QStringLiteral("点错a"), true},      {QString(), true},
+    };
+    for (const auto &[text, fits] : cases)
+        EXPECT_EQ(CancelReasonFits(text), fits) << text.toStdString();
+}
+
+TEST(SmallLists, FoodMemoNumbersPerKind)
+{
+    OfficeDatabase db;
+    EXPECT_EQ(NextFoodMemoId(2), QStringLiteral("01"));
+    for (int i = 1; i <= 9; ++i)
+        AddFoodMemo(2, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("原因%1").arg(i), QStringLiteral("YY"));
+    EXPECT_EQ(NextFoodMemoId(2), QStringLiteral("10"));
+    EXPECT_EQ(NextFoodMemoId(3), QStringLiteral("01"));
+    AddFoodMemo(3, QStringLiteral("01"), QStringLiteral("原因1"), QStringLiteral("YY"));
+    EXPECT_TRUE(FoodMemoTextUsed(3, QStringLiteral("原因1")));
+    EXPECT_FALSE(FoodMemoTextUsed(4, QStringLiteral("原因1")));
+    EXPECT_TRUE(DeleteFoodMemo(3, QStringLiteral("01")));
+    EXPECT_TRUE(FoodMemoIdUsed(2, QStringLiteral("01")));
+}

@@ -1,0 +1,702 @@
+// The master-data forms of the base settings and the staff lists, worked through their buttons,
+// grids, dialogs and keys against a fresh database.
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
+#include "desk/tablemap.h"
+#include "office/baseinfo.h"
+#include "office/floorforms.h"
+#include "office/goodspicker.h"
+#include "office/namedialog.h"
+#include "office/officesql.h"
+#include "office/smalllistforms.h"
+#include "office/staffforms.h"
+#include "reports/dmreports.h"
+#include "reports/frxreport.h"
+#include "reports/reportui.h"
+#include "tests/office/officefixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QListWidget>
+#include <QSortFilterProxyModel>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+namespace {
+
+QString Text(const QString &sql)
+{
+    return ScalarParams(QSqlDatabase(), sql).toString();
+}
+
+void Click(QWidget *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// Types into the focused control: ASCII as keys, anything else as committed input-method text.
+void Type(QWidget *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(edit, c.toLatin1());
+        } else {
+            QInputMethodEvent typed;
+            typed.setCommitString(c);
+            QApplication::sendEvent(edit, &typed);
+        }
+    }
+}
+
+// Runs `answer` on the modal dialog the next action opens; the dialog is cancelled afterwards
+// if it is still open, so a test never hangs on it.
+std::shared_ptr<bool> OnModal(std::function<void(QWidget *)> answer)
+{
+    auto seen = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [answer, seen] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        *seen = true;
+        modal->activateWindow();
+        QApplication::setActiveWindow(modal);
+        QApplication::processEvents();
+        answer(modal);
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()); dialog && dialog == modal)
+            dialog->reject();
+    });
+    return seen;
+}
+
+// Clicks the row of the list whose field shows `value`.
+void ClickRow(TF_ListPage &page, const QString &field, const QString &value)
+{
+    ASSERT_TRUE(page.Locate(field, value)) << value.toStdString();
+    QTableView *view = page.cxGrid1->View();
+    const QModelIndex at = view->currentIndex().siblingAtColumn(1);
+    view->setCurrentIndex(QModelIndex());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(at).center());
+    QApplication::processEvents();
+    ASSERT_EQ(page.Current(field), value);
+}
+
+// With HALL_SHOTS naming a folder, the window's picture goes there as `name`.png.
+void SaveShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("HALL_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QApplication::processEvents();
+    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+template <class Form>
+std::unique_ptr<Form> Shown()
+{
+    auto form = std::make_unique<Form>();
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+} // namespace
+
+TEST(SmallListForms, SystemDutiesStayAndACookIsEditableButNotDeletable)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into SetDuty (dID, dName) values ('005', '厨师'), ('006', '传菜')"));
+    auto form = Shown<TF_SetDuty>();
+    for (const QString id : {"001", "002", "003", "004"}) {
+        for (TKWPNGButton *button : {form->KWPNGButton2, form->KWPNGButton3}) {
+            db.prompts.Clear();
+            ClickRow(*form, QStringLiteral("dID"), id);
+            Click(button);
+            EXPECT_EQ(db.prompts.Texts(), QStringList{"该职务为系统默认,不能编辑"}) << id.toStdString();
+        }
+    }
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from SetDuty")), QStringLiteral("6"));
+
+    db.prompts.Clear();
+    ClickRow(*form, QStringLiteral("dID"), QStringLiteral("005"));
+    Click(form->KWPNGButton3);
+    EXPECT_EQ(db.prompts.Texts(), (QStringList{"您确认要删除您所选的公司职务吗？", "厨师职务类型不能删除! "}));
+    EXPECT_EQ(Text(QStringLiteral("select dName from SetDuty where dID = '005'")), QStringLiteral("厨师"));
+
+    // Edited through the name dialog in its modify mode.
+    QString caption;
+    OnModal([&](QWidget *dialog) {
+        auto *name = dialog->findChild<TKWEdit *>(QStringLiteral("KWEdit1"));
+        caption = dialog->windowTitle();
+        EXPECT_EQ(name->text(), QStringLiteral("厨师"));
+        Type(name, QStringLiteral("主厨"));
+        Click(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")));
+    });
+    Click(form->KWPNGButton2);
+    EXPECT_EQ(caption, QStringLiteral("修改公司职务"));
+    EXPECT_EQ(Text(QStringLiteral("select dName from SetDuty where dID = '005'")), QStringLiteral("主厨"));
+    EXPECT_EQ(form->Current(QStringLiteral("dID")), QStringLiteral("005"));
+
+    // Any other duty goes.
+    ClickRow(*form, QStringLiteral("dID"), QStringLiteral("006"));
+    Click(form->KWPNGButton3);
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from SetDuty where dID = '006'")), QStringLiteral("0"));
+}
+
+TEST(SmallListForms, NameDialogInEveryMode)
+{
+    OfficeDatabase db;
+    const struct Case {
+        int mode;
+        QString id, caption, group, edit, empty, table;
+        bool points;
+    } cases[] = {
+        {21, {}, "添加公司部门", "公司部门设置信息", "公司部门", "公司部门不能为空! ", "SetDepartment", false},
+        {22, "001", "修改公司部门", "公司部门设置信息", "公司部门", "公司部门不能为空! ", "SetDepartment", false},
+        {31, {}, "添加公司职务", "公司职务设置信息", "公司职务", "公司职务不能为空! ", "SetDuty", false},
+        {32, "004", "修改公司职务", "公司职务设置信息", "公司职务", "公司职务不能为空! ", "SetDuty", false},
+        {41, {}, "添加兑换商品", "兑换商品信息", "兑换商品", "兑换商品不能为空!", "ExchangeGoods", true},
+        {42, "001", "修改兑换商品", "兑换商品信息", "兑换商品", "兑换商品不能为空!", "ExchangeGoods", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        TF_AddMebType dialog;
+        dialog.EditMode = c.mode;
+        dialog.EditId = c.id;
+        dialog.show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.windowTitle(), c.caption);
+        EXPECT_EQ(dialog.GroupBox1->title(), c.group);
+        EXPECT_EQ(dialog.lblName->text(), c.edit);
+        EXPECT_EQ(dialog.KWIntEdit1->isVisible(), c.points);
+        EXPECT_TRUE(dialog.KWEdit1->hasFocus());
+
+        db.prompts.Clear();
+        Type(dialog.KWEdit1, QStringLiteral("  "));
+        Click(dialog.btnOK);
+        EXPECT_EQ(db.prompts.Texts(), QStringList{c.empty});
+        EXPECT_TRUE(dialog.isVisible());
+
+        Type(dialog.KWEdit1, QStringLiteral(" 新名%1 ").arg(c.mode));
+        if (c.points)
+            Type(dialog.KWIntEdit1, QStringLiteral("%1").arg(c.mode * 10));
+        Click(dialog.btnOK);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const QString key = c.table == "ExchangeGoods" ? "eId" : "dID";
+        const QString name = c.table == "ExchangeGoods" ? "eGoodsName" : "dName";
+        const QString expectedId = c.id.isEmpty() ? (c.table == "SetDuty" ? "005" : c.table == "SetDepartment" ? "002" : "001")
+                                                  : c.id;
+        EXPECT_EQ(dialog.EditId, expectedId);
+        EXPECT_EQ(Text(QStringLiteral("select %1 from %2 where %3 = '%4'").arg(name, c.table, key, expectedId)),
+                  QStringLiteral("新名%1").arg(c.mode));
+        if (c.points) {
+            EXPECT_EQ(Text(QStringLiteral("select eIntegral from ExchangeGoods where eId = '001'")),
+                      QString::number(c.mode * 10));
+        }
+    }
+    // A mode outside the table keeps the designed captions.
+    TF_AddMebType other;
+    other.EditMode = 11;
+    other.show();
+    QApplication::processEvents();
+    EXPECT_EQ(other.windowTitle(), QStringLiteral("添加会员类型"));
+    EXPECT_EQ(other.lblName->text(), QStringLiteral("会员类型"));
+}
+
+TEST(SmallListForms, CookingNotesNumberPerKindAndKeepTextsPerKind)
+{
+    OfficeDatabase db;
+    for (int i = 1; i <= 9; ++i)
+        db.Exec(QStringLiteral("insert into FoodMemo (mID, mType, mMemo, mPY) values ('0%1', 2, '原因%1', 'YY')").arg(i));
+    auto form = Shown<TF_FoodMemo>();
+    EXPECT_EQ(form->Kind(), 0);
+    QTabBar *tabs = form->PageControl1;
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    QApplication::processEvents();
+    EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 9);
+
+    // Number, text, quick code by Enter; Enter in the quick code saves.
+    auto add = [&](const QString &text, QString &offered, QString &caption) {
+        OnModal([&](QWidget *dialog) {
+            auto *id = dialog->findChild<TKWEdit *>(QStringLiteral("edtID"));
+            auto *memo = dialog->findChild<TKWEdit *>(QStringLiteral("edtMemo"));
+            auto *py = dialog->findChild<TKWEdit *>(QStringLiteral("edtPY"));
+            offered = id->text();
+            caption = dialog->windowTitle();
+            id->setFocus();
+            PressKey(id, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            EXPECT_TRUE(memo->hasFocus());
+            Type(memo, text);
+            PressKey(memo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::processEvents();
+            EXPECT_TRUE(py->hasFocus());
+            EXPECT_FALSE(py->text().isEmpty());
+            PressKey(py, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        });
+        Click(form->KWPNGButton1);
+    };
+    QString offered, caption;
+    add(QStringLiteral("太咸"), offered, caption);
+    EXPECT_EQ(offered, QStringLiteral("10"));
+    EXPECT_EQ(caption, QStringLiteral("添加改菜原因"));
+    EXPECT_EQ(Text(QStringLiteral("select mMemo || '/' || mPY from FoodMemo where mType = 2 and mID = '10'")),
+              QStringLiteral("太咸/TX"));
+
+    // The same text in this kind is refused; in another kind it is taken under its own number.
+    db.prompts.Clear();
+    add(QStringLiteral("太咸"), offered, caption);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"该名称已经存在！"});
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(4).center());
+    QApplication::processEvents();
+    add(QStringLiteral("太咸"), offered, caption);
+    EXPECT_EQ(offered, QStringLiteral("01"));
+    EXPECT_EQ(caption, QStringLiteral("添加退菜原因"));
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from FoodMemo where mMemo = '太咸'")), QStringLiteral("2"));
+
+    // An empty page has nothing to delete.
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(5).center());
+    QApplication::processEvents();
+    db.prompts.Clear();
+    Click(form->KWPNGButton3);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"无可操作数据！"});
+}
+
+TEST(SmallListForms, CancelReasonTakesAtMostEightBytes)
+{
+    OfficeDatabase db;
+    auto form = Shown<TF_SetCancelBill>();
+    OnModal([](QWidget *dialog) {
+        auto *edit = dialog->findChild<TKWEdit *>(QStringLiteral("KWEdit1"));
+        Type(edit, QStringLiteral("客人要离开了"));
+        EXPECT_EQ(edit->text(), QStringLiteral("客人要离"));
+        Click(dialog->findChild<QPushButton *>(QStringLiteral("btnOK")));
+    });
+    Click(form->KWPNGButton1);
+    EXPECT_EQ(Text(QStringLiteral("select uCase from UnDoCase")), QStringLiteral("客人要离"));
+    EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 1);
+}
+
+TEST(FloorForms, TableOpenedMeanwhileIsNotDeleted)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
+    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '一号', '001'), ('T2', '二号', '001')"));
+    auto form = Shown<TF_TableInfo>();
+    ClickRow(*form, QStringLiteral("tID"), QStringLiteral("T1"));
+    EXPECT_EQ(form->Current(QStringLiteral("tState")), QStringLiteral("0"));
+    db.Exec(QStringLiteral("update TableInfo set tState = 1 where tID = 'T1'"));
+    Click(form->KWPNGButton3);
+    EXPECT_EQ(db.prompts.Texts(), (QStringList{"您确认要删除您所选的餐台吗？", "您所选的餐台正在使用, 不能删除! "}));
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from TableInfo")), QStringLiteral("2"));
+
+    ClickRow(*form, QStringLiteral("tID"), QStringLiteral("T2"));
+    Click(form->KWPNGButton3);
+    EXPECT_EQ(Text(QStringLiteral("select string_agg(tID, ',') from TableInfo")), QStringLiteral("T1"));
+    EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 1);
+}
+
+TEST(FloorForms, BatchThroughItsDialogSkipsNumbersInAnyCase)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅'), ('002', '包间')"));
+    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('A02', 'A02', '001'), ('a03', 'a03', '001')"));
+    auto form = Shown<TF_TableInfo>();
+    OnModal([](QWidget *dialog) {
+        auto *b = static_cast<TF_AddTableB *>(dialog);
+        EXPECT_EQ(b->KWEdit2->text(), QStringLiteral("1"));
+        EXPECT_EQ(b->KWEdit3->text(), QStringLiteral("10"));
+        // Enter leads through room, prefix, range, seats and sharing, then saves.
+        b->KWComboBox1->setFocus();
+        QTest::keyClick(b->KWComboBox1, Qt::Key_Down);
+        for (const QString &typed : {QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("8")}) {
+            PressKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QWidget *field = QApplication::focusWidget();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Delete);
+            QTest::keyClicks(field, typed);
+        }
+        EXPECT_EQ(b->KWIntEdit1->text(), QStringLiteral("8"));
+        PressKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_TRUE(b->CheckBox1->hasFocus());
+        PressKey(b->CheckBox1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(b->result(), QDialog::Accepted);
+    });
+    Click(form->findChild<TKWPNGButton *>(QStringLiteral("KWPNGButton4")));
+    EXPECT_EQ(Text(QStringLiteral("select string_agg(tID || ':' || tRoomID || ':' || tSeatQty || ':' || tName, ',' order by tID)"
+                                  " from TableInfo where tRoomID = '002'")),
+              QStringLiteral("A01:002:8:A01"));
+    EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 3);
+}
+
+TEST(FloorForms, RoomWithDefaultGoodsFromThePicker)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into GType (tID, tName) values (2, '酒水'), (3, '凉菜')"));
+    db.Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gJM, gSellM, gIsSell) values"
+                           " ('1001', 2, '啤酒', 'PJ', 8, 1), ('1002', 2, '可乐', 'KL', 5.5, 1),"
+                           " ('2001', 3, '拍黄瓜', 'PHG', 12, 0)"));
+    auto form = Shown<TF_Room>();
+    OnModal([&](QWidget *dialog) {
+        auto *room = static_cast<TF_AddRoom *>(dialog);
+        QTreeWidget *tree = room->Picker->tvGoods;
+        // Only the drinks hold goods for sale; the supplement goods is never offered.
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(0)->child(1)->text(0), QStringLiteral("可乐    ￥5.50"));
+        EXPECT_EQ(room->Picker->Ids, (QStringList{"2", "1001", "1002"}));
+        EXPECT_EQ(room->KWEdit1->text(), QStringLiteral("001"));
+        Type(room->Picker->KWEdit1, QStringLiteral("KL"));
+        PressKey(room->Picker->KWEdit1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        ASSERT_NE(tree->currentItem(), nullptr) << db.prompts.Texts().join(",").toStdString();
+        EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("可乐    ￥5.50"));
+        Click(room->btnAdd);
+        // The type adds its goods up to the one already chosen.
+        tree->setCurrentItem(tree->topLevelItem(0));
+        Click(room->btnAdd);
+        EXPECT_EQ(room->Selected->Ids(), (QStringList{"1002", "1001"}));
+        Type(room->KWFloatEdit2, QStringLiteral("0"));
+        Click(room->btnSet);
+        Type(room->KWEdit2, QStringLiteral("大厅"));
+        Click(room->btnOK);
+    });
+    Click(form->KWPNGButton1);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"所选商品已经添加"});
+    EXPECT_EQ(Text(QStringLiteral("select string_agg(GoodsID || ':' || GoodsName || ':' || GoodsType || ':' ||"
+                                  " GoodsPrice::text || ':' || GoodsQTY::text, ',' order by GoodsID) from TableGoods"
+                                  " where TableTypeID = '001'")),
+              QStringLiteral("1001:啤酒:酒水:8.0000:0.0000,1002:可乐:酒水:5.5000:0.0000"));
+}
+
+TEST(StaffForms, EditingKeepsThePasswordUnlessBothFieldsTakeANewOne)
+{
+    OfficeDatabase db;
+    db.AddOperator(QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("002"), {});
+    db.Exec(QStringLiteral("update PersonnelInfo set pDept = '001', pDuty = '002' where pID = '0001'"));
+    auto form = Shown<TF_PersonManage>();
+    auto edit = [&](const QString &name, const QString &password, const QString &confirm) {
+        ClickRow(*form, QStringLiteral("pID"), QStringLiteral("0001"));
+        OnModal([&](QWidget *dialog) {
+            auto *person = static_cast<TF_AddPerson *>(dialog);
+            EXPECT_EQ(person->windowTitle(), QStringLiteral("修改员工"));
+            EXPECT_FALSE(person->KWEdit1->isEnabled());
+            EXPECT_EQ(person->KWComboBox2->currentText(), QStringLiteral("服务员"));
+            SaveShot(person, QStringLiteral("halloffice-staff-dialog"));
+            Type(person->KWEdit2, name);
+            if (!password.isNull()) {
+                Type(person->KWEdit3, password);
+                Type(person->KWEdit4, confirm);
+            }
+            Click(person->btnOK);
+        });
+        Click(form->KWPNGButton2);
+    };
+    edit(QStringLiteral("李四"), QString(), QString());
+    const QString stored = Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0001'"));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("123"), stored));
+    EXPECT_EQ(Text(QStringLiteral("select pName from PersonnelInfo where pID = '0001'")), QStringLiteral("李四"));
+    EXPECT_EQ(form->Current(QStringLiteral("pID")), QStringLiteral("0001"));
+
+    db.prompts.Clear();
+    edit(QStringLiteral("李四"), QStringLiteral("abc"), QStringLiteral("abd"));
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"用户密码与确认密码不一致! "});
+    edit(QStringLiteral("李四"), QStringLiteral("abc"), QStringLiteral("abc"));
+    const QString changed = Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0001'"));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("abc"), changed));
+    EXPECT_FALSE(OperatorPasswordMatches(QStringLiteral("123"), changed));
+
+    // The super user is neither edited nor deleted.
+    Click(form->KWTreeView1->viewport());
+    QTreeWidget *groups = form->KWTreeView1;
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      groups->visualItemRect(groups->topLevelItem(0)).center());
+    QApplication::processEvents();
+    ClickRow(*form, QStringLiteral("pName"), QStringLiteral("admin"));
+    db.prompts.Clear();
+    Click(form->KWPNGButton2);
+    Click(form->KWPNGButton3);
+    EXPECT_EQ(db.prompts.Texts(), (QStringList{"不能修改超级用户信息！", "不能删除超级用户信息！"}));
+}
+
+TEST(StaffForms, NewStaffNumbersAndRefusals)
+{
+    OfficeDatabase db;
+    auto form = Shown<TF_PersonManage>();
+    OnModal([](QWidget *dialog) {
+        auto *person = static_cast<TF_AddPerson *>(dialog);
+        EXPECT_EQ(person->KWEdit1->text(), QStringLiteral("0001"));
+        EXPECT_TRUE(person->KWEdit1->hasFocus());
+        Type(person->KWEdit1, QStringLiteral("0000"));
+        Type(person->KWEdit2, QStringLiteral("王五"));
+        Type(person->KWEdit3, QStringLiteral("9"));
+        Type(person->KWEdit4, QStringLiteral("9"));
+        Click(person->btnOK);
+        Type(person->KWEdit1, QStringLiteral("0007"));
+        Click(person->btnOK);
+    });
+    Click(form->KWPNGButton1);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"用户编号已经存在! "});
+    EXPECT_EQ(Text(QStringLiteral("select pName || pJM || pState || pSex from PersonnelInfo where pID = '0007'")),
+              QStringLiteral("王五WW1男"));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("9"),
+                                        Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '0007'"))));
+    EXPECT_TRUE(form->Locate(QStringLiteral("pID"), QStringLiteral("0007")));
+}
+
+TEST(StaffForms, CommissionsForTwoStaffAndThreeGoods)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into GType (tID, tName) values (2, '酒水')"));
+    db.Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gSellM, gIsSell) values"
+                           " ('1001', 2, '啤酒', 8, 1), ('1002', 2, '可乐', 5, 1), ('1003', 2, '果汁', 6, 1)"));
+    db.Exec(QStringLiteral("insert into PersonnelInfo (pID, pName, pDept, pDuty, pPowerGroupID, pState) values"
+                           " ('0003', '服务甲', '001', '002', '001', 1), ('0004', '服务乙', '001', '002', '001', 1)"));
+    db.Exec(QStringLiteral("insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('1001', '0003', 9)"));
+    auto form = Shown<TF_SetDeduct>();
+    OnModal([&](QWidget *dialog) {
+        auto *add = static_cast<TF_AddDeduct *>(dialog);
+        Click(add->btnOK);
+        EXPECT_EQ(db.prompts.Texts(), QStringList{"请选择提成员工！"});
+        for (int row : {1, 2}) {
+            QListWidget *staff = add->lstStaff;
+            const QRect r = staff->visualItemRect(staff->item(row));
+            staff->setCurrentRow(row);
+            QTest::keyClick(staff, Qt::Key_Space);
+            EXPECT_EQ(staff->item(row)->checkState(), Qt::Checked) << r.y();
+        }
+        QTreeWidget *tree = add->Picker->tvGoods;
+        const QPoint type = tree->visualItemRect(tree->topLevelItem(0)).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, type);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, type);
+        QApplication::processEvents();
+        EXPECT_EQ(add->Selected->Ids(), (QStringList{"1001", "1002", "1003"}));
+        Type(add->KWFloatEdit3, QStringLiteral("1.5"));
+        PressKey(add->KWFloatEdit3, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(add->Selected->Row(2)[3], QStringLiteral("1.50"));
+        SaveShot(add, QStringLiteral("halloffice-commission-dialog"));
+        Click(add->btnOK);
+    });
+    Click(form->KWPNGButton1);
+    EXPECT_EQ(Text(QStringLiteral("select count(*) || ':' || sum(sDeduct)::text from SetDeduct")), QStringLiteral("6:9.0000"));
+    EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 6);
+
+    // One rate changed through its own dialog.
+    ClickRow(*form, QStringLiteral("gName"), QStringLiteral("果汁"));
+    const QString id = form->Current(QStringLiteral("id"));
+    OnModal([](QWidget *dialog) {
+        auto *get = static_cast<TF_GetDeduct *>(dialog);
+        Type(get->KWFloatEdit1, QStringLiteral("2"));
+        Click(get->btnOK);
+    });
+    Click(form->KWPNGButton2);
+    EXPECT_EQ(Text(QStringLiteral("select sDeduct::text from SetDeduct where id = %1").arg(id)), QStringLiteral("2.0000"));
+    EXPECT_EQ(form->Current(QStringLiteral("id")), id);
+}
+
+TEST(BaseInfo, EachButtonEmbedsItsPage)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into CompIP (cid, cName, cIP, cType) values ('01', '收银台', '192.168.1.10', 1),"
+                           " ('02', '服务器', '192.168.1.2', 0)"));
+    db.Exec(QStringLiteral("insert into RoomInfo (rID, rName, rLowConsume, rType) values ('001', '大厅', 0, 1),"
+                           " ('002', '包间', 300, 3)"));
+    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID, tSeatQty) values ('A01', 'A01', '001', 4),"
+                           " ('A02', 'A02', '001', 4), ('V01', '牡丹厅', '002', 12)"));
+    db.Exec(QStringLiteral("insert into UnDoCase (uCase) values ('点错'), ('客人离开')"));
+    db.Exec(QStringLiteral("insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '不要葱', 'BYC')"));
+    auto host = Shown<TF_BaseInfo>();
+    ASSERT_NE(host->Page(), nullptr);
+    EXPECT_EQ(host->Page()->objectName(), QStringLiteral("F_Site"));
+    const QStringList pages{"F_Site", "F_Room", "F_TableInfo", "F_SetCancelBill", "F_SetDepartment", "F_SetDuty", "F_FoodMemo"};
+    for (int p = 0; p < TF_BaseInfo::pgCount; ++p) {
+        QPointer<TF_BaseForm> before = host->Page();
+        Click(host->PageButton(static_cast<TF_BaseInfo::TPage>(p)));
+        EXPECT_TRUE(before.isNull());
+        ASSERT_NE(host->Page(), nullptr);
+        EXPECT_EQ(host->Page()->objectName(), pages[p]);
+        EXPECT_TRUE(host->Page()->isVisible());
+        EXPECT_EQ(host->Page()->parentWidget()->window(), host.get());
+        SaveShot(host.get(), QStringLiteral("halloffice-baseinfo-%1").arg(pages[p].mid(2).toLower()));
+    }
+}
+
+TEST(FloorForms, StationsThroughTheirDialogKeepATypeTheyDoNotOffer)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into CompIP (cid, cName, cIP, cType) values ('01', '打印', '10.0.0.9', 3)"));
+    auto form = Shown<TF_Site>();
+    EXPECT_EQ(form->Current(QStringLiteral("cTypeName")), QStringLiteral("3"));
+    OnModal([&](QWidget *dialog) {
+        auto *comp = static_cast<TF_SetComp *>(dialog);
+        EXPECT_EQ(comp->windowTitle(), QStringLiteral("添加站点"));
+        Click(comp->btnOK);
+        Type(comp->KWEdit1, QStringLiteral("前台"));
+        Click(comp->btnOK);
+        EXPECT_EQ(db.prompts.Texts(), (QStringList{"站点名称不能为空！", "站点IP不能为空！"}));
+        Type(comp->KWEdit2, QStringLiteral("10.0.0.5"));
+        comp->KWComboBox1->setFocus();
+        QTest::keyClick(comp->KWComboBox1, Qt::Key_Down);
+        Click(comp->btnOK);
+    });
+    Click(form->KWPNGButton1);
+    EXPECT_EQ(Text(QStringLiteral("select cName || cIP || cType from CompIP where cid = '02'")), QStringLiteral("前台10.0.0.51"));
+
+    ClickRow(*form, QStringLiteral("cid"), QStringLiteral("01"));
+    OnModal([](QWidget *dialog) {
+        auto *comp = static_cast<TF_SetComp *>(dialog);
+        Type(comp->KWEdit1, QStringLiteral("厨打"));
+        Click(comp->btnOK);
+    });
+    Click(form->KWPNGButton2);
+    EXPECT_EQ(Text(QStringLiteral("select cName || cType from CompIP where cid = '01'")), QStringLiteral("厨打3"));
+    EXPECT_EQ(form->Current(QStringLiteral("cid")), QStringLiteral("01"));
+}
+
+namespace {
+
+// Records the templates shown and the rows bound to them.
+class RecordedReports : public TReportUi {
+public:
+    RecordedReports() { m_previous = SetReportUi(this); }
+    ~RecordedReports() override { SetReportUi(m_previous); }
+    void Preview(TfrxReport &report) override { calls << QStringLiteral("preview ") + QFileInfo(report.FileName()).fileName(); }
+    void Design(TfrxReport &report) override { calls << QStringLiteral("design ") + QFileInfo(report.FileName()).fileName(); }
+    QStringList calls;
+
+private:
+    TReportUi *m_previous;
+};
+
+} // namespace
+
+TEST(StaffForms, PrintMenuPreviewsAndDesignsTheStaffTemplate)
+{
+    OfficeDatabase db;
+    RecordedReports reports;
+    auto form = Shown<TF_PersonManage>();
+    QMenu *menu = form->PrintMenu;
+    // Without its template the person is told which file is missing.
+    QTimer::singleShot(0, [menu] {
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[0]).center());
+    });
+    Click(form->KWPNGButton7);
+    QApplication::processEvents();
+    ASSERT_EQ(db.prompts.Entries().size(), 1);
+    EXPECT_EQ(db.prompts.Entries()[0].kind, TPromptKind::Error);
+    EXPECT_TRUE(db.prompts.Texts()[0].contains(QStringLiteral("FrPersonManage.fr3")));
+    EXPECT_TRUE(reports.calls.isEmpty());
+
+    QDir(db.folder.path()).mkpath(QStringLiteral("report"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_DIST_DIR "/report/FrPersonManage.fr3"),
+                            db.folder.path() + QStringLiteral("/report/FrPersonManage.fr3")));
+    for (int entry : {0, 1}) {
+        QTimer::singleShot(0, [menu, entry] {
+            QAction *action = menu->actions()[entry];
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+        });
+        Click(form->KWPNGButton7);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(reports.calls, (QStringList{"preview FrPersonManage.fr3", "design FrPersonManage.fr3"})) << db.prompts.Texts().join("|").toStdString();
+}
+
+TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
+{
+    OfficeDatabase db;
+    // A waiter through the staff dialog, who then logs in.
+    auto staff = Shown<TF_PersonManage>();
+    OnModal([](QWidget *dialog) {
+        auto *person = static_cast<TF_AddPerson *>(dialog);
+        Type(person->KWEdit2, QStringLiteral("小王"));
+        Type(person->KWEdit3, QStringLiteral("88"));
+        Type(person->KWEdit4, QStringLiteral("88"));
+        person->KWComboBox2->setCurrentIndex(person->KWComboBox2->findText(QStringLiteral("服务员")));
+        Click(person->btnOK);
+    });
+    Click(staff->KWPNGButton1);
+    {
+        TF_Login login(BackOfficeLogin());
+        EXPECT_TRUE(TypeLogin(login, QStringLiteral("0001"), QStringLiteral("88"))) << db.prompts.Texts().join(";").toStdString();
+    }
+
+    // A room, then a table in it whose default waiter is chosen by number.
+    auto rooms = Shown<TF_Room>();
+    OnModal([](QWidget *dialog) {
+        auto *room = static_cast<TF_AddRoom *>(dialog);
+        Type(room->KWEdit2, QStringLiteral("大厅"));
+        Type(room->KWFloatEdit1, QStringLiteral("200"));
+        Click(room->btnOK);
+    });
+    Click(rooms->KWPNGButton1);
+    auto tables = Shown<TF_TableInfo>();
+    OnModal([](QWidget *dialog) {
+        auto *table = static_cast<TF_AddTable *>(dialog);
+        EXPECT_TRUE(table->KWEdit1->hasFocus());
+        Type(table->KWEdit1, QStringLiteral("b01"));
+        PressKey(table->KWEdit1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_TRUE(table->KWEdit2->hasFocus());
+        Type(table->KWEdit2, QStringLiteral("一号桌"));
+        Type(table->KWIntEdit1, QStringLiteral("6"));
+        OnModal([](QWidget *chooser) {
+            auto *waiters = static_cast<TF_ChooseWaiter *>(chooser);
+            EXPECT_EQ(waiters->lvWaiters->topLevelItemCount(), 1);
+            Type(waiters->edtSearch, QStringLiteral("0001"));
+            PressKey(waiters->edtSearch, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        });
+        Click(table->btnWaiter);
+        EXPECT_EQ(table->edtWaiter->text(), QStringLiteral("小王"));
+        Click(table->btnOK);
+    });
+    Click(tables->KWPNGButton1);
+    EXPECT_EQ(tables->Current(QStringLiteral("tID")), QStringLiteral("b01"));
+
+    QList<TRoomTab> tabs = ReadRoomTabs();
+    ASSERT_EQ(tabs.size(), 1);
+    EXPECT_EQ(tabs[0].Name, QStringLiteral("大厅"));
+    QList<TTableInfo> tiles;
+    QList<TGroupInfo> groups;
+    LoadTableMap(TMapScope{}, 800, tiles, groups);
+    ASSERT_EQ(tiles.size(), 1);
+    EXPECT_EQ(tiles[0].TableId, QStringLiteral("B01"));
+    EXPECT_EQ(tiles[0].RoomId, QStringLiteral("001"));
+    EXPECT_EQ(tiles[0].Seats, 6);
+    EXPECT_EQ(Text(QStringLiteral("select tPersonnelID || tPersonnelName || tState from TableInfo")), QStringLiteral("0001小王0"));
+}
+
+TEST(FloorForms, RoomInUseIsRefusedBeforeItsDialogAndFreeRoomGoesWithItsGoods)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
+    db.Exec(QStringLiteral("insert into TableGoods (TableTypeID, GoodsID, GoodsName) values ('001', '1001', '茶位')"));
+    db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID, tState) values ('A1', 'A1', '001', 1)"));
+    auto form = Shown<TF_Room>();
+    EXPECT_EQ(form->cxGrid2->Model()->rowCount(), 1);
+    const auto opened = OnModal([](QWidget *) {});
+    Click(form->KWPNGButton2);
+    Click(form->KWPNGButton3);
+    EXPECT_FALSE(*opened);
+    EXPECT_EQ(db.prompts.Texts(), (QStringList{"您确认要修改您所选的餐厅吗？", "您所选的餐厅里的餐台正在使用, 不能修改! ",
+                                               "您确认要删除您所选的餐厅吗？", "您所选的餐厅里的餐台正在使用, 不能删除! "}));
+    QApplication::processEvents();
+
+    db.Exec(QStringLiteral("update TableInfo set tState = 0"));
+    Click(form->KWPNGButton3);
+    EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 0);
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from TableGoods")), QStringLiteral("0"));
+    auto tables = Shown<TF_TableInfo>();
+    EXPECT_EQ(tables->cxGrid1->Model()->rowCount(), 0);
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from TableInfo")), QStringLiteral("1"));
+}
