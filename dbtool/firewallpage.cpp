@@ -13,7 +13,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -63,15 +62,8 @@ TFireWallRuleDialog::TFireWallRuleDialog(TGZList &list, int index, QWidget *pare
     form->addRow(QStringLiteral("规则类型："), typeRow);
     form->addRow(QStringLiteral("开始地址："), Edit2);
     form->addRow(QStringLiteral("结束地址："), Edit3);
-    auto *buttons = new QHBoxLayout;
-    SaveButton = new QPushButton(QStringLiteral("保存"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
+    SaveButton = AddSaveCancelRow(this, form);
     connect(SaveButton, &QPushButton::clicked, this, &TFireWallRuleDialog::Save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     if (index >= 0) {
         const TGZ &r = list.Rules[index];
         Edit1->setText(r.Name);
@@ -81,8 +73,7 @@ TFireWallRuleDialog::TFireWallRuleDialog(TGZList &list, int index, QWidget *pare
         Edit3->setText(r.D2.trimmed());
     }
     resize(340, sizeHint().height());
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void TFireWallRuleDialog::Save()

@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -76,12 +75,6 @@ public:
     }
 };
 
-void CentreOnScreen(QWidget *w)
-{
-    if (const QScreen *screen = w->screen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
-}
-
 } // namespace
 
 TTaskDialog::TTaskDialog(const TEngineConfig &config, const QString &caption, QWidget *parent)
@@ -106,15 +99,8 @@ TTaskDialog::TTaskDialog(const TEngineConfig &config, const QString &caption, QW
     form->addRow(QStringLiteral("执行时间："), timeRow);
     form->addRow(QStringLiteral("任务类型："), ComboBox1);
     form->addRow(QStringLiteral("任务参数："), Edit3);
-    auto *buttons = new QHBoxLayout;
-    SaveButton = new QPushButton(QStringLiteral("保存"), this);
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    buttons->addStretch();
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
+    SaveButton = AddSaveCancelRow(this, form);
     connect(SaveButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpButton, &QPushButton::clicked, this,
             [this] { DbToolMessage(this, TPromptKind::WarningBox, kCaption, kTaskPatternHelp); });
     connect(ComboBox1, &QComboBox::activated, this, &TTaskDialog::KindChosen);

@@ -11,6 +11,7 @@
 #include "office/goodsinfo.h"
 #include "office/goodslists.h"
 #include "office/labels.h"
+#include "office/listpage.h"
 #include "office/setdosage.h"
 #include "office/setmealforms.h"
 
@@ -67,14 +68,6 @@ QList<TGridColumn> GoodsColumns()
     return columns;
 }
 
-QPushButton *Button(const QString &caption, const QString &name, QWidget *parent, QLayout *layout)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    layout->addWidget(button);
-    return button;
-}
-
 } // namespace
 
 TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
@@ -89,9 +82,7 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
     auto *types = new QGroupBox(QStringLiteral("类别信息"), splitter);
     auto *typesLayout = new QVBoxLayout(types);
     auto *typeButtons = new QHBoxLayout;
-    btnTypeAdd = Button(QStringLiteral("添加"), QStringLiteral("btnTypeAdd"), types, typeButtons);
-    btnTypeEdit = Button(QStringLiteral("修改"), QStringLiteral("btnTypeEdit"), types, typeButtons);
-    btnTypeDelete = Button(QStringLiteral("删除"), QStringLiteral("btnTypeDelete"), types, typeButtons);
+    std::tie(btnTypeAdd, btnTypeEdit, btnTypeDelete) = EditButtons(QStringLiteral("btnType"), types, typeButtons);
     typesLayout->addLayout(typeButtons);
     auto *typeSearch = new QHBoxLayout;
     typeSearch->addWidget(new QLabel(QStringLiteral("类别信息 "), types));
@@ -108,13 +99,11 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
     auto *goods = new QGroupBox(QStringLiteral("商品信息"), splitter);
     auto *goodsLayout = new QVBoxLayout(goods);
     auto *goodsButtons = new QHBoxLayout;
-    btnAdd = Button(QStringLiteral("添加"), QStringLiteral("btnAdd"), goods, goodsButtons);
-    btnEdit = Button(QStringLiteral("修改"), QStringLiteral("btnEdit"), goods, goodsButtons);
-    btnDelete = Button(QStringLiteral("删除"), QStringLiteral("btnDelete"), goods, goodsButtons);
-    btnDosage = Button(QStringLiteral("配料设置"), QStringLiteral("btnDosage"), goods, goodsButtons);
-    btnLabel = Button(QStringLiteral("标签打印"), QStringLiteral("btnLabel"), goods, goodsButtons);
-    btnImport = Button(QStringLiteral("导入导出"), QStringLiteral("btnImport"), goods, goodsButtons);
-    btnClose = Button(QStringLiteral("关闭"), QStringLiteral("btnClose"), goods, goodsButtons);
+    std::tie(btnAdd, btnEdit, btnDelete) = EditButtons(QStringLiteral("btn"), goods, goodsButtons);
+    btnDosage = LayoutButton(QStringLiteral("配料设置"), QStringLiteral("btnDosage"), goods, goodsButtons);
+    btnLabel = LayoutButton(QStringLiteral("标签打印"), QStringLiteral("btnLabel"), goods, goodsButtons);
+    btnImport = LayoutButton(QStringLiteral("导入导出"), QStringLiteral("btnImport"), goods, goodsButtons);
+    btnClose = LayoutButton(QStringLiteral("关闭"), QStringLiteral("btnClose"), goods, goodsButtons);
     goodsButtons->addStretch();
     goodsLayout->addLayout(goodsButtons);
     auto *search = new QHBoxLayout;
@@ -123,7 +112,7 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setPlaceholderText(QStringLiteral("输入编号、名称、助记码等，敲回车键查询"));
     search->addWidget(edtSearch);
-    btnQuery = Button(QStringLiteral("查询"), QStringLiteral("btnQuery"), goods, search);
+    btnQuery = LayoutButton(QStringLiteral("查询"), QStringLiteral("btnQuery"), goods, search);
     chkNotSell = new QCheckBox(QStringLiteral("只显示不能销售商品"), goods);
     chkNotSell->setObjectName(QStringLiteral("chkNotSell"));
     chkSell = new QCheckBox(QStringLiteral("只显示销售商品"), goods);

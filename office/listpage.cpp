@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -23,6 +24,22 @@ TGridColumn GridColumn(const QString &field, const QString &caption, int width, 
     c.Visible = visible;
     c.IsMoney = money;
     return c;
+}
+
+QPushButton *LayoutButton(const QString &caption, const QString &name, QWidget *parent, QLayout *layout)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    layout->addWidget(button);
+    return button;
+}
+
+std::tuple<QPushButton *, QPushButton *, QPushButton *> EditButtons(const QString &prefix, QWidget *parent,
+                                                                    QLayout *layout)
+{
+    return {LayoutButton(QStringLiteral("添加"), prefix + QStringLiteral("Add"), parent, layout),
+            LayoutButton(QStringLiteral("修改"), prefix + QStringLiteral("Edit"), parent, layout),
+            LayoutButton(QStringLiteral("删除"), prefix + QStringLiteral("Delete"), parent, layout)};
 }
 
 TKWPNGButton *OfficeButton(const QString &caption, const QString &name, QWidget *parent)

@@ -15,10 +15,13 @@
 #include "foundation/sqlhelper.h"
 
 #include <functional>
+#include <tuple>
 
 class QFormLayout;
 class QHBoxLayout;
+class QLayout;
 class QMenu;
+class QPushButton;
 class QVBoxLayout;
 class TKWButton;
 class TKWEdit;
@@ -72,6 +75,12 @@ TGridColumn GridColumn(const QString &field, const QString &caption, int width =
 
 // A toolbar picture button of the back office.
 TKWPNGButton *OfficeButton(const QString &caption, const QString &name, QWidget *parent);
+
+// A push button named `name`, put at the end of `layout`.
+QPushButton *LayoutButton(const QString &caption, const QString &name, QWidget *parent, QLayout *layout);
+// "添加", "修改" and "删除" in that order, named `prefix` + Add, Edit and Delete.
+std::tuple<QPushButton *, QPushButton *, QPushButton *> EditButtons(const QString &prefix, QWidget *parent,
+                                                                    QLayout *layout);
 
 class TKWCustomEdit;
 // Enter in the edit runs `run` instead of moving on.

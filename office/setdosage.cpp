@@ -2,6 +2,7 @@
 
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
+#include "office/listpage.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,14 +25,6 @@ QTableWidget *List(const QString &name, const QStringList &captions, QWidget *pa
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->verticalHeader()->hide();
     return list;
-}
-
-QPushButton *Button(const QString &caption, const QString &name, QWidget *parent, QBoxLayout *layout)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    layout->addWidget(button);
-    return button;
 }
 
 } // namespace
@@ -64,11 +57,11 @@ TF_SetDosage::TF_SetDosage(const QString &goodsId, const QString &goodsName, QWi
     lists->addLayout(left, 1);
     auto *middle = new QVBoxLayout;
     middle->addStretch();
-    btnAll = Button(QStringLiteral(">>"), QStringLiteral("btnAll"), this, middle);
-    btnAdd = Button(QStringLiteral(">"), QStringLiteral("btnAdd"), this, middle);
-    btnRemove = Button(QStringLiteral("<"), QStringLiteral("btnRemove"), this, middle);
-    btnNone = Button(QStringLiteral("<<"), QStringLiteral("btnNone"), this, middle);
-    btnNum = Button(QStringLiteral("数量"), QStringLiteral("btnNum"), this, middle);
+    btnAll = LayoutButton(QStringLiteral(">>"), QStringLiteral("btnAll"), this, middle);
+    btnAdd = LayoutButton(QStringLiteral(">"), QStringLiteral("btnAdd"), this, middle);
+    btnRemove = LayoutButton(QStringLiteral("<"), QStringLiteral("btnRemove"), this, middle);
+    btnNone = LayoutButton(QStringLiteral("<<"), QStringLiteral("btnNone"), this, middle);
+    btnNum = LayoutButton(QStringLiteral("数量"), QStringLiteral("btnNum"), this, middle);
     middle->addStretch();
     lists->addLayout(middle);
     auto *right = new QVBoxLayout;
@@ -83,8 +76,8 @@ TF_SetDosage::TF_SetDosage(const QString &goodsId, const QString &goodsName, QWi
     layout->addLayout(lists);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnSave = Button(QStringLiteral("保存"), QStringLiteral("btnSave"), this, buttons);
-    btnCancel = Button(QStringLiteral("取消"), QStringLiteral("btnCancel"), this, buttons);
+    btnSave = LayoutButton(QStringLiteral("保存"), QStringLiteral("btnSave"), this, buttons);
+    btnCancel = LayoutButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this, buttons);
     layout->addLayout(buttons);
 
     connect(btnAdd, &QPushButton::clicked, this, &TF_SetDosage::AddCurrent);

@@ -6,6 +6,7 @@
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 #include "office/goods.h"
+#include "office/listpage.h"
 #include "office/picturepanel.h"
 
 #include <QCheckBox>
@@ -27,14 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *Button(const QString &caption, const QString &name, QWidget *parent, QBoxLayout *layout)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    layout->addWidget(button);
-    return button;
-}
 
 QLineEdit *NumberEdit(const QString &name, QWidget *parent, const QString &pattern)
 {
@@ -68,16 +61,14 @@ TF_FixedPriceMeal::TF_FixedPriceMeal(QWidget *parent) : TF_BaseForm(parent)
     resize(860, 600);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    btnAdd = Button(QStringLiteral("添加"), QStringLiteral("btnAdd"), this, bar);
-    btnEdit = Button(QStringLiteral("修改"), QStringLiteral("btnEdit"), this, bar);
-    btnDelete = Button(QStringLiteral("删除"), QStringLiteral("btnDelete"), this, bar);
-    btnClose = Button(QStringLiteral("关闭"), QStringLiteral("btnClose"), this, bar);
+    std::tie(btnAdd, btnEdit, btnDelete) = EditButtons(QStringLiteral("btn"), this, bar);
+    btnClose = LayoutButton(QStringLiteral("关闭"), QStringLiteral("btnClose"), this, bar);
     bar->addSpacing(20);
     bar->addWidget(new QLabel(QStringLiteral("套餐编号(名称) "), this));
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     bar->addWidget(edtSearch);
-    BitBtn1 = Button(QStringLiteral("查询"), QStringLiteral("BitBtn1"), this, bar);
+    BitBtn1 = LayoutButton(QStringLiteral("查询"), QStringLiteral("BitBtn1"), this, bar);
     bar->addStretch();
     layout->addLayout(bar);
     grdMeals = new THouseGrid(this);
@@ -229,9 +220,7 @@ TF_AppendMeal::TF_AppendMeal(const QString &id, QWidget *parent) : TF_BaseForm(p
     totalRow->addWidget(new QLabel(QStringLiteral("套餐总值"), items));
     edtPrice = NumberEdit(QStringLiteral("edtPrice"), items, kDecimal);
     totalRow->addWidget(edtPrice);
-    btnItemAdd = Button(QStringLiteral("添加"), QStringLiteral("btnItemAdd"), items, totalRow);
-    btnItemEdit = Button(QStringLiteral("修改"), QStringLiteral("btnItemEdit"), items, totalRow);
-    btnItemDelete = Button(QStringLiteral("删除"), QStringLiteral("btnItemDelete"), items, totalRow);
+    std::tie(btnItemAdd, btnItemEdit, btnItemDelete) = EditButtons(QStringLiteral("btnItem"), items, totalRow);
     itemsLayout->addLayout(totalRow);
     itemsLayout->addWidget(new QLabel(QStringLiteral("先输入套餐总值，然后再添加、修改、删除项目，项目单价会根据套餐总值自动变化。"), items));
     grdItems = new QTableWidget(0, 6, items);
@@ -269,8 +258,8 @@ TF_AppendMeal::TF_AppendMeal(const QString &id, QWidget *parent) : TF_BaseForm(p
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = Button(QStringLiteral("确定"), QStringLiteral("btnOK"), this, buttons);
-    btnCancel = Button(QStringLiteral("取消"), QStringLiteral("btnCancel"), this, buttons);
+    btnOK = LayoutButton(QStringLiteral("确定"), QStringLiteral("btnOK"), this, buttons);
+    btnCancel = LayoutButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this, buttons);
     layout->addLayout(buttons);
 
     connect(edtPrice, &QLineEdit::editingFinished, this, &TF_AppendMeal::TotalLeft);
@@ -444,8 +433,8 @@ TF_MealSelectGoods::TF_MealSelectGoods(QWidget *parent) : TF_BaseForm(parent)
     layout->addWidget(grdGoods);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = Button(QStringLiteral("确定"), QStringLiteral("btnOK"), this, buttons);
-    btnExit = Button(QStringLiteral("退出"), QStringLiteral("btnExit"), this, buttons);
+    btnOK = LayoutButton(QStringLiteral("确定"), QStringLiteral("btnOK"), this, buttons);
+    btnExit = LayoutButton(QStringLiteral("退出"), QStringLiteral("btnExit"), this, buttons);
     layout->addLayout(buttons);
     connect(cbbType, &QComboBox::currentIndexChanged, this, &TF_MealSelectGoods::ListGoods);
     connect(edtGoods, &QLineEdit::textChanged, this, &TF_MealSelectGoods::ListGoods);
@@ -507,8 +496,8 @@ TF_MealUpdateNumPrice::TF_MealUpdateNumPrice(const TMealItem &item, QWidget *par
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = Button(QStringLiteral("确定"), QStringLiteral("btnOK"), this, buttons);
-    btnCancel = Button(QStringLiteral("取消"), QStringLiteral("btnCancel"), this, buttons);
+    btnOK = LayoutButton(QStringLiteral("确定"), QStringLiteral("btnOK"), this, buttons);
+    btnCancel = LayoutButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this, buttons);
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, [this] {
         // The item's price is its share of the total divided by this quantity.

@@ -22,6 +22,56 @@ bool RunNameDialog(QWidget *owner, int mode, const QString &id = QString(), cons
     return dialog.exec() == QDialog::Accepted;
 }
 
+// True when there is a focused row and the user confirms the question about it.
+bool ConfirmRow(TF_ListPage *page, const QString &question)
+{
+    return page->HasRow() && ShowConfirmDlg(question) != prCancel;
+}
+
+// After a dialog changed the row whose `field` holds `value`: the list read again, that row focused.
+void ReloadAt(TF_ListPage *page, const QString &field, const QString &value)
+{
+    page->Reload();
+    page->Locate(field, value);
+}
+
+// Runs `remove` (a database failure shown) and reads the list again when it deleted the row.
+void DeleteAndReload(TF_ListPage *page, const std::function<bool()> &remove)
+{
+    bool deleted = false;
+    ReportingFailure([&] { deleted = remove(); });
+    if (deleted)
+        page->Reload();
+}
+
+// A duty the system keeps is neither modified nor deleted: true (warned) for one.
+bool RefusedSystemDuty(const QString &id)
+{
+    if (!IsSystemDuty(id))
+        return false;
+    ShowWarningDlg(QStringLiteral("该职务为系统默认,不能编辑"));
+    return true;
+}
+
+// The department and duty pages: a key and a name, from `table`.
+void SetNameColumns(TF_ListPage *page, const QString &nameCaption)
+{
+    page->cxGrid1->SetColumns({GridColumn(QStringLiteral("dID"), QStringLiteral("编号"), 60),
+                               GridColumn(QStringLiteral("dName"), nameCaption, 200)});
+}
+
+void OpenNameRows(TQuery &query, const QString &table)
+{
+    OpenParams(query, QSqlDatabase(), QStringLiteral("select dID, dName from %1 order by dID").arg(table));
+}
+
+// The name dialog in `mode` on the focused row `id`; back on that row when it was changed.
+void EditName(TF_ListPage *page, int mode, const QString &id)
+{
+    if (RunNameDialog(page, mode, id, page->Current(QStringLiteral("dName"))))
+        ReloadAt(page, QStringLiteral("dID"), id);
+}
+
 // The captions of the note dialog by kind: adding, modifying, and the text field.
 struct TMemoCaptions {
     QString Add, AddField, Edit, EditField;
@@ -92,24 +142,19 @@ void TF_SetCancelBill::AddClick()
 
 void TF_SetCancelBill::EditClick()
 {
-    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要修改您所选的消单原因吗？")) == prCancel)
+    if (!ConfirmRow(this, QStringLiteral("您确认要修改您所选的消单原因吗？")))
         return;
     const QString uid = Current(QStringLiteral("uid"));
     TF_AddSetCancelBill dialog(uid.toInt(), Current(QStringLiteral("uCase")), this);
-    if (dialog.exec() == QDialog::Accepted) {
-        Reload();
-        Locate(QStringLiteral("uid"), uid);
-    }
+    if (dialog.exec() == QDialog::Accepted)
+        ReloadAt(this, QStringLiteral("uid"), uid);
 }
 
 void TF_SetCancelBill::DeleteClick()
 {
-    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的消单原因吗？")) == prCancel)
+    if (!ConfirmRow(this, QStringLiteral("您确认要删除您所选的消单原因吗？")))
         return;
-    bool deleted = false;
-    ReportingFailure([&] { deleted = DeleteCancelReason(Current(QStringLiteral("uid")).toInt()); });
-    if (deleted)
-        Reload();
+    DeleteAndReload(this, [this] { return DeleteCancelReason(Current(QStringLiteral("uid")).toInt()); });
 }
 
 // Departments.
@@ -118,13 +163,12 @@ TF_SetDepartment::TF_SetDepartment(QWidget *parent)
     : TF_ListPage(QStringLiteral("公司部门"), QStringLiteral("F_SetDepartment.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetDepartment"));
-    cxGrid1->SetColumns({GridColumn(QStringLiteral("dID"), QStringLiteral("编号"), 60),
-                         GridColumn(QStringLiteral("dName"), QStringLiteral("部门名称"), 200)});
+    SetNameColumns(this, QStringLiteral("部门名称"));
 }
 
 void TF_SetDepartment::OpenRows(TQuery &query)
 {
-    OpenParams(query, QSqlDatabase(), QStringLiteral("select dID, dName from SetDepartment order by dID"));
+    OpenNameRows(query, QStringLiteral("SetDepartment"));
 }
 
 void TF_SetDepartment::AddClick()
@@ -135,23 +179,15 @@ void TF_SetDepartment::AddClick()
 
 void TF_SetDepartment::EditClick()
 {
-    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要修改您所选的公司部门吗？")) == prCancel)
-        return;
-    const QString id = Current(QStringLiteral("dID"));
-    if (RunNameDialog(this, 22, id, Current(QStringLiteral("dName")))) {
-        Reload();
-        Locate(QStringLiteral("dID"), id);
-    }
+    if (ConfirmRow(this, QStringLiteral("您确认要修改您所选的公司部门吗？")))
+        EditName(this, 22, Current(QStringLiteral("dID")));
 }
 
 void TF_SetDepartment::DeleteClick()
 {
-    if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的公司部门吗？")) == prCancel)
+    if (!ConfirmRow(this, QStringLiteral("您确认要删除您所选的公司部门吗？")))
         return;
-    bool deleted = false;
-    ReportingFailure([&] { deleted = DeleteDepartment(Current(QStringLiteral("dID"))); });
-    if (deleted)
-        Reload();
+    DeleteAndReload(this, [this] { return DeleteDepartment(Current(QStringLiteral("dID"))); });
 }
 
 // Duties.
@@ -160,13 +196,12 @@ TF_SetDuty::TF_SetDuty(QWidget *parent)
     : TF_ListPage(QStringLiteral("公司职务"), QStringLiteral("F_SetDuty.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetDuty"));
-    cxGrid1->SetColumns({GridColumn(QStringLiteral("dID"), QStringLiteral("编号"), 60),
-                         GridColumn(QStringLiteral("dName"), QStringLiteral("职务名称"), 200)});
+    SetNameColumns(this, QStringLiteral("职务名称"));
 }
 
 void TF_SetDuty::OpenRows(TQuery &query)
 {
-    OpenParams(query, QSqlDatabase(), QStringLiteral("select dID, dName from SetDuty order by dID"));
+    OpenNameRows(query, QStringLiteral("SetDuty"));
 }
 
 void TF_SetDuty::AddClick()
@@ -180,16 +215,11 @@ void TF_SetDuty::EditClick()
     if (!HasRow())
         return;
     const QString id = Current(QStringLiteral("dID"));
-    if (IsSystemDuty(id)) {
-        ShowWarningDlg(QStringLiteral("该职务为系统默认,不能编辑"));
+    if (RefusedSystemDuty(id))
         return;
-    }
     if (ShowConfirmDlg(QStringLiteral("您确认要修改您所选的公司职务吗？")) == prCancel)
         return;
-    if (RunNameDialog(this, 32, id, Current(QStringLiteral("dName")))) {
-        Reload();
-        Locate(QStringLiteral("dID"), id);
-    }
+    EditName(this, 32, id);
 }
 
 void TF_SetDuty::DeleteClick()
@@ -197,10 +227,8 @@ void TF_SetDuty::DeleteClick()
     if (!HasRow())
         return;
     const QString id = Current(QStringLiteral("dID"));
-    if (IsSystemDuty(id)) {
-        ShowWarningDlg(QStringLiteral("该职务为系统默认,不能编辑"));
+    if (RefusedSystemDuty(id))
         return;
-    }
     if (ShowConfirmDlg(QStringLiteral("您确认要删除您所选的公司职务吗？")) == prCancel)
         return;
     const QString refusal = DutyDeleteRefusal(Current(QStringLiteral("dName")));
@@ -208,10 +236,7 @@ void TF_SetDuty::DeleteClick()
         ShowWarningDlg(refusal);
         return;
     }
-    bool deleted = false;
-    ReportingFailure([&] { deleted = DeleteDuty(id); });
-    if (deleted)
-        Reload();
+    DeleteAndReload(this, [&] { return DeleteDuty(id); });
 }
 
 // Cooking notes.
@@ -310,8 +335,5 @@ void TF_FoodMemo::DeleteClick()
     }
     if (ShowConfirmDlg(QStringLiteral("确认删除当前项？")) == prCancel)
         return;
-    bool deleted = false;
-    ReportingFailure([&] { deleted = DeleteFoodMemo(Kind(), Current(QStringLiteral("mID"))); });
-    if (deleted)
-        Reload();
+    DeleteAndReload(this, [this] { return DeleteFoodMemo(Kind(), Current(QStringLiteral("mID"))); });
 }

@@ -54,6 +54,15 @@ public:
         return band;
     }
 
+    // The band of the rows, one per record of the report's dataset.
+    TfrxComponent &DataBand(double height)
+    {
+        TfrxComponent &band = Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), height);
+        band.SetProperty(QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1"));
+        band.SetProperty(QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1"));
+        return band;
+    }
+
     TfrxComponent &Memo(TfrxComponent &band, double left, double top, double width, double height,
                         const QString &text)
     {
@@ -106,6 +115,13 @@ void Title(TTemplateBuilder &b, TfrxComponent &band, double top, const QString &
 }
 
 const double kRow = 18;
+
+// A number shown in `format`.
+void NumberFormat(TfrxComponent &memo, const QString &format)
+{
+    memo.SetProperty(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric"));
+    memo.SetProperty(QStringLiteral("DisplayFormat.FormatStr"), format);
+}
 
 // A receipt-like printout: a title and one "caption value" line per variable.
 QString MakeSlipTemplate(const QString &title, const QList<std::pair<QString, QString>> &lines)
@@ -161,9 +177,7 @@ QString MakeReckonBill()
     b.Memo(header, cName + cNum + cPrice, 2, cMoney, kRow, QStringLiteral("金额")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     b.Line(header, kRow + 3);
 
-    TfrxComponent &data = b.Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), kRow);
-    data.SetProperty(QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1"));
-    data.SetProperty(QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1"));
+    TfrxComponent &data = b.DataBand(kRow);
     // grouping by goods type leaves the name empty and the type name filled
     b.Memo(data, 0, 0, cName, kRow,
            QStringLiteral("[IIF(<frxDBDataset1.\"dGoodsName\"> = '', <frxDBDataset1.\"tName\">, <frxDBDataset1.\"dGoodsName\">)]"));
@@ -172,13 +186,11 @@ QString MakeReckonBill()
     num.SetProperty(QStringLiteral("HideZeros"), QStringLiteral("True"));
     TfrxComponent &price = b.Memo(data, cName + cNum, 0, cPrice, kRow, QStringLiteral("[frxDBDataset1.\"dAgioPrice\"]"));
     price.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
-    price.SetProperty(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric"));
-    price.SetProperty(QStringLiteral("DisplayFormat.FormatStr"), QStringLiteral("0.00"));
+    NumberFormat(price, QStringLiteral("0.00"));
     price.SetProperty(QStringLiteral("HideZeros"), QStringLiteral("True"));
     TfrxComponent &money = b.Memo(data, cName + cNum + cPrice, 0, cMoney, kRow, QStringLiteral("[frxDBDataset1.\"aMoney\"]"));
     money.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
-    money.SetProperty(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric"));
-    money.SetProperty(QStringLiteral("DisplayFormat.FormatStr"), QStringLiteral("0.00"));
+    NumberFormat(money, QStringLiteral("0.00"));
 
     const QList<std::pair<QString, QString>> totals{
         {QStringLiteral("消费总额:"), QStringLiteral("[ConsumeMoney]")},
@@ -224,9 +236,7 @@ QString MakeLabel()
     b.Page().SetProperty(QStringLiteral("Name"), QStringLiteral("page1"));
     b.Page().SetProperty(QStringLiteral("Columns"), QStringLiteral("3"));
     const double w = b.Width() / 3 - 8;
-    TfrxComponent &data = b.Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), 9 * kRow);
-    data.SetProperty(QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1"));
-    data.SetProperty(QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1"));
+    TfrxComponent &data = b.DataBand(9 * kRow);
     // memo1 .. memo7 are the names the label settings address; memo3 is the goods name
     const QList<std::pair<QString, QString>> memos{
         {QStringLiteral("memo1"), QStringLiteral("编号:[frxDBDataset1.\"gID\"]")},
@@ -419,9 +429,7 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
     };
     TfrxComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 2);
     header.SetProperty(QStringLiteral("ReprintOnNewPage"), QStringLiteral("True"));
-    TfrxComponent &data = b.Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), kRow + 2);
-    data.SetProperty(QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1"));
-    data.SetProperty(QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1"));
+    TfrxComponent &data = b.DataBand(kRow + 2);
     TfrxComponent &footer = b.Band(QStringLiteral("TfrxFooter"), QStringLiteral("Footer1"), kRow + 2);
 
     double x = 0;
@@ -439,10 +447,8 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
         }
         TfrxComponent *sum = cell(footer, x, width, total, right);
         if (!c.format.isEmpty())
-            for (TfrxComponent *m : {value, sum}) {
-                m->SetProperty(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric"));
-                m->SetProperty(QStringLiteral("DisplayFormat.FormatStr"), c.format);
-            }
+            for (TfrxComponent *m : {value, sum})
+                NumberFormat(*m, c.format);
         x += width;
     }
     if (!anyTotal)

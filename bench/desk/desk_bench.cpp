@@ -2,15 +2,14 @@
 // painting every tile, and the main window's whole rebuild. Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one; widgets on
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "bench/support/databasebench.h"
 #include "desk/mainform.h"
 #include "desk/tablemap.h"
 #include "desk/tilepainter.h"
 #include "foundation/globals.h"
 #include "foundation/sqlhelper.h"
-#include "tests/support/globaldatabase.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -114,16 +113,5 @@ BENCHMARK(RedrawMainWindowMap)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
-    GlobalDatabase database;
-    DM = &database.dm;
-    StoreTables();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DM = nullptr;
-    return 0;
+    return RunDatabaseBenchmarks(argc, argv, StoreTables);
 }

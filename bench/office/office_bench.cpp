@@ -2,15 +2,13 @@
 // listing of the root (query, model, the grid's own layout) as the manager runs it. Runs
 // against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from
 // the shipped one; widgets on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
-#include "foundation/globals.h"
+#include "bench/support/databasebench.h"
 #include "foundation/housegrid.h"
 #include "foundation/sqlhelper.h"
 #include "office/goods.h"
 #include "office/goodsmanage.h"
-#include "tests/support/globaldatabase.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -61,16 +59,5 @@ BENCHMARK(ListAllGoodsInTheManager)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
-    GlobalDatabase database;
-    DM = &database.dm;
-    StoreGoods();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DM = nullptr;
-    return 0;
+    return RunDatabaseBenchmarks(argc, argv, StoreGoods);
 }

@@ -3,6 +3,7 @@
 // A front-desk station on a fresh restaurant database (con_Global), its settings in a folder
 // of its own, the clock set, an operator logged in and its messages recorded; two loopback
 // network printers.
+#include "devices/receipts.h"
 #include "foundation/gbk.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
@@ -28,6 +29,22 @@ inline QByteArray HexBytes(const char *pairs)
 inline QByteArray Gbk(const QString &text)
 {
     return ToGbk(text);
+}
+
+// A top-up on card M01 of `member`: 100.50 received, 120.00 stored, 350.00 left, in cash.
+inline TMemberMoney_Print SampleTopUp(const QString &member)
+{
+    TMemberMoney_Print topUp;
+    topUp.CardNo = "M01";
+    topUp.MemberName = member;
+    topUp.MemberType = "金卡";
+    topUp.Date = "2026-12-14 12:30";
+    topUp.Operator = "[0001]张三";
+    topUp.PayType = "现金";
+    topUp.Balance = Money::FromInt(350);
+    topUp.Received = Money::FromString("100.5");
+    topUp.Stored = Money::FromInt(120);
+    return topUp;
 }
 
 class PrintingStation : public ::testing::Test {

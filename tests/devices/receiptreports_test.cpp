@@ -74,21 +74,6 @@ protected:
     TPdfPreview preview{folder.filePath("shown.pdf")};
 };
 
-TMemberMoney_Print TopUp()
-{
-    TMemberMoney_Print topUp;
-    topUp.CardNo = "M01";
-    topUp.MemberName = "O'Neil";
-    topUp.MemberType = "金卡";
-    topUp.Date = "2026-12-14 12:30";
-    topUp.Operator = "[0001]张三";
-    topUp.PayType = "现金";
-    topUp.Balance = Money::FromInt(350);
-    topUp.Received = Money::FromString("100.5");
-    topUp.Stored = Money::FromInt(120);
-    return topUp;
-}
-
 } // namespace
 
 TEST_F(ReceiptReports, CheckoutTemplateFilledFromTheSettlement)
@@ -127,7 +112,7 @@ TEST_F(ReceiptReports, CheckoutItemsFollowTheReportsGrouping)
 
 TEST_F(ReceiptReports, TopUpTemplatePreviewedOrPrintedOnTheReceiptPrinter)
 {
-    PrintTopUpReceipt(TopUp());
+    PrintTopUpReceipt(SampleTopUp("O'Neil"));
     EXPECT_EQ(preview.shown, QStringList{"MemberMoney.fr3"});
     const QString text = preview.Text();
     for (const char *expected : {"会员卡号:M01", "会员姓名:O'Neil", "会员类型:金卡", "实收金额:100.50",
@@ -140,7 +125,7 @@ TEST_F(ReceiptReports, TopUpTemplatePreviewedOrPrintedOnTheReceiptPrinter)
     // the caller learns so.
     gPosPrint.Pt_Dyyl = false;
     try {
-        PrintTopUpReceipt(TopUp());
+        PrintTopUpReceipt(SampleTopUp("O'Neil"));
         ADD_FAILURE() << "printed a template on a raw printer";
     } catch (const EReportError &e) {
         EXPECT_TRUE(e.Text().contains(p1.Name())) << e.what();

@@ -229,17 +229,8 @@ TEST_F(Receipts, BeginAndEndLinesAndTheLogosPlace)
 TEST_F(Receipts, TopUpReceiptPrintsOneCopy)
 {
     WriteSettingInt(PosLayoutKey("ed_PrintCount"), 3);
-    TMemberMoney_Print topUp;
-    topUp.CardNo = "M01";
-    topUp.MemberName = "王五";
+    TMemberMoney_Print topUp = SampleTopUp("王五");
     topUp.Phone = "13800000000";
-    topUp.MemberType = "金卡";
-    topUp.Date = "2026-12-14 12:30";
-    topUp.Operator = "[0001]张三";
-    topUp.PayType = "现金";
-    topUp.Balance = Money::FromInt(350);
-    topUp.Received = Money::FromString("100.5");
-    topUp.Stored = Money::FromInt(120);
     PrintTopUpReceipt(topUp);
     EXPECT_EQ(JobLines(p1.Job()),
               (QStringList{"会员充值", "会员卡号: M01", "会员姓名: 王五", "会员类型: 金卡", kRule,

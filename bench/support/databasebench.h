@@ -1,0 +1,33 @@
+#pragma once
+
+// The start of the benchmark programs that run the program's own code on a database: widgets
+// on the offscreen platform unless QT_QPA_PLATFORM says otherwise, the globals over a
+// throwaway program folder, a fresh database made from the shipped one on the server named by
+// PGHOST/PGPORT/PGUSER/PGPASSWORD, filled by `store`, then the benchmarks of the command line.
+
+#include "foundation/datamodule.h"
+#include "foundation/globals.h"
+#include "tests/support/globaldatabase.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+inline int RunDatabaseBenchmarks(int argc, char **argv, const std::function<void()> &store)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    GlobalDatabase database;
+    DM = &database.dm;
+    store();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    DM = nullptr;
+    return 0;
+}
