@@ -14,6 +14,13 @@ const char kAboutCookie[] = "HallDbTool=1";
 
 } // namespace
 
+QString BalloonText(const QString &message)
+{
+    QString text = message;
+    text.replace(QLatin1Char('<'), QChar(0xFF1C)).replace(QLatin1Char('>'), QChar(0xFF1E)).replace(QLatin1Char('&'), QChar(0xFF06));
+    return text;
+}
+
 QString ExtractBetween(const QString &text, const QString &start, const QString &end)
 {
     const qsizetype from = text.indexOf(start, 0, Qt::CaseInsensitive);

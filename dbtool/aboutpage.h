@@ -13,6 +13,11 @@ class QNetworkReply;
 // to case; empty when either is missing.
 QString ExtractBetween(const QString &text, const QString &start, const QString &end);
 
+// The about server's message as a tray balloon shows it: a balloon (Qt's own, or a desktop
+// notifier that reads markup) could take the server's text for markup, so the characters that
+// make markup are shown by their full-width look-alikes.
+QString BalloonText(const QString &message);
+
 struct TAboutResult {
     bool Success = false;
     QString WebAddress;   // at most 40 characters

@@ -630,7 +630,7 @@ void TMain::ABoutWebTitleChange(const QString &title)
         return;
     m_lastWebMessage = message;
     m_engine->ShowLogLine(clRed, QStringLiteral("  WebServer ") + QString(message).remove(QStringLiteral("/n")));
-    m_tray->showMessage(QString(), m_config.ExpandMacros(message), QSystemTrayIcon::Warning, 10000);
+    m_tray->showMessage(QString(), BalloonText(m_config.ExpandMacros(message)), QSystemTrayIcon::Warning, 10000);
 }
 
 void TMain::closeEvent(QCloseEvent *event)

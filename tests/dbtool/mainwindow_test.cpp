@@ -386,6 +386,9 @@ TEST(AboutPage, ReadsTheMarkers)
         EXPECT_EQ(r.AboutAddress, k.about);
         EXPECT_EQ(r.Message, k.message);
     }
+    // The tray balloon never sees markup from the server.
+    EXPECT_EQ(BalloonText("<b>x</b>&amp;<img src=a>"), "＜b＞x＜/b＞＆amp;＜img src=a＞");
+    EXPECT_EQ(BalloonText("维护通知 10:00"), "维护通知 10:00");
     EXPECT_EQ(ExtractBetween("aSTARTxYzENDb", "start", "end"), "xYz");
     EXPECT_EQ(ExtractBetween("start only", "start", "end"), "");
 }
