@@ -57,7 +57,7 @@ struct TGoodsRecord {
     QString MobileXxsm;
     bool TsGoods = false, TjGoods = false;
 };
-// "1" for the first specification when it is set, then 2 to 5 for each named one ("135").
+// "1" for the first size when it is set, then 2 to 5 for each named one ("135").
 QString ComposeSpecNum(const TGoodsRecord &goods);
 // The row of that number; false when there is none.
 bool LoadGoods(const QString &id, TGoodsRecord &goods, QByteArray *picture = nullptr);
@@ -93,7 +93,7 @@ QString GoodsDeleteRefusal(const QString &id, const QString &name);
 void DeleteGoods(const QString &id);
 
 // The goods grid's query: goods joined to their type; `typeIds` empty lists every type.
-// `search` (over all types) lists goods whose number, name, quick code, unit, specification,
+// `search` (over all types) lists goods whose number, name, quick code, unit, size,
 // manufacturer or remark contains it; `sellable` -1 any, 0 only unsellable, 1 only sellable.
 struct TGoodsFilter {
     QList<int> TypeIds;

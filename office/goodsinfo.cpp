@@ -172,7 +172,7 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
         pnlNotes->raise();
     });
 
-    // Page 1: specifications 2 to 5.
+    // Page 1: sizes 2 to 5.
     auto *specs = new QWidget(PageControl1);
     auto *specGrid = new QGridLayout(specs);
     specGrid->addWidget(new QLabel(QStringLiteral("规格型号"), specs), 0, 1);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The goods dialog "商品信息": one goods row in three pages (basic fields and flags, the
-// specifications 2 to 5 with their prices, the mobile terminal's fields and picture). Its OK
+// sizes 2 to 5 with their prices, the mobile terminal's fields and picture). Its OK
 // runs the dialog's checks; the goods manager writes the row after it.
 
 #include "foundation/baseform.h"

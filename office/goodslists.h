@@ -1,6 +1,6 @@
 #pragma once
 
-// The lists the goods dialog chooses from: specifications "商品规格型号" (GoodsSpec) and units
+// The lists the goods dialog chooses from: sizes "商品规格型号" (GoodsSpec) and units
 // "商品单位设置" (GoodsUnit), one pattern with its differences named, and the time-charging
 // rules "计时设置" (eight SystemSet flags).
 
@@ -13,7 +13,7 @@ class QPushButton;
 class QRadioButton;
 class THouseGrid;
 
-// What differs between the specification list and the unit list.
+// What differs between the size list and the unit list.
 struct TNameListKind {
     QString Table, NameField, CountField;
     QString Caption;

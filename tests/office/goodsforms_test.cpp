@@ -178,7 +178,7 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
         {"1 number", [](TF_GoodsInfo &d) { Type(d.edtID, "  "); }, "商品编号不能为空, 请重新输入! ", TPromptKind::Error, "edtID", 0},
         {"2 name", [](TF_GoodsInfo &d) { Type(d.edtName, ""); }, "商品名称不能为空, 请重新输入!", TPromptKind::Info, "edtName", 0},
         {"3 quick code", [](TF_GoodsInfo &d) { Type(d.edtJM, ""); }, "助记码不能为空, 请重新输入! ", TPromptKind::Info, "edtJM", 0},
-        {"4 specification", [](TF_GoodsInfo &d) { d.cbbSpec[0]->setCurrentIndex(-1); }, "规格型号不能为空！", TPromptKind::Info,
+        {"4 size", [](TF_GoodsInfo &d) { d.cbbSpec[0]->setCurrentIndex(-1); }, "规格型号不能为空！", TPromptKind::Info,
          "cbbSpec", 0},
         {"5 unit", [](TF_GoodsInfo &d) { d.cbbUnit->setCurrentIndex(-1); }, "单位不能为空, 请重新输入! ", TPromptKind::Info,
          "cbbUnit", 0},
@@ -218,7 +218,7 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
         EXPECT_TRUE(d->isVisible()) << c.what;
     }
 
-    // A named specification with both prices 0 is complete; a timed goods in hours without a
+    // A named size with both prices 0 is complete; a timed goods in hours without a
     // bell length is accepted.
     auto d = FilledDialog();
     d->PageControl1->setCurrentIndex(1);
@@ -238,7 +238,7 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
     EXPECT_TRUE(d->chkUseStock->isChecked());
     db.prompts.QueueResult(prOK);
     Click(d->btnOK);
-    // 12: closed with OK, the specification slots composed.
+    // 12: closed with OK, the size slots composed.
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_FALSE(d->chkUseStock->isChecked());
     EXPECT_EQ(ComposeSpecNum(d->Goods()), "13");
@@ -652,9 +652,9 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
     EXPECT_EQ(Messages(db.prompts), QStringList());
 }
 
-TEST_F(GoodsForms, SpecificationAndUnitListsAndTheTimeRules)
+TEST_F(GoodsForms, SizeAndUnitListsAndTheTimeRules)
 {
-    // A specification of 60 characters is stored cut to 50; a duplicate is refused.
+    // A size of 60 characters is stored cut to 50; a duplicate is refused.
     TF_NameList specs(SpecListKind());
     specs.show();
     const QString longName = QString(60, QChar(u'规'));
