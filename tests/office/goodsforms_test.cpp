@@ -44,58 +44,10 @@ QString Scalar(const QString &sql)
     return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
 }
 
-// Types `text` into the edit as a person does: Latin letters and digits as keys, Chinese
-// through the input method. The edit's old text is selected and replaced.
-void Type(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QString run;
-    const auto flush = [&] {
-        if (run.isEmpty())
-            return;
-        QInputMethodEvent typed;
-        typed.setCommitString(run);
-        QApplication::sendEvent(edit, &typed);
-        run.clear();
-    };
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            flush();
-            QTest::keyClicks(edit, QString(c));
-        } else {
-            run += c;
-        }
-    }
-    flush();
-}
-
 // Leaves the control with Tab, as a person moves on.
 void Leave(QWidget *w)
 {
     PressKey(w, Qt::Key_Tab);
-    QApplication::processEvents();
-}
-
-// Opens the combo's list with F4, walks to entry `index` with the arrow keys and takes it with
-// Enter.
-void Choose(QComboBox *combo, int index)
-{
-    combo->setFocus();
-    PressKey(combo, Qt::Key_F4);
-    QApplication::processEvents();
-    QAbstractItemView *view = combo->view();
-    PressKey(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        PressKey(view, Qt::Key_Down);
-    PressKey(view, Qt::Key_Return);
-    QApplication::processEvents();
-}
-
-void Click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
     QApplication::processEvents();
 }
 
