@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -48,6 +49,14 @@ QString Scalar(const QString &sql)
 void Leave(QWidget *w)
 {
     PressKey(w, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// Clicks the tab's caption, as a person turns to a page.
+void ClickTab(QTabWidget *tabs, int index)
+{
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
     QApplication::processEvents();
 }
 
@@ -118,7 +127,7 @@ protected:
 
 TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
 {
-    const auto tab2 = [](TF_GoodsInfo &d) { d.PageControl1->setCurrentIndex(1); };
+    const auto tab2 = [](TF_GoodsInfo &d) { ClickTab(d.PageControl1, 1); };
     const struct {
         const char *what;
         std::function<void(TF_GoodsInfo &)> change;
@@ -139,7 +148,7 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
          [&](TF_GoodsInfo &d) {
              tab2(d);
              Type(d.edtSellM[1], "12");
-             d.PageControl1->setCurrentIndex(0);
+             ClickTab(d.PageControl1, 0);
          },
          "规格和价格2的设置信息不完整！", TPromptKind::Warning, "edtStockM2", 1},
         {"8 timed goods in 份", [](TF_GoodsInfo &d) { Tick(d.chkIsTimeGood); }, "请重新设置商品单位，计时商品单位只能为钟或小时!",
@@ -173,9 +182,9 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
     // A named size with both prices 0 is complete; a timed goods in hours without a
     // bell length is accepted.
     auto d = FilledDialog();
-    d->PageControl1->setCurrentIndex(1);
+    ClickTab(d->PageControl1, 1);
     Choose(d->cbbSpec[2], 2);
-    d->PageControl1->setCurrentIndex(0);
+    ClickTab(d->PageControl1, 0);
     Tick(d->chkIsTimeGood);
     Choose(d->cbbUnit, 3);
     EXPECT_EQ(d->edtJM->text(), "YXRS");
@@ -311,7 +320,7 @@ TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
         Choose(d->cbbSpec[0], 1);
         Choose(d->cbbUnit, 1);
         Type(d->edtSellM[0], "48.5");
-        d->PageControl1->setCurrentIndex(2);
+        ClickTab(d->PageControl1, 2);
         Tick(d->chkMobile);
         Type(d->cbbMobileSc->lineEdit(), "鱼");
         Click(d->pnlPicture->btnChoose);

@@ -600,7 +600,7 @@ TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
         Type(person->KWEdit2, QStringLiteral("小王"));
         Type(person->KWEdit3, QStringLiteral("88"));
         Type(person->KWEdit4, QStringLiteral("88"));
-        person->KWComboBox2->setCurrentIndex(person->KWComboBox2->findText(QStringLiteral("服务员")));
+        Choose(person->KWComboBox2, person->KWComboBox2->findText(QStringLiteral("服务员")));
         Click(person->btnOK);
     });
     Click(staff->KWPNGButton1);
