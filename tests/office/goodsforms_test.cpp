@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -44,33 +45,6 @@ QString Scalar(const QString &sql)
     return q.IsEmpty() ? QString() : q.Fields(0).AsString().trimmed();
 }
 
-// Types `text` into the edit as a person does: Latin letters and digits as keys, Chinese
-// through the input method. The edit's old text is selected and replaced.
-void Type(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QString run;
-    const auto flush = [&] {
-        if (run.isEmpty())
-            return;
-        QInputMethodEvent typed;
-        typed.setCommitString(run);
-        QApplication::sendEvent(edit, &typed);
-        run.clear();
-    };
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            flush();
-            QTest::keyClicks(edit, QString(c));
-        } else {
-            run += c;
-        }
-    }
-    flush();
-}
-
 // Leaves the control with Tab, as a person moves on.
 void Leave(QWidget *w)
 {
@@ -78,24 +52,11 @@ void Leave(QWidget *w)
     QApplication::processEvents();
 }
 
-// Opens the combo's list with F4, walks to entry `index` with the arrow keys and takes it with
-// Enter.
-void Choose(QComboBox *combo, int index)
+// Clicks the tab's caption, as a person turns to a page.
+void ClickTab(QTabWidget *tabs, int index)
 {
-    combo->setFocus();
-    PressKey(combo, Qt::Key_F4);
-    QApplication::processEvents();
-    QAbstractItemView *view = combo->view();
-    PressKey(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        PressKey(view, Qt::Key_Down);
-    PressKey(view, Qt::Key_Return);
-    QApplication::processEvents();
-}
-
-void Click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
     QApplication::processEvents();
 }
 
@@ -166,7 +127,7 @@ protected:
 
 TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
 {
-    const auto tab2 = [](TF_GoodsInfo &d) { d.PageControl1->setCurrentIndex(1); };
+    const auto tab2 = [](TF_GoodsInfo &d) { ClickTab(d.PageControl1, 1); };
     const struct {
         const char *what;
         std::function<void(TF_GoodsInfo &)> change;
@@ -187,7 +148,7 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
          [&](TF_GoodsInfo &d) {
              tab2(d);
              Type(d.edtSellM[1], "12");
-             d.PageControl1->setCurrentIndex(0);
+             ClickTab(d.PageControl1, 0);
          },
          "规格和价格2的设置信息不完整！", TPromptKind::Warning, "edtStockM2", 1},
         {"8 timed goods in 份", [](TF_GoodsInfo &d) { Tick(d.chkIsTimeGood); }, "请重新设置商品单位，计时商品单位只能为钟或小时!",
@@ -221,9 +182,9 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
     // A named size with both prices 0 is complete; a timed goods in hours without a
     // bell length is accepted.
     auto d = FilledDialog();
-    d->PageControl1->setCurrentIndex(1);
+    ClickTab(d->PageControl1, 1);
     Choose(d->cbbSpec[2], 2);
-    d->PageControl1->setCurrentIndex(0);
+    ClickTab(d->PageControl1, 0);
     Tick(d->chkIsTimeGood);
     Choose(d->cbbUnit, 3);
     EXPECT_EQ(d->edtJM->text(), "YXRS");
@@ -359,7 +320,7 @@ TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
         Choose(d->cbbSpec[0], 1);
         Choose(d->cbbUnit, 1);
         Type(d->edtSellM[0], "48.5");
-        d->PageControl1->setCurrentIndex(2);
+        ClickTab(d->PageControl1, 2);
         Tick(d->chkMobile);
         Type(d->cbbMobileSc->lineEdit(), "鱼");
         Click(d->pnlPicture->btnChoose);

@@ -41,29 +41,6 @@ QString Text(const QString &sql)
     return ScalarParams(QSqlDatabase(), sql).toString();
 }
 
-void Click(QWidget *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-// Types into the focused control: ASCII as keys, anything else as committed input-method text.
-void Type(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClick(edit, c.toLatin1());
-        } else {
-            QInputMethodEvent typed;
-            typed.setCommitString(c);
-            QApplication::sendEvent(edit, &typed);
-        }
-    }
-}
-
 // Runs `answer` on the modal dialog the next action opens; the dialog is cancelled afterwards
 // if it is still open, so a test never hangs on it.
 std::shared_ptr<bool> OnModal(std::function<void(QWidget *)> answer)
@@ -623,7 +600,7 @@ TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
         Type(person->KWEdit2, QStringLiteral("小王"));
         Type(person->KWEdit3, QStringLiteral("88"));
         Type(person->KWEdit4, QStringLiteral("88"));
-        person->KWComboBox2->setCurrentIndex(person->KWComboBox2->findText(QStringLiteral("服务员")));
+        Choose(person->KWComboBox2, person->KWComboBox2->findText(QStringLiteral("服务员")));
         Click(person->btnOK);
     });
     Click(staff->KWPNGButton1);

@@ -12,6 +12,10 @@
 #include "tests/support/keys.h"
 #include "tests/support/globaldatabase.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -59,6 +63,45 @@ public:
     QTemporaryDir folder;
     TRecordedPrompts prompts;
 };
+
+inline void Click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// Types `text` into the edit as a person does: Latin letters and digits as keys, each other
+// character committed through the input method. The edit's old text is selected and replaced.
+inline void Type(QWidget *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(edit, QString(c));
+        } else {
+            QInputMethodEvent typed;
+            typed.setCommitString(c);
+            QApplication::sendEvent(edit, &typed);
+        }
+    }
+}
+
+// Opens the combo's list with F4, walks to entry `index` with the arrow keys and takes it with
+// Enter.
+inline void Choose(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    PressKey(combo, Qt::Key_F4);
+    QApplication::processEvents();
+    QAbstractItemView *view = combo->view();
+    PressKey(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        PressKey(view, Qt::Key_Down);
+    PressKey(view, Qt::Key_Return);
+    QApplication::processEvents();
+}
 
 // Types the id and password into the back office's login as a person does and presses Enter
 // in the password; true when the login was accepted.

@@ -29,12 +29,6 @@ protected:
         QApplication::processEvents();
     }
 
-    void Click(QWidget *button)
-    {
-        QTest::mouseClick(button, Qt::LeftButton);
-        QApplication::processEvents();
-    }
-
     QTreeWidgetItem *Group(int row) const { return form->KWTreeView1->topLevelItem(row); }
 
     void ClickGroup(int row)
