@@ -114,7 +114,7 @@ void ShowReport(const QString &name, const TQuery &query, bool preview)
 
 TfrxReport &LoadReportTemplate(const QString &name)
 {
-    Load(gAppPath + QStringLiteral("report/") + name);
+    Load(ReportFolderFile(name));
     return frxReport1();
 }
 

@@ -441,8 +441,7 @@ void TfrxDesignerForm::Changed()
 {
     m_changed = true;
     UpdateTitle();
-    if (m_tabs->currentIndex() == 1)
-        RefreshPreview();
+    RefreshPreview();
 }
 
 void TfrxDesignerForm::RefreshPreview()

@@ -6,8 +6,6 @@
 #include <QFont>
 #include <QProcess>
 #include <QRawFont>
-#include <QRegularExpression>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -110,35 +108,15 @@ bool HasGlyphs(const QString &text, const QString &needle)
 
 QList<TPdfWord> PdfWords(const QString &pdf)
 {
-    QList<TPdfWord> words;
-    QXmlStreamReader xml(Run({QStringLiteral("-bbox"), pdf, QStringLiteral("-")}));
-    int page = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            ++page;
-        } else if (xml.name() == QLatin1String("word")) {
-            const auto a = xml.attributes();
-            const double x0 = a.value(QLatin1String("xMin")).toDouble();
-            const double y0 = a.value(QLatin1String("yMin")).toDouble();
-            const double x1 = a.value(QLatin1String("xMax")).toDouble();
-            const double y1 = a.value(QLatin1String("yMax")).toDouble();
-            words.append({page, xml.readElementText(), QRectF(QPointF(x0, y0), QPointF(x1, y1))});
-        }
-    }
+    QList<TPdfWord> words = ReadPdfText(pdf).words;
+    for (TPdfWord &word : words)
+        ++word.page;
     return words;
 }
 
 int PdfPageCount(const QString &pdf)
 {
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return int(ReadPdfText(pdf).pages.size());
 }
 
 TRecordedReportUi::TRecordedReportUi(const QString &pdfPath) : pdf(pdfPath)

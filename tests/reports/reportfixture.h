@@ -4,6 +4,7 @@
 
 #include "reports/frxreport.h"
 #include "reports/reportui.h"
+#include "tests/support/pdfwords.h"
 
 #include <QList>
 #include <QRectF>
@@ -42,12 +43,7 @@ QString PdfText(const QString &pdf);
 // Blanks are not compared: the reader drops or adds them between Chinese and digits.
 bool SameGlyphs(const QString &text, const QString &needle);
 bool HasGlyphs(const QString &text, const QString &needle);
-// One word of a PDF page as pdftotext -bbox places it (points from the page's top left).
-struct TPdfWord {
-    int page;
-    QString text;
-    QRectF box;
-};
+// The words of a PDF with their pages counted from 1, and its number of pages.
 QList<TPdfWord> PdfWords(const QString &pdf);
 int PdfPageCount(const QString &pdf);
 

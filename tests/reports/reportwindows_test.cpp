@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -475,7 +476,15 @@ TEST_F(ReportWindows, SurfaceGesturesAreSavedAsTheyWereMade)
         QTest::mouseClick(&surface, Qt::LeftButton, {}, rect("Memo1").center().toPoint());
         QTest::keyClick(&surface, Qt::Key_Delete);
         // a page footer from the band menu, and a line added into it
-        designer.findChild<QAction *>(QStringLiteral("TfrxPageFooter"))->trigger();
+        QTimer::singleShot(0, [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            auto *footer = menu->findChild<QAction *>(QStringLiteral("TfrxPageFooter"));
+            ASSERT_TRUE(footer);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(footer).center());
+        });
+        QWidget *bands = Button(designer, "pbAddBand");
+        QTest::mouseClick(bands, Qt::LeftButton, {}, QPoint(bands->width() - 3, bands->height() / 2));
         QTest::mouseClick(Button(designer, "pbAddLine"), Qt::LeftButton);
         QTest::keyClick(&designer, Qt::Key_S, Qt::ControlModifier);
     });
