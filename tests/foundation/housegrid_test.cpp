@@ -158,9 +158,13 @@ void DragCaptionEdge(THouseGrid &grid, int column, int dx)
 void ToggleInChooser(THouseGrid &grid, const QList<int> &columns)
 {
     TF_SeTtitle chooser(&grid);
+    chooser.show();
+    QListWidget *list = chooser.lstColumns;
     for (int c : columns) {
-        chooser.lstColumns->setCurrentRow(c);
-        QTest::keyClick(chooser.lstColumns, Qt::Key_Space);
+        // A click on the caption (right of the check box) picks the row; the space toggles it.
+        const QRect row = list->visualItemRect(list->item(c));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.right() - 4, row.center().y()));
+        QTest::keyClick(list, Qt::Key_Space);
     }
     QTest::mouseClick(chooser.btnSave, Qt::LeftButton);
 }
