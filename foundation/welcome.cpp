@@ -53,7 +53,6 @@ void TF_Welcome::showEvent(QShowEvent *event)
 void TF_Welcome::SetStatus(const QString &text)
 {
     lbl_Status->setText(text);
-    StatusHistory << text;
     lbl_Status->repaint();
 }
 

@@ -30,8 +30,6 @@ public:
     QLabel *lbl_Status = nullptr;
     QLabel *lbl_Wait = nullptr; // the seconds a background step has been waiting
     QTimer *Timer1 = nullptr;
-    // The texts shown, in order (for a look at what ran).
-    QStringList StatusHistory;
 
 protected:
     void showEvent(QShowEvent *event) override;

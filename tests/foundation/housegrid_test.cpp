@@ -4,6 +4,7 @@
 #include "foundation/housegrid.h"
 #include "foundation/prompts.h"
 #include "tests/support/globaldatabase.h"
+#include "tests/support/pdfwords.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,36 +158,15 @@ void DragCaptionEdge(THouseGrid &grid, int column, int dx)
 void ToggleInChooser(THouseGrid &grid, const QList<int> &columns)
 {
     TF_SeTtitle chooser(&grid);
+    chooser.show();
+    QListWidget *list = chooser.lstColumns;
     for (int c : columns) {
-        chooser.lstColumns->setCurrentRow(c);
-        QTest::keyClick(chooser.lstColumns, Qt::Key_Space);
+        // A click on the caption (right of the check box) picks the row; the space toggles it.
+        const QRect row = list->visualItemRect(list->item(c));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.right() - 4, row.center().y()));
+        QTest::keyClick(list, Qt::Key_Space);
     }
     QTest::mouseClick(chooser.btnSave, Qt::LeftButton);
-}
-
-struct TPdfWord {
-    QString text;
-    QRectF box;
-};
-
-// The words of a PDF with their boxes in points, as pdftotext -bbox finds them.
-QList<TPdfWord> PdfWords(const QString &pdf)
-{
-    QProcess tool;
-    tool.start("pdftotext", {"-bbox", pdf, "-"});
-    if (!tool.waitForFinished(30000))
-        return {};
-    QList<TPdfWord> words;
-    QXmlStreamReader html(tool.readAllStandardOutput());
-    while (!html.atEnd()) {
-        if (html.readNext() != QXmlStreamReader::StartElement || html.name() != u"word")
-            continue;
-        const QXmlStreamAttributes a = html.attributes();
-        const QPointF topLeft(a.value("xMin").toDouble(), a.value("yMin").toDouble());
-        const QPointF bottomRight(a.value("xMax").toDouble(), a.value("yMax").toDouble());
-        words << TPdfWord{html.readElementText(), QRectF(topLeft, bottomRight)};
-    }
-    return words;
 }
 
 QRectF WordBox(const QList<TPdfWord> &words, const QString &text)
@@ -507,7 +487,7 @@ TEST_F(HouseGridTest, PrintedColumnsAreAsWideAsOnScreenOrNarrowedToThePage)
         const QString pdf = folder.filePath(QString("grid%1.pdf").arg(c.width));
         printer.setOutputFileName(pdf);
         PrintGrid(&grid, printer, "商品资料");
-        const QList<TPdfWord> words = PdfWords(pdf);
+        const QList<TPdfWord> words = ReadPdfText(pdf).words;
         const QStringList captions{"编号", "名称", "库存", "售价", "重量"};
         for (int col = 0; col < 5; ++col) {
             const QRectF box = WordBox(words, captions[col]);

@@ -14,16 +14,19 @@
 TEST(Welcome, RunsStepsInOrderAndStopsWhereOneSaysSo)
 {
     QStringList ran;
+    QStringList shown; // the status on screen while each step runs
+    TF_Welcome *splash = nullptr;
     QList<TStartupStep> steps{
-        {"正在启动数据库服务....", [&] { ran << "engine"; return true; }, 0},
-        {"正在连接数据库....", [&] { ran << "connect"; return false; }, 0}, // link dialog left
-        {"正在加载系统参数....", [&] { ran << "settings"; return true; }, 0},
+        {"正在启动数据库服务....", [&] { ran << "engine"; shown << splash->lbl_Status->text(); return true; }, 0},
+        {"正在连接数据库....", [&] { ran << "connect"; shown << splash->lbl_Status->text(); return false; }, 0}, // link dialog left
+        {"正在加载系统参数....", [&] { ran << "settings"; shown << splash->lbl_Status->text(); return true; }, 0},
     };
     TF_Welcome welcome(steps);
+    splash = &welcome;
     EXPECT_EQ(welcome.lbl_Status->text(), "正在启动.....");
     welcome.exec(); // its timer runs the steps and closes it
     EXPECT_EQ(ran, QStringList({"engine", "connect"}));
-    EXPECT_EQ(welcome.StatusHistory, QStringList({"正在启动数据库服务....", "正在连接数据库...."}));
+    EXPECT_EQ(shown, QStringList({"正在启动数据库服务....", "正在连接数据库...."}));
 
     // An empty status keeps the last one on screen.
     TF_Welcome quiet({{"正在加载餐台信息....", nullptr, 0}, {QString(), [&] { ran << "map"; return true; }, 0}});
@@ -49,19 +52,19 @@ TEST(Welcome, KeepsPaintingAndCountsTheWaitWhileABackgroundStepRuns)
     TF_Welcome welcome(steps);
     // The window's thread watches the splash and lets the step go once the wait is shown.
     QString waitShown;
-    QStringList statusMeanwhile;
+    QString statusMeanwhile;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &welcome, [&] {
         if (released || !welcome.lbl_Wait->isVisible())
             return;
         waitShown = welcome.lbl_Wait->text();
-        statusMeanwhile = welcome.StatusHistory;
+        statusMeanwhile = welcome.lbl_Status->text();
         released = true;
     });
     watch.start(50);
     welcome.exec();
     EXPECT_TRUE(finished); // the background step came back true, and the next step ran
-    EXPECT_EQ(statusMeanwhile, QStringList{"正在启动数据库服务...."});
+    EXPECT_EQ(statusMeanwhile, "正在启动数据库服务....");
     EXPECT_EQ(waitShown, "已等待 1 秒");
     EXPECT_FALSE(welcome.lbl_Wait->isVisible());
 }
