@@ -69,6 +69,13 @@ QString ItemsSql(int mode)
     }
 }
 
+// The settlement's own row: its amounts, remark, member and time.
+void OpenSettlement(TQuery &bill, const QString &docNo)
+{
+    TSqlHelper().OpenQueryParams(bill, "select * from ReckonBF where bDocNo = :doc",
+                                 {TParameterMap("doc", docNo)});
+}
+
 } // namespace
 
 void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
@@ -150,8 +157,7 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
     AddReceiptItemLines(lines, ReceiptItemRows(items), mode);
 
     TQuery bill;
-    TSqlHelper().OpenQueryParams(bill, "select * from ReckonBF where bDocNo = :doc",
-                                 {TParameterMap("doc", docNo)});
+    OpenSettlement(bill, docNo);
     AddReceiptRule(lines);
     AddSwitched(lines, "CheckBox_Pos_Xfje", "消费总额:" + FieldText(bill, "bConsumeM"));
     AddSwitched(lines, "CheckBox_Pos_Ysje", "应收金额:" + FieldText(bill, "bIncomeM"));
@@ -231,8 +237,7 @@ void PrintCheckoutReportReceipt(const QString &docNo, const QString &change, con
     TQuery items;
     OpenReceiptItems(items, docNo);
     TQuery bill;
-    TSqlHelper().OpenQueryParams(bill, "select * from ReckonBF where bDocNo = :doc",
-                                 {TParameterMap("doc", docNo)});
+    OpenSettlement(bill, docNo);
     QString guests, waiters, tables;
     GetBillGuestsWaitersTables(docNo, guests, waiters, tables);
 

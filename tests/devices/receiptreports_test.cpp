@@ -4,10 +4,10 @@
 #include "reports/reportui.h"
 #include "reports/templates.h"
 #include "tests/devices/printingstation.h"
+#include "tests/support/pdfwords.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -28,13 +28,11 @@ public:
     // likes between Chinese and digits); radicals read for a few glyphs folded back.
     QString Text() const
     {
-        QProcess process;
-        process.start("pdftotext", {m_pdf, "-"});
-        process.waitForFinished(60000);
+        QString text;
+        for (const TPdfWord &word : ReadPdfText(m_pdf).words)
+            text += word.text;
         static const QRegularExpression blanks("\\s+");
-        return QString::fromUtf8(process.readAllStandardOutput())
-            .normalized(QString::NormalizationForm_KC)
-            .remove(blanks);
+        return text.normalized(QString::NormalizationForm_KC).remove(blanks);
     }
 
     QStringList shown;

@@ -126,7 +126,8 @@ TEST(SmsMessagesTest, ComposeFormCountsAndChecksWhatIsTyped)
         TypeText(form.Memo1, c.typed);
         EXPECT_EQ(form.Label8->text(), c.counter);
     }
-    form.Memo1->setPlainText("好的[a]");
+    form.Memo1->clear();
+    TypeText(form.Memo1, "好的[a]");
     PressKey(form.Memo1, Qt::Key_F5);
     EXPECT_EQ(f.prompts.Texts(), QStringList{"短信内容中存在非法字符“[”，请修改后再保存！"});
     EXPECT_EQ(form.Memo1->textCursor().selectedText(), "[");
