@@ -114,6 +114,11 @@ std::optional<TMacRange> ParseMacRule(const TGZ &rule)
     return TMacRange{*from, *to, *allow};
 }
 
+QString BadRuleMessage(const TGZ &rule)
+{
+    return QStringLiteral("防火墙规则 \"%1\" 的地址格式错误, 规则未生效.").arg(rule.Name);
+}
+
 bool MacInRange(const TMacRange &r, const TMac &a)
 {
     // Places 1 to 5: equal to an end goes on to the next place, otherwise strictly between
@@ -263,7 +268,7 @@ QByteArray EngineHbaFile(const TGZList *rules, const QStringList &localAddresses
             continue;
         const std::optional<TIPRange> range = ParseIPRule(rule);
         if (!range) {
-            errors->append(QStringLiteral("防火墙规则 \"%1\" 的地址格式错误, 规则未生效.").arg(rule.Name));
+            errors->append(BadRuleMessage(rule));
             continue;
         }
         bool tooMany = false;

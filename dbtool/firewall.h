@@ -68,6 +68,8 @@ struct TMacRange {
 std::optional<TIPRange> ParseIPRule(const TGZ &rule);
 std::optional<TMacRange> ParseMacRule(const TGZ &rule);
 bool MacInRange(const TMacRange &range, const TMac &address);
+// The line reported for a rule whose addresses do not parse; the rule is left out.
+QString BadRuleMessage(const TGZ &rule);
 
 // At most this many address blocks for one rule; a rule that needs more is left out.
 inline constexpr int kMaxBlocksPerRule = 4096;

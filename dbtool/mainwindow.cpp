@@ -264,11 +264,6 @@ QListWidget *TMain::ToolList() const
     return m_toolsPage->List();
 }
 
-void TMain::LoadToolsPage()
-{
-    m_toolsPage->Load();
-}
-
 QWidget *TMain::BuildSettingsPage()
 {
     m_settingsPage = new QWidget(this);

@@ -46,7 +46,6 @@ public:
     void SaveConfig();
     void Edit1Exit();
     void Edit2Exit();
-    void LoadToolsPage();
     void HideToTray();
     void RestoreFromTray();
     void RequestExit();

@@ -47,7 +47,7 @@ QByteArray NftMacRuleset(const QString &table, int port, const TGZList &rules, Q
             continue;
         const std::optional<TMacRange> r = ParseMacRule(rule);
         if (!r) {
-            errors->append(QStringLiteral("防火墙规则 \"%1\" 的地址格式错误, 规则未生效.").arg(rule.Name));
+            errors->append(BadRuleMessage(rule));
             continue;
         }
         const QByteArray verdict = r->allow ? "accept\n" : "reject with tcp reset\n";

@@ -196,10 +196,18 @@ TEST_F(MainWindowTest, ToolsComeFromEveryIndexFileSortedById)
     EXPECT_TRUE(RunToolRegistration(tools[0]));
     EXPECT_FALSE(RunTool(tools[0])); // no program
 
-    w.LoadToolsPage();
+    // The page reads the folders each time a person turns to it.
+    showFirstTime();
+    w.RestoreFromTray();
+    QTabBar *tabs = w.Pages()->tabBar();
+    const auto turnTo = [&](QWidget *page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w.Pages()->indexOf(page)).center());
+    };
+    turnTo(w.ToolList()->parentWidget());
     EXPECT_EQ(w.ToolList()->count(), 3);
     QDir(msde() + "Tools").removeRecursively();
-    w.LoadToolsPage();
+    turnTo(w.LogView());
+    turnTo(w.ToolList()->parentWidget());
     ASSERT_EQ(w.ToolList()->count(), 1);
     EXPECT_EQ(w.ToolList()->item(0)->text(), "没找到任何工具");
 }
