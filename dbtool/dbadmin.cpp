@@ -63,13 +63,6 @@ bool FoldTypedName(const QString &typed, QString *folded, QString *error)
     return false;
 }
 
-QString QuotedName(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
-}
-
 bool IsSystemDatabase(const QString &name)
 {
     return kSystemDatabases.contains(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/sqlhelper.h" // QuotedName
+
 #include "foundation/datamodule.h"
 
 #include <QList>
@@ -25,8 +27,6 @@ struct TLink {
 // A database or login name as a person types it: folded to lower case as PostgreSQL does with
 // names, at most 63 bytes, never one of the engine's own databases. False with the reason.
 bool FoldTypedName(const QString &typed, QString *folded, QString *error);
-// A name as an SQL identifier: in double quotes, a double quote inside doubled.
-QString QuotedName(const QString &name);
 // The engine's own databases, which are neither dropped, detached nor made relative.
 bool IsSystemDatabase(const QString &name);
 

@@ -85,13 +85,6 @@ int InstancePort(const QString &instance)
     throw EDatabaseError(QStringLiteral("数据库实例 %1 未找到").arg(instance));
 }
 
-QString QuotedName(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 bool DatabaseExists(QSqlDatabase &admin, const QString &name)
 {
     TSqlHelper helper(admin);

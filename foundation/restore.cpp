@@ -16,13 +16,6 @@
 
 namespace {
 
-QString QuotedName(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 void Exec(QSqlDatabase &db, const QString &sql, const QVariantMap &values = {})
 {
     TSqlHelper helper(db);

@@ -46,6 +46,13 @@ QString ServerText(const QSqlError &error)
     return db.isEmpty() ? error.text().trimmed() : db;
 }
 
+QString QuotedName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 EDatabaseError::EDatabaseError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
 
 TParsedSql ParseSqlParameters(const QString &sql)

@@ -31,6 +31,9 @@ private:
     QString m_text;
 };
 
+// A name (database, role) as an SQL identifier: in double quotes, inner quotes doubled.
+QString QuotedName(const QString &name);
+
 // The server's own text of a failure, else the driver's.
 QString ServerText(const QSqlError &error);
 
