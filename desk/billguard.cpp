@@ -16,11 +16,8 @@ int ExecBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps
 
 TQuery OpenBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
 {
-    TQuery q(BillConnection(db));
-    q.SQL = QStringList{sql};
-    for (const TParameterMap &p : params)
-        q.Parameters().ParamByName(p.key).Value = p.value;
-    q.Open();
+    TQuery q;
+    TSqlHelper(BillConnection(db)).OpenQueryParams(q, sql, params);
     return q;
 }
 

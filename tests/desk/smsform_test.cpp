@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTcpServer>
@@ -47,6 +48,24 @@ void Retype(QWidget *edit, const QString &text)
         memo->clear();
     edit->setFocus();
     TypeText(edit, text);
+}
+
+// Moves the combo to item `index` with the arrow keys, as a person on the keyboard does.
+void Choose(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    const int steps = index - combo->currentIndex();
+    for (int i = 0; i < qAbs(steps); ++i)
+        QTest::keyClick(combo, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(combo->currentIndex(), index);
+}
+
+// Opens page `index` by a click on its tab.
+void ShowPage(QTabWidget *pages, int index)
+{
+    QTabBar *bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    EXPECT_EQ(pages->currentIndex(), index);
 }
 
 // Types each line of `lines` into a memo with Enter between them.
@@ -101,14 +120,14 @@ TEST_F(SmsFormTest, LoginTellsEachAnswerAndStoresTheAccountOnlyWhenSwitchedOn)
     for (const Case &c : cases) {
         Retype(form->AdvEdit_Use, c.user);
         Retype(form->AdvEdit_Pass, c.password);
-        form->ComboBox1->setCurrentIndex(c.net);
+        Choose(form->ComboBox1, c.net);
         Click(form->BitBtn1);
         EXPECT_EQ(LastMessage(), c.message) << c.user.toStdString();
     }
     EXPECT_EQ(ReadSetting("Net_Str", "none"), "none");
 
     // Switched off: a successful login stores no account, but the endpoint.
-    form->ComboBox1->setCurrentIndex(0);
+    Choose(form->ComboBox1, 0);
     Retype(form->AdvEdit_Pass, "secret1");
     Click(form->BitBtn1);
     EXPECT_EQ(LastMessage(), "登录成功！");
@@ -175,7 +194,7 @@ TEST_F(SmsFormTest, NumberCheckStopsAtTheFirstWrongLineAndSelectsIt)
         {{"23800000001"}, "有非法的手机号[23800000001]，请修改后再发送短信！", "23800000001"},
         {{" "}, "请输入发送短信手机号码！", ""},
     };
-    form->PageControl1->setCurrentIndex(3);
+    ShowPage(form->PageControl1, 3);
     for (const Case &c : cases) {
         TypeLines(form->Memo_Tel, c.lines);
         EXPECT_EQ(form->Label12->text(), QStringLiteral("共有%1个电话").arg(c.lines.size()));
@@ -192,7 +211,7 @@ TEST_F(SmsFormTest, MassSendShowsRefusedNumbersAndLogsOnce)
 {
     ASSERT_EQ(f.LogIn(), smsOk);
     f.gateway.WriteFile("refused_words.txt", "发票\n");
-    form->PageControl1->setCurrentIndex(3);
+    ShowPage(form->PageControl1, 3);
     TypeLines(form->Memo_Tel, {"13800000001", "0123", "13800000002"});
 
     // Refused by the content check: the word selected, nothing sent, nothing logged.
@@ -236,7 +255,7 @@ TEST_F(SmsFormTest, MemberAndCustomerNumbersAreCollected)
            "('C2', '乙公司', '02012345678', 0), ('C3', '丙公司', '13900000003', 1)");
     form = std::make_unique<TF_SMS>(); // the levels are read when the form is made
     form->show();
-    form->PageControl1->setCurrentIndex(1);
+    ShowPage(form->PageControl1, 1);
     Click(form->Button1);
     EXPECT_EQ(form->DBGridEh1->Model()->rowCount(), 5);
     Click(form->Button3);
@@ -244,8 +263,8 @@ TEST_F(SmsFormTest, MemberAndCustomerNumbersAreCollected)
     EXPECT_EQ(form->Memo_Tel->toPlainText(), "13800000001\n13800000004");
 
     // The level "银卡" and a keyword.
-    form->PageControl1->setCurrentIndex(1);
-    form->KWComboBox2->setCurrentIndex(form->KWComboBox2->findText("银卡"));
+    ShowPage(form->PageControl1, 1);
+    Choose(form->KWComboBox2, form->KWComboBox2->findText("银卡"));
     EXPECT_EQ(form->DBGridEh1->Model()->rowCount(), 3);
     Retype(form->Edit1, "张");
     QTest::keyClick(form->Edit1, Qt::Key_Return);
@@ -257,7 +276,7 @@ TEST_F(SmsFormTest, MemberAndCustomerNumbersAreCollected)
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(form->Memo_Tel->toPlainText(), "1380000000");
 
-    form->PageControl1->setCurrentIndex(2);
+    ShowPage(form->PageControl1, 2);
     Click(form->Button10);
     EXPECT_EQ(form->DBGridEh2->Model()->rowCount(), 2);
     Click(form->Button12);
