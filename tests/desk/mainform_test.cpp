@@ -9,6 +9,8 @@
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"
 
+#include <gmock/gmock.h>
+
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -304,7 +306,9 @@ TEST_F(DeskWindow, TableDetailsAndMenu)
     EXPECT_EQ(window->lbl5->text(), "3/4");
     EXPECT_EQ(window->lbl6->text(), "占用");
     EXPECT_EQ(window->lbl7->text(), Tile("A2").OpenTime.mid(2));
-    EXPECT_EQ(window->lbl8->text(), "01小时05分");
+    // The sample opens A2 65 minutes before it is loaded, to the minute: a minute may turn
+    // between loading and looking.
+    EXPECT_THAT(window->lbl8->text(), ::testing::AnyOf("01小时05分", "01小时06分"));
     EXPECT_EQ(window->lbl10->text(), "靠窗");
     EXPECT_EQ(window->lbl9->text(), "76.00");
     EXPECT_EQ(window->Label_Yjje->text(), "100");
