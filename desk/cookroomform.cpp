@@ -309,7 +309,7 @@ std::optional<TKitchenDish> TF_CookRoom::CurrentDish() const
 {
     const QList<TKitchenDish> &dishes = grdCards->Model()->Dishes();
     int row = -1;
-    if (KWComboBox1->ItemIndex() == 1)
+    if (m_mode == 1)
         row = grdCards->CurrentRow();
     else if (const QModelIndex current = grdList->View()->currentIndex(); current.isValid())
         row = grdList->Proxy()->mapToSource(current).row();
@@ -414,6 +414,7 @@ void TF_CookRoom::ShowDisplayMode(int mode)
 {
     // The other view takes over the current dish.
     const std::optional<TKitchenDish> dish = CurrentDish();
+    m_mode = mode;
     grdList->setVisible(mode == 0);
     grdCards->setVisible(mode == 1);
     if (dish)

@@ -61,7 +61,6 @@ public:
 
     // The dish of the shown view's current row; none when the list is empty.
     std::optional<TKitchenDish> CurrentDish() const;
-    const TQuery &List() const { return m_list; }
 
 protected:
     void FormKeyDown(QKeyEvent *event) override;
@@ -82,8 +81,8 @@ private:
     void OpenPrintSettings();
     void ShowNote(const QString &title, const QColor &colour, int seconds, const QString &text);
 
-    TQuery m_list;
     bool m_shown = false;
+    int m_mode = 0; // the view shown: 0 list, 1 cards
 };
 
 // Function 32 of the front desk: the pass screen, maximised and modal.
