@@ -47,9 +47,8 @@ QString ServingModeText(int mode)
 void OpenKitchenList(TQuery &query, const TKitchenFilter &filter)
 {
     QString sql =
-        QStringLiteral("select b.bID, b.bRoomID, b.bRoomName, b.bTableID, b.bTableName, d.dID, d.dBillID,"
-                       " d.dBeginTime, d.dGoodsID, d.dGoodsName, d.dGoodsJM, d.dGoodsUnit, d.dGoodsNum, d.dMemo,"
-                       " d.dGoodsState, d.dQuickCount, d.dWaiting, g.gID, g.gUseCookRoom, g.gTypeID, ")
+        QStringLiteral("select d.dID, d.dBillID, b.bRoomID, b.bTableID, d.dBeginTime, d.dGoodsID, d.dGoodsName,"
+                       " d.dGoodsUnit, d.dGoodsNum, d.dMemo, d.dGoodsState, d.dQuickCount, d.dWaiting, g.gTypeID, ")
         + TextCase(QStringLiteral("d.dGoodsState"), kLastState, KitchenStateText) + QStringLiteral(" as sGoodsState, ")
         + TextCase(QStringLiteral("d.dWaiting"), 3, ServingModeText) + QStringLiteral(" as sWaiting")
         + QStringLiteral(" from BillInfo b join BillDetail d on b.bID = d.dBillID join GoodsInfo g on d.dGoodsID = g.gID"

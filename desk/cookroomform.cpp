@@ -299,10 +299,14 @@ void TF_CookRoom::RefreshKitchenList()
         ShowErrorDlg(ActionErrorText(QStringLiteral("刷新"), e.Text()));
         return;
     }
-    grdList->SetData(query);
-    grdCards->Model()->SetDishes(KitchenDishes(query));
+    m_list = std::move(query);
+    grdCards->Model()->SetDishes(KitchenDishes(m_list));
     grdCards->SetCurrentRow(0);
-    lb_Count->setText(QStringLiteral("共%1条记录").arg(query.RecordCount()));
+    // The hidden list takes the rows when it is shown.
+    m_listBehind = m_mode != 0;
+    if (!m_listBehind)
+        grdList->SetData(m_list);
+    lb_Count->setText(QStringLiteral("共%1条记录").arg(m_list.RecordCount()));
 }
 
 std::optional<TKitchenDish> TF_CookRoom::CurrentDish() const
@@ -415,6 +419,10 @@ void TF_CookRoom::ShowDisplayMode(int mode)
     // The other view takes over the current dish.
     const std::optional<TKitchenDish> dish = CurrentDish();
     m_mode = mode;
+    if (mode == 0 && m_listBehind) {
+        grdList->SetData(m_list);
+        m_listBehind = false;
+    }
     grdList->setVisible(mode == 0);
     grdCards->setVisible(mode == 1);
     if (dish)

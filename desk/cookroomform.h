@@ -81,6 +81,8 @@ private:
     void OpenPrintSettings();
     void ShowNote(const QString &title, const QColor &colour, int seconds, const QString &text);
 
+    TQuery m_list;            // the rows of the last refresh
+    bool m_listBehind = false; // the hidden list grid does not hold them yet
     bool m_shown = false;
     int m_mode = 0; // the view shown: 0 list, 1 cards
 };
