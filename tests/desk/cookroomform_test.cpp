@@ -248,7 +248,7 @@ TEST_F(CookRoom, ErrorsOfAnActionAreShownAndTheScreenStaysUsable)
         for (const QString &text : texts)
             EXPECT_TRUE(text.startsWith("刷新时发生错误!原因:")) << text.toStdString();
         PressKey(&f, Qt::Key_F4);
-        EXPECT_EQ(Rows(f).size(), 3);
+        EXPECT_EQ(f.grdCards->Model()->rowCount(), 3);
         EXPECT_EQ(f.CurrentDish()->Hurries, 1) << "the hurry counted before the list failed";
     });
 }
