@@ -139,6 +139,16 @@ TEST_F(CookRoom, KeysMoveDishesThroughStatesFiltersAndOrder)
         EXPECT_EQ(Rows(f), QStringList({"A2:宫保鸡丁:待制作", "S1:宫保鸡丁:待制作", "B1:宫保鸡丁:待制作"}));
         EXPECT_EQ(f.lb_Count->text(), "共3条记录");
 
+        // A room narrows the list and the table box to its tables.
+        f.cb_Room->setFocus();
+        Step(f.cb_Room, 2);
+        EXPECT_EQ(f.cb_Room->currentText(), "002");
+        EXPECT_EQ(f.cb_Table->Items(), QStringList({"全部", "B1", "B2", "B3"}));
+        EXPECT_EQ(Rows(f), QStringList({"B1:宫保鸡丁:待制作"}));
+        Step(f.cb_Room, -2);
+        EXPECT_EQ(f.cb_Table->count(), 11);
+        EXPECT_EQ(Rows(f).size(), 3);
+
         // F5 on the current (first) dish, F10 on the second after a click on it.
         PressKey(&f, Qt::Key_F5);
         EXPECT_EQ(Note(f), "提示:设置 [制作中] 成功!");
