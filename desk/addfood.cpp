@@ -32,6 +32,7 @@ TColumn Column(const char *field, const char *caption, int width = 80, bool mone
                TColumn::TFooter footer = TColumn::fkNone)
 {
     TColumn c;
+    c.IsCheck = qstrcmp(field, "dIsTemp") == 0;
     c.FieldName = QString::fromUtf8(field);
     c.Caption = QString::fromUtf8(caption);
     c.Width = width;
@@ -129,6 +130,7 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_AddFood"));
     setWindowTitle(QStringLiteral("加单"));
+    Sizeable = true; // shown maximised
     auto *layout = new QVBoxLayout(this);
 
     // Search row.
@@ -185,6 +187,7 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     grd_Meal = new THouseGrid(this);
     grd_Meal->setObjectName(QStringLiteral("grd_Meal"));
     grd_Meal->SetColumns({Column("sMealID", "编号"), Column("sMealName", "名称", 160), Column("sPrice", "价格", 70, true)});
+    pc_Goods->setMinimumWidth(400);
     pc_Goods->addTab(grd_Goods, QStringLiteral("商品列表"));
     pc_Goods->addTab(grd_Meal, QStringLiteral("套餐列表"));
     pop_Goods = new QMenu(this);

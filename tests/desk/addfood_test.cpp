@@ -143,8 +143,12 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         EXPECT_EQ(f.ed_Count->text(), "1");
         // Pictures for docs/ when asked for.
         const QString folder = qEnvironmentVariable("DESK_PICTURES");
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
+            f.setWindowState(Qt::WindowNoState);
+            f.resize(1180, 640);
+            QApplication::processEvents();
             f.grab().save(QDir(folder).filePath("ordering-form.png"));
+        }
     });
     EXPECT_EQ(Pending(), "");
 }
