@@ -9,12 +9,7 @@
 #include "foundation/globals.h"
 #include "foundation/housegrid.h"
 #include "foundation/sqlhelper.h"
-#include "tests/support/globaldatabase.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
+#include "bench/support/databasebench.h"
 
 namespace {
 
@@ -83,21 +78,12 @@ BENCHMARK(RefreshTwoHundredLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
-    GlobalDatabase database;
-    DM = &database.dm;
-    gMachineNo = QStringLiteral("01");
-    gOperator = QStringLiteral("[0000]admin");
-    gOperatorId = QStringLiteral("0000");
-    Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
-    Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001')"));
-    CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), gBill, QString(), false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DM = nullptr;
-    return 0;
+    return RunDatabaseBenchmarks(argc, argv, [] {
+        gMachineNo = QStringLiteral("01");
+        gOperator = QStringLiteral("[0000]admin");
+        gOperatorId = QStringLiteral("0000");
+        Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
+        Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001')"));
+        CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), gBill, QString(), false);
+    });
 }
