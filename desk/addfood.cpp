@@ -358,7 +358,14 @@ bool TF_AddFood::Prepare(const QString &billId)
     pc_Bill->setCurrentIndex(0);
     CheckoutAfterOrder = false;
     TablesToRefresh.clear();
-    if (!ReadOrderBill(billId, m_bill)) {
+    bool open = false;
+    try {
+        open = ReadOrderBill(billId, m_bill);
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return false;
+    }
+    if (!open) {
         ShowErrorDlg(QStringLiteral("账单 [") + billId + QStringLiteral("] 已不是未结账单! 不能进行[加单]!"));
         return false;
     }
