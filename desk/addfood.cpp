@@ -38,6 +38,7 @@ TColumn Column(const char *field, const char *caption, int width = 80, bool mone
     c.Width = width;
     c.IsMoney = money;
     c.Footer = footer;
+    c.PositiveFooterColour = Qt::red;
     return c;
 }
 
