@@ -130,14 +130,6 @@ bool StoreKitchenState(int lineId, int state, const QSqlDatabase &db)
     return sql.ExecSql() > 0;
 }
 
-bool CountKitchenHurry(int lineId, const QSqlDatabase &db)
-{
-    TSqlHelper sql(db);
-    sql.SetSql(QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1 where dID = :id"));
-    sql.Parameters().ParamByName(QStringLiteral("id")).Value = lineId;
-    return sql.ExecSql() > 0;
-}
-
 TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, const TDishPassPrinter *slip,
                                        const QSqlDatabase &db)
 {

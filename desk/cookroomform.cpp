@@ -11,6 +11,7 @@
 #include "desk/deskregistry.h"
 #include "desk/foresetting.h"
 #include "desk/foresettingticket.h"
+#include "desk/orderops.h"
 #include "devices/kitchentickets.h"
 #include "devices/posprint.h"
 #include "foundation/dblink.h"
@@ -373,7 +374,7 @@ void TF_CookRoom::HurryKitchenDish()
     if (!dish)
         return;
     try {
-        if (!CountKitchenHurry(dish->LineId))
+        if (!HurryLine(dish->LineId))
             return;
         ShowKitchenInfo(QStringLiteral("催菜 成功!"));
         TWaitCursor wait;

@@ -2,6 +2,7 @@
 // the main window runs the front desk.
 #include "desk/login.h"
 #include "desk/mainform.h"
+#include "desk/addfood.h"
 #include "desk/checkin.h"
 #include "desk/cookroomform.h"
 #include "foundation/maintenanceforms.h"
@@ -45,6 +46,7 @@ int main(int argc, char **argv)
     RegisterSmsServices();
     RegisterForeSetting();
     RegisterTableServiceCommands();
+    RegisterOrderingForm();
     RegisterCookRoom();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())

@@ -2,6 +2,7 @@
 // hurries, the strike-off race between two stations, and the dish-pass slips' bytes.
 #include "desk/cookroom.h"
 #include "desk/cookroomslip.h"
+#include "desk/orderops.h"
 #include "devices/posprint.h"
 #include "foundation/gbk.h"
 #include "tests/desk/deskfixture.h"
@@ -140,8 +141,8 @@ TEST_F(KitchenPass, StatesAndHurriesChangeOneLine)
         EXPECT_EQ(StoreKitchenState(dish.LineId, s.to), s.stored) << s.to;
         EXPECT_EQ(state(), s.after) << s.to;
     }
-    EXPECT_TRUE(CountKitchenHurry(dish.LineId));
-    EXPECT_TRUE(CountKitchenHurry(dish.LineId));
+    EXPECT_TRUE(HurryLine(dish.LineId));
+    EXPECT_TRUE(HurryLine(dish.LineId));
     EXPECT_EQ(state(), "0|2");
     EXPECT_EQ(Text("select sum(dQuickCount) from BillDetail"), "5") << "no other line hurried";
 
@@ -150,7 +151,7 @@ TEST_F(KitchenPass, StatesAndHurriesChangeOneLine)
     TDishPassPrinter slip;
     slip.Name = printer.Name();
     Exec("delete from BillDetail where dID = " + line);
-    EXPECT_FALSE(CountKitchenHurry(dish.LineId));
+    EXPECT_FALSE(HurryLine(dish.LineId));
     const TKitchenStateChange change = ChangeKitchenState(dish, ksServed, &slip);
     EXPECT_FALSE(change.Stored);
     EXPECT_EQ(change.Error, "修改项目 [宫保鸡丁] 的状态为 [已上桌] 时发生错误!");
