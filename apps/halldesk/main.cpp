@@ -7,6 +7,7 @@
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
+#include "desk/saleoutqty.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     RegisterSmsServices();
     RegisterForeSetting();
     RegisterTableServiceCommands();
+    RegisterSaleOutForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
