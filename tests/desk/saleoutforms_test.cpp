@@ -163,6 +163,8 @@ TEST_F(SaleOutForms, TilesAreMarkedByKeysAndDoubleClicks)
         EXPECT_EQ(Tiles(f.lv_SaleOut).join(','), "G101");
         EXPECT_EQ(f.lb_Goods->text(), "[未沽清] 共 12 项");
         EXPECT_EQ(f.lb_SaleOut->text(), "[已沽清] 共 1 项 (交班后下面临时沽清菜品将自动变为可用)");
+        ClickOn(f.lv_Goods, 2);
+        Picture(f, "halldesk-tempsaleout.png");
 
         DoubleClickOn(f.lv_Goods->Image(), TileCentre(f.lv_Goods, 0));
         EXPECT_EQ(Marked(), "G001,G101");
@@ -217,7 +219,6 @@ TEST_F(SaleOutForms, AllSoldOutTakesTheFoundGoodsOrTheCategory)
         PressKey(f.ed_Find, Qt::Key_Minus, Qt::KeypadModifier);
         EXPECT_EQ(Marked(), "G001,G201");
         EXPECT_EQ(f.ed_Find->text(), "鸡");
-        Picture(f, "temp-saleout.png");
 
         QTest::keyClick(f.ed_Find, Qt::Key_Backspace);
         EXPECT_EQ(f.lb_Goods->text(), "[未沽清] 共 12 项"); // the chosen category again
@@ -296,7 +297,7 @@ TEST_F(QuantityForm, LimitsAreTypedOverAndSaved)
         ASSERT_NE(Editor(f), nullptr);
         QTest::keyClick(Editor(f), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Editor(f), "8");
-        Picture(f, "qty-saleout.png");
+        Picture(f, "halldesk-qtysaleout.png");
         PressKey(Editor(f), Qt::Key_PageDown);
     });
     window->RunFunction(42);
