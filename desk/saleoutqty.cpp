@@ -93,7 +93,7 @@ TF_QTYSaleOut::TF_QTYSaleOut(QWidget *parent) : TF_BaseForm(parent)
     gb_Goods->SetCaption(QStringLiteral("可售菜品 (双击菜品进行沽清)"));
     gb_Goods->setGeometry(8, 32, 360, 440);
     grd_Goods = new THouseGrid;
-    grd_Goods->setObjectName(QStringLiteral("grd_Goods"));
+    grd_Goods->setObjectName(QStringLiteral("F_QTYSaleOut.grd_Goods")); // its layout's own section
     InGroup(gb_Goods, grd_Goods);
     grd_Goods->SetColumns({{QStringLiteral("gID"), QStringLiteral("编号"), 70},
                            {QStringLiteral("gJM"), QStringLiteral("简码"), 70},

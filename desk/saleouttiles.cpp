@@ -145,9 +145,9 @@ void TGoodsTileView::Relayout()
         SelectItem(ItemIndex());
 }
 
-int TGoodsTileView::TileAt(QPoint point) const
+int TGoodsTileView::TileAt(QPoint point)
 {
-    const QList<TRoomItem *> &items = const_cast<TGoodsTileView *>(this)->Items();
+    const QList<TRoomItem *> &items = Items();
     for (int i = 0; i < items.size(); ++i)
         if (items[i]->Rect.contains(point))
             return i;
@@ -160,24 +160,24 @@ void TGoodsTileView::SelectTile(int index)
     ScrollIntoView(index);
 }
 
-QString TGoodsTileView::GoodsIdAt(int index) const
+QString TGoodsTileView::GoodsIdAt(int index)
 {
-    const auto *goods = dynamic_cast<const TGoodsItem *>(const_cast<TGoodsTileView *>(this)->Items().value(index));
+    const auto *goods = dynamic_cast<const TGoodsItem *>(Items().value(index));
     return goods ? goods->GoodsId : QString();
 }
 
-QStringList TGoodsTileView::GoodsIds() const
+QStringList TGoodsTileView::GoodsIds()
 {
     QStringList ids;
-    for (TRoomItem *item : const_cast<TGoodsTileView *>(this)->Items())
+    for (TRoomItem *item : Items())
         if (const auto *goods = dynamic_cast<const TGoodsItem *>(item))
             ids << goods->GoodsId;
     return ids;
 }
 
-int TGoodsTileView::TypeIdAt(int index) const
+int TGoodsTileView::TypeIdAt(int index)
 {
-    TRoomItem *item = const_cast<TGoodsTileView *>(this)->Items().value(index);
+    TRoomItem *item = Items().value(index);
     if (const auto *sort = dynamic_cast<const TGoodsSort *>(item))
         return sort->TypeId;
     if (const auto *goods = dynamic_cast<const TGoodsItem *>(item))

@@ -50,12 +50,12 @@ public:
     // Lays the tiles out again for the current width.
     void Relayout();
     // The tile under a point of the content, -1 when none.
-    int TileAt(QPoint point) const;
+    int TileAt(QPoint point);
     // Selects a tile (-1: none) and scrolls it into view with a margin of 20 pixels.
     void SelectTile(int index);
-    QString GoodsIdAt(int index) const;
-    QStringList GoodsIds() const;
-    int TypeIdAt(int index) const;
+    QString GoodsIdAt(int index);
+    QStringList GoodsIds();
+    int TypeIdAt(int index);
 
 signals:
     // A click selected a tile (or none).
