@@ -8,6 +8,7 @@
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
+#include "desk/saleoutqty.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
     RegisterForeSetting();
     RegisterTableServiceCommands();
     RegisterOrderingForm();
+    RegisterSaleOutForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
