@@ -9,6 +9,7 @@
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
+#include "desk/saleoutqty.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     RegisterTableServiceCommands();
     RegisterOrderingForm();
     RegisterCookRoom();
+    RegisterSaleOutForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
