@@ -241,9 +241,9 @@ Money TimedGoodsAmount(const TTimedRules &rules, const QString &unit, int length
                        const QDateTime &now)
 {
     bool up, down, whole, exact;
-    if (unit == QLatin1String("小时"))
+    if (unit == QStringLiteral("小时"))
         up = rules.HalfHourUp, down = rules.HalfHourDown, whole = rules.WholeHour, exact = rules.HourExact;
-    else if (unit == QLatin1String("钟"))
+    else if (unit == QStringLiteral("钟"))
         up = rules.HalfBellUp, down = rules.HalfBellDown, whole = rules.WholeBell, exact = rules.BellExact;
     else
         return Money();

@@ -297,8 +297,8 @@ void InsertCommissions(const QSqlDatabase &db, const TCheckoutModel &model)
         ExecBillSql(db,
                     QStringLiteral("insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, "
                                    "mDeduct, mDeductSum, mGoodsSum, mWaiter) "
-                                   "select :doc, :time, :table, :gid, :gname, :price, :num, s.sDeduct, "
-                                   "cast(:num as numeric) * s.sDeduct, :sum, "
+                                   "select :doc, :time, :table, cast(:gid as varchar), :gname, :price, cast(:num as numeric), "
+                                   "s.sDeduct, cast(:num as numeric) * s.sDeduct, :sum, "
                                    "case when s.sWaiterID = 'TC000' then :op else s.sWaiterID end "
                                    "from SetDeduct s join GoodsInfo g on g.gID = s.sGoodsID "
                                    "where s.sGoodsID = :gid and g.gUseDeduct = 1 and (s.sWaiterID = 'TC000' or s.sWaiterID = :waiter)"),
@@ -383,10 +383,10 @@ int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amo
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
                  const QString &when)
 {
-    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)},
-                                {QStringLiteral("depot"), depotId},
-                                {QStringLiteral("depotName"), depotName},
-                                {QStringLiteral("date"), when}};
+    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
+    TParameterMaps recordParams = params;
+    recordParams.push_back({QStringLiteral("depotName"), depotName});
+    recordParams.push_back({QStringLiteral("date"), when});
     // The stored quantities of sold lines and of spoiled cancellations.
     const QString used = QStringLiteral(
         "(select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
@@ -415,7 +415,7 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                     + used
                     + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage "
                                      "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage"),
-                params);
+                recordParams);
 }
 
 TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &now)
