@@ -64,21 +64,24 @@ QStringList SettledTables(const QSqlDatabase &db, const QStringList &ids)
     return names;
 }
 
-// Takes the locks and checks the bills are still as loaded; a refusal throws EBillRefused.
+// Takes the locks (the tables, then the bills, each in id order) and checks the bills are
+// still open, free of an ordering session and as loaded; a refusal throws EBillRefused.
 void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, const QStringList &ids, bool &reload)
 {
     QStringList tables;
     for (const TOutTable &bill : model.Bills)
-        if (bill.Include && !tables.contains(bill.TableID))
+        if (bill.Include)
             tables << bill.TableID;
-    std::sort(tables.begin(), tables.end());
-    for (const QString &table : tables)
-        LockTableRow(db, table);
-    QStringList sorted = ids;
-    std::sort(sorted.begin(), sorted.end());
-    for (const QString &id : sorted)
-        LockOpenBill(db, id, true);
-    const QStringList settled = SettledTables(db, ids);
+    OpenBillSql(db, QStringLiteral("select tID from TableInfo where tID = any(cast(:ids as varchar[])) order by tID for update"),
+                {{QStringLiteral("ids"), TextArrayParam(tables)}});
+    TQuery bills = OpenBillSql(db,
+                               QStringLiteral("select bID, bInRoom, bTableName from BillInfo "
+                                              "where bID = any(cast(:ids as varchar[])) order by bID for update"),
+                               {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    QStringList settled;
+    for (bills.First(); !bills.Eof(); bills.Next())
+        if (bills.Fields(1).AsInteger() != 1)
+            settled << bills.Fields(2).AsString();
     if (!settled.isEmpty())
         throw EBillRefused(SettledText(settled));
     for (const TOutTable &bill : model.Bills)
@@ -117,11 +120,6 @@ void FreeTables(const QSqlDatabase &db, const QStringList &ids)
                 {{QStringLiteral("ids"), TextArrayParam(ids)}});
 }
 
-QString Flag(bool value)
-{
-    return value ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 void InsertHead(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when)
 {
     const TFkfs &t = model.Tenders;
@@ -149,52 +147,70 @@ void InsertHead(const QSqlDatabase &db, const TCheckoutModel &model, const QStri
                  {QStringLiteral("deposit"), m(model.Received)}});
 }
 
+// All lines in one statement: one array per column, unnested side by side.
 void InsertLines(const QSqlDatabase &db, const TCheckoutModel &model)
 {
-    TQuery q(db);
-    q.SQL = QStringList{QStringLiteral(
-        "insert into ReckonDT (dDocNo, dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum, "
-        "dGoodsPrice, dMoveTable, dUser, dWhys, dMemo, dGoodsJM, dAgioPrice, dState, dAddMan, dWaiter, dIsAttributeMeal, dMealId, "
-        "dMealName, dIsSaleAgio, dSaleAgioBillID, dMealAutoID, dAutoInsert, dIsTimeGood, dBellLength, dAddTimeGoodNum, dCostPrice, "
-        "dGspec, dZt) values (:doc, :bill, :begin, :end, :gid, :gname, :unit, :rate, :num, :price, :move, :user, :whys, :memo, :jm, "
-        ":agio, :state, :addman, :waiter, :attr, :mealId, :mealName, :saleAgio, :saleBill, :mealAuto, :auto, :timed, :bell, "
-        ":addTime, :cost, :spec, 0)")};
-    for (const TCheckoutLine &l : model.Lines) {
-        TParams &p = q.Parameters();
-        const auto set = [&](const char *name, const QVariant &v) { p.ParamByName(QString::fromLatin1(name)).Value = v; };
-        set("doc", model.DocNo);
-        set("bill", l.dBillID);
-        set("begin", l.dBeginTime);
-        set("end", l.dEndTime);
-        set("gid", l.dGoodsID);
-        set("gname", l.dGoodsName);
-        set("unit", l.dGoodsUnit);
-        set("rate", l.dRateAgio.ToString());
-        set("num", l.dGoodsNum.ToString());
-        set("price", l.dGoodsPrice.ToString());
-        set("move", l.dMoveTable);
-        set("user", l.dUser);
-        set("whys", l.dWhys);
-        set("memo", l.dMemo);
-        set("jm", l.dGoodsJM);
-        set("agio", l.dAgioPrice.ToString());
-        set("state", l.dState);
-        set("addman", l.dAddMan);
-        set("waiter", l.dWaiter);
-        set("attr", Flag(l.dIsAttributeMeal));
-        set("mealId", l.dMealId);
-        set("mealName", l.dMealName);
-        set("saleAgio", Flag(l.dIsSaleAgio));
-        set("saleBill", l.dSaleAgioBillID);
-        set("mealAuto", l.dMealAutoID);
-        set("auto", Flag(l.dAutoInsert));
-        set("timed", Flag(l.dIsTimeGood));
-        set("bell", l.dBellLength);
-        set("addTime", (l.dIsTimeGood ? l.dAddTimeGoodNum : Money()).ToString());
-        set("cost", l.dCostPrice.ToString());
-        set("spec", l.dGspec);
-        q.ExecSQL();
+    struct Column {
+        const char *name, *type;
+        std::function<QString(const TCheckoutLine &)> value;
+    };
+    const auto text = [](QString TCheckoutLine::*field) {
+        return [field](const TCheckoutLine &l) { return l.*field; };
+    };
+    const auto money = [](Money TCheckoutLine::*field) {
+        return [field](const TCheckoutLine &l) { return (l.*field).ToString(); };
+    };
+    const auto number = [](auto field) {
+        return [field](const TCheckoutLine &l) { return QString::number(int(l.*field)); };
+    };
+    const std::vector<Column> columns{
+        {"dBillID", "varchar", text(&TCheckoutLine::dBillID)},
+        {"dBeginTime", "varchar", text(&TCheckoutLine::dBeginTime)},
+        {"dEndTime", "varchar", text(&TCheckoutLine::dEndTime)},
+        {"dGoodsID", "varchar", text(&TCheckoutLine::dGoodsID)},
+        {"dGoodsName", "varchar", text(&TCheckoutLine::dGoodsName)},
+        {"dGoodsUnit", "varchar", text(&TCheckoutLine::dGoodsUnit)},
+        {"dRateAgio", "numeric", money(&TCheckoutLine::dRateAgio)},
+        {"dGoodsNum", "numeric", money(&TCheckoutLine::dGoodsNum)},
+        {"dGoodsPrice", "numeric", money(&TCheckoutLine::dGoodsPrice)},
+        {"dMoveTable", "varchar", text(&TCheckoutLine::dMoveTable)},
+        {"dUser", "varchar", text(&TCheckoutLine::dUser)},
+        {"dWhys", "text", text(&TCheckoutLine::dWhys)},
+        {"dMemo", "text", text(&TCheckoutLine::dMemo)},
+        {"dGoodsJM", "varchar", text(&TCheckoutLine::dGoodsJM)},
+        {"dAgioPrice", "numeric", money(&TCheckoutLine::dAgioPrice)},
+        {"dState", "smallint", number(&TCheckoutLine::dState)},
+        {"dAddMan", "varchar", text(&TCheckoutLine::dAddMan)},
+        {"dWaiter", "varchar", text(&TCheckoutLine::dWaiter)},
+        {"dIsAttributeMeal", "smallint", number(&TCheckoutLine::dIsAttributeMeal)},
+        {"dMealId", "varchar", text(&TCheckoutLine::dMealId)},
+        {"dMealName", "varchar", text(&TCheckoutLine::dMealName)},
+        {"dIsSaleAgio", "smallint", number(&TCheckoutLine::dIsSaleAgio)},
+        {"dSaleAgioBillID", "varchar", text(&TCheckoutLine::dSaleAgioBillID)},
+        {"dMealAutoID", "integer", number(&TCheckoutLine::dMealAutoID)},
+        {"dAutoInsert", "smallint", number(&TCheckoutLine::dAutoInsert)},
+        {"dIsTimeGood", "smallint", number(&TCheckoutLine::dIsTimeGood)},
+        {"dBellLength", "integer", number(&TCheckoutLine::dBellLength)},
+        {"dAddTimeGoodNum", "numeric",
+         [](const TCheckoutLine &l) { return (l.dIsTimeGood ? l.dAddTimeGoodNum : Money()).ToString(); }},
+        {"dCostPrice", "numeric", money(&TCheckoutLine::dCostPrice)},
+        {"dGspec", "varchar", text(&TCheckoutLine::dGspec)},
+    };
+    QStringList names, arrays;
+    TParameterMaps params{{QStringLiteral("doc"), model.DocNo}};
+    for (const Column &c : columns) {
+        QStringList values;
+        for (const TCheckoutLine &l : model.Lines)
+            values << c.value(l);
+        const QString name = QString::fromLatin1(c.name);
+        names << name;
+        arrays << QStringLiteral("cast(:%1 as %2[])").arg(name, QString::fromLatin1(c.type));
+        params.push_back({name, TextArrayParam(values)});
     }
+    ExecBillSql(db,
+                QStringLiteral("insert into ReckonDT (dDocNo, %1, dZt) select :doc, u.*, 0 from unnest(%2) as u")
+                    .arg(names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", "))),
+                params);
 }
 
 // Card payment and member points; a card short of the amount refuses the settlement.
@@ -393,18 +409,18 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
         "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
         "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
         "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
-    // A missing stock row is made with the quantity negative and price 0; an existing one only
+    // Goods kept in stock and the ingredients of recipes, summed per goods in one statement. A
+    // missing stock row is made with the quantity negative and price 0; an existing one only
     // loses the quantity, relative, so two first sales of one goods cannot collide on the key.
-    const QString upsert = QStringLiteral(
-        "insert into StockInfo (sID, sGoodsID, sNum, sPrice) select :depot, gid, -qty, 0 from (%1) s "
-        "on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum");
     ExecBillSql(db,
-                upsert.arg(QStringLiteral("select u.gid, sum(u.qty) as qty from ") + used
-                           + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 group by u.gid")),
-                params);
-    ExecBillSql(db,
-                upsert.arg(QStringLiteral("select r.sDosage as gid, sum(r.sNum * u.qty) as qty from ") + used
-                           + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid group by r.sDosage")),
+                QStringLiteral("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select :depot, s.gid, -sum(s.qty), 0 from "
+                               "(select u.gid, u.qty from ")
+                    + used
+                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                                     "union all select r.sDosage, r.sNum * u.qty from ")
+                    + used
+                    + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid "
+                                     "on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum"),
                 params);
     ExecBillSql(db,
                 QStringLiteral("insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, "
