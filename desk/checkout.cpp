@@ -30,7 +30,7 @@ int Int(const TQuery &q, const char *field)
     return q.FieldByName(QString::fromLatin1(field)).AsInteger();
 }
 
-QStringList IncludedIds(const TCheckoutModel &model)
+QStringList LoadedBillIds(const TCheckoutModel &model)
 {
     QStringList ids;
     for (const TOutTable &bill : model.Bills)
@@ -115,7 +115,7 @@ void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &n
                                           "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
                                           "where b.bInRoom = 1 and d.dBillID = any(cast(:ids as varchar[])) "
                                           "order by b.bTableID, d.dID"),
-                           {{QStringLiteral("ids"), TextArrayParam(IncludedIds(model))}});
+                           {{QStringLiteral("ids"), TextArrayParam(LoadedBillIds(model))}});
     for (q.First(); !q.Eof(); q.Next()) {
         TCheckoutLine l;
         l.dID = Int(q, "dID");
@@ -214,7 +214,7 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
     if (!LoadLowMoney(model, con, error))
         return false;
     LoadLines(model, con, moment);
-    model.LoadedLinesKey = StoredLinesKey(con, IncludedIds(model));
+    model.LoadedLinesKey = StoredLinesKey(con, LoadedBillIds(model));
     AddMinimumChargeLines(model);
     UpdateTotals(model);
     model.Tendered = model.StillToPay;

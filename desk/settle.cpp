@@ -4,6 +4,8 @@
 #include "desk/deskmessages.h"
 #include "desk/mytimers.h"
 #include "devices/receipts.h"
+#include "devices/smsmessages.h"
+#include "devices/smssettings.h"
 #include "devices/tnpay.h"
 #include "foundation/datamodule.h"
 #include "foundation/docnumber.h"
@@ -87,7 +89,11 @@ void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, const QStrin
     for (const TOutTable &bill : model.Bills)
         if (bill.Include && !TakeBillSessionForTransaction(db, bill.bID))
             throw EBillRefused(BillInSessionText(bill.TableName));
-    if (StoredLinesKey(db, ids) != model.LoadedLinesKey) {
+    // Every loaded bill's lines are billed, so all of them must be as loaded.
+    QStringList loaded;
+    for (const TOutTable &bill : model.Bills)
+        loaded << bill.bID;
+    if (StoredLinesKey(db, loaded) != model.LoadedLinesKey) {
         reload = true;
         throw EBillRefused(kChangedText);
     }
@@ -385,6 +391,33 @@ bool PayOnline(const QSqlDatabase &db, const TCheckoutModel &model, const QStrin
     return true;
 }
 
+// The member's consumption message, when the member has a mobile number and it is switched on.
+void SendConsumeSms(const TCheckoutModel &model)
+{
+    const TCheckoutMember &m = model.Member;
+    if (m.Mobile.isEmpty() || !gSmsOn || !gSmsConsumeOn || gSmsUser.isEmpty() || gSmsPassword.isEmpty()
+        || (gSmsConsumeAsk && model.Tenders.Card.IsZero()))
+        return;
+    Thyxx_SMS r;
+    r.CardNo = m.CardNo;
+    r.MemberName = m.Name;
+    r.MobileNo = m.Mobile;
+    r.ConsumeMoney = model.Due;
+    try {
+        const TQuery q = OpenBillSql(QSqlDatabase(), QStringLiteral("select cMoney from Custom where cId = :id"),
+                                     {{QStringLiteral("id"), m.CardNo}});
+        r.CardBalance = q.IsEmpty() ? Money() : q.Fields(0).AsMoney();
+    } catch (const EDatabaseError &) {
+        // The message goes without the balance rather than not at all.
+    }
+    r.TotalConsume = m.Accumulated + model.Due;
+    r.ThisPoints = m.PointsEarned;
+    r.CurrentPoints = m.CurrentPoints + m.PointsEarned;
+    r.Template = gSmsConsumeText;
+    r.SmsKind = QStringLiteral("会员消费");
+    SendMemberSms(r);
+}
+
 } // namespace
 
 int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount)
@@ -536,6 +569,7 @@ bool SettleAndFinish(TCheckoutModel &model)
     gPendingTables += quoted;
     PostDeskMessage(gMainWindow, WM_REFRESHTABLE);
     PrintCheckoutReceipt(model.DocNo, MoneyText(model.Change), QStringLiteral("结账单"));
+    SendConsumeSms(model);
     if (DM)
         DM->WriteLog(QStringLiteral("POS"),
                      QStringLiteral("将餐台 ") + quoted + QStringLiteral(" 结账! 账单号[") + model.DocNo + QLatin1Char(']'));

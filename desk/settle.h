@@ -2,7 +2,7 @@
 
 // The settlement of a checkout model: one transaction that locks the group's tables and bills,
 // checks they are as loaded, deducts stock, closes the bills, writes the settlement and takes
-// an online payment last; then the follow-up (cleaning timer, redraw, receipt, log).
+// an online payment last; then the follow-up (cleaning timer, redraw, receipt, member SMS, log).
 
 #include "desk/checkout.h"
 
@@ -26,7 +26,8 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db = QSql
                             const QDateTime &now = QDateTime());
 // As SettleBillsOn on con_Global, its messages shown; true when committed.
 bool SettleBills(TCheckoutModel &model);
-// SettleBills and, once committed, the cleaning timer, the redraw, the receipt and the log.
+// SettleBills and, once committed, the cleaning timer, the redraw, the receipt, the member's
+// SMS and the log.
 bool SettleAndFinish(TCheckoutModel &model);
 
 // Lowers the stock of the bills' sold and spoiled goods and of their recipes in the depot and
