@@ -475,6 +475,7 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     try {
         const QStringList settled = SettledTables(con, ids);
         if (!settled.isEmpty()) {
+            result.AlreadySettled = true;
             result.Messages << SettledText(settled);
             return result;
         }
@@ -540,8 +541,12 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
 bool SettleBills(TCheckoutModel &model)
 {
     const TSettleResult result = SettleBillsOn(model);
-    for (const QString &message : result.Messages)
-        ShowInfoDlg(message);
+    for (const QString &message : result.Messages) {
+        if (result.AlreadySettled)
+            ShowErrorDlg(message);
+        else
+            ShowInfoDlg(message);
+    }
     return result.Committed;
 }
 

@@ -18,6 +18,8 @@ struct TSettleResult {
     QStringList Messages;
     // The bills changed since the load: the checkout must be loaded again.
     bool Reload = false;
+    // Refused before the transaction: a bill was settled already (an error message).
+    bool AlreadySettled = false;
 };
 
 // Settles the included bills of `model` on `db` (con_Global when invalid) at `now`; the model

@@ -318,6 +318,29 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
         EXPECT_EQ(Snapshot(), before) << step;
     }
     killer.close();
+    // Uninterrupted, the same checkout writes every row, the reservation amount included.
+    Exec("update BillInfo set bDestID = 'D1' where bID = '" + kB1 + "'");
+    Exec("insert into DestineTable (tID, tBillID, tTabelID) values ('D1B1', 'D1', 'B1')");
+    TCheckoutModel model = Load(kB1);
+    model.Member.CardNo = "C1";
+    model.Member.Balance = Money::FromInt(1000);
+    model.FixedDiscount = Money::FromInt(1);
+    model.FixedDiscountUser = "0001";
+    model.AccountAmount = Money::FromInt(2);
+    model.AccountCompanyId = "K1";
+    model.ReturnVoucher = true;
+    model.ReturnVoucherNo = "V1";
+    UpdateTotals(model);
+    ChoosePaymentType(model, ptCard);
+    CollectTenders(model);
+    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bICCard, bArrear, bSignDoc, bMebID, bComID) from ReckonBF"),
+              "600.0000/1.0000/597.0000/597.0000/2.0000/1.0000/C1/K1");
+    EXPECT_EQ(Text("select concat_ws('/', sUser, sBillMoney, sSignMoney) from ReckonSign"), "0001/597.0000/1.0000");
+    EXPECT_EQ(Text("select concat_ws('/', oClientID, oMoney) from ReckonArrear"), "K1/2.0000");
+    EXPECT_EQ(Text("select concat_ws('/', tNo, tBillMoney, tPresentMoney, tGuest) from ReckonTicket"), "V1/600.0000/480.0000/");
+    EXPECT_EQ(Text("select tMoney from DestineTable"), "76.0000");
+    EXPECT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cCount) from Custom"), "403.0000/59/1");
 }
 
 TEST_F(Settle, TwoStationsSettleOneBill)
