@@ -10,7 +10,6 @@ class QMenu;
 class TKWCustomDateEdit;
 
 class TQuickRangeButton : public QToolButton {
-    Q_OBJECT
 public:
     TQuickRangeButton(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractButton *query,
                       QWidget *parent = nullptr);
