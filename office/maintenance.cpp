@@ -86,10 +86,8 @@ void OpenLog(TQuery &query, const QDate &from, const QDate &to, const QString &t
 
 void DeleteLogRows(const QList<int> &ids)
 {
-    QVariantList list;
-    for (int id : ids)
-        list << id;
-    ExecParams(QSqlDatabase(), QStringLiteral("delete from SysLog where id = any(:ids)"), {{QStringLiteral("ids"), list}});
+    ExecParams(QSqlDatabase(), QStringLiteral("delete from SysLog where id = any(cast(:ids as integer[]))"),
+               {{QStringLiteral("ids"), IntArrayText(ids)}});
 }
 
 void DeleteWholeLog()

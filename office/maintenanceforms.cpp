@@ -122,8 +122,9 @@ TF_LogManage::TF_LogManage(QWidget *parent) : TF_BaseForm(parent)
 void TF_LogManage::showEvent(QShowEvent *event)
 {
     TF_BaseForm::showEvent(event);
-    if (event->spontaneous())
+    if (event->spontaneous() || m_shown)
         return;
+    m_shown = true;
     const QDateTime today(CurrentDateTime().date(), QTime(0, 0));
     KWDtBegin->SetDate(today);
     KWDtEnd->SetDate(today);

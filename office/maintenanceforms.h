@@ -40,6 +40,7 @@ protected:
 
 private:
     bool m_queried = false;
+    bool m_shown = false;
 };
 
 class TF_DataDel : public TF_BaseForm {

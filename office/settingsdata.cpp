@@ -222,11 +222,8 @@ void SetGoodsPrinter(int column, const QString &printer, const QList<int> &typeI
             ExecParams(db, set, {{QStringLiteral("printer"), printer.trimmed()}});
             return;
         }
-        QVariantList ids;
-        for (int id : typeIds)
-            ids << id;
-        ExecParams(db, set + QStringLiteral(" where gTypeID = any(:types)"),
-                   {{QStringLiteral("printer"), printer.trimmed()}, {QStringLiteral("types"), ids}});
+        ExecParams(db, set + QStringLiteral(" where gTypeID = any(cast(:types as integer[]))"),
+                   {{QStringLiteral("printer"), printer.trimmed()}, {QStringLiteral("types"), IntArrayText(typeIds)}});
     });
 }
 

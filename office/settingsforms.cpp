@@ -485,16 +485,13 @@ void TF_Print::ListGoods()
     const QList<int> types = SelectedTypes();
     ReportingFailure([&] {
         TQuery q;
-        QVariantList ids;
-        for (int id : types)
-            ids << id;
         const QString sql = QStringLiteral("select gID, gName, gSellM, gPrint1, gPrint2, gPrint3 from GoodsInfo"
                                            " where gIsSell = 1 and gName <> '最低消费补差'");
         if (types.isEmpty())
             OpenParams(q, QSqlDatabase(), sql + QStringLiteral(" order by gID"));
         else
-            OpenParams(q, QSqlDatabase(), sql + QStringLiteral(" and gTypeID = any(:types) order by gID"),
-                       {{QStringLiteral("types"), ids}});
+            OpenParams(q, QSqlDatabase(), sql + QStringLiteral(" and gTypeID = any(cast(:types as integer[])) order by gID"),
+                       {{QStringLiteral("types"), IntArrayText(types)}});
         cxGrid1->SetData(q);
     });
 }
