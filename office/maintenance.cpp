@@ -72,7 +72,8 @@ void OpenLog(TQuery &query, const QDate &from, const QDate &to, const QString &t
 {
     QString sql = QStringLiteral("select id, sType, sContent, sDate, sAdmin, sHost from SysLog where sDate >= :b and sDate <= :e");
     TParameterMaps params{{QStringLiteral("b"), from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00")},
-                          {QStringLiteral("e"), to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59")}};
+                          // Both bounds included: a row of the last minute is listed too.
+                          {QStringLiteral("e"), to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}};
     if (!text.trimmed().isEmpty()) {
         sql += QStringLiteral(" and (sContent like :p or sAdmin like :p or sHost like :p)");
         params.push_back({QStringLiteral("p"), QLatin1Char('%') + text.trimmed() + QLatin1Char('%')});

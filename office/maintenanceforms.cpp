@@ -55,6 +55,7 @@ TF_LogManage::TF_LogManage(QWidget *parent) : TF_BaseForm(parent)
     KWCmbType = new TKWComboBox(this);
     KWCmbType->setObjectName(QStringLiteral("KWCmbType"));
     KWCmbType->addItems(LogTypes());
+    KWCmbType->SetItemIndex(0);
     KWEdtOperator = new TKWEdit(this);
     KWEdtOperator->setObjectName(QStringLiteral("KWEdtOperator"));
     KWEdtOperator->setToolTip(QStringLiteral("可以输入日志内容或操作员或机器名"));

@@ -326,6 +326,7 @@ TF_GoodsAgioTimeM::TF_GoodsAgioTimeM(QWidget *parent)
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
     KWComboBox1->addItems({QStringLiteral("显示所有"), QStringLiteral("已审核"), QStringLiteral("未审核"),
                            QStringLiteral("已启用"), QStringLiteral("未启用")});
+    KWComboBox1->SetItemIndex(0);
     KWEdit1 = new TKWEdit(this);
     KWEdit1->setObjectName(QStringLiteral("KWEdit1"));
     filter->addWidget(new QLabel(QStringLiteral("日期："), this));

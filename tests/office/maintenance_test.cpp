@@ -2,6 +2,7 @@
 // the mouse and keys: all or nothing, a range of one day, "清空所有数据" followed by a new start,
 // and the log's deletions.
 #include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"

@@ -54,7 +54,11 @@ protected:
     Form *OpenHosted(const QString &button, const QString &formName)
     {
         ClickSettingsEntry(button);
-        return qobject_cast<Form *>(window->Tabs->HostedForm(formName));
+        auto *form = qobject_cast<Form *>(window->Tabs->HostedForm(formName));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::processEvents();
+        EXPECT_TRUE(form && form->isVisible());
+        return form;
     }
 
     // Clicks the entry of a modal form and runs `work` on the form while it is shown; the
