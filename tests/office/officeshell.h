@@ -66,6 +66,13 @@ protected:
     template <class Form>
     void WithModal(const QString &button, const std::function<void(Form &)> &work)
     {
+        OnModal<Form>([&] { ClickSettingsEntry(button); }, work);
+    }
+
+    // Runs `open`, which shows a modal form, and `work` on that form while it is shown.
+    template <class Form>
+    static void OnModal(const std::function<void()> &open, const std::function<void(Form &)> &work)
+    {
         bool ran = false;
         QTimer::singleShot(0, [&] {
             auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
@@ -77,7 +84,7 @@ protected:
                 form->close();
             }
         });
-        ClickSettingsEntry(button);
+        open();
         EXPECT_TRUE(ran);
     }
 
@@ -101,8 +108,9 @@ protected:
 // Types a date into a date edit as a person does and leaves it.
 inline void TypeDate(QLineEdit *edit, const QDate &date)
 {
-    edit->window()->activateWindow();
-    edit->setFocus();
+    // Clicked into as a person does, which gives it the focus in the active window.
+    QApplication::setActiveWindow(edit->window());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
     edit->selectAll();
     QTest::keyClicks(edit, date.toString("yyyyMMdd"));
     PressKey(edit, Qt::Key_Tab);
