@@ -150,6 +150,7 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
         edit = new TKWFloatEdit(selBox);
         edit->setObjectName(name);
         edit->SetValue(value);
+        edit->setMinimumWidth(70);
         setRow->addWidget(edit);
         button = Button(QStringLiteral("设置"), buttonName, selBox);
         setRow->addWidget(button);
