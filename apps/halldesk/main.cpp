@@ -2,6 +2,7 @@
 // the main window runs the front desk.
 #include "desk/login.h"
 #include "desk/mainform.h"
+#include "desk/addfood.h"
 #include "desk/checkin.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     RegisterSmsServices();
     RegisterForeSetting();
     RegisterTableServiceCommands();
+    RegisterOrderingForm();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
