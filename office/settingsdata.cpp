@@ -227,12 +227,6 @@ void SetGoodsPrinter(int column, const QString &printer, const QList<int> &typeI
     });
 }
 
-void SetOneGoodsPrinter(const QString &goodsId, int column, const QString &printer)
-{
-    ExecParams(QSqlDatabase(), QStringLiteral("update GoodsInfo set gPrint%1 = :printer where gID = :id").arg(std::clamp(column, 1, 3)),
-               {{QStringLiteral("printer"), printer.trimmed()}, {QStringLiteral("id"), goodsId}});
-}
-
 const QList<int> &TopUpWidths()
 {
     static const QList<int> widths{58, 76, 80, 100, 120};

@@ -71,7 +71,6 @@ bool SaveKitchenLayout(const TKitchenLayout &layout);
 // The printer column 1 "分厨打印机" gPrint1, 2 "总厨打印机" gPrint2, 3 "配菜打印机" gPrint3 := the
 // printer for every goods of the types `typeIds` (sold or not), or of all goods when empty.
 void SetGoodsPrinter(int column, const QString &printer, const QList<int> &typeIds);
-void SetOneGoodsPrinter(const QString &goodsId, int column, const QString &printer);
 
 // The member top-up receipt of this station.
 const QList<int> &TopUpWidths();
