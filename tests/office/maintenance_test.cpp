@@ -6,6 +6,7 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
+#include "controls/lookups/quickranges.h"
 #include "foundation/dblink.h"
 #include "foundation/housegrid.h"
 #include "foundation/schemaupgrade.h"
@@ -225,6 +226,16 @@ TEST_F(OfficeMaintenance, TheLogDeletesTheListedRowsOrTheWholeLog)
              " ('删除', '第二天', '2024-05-02 10:00:00', '[0001] 张三', '02')");
     auto *log = OpenHosted<TF_LogManage>("AdvShapeButton7", "F_LogManage");
     ASSERT_NE(log, nullptr);
+    // The quick range "所有" from the button's menu: since 2000, queried at once.
+    const auto pick = [](QMenu *menu, QAction *item) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QApplication::processEvents();
+    };
+    Click(log->SpeedButton1);
+    pick(log->SpeedButton1->Menu, log->SpeedButton1->Menu->actions().value(7));
+    EXPECT_EQ(log->KWDtBegin->Date().date(), QDate(2000, 1, 1));
+    EXPECT_EQ(log->cxGrid1->Model()->rowCount(), 3);
     TypeDate(log->KWDtBegin, QDate(2024, 5, 1));
     TypeDate(log->KWDtEnd, QDate(2024, 5, 1));
     Click(log->BitBtn1);
@@ -233,10 +244,7 @@ TEST_F(OfficeMaintenance, TheLogDeletesTheListedRowsOrTheWholeLog)
     const auto deleteBy = [&](int item) {
         db->prompts.QueueResult(prOK);
         Click(log->KWPNGButton1);
-        QMenu *menu = log->DeleteMenu;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[item]).center());
-        QApplication::processEvents();
+        pick(log->DeleteMenu, log->DeleteMenu->actions().value(item));
     };
     deleteBy(1); // 删除显示
     EXPECT_EQ(Text("select string_agg(sContent, ';') from SysLog"), "第二天");
