@@ -231,3 +231,54 @@ TEST_F(OfficeSettings, ASchemeModifiedRewritesAllItsRowsAndAnAddedOneDrawsItsCod
     EXPECT_TRUE(db->prompts.Texts().isEmpty());
     EXPECT_EQ(Text("select sName from SetAgio where sid = '03'"), "VIP");
 }
+
+TEST_F(OfficeSettings, SchemeRatesGoToTheChosenTypesAndThePickerReplacesTheExcludedGoods)
+{
+    db->Exec("insert into GType (tID, tName, tParentID) values (2, '热菜', 0), (3, '酒水', 0)");
+    db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell) values ('G1', 1, '小菜', '份', 1),"
+             " ('G2', 1, '凉菜', '份', 1)");
+    auto *schemes = OpenHosted<TF_SetAgio>("AdvShapeButton13", "F_SetAgio");
+    ASSERT_NE(schemes, nullptr);
+    OnModal<TF_AddAgio>([&] { Click(schemes->KWPNGButton1); }, [&](TF_AddAgio &dialog) {
+        const auto toggle = [&](int row) {
+            dialog.lvType->setFocus();
+            PressKey(dialog.lvType, Qt::Key_Home);
+            for (int i = 0; i < row; ++i)
+                PressKey(dialog.lvType, Qt::Key_Down);
+            PressKey(dialog.lvType, Qt::Key_Space);
+        };
+        toggle(1);
+        toggle(2);
+        Type(dialog.KWFloatEdit1, "0.9");
+        PressKey(dialog.KWFloatEdit1, Qt::Key_Return);
+        toggle(0); // chosen afterwards: starts at 1, the current row
+        EXPECT_EQ(dialog.Rows().size(), 3);
+        EXPECT_EQ(dialog.Rows()[2].Rate, Money::FromInt(1));
+        // The picker for type 1: "G2" checked after a search; a name nobody has is refused.
+        OnModal<TF_NonAgio>([&] { Click(dialog.btnNonAgio); }, [&](TF_NonAgio &picker) {
+            Type(picker.KWEdit1, "G9");
+            PressKey(picker.KWEdit1, Qt::Key_Return);
+            Type(picker.KWEdit1, "G2");
+            PressKey(picker.KWEdit1, Qt::Key_Return);
+            PressKey(picker.lvGoods, Qt::Key_Space);
+            Click(picker.btnOK);
+        });
+        EXPECT_EQ(dialog.lvExclude->count(), 1);
+        // Again: nothing is checked, and confirming with none clears the type's goods.
+        OnModal<TF_NonAgio>([&] { Click(dialog.btnNonAgio); }, [&](TF_NonAgio &picker) {
+            EXPECT_EQ(picker.Checked().size(), 0);
+            Click(picker.btnOK);
+        });
+        EXPECT_EQ(dialog.lvExclude->count(), 0);
+        OnModal<TF_NonAgio>([&] { Click(dialog.btnNonAgio); }, [&](TF_NonAgio &picker) {
+            PressKey(picker.lvGoods, Qt::Key_Home);
+            PressKey(picker.lvGoods, Qt::Key_Space);
+            Click(picker.btnOK);
+        });
+        Click(dialog.btnSave);
+    });
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"菜品不存在！"});
+    EXPECT_EQ(Text("select string_agg(concat_ws(',', dtypeid, dagio, exclude, excludeInfo), ';' order by dtypeid)"
+                   " from SetAgioDetail where did = '01'"),
+              "1,1.0000,G1,G1 小菜;2,0.9000,,;3,0.9000,,");
+}
