@@ -4,10 +4,12 @@
 #include "desk/mainform.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
+#include "desk/cookroomform.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
+#include "desk/saleoutqty.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -46,6 +48,8 @@ int main(int argc, char **argv)
     RegisterForeSetting();
     RegisterTableServiceCommands();
     RegisterOrderingForm();
+    RegisterCookRoom();
+    RegisterSaleOutForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
