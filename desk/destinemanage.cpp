@@ -263,6 +263,7 @@ TF_DestineOpen::TF_DestineOpen(const QString &tableId, QWidget *parent) : TF_Bas
     try {
         for (const TReservationChoice &c : TodaysReservationsOfTable(tableId)) {
             auto *item = new QTreeWidgetItem(lv_Guests, {c.Name, c.Tel, c.CancelTime, c.Memo});
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable); // the click below ticks it
             item->setCheckState(0, Qt::Unchecked);
             m_ids << c.Id;
         }
@@ -270,9 +271,8 @@ TF_DestineOpen::TF_DestineOpen(const QString &tableId, QWidget *parent) : TF_Bas
         ShowErrorDlg(e.Text());
     }
     // A click toggles an entry; ticking one unticks the others.
-    connect(lv_Guests, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int column) {
-        if (column != 0 || !lv_Guests->viewport()->underMouse())
-            item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    connect(lv_Guests, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         if (item->checkState(0) == Qt::Checked)
             for (int i = 0; i < lv_Guests->topLevelItemCount(); ++i)
                 if (lv_Guests->topLevelItem(i) != item)
@@ -313,9 +313,10 @@ void RegisterReservations()
         destId = chooser.DestID;
         return true;
     };
-    if (DM && DM->Timer_Destine)
-        QObject::connect(DM->Timer_Destine, &QTimer::timeout, DM->Timer_Destine, [] { StartReservationExpiryPass(); },
-                         Qt::UniqueConnection);
+    if (DM && DM->Timer_Destine && !DM->Timer_Destine->property("reservationPass").toBool()) {
+        DM->Timer_Destine->setProperty("reservationPass", true);
+        QObject::connect(DM->Timer_Destine, &QTimer::timeout, DM->Timer_Destine, [] { StartReservationExpiryPass(); });
+    }
     RegisterFunction(33, [] {
         TF_DestineManage list;
         list.exec();

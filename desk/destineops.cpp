@@ -372,10 +372,13 @@ void RunReservationExpiry(const QSqlDatabase &db, const QDateTime &now)
                 QStringLiteral("update TableInfo set tState=0 where tID in (select tTabelID from DestineTable, DestineInfo where "
                                "dID=tBillID and tState=0 and dCancelTime<:dCancelTime) and tState=2"),
                 atNow);
+    // A lapsed reservation of today is not held again: step 1 has just freed its tables.
     ExecBillSql(db,
                 QStringLiteral("update TableInfo set tState=2 where tState=0 and tID in (select tTabelID from DestineTable, "
-                               "DestineInfo where dID=tBillID and DestineTable.tState=0 and dArriveTime>:BDate and dArriveTime<:EDate)"),
-                {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")}, {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")}});
+                               "DestineInfo where dID=tBillID and DestineTable.tState=0 and dArriveTime>:BDate and dArriveTime<:EDate "
+                               "and dCancelTime>=:dCancelTime)"),
+                {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")}, {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")},
+                 {QStringLiteral("dCancelTime"), nowText}});
     ExecBillSql(db,
                 QStringLiteral("update DestineTable set tState=2 where tBillID in (select dID from DestineInfo where dState=0 and "
                                "dCancelTime<:dCancelTime)"),
