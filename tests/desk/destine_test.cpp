@@ -333,16 +333,24 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     Reserve("R2", today + " 19:00", today + " 19:30", {"A3"});
     Exec("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsMoney, gBillID, gGoodsName) values "
          "('R1A3', 'G001', 38, 2, 76, 'R1', '宫保鸡丁'), ('R2A3', 'G002', 10, 5, 50, 'R2', '啤酒')");
+    bool chooserShown = false, checkInShown = false;
     OnDialog<TF_DestineOpen>([&](TF_DestineOpen &c) {
+        chooserShown = true;
         ASSERT_EQ(c.lv_Guests->topLevelItemCount(), 2);
         const QRect r = c.lv_Guests->visualItemRect(c.lv_Guests->topLevelItem(0));
         QTest::mouseClick(c.lv_Guests->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 60, r.center().y()));
         Picture(c, "destine-open.png");
-        OnDialog<TF_CheckIn>([](TF_CheckIn &d) { PressKey(&d, Qt::Key_PageDown); });
+        OnDialog<TF_CheckIn>([&](TF_CheckIn &d) {
+            checkInShown = true;
+            PressKey(&d, Qt::Key_PageDown);
+        });
         PressKey(&c, Qt::Key_PageDown);
     });
+    window->SelectTableTile("A3");
     const QRect r = Tile("A3").Rect.ToQRect();
     QTest::mouseDClick(window->imgView, Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_TRUE(chooserShown);
+    EXPECT_TRUE(checkInShown);
     const QString bill = Text("select bID from BillInfo where bTableID = 'A3' and bInRoom = 1");
     ASSERT_NE(bill, "<none>") << db->prompts.Texts().join("|").toStdString();
     EXPECT_EQ(Text("select string_agg(dGoodsID || 'x' || dGoodsNum::int, ',' order by dGoodsID) from BillDetail where dBillID = '" + bill + "'"),
