@@ -368,9 +368,11 @@ void RunReservationExpiry(const QSqlDatabase &db, const QDateTime &now)
     const QString nowText = now.toString(kDateTimeFormat);
     const QString today = now.date().toString(kDateFormat);
     const TParameterMaps atNow{{QStringLiteral("dCancelTime"), nowText}};
+    // Booked table rows belong to booked reservations only, so "dState=0" in step 1 changes no
+    // result; it lets the pass find the lapsed ones by index instead of reading every booking.
     ExecBillSql(db,
                 QStringLiteral("update TableInfo set tState=0 where tID in (select tTabelID from DestineTable, DestineInfo where "
-                               "dID=tBillID and tState=0 and dCancelTime<:dCancelTime) and tState=2"),
+                               "dID=tBillID and DestineTable.tState=0 and dState=0 and dCancelTime<:dCancelTime) and tState=2"),
                 atNow);
     // A lapsed reservation of today is not held again: step 1 has just freed its tables.
     ExecBillSql(db,
