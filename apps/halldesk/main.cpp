@@ -2,6 +2,7 @@
 // the main window runs the front desk.
 #include "desk/login.h"
 #include "desk/mainform.h"
+#include "desk/addfood.h"
 #include "desk/checkin.h"
 #include "desk/destineops.h"
 #include "foundation/maintenanceforms.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
     RegisterForeSetting();
     RegisterTableServiceCommands();
     RegisterReservations();
+    RegisterOrderingForm();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
