@@ -229,7 +229,7 @@ TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
         EXPECT_EQ(Tile("A4").State, tsReserved);
         QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
     });
-    RunRegisteredFunction(33, "预订管理");
+    window->RunFunction(33); // the launcher of "宴席预订"
 }
 
 TEST_F(Destine, ModifyingAnOpenedReservationKeepsItsCarriedDeposit)
@@ -258,7 +258,7 @@ TEST_F(Destine, ModifyingAnOpenedReservationKeepsItsCarriedDeposit)
             QTest::mouseClick(d.KWPNGButton2, Qt::LeftButton);
             d.reject();
         });
-        RunRegisteredFunction(33, "预订管理");
+        window->RunFunction(33); // the launcher of "宴席预订"
         EXPECT_EQ(Text("select concat_ws('|', dMoney, dMoney2, dState) from DestineInfo where dID = 'R1'"), c.expect);
         // The dialog had the reservation open again at 0 (booked), so the next case starts there.
         Exec("update DestineInfo set dState = 3 where dID = 'R1'");
@@ -305,7 +305,7 @@ TEST_F(Destine, ABookingMadeWithKeysStoresItsTablesAndDishes)
         QTest::mouseClick(d.KWPNGButton7, Qt::LeftButton);
         d.reject();
     });
-    RunRegisteredFunction(33, "预订管理");
+    window->RunFunction(33); // the launcher of "宴席预订"
 }
 
 TEST_F(Destine, AnUnsavedBookingLeavesNoDishesBehind)
