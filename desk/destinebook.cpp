@@ -40,6 +40,16 @@ QTreeWidget *ChosenList(QWidget *parent)
     return list;
 }
 
+QList<TGridColumn> HistoryColumns()
+{
+    return {{QStringLiteral("dArriveTime"), QStringLiteral("预订时间")},
+            {QStringLiteral("dName"), QStringLiteral("预订人")},
+            {QStringLiteral("dTel"), QStringLiteral("联系手机")},
+            {QStringLiteral("dTableID"), QStringLiteral("预订餐台")},
+            {QStringLiteral("dMemo"), QStringLiteral("备注")},
+            {QStringLiteral("dID"), QStringLiteral("dID"), true}};
+}
+
 QString Pattern(const QLineEdit *edit) { return QLatin1Char('%') + edit->text().trimmed() + QLatin1Char('%'); }
 
 } // namespace
@@ -204,6 +214,17 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
         ed_Name->setText(GridValue(grid_Custom, QStringLiteral("cName")));
         ed_Tel->setText(GridValue(grid_Custom, QStringLiteral("cMobileTel")));
     });
+    connect(grid_Custom, &QTableWidget::cellClicked, this, [this, gbh] {
+        const QString name = GridValue(grid_Custom, QStringLiteral("cName"));
+        gbh->setTitle(QStringLiteral("客户：") + name + QStringLiteral("的预订历史信息"));
+        try {
+            FillDestineGrid(grid_History,
+                            OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dName like :a1 "),
+                                        {{QStringLiteral("a1"), QLatin1Char('%') + name + QLatin1Char('%')}}),
+                            HistoryColumns());
+        } catch (const EDatabaseError &) {
+        }
+    });
     connect(grid_History, &QTableWidget::cellDoubleClicked, this, [this] {
         ed_Name->setText(GridValue(grid_History, QStringLiteral("dName")));
         ed_Tel->setText(GridValue(grid_History, QStringLiteral("dTel")));
@@ -212,11 +233,6 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
         // The slot's own begin time, not a split of the shown text.
         te_Time->setTime(QTime::fromString(cb_Slot->itemData(index, Qt::UserRole + 1).toString(), QStringLiteral("HH:mm")));
     });
-    for (QWidget *w : {static_cast<QWidget *>(ed_Tel), static_cast<QWidget *>(ed_Name), static_cast<QWidget *>(cb_Slot),
-                       static_cast<QWidget *>(de_Date), static_cast<QWidget *>(te_Time), static_cast<QWidget *>(sp_SaveTimes),
-                       static_cast<QWidget *>(ed_Criterion), static_cast<QWidget *>(ed_PersonNum), static_cast<QWidget *>(ed_Money),
-                       static_cast<QWidget *>(ed_DestID), static_cast<QWidget *>(ed_FindTable), static_cast<QWidget *>(grid_Goods)})
-        w->installEventFilter(this);
 
     ed_DestID->setText(NextDocumentNumber(QStringLiteral("dID"), QStringLiteral("DestineInfo"), QStringLiteral("DC")).toUpper());
     try {
@@ -484,12 +500,7 @@ void TF_AddDestine::DeleteDish()
 void TF_AddDestine::LookupCustomers(bool byTel)
 {
     try {
-        const QList<TGridColumn> history{{QStringLiteral("dArriveTime"), QStringLiteral("预订时间")},
-                                         {QStringLiteral("dName"), QStringLiteral("预订人")},
-                                         {QStringLiteral("dTel"), QStringLiteral("联系手机")},
-                                         {QStringLiteral("dTableID"), QStringLiteral("预订餐台")},
-                                         {QStringLiteral("dMemo"), QStringLiteral("备注")},
-                                         {QStringLiteral("dID"), QStringLiteral("dID"), true}};
+        const QList<TGridColumn> history = HistoryColumns();
         const QList<TGridColumn> customers{{QStringLiteral("cId"), QStringLiteral("客户编号")},
                                            {QStringLiteral("cName"), QStringLiteral("客户名称")},
                                            {QStringLiteral("cMobileTel"), QStringLiteral("联系手机")},
@@ -582,8 +593,26 @@ void TF_AddDestine::FormKeyDown(QKeyEvent *event)
     TF_BaseForm::FormKeyDown(event);
 }
 
+void TF_AddDestine::CheckArrival()
+{
+    const QDateTime now = CurrentDateTime();
+    const QDate day = de_Date->date();
+    const QTime begin = QTime::fromString(cb_Slot->currentData(Qt::UserRole + 1).toString(), QStringLiteral("HH:mm"));
+    if (day < now.date() || (day == now.date() && begin.isValid() && te_Time->time() < begin)) {
+        ShowWarningDlg(QStringLiteral("预抵时间不在预订时间段内!"));
+        de_Date->setFocus();
+    } else if (QDateTime(day, te_Time->time()).addSecs(qint64(sp_SaveTimes->value()) * 60) < now) {
+        ShowConfirmDlg(QStringLiteral("预抵时间已过, 请您重新选择! "));
+        de_Date->setFocus();
+    }
+}
+
+// The base form filters the application's events, so the fields' own events arrive here.
 bool TF_AddDestine::eventFilter(QObject *watched, QEvent *event)
 {
+    // Leaving the time picker checks the arrival; neither warning blocks the save.
+    if (watched == te_Time && event->type() == QEvent::FocusOut && isVisible() && pages->currentIndex() == 0)
+        CheckArrival();
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
         QWidget *next = nullptr;
         if (watched == ed_Tel)

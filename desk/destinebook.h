@@ -71,6 +71,7 @@ private:
     void DeleteDish();
     void LookupCustomers(bool byTel);
     QString CurrentTable3() const;
+    void CheckArrival();
     bool m_saved = false;
     QDate m_showDate;
     QTime m_showTime;

@@ -33,7 +33,6 @@ TF_DestineManage::TF_DestineManage(QWidget *parent) : TF_BaseForm(parent)
     ed_Find = new QLineEdit(this);
     ed_Find->setToolTip(QStringLiteral("可以输入客户姓名、联系电话查询"));
     ed_Find->setGeometry(78, 10, 150, 22);
-    ed_Find->installEventFilter(this);
     l = new QLabel(QStringLiteral("预订时间："), this);
     l->setGeometry(240, 10, 70, 22);
     const QDate today = CurrentDateTime().date();

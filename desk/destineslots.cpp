@@ -40,8 +40,6 @@ TF_AddSetDes::TF_AddSetDes(QWidget *parent) : TF_BaseForm(parent)
     btn_Cancel = new QPushButton(QStringLiteral("取消(PgUp)"), this);
     btn_Cancel->setToolTip(QStringLiteral("PgUp是PageUp键"));
     btn_Cancel->setGeometry(176, 150, 100, 28);
-    for (QWidget *w : {static_cast<QWidget *>(ed_Name), static_cast<QWidget *>(te_Begin), static_cast<QWidget *>(te_End)})
-        w->installEventFilter(this);
     connect(btn_OK, &QPushButton::clicked, this, &TF_AddSetDes::Save);
     connect(btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

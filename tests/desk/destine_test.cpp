@@ -9,6 +9,8 @@
 #include "tests/support/keys.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QSpinBox>
 #include <QDir>
 #include <QLineEdit>
@@ -357,4 +359,27 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
               "G001x2");
     EXPECT_EQ(Text("select bForegift from BillInfo where bID = '" + bill + "'"), "100.0000");
     EXPECT_EQ(Text("select concat_ws('|', dMoney2, dState) from DestineInfo where dID = 'R1'"), "0.0000|3");
+}
+
+TEST_F(Destine, LeavingTheArrivalTimeWarnsOfAPastArrivalAndTheHoldCarriesOverMidnight)
+{
+    EXPECT_EQ(ReservationCancelTime(QDate(2026, 5, 10), QTime(23, 40), 30), "2026-05-11 00:10");
+    struct Case {
+        int days;
+        const char *expect;
+    } cases[] = {{-1, "预抵时间不在预订时间段内!"}, {1, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.days);
+        TF_AddDestine a;
+        a.show();
+        a.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+        a.de_Date->setDate(QDate::currentDate().addDays(c.days));
+        a.te_Time->setFocus();
+        db->prompts.Clear();
+        PressKey(a.te_Time, Qt::Key_Return);
+        EXPECT_EQ(db->prompts.Texts().join("|"), c.expect);
+        if (*c.expect)
+            EXPECT_EQ(a.focusWidget(), a.de_Date);
+    }
 }
