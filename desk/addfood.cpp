@@ -5,6 +5,7 @@
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "desk/deskregistry.h"
+#include "desk/saleout.h"
 #include "desk/tablecommands.h"
 #include "devices/kitchentickets.h"
 #include "foundation/housegrid.h"
@@ -504,8 +505,7 @@ void TF_AddFood::AddCurrentGoods()
     if (row < 0)
         return;
     const QString goodsId = Field(m_goods, row, "gID").toString();
-    if (IsSoldOutValue(Field(m_goods, row, "SaleOut"))
-        && ShowConfirmDlg(SoldOutQuestion(goodsId, Field(m_goods, row, "gName").toString())) == prOK)
+    if (!ConfirmSoldOutGoods(goodsId, Field(m_goods, row, "gName").toString()))
         return;
     Money count;
     if (!Money::TryParse(ed_Count->text().trimmed(), count))

@@ -5,10 +5,12 @@
 #include "desk/addfood.h"
 #include "desk/checkin.h"
 #include "desk/destineops.h"
+#include "desk/cookroomform.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
+#include "desk/saleoutqty.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -48,6 +50,8 @@ int main(int argc, char **argv)
     RegisterTableServiceCommands();
     RegisterReservations();
     RegisterOrderingForm();
+    RegisterCookRoom();
+    RegisterSaleOutForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
