@@ -379,7 +379,8 @@ TEST_F(Destine, LeavingTheArrivalTimeWarnsOfAPastArrivalAndTheHoldCarriesOverMid
         db->prompts.Clear();
         PressKey(a.te_Time, Qt::Key_Return);
         EXPECT_EQ(db->prompts.Texts().join("|"), c.expect);
-        if (*c.expect)
+        if (*c.expect) {
             EXPECT_EQ(a.focusWidget(), a.de_Date);
+        }
     }
 }
