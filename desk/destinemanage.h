@@ -55,3 +55,6 @@ protected:
 private:
     QStringList m_ids; // parallel to the entries
 };
+
+// Sets the reservation hooks of the main window, the expiry timer and launcher 33.
+void RegisterReservations();

@@ -86,6 +86,3 @@ struct TReservationChoice {
     QString Id, Name, Tel, CancelTime, Memo;
 };
 QList<TReservationChoice> TodaysReservationsOfTable(const QString &tableId);
-
-// Sets the reservation hooks of the main window, the expiry timer and launcher 33.
-void RegisterReservations();

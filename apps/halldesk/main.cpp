@@ -4,7 +4,7 @@
 #include "desk/mainform.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
-#include "desk/destineops.h"
+#include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
