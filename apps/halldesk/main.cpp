@@ -4,6 +4,7 @@
 #include "desk/mainform.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
+#include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
@@ -47,6 +48,7 @@ int main(int argc, char **argv)
     RegisterSmsServices();
     RegisterForeSetting();
     RegisterTableServiceCommands();
+    RegisterReservations();
     RegisterOrderingForm();
     RegisterCookRoom();
     RegisterSaleOutForms();
