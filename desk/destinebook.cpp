@@ -62,9 +62,9 @@ QList<TGridColumn> CustomerColumns()
 
 QList<TGridColumn> DishColumns()
 {
-    return {DestineColumn(QStringLiteral("gGoodsName"), QStringLiteral("品名"), 80),
-            DestineColumn(QStringLiteral("gGoodsPrice"), QStringLiteral("单价"), 50, 1),
-            DestineColumn(QStringLiteral("gGoodsNum"), QStringLiteral("数量"), 40),
+    return {DestineColumn(QStringLiteral("gGoodsName"), QStringLiteral("品名"), 72),
+            DestineColumn(QStringLiteral("gGoodsPrice"), QStringLiteral("单价"), 46, 1),
+            DestineColumn(QStringLiteral("gGoodsNum"), QStringLiteral("数量"), 38),
             DestineColumn(QStringLiteral("gGoodsMoney"), QStringLiteral("总额"), 50, 1),
             HiddenColumn(QStringLiteral("id"), QStringLiteral("id"), 50)};
 }
@@ -72,8 +72,8 @@ QList<TGridColumn> DishColumns()
 QList<TGridColumn> SellableColumns()
 {
     return {DestineColumn(QStringLiteral("gID"), QStringLiteral("编号"), 60),
-            DestineColumn(QStringLiteral("gJM"), QStringLiteral("gJM"), 60),
-            DestineColumn(QStringLiteral("gName"), QStringLiteral("品名"), 100),
+            DestineColumn(QStringLiteral("gJM"), QStringLiteral("gJM"), 50),
+            DestineColumn(QStringLiteral("gName"), QStringLiteral("品名"), 90),
             DestineColumn(QStringLiteral("gUnit"), QStringLiteral("单位"), 45),
             DestineColumn(QStringLiteral("gSpec"), QStringLiteral("规格型号"), 70),
             DestineColumn(QStringLiteral("gSellM"), QStringLiteral("单价"), 60, 1),

@@ -321,11 +321,19 @@ TF_DestineOpen::TF_DestineOpen(const QString &tableId, QWidget *parent) : TF_Bas
     setWindowTitle(QStringLiteral("预订开单"));
     setFixedSize(460, 320);
     auto *caption = new QLabel(QStringLiteral("选择预订宾客"), this);
-    caption->setGeometry(8, 6, 444, 24);
+    caption->setGeometry(8, 6, 444, 26);
+    caption->setFrameShape(QFrame::Panel);
+    caption->setFrameShadow(QFrame::Raised);
+    caption->setAlignment(Qt::AlignCenter);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
     lv_Guests = new QTreeWidget(this);
     lv_Guests->setGeometry(8, 34, 444, 230);
     lv_Guests->setRootIsDecorated(false);
     lv_Guests->setHeaderLabels({QStringLiteral("宾客姓名"), QStringLiteral("联系电话"), QStringLiteral("预留时间"), QStringLiteral("备注")});
+    for (const auto &[column, width] : {std::pair{0, 100}, std::pair{1, 100}, std::pair{2, 130}})
+        lv_Guests->setColumnWidth(column, width);
     btn_Open = new QPushButton(QStringLiteral("开台(PgDn)"), this);
     btn_Open->setToolTip(QStringLiteral("PgDn是PageDown键"));
     btn_Open->setGeometry(240, 276, 100, 30);

@@ -5,6 +5,7 @@
 #include "desk/checkin.h"
 #include "desk/destinebook.h"
 #include "desk/destinemanage.h"
+#include "desk/destineslots.h"
 #include "desk/destinegrid.h"
 #include "desk/destineops.h"
 #include "foundation/housegrid.h"
@@ -236,6 +237,13 @@ TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
         EXPECT_EQ(States("'A2','A3','A4'"), "A2=1 A3=2 A4=2");
         EXPECT_EQ(Text("select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"), "0000");
         EXPECT_EQ(Tile("A4").State, tsReserved);
+        OnDialog<TF_SetDestine>([](TF_SetDestine &list) {
+            ASSERT_EQ(list.grid->Model()->rowCount(), 2);
+            EXPECT_EQ(GridText(list.grid, "sName"), "午餐") << "the first slot is current";
+            Picture(list, "destine-slots.png");
+            PressKey(&list, Qt::Key_Escape);
+        });
+        QTest::mouseClick(d.KWPNGButton8, Qt::LeftButton);
         QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
     });
     window->RunFunction(33); // the launcher of "宴席预订"
