@@ -608,7 +608,34 @@ void TF_AddDestine::FormKeyDown(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Left and Right move between the page's two panes, except while typing in a field.
+    const bool typing = qobject_cast<QLineEdit *>(focusWidget()) || qobject_cast<QAbstractSpinBox *>(focusWidget())
+                        || qobject_cast<QPlainTextEdit *>(focusWidget()) || qobject_cast<QComboBox *>(focusWidget());
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && !typing) {
+        const bool left = event->key() == Qt::Key_Left;
+        switch (pages->currentIndex()) {
+        case 0:
+            FocusPane(left ? static_cast<QWidget *>(ed_Name) : grid_Custom->View());
+            break;
+        case 1:
+            FocusPane(left ? static_cast<QWidget *>(lv_Tables) : lv_Chosen);
+            break;
+        default:
+            FocusPane(left ? grid_Dishes->View() : grid_Goods->View());
+        }
+        event->accept();
+        return;
+    }
     TF_BaseForm::FormKeyDown(event);
+}
+
+void TF_AddDestine::FocusPane(QWidget *pane)
+{
+    pane->setFocus();
+    // A list or grid that gets the focus has its first row focused when it has rows.
+    if (auto *rows = qobject_cast<QAbstractItemView *>(pane); rows && !rows->currentIndex().isValid()
+                                                               && rows->model()->rowCount() > 0)
+        rows->setCurrentIndex(rows->model()->index(0, 0));
 }
 
 void TF_AddDestine::CheckArrival()

@@ -62,6 +62,7 @@ protected:
 
 private:
     void ShowPage(int page);
+    void FocusPane(QWidget *pane);
     QList<TChosenTable> Chosen(const QTreeWidget *list) const;
     void SetChosen(QTreeWidget *list, const QList<TChosenTable> &tables);
     void BuildBookableList();

@@ -310,6 +310,15 @@ TEST_F(Destine, ABookingMadeWithKeysStoresItsTablesAndDishes)
             PressKey(a.grid_Goods->View(), Qt::Key_Return);
             PressKey(a.grid_Goods->View(), Qt::Key_Return);
             EXPECT_EQ(a.grid_Dishes->Model()->rowCount(), 1);
+            PressKey(a.grid_Goods->View(), Qt::Key_Left); // the booked dishes' pane
+            EXPECT_EQ(a.focusWidget(), a.grid_Dishes->View());
+            EXPECT_EQ(a.grid_Dishes->View()->currentIndex().row(), 0);
+            PressKey(a.grid_Dishes->View(), Qt::Key_Right);
+            EXPECT_EQ(a.focusWidget(), a.grid_Goods->View());
+            a.ed_FindGoods->setFocus();
+            PressKey(a.ed_FindGoods, Qt::Key_Left); // moves the cursor, not the focus
+            EXPECT_EQ(a.focusWidget(), a.ed_FindGoods);
+            a.grid_Goods->View()->setFocus();
             Picture(a, "destine-add-3.png");
             PressKey(&a, Qt::Key_PageDown);
             EXPECT_EQ(Text("select concat_ws('|', dName, dTel, dTableID, dSaveTimes, dCriterion, dState) from DestineInfo where dID = '" + id + "'"),
