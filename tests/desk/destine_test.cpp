@@ -488,6 +488,9 @@ TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm
         EXPECT_EQ(d.grid_Destine->View()->horizontalHeader()->sortIndicatorSection(), column(d.grid_Destine, "dArriveTime"));
         QTest::mouseClick(d.cb_Valid, Qt::LeftButton); // all states, newest arrival first
         EXPECT_EQ(GridText(d.grid_Destine, "dID"), "R2");
+        const QModelIndex current = d.grid_Destine->View()->currentIndex();
+        EXPECT_EQ(current.siblingAtColumn(column(d.grid_Destine, "dState")).data().toString(), "取消");
+        EXPECT_EQ(d.grid_Tables->View()->currentIndex().siblingAtColumn(column(d.grid_Tables, "tState")).data().toString(), "取消");
         QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
     });
     window->RunFunction(33);
