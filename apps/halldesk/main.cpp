@@ -3,6 +3,7 @@
 #include "desk/login.h"
 #include "desk/mainform.h"
 #include "desk/checkin.h"
+#include "reports/forms/reportcentre.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
@@ -44,6 +45,7 @@ int main(int argc, char **argv)
     RegisterSmsServices();
     RegisterForeSetting();
     RegisterTableServiceCommands();
+    RegisterReportForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;

@@ -1,6 +1,7 @@
 // HallOffice: one instance per machine; the splash connects, the login admits an operator,
 // then the main window opens the back office's forms.
 #include "controls/kwcommon.h"
+#include "reports/forms/reportcentre.h"
 #include "foundation/datamodule.h"
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     TDM dm;
     DM = &dm;
     RegisterOfficeForms();
+    RegisterReportForms();
 
     int code = 0;
     {
