@@ -33,10 +33,11 @@ public:
     TReportGrid *cxGridRoom = nullptr; // rooms and tables
     TReportGrid *cxGridBill = nullptr; // their settlements
 
-protected:
-    void RunQuery() override;
     TBoundSql PrintSql() const override;
     QString PrintTemplate() const override;
+
+protected:
+    void RunQuery() override;
 
 private:
     void ReadBills();

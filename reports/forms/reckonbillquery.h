@@ -29,10 +29,11 @@ public:
     void ReprintClick();
     void N8Click(); // "反   结   账"
 
-protected:
-    void RunQuery() override;
     TBoundSql PrintSql() const override;
     QString PrintTemplate() const override;
+
+protected:
+    void RunQuery() override;
 
 private:
     void ReadDetail();

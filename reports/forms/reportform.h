@@ -95,6 +95,9 @@ public:
     void DesignTemplate();
     void Export();
     void ChooseColumns(TReportGrid *grid);
+    // The rows and template of a print; the frame's: the active grid's.
+    virtual TBoundSql PrintSql() const;
+    virtual QString PrintTemplate() const;
 
 protected:
     void AddFilter(const TReportFilter &filter);
@@ -107,9 +110,6 @@ protected:
     virtual void RunQuery();
     // The grid that print, export and the chooser act on.
     virtual TReportGrid *ActiveGrid() const;
-    // The rows and template of a print; the frame's: the active grid's.
-    virtual TBoundSql PrintSql() const;
-    virtual QString PrintTemplate() const;
     // Opens `grid` on its view for the range and the filters, plus `extra` parameters.
     void OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra = {});
     // Previews `templ` on the rows of `sql`, when there are any.

@@ -14,6 +14,7 @@
 #include "tests/support/globaldatabase.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -139,8 +140,7 @@ public:
     TRecordedPrompts prompts;
 };
 
-template <typename W>
-inline void Click(W *w)
+inline void Click(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton);
     QApplication::processEvents();
