@@ -271,28 +271,7 @@ TF_GatherCashBillStati::TF_GatherCashBillStati(QWidget *parent)
         if (cxGridRoom->HasRows())
             PreviewRows(QStringLiteral("FrGatherCashBillStatiPrint"), PrintSql());
     });
-    connect(cxGridRoom->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ReadBills(); });
-    connect(cxGridRoom, &TReportGrid::Reopened, this, [this] { ReadBills(); });
-}
-
-void TF_GatherCashBillStati::RunQuery()
-{
-    OpenGrid(cxGridRoom);
-    ReadBills();
-}
-
-void TF_GatherCashBillStati::ReadBills()
-{
-    cxGridBill->Close();
-    if (!cxGridRoom->ReportModel()->Active() || cxGridRoom->CurrentRow() < 0)
-        return;
-    try {
-        OpenGrid(cxGridBill, {{QStringLiteral("bRoomID"), cxGridRoom->CurrentValue(QStringLiteral("bRoomID"))},
-                              {QStringLiteral("bTableID"), cxGridRoom->CurrentValue(QStringLiteral("bTableID"))}});
-    } catch (const EDatabaseError &e) {
-        cxGridBill->Close();
-        ShowErrorDlg(e.Text());
-    }
+    LinkDetail(cxGridRoom, cxGridBill, {QStringLiteral("bRoomID"), QStringLiteral("bTableID")});
 }
 
 QString TF_GatherCashBillStati::PrintTemplate() const

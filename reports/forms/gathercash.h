@@ -35,12 +35,6 @@ public:
 
     TBoundSql PrintSql() const override;
     QString PrintTemplate() const override;
-
-protected:
-    void RunQuery() override;
-
-private:
-    void ReadBills();
 };
 
 class TF_GatherCashDateStati : public TF_ReportForm {

@@ -174,27 +174,7 @@ TF_ReckonBillQuery::TF_ReckonBillQuery(QWidget *parent) : TF_ReportForm(QStringL
     cxGrid1->PopupMenu->addAction(QStringLiteral("补 打 小 票"), this, [this] { ReprintClick(); });
     cxGrid1->PopupMenu->addAction(QStringLiteral("反   结   账"), this, [this] { N8Click(); });
 
-    connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ReadDetail(); });
-    connect(cxGrid1, &TReportGrid::Reopened, this, [this] { ReadDetail(); });
-}
-
-void TF_ReckonBillQuery::RunQuery()
-{
-    OpenGrid(cxGrid1);
-    ReadDetail();
-}
-
-void TF_ReckonBillQuery::ReadDetail()
-{
-    cxGrid2->Close();
-    if (!cxGrid1->ReportModel()->Active() || cxGrid1->CurrentRow() < 0)
-        return;
-    try {
-        OpenGrid(cxGrid2, {{QStringLiteral("bDocNo"), cxGrid1->CurrentValue(QStringLiteral("bDocNo")).toString()}});
-    } catch (const EDatabaseError &e) {
-        cxGrid2->Close();
-        ShowErrorDlg(e.Text());
-    }
+    LinkDetail(cxGrid1, cxGrid2, {QStringLiteral("bDocNo")});
 }
 
 QString TF_ReckonBillQuery::PrintTemplate() const

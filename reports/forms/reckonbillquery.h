@@ -31,12 +31,6 @@ public:
 
     TBoundSql PrintSql() const override;
     QString PrintTemplate() const override;
-
-protected:
-    void RunQuery() override;
-
-private:
-    void ReadDetail();
 };
 
 void RegisterReckonBillQuery();

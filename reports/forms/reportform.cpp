@@ -340,8 +340,37 @@ void TF_ReportForm::Query()
 
 void TF_ReportForm::RunQuery()
 {
-    if (TReportGrid *grid = ActiveGrid())
-        OpenGrid(grid);
+    TReportGrid *grid = ActiveGrid();
+    if (!grid)
+        return;
+    OpenGrid(grid);
+    for (const TDetailLink &link : m_details)
+        if (link.Master == grid)
+            ReadDetail(link.Master, link.Detail, link.Fields);
+}
+
+void TF_ReportForm::LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
+{
+    m_details << TDetailLink{master, detail, fields};
+    auto read = [this, master, detail, fields] { ReadDetail(master, detail, fields); };
+    connect(master->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, read);
+    connect(master, &TReportGrid::Reopened, this, read);
+}
+
+void TF_ReportForm::ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
+{
+    detail->Close();
+    if (!master->ReportModel()->Active() || master->CurrentRow() < 0)
+        return;
+    QList<QPair<QString, QVariant>> values;
+    for (const QString &field : fields)
+        values.append({field, master->CurrentValue(field)});
+    try {
+        OpenGrid(detail, values);
+    } catch (const EDatabaseError &e) {
+        detail->Close();
+        ShowErrorDlg(e.Text());
+    }
 }
 
 void TF_ReportForm::OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra)

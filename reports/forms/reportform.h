@@ -106,10 +106,14 @@ protected:
     TReportGrid *AddGrid(const TReportView &view, QWidget *parent, bool chooserOnly = false);
     // A toolbar button before the close button.
     TKWPNGButton *AddToolButton(const QString &caption, const QString &name, std::function<void()> run);
-    // Runs the form's statements in the new snapshot; the frame's own reads the active grid.
+    // Runs the form's statements in the new snapshot; the frame's own reads the active grid
+    // and the details that follow it.
     virtual void RunQuery();
     // The grid that print, export and the chooser act on.
     virtual TReportGrid *ActiveGrid() const;
+    // `detail` follows the current row of `master`: read again with the row's `fields` as
+    // parameters when the row moves and after each query or re-sort of the master.
+    void LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields);
     // Opens `grid` on its view for the range and the filters, plus `extra` parameters.
     void OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra = {});
     // Previews `templ` on the rows of `sql`, when there are any.
@@ -128,10 +132,17 @@ public:
 
 private:
     void FillCombo(const TReportFilter &filter);
+    void ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields);
     void RefillChildren(const QString &parent);
 
     std::unique_ptr<TReportConnection> m_connection;
     QHash<QString, QWidget *> m_filterControls;
+    struct TDetailLink {
+        TReportGrid *Master;
+        TReportGrid *Detail;
+        QStringList Fields;
+    };
+    QList<TDetailLink> m_details;
 };
 
 // The template's file in the program folder's report folder.

@@ -52,9 +52,7 @@ TBoundSql OrderedSql(const TBoundSql &sql, const QString &field, bool descending
 
 TGridColumn MoneyColumn(const QString &field, const QString &caption, bool sum)
 {
-    TGridColumn c;
-    c.FieldName = field;
-    c.Caption = caption;
+    TGridColumn c = TextColumn(field, caption);
     c.IsMoney = true;
     c.Footer = sum ? TGridColumn::fkSum : TGridColumn::fkNone;
     return c;
