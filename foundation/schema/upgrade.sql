@@ -83,7 +83,6 @@ $$;
 -- A change of ReckonBF appends a mark of its day (no key, so no settlement ever waits on
 -- another); a rebuild deletes only the marks its snapshot saw.
 CREATE TABLE ReportDayMark (
-    mID bigint GENERATED ALWAYS AS IDENTITY,
     mDay varchar(10) NOT NULL
 );
 -- @group

@@ -12,6 +12,8 @@
 #include "reports/dmreports.h"
 #include "reports/forms/quickrange.h"
 #include "reports/forms/reportpictures.h"
+#include "reports/forms/reporttemplates.h"
+#include "reports/frxreport.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -403,6 +405,12 @@ void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql)
     Connection().Open(rows, sql);
     if (rows.IsEmpty())
         return;
+    try {
+        EnsureReportFormTemplate(templ);
+    } catch (const EReportError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
     RunReport(ReportTemplatePath(templ), BeginText(), EndText(), rows, true);
 }
 
@@ -432,6 +440,12 @@ void TF_ReportForm::DesignTemplate()
             Connection().Open(rows, sample);
         }
     } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    try {
+        EnsureReportFormTemplate(PrintTemplate());
+    } catch (const EReportError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

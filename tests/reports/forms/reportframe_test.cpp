@@ -9,6 +9,8 @@
 #include "foundation/xlsxreader.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/reckonbillquery.h"
+#include "reports/forms/reporttemplates.h"
+#include "reports/dmreports.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -218,6 +220,33 @@ TEST_F(ReportFrame, AQueryReadsOneSnapshotWhileOthersSettle)
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 2);
     // con_Global stayed free: no transaction of the report's is open on it.
     EXPECT_FALSE(InTransaction(DM->con_Global()));
+}
+
+} // namespace
+
+namespace {
+
+// A template a form prints with is written from the form's declaration when it is missing,
+// and then loads; one that is there is left as it is.
+TEST(ReportFormTemplates, AMissingTemplateIsWrittenFromTheFormsDeclaration)
+{
+    SettlementDatabase db;
+    const QStringList names{"FrReckonBillQueryPrint", "FrGatherCash", "FrGatherCashPosStati", "FrGatherCashReceiStati",
+                            "FrSignBill", "FrGatherCashBillStati", "FrGatherCashBillStatiPrint", "FrGatherCashDateStati"};
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_FALSE(QFile::exists(ReportTemplatePath(name)));
+        EnsureReportFormTemplate(name);
+        ASSERT_TRUE(QFile::exists(ReportTemplatePath(name)));
+        EXPECT_NO_THROW(LoadReportTemplate(name + ".fr3"));
+    }
+    QFile kept(ReportTemplatePath("FrSignBill"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    kept.write("mine");
+    kept.close();
+    EnsureReportFormTemplate("FrSignBill");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "mine");
 }
 
 } // namespace
