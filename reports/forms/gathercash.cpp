@@ -80,6 +80,7 @@ TReportView View(const QString &name, const QString &select, const QString &grou
     v.Select = select;
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.GroupBy = groupBy;
+    v.Few = !groupBy.isEmpty();
     v.Columns = std::move(columns);
     v.Template = templ;
     v.Title = title;
@@ -194,6 +195,7 @@ TReportView RoomTableView()
                           TextColumn(QStringLiteral("tName"), QStringLiteral("餐台名称"))},
                          QStringLiteral("FrGatherCashBillStati"), QStringLiteral("收款查询-单据汇总"));
     v.Filters = kRoomAndTable;
+    v.Few = true;
     return v;
 }
 

@@ -32,15 +32,18 @@ TReportView SettlementsView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    // One row per settlement: of a linked group only its master bill.
+    // One row per settlement: of a linked group only its master bill. Distinct rows, grouped
+    // rather than "distinct": the settlement's own columns follow its number, so the rows come
+    // in the number's order as they are read instead of after a sort of them all.
     v.Select = QStringLiteral(
-        "select distinct ReckonBF.bDocNo, ReckonBF.bDate, BillInfo.bRoomName, BillInfo.bTableName,"
+        "select ReckonBF.bDocNo, ReckonBF.bDate, BillInfo.bRoomName, BillInfo.bTableName,"
         " ReckonBF.bConsumeM + ReckonBF.bTruncM as bConsumeM, ReckonBF.bIncomeM, ReckonBF.bCash,"
         " ReckonBF.bICCard, ReckonBF.bTicket, ReckonBF.bZfb, ReckonBF.bWx, ReckonBF.bSignDoc, ReckonBF.bArrear,"
         " ReckonBF.bBankCard, ReckonBF.bOther, ReckonBF.bTruncM, ReckonBF.bDeductM, ReckonBF.bMebID,"
         " ReckonBF.bUser, ReckonBF.bMemo"
         " from ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo");
     v.Where = QStringLiteral("BillInfo.bID = BillInfo.bMDocNo or BillInfo.bMDocNo = ''");
+    v.GroupBy = QStringLiteral("ReckonBF.bDocNo, BillInfo.bRoomName, BillInfo.bTableName");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{kBillFilter, {QStringLiteral("ReckonBF.bDocNo"), QStringLiteral("BillInfo.bTableName"),
                                           QStringLiteral("ReckonBF.bMemo")}}

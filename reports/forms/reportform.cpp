@@ -89,7 +89,7 @@ void TReportGrid::Open(TReportConnection &connection, const TBoundSql &sql)
     m_unordered = sql;
     const int column = SortColumn();
     const QString field = column >= 0 && column < m_view.Columns.size() ? m_view.Columns[column].FieldName : QString();
-    m_model->Open(connection, OrderedSql(sql, field, SortOrder() == Qt::DescendingOrder));
+    m_model->Open(connection, OrderedSql(sql, field, SortOrder() == Qt::DescendingOrder), m_view.Few);
     if (Proxy()->rowCount() > 0) {
         const int first = VisibleColumnsInOrder().value(0, 0);
         View()->setCurrentIndex(Proxy()->index(0, first));

@@ -43,6 +43,7 @@ struct TReportView {
     QString DateColumn; // between the range texts :BeginDate and :EndDate; empty: no range
     QList<TFilterUse> Filters;
     QString GroupBy;    // after the conditions
+    bool Few = false;   // the rows are few (per day, per cashier): read at once, the statement once
     QList<TGridColumn> Columns;
     QString Template;   // print template (without ".fr3"); empty: none
     QString Title;      // the template's title

@@ -10,6 +10,8 @@
 
 #include <libpq-fe.h>
 
+#include <iterator>
+
 namespace {
 
 PGconn *Handle(const QSqlDatabase &db)
@@ -175,29 +177,37 @@ std::vector<QList<QVariant>> TReportCursor::Fetch(int count)
     return rows;
 }
 
-void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql)
+void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, bool all)
 {
     Close();
     // Count and sums first: the grid's footer is right from the first rows on.
-    QString totals = QStringLiteral("select count(*) as report_count");
-    QList<int> summed;
-    for (int c = 0; c < Columns().size(); ++c)
-        if (Columns()[c].Footer == TGridColumn::fkSum) {
-            totals += QStringLiteral(", sum(report_rows.%1)").arg(Columns()[c].FieldName);
-            summed << c;
-        }
     TQuery sums;
-    connection.Open(sums, TBoundSql{totals + QStringLiteral(" from (") + sql.Text + QStringLiteral(") as report_rows"),
-                                    sql.Params});
+    QList<int> summed;
+    if (!all) {
+        QString totals = QStringLiteral("select count(*) as report_count");
+        for (int c = 0; c < Columns().size(); ++c)
+            if (Columns()[c].Footer == TGridColumn::fkSum) {
+                totals += QStringLiteral(", sum(report_rows.%1)").arg(Columns()[c].FieldName);
+                summed << c;
+            }
+        connection.Open(sums, TBoundSql{totals + QStringLiteral(" from (") + sql.Text + QStringLiteral(") as report_rows"),
+                                        sql.Params});
+    }
     auto cursor = std::make_unique<TReportCursor>(connection, sql);
     std::vector<QList<QVariant>> first = cursor->Fetch(kFirstRows);
+    while (all && !cursor->AtEnd()) {
+        std::vector<QList<QVariant>> more = cursor->Fetch(kMoreRows);
+        std::move(more.begin(), more.end(), std::back_inserter(first));
+    }
 
     m_connection = &connection;
     m_sql = sql;
-    m_total = sums.Fields(0).AsInteger();
-    m_sums = QList<Money>(Columns().size());
-    for (int k = 0; k < summed.size(); ++k)
-        m_sums[summed[k]] = sums.Fields(k + 1).AsMoney();
+    m_total = all ? static_cast<int>(first.size()) : sums.Fields(0).AsInteger();
+    if (!all) {
+        m_sums = QList<Money>(Columns().size());
+        for (int k = 0; k < summed.size(); ++k)
+            m_sums[summed[k]] = sums.Fields(k + 1).AsMoney();
+    }
     m_cursor = std::move(cursor);
     BeginRows(m_cursor->FieldNames(), m_cursor->FieldTypes());
     for (QList<QVariant> &row : first)

@@ -84,8 +84,9 @@ class TReportModel : public TDataSetModel {
 public:
     using TDataSetModel::TDataSetModel;
 
-    // Reads `sql` on `connection` in its current snapshot.
-    void Open(TReportConnection &connection, const TBoundSql &sql);
+    // Reads `sql` on `connection` in its current snapshot. With `all` (a statement whose rows
+    // are few) every row at once, counted and summed here: the statement runs once.
+    void Open(TReportConnection &connection, const TBoundSql &sql, bool all = false);
     // No rows, nothing open.
     void Close();
     bool Active() const { return m_connection != nullptr; }
@@ -106,5 +107,5 @@ private:
     TBoundSql m_sql;
     std::unique_ptr<TReportCursor> m_cursor;
     int m_total = 0;
-    QList<Money> m_sums; // per column; summed columns only
+    QList<Money> m_sums; // per column; summed columns only; empty: summed from the rows held
 };
