@@ -5,6 +5,7 @@
 #include "foundation/formtabs.h"
 #include "foundation/rights.h"
 #include "reports/forms/reckonbillquery.h"
+#include "office/officeentries.h"
 #include "tests/support/keys.h"
 
 #include "controls/kwdateedit.h"
@@ -134,6 +135,41 @@ TEST_F(ReportCentre, ClosingAReportClosesItsConnection)
     QApplication::processEvents();
     EXPECT_EQ(QSqlDatabase::connectionNames(), before);
     EXPECT_TRUE(TabTitles().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// HallOffice's business-query frame opens the same forms in its own tabs by the same rights.
+TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
+{
+    SettlementDatabase db;
+    QTabWidget pages;
+    pages.addTab(new QWidget, QStringLiteral("导航"));
+    TFormTabs tabs(&pages);
+    pages.show();
+    gOperatorName = "clerk";
+    gRightsReport = QString(27, '1') + "01111";
+    int opened = 0;
+    for (const TOfficeEntry &entry : ReportEntries()) {
+        const bool built = RegisteredFormClass(entry.ClassName) != nullptr;
+        if (!built)
+            continue;
+        db.prompts.Clear();
+        RunOfficeEntry(entry, tabs);
+        SCOPED_TRACE(entry.Title.toStdString());
+        if (entry.Position == 28) { // right 28 refused
+            EXPECT_EQ(db.prompts.Texts(), QStringList{kRightsRefusedText});
+            continue;
+        }
+        ++opened;
+        EXPECT_TRUE(db.prompts.Texts().isEmpty());
+        ASSERT_NE(tabs.ActiveForm(), nullptr);
+        EXPECT_EQ(pages.tabText(pages.currentIndex()), entry.Title);
+    }
+    EXPECT_EQ(opened, 4); // 结帐单查询, 签单查询 and the two 收款查询
+    EXPECT_EQ(pages.count(), 5);
 }
 
 } // namespace
