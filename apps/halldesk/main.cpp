@@ -4,6 +4,8 @@
 #include "desk/mainform.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
+#include "desk/destinemanage.h"
+#include "desk/cookroomform.h"
 #include "reports/forms/reportcentre.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
@@ -47,7 +49,9 @@ int main(int argc, char **argv)
     RegisterSmsServices();
     RegisterForeSetting();
     RegisterTableServiceCommands();
+    RegisterReservations();
     RegisterOrderingForm();
+    RegisterCookRoom();
     RegisterSaleOutForms();
     RegisterReportForms();
     TF_Main mainWindow;

@@ -1278,6 +1278,7 @@ CREATE INDEX custom_mobile ON Custom (cMobileTel);
 CREATE INDEX changeinfo_member ON ChangeInfo (cMemberID);
 CREATE INDEX syslog_date ON SysLog (sDate);
 CREATE INDEX destineinfo_arrive ON DestineInfo (dArriveTime);
+CREATE INDEX destineinfo_lapse ON DestineInfo (dCancelTime) WHERE dState = 0;
 CREATE INDEX destinetable_bill ON DestineTable (tBillID);
 CREATE INDEX destinetable_table ON DestineTable (tTabelID, tState);
 CREATE INDEX destinegoods_billtable ON DestineGoods (gBillTableID);
@@ -1407,7 +1408,7 @@ CREATE TRIGGER reckonbf_mark_delete AFTER DELETE ON ReckonBF
 CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
   FOR EACH STATEMENT EXECUTE FUNCTION p_ClearReportDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

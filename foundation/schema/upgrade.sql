@@ -78,6 +78,10 @@ LANGUAGE sql VOLATILE AS $$
 $$;
 
 -- @step 6
+-- The expiry pass each minute looks for booked reservations whose hold has lapsed.
+CREATE INDEX destineinfo_lapse ON DestineInfo (dCancelTime) WHERE dState = 0;
+
+-- @step 7
 -- @group
 -- Day summaries of the settlements for the reports: rebuilt for the days that the marks name.
 -- A change of ReckonBF appends a mark of its day (no key, so no settlement ever waits on

@@ -185,7 +185,7 @@ TEST(DaySummaryUpgrade, MarksEveryDayAlreadySettled)
             "drop trigger reckonbf_mark_delete on ReckonBF; drop trigger reckonbf_clear on ReckonBF;"
             "drop function p_MarkReportDays; drop function p_ClearReportDays;"
             "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute;"
-            "delete from Data_Ver where Ver > 6");
+            "delete from Data_Ver where Ver > 7");
     db.Settle(Row("ZD01", "2023-12-31 23:00:00"));
     db.Settle(Row("ZD02", "2024-05-01 09:00:00"));
     db.Settle(Row("ZD03", "2024-05-01 10:00:00"));
