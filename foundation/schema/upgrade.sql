@@ -79,6 +79,7 @@ $$;
 
 -- @step 6
 -- The expiry pass each minute looks for booked reservations whose hold has lapsed.
+-- @group
 CREATE INDEX destineinfo_lapse ON DestineInfo (dCancelTime) WHERE dState = 0;
 
 -- @step 7

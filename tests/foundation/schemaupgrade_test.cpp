@@ -61,7 +61,7 @@ const char kBackToVersion3[] =
     "  drop column gMobile_Ld, drop column gMobile_Xxsm, drop column gTsGoods, drop column gTjGoods;"
     "alter table SetMeal drop column sMobile, drop column sMobile_Xxsm;"
     "drop table Mobile_Set; drop table GoodsImage; drop table MealImage;"
-    "drop index billinfo_open_table; drop function p_BillSession;"
+    "drop index billinfo_open_table; drop function p_BillSession; drop index destineinfo_lapse;"
     "drop trigger reckonbf_mark_insert on ReckonBF; drop trigger reckonbf_mark_update on ReckonBF;"
     "drop trigger reckonbf_mark_delete on ReckonBF; drop trigger reckonbf_clear on ReckonBF;"
     "drop function p_MarkReportDays; drop function p_ClearReportDays;"
