@@ -1,16 +1,18 @@
 #include "reports/forms/reportform.h"
 
+#include "controls/lookups/quickranges.h"
+
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
+#include "controls/lookups/quickranges.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
 #include "foundation/waitcursor.h"
 #include "reports/dmreports.h"
-#include "reports/forms/quickrange.h"
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/frxreport.h"
@@ -154,13 +156,11 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
         time->setDisplayFormat(QStringLiteral("HH:mm"));
     for (TKWDateEdit *date : {dtpBegin, dtpEnd})
         date->setFixedWidth(100);
-    SpeedButton1 = new QToolButton(filters);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setToolTip(QStringLiteral("更多查询"));
-    SpeedButton1->setText(QStringLiteral("▼"));
     BitBtn1 = new QPushButton(QStringLiteral("查询"), filters);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
+    SpeedButton1 = new TQuickRangeButton(dtpBegin, dtpEnd, BitBtn1, filters);
+    QuickMenu = SpeedButton1->Menu;
     FilterLayout->addWidget(new QLabel(QStringLiteral("日期："), filters));
     FilterLayout->addWidget(dtpBegin);
     FilterLayout->addWidget(dtpBeginTime);
@@ -180,14 +180,11 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
     PrintMenu->addAction(QStringLiteral("打印预览"), this, [this] { PrintPreview(); });
     PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { DesignTemplate(); });
-    QuickMenu = MakeQuickRangeMenu(this, [this](int preset) { ApplyDatePreset(dtpBegin, dtpEnd, BitBtn1, preset); });
 
     connect(btnPrint, &TKWPNGButton::OnClick, this,
             [this] { PrintMenu->popup(btnPrint->mapToGlobal(QPoint(0, btnPrint->height()))); });
     connect(btnExport, &TKWPNGButton::OnClick, this, [this] { Export(); });
     connect(btnClose, &TKWPNGButton::OnClick, this, [this] { close(); });
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { QuickMenu->popup(SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()))); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Query(); });
 }
 

@@ -22,6 +22,7 @@ class QMenu;
 class QPushButton;
 class QTimeEdit;
 class QToolButton;
+class TQuickRangeButton;
 class QVBoxLayout;
 class TKWComboBox;
 class TKWDateEdit;
@@ -75,7 +76,7 @@ public:
     QTimeEdit *dtpBeginTime = nullptr;
     TKWDateEdit *dtpEnd = nullptr;
     QTimeEdit *dtpEndTime = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
+    TQuickRangeButton *SpeedButton1 = nullptr;
     QMenu *QuickMenu = nullptr;
     QPushButton *BitBtn1 = nullptr;
 
