@@ -6,6 +6,7 @@
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
 #include "foundation/singleinstance.h"
+#include "members/memberforms.h"
 #include "office/mainwindow.h"
 #include "office/officelogin.h"
 #include "reports/reportwindows.h"
@@ -30,6 +31,7 @@ int main(int argc, char **argv)
     TDM dm;
     DM = &dm;
     RegisterOfficeForms();
+    RegisterMemberForms();
 
     int code = 0;
     {
