@@ -23,6 +23,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,22 @@ inline void Choose(QComboBox *combo, int index)
         PressKey(view, Qt::Key_Down);
     PressKey(view, Qt::Key_Return);
     QApplication::processEvents();
+}
+
+// Acts on the next modal dialog of type Dialog once it is shown (a form that opens it with
+// exec() waits meanwhile); the act closes it.
+template <class Dialog, class Act>
+void OnNextDialog(Act act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
 }
