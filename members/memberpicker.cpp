@@ -3,6 +3,7 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "foundation/lookups.h"
+#include "foundation/pinyin.h"
 #include "foundation/prompts.h"
 
 #include <QHBoxLayout>
@@ -10,6 +11,14 @@
 #include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
+
+namespace {
+
+// The most members a search lists: among many thousands, a search at each keystroke stays quick
+// and typing more narrows the list.
+constexpr int kMemberPickerRows = 500;
+
+} // namespace
 
 TMemberPicker::TMemberPicker(const QList<TGridColumn> &columns, const QString &searchCaption,
                              const QString &gridName, QWidget *parent)
@@ -62,14 +71,38 @@ TMemberPicker::TMemberPicker(const QList<TGridColumn> &columns, const QString &s
     });
 }
 
-int TMemberPicker::Search(const QString &text)
+void TMemberPicker::Reload()
 {
     try {
-        SearchCustomers(m_rows, text.trimmed());
+        SearchCustomers(m_all, QString());
     } catch (const EDatabaseError &e) {
-        m_rows = TQuery();
+        m_all = TQuery();
         ShowErrorDlg(e.Text());
     }
+    m_numbers.clear();
+    m_names.clear();
+    m_codes.clear();
+    for (m_all.First(); !m_all.Eof(); m_all.Next()) {
+        m_numbers << m_all.FieldByName(QStringLiteral("cId")).AsString().toLower();
+        m_names << m_all.FieldByName(QStringLiteral("cName")).AsString().toLower();
+        m_codes << m_all.FieldByName(QStringLiteral("cjm")).AsString();
+    }
+    m_loaded = true;
+}
+
+int TMemberPicker::Search(const QString &text)
+{
+    if (!m_loaded)
+        Reload();
+    // SearchCustomers' rule: number or name containing the text in any case (both compared in
+    // lower case), or the quick code containing it in the quick codes' own form.
+    const QString typed = text.trimmed().toLower();
+    const QString code = QuickCodeSearchText(text.trimmed());
+    QList<int> found;
+    for (int row = 0; row < m_numbers.size() && found.size() < kMemberPickerRows; ++row)
+        if (m_numbers[row].contains(typed) || m_names[row].contains(typed) || m_codes[row].contains(code))
+            found << row;
+    m_rows = m_all.RowsSubset(found);
     Grid->SetData(m_rows);
     return m_rows.RecordCount();
 }
@@ -108,6 +141,7 @@ void TMemberPicker::TakeSearchResult(QLineEdit *typedIn, int found)
 
 void TMemberPicker::ExtraButtonClick()
 {
+    Reload();
     KWEdit1->clear();
     Search(QString());
     DropDown();
@@ -116,6 +150,7 @@ void TMemberPicker::ExtraButtonClick()
 bool TMemberPicker::KeyDown(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        Reload();
         KWEdit1->setText(text());
         TakeSearchResult(this, Search(text()));
         return false;

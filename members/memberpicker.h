@@ -1,14 +1,16 @@
 #pragma once
 
 // The member picker of the top-up and transfer forms: an edit whose drop-down panel lists the
-// members found by SearchCustomers (number, name or quick code containing the search text),
-// with a search edit, "确定" and "取消".
+// members found by the rule of SearchCustomers (number, name or quick code containing the
+// search text), with a search edit, "确定" and "取消".
 //
-// Dropping the panel down lists every member. Typing in the search edit searches again. Enter
-// in the picker copies its text into the search edit; Enter there (or in the picker) then
-// selects the text when nobody is found, picks the one member found, or moves to the grid (the
-// panel dropped down) when several are. Enter or a double-click in the grid, or "确定", picks
-// the focused member; "取消" closes the panel. A picked member's name stays in the picker.
+// Dropping the panel down reads the members and lists them all (the first 500, when there are
+// more). Typing in the search edit searches again among the members read, so each keystroke is
+// answered at once even among tens of thousands. Enter in the picker reads the members afresh
+// and copies its text into the search edit; Enter there (or in the picker) then selects the
+// text when nobody is found, picks the one member found, or moves to the grid (the panel
+// dropped down) when several are. Enter or a double-click in the grid, or "确定", picks the
+// focused member; "取消" closes the panel. A picked member's name stays in the picker.
 
 #include "controls/kwbuttonedit.h"
 #include "foundation/housegrid.h"
@@ -32,7 +34,10 @@ public:
     TKWButton *KWButton3 = nullptr; // 确定
     TKWButton *KWButton4 = nullptr; // 取消
 
-    // Lists the members found for the trimmed text; returns how many.
+    // Reads the members from the database (SearchCustomers with no text).
+    void Reload();
+    // Lists the members read (read first when they were not yet) that the trimmed text finds;
+    // returns how many are listed.
     int Search(const QString &text);
     // Picks the grid's focused member, if any.
     void PickFocused();
@@ -50,5 +55,8 @@ private:
     void TakeSearchResult(QLineEdit *typedIn, int found);
     void Pick(int sourceRow);
 
-    TQuery m_rows;
+    TQuery m_all;  // every member, as read
+    TQuery m_rows; // those listed
+    QStringList m_numbers, m_names, m_codes;
+    bool m_loaded = false;
 };

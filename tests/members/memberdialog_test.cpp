@@ -23,8 +23,9 @@ protected:
     std::unique_ptr<TF_MebInfoAdd> Shown(const QString &editCardNo = QString())
     {
         auto form = std::make_unique<TF_MebInfoAdd>();
-        if (!editCardNo.isEmpty())
+        if (!editCardNo.isEmpty()) {
             EXPECT_TRUE(form->EditMember(editCardNo));
+        }
         form->show();
         form->activateWindow();
         QApplication::processEvents();
