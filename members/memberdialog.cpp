@@ -169,6 +169,8 @@ TF_MebInfoAdd::TF_MebInfoAdd(QWidget *parent) : TF_BaseForm(parent)
     auto *birthday = new QWidget(this);
     auto *birthdayLayout = new QHBoxLayout(birthday);
     birthdayLayout->setContentsMargins(0, 0, 0, 0);
+    KWComboBox4->setFixedWidth(64);
+    KWDateEdit1->setMinimumWidth(110);
     birthdayLayout->addWidget(KWComboBox4);
     birthdayLayout->addWidget(KWDateEdit1, 1);
     place(7, 1, QStringLiteral("会员生日"), birthday);
