@@ -124,6 +124,9 @@ protected:
             const QString text = m_grid->FooterText(c);
             if (text.isEmpty())
                 continue;
+            const TGridColumn column = m_grid->Model()->Columns().value(c);
+            const bool positive = column.Footer == TGridColumn::fkSum && m_grid->Model()->Sum(c) > Money();
+            p.setPen(positive && column.PositiveFooterColour.isValid() ? column.PositiveFooterColour : QColor(Qt::black));
             const int x = left + indicator + header->sectionViewportPosition(c);
             p.drawText(QRect(x, 0, header->sectionSize(c), height()).marginsRemoved(kFooterPadding),
                        Qt::AlignRight | Qt::AlignVCenter, text);

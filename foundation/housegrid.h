@@ -9,6 +9,7 @@
 #include "foundation/sqlhelper.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QTableView>
 #include <QWidget>
 
@@ -33,6 +34,8 @@ struct TGridColumn {
     QString DisplayFormat{};
     // A flag (0 or 1) shown as a check box.
     bool IsCheck = false;
+    // The colour of the footer's sum when it is above 0 (invalid: the footer's own).
+    QColor PositiveFooterColour{};
 };
 
 // Rows of a query as a table model; columns as defined, or every field of the query.

@@ -2,11 +2,15 @@
 // the main window runs the front desk.
 #include "desk/login.h"
 #include "desk/mainform.h"
+#include "desk/addfood.h"
 #include "desk/checkin.h"
+#include "desk/destinemanage.h"
+#include "desk/cookroomform.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
+#include "desk/saleoutqty.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -45,6 +49,10 @@ int main(int argc, char **argv)
     RegisterSmsServices();
     RegisterForeSetting();
     RegisterTableServiceCommands();
+    RegisterReservations();
+    RegisterOrderingForm();
+    RegisterCookRoom();
+    RegisterSaleOutForms();
     RegisterMemberForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())

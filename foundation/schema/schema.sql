@@ -1278,6 +1278,7 @@ CREATE INDEX custom_mobile ON Custom (cMobileTel);
 CREATE INDEX changeinfo_member ON ChangeInfo (cMemberID);
 CREATE INDEX syslog_date ON SysLog (sDate);
 CREATE INDEX destineinfo_arrive ON DestineInfo (dArriveTime);
+CREATE INDEX destineinfo_lapse ON DestineInfo (dCancelTime) WHERE dState = 0;
 CREATE INDEX destinetable_bill ON DestineTable (tBillID);
 CREATE INDEX destinetable_table ON DestineTable (tTabelID, tState);
 CREATE INDEX destinegoods_billtable ON DestineGoods (gBillTableID);

@@ -76,3 +76,7 @@ LANGUAGE sql VOLATILE AS $$
            ELSE pg_try_advisory_xact_lock(hashtext('BillSession'), hashtext(pBillID))::integer
          END
 $$;
+
+-- @step 6
+-- The expiry pass each minute looks for booked reservations whose hold has lapsed.
+CREATE INDEX destineinfo_lapse ON DestineInfo (dCancelTime) WHERE dState = 0;

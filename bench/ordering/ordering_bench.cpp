@@ -1,0 +1,89 @@
+// The ordering form on the database: one keystroke of the goods search (the query and the
+// grid taking its rows) over 5,000 and 100,000 goods, and a refresh of a bill of 200 lines.
+// Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made
+// from the shipped one, with the form offscreen.
+#include "controls/kwedit.h"
+#include "desk/addfood.h"
+#include "desk/openbill.h"
+#include "desk/orderops.h"
+#include "foundation/globals.h"
+#include "foundation/housegrid.h"
+#include "foundation/sqlhelper.h"
+#include "bench/support/databasebench.h"
+
+namespace {
+
+QString gBill;
+int gGoods = 0;
+
+void Exec(const QString &sql)
+{
+    TSqlHelper helper;
+    helper.SetSql(sql);
+    helper.ExecSql();
+}
+
+// Goods G000001... with quick codes, one in ten with a sold-out limit, up to `count`.
+void StoreGoods(int count)
+{
+    if (count <= gGoods)
+        return;
+    Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gUseCookRoom) "
+                        "select 'G' || lpad(g::text, 6, '0'), g % 20, '菜' || g, 'CP' || g, '份', 10 + g % 90, 1, g % 2 "
+                        "from generate_series(%1, %2) g")
+             .arg(gGoods + 1)
+             .arg(count));
+    Exec(QStringLiteral("insert into SaleOut (GoodsID, GoodsQty) select gID, 100 from GoodsInfo "
+                        "where gID > 'G%1' and right(gID, 1) = '7'")
+             .arg(gGoods, 6, 10, QLatin1Char('0')));
+    Exec(QStringLiteral("analyze GoodsInfo"));
+    gGoods = count;
+}
+
+// One keystroke: the key grows from one typed character to two, as "1" then "12".
+void SearchKeystroke(benchmark::State &state)
+{
+    StoreGoods(static_cast<int>(state.range(0)));
+    TF_AddFood form;
+    form.Prepare(gBill);
+    int n = 0;
+    for (auto _ : state) {
+        form.ed_Find->setText(QStringLiteral("%1%2").arg(n % 9 + 1).arg(n / 9 % 10));
+        ++n;
+    }
+    state.counters["rows"] = form.grd_Goods->Model()->rowCount();
+}
+
+void RefreshTwoHundredLines(benchmark::State &state)
+{
+    Exec(QStringLiteral("delete from BillDetail"));
+    Exec(QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
+                        "dAgioPrice, dGoodsNum, dBeginTime) select '%1', g % 2, 'G' || lpad(g::text, 6, '0'), '菜' || g, '份', "
+                        "12, 1, 12, 1 + g % 3, '2026-12-14 12:00' from generate_series(1, 200) g")
+             .arg(gBill));
+    TF_AddFood form;
+    form.Prepare(gBill);
+    TQuery lines;
+    for (auto _ : state) {
+        OpenBillLines(lines, gBill);
+        form.grd_Bill->SetData(lines);
+    }
+    state.counters["rows"] = form.grd_Bill->Model()->rowCount();
+}
+
+} // namespace
+
+BENCHMARK(SearchKeystroke)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RefreshTwoHundredLines)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    return RunDatabaseBenchmarks(argc, argv, [] {
+        gMachineNo = QStringLiteral("01");
+        gOperator = QStringLiteral("[0000]admin");
+        gOperatorId = QStringLiteral("0000");
+        Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
+        Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001')"));
+        CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), gBill, QString(), false);
+    });
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+// The ordering form "加单" on one open bill: the goods search, the bill's lines and returned
+// lines, the operations on the current line, and confirming. The work itself is in
+// desk/orderops.h and desk/orderlines.h.
+
+#include "desk/orderlines.h"
+#include "desk/orderops.h"
+#include "foundation/baseform.h"
+
+#include <QString>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QAction;
+class QPushButton;
+class QTabWidget;
+class THouseGrid;
+class TKWEdit;
+class TKWPNGButton;
+class TKWTreeView;
+
+class TF_AddFood : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_AddFood(QWidget *parent = nullptr);
+    ~TF_AddFood() override;
+
+    // Reads the bill and fills the lists; false, after saying so, when the bill is no longer
+    // open (the tile it came from was read earlier).
+    bool Prepare(const QString &billId);
+
+    bool CheckoutAfterOrder = false;
+    QString TablesToRefresh;
+
+    QTabWidget *pc_Goods;
+    THouseGrid *grd_Goods;
+    THouseGrid *grd_Meal;
+    TKWEdit *ed_Find;
+    TKWEdit *ed_Count;
+    QPushButton *Button1;
+    QPushButton *AdvEditBtn1;
+    QWidget *pl_Type;
+    TKWTreeView *tv_Type;
+    QLabel *lb_Goods;
+    QMenu *pop_Goods;
+    QTabWidget *pc_Bill;
+    THouseGrid *grd_Bill;
+    THouseGrid *grd_Cancel;
+    QLabel *lb_Sum;
+    QPushButton *bt_Modify;
+    QPushButton *bt_Delete;
+    QPushButton *bt_Gift;
+    QPushButton *bt_Turn;
+    QPushButton *bt_Memo;
+    QPushButton *bt_Kitchen;
+    QPushButton *bt_Reprint;
+    QMenu *pop_Bill;
+    QMenu *pop_Kitchen;
+    TKWPNGButton *KWPNGButton_OK;
+    TKWPNGButton *KWPNGButton_Jz;
+    TKWPNGButton *KWPNGButton10;
+    TKWPNGButton *KWPNGButton1;
+    TKWPNGButton *KWPNGButton2;
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+    void done(int result) override;
+
+private:
+    void BuildBillMenus();
+    void SearchGoodsList();
+    void RefreshBillLines();
+    void RefreshReturnedLines();
+    void UpdateLineButtons();
+    bool CurrentLine(TOrderLine &line) const;
+    int CurrentGoodsRow() const;
+
+    void AddCurrentGoods();
+    void AddWithCount(int count);
+    void AddWithTypedCount();
+    void FindReturnPressed();
+    void ChooseType();
+
+    void DeleteLine();
+    void ChangeQuantity();
+    void StepQuantity(int step);
+    void ServingMode(int mode);
+    void HurryDish();
+    void KitchenReprint();
+    void NotYet(const QString &caption);
+
+    void Confirm(bool checkout);
+
+    TOrderBill m_bill;
+    QString m_typeId;
+    TQuery m_goods;
+    TQuery m_meals;
+    TQuery m_lines;
+    TQuery m_returned;
+    std::unique_ptr<TOrderConfirmation> m_confirmation;
+    QAction *act_Delete = nullptr;
+    QAction *act_Gift = nullptr;
+    QAction *act_Turn = nullptr;
+    QAction *act_Modify = nullptr;
+    QAction *act_Plus = nullptr;
+    QAction *act_Minus = nullptr;
+    QAction *act_Memo = nullptr;
+    QAction *act_Weigh = nullptr;
+    QList<QAction *> m_kitchenActions;
+};
+
+// Makes the add-dishes command open this form.
+void RegisterOrderingForm();
