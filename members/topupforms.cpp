@@ -129,6 +129,8 @@ void TTopUpForm::TopUpClick()
         break;
     case tfMember:
         ShowWarningDlg(text);
+        if (MemberField)
+            MemberField->setFocus();
         return;
     case tfReceived:
         Refuse(ReceivedEdit, text);
@@ -203,6 +205,7 @@ Tfrm_MebAddMoney::Tfrm_MebAddMoney(QWidget *parent)
     buttons->addWidget(KWButton2);
     layout->addLayout(buttons);
     OKButton = KWButton1;
+    MemberField = KWPopupEdit1;
     connect(KWPopupEdit1, &TMemberPicker::Picked, this, &TTopUpForm::ShowMember);
     connect(KWButton1, &QPushButton::clicked, this, &TTopUpForm::TopUpClick);
     connect(KWButton2, &QPushButton::clicked, this, &QDialog::reject);

@@ -29,6 +29,7 @@ public:
     TKWFloatEdit *ReceivedEdit = nullptr;
     TKWFloatEdit *CreditedEdit = nullptr;
     QPushButton *OKButton = nullptr;
+    QWidget *MemberField = nullptr; // where the member is chosen, if the form chooses it
 
     // Shows the member in the member box.
     void ShowMember(const TMemberSummary &member);

@@ -5,6 +5,7 @@
 #include "controls/kwnumedits.h"
 #include "devices/escpos.h"
 #include "devices/receipts.h"
+#include "foundation/formregistry.h"
 #include "foundation/gbk.h"
 #include "members/memberpicker.h"
 #include "members/topup.h"
@@ -146,6 +147,7 @@ TEST_F(TopUpTest, RefusedBeforeTheQuestion)
     db.prompts.Clear();
     Click(office.KWButton1);
     EXPECT_EQ(db.prompts.Texts(), QStringList{"请选择充值会员！"});
+    EXPECT_EQ(QApplication::focusWidget(), office.KWPopupEdit1);
     EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
 }
 
@@ -296,4 +298,16 @@ TEST_F(TopUpTest, TheBackOfficePicksItsMemberAndTopsUp)
     EXPECT_EQ(db.Rows("select aMebID, aMoneyFact, aMoneyAppe from AppendMInfo"),
               QStringList{"M02|1000.0000|1050.0000"});
     EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M02'"), "1070.0000");
+}
+
+TEST_F(TopUpTest, TheProgramsOpenTheMemberFormsByClassName)
+{
+    OnNextDialog<Tfrm_MebAddMoney>([](Tfrm_MebAddMoney *form) { form->reject(); });
+    RunRegisteredForm("Tfrm_MebAddMoney", "会员充值");
+    EXPECT_TRUE(db.prompts.Entries().isEmpty());
+    for (const char *name : {"TF_MebLevelSet", "TF_MoneyCdsSds"}) {
+        const TFormFactory make = RegisteredFormClass(name);
+        ASSERT_TRUE(make) << name;
+        delete make();
+    }
 }
