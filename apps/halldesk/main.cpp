@@ -6,6 +6,7 @@
 #include "desk/checkin.h"
 #include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
+#include "reports/forms/reportcentre.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
@@ -18,6 +19,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
+#include "members/memberforms.h"
 #include "reports/reportwindows.h"
 
 #include <QApplication>
@@ -52,6 +54,8 @@ int main(int argc, char **argv)
     RegisterOrderingForm();
     RegisterCookRoom();
     RegisterSaleOutForms();
+    RegisterReportForms();
+    RegisterMemberForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
