@@ -126,3 +126,15 @@ void OpenLinkedSendTargets(TQuery &query, const QString &billId, const QSqlDatab
                                        "and coalesce(nullif(s.bUseUnite, ''), '*') <> '*') order by b.bID"),
                         {{QStringLiteral("bill"), billId.trimmed()}});
 }
+
+QString LinkedTablesText(const QStringList &billIds, const QSqlDatabase &db)
+{
+    QString text;
+    for (const QString &bill : billIds) {
+        const TQuery q = OpenBillSql(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
+                                     {{QStringLiteral("id"), bill}});
+        if (!q.IsEmpty())
+            text += QStringLiteral("'") + q.Fields(0).AsString() + QStringLiteral("',");
+    }
+    return text;
+}

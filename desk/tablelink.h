@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // Links two open bills, the first as master; false, with nothing written, when either is no
 // longer open. Throws EDatabaseError on a database error.
@@ -26,3 +27,6 @@ void OpenUnlinkedBills(TQuery &query, const QSqlDatabase &db = QSqlDatabase());
 // The other open bills of the open, linked bill's group with bID, bRoomID, bRoomName,
 // bTableID, bTableName, bUseUnite and the table's tCanJoin.
 void OpenLinkedSendTargets(TQuery &query, const QString &billId, const QSqlDatabase &db = QSqlDatabase());
+
+// The tables of the bills, each as "'" + table id + "',", for NotifyTablesChanged.
+QString LinkedTablesText(const QStringList &billIds, const QSqlDatabase &db = QSqlDatabase());

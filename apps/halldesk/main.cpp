@@ -4,6 +4,8 @@
 #include "desk/mainform.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
+#include "desk/tablelinkforms.h"
+#include "desk/tabletransferforms.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
@@ -46,6 +48,8 @@ int main(int argc, char **argv)
     RegisterForeSetting();
     RegisterTableServiceCommands();
     RegisterOrderingForm();
+    RegisterTableTransferCommands();
+    RegisterTableLinkCommands();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
