@@ -215,6 +215,8 @@ void TF_TurnBill::MoveRow(QTableWidget *from, QTableWidget *to)
         texts << from->item(row, c)->text();
     AddRow(to, texts, from->item(row, 0)->data(Qt::UserRole));
     from->removeRow(row);
+    if (from->rowCount() > 0)
+        from->setCurrentCell(qMin(row, from->rowCount() - 1), 0);
 }
 
 void TF_TurnBill::ConfirmMoveItems()

@@ -121,10 +121,10 @@ void OpenLinkedSendTargets(TQuery &query, const QString &billId, const QSqlDatab
     query = OpenBillSql(db,
                         QStringLiteral("select b.bID, b.bRoomID, b.bRoomName, b.bTableID, b.bTableName, b.bUseUnite, "
                                        "t.tCanJoin from BillInfo b join TableInfo t on t.tID = b.bTableID "
-                                       "where b.bInRoom = 1 and b.bID <> :bill and b.bMDocNo = (select s.bMDocNo from "
-                                       "BillInfo s where s.bID = :bill and s.bInRoom = 1 and s.bMDocNo <> '' "
+                                       "where b.bInRoom = 1 and b.bID <> :bill1 and b.bMDocNo = (select s.bMDocNo from "
+                                       "BillInfo s where s.bID = :bill2 and s.bInRoom = 1 and s.bMDocNo <> '' "
                                        "and coalesce(nullif(s.bUseUnite, ''), '*') <> '*') order by b.bID"),
-                        {{QStringLiteral("bill"), billId.trimmed()}});
+                        {{QStringLiteral("bill1"), billId.trimmed()}, {QStringLiteral("bill2"), billId.trimmed()}});
 }
 
 QString LinkedTablesText(const QStringList &billIds, const QSqlDatabase &db)

@@ -25,16 +25,20 @@ QList<TTableInfo> TilesOf(TQuery &q, const std::function<bool(const TQuery &)> &
 {
     QList<TTableInfo> tiles;
     for (q.First(); !q.Eof(); q.Next()) {
+        // The panels' queries differ in what they show: a column a query lacks stays empty.
+        const auto field = [&q](const char *name) {
+            return q.FieldIndex(QString::fromLatin1(name)) < 0 ? TField() : q.FieldByName(QString::fromLatin1(name));
+        };
         TTableInfo tile;
-        tile.BillId = q.FieldByName(QStringLiteral("bID")).AsString();
-        tile.TableId = q.FieldByName(QStringLiteral("bTableID")).AsString().toUpper();
-        tile.TableName = q.FieldByName(QStringLiteral("bTableName")).AsString().toUpper();
+        tile.BillId = field("bID").AsString();
+        tile.TableId = field("bTableID").AsString().toUpper();
+        tile.TableName = field("bTableName").AsString().toUpper();
         tile.State = 1;
-        const QString mark = q.FieldByName(QStringLiteral("bUseUnite")).AsString();
+        const QString mark = field("bUseUnite").AsString();
         tile.LinkMark = mark.isEmpty() ? QStringLiteral("*") : mark;
-        tile.MasterBillNo = q.FieldByName(QStringLiteral("bMDocNo")).AsString();
-        tile.Guests = q.FieldByName(QStringLiteral("bManNum")).AsInteger();
-        tile.Amount = q.FieldByName(QStringLiteral("bAmount")).AsMoney();
+        tile.MasterBillNo = field("bMDocNo").AsString();
+        tile.Guests = field("bManNum").AsInteger();
+        tile.Amount = field("bAmount").AsMoney();
         tile.CanJoin = canJoin(q);
         tiles << tile;
     }
@@ -173,7 +177,7 @@ void TF_UniteTable::MouseMove(TTilePanel &panel, QPoint point)
         ClearDropTargets();
         return;
     }
-    const int y = over->View->viewport()->mapFrom(over->View->Image(), local).y();
+    const int y = over->View->Image()->mapTo(over->View->viewport(), local).y();
     QScrollBar *bar = over->View->verticalScrollBar();
     if (y < kDragScrollBand)
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);

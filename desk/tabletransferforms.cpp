@@ -97,7 +97,8 @@ void TF_ChangeTable::FormKeyDown(QKeyEvent *event)
 {
     if (PageKeys(event, bt_OK, bt_Cancel))
         return;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && cbb_DesTable->hasFocus()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (focusWidget() == cbb_DesTable || focusWidget() == cbb_DesTable->lineEdit())) {
         event->accept();
         bt_OK->click();
         return;
@@ -264,7 +265,6 @@ TF_ForegiftAdd::TF_ForegiftAdd(QWidget *parent) : TF_BaseForm(parent)
     setFixedWidth(300);
     connect(KWOK, &QPushButton::clicked, this, &TF_ForegiftAdd::KWOKClick);
     connect(KWCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(KWForegift, &QLineEdit::returnPressed, KWOK, &QPushButton::click);
 }
 
 bool TF_ForegiftAdd::Prepare()
@@ -303,8 +303,15 @@ void TF_ForegiftAdd::KWOKClick()
 
 void TF_ForegiftAdd::FormKeyDown(QKeyEvent *event)
 {
-    if (!PageKeys(event, KWOK, KWCancel))
-        TF_BaseForm::FormKeyDown(event);
+    if (PageKeys(event, KWOK, KWCancel))
+        return;
+    // Enter in the amount confirms it (the edit would pass the focus on).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() == KWForegift) {
+        event->accept();
+        KWOK->click();
+        return;
+    }
+    TF_BaseForm::FormKeyDown(event);
 }
 
 int AddDepositCommand()
