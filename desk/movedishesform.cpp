@@ -27,7 +27,7 @@ QTableWidget *NewGrid(QWidget *parent, const QStringList &columns, const QString
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     return grid;
 }
 
@@ -81,6 +81,7 @@ TF_TurnBill::TF_TurnBill(QWidget *parent) : TF_BaseForm(parent)
     auto *chooserGrid = new QGridLayout(chooser);
     ed_Table = new TKWPopupEdit(chooser);
     ed_Table->setObjectName(QStringLiteral("ed_Table"));
+    ed_Table->setFixedWidth(160);
     lb_RoomName = new QLabel(chooser);
     lb_TableName = new QLabel(chooser);
     lb_BillId = new QLabel(chooser);
