@@ -1,12 +1,12 @@
 #include "desk/addfood.h"
 
-
 #include "controls/kwedit.h"
 #include "controls/kwlistviews.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "desk/deskregistry.h"
 #include "desk/movedishesform.h"
+#include "desk/saleout.h"
 #include "desk/tablecommands.h"
 #include "desk/tablelink.h"
 #include "desk/tablelinkforms.h"
@@ -508,8 +508,7 @@ void TF_AddFood::AddCurrentGoods()
     if (row < 0)
         return;
     const QString goodsId = Field(m_goods, row, "gID").toString();
-    if (IsSoldOutValue(Field(m_goods, row, "SaleOut"))
-        && ShowConfirmDlg(SoldOutQuestion(goodsId, Field(m_goods, row, "gName").toString())) == prOK)
+    if (!ConfirmSoldOutGoods(goodsId, Field(m_goods, row, "gName").toString()))
         return;
     Money count;
     if (!Money::TryParse(ed_Count->text().trimmed(), count))

@@ -2,6 +2,7 @@
 
 #include "desk/billguard.h"
 #include "desk/promotions.h"
+#include "desk/saleout.h"
 
 namespace {
 
@@ -58,12 +59,11 @@ QString OrderFormCaption(const TOrderBill &bill)
 
 void SearchGoods(TQuery &query, const QString &key, const QString &typeId)
 {
-    QString sql = QStringLiteral(
-        "select gID, gName, gJM, gUnit, gModPrice, gSellM, gRebate, gUseCookRoom, gSaleOut, gTypeID, "
-        "GoodsQty - SaleQty as SaleOutQTY, "
-        "case when gSaleOut = 1 then 0 else GoodsQty - SaleQty end as SaleOut "
-        "from GoodsInfo left join SaleOut on GoodsID = gID "
-        "where gIsSell = 1 and (gID like :pID or gJM like :pJM)");
+    QString sql = QStringLiteral("select gID, gName, gJM, gUnit, gModPrice, gSellM, gRebate, gUseCookRoom, gSaleOut, "
+                                 "gTypeID, GoodsQty - SaleQty as SaleOutQTY, ")
+                  + kSaleOutValueSql
+                  + QStringLiteral(" as SaleOut from GoodsInfo left join SaleOut on GoodsID = gID "
+                                   "where gIsSell = 1 and (gID like :pID or gJM like :pJM)");
     TParameterMaps params{{QStringLiteral("pID"), Pattern(key)}, {QStringLiteral("pJM"), Pattern(key)}};
     if (!typeId.isEmpty()) {
         sql += QStringLiteral(" and gTypeID = :pType");
@@ -100,17 +100,6 @@ void OpenReturnedLines(TQuery &query, const QString &billId)
                                        "cGoodsPrice * cGoodsNum as cAmount, cTableID, cDate, cWaiter, cAddMan, cUser, cWhys, "
                                        "cMemo from BillCancel where cDocNo = :bill order by cDate"),
                         {{QStringLiteral("bill"), billId}});
-}
-
-bool IsSoldOutValue(const QVariant &saleOut)
-{
-    return saleOut.isValid() && !saleOut.isNull() && Money::FromVariant(saleOut) <= Money();
-}
-
-QString SoldOutQuestion(const QString &goodsId, const QString &goodsName)
-{
-    return QStringLiteral("[") + goodsId + QStringLiteral("]<RED>") + goodsName
-           + QStringLiteral("</C>已经<MAROON><B>沽清</F></C>,是否<RED>取消</C>该消费项目?");
 }
 
 void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db)

@@ -43,11 +43,6 @@ void OpenBillLines(TQuery &query, const QString &billId);
 // The bill's returned quantities (BillCancel) with their amount, in the order they were returned.
 void OpenReturnedLines(TQuery &query, const QString &billId);
 
-// True when the goods' 沽清 value asks the sold-out question: set and not above 0.
-bool IsSoldOutValue(const QVariant &saleOut);
-// The sold-out question for the goods.
-QString SoldOutQuestion(const QString &goodsId, const QString &goodsName);
-
 // One line of the bill as the form shows it, for the operations' texts and tickets.
 struct TOrderLine {
     int Id = 0;

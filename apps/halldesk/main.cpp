@@ -6,10 +6,14 @@
 #include "desk/checkin.h"
 #include "desk/tablelinkforms.h"
 #include "desk/tabletransferforms.h"
+#include "desk/destinemanage.h"
+#include "desk/cookroomform.h"
+#include "reports/forms/reportcentre.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
+#include "desk/saleoutqty.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -17,6 +21,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
+#include "members/memberforms.h"
 #include "reports/reportwindows.h"
 
 #include <QApplication>
@@ -47,9 +52,14 @@ int main(int argc, char **argv)
     RegisterSmsServices();
     RegisterForeSetting();
     RegisterTableServiceCommands();
+    RegisterReservations();
     RegisterOrderingForm();
     RegisterTableTransferCommands();
     RegisterTableLinkCommands();
+    RegisterCookRoom();
+    RegisterSaleOutForms();
+    RegisterReportForms();
+    RegisterMemberForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
