@@ -4,6 +4,8 @@
 #include "desk/mainform.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
+#include "desk/tablelinkforms.h"
+#include "desk/tabletransferforms.h"
 #include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
 #include "reports/forms/reportcentre.h"
@@ -52,6 +54,8 @@ int main(int argc, char **argv)
     RegisterTableServiceCommands();
     RegisterReservations();
     RegisterOrderingForm();
+    RegisterTableTransferCommands();
+    RegisterTableLinkCommands();
     RegisterCookRoom();
     RegisterSaleOutForms();
     RegisterReportForms();
