@@ -182,15 +182,33 @@ void TDataSetModel::SetData(const TQuery &query)
         rows.push_back(std::move(row));
     }
     if (defined) {
-        if (!rows.empty()) {
-            beginInsertRows(QModelIndex(), 0, static_cast<int>(rows.size()) - 1);
-            m_rows = std::move(rows);
-            endInsertRows();
-        }
+        ReplaceRows(std::move(rows));
     } else {
         m_rows = std::move(rows);
         endResetModel();
     }
+}
+
+void TDataSetModel::SetRows(std::vector<QList<QVariant>> rows, const QList<bool> &numeric)
+{
+    if (!m_rows.empty()) {
+        beginRemoveRows(QModelIndex(), 0, static_cast<int>(m_rows.size()) - 1);
+        m_rows.clear();
+        endRemoveRows();
+    }
+    m_numericField = numeric;
+    m_numericField.resize(m_columns.size());
+    ReplaceRows(std::move(rows));
+}
+
+// Rows in after the old ones went out, not a reset: the view keeps its column layout.
+void TDataSetModel::ReplaceRows(std::vector<QList<QVariant>> rows)
+{
+    if (rows.empty())
+        return;
+    beginInsertRows(QModelIndex(), 0, static_cast<int>(rows.size()) - 1);
+    m_rows = std::move(rows);
+    endInsertRows();
 }
 
 QVariant TDataSetModel::RawValue(int row, int column) const
@@ -322,6 +340,12 @@ void THouseGrid::SetData(const TQuery &query)
     m_model->SetData(query);
     if (!hadColumns && m_model->columnCount() > 0)
         ColumnsChanged();
+    m_footer->update();
+}
+
+void THouseGrid::SetRows(std::vector<QList<QVariant>> rows, const QList<bool> &numeric)
+{
+    m_model->SetRows(std::move(rows), numeric);
     m_footer->update();
 }
 

@@ -48,6 +48,9 @@ public:
     const QList<TGridColumn> &Columns() const { return m_columns; }
     // Takes the rows of `query`. With columns already defined, the view keeps its layout.
     void SetData(const TQuery &query);
+    // Takes rows held in memory, one value per defined column (money as Money or exact text);
+    // `numeric` says which columns hold numbers.
+    void SetRows(std::vector<QList<QVariant>> rows, const QList<bool> &numeric);
 
     QVariant RawValue(int row, int column) const;
     // The exact sum of a column over all rows.
@@ -64,6 +67,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    void ReplaceRows(std::vector<QList<QVariant>> rows);
+
     QList<TGridColumn> m_columns;
     QList<int> m_sourceField; // field of the query shown in each column, -1 when absent
     QList<bool> m_numericField;
@@ -84,6 +89,8 @@ public:
     // Takes the rows of `query`; a grid without defined columns takes the query's fields as
     // its columns the first time, in the house look and with its saved layout.
     void SetData(const TQuery &query);
+    // Rows held in memory for the defined columns (TDataSetModel::SetRows).
+    void SetRows(std::vector<QList<QVariant>> rows, const QList<bool> &numeric);
 
     // 0: whole rows are selected; any other value keeps cell selection.
     int Tag = 0;

@@ -4,6 +4,7 @@
 #include "desk/mainform.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
+#include "desk/checkoutcommand.h"
 #include "desk/cookroomform.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     RegisterForeSetting();
     RegisterTableServiceCommands();
     RegisterOrderingForm();
+    RegisterCheckout();
     RegisterCookRoom();
     RegisterSaleOutForms();
     TF_Main mainWindow;
