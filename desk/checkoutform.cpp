@@ -224,15 +224,15 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     edtFqje->setObjectName(QStringLiteral("edtFqje"));
     edtFqje->setEnabled(false);
     extrasGrid->addWidget(Caption(QStringLiteral("备注"), extras), 0, 0, Qt::AlignTop | Qt::AlignRight);
-    extrasGrid->addWidget(KWMemo1, 0, 1, 1, 3);
+    extrasGrid->addWidget(KWMemo1, 0, 1, 1, 2);
     extrasGrid->addWidget(CheckBox1, 1, 0);
-    extrasGrid->addWidget(Caption(QStringLiteral("发票金额"), extras), 1, 2);
-    extrasGrid->addWidget(edtFpje, 1, 3);
+    extrasGrid->addWidget(Caption(QStringLiteral("发票金额"), extras), 1, 1);
+    extrasGrid->addWidget(edtFpje, 1, 2);
     extrasGrid->addWidget(chkFq, 2, 0);
     extrasGrid->addWidget(Caption(QStringLiteral("券号"), extras), 2, 1);
     extrasGrid->addWidget(edtFqqh, 2, 2);
-    extrasGrid->addWidget(edtFqje, 2, 3);
-    extrasGrid->addWidget(Caption(QStringLiteral("返券金额"), extras), 3, 2);
+    extrasGrid->addWidget(Caption(QStringLiteral("返券金额"), extras), 3, 1);
+    extrasGrid->addWidget(edtFqje, 3, 2);
     extrasGrid->setRowStretch(4, 1);
     lower->addWidget(extras, 1);
 
