@@ -15,6 +15,8 @@
 #include "desk/mytimers.h"
 #include "desk/prebill.h"
 #include "devices/escpos.h"
+#include "devices/tnpay.h"
+#include "foundation/inifile.h"
 #include "foundation/gbk.h"
 #include "foundation/housegrid.h"
 #include "foundation/operatorpassword.h"
@@ -24,6 +26,7 @@
 #include "tests/support/keys.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
@@ -408,6 +411,59 @@ TEST_F(CheckoutForm, CashSettlesTheGroupAndTheTablesFollowTheSetting)
     EXPECT_EQ(timers.RunningCount(), 2);
     gMyTimers = nullptr;
     gPosPrint = TPosPrint();
+}
+
+TEST_F(CheckoutForm, PaymentTypesSetTheTenderBox)
+{
+    TIniFile ini(SysSetupIniPath());
+    ini.WriteBool("TnPay", "Zfb", true);
+    ini.WriteBool("TnPay", "Zfbzf", false); // Alipay scans the customer's code; WeChat stays plain
+    ini.WriteBool("TnPay", "Wx", true);
+    Checkout([&](TF_CheckOut &f) {
+        const struct {
+            const char *type;
+            const char *hint; // "" hidden
+            const char *code; // the code edit's caption, "" hidden
+            bool readOnly;
+            const char *amount;
+        } cases[] = {
+            {"储值卡", "卡内余额：0.00", "", true, "600.00"},
+            {"银行卡", "使用[银行卡]付款,支付金额不能修改。", "", true, "600.00"},
+            {"代金券", "", "代金券号(Q)：", false, "600.00"},
+            {"支付宝", "", "扫付款码(Q)：", true, "600.00"},
+            {"微信", "使用[微信]付款,支付金额不能修改。", "", true, "600.00"},
+            {"其它", "请输入支付金额，点结账开始结账。", "", false, "600.00"},
+        };
+        for (const auto &c : cases) {
+            PressKey(f.KwCb_Fkfs, Qt::Key_Down);
+            ASSERT_EQ(f.KwCb_Fkfs->currentText(), c.type);
+            EXPECT_EQ(f.Lb_Bz->isVisible() ? f.Lb_Bz->text() : QString(), c.hint) << c.type;
+            EXPECT_EQ(f.KWEdit_Djqh->isVisible() ? f.Label_Djq->text() : QString(), c.code) << c.type;
+            EXPECT_EQ(f.edtXj->isReadOnly(), c.readOnly) << c.type;
+            EXPECT_EQ(f.edtXj->text(), c.amount) << c.type;
+            if (QString(c.type) == "支付宝")
+                EXPECT_TRUE(f.KWEdit_Bz->text().startsWith("ZFK" + CurrentDateTime().toString("yyyyMMdd")));
+            else
+                EXPECT_TRUE(f.KWEdit_Bz->text().isEmpty()) << c.type;
+        }
+        // Back to cash: the amount starts from 0; a pasted "+" alone reads 0 as well.
+        for (int i = 0; i < 6; ++i)
+            PressKey(f.KwCb_Fkfs, Qt::Key_Up);
+        EXPECT_EQ(f.KwCb_Fkfs->currentText(), "现金");
+        EXPECT_EQ(f.edtXj->text(), "0.00");
+        EXPECT_EQ(f.lbl_hyf->text(), "600.00");
+        QApplication::clipboard()->setText("+");
+        PressKey(f.edtXj, Qt::Key_A, Qt::ControlModifier);
+        PressKey(f.edtXj, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f.edtXj->text(), "0");
+        // Alipay without the customer's code is refused before anything is written.
+        for (int i = 0; i < 4; ++i)
+            PressKey(f.KwCb_Fkfs, Qt::Key_Down);
+        PressPlus(&f);
+        EXPECT_EQ(db->prompts.Texts(), QStringList({"付款码不能为空！"}));
+        EXPECT_TRUE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
 }
 
 TEST_F(CheckoutForm, ARefusedSettlementKeepsTheChoices)
