@@ -73,6 +73,30 @@ QList<QVariant> ListRow(const TCheckoutLine &l)
             l.dUser, l.dMemo, l.dState, l.dTotal.ToString(), l.tName};
 }
 
+// The line list held by the checkout model, shown by a house grid.
+class TCheckoutLinesModel : public TDataSetModel {
+public:
+    using TDataSetModel::TDataSetModel;
+
+    void SetLines(const std::vector<TCheckoutLine> &lines)
+    {
+        QStringList names;
+        QList<QMetaType> types;
+        static const QStringList numbers{QStringLiteral("dGoodsPrice"), QStringLiteral("dRateAgio"), QStringLiteral("dGoodsNum"),
+                                         QStringLiteral("dSum"), QStringLiteral("dState"), QStringLiteral("dTotal")};
+        for (const TGridColumn &c : Columns()) {
+            names << c.FieldName;
+            types << QMetaType(numbers.contains(c.FieldName) ? QMetaType::Double : QMetaType::QString);
+        }
+        BeginRows(names, types);
+        std::vector<QList<QVariant>> rows;
+        rows.reserve(lines.size());
+        for (const TCheckoutLine &l : lines)
+            rows.push_back(ListRow(l));
+        AppendRows(std::move(rows));
+    }
+};
+
 QLabel *Caption(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -149,7 +173,7 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
 
     // The lines and the member panel.
     auto *middle = new QHBoxLayout;
-    gtv_ListBill = new THouseGrid(this);
+    gtv_ListBill = new THouseGrid(this, new TCheckoutLinesModel);
     gtv_ListBill->setObjectName(QStringLiteral("gtv_ListBill"));
     gtv_ListBill->SetColumns(ListColumns());
     middle->addWidget(gtv_ListBill, 1);
@@ -408,14 +432,7 @@ bool TF_CheckOut::Load()
 
 void TF_CheckOut::ShowLines()
 {
-    std::vector<QList<QVariant>> rows;
-    rows.reserve(Model.Lines.size());
-    for (const TCheckoutLine &l : Model.Lines)
-        rows.push_back(ListRow(l));
-    QList<bool> numeric;
-    for (const TGridColumn &c : gtv_ListBill->Model()->Columns())
-        numeric << (c.FieldName == QLatin1String("dRateAgio") || c.FieldName == QLatin1String("dState"));
-    gtv_ListBill->SetRows(std::move(rows), numeric);
+    static_cast<TCheckoutLinesModel *>(gtv_ListBill->Model())->SetLines(Model.Lines);
 }
 
 void TF_CheckOut::ShowTotals()

@@ -5,7 +5,9 @@
 #include "desk/addfood.h"
 #include "desk/checkin.h"
 #include "desk/checkoutcommand.h"
+#include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
+#include "reports/forms/reportcentre.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
@@ -18,6 +20,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
+#include "members/memberforms.h"
 #include "reports/reportwindows.h"
 
 #include <QApplication>
@@ -48,10 +51,13 @@ int main(int argc, char **argv)
     RegisterSmsServices();
     RegisterForeSetting();
     RegisterTableServiceCommands();
+    RegisterReservations();
     RegisterOrderingForm();
     RegisterCheckout();
     RegisterCookRoom();
     RegisterSaleOutForms();
+    RegisterReportForms();
+    RegisterMemberForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
