@@ -6,6 +6,7 @@
 #include "foundation/formregistry.h"
 #include "foundation/prompts.h"
 #include "members/memberlevels.h"
+#include "office/agioforms.h"
 
 #include <QGroupBox>
 #include <QFormLayout>
@@ -52,7 +53,7 @@ void TF_AddMebLevel::FillSchemes()
     KWComboBox1->Clear();
     // A blank first entry: a scheme must be chosen.
     KWComboBox1->AddItemEx(QStringLiteral(" &0"));
-    for (const TAgioScheme &s : ListAgioSchemes())
+    for (const TSchemeChoice &s : ListAgioSchemes())
         KWComboBox1->AddItemEx(s.Name + QLatin1Char('&') + s.Id);
     KWComboBox1->SetItemIndex(0);
 }
@@ -64,14 +65,9 @@ void TF_AddMebLevel::SelectScheme(const QString &name)
 
 void TF_AddMebLevel::AddSchemeClick()
 {
-    const TFormFactory make = RegisteredFormClass(QStringLiteral("TF_AddAgio"));
-    if (!make) {
-        ShowTipBox(NotAvailableText(QStringLiteral("添加优惠方案")));
-        return;
-    }
-    const std::unique_ptr<TF_BaseForm> form(make());
-    form->setProperty("EditMode", 1);
-    if (form->exec() != QDialog::Accepted)
+    TF_AddAgio form;
+    form.EditMode = 1;
+    if (form.exec() != QDialog::Accepted)
         return;
     // The new scheme is the one that was not listed before.
     const QStringList before = KWComboBox1->ItemsEx();

@@ -16,11 +16,11 @@ void OpenMemberLevels(TQuery &query)
                               " left outer join SetAgio a on l.sagio = a.sid order by l.id"));
 }
 
-QList<TAgioScheme> ListAgioSchemes()
+QList<TSchemeChoice> ListAgioSchemes()
 {
     TQuery q;
     OpenParams(q, QSqlDatabase(), QStringLiteral("select sid, sName from SetAgio order by sid"));
-    QList<TAgioScheme> schemes;
+    QList<TSchemeChoice> schemes;
     for (q.First(); !q.Eof(); q.Next())
         schemes.append({q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed()});
     return schemes;

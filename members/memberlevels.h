@@ -12,12 +12,12 @@
 // Levels with their scheme's name: id, slevel, sName.
 void OpenMemberLevels(TQuery &query);
 
-struct TAgioScheme {
+struct TSchemeChoice {
     QString Id;   // SetAgio.sid, trimmed
     QString Name; // SetAgio.sName, trimmed
 };
 // Every discount scheme, by code.
-QList<TAgioScheme> ListAgioSchemes();
+QList<TSchemeChoice> ListAgioSchemes();
 
 // The code a new level would get now ("001" for the first).
 QString NextLevelId();

@@ -8,6 +8,7 @@
 #include "foundation/formregistry.h"
 #include "members/bandforms.h"
 #include "members/levelforms.h"
+#include "office/agioforms.h"
 #include "members/memberdialog.h"
 #include "tests/members/memberfixture.h"
 
@@ -40,16 +41,6 @@ protected:
 };
 
 // A scheme dialog as the schemes' owner registers it: it stores scheme "03" and closes with OK.
-class TStandInSchemeDialog : public TF_BaseForm {
-public:
-    int exec() override
-    {
-        QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
-        execOrFail(db, "insert into SetAgio (sid, sName) values ('03', '七折')");
-        return QDialog::Accepted;
-    }
-};
-
 } // namespace
 
 TEST_F(LevelsTest, ALevelCodeShownEarlierIsDrawnAgainAtTheSave)
@@ -140,13 +131,14 @@ TEST_F(LevelsTest, TheListModifiesAndDeletesAsRightsAndUseAllow)
 
 TEST_F(LevelsTest, SchemesAndLevelsAddedFromTheirDialogsAreChosen)
 {
-    // Without the scheme dialog in this program the button says so.
+    // The scheme dialog adds "七折" as scheme 03.
     auto d = Shown<TF_AddMebLevel>();
+    OnNextDialog<TF_AddAgio>([](TF_AddAgio *scheme) {
+        Type(scheme->KWEdit2, "七折");
+        Click(scheme->btnSave);
+    });
     Click(d->btnAddAgio);
-    EXPECT_EQ(db.prompts.Texts(), QStringList{"[添加优惠方案] 功能暂未提供！"});
-    RegisterFormClass("TF_AddAgio", [] { return new TStandInSchemeDialog; });
-    Click(d->btnAddAgio);
-    RegisterFormClass("TF_AddAgio", nullptr);
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join('|').toStdString();
     EXPECT_EQ(d->KWComboBox1->Text(), "七折");
     EXPECT_EQ(d->KWComboBox1->ItemEx(d->KWComboBox1->ItemIndex()), "03");
 
