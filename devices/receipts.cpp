@@ -13,13 +13,6 @@
 
 namespace {
 
-// A text receipt needs a printer and a chosen receipt printer; without them nothing prints.
-bool TextReceiptPrinterReady()
-{
-    const QString &printer = gPosPrint.PosPrint;
-    return !printer.isEmpty() && printer != QStringLiteral("无") && AnyPrinterInstalled({printer});
-}
-
 // Settled amounts print as the shortest decimal, as the field's own text reads.
 QString FieldText(const TQuery &query, const char *name)
 {
@@ -78,13 +71,21 @@ void OpenSettlement(TQuery &bill, const QString &docNo)
 
 } // namespace
 
-void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
-                                QString &tables)
+bool TextReceiptPrinterReady()
+{
+    const QString &printer = gPosPrint.PosPrint;
+    return !printer.isEmpty() && printer != QStringLiteral("无") && AnyPrinterInstalled({printer});
+}
+
+namespace {
+
+// The guests summed, the waiters and tables joined, of the bills the query `where` selects.
+void GuestsWaitersTables(const QString &where, const TParameterMaps &params, QString &guests,
+                         QString &waiters, QString &tables)
 {
     TQuery query;
     TSqlHelper().OpenQueryParams(
-        query, "select bManNum, bWaiter, bTableID from BillInfo where bDocNo = :doc order by bID",
-        {TParameterMap("doc", docNo)});
+        query, "select bManNum, bWaiter, bTableID from BillInfo where " + where + " order by bID", params);
     QStringList waiterList, tableList;
     long long sum = 0;
     for (query.First(); !query.Eof(); query.Next()) {
@@ -97,19 +98,39 @@ void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &
     tables = tableList.join(QLatin1Char(';'));
 }
 
+} // namespace
+
+void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
+                                QString &tables)
+{
+    GuestsWaitersTables("bDocNo = :doc", {TParameterMap("doc", docNo)}, guests, waiters, tables);
+}
+
+void GetOpenBillsGuestsWaitersTables(const QStringList &billIds, QString &guests, QString &waiters,
+                                     QString &tables)
+{
+    // The ids travel as one comma-separated parameter; bill ids hold no commas.
+    GuestsWaitersTables("bID = any(string_to_array(:ids, ','))",
+                        {TParameterMap("ids", billIds.join(QLatin1Char(',')))}, guests, waiters, tables);
+}
+
 void OpenReceiptItems(TQuery &query, const QString &docNo, int mode)
 {
     TSqlHelper().OpenQueryParams(query, ItemsSql(mode), {TParameterMap("doc", docNo)});
 }
 
+int StationReceiptGrouping()
+{
+    if (gPosPrint.PosPrintStyle == 1)
+        return ReadSettingInt(PosLayoutKey("KWComboBox_Pos_Dyfz"), 0);
+    if (gPosPrint.PosPrintStyle == 2)
+        return gPosPrint.Pt_dyfz;
+    return rgOrdered;
+}
+
 void OpenReceiptItems(TQuery &query, const QString &docNo)
 {
-    int mode = rgOrdered;
-    if (gPosPrint.PosPrintStyle == 1)
-        mode = ReadSettingInt(PosLayoutKey("KWComboBox_Pos_Dyfz"), 0);
-    else if (gPosPrint.PosPrintStyle == 2)
-        mode = gPosPrint.Pt_dyfz;
-    OpenReceiptItems(query, docNo, mode);
+    OpenReceiptItems(query, docNo, StationReceiptGrouping());
 }
 
 QList<TReceiptItemRow> ReceiptItemRows(const TQuery &query)

@@ -9,6 +9,7 @@
 #include "foundation/money.h"
 
 #include <QString>
+#include <QStringList>
 
 class TQuery;
 
@@ -34,6 +35,11 @@ void PrintTopUpReceipt(const TMemberMoney_Print &topUp);
 // are joined with ";" and all three are empty when no bill matches.
 void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
                                 QString &tables);
+// The same over open bills by their ids (a pre-bill).
+void GetOpenBillsGuestsWaitersTables(const QStringList &billIds, QString &guests, QString &waiters,
+                                     QString &tables);
+// A text receipt needs an installed printer and a receipt printer other than "无".
+bool TextReceiptPrinterReady();
 
 // The settled document's item rows for grouping `mode` (`TReceiptGrouping`): dGoodsName, aNum,
 // aMoney, dAgioPrice, tName, dGoodsUnit, dRateAgio, dGoodsPrice. A line whose goods or goods
@@ -41,6 +47,7 @@ void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &
 void OpenReceiptItems(TQuery &query, const QString &docNo, int mode);
 // The grouping of the station's receipt style.
 void OpenReceiptItems(TQuery &query, const QString &docNo);
+int StationReceiptGrouping();
 QList<TReceiptItemRow> ReceiptItemRows(const TQuery &query);
 
 // The text receipts, built without printing.

@@ -6,6 +6,7 @@
 #include "desk/checkin.h"
 #include "desk/tablelinkforms.h"
 #include "desk/tabletransferforms.h"
+#include "desk/checkoutcommand.h"
 #include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
 #include "reports/forms/reportcentre.h"
@@ -56,6 +57,7 @@ int main(int argc, char **argv)
     RegisterOrderingForm();
     RegisterTableTransferCommands();
     RegisterTableLinkCommands();
+    RegisterCheckout();
     RegisterCookRoom();
     RegisterSaleOutForms();
     RegisterReportForms();
