@@ -130,34 +130,47 @@ int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, 
 
 // ---------------------------------------------------------------- TF_SetMealNum
 
-int AskSetMealCount(QWidget *parent)
+TF_SetMealNum::TF_SetMealNum(QWidget *parent) : TF_BaseForm(parent)
 {
-    TF_BaseForm form(parent);
-    form.setObjectName(QStringLiteral("F_SetMealNum"));
-    form.setWindowTitle(QStringLiteral("设置套餐数量"));
-    auto *layout = new QVBoxLayout(&form);
+    setObjectName(QStringLiteral("F_SetMealNum"));
+    setWindowTitle(QStringLiteral("设置套餐数量"));
+    auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    auto *ed_Num = new TKWIntEdit(&form);
+    ed_Num = new TKWIntEdit(this);
     ed_Num->setObjectName(QStringLiteral("ed_Num"));
     ed_Num->SetMinValue(1);
     ed_Num->SetMaxValue(99);
     ed_Num->SetValue(1);
-    row->addWidget(new QLabel(QStringLiteral("套餐数量"), &form));
+    row->addWidget(new QLabel(QStringLiteral("套餐数量"), this));
     row->addWidget(ed_Num, 1);
     layout->addLayout(row);
     auto *buttons = new QHBoxLayout;
-    QPushButton *ok = Button(QStringLiteral("确定(PgDn)"), &form, buttons);
-    QPushButton *cancel = Button(QStringLiteral("取消(PgUp)"), &form, buttons);
+    QPushButton *ok = Button(QStringLiteral("确定(PgDn)"), this, buttons);
+    QPushButton *cancel = Button(QStringLiteral("取消(PgUp)"), this, buttons);
     ok->setDefault(true); // Enter in the edit is OK
     layout->addLayout(buttons);
-    QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);
-    form.resize(240, 100);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(240, 100);
     ed_Num->setFocus();
     ed_Num->selectAll();
+}
+
+void TF_SetMealNum::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
+        event->accept();
+        return event->key() == Qt::Key_PageDown ? accept() : reject();
+    }
+    TF_BaseForm::FormKeyDown(event);
+}
+
+int AskSetMealCount(QWidget *parent)
+{
+    TF_SetMealNum form(parent);
     if (form.exec() != QDialog::Accepted)
         return 1;
-    return std::clamp(ed_Num->Value(), 1, 99);
+    return std::clamp(form.ed_Num->Value(), 1, 99);
 }
 
 // ---------------------------------------------------------------- TF_SelectedMealGoodsInfo

@@ -51,7 +51,18 @@ QList<TMealItem> LoadMealItems(const QString &mealId, const QSqlDatabase &db = Q
 int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, int count, bool modified,
                      const QSqlDatabase &db = QSqlDatabase());
 
-// "设置套餐数量": 1 to 99; 1 when cancelled.
+// "设置套餐数量": 1 to 99 (Enter and PgDn confirm, PgUp cancels).
+class TF_SetMealNum : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_SetMealNum(QWidget *parent = nullptr);
+    TKWIntEdit *ed_Num;
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+};
+
+// The meal count asked with TF_SetMealNum; 1 when cancelled.
 int AskSetMealCount(QWidget *parent);
 
 // "所点套餐项目信息".

@@ -573,7 +573,7 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
             PressKey(&d, Qt::Key_Plus, Qt::KeypadModifier, "+");
             EXPECT_EQ(d.lb_Total->text(), "68.00");
             SavePicture(&d, "set-meal-items.png");
-            WhenShown<TF_BaseForm>([&](TF_BaseForm &n) {
+            WhenShown<TF_SetMealNum>([&](TF_BaseForm &n) {
                 EXPECT_EQ(n.windowTitle(), "设置套餐数量");
                 TypeIntoFocus(&n, "3");
                 PressKey(n.focusWidget(), Qt::Key_Return);
@@ -597,7 +597,7 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
             });
             PressKey(&d, Qt::Key_Asterisk, Qt::KeypadModifier, "*");
             EXPECT_EQ(d.lb_Total->text(), "10.00");
-            WhenShown<TF_BaseForm>([&](TF_BaseForm &n) { PressKey(&n, Qt::Key_PageUp); }); // count 1
+            WhenShown<TF_SetMealNum>([&](TF_BaseForm &n) { PressKey(&n, Qt::Key_PageUp); }); // count 1
             d.bt_OK->click();
         });
         PressKey(f.grd_Meal->View(), Qt::Key_Return);
