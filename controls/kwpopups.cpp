@@ -264,6 +264,9 @@ void TfrmKWPopUp::ShowNote()
         move(m_full.topLeft());
 
     lblTitle->setFont(p.TitleFont);
+    QPalette titlePalette = lblTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, p.TitleFontColor);
+    lblTitle->setPalette(titlePalette);
     lblTitle->setText(p.Title);
     lblTitle->adjustSize();
 

@@ -170,6 +170,7 @@ public:
     QColor HoverFontColor = Qt::blue;
     QString Title;
     QFont TitleFont;
+    QColor TitleFontColor = Qt::black;
     TKWPopupOptions Options = KWAutoOpenURL | KWCascadePopups | KWAllowScroll | KWAllowHyperlink;
     Qt::Alignment TextAlignment = Qt::AlignHCenter;
     TKWImageDrawMethod BackgroundDrawMethod = dmActualSize;

@@ -219,10 +219,10 @@ int TGoodsSelection::RowCount() const
     return Grid->rowCount();
 }
 
-void TGoodsSelection::SetAll(const QString &text)
+void TGoodsSelection::SetAll(const QString &text, int column)
 {
     for (int r = 0; r < Grid->rowCount(); ++r)
-        Grid->item(r, Grid->columnCount() - 1)->setText(text);
+        Grid->item(r, column < 0 ? Grid->columnCount() - 1 : column)->setText(text);
 }
 
 void TGoodsSelection::RemoveCurrent()

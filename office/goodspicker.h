@@ -71,7 +71,7 @@ public:
     // The texts of a row.
     QStringList Row(int row) const;
     int RowCount() const;
-    // Every row's editable cell := text.
-    void SetAll(const QString &text);
+    // Every row's editable cell (or the cell of `column`) := text.
+    void SetAll(const QString &text, int column = -1);
     void RemoveCurrent();
 };

@@ -7,6 +7,7 @@
 #include "office/baseinfo.h"
 #include "office/setpower.h"
 #include "office/goodsmanage.h"
+#include "office/settingsforms.h"
 
 const TLoginProfile &BackOfficeLogin()
 {
@@ -25,6 +26,7 @@ void RegisterOfficeForms()
     RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TF_SetPower; });
     RegisterMasterDataForms();
     RegisterGoodsForms();
+    RegisterSettingsForms();
     RegisterMaintenanceForms();
     RegisterSmsServices();
 }

@@ -34,3 +34,11 @@ QVariant ScalarParams(const QSqlDatabase &db, const QString &sql, const TParamet
     OpenParams(query, db, sql, params);
     return query.IsEmpty() ? QVariant() : query.Value(0, 0);
 }
+
+QString IntArrayText(const QList<int> &ids)
+{
+    QStringList parts;
+    for (int id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}

@@ -33,3 +33,6 @@ auto InTransactionOn(const QSqlDatabase &db, Work work)
         throw;
     }
 }
+
+// The ids as a PostgreSQL array text ("{1,2,3}"), bound to "= any(cast(:ids as integer[]))".
+QString IntArrayText(const QList<int> &ids);

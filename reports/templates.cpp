@@ -362,6 +362,20 @@ QList<TReportTemplate> BuildManifest()
          QStringLiteral("DeptName"), QStringLiteral("DutyName"), QStringLiteral("GroupName"), QStringLiteral("pTel"),
          QStringLiteral("pMemo")}};
 
+    list << TReportTemplate{
+        QStringLiteral("FrLogManage"),
+        [] {
+            return MakeListTemplate(QStringLiteral("日志管理"),
+                                    {{QStringLiteral("日志类型"), QStringLiteral("sType"), 18, false, {}},
+                                     {QStringLiteral("日志内容"), QStringLiteral("sContent"), 90, false, {}},
+                                     {QStringLiteral("添加日期"), QStringLiteral("sDate"), 36, false, {}},
+                                     {QStringLiteral("操作员"), QStringLiteral("sAdmin"), 26, false, {}},
+                                     {QStringLiteral("机器名"), QStringLiteral("sHost"), 16, false, {}}});
+        },
+        {},
+        {QStringLiteral("sType"), QStringLiteral("sContent"), QStringLiteral("sDate"), QStringLiteral("sAdmin"),
+         QStringLiteral("sHost")}};
+
     // Each form's own list template arrives with the form (MakeListTemplate).
     for (const char *name : {
              // members and accounts
@@ -386,7 +400,7 @@ QList<TReportTemplate> BuildManifest()
              "FrGatherCashBillStati", "FrGatherCashBillStatiPrint", "FrSignBill", "FrInvoice",
              "FrPresentTicket", "FrNextShiftStati",
              // back office
-             "FrLogManage", "FrSellGoodsSort", "FrSellSinglelGoodClientSort",
+             "FrSellGoodsSort", "FrSellSinglelGoodClientSort",
              // stock
              "FrDepotInto", "FrDepotIntoTsinv", "FrDepotIntoTsgat", "FrDepotIntoTspar",
              "FrDeIntoCancel", "FrDeIntoCancelTsinv", "FrDeIntoCancelTsgat", "FrDeIntoCancelTspar",

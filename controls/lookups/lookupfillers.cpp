@@ -5,12 +5,17 @@
 
 void FillComboFromSql(const QString &sql, TKWCustomComboBox *box, const QString &firstItem)
 {
+    FillComboFromSql(sql, {}, box, firstItem);
+}
+
+void FillComboFromSql(const QString &sql, TParameterMaps params, TKWCustomComboBox *box, const QString &firstItem)
+{
     if (!firstItem.isEmpty()) {
         box->addItem(firstItem);
         box->ItemsEx().append(QString());
     }
     TQuery query;
-    TSqlHelper().OpenQuery(query, sql);
+    TSqlHelper().OpenQueryParams(query, sql, std::move(params));
     for (query.First(); !query.Eof(); query.Next()) {
         const QString text = query.Fields(0).AsString();
         box->addItem(text);

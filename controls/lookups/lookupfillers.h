@@ -17,6 +17,8 @@
 // Adds `firstItem` (when not empty) with an empty value, then the first column of every row
 // of `sql` as both text and value, and selects the first entry.
 void FillComboFromSql(const QString &sql, TKWCustomComboBox *box, const QString &firstItem);
+// The same with the statement's parameters.
+void FillComboFromSql(const QString &sql, TParameterMaps params, TKWCustomComboBox *box, const QString &firstItem);
 // Adds one entry per member level: its name with its id as the value. Neither clears the box
 // nor selects an entry.
 void FillMemberLevelCombo(TKWCustomComboBox *box);

@@ -45,6 +45,9 @@ TEST(ShippedTemplates, RenderVariablesRowsAndSums)
         {"FrPersonManage",
          {{"0001", "张三", "男", "正常", "管理部", "服务员", "系统管理员", "13800000000", ""}},
          {"员工信息", "所属权限组", "张三", "服务员", "13800000000"}},
+        {"FrLogManage",
+         {{"删除", "清空所有数据", "2024-05-01 10:00:00", "[0000] admin", "01"}},
+         {"日志管理", "日志内容", "清空所有数据", "[0000] admin"}},
     };
     int shipped = 0;
     for (const TReportTemplate &t : ReportTemplates())

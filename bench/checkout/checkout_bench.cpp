@@ -1,0 +1,122 @@
+// The checkout on the database: settling a bill of thirty lines (stock kept for half of the
+// goods, a recipe for a third) against a bare transaction that inserts the same settlement
+// rows, and loading a linked group of five bills of fifty lines each. Runs against the server
+// named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
+#include "desk/checkout.h"
+#include "desk/settle.h"
+#include "foundation/sqlhelper.h"
+#include "bench/support/databasebench.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+void Exec(const QString &sql)
+{
+    TSqlHelper helper;
+    helper.SetSql(sql);
+    helper.ExecSql();
+}
+
+void StoreRestaurant()
+{
+    gMachineNo = QStringLiteral("01");
+    gOperator = QStringLiteral("[0000]admin");
+    gOperatorId = QStringLiteral("0000");
+    gDepotId = QStringLiteral("01");
+    gDepotName = QStringLiteral("总仓");
+    Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");
+    Exec("insert into TableInfo (tID, tName, tRoomID) select 'T' || t, '桌' || t, '001' from generate_series(1, 10) t");
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gUseStock)"
+         " select 'G' || lpad(g::text, 3, '0'), 1, '菜' || g, '份', 10 + g, g % 2 from generate_series(1, 50) g");
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) select 'M' || g, 1, '料' || g, '克' from generate_series(1, 5) g");
+    Exec("insert into SetDosage (sGoodsid, sDosage, sNum) select 'G' || lpad(g::text, 3, '0'), 'M' || (g % 5 + 1), 100"
+         " from generate_series(1, 50) g where g % 3 = 0");
+    Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', 'M' || g, 1000000, 0.01 from generate_series(1, 5) g");
+}
+
+// Open bills on tables T1..T<bills>, linked when more than one, with `lines` lines each.
+void StoreBills(int bills, int lines)
+{
+    Exec("delete from BillDetail");
+    Exec("delete from BillInfo");
+    Exec(QStringLiteral("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite, bMDocNo)"
+                        " select 'B' || b, '001', 'T' || b, '桌' || b, 1, case when %1 = 1 then '*' when b = 1 then 'M' else 'D' end,"
+                        " case when %1 = 1 then '' else 'B1' end from generate_series(1, %1) b")
+             .arg(bills));
+    Exec(QStringLiteral("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum,"
+                        " dWaiter, dUser) select 'B' || b, 'G' || lpad((l % 50 + 1)::text, 3, '0'), '菜' || l, '份', 10 + l,"
+                        " 0.9, 2, '[0001]张三', '[0000]admin' from generate_series(1, %1) b, generate_series(1, %2) l")
+             .arg(bills)
+             .arg(lines));
+    Exec("update TableInfo set tState = 1");
+}
+
+void SettleThirtyLines(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        StoreBills(1, 30);
+        TCheckoutModel model;
+        QString error;
+        LoadCheckoutBill(model, QStringLiteral("B1"), error);
+        ChoosePaymentType(model, ptCash);
+        CollectTenders(model);
+        state.ResumeTiming();
+        if (!SettleBillsOn(model).Committed)
+            state.SkipWithError("not settled");
+    }
+}
+
+// The same head and thirty line rows, in one transaction and nothing else.
+void BareThirtyLines(benchmark::State &state)
+{
+    QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StoreBills(1, 30);
+        const QString doc = QStringLiteral("X%1").arg(++n);
+        state.ResumeTiming();
+        db.transaction();
+        QSqlQuery head(db);
+        head.prepare("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs) values (?, ?, ?, ?, ?, ?, ?)");
+        for (const QVariant &v : {QVariant(doc), QVariant("2026-12-14 12:00"), QVariant("0000"), QVariant("100.0000"),
+                                  QVariant("90.0000"), QVariant("90.0000"), QVariant("现金")})
+            head.addBindValue(v);
+        head.exec();
+        QSqlQuery line(db);
+        line.prepare("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum, dGoodsPrice,"
+                     " dAgioPrice, dWaiter, dUser) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int l = 1; l <= 30; ++l) {
+            for (const QVariant &v : {QVariant(doc), QVariant("B1"), QVariant(QStringLiteral("G%1").arg(l, 3, 10, QLatin1Char('0'))),
+                                      QVariant("菜"), QVariant("份"), QVariant("0.9000"), QVariant("2.0000"), QVariant("20.0000"),
+                                      QVariant("18.0000"), QVariant("[0001]张三"), QVariant("[0000]admin")})
+                line.addBindValue(v);
+            line.exec();
+        }
+        db.commit();
+    }
+}
+
+void LoadFiveBillsOfFifty(benchmark::State &state)
+{
+    StoreBills(5, 50);
+    for (auto _ : state) {
+        TCheckoutModel model;
+        QString error;
+        if (!LoadCheckoutBill(model, QStringLiteral("B3"), error) || model.Lines.size() != 250)
+            state.SkipWithError("not loaded");
+    }
+}
+
+} // namespace
+
+BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    return RunDatabaseBenchmarks(argc, argv, StoreRestaurant);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// Dish-pass slips ("划菜单"): one slip per copy for a dish struck off at the pass, raw on the
+// station's one slip printer or on the printer of the dish's goods type, as the station's slip
+// mode (`KWComboBox_Cphc`) says: 0 none, 1 one printer, 2 per goods type.
+
+#include "desk/cookroom.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+// A slip printer and how its slips look.
+struct TDishPassPrinter {
+    QString Name;       // empty or "无": none chosen
+    int Kind = 0;       // printer kind 0..8
+    int Size = 0;       // size of the table and dish lines: 0 normal, 1 tall, 2 wide, 3 both
+    int WidthIndex = 0; // paper 58, 76, 80, 100, 120 mm
+    int Copies = 1;
+    int Feeds = 3;      // blank lines after each copy
+    bool Cut = false;   // cut after each copy
+};
+
+// The station's slip mode.
+int DishPassSlipMode();
+// The one slip printer of the station's settings (mode 1).
+TDishPassPrinter StationDishPassPrinter();
+// The slip printer of a goods type that prints slips and names a printer (mode 2); none else.
+std::optional<TDishPassPrinter> GoodsTypeDishPassPrinter(int goodsTypeId, const QSqlDatabase &db = QSqlDatabase());
+// The printer the dish's slip goes to by the station's mode; none when no slip is due.
+std::optional<TDishPassPrinter> DishPassPrinterFor(const TKitchenDish &dish);
+
+// Every copy of the dish's slip, as one stream, with `operatorText` on its operator line.
+QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &printer,
+                             const QString &operatorText);
+// Checks the printer and sends all copies as one job (operator gOperator); empty when the
+// printer took it, else the failure to show.
+QString SendDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &printer);
+

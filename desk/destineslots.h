@@ -1,0 +1,47 @@
+#pragma once
+
+// The time slots of reservations: the list "预订设置" and its edit dialog.
+
+#include "foundation/baseform.h"
+
+class QLineEdit;
+class QPushButton;
+class THouseGrid;
+class QTimeEdit;
+
+class TF_AddSetDes : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_AddSetDes(QWidget *parent = nullptr);
+    int Mode = 1; // 1 add, 2 modify
+    QString SlotId;
+    QLineEdit *ed_Name = nullptr;
+    QTimeEdit *te_Begin = nullptr;
+    QTimeEdit *te_End = nullptr;
+    QPushButton *btn_OK = nullptr;
+    QPushButton *btn_Cancel = nullptr;
+    // Modify mode: the slot's stored values.
+    void Edit(const QString &id, const QString &name, const QString &begin, const QString &end);
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Save();
+};
+
+class TF_SetDestine : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_SetDestine(QWidget *parent = nullptr);
+    THouseGrid *grid = nullptr;
+    void ReadSlots();
+
+protected:
+    void done(int result) override;
+
+private:
+    void EditSlot(int mode);
+    void DeleteSlot();
+};

@@ -1,0 +1,163 @@
+#include "office/maintenance.h"
+
+#include "foundation/datamodule.h"
+#include "foundation/operatorpassword.h"
+#include "office/officesql.h"
+
+namespace {
+
+QSqlDatabase Global()
+{
+    return QSqlDatabase::database(kGlobalConnectionName);
+}
+
+void Run(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {})
+{
+    ExecParams(db, sql, params);
+}
+
+void DeleteRange(const QSqlDatabase &db, const QString &from, const QString &to)
+{
+    const TParameterMaps range{{QStringLiteral("b"), from}, {QStringLiteral("e"), to}};
+    const QString bills = QStringLiteral("(select i.bID from BillInfo i join ReckonBF r on r.bDocNo = i.bDocNo"
+                                         " where r.bDate >= :b and r.bDate <= :e)");
+    const QString settlements = QStringLiteral("(select bDocNo from ReckonBF where bDate >= :b and bDate <= :e)");
+    for (const auto &[table, column] : {std::pair{"BillDetail", "dBillID"}, {"BillCancel", "cDocNo"},
+                                        {"BillFree", "fDocNo"}, {"ReckonDTDosage", "BBillID"}})
+        Run(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + bills, range);
+    Run(db, QStringLiteral("delete from BillInfo where bDocNo in ") + settlements, range);
+    for (const auto &[table, column] : {std::pair{"ReckonDT", "dDocNo"}, {"ReckonDM", "mDocNo"}, {"ReckonIC", "iDocNo"},
+                                        {"ReckonSign", "sDocNo"}, {"ReckonArrear", "oDocNo"}, {"ReckonTicket", "tDocNo"},
+                                        {"ReckonPM", "pDocNo"}})
+        Run(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + settlements,
+            range);
+    Run(db, QStringLiteral("delete from ReckonBF where bDate >= :b and bDate <= :e"), range);
+    Run(db, QStringLiteral("delete from HandOver where bDate >= :b and bDate <= :e"), range);
+}
+
+void EmptyAllButKept(const QSqlDatabase &db)
+{
+    QStringList names;
+    TSqlHelper(db).GetTableNames(names, false);
+    QStringList emptied;
+    for (const QString &name : names)
+        if (!KeptTables().contains(name.toLower()))
+            emptied << QuotedName(name);
+    // One statement: every table at once, inside the clean-up's transaction.
+    if (!emptied.isEmpty())
+        Run(db, QStringLiteral("truncate table ") + emptied.join(QStringLiteral(", ")));
+}
+
+// Checkout needs the goods "最低消费补差" for the room minimum charge.
+void SeedMinimumChargeGoods(const QSqlDatabase &db)
+{
+    Run(db, QStringLiteral("insert into GType (tID, tName, tParentID, tRebate) select 1, '其他', 0, 1"
+                           " where not exists (select 1 from GType where tID = 1)"));
+    Run(db, QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell) values ('99999', 1, '最低消费补差', '份', 0)"));
+}
+
+} // namespace
+
+const QStringList &LogTypes()
+{
+    static const QStringList types{QStringLiteral("全部"), QStringLiteral("添加"), QStringLiteral("修改"), QStringLiteral("删除"),
+                                   QStringLiteral("打印"), QStringLiteral("审核"), QStringLiteral("红冲"), QStringLiteral("充值"),
+                                   QStringLiteral("登陆"), QStringLiteral("注销"), QStringLiteral("恢复"), QStringLiteral("取走"),
+                                   QStringLiteral("退订"), QStringLiteral("送餐"), QStringLiteral("回款"), QStringLiteral("还款"),
+                                   QStringLiteral("取消")};
+    return types;
+}
+
+void OpenLog(TQuery &query, const QDate &from, const QDate &to, const QString &text, const QString &type)
+{
+    QString sql = QStringLiteral("select id, sType, sContent, sDate, sAdmin, sHost from SysLog where sDate >= :b and sDate <= :e");
+    TParameterMaps params{{QStringLiteral("b"), from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00")},
+                          // Both bounds included: a row of the last minute is listed too.
+                          {QStringLiteral("e"), to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}};
+    if (!text.trimmed().isEmpty()) {
+        sql += QStringLiteral(" and (sContent like :p or sAdmin like :p or sHost like :p)");
+        params.push_back({QStringLiteral("p"), QLatin1Char('%') + text.trimmed() + QLatin1Char('%')});
+    }
+    if (type != LogTypes().first()) {
+        sql += QStringLiteral(" and sType = :type");
+        params.push_back({QStringLiteral("type"), type});
+    }
+    OpenParams(query, QSqlDatabase(), sql, params);
+}
+
+void DeleteLogRows(const QList<int> &ids)
+{
+    ExecParams(QSqlDatabase(), QStringLiteral("delete from SysLog where id = any(cast(:ids as integer[]))"),
+               {{QStringLiteral("ids"), IntArrayText(ids)}});
+}
+
+void DeleteWholeLog()
+{
+    ExecParams(QSqlDatabase(), QStringLiteral("delete from SysLog"));
+}
+
+const QStringList &KeptTables()
+{
+    static const QStringList kept{
+        QStringLiteral("goodsinfo"),     QStringLiteral("goodsunit"),     QStringLiteral("goodsspec"),
+        QStringLiteral("gtype"),         QStringLiteral("setdepot"),      QStringLiteral("yielderinfo"),
+        QStringLiteral("companyinfo"),   QStringLiteral("clientlevel"),   QStringLiteral("clienttype"),
+        QStringLiteral("custom"),        QStringLiteral("setpowergroup"), QStringLiteral("systemset"),
+        QStringLiteral("systemver"),     QStringLiteral("personnelinfo"), QStringLiteral("setdepartment"),
+        QStringLiteral("setduty"),       QStringLiteral("setmeal"),       QStringLiteral("setmealdetail"),
+        QStringLiteral("getbilldetaildosage"),
+        // One-row option tables that the settings forms only update.
+        QStringLiteral("printset"),      QStringLiteral("mobile_set")};
+    return kept;
+}
+
+bool RunDataCleanup(const TCleanupChoice &c, const std::function<bool()> &confirmOpenBills)
+{
+    const QSqlDatabase db = Global();
+    TSqlHelper transaction(db);
+    transaction.BeginTrans();
+    try {
+        // A station holding one of the tables makes the clean-up fail rather than hang.
+        Run(db, QStringLiteral("set local lock_timeout = '5s'"));
+        if (c.Tables) {
+            const bool openBills = ScalarParams(db, QStringLiteral("select 1 from BillInfo where bInRoom = 1 limit 1")).isValid();
+            if (openBills) {
+                if (!confirmOpenBills()) {
+                    transaction.RollbackTrans();
+                    return false;
+                }
+                Run(db, QStringLiteral("delete from BillDetail where dBillID in (select bID from BillInfo where bInRoom = 1)"));
+                Run(db, QStringLiteral("delete from BillInfo where bInRoom = 1"));
+            }
+            Run(db, QStringLiteral("delete from TableInfo"));
+        }
+        if (c.AdminPassword)
+            Run(db, QStringLiteral("update PersonnelInfo set pPassWord = :pwd where pID = '0000'"),
+                {{QStringLiteral("pwd"), OperatorPasswordHash(QString())}});
+        if (c.Goods) {
+            Run(db, QStringLiteral("delete from GoodsInfo"));
+            Run(db, QStringLiteral("delete from GoodsImage"));
+            SeedMinimumChargeGoods(db);
+        }
+        if (c.Members)
+            Run(db, QStringLiteral("delete from Custom"));
+        if (c.TopUps) {
+            Run(db, QStringLiteral("delete from AppendMInfo"));
+            Run(db, QStringLiteral("delete from TransferInfo"));
+        }
+        if (c.Range)
+            DeleteRange(db, c.From, c.To);
+        if (c.Everything)
+            EmptyAllButKept(db);
+        DM->WriteLog(QStringLiteral("删除"), c.LogText);
+        transaction.CommitTrans();
+        return true;
+    } catch (...) {
+        try {
+            transaction.RollbackTrans();
+        } catch (const EDatabaseError &) {
+            // A lost connection has rolled it back already.
+        }
+        throw;
+    }
+}

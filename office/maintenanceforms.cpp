@@ -1,0 +1,276 @@
+#include "office/maintenanceforms.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
+#include "controls/kwedit.h"
+#include "controls/kwpngbutton.h"
+#include "controls/lookups/quickranges.h"
+#include "foundation/globals.h"
+#include "foundation/housegrid.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "foundation/waitcursor.h"
+#include "office/listpage.h"
+#include "office/maintenance.h"
+#include "reports/dmreports.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QShowEvent>
+#include <QSortFilterProxyModel>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+TF_LogManage::TF_LogManage(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_LogManage"));
+    setWindowTitle(QStringLiteral("日志管理"));
+    resize(900, 560);
+    auto *layout = new QVBoxLayout(this);
+    auto *toolbar = new QHBoxLayout;
+    KWPNGButton1 = OfficeButton(QStringLiteral("删除"), QStringLiteral("KWPNGButton1"), this);
+    KWPNGButton2 = OfficeButton(QStringLiteral("打印"), QStringLiteral("KWPNGButton2"), this);
+    KWPNGButton3 = OfficeButton(QStringLiteral("导出"), QStringLiteral("KWPNGButton3"), this);
+    KWPNGButton8 = OfficeButton(QStringLiteral("关闭"), QStringLiteral("KWPNGButton8"), this);
+    KWPNGButton8->hide();
+    for (TKWPNGButton *b : {KWPNGButton1, KWPNGButton2, KWPNGButton3, KWPNGButton8})
+        toolbar->addWidget(b);
+    toolbar->addStretch();
+    layout->addLayout(toolbar);
+
+    auto *filter = new QHBoxLayout;
+    KWDtBegin = new TKWDateEdit(this);
+    KWDtBegin->setObjectName(QStringLiteral("KWDtBegin"));
+    KWDtEnd = new TKWDateEdit(this);
+    KWDtEnd->setObjectName(QStringLiteral("KWDtEnd"));
+    BitBtn1 = new TKWButton(QStringLiteral("查询"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    SpeedButton1 = new TQuickRangeButton(KWDtBegin, KWDtEnd, BitBtn1, this);
+    KWCmbType = new TKWComboBox(this);
+    KWCmbType->setObjectName(QStringLiteral("KWCmbType"));
+    KWCmbType->addItems(LogTypes());
+    KWCmbType->SetItemIndex(0);
+    KWEdtOperator = new TKWEdit(this);
+    KWEdtOperator->setObjectName(QStringLiteral("KWEdtOperator"));
+    KWEdtOperator->setToolTip(QStringLiteral("可以输入日志内容或操作员或机器名"));
+    filter->addWidget(new QLabel(QStringLiteral("日期："), this));
+    filter->addWidget(KWDtBegin);
+    filter->addWidget(new QLabel(QStringLiteral("至 "), this));
+    filter->addWidget(KWDtEnd);
+    filter->addWidget(SpeedButton1);
+    filter->addWidget(new QLabel(QStringLiteral("类型："), this));
+    filter->addWidget(KWCmbType);
+    filter->addWidget(new QLabel(QStringLiteral("查询条件："), this));
+    filter->addWidget(KWEdtOperator, 1);
+    filter->addWidget(BitBtn1);
+    layout->addLayout(filter);
+
+    cxGrid1 = new THouseGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->SetColumns({GridColumn(QStringLiteral("sType"), QStringLiteral("日志类型"), 70),
+                         GridColumn(QStringLiteral("sContent"), QStringLiteral("日志内容"), 360),
+                         GridColumn(QStringLiteral("sDate"), QStringLiteral("添加日期"), 140),
+                         GridColumn(QStringLiteral("sAdmin"), QStringLiteral("操作员"), 100),
+                         GridColumn(QStringLiteral("sHost"), QStringLiteral("机器名"), 60),
+                         GridColumn(QStringLiteral("id"), QStringLiteral("id"), 40, false)});
+    layout->addWidget(cxGrid1, 1);
+    PrepareGrids(this);
+
+    DeleteMenu = new QMenu(this);
+    DeleteMenu->setObjectName(QStringLiteral("DeleteMenu"));
+    const auto deleteActions = [this](QMenu *menu) {
+        menu->addAction(QStringLiteral("删除选中"), this, &TF_LogManage::DeleteSelected);
+        menu->addAction(QStringLiteral("删除显示"), this, &TF_LogManage::DeleteShown);
+        menu->addAction(QStringLiteral("删除全部"), this, &TF_LogManage::DeleteAll);
+    };
+    deleteActions(DeleteMenu);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(cxGrid1); });
+    deleteActions(PopupMenu1);
+    const auto print = [this] {
+        if (m_queried && cxGrid1->Model()->rowCount() > 0)
+            ReportingFailure([this] {
+                TQuery rows;
+                OpenLog(rows, KWDtBegin->Date().date(), KWDtEnd->Date().date(), KWEdtOperator->Text(), KWCmbType->Text());
+                RunReport(gAppPath + QStringLiteral("report/FrLogManage.fr3"), KWDtBegin->Date().toString(QStringLiteral("yyyy-MM-dd")),
+                          KWDtEnd->Date().toString(QStringLiteral("yyyy-MM-dd")), rows, true);
+            });
+    };
+    const auto exportRows = [this] { ExportGridToXls(cxGrid1, this); };
+    PopupMenu1->addAction(QStringLiteral("打         印"), this, print);
+    PopupMenu1->addAction(QStringLiteral("导         出"), this, exportRows);
+    QTableView *view = cxGrid1->View();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint &at) { PopupMenu1->popup(view->viewport()->mapToGlobal(at)); });
+    connect(KWPNGButton1, &TKWPNGButton::OnClick, this,
+            [this] { DeleteMenu->popup(KWPNGButton1->mapToGlobal(QPoint(0, KWPNGButton1->height()))); });
+    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, print);
+    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, exportRows);
+    connect(KWPNGButton8, &TKWPNGButton::OnClick, this, &QWidget::close);
+    connect(BitBtn1, &QPushButton::clicked, this, &TF_LogManage::Query);
+    connect(KWCmbType, &TKWCustomComboBox::OnChange, this, &TF_LogManage::Query);
+    RunOnEnter(KWEdtOperator, [this] { Query(); });
+}
+
+void TF_LogManage::showEvent(QShowEvent *event)
+{
+    TF_BaseForm::showEvent(event);
+    if (event->spontaneous() || m_shown)
+        return;
+    m_shown = true;
+    const QDateTime today(CurrentDateTime().date(), QTime(0, 0));
+    KWDtBegin->SetDate(today);
+    KWDtEnd->SetDate(today);
+}
+
+void TF_LogManage::closeEvent(QCloseEvent *event)
+{
+    SaveGridLayouts(this);
+    TF_BaseForm::closeEvent(event);
+}
+
+void TF_LogManage::Query()
+{
+    ReportingFailure([this] {
+        TQuery rows;
+        OpenLog(rows, KWDtBegin->Date().date(), KWDtEnd->Date().date(), KWEdtOperator->Text(), KWCmbType->Text());
+        cxGrid1->SetData(rows);
+        m_queried = true;
+    });
+}
+
+void TF_LogManage::DeleteSelected()
+{
+    const QModelIndex at = cxGrid1->Proxy()->mapToSource(cxGrid1->View()->currentIndex());
+    if (!at.isValid() || ShowConfirmDlg(QStringLiteral("确定要删除吗?")) == prCancel)
+        return;
+    const int id = cxGrid1->Model()->RawValue(at.row(), 5).toInt();
+    if (ReportingFailure([id] { DeleteLogRows({id}); }))
+        Query();
+}
+
+void TF_LogManage::DeleteShown()
+{
+    if (ShowConfirmDlg(QStringLiteral("确定要删除吗?")) == prCancel)
+        return;
+    QList<int> ids;
+    for (int r = 0; r < cxGrid1->Model()->rowCount(); ++r)
+        ids << cxGrid1->Model()->RawValue(r, 5).toInt();
+    if (ReportingFailure([&] { DeleteLogRows(ids); }))
+        Query();
+}
+
+void TF_LogManage::DeleteAll()
+{
+    if (ShowConfirmDlg(QStringLiteral("确定要删除吗?")) == prCancel)
+        return;
+    if (cxGrid1->Model()->rowCount() == 0)
+        return;
+    if (ReportingFailure([] { DeleteWholeLog(); }))
+        Query();
+}
+
+TF_DataDel::TF_DataDel(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_DataDel"));
+    setWindowTitle(QStringLiteral("数据清理"));
+    auto *layout = new QVBoxLayout(this);
+    const auto check = [this, layout](const QString &caption, const QString &name) {
+        auto *box = new QCheckBox(caption, this);
+        box->setObjectName(name);
+        layout->addWidget(box);
+        return box;
+    };
+    KWCheckBox4 = check(QStringLiteral("删除所有商品信息"), QStringLiteral("KWCheckBox4"));
+    KWCheckBox5 = check(QStringLiteral("删除所有餐台信息"), QStringLiteral("KWCheckBox5"));
+    KWCheckBox6 = check(QStringLiteral("删除所有会员信息"), QStringLiteral("KWCheckBox6"));
+    KWCheckBox7 = check(QStringLiteral("删除所有会员充值信息和转账信息"), QStringLiteral("KWCheckBox7"));
+    auto *range = new QHBoxLayout;
+    KWCheckBox8 = new QCheckBox(QStringLiteral("删除"), this);
+    KWCheckBox8->setObjectName(QStringLiteral("KWCheckBox8"));
+    KWDateEdit1 = new TKWDateEdit(this);
+    KWDateEdit1->setObjectName(QStringLiteral("KWDateEdit1"));
+    KWDateEdit2 = new TKWDateEdit(this);
+    KWDateEdit2->setObjectName(QStringLiteral("KWDateEdit2"));
+    const QDateTime now = CurrentDateTime();
+    DateTimePicker1 = new QTimeEdit(now.time(), this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker2 = new QTimeEdit(now.time(), this);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
+    for (QTimeEdit *t : {DateTimePicker1, DateTimePicker2})
+        t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    KWDateEdit1->SetDate(QDateTime(now.date(), QTime(0, 0)));
+    KWDateEdit2->SetDate(QDateTime(now.date(), QTime(0, 0)));
+    range->addWidget(KWCheckBox8);
+    range->addWidget(KWDateEdit1);
+    range->addWidget(DateTimePicker1);
+    range->addWidget(new QLabel(QStringLiteral("至"), this));
+    range->addWidget(KWDateEdit2);
+    range->addWidget(DateTimePicker2);
+    range->addWidget(new QLabel(QStringLiteral(" 之间的所有营业数据(包括结账信息，交班信息)"), this));
+    layout->addLayout(range);
+    KWCheckBox9 = check(QStringLiteral("清空所有数据"), QStringLiteral("KWCheckBox9"));
+    auto *note = new QLabel(QStringLiteral("注意：选择此项将清空所有已输入的数据"), this);
+    note->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    layout->addWidget(note);
+    KWCheckBox1 = check(QStringLiteral("初始化管理员“admin”密码为空"), QStringLiteral("KWCheckBox1"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    KWButton1 = new TKWButton(QStringLiteral("开始清理"), this);
+    KWButton1->setObjectName(QStringLiteral("KWButton1"));
+    KWButton1->setAutoDefault(false);
+    buttons->addWidget(KWButton1);
+    layout->addLayout(buttons);
+    connect(KWButton1, &QPushButton::clicked, this, &TF_DataDel::StartClick);
+}
+
+void TF_DataDel::StartClick()
+{
+    if (ShowConfirmDlg(QStringLiteral("您确定要<RED>删除</C>您所选的所有数据吗？")) == prCancel)
+        return;
+    TCleanupChoice c;
+    c.Tables = KWCheckBox5->isChecked();
+    c.AdminPassword = KWCheckBox1->isChecked();
+    c.Goods = KWCheckBox4->isChecked();
+    c.Members = KWCheckBox6->isChecked();
+    c.TopUps = KWCheckBox7->isChecked();
+    c.Range = KWCheckBox8->isChecked();
+    const QString day1 = KWDateEdit1->Date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString day2 = KWDateEdit2->Date().toString(QStringLiteral("yyyy-MM-dd"));
+    c.From = day1 + QLatin1Char(' ') + DateTimePicker1->time().toString(QStringLiteral("HH:mm"));
+    c.To = day2 + QLatin1Char(' ') + DateTimePicker2->time().toString(QStringLiteral("HH:mm"));
+    c.Everything = KWCheckBox9->isChecked();
+    // The description of the last option chosen, in the order they run.
+    const std::pair<bool, QString> texts[] = {
+        {c.Tables, QStringLiteral("删除所有餐台信息")},
+        {c.Goods, QStringLiteral("删除所有商品信息")},
+        {c.Members, QStringLiteral("删除所有会员信息")},
+        {c.TopUps, QStringLiteral("删除所有会员充值信息和转账信息")},
+        {c.Range, QStringLiteral("删除") + day1 + QLatin1Char(' ') + DateTimePicker1->time().toString(QStringLiteral("HH:mm:ss")) +
+                      QStringLiteral("至") + day2 + QLatin1Char(' ') + DateTimePicker2->time().toString(QStringLiteral("HH:mm:ss")) +
+                      QStringLiteral("之间的所有营业数据")},
+        {c.Everything, QStringLiteral("清空所有数据")}};
+    for (const auto &[chosen, text] : texts)
+        if (chosen)
+            c.LogText = text;
+    std::optional<TWaitCursor> wait(std::in_place);
+    try {
+        const bool done = RunDataCleanup(c, [] {
+            return ShowConfirmDlg(QStringLiteral("当前餐厅内还有未结账的餐台，您确定要<RED>删除所有餐台和未结账的账单</C>吗？")) != prCancel;
+        });
+        wait.reset();
+        if (done)
+            ShowTipBox(QStringLiteral("清除完成！"));
+    } catch (const EDatabaseError &e) {
+        wait.reset();
+        ShowTipBox(QStringLiteral("清除失败！") + e.Text());
+    }
+}

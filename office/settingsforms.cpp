@@ -1,0 +1,600 @@
+#include "office/settingsforms.h"
+
+#include "controls/kwlistviews.h"
+#include "controls/lookups/lookupfillers.h"
+#include "devices/rawprinter.h"
+#include "foundation/formregistry.h"
+#include "foundation/housegrid.h"
+#include "office/agioforms.h"
+#include "office/maintenanceforms.h"
+#include "office/promotionforms.h"
+#include "foundation/prompts.h"
+#include "foundation/waitcursor.h"
+#include "office/listpage.h"
+#include "office/officesql.h"
+#include "reports/dmreports.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W>
+W *Named(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QPushButton *Push(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *button = Named(new QPushButton(caption, parent), name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QSpinBox *Spin(int low, int high, int value, const QString &name, QWidget *parent)
+{
+    auto *box = Named(new QSpinBox(parent), name);
+    box->setRange(low, high);
+    box->setValue(value);
+    return box;
+}
+
+Money MoneyOf(const QLineEdit *edit)
+{
+    return Money::FromString(edit->text().trimmed());
+}
+
+QHBoxLayout *Buttons(QWidget *parent, QPushButton *save, QPushButton *exit)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(save);
+    row->addWidget(exit);
+    parent->connect(exit, &QPushButton::clicked, parent, &QWidget::close);
+    return row;
+}
+
+} // namespace
+
+TF_Parameter::TF_Parameter(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_Parameter"));
+    setWindowTitle(QStringLiteral("参数设置"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *basic = new QGroupBox(QStringLiteral("基本参数"), this);
+    auto *b = new QGridLayout(basic);
+    edtCompID = Named(new QLineEdit(basic), QStringLiteral("edtCompID"));
+    edtCompID->setMaxLength(2);
+    b->addWidget(new QLabel(QStringLiteral("本机编号"), basic), 0, 0);
+    b->addWidget(edtCompID, 0, 1);
+    b->addWidget(new QLabel(QStringLiteral("注意：2位本机编号不能与其他机器编号相同。"), basic), 0, 2, 1, 3);
+    rbStripe = Named(new QRadioButton(QStringLiteral("本地使用磁条卡/条码卡"), basic), QStringLiteral("rbStripe"));
+    rbReader = Named(new QRadioButton(QStringLiteral("本地启用IC卡读卡器"), basic), QStringLiteral("rbReader"));
+    rbIdCard = Named(new QRadioButton(QStringLiteral("会员使用ID卡"), basic), QStringLiteral("rbIdCard"));
+    auto *cards = new QButtonGroup(basic);
+    for (QRadioButton *r : {rbStripe, rbReader, rbIdCard})
+        cards->addButton(r);
+    b->addWidget(rbStripe, 1, 0, 1, 2);
+    b->addWidget(rbReader, 1, 2);
+    b->addWidget(rbIdCard, 1, 3);
+    cbCardCom = Named(new QComboBox(basic), QStringLiteral("cbCardCom"));
+    cbCardCom->addItems(CardPortNames());
+    cbReaderType = Named(new QComboBox(basic), QStringLiteral("cbReaderType"));
+    cbReaderType->addItems({QStringLiteral("接触式"), QStringLiteral("非接触式")});
+    cbBauds = Named(new QComboBox(basic), QStringLiteral("cbBauds"));
+    cbBauds->setEditable(true);
+    cbBauds->addItems({QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
+                       QStringLiteral("115200")});
+    edtReaderPwd = Named(new QLineEdit(basic), QStringLiteral("edtReaderPwd"));
+    edtReaderPwd->setEchoMode(QLineEdit::Password);
+    edtReaderPwd->setMaxLength(12);
+    b->addWidget(new QLabel(QStringLiteral("连接端口"), basic), 2, 0);
+    b->addWidget(cbCardCom, 2, 1);
+    b->addWidget(new QLabel(QStringLiteral("读卡器类型"), basic), 2, 2);
+    b->addWidget(cbReaderType, 2, 3);
+    b->addWidget(new QLabel(QStringLiteral("波特率"), basic), 3, 0);
+    b->addWidget(cbBauds, 3, 1);
+    b->addWidget(new QLabel(QStringLiteral("IC卡密码"), basic), 3, 2);
+    b->addWidget(edtReaderPwd, 3, 3);
+    chkRManual = Named(new QCheckBox(QStringLiteral("结账时不允许手动输入会员编号。"), basic), QStringLiteral("chkRManual"));
+    chkManualIC = Named(new QCheckBox(QStringLiteral("使用非IC卡时，禁止手工输入卡号。"), basic), QStringLiteral("chkManualIC"));
+    chkBirthday = Named(new QCheckBox(QStringLiteral("启用生日提前提醒，生日提前"), basic), QStringLiteral("chkBirthday"));
+    edtDays = Named(new QLineEdit(basic), QStringLiteral("edtDays"));
+    chkHint = Named(new QCheckBox(QStringLiteral("系统运行时显示提醒窗口。"), basic), QStringLiteral("chkHint"));
+    chkTableState = Named(new QCheckBox(QStringLiteral("结账后餐台即刻变为脏台状态后，在"), basic), QStringLiteral("chkTableState"));
+    edtMinuteState = Named(new QLineEdit(basic), QStringLiteral("edtMinuteState"));
+    chkTelShow = Named(new QCheckBox(QStringLiteral("预订使用来电显示。"), basic), QStringLiteral("chkTelShow"));
+    chkSendSMS = Named(new QCheckBox(QStringLiteral("会员消费后发送短信提醒。"), basic), QStringLiteral("chkSendSMS"));
+    b->addWidget(chkRManual, 4, 0, 1, 2);
+    b->addWidget(chkManualIC, 4, 2, 1, 2);
+    b->addWidget(chkBirthday, 5, 0, 1, 2);
+    b->addWidget(edtDays, 5, 2);
+    b->addWidget(new QLabel(QStringLiteral("天提醒。"), basic), 5, 3);
+    b->addWidget(chkTableState, 6, 0, 1, 2);
+    b->addWidget(edtMinuteState, 6, 2);
+    b->addWidget(new QLabel(QStringLiteral("分钟后自动恢复为空闲状态。"), basic), 6, 3);
+    b->addWidget(chkHint, 7, 0, 1, 2);
+    b->addWidget(chkTelShow, 7, 2);
+    b->addWidget(chkSendSMS, 7, 3);
+    layout->addWidget(basic);
+
+    auto *points = new QGroupBox(QStringLiteral("会员积分设置"), this);
+    auto *p = new QGridLayout(points);
+    rbNoIntegral = Named(new QRadioButton(QStringLiteral("不计算会员积分"), points), QStringLiteral("rbNoIntegral"));
+    rbByAmount = Named(new QRadioButton(QStringLiteral("按消费金额计算积分，"), points), QStringLiteral("rbByAmount"));
+    rbByVisits = Named(new QRadioButton(QStringLiteral("按消费次数计算积分，"), points), QStringLiteral("rbByVisits"));
+    edtMIntegral = Named(new QLineEdit(points), QStringLiteral("edtMIntegral"));
+    edtTimeInteg = Named(new QLineEdit(points), QStringLiteral("edtTimeInteg"));
+    p->addWidget(rbNoIntegral, 0, 0);
+    p->addWidget(rbByAmount, 1, 0);
+    p->addWidget(new QLabel(QStringLiteral("每消费"), points), 1, 1);
+    p->addWidget(edtMIntegral, 1, 2);
+    p->addWidget(new QLabel(QStringLiteral("元积一分。"), points), 1, 3);
+    p->addWidget(rbByVisits, 2, 0);
+    p->addWidget(new QLabel(QStringLiteral("每消费1次，积分增加"), points), 2, 1);
+    p->addWidget(edtTimeInteg, 2, 2);
+    layout->addWidget(points);
+
+    auto *vouchers = new QGroupBox(QStringLiteral("赠券模式设置"), this);
+    auto *v = new QGridLayout(vouchers);
+    rbRate = Named(new QRadioButton(QStringLiteral("按比例赠券 按总额的"), vouchers), QStringLiteral("rbRate"));
+    rbGift = Named(new QRadioButton(QStringLiteral("按金额赠券"), vouchers), QStringLiteral("rbGift"));
+    edtRate = Named(new QLineEdit(vouchers), QStringLiteral("edtRate"));
+    edtGiftPrice = Named(new QLineEdit(vouchers), QStringLiteral("edtGiftPrice"));
+    edtGiftMoney = Named(new QLineEdit(vouchers), QStringLiteral("edtGiftMoney"));
+    v->addWidget(rbRate, 0, 0);
+    v->addWidget(edtRate, 0, 1);
+    v->addWidget(new QLabel(QStringLiteral("%"), vouchers), 0, 2);
+    v->addWidget(rbGift, 1, 0);
+    v->addWidget(new QLabel(QStringLiteral("每消费"), vouchers), 1, 1);
+    v->addWidget(edtGiftPrice, 1, 2);
+    v->addWidget(new QLabel(QStringLiteral("送"), vouchers), 1, 3);
+    v->addWidget(edtGiftMoney, 1, 4);
+    layout->addWidget(vouchers);
+
+    btnSave = Push(QStringLiteral("保存"), QStringLiteral("btnSave"), this);
+    btnExit = Push(QStringLiteral("退出"), QStringLiteral("btnExit"), this);
+    layout->addLayout(Buttons(this, btnSave, btnExit));
+    connect(btnSave, &QPushButton::clicked, this, &TF_Parameter::SaveClick);
+    for (QRadioButton *r : {rbStripe, rbReader, rbIdCard})
+        connect(r, &QRadioButton::toggled, this, &TF_Parameter::ReaderChosen);
+
+    TWaitCursor wait;
+    const TStationCard card = ReadStationCard();
+    edtCompID->setText(card.CompId);
+    cbCardCom->setCurrentIndex(std::clamp(card.CardCom, 0, 12));
+    cbReaderType->setCurrentIndex(std::clamp(card.ReaderType, 0, 1));
+    cbBauds->setCurrentText(card.ReaderBauds);
+    edtReaderPwd->setText(card.ReaderKey);
+    TSystemParameters s;
+    ReportingFailure([&] { s = LoadSystemParameters(); });
+    (s.UseCard ? rbReader : s.UseID ? rbIdCard : rbStripe)->setChecked(true);
+    (s.UseIntegral == 2 ? rbByVisits : s.UseIntegral == 1 ? rbByAmount : rbNoIntegral)->setChecked(true);
+    edtMIntegral->setText(QString::number(s.MIntegral.ToDouble()));
+    edtTimeInteg->setText(QString::number(s.TimeInteg));
+    chkRManual->setChecked(s.RManual);
+    chkManualIC->setChecked(s.ManualIC);
+    chkBirthday->setChecked(s.UseBirthday);
+    edtDays->setText(QString::number(s.Days));
+    chkHint->setChecked(s.UseHint);
+    chkTableState->setChecked(s.TableState);
+    edtMinuteState->setText(QString::number(s.MinuteState));
+    chkTelShow->setChecked(s.TelShow);
+    chkSendSMS->setChecked(s.SendSMS);
+    (s.GiftUse && !s.RateUse ? rbGift : rbRate)->setChecked(true);
+    edtRate->setText(QString::number(s.Rate.ToDouble()));
+    edtGiftPrice->setText(QString::number(s.GiftPrice.ToDouble()));
+    edtGiftMoney->setText(QString::number(s.GiftMoney.ToDouble()));
+    ReaderChosen();
+}
+
+void TF_Parameter::ReaderChosen()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{cbCardCom, cbReaderType, cbBauds, edtReaderPwd})
+        w->setEnabled(rbReader->isChecked());
+}
+
+void TF_Parameter::SaveClick()
+{
+    TSystemParameters s;
+    s.UseCard = rbReader->isChecked();
+    s.UseID = rbIdCard->isChecked();
+    s.CardCom = cbCardCom->currentText();
+    s.UseIntegral = rbByVisits->isChecked() ? 2 : rbByAmount->isChecked() ? 1 : 0;
+    s.MIntegral = MoneyOf(edtMIntegral);
+    s.TimeInteg = edtTimeInteg->text().trimmed().toInt();
+    s.RManual = chkRManual->isChecked();
+    s.ManualIC = chkManualIC->isChecked();
+    s.UseBirthday = chkBirthday->isChecked();
+    s.Days = edtDays->text().trimmed().toInt();
+    s.UseHint = chkHint->isChecked();
+    s.TableState = chkTableState->isChecked();
+    s.MinuteState = edtMinuteState->text().trimmed().toInt();
+    s.TelShow = chkTelShow->isChecked();
+    s.SendSMS = chkSendSMS->isChecked();
+    s.RateUse = rbRate->isChecked();
+    s.Rate = MoneyOf(edtRate);
+    s.GiftUse = rbGift->isChecked();
+    s.GiftPrice = MoneyOf(edtGiftPrice);
+    s.GiftMoney = MoneyOf(edtGiftMoney);
+    const QString fault = SystemParametersFault(s);
+    if (!fault.isEmpty()) {
+        Refuse(edtMIntegral, fault);
+        return;
+    }
+    TWaitCursor wait;
+    TStationCard card;
+    card.CompId = edtCompID->text();
+    card.CardChoice = s.UseCard ? ckReader : s.UseID ? ckIdCard : ckStripe;
+    card.CardCom = cbCardCom->currentIndex();
+    card.ReaderType = cbReaderType->currentIndex();
+    card.ReaderKey = edtReaderPwd->text();
+    card.ReaderBauds = cbBauds->currentText().trimmed();
+    WriteStationCard(card);
+    try {
+        if (SaveSystemParameters(s))
+            ShowTipBox(QStringLiteral("保存成功！"));
+        else
+            ShowTipBox(QStringLiteral("保存失败:") + QStringLiteral("系统参数记录不存在！"));
+    } catch (const EDatabaseError &e) {
+        ShowTipBox(QStringLiteral("保存失败:") + e.Text());
+    }
+}
+
+TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_Print"));
+    setWindowTitle(QStringLiteral("打印设置"));
+    resize(860, 560);
+    auto *layout = new QVBoxLayout(this);
+    PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl1);
+
+    // Goods printers.
+    auto *goodsPage = new QWidget;
+    auto *g = new QGridLayout(goodsPage);
+    auto *typeBox = new QGroupBox(QStringLiteral("商品类别选择"), goodsPage);
+    auto *typeLayout = new QVBoxLayout(typeBox);
+    tvType = Named(new TKWTreeView(typeBox), QStringLiteral("tvType"));
+    typeLayout->addWidget(tvType);
+    g->addWidget(typeBox, 0, 0, 2, 1);
+    cxGrid1 = Named(new THouseGrid(goodsPage), QStringLiteral("cxGridPrint"));
+    cxGrid1->SetColumns({GridColumn(QStringLiteral("gID"), QStringLiteral("商品编号")),
+                         GridColumn(QStringLiteral("gName"), QStringLiteral("商品名称"), 140),
+                         GridColumn(QStringLiteral("gSellM"), QStringLiteral("单价"), 70, true, true),
+                         GridColumn(QStringLiteral("gPrint1"), QStringLiteral("分厨打印设置"), 120),
+                         GridColumn(QStringLiteral("gPrint2"), QStringLiteral("总厨打印设置"), 120),
+                         GridColumn(QStringLiteral("gPrint3"), QStringLiteral("配菜打印设置"), 120)});
+    g->addWidget(cxGrid1, 0, 1);
+    auto *setRow = new QHBoxLayout;
+    cbPrintKind = Named(new QComboBox(goodsPage), QStringLiteral("cbPrintKind"));
+    cbPrintKind->addItems({QStringLiteral("分厨打印机"), QStringLiteral("总厨打印机"), QStringLiteral("配菜打印机")});
+    cbPrinter = Named(new QComboBox(goodsPage), QStringLiteral("cbPrinter"));
+    cbPrinter->addItem(QString());
+    cbPrinter->addItems(InstalledPrinters());
+    btnSetPrinter = Push(QStringLiteral("设置打印机"), QStringLiteral("btnSetPrinter"), goodsPage);
+    auto *exit1 = Push(QStringLiteral("退出"), QStringLiteral("btnExit1"), goodsPage);
+    setRow->addWidget(new QLabel(QStringLiteral("打印类别"), goodsPage));
+    setRow->addWidget(cbPrintKind);
+    setRow->addWidget(new QLabel(QStringLiteral("选择打印机"), goodsPage));
+    setRow->addWidget(cbPrinter, 1);
+    setRow->addWidget(btnSetPrinter);
+    setRow->addWidget(exit1);
+    g->addLayout(setRow, 1, 1);
+    g->setColumnStretch(1, 3);
+    PageControl1->addTab(goodsPage, QStringLiteral("商品分类打印设置"));
+
+    // Kitchen-ticket layout.
+    auto *kitchenPage = new QWidget;
+    auto *k = new QGridLayout(kitchenPage);
+    m_layout = ReadKitchenLayout();
+    cbBackWidth = Named(new QComboBox(kitchenPage), QStringLiteral("cbBackWidth"));
+    for (int w : KitchenWidths())
+        cbBackWidth->addItem(QStringLiteral("%1mm").arg(w));
+    cbBackWidth->setCurrentIndex(static_cast<int>(KitchenWidths().indexOf(m_layout.Width)));
+    mmBackTitle = Named(new QPlainTextEdit(m_layout.Title, kitchenPage), QStringLiteral("mmBackTitle"));
+    mmBackTitle->setMaximumHeight(60);
+    k->addWidget(new QLabel(QStringLiteral("打印宽度"), kitchenPage), 0, 0);
+    k->addWidget(cbBackWidth, 0, 1);
+    k->addWidget(new QLabel(QStringLiteral("小票标题"), kitchenPage), 0, 2);
+    k->addWidget(mmBackTitle, 0, 3, 1, 3);
+    const QString copyCaptions[] = {QStringLiteral("加单打印次数"), QStringLiteral("退单打印次数"), QStringLiteral("传菜打印次数"),
+                                    QStringLiteral("催单打印次数"), QStringLiteral("等叫打印次数"), QStringLiteral("通知打印次数"),
+                                    QStringLiteral("换台打印次数")};
+    const int copies[] = {m_layout.Append, m_layout.Cancel, m_layout.Send, m_layout.Hasten,
+                          m_layout.Listen, m_layout.Inform, m_layout.Barter};
+    for (int i = 0; i < 7; ++i) {
+        spCopies[i] = Spin(1, 99, copies[i], QStringLiteral("spCopies%1").arg(i + 1), kitchenPage);
+        k->addWidget(new QLabel(copyCaptions[i], kitchenPage), 1 + i / 3, (i % 3) * 2);
+        k->addWidget(spCopies[i], 1 + i / 3, (i % 3) * 2 + 1);
+    }
+    spBeginLine = Spin(0, 99, m_layout.BeginLine, QStringLiteral("spBeginLine"), kitchenPage);
+    spEndLine = Spin(0, 99, m_layout.EndLine, QStringLiteral("spEndLine"), kitchenPage);
+    spSignCount = Spin(0, 99, m_layout.SignCount, QStringLiteral("spSignCount"), kitchenPage);
+    k->addWidget(new QLabel(QStringLiteral("打印前空"), kitchenPage), 4, 0);
+    k->addWidget(spBeginLine, 4, 1);
+    k->addWidget(new QLabel(QStringLiteral("打印后空"), kitchenPage), 4, 2);
+    k->addWidget(spEndLine, 4, 3);
+    k->addWidget(new QLabel(QStringLiteral("分割线(-)"), kitchenPage), 4, 4);
+    k->addWidget(spSignCount, 4, 5);
+    chkPrintMove = Named(new QCheckBox(QStringLiteral("调换餐台时打印信息至后厨"), kitchenPage), QStringLiteral("chkPrintMove"));
+    chkPrintMove->setChecked(m_layout.PrintMove);
+    chkCut = Named(new QCheckBox(QStringLiteral("启用后厨打印机切纸功能"), kitchenPage), QStringLiteral("chkCut"));
+    chkCut->setChecked(m_layout.Cut);
+    k->addWidget(chkPrintMove, 5, 0, 1, 3);
+    k->addWidget(chkCut, 5, 3, 1, 3);
+    const QString fontCaptions[] = {QStringLiteral("标题字体"), QStringLiteral("餐桌字体"), QStringLiteral("菜品字体"),
+                                    QStringLiteral("结尾字体"), QStringLiteral("分割线字体")};
+    for (int i = 0; i < 5; ++i) {
+        btnFont[i] = Push(fontCaptions[i], QStringLiteral("btnFont%1").arg(i + 1), kitchenPage);
+        lblFont[i] = Named(new QLabel(QStringLiteral("字体范例"), kitchenPage), QStringLiteral("lblFont%1").arg(i + 1));
+        lblFont[i]->setFont(m_layout.Fonts[i].Font);
+        k->addWidget(btnFont[i], 6 + i, 0);
+        k->addWidget(lblFont[i], 6 + i, 1, 1, 5);
+        connect(btnFont[i], &QPushButton::clicked, this, [this, i] {
+            bool ok = false;
+            const QFont font = QFontDialog::getFont(&ok, lblFont[i]->font(), this);
+            if (ok)
+                lblFont[i]->setFont(font);
+        });
+    }
+    auto *reportKind = Named(new QComboBox(kitchenPage), QStringLiteral("cbBackPrintStyle"));
+    reportKind->addItem(QStringLiteral("默认报表"));
+    k->addWidget(new QLabel(QStringLiteral("报表类型"), kitchenPage), 11, 0);
+    k->addWidget(reportKind, 11, 1);
+    btnSaveKitchen = Push(QStringLiteral("保存"), QStringLiteral("btnSaveKitchen"), kitchenPage);
+    k->addLayout(Buttons(this, btnSaveKitchen, Push(QStringLiteral("退出"), QStringLiteral("btnExit2"), kitchenPage)), 12, 0, 1, 6);
+    PageControl1->addTab(kitchenPage, QStringLiteral("后厨打印参数设置"));
+
+    // Member top-up receipt.
+    auto *posPage = new QWidget;
+    auto *r = new QVBoxLayout(posPage);
+    const TTopUpReceipt receipt = ReadTopUpReceipt();
+    cbPosStyle = Named(new QComboBox(posPage), QStringLiteral("cbPosStyle"));
+    cbPosStyle->addItems({QStringLiteral("不启用打印功能"), QStringLiteral("使用小票打印机打印"), QStringLiteral("使用票据打印机打印")});
+    auto *styleRow = new QHBoxLayout;
+    styleRow->addWidget(new QLabel(QStringLiteral("报表类型"), posPage));
+    styleRow->addWidget(cbPosStyle, 1);
+    r->addLayout(styleRow);
+    PosPages = Named(new QStackedWidget(posPage), QStringLiteral("PosPages"));
+    PosPages->addWidget(new QWidget);
+    auto *printerPage = new QWidget;
+    auto *pf = new QGridLayout(printerPage);
+    cbPosPrinter = Named(new QComboBox(printerPage), QStringLiteral("cbPosPrinter"));
+    cbPosPrinter->addItem(QStringLiteral("无"));
+    cbPosPrinter->addItems(InstalledPrinters());
+    const int printer = cbPosPrinter->findText(receipt.Printer);
+    cbPosPrinter->setCurrentIndex(printer < 0 ? 0 : printer);
+    cbPosWidth = Named(new QComboBox(printerPage), QStringLiteral("cbPosWidth"));
+    cbPosWidth->addItems(TopUpWidthNames());
+    cbPosWidth->setCurrentIndex(std::max<int>(0, TopUpWidths().indexOf(receipt.Width)));
+    chkTitle1 = Named(new QCheckBox(QStringLiteral("打印标题1"), printerPage), QStringLiteral("CheckBox_POS_Bt1"));
+    mmTitle1 = Named(new QPlainTextEdit(printerPage), QStringLiteral("mm_PosTitle"));
+    chkTitle2 = Named(new QCheckBox(QStringLiteral("打印标题2"), printerPage), QStringLiteral("CheckBox_Pos_Bt2"));
+    mmTitle2 = Named(new QPlainTextEdit(printerPage), QStringLiteral("KWMemo_Pos_Bt2"));
+    cbTitleSize = Named(new QComboBox(printerPage), QStringLiteral("KWComboBox_Pos_Font"));
+    cbTitleSize->addItems({QStringLiteral("普通"), QStringLiteral("倍高"), QStringLiteral("倍宽"), QStringLiteral("倍高宽")});
+    chkFoot = Named(new QCheckBox(QStringLiteral("打印结尾"), printerPage), QStringLiteral("CheckBox_Pos_Jz"));
+    mmFoot = Named(new QPlainTextEdit(printerPage), QStringLiteral("mm_PosFoot"));
+    chkLogo = Named(new QCheckBox(QStringLiteral("结尾打印LOGO"), printerPage), QStringLiteral("CheckBox_Pos_Logo"));
+    edtLogo = Named(new QLineEdit(printerPage), QStringLiteral("KWEdit_Pos_Logo"));
+    btnLogo = Push(QStringLiteral("..."), QStringLiteral("btnLogo"), printerPage);
+    chkOpenBox = Named(new QCheckBox(QStringLiteral("结账时打开钱箱"), printerPage), QStringLiteral("cb_PosBox"));
+    chkCut2 = Named(new QCheckBox(QStringLiteral("自动切纸"), printerPage), QStringLiteral("cb_PosCut"));
+    chkShow = Named(new QCheckBox(QStringLiteral("打印时弹出预览窗口"), printerPage), QStringLiteral("KWCheckBox_Pos_Show"));
+    spPosCopies = Spin(1, 99, receipt.Copies, QStringLiteral("ed_PrintCount"), printerPage);
+    spPosBegin = Spin(0, 99, receipt.BeginLine, QStringLiteral("ed_PosBLine"), printerPage);
+    spPosEnd = Spin(0, 99, receipt.EndLine, QStringLiteral("ed_PosELine"), printerPage);
+    for (QPlainTextEdit *m : {mmTitle1, mmTitle2, mmFoot})
+        m->setMaximumHeight(50);
+    pf->addWidget(new QLabel(QStringLiteral("打 印 机"), printerPage), 0, 0);
+    pf->addWidget(cbPosPrinter, 0, 1);
+    pf->addWidget(new QLabel(QStringLiteral("打印宽度"), printerPage), 0, 2);
+    pf->addWidget(cbPosWidth, 0, 3);
+    pf->addWidget(chkTitle1, 1, 0);
+    pf->addWidget(mmTitle1, 1, 1);
+    pf->addWidget(new QLabel(QStringLiteral("标题1字体"), printerPage), 1, 2);
+    pf->addWidget(cbTitleSize, 1, 3);
+    pf->addWidget(chkTitle2, 2, 0);
+    pf->addWidget(mmTitle2, 2, 1);
+    pf->addWidget(chkFoot, 3, 0);
+    pf->addWidget(mmFoot, 3, 1);
+    pf->addWidget(chkLogo, 4, 0);
+    pf->addWidget(edtLogo, 4, 1);
+    pf->addWidget(btnLogo, 4, 2);
+    pf->addWidget(chkOpenBox, 5, 0);
+    pf->addWidget(chkCut2, 5, 1);
+    pf->addWidget(chkShow, 5, 2, 1, 2);
+    pf->addWidget(new QLabel(QStringLiteral("每次打印"), printerPage), 6, 0);
+    pf->addWidget(spPosCopies, 6, 1);
+    pf->addWidget(new QLabel(QStringLiteral("打印前空"), printerPage), 7, 0);
+    pf->addWidget(spPosBegin, 7, 1);
+    pf->addWidget(new QLabel(QStringLiteral("打印后空"), printerPage), 7, 2);
+    pf->addWidget(spPosEnd, 7, 3);
+    PosPages->addWidget(printerPage);
+    auto *reportPage = new QWidget;
+    auto *rp = new QVBoxLayout(reportPage);
+    btnDesign = Push(QStringLiteral("自定义报表"), QStringLiteral("btnDesign"), reportPage);
+    chkPreview = Named(new QCheckBox(QStringLiteral("启用打印前预览"), reportPage), QStringLiteral("Pt_Dyyl"));
+    chkPreview->setChecked(receipt.Preview);
+    rp->addWidget(btnDesign);
+    rp->addWidget(chkPreview);
+    rp->addStretch();
+    PosPages->addWidget(reportPage);
+    r->addWidget(PosPages, 1);
+    btnSaveReceipt = Push(QStringLiteral("保存"), QStringLiteral("btnSaveReceipt"), posPage);
+    r->addLayout(Buttons(this, btnSaveReceipt, Push(QStringLiteral("退出"), QStringLiteral("btnExit3"), posPage)));
+    PageControl1->addTab(posPage, QStringLiteral("会员充值打印"));
+    cbPosStyle->setCurrentIndex(std::clamp(receipt.PrintStyle, 0, 2));
+    PosPages->setCurrentIndex(cbPosStyle->currentIndex());
+    chkOpenBox->setChecked(receipt.OpenBox);
+    chkCut2->setChecked(receipt.Cut);
+    ShowReceiptWidthKeys();
+
+    connect(tvType, &QTreeWidget::currentItemChanged, this, &TF_Print::ListGoods);
+    connect(btnSetPrinter, &QPushButton::clicked, this, &TF_Print::SetPrinterClick);
+    connect(btnSaveKitchen, &QPushButton::clicked, this, &TF_Print::SaveKitchenClick);
+    connect(btnSaveReceipt, &QPushButton::clicked, this, &TF_Print::SaveReceiptClick);
+    connect(btnLogo, &QPushButton::clicked, this, &TF_Print::LogoClick);
+    connect(cbPosStyle, &QComboBox::currentIndexChanged, PosPages, &QStackedWidget::setCurrentIndex);
+    connect(cbPosWidth, &QComboBox::currentIndexChanged, this, &TF_Print::ShowReceiptWidthKeys);
+    connect(btnDesign, &QPushButton::clicked, this,
+            [] { DesignReport(gAppPath + QStringLiteral("report/MemberMoney.fr3")); });
+
+    ReportingFailure([this] {
+        TQuery types;
+        LoadGoodsTypeTree(tvType, types);
+    });
+    if (tvType->topLevelItemCount() > 0)
+        tvType->setCurrentItem(tvType->topLevelItem(0));
+    ListGoods();
+}
+
+QList<int> TF_Print::SelectedTypes() const
+{
+    QList<int> types;
+    const QTreeWidgetItem *node = tvType->currentItem();
+    if (!node || !node->parent())
+        return types; // the root: every goods
+    types << NodeStateIndex(node);
+    for (const QString &id : GetTreeStateIndexes(node).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        types << id.toInt();
+    return types;
+}
+
+void TF_Print::ListGoods()
+{
+    const QList<int> types = SelectedTypes();
+    ReportingFailure([&] {
+        TQuery q;
+        const QString sql = QStringLiteral("select gID, gName, gSellM, gPrint1, gPrint2, gPrint3 from GoodsInfo"
+                                           " where gIsSell = 1 and gName <> '最低消费补差'");
+        if (types.isEmpty())
+            OpenParams(q, QSqlDatabase(), sql + QStringLiteral(" order by gID"));
+        else
+            OpenParams(q, QSqlDatabase(), sql + QStringLiteral(" and gTypeID = any(cast(:types as integer[])) order by gID"),
+                       {{QStringLiteral("types"), IntArrayText(types)}});
+        cxGrid1->SetData(q);
+    });
+}
+
+void TF_Print::SetPrinterClick()
+{
+    ReportingFailure([this] { SetGoodsPrinter(cbPrintKind->currentIndex() + 1, cbPrinter->currentText(), SelectedTypes()); });
+    ListGoods();
+}
+
+void TF_Print::SaveKitchenClick()
+{
+    TWaitCursor wait;
+    TKitchenLayout l = m_layout;
+    l.Width = KitchenWidths().value(cbBackWidth->currentIndex(), 58);
+    l.Title = mmBackTitle->toPlainText();
+    int *copies[] = {&l.Append, &l.Cancel, &l.Send, &l.Hasten, &l.Listen, &l.Inform, &l.Barter};
+    for (int i = 0; i < 7; ++i)
+        *copies[i] = spCopies[i]->value();
+    l.BeginLine = spBeginLine->value();
+    l.EndLine = spEndLine->value();
+    l.SignCount = spSignCount->value();
+    l.PrintMove = chkPrintMove->isChecked();
+    l.Cut = chkCut->isChecked();
+    for (int i = 0; i < 5; ++i)
+        l.Fonts[i].Font = lblFont[i]->font();
+    l.PrintStyle = 0;
+    try {
+        if (!SaveKitchenLayout(l)) {
+            ShowTipBox(QStringLiteral("保存失败:") + QStringLiteral("后厨打印设置记录不存在！"));
+            return;
+        }
+    } catch (const EDatabaseError &e) {
+        ShowTipBox(QStringLiteral("保存失败:") + e.Text());
+        return;
+    }
+    m_layout = l;
+    ShowTipBox(QStringLiteral("保存成功！"));
+}
+
+void TF_Print::ShowReceiptWidthKeys()
+{
+    TTopUpReceipt r;
+    r.Width = TopUpWidths().value(cbPosWidth->currentIndex(), 58);
+    ReadTopUpWidthKeys(r);
+    chkTitle1->setChecked(r.Title1);
+    mmTitle1->setPlainText(r.Title1Text);
+    chkTitle2->setChecked(r.Title2);
+    mmTitle2->setPlainText(r.Title2Text);
+    chkFoot->setChecked(r.Foot);
+    mmFoot->setPlainText(r.FootText);
+    chkLogo->setChecked(r.Logo);
+    edtLogo->setText(r.LogoFile);
+    cbTitleSize->setCurrentIndex(std::clamp(r.TitleSize, 0, 3));
+    chkShow->setChecked(r.ShowPreview);
+}
+
+void TF_Print::LogoClick()
+{
+    const QString file = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("打开"), gAppPath,
+                                            QStringLiteral("Bitmaps (*.bmp)"));
+    if (file.isEmpty())
+        return;
+    const QString fault = LogoFault(file);
+    if (!fault.isEmpty()) {
+        ShowInfoDlg(fault);
+        return;
+    }
+    edtLogo->setText(file);
+}
+
+void TF_Print::SaveReceiptClick()
+{
+    TTopUpReceipt r;
+    r.PrintStyle = cbPosStyle->currentIndex();
+    r.Printer = cbPosPrinter->currentText();
+    r.Width = TopUpWidths().value(cbPosWidth->currentIndex(), 58);
+    r.OpenBox = chkOpenBox->isChecked();
+    r.Cut = chkCut2->isChecked();
+    r.Preview = chkPreview->isChecked();
+    r.Copies = spPosCopies->value();
+    r.BeginLine = spPosBegin->value();
+    r.EndLine = spPosEnd->value();
+    r.Title1 = chkTitle1->isChecked();
+    r.Title1Text = mmTitle1->toPlainText();
+    r.Title2 = chkTitle2->isChecked();
+    r.Title2Text = mmTitle2->toPlainText();
+    r.Foot = chkFoot->isChecked();
+    r.FootText = mmFoot->toPlainText();
+    r.Logo = chkLogo->isChecked();
+    r.LogoFile = edtLogo->text();
+    r.TitleSize = cbTitleSize->currentIndex();
+    r.ShowPreview = chkShow->isChecked();
+    SaveTopUpReceipt(r);
+    ShowTipBox(QStringLiteral("保存成功！"));
+}
+
+void RegisterSettingsForms()
+{
+    RegisterFormClass(QStringLiteral("TF_SetAgio"), [] { return new TF_SetAgio; });
+    RegisterFormClass(QStringLiteral("TF_GoodsAgioTimeM"), [] { return new TF_GoodsAgioTimeM; });
+    RegisterFormClass(QStringLiteral("TF_Print"), [] { return new TF_Print; });
+    RegisterFormClass(QStringLiteral("TF_Parameter"), [] { return new TF_Parameter; });
+    RegisterFormClass(QStringLiteral("TF_LogManage"), [] { return new TF_LogManage; });
+    RegisterFormClass(QStringLiteral("TF_DataDel"), [] { return new TF_DataDel; });
+}

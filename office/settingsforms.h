@@ -1,0 +1,91 @@
+#pragma once
+
+// The settings forms of the back office: "打印设置" (kitchen printers per goods, the kitchen
+// ticket layout, the member top-up receipt) and "参数设置" (restaurant-wide options, this
+// station's number and card reader).
+
+#include "foundation/baseform.h"
+#include "office/settingsdata.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class THouseGrid;
+class TKWTreeView;
+
+class TF_Parameter : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_Parameter(QWidget *parent = nullptr);
+
+    QLineEdit *edtCompID = nullptr;
+    QRadioButton *rbStripe = nullptr, *rbReader = nullptr, *rbIdCard = nullptr;
+    QComboBox *cbCardCom = nullptr, *cbReaderType = nullptr, *cbBauds = nullptr;
+    QLineEdit *edtReaderPwd = nullptr;
+    QRadioButton *rbNoIntegral = nullptr, *rbByAmount = nullptr, *rbByVisits = nullptr;
+    QLineEdit *edtMIntegral = nullptr, *edtTimeInteg = nullptr;
+    QCheckBox *chkRManual = nullptr, *chkManualIC = nullptr, *chkBirthday = nullptr, *chkHint = nullptr;
+    QCheckBox *chkTableState = nullptr, *chkTelShow = nullptr, *chkSendSMS = nullptr;
+    QLineEdit *edtDays = nullptr, *edtMinuteState = nullptr;
+    QRadioButton *rbRate = nullptr, *rbGift = nullptr;
+    QLineEdit *edtRate = nullptr, *edtGiftPrice = nullptr, *edtGiftMoney = nullptr;
+    QPushButton *btnSave = nullptr, *btnExit = nullptr;
+
+    void SaveClick();
+
+private:
+    void ReaderChosen();
+};
+
+class TF_Print : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_Print(QWidget *parent = nullptr);
+
+    QTabWidget *PageControl1 = nullptr;
+    // "商品分类打印设置"
+    TKWTreeView *tvType = nullptr;
+    THouseGrid *cxGrid1 = nullptr;
+    QComboBox *cbPrintKind = nullptr, *cbPrinter = nullptr;
+    QPushButton *btnSetPrinter = nullptr;
+    // "后厨打印参数设置"
+    QComboBox *cbBackWidth = nullptr;
+    QPlainTextEdit *mmBackTitle = nullptr;
+    QSpinBox *spCopies[7] = {};
+    QSpinBox *spBeginLine = nullptr, *spEndLine = nullptr, *spSignCount = nullptr;
+    QCheckBox *chkPrintMove = nullptr, *chkCut = nullptr;
+    QLabel *lblFont[5] = {};
+    QPushButton *btnFont[5] = {};
+    QPushButton *btnSaveKitchen = nullptr;
+    // "会员充值打印"
+    QComboBox *cbPosStyle = nullptr, *cbPosPrinter = nullptr, *cbPosWidth = nullptr, *cbTitleSize = nullptr;
+    QStackedWidget *PosPages = nullptr;
+    QCheckBox *chkTitle1 = nullptr, *chkTitle2 = nullptr, *chkFoot = nullptr, *chkLogo = nullptr;
+    QCheckBox *chkOpenBox = nullptr, *chkCut2 = nullptr, *chkShow = nullptr, *chkPreview = nullptr;
+    QPlainTextEdit *mmTitle1 = nullptr, *mmTitle2 = nullptr, *mmFoot = nullptr;
+    QLineEdit *edtLogo = nullptr;
+    QPushButton *btnLogo = nullptr, *btnDesign = nullptr;
+    QSpinBox *spPosCopies = nullptr, *spPosBegin = nullptr, *spPosEnd = nullptr;
+    QPushButton *btnSaveReceipt = nullptr;
+
+    void ListGoods();
+    void SetPrinterClick();
+    void SaveKitchenClick();
+    void SaveReceiptClick();
+    void LogoClick();
+
+private:
+    QList<int> SelectedTypes() const;
+    void ShowReceiptWidthKeys();
+    TKitchenLayout m_layout;
+};
+
+// Registers the settings frame's schemes, promotions, print, parameter, log and clean-up forms.
+void RegisterSettingsForms();

@@ -1,0 +1,497 @@
+// Reservations: the expiry pass on a worker connection, two stations booking one table, and
+// the list, the booking dialog and the chooser driven through launcher 33 and the map.
+#include "controls/kwpngbutton.h"
+#include "desk/billguard.h"
+#include "desk/checkin.h"
+#include "desk/destinebook.h"
+#include "desk/destinemanage.h"
+#include "desk/destineslots.h"
+#include "desk/destinegrid.h"
+#include "desk/destineops.h"
+#include "foundation/housegrid.h"
+#include "tests/desk/deskwindow.h"
+#include "tests/support/keys.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QDateEdit>
+#include <QTimeEdit>
+#include <QSpinBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <barrier>
+#include <thread>
+
+namespace {
+
+QString Text(const QString &sql, const QSqlDatabase &db = QSqlDatabase::database(kGlobalConnectionName))
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<none>");
+    return q.value(0).toString();
+}
+
+void Exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+}
+
+// A reservation row and its table rows, all in the given states.
+void Reserve(const QString &id, const QString &arrive, const QString &cancel, const QStringList &tables, int state = 0,
+             const QString &extra = QString())
+{
+    Exec(QStringLiteral("insert into DestineInfo (dID, dName, dTel, dPeriodTimeID, dArriveTime, dCancelTime, dState, dDate, "
+                        "dTime, dMoney, dMoney2) values ('%1', '王%1', '138', 'DT1', '%2', '%3', %4, '%5', '%6', 0, 0)")
+             .arg(id, arrive, cancel)
+             .arg(state)
+             .arg(arrive.left(10), arrive.mid(11)));
+    for (const QString &t : tables)
+        Exec(QStringLiteral("insert into DestineTable (tID, tBillID, tTabelID, tRoomID, tState) values ('%1%2', '%1', '%2', '001', %3)")
+                 .arg(id, t)
+                 .arg(state));
+    if (!extra.isEmpty())
+        Exec(extra);
+}
+
+QString States(const QString &tables)
+{
+    return Text(QStringLiteral("select string_agg(tID || '=' || tState, ' ' order by tID) from TableInfo where tID in (%1)").arg(tables));
+}
+
+// Runs `step` on the modal dialog of type T once it shows.
+template <typename T> void OnDialog(const std::function<void(T &)> &step)
+{
+    QTimer::singleShot(0, [step] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        step(*dialog);
+    });
+}
+
+void Picture(QWidget &w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("DESK_PICTURES");
+    if (!folder.isEmpty())
+        w.grab().save(QDir(folder).filePath(name));
+}
+
+} // namespace
+
+class Destine : public DeskWindow {
+protected:
+    void SetUp() override
+    {
+        DeskWindow::SetUp();
+        RegisterTableServiceCommands();
+        RegisterReservations();
+        Exec("insert into SetDestineTime (sID, sName, sBeginTime, sEndTime) values ('DT1', '午餐', '11:00', '14:00'), "
+             "('DT2', '晚餐', '17:00', '21:00')");
+        today = QDate::currentDate().toString("yyyy-MM-dd");
+    }
+    QString today;
+};
+
+TEST_F(Destine, TheExpiryPassChangesOnlyWhatItShouldAndNothingTheSecondTime)
+{
+    const QString day = "2026-05-10";
+    struct Case {
+        const char *id, *table;
+        int tableState;
+        const char *arrive, *cancel;
+        const char *expectTables; // table states after the pass
+        int expectState;          // reservation state after
+    } cases[] = {
+        {"R1", "A3", 2, "2026-05-10 11:00", "2026-05-10 11:30", "A3=0", 2}, // lapsed: freed, expired
+        {"R2", "A2", 1, "2026-05-10 11:00", "2026-05-10 11:30", "A2=1", 2}, // lapsed, table opened: untouched
+        {"R3", "A1", 0, "2026-05-10 18:00", "2026-05-10 18:30", "A1=2", 0}, // today, free: reserved
+        {"R4", "A4", 3, "2026-05-10 18:00", "2026-05-10 18:30", "A4=3", 0}, // today, dirty: left dirty
+        {"R5", "A10", 0, "2026-05-11 18:00", "2026-05-11 18:30", "A10=0", 0}, // tomorrow
+        {"R6", "B3", 0, "2026-05-10 00:00", "2026-05-10 12:30", "B3=0", 0}, // exactly 00:00 is not today
+    };
+    for (const Case &c : cases) {
+        Exec(QStringLiteral("update TableInfo set tState = %1 where tID = '%2'").arg(c.tableState).arg(c.table));
+        Reserve(c.id, c.arrive, c.cancel, {c.table});
+    }
+    const QDateTime now(QDate::fromString(day, "yyyy-MM-dd"), QTime(12, 0));
+    QString afterFirst;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::thread worker([&] {
+            {
+                QSqlDatabase w = db->dm.OpenWorkerConnection("pass");
+                RunReservationExpiry(w, now);
+            }
+            QSqlDatabase::removeDatabase("pass");
+        });
+        worker.join();
+        const QString snapshot = Text("select string_agg(t.tID || '=' || t.tState, ' ' order by t.tID) from TableInfo t") +
+                                 Text("select string_agg(dID || d.dState || dt.tState, ' ' order by dID) from DestineInfo d "
+                                      "join DestineTable dt on dt.tBillID = d.dID");
+        if (pass == 1) {
+            EXPECT_EQ(snapshot, afterFirst) << "the second pass changed something";
+        }
+        afterFirst = snapshot;
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(States(QStringLiteral("'%1'").arg(c.table)), c.expectTables);
+        EXPECT_EQ(Text(QStringLiteral("select dState from DestineInfo where dID = '%1'").arg(c.id)), QString::number(c.expectState));
+        EXPECT_EQ(Text(QStringLiteral("select tState from DestineTable where tBillID = '%1'").arg(c.id)), QString::number(c.expectState));
+    }
+}
+
+TEST_F(Destine, ATableOpenedWhileThePassRunsIsNeverTouched)
+{
+    Reserve("R1", "2026-05-10 11:00", "2026-05-10 11:30", {"A3"});
+    // Another station opens the reserved table and has not committed yet.
+    QSqlDatabase other = db->database.open("other");
+    other.transaction();
+    QSqlQuery open(other);
+    ASSERT_TRUE(open.exec("update TableInfo set tState = 1 where tID = 'A3'"));
+    std::thread worker([&] {
+        {
+            QSqlDatabase w = db->dm.OpenWorkerConnection("pass");
+            RunReservationExpiry(w, QDateTime(QDate(2026, 5, 10), QTime(12, 0)));
+        }
+        QSqlDatabase::removeDatabase("pass");
+    });
+    QThread::msleep(200); // the pass waits on the table's row
+    other.commit();
+    worker.join();
+    EXPECT_EQ(States("'A3'"), "A3=1");
+    EXPECT_EQ(Text("select dState from DestineInfo where dID = 'R1'"), "2");
+}
+
+TEST_F(Destine, TwoStationsBookingOneTableForOneSlotAndDayGetOneBooking)
+{
+    std::barrier sync(2);
+    int booked = 0, refused = 0;
+    QStringList refusals;
+    std::mutex m;
+    auto station = [&](const QString &name) {
+        {
+            QSqlDatabase conn = db->dm.OpenWorkerConnection(name);
+            for (int round = 0; round < 200; ++round) {
+                TReservation r;
+                r.Id = QStringLiteral("DC%1%2").arg(name).arg(round);
+                r.Name = "客" + name;
+                r.Tel = "138";
+                r.SlotId = "DT1";
+                r.Date = QDate(2026, 6, 1).addDays(round);
+                r.Time = QTime(12, 0);
+                r.Tables = {TChosenTable{"001", "大厅", "A1", "一号桌"}};
+                sync.arrive_and_wait();
+                try {
+                    SaveReservation(r, false, conn);
+                    std::lock_guard lock(m);
+                    ++booked;
+                } catch (const EBillRefused &e) {
+                    std::lock_guard lock(m);
+                    ++refused;
+                    refusals << e.Text();
+                }
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::thread a(station, "a"), b(station, "b");
+    a.join();
+    b.join();
+    EXPECT_EQ(booked, 200);
+    EXPECT_EQ(refused, 200);
+    EXPECT_TRUE(refusals.value(0).contains("一号桌")) << refusals.value(0).toStdString();
+    EXPECT_EQ(Text("select count(*) from (select dDate from DestineInfo group by dDate having count(*) > 1) x"), "0");
+}
+
+TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
+{
+    Reserve("R1", today + " 18:00", today + " 18:30", {"A2", "A3", "A4"}); // occupied, reserved, dirty
+    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+        EXPECT_EQ(d.grid_Destine->Model()->rowCount(), 0) << "empty until the first query";
+        QTest::mouseClick(d.KWPNGButton1, Qt::LeftButton);
+        ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
+        EXPECT_EQ(d.grid_Tables->Model()->rowCount(), 3);
+        Picture(d, "destine-manage.png");
+        db->prompts.QueueResult(prOK);
+        QTest::mouseClick(d.KWPNGButton3, Qt::LeftButton);
+        EXPECT_EQ(States("'A2','A3','A4'"), "A2=1 A3=0 A4=3");
+        EXPECT_EQ(Text("select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"), "1111");
+        EXPECT_EQ(Tile("A3").State, tsFree);
+        EXPECT_EQ(d.grid_Destine->Model()->rowCount(), 0) << "only valid ones shown";
+        QTest::mouseClick(d.cb_Valid, Qt::LeftButton);
+        ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
+        db->prompts.QueueResult(prOK);
+        QTest::mouseClick(d.KWPNGButton4, Qt::LeftButton);
+        EXPECT_EQ(States("'A2','A3','A4'"), "A2=1 A3=2 A4=2");
+        EXPECT_EQ(Text("select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"), "0000");
+        EXPECT_EQ(Tile("A4").State, tsReserved);
+        OnDialog<TF_SetDestine>([](TF_SetDestine &list) {
+            ASSERT_EQ(list.grid->Model()->rowCount(), 2);
+            EXPECT_EQ(GridText(list.grid, "sName"), "午餐") << "the first slot is current";
+            Picture(list, "destine-slots.png");
+            PressKey(&list, Qt::Key_Escape);
+        });
+        QTest::mouseClick(d.KWPNGButton8, Qt::LeftButton);
+        QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
+    });
+    window->RunFunction(33); // the launcher of "宴席预订"
+}
+
+TEST_F(Destine, ModifyingAnOpenedReservationKeepsItsCarriedDeposit)
+{
+    // Opened: the whole deposit of 100 went into the bill.
+    Reserve("R1", today + " 18:00", today + " 18:30", {"B3"}, 3,
+            "update DestineInfo set dMoney = 100, dMoney2 = 0 where dID = 'R1'");
+    struct Case {
+        const char *deposit; // typed, empty to keep
+        const char *expect;  // dMoney|dMoney2|dState
+    } cases[] = {{"", "100.0000|0.0000|0"}, {"150", "150.0000|50.0000|0"}};
+    for (const Case &c : cases) {
+        OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+            QTest::mouseClick(d.cb_Valid, Qt::LeftButton);
+            ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
+            OnDialog<TF_AddDestine>([&](TF_AddDestine &a) {
+                EXPECT_EQ(a.windowTitle(), "修改预订");
+                EXPECT_EQ(a.ed_Name->text(), "王R1");
+                if (*c.deposit) {
+                    a.ed_Money->selectAll();
+                    QTest::keyClicks(a.ed_Money, c.deposit);
+                }
+                db->prompts.QueueResult(prOK);
+                PressKey(&a, Qt::Key_PageDown);
+            });
+            QTest::mouseClick(d.KWPNGButton2, Qt::LeftButton);
+            d.reject();
+        });
+        window->RunFunction(33); // the launcher of "宴席预订"
+        EXPECT_EQ(Text("select concat_ws('|', dMoney, dMoney2, dState) from DestineInfo where dID = 'R1'"), c.expect);
+        // The dialog had the reservation open again at 0 (booked), so the next case starts there.
+        Exec("update DestineInfo set dState = 3 where dID = 'R1'");
+    }
+}
+
+TEST_F(Destine, ABookingMadeWithKeysStoresItsTablesAndDishes)
+{
+    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+        OnDialog<TF_AddDestine>([&](TF_AddDestine &a) {
+            const QString id = a.ed_DestID->text();
+            EXPECT_TRUE(id.startsWith("DC"));
+            QTest::keyClicks(a.ed_Tel, "13800000001");
+            PressKey(a.ed_Tel, Qt::Key_Return);
+            PressKey(a.focusWidget(), Qt::Key_unknown, Qt::NoModifier, "李雷");
+            a.sp_SaveTimes->setFocus();
+            a.sp_SaveTimes->selectAll();
+            QTest::keyClicks(a.sp_SaveTimes, "45");
+            Picture(a, "destine-add-1.png");
+            PressKey(&a, Qt::Key_Minus, Qt::KeypadModifier);
+            ASSERT_EQ(a.pages->currentIndex(), 1);
+            // A3 and B3 are free for the slot; tick 一号桌.
+            QListWidgetItem *first = a.lv_Tables->item(0);
+            ASSERT_EQ(first->text(), "一号桌");
+            const QRect r = a.lv_Tables->visualItemRect(first);
+            QTest::mouseClick(a.lv_Tables->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 10, r.center().y()));
+            ASSERT_EQ(a.lv_Chosen->topLevelItemCount(), 1);
+            Picture(a, "destine-add-2.png");
+            PressKey(&a, Qt::Key_Minus, Qt::KeypadModifier);
+            ASSERT_EQ(a.pages->currentIndex(), 2);
+            a.grid_Goods->View()->setFocus();
+            PressKey(a.grid_Goods->View(), Qt::Key_Return);
+            PressKey(a.grid_Goods->View(), Qt::Key_Return);
+            EXPECT_EQ(a.grid_Dishes->Model()->rowCount(), 1);
+            PressKey(a.grid_Goods->View(), Qt::Key_Left); // the booked dishes' pane
+            EXPECT_EQ(a.focusWidget(), a.grid_Dishes->View());
+            EXPECT_EQ(a.grid_Dishes->View()->currentIndex().row(), 0);
+            PressKey(a.grid_Dishes->View(), Qt::Key_Right);
+            EXPECT_EQ(a.focusWidget(), a.grid_Goods->View());
+            a.ed_FindGoods->setFocus();
+            PressKey(a.ed_FindGoods, Qt::Key_Left); // moves the cursor, not the focus
+            EXPECT_EQ(a.focusWidget(), a.ed_FindGoods);
+            a.grid_Goods->View()->setFocus();
+            Picture(a, "destine-add-3.png");
+            PressKey(&a, Qt::Key_PageDown);
+            EXPECT_EQ(Text("select concat_ws('|', dName, dTel, dTableID, dSaveTimes, dCriterion, dState) from DestineInfo where dID = '" + id + "'"),
+                      "李雷|13800000001|A1|45|0|0");
+            EXPECT_EQ(Text("select concat_ws('|', gBillTableID, gGoodsID, gGoodsNum, gGoodsMoney) from DestineGoods where gBillID = '" + id + "'"),
+                      id + "A1|G001|2.0000|76.0000");
+            EXPECT_EQ(Text("select count(*) from DestineGoodsTemp"), "0");
+        });
+        QTest::mouseClick(d.KWPNGButton7, Qt::LeftButton);
+        d.reject();
+    });
+    window->RunFunction(33); // the launcher of "宴席预订"
+}
+
+TEST_F(Destine, AnUnsavedBookingLeavesNoDishesBehind)
+{
+    QString id;
+    {
+        TF_AddDestine a;
+        id = a.ed_DestID->text();
+        AddDishToWorkingCopy(id, "A1", "G001");
+        AddDishToWorkingCopy(id, "A1", "G001");
+        EXPECT_EQ(Text("select concat_ws('|', gGoodsNum, gGoodsMoney) from DestineGoodsTemp"), "2.0000|76.0000");
+        a.show();
+        PressKey(&a, Qt::Key_PageUp);
+        EXPECT_FALSE(a.isVisible());
+    }
+    EXPECT_EQ(Text("select count(*) from DestineGoodsTemp"), "0");
+    TF_AddDestine next;
+    EXPECT_EQ(next.ed_DestID->text(), id) << "the same number is offered again, without the old dishes";
+}
+
+TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnce)
+{
+    Reserve("R1", today + " 18:00", today + " 18:30", {"A3"}, 0,
+            "update DestineInfo set dMoney = 100, dMoney2 = 100, dPersonNum = '4' where dID = 'R1'");
+    Reserve("R2", today + " 19:00", today + " 19:30", {"A3"});
+    Exec("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsMoney, gBillID, gGoodsName) values "
+         "('R1A3', 'G001', 38, 2, 76, 'R1', '宫保鸡丁'), ('R2A3', 'G002', 10, 5, 50, 'R2', '啤酒')");
+    bool chooserShown = false, checkInShown = false;
+    OnDialog<TF_DestineOpen>([&](TF_DestineOpen &c) {
+        chooserShown = true;
+        ASSERT_EQ(c.lv_Guests->topLevelItemCount(), 2);
+        const QRect r = c.lv_Guests->visualItemRect(c.lv_Guests->topLevelItem(0));
+        QTest::mouseClick(c.lv_Guests->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 60, r.center().y()));
+        Picture(c, "destine-open.png");
+        OnDialog<TF_CheckIn>([&](TF_CheckIn &d) {
+            checkInShown = true;
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        PressKey(&c, Qt::Key_PageDown);
+    });
+    window->SelectTableTile("A3");
+    const QRect r = Tile("A3").Rect.ToQRect();
+    QTest::mouseDClick(window->imgView, Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_TRUE(chooserShown);
+    EXPECT_TRUE(checkInShown);
+    const QString bill = Text("select bID from BillInfo where bTableID = 'A3' and bInRoom = 1");
+    ASSERT_NE(bill, "<none>") << db->prompts.Texts().join("|").toStdString();
+    EXPECT_EQ(Text("select string_agg(dGoodsID || 'x' || dGoodsNum::int, ',' order by dGoodsID) from BillDetail where dBillID = '" + bill + "'"),
+              "G001x2");
+    EXPECT_EQ(Text("select bForegift from BillInfo where bID = '" + bill + "'"), "100.0000");
+    EXPECT_EQ(Text("select concat_ws('|', dMoney2, dState) from DestineInfo where dID = 'R1'"), "0.0000|3");
+}
+
+TEST_F(Destine, LeavingTheArrivalTimeWarnsOfAPastArrivalAndTheHoldCarriesOverMidnight)
+{
+    EXPECT_EQ(ReservationCancelTime(QDate(2026, 5, 10), QTime(23, 40), 30), "2026-05-11 00:10");
+    struct Case {
+        int days;
+        const char *expect;
+    } cases[] = {{-1, "预抵时间不在预订时间段内!"}, {1, ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.days);
+        TF_AddDestine a;
+        a.show();
+        a.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+        a.de_Date->setDate(QDate::currentDate().addDays(c.days));
+        a.te_Time->setFocus();
+        db->prompts.Clear();
+        PressKey(a.te_Time, Qt::Key_Return);
+        EXPECT_EQ(db->prompts.Texts().join("|"), c.expect);
+        if (*c.expect) {
+            EXPECT_EQ(a.focusWidget(), a.de_Date);
+        }
+    }
+}
+
+// The reservation grid's pop-up through a right-click: the column chooser hides a column, and
+// "取消预订" cancels (a restore would leave the booking as it was). The hidden column and the
+// sorting chosen by a header click come back at the next opening of the list.
+TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm)
+{
+    // Grid.ini of a program folder of this test's own.
+    QTemporaryDir folder;
+    const std::unique_ptr<QString, void (*)(QString *)> savedPath(new QString(gAppPath), [](QString *saved) {
+        gAppPath = *saved;
+        delete saved;
+    });
+    gAppPath = folder.path() + u'/';
+    Reserve("R1", today + " 18:00", today + " 18:30", {"A3"});
+    Reserve("R2", today + " 19:00", today + " 19:30", {"B3"});
+    Exec("update TableInfo set tState = 2 where tID in ('A3', 'B3')");
+    auto popUp = [](TF_DestineManage &d, const QString &item) {
+        QWidget *cells = d.grid_Destine->View()->viewport();
+        const QPoint at(20, 5);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, cells->mapToGlobal(at));
+        QApplication::sendEvent(cells, &click);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, d.pm_Destine);
+        QAction *chosen = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == item)
+                chosen = a;
+        ASSERT_NE(chosen, nullptr) << item.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    };
+    auto column = [](THouseGrid *grid, const QString &field) {
+        for (int c = 0; c < grid->Model()->columnCount(); ++c)
+            if (grid->Model()->Columns()[c].FieldName == field)
+                return c;
+        return -1;
+    };
+    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+        QTest::mouseClick(d.KWPNGButton1, Qt::LeftButton);
+        ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 2);
+        QStringList items;
+        for (QAction *a : d.pm_Destine->actions())
+            if (!a->isSeparator())
+                items << a->text();
+        EXPECT_EQ(items.join('|'), "添加预订|修改预订|取消预订|恢复预订|预订设置|设置显示列");
+        // The newest arrival first: a click on the caption "预抵时间" twice sorts descending.
+        QHeaderView *header = d.grid_Destine->View()->horizontalHeader();
+        const int arrive = column(d.grid_Destine, "dArriveTime");
+        const QPoint caption(header->sectionViewportPosition(arrive) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        EXPECT_EQ(GridText(d.grid_Destine, "dID"), "R2");
+        EXPECT_EQ(GridText(d.grid_Tables, "tTabelID"), "B3") << "the tables follow the reservation";
+        OnDialog<TF_SeTtitle>([](TF_SeTtitle &chooser) {
+            QListWidget *list = chooser.lstColumns;
+            const QList<QListWidgetItem *> tel = list->findItems("联系手机", Qt::MatchExactly);
+            ASSERT_EQ(tel.size(), 1);
+            list->setFocus();
+            list->setCurrentItem(tel[0]);
+            QTest::keyClick(list, Qt::Key_Space);
+            EXPECT_EQ(tel[0]->checkState(), Qt::Unchecked);
+            QTest::mouseClick(chooser.btnSave, Qt::LeftButton);
+        });
+        popUp(d, "设置显示列");
+        EXPECT_TRUE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dTel")));
+        db->prompts.QueueResult(prOK);
+        popUp(d, "取消预订");
+        EXPECT_EQ(db->prompts.Texts().join('|'), "您确认要取消您所选的预订吗？");
+        EXPECT_EQ(Text("select string_agg(dID || '=' || dState, ' ' order by dID) from DestineInfo"), "R1=0 R2=1");
+        EXPECT_EQ(States("'A3','B3'"), "A3=2 B3=0");
+        db->prompts.Clear();
+        popUp(d, "恢复预订"); // present, with no action
+        EXPECT_TRUE(db->prompts.Texts().isEmpty());
+        QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
+    });
+    window->RunFunction(33);
+    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+        EXPECT_TRUE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dTel")));
+        EXPECT_FALSE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dName")));
+        EXPECT_EQ(d.grid_Destine->View()->horizontalHeader()->sortIndicatorSection(), column(d.grid_Destine, "dArriveTime"));
+        QTest::mouseClick(d.cb_Valid, Qt::LeftButton); // all states, newest arrival first
+        EXPECT_EQ(GridText(d.grid_Destine, "dID"), "R2");
+        const QModelIndex current = d.grid_Destine->View()->currentIndex();
+        EXPECT_EQ(current.siblingAtColumn(column(d.grid_Destine, "dState")).data().toString(), "取消");
+        EXPECT_EQ(d.grid_Tables->View()->currentIndex().siblingAtColumn(column(d.grid_Tables, "tState")).data().toString(), "取消");
+        QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
+    });
+    window->RunFunction(33);
+}

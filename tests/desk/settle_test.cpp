@@ -1,0 +1,443 @@
+// The checkout model and the settlement: the money cases, a settlement interrupted at each
+// step, two stations on one bill and on one card, bills changed after the load, stock, the
+// online payment refused and the receipt.
+#include "desk/billguard.h"
+#include "desk/checkout.h"
+#include "desk/orderlines.h"
+#include "desk/settle.h"
+#include "devices/escpos.h"
+#include "devices/tnpay.h"
+#include "foundation/gbk.h"
+#include "foundation/inifile.h"
+#include "foundation/textutil.h"
+#include "tests/desk/tableservice.h"
+#include "tests/devices/printerlistener.h"
+
+#include <atomic>
+
+namespace {
+
+const QString kA2 = QStringLiteral("BI01261214001");
+const QString kS1 = QStringLiteral("BI01261214002");
+const QString kB1 = QStringLiteral("BI01261214004");
+const QString kB2 = QStringLiteral("BI01261214005");
+
+Money M(const char *text)
+{
+    return Money::FromString(QString::fromLatin1(text));
+}
+
+// What a settlement may write, as one text per table.
+const char *const kTouched[] = {"ReckonBF", "ReckonDT", "ReckonIC", "ReckonDM", "ReckonDTDosage", "StockInfo",
+                                "Custom", "BillInfo", "BillDetail", "TableInfo", "Foregift", "SysLog"};
+
+} // namespace
+
+class Settle : public TableService {
+protected:
+    void SetUp() override
+    {
+        TableService::SetUp();
+        gDepotId = QStringLiteral("01");
+        gDepotName = QStringLiteral("总仓");
+        // Kept in stock and with a recipe; the ingredient priced in two depots.
+        Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSpec) values ('M01', 2, '鸡肉', '克', '500g')");
+        Exec("update GoodsInfo set gUseStock = 1, gUseDeduct = 1 where gID = 'G001'");
+        Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('G001', 'M01', 200)");
+        Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'M01', 10000, 0.02), ('02', 'M01', 5, 0.5)");
+        Exec("insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('G001', 'TC000', 2)");
+        Exec("insert into BillCancel (cDocNo, cTableID, cGoodsID, cGoodsName, cGoodsNum, cLoss) values "
+             "('" + kA2 + "', 'A2', 'G001', '宫保鸡丁', 1, 1)");
+        Exec("insert into Custom (cId, cName, cMoney) values ('C1', '王五', 100)");
+        Exec("update SystemSet set sUseIntegral = 1, sMIntegral = 10");
+    }
+
+    TCheckoutModel Load(const QString &bill, const QSqlDatabase &con = QSqlDatabase())
+    {
+        TCheckoutModel model;
+        QString error;
+        EXPECT_TRUE(LoadCheckoutBill(model, bill, error, con)) << error.toStdString();
+        return model;
+    }
+    // Cash that covers what is still to pay.
+    static void PayCash(TCheckoutModel &model)
+    {
+        ChoosePaymentType(model, ptCash);
+        model.Tendered = std::max(model.StillToPay, Money());
+        UpdateChange(model);
+        CollectTenders(model);
+    }
+    QString Snapshot() const
+    {
+        QString all;
+        for (const char *table : kTouched)
+            all += Text(QStringLiteral("select coalesce(md5(string_agg(t::text, ',' order by t::text)), '') from %1 t")
+                            .arg(QLatin1String(table)));
+        return all;
+    }
+};
+
+TEST_F(Settle, LineAndTotalsAsShown)
+{
+    Exec("update BillDetail set dRateAgio = 0.85 where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
+    Exec("delete from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G002'");
+    TCheckoutModel model = Load(kA2);
+    ASSERT_EQ(model.Lines.size(), 1u);
+    EXPECT_EQ(MoneyText(model.Lines[0].dSum), "64.60");
+    EXPECT_EQ(MoneyText(model.Lines[0].dTotal), "76.00");
+    EXPECT_EQ(MoneyText(model.Consume), "76.00");
+    EXPECT_EQ(MoneyText(model.Discount), "11.40");
+    EXPECT_EQ(MoneyText(model.Due), "64.60");
+    // The deposit of 100 is above what is due: nothing to pay, no change, the amount disabled.
+    EXPECT_EQ(MoneyText(model.Received), "100.00");
+    EXPECT_FALSE(model.AmountEnabled);
+    EXPECT_EQ(MoneyText(model.Remaining), "0.00");
+    EXPECT_EQ(MoneyText(model.Change), "0.00");
+    CollectTenders(model);
+    EXPECT_EQ(ValidateTender(model), "");
+    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bIncomeM, bDeductM, bDeposit, bCash) from ReckonBF"),
+              "76.0000/64.6000/11.4000/100.0000/0.0000");
+}
+
+TEST_F(Settle, TimedGoods)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(12, 35));
+    const QString begin = QStringLiteral("2026-12-14 11:00"); // 95 minutes: one hour and 35
+    TTimedRules rules;
+    rules.HalfHourUp = true;
+    EXPECT_EQ(MoneyText(TimedGoodsAmount(rules, "小时", 60, begin, Money::FromInt(20), now)), "40.00");
+    rules.HourExact = true;
+    EXPECT_EQ(MoneyText(TimedGoodsAmount(rules, "小时", 60, begin, Money::FromInt(20), now)), "31.70");
+    rules = {};
+    rules.HalfBellDown = true;
+    EXPECT_EQ(MoneyText(TimedGoodsAmount(rules, "钟", 60, begin, Money::FromInt(20), now)), "30.00");
+    EXPECT_EQ(MoneyText(TimedGoodsAmount(rules, "天", 60, begin, Money::FromInt(20), now)), "0.00");
+    // Exactly 30 minutes over adds nothing.
+    rules = {};
+    rules.WholeHour = true;
+    EXPECT_EQ(MoneyText(TimedGoodsAmount(rules, "小时", 60, "2026-12-14 11:05", Money::FromInt(20), now)), "20.00");
+}
+
+TEST_F(Settle, RoundOffMenu)
+{
+    TCheckoutModel model;
+    TCheckoutLine line;
+    line.dSum = line.dTotal = M("123.45");
+    model.Lines.push_back(line);
+    UpdateTotals(model);
+    ChooseRoundOff(model, 1);
+    EXPECT_EQ(MoneyText(model.Discount), "0.45");
+    EXPECT_EQ(MoneyText(model.Due), "123.00");
+    ChooseRoundOff(model, 1);
+    EXPECT_EQ(MoneyText(model.Due), "123.45");
+    ChooseRoundOff(model, 3);
+    EXPECT_EQ(MoneyText(model.Discount), "-0.55");
+    EXPECT_EQ(MoneyText(model.Due), "124.00");
+    const struct {
+        int mode;
+        const char *amount, *removed;
+    } cases[] = {{0, "123.45", "0"}, {2, "123.45", "3.45"}, {4, "123.45", "-6.55"}, {4, "120", "0"},
+                 {5, "122.50", "0.50"}, {5, "123.50", "-0.50"}, {5, "123.49", "0.49"}, {9, "123.45", "0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(RoundOffAmount(c.mode, M(c.amount)), M(c.removed)) << c.mode << " " << c.amount;
+}
+
+TEST_F(Settle, TenderChecks)
+{
+    TCheckoutModel model;
+    TCheckoutLine line;
+    line.dSum = line.dTotal = Money::FromInt(10);
+    model.Lines.push_back(line);
+    UpdateTotals(model);
+    const struct {
+        int type;
+        const char *tendered, *balance, *code, *refusal;
+    } cases[] = {{ptCash, "110", "0", "", "找零金额不能大于或等于100！"},
+                 {ptCash, "109.99", "0", "", ""},
+                 {ptCard, "10", "9.99", "", "卡内余额不足，请选择其它付款方式！"},
+                 {ptCard, "10", "10", "", ""},
+                 {ptVoucher, "10", "0", "Q1", ""}};
+    for (const auto &c : cases) {
+        ChoosePaymentType(model, c.type);
+        model.Tendered = M(c.tendered);
+        model.Member.Balance = M(c.balance);
+        model.CodeText = QString::fromLatin1(c.code);
+        UpdateChange(model);
+        CollectTenders(model);
+        EXPECT_EQ(ValidateTender(model), QString::fromUtf8(c.refusal)) << c.tendered;
+    }
+    EXPECT_EQ(model.Tenders.VoucherNo, "Q1");
+    EXPECT_EQ(SettlementPoints(1, Money::FromInt(10), 0, M("95.60")), 9);
+    EXPECT_EQ(SettlementPoints(1, M("0.50"), 0, M("95.60")), 0);
+    EXPECT_EQ(SettlementPoints(2, Money(), 3, M("95.60")), 3);
+    EXPECT_EQ(SettlementPoints(0, Money::FromInt(1), 3, M("95.60")), 0);
+}
+
+TEST_F(Settle, LinkedGroupWithMinimumCharge)
+{
+    Exec("delete from GoodsInfo where gName = '最低消费补差'");
+    TCheckoutModel model;
+    QString error;
+    EXPECT_FALSE(LoadCheckoutBill(model, kB2, error));
+    EXPECT_EQ(error, "餐厅 [包间] 设定了最低消费!请先在 [商品资料] 中添加名称为 [最低消费补差] 的商品!");
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values ('Z99', 4, '最低消费补差', '次')");
+    // A deleted goods still counts and is settled.
+    Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) values ('" + kB2
+         + "', 'GONE', '旧菜', 5, 1)");
+    model = Load(kB2);
+    ASSERT_EQ(model.Bills.size(), 2u);
+    EXPECT_EQ(model.TableNames, "牡丹厅,芙蓉厅");
+    // B1: 4 × 38 at half price = 76; B2: 60 + 5. Both below 300.
+    EXPECT_EQ(MoneyText(model.MinimumSupplement), "459.00");
+    EXPECT_EQ(MoneyText(model.Consume), "600.00");
+    EXPECT_EQ(MoneyText(model.Discount), "0.00");
+    const auto summary = BuildTypeSummary(model);
+    ASSERT_EQ(summary.size(), 4u); // 热菜, 酒水, the deleted goods', the supplement's
+    EXPECT_EQ(summary[2].TypeNo, 0);
+    EXPECT_EQ(summary[3].TypeName, "主食");
+    EXPECT_EQ(MoneyText(summary[3].Num), "2.00");
+    EXPECT_EQ(MoneyText(summary[3].Sum), "459.00");
+    PayCash(model);
+    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    EXPECT_EQ(Int("select count(*) from BillInfo where bMDocNo = '" + kB1 + "' and bInRoom = 0 and bDocNo = '" + model.DocNo + "'"), 2);
+    EXPECT_EQ(Int("select count(*) from ReckonDT where dDocNo = '" + model.DocNo + "'"), 5);
+    EXPECT_EQ(Int("select count(*) from ReckonDT where dState = 4 and dBillID = ''"), 2);
+    EXPECT_EQ(Text("select bMemo from ReckonBF"), "  关联餐台：牡丹厅,芙蓉厅");
+    EXPECT_EQ(Text("select string_agg(tState::text, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"), "0,0");
+}
+
+TEST_F(Settle, StockMemberAndTables)
+{
+    Exec("update SystemSet set sTableState = 1");
+    TCheckoutModel model = Load(kS1); // S1 keeps another open bill
+    model.Member.CardNo = "C1";
+    model.Member.Balance = Money::FromInt(100);
+    ChoosePaymentType(model, ptCard);
+    CollectTenders(model);
+    EXPECT_EQ(MoneyText(model.Tenders.Card), "50.00");
+    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    EXPECT_EQ(Int("select tState from TableInfo where tID = 'S1'"), 1);
+    // The first sale of G001 makes its stock row; the recipe uses the default depot's price.
+    EXPECT_EQ(Text("select concat_ws('/', sNum, sPrice) from StockInfo where sID = '01' and sGoodsID = 'G001'"), "-1.0000/0.0000");
+    EXPECT_EQ(Text("select sNum from StockInfo where sID = '01' and sGoodsID = 'M01'"), "9800.0000");
+    EXPECT_EQ(Text("select concat_ws('/', BDate, BBillID, BDosNum, BDosPrice, BDosMoney, BDosSpec, BSign) from ReckonDTDosage"),
+              DateTimeText(0, CurrentDateTime()).left(10) + Text("select BDate from ReckonDTDosage").mid(10) + "/" + kS1
+                  + "/200.0000/0.0200/4.0000/500g/1");
+    EXPECT_EQ(Text("select concat_ws('/', cMoney, cCount, cIntegral, cSum) from Custom"), "50.0000/1/5/50.0000");
+    EXPECT_EQ(Text("select concat_ws('/', iCardNo, iAMT) from ReckonIC"), "C1/50.0000");
+    EXPECT_EQ(Text("select concat_ws('/', mWaiter, mDeduct, mDeductSum) from ReckonDM"), "0000/2.0000/2.0000");
+    // The second bill of S1 and A2 (with its spoiled dish) after it: the stock row only goes down.
+    Exec("update SystemSet set sTableState = 0");
+    for (const QString &bill : {QStringLiteral("BI01261214003"), kA2}) {
+        model = Load(bill);
+        PayCash(model);
+        ASSERT_TRUE(SettleBillsOn(model).Committed);
+    }
+    EXPECT_EQ(Text("select string_agg(tState::text, ',' order by tID) from TableInfo where tID in ('A2', 'S1')"), "0,0");
+    EXPECT_EQ(Text("select sNum from StockInfo where sID = '01' and sGoodsID = 'G001'"), "-4.0000");
+    EXPECT_EQ(Text("select sNum from StockInfo where sID = '01' and sGoodsID = 'M01'"), "9200.0000");
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', bGoodsNum, BSign), ',' order by BSign) from ReckonDTDosage where BBillID = '"
+                   + kA2 + "'"),
+              "1.0000/0,2.0000/1");
+}
+
+TEST_F(Settle, BillChangedAfterLoadIsRefused)
+{
+    const struct {
+        const char *change;
+        bool viaOrdering;
+    } cases[] = {{"", true}, // the pending beer confirmed
+                 {"update BillDetail set dGoodsNum = 3 where dGoodsID = 'G001' and dBillID = 'BI01261214001'", false},
+                 {"delete from BillDetail where dGoodsID = 'G001' and dBillID = 'BI01261214001'", false},
+                 {"insert into BillDetail (dBillID, dGoodsID, dGoodsNum) values ('BI01261214001', 'G003', 1)", false}};
+    for (const auto &c : cases) {
+        TCheckoutModel model = Load(kA2);
+        PayCash(model);
+        if (c.viaOrdering)
+            CommitBillItems(kA2, true);
+        else
+            Exec(QString::fromUtf8(c.change));
+        const QString before = Snapshot();
+        const TSettleResult result = SettleBillsOn(model);
+        EXPECT_FALSE(result.Committed);
+        EXPECT_TRUE(result.Reload);
+        EXPECT_EQ(result.Messages, QStringList{"账单已被其他站点修改，请重新打开结账！"}) << c.change;
+        EXPECT_EQ(Snapshot(), before);
+        // Loaded again it settles.
+        model = Load(kA2);
+        PayCash(model);
+        ASSERT_TRUE(SettleBillsOn(model).Committed);
+        Exec("update BillInfo set bInRoom = 1 where bID = '" + kA2 + "'");
+        Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum, dIsTemp) values "
+             "('" + kA2 + "', 'G001', '宫保鸡丁', 38, 2, 0), ('" + kA2 + "', 'G002', '啤酒', 10, 2, 1)");
+    }
+    // Another station ordering on the bill keeps it.
+    TCheckoutModel model = Load(kA2);
+    PayCash(model);
+    QSqlDatabase other = db->database.open(QStringLiteral("ordering"));
+    {
+        TOrderingSession session(other, kA2);
+        ASSERT_TRUE(session.Held());
+        EXPECT_EQ(SettleBillsOn(model).Messages, QStringList{BillInSessionText("二号桌")});
+    }
+    other.close();
+}
+
+TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
+{
+    Exec("update Custom set cMoney = 1000");
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values ('Z99', 4, '最低消费补差', '次')");
+    const QString before = Snapshot();
+    QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
+    for (int step = 3; step <= 18; ++step) {
+        QSqlDatabase g = Global();
+        const QString pid = Text("select pg_backend_pid()");
+        TCheckoutModel model = Load(kB1);
+        model.Member.CardNo = "C1";
+        model.Member.Balance = Money::FromInt(1000);
+        model.FixedDiscount = Money::FromInt(1);
+        model.AccountAmount = Money::FromInt(2);
+        model.ReturnVoucher = true;
+        UpdateTotals(model);
+        ChoosePaymentType(model, ptCard);
+        CollectTenders(model);
+        bool killed = false;
+        gSettleStepHook = [&](int at) {
+            if (at == step)
+                killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ")");
+        };
+        const TSettleResult result = SettleBillsOn(model);
+        gSettleStepHook = nullptr;
+        EXPECT_TRUE(killed) << step;
+        EXPECT_FALSE(result.Committed) << step;
+        ASSERT_FALSE(result.Messages.isEmpty());
+        EXPECT_TRUE(result.Messages.last().startsWith("结账失败：")) << step << result.Messages.join(" ").toStdString();
+        g.close();
+        ASSERT_TRUE(g.open());
+        EXPECT_EQ(Snapshot(), before) << step;
+    }
+    killer.close();
+    // Uninterrupted, the same checkout writes every row, the reservation amount included.
+    Exec("update BillInfo set bDestID = 'D1' where bID = '" + kB1 + "'");
+    Exec("insert into DestineTable (tID, tBillID, tTabelID) values ('D1B1', 'D1', 'B1')");
+    TCheckoutModel model = Load(kB1);
+    model.Member.CardNo = "C1";
+    model.Member.Balance = Money::FromInt(1000);
+    model.FixedDiscount = Money::FromInt(1);
+    model.FixedDiscountUser = "0001";
+    model.AccountAmount = Money::FromInt(2);
+    model.AccountCompanyId = "K1";
+    model.ReturnVoucher = true;
+    model.ReturnVoucherNo = "V1";
+    UpdateTotals(model);
+    ChoosePaymentType(model, ptCard);
+    CollectTenders(model);
+    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bICCard, bArrear, bSignDoc, bMebID, bComID) from ReckonBF"),
+              "600.0000/1.0000/597.0000/597.0000/2.0000/1.0000/C1/K1");
+    EXPECT_EQ(Text("select concat_ws('/', sUser, sBillMoney, sSignMoney) from ReckonSign"), "0001/597.0000/1.0000");
+    EXPECT_EQ(Text("select concat_ws('/', oClientID, oMoney) from ReckonArrear"), "K1/2.0000");
+    EXPECT_EQ(Text("select concat_ws('/', tNo, tBillMoney, tPresentMoney, tGuest) from ReckonTicket"), "V1/600.0000/480.0000/");
+    EXPECT_EQ(Text("select tMoney from DestineTable"), "76.0000");
+    EXPECT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cCount) from Custom"), "403.0000/59/1");
+}
+
+TEST_F(Settle, TwoStationsSettleOneBill)
+{
+    Exec("delete from BillDetail");
+    for (int round = 0; round < 200; ++round) {
+        const QString bill = QStringLiteral("R%1").arg(round, 3, 10, QLatin1Char('0'));
+        Exec("update TableInfo set tState = 1 where tID = 'A10'");
+        Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('" + bill + "', '001', 'A10', '十号桌', 1)");
+        Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) values ('" + bill
+             + "', 'G003', '米饭', 2, 1)");
+        std::atomic<int> committed = 0;
+        QStringList messages[2];
+        TwoStations([&](int i, QSqlDatabase &con) {
+            TCheckoutModel model;
+            QString error;
+            if (!LoadCheckoutBill(model, bill, error, con))
+                return;
+            PayCash(model);
+            const TSettleResult result = SettleBillsOn(model, con);
+            committed += result.Committed;
+            messages[i] = result.Messages;
+        });
+        ASSERT_EQ(committed, 1) << round;
+        EXPECT_EQ(messages[0] + messages[1], QStringList{"餐台 [十号桌]已经结账离店！"}) << round;
+    }
+    EXPECT_EQ(Int("select count(*) from ReckonBF"), 200);
+    EXPECT_EQ(Int("select count(distinct dDocNo) from ReckonDT"), 200);
+}
+
+TEST_F(Settle, TwoStationsOnOneCard)
+{
+    Exec("update Custom set cMoney = 60");
+    std::atomic<int> committed = 0;
+    QStringList messages;
+    std::mutex lock;
+    TwoStations([&](int i, QSqlDatabase &con) {
+        TCheckoutModel model;
+        QString error;
+        LoadCheckoutBill(model, i == 0 ? kS1 : QStringLiteral("BI01261214003"), error, con); // 50 and 30
+        model.Member.CardNo = "C1";
+        model.Member.Balance = Money::FromInt(60);
+        ChoosePaymentType(model, ptCard);
+        CollectTenders(model);
+        const TSettleResult result = SettleBillsOn(model, con);
+        committed += result.Committed;
+        std::lock_guard guard(lock);
+        messages += result.Messages;
+    });
+    EXPECT_EQ(committed, 1);
+    EXPECT_EQ(messages, QStringList{"卡内余额不足，请选择其它付款方式！"});
+    EXPECT_TRUE(Text("select cMoney from Custom") == "10.0000" || Text("select cMoney from Custom") == "30.0000");
+}
+
+TEST_F(Settle, RefusedAlipayChangesNothing)
+{
+    TIniFile ini(SysSetupIniPath());
+    ini.WriteBool("TnPay", "Zfb", true);
+    ini.WriteBool("TnPay", "Zfbzf", false);
+    TCheckoutModel model = Load(kS1);
+    ChoosePaymentType(model, ptZfb);
+    EXPECT_TRUE(model.CodeVisible);
+    EXPECT_TRUE(model.PayMemo.startsWith("ZFK"));
+    CollectTenders(model);
+    EXPECT_EQ(ValidateTender(model), "付款码不能为空！");
+    model.CodeText = "280000000000000000"; // the simulator has no merchant settings: refused
+    CollectTenders(model);
+    const QString before = Snapshot();
+    const TSettleResult result = SettleBillsOn(model);
+    EXPECT_FALSE(result.Committed);
+    EXPECT_EQ(result.Messages, (QStringList{"支付宝在线支付失败！", "结账失败：在线支付失败！"}));
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Settle, FinishPrintsTheReceipt)
+{
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    gPosPrint.PosPrintStyle = 1;
+    gPosPrint.PosWidth = 58;
+    WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+    TCheckoutModel model = Load(kS1);
+    ChoosePaymentType(model, ptCash);
+    model.Tendered = Money::FromInt(60);
+    UpdateChange(model);
+    CollectTenders(model);
+    ASSERT_TRUE(SettleAndFinish(model));
+    const QString job = FromGbk(printer.Job());
+    EXPECT_TRUE(job.contains("账单号:" + model.DocNo)) << job.toStdString();
+    EXPECT_TRUE(job.contains("找零:10.00")) << job.toStdString();
+    EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS'"), "将餐台 'S1', 结账! 账单号[" + model.DocNo + "]");
+    EXPECT_EQ(gPendingTables, "'S1',");
+    // The same checkout again: refused before anything is written, as an error.
+    EXPECT_FALSE(SettleAndFinish(model));
+    ASSERT_EQ(db->prompts.Entries().size(), 1);
+    EXPECT_EQ(db->prompts.Entries()[0].kind, TPromptKind::Error);
+    EXPECT_EQ(db->prompts.Entries()[0].text, "餐台 [散座]已经结账离店！");
+    EXPECT_EQ(Int("select count(*) from ReckonBF"), 1);
+    gPosPrint = TPosPrint();
+}

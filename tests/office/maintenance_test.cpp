@@ -1,0 +1,261 @@
+// The clean-up "数据清理" and the log "日志管理", opened from the settings frame and worked with
+// the mouse and keys: all or nothing, a range of one day, "清空所有数据" followed by a new start,
+// and the log's deletions.
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
+#include "controls/kwedit.h"
+#include "controls/kwpngbutton.h"
+#include "controls/lookups/quickranges.h"
+#include "foundation/dblink.h"
+#include "foundation/housegrid.h"
+#include "foundation/schemaupgrade.h"
+#include "office/maintenanceforms.h"
+#include "office/settingsforms.h"
+#include "tests/office/officeshell.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QTimeEdit>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Types a time as hours, minutes and seconds.
+void TypeTime(QTimeEdit *edit, const QString &hhmmss)
+{
+    // Coming in by Tab selects the hours; each full section moves on to the next.
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, hhmmss);
+    PressKey(edit, Qt::Key_Tab);
+}
+
+void ClickBox(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+// The fourteen tables the range clean-up empties, each with the column that names the bill
+// ("B") or the settlement ("S") of a row.
+struct TRangeTable {
+    const char *table;
+    const char *column;
+    char keyKind;
+};
+const TRangeTable kRangeTables[] = {
+    {"BillDetail", "dBillID", 'B'}, {"BillCancel", "cDocNo", 'B'}, {"BillFree", "fDocNo", 'B'},
+    {"ReckonDTDosage", "BBillID", 'B'}, {"BillInfo", "bID", 'B'}, {"ReckonDT", "dDocNo", 'S'},
+    {"ReckonDM", "mDocNo", 'S'}, {"ReckonIC", "iDocNo", 'S'}, {"ReckonSign", "sDocNo", 'S'},
+    {"ReckonArrear", "oDocNo", 'S'}, {"ReckonTicket", "tDocNo", 'S'}, {"ReckonPM", "pDocNo", 'S'},
+    {"ReckonBF", "bDocNo", 'S'}, {"HandOver", "bDate", 'D'}};
+
+class OfficeMaintenance : public OfficeShell {
+protected:
+    // Two days of business: day 1 settled bill B1 (ZD1), day 2 settled bill B2 (ZD2), open bill B3.
+    void LoadTwoDays()
+    {
+        db->Exec("insert into ReckonBF (bDocNo, bDate) values ('ZD1', '2024-05-01 12:00:00'), ('ZD2', '2024-05-02 12:00:00')");
+        db->Exec("insert into BillInfo (bID, bDocNo, bInRoom, bTableID) values ('B1', 'ZD1', 0, 'A1'), ('B2', 'ZD2', 0, 'A1'),"
+                 " ('B3', '', 1, 'A2')");
+        for (const TRangeTable &t : kRangeTables) {
+            const QString table = t.table;
+            if (table == "BillInfo" || table == "ReckonBF")
+                continue;
+            if (t.keyKind == 'B')
+                db->Exec(QString("insert into %1 (%2) values ('B1'), ('B2'), ('B3')").arg(table, t.column));
+            else if (t.keyKind == 'S')
+                db->Exec(QString("insert into %1 (%2) values ('ZD1'), ('ZD2')").arg(table, t.column));
+            else
+                db->Exec("insert into HandOver (bUser, bDate) values ('0000', '2024-05-01 20:00:00'), ('0000', '2024-05-02 20:00:00')");
+        }
+    }
+
+    // Rows of every range table, "table:count" each.
+    QStringList RangeCounts()
+    {
+        QStringList counts;
+        for (const TRangeTable &t : kRangeTables)
+            counts << QString("%1:%2").arg(t.table).arg(Count(t.table));
+        return counts;
+    }
+
+    // Chooses the range 2024-05-01 00:00 .. 2024-05-01 23:59 on the form.
+    static void ChooseDayOne(TF_DataDel &form)
+    {
+        ClickBox(form.KWCheckBox8);
+        TypeDate(form.KWDateEdit1, QDate(2024, 5, 1));
+        TypeDate(form.KWDateEdit2, QDate(2024, 5, 1));
+        TypeTime(form.DateTimePicker1, "000000");
+        TypeTime(form.DateTimePicker2, "235900");
+    }
+};
+
+} // namespace
+
+TEST_F(OfficeMaintenance, ARangeOfOneDayRemovesThatDaysSettlementsAndKeepsOpenBills)
+{
+    LoadTwoDays();
+    db->prompts.QueueResult(prOK);
+    WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+        ChooseDayOne(form);
+        EXPECT_EQ(form.DateTimePicker2->time().toString("HH:mm"), "23:59");
+        Click(form.KWButton1);
+    });
+    EXPECT_EQ(db->prompts.Texts(), (QStringList{"您确定要<RED>删除</C>您所选的所有数据吗？", "清除完成！"}));
+    for (const TRangeTable &t : kRangeTables) {
+        SCOPED_TRACE(t.table);
+        const QString day1 = t.keyKind == 'B' ? "'B1'" : t.keyKind == 'S' ? "'ZD1'" : "'2024-05-01 20:00:00'";
+        const QString day2 = t.keyKind == 'B' ? "'B2'" : t.keyKind == 'S' ? "'ZD2'" : "'2024-05-02 20:00:00'";
+        EXPECT_EQ(Count(t.table, QString("%1 = %2").arg(t.column, day1)), 0);
+        EXPECT_EQ(Count(t.table, QString("%1 = %2").arg(t.column, day2)), 1);
+        if (t.keyKind == 'B') {
+            EXPECT_EQ(Count(t.table, QString("%1 = 'B3'").arg(t.column)), 1); // the open bill stays
+        }
+    }
+    EXPECT_EQ(Text("select sContent from SysLog where sType = '删除'"),
+              "删除2024-05-01 00:00:00至2024-05-01 23:59:00之间的所有营业数据");
+}
+
+TEST_F(OfficeMaintenance, ABackendKilledOrATableHeldElsewhereChangesNothing)
+{
+    LoadTwoDays();
+    const QStringList before = RangeCounts();
+    const int goods = Count("GoodsInfo");
+    for (const bool kill : {true, false}) {
+        SCOPED_TRACE(kill ? "killed" : "held");
+        // Another station holds the hand-overs, so the clean-up waits there with the goods
+        // and the settlements already deleted in its transaction.
+        QSqlDatabase holder = db->database.open();
+        QSqlQuery hold(holder);
+        ASSERT_TRUE(hold.exec("begin"));
+        ASSERT_TRUE(hold.exec("lock table HandOver in share mode"));
+        std::atomic<bool> done{false};
+        std::thread killer;
+        if (kill) {
+            const TestServer server = db->database.server();
+            const QString name = db->database.name();
+            killer = std::thread([server, name, &done] {
+                {
+                    QSqlDatabase watcher = server.open(name);
+                    QSqlQuery q(watcher);
+                    while (!done) {
+                        q.exec("select pg_terminate_backend(pid) from pg_stat_activity where datname = current_database()"
+                               " and wait_event_type = 'Lock' and pid <> pg_backend_pid()");
+                        if (q.next() && q.value(0).toBool())
+                            break;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                }
+            });
+        }
+        db->prompts.Clear();
+        db->prompts.QueueResult(prOK);
+        WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+            ClickBox(form.KWCheckBox4);
+            ChooseDayOne(form);
+            Click(form.KWButton1);
+        });
+        done = true;
+        if (killer.joinable())
+            killer.join();
+        hold.exec("rollback");
+        ASSERT_EQ(db->prompts.Texts().size(), 2);
+        EXPECT_TRUE(db->prompts.Texts()[1].startsWith("清除失败！")) << db->prompts.Texts()[1].toStdString();
+        if (!kill) {
+            EXPECT_TRUE(db->prompts.Texts()[1].contains("lock timeout")) << db->prompts.Texts()[1].toStdString();
+        }
+        EXPECT_EQ(RangeCounts(), before);
+        EXPECT_EQ(Count("GoodsInfo"), goods);
+        EXPECT_EQ(Count("SysLog", "sType = '删除'"), 0);
+        if (kill)
+            db->dm.ConnectGlobal(db->Settings()); // the station connects again
+    }
+}
+
+TEST_F(OfficeMaintenance, EverythingClearedThenTheNextStartUpgradesAndSavesParameters)
+{
+    LoadTwoDays();
+    db->Exec("insert into TableInfo (tID, tName) values ('A1', '一号桌')");
+    db->prompts.QueueResult(prOK);
+    WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+        ClickBox(form.KWCheckBox9);
+        Click(form.KWButton1);
+    });
+    EXPECT_EQ(db->prompts.Texts().value(1), "清除完成！");
+    EXPECT_EQ(Count("TableInfo"), 0);
+    EXPECT_EQ(Count("ReckonBF"), 0);
+    EXPECT_EQ(Count("Data_Ver"), 0);
+    EXPECT_EQ(Count("GoodsInfo", "gName = '最低消费补差'"), 1);
+    EXPECT_EQ(Count("SystemSet"), 1);
+    EXPECT_EQ(Count("PrintSet"), 1);
+    EXPECT_EQ(Count("Mobile_Set"), 1);
+    // The clean-up's own row is written after the emptying.
+    EXPECT_EQ(Text("select string_agg(sContent, ';') from SysLog"), "清空所有数据");
+    window.reset();
+
+    // HallOffice starts again on this database: connect, upgrade, settings.
+    gDbName = db->database.name();
+    TDbLink link;
+    link.sevIP = QString("%1,%2").arg(db->database.server().host).arg(db->database.server().port);
+    link.sevName = db->database.server().user;
+    link.sevPwd = db->database.server().password;
+    link.SoftVer = 1;
+    WriteDbLink(link);
+    window = std::make_unique<TForm1>();
+    ASSERT_TRUE(window->RunWelcome(0));
+    EXPECT_EQ(Text("select max(ver) from Data_Ver").toInt(), kSchemaVersion);
+    TF_Login login(BackOfficeLogin());
+    ASSERT_TRUE(TypeLogin(login, "0000", ""));
+    window->FinishCreation();
+    window->show();
+    db->prompts.Clear();
+    auto *parameters = OpenHosted<TF_Parameter>("AdvShapeButton3", "F_Parameter");
+    ASSERT_NE(parameters, nullptr);
+    Click(parameters->btnSave);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"保存成功！"});
+}
+
+TEST_F(OfficeMaintenance, TheLogDeletesTheListedRowsOrTheWholeLog)
+{
+    db->Exec("delete from SysLog");
+    db->Exec("insert into SysLog (sType, sContent, sDate, sAdmin, sHost) values"
+             " ('添加', '第一天早', '2024-05-01 00:00:00', '[0000] admin', '01'),"
+             " ('修改', '第一天晚', '2024-05-01 23:59:00', '[0000] admin', '01'),"
+             " ('删除', '第二天', '2024-05-02 10:00:00', '[0001] 张三', '02')");
+    auto *log = OpenHosted<TF_LogManage>("AdvShapeButton7", "F_LogManage");
+    ASSERT_NE(log, nullptr);
+    // The quick range "所有" from the button's menu: since 2000, queried at once.
+    const auto pick = [](QMenu *menu, QAction *item) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        QApplication::processEvents();
+    };
+    Click(log->SpeedButton1);
+    pick(log->SpeedButton1->Menu, log->SpeedButton1->Menu->actions().value(7));
+    EXPECT_EQ(log->KWDtBegin->Date().date(), QDate(2000, 1, 1));
+    EXPECT_EQ(log->cxGrid1->Model()->rowCount(), 3);
+    TypeDate(log->KWDtBegin, QDate(2024, 5, 1));
+    TypeDate(log->KWDtEnd, QDate(2024, 5, 1));
+    Click(log->BitBtn1);
+    EXPECT_EQ(log->cxGrid1->Model()->rowCount(), 2);
+
+    const auto deleteBy = [&](int item) {
+        db->prompts.QueueResult(prOK);
+        Click(log->KWPNGButton1);
+        pick(log->DeleteMenu, log->DeleteMenu->actions().value(item));
+    };
+    deleteBy(1); // 删除显示
+    EXPECT_EQ(Text("select string_agg(sContent, ';') from SysLog"), "第二天");
+    EXPECT_EQ(log->cxGrid1->Model()->rowCount(), 0);
+
+    // One row shown by the filter; "删除全部" takes the whole log.
+    db->Exec("insert into SysLog (sType, sContent, sDate) values ('添加', '又一条', '2024-05-01 08:00:00')");
+    Type(log->KWEdtOperator, "又一");
+    PressKey(log->KWEdtOperator, Qt::Key_Return);
+    EXPECT_EQ(log->cxGrid1->Model()->rowCount(), 1);
+    deleteBy(2);
+    EXPECT_EQ(Count("SysLog"), 0);
+    EXPECT_EQ(db->prompts.Texts(), (QStringList{"确定要删除吗?", "确定要删除吗?"}));
+}

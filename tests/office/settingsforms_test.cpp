@@ -1,0 +1,284 @@
+// The settings frame's parameter, promotion and discount-scheme forms, opened from the frame
+// and worked with the mouse and keys, next to another station writing the same rows.
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
+#include "foundation/inifile.h"
+#include "office/agioforms.h"
+#include "office/goodslists.h"
+#include "office/goodspicker.h"
+#include "office/promotionforms.h"
+#include "office/settingsforms.h"
+#include "tests/office/officeshell.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace {
+
+void ClickMark(QAbstractButton *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+class OfficeSettings : public OfficeShell {
+protected:
+    TF_Parameter *OpenParameters() { return OpenHosted<TF_Parameter>("AdvShapeButton3", "F_Parameter"); }
+};
+
+} // namespace
+
+TEST_F(OfficeSettings, ParametersKeepATimeRuleSavedMeanwhileAndRefuseLessThanOneYuanAPoint)
+{
+    TF_Parameter *parameters = OpenParameters();
+    ASSERT_NE(parameters, nullptr);
+    // The time-charging form saves a rule while the parameters are open, and another station
+    // writes a time column too.
+    auto *times = OpenHosted<TF_TimeSet>("AdvShapeButton4", "F_TimeSet");
+    ASSERT_NE(times, nullptr);
+    ClickMark(times->rbBell[2]);
+    Click(times->btnSave);
+    db->Exec("update SystemSet set sHalfHourUp = 1, sHourAccurateMinute = 0, sAgio = 0.9");
+    ClickSettingsEntry("AdvShapeButton3");
+    ASSERT_EQ(window->Tabs->HostedForm("F_Parameter"), parameters);
+
+    // Points by amount: below 1 元 a point is refused and nothing is written.
+    ClickMark(parameters->rbByAmount);
+    Type(parameters->edtMIntegral, "0.5");
+    Click(parameters->btnSave);
+    EXPECT_EQ(Text("select sUseIntegral from SystemSet"), "0");
+    Type(parameters->edtMIntegral, "2");
+    ClickMark(parameters->rbIdCard);
+    Click(parameters->btnSave);
+    EXPECT_EQ(db->prompts.Texts(), (QStringList{"保存成功！", "按消费金额计算积分时，每消费金额不能小于1元！", "保存成功！"}));
+    EXPECT_EQ(Text("select concat_ws(',', sUseIntegral, sMIntegral, sUseCard, sUseID, sWholeBell, sBellAccurateMinute,"
+                   " sHalfHourUp, sHourAccurateMinute, sAgio) from SystemSet"),
+              "1,2.0000,0,1,1,0,1,0,0.9000");
+    EXPECT_TRUE(gSettingsIni->ReadBool("SystemSet", "sUseCardID", false));
+    EXPECT_FALSE(gSettingsIni->ReadBool("SystemSet", "sUseCard", true));
+}
+
+TEST_F(OfficeSettings, ParametersWithoutTheirRowSayTheSaveFailed)
+{
+    db->Exec("delete from SystemSet");
+    TF_Parameter *parameters = OpenParameters();
+    ASSERT_NE(parameters, nullptr);
+    Click(parameters->btnSave);
+    ASSERT_EQ(db->prompts.Texts().size(), 1);
+    EXPECT_TRUE(db->prompts.Texts()[0].startsWith("保存失败:"));
+    EXPECT_EQ(Count("SystemSet"), 0);
+}
+
+namespace {
+
+class OfficePromotions : public OfficeSettings {
+protected:
+    void SetUp() override
+    {
+        OfficeSettings::SetUp();
+        db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) values"
+                 " ('G1', 1, '宫保鸡丁', '份', 38, 1), ('G2', 1, '啤酒', '瓶', 10, 1)");
+        list = OpenHosted<TF_GoodsAgioTimeM>("AdvShapeButton9", "F_GoodsAgioTimeM");
+        ASSERT_NE(list, nullptr);
+    }
+
+    TKWPNGButton *Tool(const QString &name) { return list->findChild<TKWPNGButton *>(name); }
+
+    // Picks goods `id` in the dialog's tree through its search and adds it.
+    static void PickGoods(TF_GoodsAgioTimeAdd &dialog, const QString &id)
+    {
+        Type(dialog.Picker->KWEdit1, id);
+        Click(dialog.Picker->btnQuery);
+        Click(dialog.btnAdd);
+    }
+
+    TF_GoodsAgioTimeM *list = nullptr;
+};
+
+} // namespace
+
+TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwitchResetsTheSoldQuantities)
+{
+    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton6")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+        ClickMark(dialog.KWCheckBox[5]); // 周六
+        ClickMark(dialog.KWCheckBox[6]); // 周日
+        PickGoods(dialog, "G1");
+        PickGoods(dialog, "G1");
+        Type(dialog.KWFloatEdit3, "0.8");
+        Click(dialog.btnSetRate);
+        Click(dialog.btnSave);
+    });
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"所选商品已经添加!"});
+    const QString id = Text("select id from GoodsAgioTimeBill");
+    EXPECT_TRUE(id.startsWith("AG01")) << id.toStdString();
+    EXPECT_EQ(Text("select concat_ws(',', GWeek, GDay, GTypeTable, GTypeTableID, GCheckBs, GState) from GoodsAgioTimeBill"),
+              "12345,,全部,0,0,0");
+    EXPECT_EQ(Text("select concat_ws(',', Gid, GPrice, GNum) from GoodsAgioTimeBillInfo"), "G1,0.8000,0.0000");
+
+    db->prompts.Clear();
+    db->prompts.QueueResult(prOK);
+    Click(Tool("KWPNGButton2")); // not audited yet
+    db->prompts.QueueResult(prOK);
+    Click(Tool("KWPNGButton3"));
+    db->prompts.QueueResult(prOK);
+    Click(Tool("KWPNGButton2"));
+    EXPECT_TRUE(Tool("KWPNGButton1")->isVisible());
+    EXPECT_FALSE(Tool("KWPNGButton2")->isVisible());
+    EXPECT_EQ(Text("select concat_ws(',', GCheckBs, GState, GCheckMan) from GoodsAgioTimeBill"), "1,1,[0000] admin");
+    db->Exec("update GoodsAgioTimeBillInfo set GSaleNum = 5");
+    db->prompts.QueueResult(prOK);
+    Click(Tool("KWPNGButton1"));
+    EXPECT_EQ(Text("select concat_ws(',', GState, GSaleNum) from GoodsAgioTimeBill join GoodsAgioTimeBillInfo on BillID = id"),
+              "0,0.0000");
+    db->Exec("update GoodsAgioTimeBillInfo set GSaleNum = 7");
+    db->prompts.QueueResult(prOK);
+    Click(Tool("KWPNGButton2"));
+    EXPECT_EQ(Text("select concat_ws(',', GState, GSaleNum) from GoodsAgioTimeBill join GoodsAgioTimeBillInfo on BillID = id"),
+              "1,0.0000");
+    EXPECT_EQ(db->prompts.Texts(),
+              (QStringList{"您选择的促销单还<RED>没有被审核</C>不能启用！", "您确定要<RED>审核</C>您所选的促销单吗？",
+                           "审核<RED>成功</C>！", "您确定要<RED>启用</C>您所选的促销单吗？", "促销单已经启用！",
+                           "您确定要<RED>停止</C>您所选的促销单吗？", "促销单已经<RED>停止</C>！",
+                           "您确定要<RED>启用</C>您所选的促销单吗？", "促销单已经启用！"}));
+
+    // Edited while on: the goods replaced, the same number, unaudited and off.
+    db->prompts.Clear();
+    db->prompts.QueueResult(prOK);
+    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton5")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "商品限时促销修改");
+        EXPECT_FALSE(dialog.KWCheckBox[5]->isChecked());
+        EXPECT_EQ(dialog.Selected->RowCount(), 1);
+        dialog.Selected->Grid->setFocus();
+        Click(dialog.btnRemove);
+        PickGoods(dialog, "G2");
+        Click(dialog.btnSave);
+    });
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"您确定要<RED>修改</C>此促销单吗？"});
+    EXPECT_EQ(Text("select concat_ws(',', id, GCheckBs, GState, GCheckMan) from GoodsAgioTimeBill"), id + ",0,0, ");
+    EXPECT_EQ(Text("select string_agg(Gid, ',') from GoodsAgioTimeBillInfo"), "G2");
+}
+
+TEST_F(OfficePromotions, SwitchingOnTestsTheAuditAsStoredAndABackwardRangeIsRefused)
+{
+    db->Exec("insert into GoodsAgioTimeBill (id, GDate, GDateB, GDateE, GTimeB, GTimeE, GWeek, GTypeTable, GTypeTableID,"
+             " GCheckBs, GState) values ('AG01241201001', to_char(now(), 'YYYY-MM-DD HH24:MI'), '2024-12-01', '2024-12-31',"
+             " '00:00', '23:59', '1234567', '全部', '0', 1, 0)");
+    Click(list->BitBtn1);
+    // Another station saves it anew meanwhile: unaudited.
+    db->Exec("update GoodsAgioTimeBill set GCheckBs = 0");
+    db->prompts.QueueResult(prOK);
+    Click(Tool("KWPNGButton2"));
+    EXPECT_EQ(db->prompts.Texts(), (QStringList{"您确定要<RED>启用</C>您所选的促销单吗？",
+                                                "您选择的促销单还<RED>没有被审核</C>不能启用！"}));
+    EXPECT_EQ(Text("select GState from GoodsAgioTimeBill"), "0");
+
+    // An end before the begin, or a weekly rule without a day, never applies: refused.
+    db->prompts.Clear();
+    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton6")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+        TypeDate(dialog.KWDateEdit2, QDate(2020, 1, 1));
+        EXPECT_EQ(dialog.KWDateEdit2->Date().date(), QDate(2020, 1, 1));
+        Click(dialog.btnSave);
+        TypeDate(dialog.KWDateEdit2, QDate(2099, 1, 1));
+        for (QCheckBox *day : dialog.KWCheckBox)
+            ClickMark(day);
+        Click(dialog.btnSave);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    EXPECT_EQ(db->prompts.Texts(), (QStringList{"促销结束日期不能早于开始日期！", "请至少选择一个执行的日子（周一至周日）！"}));
+    EXPECT_EQ(Count("GoodsAgioTimeBill"), 1);
+}
+
+TEST_F(OfficeSettings, ASchemeModifiedRewritesAllItsRowsAndAnAddedOneDrawsItsCodeAtSave)
+{
+    db->Exec("insert into GType (tID, tName, tParentID) values (2, '酒水', 0)");
+    db->Exec("insert into SetAgio (sid, sName) values ('01', '金卡')");
+    db->Exec("insert into SetAgioDetail (did, dtypeid, dagio, exclude, excludeInfo) values"
+             " ('01', 1, 0.9, '99999', '99999 最低消费补差'), ('01', 2, 0.8, '', '')");
+    auto *schemes = OpenHosted<TF_SetAgio>("AdvShapeButton13", "F_SetAgio");
+    ASSERT_NE(schemes, nullptr);
+    EXPECT_EQ(schemes->cxGrid2->Model()->rowCount(), 2);
+    db->prompts.QueueResult(prOK);
+    OnModal<TF_AddAgio>([&] { Click(schemes->KWPNGButton2); }, [&](TF_AddAgio &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "修改菜品折扣");
+        EXPECT_EQ(dialog.lvExclude->count(), 1);
+        // Type 2 unchecked with the keys; the rate set for what is left.
+        dialog.lvType->setFocus();
+        PressKey(dialog.lvType, Qt::Key_Home);
+        PressKey(dialog.lvType, Qt::Key_Down);
+        PressKey(dialog.lvType, Qt::Key_Space);
+        EXPECT_EQ(dialog.cxGrid1->rowCount(), 1);
+        Type(dialog.KWFloatEdit1, "0.7");
+        PressKey(dialog.KWFloatEdit1, Qt::Key_Return);
+        Click(dialog.btnSave);
+    });
+    EXPECT_EQ(Text("select string_agg(concat_ws(',', dtypeid, dagio, exclude), ';') from SetAgioDetail"), "1,0.7000,99999");
+
+    // Another station adds scheme 02 while this dialog shows it as its code.
+    db->prompts.Clear();
+    OnModal<TF_AddAgio>([&] { Click(schemes->KWPNGButton1); }, [&](TF_AddAgio &dialog) {
+        EXPECT_EQ(dialog.KWEdit1->Text(), "02");
+        db->Exec("insert into SetAgio (sid, sName) values ('02', '银卡')");
+        Type(dialog.KWEdit2, "VIP");
+        Click(dialog.btnSave);
+        EXPECT_EQ(dialog.KWEdit1->Text(), "03");
+    });
+    EXPECT_TRUE(db->prompts.Texts().isEmpty());
+    EXPECT_EQ(Text("select sName from SetAgio where sid = '03'"), "VIP");
+}
+
+TEST_F(OfficeSettings, SchemeRatesGoToTheChosenTypesAndThePickerReplacesTheExcludedGoods)
+{
+    db->Exec("insert into GType (tID, tName, tParentID) values (2, '热菜', 0), (3, '酒水', 0)");
+    db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell) values ('G1', 1, '小菜', '份', 1),"
+             " ('G2', 1, '凉菜', '份', 1)");
+    auto *schemes = OpenHosted<TF_SetAgio>("AdvShapeButton13", "F_SetAgio");
+    ASSERT_NE(schemes, nullptr);
+    OnModal<TF_AddAgio>([&] { Click(schemes->KWPNGButton1); }, [&](TF_AddAgio &dialog) {
+        const auto toggle = [&](int row) {
+            dialog.lvType->setFocus();
+            PressKey(dialog.lvType, Qt::Key_Home);
+            for (int i = 0; i < row; ++i)
+                PressKey(dialog.lvType, Qt::Key_Down);
+            PressKey(dialog.lvType, Qt::Key_Space);
+        };
+        toggle(1);
+        toggle(2);
+        Type(dialog.KWFloatEdit1, "0.9");
+        PressKey(dialog.KWFloatEdit1, Qt::Key_Return);
+        toggle(0); // chosen afterwards: starts at 1, the current row
+        EXPECT_EQ(dialog.Rows().size(), 3);
+        EXPECT_EQ(dialog.Rows()[2].Rate, Money::FromInt(1));
+        // The picker for type 1: "G2" checked after a search; a name nobody has is refused.
+        OnModal<TF_NonAgio>([&] { Click(dialog.btnNonAgio); }, [&](TF_NonAgio &picker) {
+            Type(picker.KWEdit1, "G9");
+            PressKey(picker.KWEdit1, Qt::Key_Return);
+            Type(picker.KWEdit1, "G2");
+            PressKey(picker.KWEdit1, Qt::Key_Return);
+            PressKey(picker.lvGoods, Qt::Key_Space);
+            Click(picker.btnOK);
+        });
+        EXPECT_EQ(dialog.lvExclude->count(), 1);
+        // Again: nothing is checked, and confirming with none clears the type's goods.
+        OnModal<TF_NonAgio>([&] { Click(dialog.btnNonAgio); }, [&](TF_NonAgio &picker) {
+            EXPECT_EQ(picker.Checked().size(), 0);
+            Click(picker.btnOK);
+        });
+        EXPECT_EQ(dialog.lvExclude->count(), 0);
+        OnModal<TF_NonAgio>([&] { Click(dialog.btnNonAgio); }, [&](TF_NonAgio &picker) {
+            PressKey(picker.lvGoods, Qt::Key_Home);
+            PressKey(picker.lvGoods, Qt::Key_Space);
+            Click(picker.btnOK);
+        });
+        Click(dialog.btnSave);
+    });
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"菜品不存在！"});
+    EXPECT_EQ(Text("select string_agg(concat_ws(',', dtypeid, dagio, exclude, excludeInfo), ';' order by dtypeid)"
+                   " from SetAgioDetail where did = '01'"),
+              "1,1.0000,G1,G1 小菜;2,0.9000,,;3,0.9000,,");
+}
