@@ -247,7 +247,7 @@ int TF_SelectedMealGoodsInfo::SelectedRow() const
 
 void TF_SelectedMealGoodsInfo::AddItem()
 {
-    if (!bt_Add->isVisible())
+    if (bt_Add->isHidden())
         return;
     TF_EditSelectedMealGoods edit(this);
     edit.Setup(nullptr);
@@ -261,7 +261,7 @@ void TF_SelectedMealGoodsInfo::AddItem()
 
 void TF_SelectedMealGoodsInfo::DeleteItem()
 {
-    if (!bt_Delete->isVisible())
+    if (bt_Delete->isHidden())
         return;
     const int row = SelectedRow();
     if (row < 0) {
