@@ -11,6 +11,7 @@
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
 #include "desk/saleoutqty.h"
+#include "desk/shiftservices.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
     RegisterOrderingForm();
     RegisterCookRoom();
     RegisterSaleOutForms();
+    RegisterShiftServices();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
