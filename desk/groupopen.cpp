@@ -207,6 +207,8 @@ TF_GroupCheckIn::TF_GroupCheckIn(QWidget *parent) : TF_BaseForm(parent)
     dbg_Tables->setObjectName(QStringLiteral("dbg_Tables"));
     dbg_Tables->setHorizontalHeaderLabels({QStringLiteral("餐台"), QStringLiteral("服务员"), QStringLiteral("人数"), QString()});
     dbg_Tables->setColumnHidden(ccDest, true);
+    // All columns in view: a grid scrolled sideways to the guests would hide the table ids.
+    dbg_Tables->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     dbg_Tables->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbg_Tables->setSelectionMode(QAbstractItemView::SingleSelection);
     chosenLayout->addWidget(dbg_Tables, 1);

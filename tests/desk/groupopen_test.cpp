@@ -79,6 +79,7 @@ protected:
         DeskWindow::SetUp();
         RegisterShiftServices();
         Sql("insert into TableGoods (TableTypeID, GoodsID, GoodsPrice, GoodsQTY) values ('002', 'G003', 2, 0)");
+        Sql("update PersonnelInfo set pDuty = '002'");
     }
 };
 
@@ -94,6 +95,10 @@ TEST_F(GroupOpen, TablesOfTwoRoomsAndADirtyOneOpenAsOneGroup)
         // The guests of the row just ticked, typed into its grid cell.
         QTest::keyClicks(f.dbg_Tables, "5");
         PressKey(f.dbg_Tables, Qt::Key_Return);
+        // Its waiter, searched by id and taken with Enter.
+        f.ed_Find->setFocus();
+        QTest::keyClicks(f.ed_Find, "0001");
+        PressKey(f.ed_Find, Qt::Key_Return);
         Tick(f.TV_TableList, "A1");
         QTest::keyClick(f.tc_Table, Qt::Key_Tab, Qt::ControlModifier);
         QTest::keyClick(f.tc_Table, Qt::Key_Tab, Qt::ControlModifier);
@@ -110,7 +115,7 @@ TEST_F(GroupOpen, TablesOfTwoRoomsAndADirtyOneOpenAsOneGroup)
     EXPECT_EQ(Query("select string_agg(concat_ws('|', bTableID, bUseUnite, bMDocNo = '" + master
                     + "', BGroupSB, bManNum, bWaiter, bTableName), ' ' order by bID) from BillInfo "
                       "where bTableID in ('B3', 'A1', 'A4') and bInRoom = 1"),
-              "B3|M|t|1|5|[0000]admin|兰花厅 A1|D|t|1|1|[0000]admin|一号桌 A4|D|t|1|1|[0000]admin|四号桌");
+              "B3|M|t|1|5|[0001]张三|兰花厅 A1|D|t|1|1|[0000]admin|一号桌 A4|D|t|1|1|[0000]admin|四号桌");
     EXPECT_EQ(Query("select string_agg(tState::text, '' order by tID) from TableInfo where tID in ('A1', 'A4', 'B3')"), "111");
     // The room's default goods are sent, so no ordering form's Esc takes them away.
     EXPECT_EQ(LinesOf("B3"), "G003x5:0");
