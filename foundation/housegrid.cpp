@@ -115,7 +115,7 @@ protected:
         const int indicator = view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0;
         p.setPen(Qt::black);
         p.drawText(QRect(left, 0, indicator, height()).adjusted(1, 1, -1, -1), Qt::AlignCenter,
-                   QString::number(m_grid->Model()->rowCount()));
+                   QString::number(m_grid->Model()->TotalCount()));
         QHeaderView *header = view->horizontalHeader();
         p.setClipRect(QRect(left + indicator, 0, width() - left - indicator, height()));
         for (int c = 0; c < m_grid->Model()->columnCount(); ++c) {
@@ -149,29 +149,13 @@ void TDataSetModel::SetColumns(const QList<TGridColumn> &columns)
 
 void TDataSetModel::SetData(const TQuery &query)
 {
-    const bool defined = !m_columns.isEmpty();
-    if (!defined) {
-        beginResetModel();
-        for (int f = 0; f < query.FieldCount(); ++f) {
-            TGridColumn column;
-            column.FieldName = query.FieldName(f);
-            column.Caption = column.FieldName;
-            m_columns << column;
-        }
-    } else if (!m_rows.empty()) {
-        // Rows out and in, not a reset: the view keeps its column layout.
-        beginRemoveRows(QModelIndex(), 0, static_cast<int>(m_rows.size()) - 1);
-        m_rows.clear();
-        endRemoveRows();
+    QStringList names;
+    QList<QMetaType> types;
+    for (int f = 0; f < query.FieldCount(); ++f) {
+        names << query.FieldName(f);
+        types << query.FieldType(f);
     }
-    m_sourceField.clear();
-    m_numericField.resize(m_columns.size());
-    for (int c = 0; c < m_columns.size(); ++c) {
-        const int field = query.FieldIndex(m_columns[c].FieldName);
-        m_sourceField << field;
-        if (field >= 0) // a query that did not run keeps what the last one said
-            m_numericField[c] = IsNumberType(query.FieldType(field));
-    }
+    BeginRows(names, types);
     std::vector<QList<QVariant>> rows;
     rows.reserve(query.RecordCount());
     for (int r = 0; r < query.RecordCount(); ++r) {
@@ -181,16 +165,71 @@ void TDataSetModel::SetData(const TQuery &query)
             row << query.Value(r, field);
         rows.push_back(std::move(row));
     }
-    if (defined) {
-        if (!rows.empty()) {
-            beginInsertRows(QModelIndex(), 0, static_cast<int>(rows.size()) - 1);
-            m_rows = std::move(rows);
-            endInsertRows();
+    AppendRows(std::move(rows));
+}
+
+void TDataSetModel::BeginRows(const QStringList &names, const QList<QMetaType> &types)
+{
+    const bool defined = !m_columns.isEmpty();
+    if (!defined) {
+        beginResetModel();
+        for (const QString &name : names) {
+            TGridColumn column;
+            column.FieldName = name;
+            column.Caption = name;
+            m_columns << column;
         }
-    } else {
-        m_rows = std::move(rows);
-        endResetModel();
+        m_rows.clear();
+    } else if (!m_rows.empty()) {
+        // Rows out and in, not a reset: the view keeps its column layout.
+        beginRemoveRows(QModelIndex(), 0, static_cast<int>(m_rows.size()) - 1);
+        m_rows.clear();
+        endRemoveRows();
     }
+    m_sourceField.clear();
+    m_numericField.resize(m_columns.size());
+    for (int c = 0; c < m_columns.size(); ++c) {
+        int field = -1;
+        for (int f = 0; f < names.size() && field < 0; ++f)
+            if (names[f].compare(m_columns[c].FieldName, Qt::CaseInsensitive) == 0)
+                field = f;
+        m_sourceField << field;
+        if (field >= 0) // a query that did not run keeps what the last one said
+            m_numericField[c] = IsNumberType(types.value(field));
+    }
+    if (!defined)
+        endResetModel();
+}
+
+QList<QVariant> TDataSetModel::ColumnRow(const QList<QVariant> &fieldRow) const
+{
+    QList<QVariant> row;
+    row.reserve(m_sourceField.size());
+    for (int field : m_sourceField)
+        row << fieldRow.value(field);
+    return row;
+}
+
+void TDataSetModel::AppendRows(std::vector<QList<QVariant>> rows)
+{
+    if (rows.empty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    for (QList<QVariant> &row : rows)
+        m_rows.push_back(std::move(row));
+    endInsertRows();
+}
+
+TGridRowSource TDataSetModel::ExportRows(const QSortFilterProxyModel *proxy) const
+{
+    return [this, proxy, r = 0](QList<QVariant> &row) mutable {
+        if (r >= proxy->rowCount())
+            return false;
+        const int sourceRow = proxy->mapToSource(proxy->index(r++, 0)).row();
+        row = m_rows[sourceRow];
+        return true;
+    };
 }
 
 QVariant TDataSetModel::RawValue(int row, int column) const
@@ -239,6 +278,12 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const bool numeric = IsNumeric(index.column());
     const QVariant value = RawValue(index.row(), index.column());
+    if (index.column() < m_columns.size() && m_columns[index.column()].DisplayText) {
+        if (role == Qt::DisplayRole)
+            return value.isValid() && !value.isNull() ? m_columns[index.column()].DisplayText(value) : QString();
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    }
     const bool check = index.column() < m_columns.size() && m_columns[index.column()].IsCheck;
     if (check && role == Qt::CheckStateRole)
         return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
@@ -265,9 +310,10 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-THouseGrid::THouseGrid(QWidget *parent) : QWidget(parent)
+THouseGrid::THouseGrid(QWidget *parent, TDataSetModel *model) : QWidget(parent)
 {
-    m_model = new TDataSetModel(this);
+    m_model = model ? model : new TDataSetModel(this);
+    m_model->setParent(this);
     m_proxy = new QSortFilterProxyModel(this);
     m_proxy->setSourceModel(m_model);
     m_proxy->setSortRole(Qt::EditRole);
@@ -381,6 +427,19 @@ void THouseGrid::FocusTopRow()
     m_view->setCurrentIndex(m_proxy->index(0, column));
 }
 
+QVariant THouseGrid::CurrentValue(const QString &field) const
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return QVariant();
+    const int row = m_proxy->mapToSource(current).row();
+    const QList<TGridColumn> &columns = m_model->Columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].FieldName.compare(field, Qt::CaseInsensitive) == 0)
+            return m_model->RawValue(row, c);
+    return QVariant();
+}
+
 QString THouseGrid::FooterText(int column) const
 {
     const QList<TGridColumn> &columns = m_model->Columns();
@@ -390,7 +449,7 @@ QString THouseGrid::FooterText(int column) const
     case TGridColumn::fkSum:
         return m_model->NumberText(column, m_model->Sum(column));
     case TGridColumn::fkCount:
-        return QString::number(m_model->rowCount());
+        return QString::number(m_model->TotalCount());
     default:
         return QString();
     }
@@ -421,10 +480,16 @@ void THouseGrid::ApplyHouseLook()
     v->setMinimumSectionSize(kRowHeight);
     v->setDefaultSectionSize(kRowHeight);
     v->setSectionResizeMode(QHeaderView::Fixed);
-    // Rows in the query's order until the person sorts by a column.
-    if (!m_view->isSortingEnabled())
-        h->setSortIndicator(-1, Qt::AscendingOrder);
-    m_view->setSortingEnabled(true);
+    if (m_serverSort) {
+        m_view->setSortingEnabled(false);
+        h->setSectionsClickable(true);
+        h->setSortIndicatorShown(true);
+    } else {
+        // Rows in the query's order until the person sorts by a column.
+        if (!m_view->isSortingEnabled())
+            h->setSortIndicator(-1, Qt::AscendingOrder);
+        m_view->setSortingEnabled(true);
+    }
     m_view->setSelectionBehavior(Tag == 0 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setWordWrap(false);
@@ -472,7 +537,7 @@ void THouseGrid::SaveLayout(const QString &iniFile) const
     ini.WriteString(section, QStringLiteral("Hidden"), hidden.join(QLatin1Char(',')));
     const int sortColumn = h->sortIndicatorSection();
     ini.WriteString(section, QStringLiteral("SortField"),
-                    m_view->isSortingEnabled() && sortColumn >= 0 && sortColumn < columns.size()
+                    (m_view->isSortingEnabled() || m_serverSort) && sortColumn >= 0 && sortColumn < columns.size()
                         ? columns[sortColumn].FieldName
                         : QString());
     ini.WriteInteger(section, QStringLiteral("SortOrder"), h->sortIndicatorOrder() == Qt::DescendingOrder);
@@ -509,10 +574,35 @@ void THouseGrid::RestoreLayout(const QString &iniFile)
     for (int c = 0; c < columns.size(); ++c)
         h->setSectionHidden(c, hidden.contains(columns[c].FieldName, Qt::CaseInsensitive));
     const int sortColumn = columnOf(ini.ReadString(section, QStringLiteral("SortField"), QString()));
-    if (sortColumn >= 0)
-        m_view->sortByColumn(sortColumn, ini.ReadInteger(section, QStringLiteral("SortOrder"), 0)
-                                             ? Qt::DescendingOrder
-                                             : Qt::AscendingOrder);
+    const Qt::SortOrder sortOrder =
+        ini.ReadInteger(section, QStringLiteral("SortOrder"), 0) ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (sortColumn >= 0 && m_serverSort)
+        h->setSortIndicator(sortColumn, sortOrder);
+    else if (sortColumn >= 0)
+        m_view->sortByColumn(sortColumn, sortOrder);
+}
+
+void THouseGrid::SetServerSort(std::function<void(int, Qt::SortOrder)> request)
+{
+    const bool first = !m_serverSort;
+    m_serverSort = std::move(request);
+    if (first)
+        connect(m_view->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                [this](int column, Qt::SortOrder order) {
+                    if (m_serverSort)
+                        m_serverSort(column, order);
+                });
+    ApplyHouseLook();
+}
+
+int THouseGrid::SortColumn() const
+{
+    return m_view->horizontalHeader()->sortIndicatorSection();
+}
+
+Qt::SortOrder THouseGrid::SortOrder() const
+{
+    return m_view->horizontalHeader()->sortIndicatorOrder();
 }
 
 void THouseGrid::resizeEvent(QResizeEvent *event)
@@ -588,7 +678,12 @@ void ChooseGridColumns(THouseGrid *grid)
 void WriteGridWorkbook(const THouseGrid *grid, const QString &path)
 {
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook *book = workbook_new(file.constData());
+    const TDataSetModel *model = grid->Model();
+    // Rows the grid does not hold (a year's of a report) go to the file as they come, so the
+    // sheet is never held in memory.
+    lxw_workbook_options options{};
+    options.constant_memory = model->TotalCount() > model->rowCount() ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
     if (!book)
         throw std::runtime_error("the file cannot be created");
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
@@ -596,8 +691,6 @@ void WriteGridWorkbook(const THouseGrid *grid, const QString &path)
     format_set_bold(bold);
 
     const QList<int> columns = grid->VisibleColumnsInOrder();
-    const TDataSetModel *model = grid->Model();
-    const QSortFilterProxyModel *proxy = grid->Proxy();
     // Numbers in the column's own format; other numbers in the spreadsheet's general one.
     QList<lxw_format *> numberFormats;
     for (int c : columns) {
@@ -615,10 +708,11 @@ void WriteGridWorkbook(const THouseGrid *grid, const QString &path)
     for (int c = 0; c < columns.size(); ++c)
         worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c),
                                model->Columns()[columns[c]].Caption.toUtf8().constData(), bold);
-    for (int r = 0; r < proxy->rowCount(); ++r) {
-        const int sourceRow = proxy->mapToSource(proxy->index(r, 0)).row();
+    const TGridRowSource next = model->ExportRows(grid->Proxy());
+    QList<QVariant> values;
+    for (int r = 0; next(values); ++r) {
         for (int c = 0; c < columns.size(); ++c) {
-            const QVariant value = model->RawValue(sourceRow, columns[c]);
+            const QVariant value = values.value(columns[c]);
             const auto row = static_cast<lxw_row_t>(r + 1);
             const auto col = static_cast<lxw_col_t>(c);
             if (!value.isValid() || value.isNull())

@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 class QPrinter;
@@ -36,7 +38,12 @@ struct TGridColumn {
     bool IsCheck = false;
     // The colour of the footer's sum when it is above 0 (invalid: the footer's own).
     QColor PositiveFooterColour{};
+    // A code shown (and printed) as its text, e.g. a state as its name; sorted by the code.
+    std::function<QString(const QVariant &value)> DisplayText{};
 };
+
+// Gives the next row to write, a value per model column; false when there is none left.
+using TGridRowSource = std::function<bool(QList<QVariant> &row)>;
 
 // Rows of a query as a table model; columns as defined, or every field of the query.
 class TDataSetModel : public QAbstractTableModel {
@@ -51,7 +58,12 @@ public:
 
     QVariant RawValue(int row, int column) const;
     // The exact sum of a column over all rows.
-    Money Sum(int column) const;
+    virtual Money Sum(int column) const;
+    // The rows the footer counts: a model that reads its rows as the view scrolls knows them
+    // all before it holds them.
+    virtual int TotalCount() const { return rowCount(); }
+    // The rows an export writes, in the order of `proxy` (the rows as the person sees them).
+    virtual TGridRowSource ExportRows(const QSortFilterProxyModel *proxy) const;
     // A money column, one with a display format, or one whose field holds numbers: shown
     // right-aligned, sorted and exported as numbers.
     bool IsNumeric(int column) const;
@@ -63,6 +75,15 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+protected:
+    // Starts new rows of fields named `names`: the old rows go (the view keeps its layout),
+    // a model without columns takes the fields as its columns.
+    void BeginRows(const QStringList &names, const QList<QMetaType> &types);
+    // A row of the fields given to BeginRows as a row of the columns.
+    QList<QVariant> ColumnRow(const QList<QVariant> &fieldRow) const;
+    // Appends rows of the columns.
+    void AppendRows(std::vector<QList<QVariant>> rows);
+
 private:
     QList<TGridColumn> m_columns;
     QList<int> m_sourceField; // field of the query shown in each column, -1 when absent
@@ -73,7 +94,8 @@ private:
 class THouseGrid : public QWidget {
     Q_OBJECT
 public:
-    explicit THouseGrid(QWidget *parent = nullptr);
+    // The grid shows `model` (its own plain model when none is given) and takes the model.
+    explicit THouseGrid(QWidget *parent = nullptr, TDataSetModel *model = nullptr);
 
     QTableView *View() const { return m_view; }
     TDataSetModel *Model() const { return m_model; }
@@ -88,6 +110,13 @@ public:
     // 0: whole rows are selected; any other value keeps cell selection.
     int Tag = 0;
 
+    // Sorting by the database: a header click (or the stored layout) no longer sorts the rows
+    // held but asks `request` for the column and order it shows.
+    void SetServerSort(std::function<void(int column, Qt::SortOrder order)> request);
+    // The column the rows are sorted by (-1 for the query's own order) and its order.
+    int SortColumn() const;
+    Qt::SortOrder SortOrder() const;
+
     // The footer's text under a column (sum or count), as painted.
     QString FooterText(int column) const;
     // Visible columns in the order the person sees them.
@@ -96,6 +125,10 @@ public:
     int ColumnWidth(int column) const;
     // Sizes each visible column to its caption, cells and footer.
     void FitColumnsToContents();
+    // The current row's value of `field` (case-insensitive); invalid without a current row.
+    QVariant CurrentValue(const QString &field) const;
+    // The first row as the person sees them becomes the current one (none without rows).
+    void FocusFirstRow() { FocusTopRow(); }
 
     void ApplyHouseLook();
     // The house look and the layout stored in `iniFile`, also for columns that come later
@@ -113,6 +146,7 @@ private:
     void SetColumnWidth(int column, int width);
     void FocusTopRow();
 
+    std::function<void(int, Qt::SortOrder)> m_serverSort;
     QString m_layoutFile; // set once prepared
     QList<int> m_widths;  // last width of each column while shown
     QTableView *m_view;

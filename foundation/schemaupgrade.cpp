@@ -74,6 +74,7 @@ TUpgradeSteps Parse(const QString &text)
     QString current;
     static const QRegularExpression step(QStringLiteral("^-- @step (\\d+)$"));
     int stepNo = -1;
+    bool inBody = false;
     for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
         const QString line = rawLine.trimmed();
         if (line == QLatin1String("-- @versiontable")) {
@@ -94,7 +95,10 @@ TUpgradeSteps Parse(const QString &text)
         if (line.isEmpty() || line.startsWith(QLatin1String("--")) || !statements)
             continue;
         current += (current.isEmpty() ? QString() : QStringLiteral("\n")) + rawLine;
-        if (line.endsWith(QLatin1Char(';'))) {
+        // A function body between $$ marks holds statements of its own.
+        if (rawLine.count(QStringLiteral("$$")) % 2 == 1)
+            inBody = !inBody;
+        if (!inBody && line.endsWith(QLatin1Char(';'))) {
             statements->append(current.chopped(1).trimmed());
             current.clear();
         }

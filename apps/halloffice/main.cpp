@@ -1,11 +1,13 @@
 // HallOffice: one instance per machine; the splash connects, the login admits an operator,
 // then the main window opens the back office's forms.
 #include "controls/kwcommon.h"
+#include "reports/forms/reportcentre.h"
 #include "foundation/datamodule.h"
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
 #include "foundation/singleinstance.h"
+#include "members/memberforms.h"
 #include "office/mainwindow.h"
 #include "office/officelogin.h"
 #include "reports/reportwindows.h"
@@ -30,6 +32,8 @@ int main(int argc, char **argv)
     TDM dm;
     DM = &dm;
     RegisterOfficeForms();
+    RegisterReportForms();
+    RegisterMemberForms();
 
     int code = 0;
     {

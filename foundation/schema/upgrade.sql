@@ -79,4 +79,95 @@ $$;
 
 -- @step 6
 -- The expiry pass each minute looks for booked reservations whose hold has lapsed.
+-- @group
 CREATE INDEX destineinfo_lapse ON DestineInfo (dCancelTime) WHERE dState = 0;
+
+-- @step 7
+-- @group
+-- Day summaries of the settlements for the reports: rebuilt for the days that the marks name.
+-- A change of ReckonBF appends a mark of its day (no key, so no settlement ever waits on
+-- another); a rebuild deletes only the marks its snapshot saw.
+CREATE TABLE ReportDayMark (
+    mDay varchar(10) NOT NULL
+);
+-- @group
+CREATE TABLE SumDayGoods (
+    sDay varchar(10) NOT NULL,
+    sGoodsID varchar(50) NOT NULL,
+    sGoodsName varchar(100) NOT NULL,
+    sGoodsUnit varchar(50) NOT NULL,
+    sState smallint NOT NULL,
+    sQty numeric(19,4) NOT NULL,
+    sMoney numeric(19,4) NOT NULL,
+    sPriceMoney numeric(19,4) NOT NULL,
+    sLines integer NOT NULL
+);
+CREATE INDEX sumdaygoods_day ON SumDayGoods (sDay);
+-- @group
+CREATE TABLE SumDayWaiter (
+    sDay varchar(10) NOT NULL,
+    sWaiter varchar(60) NOT NULL,
+    sState smallint NOT NULL,
+    sQty numeric(19,4) NOT NULL,
+    sMoney numeric(19,4) NOT NULL,
+    sLines integer NOT NULL
+);
+CREATE INDEX sumdaywaiter_day ON SumDayWaiter (sDay);
+-- @group
+CREATE TABLE SumDayTable (
+    sDay varchar(10) NOT NULL,
+    sRoomID varchar(10) NOT NULL,
+    sTableID varchar(20) NOT NULL,
+    sQty numeric(19,4) NOT NULL,
+    sMoney numeric(19,4) NOT NULL,
+    sLines integer NOT NULL
+);
+CREATE INDEX sumdaytable_day ON SumDayTable (sDay);
+-- @group
+CREATE TABLE SumDayMinute (
+    sDay varchar(10) NOT NULL,
+    sMinute varchar(5) NOT NULL,
+    sCount integer NOT NULL,
+    sConsume numeric(19,4) NOT NULL,
+    sIncome numeric(19,4) NOT NULL
+);
+CREATE INDEX sumdayminute_day ON SumDayMinute (sDay);
+-- @group
+CREATE FUNCTION p_MarkReportDays()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM new_rows;
+  END IF;
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM old_rows;
+  END IF;
+  RETURN NULL;
+END
+$$;
+-- @group
+-- Emptying the settlements empties their summaries.
+CREATE FUNCTION p_ClearReportDays()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM SumDayGoods;
+  DELETE FROM SumDayWaiter;
+  DELETE FROM SumDayTable;
+  DELETE FROM SumDayMinute;
+  DELETE FROM ReportDayMark;
+  RETURN NULL;
+END
+$$;
+-- @group
+CREATE TRIGGER reckonbf_mark_insert AFTER INSERT ON ReckonBF
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportDays();
+CREATE TRIGGER reckonbf_mark_update AFTER UPDATE ON ReckonBF
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportDays();
+CREATE TRIGGER reckonbf_mark_delete AFTER DELETE ON ReckonBF
+  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportDays();
+CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
+  FOR EACH STATEMENT EXECUTE FUNCTION p_ClearReportDays();
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;

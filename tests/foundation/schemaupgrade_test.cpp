@@ -61,7 +61,11 @@ const char kBackToVersion3[] =
     "  drop column gMobile_Ld, drop column gMobile_Xxsm, drop column gTsGoods, drop column gTjGoods;"
     "alter table SetMeal drop column sMobile, drop column sMobile_Xxsm;"
     "drop table Mobile_Set; drop table GoodsImage; drop table MealImage;"
-    "drop index billinfo_open_table; drop function p_BillSession;"
+    "drop index billinfo_open_table; drop function p_BillSession; drop index destineinfo_lapse;"
+    "drop trigger reckonbf_mark_insert on ReckonBF; drop trigger reckonbf_mark_update on ReckonBF;"
+    "drop trigger reckonbf_mark_delete on ReckonBF; drop trigger reckonbf_clear on ReckonBF;"
+    "drop function p_MarkReportDays; drop function p_ClearReportDays;"
+    "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -76,11 +80,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "8|4", "9|5", "10|6", "11|7"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "10|4", "11|5", "12|6", "13|7", "14|8"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "8|4", "9|5", "10|6", "11|7"}},
+         {"1|0", "2|1", "3|2", "4|3", "10|4", "11|5", "12|6", "13|7", "14|8"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,6 +113,6 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"8|7"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"9|8"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }

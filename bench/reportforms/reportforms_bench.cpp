@@ -1,0 +1,259 @@
+// The report forms on a year of business: 366 days, 500,000 settlements with 5,000,000 lines,
+// 600 goods, 500 tables, 50 staff, 50,000 members, gifts, returns, credits, signed bills and
+// commissions. The year is built once into the database "hall_bench_year" on the server named
+// by PGHOST/PGPORT/PGUSER/PGPASSWORD and kept for the next run ("--rebuild" builds it again).
+// "--screenshots DIR" saves the centre and the settled-bill query of December as PNGs instead.
+// Prints the build time, the day summaries' build time, then for every form and view the time
+// from "所有" or "上月" (December) to its first rows and footers, and every summary-backed
+// figure beside the same figure summed raw.
+#include "foundation/datamodule.h"
+#include "foundation/globals.h"
+#include "foundation/textutil.h"
+#include "reports/forms/daysummaries.h"
+#include "reports/forms/gathercash.h"
+#include "reports/forms/reckonbillquery.h"
+#include "reports/forms/reportcentre.h"
+#include "foundation/formtabs.h"
+#include "tests/support/testdatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const char kYear[] = "hall_bench_year";
+
+void Exec(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+}
+
+double Seconds(QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e9;
+}
+
+// One settlement in about 0.7 s of business: 10:00 to 22:59 every day of 2024.
+void BuildYear(QSqlDatabase db)
+{
+    const QStringList steps{
+        "insert into RoomInfo (rID, rName) select lpad(r::text, 3, '0'), '餐厅' || r from generate_series(1, 10) r",
+        "insert into TableInfo (tID, tName, tRoomID) select 'T' || lpad(t::text, 3, '0'), '台' || t,"
+        " lpad((1 + t % 10)::text, 3, '0') from generate_series(1, 500) t",
+        "insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) select 'G' || lpad(g::text, 3, '0'),"
+        " 1 + g % 20, '菜品' || g, '份', 5 + g % 95, 1 from generate_series(1, 600) g",
+        "insert into PersonnelInfo (pID, pName, pJM, pState) select 'P' || lpad(p::text, 2, '0'), '员工' || p,"
+        " 'yg' || p, 1 from generate_series(1, 50) p",
+        "insert into Custom (cId, cName) select 'M' || lpad(m::text, 6, '0'), '会员' || m from generate_series(1, 50000) m",
+        // The settlements: number n on day n / 1366 of the year.
+        "create temporary table s as select n, 'ZD' || lpad(n::text, 7, '0') as doc,"
+        " to_char(timestamp '2024-01-01 10:00' + (n / 1367) * interval '1 day'"
+        "   + ((n % 1367) * 34) * interval '1 second', 'YYYY-MM-DD HH24:MI:SS') as at"
+        " from generate_series(1, 500000) n",
+        "insert into ReckonBF (bDocNo, bDate, bUser, bMebID, bPOSID, bConsumeM, bIncomeM, bCash, bICCard,"
+        " bBankCard, bArrear, bSignDoc, bTruncM, bDeductM, bZfb, bWx)"
+        " select doc, at, 'P' || lpad((1 + n % 50)::text, 2, '0'), case when n % 7 = 0 then 'M' || lpad((n % 50000)::text, 6, '0') else '' end,"
+        " lpad((1 + n % 4)::text, 2, '0'), 300 + n % 500, 300 + n % 500 - n % 3,"
+        " case when n % 5 = 0 then 300 + n % 500 - n % 3 else 0 end, case when n % 5 = 1 then 300 + n % 500 - n % 3 else 0 end,"
+        " case when n % 5 = 2 then 300 + n % 500 - n % 3 else 0 end, case when n % 50 = 3 then 300 + n % 500 - n % 3 else 0 end,"
+        " case when n % 100 = 4 then 300 + n % 500 - n % 3 else 0 end, n % 3, 0,"
+        " case when n % 5 = 3 and n % 50 <> 3 then 300 + n % 500 - n % 3 else 0 end,"
+        " case when n % 5 = 4 and n % 100 <> 4 then 300 + n % 500 - n % 3 else 0 end from s",
+        // A bill per settlement; every 30th settlement closed a linked pair.
+        "insert into BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInTime, bOutTime,"
+        " bUser, bWaiter, bMDocNo, bDocNo)"
+        " select 'K' || lpad(n::text, 7, '0'), lpad((1 + n % 4)::text, 2, '0'), lpad((1 + (n % 500) % 10)::text, 3, '0'),"
+        " '餐厅' || (1 + (n % 500) % 10), 'T' || lpad((n % 500)::text, 3, '0'), '台' || (n % 500), 2 + n % 6,"
+        " to_char(to_timestamp(at, 'YYYY-MM-DD HH24:MI:SS') - interval '50 minutes', 'YYYY-MM-DD HH24:MI:SS'), at,"
+        " 'P' || lpad((1 + n % 50)::text, 2, '0'), '[P01]员工1', case when n % 30 = 0 then 'K' || lpad(n::text, 7, '0') else '' end, doc from s",
+        "insert into BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInTime, bOutTime,"
+        " bUser, bMDocNo, bDocNo)"
+        " select 'L' || lpad(n::text, 7, '0'), '01', '001', '餐厅1', 'T' || lpad(((n + 1) % 500)::text, 3, '0'),"
+        " '台' || ((n + 1) % 500), 4, at, at, 'P01', 'K' || lpad(n::text, 7, '0'), doc from s where n % 30 = 0",
+        // Ten lines a settlement: every 33rd a gift, every 101st a return.
+        "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dGoodsPrice, dAgioPrice,"
+        " dState, dWaiter, dBeginTime)"
+        " select doc, 'K' || lpad(n::text, 7, '0'), 'G' || lpad((1 + (n * 7 + k * 61) % 600)::text, 3, '0'),"
+        " '菜品' || (1 + (n * 7 + k * 61) % 600), '份', case when (n + k) % 101 = 0 then -1 else 1 + k % 3 end,"
+        " 5 + (n + k) % 95, case when (n + k) % 33 = 0 then 0 else 5 + (n + k) % 95 end,"
+        " case when (n + k) % 33 = 0 then 2 else 0 end, '[P' || lpad((1 + (n + k) % 50)::text, 2, '0') || ']员工',"
+        " at from s, generate_series(1, 10) k",
+        "insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney) select doc, at, '经理', 300, 300"
+        " from s where n % 100 = 4",
+        "insert into ReckonArrear (oDocNo, oClientID, oDate, oMoney) select doc, 'CP0001', at, 300 from s where n % 50 = 3",
+        "insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsNum, mDeduct)"
+        " select doc, at, 'T001', 'G001', 1, 2 from s where n % 10 = 0",
+        "analyze",
+    };
+    for (const QString &sql : steps) {
+        QElapsedTimer t;
+        t.start();
+        Exec(db, sql);
+        std::printf("  %6.1f s  %s\n", Seconds(t), qPrintable(sql.left(60)));
+        std::fflush(stdout);
+    }
+}
+
+struct TTimed {
+    QString what;
+    double seconds;
+    int total;
+};
+
+// Picks the quick range and times the query it runs; returns the rows and the time.
+TTimed Run(TF_ReportForm &form, const QString &what, const QString &range, std::function<TReportGrid *()> grid)
+{
+    QElapsedTimer t;
+    t.start();
+    for (QAction *a : form.QuickMenu->actions())
+        if (a->text() == range)
+            a->trigger();
+    const double seconds = Seconds(t);
+    return {what + " " + range, seconds, grid()->Model()->TotalCount()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+
+    const TestServer server = TestServer::fromEnvironment();
+    {
+        TestDatabase made; // makes sure the template of a fresh database exists
+        QSqlDatabase admin = server.open(QStringLiteral("postgres"));
+        QSqlQuery q(admin);
+        q.exec(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(kYear));
+        const bool exists = q.next();
+        if (!exists || rebuild) {
+            Exec(admin, QStringLiteral("drop database if exists %1 with (force)").arg(kYear));
+            Exec(admin, QStringLiteral("create database %1 template hall_template").arg(kYear));
+            std::printf("Building the year:\n");
+            QElapsedTimer t;
+            t.start();
+            {
+                QSqlDatabase year = server.open(kYear);
+                BuildYear(year);
+            }
+            std::printf("The year built in %.1f s\n", Seconds(t));
+        }
+    }
+
+    TDM dm;
+    TConnectionSettings settings;
+    settings.host = server.host;
+    settings.port = server.port;
+    settings.user = server.user;
+    settings.password = server.password;
+    settings.database = kYear;
+    dm.ConnectGlobal(settings);
+    DM = &dm;
+    SetCurrentDateTimeForTests(QDateTime(QDate(2025, 1, 1), QTime(9, 0)));
+
+    {
+        QElapsedTimer t;
+        t.start();
+        const QStringList days = RefreshDaySummaries(dm.con_Global(), QDate(2025, 1, 1));
+        std::printf("Day summaries: %lld days rebuilt in %.1f s\n", static_cast<long long>(days.size()), Seconds(t));
+        t.restart();
+        RefreshDaySummaries(dm.con_Global(), QDate(2025, 1, 1));
+        std::printf("Day summaries with nothing marked: %.3f s\n", Seconds(t));
+        std::fflush(stdout);
+    }
+
+    const int shots = app.arguments().indexOf(QStringLiteral("--screenshots"));
+    if (shots > 0) {
+        const QString dir = app.arguments().value(shots + 1);
+        gOperatorName = QStringLiteral("admin");
+        RegisterReportForms();
+        TF_Report centre;
+        centre.show();
+        QApplication::processEvents();
+        centre.grab().save(dir + QStringLiteral("/report-centre.png"));
+        centre.Button(QStringLiteral("TF_ReckonBillQuery"))->click();
+        auto *form = qobject_cast<TF_ReckonBillQuery *>(centre.Tabs->ActiveForm());
+        for (QAction *a : form->QuickMenu->actions())
+            if (a->text() == QStringLiteral("上月"))
+                a->trigger();
+        QApplication::processEvents();
+        centre.grab().save(dir + QStringLiteral("/report-reckonbill.png"));
+        DM = nullptr;
+        return 0;
+    }
+
+    QList<TTimed> times;
+    for (const QString &range : {QStringLiteral("所有"), QStringLiteral("上月")}) {
+        {
+            TF_ReckonBillQuery form;
+            form.show();
+            times << Run(form, "结帐单查询", range, [&] { return form.cxGrid1; });
+        }
+        {
+            TF_GatherCashStati form;
+            form.show();
+            for (int tab = 0; tab < 3; ++tab) {
+                form.cxPageControl1->setCurrentIndex(tab);
+                times << Run(form, "收银查询/" + form.cxPageControl1->tabText(tab), range,
+                             [&] { return static_cast<TReportGrid *>(form.cxPageControl1->widget(tab)); });
+            }
+        }
+        {
+            TF_SignFormStati form;
+            form.show();
+            times << Run(form, "签单查询", range, [&] { return form.findChild<TReportGrid *>(); });
+        }
+        {
+            TF_GatherCashBillStati form;
+            form.show();
+            times << Run(form, "收款查询-单据汇总", range, [&] { return form.cxGridRoom; });
+        }
+        {
+            TF_GatherCashDateStati form;
+            form.show();
+            times << Run(form, "收款查询-日汇总", range, [&] { return form.findChild<TReportGrid *>(); });
+        }
+    }
+    std::printf("\n%-40s %8s %10s\n", "form and range", "seconds", "rows");
+    for (const TTimed &t : times)
+        std::printf("%-40s %8.3f %10d\n", qPrintable(t.what), t.seconds, t.total);
+
+    std::printf("\n%-40s %10s %10s\n", "summary-backed figure", "summary s", "raw s");
+    const QList<QPair<QString, QPair<QString, QString>>> ranges{
+        {"所有", {"2000-01-01 00:00", "2025-01-01 23:59"}}, {"上月", {"2024-12-01 00:00", "2024-12-31 23:59"}}};
+    for (const TDaySummary &s : DaySummaries())
+        for (const auto &[name, range] : ranges) {
+            auto time = [&](const TBoundSql &sql) {
+                QElapsedTimer t;
+                t.start();
+                TQuery q(dm.con_Global());
+                q.SQL << sql.Text;
+                for (const auto &[key, value] : sql.Params)
+                    if (TParam *p = q.Parameters().FindParam(key))
+                        p->Value = value;
+                q.Open();
+                return Seconds(t);
+            };
+            const double summed = time(SummedSql(s, range.first, range.second, QDate(2025, 1, 1)));
+            const double raw = time(RawSummedSql(s, range.first, range.second));
+            std::printf("%-40s %10.3f %10.3f\n", qPrintable(s.Table + " " + name), summed, raw);
+        }
+    DM = nullptr;
+    return 0;
+}

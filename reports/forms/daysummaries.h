@@ -1,0 +1,36 @@
+#pragma once
+
+// The day summaries of the settlements. A year of lines cannot be summed raw in a second, so
+// whole days past are read from summaries (per goods and state, per waiter, per room and
+// table, per minute) while today and the partial days at the ends of a range are read raw.
+// Each summary is declared once: its rebuild and its readers use the same grouping.
+
+#include "reports/forms/reportsource.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+struct TDaySummary {
+    QString Table;        // "SumDayGoods"
+    QString From;         // the raw rows: ReckonBF joined with what the summary needs
+    QStringList Keys;     // the summary's key columns after sDay
+    QStringList KeyExprs; // their raw expressions
+    QStringList Sums;     // the summed columns
+    QStringList SumExprs; // what each sums over the raw rows
+};
+
+const QList<TDaySummary> &DaySummaries();
+const TDaySummary &DaySummary(const QString &table);
+
+// Rebuilds the summaries of the marked days before `today` and deletes the marks it saw, in
+// one snapshot; marks of today stay. One rebuild at a time. Returns the days rebuilt.
+QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today);
+
+// The summary's keys and sums over the settlements of the range texts: whole days before
+// today (and before the end's day) from the summary, the rest from the raw rows.
+TBoundSql SummedSql(const TDaySummary &summary, const QString &beginText, const QString &endText, const QDate &today);
+// The same figures all from the raw rows.
+TBoundSql RawSummedSql(const TDaySummary &summary, const QString &beginText, const QString &endText);

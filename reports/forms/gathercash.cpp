@@ -1,0 +1,308 @@
+#include "reports/forms/gathercash.h"
+
+#include "controls/kwdateedit.h"
+#include "foundation/formregistry.h"
+#include "foundation/prompts.h"
+
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCondition = QStringLiteral("KWEdtBillId");
+const QString kSignCondition = QStringLiteral("KWEdtCashier");
+const QString kRoomFilter = QStringLiteral("KWCmbRoomInfo");
+const QString kTableFilter = QStringLiteral("KWCmbTableInfo");
+
+// The tenders of a settlement: field, caption.
+struct TTender {
+    const char *Field;
+    const char *Caption;
+};
+const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"}, {"bCash", "现金"},
+                            {"bICCard", "储值卡"},     {"bTicket", "代金券"},    {"bSignDoc", "经理签单"},
+                            {"bArrear", "挂账"},       {"bBankCard", "银行卡"},  {"bOther", "其它付款"},
+                            {"bZfb", "支付宝"},        {"bWx", "微信"},          {"bTruncM", "抹零金额"},
+                            {"bDeductM", "优惠金额"}};
+
+// The summed field of a tender: "bCashSum"; the two mobile payments keep their names.
+QString SumField(const QString &field)
+{
+    return field == QLatin1String("bZfb") || field == QLatin1String("bWx") ? field : field + QStringLiteral("Sum");
+}
+
+// The tender columns as stored or summed; `arrear` captions bArrear, `ticket` shows vouchers.
+QList<TGridColumn> TenderColumns(bool summed, const QString &arrear, bool ticket)
+{
+    QList<TGridColumn> columns;
+    for (const TTender &t : kTenders) {
+        const QString field = QString::fromLatin1(t.Field);
+        if (field == QLatin1String("bTicket") && !ticket)
+            continue;
+        const QString caption = field == QLatin1String("bArrear") ? arrear : QString::fromUtf8(t.Caption);
+        columns << MoneyColumn(summed ? SumField(field) : field, caption);
+    }
+    return columns;
+}
+
+// Every tender summed under its summed name.
+QString TenderSums()
+{
+    QStringList sums;
+    for (const TTender &t : kTenders)
+        sums << QStringLiteral("sum(ReckonBF.%1) as %2").arg(QString::fromLatin1(t.Field), SumField(QString::fromLatin1(t.Field)));
+    return sums.join(QStringLiteral(", "));
+}
+
+QString TenderFields()
+{
+    QStringList fields;
+    for (const TTender &t : kTenders)
+        fields << QStringLiteral("ReckonBF.") + QString::fromLatin1(t.Field);
+    return fields.join(QStringLiteral(", "));
+}
+
+// The bills of the settlements with their room, table and cashier.
+const QString kBillJoins = QStringLiteral(
+    " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
+    " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
+    " join TableInfo on TableInfo.tID = BillInfo.bTableID"
+    " join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser");
+
+TReportView View(const QString &name, const QString &select, const QString &groupBy, QList<TGridColumn> columns,
+                 const QString &templ, const QString &title)
+{
+    TReportView v;
+    v.Name = name;
+    v.Select = select;
+    v.DateColumn = QStringLiteral("ReckonBF.bDate");
+    v.GroupBy = groupBy;
+    v.Few = !groupBy.isEmpty();
+    v.Columns = std::move(columns);
+    v.Template = templ;
+    v.Title = title;
+    return v;
+}
+
+TReportView CashDetailView()
+{
+    TReportView v = View(
+        QStringLiteral("cxGrid1DBTableView1"),
+        QStringLiteral("select BillInfo.bID, BillInfo.bPosID, RoomInfo.rName, TableInfo.tName, ReckonBF.bDate,"
+                       " PersonnelInfo.pName, ")
+            + TenderFields() + kBillJoins,
+        {},
+        QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
+                           TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号")),
+                           TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅")),
+                           TextColumn(QStringLiteral("tName"), QStringLiteral("餐台")),
+                           TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),
+                           TextColumn(QStringLiteral("pName"), QStringLiteral("收银员"))}
+            + TenderColumns(false, QStringLiteral("挂账"), true),
+        QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
+    v.Filters << TFilterUse{kCondition,
+                            {QStringLiteral("BillInfo.bID"), QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
+                             QStringLiteral("TableInfo.tName"), QStringLiteral("ReckonBF.bUser"),
+                             QStringLiteral("PersonnelInfo.pName"), QStringLiteral("PersonnelInfo.pJM")}};
+    return v;
+}
+
+TReportView CashPointView()
+{
+    TReportView v = View(QStringLiteral("cxGrid2DBTableView1"),
+                         QStringLiteral("select BillInfo.bPosID, ") + TenderSums()
+                             + QStringLiteral(" from ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
+                         QStringLiteral("BillInfo.bPosID"),
+                         QList<TGridColumn>{TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号"))}
+                             + TenderColumns(true, QStringLiteral("客户挂账"), false),
+                         QStringLiteral("FrGatherCashPosStati"), QStringLiteral("按收银点汇总"));
+    v.Filters << TFilterUse{kCondition, {QStringLiteral("BillInfo.bPosID")}};
+    return v;
+}
+
+TReportView CashierView()
+{
+    TGridColumn count = TextColumn(QStringLiteral("ReckonCount"), QStringLiteral("笔数"), 50);
+    count.Footer = TGridColumn::fkSum;
+    TReportView v = View(
+        QStringLiteral("cxGrid3DBTableView1"),
+        QStringLiteral("select ReckonBF.bUser, PersonnelInfo.pName, count(*) as ReckonCount, ") + TenderSums()
+            + QStringLiteral(" from ReckonBF join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser"),
+        QStringLiteral("ReckonBF.bUser, PersonnelInfo.pName"),
+        QList<TGridColumn>{TextColumn(QStringLiteral("pName"), QStringLiteral("收银员")), count}
+            + TenderColumns(true, QStringLiteral("客户挂账"), true),
+        QStringLiteral("FrGatherCashReceiStati"), QStringLiteral("按收银员汇总"));
+    v.Filters << TFilterUse{kCondition, {QStringLiteral("ReckonBF.bUser"), QStringLiteral("PersonnelInfo.pName"),
+                                         QStringLiteral("PersonnelInfo.pJM")}};
+    return v;
+}
+
+TReportView SignView()
+{
+    TReportView v;
+    v.Name = QStringLiteral("cxGrid1DBTableView1");
+    v.Select = QStringLiteral(
+        "select ReckonSign.sDate, coalesce(PersonnelInfo.pName, '') as sCashier, ReckonSign.sUser as sSignatory,"
+        " ReckonSign.sDocNo, ReckonSign.sBillMoney, ReckonSign.sSignMoney, ReckonSign.sMemo"
+        " from ReckonSign join ReckonBF on ReckonBF.bDocNo = ReckonSign.sDocNo"
+        " left join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser");
+    v.DateColumn = QStringLiteral("ReckonSign.sDate");
+    v.Filters << TFilterUse{kSignCondition, {QStringLiteral("PersonnelInfo.pName"), QStringLiteral("ReckonSign.sMemo"),
+                                             QStringLiteral("ReckonSign.sDocNo")}};
+    v.Columns = {TextColumn(QStringLiteral("sDate"), QStringLiteral("签单时间"), 130),
+                 TextColumn(QStringLiteral("sCashier"), QStringLiteral("收银员")),
+                 TextColumn(QStringLiteral("sSignatory"), QStringLiteral("签单人")),
+                 TextColumn(QStringLiteral("sDocNo"), QStringLiteral("单据编号"), 120),
+                 MoneyColumn(QStringLiteral("sBillMoney"), QStringLiteral("应付金额")),
+                 MoneyColumn(QStringLiteral("sSignMoney"), QStringLiteral("签单金额")),
+                 TextColumn(QStringLiteral("sMemo"), QStringLiteral("备注"), 120)};
+    v.Template = QStringLiteral("FrSignBill");
+    v.Title = QStringLiteral("签单查询");
+    return v;
+}
+
+const QList<TFilterUse> kRoomAndTable{{kRoomFilter, {QStringLiteral("BillInfo.bRoomID")}},
+                                      {kTableFilter, {QStringLiteral("BillInfo.bTableID")}}};
+
+QString BillSelect()
+{
+    return QStringLiteral("select distinct BillInfo.bRoomID, RoomInfo.rName, BillInfo.bTableID, TableInfo.tName,"
+                          " BillInfo.bID, ReckonBF.bDate, PersonnelInfo.pName, ")
+           + TenderFields() + kBillJoins;
+}
+
+QList<TGridColumn> BillColumns()
+{
+    return QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
+                              TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),
+                              TextColumn(QStringLiteral("pName"), QStringLiteral("收银员"))}
+           + TenderColumns(false, QStringLiteral("客户挂账"), true);
+}
+
+TReportView RoomTableView()
+{
+    TReportView v = View(QStringLiteral("cxGrid1DBTableView1"),
+                         QStringLiteral("select distinct BillInfo.bRoomID, RoomInfo.rName, BillInfo.bTableID,"
+                                        " TableInfo.tName")
+                             + kBillJoins,
+                         {},
+                         {TextColumn(QStringLiteral("bRoomID"), QStringLiteral("餐厅编号")),
+                          TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅名称")),
+                          TextColumn(QStringLiteral("bTableID"), QStringLiteral("餐台编号")),
+                          TextColumn(QStringLiteral("tName"), QStringLiteral("餐台名称"))},
+                         QStringLiteral("FrGatherCashBillStati"), QStringLiteral("收款查询-单据汇总"));
+    v.Filters = kRoomAndTable;
+    v.Few = true;
+    return v;
+}
+
+TReportView BillsOfTableView()
+{
+    TReportView v = View(QStringLiteral("cxGrid2DBTableView1"), BillSelect(), {}, BillColumns(), {}, {});
+    v.Where = QStringLiteral("BillInfo.bRoomID = :bRoomID and BillInfo.bTableID = :bTableID");
+    return v;
+}
+
+TReportView BillPrintView()
+{
+    TReportView v = View(QString(), BillSelect(), {},
+                         QList<TGridColumn>{TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅名称")),
+                                            TextColumn(QStringLiteral("tName"), QStringLiteral("餐台名称"))}
+                             + BillColumns(),
+                         QStringLiteral("FrGatherCashBillStatiPrint"), QStringLiteral("收款查询-单据汇总"));
+    v.Filters = kRoomAndTable;
+    return v;
+}
+
+TReportView DateView()
+{
+    QList<TGridColumn> columns{TextColumn(QStringLiteral("bDate"), QStringLiteral("日期"), 90)};
+    return View(QStringLiteral("cxGrid1DBTableView1"),
+                QStringLiteral("select left(ReckonBF.bDate, 10) as bDate, ") + TenderSums() + QStringLiteral(" from ReckonBF"),
+                QStringLiteral("left(ReckonBF.bDate, 10)"), columns + TenderColumns(true, QStringLiteral("客户挂账"), true),
+                QStringLiteral("FrGatherCashDateStati"), QStringLiteral("收款查询-日汇总"));
+}
+
+} // namespace
+
+TF_GatherCashStati::TF_GatherCashStati(QWidget *parent) : TF_ReportForm(QStringLiteral("收银查询"), parent)
+{
+    AddFilter({TReportFilter::fkText, kCondition, QStringLiteral("查询条件："), {}, {}, {},
+               QStringLiteral("可以输入单据编号或POS编号或餐厅或餐台或收银员"), 140, false});
+    cxPageControl1 = new QTabWidget(this);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    for (const TReportView &view : {CashDetailView(), CashPointView(), CashierView()})
+        cxPageControl1->addTab(AddGrid(view, cxPageControl1), view.Title);
+    Body->addWidget(cxPageControl1);
+}
+
+TReportGrid *TF_GatherCashStati::ActiveGrid() const
+{
+    return Grids.value(cxPageControl1->currentIndex());
+}
+
+TF_SignFormStati::TF_SignFormStati(QWidget *parent) : TF_ReportForm(QStringLiteral("签单查询"), parent)
+{
+    AddFilter({TReportFilter::fkText, kSignCondition, QStringLiteral("查询条件："), {}, {}, {},
+               QStringLiteral("可以输入收银员或签单人或单据编号或签单备注"), 140, false});
+    Body->addWidget(AddGrid(SignView(), this));
+}
+
+void TF_SignFormStati::showEvent(QShowEvent *event)
+{
+    TF_ReportForm::showEvent(event);
+    dtpBegin->setFocus();
+}
+
+TF_GatherCashBillStati::TF_GatherCashBillStati(QWidget *parent)
+    : TF_ReportForm(QStringLiteral("收款查询-单据汇总"), parent)
+{
+    AddFilter({TReportFilter::fkCombo, kRoomFilter, QStringLiteral("餐厅："),
+               QStringLiteral("select rName, rID from RoomInfo"), {}, {}, {}, 100, false});
+    AddFilter({TReportFilter::fkCombo, kTableFilter, QStringLiteral("餐台："),
+               QStringLiteral("select distinct tName, tID from TableInfo"), kRoomFilter, QStringLiteral("tRoomID"), {},
+               100, false});
+    auto *split = new QSplitter(Qt::Vertical, this);
+    cxGridRoom = AddGrid(RoomTableView(), split);
+    cxGridBill = AddGrid(BillsOfTableView(), split, true);
+    Body->addWidget(split);
+    PrintMenu->addAction(QStringLiteral("打印报表"), this, [this] {
+        if (cxGridRoom->HasRows())
+            PreviewRows(QStringLiteral("FrGatherCashBillStatiPrint"), PrintSql());
+    });
+    LinkDetail(cxGridRoom, cxGridBill, {QStringLiteral("bRoomID"), QStringLiteral("bTableID")});
+}
+
+QString TF_GatherCashBillStati::PrintTemplate() const
+{
+    return QStringLiteral("FrGatherCashBillStati");
+}
+
+TBoundSql TF_GatherCashBillStati::PrintSql() const
+{
+    return BuildViewSql(BillPrintView(), Filters, FilterValues(), BeginText(), EndText());
+}
+
+TF_GatherCashDateStati::TF_GatherCashDateStati(QWidget *parent) : TF_ReportForm(QStringLiteral("收款查询-日汇总"), parent)
+{
+    Body->addWidget(AddGrid(DateView(), this));
+}
+
+void RegisterGatherCashForms()
+{
+    RegisterFormClass(QStringLiteral("TF_GatherCashStati"), [] { return new TF_GatherCashStati; });
+    RegisterFormClass(QStringLiteral("TF_SignFormStati"), [] { return new TF_SignFormStati; });
+    RegisterFormClass(QStringLiteral("TF_GatherCashBillStati"), [] { return new TF_GatherCashBillStati; });
+    RegisterFormClass(QStringLiteral("TF_GatherCashDateStati"), [] { return new TF_GatherCashDateStati; });
+}
+
+QList<TReportView> GatherCashPrints()
+{
+    TReportView bills = BillPrintView();
+    TReportView billsOfRoom = bills;
+    billsOfRoom.Template = QStringLiteral("FrGatherCashBillStati");
+    return {CashDetailView(), CashPointView(), CashierView(), SignView(), billsOfRoom, bills, DateView()};
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// The takings: "收银查询" per settlement, cash point and cashier; "签单查询" the signed bills;
+// "收款查询-单据汇总" per room and table; "收款查询-日汇总" per day.
+
+#include "reports/forms/reportform.h"
+
+class QTabWidget;
+
+class TF_GatherCashStati : public TF_ReportForm {
+    Q_OBJECT
+public:
+    explicit TF_GatherCashStati(QWidget *parent = nullptr);
+    QTabWidget *cxPageControl1 = nullptr;
+
+protected:
+    TReportGrid *ActiveGrid() const override;
+};
+
+class TF_SignFormStati : public TF_ReportForm {
+    Q_OBJECT
+public:
+    explicit TF_SignFormStati(QWidget *parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+};
+
+class TF_GatherCashBillStati : public TF_ReportForm {
+    Q_OBJECT
+public:
+    explicit TF_GatherCashBillStati(QWidget *parent = nullptr);
+    TReportGrid *cxGridRoom = nullptr; // rooms and tables
+    TReportGrid *cxGridBill = nullptr; // their settlements
+
+    TBoundSql PrintSql() const override;
+    QString PrintTemplate() const override;
+};
+
+class TF_GatherCashDateStati : public TF_ReportForm {
+    Q_OBJECT
+public:
+    explicit TF_GatherCashDateStati(QWidget *parent = nullptr);
+};
+
+void RegisterGatherCashForms();
+// The statements that print, for the shipped templates.
+QList<TReportView> GatherCashPrints();

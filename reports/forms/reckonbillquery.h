@@ -1,0 +1,38 @@
+#pragma once
+
+// "结帐单查询": the settlements of a period with their tenders, the lines of the selected one,
+// the print of the settled lines, a receipt reprint and the undo of a settlement of today.
+
+#include "reports/forms/reportform.h"
+
+#include <QDate>
+
+// Whether settlement `docNo`, made at `settledAt`, can be undone `today`: every table of its
+// bills free. `Refusal` is the warning when not; else the bill and table ids for the undo.
+struct TUndoReckonCheck {
+    QString Refusal;
+    QStringList Bills;
+    QStringList Tables;
+};
+TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settledAt, const QDate &today);
+
+class TF_ReckonBillQuery : public TF_ReportForm {
+    Q_OBJECT
+public:
+    explicit TF_ReckonBillQuery(QWidget *parent = nullptr);
+
+    TReportGrid *cxGrid1 = nullptr; // settlements
+    TReportGrid *cxGrid2 = nullptr; // their lines
+    TKWPNGButton *btnReprint = nullptr;
+    TKWPNGButton *btnUndo = nullptr;
+
+    void ReprintClick();
+    void N8Click(); // "反   结   账"
+
+    TBoundSql PrintSql() const override;
+    QString PrintTemplate() const override;
+};
+
+void RegisterReckonBillQuery();
+// The statements that print, for the shipped templates.
+QList<TReportView> ReckonBillQueryPrints();

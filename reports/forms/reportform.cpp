@@ -1,0 +1,471 @@
+#include "reports/forms/reportform.h"
+
+#include "controls/lookups/quickranges.h"
+
+#include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
+#include "controls/kwedit.h"
+#include "controls/kwpngbutton.h"
+#include "controls/lookups/lookupfillers.h"
+#include "controls/lookups/quickranges.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "foundation/waitcursor.h"
+#include "reports/dmreports.h"
+#include "reports/forms/reportpictures.h"
+#include "reports/forms/reporttemplates.h"
+#include "reports/frxreport.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kPanelColour(0x4f, 0xaf, 0xad); // $ADAF4F, the colour of the centre's panels
+
+TKWPNGButton *ToolButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *button = new TKWPNGButton(parent);
+    button->setObjectName(name);
+    button->SetCaption(caption);
+    button->SetPicture(TitlePicture(caption.left(1), QSize(32, 32), kPanelColour));
+    button->setFixedSize(62, 57);
+    return button;
+}
+
+QWidget *Bar(QWidget *parent, const QString &name, int height)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(name);
+    bar->setFixedHeight(height);
+    bar->setAutoFillBackground(true);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(226, 251, 250));
+    bar->setPalette(palette);
+    return bar;
+}
+
+} // namespace
+
+QString ReportTemplatePath(const QString &name)
+{
+    return gAppPath + QStringLiteral("report/") + name + QStringLiteral(".fr3");
+}
+
+TReportGrid::TReportGrid(const TReportView &view, QWidget *parent)
+    : THouseGrid(parent, new TReportModel), m_view(view)
+{
+    m_model = static_cast<TReportModel *>(Model());
+    setObjectName(view.Name);
+    SetColumns(view.Columns);
+    SetServerSort([this](int, Qt::SortOrder) {
+        if (!m_connection || !m_model->Active())
+            return;
+        try {
+            Open(*m_connection, m_unordered);
+        } catch (const EDatabaseError &e) {
+            Close();
+            ShowErrorDlg(e.Text());
+        }
+        emit Reopened();
+    });
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(view.Name + QStringLiteral("Menu"));
+    View()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(View(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PopupMenu->popup(View()->viewport()->mapToGlobal(at)); });
+}
+
+void TReportGrid::Open(TReportConnection &connection, const TBoundSql &sql)
+{
+    m_connection = &connection;
+    m_unordered = sql;
+    const int column = SortColumn();
+    const QString field = column >= 0 && column < m_view.Columns.size() ? m_view.Columns[column].FieldName : QString();
+    m_model->Open(connection, OrderedSql(sql, field, SortOrder() == Qt::DescendingOrder), m_view.Few);
+    if (Proxy()->rowCount() > 0) {
+        const int first = VisibleColumnsInOrder().value(0, 0);
+        View()->setCurrentIndex(Proxy()->index(0, first));
+    }
+    update();
+}
+
+void TReportGrid::Close()
+{
+    m_model->Close();
+    update();
+}
+
+int TReportGrid::CurrentRow() const
+{
+    const QModelIndex current = View()->currentIndex();
+    return current.isValid() ? Proxy()->mapToSource(current).row() : -1;
+}
+
+QVariant TReportGrid::CurrentValue(const QString &field) const
+{
+    const int row = CurrentRow();
+    for (int c = 0; c < m_view.Columns.size(); ++c)
+        if (m_view.Columns[c].FieldName.compare(field, Qt::CaseInsensitive) == 0)
+            return m_model->RawValue(row, c);
+    return QVariant();
+}
+
+TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseForm(parent)
+{
+    setWindowTitle(caption);
+    Sizeable = true;
+    resize(1000, 620);
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+
+    QWidget *tools = Bar(this, QStringLiteral("Panel1"), 69);
+    ToolbarLayout = new QHBoxLayout(tools);
+    ToolbarLayout->setContentsMargins(6, 6, 6, 6);
+    btnPrint = ToolButton(QStringLiteral("打印"), QStringLiteral("btnPrint"), tools);
+    btnExport = ToolButton(QStringLiteral("导出"), QStringLiteral("btnExport"), tools);
+    btnClose = ToolButton(QStringLiteral("关闭"), QStringLiteral("btnClose"), tools);
+    ToolbarLayout->addWidget(btnPrint);
+    ToolbarLayout->addWidget(btnExport);
+    ToolbarLayout->addWidget(btnClose);
+    ToolbarLayout->addStretch();
+    main->addWidget(tools);
+
+    QWidget *filters = Bar(this, QStringLiteral("Panel2"), 41);
+    FilterLayout = new QHBoxLayout(filters);
+    FilterLayout->setContentsMargins(6, 4, 6, 4);
+    dtpBegin = new TKWDateEdit(filters);
+    dtpBegin->setObjectName(QStringLiteral("dtpBegin"));
+    dtpBeginTime = new QTimeEdit(filters);
+    dtpBeginTime->setObjectName(QStringLiteral("dtpBeginTime"));
+    dtpEnd = new TKWDateEdit(filters);
+    dtpEnd->setObjectName(QStringLiteral("dtpEnd"));
+    dtpEndTime = new QTimeEdit(filters);
+    dtpEndTime->setObjectName(QStringLiteral("dtpEndTime"));
+    for (QTimeEdit *time : {dtpBeginTime, dtpEndTime})
+        time->setDisplayFormat(QStringLiteral("HH:mm"));
+    for (TKWDateEdit *date : {dtpBegin, dtpEnd})
+        date->setFixedWidth(100);
+    BitBtn1 = new QPushButton(QStringLiteral("查询"), filters);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    SpeedButton1 = new TQuickRangeButton(dtpBegin, dtpEnd, BitBtn1, filters);
+    QuickMenu = SpeedButton1->Menu;
+    FilterLayout->addWidget(new QLabel(QStringLiteral("日期："), filters));
+    FilterLayout->addWidget(dtpBegin);
+    FilterLayout->addWidget(dtpBeginTime);
+    FilterLayout->addWidget(new QLabel(QStringLiteral("至"), filters));
+    FilterLayout->addWidget(dtpEnd);
+    FilterLayout->addWidget(dtpEndTime);
+    FilterLayout->addWidget(SpeedButton1);
+    FilterLayout->addWidget(BitBtn1);
+    FilterLayout->addStretch();
+    main->addWidget(filters);
+
+    Body = new QVBoxLayout;
+    Body->setContentsMargins(0, 0, 0, 0);
+    main->addLayout(Body, 1);
+
+    PrintMenu = new QMenu(this);
+    PrintMenu->setObjectName(QStringLiteral("PrintMenu"));
+    PrintMenu->addAction(QStringLiteral("打印预览"), this, [this] { PrintPreview(); });
+    PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { DesignTemplate(); });
+
+    connect(btnPrint, &TKWPNGButton::OnClick, this,
+            [this] { PrintMenu->popup(btnPrint->mapToGlobal(QPoint(0, btnPrint->height()))); });
+    connect(btnExport, &TKWPNGButton::OnClick, this, [this] { Export(); });
+    connect(btnClose, &TKWPNGButton::OnClick, this, [this] { close(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { Query(); });
+}
+
+TF_ReportForm::~TF_ReportForm() = default;
+
+QString TF_ReportForm::BeginText() const
+{
+    return dtpBegin->Date().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+           + dtpBeginTime->time().toString(QStringLiteral("HH:mm"));
+}
+
+QString TF_ReportForm::EndText() const
+{
+    return dtpEnd->Date().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
+           + dtpEndTime->time().toString(QStringLiteral("HH:mm"));
+}
+
+TKWComboBox *TF_ReportForm::Combo(const QString &name) const
+{
+    return qobject_cast<TKWComboBox *>(m_filterControls.value(name));
+}
+
+TKWEdit *TF_ReportForm::TextFilter(const QString &name) const
+{
+    return qobject_cast<TKWEdit *>(m_filterControls.value(name));
+}
+
+TFilterValues TF_ReportForm::FilterValues() const
+{
+    TFilterValues values;
+    for (const TReportFilter &filter : Filters) {
+        if (filter.Kind == TReportFilter::fkText) {
+            const QString text = TextFilter(filter.Name)->text().trimmed();
+            if (!text.isEmpty())
+                values.insert(filter.Name, text);
+        } else if (TKWComboBox *box = Combo(filter.Name); box->ItemIndex() > 0) {
+            values.insert(filter.Name, box->ItemEx(box->ItemIndex()));
+        }
+    }
+    return values;
+}
+
+TReportConnection &TF_ReportForm::Connection()
+{
+    if (!m_connection)
+        m_connection = std::make_unique<TReportConnection>();
+    return *m_connection;
+}
+
+void TF_ReportForm::AddFilter(const TReportFilter &filter)
+{
+    Filters << filter;
+    QWidget *bar = BitBtn1->parentWidget();
+    const int at = FilterLayout->indexOf(BitBtn1);
+    FilterLayout->insertWidget(at, new QLabel(filter.Caption, bar));
+    QWidget *control;
+    if (filter.Kind == TReportFilter::fkText) {
+        auto *edit = new TKWEdit(bar);
+        edit->setToolTip(filter.Hint);
+        control = edit;
+    } else {
+        auto *box = new TKWComboBox(bar);
+        box->SetStyle(csDropDownList);
+        if (!filter.Parent.isEmpty())
+            connect(Combo(filter.Parent), &QComboBox::currentIndexChanged, this,
+                    [this, filter] { FillCombo(filter); });
+        if (filter.Requery)
+            connect(box, &TKWCustomComboBox::OnChange, this, [this] { BitBtn1->click(); });
+        control = box;
+    }
+    control->setObjectName(filter.Name);
+    control->setFixedWidth(filter.Width);
+    FilterLayout->insertWidget(at + 1, control);
+    m_filterControls.insert(filter.Name, control);
+}
+
+void TF_ReportForm::FillCombo(const TReportFilter &filter)
+{
+    TKWComboBox *box = Combo(filter.Name);
+    box->Clear();
+    QString sql = filter.ListSql;
+    TParameterMaps params;
+    if (!filter.Parent.isEmpty()) {
+        TKWComboBox *parent = Combo(filter.Parent);
+        if (parent->ItemIndex() < 0)
+            return;
+        if (parent->ItemIndex() > 0) {
+            sql += QStringLiteral(" where ") + filter.ParentColumn + QStringLiteral(" = :parent");
+            params.emplace_back(QStringLiteral("parent"), parent->ItemEx(parent->ItemIndex()));
+        }
+    }
+    box->AddItemEx(QStringLiteral("全部&%"));
+    TQuery rows;
+    TSqlHelper().OpenQueryParams(rows, sql, params);
+    for (rows.First(); !rows.Eof(); rows.Next())
+        box->AddItemEx(rows.Fields(0).AsString().trimmed() + QLatin1Char('&') + rows.Fields(1).AsString().trimmed());
+    box->SetItemIndex(0);
+}
+
+TReportGrid *TF_ReportForm::AddGrid(const TReportView &view, QWidget *parent, bool chooserOnly)
+{
+    auto *grid = new TReportGrid(view, parent);
+    Grids << grid;
+    grid->PopupMenu->addAction(QStringLiteral("设置显示列"), this, [this, grid] { ChooseColumns(grid); });
+    if (!chooserOnly) {
+        grid->PopupMenu->addAction(QStringLiteral("打         印"), this, [this] { PrintPreview(); });
+        grid->PopupMenu->addAction(QStringLiteral("导         出"), this, [this] { Export(); });
+    }
+    return grid;
+}
+
+TKWPNGButton *TF_ReportForm::AddToolButton(const QString &caption, const QString &name, std::function<void()> run)
+{
+    TKWPNGButton *button = ToolButton(caption, name, btnClose->parentWidget());
+    ToolbarLayout->insertWidget(ToolbarLayout->indexOf(btnClose), button);
+    connect(button, &TKWPNGButton::OnClick, this, std::move(run));
+    return button;
+}
+
+void TF_ReportForm::showEvent(QShowEvent *event)
+{
+    TF_BaseForm::showEvent(event);
+    // A hosted form shows again each time its tab comes up; the range and the lists are set
+    // when it first shows and then stay as the person left them.
+    if (property("reportShown").toBool())
+        return;
+    setProperty("reportShown", true);
+    const QDate today = CurrentDateTime().date();
+    dtpBegin->SetDate(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)));
+    dtpEnd->SetDate(QDateTime(today, QTime(0, 0)));
+    dtpBeginTime->setTime(QTime(0, 0));
+    dtpEndTime->setTime(QTime(23, 59));
+    for (const TReportFilter &filter : Filters)
+        if (filter.Kind == TReportFilter::fkCombo && filter.Parent.isEmpty())
+            FillCombo(filter);
+}
+
+void TF_ReportForm::Query()
+{
+    TWaitCursor wait;
+    for (TReportGrid *grid : Grids)
+        grid->Close();
+    try {
+        Connection().NewSnapshot();
+        RunQuery();
+    } catch (const EDatabaseError &e) {
+        for (TReportGrid *grid : Grids)
+            grid->Close();
+        ShowErrorDlg(e.Text());
+    }
+}
+
+void TF_ReportForm::RunQuery()
+{
+    TReportGrid *grid = ActiveGrid();
+    if (!grid)
+        return;
+    OpenGrid(grid);
+    for (const TDetailLink &link : m_details)
+        if (link.Master == grid)
+            ReadDetail(link.Master, link.Detail, link.Fields);
+}
+
+void TF_ReportForm::LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
+{
+    m_details << TDetailLink{master, detail, fields};
+    auto read = [this, master, detail, fields] { ReadDetail(master, detail, fields); };
+    connect(master->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, read);
+    connect(master, &TReportGrid::Reopened, this, read);
+}
+
+void TF_ReportForm::ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
+{
+    detail->Close();
+    if (!master->ReportModel()->Active() || master->CurrentRow() < 0)
+        return;
+    QList<QPair<QString, QVariant>> values;
+    for (const QString &field : fields)
+        values.append({field, master->CurrentValue(field)});
+    try {
+        OpenGrid(detail, values);
+    } catch (const EDatabaseError &e) {
+        detail->Close();
+        ShowErrorDlg(e.Text());
+    }
+}
+
+void TF_ReportForm::OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra)
+{
+    TBoundSql sql = BuildViewSql(grid->Declaration(), Filters, FilterValues(), BeginText(), EndText());
+    sql.Params << extra;
+    grid->Open(Connection(), sql);
+}
+
+TReportGrid *TF_ReportForm::ActiveGrid() const
+{
+    return Grids.value(0);
+}
+
+TBoundSql TF_ReportForm::PrintSql() const
+{
+    TReportGrid *grid = ActiveGrid();
+    return grid ? grid->CurrentSql() : TBoundSql();
+}
+
+QString TF_ReportForm::PrintTemplate() const
+{
+    TReportGrid *grid = ActiveGrid();
+    return grid ? grid->Declaration().Template : QString();
+}
+
+void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql)
+{
+    TQuery rows;
+    Connection().Open(rows, sql);
+    if (rows.IsEmpty())
+        return;
+    try {
+        EnsureReportFormTemplate(templ);
+    } catch (const EReportError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    RunReport(ReportTemplatePath(templ), BeginText(), EndText(), rows, true);
+}
+
+void TF_ReportForm::PrintPreview()
+{
+    TReportGrid *grid = ActiveGrid();
+    if (!grid || !grid->HasRows())
+        return;
+    try {
+        PreviewRows(PrintTemplate(), PrintSql());
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+    }
+}
+
+void TF_ReportForm::DesignTemplate()
+{
+    TReportGrid *grid = ActiveGrid();
+    if (!grid)
+        return;
+    TQuery rows;
+    try {
+        // The designer shows the fields and a sample of the rows, not a year of them.
+        if (grid->ReportModel()->Active()) {
+            TBoundSql sample = grid->CurrentSql();
+            sample.Text = QStringLiteral("select * from (") + sample.Text + QStringLiteral(") as report_sample limit 200");
+            Connection().Open(rows, sample);
+        }
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    try {
+        EnsureReportFormTemplate(PrintTemplate());
+    } catch (const EReportError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    RunReport(ReportTemplatePath(PrintTemplate()), QString(), QString(), rows, false);
+}
+
+void TF_ReportForm::Export()
+{
+    TReportGrid *grid = ActiveGrid();
+    if (grid && grid->HasRows())
+        ExportGridToXls(grid, this);
+}
+
+void TF_ReportForm::ChooseColumns(TReportGrid *grid)
+{
+    ChooseGridColumns(grid);
+}
+
+void TF_ReportForm::done(int result)
+{
+    SaveGridLayouts(this);
+    for (TReportGrid *grid : Grids)
+        grid->Close();
+    m_connection.reset();
+    TF_BaseForm::done(result);
+}

@@ -1,0 +1,150 @@
+#pragma once
+
+// The frame of every report form: toolbar (print menu, export, close), filter bar (range with
+// times, quick ranges, the form's filters, "查询"), the form's grids with their pop-up menus,
+// the saved grid layouts, and the form's own connection. A form declares its filters and its
+// statements (reportquery.h) and adds only what is its own.
+
+#include "foundation/baseform.h"
+#include "reports/forms/reportquery.h"
+#include "reports/forms/reportsource.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
+class QTimeEdit;
+class QToolButton;
+class TQuickRangeButton;
+class QVBoxLayout;
+class TKWComboBox;
+class TKWDateEdit;
+class TKWEdit;
+class TKWPNGButton;
+
+// A grid of a report form: the house grid over a streaming model, sorted by the database.
+class TReportGrid : public THouseGrid {
+    Q_OBJECT
+public:
+    TReportGrid(const TReportView &view, QWidget *parent);
+
+    const TReportView &Declaration() const { return m_view; }
+    TReportModel *ReportModel() const { return m_model; }
+    // Reads `sql` in the connection's current snapshot, in the order the header shows.
+    void Open(TReportConnection &connection, const TBoundSql &sql);
+    void Close();
+    bool HasRows() const { return m_model->Active() && m_model->TotalCount() > 0; }
+    // The statement of the rows shown, in their order.
+    TBoundSql CurrentSql() const { return m_model->Sql(); }
+    // The source row of the current row of the view; -1 when none.
+    int CurrentRow() const;
+    // The current row's value of `field`.
+    QVariant CurrentValue(const QString &field) const;
+
+    QMenu *PopupMenu = nullptr;
+
+signals:
+    void Reopened();
+
+private:
+    TReportView m_view;
+    TReportModel *m_model;
+    TReportConnection *m_connection = nullptr;
+    TBoundSql m_unordered;
+};
+
+class TF_ReportForm : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_ReportForm(const QString &caption, QWidget *parent = nullptr);
+    ~TF_ReportForm() override;
+
+    // Toolbar
+    TKWPNGButton *btnPrint = nullptr;
+    TKWPNGButton *btnExport = nullptr;
+    TKWPNGButton *btnClose = nullptr;
+    QMenu *PrintMenu = nullptr;
+    // Filter bar
+    TKWDateEdit *dtpBegin = nullptr;
+    QTimeEdit *dtpBeginTime = nullptr;
+    TKWDateEdit *dtpEnd = nullptr;
+    QTimeEdit *dtpEndTime = nullptr;
+    TQuickRangeButton *SpeedButton1 = nullptr;
+    QMenu *QuickMenu = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+
+    // The range texts "yyyy-mm-dd hh:mm".
+    QString BeginText() const;
+    QString EndText() const;
+    TKWComboBox *Combo(const QString &name) const;
+    TKWEdit *TextFilter(const QString &name) const;
+    // The filters that are set now.
+    TFilterValues FilterValues() const;
+    TReportConnection &Connection();
+
+    // "查询": a new snapshot, then the form's query.
+    void Query();
+    // "打印预览" / "模板设置" / export / "设置显示列" as the menus run them.
+    void PrintPreview();
+    void DesignTemplate();
+    void Export();
+    void ChooseColumns(TReportGrid *grid);
+    // The rows and template of a print; the frame's: the active grid's.
+    virtual TBoundSql PrintSql() const;
+    virtual QString PrintTemplate() const;
+
+protected:
+    void AddFilter(const TReportFilter &filter);
+    // A grid for `view` with its pop-up menu ("设置显示列", and unless `chooserOnly` the print
+    // and the export); the form places it.
+    TReportGrid *AddGrid(const TReportView &view, QWidget *parent, bool chooserOnly = false);
+    // A toolbar button before the close button.
+    TKWPNGButton *AddToolButton(const QString &caption, const QString &name, std::function<void()> run);
+    // Runs the form's statements in the new snapshot; the frame's own reads the active grid
+    // and the details that follow it.
+    virtual void RunQuery();
+    // The grid that print, export and the chooser act on.
+    virtual TReportGrid *ActiveGrid() const;
+    // `detail` follows the current row of `master`: read again with the row's `fields` as
+    // parameters when the row moves and after each query or re-sort of the master.
+    void LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields);
+    // Opens `grid` on its view for the range and the filters, plus `extra` parameters.
+    void OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra = {});
+    // Previews `templ` on the rows of `sql`, when there are any.
+    void PreviewRows(const QString &templ, const TBoundSql &sql);
+
+    void showEvent(QShowEvent *event) override;
+
+    QVBoxLayout *Body = nullptr;        // below the filter bar: the grids
+    QHBoxLayout *ToolbarLayout = nullptr;
+    QHBoxLayout *FilterLayout = nullptr;
+    QList<TReportFilter> Filters;
+    QList<TReportGrid *> Grids;
+
+public:
+    void done(int result) override;
+
+private:
+    void FillCombo(const TReportFilter &filter);
+    void ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields);
+    void RefillChildren(const QString &parent);
+
+    std::unique_ptr<TReportConnection> m_connection;
+    QHash<QString, QWidget *> m_filterControls;
+    struct TDetailLink {
+        TReportGrid *Master;
+        TReportGrid *Detail;
+        QStringList Fields;
+    };
+    QList<TDetailLink> m_details;
+};
+
+// The template's file in the program folder's report folder.
+QString ReportTemplatePath(const QString &name);

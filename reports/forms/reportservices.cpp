@@ -1,0 +1,7 @@
+#include "reports/forms/reportservices.h"
+
+TReportServices &ReportServices()
+{
+    static TReportServices services;
+    return services;
+}

@@ -1,0 +1,268 @@
+#include "reports/forms/reportsource.h"
+
+#include "foundation/datamodule.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <libpq-fe.h>
+
+#include <iterator>
+
+namespace {
+
+PGconn *Handle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    // Qt names the handle's type after the typedef or after the struct behind it.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        throw EDatabaseError(QStringLiteral("The report connection is not a PostgreSQL connection"));
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+QString ParamText(const QVariant &value)
+{
+    return ToDatabaseValue(value).toString();
+}
+
+} // namespace
+
+TReportConnection::TReportConnection()
+{
+    static int serial = 0;
+    m_name = QStringLiteral("report_%1").arg(++serial);
+    if (!DM)
+        throw EDatabaseError(QStringLiteral("No data module"));
+    QSqlDatabase db = DM->OpenWorkerConnection(m_name);
+    if (!db.isOpen())
+        throw EDatabaseError(ServerText(db.lastError()));
+    // A month of lines is found through the date and document indexes only when the planner
+    // believes random reads are cheap, as they are on a cached database; compiling the plan of
+    // a short report costs more than it saves.
+    Exec(QStringLiteral("set random_page_cost = 1.1; set jit = off"));
+}
+
+TReportConnection::~TReportConnection()
+{
+    {
+        QSqlDatabase db = Db();
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QSqlDatabase TReportConnection::Db() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void TReportConnection::Exec(const QString &sql)
+{
+    QSqlQuery q(Db());
+    if (!q.exec(sql))
+        throw EDatabaseError(ServerText(q.lastError()));
+}
+
+void TReportConnection::NewSnapshot()
+{
+    if (m_inSnapshot) {
+        m_inSnapshot = false;
+        Exec(QStringLiteral("rollback"));
+    }
+    Exec(QStringLiteral("begin transaction isolation level repeatable read read only"));
+    m_inSnapshot = true;
+    ++m_snapshot;
+}
+
+void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
+{
+    if (!m_inSnapshot)
+        NewSnapshot();
+    query.SetConnection(Db());
+    query.SQL.clear();
+    query.SQL << sql.Text;
+    for (const auto &[name, value] : sql.Params)
+        if (TParam *p = query.Parameters().FindParam(name))
+            p->Value = value;
+    query.Open();
+}
+
+void TReportConnection::Declare(const QString &name, const TBoundSql &sql)
+{
+    if (!m_inSnapshot)
+        NewSnapshot();
+    // The driver prepares statements by name, which a cursor declaration cannot be; libpq
+    // binds the parameters of one directly.
+    const TParsedSql parsed = ParseSqlParameters(sql.Text);
+    QList<QByteArray> values;
+    for (const QString &param : parsed.names) {
+        bool found = false;
+        for (const auto &[key, value] : sql.Params)
+            if (key.compare(param, Qt::CaseInsensitive) == 0) {
+                values << ParamText(value).toUtf8();
+                found = true;
+                break;
+            }
+        if (!found)
+            throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(param));
+    }
+    std::vector<const char *> pointers;
+    for (const QByteArray &v : values)
+        pointers.push_back(v.constData());
+    const QByteArray text = (QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor for ")
+                             + parsed.text).toUtf8();
+    PGresult *result = PQexecParams(Handle(Db()), text.constData(), static_cast<int>(pointers.size()), nullptr,
+                                    pointers.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const QString error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    PQclear(result);
+    if (!ok)
+        throw EDatabaseError(error);
+}
+
+TReportCursor::TReportCursor(TReportConnection &connection, const TBoundSql &sql)
+    : m_connection(connection), m_name(connection.NewCursorName()), m_snapshot(-1)
+{
+    m_connection.Declare(m_name, sql);
+    m_snapshot = m_connection.Snapshot();
+}
+
+TReportCursor::~TReportCursor()
+{
+    if (AtEnd() || !m_connection.Db().isOpen())
+        return;
+    QSqlQuery q(m_connection.Db());
+    q.exec(QStringLiteral("close ") + m_name); // a cursor left open ends with its snapshot
+}
+
+bool TReportCursor::AtEnd() const
+{
+    return m_atEnd || m_snapshot != m_connection.Snapshot();
+}
+
+std::vector<QList<QVariant>> TReportCursor::Fetch(int count)
+{
+    std::vector<QList<QVariant>> rows;
+    if (AtEnd())
+        return rows;
+    QSqlQuery q(m_connection.Db());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(QStringLiteral("fetch forward %1 from %2").arg(count).arg(m_name)))
+        throw EDatabaseError(ServerText(q.lastError()));
+    const QSqlRecord record = q.record();
+    if (m_names.isEmpty())
+        for (int k = 0; k < record.count(); ++k) {
+            m_names << record.fieldName(k);
+            m_types << record.field(k).metaType();
+        }
+    while (q.next()) {
+        QList<QVariant> row;
+        row.reserve(record.count());
+        for (int k = 0; k < record.count(); ++k)
+            row << q.value(k);
+        rows.push_back(std::move(row));
+    }
+    if (static_cast<int>(rows.size()) < count) {
+        m_atEnd = true;
+        q.finish();
+        QSqlQuery close(m_connection.Db());
+        close.exec(QStringLiteral("close ") + m_name);
+    }
+    return rows;
+}
+
+void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, bool all)
+{
+    Close();
+    // Count and sums first: the grid's footer is right from the first rows on.
+    TQuery sums;
+    QList<int> summed;
+    if (!all) {
+        QString totals = QStringLiteral("select count(*) as report_count");
+        for (int c = 0; c < Columns().size(); ++c)
+            if (Columns()[c].Footer == TGridColumn::fkSum) {
+                totals += QStringLiteral(", sum(report_rows.%1)").arg(Columns()[c].FieldName);
+                summed << c;
+            }
+        connection.Open(sums, TBoundSql{totals + QStringLiteral(" from (") + sql.Text + QStringLiteral(") as report_rows"),
+                                        sql.Params});
+    }
+    auto cursor = std::make_unique<TReportCursor>(connection, sql);
+    std::vector<QList<QVariant>> first = cursor->Fetch(kFirstRows);
+    while (all && !cursor->AtEnd()) {
+        std::vector<QList<QVariant>> more = cursor->Fetch(kMoreRows);
+        std::move(more.begin(), more.end(), std::back_inserter(first));
+    }
+
+    m_connection = &connection;
+    m_sql = sql;
+    m_total = all ? static_cast<int>(first.size()) : sums.Fields(0).AsInteger();
+    if (!all) {
+        m_sums = QList<Money>(Columns().size());
+        for (int k = 0; k < summed.size(); ++k)
+            m_sums[summed[k]] = sums.Fields(k + 1).AsMoney();
+    }
+    m_cursor = std::move(cursor);
+    BeginRows(m_cursor->FieldNames(), m_cursor->FieldTypes());
+    for (QList<QVariant> &row : first)
+        row = ColumnRow(row);
+    AppendRows(std::move(first));
+}
+
+void TReportModel::Close()
+{
+    m_cursor.reset();
+    m_connection = nullptr;
+    m_total = 0;
+    m_sums.clear();
+    BeginRows(QStringList(), QList<QMetaType>());
+}
+
+bool TReportModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_cursor && !m_cursor->AtEnd();
+}
+
+void TReportModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    std::vector<QList<QVariant>> rows = m_cursor->Fetch(kMoreRows);
+    for (QList<QVariant> &row : rows)
+        row = ColumnRow(row);
+    AppendRows(std::move(rows));
+}
+
+Money TReportModel::Sum(int column) const
+{
+    if (m_connection && column >= 0 && column < m_sums.size() && Columns()[column].Footer == TGridColumn::fkSum)
+        return m_sums[column];
+    return TDataSetModel::Sum(column);
+}
+
+TGridRowSource TReportModel::ExportRows(const QSortFilterProxyModel *) const
+{
+    if (!m_connection)
+        return [](QList<QVariant> &) { return false; };
+    // A cursor of its own over the same statement in the same snapshot: every row, not only
+    // those the grid has read so far, and never all of them in memory.
+    auto cursor = std::make_shared<TReportCursor>(*m_connection, m_sql);
+    auto batch = std::make_shared<std::vector<QList<QVariant>>>();
+    auto next = std::make_shared<size_t>(0);
+    return [this, cursor, batch, next](QList<QVariant> &row) {
+        if (*next >= batch->size()) {
+            *batch = cursor->Fetch(kMoreRows);
+            *next = 0;
+            if (batch->empty())
+                return false;
+        }
+        row = ColumnRow((*batch)[(*next)++]);
+        return true;
+    };
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// What a report form reads with. Listings reach a year of settlements, so a form reads on a
+// connection of its own (con_Global stays free for the other tabs and the timers), each query
+// in one REPEATABLE READ snapshot: the rows come through a cursor as the grid scrolls, the
+// count and the sums from one aggregate of the same rows, and a re-sort or an export reads the
+// same snapshot again.
+
+#include "foundation/housegrid.h"
+#include "foundation/sqlhelper.h"
+
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// A statement and the values of its ":name" parameters.
+struct TBoundSql {
+    QString Text;
+    QList<QPair<QString, QVariant>> Params;
+
+    void Bind(const QString &name, const QVariant &value) { Params.append({name, value}); }
+    bool IsEmpty() const { return Text.isEmpty(); }
+};
+
+class TReportConnection {
+public:
+    // Opens the data module's worker connection under a name of its own; throws EDatabaseError.
+    TReportConnection();
+    ~TReportConnection();
+    TReportConnection(const TReportConnection &) = delete;
+    TReportConnection &operator=(const TReportConnection &) = delete;
+
+    QSqlDatabase Db() const;
+    // Ends the snapshot in use (its cursors go with it) and starts a new one.
+    void NewSnapshot();
+    // The snapshot in use; a cursor of an older one has ended.
+    int Snapshot() const { return m_snapshot; }
+    // Every row of `sql` in the current snapshot (started when none is).
+    void Open(TQuery &query, const TBoundSql &sql);
+    // Declares cursor `name` over `sql` in the current snapshot.
+    void Declare(const QString &name, const TBoundSql &sql);
+    QString NewCursorName() { return QStringLiteral("report_rows_%1").arg(++m_cursors); }
+
+private:
+    void Exec(const QString &sql);
+
+    QString m_name;
+    int m_snapshot = 0;
+    bool m_inSnapshot = false;
+    int m_cursors = 0;
+};
+
+// The rows of one statement read a batch at a time.
+class TReportCursor {
+public:
+    TReportCursor(TReportConnection &connection, const TBoundSql &sql);
+    ~TReportCursor();
+    TReportCursor(const TReportCursor &) = delete;
+    TReportCursor &operator=(const TReportCursor &) = delete;
+
+    // The next `count` rows (fewer at the end); the field names and types are known after it.
+    std::vector<QList<QVariant>> Fetch(int count);
+    bool AtEnd() const;
+    const QStringList &FieldNames() const { return m_names; }
+    const QList<QMetaType> &FieldTypes() const { return m_types; }
+
+private:
+    TReportConnection &m_connection;
+    QString m_name;
+    int m_snapshot;
+    bool m_atEnd = false;
+    QStringList m_names;
+    QList<QMetaType> m_types;
+};
+
+// The rows of a report grid: the first batch at once, more as the view scrolls to the end; the
+// count and the footer sums of the whole result from one aggregate.
+class TReportModel : public TDataSetModel {
+    Q_OBJECT
+public:
+    using TDataSetModel::TDataSetModel;
+
+    // Reads `sql` on `connection` in its current snapshot. With `all` (a statement whose rows
+    // are few) every row at once, counted and summed here: the statement runs once.
+    void Open(TReportConnection &connection, const TBoundSql &sql, bool all = false);
+    // No rows, nothing open.
+    void Close();
+    bool Active() const { return m_connection != nullptr; }
+    // The statement whose rows are shown.
+    const TBoundSql &Sql() const { return m_sql; }
+
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+    Money Sum(int column) const override;
+    int TotalCount() const override { return m_connection ? m_total : 0; }
+    TGridRowSource ExportRows(const QSortFilterProxyModel *proxy) const override;
+
+    static constexpr int kFirstRows = 100;
+    static constexpr int kMoreRows = 500;
+
+private:
+    TReportConnection *m_connection = nullptr;
+    TBoundSql m_sql;
+    std::unique_ptr<TReportCursor> m_cursor;
+    int m_total = 0;
+    QList<Money> m_sums; // per column; summed columns only; empty: summed from the rows held
+};

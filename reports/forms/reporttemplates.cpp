@@ -1,0 +1,31 @@
+#include "reports/forms/reporttemplates.h"
+
+#include "foundation/globals.h"
+#include "reports/forms/gathercash.h"
+#include "reports/forms/reckonbillquery.h"
+#include "reports/frxreport.h"
+#include "reports/templates.h"
+
+#include <QDir>
+#include <QFile>
+
+void EnsureReportFormTemplate(const QString &name)
+{
+    const QString path = ReportTemplatePath(name);
+    if (name.isEmpty() || QFile::exists(path))
+        return;
+    for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints()) {
+        if (view.Template != name)
+            continue;
+        QList<TReportColumn> columns;
+        for (const TGridColumn &c : view.Columns)
+            columns << TReportColumn{c.Caption, c.FieldName, c.Width / 4.0, c.Footer == TGridColumn::fkSum,
+                                     c.IsMoney ? QStringLiteral("0.00") : QString()};
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw EReportError(path, QString(), QString(), file.errorString());
+        file.write(MakeListTemplate(view.Title, columns).toUtf8());
+        return;
+    }
+}

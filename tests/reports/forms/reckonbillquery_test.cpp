@@ -1,0 +1,144 @@
+// "结帐单查询": one row per settlement, its lines, the print by opening time, and the undo's
+// tests before the undo itself.
+#include "tests/reports/forms/settlementfixture.h"
+
+#include "foundation/formregistry.h"
+#include "foundation/rights.h"
+#include "reports/forms/reckonbillquery.h"
+
+#include <QSortFilterProxyModel>
+
+namespace {
+
+class ReckonBillQuery : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A linked group settled together with a round-off: its master bill M1 at 包间 B1, the
+        // member bill D1 at 大厅 A1.
+        TSettlementRow group = Row("ZD01", "2024-05-15 11:00:00");
+        group.Consume = "99.5";
+        group.Income = "99.5";
+        group.Cash = "99.5";
+        group.Trunc = "0.5";
+        group.Bills = {Bill("M1", "02", "B1", "M1"), Bill("D1", "01", "A1", "M1")};
+        group.Lines = {Line("G01", "2", "20"), Line("G02", "1", "35.5"), Line("G03", "3", "8")};
+        group.Lines[2].Bill = "D1";
+        db.Settle(group);
+        form = std::make_unique<TF_ReckonBillQuery>();
+        form->show();
+        Click(form->BitBtn1);
+    }
+    QString Cell(TReportGrid *grid, int row, const QString &field) const
+    {
+        for (int c = 0; c < grid->Model()->columnCount(); ++c)
+            if (grid->Model()->Columns()[c].FieldName == field)
+                return grid->Proxy()->index(row, c).data().toString();
+        return QString();
+    }
+
+    SettlementDatabase db;
+    std::unique_ptr<TF_ReckonBillQuery> form;
+};
+
+TEST_F(ReckonBillQuery, ALinkedGroupIsOneRowOnItsMasterBill)
+{
+    ASSERT_EQ(form->cxGrid1->Model()->TotalCount(), 1);
+    EXPECT_EQ(Cell(form->cxGrid1, 0, "bRoomName"), "包间");
+    EXPECT_EQ(Cell(form->cxGrid1, 0, "bTableName"), "B1台");
+    EXPECT_EQ(Cell(form->cxGrid1, 0, "bConsumeM"), "100.00"); // stored consumption plus round-off
+    EXPECT_EQ(Cell(form->cxGrid1, 0, "bIncomeM"), "99.50");
+    // The lines of every bill of the settlement, with their amounts.
+    EXPECT_EQ(form->cxGrid2->Model()->TotalCount(), 3);
+    EXPECT_EQ(form->cxGrid2->FooterText(6), "99.50");
+    EXPECT_EQ(form->cxGrid2->FooterText(5), "6");
+}
+
+TEST_F(ReckonBillQuery, ThePrintListsTheLinesOfBillsOpenedInTheRange)
+{
+    TSettlementRow late = Row("ZD02", "2024-05-01 00:30:00");
+    late.Bills = {Bill("K2", "01", "A2")};
+    late.Bills[0].InTime = "2024-04-30 23:00:00";
+    late.Lines = {Line("G01")};
+    db.Settle(late);
+    Click(form->BitBtn1);
+    EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 2);
+    TQuery rows;
+    form->Connection().Open(rows, form->PrintSql());
+    QStringList docs;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        docs << rows.FieldByName("bDocNo").AsString();
+    docs.sort();
+    // The group's three lines, once per bill of the group; the late bill's line not at all.
+    EXPECT_EQ(docs, QStringList(6, "ZD01"));
+}
+
+TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
+{
+    struct Call {
+        QString docNo;
+        QStringList bills;
+        QStringList tables;
+    };
+    QList<Call> calls;
+    struct Case {
+        QString name;
+        std::function<void()> arrange;
+        bool hook;
+        QStringList prompts;
+        int undoCalls;
+    };
+    const QList<Case> cases{
+        {"no right", [] { gOperatorName = "clerk"; gRightsFront = QString(22, '1') + "0"; }, true,
+         {kRightsRefusedText}, 0},
+        {"another day", [] { SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 16), QTime(0, 1))); }, true,
+         {"反结账只能操作当天的账单！"}, 0},
+        {"a table of the group reopened", [this] { db.Exec("update TableInfo set tState = 1 where tID = 'A1'"); }, true,
+         {"餐台[大厅--A1台]当前处于非空闲状态，不能反结账！"}, 0},
+        {"both tables busy", [this] { db.Exec("update TableInfo set tState = 3"); }, true,
+         {"餐台[包间--B1台,大厅--A1台]当前处于非空闲状态，不能反结账！"}, 0},
+        {"no undo in this program", [] {}, false, {NotAvailableText("反结账")}, 0},
+        {"undone", [] { gOperatorName = "clerk"; gRightsFront = QString(23, '1'); }, true, {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        gOperatorName = "admin";
+        SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 15), QTime(23, 0)));
+        db.Exec("update TableInfo set tState = 0");
+        c.arrange();
+        calls.clear();
+        ReportServices().UndoReckonBill = nullptr;
+        if (c.hook)
+            ReportServices().UndoReckonBill = [&](const QString &docNo, const QStringList &bills, const QStringList &tables) {
+                calls << Call{docNo, bills, tables};
+                return 0; // refused by the undo itself: nothing to re-read
+            };
+        db.prompts.Clear();
+        Click(form->btnUndo);
+        EXPECT_EQ(db.prompts.Texts(), c.prompts);
+        ASSERT_EQ(calls.size(), c.undoCalls);
+        if (c.undoCalls) {
+            EXPECT_EQ(calls[0].docNo, "ZD01");
+            QStringList bills = calls[0].bills;
+            bills.sort();
+            EXPECT_EQ(bills, (QStringList{"D1", "M1"}));
+            EXPECT_EQ(calls[0].tables.size(), 2);
+        }
+    }
+}
+
+TEST_F(ReckonBillQuery, AnUndoneSettlementLeavesTheList)
+{
+    ReportServices().UndoReckonBill = [this](const QString &docNo, const QStringList &, const QStringList &) {
+        db.Exec("delete from ReckonBF where bDocNo = '" + docNo + "'");
+        return 1;
+    };
+    Click(form->btnUndo);
+    EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
+    // With nothing listed the undo says so.
+    db.prompts.Clear();
+    Click(form->btnUndo);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"无可以反结账的账单！"});
+}
+
+} // namespace
