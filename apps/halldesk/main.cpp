@@ -15,6 +15,7 @@
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
 #include "desk/saleoutqty.h"
+#include "desk/shiftservices.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     RegisterCheckout();
     RegisterCookRoom();
     RegisterSaleOutForms();
+    RegisterShiftServices();
     RegisterReportForms();
     RegisterMemberForms();
     TF_Main mainWindow;
