@@ -148,7 +148,7 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         EXPECT_EQ(f.ed_Find->text(), "");
         EXPECT_EQ(f.ed_Count->text(), "1");
         EXPECT_EQ(GoodsIds(f), QStringList({"G001", "G002", "G003"}));
-        EXPECT_EQ(f.lb_Sum->text(), "    点餐数量：3    点餐总额：95.00    备注：");
+        EXPECT_EQ(f.lb_Sum->text(), "    点餐数量：3    点餐总额：191.00    备注："); // 76 + 20 on the bill, 95 added
         // A character typed on the bill's lines goes on in the search; "+" and "-" never reach it.
         PressKey(&f, Qt::Key_Right);
         EXPECT_EQ(f.focusWidget(), f.grd_Bill->View());
