@@ -325,21 +325,24 @@ void TF_DestineReport::TableClicked()
 TF_AverageConsumeStati::TF_AverageConsumeStati(QWidget *parent) : TF_ReportForm(QStringLiteral("人均消费查询"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter, false, true));
-    Body->addWidget(AddGrid(AverageView(), this));
+    cxGrid1 = AddGrid(AverageView(), this);
+    Body->addWidget(cxGrid1);
 }
 
 TF_ClientSellStati::TF_ClientSellStati(QWidget *parent) : TF_ReportForm(QStringLiteral("客户消费查询"), parent)
 {
     AddFilter({TReportFilter::fkText, QStringLiteral("KWEdtClientName"), QStringLiteral("客户名称："), {}, {}, {},
                QStringLiteral("可以输入客户名称"), 140, false});
-    Body->addWidget(AddGrid(ClientView(), this));
+    cxGrid1 = AddGrid(ClientView(), this);
+    Body->addWidget(cxGrid1);
 }
 
 TF_RollbackTableDegree::TF_RollbackTableDegree(QWidget *parent) : TF_ReportForm(QStringLiteral("翻台率统计"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter, true));
     AddFilter(TableFilter(kTableFilter, kRoomFilter, true));
-    Body->addWidget(AddGrid(TurnoverView(), this));
+    cxGrid1 = AddGrid(TurnoverView(), this);
+    Body->addWidget(cxGrid1);
 }
 
 TF_TableBusinessAnalysis::TF_TableBusinessAnalysis(QWidget *parent)
@@ -347,14 +350,16 @@ TF_TableBusinessAnalysis::TF_TableBusinessAnalysis(QWidget *parent)
 {
     AddFilter(RoomFilter(QStringLiteral("cmbRoom"), true));
     AddFilter(TableFilter(QStringLiteral("cmbTable"), QStringLiteral("cmbRoom"), true, true));
-    Body->addWidget(AddGrid(BusinessView(true), this));
+    cxGrid1 = AddGrid(BusinessView(true), this);
+    Body->addWidget(cxGrid1);
 }
 
 TF_RoomBusinessAnalysis::TF_RoomBusinessAnalysis(QWidget *parent)
     : TF_ReportForm(QStringLiteral("餐厅营业分析"), parent)
 {
     AddFilter(RoomFilter(QStringLiteral("cmbRoom"), true));
-    Body->addWidget(AddGrid(BusinessView(false), this));
+    cxGrid1 = AddGrid(BusinessView(false), this);
+    Body->addWidget(cxGrid1);
 }
 
 void RegisterPlaceQueries()

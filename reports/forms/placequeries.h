@@ -32,30 +32,35 @@ class TF_AverageConsumeStati : public TF_ReportForm {
     Q_OBJECT
 public:
     explicit TF_AverageConsumeStati(QWidget *parent = nullptr);
+    TReportGrid *cxGrid1 = nullptr;
 };
 
 class TF_ClientSellStati : public TF_ReportForm {
     Q_OBJECT
 public:
     explicit TF_ClientSellStati(QWidget *parent = nullptr);
+    TReportGrid *cxGrid1 = nullptr;
 };
 
 class TF_RollbackTableDegree : public TF_ReportForm {
     Q_OBJECT
 public:
     explicit TF_RollbackTableDegree(QWidget *parent = nullptr);
+    TReportGrid *cxGrid1 = nullptr;
 };
 
 class TF_TableBusinessAnalysis : public TF_ReportForm {
     Q_OBJECT
 public:
     explicit TF_TableBusinessAnalysis(QWidget *parent = nullptr);
+    TReportGrid *cxGrid1 = nullptr;
 };
 
 class TF_RoomBusinessAnalysis : public TF_ReportForm {
     Q_OBJECT
 public:
     explicit TF_RoomBusinessAnalysis(QWidget *parent = nullptr);
+    TReportGrid *cxGrid1 = nullptr;
 };
 
 void RegisterPlaceQueries();
