@@ -19,6 +19,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
+#include "members/memberforms.h"
 #include "reports/reportwindows.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
     RegisterCookRoom();
     RegisterSaleOutForms();
     RegisterReportForms();
+    RegisterMemberForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;

@@ -23,14 +23,6 @@ const QString kTableFilter = QStringLiteral("KWCmbTableInfo");
 
 // ---- 预订查询 ----
 
-QString StateNames()
-{
-    QString names = QStringLiteral("case DestineInfo.dState");
-    for (int state = 0; state <= 3; ++state)
-        names += QStringLiteral(" when %1 then '%2'").arg(state).arg(ReservationStateName(state));
-    return names + QStringLiteral(" else '' end");
-}
-
 TGridColumn Hidden(const QString &field, const QString &caption)
 {
     TGridColumn c = TextColumn(field, caption);
@@ -42,8 +34,8 @@ TReportView ReservationsView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.Select = QStringLiteral("select DestineInfo.dID, DestineInfo.dName, DestineInfo.dTel, ") + StateNames()
-               + QStringLiteral(" as dState, DestineInfo.dArriveTime, DestineInfo.dSaveTimes, DestineInfo.dMoney,"
+    v.Select = QStringLiteral("select DestineInfo.dID, DestineInfo.dName, DestineInfo.dTel, DestineInfo.dState,"
+                              " DestineInfo.dArriveTime, DestineInfo.dSaveTimes, DestineInfo.dMoney,"
                                 " DestineInfo.dPersonNum, DestineInfo.dCriterion, DestineInfo.dMemo,"
                                 " DestineInfo.dPeriodTimeID, DestineInfo.dCancelTime, DestineInfo.dAutoCancel,"
                                 " DestineInfo.dDate, DestineInfo.dTime from DestineInfo");
@@ -55,10 +47,12 @@ TReportView ReservationsView()
     TGridColumn id = TextColumn(QStringLiteral("dID"), QStringLiteral("预订单号"), 120);
     id.Footer = TGridColumn::fkCount;
     id.CountFormat = QStringLiteral("共有###0条记录");
+    TGridColumn state = TextColumn(QStringLiteral("dState"), QStringLiteral("预订状态"), 60);
+    state.DisplayText = [](const QVariant &state) { return ReservationStateName(state.toInt()); };
     v.Columns = {id,
                  TextColumn(QStringLiteral("dName"), QStringLiteral("客户姓名")),
                  TextColumn(QStringLiteral("dTel"), QStringLiteral("联系手机"), 100),
-                 TextColumn(QStringLiteral("dState"), QStringLiteral("预订状态"), 60),
+                 state,
                  TextColumn(QStringLiteral("dArriveTime"), QStringLiteral("预订时间"), 130),
                  TextColumn(QStringLiteral("dSaveTimes"), QStringLiteral("保留时长(分钟)")),
                  MoneyColumn(QStringLiteral("dMoney"), QStringLiteral("预订押金")),
