@@ -5,6 +5,7 @@
 
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
+#include "controls/kwedit.h"
 #include "reports/forms/billqueries.h"
 
 #include <QLineEdit>
@@ -69,6 +70,12 @@ TEST_F(BillQueries, OpenAndSettledBillsWithTheirOwnLines)
     TQuery print;
     form.Connection().Open(print, form.PrintSql());
     EXPECT_EQ(print.RecordCount(), 3);
+
+    // The waiter's number anywhere in the stored waiter text.
+    db.Exec("update BillInfo set bWaiter = '[0002]李四' where bID = 'K9'");
+    form.Combo("KWCmbWaiter")->SetItemIndex(form.Combo("KWCmbWaiter")->findText("李四"));
+    Click(form.BitBtn1);
+    EXPECT_EQ(GridValues(form.cxGrid1, "bID"), QStringList{"K9"});
 }
 
 TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOncePerBill)
@@ -90,6 +97,23 @@ TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOncePerBill)
     tables.sort();
     EXPECT_EQ(tables, (QStringList{"A1台", "B1台"}));
     EXPECT_EQ(form.cxGrid2->FooterText(3), "40.00");
+    // The print takes the lines of the goods whose number is the text exactly, else of all.
+    const struct {
+        const char *text;
+        int goods;
+        int lines;
+    } prints[] = {{"", 2, 5}, {"G01", 1, 2}, {"G0", 2, 0}};
+    for (const auto &p : prints) {
+        SCOPED_TRACE(p.text);
+        form.TextFilter("edtGoodsID")->clear();
+        TypeText(form.TextFilter("edtGoodsID"), p.text);
+        Click(form.BitBtn1);
+        EXPECT_EQ(form.cxGrid1->Model()->TotalCount(), p.goods);
+        TQuery print;
+        form.Connection().Open(print, form.PrintSql());
+        EXPECT_EQ(print.RecordCount(), p.lines);
+    }
+    form.TextFilter("edtGoodsID")->clear();
     // The goods follow the times; their sales take whole days.
     form.dtpBegin->SetDate(QDateTime(QDate(2024, 5, 10), QTime(0, 0)));
     form.dtpBeginTime->setTime(QTime(12, 0));
