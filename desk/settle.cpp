@@ -429,6 +429,17 @@ int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amo
     return rule == 2 ? pointsPerVisit : 0;
 }
 
+namespace {
+
+// The stored quantities of the bills' sold lines and of their spoiled cancellations.
+const QString kUsedGoods = QStringLiteral(
+    "(select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
+    "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
+    "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
+    "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
+
+} // namespace
+
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
                  const QString &when)
 {
@@ -436,12 +447,7 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     TParameterMaps recordParams = params;
     recordParams.push_back({QStringLiteral("depotName"), depotName});
     recordParams.push_back({QStringLiteral("date"), when});
-    // The stored quantities of sold lines and of spoiled cancellations.
-    const QString used = QStringLiteral(
-        "(select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
-        "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
-        "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
-        "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
+    const QString &used = kUsedGoods;
     // Goods kept in stock and the ingredients of recipes, summed per goods in one statement. A
     // missing stock row is made with the quantity negative and price 0; an existing one only
     // loses the quantity, relative, so two first sales of one goods cannot collide on the key.
@@ -465,6 +471,23 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                     + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage "
                                      "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage"),
                 recordParams);
+}
+
+void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId)
+{
+    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
+    // Goods kept in stock into the depot; the ingredients as recorded, into the depot they left.
+    ExecBillSql(db,
+                QStringLiteral("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select s.depot, s.gid, sum(s.qty), 0 from "
+                               "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
+                    + kUsedGoods
+                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                                     "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
+                                     "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid "
+                                     "on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum"),
+                params);
+    ExecBillSql(db, QStringLiteral("delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))"),
+                {{QStringLiteral("ids"), TextArrayParam(billIds)}});
 }
 
 TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &now)

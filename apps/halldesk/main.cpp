@@ -10,6 +10,8 @@
 #include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
 #include "reports/forms/reportcentre.h"
+#include "reports/forms/reportservices.h"
+#include "desk/undoreckon.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
@@ -61,6 +63,7 @@ int main(int argc, char **argv)
     RegisterCookRoom();
     RegisterSaleOutForms();
     RegisterReportForms();
+    ReportServices().UndoReckonBill = UndoReckonBill;
     RegisterMemberForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
