@@ -1,11 +1,12 @@
 // The checkout on the database: settling a bill of thirty lines (stock kept for half of the
 // goods, a recipe for a third) against a bare transaction that inserts the same settlement
-// rows, loading a linked group of five bills of fifty lines each, and the checkout window
+// rows, undoing a settlement of two bills of thirty lines, loading a linked group of five bills of fifty lines each, and the checkout window
 // shown (loaded, laid out and painted) on that group. Runs against the server
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "desk/checkout.h"
 #include "desk/checkoutform.h"
 #include "desk/settle.h"
+#include "desk/undoreckon.h"
 #include "foundation/sqlhelper.h"
 #include "bench/support/databasebench.h"
 
@@ -101,6 +102,27 @@ void BareThirtyLines(benchmark::State &state)
     }
 }
 
+// The undo of a settlement of two linked bills of thirty lines each.
+void UndoTwoBillsOfThirty(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        StoreBills(2, 30);
+        TCheckoutModel model;
+        QString error;
+        LoadCheckoutBill(model, QStringLiteral("B1"), error);
+        ChoosePaymentType(model, ptCash);
+        CollectTenders(model);
+        if (model.Lines.size() != 60 || !SettleBillsOn(model).Committed)
+            state.SkipWithError("not settled");
+        Exec("update TableInfo set tState = 0");
+        state.ResumeTiming();
+        if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1"), QStringLiteral("B2")}, {QStringLiteral("T1"), QStringLiteral("T2")})
+                 .Committed)
+            state.SkipWithError("not undone");
+    }
+}
+
 void LoadFiveBillsOfFifty(benchmark::State &state)
 {
     StoreBills(5, 50);
@@ -130,6 +152,7 @@ void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
 
 BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoTwoBillsOfThirty)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 
