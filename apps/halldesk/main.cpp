@@ -12,6 +12,7 @@
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/reportservices.h"
 #include "desk/undoreckon.h"
+#include "desk/help.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
     RegisterSaleOutForms();
     RegisterReportForms();
     ReportServices().UndoReckonBill = UndoReckonBill;
+    RegisterSettledBillForms();
     RegisterMemberForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
