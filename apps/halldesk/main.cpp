@@ -18,6 +18,7 @@
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
 #include "desk/saleoutqty.h"
+#include "desk/shiftservices.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
     RegisterCheckout();
     RegisterCookRoom();
     RegisterSaleOutForms();
+    RegisterShiftServices();
     RegisterReportForms();
     ReportServices().UndoReckonBill = UndoReckonBill;
     RegisterSettledBillForms();
