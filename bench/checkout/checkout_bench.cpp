@@ -6,6 +6,10 @@
 #include "desk/checkout.h"
 #include "desk/checkoutform.h"
 #include "desk/settle.h"
+#include "desk/settledbills.h"
+#include "controls/kwdateedit.h"
+#include "foundation/housegrid.h"
+#include "foundation/textutil.h"
 #include "desk/undoreckon.h"
 #include "foundation/sqlhelper.h"
 #include "bench/support/databasebench.h"
@@ -123,6 +127,29 @@ void UndoTwoBillsOfThirty(benchmark::State &state)
     }
 }
 
+// "账单查询" over a year of 500,000 settlements of ten cashiers: the query and the grid filled
+// with this cashier's 50,000.
+void SettledBillsOverAYear(benchmark::State &state)
+{
+    Exec("delete from ReckonBF");
+    Exec("insert into PersonnelInfo (pID, pName) select lpad(p::text, 4, '0'), '收银' || p from generate_series(0, 9) p "
+         "on conflict do nothing");
+    Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) select 'ZD' || n, "
+         "to_char(timestamp '2026-01-01' + n * interval '63 seconds', 'YYYY-MM-DD HH24:MI'), lpad((n % 10)::text, 4, '0'), "
+         "100, 100, 100 from generate_series(1, 500000) n");
+    Exec("analyze ReckonBF");
+    SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 31), QTime(12, 0)));
+    TF_UnDoReckon form;
+    form.KWDtBegin->SetDate(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    for (auto _ : state) {
+        form.Query();
+        if (form.QReckonInfo->Model()->rowCount() != 50000)
+            state.SkipWithError("not listed");
+    }
+    SetCurrentDateTimeForTests(QDateTime());
+    Exec("delete from ReckonBF");
+}
+
 void LoadFiveBillsOfFifty(benchmark::State &state)
 {
     StoreBills(5, 50);
@@ -153,6 +180,7 @@ void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
 BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(UndoTwoBillsOfThirty)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettledBillsOverAYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 
