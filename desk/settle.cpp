@@ -253,9 +253,28 @@ void UpdateMember(const QSqlDatabase &db, TCheckoutModel &model, const QString &
                  {QStringLiteral("due"), model.Due.ToString()}, {QStringLiteral("card"), model.Member.CardNo}});
 }
 
+// The company's credit tested again under its row's lock: two stations may both have passed the
+// account dialog's test. A limit of 0 is no limit.
+void CheckCompanyCredit(const QSqlDatabase &db, const TCheckoutModel &model)
+{
+    const TParameterMaps id{{QStringLiteral("id"), model.AccountCompanyId}};
+    const TQuery company = OpenBillSql(db, QStringLiteral("select cTallyMone from CompanyInfo where cID = :id for update"), id);
+    if (company.IsEmpty())
+        return;
+    // Read after the lock is held, so that it sees the account of a station that went first.
+    const TQuery unpaid = OpenBillSql(
+        db, QStringLiteral("select coalesce(sum(oMoney), 0) from ReckonArrear where oClientID = :id and oIsBack = 0"), id);
+    const Money limit = company.Fields(0).AsMoney(), used = unpaid.Fields(0).AsMoney();
+    if (limit > Money() && limit - used < model.AccountAmount.Rounded(2))
+        throw EBillRefused(QStringLiteral("该客户的最大挂账金额为 [") + MoneyText(limit) + QStringLiteral("]<br>当前已挂账 [")
+                           + MoneyText(used) + QStringLiteral("]<br>不能再进行挂账!"));
+}
+
 void InsertSideRows(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when)
 {
     Step(13);
+    if (model.AccountAmount > Money())
+        CheckCompanyCredit(db, model);
     if (model.AccountAmount > Money())
         ExecBillSql(db,
                     QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
