@@ -38,6 +38,8 @@ struct TGridColumn {
     bool IsCheck = false;
     // The colour of the footer's sum when it is above 0 (invalid: the footer's own).
     QColor PositiveFooterColour{};
+    // The footer's count written in a format such as "共有##0条记录" (empty: the bare number).
+    QString CountFormat{};
 };
 
 // Gives the next row to write, a value per model column; false when there is none left.
