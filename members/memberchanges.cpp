@@ -54,10 +54,14 @@ void ChangeMemberCard(const QSqlDatabase &db, const QString &oldNo, const QStrin
         const TParameterMaps numbers{{QStringLiteral("old"), oldNo}, {QStringLiteral("new"), newNo}};
         // The member's row stays locked: a top-up or payment on the old number waits, then finds
         // nobody.
-        if (!ScalarParams(db, QStringLiteral("select cId from Custom where cId = :old for update"), numbers).isValid())
+        if (!ScalarParams(db, QStringLiteral("select cId from Custom where cId = :old for update"),
+                          {{QStringLiteral("old"), oldNo}})
+                 .isValid())
             throw EMemberChangeRefused(
                 QStringLiteral("会员“%1”已不存在（可能已被删除或换卡）！").arg(oldNo));
-        if (ScalarParams(db, QStringLiteral("select count(*) from Custom where cId = :new"), numbers).toInt() > 0)
+        if (ScalarParams(db, QStringLiteral("select count(*) from Custom where cId = :new"),
+                         {{QStringLiteral("new"), newNo}})
+                .toInt() > 0)
             throw EMemberChangeRefused(kCardNumberUsed);
         try {
             ExecParams(db, QStringLiteral("update Custom set cId = :new where cId = :old"), numbers);
