@@ -106,6 +106,7 @@ TF_AddChange::TF_AddChange(const QList<TExchangeGoods> &goods, QWidget *parent)
     AddField(QStringLiteral("已用积分："), lblPointsUsed);
     KWComboBox1 = new TKWComboBox(this);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
+    KWComboBox1->SetStyle(csDropDownList);
     for (const TExchangeGoods &g : goods)
         KWComboBox1->AddItemEx(g.Name + QLatin1Char('&') + QString::number(g.Points));
     AddField(QStringLiteral("兑换物品"), KWComboBox1);
@@ -195,6 +196,7 @@ TF_ChangeIntegral::TF_ChangeIntegral(QWidget *parent)
     KWIntEdit2->SetValue(10000);
     KWComboBox1 = new TKWComboBox(this);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
+    KWComboBox1->SetStyle(csDropDownList);
     KWComboBox1->AddItemEx(QStringLiteral("所有级别"));
     KWComboBox1->ItemsEx() = QStringList{QString()};
     ReportingFailure([this] { FillMemberLevelCombo(KWComboBox1); });

@@ -54,6 +54,7 @@ TF_M_InputMerber_New::TF_M_InputMerber_New(QWidget *parent) : TF_BaseForm(parent
     v->addWidget(new QLabel(QStringLiteral("第二步：选择要导入的会员的级别"), first));
     KWComboBox1 = new TKWComboBox(first);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
+    KWComboBox1->SetStyle(csDropDownList);
     ReportingFailure([this] { FillMemberLevelCombo(KWComboBox1); });
     KWComboBox1->SetItemIndex(-1);
     v->addWidget(KWComboBox1);

@@ -90,6 +90,7 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
     query->setAutoDefault(false);
     KWComboBox1 = new TKWComboBox(this);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
+    KWComboBox1->SetStyle(csDropDownList);
     KWComboBox1->AddItemEx(QStringLiteral("所有级别"));
     KWComboBox1->ItemsEx() = QStringList{QString()};
     ReportingFailure([this] { FillMemberLevelCombo(KWComboBox1); });
