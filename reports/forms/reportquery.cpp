@@ -70,7 +70,9 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
             for (const QString &column : use.Columns)
                 likes << column + QStringLiteral(" like :") + param;
             conditions << QStringLiteral("(") + likes.join(QStringLiteral(" or ")) + QStringLiteral(")");
-            sql.Bind(param, QStringLiteral("%") + value + QStringLiteral("%"));
+            // A staff key is the "[id]" its stored "[id]name" begins with, so id 01 never matches 010.
+            sql.Bind(param, text ? QStringLiteral("%") + value + QStringLiteral("%")
+                                 : QStringLiteral("[") + value + QStringLiteral("]%"));
         } else {
             conditions << use.Columns.first() + QStringLiteral(" = :") + param;
             sql.Bind(param, value);

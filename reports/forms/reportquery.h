@@ -36,7 +36,7 @@ struct TReportFilter {
 struct TFilterUse {
     QString Filter;
     QStringList Columns;
-    bool Like = false; // a combo's key anywhere in the first column (%key%)
+    bool Like = false; // a staff combo's key as the "[id]" the column's "[id]name" begins with
 };
 
 // One statement of a form: a grid's rows or a print's.

@@ -71,8 +71,10 @@ TEST_F(BillQueries, OpenAndSettledBillsWithTheirOwnLines)
     form.Connection().Open(print, form.PrintSql());
     EXPECT_EQ(print.RecordCount(), 3);
 
-    // The waiter's number anywhere in the stored waiter text.
+    // The waiter by the "[number]" the stored waiter text begins with: a longer number holding
+    // it is another waiter.
     db.Exec("update BillInfo set bWaiter = '[0002]李四' where bID = 'K9'");
+    db.Exec("update BillInfo set bWaiter = '[00020]王五' where bID = 'KZD01'");
     form.Combo("KWCmbWaiter")->SetItemIndex(form.Combo("KWCmbWaiter")->findText("李四"));
     Click(form.BitBtn1);
     EXPECT_EQ(GridValues(form.cxGrid1, "bID"), QStringList{"K9"});
