@@ -1266,6 +1266,8 @@ CREATE INDEX reckonbf_date ON ReckonBF (bDate);
 CREATE INDEX reckonbf_user ON ReckonBF (bUser);
 CREATE INDEX reckondt_docno ON ReckonDT (dDocNo);
 CREATE INDEX reckondt_bill ON ReckonDT (dBillID);
+-- Gifts are counted by their own line time in the consumption summaries.
+CREATE INDEX reckondt_gift_time ON ReckonDT (dBeginTime) WHERE dState = 2;
 CREATE INDEX reckonic_docno ON ReckonIC (iDocNo);
 CREATE INDEX reckonarrear_docno ON ReckonArrear (oDocNo);
 CREATE INDEX reckonsign_docno ON ReckonSign (sDocNo);
@@ -1408,7 +1410,7 @@ CREATE TRIGGER reckonbf_mark_delete AFTER DELETE ON ReckonBF
 CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
   FOR EACH STATEMENT EXECUTE FUNCTION p_ClearReportDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

@@ -171,3 +171,8 @@ CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
   FOR EACH STATEMENT EXECUTE FUNCTION p_ClearReportDays();
 -- @group
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 8
+-- Gifts are counted by their own line time in the consumption summaries.
+-- @group
+CREATE INDEX reckondt_gift_time ON ReckonDT (dBeginTime) WHERE dState = 2;

@@ -5,6 +5,8 @@
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/goodssellstati.h"
+#include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportpictures.h"
 
@@ -158,4 +160,6 @@ void RegisterReportForms()
     });
     RegisterReckonBillQuery();
     RegisterGatherCashForms();
+    RegisterGoodsSellStati();
+    RegisterUsageSummaries();
 }

@@ -24,9 +24,9 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
         if (text) {
             QStringList likes;
             for (const QString &column : use.Columns)
-                likes << column + QStringLiteral(" like :") + param;
+                likes << column + (use.Exact ? QStringLiteral(" = :") : QStringLiteral(" like :")) + param;
             conditions << QStringLiteral("(") + likes.join(QStringLiteral(" or ")) + QStringLiteral(")");
-            sql.Bind(param, QStringLiteral("%") + value + QStringLiteral("%"));
+            sql.Bind(param, use.Exact ? value : QStringLiteral("%") + value + QStringLiteral("%"));
         } else {
             conditions << use.Columns.first() + QStringLiteral(" = :") + param;
             sql.Bind(param, value);

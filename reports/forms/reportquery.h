@@ -29,10 +29,11 @@ struct TReportFilter {
 };
 
 // Where a filter's value goes in one statement: a combo's key equals the first column; a
-// text matches any of the columns as %text%.
+// text matches any of the columns as %text%, or with `Exact` equals any of them.
 struct TFilterUse {
     QString Filter;
     QStringList Columns;
+    bool Exact = false;
 };
 
 // One statement of a form: a grid's rows or a print's.
