@@ -6,6 +6,7 @@
 #include "foundation/rights.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/goodssellstati.h"
+#include "reports/forms/periodstati.h"
 #include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportpictures.h"
@@ -162,4 +163,5 @@ void RegisterReportForms()
     RegisterGatherCashForms();
     RegisterGoodsSellStati();
     RegisterUsageSummaries();
+    RegisterPeriodStati();
 }

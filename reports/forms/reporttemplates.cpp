@@ -3,6 +3,7 @@
 #include "foundation/globals.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/goodssellstati.h"
+#include "reports/forms/periodstati.h"
 #include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/frxreport.h"
@@ -16,7 +17,7 @@ void EnsureReportFormTemplate(const QString &name)
     const QString path = ReportTemplatePath(name);
     if (name.isEmpty() || QFile::exists(path))
         return;
-    for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + GoodsSellStatiPrints() + UsageSummaryPrints()) {
+    for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + GoodsSellStatiPrints() + UsageSummaryPrints() + PeriodStatiPrints()) {
         if (view.Template != name)
             continue;
         QList<TReportColumn> columns;
