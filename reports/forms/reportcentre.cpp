@@ -10,6 +10,7 @@
 #include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportpictures.h"
+#include "reports/forms/trendcharts.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -164,4 +165,5 @@ void RegisterReportForms()
     RegisterGoodsSellStati();
     RegisterUsageSummaries();
     RegisterPeriodStati();
+    RegisterTrendCharts();
 }
