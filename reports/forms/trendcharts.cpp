@@ -13,6 +13,7 @@
 #include <QChartView>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -178,8 +179,14 @@ TF_SellGoodsTrendChart::TF_SellGoodsTrendChart(QWidget *parent)
     CmbGoodsType = new TKWComboBox(bar);
     CmbGoodsType->setObjectName(QStringLiteral("CmbGoodsType"));
     CmbGoodsType->setFixedWidth(110);
+    // Text typed since the last pick is refused. Qt picks the entry a typed text names when the
+    // edit loses focus; only a pick made in the combo (its list or its keys) counts.
+    CmbGoodsType->setCompleter(nullptr);
     connect(CmbGoodsType->lineEdit(), &QLineEdit::textEdited, this, [this] { m_typed = true; });
-    connect(CmbGoodsType, &QComboBox::activated, this, [this] { m_typed = false; });
+    connect(CmbGoodsType, &QComboBox::activated, this, [this] {
+        if (CmbGoodsType->hasFocus() || CmbGoodsType->view()->isVisible())
+            m_typed = false;
+    });
     EdtGoods = new TKWEdit(bar);
     EdtGoods->setObjectName(QStringLiteral("EdtGoods"));
     EdtGoods->setFixedWidth(90);
