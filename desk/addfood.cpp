@@ -5,8 +5,11 @@
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "desk/deskregistry.h"
+#include "desk/movedishesform.h"
 #include "desk/saleout.h"
 #include "desk/tablecommands.h"
+#include "desk/tablelink.h"
+#include "desk/tablelinkforms.h"
 #include "devices/kitchentickets.h"
 #include "foundation/housegrid.h"
 #include "foundation/lookups.h"
@@ -319,7 +322,7 @@ void TF_AddFood::BuildBillMenus()
     pop_Kitchen = new QMenu(this);
     act_Delete = pop_Bill->addAction(QStringLiteral("删　　除"), this, &TF_AddFood::DeleteLine);
     act_Gift = pop_Bill->addAction(QStringLiteral("赠　　菜"), this, [this] { NotYet(bt_Gift->text()); });
-    act_Turn = pop_Bill->addAction(QStringLiteral("转　　菜"), this, [this] { NotYet(QStringLiteral("菜品转台")); });
+    act_Turn = pop_Bill->addAction(QStringLiteral("转　　菜"), this, [this] { MoveDishes(); });
     pop_Bill->addSeparator();
     act_Modify = pop_Bill->addAction(QStringLiteral("修改数量"), this, &TF_AddFood::ChangeQuantity);
     act_Plus = pop_Bill->addAction(QStringLiteral("数量加 1"), this, [this] { StepQuantity(1); });
@@ -346,7 +349,7 @@ void TF_AddFood::BuildBillMenus()
     connect(bt_Modify, &QPushButton::clicked, this, &TF_AddFood::ChangeQuantity);
     connect(bt_Delete, &QPushButton::clicked, this, &TF_AddFood::DeleteLine);
     connect(bt_Gift, &QPushButton::clicked, this, [this] { NotYet(bt_Gift->text()); });
-    connect(bt_Turn, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("菜品转台")); });
+    connect(bt_Turn, &QPushButton::clicked, this, [this] { MoveDishes(); });
     connect(bt_Memo, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("菜品备注")); });
     connect(bt_Reprint, &QPushButton::clicked, this, &TF_AddFood::KitchenReprint);
     grd_Bill->View()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -632,19 +635,31 @@ void TF_AddFood::NotYet(const QString &caption)
     ShowTipBox(NotAvailableText(caption));
 }
 
+void TF_AddFood::MoveDishes()
+{
+    if (MoveDishesCommand(m_bill.BillId))
+        accept();
+    else
+        RefreshBillLines();
+}
+
 void TF_AddFood::Confirm(bool checkout)
 {
     if (checkout)
         CheckoutAfterOrder = true;
     try {
-        // Linked tables are offered once linking is in place; until then the order goes to
-        // this bill alone.
-        m_confirmation->Send();
+        QStringList linked;
+        if (m_bill.LinkMark != QLatin1String("*") && !PendingLineIds(m_bill.BillId).isEmpty())
+            ChooseLinkedTablesToSend(m_bill.BillId, linked);
+        m_confirmation->Send(linked);
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
         RefreshBillLines();
         return;
     }
+    TablesToRefresh += LinkedTablesText(m_confirmation->SentTo());
+    if (!m_confirmation->Skipped().isEmpty())
+        ShowErrorDlg(m_confirmation->Skipped().join(QStringLiteral("<br>")));
     accept();
 }
 
@@ -684,7 +699,7 @@ void TF_AddFood::FormKeyDown(QKeyEvent *event)
     case Qt::Key_Slash:
         return take([this] {
             if (bt_Turn->isEnabled())
-                NotYet(QStringLiteral("菜品转台"));
+                MoveDishes();
         });
     case Qt::Key_Asterisk:
         return take([this] {

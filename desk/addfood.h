@@ -91,6 +91,7 @@ private:
     void KitchenReprint();
     void NotYet(const QString &caption);
 
+    void MoveDishes();
     void Confirm(bool checkout);
 
     TOrderBill m_bill;

@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
-#include <QStackedWidget>
-#include <QTableWidget>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -42,12 +42,42 @@ QTreeWidget *ChosenList(QWidget *parent)
 
 QList<TGridColumn> HistoryColumns()
 {
-    return {{QStringLiteral("dArriveTime"), QStringLiteral("预订时间")},
-            {QStringLiteral("dName"), QStringLiteral("预订人")},
-            {QStringLiteral("dTel"), QStringLiteral("联系手机")},
-            {QStringLiteral("dTableID"), QStringLiteral("预订餐台")},
-            {QStringLiteral("dMemo"), QStringLiteral("备注")},
-            {QStringLiteral("dID"), QStringLiteral("dID"), true}};
+    return {DestineColumn(QStringLiteral("dArriveTime"), QStringLiteral("预订时间"), 110),
+            DestineColumn(QStringLiteral("dName"), QStringLiteral("预订人"), 70),
+            DestineColumn(QStringLiteral("dTel"), QStringLiteral("联系手机"), 90),
+            DestineColumn(QStringLiteral("dTableID"), QStringLiteral("预订餐台"), 80),
+            DestineColumn(QStringLiteral("dMemo"), QStringLiteral("备注"), 100),
+            HiddenColumn(QStringLiteral("dID"), QStringLiteral("dID"), 110)};
+}
+
+QList<TGridColumn> CustomerColumns()
+{
+    return {DestineColumn(QStringLiteral("cId"), QStringLiteral("客户编号"), 70),
+            DestineColumn(QStringLiteral("cName"), QStringLiteral("客户名称"), 80),
+            DestineColumn(QStringLiteral("cMobileTel"), QStringLiteral("联系手机"), 90),
+            DestineColumn(QStringLiteral("slevel"), QStringLiteral("客户级别"), 70),
+            DestineColumn(QStringLiteral("sagio"), QStringLiteral("折扣"), 50),
+            DestineColumn(QStringLiteral("cCompany"), QStringLiteral("公司名称"), 120)};
+}
+
+QList<TGridColumn> DishColumns()
+{
+    return {DestineColumn(QStringLiteral("gGoodsName"), QStringLiteral("品名"), 72),
+            DestineColumn(QStringLiteral("gGoodsPrice"), QStringLiteral("单价"), 46, 1),
+            DestineColumn(QStringLiteral("gGoodsNum"), QStringLiteral("数量"), 38),
+            DestineColumn(QStringLiteral("gGoodsMoney"), QStringLiteral("总额"), 50, 1),
+            HiddenColumn(QStringLiteral("id"), QStringLiteral("id"), 50)};
+}
+
+QList<TGridColumn> SellableColumns()
+{
+    return {DestineColumn(QStringLiteral("gID"), QStringLiteral("编号"), 60),
+            DestineColumn(QStringLiteral("gJM"), QStringLiteral("gJM"), 50),
+            DestineColumn(QStringLiteral("gName"), QStringLiteral("品名"), 90),
+            DestineColumn(QStringLiteral("gUnit"), QStringLiteral("单位"), 45),
+            DestineColumn(QStringLiteral("gSpec"), QStringLiteral("规格型号"), 70),
+            DestineColumn(QStringLiteral("gSellM"), QStringLiteral("单价"), 60, 1),
+            DestineColumn(QStringLiteral("gStockNum"), QStringLiteral("库存量"), 60)};
 }
 
 QString Pattern(const QLineEdit *edit) { return QLatin1Char('%') + edit->text().trimmed() + QLatin1Char('%'); }
@@ -58,18 +88,19 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_AddDestine"));
     setWindowTitle(QStringLiteral("添加预订"));
-    setFixedSize(780, 540);
-    pages = new QStackedWidget(this);
-    pages->setGeometry(0, 0, 780, 490);
+    setFixedSize(780, 556);
+    // Only the current page's tab shows: the buttons, not the tabs, move between pages.
+    pages = new QTabWidget(this);
+    pages->setGeometry(4, 4, 772, 500);
 
     // Page 1: the reservation and the customer.
     auto *p1 = new QWidget;
-    auto *gb1 = new QGroupBox(QStringLiteral(" 预订基本信息 "), p1);
-    gb1->setGeometry(8, 6, 300, 478);
+    auto *gb1 = new QGroupBox(QStringLiteral("预订基本信息"), p1);
+    gb1->setGeometry(6, 6, 300, 456);
     int y = 24;
-    auto row = [&](const QString &caption, QWidget *w, int h = 22) {
+    auto row = [&](const QString &caption, QWidget *w, int h = 22, int width = 150) {
         Label(gb1, caption, 10, y);
-        w->setGeometry(80, y, 150, h);
+        w->setGeometry(80, y, width, h);
         y += h + 10;
     };
     ed_DestID = new QLineEdit(gb1);
@@ -83,10 +114,10 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     de_Date = new QDateEdit(gb1);
     de_Date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     de_Date->setCalendarPopup(true);
-    row(QStringLiteral("预抵时间"), de_Date);
     te_Time = new QTimeEdit(gb1);
     te_Time->setDisplayFormat(QStringLiteral("HH:mm"));
-    row(QString(), te_Time);
+    te_Time->setGeometry(188, y, 64, 22);
+    row(QStringLiteral("预抵时间"), de_Date, 22, 104);
     sp_SaveTimes = new QSpinBox(gb1);
     sp_SaveTimes->setRange(0, 100000);
     sp_SaveTimes->setValue(30);
@@ -104,81 +135,78 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     ed_Money->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*(\\.[0-9]{0,2})?")), ed_Money));
     row(QStringLiteral("预订押金"), ed_Money);
     me_Memo = new QPlainTextEdit(gb1);
-    row(QStringLiteral("备    注"), me_Memo, 60);
+    row(QStringLiteral("备    注"), me_Memo, 80, 204);
     cb_AutoCancel = new QCheckBox(QStringLiteral("预订过期自动取消"), gb1);
     cb_AutoCancel->hide();
     auto *gbc = new QGroupBox(QStringLiteral("客户信息"), p1);
-    gbc->setGeometry(316, 6, 456, 478);
-    grid_Custom = NewDestineGrid(gbc, QStringLiteral("grid_Custom"));
-    grid_Custom->setGeometry(8, 20, 440, 200);
+    gbc->setGeometry(314, 6, 446, 456);
+    grid_Custom = NewDestineGrid(gbc, QStringLiteral("grd_DestineCustom"), CustomerColumns());
+    grid_Custom->setGeometry(8, 20, 430, 190);
     auto *gbh = new QGroupBox(QStringLiteral("客户预订历史信息"), gbc);
     gbh->setObjectName(QStringLiteral("gb_History"));
-    gbh->setGeometry(8, 228, 440, 242);
-    grid_History = NewDestineGrid(gbh, QStringLiteral("grid_History"));
-    grid_History->setGeometry(6, 20, 428, 214);
-    pages->addWidget(p1);
+    gbh->setGeometry(8, 216, 430, 232);
+    grid_History = NewDestineGrid(gbh, QStringLiteral("grd_DestineHistory"), HistoryColumns());
+    grid_History->setGeometry(6, 20, 418, 204);
+    pages->addTab(p1, QStringLiteral(" 预订基本信息 "));
 
     // Page 2: the tables.
     auto *p2 = new QWidget;
-    auto *gbt = new QGroupBox(QStringLiteral(" 预订详细信息 "), p2);
-    gbt->setGeometry(8, 6, 764, 478);
-    auto *gbs = new QGroupBox(QStringLiteral("选择预订餐台"), gbt);
-    gbs->setGeometry(8, 20, 370, 450);
-    Label(gbs, QStringLiteral("请选择餐厅"), 8, 22, 70);
+    auto *gbs = new QGroupBox(QStringLiteral("选择预订餐台"), p2);
+    gbs->setGeometry(6, 6, 374, 456);
+    Label(gbs, QStringLiteral("请选择餐厅"), 8, 22, 80);
     cb_Room = new QComboBox(gbs);
-    cb_Room->setGeometry(80, 22, 140, 22);
+    cb_Room->setGeometry(90, 22, 140, 22);
     Label(gbs, QStringLiteral("餐台名称查询"), 8, 52, 80);
     ed_FindTable = new QLineEdit(gbs);
-    ed_FindTable->setGeometry(90, 52, 130, 22);
+    ed_FindTable->setGeometry(90, 52, 140, 22);
     auto *btnFind = new QPushButton(QStringLiteral("查询   "), gbs);
-    btnFind->setGeometry(228, 51, 70, 24);
+    btnFind->setGeometry(238, 51, 70, 24);
     lv_Tables = new QListWidget(gbs);
-    lv_Tables->setGeometry(8, 84, 354, 358);
-    auto *gbd = new QGroupBox(QStringLiteral("已选择的餐台信息"), gbt);
-    gbd->setGeometry(386, 20, 370, 450);
+    lv_Tables->setGeometry(8, 84, 358, 364);
+    auto *gbd = new QGroupBox(QStringLiteral("已选择的餐台信息"), p2);
+    gbd->setGeometry(386, 6, 374, 456);
     lv_Chosen = ChosenList(gbd);
-    lv_Chosen->setGeometry(8, 20, 354, 384);
+    lv_Chosen->setGeometry(8, 20, 358, 390);
     auto *btnRemove = new QPushButton(QStringLiteral("删除"), gbd);
-    btnRemove->setGeometry(282, 412, 80, 28);
-    pages->addWidget(p2);
+    btnRemove->setGeometry(286, 418, 80, 28);
+    pages->addTab(p2, QStringLiteral(" 预订详细信息 "));
 
     // Page 3: the dishes of each table.
     auto *p3 = new QWidget;
-    auto *gbg = new QGroupBox(QStringLiteral(" 预订菜品 "), p3);
-    gbg->setGeometry(8, 6, 764, 478);
-    auto *gb3 = new QGroupBox(QStringLiteral("已选择餐台"), gbg);
-    gb3->setGeometry(8, 20, 250, 200);
+    auto *gb3 = new QGroupBox(QStringLiteral("已选择餐台"), p3);
+    gb3->setGeometry(6, 6, 256, 196);
     lv_Chosen3 = ChosenList(gb3);
-    lv_Chosen3->setGeometry(6, 20, 238, 172);
-    gb_Dishes = new QGroupBox(QStringLiteral("餐台已预订品项"), gbg);
-    gb_Dishes->setGeometry(8, 224, 250, 246);
-    grid_Dishes = NewDestineGrid(gb_Dishes, QStringLiteral("grid_Dishes"));
-    grid_Dishes->setGeometry(6, 20, 238, 186);
+    lv_Chosen3->setGeometry(6, 20, 244, 168);
+    gb_Dishes = new QGroupBox(QStringLiteral("餐台已预订品项"), p3);
+    gb_Dishes->setGeometry(6, 208, 256, 254);
+    grid_Dishes = NewDestineGrid(gb_Dishes, QStringLiteral("grd_DestineDishes"), DishColumns());
+    grid_Dishes->setGeometry(6, 20, 244, 194);
     btn_AddDish = new QPushButton(QStringLiteral("+"), gb_Dishes);
     btn_AddDish->setToolTip(QStringLiteral("添加菜品"));
-    btn_AddDish->setGeometry(120, 212, 56, 26);
+    btn_AddDish->setGeometry(130, 220, 56, 26);
     btn_DelDish = new QPushButton(QStringLiteral("-"), gb_Dishes);
     btn_DelDish->setToolTip(QStringLiteral("删除菜品"));
-    btn_DelDish->setGeometry(184, 212, 56, 26);
-    auto *gbi = new QGroupBox(QStringLiteral("品项信息"), gbg);
-    gbi->setGeometry(266, 20, 490, 450);
+    btn_DelDish->setGeometry(194, 220, 56, 26);
+    auto *gbi = new QGroupBox(QStringLiteral("品项信息"), p3);
+    gbi->setGeometry(268, 6, 492, 456);
     Label(gbi, QStringLiteral("按品项编号(名称)查询 "), 8, 22, 130);
     ed_FindGoods = new QLineEdit(gbi);
     ed_FindGoods->setGeometry(140, 22, 200, 22);
-    grid_Goods = NewDestineGrid(gbi, QStringLiteral("grid_Goods"));
-    grid_Goods->setGeometry(8, 52, 474, 390);
-    pages->addWidget(p3);
+    grid_Goods = NewDestineGrid(gbi, QStringLiteral("grd_DestineGoodsInfo"), SellableColumns());
+    grid_Goods->setGeometry(8, 52, 476, 396);
+    pages->addTab(p3, QStringLiteral(" 预订菜品 "));
+    ShowPage(0);
 
     KWButton4 = new QPushButton(QStringLiteral("上一步(+)"), this);
-    KWButton4->setGeometry(330, 500, 100, 30);
+    KWButton4->setGeometry(330, 516, 100, 30);
     KWButton3 = new QPushButton(QStringLiteral("下一步(-)"), this);
-    KWButton3->setGeometry(440, 500, 100, 30);
+    KWButton3->setGeometry(440, 516, 100, 30);
     KWButton2 = new QPushButton(QStringLiteral("完成(PgDn)"), this);
     KWButton2->setToolTip(QStringLiteral("PgDn是PageDown键"));
-    KWButton2->setGeometry(550, 500, 100, 30);
+    KWButton2->setGeometry(550, 516, 100, 30);
     KWButton1 = new QPushButton(QStringLiteral("取消(PgUp)"), this);
     KWButton1->setToolTip(QStringLiteral("PgUp是PageUp键"));
-    KWButton1->setGeometry(660, 500, 100, 30);
+    KWButton1->setGeometry(660, 516, 100, 30);
     KWButton4->setEnabled(false);
 
     connect(KWButton1, &QPushButton::clicked, this, &QDialog::reject);
@@ -205,29 +233,27 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
             [this](QTreeWidgetItem *item) { ShowDishesOf(item ? lv_Chosen3->indexOfTopLevelItem(item) : -1); });
     connect(ed_FindGoods, &QLineEdit::textChanged, this, &TF_AddDestine::SearchGoods);
     connect(btn_AddDish, &QPushButton::clicked, this, &TF_AddDestine::AddDish);
-    connect(grid_Goods, &QTableWidget::cellDoubleClicked, this, &TF_AddDestine::AddDish);
+    OnRowDoubleClick(grid_Goods, [this] { AddDish(); });
     connect(btn_DelDish, &QPushButton::clicked, this, &TF_AddDestine::DeleteDish);
-    connect(grid_Dishes, &QTableWidget::cellDoubleClicked, this, &TF_AddDestine::DeleteDish);
+    OnRowDoubleClick(grid_Dishes, [this] { DeleteDish(); });
     connect(ed_Name, &QLineEdit::textChanged, this, [this] { LookupCustomers(false); });
     connect(ed_Tel, &QLineEdit::textChanged, this, [this] { LookupCustomers(true); });
-    connect(grid_Custom, &QTableWidget::cellDoubleClicked, this, [this] {
-        ed_Name->setText(GridValue(grid_Custom, QStringLiteral("cName")));
-        ed_Tel->setText(GridValue(grid_Custom, QStringLiteral("cMobileTel")));
+    OnRowDoubleClick(grid_Custom, [this] {
+        ed_Name->setText(GridText(grid_Custom, QStringLiteral("cName")));
+        ed_Tel->setText(GridText(grid_Custom, QStringLiteral("cMobileTel")));
     });
-    connect(grid_Custom, &QTableWidget::cellClicked, this, [this, gbh] {
-        const QString name = GridValue(grid_Custom, QStringLiteral("cName"));
+    connect(grid_Custom->View(), &QAbstractItemView::clicked, this, [this, gbh] {
+        const QString name = GridText(grid_Custom, QStringLiteral("cName"));
         gbh->setTitle(QStringLiteral("客户：") + name + QStringLiteral("的预订历史信息"));
         try {
-            FillDestineGrid(grid_History,
-                            OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dName like :a1 "),
-                                        {{QStringLiteral("a1"), QLatin1Char('%') + name + QLatin1Char('%')}}),
-                            HistoryColumns());
+            ShowRows(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dName like :a1 "),
+                                               {{QStringLiteral("a1"), QLatin1Char('%') + name + QLatin1Char('%')}}));
         } catch (const EDatabaseError &) {
         }
     });
-    connect(grid_History, &QTableWidget::cellDoubleClicked, this, [this] {
-        ed_Name->setText(GridValue(grid_History, QStringLiteral("dName")));
-        ed_Tel->setText(GridValue(grid_History, QStringLiteral("dTel")));
+    OnRowDoubleClick(grid_History, [this] {
+        ed_Name->setText(GridText(grid_History, QStringLiteral("dName")));
+        ed_Tel->setText(GridText(grid_History, QStringLiteral("dTel")));
     });
     connect(cb_Slot, &QComboBox::activated, this, [this](int index) {
         // The slot's own begin time, not a split of the shown text.
@@ -250,6 +276,20 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     }
     m_showDate = CurrentDateTime().date();
     m_showTime = CurrentDateTime().time();
+    PrepareGrids(this);
+}
+
+void TF_AddDestine::done(int result)
+{
+    SaveGridLayouts(this);
+    TF_BaseForm::done(result);
+}
+
+void TF_AddDestine::ShowPage(int page)
+{
+    for (int i = 0; i < pages->count(); ++i)
+        pages->setTabVisible(i, i == page);
+    pages->setCurrentIndex(page);
 }
 
 TF_AddDestine::~TF_AddDestine()
@@ -388,7 +428,7 @@ void TF_AddDestine::NextPage()
             return;
         }
         ed_DestID->setEnabled(false);
-        pages->setCurrentIndex(1);
+        ShowPage(1);
         KWButton4->setEnabled(true);
         KWButton3->setEnabled(true);
         cb_Room->setFocus();
@@ -398,7 +438,7 @@ void TF_AddDestine::NextPage()
             ShowWarningDlg(QStringLiteral("请选择预订的餐台! "));
             return;
         }
-        pages->setCurrentIndex(2);
+        ShowPage(2);
         KWButton4->setEnabled(true);
         KWButton3->setEnabled(false);
         SetChosen(lv_Chosen3, Chosen(lv_Chosen));
@@ -410,7 +450,7 @@ void TF_AddDestine::NextPage()
 void TF_AddDestine::PreviousPage()
 {
     if (pages->currentIndex() == 1) {
-        pages->setCurrentIndex(0);
+        ShowPage(0);
         KWButton4->setEnabled(false);
         KWButton3->setEnabled(true);
         ed_Name->setFocus();
@@ -426,7 +466,7 @@ void TF_AddDestine::PreviousPage()
             } catch (const EDatabaseError &) {
             }
         }
-        pages->setCurrentIndex(1);
+        ShowPage(1);
         KWButton4->setEnabled(true);
         KWButton3->setEnabled(true);
         cb_Room->setFocus();
@@ -445,40 +485,28 @@ void TF_AddDestine::ShowDishesOf(int row)
     if (!item)
         return;
     gb_Dishes->setTitle(QStringLiteral("餐厅:") + item->text(1) + QStringLiteral(" 餐台:") + item->text(0));
-    FillDestineGrid(grid_Dishes,
-                    OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineGoodsTemp where gBillID=:a1 and gBillTableID=:a2 order by id"),
-                                {{QStringLiteral("a1"), ed_DestID->text().trimmed()},
-                                 {QStringLiteral("a2"), ReservationTableKey(ed_DestID->text().trimmed(), CurrentTable3())}}),
-                    {{QStringLiteral("gGoodsName"), QStringLiteral("品名")},
-                     {QStringLiteral("gGoodsPrice"), QStringLiteral("单价"), false, 1},
-                     {QStringLiteral("gGoodsNum"), QStringLiteral("数量")},
-                     {QStringLiteral("gGoodsMoney"), QStringLiteral("总额"), false, 1},
-                     {QStringLiteral("id"), QStringLiteral("id"), true}});
+    ShowRows(grid_Dishes,
+             OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineGoodsTemp where gBillID=:a1 and gBillTableID=:a2 order by id"),
+                         {{QStringLiteral("a1"), ed_DestID->text().trimmed()},
+                          {QStringLiteral("a2"), ReservationTableKey(ed_DestID->text().trimmed(), CurrentTable3())}}));
 }
 
 void TF_AddDestine::SearchGoods()
 {
     const QString p = Pattern(ed_FindGoods);
-    FillDestineGrid(grid_Goods,
-                    OpenBillSql(QSqlDatabase(),
-                                QStringLiteral("select * from GoodsInfo where (gIsSell = 1) and ((gID like :a2) or (gName like :a3) or "
-                                               "(gJM like :a4) or (gSpec like :a5)) order by gID"),
-                                {{QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}, {QStringLiteral("a4"), p}, {QStringLiteral("a5"), p}}),
-                    {{QStringLiteral("gID"), QStringLiteral("编号")},
-                     {QStringLiteral("gJM"), QStringLiteral("gJM")},
-                     {QStringLiteral("gName"), QStringLiteral("品名")},
-                     {QStringLiteral("gUnit"), QStringLiteral("单位")},
-                     {QStringLiteral("gSpec"), QStringLiteral("规格型号")},
-                     {QStringLiteral("gSellM"), QStringLiteral("单价"), false, 1},
-                     {QStringLiteral("gStockNum"), QStringLiteral("库存量")}});
+    ShowRows(grid_Goods,
+             OpenBillSql(QSqlDatabase(),
+                         QStringLiteral("select * from GoodsInfo where (gIsSell = 1) and ((gID like :a2) or (gName like :a3) or "
+                                        "(gJM like :a4) or (gSpec like :a5)) order by gID"),
+                         {{QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}, {QStringLiteral("a4"), p}, {QStringLiteral("a5"), p}}));
 }
 
 void TF_AddDestine::AddDish()
 {
-    if (grid_Goods->currentRow() < 0 || CurrentTable3().isEmpty())
+    if (!grid_Goods->View()->currentIndex().isValid() || CurrentTable3().isEmpty())
         return;
     try {
-        AddDishToWorkingCopy(ed_DestID->text().trimmed(), CurrentTable3(), GridValue(grid_Goods, QStringLiteral("gID")));
+        AddDishToWorkingCopy(ed_DestID->text().trimmed(), CurrentTable3(), GridText(grid_Goods, QStringLiteral("gID")));
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
     }
@@ -487,10 +515,10 @@ void TF_AddDestine::AddDish()
 
 void TF_AddDestine::DeleteDish()
 {
-    if (grid_Dishes->currentRow() < 0 || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录？")) == 2)
+    if (!grid_Dishes->View()->currentIndex().isValid() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录？")) == 2)
         return;
     try {
-        DeleteWorkingDish(GridValue(grid_Dishes, QStringLiteral("id")).toInt());
+        DeleteWorkingDish(grid_Dishes->CurrentValue(QStringLiteral("id")).toInt());
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
     }
@@ -499,34 +527,24 @@ void TF_AddDestine::DeleteDish()
 
 void TF_AddDestine::LookupCustomers(bool byTel)
 {
+    const QString p = Pattern(byTel ? ed_Tel : ed_Name);
     try {
-        const QList<TGridColumn> history = HistoryColumns();
-        const QList<TGridColumn> customers{{QStringLiteral("cId"), QStringLiteral("客户编号")},
-                                           {QStringLiteral("cName"), QStringLiteral("客户名称")},
-                                           {QStringLiteral("cMobileTel"), QStringLiteral("联系手机")},
-                                           {QStringLiteral("slevel"), QStringLiteral("客户级别")},
-                                           {QStringLiteral("sagio"), QStringLiteral("折扣")},
-                                           {QStringLiteral("cCompany"), QStringLiteral("公司名称")}};
-        const QString p = Pattern(byTel ? ed_Tel : ed_Name);
         if (byTel) {
-            FillDestineGrid(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dTel like :a1 "), {{QStringLiteral("a1"), p}}), history);
-            FillDestineGrid(grid_Custom,
-                            OpenBillSql(QSqlDatabase(),
-                                        QStringLiteral("select * from custom,ClientLevel where (custom.cLevel=ClientLevel.id) and (cid like :a1 or "
-                                                       "cName like :a2 or cjm like :a3 or cMobileTel like :a4) "),
-                                        {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}, {QStringLiteral("a4"), p}}),
-                            customers);
+            ShowRows(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dTel like :a1 "),
+                                               {{QStringLiteral("a1"), p}}));
+            ShowRows(grid_Custom,
+                     OpenBillSql(QSqlDatabase(),
+                                 QStringLiteral("select * from custom,ClientLevel where (custom.cLevel=ClientLevel.id) and (cid like :a1 or "
+                                                "cName like :a2 or cjm like :a3 or cMobileTel like :a4) "),
+                                 {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}, {QStringLiteral("a4"), p}}));
         } else {
-            FillDestineGrid(grid_History,
-                            OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dNameJm like :a1 or dName like :a2"),
-                                        {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}}),
-                            history);
-            FillDestineGrid(grid_Custom,
-                            OpenBillSql(QSqlDatabase(),
-                                        QStringLiteral("select * from custom,ClientLevel where (custom.cLevel=ClientLevel.id)and(cid like :a1 or "
-                                                       "cName like :a2 or cjm like :a3) "),
-                                        {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}}),
-                            customers);
+            ShowRows(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dNameJm like :a1 or dName like :a2"),
+                                               {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}}));
+            ShowRows(grid_Custom,
+                     OpenBillSql(QSqlDatabase(),
+                                 QStringLiteral("select * from custom,ClientLevel where (custom.cLevel=ClientLevel.id)and(cid like :a1 or "
+                                                "cName like :a2 or cjm like :a3) "),
+                                 {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}}));
         }
     } catch (const EDatabaseError &) {
         // a lookup while typing fails quietly
@@ -590,7 +608,34 @@ void TF_AddDestine::FormKeyDown(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Left and Right move between the page's two panes, except while typing in a field.
+    const bool typing = qobject_cast<QLineEdit *>(focusWidget()) || qobject_cast<QAbstractSpinBox *>(focusWidget())
+                        || qobject_cast<QPlainTextEdit *>(focusWidget()) || qobject_cast<QComboBox *>(focusWidget());
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && !typing) {
+        const bool left = event->key() == Qt::Key_Left;
+        switch (pages->currentIndex()) {
+        case 0:
+            FocusPane(left ? static_cast<QWidget *>(ed_Name) : grid_Custom->View());
+            break;
+        case 1:
+            FocusPane(left ? static_cast<QWidget *>(lv_Tables) : lv_Chosen);
+            break;
+        default:
+            FocusPane(left ? grid_Dishes->View() : grid_Goods->View());
+        }
+        event->accept();
+        return;
+    }
     TF_BaseForm::FormKeyDown(event);
+}
+
+void TF_AddDestine::FocusPane(QWidget *pane)
+{
+    pane->setFocus();
+    // A list or grid that gets the focus has its first row focused when it has rows.
+    if (auto *rows = qobject_cast<QAbstractItemView *>(pane); rows && !rows->currentIndex().isValid()
+                                                               && rows->model()->rowCount() > 0)
+        rows->setCurrentIndex(rows->model()->index(0, 0));
 }
 
 void TF_AddDestine::CheckArrival()
@@ -643,7 +688,7 @@ bool TF_AddDestine::eventFilter(QObject *watched, QEvent *event)
             KWButton4->click();
             return true;
         }
-        if (watched == grid_Goods) {
+        if (watched == grid_Goods->View()) {
             AddDish();
             return true;
         }

@@ -14,8 +14,8 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
-class QTableWidget;
+class QTabWidget;
+class THouseGrid;
 class QTimeEdit;
 class QTreeWidget;
 class QCheckBox;
@@ -30,7 +30,7 @@ public:
     // Modify mode: the stored reservation into the fields (the working copy is made here).
     void LoadForModify(const QString &destId);
 
-    QStackedWidget *pages = nullptr;
+    QTabWidget *pages = nullptr; // one tab shown: the current page
     QLineEdit *ed_DestID = nullptr, *ed_Name = nullptr, *ed_Tel = nullptr;
     QComboBox *cb_Slot = nullptr;
     QDateEdit *de_Date = nullptr;
@@ -39,13 +39,13 @@ public:
     QLineEdit *ed_Criterion = nullptr, *ed_PersonNum = nullptr, *ed_Money = nullptr;
     QPlainTextEdit *me_Memo = nullptr;
     QCheckBox *cb_AutoCancel = nullptr;
-    QTableWidget *grid_Custom = nullptr, *grid_History = nullptr;
+    THouseGrid *grid_Custom = nullptr, *grid_History = nullptr;
     QComboBox *cb_Room = nullptr;
     QLineEdit *ed_FindTable = nullptr;
     QListWidget *lv_Tables = nullptr;
     QTreeWidget *lv_Chosen = nullptr, *lv_Chosen3 = nullptr;
     QGroupBox *gb_Dishes = nullptr;
-    QTableWidget *grid_Dishes = nullptr, *grid_Goods = nullptr;
+    THouseGrid *grid_Dishes = nullptr, *grid_Goods = nullptr;
     QLineEdit *ed_FindGoods = nullptr;
     QPushButton *KWButton1 = nullptr, *KWButton2 = nullptr, *KWButton3 = nullptr, *KWButton4 = nullptr;
     QPushButton *btn_AddDish = nullptr, *btn_DelDish = nullptr;
@@ -58,8 +58,11 @@ protected:
     void FormKeyDown(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
 
 private:
+    void ShowPage(int page);
+    void FocusPane(QWidget *pane);
     QList<TChosenTable> Chosen(const QTreeWidget *list) const;
     void SetChosen(QTreeWidget *list, const QList<TChosenTable> &tables);
     void BuildBookableList();

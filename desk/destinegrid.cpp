@@ -2,58 +2,54 @@
 
 #include "foundation/textutil.h"
 
-#include <QHeaderView>
-#include <QTableWidget>
+#include <QItemSelectionModel>
+#include <QTableView>
 
-QTableWidget *NewDestineGrid(QWidget *parent, const QString &name)
+TGridColumn DestineColumn(const QString &field, const QString &caption, int width, int kind)
 {
-    auto *grid = new QTableWidget(parent);
+    TGridColumn column;
+    column.FieldName = field;
+    column.Caption = caption;
+    column.Width = width;
+    column.IsMoney = kind == 1;
+    if (kind == 2)
+        column.DisplayText = [](const QVariant &state) { return ReservationStateName(state.toInt()); };
+    return column;
+}
+
+TGridColumn HiddenColumn(const QString &field, const QString &caption, int width, int kind)
+{
+    TGridColumn column = DestineColumn(field, caption, width, kind);
+    column.Visible = false;
+    return column;
+}
+
+THouseGrid *NewDestineGrid(QWidget *parent, const QString &name, const QList<TGridColumn> &columns)
+{
+    auto *grid = new THouseGrid(parent);
     grid->setObjectName(name);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->verticalHeader()->hide();
+    grid->SetColumns(columns);
     return grid;
 }
 
-void FillDestineGrid(QTableWidget *grid, const TQuery &rows, const QList<TGridColumn> &columns)
+void ShowRows(THouseGrid *grid, const TQuery &rows)
 {
-    grid->clear();
-    grid->setColumnCount(columns.size());
-    grid->setRowCount(rows.RecordCount());
-    for (int c = 0; c < columns.size(); ++c) {
-        auto *header = new QTableWidgetItem(columns[c].Caption);
-        header->setData(Qt::UserRole, columns[c].Field);
-        grid->setHorizontalHeaderItem(c, header);
-        grid->setColumnHidden(c, columns[c].Hidden);
-    }
-    TQuery q = rows;
-    for (q.First(); !q.Eof(); q.Next()) {
-        for (int c = 0; c < columns.size(); ++c) {
-            const TField f = q.FieldByName(columns[c].Field);
-            QString text = f.AsString().trimmed();
-            auto *item = new QTableWidgetItem;
-            item->setData(Qt::UserRole, text);
-            if (columns[c].Kind == 1)
-                text = MoneyText(f.AsMoney());
-            else if (columns[c].Kind == 2)
-                text = ReservationStateName(f.AsInteger());
-            item->setText(text);
-            grid->setItem(q.RecNo(), c, item);
-        }
-    }
-    if (grid->rowCount() > 0)
-        grid->setCurrentCell(0, 0);
+    grid->SetData(rows);
+    grid->FocusFirstRow();
 }
 
-QString GridValue(const QTableWidget *grid, const QString &field)
+void OnCurrentRow(THouseGrid *grid, const std::function<void()> &changed)
 {
-    const int row = grid->currentRow();
-    if (row < 0)
-        return QString();
-    for (int c = 0; c < grid->columnCount(); ++c)
-        if (grid->horizontalHeaderItem(c)->data(Qt::UserRole).toString().compare(field, Qt::CaseInsensitive) == 0)
-            return grid->item(row, c) ? grid->item(row, c)->data(Qt::UserRole).toString() : QString();
-    return QString();
+    QObject::connect(grid->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [changed] { changed(); });
+}
+
+void OnRowDoubleClick(THouseGrid *grid, const std::function<void()> &action)
+{
+    QObject::connect(grid->View(), &QAbstractItemView::doubleClicked, grid, [action] { action(); });
+}
+
+QString GridText(const THouseGrid *grid, const QString &field)
+{
+    return grid->CurrentValue(field).toString().trimmed();
 }

@@ -1,5 +1,6 @@
 #include "desk/destinemanage.h"
 
+#include "controls/kwpngbutton.h"
 #include "desk/billguard.h"
 #include "desk/deskregistry.h"
 #include "desk/destinebook.h"
@@ -17,17 +18,88 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
+
+namespace {
+
+// A command picture: the command's name on the list's green face (the buttons have no captions).
+QImage CommandPicture(const QString &name)
+{
+    QImage picture(64, 44, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient face(0, 0, 0, picture.height());
+    face.setColorAt(0, QColor(0x6C, 0xB8, 0x6A));
+    face.setColorAt(1, QColor(0x3C, 0x8A, 0x3A));
+    p.setBrush(face);
+    p.setPen(QColor(0x2E, 0x6E, 0x2C));
+    p.drawRoundedRect(QRectF(0.5, 0.5, picture.width() - 1, picture.height() - 1), 7, 7);
+    QFont font(QStringLiteral("微软雅黑"));
+    font.setPointSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(picture.rect(), Qt::AlignCenter, name);
+    return picture;
+}
+
+QList<TGridColumn> ReservationColumns()
+{
+    return {DestineColumn(QStringLiteral("dID"), QStringLiteral("预订单号"), 110),
+            DestineColumn(QStringLiteral("dName"), QStringLiteral("客户姓名"), 80),
+            DestineColumn(QStringLiteral("dTel"), QStringLiteral("联系手机"), 100),
+            DestineColumn(QStringLiteral("dState"), QStringLiteral("预订状态"), 70, 2),
+            DestineColumn(QStringLiteral("dNowDate"), QStringLiteral("添加时间"), 120),
+            DestineColumn(QStringLiteral("dArriveTime"), QStringLiteral("预抵时间"), 120),
+            DestineColumn(QStringLiteral("dSaveTimes"), QStringLiteral("保留时长(分钟)"), 100),
+            DestineColumn(QStringLiteral("dMoney"), QStringLiteral("预订押金"), 80, 1),
+            DestineColumn(QStringLiteral("dPersonNum"), QStringLiteral("消费人数"), 70),
+            DestineColumn(QStringLiteral("dCriterion"), QStringLiteral("餐台标准(人/餐台)"), 120),
+            DestineColumn(QStringLiteral("dMemo"), QStringLiteral("备注"), 160),
+            HiddenColumn(QStringLiteral("dPeriodTimeID"), QStringLiteral("预订时段编号"), 110),
+            HiddenColumn(QStringLiteral("dCancelTime"), QStringLiteral("预订取消时间"), 120),
+            HiddenColumn(QStringLiteral("dAutoCancel"), QStringLiteral("是否过期自动取消"), 120),
+            HiddenColumn(QStringLiteral("dDate"), QStringLiteral("预订日期"), 80),
+            HiddenColumn(QStringLiteral("dTime"), QStringLiteral("dTime"), 60)};
+}
+
+QList<TGridColumn> TableColumns()
+{
+    return {DestineColumn(QStringLiteral("tRoomID"), QStringLiteral("餐厅"), 70),
+            DestineColumn(QStringLiteral("tTabelID"), QStringLiteral("餐台"), 70),
+            DestineColumn(QStringLiteral("tState"), QStringLiteral("状态"), 70, 2),
+            HiddenColumn(QStringLiteral("tID"), QStringLiteral("tID"), 120),
+            HiddenColumn(QStringLiteral("tBillID"), QStringLiteral("tBillID"), 110),
+            HiddenColumn(QStringLiteral("tMoney"), QStringLiteral("消费金额"), 80, 1)};
+}
+
+QList<TGridColumn> GoodsColumns()
+{
+    return {DestineColumn(QStringLiteral("gGoodsID"), QStringLiteral("商品编号"), 70),
+            DestineColumn(QStringLiteral("gName"), QStringLiteral("商品名称"), 110),
+            DestineColumn(QStringLiteral("gUnit"), QStringLiteral("单位"), 50),
+            DestineColumn(QStringLiteral("gSpec"), QStringLiteral("规格型号"), 70),
+            DestineColumn(QStringLiteral("gGoodsPrice"), QStringLiteral("单价"), 65, 1),
+            DestineColumn(QStringLiteral("gGoodsNum"), QStringLiteral("数量"), 55),
+            DestineColumn(QStringLiteral("gGoodsMoney"), QStringLiteral("总额"), 70, 1),
+            HiddenColumn(QStringLiteral("id"), QStringLiteral("id"), 50),
+            HiddenColumn(QStringLiteral("gBillTableID"), QStringLiteral("gBillTableID"), 120)};
+}
+
+} // namespace
 
 TF_DestineManage::TF_DestineManage(QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_DestineManage"));
     setWindowTitle(QStringLiteral("预订管理"));
-    setFixedSize(900, 600);
+    setFixedSize(900, 620);
     auto *l = new QLabel(QStringLiteral("查询条件："), this);
     l->setGeometry(8, 10, 70, 22);
     ed_Find = new QLineEdit(this);
@@ -56,46 +128,67 @@ TF_DestineManage::TF_DestineManage(QWidget *parent) : TF_BaseForm(parent)
     cb_Valid->setGeometry(704, 10, 130, 22);
     cb_Valid->setChecked(true);
 
-    // Picture buttons in the house style; captions name what each does.
     const struct {
-        QPushButton **button;
-        const char *name, *caption;
+        TKWPNGButton **button;
+        const char *name, *picture;
     } buttons[] = {{&KWPNGButton7, "KWPNGButton7", "添加"}, {&KWPNGButton1, "KWPNGButton1", "查询"},
                    {&KWPNGButton2, "KWPNGButton2", "修改"}, {&KWPNGButton3, "KWPNGButton3", "取消"},
                    {&KWPNGButton4, "KWPNGButton4", "恢复"}, {&KWPNGButton8, "KWPNGButton8", "设置"},
                    {&KWPNGButton5, "KWPNGButton5", "关闭"}};
     int x = 8;
     for (const auto &b : buttons) {
-        *b.button = new QPushButton(QString::fromUtf8(b.caption), this);
+        *b.button = new TKWPNGButton(this);
         (*b.button)->setObjectName(QLatin1String(b.name));
-        (*b.button)->setGeometry(x, 40, 72, 30);
-        x += 78;
+        (*b.button)->SetPicture(CommandPicture(QString::fromUtf8(b.picture)));
+        (*b.button)->setGeometry(x, 40, 68, 50);
+        x += 74;
     }
-    grid_Destine = NewDestineGrid(this, QStringLiteral("grid_Destine"));
-    grid_Destine->setGeometry(8, 78, 884, 280);
+    grid_Destine = NewDestineGrid(this, QStringLiteral("grd_Destine"), ReservationColumns());
+    grid_Destine->setGeometry(8, 96, 884, 270);
     auto *gbt = new QGroupBox(QStringLiteral("预订餐台信息"), this);
-    gbt->setGeometry(8, 364, 300, 228);
-    grid_Tables = NewDestineGrid(gbt, QStringLiteral("grid_Tables"));
-    grid_Tables->setGeometry(6, 20, 288, 200);
+    gbt->setGeometry(8, 372, 300, 240);
+    grid_Tables = NewDestineGrid(gbt, QStringLiteral("grd_DestineTable"), TableColumns());
+    grid_Tables->setGeometry(6, 20, 288, 212);
     auto *gbg = new QGroupBox(QStringLiteral("相关餐台预订商品详细"), this);
-    gbg->setGeometry(316, 364, 576, 228);
-    grid_Goods = NewDestineGrid(gbg, QStringLiteral("grid_Goods"));
-    grid_Goods->setGeometry(6, 20, 564, 200);
+    gbg->setGeometry(316, 372, 576, 240);
+    grid_Goods = NewDestineGrid(gbg, QStringLiteral("grd_DestineGoods"), GoodsColumns());
+    grid_Goods->setGeometry(6, 20, 564, 212);
 
-    connect(KWPNGButton7, &QPushButton::clicked, this, &TF_DestineManage::AddReservation);
-    connect(KWPNGButton1, &QPushButton::clicked, this, &TF_DestineManage::Query);
-    connect(KWPNGButton2, &QPushButton::clicked, this, &TF_DestineManage::ModifyReservation);
-    connect(grid_Destine, &QTableWidget::cellDoubleClicked, this, &TF_DestineManage::ModifyReservation);
-    connect(KWPNGButton3, &QPushButton::clicked, this, &TF_DestineManage::CancelSelected);
-    connect(KWPNGButton4, &QPushButton::clicked, this, &TF_DestineManage::RestoreSelected);
-    connect(KWPNGButton8, &QPushButton::clicked, this, [this] {
+    // The reservation grid's pop-up; only the column chooser and "取消预订" act.
+    pm_Destine = new QMenu(this);
+    pm_Destine->setObjectName(QStringLiteral("pm_Destine"));
+    pm_Destine->addAction(QStringLiteral("添加预订"));
+    pm_Destine->addAction(QStringLiteral("修改预订"));
+    pm_Destine->addAction(QStringLiteral("取消预订"), this, &TF_DestineManage::CancelSelected);
+    pm_Destine->addAction(QStringLiteral("恢复预订"));
+    pm_Destine->addAction(QStringLiteral("预订设置"));
+    pm_Destine->addSeparator();
+    pm_Destine->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(grid_Destine); });
+    grid_Destine->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_Destine->View(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { pm_Destine->popup(grid_Destine->View()->viewport()->mapToGlobal(at)); });
+
+    connect(KWPNGButton7, &TKWPNGButton::OnClick, this, &TF_DestineManage::AddReservation);
+    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_DestineManage::Query);
+    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_DestineManage::ModifyReservation);
+    OnRowDoubleClick(grid_Destine, [this] { ModifyReservation(); });
+    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TF_DestineManage::CancelSelected);
+    connect(KWPNGButton4, &TKWPNGButton::OnClick, this, &TF_DestineManage::RestoreSelected);
+    connect(KWPNGButton8, &TKWPNGButton::OnClick, this, [this] {
         TF_SetDestine list(this);
         list.exec();
     });
-    connect(KWPNGButton5, &QPushButton::clicked, this, &QDialog::reject);
+    connect(KWPNGButton5, &TKWPNGButton::OnClick, this, &QDialog::reject);
     connect(cb_Valid, &QCheckBox::clicked, this, &TF_DestineManage::Query);
-    connect(grid_Destine, &QTableWidget::currentCellChanged, this, &TF_DestineManage::ShowTables);
-    connect(grid_Tables, &QTableWidget::currentCellChanged, this, &TF_DestineManage::ShowGoods);
+    OnCurrentRow(grid_Destine, [this] { ShowTables(); });
+    OnCurrentRow(grid_Tables, [this] { ShowGoods(); });
+    PrepareGrids(this);
+}
+
+void TF_DestineManage::done(int result)
+{
+    SaveGridLayouts(this);
+    TF_BaseForm::done(result);
 }
 
 bool TF_DestineManage::eventFilter(QObject *watched, QEvent *event)
@@ -112,30 +205,14 @@ void TF_DestineManage::Query()
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
     const QString pattern = QLatin1Char('%') + ed_Find->text().trimmed() + QLatin1Char('%');
     try {
-        FillDestineGrid(grid_Destine,
-                        OpenBillSql(QSqlDatabase(),
-                                    QStringLiteral("select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
-                                                   "and (dName like :p or dTel like :p or dID like :p or dMemo like :p or dNameJm like :p)"),
-                                    {{QStringLiteral("b"), QDateTime(de_From->date(), te_From->time()).toString(format)},
-                                     {QStringLiteral("e"), QDateTime(de_To->date(), te_To->time()).toString(format)},
-                                     {QStringLiteral("all"), cb_Valid->isChecked() ? 0 : 1},
-                                     {QStringLiteral("p"), pattern}}),
-                        {{QStringLiteral("dID"), QStringLiteral("预订单号")},
-                         {QStringLiteral("dName"), QStringLiteral("客户姓名")},
-                         {QStringLiteral("dTel"), QStringLiteral("联系手机")},
-                         {QStringLiteral("dState"), QStringLiteral("预订状态"), false, 2},
-                         {QStringLiteral("dNowDate"), QStringLiteral("添加时间")},
-                         {QStringLiteral("dArriveTime"), QStringLiteral("预抵时间")},
-                         {QStringLiteral("dSaveTimes"), QStringLiteral("保留时长(分钟)")},
-                         {QStringLiteral("dMoney"), QStringLiteral("预订押金"), false, 1},
-                         {QStringLiteral("dPersonNum"), QStringLiteral("消费人数")},
-                         {QStringLiteral("dCriterion"), QStringLiteral("餐台标准(人/餐台)")},
-                         {QStringLiteral("dMemo"), QStringLiteral("备注")},
-                         {QStringLiteral("dPeriodTimeID"), QStringLiteral("预订时段编号"), true},
-                         {QStringLiteral("dCancelTime"), QStringLiteral("预订取消时间"), true},
-                         {QStringLiteral("dAutoCancel"), QStringLiteral("是否过期自动取消"), true},
-                         {QStringLiteral("dDate"), QStringLiteral("预订日期"), true},
-                         {QStringLiteral("dTime"), QStringLiteral("dTime"), true}});
+        ShowRows(grid_Destine,
+                 OpenBillSql(QSqlDatabase(),
+                             QStringLiteral("select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
+                                            "and (dName like :p or dTel like :p or dID like :p or dMemo like :p or dNameJm like :p)"),
+                             {{QStringLiteral("b"), QDateTime(de_From->date(), te_From->time()).toString(format)},
+                              {QStringLiteral("e"), QDateTime(de_To->date(), te_To->time()).toString(format)},
+                              {QStringLiteral("all"), cb_Valid->isChecked() ? 0 : 1},
+                              {QStringLiteral("p"), pattern}}));
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
     }
@@ -144,41 +221,37 @@ void TF_DestineManage::Query()
 
 void TF_DestineManage::ShowTables()
 {
-    FillDestineGrid(grid_Tables,
-                    OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineTable where tBillID=:dID order by tID"),
-                                {{QStringLiteral("dID"), GridValue(grid_Destine, QStringLiteral("dID"))}}),
-                    {{QStringLiteral("tRoomID"), QStringLiteral("餐厅")},
-                     {QStringLiteral("tTabelID"), QStringLiteral("餐台")},
-                     {QStringLiteral("tState"), QStringLiteral("状态"), false, 2},
-                     {QStringLiteral("tID"), QStringLiteral("tID"), true},
-                     {QStringLiteral("tBillID"), QStringLiteral("tBillID"), true},
-                     {QStringLiteral("tMoney"), QStringLiteral("消费金额"), true, 1}});
+    try {
+        ShowRows(grid_Tables, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineTable where tBillID=:dID order by tID"),
+                                          {{QStringLiteral("dID"), GridText(grid_Destine, QStringLiteral("dID"))}}));
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+    }
     ShowGoods();
 }
 
 void TF_DestineManage::ShowGoods()
 {
-    FillDestineGrid(grid_Goods,
-                    OpenBillSql(QSqlDatabase(),
-                                QStringLiteral("select * from DestineGoods,GoodsInfo where (DestineGoods.gGoodsID=GoodsInfo.gID) and "
-                                               "(DestineGoods.gBillTableID=:tID) order by id"),
-                                {{QStringLiteral("tID"), GridValue(grid_Tables, QStringLiteral("tID"))}}),
-                    {{QStringLiteral("gGoodsID"), QStringLiteral("商品编号")},
-                     {QStringLiteral("gName"), QStringLiteral("商品名称")},
-                     {QStringLiteral("gUnit"), QStringLiteral("单位")},
-                     {QStringLiteral("gSpec"), QStringLiteral("规格型号")},
-                     {QStringLiteral("gGoodsPrice"), QStringLiteral("单价"), false, 1},
-                     {QStringLiteral("gGoodsNum"), QStringLiteral("数量")},
-                     {QStringLiteral("gGoodsMoney"), QStringLiteral("总额"), false, 1},
-                     {QStringLiteral("id"), QStringLiteral("id"), true},
-                     {QStringLiteral("gBillTableID"), QStringLiteral("gBillTableID"), true}});
+    try {
+        ShowRows(grid_Goods,
+                 OpenBillSql(QSqlDatabase(),
+                             QStringLiteral("select * from DestineGoods,GoodsInfo where (DestineGoods.gGoodsID=GoodsInfo.gID) and "
+                                            "(DestineGoods.gBillTableID=:tID) order by id"),
+                             {{QStringLiteral("tID"), GridText(grid_Tables, QStringLiteral("tID"))}}));
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+    }
 }
 
 void TF_DestineManage::SelectReservation(const QString &destId)
 {
-    for (int r = 0; r < grid_Destine->rowCount(); ++r)
-        if (grid_Destine->item(r, 0)->data(Qt::UserRole).toString() == destId)
-            grid_Destine->setCurrentCell(r, 0);
+    // The number is the first column; rows as the person sees them.
+    const QAbstractItemModel *rows = grid_Destine->View()->model();
+    for (int r = 0; r < rows->rowCount(); ++r)
+        if (rows->index(r, 0).data().toString().trimmed() == destId) {
+            grid_Destine->View()->setCurrentIndex(rows->index(r, 0));
+            return;
+        }
 }
 
 void TF_DestineManage::AddReservation()
@@ -192,7 +265,7 @@ void TF_DestineManage::AddReservation()
 
 void TF_DestineManage::ModifyReservation()
 {
-    const QString destId = GridValue(grid_Destine, QStringLiteral("dID"));
+    const QString destId = GridText(grid_Destine, QStringLiteral("dID"));
     if (destId.isEmpty())
         return;
     TF_AddDestine dialog(this);
@@ -211,12 +284,12 @@ void TF_DestineManage::ModifyReservation()
 
 void TF_DestineManage::CancelSelected()
 {
-    const QString destId = GridValue(grid_Destine, QStringLiteral("dID"));
+    const QString destId = GridText(grid_Destine, QStringLiteral("dID"));
     if (destId.isEmpty() || ShowConfirmDlg(QStringLiteral("您确认要取消您所选的预订吗？")) == 2)
         return;
     QString tables;
     try {
-        tables = CancelReservation(destId, GridValue(grid_Destine, QStringLiteral("dName")));
+        tables = CancelReservation(destId, GridText(grid_Destine, QStringLiteral("dName")));
     } catch (const EDatabaseError &) {
         return; // rolled back, nothing changed
     }
@@ -227,13 +300,13 @@ void TF_DestineManage::CancelSelected()
 
 void TF_DestineManage::RestoreSelected()
 {
-    const QString destId = GridValue(grid_Destine, QStringLiteral("dID"));
+    const QString destId = GridText(grid_Destine, QStringLiteral("dID"));
     if (destId.isEmpty() || ShowConfirmDlg(QStringLiteral("您确认要恢复您所选的预订吗？")) == 2)
         return;
     QString tables;
     try {
-        tables = RestoreReservation(destId, GridValue(grid_Destine, QStringLiteral("dName")),
-                                    GridValue(grid_Destine, QStringLiteral("dArriveTime")));
+        tables = RestoreReservation(destId, GridText(grid_Destine, QStringLiteral("dName")),
+                                    GridText(grid_Destine, QStringLiteral("dArriveTime")));
     } catch (const EDatabaseError &) {
         return;
     }
@@ -248,11 +321,19 @@ TF_DestineOpen::TF_DestineOpen(const QString &tableId, QWidget *parent) : TF_Bas
     setWindowTitle(QStringLiteral("预订开单"));
     setFixedSize(460, 320);
     auto *caption = new QLabel(QStringLiteral("选择预订宾客"), this);
-    caption->setGeometry(8, 6, 444, 24);
+    caption->setGeometry(8, 6, 444, 26);
+    caption->setFrameShape(QFrame::Panel);
+    caption->setFrameShadow(QFrame::Raised);
+    caption->setAlignment(Qt::AlignCenter);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
     lv_Guests = new QTreeWidget(this);
     lv_Guests->setGeometry(8, 34, 444, 230);
     lv_Guests->setRootIsDecorated(false);
     lv_Guests->setHeaderLabels({QStringLiteral("宾客姓名"), QStringLiteral("联系电话"), QStringLiteral("预留时间"), QStringLiteral("备注")});
+    for (const auto &[column, width] : {std::pair{0, 100}, std::pair{1, 100}, std::pair{2, 130}})
+        lv_Guests->setColumnWidth(column, width);
     btn_Open = new QPushButton(QStringLiteral("开台(PgDn)"), this);
     btn_Open->setToolTip(QStringLiteral("PgDn是PageDown键"));
     btn_Open->setGeometry(240, 276, 100, 30);

@@ -10,7 +10,9 @@ class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QMenu;
+class THouseGrid;
+class TKWPNGButton;
 class QTimeEdit;
 class QTreeWidget;
 
@@ -22,8 +24,9 @@ public:
     QDateEdit *de_From = nullptr, *de_To = nullptr;
     QTimeEdit *te_From = nullptr, *te_To = nullptr;
     QCheckBox *cb_Valid = nullptr;
-    QTableWidget *grid_Destine = nullptr, *grid_Tables = nullptr, *grid_Goods = nullptr;
-    QPushButton *KWPNGButton7 = nullptr, *KWPNGButton1 = nullptr, *KWPNGButton2 = nullptr, *KWPNGButton3 = nullptr,
+    THouseGrid *grid_Destine = nullptr, *grid_Tables = nullptr, *grid_Goods = nullptr;
+    QMenu *pm_Destine = nullptr; // the reservation grid's pop-up
+    TKWPNGButton *KWPNGButton7 = nullptr, *KWPNGButton1 = nullptr, *KWPNGButton2 = nullptr, *KWPNGButton3 = nullptr,
                 *KWPNGButton4 = nullptr, *KWPNGButton8 = nullptr, *KWPNGButton5 = nullptr;
 
     void Query();
@@ -34,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int result) override;
 
 private:
     void ShowTables();

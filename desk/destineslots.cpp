@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimeEdit>
 
 TF_AddSetDes::TF_AddSetDes(QWidget *parent) : TF_BaseForm(parent)
@@ -98,7 +98,11 @@ TF_SetDestine::TF_SetDestine(QWidget *parent) : TF_BaseForm(parent)
     setObjectName(QStringLiteral("F_SetDestine"));
     setWindowTitle(QStringLiteral("预订设置"));
     setFixedSize(520, 340);
-    grid = NewDestineGrid(this, QStringLiteral("grid_Slots"));
+    grid = NewDestineGrid(this, QStringLiteral("grd_SetDestine"),
+                          {DestineColumn(QStringLiteral("sID"), QStringLiteral("编号"), 120),
+                           DestineColumn(QStringLiteral("sName"), QStringLiteral("预订时段名称"), 130),
+                           DestineColumn(QStringLiteral("sBeginTime"), QStringLiteral("预订起始时间"), 100),
+                           DestineColumn(QStringLiteral("sEndTime"), QStringLiteral("预订结束时间"), 100)});
     grid->setGeometry(8, 8, 504, 280);
     int x = 110;
     for (const QString &caption : {QStringLiteral("添加"), QStringLiteral("删除"), QStringLiteral("修改"), QStringLiteral("关闭")}) {
@@ -114,43 +118,46 @@ TF_SetDestine::TF_SetDestine(QWidget *parent) : TF_BaseForm(parent)
         else
             connect(b, &QPushButton::clicked, this, &QDialog::reject);
     }
+    PrepareGrids(this);
     ReadSlots();
+}
+
+void TF_SetDestine::done(int result)
+{
+    SaveGridLayouts(this);
+    TF_BaseForm::done(result);
 }
 
 void TF_SetDestine::ReadSlots()
 {
     TQuery q;
     TSqlHelper().OpenQuery(q, QStringLiteral("select * from SetDestineTime order by sID"));
-    FillDestineGrid(grid, q,
-                    {{QStringLiteral("sID"), QStringLiteral("编号")},
-                     {QStringLiteral("sName"), QStringLiteral("预订时段名称")},
-                     {QStringLiteral("sBeginTime"), QStringLiteral("预订起始时间")},
-                     {QStringLiteral("sEndTime"), QStringLiteral("预订结束时间")}});
+    ShowRows(grid, q);
 }
 
 void TF_SetDestine::EditSlot(int mode)
 {
-    if (mode == 2 && grid->currentRow() < 0)
+    if (mode == 2 && !grid->View()->currentIndex().isValid())
         return;
     TF_AddSetDes dialog(this);
     if (mode == 2)
-        dialog.Edit(GridValue(grid, QStringLiteral("sID")), GridValue(grid, QStringLiteral("sName")),
-                    GridValue(grid, QStringLiteral("sBeginTime")), GridValue(grid, QStringLiteral("sEndTime")));
+        dialog.Edit(GridText(grid, QStringLiteral("sID")), GridText(grid, QStringLiteral("sName")),
+                    GridText(grid, QStringLiteral("sBeginTime")), GridText(grid, QStringLiteral("sEndTime")));
     if (dialog.exec() == QDialog::Accepted) {
         ReadSlots();
-        grid->setFocus();
+        grid->View()->setFocus();
     }
 }
 
 void TF_SetDestine::DeleteSlot()
 {
-    if (grid->currentRow() < 0 || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录吗?")) == 2)
+    if (!grid->View()->currentIndex().isValid() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录吗?")) == 2)
         return;
     try {
-        DeleteReservationSlot(GridValue(grid, QStringLiteral("sID")));
+        DeleteReservationSlot(GridText(grid, QStringLiteral("sID")));
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
     }
     ReadSlots();
-    grid->setFocus();
+    grid->View()->setFocus();
 }

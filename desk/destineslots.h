@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class THouseGrid;
 class QTimeEdit;
 
 class TF_AddSetDes : public TF_BaseForm {
@@ -35,8 +35,11 @@ class TF_SetDestine : public TF_BaseForm {
     Q_OBJECT
 public:
     explicit TF_SetDestine(QWidget *parent = nullptr);
-    QTableWidget *grid = nullptr;
+    THouseGrid *grid = nullptr;
     void ReadSlots();
+
+protected:
+    void done(int result) override;
 
 private:
     void EditSlot(int mode);

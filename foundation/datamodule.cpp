@@ -83,6 +83,19 @@ QSqlDatabase TDM::OpenWorkerConnection(const QString &connectionName) const
     return OpenConnection(m_settings, connectionName);
 }
 
+void InsertLogRow(const QSqlDatabase &db, const QString &type, const QString &text)
+{
+    TSqlHelper helper(db);
+    helper.SQL() << QStringLiteral("insert into SysLog(sType, sContent, sDate, sAdmin, sHost)")
+                 << QStringLiteral("            Values(:Type, :Content, :Date, :Admin, :Host)");
+    helper.Parameters().ParamByName(QStringLiteral("Type")).Value = type;
+    helper.Parameters().ParamByName(QStringLiteral("Content")).Value = text;
+    helper.Parameters().ParamByName(QStringLiteral("Date")).Value = NowText(0);
+    helper.Parameters().ParamByName(QStringLiteral("Admin")).Value = gOperator;
+    helper.Parameters().ParamByName(QStringLiteral("Host")).Value = gMachineNo;
+    helper.ExecSql();
+}
+
 void TDM::WriteLog(const QString &type, const QString &text)
 {
     QSqlDatabase db = con_Global();
@@ -95,16 +108,8 @@ void TDM::WriteLog(const QString &type, const QString &text)
             helper.SetSql(QStringLiteral("savepoint write_log"));
             helper.ExecSql();
         }
-        helper.SQL().clear();
-        helper.SQL() << QStringLiteral("insert into SysLog(sType, sContent, sDate, sAdmin, sHost)")
-                     << QStringLiteral("            Values(:Type, :Content, :Date, :Admin, :Host)");
-        helper.Parameters().ParamByName(QStringLiteral("Type")).Value = type;
-        helper.Parameters().ParamByName(QStringLiteral("Content")).Value = text;
-        helper.Parameters().ParamByName(QStringLiteral("Date")).Value = NowText(0);
-        helper.Parameters().ParamByName(QStringLiteral("Admin")).Value = gOperator;
-        helper.Parameters().ParamByName(QStringLiteral("Host")).Value = gMachineNo;
         try {
-            helper.ExecSql();
+            InsertLogRow(db, type, text);
         } catch (const EDatabaseError &) {
             if (guarded) {
                 helper.SetSql(QStringLiteral("rollback to savepoint write_log"));

@@ -52,5 +52,9 @@ private:
     TConnectionSettings m_settings;
 };
 
+// The SysLog row of WriteLog on `db`, as `gOperator` at `gMachineNo`; throws EDatabaseError. For
+// an action whose log row must commit or fail with its work.
+void InsertLogRow(const QSqlDatabase &db, const QString &type, const QString &text);
+
 // The one data module of the program.
 extern TDM *DM;

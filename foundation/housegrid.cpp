@@ -278,6 +278,12 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const bool numeric = IsNumeric(index.column());
     const QVariant value = RawValue(index.row(), index.column());
+    if (index.column() < m_columns.size() && m_columns[index.column()].DisplayText) {
+        if (role == Qt::DisplayRole)
+            return value.isValid() && !value.isNull() ? m_columns[index.column()].DisplayText(value) : QString();
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    }
     const bool check = index.column() < m_columns.size() && m_columns[index.column()].IsCheck;
     if (check && role == Qt::CheckStateRole)
         return value.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
@@ -419,6 +425,19 @@ void THouseGrid::FocusTopRow()
     const QModelIndex current = m_view->currentIndex();
     const int column = current.isValid() ? current.column() : VisibleColumnsInOrder().value(0, 0);
     m_view->setCurrentIndex(m_proxy->index(0, column));
+}
+
+QVariant THouseGrid::CurrentValue(const QString &field) const
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        return QVariant();
+    const int row = m_proxy->mapToSource(current).row();
+    const QList<TGridColumn> &columns = m_model->Columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].FieldName.compare(field, Qt::CaseInsensitive) == 0)
+            return m_model->RawValue(row, c);
+    return QVariant();
 }
 
 QString THouseGrid::FooterText(int column) const

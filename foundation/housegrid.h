@@ -38,6 +38,8 @@ struct TGridColumn {
     bool IsCheck = false;
     // The colour of the footer's sum when it is above 0 (invalid: the footer's own).
     QColor PositiveFooterColour{};
+    // A code shown (and printed) as its text, e.g. a state as its name; sorted by the code.
+    std::function<QString(const QVariant &value)> DisplayText{};
 };
 
 // Gives the next row to write, a value per model column; false when there is none left.
@@ -123,6 +125,10 @@ public:
     int ColumnWidth(int column) const;
     // Sizes each visible column to its caption, cells and footer.
     void FitColumnsToContents();
+    // The current row's value of `field` (case-insensitive); invalid without a current row.
+    QVariant CurrentValue(const QString &field) const;
+    // The first row as the person sees them becomes the current one (none without rows).
+    void FocusFirstRow() { FocusTopRow(); }
 
     void ApplyHouseLook();
     // The house look and the layout stored in `iniFile`, also for columns that come later

@@ -252,6 +252,19 @@ TParams &TQuery::Parameters()
     return m_params;
 }
 
+TQuery TQuery::RowsSubset(const QList<int> &rows) const
+{
+    TQuery subset(m_db);
+    subset.SQL = SQL;
+    subset.m_fieldNames = m_fieldNames;
+    subset.m_fieldTypes = m_fieldTypes;
+    subset.m_active = m_active;
+    subset.m_rows.reserve(rows.size());
+    for (int row : rows)
+        subset.m_rows.push_back(m_rows.at(row));
+    return subset;
+}
+
 void TQuery::Close()
 {
     m_active = false;

@@ -124,6 +124,9 @@ public:
     int RecNo() const { return m_recNo; }
     void SetRecNo(int row) { m_recNo = row; }
 
+    // A copy holding only the given rows, in that order (a list filtered without the server).
+    TQuery RowsSubset(const QList<int> &rows) const;
+
     int FieldCount() const { return static_cast<int>(m_fieldNames.size()); }
     QString FieldName(int index) const { return m_fieldNames.value(index); }
     // The column's type as the driver reports it (numeric columns: Double, read as exact text).

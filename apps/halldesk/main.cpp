@@ -4,6 +4,8 @@
 #include "desk/mainform.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
+#include "desk/tablelinkforms.h"
+#include "desk/tabletransferforms.h"
 #include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
 #include "reports/forms/reportcentre.h"
@@ -19,6 +21,7 @@
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
+#include "members/memberforms.h"
 #include "reports/reportwindows.h"
 
 #include <QApplication>
@@ -51,9 +54,12 @@ int main(int argc, char **argv)
     RegisterTableServiceCommands();
     RegisterReservations();
     RegisterOrderingForm();
+    RegisterTableTransferCommands();
+    RegisterTableLinkCommands();
     RegisterCookRoom();
     RegisterSaleOutForms();
     RegisterReportForms();
+    RegisterMemberForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;

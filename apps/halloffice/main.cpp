@@ -7,6 +7,7 @@
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
 #include "foundation/singleinstance.h"
+#include "members/memberforms.h"
 #include "office/mainwindow.h"
 #include "office/officelogin.h"
 #include "reports/reportwindows.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     DM = &dm;
     RegisterOfficeForms();
     RegisterReportForms();
+    RegisterMemberForms();
 
     int code = 0;
     {

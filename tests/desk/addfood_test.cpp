@@ -60,12 +60,6 @@ QStringList GoodsIds(const TF_AddFood &f)
     return ids;
 }
 
-void TypeInto(QWidget *w, const QString &text)
-{
-    for (const QChar c : text)
-        PressKey(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-}
-
 QAction *MenuItem(QMenu *menu, const QString &text)
 {
     for (QAction *a : menu->actions())

@@ -1,14 +1,22 @@
 // Reservations: the expiry pass on a worker connection, two stations booking one table, and
 // the list, the booking dialog and the chooser driven through launcher 33 and the map.
+#include "controls/kwpngbutton.h"
 #include "desk/billguard.h"
 #include "desk/checkin.h"
 #include "desk/destinebook.h"
 #include "desk/destinemanage.h"
+#include "desk/destineslots.h"
+#include "desk/destinegrid.h"
 #include "desk/destineops.h"
+#include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QDateEdit>
 #include <QTimeEdit>
 #include <QSpinBox>
@@ -17,8 +25,8 @@
 #include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStackedWidget>
-#include <QTableWidget>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -211,24 +219,31 @@ TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
 {
     Reserve("R1", today + " 18:00", today + " 18:30", {"A2", "A3", "A4"}); // occupied, reserved, dirty
     OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
-        EXPECT_EQ(d.grid_Destine->rowCount(), 0) << "empty until the first query";
-        d.KWPNGButton1->click();
-        ASSERT_EQ(d.grid_Destine->rowCount(), 1);
-        EXPECT_EQ(d.grid_Tables->rowCount(), 3);
+        EXPECT_EQ(d.grid_Destine->Model()->rowCount(), 0) << "empty until the first query";
+        QTest::mouseClick(d.KWPNGButton1, Qt::LeftButton);
+        ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
+        EXPECT_EQ(d.grid_Tables->Model()->rowCount(), 3);
         Picture(d, "destine-manage.png");
         db->prompts.QueueResult(prOK);
         QTest::mouseClick(d.KWPNGButton3, Qt::LeftButton);
         EXPECT_EQ(States("'A2','A3','A4'"), "A2=1 A3=0 A4=3");
         EXPECT_EQ(Text("select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"), "1111");
         EXPECT_EQ(Tile("A3").State, tsFree);
-        EXPECT_EQ(d.grid_Destine->rowCount(), 0) << "only valid ones shown";
+        EXPECT_EQ(d.grid_Destine->Model()->rowCount(), 0) << "only valid ones shown";
         QTest::mouseClick(d.cb_Valid, Qt::LeftButton);
-        ASSERT_EQ(d.grid_Destine->rowCount(), 1);
+        ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
         db->prompts.QueueResult(prOK);
         QTest::mouseClick(d.KWPNGButton4, Qt::LeftButton);
         EXPECT_EQ(States("'A2','A3','A4'"), "A2=1 A3=2 A4=2");
         EXPECT_EQ(Text("select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"), "0000");
         EXPECT_EQ(Tile("A4").State, tsReserved);
+        OnDialog<TF_SetDestine>([](TF_SetDestine &list) {
+            ASSERT_EQ(list.grid->Model()->rowCount(), 2);
+            EXPECT_EQ(GridText(list.grid, "sName"), "午餐") << "the first slot is current";
+            Picture(list, "destine-slots.png");
+            PressKey(&list, Qt::Key_Escape);
+        });
+        QTest::mouseClick(d.KWPNGButton8, Qt::LeftButton);
         QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
     });
     window->RunFunction(33); // the launcher of "宴席预订"
@@ -246,7 +261,7 @@ TEST_F(Destine, ModifyingAnOpenedReservationKeepsItsCarriedDeposit)
     for (const Case &c : cases) {
         OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
             QTest::mouseClick(d.cb_Valid, Qt::LeftButton);
-            ASSERT_EQ(d.grid_Destine->rowCount(), 1);
+            ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
             OnDialog<TF_AddDestine>([&](TF_AddDestine &a) {
                 EXPECT_EQ(a.windowTitle(), "修改预订");
                 EXPECT_EQ(a.ed_Name->text(), "王R1");
@@ -291,11 +306,19 @@ TEST_F(Destine, ABookingMadeWithKeysStoresItsTablesAndDishes)
             Picture(a, "destine-add-2.png");
             PressKey(&a, Qt::Key_Minus, Qt::KeypadModifier);
             ASSERT_EQ(a.pages->currentIndex(), 2);
-            a.grid_Goods->setFocus();
-            a.grid_Goods->setCurrentCell(0, 0);
-            PressKey(a.grid_Goods, Qt::Key_Return);
-            PressKey(a.grid_Goods, Qt::Key_Return);
-            EXPECT_EQ(a.grid_Dishes->rowCount(), 1);
+            a.grid_Goods->View()->setFocus();
+            PressKey(a.grid_Goods->View(), Qt::Key_Return);
+            PressKey(a.grid_Goods->View(), Qt::Key_Return);
+            EXPECT_EQ(a.grid_Dishes->Model()->rowCount(), 1);
+            PressKey(a.grid_Goods->View(), Qt::Key_Left); // the booked dishes' pane
+            EXPECT_EQ(a.focusWidget(), a.grid_Dishes->View());
+            EXPECT_EQ(a.grid_Dishes->View()->currentIndex().row(), 0);
+            PressKey(a.grid_Dishes->View(), Qt::Key_Right);
+            EXPECT_EQ(a.focusWidget(), a.grid_Goods->View());
+            a.ed_FindGoods->setFocus();
+            PressKey(a.ed_FindGoods, Qt::Key_Left); // moves the cursor, not the focus
+            EXPECT_EQ(a.focusWidget(), a.ed_FindGoods);
+            a.grid_Goods->View()->setFocus();
             Picture(a, "destine-add-3.png");
             PressKey(&a, Qt::Key_PageDown);
             EXPECT_EQ(Text("select concat_ws('|', dName, dTel, dTableID, dSaveTimes, dCriterion, dState) from DestineInfo where dID = '" + id + "'"),
@@ -383,4 +406,92 @@ TEST_F(Destine, LeavingTheArrivalTimeWarnsOfAPastArrivalAndTheHoldCarriesOverMid
             EXPECT_EQ(a.focusWidget(), a.de_Date);
         }
     }
+}
+
+// The reservation grid's pop-up through a right-click: the column chooser hides a column, and
+// "取消预订" cancels (a restore would leave the booking as it was). The hidden column and the
+// sorting chosen by a header click come back at the next opening of the list.
+TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm)
+{
+    // Grid.ini of a program folder of this test's own.
+    QTemporaryDir folder;
+    const std::unique_ptr<QString, void (*)(QString *)> savedPath(new QString(gAppPath), [](QString *saved) {
+        gAppPath = *saved;
+        delete saved;
+    });
+    gAppPath = folder.path() + u'/';
+    Reserve("R1", today + " 18:00", today + " 18:30", {"A3"});
+    Reserve("R2", today + " 19:00", today + " 19:30", {"B3"});
+    Exec("update TableInfo set tState = 2 where tID in ('A3', 'B3')");
+    auto popUp = [](TF_DestineManage &d, const QString &item) {
+        QWidget *cells = d.grid_Destine->View()->viewport();
+        const QPoint at(20, 5);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, cells->mapToGlobal(at));
+        QApplication::sendEvent(cells, &click);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu, d.pm_Destine);
+        QAction *chosen = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == item)
+                chosen = a;
+        ASSERT_NE(chosen, nullptr) << item.toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    };
+    auto column = [](THouseGrid *grid, const QString &field) {
+        for (int c = 0; c < grid->Model()->columnCount(); ++c)
+            if (grid->Model()->Columns()[c].FieldName == field)
+                return c;
+        return -1;
+    };
+    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+        QTest::mouseClick(d.KWPNGButton1, Qt::LeftButton);
+        ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 2);
+        QStringList items;
+        for (QAction *a : d.pm_Destine->actions())
+            if (!a->isSeparator())
+                items << a->text();
+        EXPECT_EQ(items.join('|'), "添加预订|修改预订|取消预订|恢复预订|预订设置|设置显示列");
+        // The newest arrival first: a click on the caption "预抵时间" twice sorts descending.
+        QHeaderView *header = d.grid_Destine->View()->horizontalHeader();
+        const int arrive = column(d.grid_Destine, "dArriveTime");
+        const QPoint caption(header->sectionViewportPosition(arrive) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
+        EXPECT_EQ(GridText(d.grid_Destine, "dID"), "R2");
+        EXPECT_EQ(GridText(d.grid_Tables, "tTabelID"), "B3") << "the tables follow the reservation";
+        OnDialog<TF_SeTtitle>([](TF_SeTtitle &chooser) {
+            QListWidget *list = chooser.lstColumns;
+            const QList<QListWidgetItem *> tel = list->findItems("联系手机", Qt::MatchExactly);
+            ASSERT_EQ(tel.size(), 1);
+            list->setFocus();
+            list->setCurrentItem(tel[0]);
+            QTest::keyClick(list, Qt::Key_Space);
+            EXPECT_EQ(tel[0]->checkState(), Qt::Unchecked);
+            QTest::mouseClick(chooser.btnSave, Qt::LeftButton);
+        });
+        popUp(d, "设置显示列");
+        EXPECT_TRUE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dTel")));
+        db->prompts.QueueResult(prOK);
+        popUp(d, "取消预订");
+        EXPECT_EQ(db->prompts.Texts().join('|'), "您确认要取消您所选的预订吗？");
+        EXPECT_EQ(Text("select string_agg(dID || '=' || dState, ' ' order by dID) from DestineInfo"), "R1=0 R2=1");
+        EXPECT_EQ(States("'A3','B3'"), "A3=2 B3=0");
+        db->prompts.Clear();
+        popUp(d, "恢复预订"); // present, with no action
+        EXPECT_TRUE(db->prompts.Texts().isEmpty());
+        QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
+    });
+    window->RunFunction(33);
+    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+        EXPECT_TRUE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dTel")));
+        EXPECT_FALSE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dName")));
+        EXPECT_EQ(d.grid_Destine->View()->horizontalHeader()->sortIndicatorSection(), column(d.grid_Destine, "dArriveTime"));
+        QTest::mouseClick(d.cb_Valid, Qt::LeftButton); // all states, newest arrival first
+        EXPECT_EQ(GridText(d.grid_Destine, "dID"), "R2");
+        const QModelIndex current = d.grid_Destine->View()->currentIndex();
+        EXPECT_EQ(current.siblingAtColumn(column(d.grid_Destine, "dState")).data().toString(), "取消");
+        EXPECT_EQ(d.grid_Tables->View()->currentIndex().siblingAtColumn(column(d.grid_Tables, "tState")).data().toString(), "取消");
+        QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
+    });
+    window->RunFunction(33);
 }

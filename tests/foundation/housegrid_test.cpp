@@ -508,3 +508,32 @@ TEST_F(HouseGridTest, PrintedColumnsAreAsWideAsOnScreenOrNarrowedToThePage)
         EXPECT_LT(title.bottom(), WordBox(words, "编号").top());
     }
 }
+
+TEST_F(HouseGridTest, ACodeColumnShowsItsTextSortsByTheCodeAndTheCurrentRowGivesItsFields)
+{
+    TF_BaseForm form;
+    auto &grid = *new THouseGrid(&form);
+    TGridColumn id{"gID", "编号"};
+    TGridColumn stock{"gStockNum", "库存"};
+    stock.DisplayText = [](const QVariant &n) { return n.toDouble() > 5 ? QStringLiteral("多") : QStringLiteral("少"); };
+    grid.SetColumns({id, stock});
+    TSqlHelper helper;
+    helper.SetSql("update GoodsInfo set gStockNum = v.n from (values ('101', 47), ('102', 2), ('103', 10))"
+                  " v(id, n) where gID = v.id");
+    helper.ExecSql();
+    TQuery q;
+    TSqlHelper().OpenQuery(q, "select gID, gStockNum from GoodsInfo where gID in ('101', '102', '103') order by gID");
+    grid.SetData(q);
+    form.resize(300, 200);
+    grid.resize(300, 200);
+    form.show();
+    EXPECT_FALSE(grid.CurrentValue("gID").isValid()) << "no current row yet";
+    ClickCaption(grid, 1); // ascending by the stored number: 2, 10, 47
+    QStringList shown;
+    for (int r = 0; r < 3; ++r)
+        shown << grid.Proxy()->index(r, 0).data().toString() + grid.Proxy()->index(r, 1).data().toString();
+    EXPECT_EQ(shown.join(' '), "102少 103多 101多");
+    EXPECT_EQ(grid.Proxy()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_EQ(grid.CurrentValue("GID").toString(), "102") << "the top row after sorting, by field name in any case";
+    EXPECT_EQ(grid.CurrentValue("gStockNum").toDouble(), 2);
+}

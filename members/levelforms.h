@@ -1,0 +1,48 @@
+#pragma once
+
+// The member levels: the list `TF_MebLevelSet` and the level dialog `TF_AddMebLevel`, which
+// binds a level to a discount scheme.
+
+#include "members/memberlists.h"
+
+class TKWButton;
+class TKWComboBox;
+class TKWEdit;
+
+class TF_AddMebLevel : public TF_EditDialog {
+    Q_OBJECT
+public:
+    explicit TF_AddMebLevel(QWidget *parent = nullptr);
+
+    int EditMode = 1;   // 1 add, 2 modify
+    QString LevelId;    // drawn when shown in add mode; the saved level's code after OK
+
+    TKWEdit *KWEdit1 = nullptr;         // 会员级别
+    TKWComboBox *KWComboBox1 = nullptr; // 优惠方案: name & scheme code
+    TKWButton *btnAddAgio = nullptr;    // adds a scheme
+
+    // Selects the scheme whose name is `name`; none when no entry has it.
+    void SelectScheme(const QString &name);
+    // Opens the scheme dialog in add mode; after OK its scheme is listed and selected.
+    void AddSchemeClick();
+
+protected:
+    bool Save() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FillSchemes();
+};
+
+class TF_MebLevelSet : public TMemberListPage {
+    Q_OBJECT
+public:
+    explicit TF_MebLevelSet(QWidget *parent = nullptr);
+
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+
+protected:
+    void OpenRows(TQuery &query) override;
+};

@@ -1,0 +1,171 @@
+#include "members/memberpicker.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
+#include "foundation/lookups.h"
+#include "foundation/pinyin.h"
+#include "foundation/prompts.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QVBoxLayout>
+
+namespace {
+
+// The most members a search lists: among many thousands, a search at each keystroke stays quick
+// and typing more narrows the list.
+constexpr int kMemberPickerRows = 500;
+
+} // namespace
+
+TMemberPicker::TMemberPicker(const QList<TGridColumn> &columns, const QString &searchCaption,
+                             const QString &gridName, QWidget *parent)
+    : TKWPopupEdit(parent)
+{
+    SetTabOnEnter(false);
+    Panel = new QWidget(this);
+    Panel->setObjectName(QStringLiteral("PopupPanel"));
+    Panel->resize(460, 300);
+    auto *layout = new QVBoxLayout(Panel);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(searchCaption, Panel));
+    KWEdit1 = new TKWEdit(Panel);
+    KWEdit1->setObjectName(QStringLiteral("KWEdit1"));
+    KWEdit1->SetTabOnEnter(false);
+    bar->addWidget(KWEdit1, 1);
+    layout->addLayout(bar);
+    Grid = new THouseGrid(Panel);
+    Grid->setObjectName(gridName);
+    Grid->SetColumns(columns);
+    layout->addWidget(Grid, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    KWButton3 = new TKWButton(QStringLiteral("确定"), Panel);
+    KWButton3->setObjectName(QStringLiteral("KWButton3"));
+    KWButton4 = new TKWButton(QStringLiteral("取消"), Panel);
+    KWButton4->setObjectName(QStringLiteral("KWButton4"));
+    for (TKWButton *b : {KWButton3, KWButton4}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    setTabOrder(KWEdit1, Grid->View());
+    SetPopupControl(Panel);
+
+    connect(KWEdit1, &QLineEdit::textEdited, this, [this](const QString &text) { Search(text); });
+    KWEdit1->OnKeyPress = [this](QChar &key) {
+        if (key == QLatin1Char('\r')) {
+            key = QChar();
+            TakeSearchResult(KWEdit1, Search(KWEdit1->text()));
+        }
+    };
+    Grid->View()->installEventFilter(this);
+    connect(Grid->View(), &QAbstractItemView::doubleClicked, this, [this] { PickFocused(); });
+    connect(KWButton3, &QPushButton::clicked, this, [this] { PickFocused(); });
+    connect(KWButton4, &QPushButton::clicked, this, [this] {
+        PopForm()->hide();
+        setFocus();
+    });
+}
+
+void TMemberPicker::Reload()
+{
+    try {
+        SearchCustomers(m_all, QString());
+    } catch (const EDatabaseError &e) {
+        m_all = TQuery();
+        ShowErrorDlg(e.Text());
+    }
+    m_numbers.clear();
+    m_names.clear();
+    m_codes.clear();
+    for (m_all.First(); !m_all.Eof(); m_all.Next()) {
+        m_numbers << m_all.FieldByName(QStringLiteral("cId")).AsString().toLower();
+        m_names << m_all.FieldByName(QStringLiteral("cName")).AsString().toLower();
+        m_codes << m_all.FieldByName(QStringLiteral("cjm")).AsString();
+    }
+    m_loaded = true;
+}
+
+int TMemberPicker::Search(const QString &text)
+{
+    if (!m_loaded)
+        Reload();
+    // SearchCustomers' rule: number or name containing the text in any case (both compared in
+    // lower case), or the quick code containing it in the quick codes' own form.
+    const QString typed = text.trimmed().toLower();
+    const QString code = QuickCodeSearchText(text.trimmed());
+    QList<int> found;
+    for (int row = 0; row < m_numbers.size() && found.size() < kMemberPickerRows; ++row)
+        if (m_numbers[row].contains(typed) || m_names[row].contains(typed) || m_codes[row].contains(code))
+            found << row;
+    m_rows = m_all.RowsSubset(found);
+    Grid->SetData(m_rows);
+    return m_rows.RecordCount();
+}
+
+void TMemberPicker::PickFocused()
+{
+    const QModelIndex at = Grid->Proxy()->mapToSource(Grid->View()->currentIndex());
+    if (at.isValid())
+        Pick(at.row());
+}
+
+void TMemberPicker::Pick(int sourceRow)
+{
+    m_rows.SetRecNo(sourceRow);
+    const TMemberSummary member = MemberSummaryAt(m_rows);
+    PopForm()->hide();
+    setText(member.Name);
+    setFocus();
+    emit Picked(member);
+}
+
+void TMemberPicker::TakeSearchResult(QLineEdit *typedIn, int found)
+{
+    if (found == 0) {
+        typedIn->setFocus();
+        typedIn->selectAll();
+    } else if (found == 1) {
+        Pick(0);
+    } else {
+        if (!PopForm()->isVisible())
+            DropDown();
+        Grid->View()->setFocus();
+        Grid->View()->setCurrentIndex(Grid->Proxy()->index(0, 0));
+    }
+}
+
+void TMemberPicker::ExtraButtonClick()
+{
+    Reload();
+    KWEdit1->clear();
+    Search(QString());
+    DropDown();
+}
+
+bool TMemberPicker::KeyDown(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        Reload();
+        KWEdit1->setText(text());
+        TakeSearchResult(this, Search(text()));
+        return false;
+    }
+    return TKWPopupEdit::KeyDown(e);
+}
+
+bool TMemberPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Grid->View() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            PickFocused();
+            return true;
+        }
+    }
+    return TKWPopupEdit::eventFilter(watched, event);
+}

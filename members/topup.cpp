@@ -1,0 +1,173 @@
+#include "members/topup.h"
+
+#include "devices/receipts.h"
+#include "devices/smsmessages.h"
+#include "devices/smssettings.h"
+#include "foundation/datamodule.h"
+#include "foundation/dblink.h"
+#include "foundation/docnumber.h"
+#include "foundation/globals.h"
+#include "foundation/lookups.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "office/officesql.h"
+
+Money ProposedCredit(Money received)
+{
+    return received + GetRechargeBonus(received);
+}
+
+TTopUpField TopUpRefusal(const TTopUp &t, QString &text)
+{
+    text.clear();
+    if (t.Member.CardNo.trimmed().isEmpty()) {
+        text = QStringLiteral("请选择充值会员！");
+        return tfMember;
+    }
+    if (t.Received <= Money()) {
+        text = QStringLiteral("实收金额必须大于0！");
+        return tfReceived;
+    }
+    if (t.Credited <= Money()) {
+        text = QStringLiteral("充值金额必须大于0！");
+        return tfCredited;
+    }
+    return tfNone;
+}
+
+QString TopUpQuestion(const TTopUp &t)
+{
+    return QStringLiteral("您是否确认给该会员充值") + MoneyText(t.Credited) + QStringLiteral("元？");
+}
+
+QString TopUpLogText(const TTopUp &t)
+{
+    return QStringLiteral("会员编号: ") + t.Member.CardNo + QStringLiteral(",会员名称: ") + t.Member.Name +
+           QStringLiteral(",充值") + SmsMoneyText(t.Credited) + QStringLiteral("元, 实收金额") +
+           SmsMoneyText(t.Received) + QStringLiteral("元。");
+}
+
+QString BookTopUp(const QSqlDatabase &db, const TTopUp &t)
+{
+    return InTransactionOn(db, [&] {
+        // The member was read when the dialog was filled; another station may have deleted it or
+        // changed its card since. Money must never be booked for nobody.
+        const int rows = ExecParams(db, QStringLiteral("update Custom set cMoney = cMoney + :credited where cId = :id"),
+                                    {{QStringLiteral("credited"), QVariant::fromValue(t.Credited)},
+                                     {QStringLiteral("id"), t.Member.CardNo}});
+        if (rows != 1)
+            throw ETopUpRefused(QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），本次充值未执行！")
+                                    .arg(t.Member.CardNo));
+        const QString id = NextDocumentNumberOn(db, QStringLiteral("id"), QStringLiteral("AppendMInfo"),
+                                                QStringLiteral("AM"), gMachineNo, CurrentDateTime().date());
+        ExecParams(db,
+                   QStringLiteral("insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName,"
+                                  " aMebID, aDate) values (:id, :received, :credited, :station, :admin, '', :member,"
+                                  " :date)"),
+                   {{QStringLiteral("id"), id},
+                    {QStringLiteral("received"), QVariant::fromValue(t.Received)},
+                    {QStringLiteral("credited"), QVariant::fromValue(t.Credited)},
+                    {QStringLiteral("station"), gMachineNo},
+                    {QStringLiteral("admin"), gOperatorName},
+                    {QStringLiteral("member"), t.Member.CardNo},
+                    {QStringLiteral("date"), TodayText()}});
+        InsertLogRow(db, QStringLiteral("充值"), TopUpLogText(t));
+        return id;
+    });
+}
+
+void AnnounceTopUp(const TTopUp &t)
+{
+    // Read after the commit, so a payment at another station meanwhile shows too.
+    Money balance;
+    try {
+        balance = GetMemberBalance(t.Member.CardNo);
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    TMemberMoney_Print receipt;
+    receipt.CardNo = t.Member.CardNo;
+    receipt.MemberName = t.Member.Name;
+    receipt.Phone = t.Member.Mobile;
+    receipt.MemberType = t.Member.LevelName;
+    receipt.Date = NowText(0);
+    receipt.Operator = gOperator;
+    receipt.Balance = balance;
+    receipt.Received = t.Received;
+    receipt.Stored = t.Credited;
+    PrintTopUpReceipt(receipt);
+
+    if (t.Member.Mobile.trimmed().isEmpty() || !gSmsOn || !gSmsPointsOn || gSmsUser.isEmpty() ||
+        gSmsPassword.isEmpty())
+        return;
+    Thyxx_SMS sms;
+    sms.CardNo = t.Member.CardNo;
+    sms.MemberName = t.Member.Name;
+    sms.MobileNo = t.Member.Mobile.trimmed();
+    sms.PaidMoney = t.Received;
+    sms.CardBalance = balance;
+    sms.TotalConsume = t.Member.Sum;
+    sms.BonusMoney = t.Credited - t.Received;
+    sms.Template = gSmsPointsText;
+    sms.SmsKind = QStringLiteral("会员交费");
+    sms.ShowForm = true;
+    SendMemberSms(sms);
+}
+
+bool RunTopUp(const TTopUp &t)
+{
+    if (ShowConfirmDlg(TopUpQuestion(t)) != prOK)
+        return false;
+    try {
+        BookTopUp(QSqlDatabase(), t);
+    } catch (const ETopUpRefused &e) {
+        ShowErrorDlg(e.Text());
+        return false;
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(ActionErrorText(QStringLiteral("会员充值"), e.Text()));
+        return false;
+    }
+    AnnounceTopUp(t);
+    return true;
+}
+
+void OpenBonusBands(TQuery &query)
+{
+    // Each bound as a whole number without blanks, as the note has always read.
+    OpenParams(query, QSqlDatabase(),
+               QStringLiteral("select ID, Money_Sx, Money_Xx, Money_Je,"
+                              " '充值' || round(Money_Sx)::bigint || '元至' || round(Money_Xx)::bigint ||"
+                              " '元送' || round(Money_Je)::bigint || '元' as bz"
+                              " from Member_CdsSds order by ID"));
+}
+
+QString BonusBandRefusal(const TBonusBand &band)
+{
+    return band.Lower > band.Upper ? QStringLiteral("充值上限不能大于下限！") : QString();
+}
+
+int SaveBonusBand(const TBonusBand &band)
+{
+    const TParameterMaps amounts{{QStringLiteral("lower"), QVariant::fromValue(band.Lower)},
+                                 {QStringLiteral("upper"), QVariant::fromValue(band.Upper)},
+                                 {QStringLiteral("bonus"), QVariant::fromValue(band.Bonus)}};
+    if (band.Id == 0)
+        return ScalarParams(QSqlDatabase(),
+                            QStringLiteral("insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je)"
+                                           " values (:lower, :upper, :bonus) returning ID"),
+                            amounts)
+            .toInt();
+    TParameterMaps params = amounts;
+    params.emplace_back(QStringLiteral("id"), band.Id);
+    ExecParams(QSqlDatabase(),
+               QStringLiteral("update Member_CdsSds set Money_Sx = :lower, Money_Xx = :upper, Money_Je = :bonus"
+                              " where ID = :id"),
+               params);
+    return band.Id;
+}
+
+void DeleteBonusBand(int id)
+{
+    ExecParams(QSqlDatabase(), QStringLiteral("delete from Member_CdsSds where ID = :id"), {{QStringLiteral("id"), id}});
+}

@@ -1,0 +1,233 @@
+#include "members/topupforms.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwnumedits.h"
+#include "foundation/housegrid.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "members/memberpicker.h"
+#include "members/topup.h"
+#include "office/listpage.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QString LabelCaption(TMemberLabel field)
+{
+    switch (field) {
+    case mlCardNo: return QStringLiteral("会员编号：");
+    case mlName: return QStringLiteral("会员姓名：");
+    case mlLevel: return QStringLiteral("会员级别：");
+    case mlType: return QStringLiteral("会员类型：");
+    case mlDateBegin: return QStringLiteral("开卡日期：");
+    case mlMobile: return QStringLiteral("联系手机：");
+    case mlTel: return QStringLiteral("联系电话：");
+    case mlBalance: return QStringLiteral("卡内余额：");
+    case mlSum: return QStringLiteral("消费总额：");
+    }
+    return QString();
+}
+
+QString LabelText(TMemberLabel field, const TMemberSummary &m)
+{
+    switch (field) {
+    case mlCardNo: return m.CardNo;
+    case mlName: return m.Name;
+    case mlLevel: return m.LevelName;
+    case mlType: return m.TypeName;
+    case mlDateBegin: return m.DateBegin;
+    case mlMobile: return m.Mobile;
+    case mlTel: return m.Tel;
+    case mlBalance: return QStringLiteral("￥") + MoneyText(m.Balance);
+    case mlSum: return QStringLiteral("￥") + MoneyText(m.Sum);
+    }
+    return QString();
+}
+
+TKWFloatEdit *AmountEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new TKWFloatEdit(parent);
+    edit->setObjectName(name);
+    edit->SetFloatFormat(ffCurrency);
+    edit->SetDigits(2);
+    edit->SetShowButton(false);
+    edit->SetValue(0);
+    return edit;
+}
+
+Money AmountOf(const TKWFloatEdit *edit)
+{
+    return Money::FromDouble(edit->Value());
+}
+
+TKWButton *FormButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *button = new TKWButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TTopUpForm::TTopUpForm(const QList<TMemberLabel> &labels, const QString &amountsGroup,
+                       const QString &creditedCaption, QWidget *parent)
+    : TF_BaseForm(parent)
+{
+    setWindowTitle(QStringLiteral("会员充值"));
+    MemberBox = new QGroupBox(QStringLiteral("会员信息"), this);
+    MemberBox->setObjectName(QStringLiteral("MemberBox"));
+    auto *grid = new QGridLayout(MemberBox);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *value = new QLabel(MemberBox);
+        value->setObjectName(QStringLiteral("lblMember%1").arg(labels[i]));
+        value->setMinimumWidth(120);
+        grid->addWidget(new QLabel(LabelCaption(labels[i]), MemberBox), i / 2, (i % 2) * 2, Qt::AlignRight);
+        grid->addWidget(value, i / 2, (i % 2) * 2 + 1);
+        m_values.insert(labels[i], value);
+    }
+
+    AmountsBox = new QGroupBox(amountsGroup, this);
+    auto *amounts = new QGridLayout(AmountsBox);
+    ReceivedEdit = AmountEdit(QStringLiteral("KWFloatEdit1"), AmountsBox);
+    CreditedEdit = AmountEdit(QStringLiteral("KWFloatEdit2"), AmountsBox);
+    amounts->addWidget(new QLabel(QStringLiteral("实收金额："), AmountsBox), 0, 0, Qt::AlignRight);
+    amounts->addWidget(ReceivedEdit, 0, 1);
+    amounts->addWidget(new QLabel(creditedCaption, AmountsBox), 1, 0, Qt::AlignRight);
+    amounts->addWidget(CreditedEdit, 1, 1);
+
+    // Leaving the received amount proposes the credit; the person may still change it.
+    connect(ReceivedEdit, &TKWCustomEdit::OnExit, this, [this] {
+        ReportingFailure([this] { CreditedEdit->SetValue(ProposedCredit(AmountOf(ReceivedEdit)).ToDouble()); });
+    });
+    RunOnEnter(ReceivedEdit, [this] { CreditedEdit->setFocus(); });
+    RunOnEnter(CreditedEdit, [this] {
+        if (OKButton)
+            OKButton->setFocus();
+    });
+}
+
+void TTopUpForm::ShowMember(const TMemberSummary &member)
+{
+    Member = member;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        it.value()->setText(LabelText(it.key(), member));
+}
+
+void TTopUpForm::TopUpClick()
+{
+    const TTopUp topUp{Member, AmountOf(ReceivedEdit), AmountOf(CreditedEdit)};
+    QString text;
+    switch (TopUpRefusal(topUp, text)) {
+    case tfNone:
+        break;
+    case tfMember:
+        ShowWarningDlg(text);
+        if (MemberField)
+            MemberField->setFocus();
+        return;
+    case tfReceived:
+        Refuse(ReceivedEdit, text);
+        return;
+    case tfCredited:
+        Refuse(CreditedEdit, text);
+        return;
+    }
+    if (RunTopUp(topUp))
+        accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TF_AddMoney::TF_AddMoney(QWidget *parent)
+    : TTopUpForm({mlCardNo, mlName, mlLevel, mlDateBegin, mlMobile, mlTel, mlBalance, mlSum},
+                 QStringLiteral("充值信息"), QStringLiteral("卡内存入："), parent)
+{
+    setObjectName(QStringLiteral("F_AddMoney"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(MemberBox);
+    layout->addWidget(AmountsBox);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = FormButton(QStringLiteral("确定 F2"), QStringLiteral("btnOK"), this);
+    btnCancel = FormButton(QStringLiteral("取消 Esc"), QStringLiteral("btnCancel"), this);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    OKButton = btnOK;
+    connect(btnOK, &QPushButton::clicked, this, &TTopUpForm::TopUpClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    ReceivedEdit->setFocus();
+}
+
+void TF_AddMoney::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F2) {
+        event->accept();
+        TopUpClick();
+        return;
+    }
+    TTopUpForm::FormKeyDown(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Tfrm_MebAddMoney::Tfrm_MebAddMoney(QWidget *parent)
+    : TTopUpForm({mlCardNo, mlName, mlLevel, mlType, mlMobile, mlTel, mlBalance, mlSum}, QStringLiteral("充值信息"),
+                 QStringLiteral("充值金额："), parent)
+{
+    setObjectName(QStringLiteral("frm_MebAddMoney"));
+    auto *layout = new QVBoxLayout(this);
+    auto *pickRow = new QHBoxLayout;
+    pickRow->addWidget(new QLabel(QStringLiteral("请选择充值会员"), this));
+    KWPopupEdit1 = new TMemberPicker({GridColumn(QStringLiteral("cId"), QStringLiteral("会员编号"), 110),
+                                      GridColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 110),
+                                      GridColumn(QStringLiteral("cMoney"), QStringLiteral("卡内余额"), 90, true, true),
+                                      GridColumn(QStringLiteral("cDateBegin"), QStringLiteral("会员开卡日期"), 100)},
+                                     QStringLiteral("编号(名称)查询"), QStringLiteral("frm_MebAddMoney.cxGrid1"),
+                                     this);
+    KWPopupEdit1->setObjectName(QStringLiteral("KWPopupEdit1"));
+    pickRow->addWidget(KWPopupEdit1, 1);
+    layout->addLayout(pickRow);
+    layout->addWidget(MemberBox);
+    layout->addWidget(AmountsBox);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    KWButton1 = FormButton(QStringLiteral("确定"), QStringLiteral("KWButton1"), this);
+    KWButton2 = FormButton(QStringLiteral("取消"), QStringLiteral("KWButton2"), this);
+    buttons->addWidget(KWButton1);
+    buttons->addWidget(KWButton2);
+    layout->addLayout(buttons);
+    OKButton = KWButton1;
+    MemberField = KWPopupEdit1;
+    connect(KWPopupEdit1, &TMemberPicker::Picked, this, &TTopUpForm::ShowMember);
+    connect(KWButton1, &QPushButton::clicked, this, &TTopUpForm::TopUpClick);
+    connect(KWButton2, &QPushButton::clicked, this, &QDialog::reject);
+    PrepareGrids(this);
+    KWPopupEdit1->setFocus();
+}
+
+Tfrm_MebAddMoney::~Tfrm_MebAddMoney()
+{
+    SaveGridLayouts(this);
+}
+
+bool RunAddMoney(const QString &cardNo)
+{
+    TMemberSummary member;
+    if (!ReportingFailure([&] {
+            if (!LoadMemberSummary(cardNo, member))
+                member.CardNo.clear();
+        }) ||
+        member.CardNo.isEmpty())
+        return false;
+    TF_AddMoney form;
+    form.ShowMember(member);
+    return form.exec() == QDialog::Accepted;
+}

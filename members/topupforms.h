@@ -1,0 +1,76 @@
+#pragma once
+
+// The two top-up dialogs: the front desk's `TF_AddMoney` for the member its caller shows, and
+// the back office's `Tfrm_MebAddMoney`, which picks the member itself. Both share the member
+// box, the two amounts with the bonus proposal and the top-up of members/topup.h.
+
+#include "foundation/baseform.h"
+#include "members/memberrecords.h"
+
+#include <QHash>
+
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TKWButton;
+class TKWFloatEdit;
+class TMemberPicker;
+
+// The labels of a member box, in the order a form lists them.
+enum TMemberLabel { mlCardNo, mlName, mlLevel, mlType, mlDateBegin, mlMobile, mlTel, mlBalance, mlSum };
+
+class TTopUpForm : public TF_BaseForm {
+    Q_OBJECT
+public:
+    TMemberSummary Member; // the member shown, as the top-up will credit it
+
+    QGroupBox *MemberBox = nullptr;
+    TKWFloatEdit *ReceivedEdit = nullptr;
+    TKWFloatEdit *CreditedEdit = nullptr;
+    QPushButton *OKButton = nullptr;
+    QWidget *MemberField = nullptr; // where the member is chosen, if the form chooses it
+
+    // Shows the member in the member box.
+    void ShowMember(const TMemberSummary &member);
+    // The value label of a member field; null when the form has none.
+    QLabel *MemberLabel(TMemberLabel field) const { return m_values.value(field); }
+    // Checks, asks and books; the dialog closes with OK after a booked top-up.
+    void TopUpClick();
+
+protected:
+    TTopUpForm(const QList<TMemberLabel> &labels, const QString &amountsGroup, const QString &creditedCaption,
+               QWidget *parent);
+    // The amounts box, built by the constructor; the form puts it where its layout wants it.
+    QGroupBox *AmountsBox = nullptr;
+
+private:
+    QHash<TMemberLabel, QLabel *> m_values;
+};
+
+// "会员充值" of the front desk.
+class TF_AddMoney : public TTopUpForm {
+    Q_OBJECT
+public:
+    explicit TF_AddMoney(QWidget *parent = nullptr);
+    TKWButton *btnOK = nullptr;     // 确定 F2
+    TKWButton *btnCancel = nullptr; // 取消 Esc
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+};
+
+// "会员充值" of the back office.
+class Tfrm_MebAddMoney : public TTopUpForm {
+    Q_OBJECT
+public:
+    explicit Tfrm_MebAddMoney(QWidget *parent = nullptr);
+    ~Tfrm_MebAddMoney() override;
+    TMemberPicker *KWPopupEdit1 = nullptr;
+    TKWButton *KWButton1 = nullptr; // 确定
+    TKWButton *KWButton2 = nullptr; // 取消
+};
+
+// Opens the front desk's top-up for a member (its summary read now); true after a top-up.
+// Nothing opens for a number that is not a member.
+bool RunAddMoney(const QString &cardNo);

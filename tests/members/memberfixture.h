@@ -1,0 +1,148 @@
+#pragma once
+
+// A fresh restaurant database connected as con_Global, the program's globals in a scratch
+// program folder with the clock set, the administrator logged in at station "01", recorded
+// prompts, the member forms registered, and two levels, a scheme and two members:
+// M01 张三 (mobile, balance 100, total 50) and M02 李四 (no mobile).
+
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
+#include "members/memberforms.h"
+#include "tests/support/globaldatabase.h"
+#include "tests/support/gtestqt.h"
+#include "tests/support/keys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+class MemberDatabase : public GlobalDatabase {
+public:
+    MemberDatabase()
+    {
+        InitGlobals(folder.path());
+        DM = &dm;
+        gMachineNo = QStringLiteral("01");
+        gOperator = QStringLiteral("[0000]admin");
+        gOperatorId = QStringLiteral("0000");
+        gOperatorName = QStringLiteral("admin");
+        SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 14), QTime(12, 30)));
+        RegisterMemberForms();
+        Exec("insert into SetAgio (sid, sName) values ('01', '八折'), ('02', '九折')");
+        Exec("insert into ClientLevel (id, slevel, sagio) values ('001', '金卡', '01'), ('002', '银卡', '02')");
+        Exec("insert into Custom (cId, cName, cjm, cPassWord, cLevel, cMobileTel, cMoney, cSum, cIntegral,"
+             " cLastInteg, cDateBegin) values"
+             " ('M01', '张三', 'ZS', 'abc', '001', '13900000001', 100, 50, 7, 7, '2026-01-01'),"
+             " ('M02', '李四', 'LS', 'abc', '002', '', 20, 0, 0, 0, '')");
+    }
+    ~MemberDatabase()
+    {
+        SetCurrentDateTimeForTests(QDateTime());
+        DM = nullptr;
+    }
+
+    // Runs statements on a connection of its own (another station), failing the test on error.
+    void Exec(const QString &sql)
+    {
+        QSqlDatabase other = database.open();
+        execOrFail(other, sql);
+    }
+
+    // The rows of a query on another station, each row's fields joined with "|".
+    QStringList Rows(const QString &sql)
+    {
+        QSqlDatabase other = database.open();
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        QStringList rows;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            rows << row.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QString Value(const QString &sql) { return Rows(sql).value(0); }
+
+    QTemporaryDir folder;
+    TRecordedPrompts prompts;
+};
+
+inline void Click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// Types into an edit as a person does: its old text selected and replaced; Latin letters and
+// digits as keys, other characters through the input method.
+inline void Type(QWidget *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(edit, QString(c));
+        } else {
+            QInputMethodEvent typed;
+            typed.setCommitString(c);
+            QApplication::sendEvent(edit, &typed);
+        }
+    }
+}
+
+// With HALL_SHOTS naming a folder, the window's picture goes there as `name`.png.
+inline void SaveShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("HALL_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QApplication::processEvents();
+    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Opens the combo's list with F4, walks to entry `index` with the arrow keys and takes it with
+// Enter.
+inline void Choose(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    PressKey(combo, Qt::Key_F4);
+    QApplication::processEvents();
+    QAbstractItemView *view = combo->view();
+    PressKey(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        PressKey(view, Qt::Key_Down);
+    PressKey(view, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// Acts on the next modal dialog of type Dialog once it is shown (a form that opens it with
+// exec() waits meanwhile); the act closes it.
+template <class Dialog, class Act>
+void OnNextDialog(Act act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(dialog);
+    });
+    timer->start();
+}

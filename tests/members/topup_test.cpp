@@ -1,0 +1,313 @@
+// The stored-value top-up: the bonus proposal and the booking through the two dialogs, the
+// refusals before the question, two stations at once, a member gone meanwhile, a backend lost
+// before the commit, and the receipt after the commit.
+#include "controls/kwbuttons.h"
+#include "controls/kwnumedits.h"
+#include "devices/escpos.h"
+#include "devices/receipts.h"
+#include "foundation/formregistry.h"
+#include "foundation/gbk.h"
+#include "members/memberpicker.h"
+#include "members/topup.h"
+#include "members/topupforms.h"
+#include "tests/devices/printerlistener.h"
+#include "tests/members/memberfixture.h"
+#include "tests/support/threads.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <barrier>
+
+namespace {
+
+class TopUpTest : public ::testing::Test {
+protected:
+    TopUpTest()
+    {
+        db.Exec("insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je) values (100, 499, 20), (500, 999, 100)");
+    }
+
+    // TF_AddMoney showing M01 as the member list fills it.
+    std::unique_ptr<TF_AddMoney> AddMoney(const QString &cardNo = QStringLiteral("M01"))
+    {
+        auto form = std::make_unique<TF_AddMoney>();
+        TMemberSummary member;
+        EXPECT_TRUE(LoadMemberSummary(cardNo, member));
+        form->ShowMember(member);
+        form->show();
+        form->activateWindow();
+        QApplication::processEvents();
+        return form;
+    }
+
+    // Types the received amount and leaves it with Enter (the credit is proposed).
+    static void Receive(TTopUpForm &form, const QString &amount)
+    {
+        Type(form.ReceivedEdit, amount);
+        PressKey(form.ReceivedEdit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    static TTopUp Sample(const QString &cardNo, int received, int credited)
+    {
+        TTopUp t;
+        t.Member.CardNo = cardNo;
+        t.Member.Name = QStringLiteral("张三");
+        t.Received = Money::FromInt(received);
+        t.Credited = Money::FromInt(credited);
+        return t;
+    }
+
+    MemberDatabase db;
+};
+
+} // namespace
+
+TEST_F(TopUpTest, TheBandsProposeTheCredit)
+{
+    // Bands overlapping the first two, added last, never win: the first band by id answers.
+    db.Exec("insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je) values (400, 450, 5), (600, 700, 1)");
+    const struct {
+        const char *received, *credited;
+    } cases[] = {
+        {"500", "¥600.00"}, {"499", "¥519.00"}, {"499.5", "¥499.50"}, {"1000", "¥1,000.00"},
+        {"100", "¥120.00"}, {"999", "¥1,099.00"}, {"99", "¥99.00"},  {"420", "¥440.00"}, {"650", "¥750.00"},
+    };
+    auto form = AddMoney();
+    for (const auto &c : cases) {
+        Receive(*form, c.received);
+        EXPECT_EQ(form->CreditedEdit->text(), c.credited) << c.received;
+        EXPECT_EQ(form->CreditedEdit, QApplication::focusWidget());
+    }
+}
+
+TEST_F(TopUpTest, F2InTheReceivedAmountKeepsTheCreditProposedBefore)
+{
+    auto form = AddMoney();
+    Receive(*form, "500");
+    Type(form->ReceivedEdit, "100");
+    db.prompts.QueueResult(prCancel);
+    PressKey(form->ReceivedEdit, Qt::Key_F2);
+    ASSERT_EQ(db.prompts.Texts(), QStringList{"您是否确认给该会员充值600.00元？"});
+}
+
+TEST_F(TopUpTest, OneTransactionWritesBalanceRowAndLog)
+{
+    SaveShot(AddMoney().get(), "members-addmoney");
+    for (int round = 1; round <= 2; ++round) {
+        auto form = AddMoney();
+        Receive(*form, "500");
+        Click(form->btnOK);
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "1300.0000");
+    EXPECT_EQ(db.Rows("select id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName, aMebID, aDate"
+                      " from AppendMInfo order by id"),
+              (QStringList{"AM01261214001|500.0000|600.0000|01|admin||M01|2026-12-14",
+                           "AM01261214002|500.0000|600.0000|01|admin||M01|2026-12-14"}));
+    EXPECT_EQ(db.Rows("select sType, sContent, sAdmin, sHost from SysLog where sType = '充值'"),
+              QStringList(2, "充值|会员编号: M01,会员名称: 张三,充值600元, 实收金额500元。|[0000]admin|01"));
+    EXPECT_EQ(db.prompts.Texts(), QStringList(2, "您是否确认给该会员充值600.00元？"));
+}
+
+TEST_F(TopUpTest, CancelAtTheQuestionWritesNothing)
+{
+    auto form = AddMoney();
+    Receive(*form, "500");
+    db.prompts.QueueResult(prCancel);
+    PressKey(form->CreditedEdit, Qt::Key_F2);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
+    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "100.0000");
+}
+
+TEST_F(TopUpTest, RefusedBeforeTheQuestion)
+{
+    const struct {
+        const char *received, *credited, *text;
+    } cases[] = {
+        {"0", "0", "实收金额必须大于0！"},
+        {"-5", "10", "实收金额必须大于0！"},
+        {"100", "0", "充值金额必须大于0！"},
+        {"100", "-120", "充值金额必须大于0！"},
+    };
+    for (const auto &c : cases) {
+        auto form = AddMoney();
+        Receive(*form, c.received);
+        Type(form->CreditedEdit, c.credited);
+        db.prompts.Clear();
+        Click(form->btnOK);
+        EXPECT_EQ(db.prompts.Texts(), QStringList{c.text}) << c.received << " " << c.credited;
+        EXPECT_TRUE(form->isVisible());
+    }
+    Tfrm_MebAddMoney office;
+    office.show();
+    Receive(office, "100");
+    db.prompts.Clear();
+    Click(office.KWButton1);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"请选择充值会员！"});
+    EXPECT_EQ(QApplication::focusWidget(), office.KWPopupEdit1);
+    EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
+}
+
+TEST_F(TopUpTest, AMemberDeletedOrGivenAnotherCardMeanwhileIsCreditedNothing)
+{
+    const struct {
+        const char *card, *meanwhile;
+    } cases[] = {
+        {"M01", "update Custom set cId = 'M09' where cId = 'M01'"},
+        {"M09", "delete from Custom where cId = 'M09'"},
+    };
+    for (const auto &c : cases) {
+        auto form = AddMoney(c.card);
+        db.Exec(c.meanwhile);
+        Receive(*form, "500");
+        db.prompts.Clear();
+        Click(form->btnOK);
+        EXPECT_EQ(db.prompts.Texts(),
+                  (QStringList{"您是否确认给该会员充值600.00元？",
+                               QStringLiteral("会员“%1”已不存在（可能已被删除或换卡），本次充值未执行！").arg(c.card)}));
+        EXPECT_TRUE(form->isVisible());
+    }
+    EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
+    EXPECT_EQ(db.Value("select count(*) from SysLog where sType = '充值'"), "0");
+}
+
+TEST_F(TopUpTest, TwoStationsToppingUpOneCardAtOnceBothCount)
+{
+    const TTopUp topUps[] = {Sample("M01", 50, 60), Sample("M01", 70, 80)};
+    std::barrier start(2);
+    QString numbers[2];
+    RunOnThreads(2, [&](int i) {
+        QSqlDatabase station = db.database.open();
+        start.arrive_and_wait();
+        numbers[i] = BookTopUp(station, topUps[i]);
+    });
+    EXPECT_NE(numbers[0], numbers[1]);
+    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "240.0000");
+    EXPECT_EQ(db.Value("select sum(aMoneyAppe) from AppendMInfo where aMebID = 'M01'"), "140.0000");
+}
+
+TEST_F(TopUpTest, ABackendLostBeforeTheCommitWritesNothing)
+{
+    // Another station holds the log table, so the top-up waits after raising the balance;
+    // its backend is ended right there.
+    QSqlDatabase holder = db.database.open();
+    ASSERT_TRUE(holder.transaction());
+    QSqlQuery lock(holder);
+    ASSERT_TRUE(lock.exec("lock table SysLog in access exclusive mode"));
+    bool failed = false;
+    RunOnThreads(2, [&](int i) {
+        if (i == 0) {
+            QSqlDatabase station = db.database.open();
+            try {
+                BookTopUp(station, Sample("M01", 500, 600));
+            } catch (const EDatabaseError &) {
+                failed = true;
+            }
+            return;
+        }
+        QSqlDatabase watcher = db.database.open();
+        QSqlQuery q(watcher);
+        for (int tries = 0; tries < 500; ++tries) {
+            q.exec("select pg_terminate_backend(pid) from pg_stat_activity"
+                   " where wait_event_type = 'Lock' and query ilike '%insert into SysLog%'"
+                   " and pid <> pg_backend_pid()");
+            if (q.next())
+                return;
+            QThread::msleep(10);
+        }
+    });
+    holder.rollback();
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "100.0000");
+    EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
+    EXPECT_EQ(db.Value("select count(*) from SysLog where sType = '充值'"), "0");
+}
+
+TEST_F(TopUpTest, TheReceiptShowsTheBalanceReadAfterTheCommit)
+{
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    gPosPrint.PosPrintStyle = 1;
+    gPosPrint.PosWidth = 58;
+    WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+    auto form = AddMoney();
+    // A card payment at another station after the dialog was filled.
+    db.Exec("update Custom set cMoney = cMoney - 30 where cId = 'M01'");
+    Receive(*form, "500");
+    Click(form->btnOK);
+    const QStringList lines = FromGbk(printer.Job()).split(QLatin1Char('\n'));
+    gPosPrint = TPosPrint();
+    EXPECT_TRUE(lines.contains("实收金额: 500.00元"));
+    EXPECT_TRUE(lines.contains("卡内存入: 600.00元"));
+    EXPECT_TRUE(lines.contains("当前余额: 670.00元"));
+    EXPECT_TRUE(lines.contains("会员类型: 金卡"));
+}
+
+TEST_F(TopUpTest, TheBackOfficePicksItsMemberAndTopsUp)
+{
+    db.Exec("insert into Custom (cId, cName, cjm, cLevel, cMoney) values ('M03', '张五', 'ZW', '001', 0)");
+    db.Exec("insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je) values (1000, 2000, 50)");
+    Tfrm_MebAddMoney form;
+    form.show();
+    form.activateWindow();
+    TMemberPicker *picker = form.KWPopupEdit1;
+
+    // Nobody: the typed text is selected.
+    Type(picker, "X9");
+    PressKey(picker, Qt::Key_Return);
+    EXPECT_EQ(picker->selectedText(), "X9");
+    EXPECT_FALSE(picker->PopForm()->isVisible());
+    // Several: the list drops down on them, the grid focused; Enter picks the focused one.
+    Type(picker, "Z");
+    PressKey(picker, Qt::Key_Return);
+    ASSERT_TRUE(picker->PopForm()->isVisible());
+    EXPECT_EQ(picker->Grid->Model()->rowCount(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), picker->Grid->View());
+    PressKey(picker->Grid->View(), Qt::Key_Down);
+    PressKey(picker->Grid->View(), Qt::Key_Return);
+    EXPECT_FALSE(picker->PopForm()->isVisible());
+    const QString second = form.Member.CardNo;
+    EXPECT_TRUE(second == "M01" || second == "M03") << second.toStdString();
+    // Exactly one: picked at once.
+    Type(picker, "m02");
+    PressKey(picker, Qt::Key_Return);
+    EXPECT_EQ(form.Member.CardNo, "M02");
+    EXPECT_EQ(picker->text(), "李四");
+    EXPECT_EQ(form.MemberLabel(mlName)->text(), "李四");
+    EXPECT_EQ(form.MemberLabel(mlLevel)->text(), "银卡");
+    EXPECT_EQ(form.MemberLabel(mlBalance)->text(), "￥20.00");
+
+    // The drop button lists every member.
+    picker->ExtraButton()->click();
+    EXPECT_EQ(picker->Grid->Model()->rowCount(), 3);
+    SaveShot(picker->PopForm(), "members-mebaddmoney-picker");
+    picker->KWButton4->click();
+    EXPECT_FALSE(picker->PopForm()->isVisible());
+    form.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &form);
+
+    Receive(form, "1000");
+    EXPECT_EQ(form.CreditedEdit->text(), "¥1,050.00");
+    SaveShot(&form, "members-mebaddmoney");
+    Click(form.KWButton1);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(db.Rows("select aMebID, aMoneyFact, aMoneyAppe from AppendMInfo"),
+              QStringList{"M02|1000.0000|1050.0000"});
+    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M02'"), "1070.0000");
+}
+
+TEST_F(TopUpTest, TheProgramsOpenTheMemberFormsByClassName)
+{
+    OnNextDialog<Tfrm_MebAddMoney>([](Tfrm_MebAddMoney *form) { form->reject(); });
+    RunRegisteredForm("Tfrm_MebAddMoney", "会员充值");
+    EXPECT_TRUE(db.prompts.Entries().isEmpty());
+    for (const char *name : {"TF_MebLevelSet", "TF_MoneyCdsSds"}) {
+        const TFormFactory make = RegisteredFormClass(name);
+        ASSERT_TRUE(make) << name;
+        delete make();
+    }
+}
