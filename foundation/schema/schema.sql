@@ -1340,7 +1340,8 @@ CREATE TABLE SumDayGoods (
     sQty numeric(19,4) NOT NULL,
     sMoney numeric(19,4) NOT NULL,
     sPriceMoney numeric(19,4) NOT NULL,
-    sLines integer NOT NULL
+    sLines integer NOT NULL,
+    sCostMoney numeric(19,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX sumdaygoods_day ON SumDayGoods (sDay);
 
@@ -1350,7 +1351,8 @@ CREATE TABLE SumDayWaiter (
     sState smallint NOT NULL,
     sQty numeric(19,4) NOT NULL,
     sMoney numeric(19,4) NOT NULL,
-    sLines integer NOT NULL
+    sLines integer NOT NULL,
+    sPriceMoney numeric(19,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX sumdaywaiter_day ON SumDayWaiter (sDay);
 

@@ -176,3 +176,9 @@ INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
 -- Gifts are counted by their own line time in the consumption summaries.
 -- @group
 CREATE INDEX reckondt_gift_time ON ReckonDT (dBeginTime) WHERE dState = 2;
+-- The goods summary carries the cost, the waiter summary the money at list price; every day is
+-- summed again.
+-- @group
+ALTER TABLE SumDayGoods ADD COLUMN sCostMoney numeric(19,4) NOT NULL DEFAULT 0;
+ALTER TABLE SumDayWaiter ADD COLUMN sPriceMoney numeric(19,4) NOT NULL DEFAULT 0;
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;

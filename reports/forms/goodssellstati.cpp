@@ -119,23 +119,24 @@ TReportView LinesView()
     return v;
 }
 
+// The summed goods figures of the range (whole past days from the goods summary).
+const QString kSummedGoods = QStringLiteral("{summed} as g");
+const QString kSummedProfit = QStringLiteral("sum(g.sPriceMoney - g.sCostMoney)");
+
 TReportView GoodsView()
 {
-    const QString money = QStringLiteral("sum(%1)").arg(kMoney);
-    const QString profit = QStringLiteral("sum(%1)").arg(kProfit);
     TReportView v;
     v.Name = QStringLiteral("cxGrid4DBTableView1");
-    v.Select = QStringLiteral("select ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsUnit,"
-                              " sum(ReckonDT.dGoodsNum) as dSunNum, %1 as dSumMoney, %2 as dSumProfit,"
-                              " %3 as dInterestRate"
-                              " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo")
-                   .arg(money, profit, Margin(profit, money));
-    v.DateColumn = QStringLiteral("ReckonBF.bDate");
+    v.Summary = QStringLiteral("SumDayGoods");
+    // The short code is the goods item's: the summary keeps no short code of the line.
+    v.Select = QStringLiteral("select g.sGoodsID as dGoodsID, g.sGoodsName as dGoodsName, g.sGoodsUnit as dGoodsUnit,"
+                              " sum(g.sQty) as dSunNum, sum(g.sPriceMoney) as dSumMoney, %1 as dSumProfit,"
+                              " %2 as dInterestRate from %3 left join GoodsInfo on GoodsInfo.gID = g.sGoodsID")
+                   .arg(kSummedProfit, Margin(kSummedProfit, QStringLiteral("sum(g.sPriceMoney)")), kSummedGoods);
     v.Filters << TFilterUse{kCondition,
-                            {QStringLiteral("ReckonDT.dGoodsID"), QStringLiteral("ReckonDT.dGoodsJM"),
-                             QStringLiteral("ReckonDT.dGoodsName")},
+                            {QStringLiteral("g.sGoodsID"), QStringLiteral("GoodsInfo.gJM"), QStringLiteral("g.sGoodsName")},
                             true};
-    v.GroupBy = QStringLiteral("ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsUnit");
+    v.GroupBy = QStringLiteral("g.sGoodsID, g.sGoodsName, g.sGoodsUnit");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("dGoodsID"), QStringLiteral("商品编号")),
                  TextColumn(QStringLiteral("dGoodsName"), QStringLiteral("商品名称"), 140),
@@ -151,18 +152,14 @@ TReportView GoodsView()
 
 TReportView TypeView()
 {
-    const QString money = QStringLiteral("sum(%1)").arg(kMoney);
-    const QString profit = QStringLiteral("sum(%1)").arg(kProfit);
     TReportView v;
     v.Name = QStringLiteral("cxGrid5DBTableView1");
+    v.Summary = QStringLiteral("SumDayGoods");
     v.Select = QStringLiteral("select GType.tID as bGoodTypeId, GType.tName as bGoodTypeName,"
-                              " sum(ReckonDT.dGoodsNum) as bSumNum, %1 as bSumMoney, %2 as bProfit,"
-                              " %3 as bInterestRate"
-                              " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo"
-                              " join GoodsInfo on GoodsInfo.gID = ReckonDT.dGoodsID"
-                              " join GType on GType.tID = GoodsInfo.gTypeID")
-                   .arg(money, profit, Margin(profit, money));
-    v.DateColumn = QStringLiteral("ReckonBF.bDate");
+                              " sum(g.sQty) as bSumNum, sum(g.sPriceMoney) as bSumMoney, %1 as bProfit,"
+                              " %2 as bInterestRate from %3"
+                              " join GoodsInfo on GoodsInfo.gID = g.sGoodsID join GType on GType.tID = GoodsInfo.gTypeID")
+                   .arg(kSummedProfit, Margin(kSummedProfit, QStringLiteral("sum(g.sPriceMoney)")), kSummedGoods);
     v.GroupBy = QStringLiteral("GType.tID, GType.tName");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("bGoodTypeName"), QStringLiteral("类别名称"), 120),

@@ -8,11 +8,13 @@
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "controls/lookups/quickranges.h"
+#include "foundation/datamodule.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
 #include "foundation/waitcursor.h"
 #include "reports/dmreports.h"
+#include "reports/forms/daysummaries.h"
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/frxreport.h"
@@ -328,6 +330,12 @@ void TF_ReportForm::Query()
     for (TReportGrid *grid : Grids)
         grid->Close();
     try {
+        // Summary-backed views read the summaries as they are once the snapshot starts.
+        for (TReportGrid *grid : Grids)
+            if (!grid->Declaration().Summary.isEmpty()) {
+                RefreshDaySummaries(DM->con_Global(), CurrentDateTime().date());
+                break;
+            }
         Connection().NewSnapshot();
         RunQuery();
     } catch (const EDatabaseError &e) {

@@ -1,13 +1,27 @@
 #include "reports/forms/reportquery.h"
 
+#include "foundation/textutil.h"
+#include "reports/forms/daysummaries.h"
+
 TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filters, const TFilterValues &values,
                        const QString &beginText, const QString &endText)
 {
     TBoundSql sql;
+    QString select = view.Select;
+    if (!view.Summary.isEmpty()) {
+        TDaySummary summary = DaySummary(view.Summary);
+        if (view.SummaryPerDay) {
+            summary.Keys.prepend(QStringLiteral("sDay"));
+            summary.KeyExprs.prepend(QStringLiteral("left(ReckonBF.bDate, 10)"));
+        }
+        const TBoundSql summed = SummedSql(summary, beginText, endText, CurrentDateTime().date());
+        select.replace(QStringLiteral("{summed}"), QStringLiteral("(") + summed.Text + QStringLiteral(")"));
+        sql.Params = summed.Params;
+    }
     QStringList conditions;
     if (!view.Where.isEmpty())
         conditions << QStringLiteral("(") + view.Where + QStringLiteral(")");
-    if (!view.DateColumn.isEmpty()) {
+    if (!view.DateColumn.isEmpty() && view.Summary.isEmpty()) {
         conditions << view.DateColumn + QStringLiteral(" between :BeginDate and :EndDate");
         sql.Bind(QStringLiteral("BeginDate"), beginText);
         sql.Bind(QStringLiteral("EndDate"), endText);
@@ -32,7 +46,7 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
             sql.Bind(param, value);
         }
     }
-    sql.Text = view.Select;
+    sql.Text = select;
     if (!conditions.isEmpty())
         sql.Text += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     if (!view.GroupBy.isEmpty())

@@ -48,6 +48,11 @@ struct TReportView {
     QList<TGridColumn> Columns;
     QString Template;   // print template (without ".fr3"); empty: none
     QString Title;      // the template's title
+    // A day summary ("SumDayGoods") whose figures over the range, whole past days from the
+    // summary and the rest raw, stand for "{summed}" in Select; the range is bound as
+    // :BeginDate and :EndDate for the raw sources beside it, and DateColumn is not used.
+    QString Summary;
+    bool SummaryPerDay = false; // the summary's figures per day as well, the day as sDay
 };
 
 // The filters that are set: a combo's key (index above 0), a text filter's trimmed text.
