@@ -157,10 +157,10 @@ QList<TTimed> SalesTimes()
             form.show();
             for (int tab = 0; tab < 6; ++tab) {
                 form.KWPageControl1->setCurrentIndex(tab);
-                times << Run(form, "销售商品查询/" + form.KWPageControl1->tabText(tab).trimmed(), range, [&] {
-                    static const int kGrid[] = {0, 2, 3, 3, 4, 4};
-                    return form.findChildren<TReportGrid *>().value(kGrid[tab]);
-                });
+                const QList<TReportGrid *> grids{form.BillMainGrid, form.LinesGrid, form.GoodsGrid,
+                                                 form.GoodsGrid,    form.TypeGrid,  form.TypeGrid};
+                times << Run(form, "销售商品查询/" + form.KWPageControl1->tabText(tab).trimmed(), range,
+                             [&] { return grids[tab]; });
             }
         }
         {

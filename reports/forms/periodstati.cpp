@@ -27,23 +27,25 @@ TGridColumn Summed(const QString &field, const QString &caption, bool money = fa
     return c;
 }
 
-// Per day: dishes settled and still open, bills opened and settled, turnover and takings.
+// Per day: dishes settled (whole past days from the goods summary) and still open, bills
+// opened and settled, turnover and takings.
 TReportView DayView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
+    v.Summary = QStringLiteral("SumDayGoods");
+    v.SummaryPerDay = true;
     v.Select = QStringLiteral(
         "select day.BillDate, sum(day.AddFoodNum) as AddFoodNum, sum(day.OpenBillNum) as OpenBillNum,"
         " sum(day.ReckonBillNum) as ReckonBillNum, sum(day.ConsumeMoney) as ConsumeMoney,"
         " sum(day.IncomeMoney) as IncomeMoney from ("
-        "select left(ReckonBF.bDate, 10) as BillDate,"
-        " (select coalesce(sum(dGoodsNum), 0) from ReckonDT where ReckonDT.dDocNo = ReckonBF.bDocNo) as AddFoodNum,"
-        " 0 as OpenBillNum, 1 as ReckonBillNum, ReckonBF.bConsumeM as ConsumeMoney, ReckonBF.bIncomeM as IncomeMoney,"
-        " ReckonBF.bDate as At from ReckonBF"
-        " union all select left(BillInfo.bInTime, 10),"
-        " (select coalesce(sum(dGoodsNum), 0) from BillDetail where BillDetail.dBillID = BillInfo.bID), 1, 0, 0, 0,"
-        " BillInfo.bInTime from BillInfo) as day");
-    v.DateColumn = QStringLiteral("day.At");
+        "select g.sDay as BillDate, g.sQty as AddFoodNum, 0 as OpenBillNum, 0 as ReckonBillNum, 0 as ConsumeMoney,"
+        " 0 as IncomeMoney from {summed} as g"
+        " union all select left(bDate, 10), 0, 0, 1, bConsumeM, bIncomeM from ReckonBF"
+        " where bDate between :BeginDate and :EndDate"
+        " union all select left(BillInfo.bInTime, 10), coalesce(open.Num, 0), 1, 0, 0, 0 from BillInfo"
+        " left join (select dBillID, sum(dGoodsNum) as Num from BillDetail group by dBillID) as open"
+        " on open.dBillID = BillInfo.bID where BillInfo.bInTime between :BeginDate and :EndDate) as day");
     v.GroupBy = QStringLiteral("day.BillDate");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("BillDate"), QStringLiteral("时间"), 90),

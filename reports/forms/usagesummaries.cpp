@@ -27,21 +27,25 @@ TGridColumn Summed(const QString &field, const QString &caption, bool money = fa
 }
 
 // The rows of a grouped summary: per source the goods code and name, the reason, the quantity,
-// the price and the time the range applies to.
+// the money and the time the range applies to.
 struct TUsageSource {
-    QString Name;     // "Cancel", "Present"
-    QString Rows;     // select ID, Name, Why, Num, Price, At from ...
-    QString Template; // "FrCancelGoodstati"
-    QString Reason;   // the reason column's field: cWhys or dWhys
+    QString Name;       // "Cancel", "Present"
+    QString Rows;       // select ID, Name, Why, Num, Money, At from ...
+    QString Template;   // "FrCancelGoodstati"
+    QString Reason;     // the reason column's field: cWhys or dWhys
+    QString SummedRows; // ID, Name, Num, Money from the goods summary; empty: none
 };
 
 TReportView GroupedView(const TUsageSource &source, int grouping)
 {
     TReportView v;
     v.Name = source.Name + QStringLiteral("Grid%1").arg(grouping);
-    const QString from = QStringLiteral(" from (") + source.Rows + QStringLiteral(") as used");
+    const bool summed = grouping < 2 && !source.SummedRows.isEmpty();
+    const QString from = QStringLiteral(" from (") + (summed ? source.SummedRows : source.Rows) + QStringLiteral(") as used");
+    if (summed)
+        v.Summary = QStringLiteral("SumDayGoods");
     if (grouping == 0) {
-        v.Select = QStringLiteral("select used.ID, used.Name, sum(used.Num) as NumSum, sum(used.Num * used.Price) as MonSum")
+        v.Select = QStringLiteral("select used.ID, used.Name, sum(used.Num) as NumSum, sum(used.Money) as MonSum")
                    + from;
         v.GroupBy = QStringLiteral("used.ID, used.Name");
         v.Columns = {TextColumn(QStringLiteral("ID"), QStringLiteral("菜品编号")),
@@ -49,7 +53,7 @@ TReportView GroupedView(const TUsageSource &source, int grouping)
         v.Template = source.Template + QStringLiteral("AccorToGood");
     } else if (grouping == 1) {
         v.Select = QStringLiteral("select GoodsInfo.gTypeID as ID, GType.tName as Name, sum(used.Num) as NumSum,"
-                                  " sum(used.Num * used.Price) as MonSum")
+                                  " sum(used.Money) as MonSum")
                    + from
                    + QStringLiteral(" join GoodsInfo on GoodsInfo.gID = used.ID join GType on GType.tID = GoodsInfo.gTypeID");
         v.GroupBy = QStringLiteral("GoodsInfo.gTypeID, GType.tName");
@@ -57,7 +61,7 @@ TReportView GroupedView(const TUsageSource &source, int grouping)
                      TextColumn(QStringLiteral("Name"), QStringLiteral("类型名称"), 140)};
         v.Template = source.Template + QStringLiteral("AccorToType");
     } else {
-        v.Select = QStringLiteral("select used.Why as %1, sum(used.Num) as NumSum, sum(used.Num * used.Price) as MonSum")
+        v.Select = QStringLiteral("select used.Why as %1, sum(used.Num) as NumSum, sum(used.Money) as MonSum")
                        .arg(source.Reason)
                    + from;
         v.GroupBy = QStringLiteral("used.Why");
@@ -75,20 +79,22 @@ TReportView GroupedView(const TUsageSource &source, int grouping)
 // Returned lines and the lines of withdrawn tables, each counted.
 const TUsageSource kReturns{
     QStringLiteral("Cancel"),
-    QStringLiteral("select cGoodsID as ID, cGoodsName as Name, cWhys as Why, cGoodsNum as Num, cGoodsPrice as Price,"
-                   " cDate as At from BillCancel"
+    QStringLiteral("select cGoodsID as ID, cGoodsName as Name, cWhys as Why, cGoodsNum as Num,"
+                   " cGoodsNum * cGoodsPrice as Money, cDate as At from BillCancel"
                    " union all"
-                   " select d.wGoodsID, d.wGoodsName, m.wWhys, d.wGoodsNum, d.wGoodsPrice, d.wBeginTime"
+                   " select d.wGoodsID, d.wGoodsName, m.wWhys, d.wGoodsNum, d.wGoodsNum * d.wGoodsPrice, d.wBeginTime"
                    " from WithdrawTableDetail d join WithdrawTableMain m on m.wID = d.wBillID"),
-    QStringLiteral("FrCancelGoodstati"), QStringLiteral("cWhys")};
+    QStringLiteral("FrCancelGoodstati"), QStringLiteral("cWhys"), {}};
 
 // Complimentary settled lines, by their settlement.
 const TUsageSource kGifts{
     QStringLiteral("Present"),
     QStringLiteral("select ReckonDT.dGoodsID as ID, ReckonDT.dGoodsName as Name, ReckonDT.dWhys as Why,"
-                   " ReckonDT.dGoodsNum as Num, ReckonDT.dGoodsPrice as Price, ReckonBF.bDate as At"
+                   " ReckonDT.dGoodsNum as Num, ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice as Money, ReckonBF.bDate as At"
                    " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo where ReckonDT.dState = 2"),
-    QStringLiteral("FrPresentGoodstati"), QStringLiteral("dWhys")};
+    QStringLiteral("FrPresentGoodstati"), QStringLiteral("dWhys"),
+    QStringLiteral("select g.sGoodsID as ID, g.sGoodsName as Name, g.sQty as Num, g.sPriceMoney as Money"
+                   " from {summed} as g where g.sState = 2")};
 
 QList<TReportView> GroupedViews(const TUsageSource &source)
 {
@@ -148,16 +154,23 @@ TReportView ArrearView()
     return v;
 }
 
-// Consumed, returned, withdrawn and given lines with the waiter and goods code; a gift by its
-// own line time.
-const QString kConsumeSources = QStringLiteral(
-    "select ReckonDT.dWaiter as Waiter, ReckonDT.dGoodsID as GoodsID, ReckonDT.dGoodsNum as ConsumeNum,"
-    " ReckonDT.dGoodsPrice * ReckonDT.dGoodsNum as ConsumeMoney,"
-    " (ReckonDT.dGoodsPrice - ReckonDT.dAgioPrice) * ReckonDT.dGoodsNum as Deduct, 0 as CancelNum, 0 as PresentNum,"
-    " ReckonBF.bDate as At from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo where ReckonDT.dState <> 2"
-    " union all select cWaiter, cGoodsID, 0, 0, 0, cGoodsNum, 0, cDate from BillCancel"
-    " union all select wWaiter, wGoodsID, 0, 0, 0, wGoodsNum, 0, wBeginTime from WithdrawTableDetail"
-    " union all select dWaiter, dGoodsID, 0, 0, 0, 0, dGoodsNum, dBeginTime from ReckonDT where dState = 2");
+// Consumed lines summed per waiter or goods (whole past days from the summary), returned,
+// withdrawn and given lines raw; a gift by its own line time.
+QString ConsumeSources(bool perWaiter)
+{
+    return QStringLiteral(
+               "select %1 as Waiter, %2 as GoodsID, g.sLines as Lines, g.sQty as ConsumeNum,"
+               " g.sPriceMoney as ConsumeMoney, g.sPriceMoney - g.sMoney as Deduct, 0 as CancelNum, 0 as PresentNum"
+               " from {summed} as g where g.sState <> 2"
+               " union all select cWaiter, cGoodsID, 1, 0, 0, 0, cGoodsNum, 0 from BillCancel"
+               " where cDate between :BeginDate and :EndDate"
+               " union all select wWaiter, wGoodsID, 1, 0, 0, 0, wGoodsNum, 0 from WithdrawTableDetail"
+               " where wBeginTime between :BeginDate and :EndDate"
+               " union all select dWaiter, dGoodsID, 1, 0, 0, 0, 0, dGoodsNum from ReckonDT"
+               " where dState = 2 and dBeginTime between :BeginDate and :EndDate")
+        .arg(perWaiter ? QStringLiteral("g.sWaiter") : QStringLiteral("''"),
+             perWaiter ? QStringLiteral("''") : QStringLiteral("g.sGoodsID"));
+}
 
 QList<TGridColumn> ConsumeColumns()
 {
@@ -181,16 +194,16 @@ TReportView ConsumeView(int tab)
     static const char *const kTitles[] = {"消费明细按服务员汇总", "消费明细按菜类汇总", "消费明细按菜品汇总"};
     TReportView v;
     v.Name = QStringLiteral("cxGrid%1DBTableView1").arg(tab + 1);
-    v.Select = QStringLiteral("select %1, count(*) as AddBillTimeSum,"
+    v.Select = QStringLiteral("select %1, sum(src.Lines) as AddBillTimeSum,"
                               " sum(src.CancelNum + src.ConsumeNum + src.PresentNum) as AddFoodNumSum,"
                               " sum(src.CancelNum) as CancelGoodNumSum, sum(src.PresentNum) as PresentGoodNumSum,"
                               " sum(src.ConsumeNum) as ConsumeGoodNumSum, sum(src.ConsumeMoney) as ConsumeMoneySum,"
                               " sum(src.Deduct) as DeductMoneySum from (")
                    .arg(QString::fromUtf8(kKeys[tab]))
-               + kConsumeSources + QStringLiteral(") as src");
+               + ConsumeSources(tab == 0) + QStringLiteral(") as src");
+    v.Summary = tab == 0 ? QStringLiteral("SumDayWaiter") : QStringLiteral("SumDayGoods");
     if (tab > 0)
         v.Select += QStringLiteral(" join GoodsInfo on GoodsInfo.gID = src.GoodsID join GType on GType.tID = GoodsInfo.gTypeID");
-    v.DateColumn = QStringLiteral("src.At");
     v.GroupBy = QString::fromUtf8(kGroups[tab]);
     v.Few = true;
     if (tab == 0) {
