@@ -27,6 +27,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -172,10 +173,15 @@ QList<TTimed> SalesTimes()
                              [&] { return tab == 0 ? form.DayGrid : form.PeriodGrid; });
             }
         }
-        for (TF_ReportForm *form : std::initializer_list<TF_ReportForm *>{
-                 new TF_CancelStati, new TF_PresentGoodsStati, new TF_MemAgioStati, new TF_CompanyArrearStati}) {
+        for (TF_GroupedUsageStati *form : std::initializer_list<TF_GroupedUsageStati *>{new TF_CancelStati, new TF_PresentGoodsStati}) {
             form->show();
-            times << Run(*form, form->windowTitle(), range, [&] { return form->findChildren<TReportGrid *>().value(0); });
+            times << Run(*form, form->windowTitle(), range,
+                         [&] { return static_cast<TReportGrid *>(form->Groupings->currentWidget()); });
+            delete form;
+        }
+        for (TF_ReportForm *form : std::initializer_list<TF_ReportForm *>{new TF_MemAgioStati, new TF_CompanyArrearStati}) {
+            form->show();
+            times << Run(*form, form->windowTitle(), range, [&] { return form->findChild<TReportGrid *>(); });
             delete form;
         }
         {

@@ -9,9 +9,12 @@
 #include <QPieSeries>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
-constexpr double kSmallShare = 0.03;
+constexpr int kPieSlices = 10;
 
 void ClearChart(QChart *chart)
 {
@@ -38,25 +41,30 @@ void ShowPie(QChartView *view, const TChartPoints &points)
 {
     QChart *chart = view->chart();
     ClearChart(chart);
-    double whole = 0;
+    // The largest slices with a value stay, in their order; the rest are gathered.
+    QList<double> values;
     for (const auto &p : points)
-        whole += std::max(0.0, p.second);
+        values << std::max(0.0, p.second);
+    QList<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end(), std::greater<double>());
+    const double least = sorted.size() > kPieSlices ? sorted[kPieSlices - 1] : 0.0;
+    int kept = 0;
     auto *pie = new QPieSeries;
     double other = 0;
     bool hasOther = false;
-    for (const auto &p : points) {
-        const double value = std::max(0.0, p.second);
-        if (whole > 0 && value / whole < kSmallShare) {
-            other += value;
-            hasOther = true;
+    for (int i = 0; i < points.size(); ++i) {
+        if (values[i] > 0 && values[i] >= least && kept < kPieSlices) {
+            pie->append(points[i].first, values[i]);
+            ++kept;
             continue;
         }
-        pie->append(p.first, value);
+        other += values[i];
+        hasOther = true;
     }
     if (hasOther)
         pie->append(QStringLiteral("Other"), other);
     for (QPieSlice *slice : pie->slices())
-        slice->setLabelVisible(whole > 0);
+        slice->setLabelVisible(true);
     chart->addSeries(pie);
 }
 
@@ -79,8 +87,11 @@ void ShowLine(QChartView *view, const TChartPoints &points)
     chart->legend()->hide();
     auto *x = new QBarCategoryAxis;
     x->append(labels);
+    if (labels.size() > 6)
+        x->setLabelsAngle(-45);
     auto *y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.15 : 1);
+    y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     line->attachAxis(x);

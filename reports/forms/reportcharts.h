@@ -15,8 +15,8 @@ using TChartPoints = QList<QPair<QString, double>>;
 
 // A chart view with an empty chart titled `title`.
 QChartView *NewChartView(const QString &title, QWidget *parent);
-// Replaces the chart's series with a pie of `points`; slices under 3 per cent of the whole
-// (negatives count as nothing) are gathered into one slice "Other".
+// Replaces the chart's series with a pie of `points`: the ten largest slices with a value
+// stay, the others (nothing, negatives counting as nothing) are gathered into one slice "Other".
 void ShowPie(QChartView *view, const TChartPoints &points);
 // Replaces the chart's series with one line over the labels on a category axis, values as marks.
 void ShowLine(QChartView *view, const TChartPoints &points);

@@ -88,7 +88,7 @@ TEST_F(GoodsSales, TheBillsLinesFollowTheCurrentBill)
 TEST_F(GoodsSales, PiesPlotTheSelectedFieldWithSmallSlicesAsOther)
 {
     ClickTab(form.KWPageControl1, 3);
-    // "销售数量" plots the quantity (the free G05 is 1 of 6 pieces, over 3 per cent).
+    // "销售数量" plots the quantity.
     EXPECT_EQ(Sorted(form.DBChart1),
               (TChartPoints{{"宫保鸡丁", 3}, {"拍黄瓜", 1}, {"水煮鱼", 1}, {"茶位", 1}}));
     PickEntry(form.KWCmbAnalyseGoods, "销售金额");

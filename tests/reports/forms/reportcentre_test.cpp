@@ -168,8 +168,10 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
         ASSERT_NE(tabs.ActiveForm(), nullptr);
         EXPECT_EQ(pages.tabText(pages.currentIndex()), entry.Title);
     }
-    EXPECT_EQ(opened, 4); // 结帐单查询, 签单查询 and the two 收款查询
-    EXPECT_EQ(pages.count(), 5);
+    // 结帐单查询, 签单查询, the two 收款查询, 销售商品查询, 营业时段汇总, the five summaries of
+    // returns to consumption and the two trend charts
+    EXPECT_EQ(opened, 13);
+    EXPECT_EQ(pages.count(), 14);
 }
 
 } // namespace
