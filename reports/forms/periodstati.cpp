@@ -23,6 +23,8 @@ namespace {
 TGridColumn Summed(const QString &field, const QString &caption, bool money = false)
 {
     TGridColumn c = money ? MoneyColumn(field, caption) : TextColumn(field, caption, 80);
+    if (money)
+        c.Width = 110;
     c.Footer = TGridColumn::fkSum;
     return c;
 }

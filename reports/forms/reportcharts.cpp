@@ -63,8 +63,9 @@ void ShowPie(QChartView *view, const TChartPoints &points)
     }
     if (hasOther)
         pie->append(QStringLiteral("Other"), other);
+    // Labels of thin slices would overlap; the legend names every slice.
     for (QPieSlice *slice : pie->slices())
-        slice->setLabelVisible(true);
+        slice->setLabelVisible(slice->percentage() >= 0.02);
     chart->addSeries(pie);
 }
 
