@@ -90,6 +90,7 @@ void ShowLine(QChartView *view, const TChartPoints &points)
     x->append(labels);
     if (labels.size() > 6)
         x->setLabelsAngle(-45);
+    x->setTruncateLabels(false);
     auto *y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.15 : 1);
     y->setLabelFormat(QStringLiteral("%.0f"));
