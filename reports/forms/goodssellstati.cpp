@@ -120,14 +120,16 @@ TReportView LinesView()
 }
 
 // The summed goods figures of the range (whole past days from the goods summary).
-const QString kSummedGoods = QStringLiteral("{summed} as g");
+const QStringList kGoodsKeys{QStringLiteral("sGoodsID"), QStringLiteral("sGoodsName"), QStringLiteral("sGoodsUnit")};
+const QString kSummedGoods = QStringLiteral("summed as g");
 const QString kSummedProfit = QStringLiteral("sum(g.sPriceMoney - g.sCostMoney)");
 
 TReportView GoodsView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid4DBTableView1");
-    v.Summary = QStringLiteral("SumDayGoods");
+    v.SummaryTable = QStringLiteral("SumDayGoods");
+    v.SummaryKeys = kGoodsKeys;
     // The short code is the goods item's: the summary keeps no short code of the line.
     v.Select = QStringLiteral("select g.sGoodsID as dGoodsID, g.sGoodsName as dGoodsName, g.sGoodsUnit as dGoodsUnit,"
                               " sum(g.sQty) as dSunNum, sum(g.sPriceMoney) as dSumMoney, %1 as dSumProfit,"
@@ -154,7 +156,8 @@ TReportView TypeView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid5DBTableView1");
-    v.Summary = QStringLiteral("SumDayGoods");
+    v.SummaryTable = QStringLiteral("SumDayGoods");
+    v.SummaryKeys = kGoodsKeys;
     v.Select = QStringLiteral("select GType.tID as bGoodTypeId, GType.tName as bGoodTypeName,"
                               " sum(g.sQty) as bSumNum, sum(g.sPriceMoney) as bSumMoney, %1 as bProfit,"
                               " %2 as bInterestRate from %3"

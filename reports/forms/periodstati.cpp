@@ -35,14 +35,14 @@ TReportView DayView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.Summary = QStringLiteral("SumDayGoods");
-    v.SummaryPerDay = true;
+    v.SummaryTable = QStringLiteral("SumDayGoods");
+    v.SummaryKeys = QStringList{QStringLiteral("sDay")};
     v.Select = QStringLiteral(
         "select day.BillDate, sum(day.AddFoodNum) as AddFoodNum, sum(day.OpenBillNum) as OpenBillNum,"
         " sum(day.ReckonBillNum) as ReckonBillNum, sum(day.ConsumeMoney) as ConsumeMoney,"
         " sum(day.IncomeMoney) as IncomeMoney from ("
         "select g.sDay as BillDate, g.sQty as AddFoodNum, 0 as OpenBillNum, 0 as ReckonBillNum, 0 as ConsumeMoney,"
-        " 0 as IncomeMoney from {summed} as g"
+        " 0 as IncomeMoney from summed as g"
         " union all select left(bDate, 10), 0, 0, 1, bConsumeM, bIncomeM from ReckonBF"
         " where bDate between :BeginDate and :EndDate"
         " union all select left(BillInfo.bInTime, 10), coalesce(open.Num, 0), 1, 0, 0, 0 from BillInfo"

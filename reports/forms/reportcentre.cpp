@@ -4,11 +4,13 @@
 #include "foundation/formtabs.h"
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
+#include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/goodssellstati.h"
 #include "reports/forms/periodstati.h"
 #include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
+#include "reports/forms/placequeries.h"
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/trendcharts.h"
 
@@ -162,6 +164,8 @@ void RegisterReportForms()
     });
     RegisterReckonBillQuery();
     RegisterGatherCashForms();
+    RegisterBillQueries();
+    RegisterPlaceQueries();
     RegisterGoodsSellStati();
     RegisterUsageSummaries();
     RegisterPeriodStati();

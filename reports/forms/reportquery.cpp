@@ -3,39 +3,69 @@
 #include "foundation/textutil.h"
 #include "reports/forms/daysummaries.h"
 
+QString TypedFilterKey(const QString &filter)
+{
+    return filter + QStringLiteral("#typed");
+}
+
+namespace {
+
+// The summary's figures per the view's keys over the range, as the statement "summed".
+TBoundSql SummedPart(const TReportView &view, const QString &beginText, const QString &endText)
+{
+    const TDaySummary &full = DaySummary(view.SummaryTable);
+    TDaySummary reader = full;
+    reader.Keys.clear();
+    reader.KeyExprs.clear();
+    for (const QString &key : view.SummaryKeys) {
+        reader.Keys << key;
+        const qsizetype at = full.Keys.indexOf(key);
+        reader.KeyExprs << (at < 0 ? QStringLiteral("left(ReckonBF.bDate, 10)") : full.KeyExprs[at]);
+    }
+    return SummedSql(reader, beginText, endText, CurrentDateTime().date());
+}
+
+} // namespace
+
 TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filters, const TFilterValues &values,
                        const QString &beginText, const QString &endText)
 {
-    TBoundSql sql;
-    QString select = view.Select;
-    if (!view.Summary.isEmpty()) {
-        TDaySummary summary = DaySummary(view.Summary);
-        if (view.SummaryPerDay) {
-            summary.Keys.prepend(QStringLiteral("sDay"));
-            summary.KeyExprs.prepend(QStringLiteral("left(ReckonBF.bDate, 10)"));
-        }
-        const TBoundSql summed = SummedSql(summary, beginText, endText, CurrentDateTime().date());
-        select.replace(QStringLiteral("{summed}"), QStringLiteral("(") + summed.Text + QStringLiteral(")"));
-        sql.Params = summed.Params;
+    if (view.WholeDays && (beginText.size() > 10 || endText.size() > 10)) {
+        TReportView days = view;
+        days.WholeDays = false;
+        return BuildViewSql(days, filters, values, beginText.left(10) + QStringLiteral(" 00:00"),
+                            endText.left(10) + QStringLiteral(" 23:59"));
     }
+    TBoundSql sql;
+    if (!view.SummaryTable.isEmpty())
+        sql = SummedPart(view, beginText, endText);
     QStringList conditions;
     if (!view.Where.isEmpty())
         conditions << QStringLiteral("(") + view.Where + QStringLiteral(")");
-    if (!view.DateColumn.isEmpty() && view.Summary.isEmpty()) {
+    if (!view.DateColumn.isEmpty()) {
         conditions << view.DateColumn + QStringLiteral(" between :BeginDate and :EndDate");
         sql.Bind(QStringLiteral("BeginDate"), beginText);
         sql.Bind(QStringLiteral("EndDate"), endText);
     }
     for (const TFilterUse &use : view.Filters) {
+        const QString param = QStringLiteral("f_") + use.Filter;
+        const QString typed = values.value(TypedFilterKey(use.Filter));
+        if (!typed.isEmpty() && !use.Columns.isEmpty()) {
+            QStringList equals;
+            for (const QString &column : use.Columns)
+                equals << column + QStringLiteral(" = :") + param;
+            conditions << QStringLiteral("(") + equals.join(QStringLiteral(" or ")) + QStringLiteral(")");
+            sql.Bind(param, typed);
+            continue;
+        }
         const QString value = values.value(use.Filter);
         if (value.isEmpty() || use.Columns.isEmpty())
             continue;
-        const QString param = QStringLiteral("f_") + use.Filter;
         bool text = false;
         for (const TReportFilter &f : filters)
             if (f.Name == use.Filter)
                 text = f.Kind == TReportFilter::fkText;
-        if (text) {
+        if (text || use.Like) {
             QStringList likes;
             for (const QString &column : use.Columns)
                 likes << column + (use.Exact ? QStringLiteral(" = :") : QStringLiteral(" like :")) + param;
@@ -46,11 +76,16 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
             sql.Bind(param, value);
         }
     }
-    sql.Text = select;
+    const QString summed = sql.Text;
+    sql.Text = view.Select;
+    if (!summed.isEmpty())
+        sql.Text = QStringLiteral("with summed as (") + summed + QStringLiteral(") ") + view.Select;
     if (!conditions.isEmpty())
         sql.Text += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     if (!view.GroupBy.isEmpty())
         sql.Text += QStringLiteral(" group by ") + view.GroupBy;
+    if (!view.OrderBy.isEmpty())
+        sql.Text += QStringLiteral(" order by ") + view.OrderBy;
     return sql;
 }
 

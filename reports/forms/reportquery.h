@@ -26,6 +26,9 @@ struct TReportFilter {
     QString Hint;
     int Width = 110;
     bool Requery = false; // a change the person makes runs the query
+    // A combo whose text may also be typed: a typed text (no entry chosen) matches any column
+    // of the filter's use exactly.
+    bool Typed = false;
 };
 
 // Where a filter's value goes in one statement: a combo's key equals the first column; a
@@ -34,6 +37,7 @@ struct TFilterUse {
     QString Filter;
     QStringList Columns;
     bool Exact = false;
+    bool Like = false; // a combo's key anywhere in the first column (%key%)
 };
 
 // One statement of a form: a grid's rows or a print's.
@@ -48,15 +52,18 @@ struct TReportView {
     QList<TGridColumn> Columns;
     QString Template;   // print template (without ".fr3"); empty: none
     QString Title;      // the template's title
-    // A day summary ("SumDayGoods") whose figures over the range, whole past days from the
-    // summary and the rest raw, stand for "{summed}" in Select; the range is bound as
-    // :BeginDate and :EndDate for the raw sources beside it, and DateColumn is not used.
-    QString Summary;
-    bool SummaryPerDay = false; // the summary's figures per day as well, the day as sDay
+    bool WholeDays = false; // the range from the begin date 00:00 to the end date 23:59
+    QString OrderBy;        // the statement's own order
+    // Rows summed from a day summary (daysummaries.h): the statement reads the range's sums of
+    // `SummaryTable` per `SummaryKeys` (its key columns, "sDay" for the day) as "summed".
+    QString SummaryTable;
+    QStringList SummaryKeys;
 };
 
 // The filters that are set: a combo's key (index above 0), a text filter's trimmed text.
+// A typed combo's text is kept under TypedFilterKey(name).
 using TFilterValues = QMap<QString, QString>;
+QString TypedFilterKey(const QString &filter);
 
 // The view's statement for the range and the filters that are set, the range as :BeginDate
 // and :EndDate, each filter's value as a parameter of its own.

@@ -42,8 +42,10 @@ TReportView GroupedView(const TUsageSource &source, int grouping)
     v.Name = source.Name + QStringLiteral("Grid%1").arg(grouping);
     const bool summed = grouping < 2 && !source.SummedRows.isEmpty();
     const QString from = QStringLiteral(" from (") + (summed ? source.SummedRows : source.Rows) + QStringLiteral(") as used");
-    if (summed)
-        v.Summary = QStringLiteral("SumDayGoods");
+    if (summed) {
+        v.SummaryTable = QStringLiteral("SumDayGoods");
+        v.SummaryKeys = QStringList{QStringLiteral("sGoodsID"), QStringLiteral("sGoodsName"), QStringLiteral("sState")};
+    }
     if (grouping == 0) {
         v.Select = QStringLiteral("select used.ID, used.Name, sum(used.Num) as NumSum, sum(used.Money) as MonSum")
                    + from;
@@ -68,7 +70,8 @@ TReportView GroupedView(const TUsageSource &source, int grouping)
         v.Columns = {TextColumn(source.Reason, QStringLiteral("原因"), 200)};
         v.Template = source.Template + QStringLiteral("AccorToReason");
     }
-    v.DateColumn = QStringLiteral("used.At");
+    if (!summed)
+        v.DateColumn = QStringLiteral("used.At");
     v.Few = true;
     v.Columns << Summed(QStringLiteral("NumSum"), QStringLiteral("数量"))
               << Summed(QStringLiteral("MonSum"), QStringLiteral("金额"), true);
@@ -94,7 +97,7 @@ const TUsageSource kGifts{
                    " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo where ReckonDT.dState = 2"),
     QStringLiteral("FrPresentGoodstati"), QStringLiteral("dWhys"),
     QStringLiteral("select g.sGoodsID as ID, g.sGoodsName as Name, g.sQty as Num, g.sPriceMoney as Money"
-                   " from {summed} as g where g.sState = 2")};
+                   " from summed as g where g.sState = 2")};
 
 QList<TReportView> GroupedViews(const TUsageSource &source)
 {
@@ -161,7 +164,7 @@ QString ConsumeSources(bool perWaiter)
     return QStringLiteral(
                "select %1 as Waiter, %2 as GoodsID, g.sLines as Lines, g.sQty as ConsumeNum,"
                " g.sPriceMoney as ConsumeMoney, g.sPriceMoney - g.sMoney as Deduct, 0 as CancelNum, 0 as PresentNum"
-               " from {summed} as g where g.sState <> 2"
+               " from summed as g where g.sState <> 2"
                " union all select cWaiter, cGoodsID, 1, 0, 0, 0, cGoodsNum, 0 from BillCancel"
                " where cDate between :BeginDate and :EndDate"
                " union all select wWaiter, wGoodsID, 1, 0, 0, 0, wGoodsNum, 0 from WithdrawTableDetail"
@@ -201,7 +204,8 @@ TReportView ConsumeView(int tab)
                               " sum(src.Deduct) as DeductMoneySum from (")
                    .arg(QString::fromUtf8(kKeys[tab]))
                + ConsumeSources(tab == 0) + QStringLiteral(") as src");
-    v.Summary = tab == 0 ? QStringLiteral("SumDayWaiter") : QStringLiteral("SumDayGoods");
+    v.SummaryTable = tab == 0 ? QStringLiteral("SumDayWaiter") : QStringLiteral("SumDayGoods");
+    v.SummaryKeys = QStringList{tab == 0 ? QStringLiteral("sWaiter") : QStringLiteral("sGoodsID"), QStringLiteral("sState")};
     if (tab > 0)
         v.Select += QStringLiteral(" join GoodsInfo on GoodsInfo.gID = src.GoodsID join GType on GType.tID = GoodsInfo.gTypeID");
     v.GroupBy = QString::fromUtf8(kGroups[tab]);
