@@ -54,6 +54,14 @@ const QString kLineFields = QStringLiteral(
 const QString kLineJoins = QStringLiteral(" from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo"
                                           " join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo");
 
+// The filter text equal to one of `columns`.
+TFilterUse Whole(const QStringList &columns)
+{
+    TFilterUse use{kCondition, columns};
+    use.Exact = true;
+    return use;
+}
+
 // Whole values on the lines: bill number, goods code, short code or name.
 TFilterUse ExactOnLines(bool shortCode)
 {
@@ -61,7 +69,7 @@ TFilterUse ExactOnLines(bool shortCode)
     if (shortCode)
         columns << QStringLiteral("ReckonDT.dGoodsJM");
     columns << QStringLiteral("ReckonDT.dGoodsName");
-    return TFilterUse{kCondition, columns, true};
+    return Whole(columns);
 }
 
 TReportView BillsView()
@@ -135,9 +143,7 @@ TReportView GoodsView()
                               " sum(g.sQty) as dSunNum, sum(g.sPriceMoney) as dSumMoney, %1 as dSumProfit,"
                               " %2 as dInterestRate from %3 left join GoodsInfo on GoodsInfo.gID = g.sGoodsID")
                    .arg(kSummedProfit, Margin(kSummedProfit, QStringLiteral("sum(g.sPriceMoney)")), kSummedGoods);
-    v.Filters << TFilterUse{kCondition,
-                            {QStringLiteral("g.sGoodsID"), QStringLiteral("GoodsInfo.gJM"), QStringLiteral("g.sGoodsName")},
-                            true};
+    v.Filters << Whole({QStringLiteral("g.sGoodsID"), QStringLiteral("GoodsInfo.gJM"), QStringLiteral("g.sGoodsName")});
     v.GroupBy = QStringLiteral("g.sGoodsID, g.sGoodsName, g.sGoodsUnit");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("dGoodsID"), QStringLiteral("商品编号")),

@@ -36,8 +36,8 @@ struct TReportFilter {
 struct TFilterUse {
     QString Filter;
     QStringList Columns;
-    bool Exact = false;
     bool Like = false; // a combo's key anywhere in the first column (%key%)
+    bool Exact = false;
 };
 
 // One statement of a form: a grid's rows or a print's.
