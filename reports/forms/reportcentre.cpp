@@ -15,6 +15,8 @@
 #include "reports/forms/trendcharts.h"
 
 #include <QKeyEvent>
+#include <QLayout>
+#include <QScreen>
 #include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -131,6 +133,24 @@ void TF_Report::ButtonClick(const TReportButton &button)
         return;
     }
     OpenRegisteredFormInTab(*Tabs, button.ClassName, button.FormName(), button.Title);
+    KeepOnScreen();
+}
+
+void TF_Report::KeepOnScreen()
+{
+    // A wide report makes the centre grow to the right: bring it back onto the screen, centred
+    // where it fits, else from the screen's left and top edges.
+    const QScreen *screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    layout()->activate();
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (area.contains(frame))
+        return;
+    const QPoint corner(area.left() + std::max(0, (area.width() - frame.width()) / 2),
+                        area.top() + std::max(0, (area.height() - frame.height()) / 2));
+    move(pos() + corner - frame.topLeft());
 }
 
 void TF_Report::FormKeyDown(QKeyEvent *event)

@@ -58,6 +58,7 @@ protected:
 
 private:
     void FormResize();
+    void KeepOnScreen();
 };
 
 // Registers "TF_Report" (shown modally) and the report forms' classes, which HallOffice's

@@ -12,6 +12,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -99,6 +100,19 @@ TEST_F(ReportCentre, ASecondClickActivatesTheOpenFormAsItWasLeft)
     EXPECT_EQ(centre->Tabs->ActiveForm(), form);
     EXPECT_EQ(form->BeginText(), "2000-01-01 00:00");
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 2);
+}
+
+TEST_F(ReportCentre, AWideReportKeepsTheCentreOnTheScreen)
+{
+    const QRect area = centre->screen()->availableGeometry();
+    centre->move(area.right() - centre->frameGeometry().width() / 2, area.top() + 10); // half off the screen
+    Click(centre->Button("TF_ReckonBillQuery"));
+    const QRect frame = centre->frameGeometry();
+    if (frame.width() <= area.width())
+        EXPECT_TRUE(area.contains(frame));
+    else // wider than this screen: from its left edge
+        EXPECT_EQ(frame.left(), area.left());
+    EXPECT_GE(frame.top(), area.top());
 }
 
 TEST_F(ReportCentre, EscClosesTheActiveReportThenTheCentre)
