@@ -15,6 +15,8 @@
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
 #include "desk/saleoutqty.h"
+#include "desk/marketprice.h"
+#include "desk/weighing.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -60,6 +62,8 @@ int main(int argc, char **argv)
     RegisterCheckout();
     RegisterCookRoom();
     RegisterSaleOutForms();
+    RegisterWeighingForm();
+    RegisterMarketPriceForms();
     RegisterReportForms();
     RegisterMemberForms();
     TF_Main mainWindow;
