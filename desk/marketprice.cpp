@@ -2,6 +2,7 @@
 
 #include "controls/kwedit.h"
 #include "desk/billguard.h"
+#include "desk/checkout.h"
 #include "desk/deskregistry.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
@@ -73,8 +74,8 @@ void SaveTimePriceChoices(const QStringList &goodsIds, const QSqlDatabase &db)
         RunBillTransaction(db, [&] {
             ExecBillSql(db, QStringLiteral("update GoodsInfo set gTimeTag = 0"));
             if (!goodsIds.isEmpty())
-                ExecBillSql(db, QStringLiteral("update GoodsInfo set gTimeTag = 1 where gID = any(:ids)"),
-                            {{QStringLiteral("ids"), goodsIds}});
+                ExecBillSql(db, QStringLiteral("update GoodsInfo set gTimeTag = 1 where gID = any(cast(:ids as varchar[]))"),
+                            {{QStringLiteral("ids"), TextArrayParam(goodsIds)}});
         });
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("更新 [菜品信息] 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));

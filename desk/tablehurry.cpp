@@ -1,6 +1,7 @@
 #include "desk/tablehurry.h"
 
 #include "desk/billguard.h"
+#include "desk/checkout.h"
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
@@ -22,7 +23,7 @@ QList<THastenItem> LoadHastenItems(const QString &billId, int mode, const QSqlDa
 {
     const QString sql =
         mode == hmGoodsTypes
-            ? QStringLiteral("select distinct GType.tID::text, GType.tName") + kKitchenJoins
+            ? QStringLiteral("select distinct cast(GType.tID as varchar), GType.tName") + kKitchenJoins
                   + QStringLiteral(" join GType on GType.tID = gTypeID") + kKitchenWhere + QStringLiteral(" order by 1")
             : QStringLiteral("select dGoodsID, min(dGoodsName), sum(dGoodsNum), min(dGoodsUnit), min(dAgioPrice)")
                   + kKitchenJoins + kKitchenWhere
@@ -53,10 +54,10 @@ int HurryTableLines(const QString &billId, int mode, const QStringList &keys, co
                                           "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
                                           "dLastQuickTime = localtimestamp(0), dQuicker = :who "
                                           "where dBillID = :bill and dIsTemp = 0 and dGoodsID in "
-                                          "(select gID from GoodsInfo where gUseCookRoom = 1 and %1 = any(:keys))")
-                               .arg(mode == hmGoodsTypes ? QStringLiteral("gTypeID::text") : QStringLiteral("gID")),
+                                          "(select gID from GoodsInfo where gUseCookRoom = 1 and %1 = any(cast(:keys as varchar[])))")
+                               .arg(mode == hmGoodsTypes ? QStringLiteral("cast(gTypeID as varchar)") : QStringLiteral("gID")),
                            {{QStringLiteral("who"), operatorText}, {QStringLiteral("bill"), billId},
-                            {QStringLiteral("keys"), keys}});
+                            {QStringLiteral("keys"), TextArrayParam(keys)}});
     });
     return rows;
 }

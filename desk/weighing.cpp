@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QSortFilterProxyModel>
 #include <QPushButton>
 #include <QSerialPort>
 
@@ -135,7 +136,7 @@ TF_FoodQtyNotSure::TF_FoodQtyNotSure(QWidget *parent) : TF_BaseForm(parent)
         QString message;
         if (OpenScalePort(*Comm, gJjcSet.Dk, gJjcSet.Btl, message))
             connect(Comm, &QSerialPort::readyRead, this, [this] {
-                ed_Weight->setText(ScaleWeight(Comm->readAll()).Rounded(3).ToString());
+                ed_Weight->setText(FormatNumber(QStringLiteral("0.000"), ScaleWeight(Comm->readAll())));
             });
         else
             ShowErrorDlg(message);
@@ -254,17 +255,19 @@ void TF_FoodCz::FindTable()
 
 void TF_FoodCz::WeighCurrentLine()
 {
-    if (!grd_Lines->View()->currentIndex().isValid())
+    const QModelIndex current = grd_Lines->View()->currentIndex();
+    if (!current.isValid())
         return;
+    const int row = grd_Lines->Proxy()->mapToSource(current).row();
+    const auto field = [&](const char *name) { return m_lines.Value(row, m_lines.FieldIndex(QString::fromLatin1(name))); };
     TWeighLine line;
-    line.Id = grd_Lines->CurrentValue(QStringLiteral("dID")).toInt();
-    line.BillId = grd_Lines->CurrentValue(QStringLiteral("dBillID")).toString();
-    line.GoodsId = grd_Lines->CurrentValue(QStringLiteral("dGoodsID")).toString();
-    line.GoodsName = grd_Lines->CurrentValue(QStringLiteral("dGoodsName")).toString();
+    line.Id = field("dID").toInt();
+    line.BillId = field("dBillID").toString();
+    line.GoodsId = field("dGoodsID").toString();
+    line.GoodsName = field("dGoodsName").toString();
     TF_FoodQtyNotSure dialog(this);
-    dialog.SetLine(grd_Lines->CurrentValue(QStringLiteral("bTableID")).toString(), line.GoodsId, line.GoodsName,
-                   grd_Lines->CurrentValue(QStringLiteral("dGoodsUnit")).toString(),
-                   Money::FromVariant(grd_Lines->CurrentValue(QStringLiteral("dAgioPrice"))));
+    dialog.SetLine(field("bTableID").toString(), line.GoodsId, line.GoodsName, field("dGoodsUnit").toString(),
+                   Money::FromVariant(field("dAgioPrice")));
     if (dialog.exec() != QDialog::Accepted)
         return;
     try {
