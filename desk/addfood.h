@@ -92,6 +92,12 @@ private:
     void CopyDishes();
     void WeighLine();
     void NotYet(const QString &caption);
+    // Returns, gifts, custom dishes, notes and set meals (addfoodextras.cpp).
+    void ReturnDish(const TOrderLine &line);
+    void GiftDish();
+    void AddCustomDish();
+    void EditLineNote();
+    void OrderSetMeal();
 
     void MoveDishes();
     void Confirm(bool checkout);

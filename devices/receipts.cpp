@@ -349,3 +349,54 @@ void PrintTopUpReceipt(const TMemberMoney_Print &topUp)
     else if (gPosPrint.PosPrintStyle == 2)
         PrintTopUpReportReceipt(topUp);
 }
+
+TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
+{
+    TReceiptText receipt;
+    QStringList &lines = receipt.Lines;
+    const auto line = [&](const char *caption, const char *variable) {
+        lines << QString::fromUtf8(caption) + QStringLiteral(": ") + values.value(QString::fromUtf8(variable));
+    };
+    if (gPosPrint.PosBeginLine > 0)
+        lines << QString(gPosPrint.PosBeginLine, QLatin1Char('\n'));
+    receipt.TitleLineIndex = int(lines.size());
+    receipt.LogoLineIndex = -1;
+    lines << QStringLiteral("交班明细");
+    line("交 班 人", "jb");
+    line("起始时间", "qssj");
+    AddReceiptRule(lines);
+    line("实收总额", "ssje");
+    AddReceiptRule(lines);
+    line("现    金", "xj");
+    line("储 值 卡", "czk");
+    line("现 金 券", "xjq");
+    line("银 行 卡", "yhk");
+    line("支 付 宝", "zfb");
+    line("微    信", "wx");
+    line("挂    账", "gz");
+    line("签    单", "qd");
+    line("其他方式", "qtfs");
+    AddReceiptRule(lines);
+    line("营业押金", "yyyj");
+    line("发票总额", "fpze");
+    line("送出赠券", "sczq");
+    AddReceiptRule(lines);
+    lines << QStringLiteral("打印时间:") + values.value(QStringLiteral("dysj"))
+          << QStringLiteral("交班备注:") + values.value(QStringLiteral("jbbz")) << QStringLiteral("签    字:");
+    if (gPosPrint.PosEndLine > 0)
+        lines << QString(gPosPrint.PosEndLine, QLatin1Char('\n'));
+    receipt.PrintCount = 1;
+    return receipt;
+}
+
+void PrintHandOverReceipt(const QMap<QString, QString> &values)
+{
+    if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady()) {
+        ShowTextReceipt(BuildHandOverTextReceipt(values));
+    } else if (gPosPrint.PosPrintStyle == 2) {
+        TfrxReport &report = LoadReportTemplate(QStringLiteral("ChangeWork.fr3"));
+        for (auto v = values.begin(); v != values.end(); ++v)
+            report.SetVariable(v.key(), QuotedStr(v.value()));
+        PreviewOrPrint(report, gPosPrint.PosPrint, gPosPrint.Pt_Dyyl);
+    }
+}

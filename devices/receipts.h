@@ -8,6 +8,7 @@
 #include "devices/receiptlayout.h"
 #include "foundation/money.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,12 @@ TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp);
 // when `Pt_Dyyl` is on. A missing template or printer raises EReportError to the caller.
 void PrintCheckoutReportReceipt(const QString &docNo, const QString &change, const QString &kind);
 void PrintTopUpReportReceipt(const TMemberMoney_Print &topUp);
+
+// The shift hand-over printout. `values` holds each figure as shown, by its report variable
+// ("jb" the operator, "qssj" start, "ssje" income, "xj" cash ... "jbbz" the note); the text
+// printout takes the label lines, the template "ChangeWork.fr3" all variables.
+TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values);
+void PrintHandOverReceipt(const QMap<QString, QString> &values);
 
 // Shows the receipt in the preview form when its preview switch is on, else prints it at once.
 void ShowTextReceipt(const TReceiptText &receipt);

@@ -17,6 +17,7 @@
 #include "desk/saleoutqty.h"
 #include "desk/marketprice.h"
 #include "desk/weighing.h"
+#include "desk/shiftservices.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
     RegisterSaleOutForms();
     RegisterWeighingForm();
     RegisterMarketPriceForms();
+    RegisterShiftServices();
     RegisterReportForms();
     RegisterMemberForms();
     TF_Main mainWindow;

@@ -4,8 +4,10 @@
 #include "foundation/formtabs.h"
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
+#include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/reckonbillquery.h"
+#include "reports/forms/placequeries.h"
 #include "reports/forms/reportpictures.h"
 
 #include <QKeyEvent>
@@ -158,4 +160,6 @@ void RegisterReportForms()
     });
     RegisterReckonBillQuery();
     RegisterGatherCashForms();
+    RegisterBillQueries();
+    RegisterPlaceQueries();
 }

@@ -62,7 +62,7 @@ TEST_F(ReportCentre, EachButtonTestsItsReportRight)
         {"clerk", "1111111111111111111111111110", "TF_GatherCashStati", "", refused},
         {"clerk", "11111", "TF_SignFormStati", "", refused}, // position 29 lies beyond the string
         {"admin", "", "TF_GatherCashDateStati", "收款查询-日汇总", ""},
-        {"admin", "", "TF_OpenTableBillQuery", "", NotAvailableText("加单查询")},
+        {"admin", "", "TF_InvoiceQuery", "", NotAvailableText("发票查询")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button.toStdString() + " " + c.rights.toStdString());
@@ -168,8 +168,10 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
         ASSERT_NE(tabs.ActiveForm(), nullptr);
         EXPECT_EQ(pages.tabText(pages.currentIndex()), entry.Title);
     }
-    EXPECT_EQ(opened, 4); // 结帐单查询, 签单查询 and the two 收款查询
-    EXPECT_EQ(pages.count(), 5);
+    // 结帐单查询, 签单查询, the two 收款查询, and the eleven bill, goods, gift, return,
+    // withdrawal, reservation and place queries.
+    EXPECT_EQ(opened, 15);
+    EXPECT_EQ(pages.count(), 16);
 }
 
 } // namespace
