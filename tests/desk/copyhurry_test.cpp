@@ -7,14 +7,18 @@
 #include "desk/tablecommands.h"
 #include "desk/tablehurry.h"
 #include "desk/tablepickers.h"
+#include "desk/weighing.h"
+#include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/tableservice.h"
 #include "tests/support/keys.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -194,4 +198,41 @@ TEST_F(TableHurry, TheDialogHurriesTheTickedItemsOnly)
     PressKey(&dialog, Qt::Key_PageDown);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Int("select dQuickCount from BillDetail where dBillID = '" + kS1Bill + "' and dGoodsID = 'G001'"), 1);
+}
+
+// ---------------------------------------------------------------- weighing in the ordering form
+
+using OrderingFormWeighing = CopyDishes;
+
+TEST_F(OrderingFormWeighing, TheBillMenuWeighsTheCurrentLineOfAGoodsSoldByWeight)
+{
+    Exec("update GoodsInfo set gQtyNotSure = 1 where gID = 'G001'");
+    bool ran = false;
+    OnNextModal<TF_AddFood>([&](TF_AddFood &f) {
+        ran = true;
+        f.grd_Bill->View()->setCurrentIndex(f.grd_Bill->View()->model()->index(0, 0));
+        QAction *weigh = nullptr;
+        for (QAction *a : f.pop_Bill->actions())
+            if (a->text() == "菜品称重")
+                weigh = a;
+        if (weigh == nullptr || !weigh->isEnabled()) {
+            ADD_FAILURE() << "no enabled 菜品称重";
+            PressKey(&f, Qt::Key_Escape);
+            return;
+        }
+        OnNextModal<TF_FoodQtyNotSure>([&](TF_FoodQtyNotSure &dialog) {
+            EXPECT_EQ(dialog.lb_Table->text(), "二号桌");
+            dialog.ed_Weight->setFocus();
+            dialog.ed_Weight->selectAll();
+            TypeInto(dialog.ed_Weight, "0.75");
+            PressKey(dialog.ed_Weight, Qt::Key_Return);
+        });
+        weigh->trigger();
+        PressKey(&f, Qt::Key_Escape);
+    });
+    window->RunTableCommand(2);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(Text("select trim_scale(dGoodsNum) || ':' || dFoodCzzt from BillDetail where dBillID = '" + kA2Bill
+                   + "' and dGoodsID = 'G001'"),
+              "0.75:1");
 }
