@@ -6,9 +6,13 @@
 #include "foundation/rights.h"
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/goodssellstati.h"
+#include "reports/forms/periodstati.h"
+#include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/placequeries.h"
 #include "reports/forms/reportpictures.h"
+#include "reports/forms/trendcharts.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -162,4 +166,8 @@ void RegisterReportForms()
     RegisterGatherCashForms();
     RegisterBillQueries();
     RegisterPlaceQueries();
+    RegisterGoodsSellStati();
+    RegisterUsageSummaries();
+    RegisterPeriodStati();
+    RegisterTrendCharts();
 }

@@ -4,6 +4,9 @@
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/placequeries.h"
+#include "reports/forms/goodssellstati.h"
+#include "reports/forms/periodstati.h"
+#include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/frxreport.h"
 #include "reports/templates.h"
@@ -16,7 +19,8 @@ void EnsureReportFormTemplate(const QString &name)
     const QString path = ReportTemplatePath(name);
     if (name.isEmpty() || QFile::exists(path))
         return;
-    for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + BillQueryPrints() + PlaceQueryPrints()) {
+    for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + BillQueryPrints() + PlaceQueryPrints()
+                                   + GoodsSellStatiPrints() + UsageSummaryPrints() + PeriodStatiPrints()) {
         if (view.Template != name)
             continue;
         QList<TReportColumn> columns;

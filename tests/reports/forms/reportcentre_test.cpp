@@ -168,10 +168,11 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
         ASSERT_NE(tabs.ActiveForm(), nullptr);
         EXPECT_EQ(pages.tabText(pages.currentIndex()), entry.Title);
     }
-    // 结帐单查询, 签单查询, the two 收款查询, and the eleven bill, goods, gift, return,
-    // withdrawal, reservation and place queries.
-    EXPECT_EQ(opened, 15);
-    EXPECT_EQ(pages.count(), 16);
+    // 结帐单查询, 签单查询, the two 收款查询, the eleven bill, goods, gift, return, withdrawal,
+    // reservation and place queries, 销售商品查询, 营业时段汇总, the five summaries of returns to
+    // consumption and the two trend charts.
+    EXPECT_EQ(opened, 24);
+    EXPECT_EQ(pages.count(), 25);
 }
 
 } // namespace
