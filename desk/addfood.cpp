@@ -4,12 +4,15 @@
 #include "controls/kwlistviews.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
+#include "desk/copydishes.h"
 #include "desk/deskregistry.h"
 #include "desk/movedishesform.h"
 #include "desk/saleout.h"
 #include "desk/tablecommands.h"
 #include "desk/tablelink.h"
+#include "desk/tablehurry.h"
 #include "desk/tablelinkforms.h"
+#include "desk/weighing.h"
 #include "devices/kitchentickets.h"
 #include "foundation/housegrid.h"
 #include "foundation/lookups.h"
@@ -310,7 +313,7 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     connect(KWPNGButton_Jz, &TKWPNGButton::OnClick, this, [this] { Confirm(true); });
     connect(KWPNGButton10, &TKWPNGButton::OnClick, this, &QDialog::reject);
     connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_AddFood::AddCustomDish);
-    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, [this] { NotYet(QStringLiteral("复制菜品")); });
+    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_AddFood::CopyDishes);
     PrepareGrids(this);
 }
 
@@ -328,7 +331,7 @@ void TF_AddFood::BuildBillMenus()
     act_Plus = pop_Bill->addAction(QStringLiteral("数量加 1"), this, [this] { StepQuantity(1); });
     act_Minus = pop_Bill->addAction(QStringLiteral("数量减 1"), this, [this] { StepQuantity(-1); });
     act_Memo = pop_Bill->addAction(QStringLiteral("菜品备注"), this, &TF_AddFood::EditLineNote);
-    act_Weigh = pop_Bill->addAction(QStringLiteral("菜品称重"), this, [this] { NotYet(QStringLiteral("菜品称重")); });
+    act_Weigh = pop_Bill->addAction(QStringLiteral("菜品称重"), this, &TF_AddFood::WeighLine);
     pop_Bill->addSeparator();
     // The serving modes and hurries, in the menu and under the "后厨通知" button alike.
     const char *const modes[] = {"即　　起", "叫　　起", "急　　起"};
@@ -338,7 +341,10 @@ void TF_AddFood::BuildBillMenus()
     for (int mode = 0; mode < 3; ++mode)
         connect(m_kitchenActions[mode], &QAction::triggered, this, [this, mode] { ServingMode(mode); });
     connect(m_kitchenActions[3], &QAction::triggered, this, &TF_AddFood::HurryDish);
-    connect(m_kitchenActions[4], &QAction::triggered, this, [this] { NotYet(QStringLiteral("整桌催菜")); });
+    connect(m_kitchenActions[4], &QAction::triggered, this, [this] {
+        HurryWholeTable(m_bill.BillId, this);
+        RefreshBillLines();
+    });
     pop_Bill->addActions(m_kitchenActions);
     pop_Kitchen->addActions(m_kitchenActions);
     pop_Bill->addAction(QStringLiteral("后厨补打"), this, &TF_AddFood::KitchenReprint);
@@ -363,6 +369,7 @@ bool TF_AddFood::Prepare(const QString &billId)
     pc_Bill->setCurrentIndex(0);
     CheckoutAfterOrder = false;
     TablesToRefresh.clear();
+    m_copySource.clear();
     bool open = false;
     try {
         open = ReadOrderBill(billId, m_bill);
@@ -632,6 +639,25 @@ void TF_AddFood::KitchenReprint()
     PrintKitchenReprint(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit, GetGoodsTypeId(line.GoodsId));
 }
 
+void TF_AddFood::CopyDishes()
+{
+    if (CopyDishesFromTable(m_bill, m_copySource, this))
+        RefreshBillLines();
+}
+
+void TF_AddFood::WeighLine()
+{
+    TOrderLine line;
+    if (!CurrentLine(line))
+        return;
+    TF_FoodQtyNotSure dialog(this);
+    dialog.SetLine(m_bill.TableName, line.GoodsId, line.GoodsName, line.Unit, line.Price);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Guarded([&] { SetLineQuantity(line, dialog.Weight(), true); });
+    RefreshBillLines();
+}
+
 void TF_AddFood::NotYet(const QString &caption)
 {
     ShowTipBox(NotAvailableText(caption));
@@ -660,6 +686,8 @@ void TF_AddFood::Confirm(bool checkout)
         return;
     }
     TablesToRefresh += LinkedTablesText(m_confirmation->SentTo());
+    if (!m_copySource.isEmpty())
+        TablesToRefresh += OfferCopySourceLink(m_bill.BillId, m_copySource);
     if (!m_confirmation->Skipped().isEmpty())
         ShowErrorDlg(m_confirmation->Skipped().join(QStringLiteral("<br>")));
     accept();

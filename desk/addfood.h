@@ -89,6 +89,8 @@ private:
     void ServingMode(int mode);
     void HurryDish();
     void KitchenReprint();
+    void CopyDishes();
+    void WeighLine();
     void NotYet(const QString &caption);
     // Returns, gifts, custom dishes, notes and set meals (addfoodextras.cpp).
     void ReturnDish(const TOrderLine &line);
@@ -116,6 +118,7 @@ private:
     QAction *act_Memo = nullptr;
     QAction *act_Weigh = nullptr;
     QList<QAction *> m_kitchenActions;
+    QString m_copySource; // the bill dishes were copied from
 };
 
 // Makes the add-dishes command open this form.

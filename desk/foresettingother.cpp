@@ -1,6 +1,6 @@
 #include "desk/foresettingother.h"
 
-#include "devices/serialports.h"
+#include "desk/scaleport.h"
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
 
@@ -175,23 +175,7 @@ void TOtherPage::EnableReader()
 
 void TOtherPage::TestScale()
 {
-    int baud = 0;
     QString message;
-    if (!ParseBaudRate(KWEdit_Jjc_Btl->text(), baud, message)) {
+    if (!OpenScalePort(*Comm_Test, KWComboBox_Jjc_Dk->currentText(), KWEdit_Jjc_Btl->text(), message))
         ShowErrorDlg(message);
-        return;
-    }
-    Comm_Test->close();
-    Comm_Test->setPortName(SerialPortPath(KWComboBox_Jjc_Dk->currentText()));
-    Comm_Test->setBaudRate(baud);
-    Comm_Test->setDataBits(QSerialPort::Data8);
-    Comm_Test->setParity(QSerialPort::NoParity);
-    Comm_Test->setStopBits(QSerialPort::OneStop);
-    Comm_Test->setFlowControl(QSerialPort::SoftwareControl);
-    if (!Comm_Test->open(QIODevice::ReadWrite)) {
-        ShowErrorDlg(QStringLiteral("打开端口%1失败:%2").arg(KWComboBox_Jjc_Dk->currentText(), Comm_Test->errorString()));
-        return;
-    }
-    Comm_Test->setDataTerminalReady(true);
-    Comm_Test->setRequestToSend(true);
 }

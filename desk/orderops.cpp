@@ -20,7 +20,8 @@ TQuery LockLine(const QSqlDatabase &db, int lineId)
                        {{QStringLiteral("id"), lineId}});
 }
 
-// Moves SaleOut and, for a promotional line, its promotion's sold count by `delta`.
+} // namespace
+
 void MoveLineCounts(const QSqlDatabase &db, const TQuery &line, Money delta)
 {
     const QString goodsId = line.FieldByName(QStringLiteral("dGoodsID")).AsString();
@@ -29,8 +30,6 @@ void MoveLineCounts(const QSqlDatabase &db, const TQuery &line, Money delta)
     ExecBillSql(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :delta where GoodsID = :goods"),
                 {{QStringLiteral("delta"), QVariant::fromValue(delta)}, {QStringLiteral("goods"), goodsId}});
 }
-
-} // namespace
 
 bool ReadOrderBill(const QString &billId, TOrderBill &bill, const QSqlDatabase &db)
 {

@@ -72,6 +72,10 @@ void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db = QSqlData
 void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed = false,
                      const QSqlDatabase &db = QSqlDatabase());
 
+// Moves SaleOut and, for a promotional line, its promotion's sold count by `delta`; `line`
+// holds dGoodsID, dIsSaleAgio and dSaleAgioBillID of the stored line. In the caller's transaction.
+void MoveLineCounts(const QSqlDatabase &db, const TQuery &line, Money delta);
+
 // dWaiting of the line: 0 "即起", 1 "叫起", 2 "急起".
 void SetServingMode(int lineId, int mode, const QSqlDatabase &db = QSqlDatabase());
 

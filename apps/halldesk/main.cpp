@@ -18,6 +18,8 @@
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
 #include "desk/saleoutqty.h"
+#include "desk/marketprice.h"
+#include "desk/weighing.h"
 #include "desk/shiftservices.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
@@ -64,6 +66,8 @@ int main(int argc, char **argv)
     RegisterCheckout();
     RegisterCookRoom();
     RegisterSaleOutForms();
+    RegisterWeighingForm();
+    RegisterMarketPriceForms();
     RegisterShiftServices();
     RegisterReportForms();
     ReportServices().UndoReckonBill = UndoReckonBill;

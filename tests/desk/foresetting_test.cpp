@@ -10,6 +10,7 @@
 #include "foundation/sqlhelper.h"
 #include "foundation/inifile.h"
 #include "foundation/protectedsettings.h"
+#include "tests/desk/pseudoterminal.h"
 #include "foundation/textutil.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/smsfixture.h"
@@ -457,29 +458,6 @@ TEST_F(ForeSetting, TheCardChoiceDecidesWhatIsSaved)
     EXPECT_EQ(Setting(QStringLiteral("sUseCard")), QStringLiteral("0"));
     EXPECT_EQ(Setting(QStringLiteral("sReaderType")), QStringLiteral("1")); // disabled, saved as it stands
 }
-
-// A pseudo-terminal pair: the program's end and the scale's end.
-class PseudoTerminal {
-public:
-    explicit PseudoTerminal(const QString &folder)
-        : program(folder + QStringLiteral("/ttyProgram")), scale(folder + QStringLiteral("/ttyScale"))
-    {
-        socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + program,
-                                              QStringLiteral("pty,raw,echo=0,link=") + scale});
-        socat.waitForStarted();
-        ready = QTest::qWaitFor([this] { return QFile::exists(program) && QFile::exists(scale); }, 30000);
-    }
-    ~PseudoTerminal()
-    {
-        socat.kill();
-        socat.waitForFinished();
-    }
-
-    QProcess socat;
-    bool ready = false;
-    QString program;
-    QString scale;
-};
 
 TEST_F(ForeSetting, TheScaleTestShowsWhatThePortReceives)
 {

@@ -1,0 +1,84 @@
+// Market prices: saved all or nothing, the choice of market-price dishes, the form's filter.
+#include "desk/marketprice.h"
+#include "controls/kwedit.h"
+#include "foundation/globals.h"
+#include "foundation/sqlhelper.h"
+#include "tests/desk/deskfixture.h"
+#include "tests/desk/tableservice.h"
+#include "tests/support/keys.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QRadioButton>
+#include <QTableWidget>
+
+class MarketPrices : public TableService {
+protected:
+    QString Goods() const
+    {
+        return Text("select string_agg(gID || ':' || gName || ':' || gUnit || ':' || trim_scale(gSellM) || ':' || gTimeTag, ',' "
+                    "order by gID) from GoodsInfo where gID like 'G%'");
+    }
+};
+
+TEST_F(MarketPrices, AFailedSaveChangesNoPrice)
+{
+    QList<TMarketPriceRow> rows = LoadMarketPriceList();
+    ASSERT_EQ(rows.size(), 3);
+    rows[0].NewPrice = Money::FromInt(45);
+    rows[1].NewName = "鲜啤";
+    const QString before = Goods();
+    Exec("create function refuse_g002() returns trigger language plpgsql as "
+         "$$ begin if new.gID = 'G002' then raise exception 'refused'; end if; return new; end $$");
+    Exec("create trigger refuse_g002 before update on GoodsInfo for each row execute function refuse_g002()");
+    EXPECT_THROW(SaveMarketPrices(rows), EDatabaseError);
+    EXPECT_EQ(Goods(), before);
+    Exec("drop trigger refuse_g002 on GoodsInfo");
+    EXPECT_EQ(SaveMarketPrices(rows), 2);
+    EXPECT_EQ(Goods(), "G001:宫保鸡丁:份:45:0,G002:鲜啤:瓶:10:0,G003:米饭:碗:2:0");
+    EXPECT_EQ(SaveMarketPrices(LoadMarketPriceList()), 0);
+}
+
+TEST_F(MarketPrices, TheChoiceMarksExactlyTheTickedGoods)
+{
+    SaveTimePriceChoices({"G001", "G003"});
+    EXPECT_EQ(Goods(), "G001:宫保鸡丁:份:38:1,G002:啤酒:瓶:10:0,G003:米饭:碗:2:1");
+    SaveTimePriceChoices({});
+    EXPECT_EQ(Int("select count(*) from GoodsInfo where gTimeTag = 1"), 0);
+}
+
+TEST_F(MarketPrices, TheFormShowsMarketPriceDishesAndMarksChangesAndZeroPrices)
+{
+    Exec("update GoodsInfo set gTimeTag = 1 where gID in ('G001', 'G002')");
+    Exec("update GoodsInfo set gSellM = 0 where gID = 'G002'");
+    TF_TimePrice form;
+    form.show();
+    const auto shown = [&form] {
+        QStringList ids;
+        for (int r = 0; r < form.grd_Goods->rowCount(); ++r)
+            if (!form.grd_Goods->isRowHidden(r))
+                ids << form.grd_Goods->item(r, 0)->text();
+        return ids;
+    };
+    EXPECT_EQ(shown(), QStringList({"G001", "G002"}));
+    EXPECT_EQ(form.grd_Goods->item(1, 5)->foreground().color(), QColor(Qt::red)); // price 0
+    EXPECT_EQ(form.grd_Goods->item(0, 5)->foreground().color(), QColor(Qt::black));
+    form.grd_Goods->item(0, 5)->setText("42"); // as the grid's editor leaves it
+    EXPECT_EQ(form.grd_Goods->item(0, 5)->foreground().color(), QColor(Qt::red));
+    form.cb_TimePrice->click();
+    EXPECT_EQ(shown(), QStringList({"G001"}));
+    form.cb_TimePrice->click();
+    form.rb_jm->click();
+    TypeInto(form.ed_Find, "mf");
+    EXPECT_EQ(shown(), QStringList({"G003"}));
+    const QString folder = qEnvironmentVariable("DESK_PICTURES");
+    if (!folder.isEmpty()) {
+        form.rb_Time->click();
+        QApplication::processEvents();
+        form.grab().save(QDir(folder).filePath("market-prices.png"));
+    }
+    PressKey(&form, Qt::Key_PageDown);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"菜品信息已更新! 如果使用了[无线点菜器], 请<RED>重新下载菜品</C>!"});
+    EXPECT_EQ(Text("select trim_scale(gSellM) from GoodsInfo where gID = 'G001'"), "42");
+}
