@@ -658,11 +658,6 @@ void TF_AddFood::WeighLine()
     RefreshBillLines();
 }
 
-void TF_AddFood::NotYet(const QString &caption)
-{
-    ShowTipBox(NotAvailableText(caption));
-}
-
 void TF_AddFood::MoveDishes()
 {
     if (MoveDishesCommand(m_bill.BillId))

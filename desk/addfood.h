@@ -91,7 +91,6 @@ private:
     void KitchenReprint();
     void CopyDishes();
     void WeighLine();
-    void NotYet(const QString &caption);
     // Returns, gifts, custom dishes, notes and set meals (addfoodextras.cpp).
     void ReturnDish(const TOrderLine &line);
     void GiftDish();
