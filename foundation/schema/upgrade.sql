@@ -171,3 +171,10 @@ CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
   FOR EACH STATEMENT EXECUTE FUNCTION p_ClearReportDays();
 -- @group
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 8
+-- The running figures read the bills closed and the top-ups of one day.
+-- @group
+CREATE INDEX billinfo_outtime ON BillInfo (bOutTime);
+-- @group
+CREATE INDEX appendminfo_date ON AppendMInfo (aDate);

@@ -5,8 +5,11 @@
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/invoicequery.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportpictures.h"
+#include "reports/forms/runningdata.h"
+#include "reports/forms/staffstati.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -158,4 +161,7 @@ void RegisterReportForms()
     });
     RegisterReckonBillQuery();
     RegisterGatherCashForms();
+    RegisterInvoiceForms();
+    RegisterStaffForms();
+    RegisterRunningData();
 }

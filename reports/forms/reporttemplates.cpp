@@ -2,7 +2,9 @@
 
 #include "foundation/globals.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/invoicequery.h"
 #include "reports/forms/reckonbillquery.h"
+#include "reports/forms/staffstati.h"
 #include "reports/frxreport.h"
 #include "reports/templates.h"
 
@@ -14,7 +16,7 @@ void EnsureReportFormTemplate(const QString &name)
     const QString path = ReportTemplatePath(name);
     if (name.isEmpty() || QFile::exists(path))
         return;
-    for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints()) {
+    for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + InvoicePrints() + StaffPrints()) {
         if (view.Template != name)
             continue;
         QList<TReportColumn> columns;

@@ -159,7 +159,7 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
         db.prompts.Clear();
         RunOfficeEntry(entry, tabs);
         SCOPED_TRACE(entry.Title.toStdString());
-        if (entry.Position == 28) { // right 28 refused
+        if (gRightsReport.mid(entry.Position - 1, 1) != QLatin1String("1")) { // right 28 and those past 32 refused
             EXPECT_EQ(db.prompts.Texts(), QStringList{kRightsRefusedText});
             continue;
         }
@@ -168,8 +168,9 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
         ASSERT_NE(tabs.ActiveForm(), nullptr);
         EXPECT_EQ(pages.tabText(pages.currentIndex()), entry.Title);
     }
-    EXPECT_EQ(opened, 4); // 结帐单查询, 签单查询 and the two 收款查询
-    EXPECT_EQ(pages.count(), 5);
+    // 结帐单查询, 签单查询, the two 收款查询, 发票查询, the four staff forms and the running figures
+    EXPECT_EQ(opened, 10);
+    EXPECT_EQ(pages.count(), 11);
 }
 
 } // namespace
