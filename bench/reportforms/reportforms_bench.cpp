@@ -13,6 +13,8 @@
 #include "reports/forms/gathercash.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportcentre.h"
+#include "reports/forms/runningdata.h"
+#include "reports/forms/staffstati.h"
 #include "foundation/formtabs.h"
 #include "tests/support/testdatabase.h"
 
@@ -225,10 +227,31 @@ int main(int argc, char **argv)
             times << Run(form, "收款查询-单据汇总", range, [&] { return form.cxGridRoom; });
         }
         {
+            TF_SellerWorkStati form;
+            form.show();
+            times << Run(form, "员工业绩汇总", range, [&] { return form.findChild<TReportGrid *>(); });
+        }
+        {
+            TF_WaiterOnDuty form;
+            form.show();
+            times << Run(form, "值台服务生服务情况", range, [&] { return form.cxGridWaiter; });
+        }
+        {
             TF_GatherCashDateStati form;
             form.show();
             times << Run(form, "收款查询-日汇总", range, [&] { return form.findChild<TReportGrid *>(); });
         }
+    }
+    {
+        // The running figures refresh every second: the slowest of twenty reads of the year's last day.
+        double slowest = 0;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            ReadRunningFigures(QDate(2024, 12, 31));
+            slowest = std::max(slowest, Seconds(t));
+        }
+        std::printf("Running figures: slowest of 20 refreshes %.1f ms\n", slowest * 1000);
     }
     std::printf("\n%-40s %8s %10s\n", "form and range", "seconds", "rows");
     for (const TTimed &t : times)
