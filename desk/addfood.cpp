@@ -5,8 +5,11 @@
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "desk/deskregistry.h"
+#include "desk/movedishesform.h"
 #include "desk/saleout.h"
 #include "desk/tablecommands.h"
+#include "desk/tablelink.h"
+#include "desk/tablelinkforms.h"
 #include "devices/kitchentickets.h"
 #include "foundation/housegrid.h"
 #include "foundation/lookups.h"
@@ -306,7 +309,7 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     connect(KWPNGButton_OK, &TKWPNGButton::OnClick, this, [this] { Confirm(false); });
     connect(KWPNGButton_Jz, &TKWPNGButton::OnClick, this, [this] { Confirm(true); });
     connect(KWPNGButton10, &TKWPNGButton::OnClick, this, &QDialog::reject);
-    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, [this] { NotYet(QStringLiteral("自定义菜")); });
+    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_AddFood::AddCustomDish);
     connect(KWPNGButton2, &TKWPNGButton::OnClick, this, [this] { NotYet(QStringLiteral("复制菜品")); });
     PrepareGrids(this);
 }
@@ -318,13 +321,13 @@ void TF_AddFood::BuildBillMenus()
     pop_Bill = new QMenu(this);
     pop_Kitchen = new QMenu(this);
     act_Delete = pop_Bill->addAction(QStringLiteral("删　　除"), this, &TF_AddFood::DeleteLine);
-    act_Gift = pop_Bill->addAction(QStringLiteral("赠　　菜"), this, [this] { NotYet(bt_Gift->text()); });
-    act_Turn = pop_Bill->addAction(QStringLiteral("转　　菜"), this, [this] { NotYet(QStringLiteral("菜品转台")); });
+    act_Gift = pop_Bill->addAction(QStringLiteral("赠　　菜"), this, &TF_AddFood::GiftDish);
+    act_Turn = pop_Bill->addAction(QStringLiteral("转　　菜"), this, [this] { MoveDishes(); });
     pop_Bill->addSeparator();
     act_Modify = pop_Bill->addAction(QStringLiteral("修改数量"), this, &TF_AddFood::ChangeQuantity);
     act_Plus = pop_Bill->addAction(QStringLiteral("数量加 1"), this, [this] { StepQuantity(1); });
     act_Minus = pop_Bill->addAction(QStringLiteral("数量减 1"), this, [this] { StepQuantity(-1); });
-    act_Memo = pop_Bill->addAction(QStringLiteral("菜品备注"), this, [this] { NotYet(QStringLiteral("菜品备注")); });
+    act_Memo = pop_Bill->addAction(QStringLiteral("菜品备注"), this, &TF_AddFood::EditLineNote);
     act_Weigh = pop_Bill->addAction(QStringLiteral("菜品称重"), this, [this] { NotYet(QStringLiteral("菜品称重")); });
     pop_Bill->addSeparator();
     // The serving modes and hurries, in the menu and under the "后厨通知" button alike.
@@ -345,9 +348,9 @@ void TF_AddFood::BuildBillMenus()
 
     connect(bt_Modify, &QPushButton::clicked, this, &TF_AddFood::ChangeQuantity);
     connect(bt_Delete, &QPushButton::clicked, this, &TF_AddFood::DeleteLine);
-    connect(bt_Gift, &QPushButton::clicked, this, [this] { NotYet(bt_Gift->text()); });
-    connect(bt_Turn, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("菜品转台")); });
-    connect(bt_Memo, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("菜品备注")); });
+    connect(bt_Gift, &QPushButton::clicked, this, &TF_AddFood::GiftDish);
+    connect(bt_Turn, &QPushButton::clicked, this, [this] { MoveDishes(); });
+    connect(bt_Memo, &QPushButton::clicked, this, &TF_AddFood::EditLineNote);
     connect(bt_Reprint, &QPushButton::clicked, this, &TF_AddFood::KitchenReprint);
     grd_Bill->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grd_Bill->View(), &QWidget::customContextMenuRequested, this,
@@ -497,8 +500,7 @@ void TF_AddFood::FindReturnPressed()
 void TF_AddFood::AddCurrentGoods()
 {
     if (pc_Goods->currentIndex() == 1) {
-        if (SourceRow(grd_Meal, grd_Meal->View()->currentIndex()) >= 0)
-            NotYet(QStringLiteral("套餐"));
+        OrderSetMeal();
         return;
     }
     const int row = CurrentGoodsRow();
@@ -553,10 +555,8 @@ void TF_AddFood::DeleteLine()
     TOrderLine line;
     if (!bt_Delete->isEnabled() || !CurrentLine(line))
         return;
-    if (!line.Pending) {
-        NotYet(QStringLiteral("退菜"));
-        return;
-    }
+    if (!line.Pending)
+        return ReturnDish(line);
     Guarded([&] { DeletePendingLine(line); });
     RefreshBillLines();
 }
@@ -632,19 +632,31 @@ void TF_AddFood::NotYet(const QString &caption)
     ShowTipBox(NotAvailableText(caption));
 }
 
+void TF_AddFood::MoveDishes()
+{
+    if (MoveDishesCommand(m_bill.BillId))
+        accept();
+    else
+        RefreshBillLines();
+}
+
 void TF_AddFood::Confirm(bool checkout)
 {
     if (checkout)
         CheckoutAfterOrder = true;
     try {
-        // Linked tables are offered once linking is in place; until then the order goes to
-        // this bill alone.
-        m_confirmation->Send();
+        QStringList linked;
+        if (m_bill.LinkMark != QLatin1String("*") && !PendingLineIds(m_bill.BillId).isEmpty())
+            ChooseLinkedTablesToSend(m_bill.BillId, linked);
+        m_confirmation->Send(linked);
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
         RefreshBillLines();
         return;
     }
+    TablesToRefresh += LinkedTablesText(m_confirmation->SentTo());
+    if (!m_confirmation->Skipped().isEmpty())
+        ShowErrorDlg(m_confirmation->Skipped().join(QStringLiteral("<br>")));
     accept();
 }
 
@@ -670,27 +682,21 @@ void TF_AddFood::FormKeyDown(QKeyEvent *event)
     case Qt::Key_F5:
         return take([this] { AddCurrentGoods(); });
     case Qt::Key_F6:
-        return take([this] { NotYet(QStringLiteral("自定义菜")); });
+        return take([this] { AddCustomDish(); });
     case Qt::Key_Right:
         return take([this] { grd_Bill->View()->setFocus(); });
     case Qt::Key_Delete:
     case Qt::Key_Minus:
         return take([this] { DeleteLine(); });
     case Qt::Key_Plus:
-        return take([this] {
-            if (bt_Gift->isEnabled())
-                NotYet(bt_Gift->text());
-        });
+        return take([this] { GiftDish(); });
     case Qt::Key_Slash:
         return take([this] {
             if (bt_Turn->isEnabled())
-                NotYet(QStringLiteral("菜品转台"));
+                MoveDishes();
         });
     case Qt::Key_Asterisk:
-        return take([this] {
-            if (bt_Memo->isEnabled())
-                NotYet(QStringLiteral("菜品备注"));
-        });
+        return take([this] { EditLineNote(); });
     case Qt::Key_PageDown:
         return take([this] { Confirm(false); });
     case Qt::Key_End:

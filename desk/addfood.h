@@ -90,7 +90,14 @@ private:
     void HurryDish();
     void KitchenReprint();
     void NotYet(const QString &caption);
+    // Returns, gifts, custom dishes, notes and set meals (addfoodextras.cpp).
+    void ReturnDish(const TOrderLine &line);
+    void GiftDish();
+    void AddCustomDish();
+    void EditLineNote();
+    void OrderSetMeal();
 
+    void MoveDishes();
     void Confirm(bool checkout);
 
     TOrderBill m_bill;

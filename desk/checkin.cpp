@@ -11,6 +11,7 @@
 #include "desk/orderlines.h"
 #include "desk/tablecommands.h"
 #include "desk/tableinfo.h"
+#include "desk/waiterlist.h"
 #include "foundation/waitcursor.h"
 #include "foundation/globals.h"
 #include "foundation/lookups.h"
@@ -191,19 +192,7 @@ QString TF_CheckIn::LookupWaiter(const QString &staffId)
 
 void TF_CheckIn::SearchWaiters()
 {
-    TWaitCursor wait;
-    const QString pattern = QLatin1Char('%') + ed_Find->text() + QLatin1Char('%');
-    TQuery q = OpenBillSql(QSqlDatabase(),
-                           QStringLiteral("select pID, pName from PersonnelInfo where pState = 1 and pDuty = '002' "
-                                          "and (pID like :p_No or pJM like :p_JM) order by pID"),
-                           {{QStringLiteral("p_No"), pattern}, {QStringLiteral("p_JM"), pattern}});
-    aqy_Waiter->setRowCount(0);
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int row = aqy_Waiter->rowCount();
-        aqy_Waiter->insertRow(row);
-        aqy_Waiter->setItem(row, 0, new QTableWidgetItem(q.Fields(0).AsString()));
-        aqy_Waiter->setItem(row, 1, new QTableWidgetItem(q.Fields(1).AsString()));
-    }
+    FillWaiterGrid(aqy_Waiter, ed_Find->text());
 }
 
 void TF_CheckIn::FindReturnPressed()

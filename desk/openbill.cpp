@@ -39,7 +39,8 @@ bool HasOpenBillNamed(const QSqlDatabase &db, const QString &name)
                 .IsEmpty();
 }
 
-// The room's default goods as pending automatic lines; true when the room has any.
+} // namespace
+
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
                      const QString &waiter, const QString &operatorText)
 {
@@ -56,8 +57,6 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
     }
     return !goods.IsEmpty();
 }
-
-} // namespace
 
 bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter,
                 const QString &memo, QString &billId, const QString &destId, bool skipCommit,

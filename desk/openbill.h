@@ -22,6 +22,11 @@ struct TBillWriter {
     QString Operator = gOperator;
 };
 
+// The room's default goods as pending automatic lines of the bill, inside the caller's
+// transaction; quantity GoodsQTY, or `guests` when that is 0. True when the room has any.
+bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
+                     const QString &waiter, const QString &operatorText);
+
 // Opens the table: locks it, tests its state again (free, reserved, or occupied when it is
 // joinable and no open bill has the name), writes the bill with the room's default goods
 // (sent at once unless `skipCommit`). Throws EBillRefused with the message for the person

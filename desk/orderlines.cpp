@@ -283,18 +283,27 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
     Q_UNUSED(operatorText);
     RunBillTransaction(db, [&] {
         if (!LockOpenBill(db, targetBillId, false))
-            throw EDatabaseError(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
+            throw EBillRefused(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
+        if (!TakeBillSessionForTransaction(db, targetBillId))
+            throw EBillRefused(BillInSessionText(OpenBillSql(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
+                                                             {{QStringLiteral("id"), targetBillId}})
+                                                     .Fields(0)
+                                                     .AsString()));
+        // SaleOut takes the copied quantities summed per goods, not the target's whole pending
+        // quantity (an update joined to several lines of one goods would count only one).
         ExecBillSql(
             db,
-            QStringLiteral("insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
-                           "dGoodsUnit, dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, "
-                           "dState, dWhys, dMemo, dAddMan, dUser, dIsTemp) "
+            QStringLiteral("with copied as (insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                           "dGoodsName, dGoodsUnit, dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, "
+                           "dMoveTable, dState, dWhys, dMemo, dAddMan, dUser, dIsTemp) "
                            "select :target, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsNum, "
                            "dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, dWhys, dMemo, "
                            "dAddMan, dUser, dIsTemp from BillInfo, BillDetail where bID = dBillID and bInRoom = 1 "
-                           "and bID = :source and dIsTemp = 1 and dAutoInsert = 0 order by dID"),
+                           "and bID = :source and dIsTemp = 1 and dAutoInsert = 0 order by dID "
+                           "returning dGoodsID, dGoodsNum) "
+                           "update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                           "from copied group by dGoodsID) x where GoodsID = x.dGoodsID"),
             {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
-        MoveSaleQtyByLines(db, QStringLiteral("dBillID = :target and dIsTemp = 1"), {{QStringLiteral("target"), targetBillId}}, 1);
         ExecBillSql(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target"),
                     {{QStringLiteral("target"), targetBillId}});
     });
@@ -348,10 +357,20 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
 {
     if (PendingLineIds(m_billId, m_db).isEmpty())
         return;
+    m_skipped.clear();
     for (const QString &linked : linkedBillIds) {
         if (m_sentTo.contains(linked))
             continue;
-        CopyPendingItemsToBill(m_billId, linked, m_db);
+        // A table closed or ordered on at another station meanwhile is left out and named (the
+        // copy refuses it). The target's session is held to its commit, so no form opening
+        // there meanwhile discards the copied lines.
+        const TOrderingSession session(m_db, linked);
+        try {
+            CopyPendingItemsToBill(m_billId, linked, m_db);
+        } catch (const EBillRefused &e) {
+            m_skipped << e.Text();
+            continue;
+        }
         PrintNewOrderTickets(linked);
         RunBillTransaction(m_db, [&] { CommitBillItems(linked, true, m_db); });
         m_sentTo << linked;

@@ -47,7 +47,8 @@ void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool coun
                      const QSqlDatabase &db = QSqlDatabase());
 
 // Copies the pending ordered lines of an open bill into another bill, still pending, with
-// their SaleQty and one more bCountAdd on the target; own transaction.
+// their SaleQty and one more bCountAdd on the target; own transaction. Refused (EBillRefused)
+// when the target is closed or another station orders on it.
 bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBillId,
                             const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
 
@@ -71,7 +72,8 @@ class TOrderConfirmation {
 public:
     explicit TOrderConfirmation(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 
-    // Sends the pending lines: to each linked bill (copied, printed, committed), then this
+    // Sends the pending lines: to each linked bill still open and free (copied, printed,
+    // committed; the others are left out, see Skipped), then this
     // bill's tickets and the commit of exactly the lines pending when they were printed.
     // A failed ticket is reported by the ticket service and does not stop the commit.
     // Throws the error of a copy or a commit; the form then stays open.
@@ -80,10 +82,14 @@ public:
     void Discard();
 
     const QList<int> &PrintedLines() const { return m_printed; }
+    // The linked bills that received the order, and the messages of those left out.
+    const QStringList &SentTo() const { return m_sentTo; }
+    const QStringList &Skipped() const { return m_skipped; }
 
 private:
     QString m_billId;
     QSqlDatabase m_db;
     QList<int> m_printed;
     QStringList m_sentTo;
+    QStringList m_skipped;
 };

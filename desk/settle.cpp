@@ -538,9 +538,11 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     return result;
 }
 
-bool SettleBills(TCheckoutModel &model)
+bool SettleBills(TCheckoutModel &model, TSettleResult *outcome)
 {
     const TSettleResult result = SettleBillsOn(model);
+    if (outcome)
+        *outcome = result;
     for (const QString &message : result.Messages) {
         if (result.AlreadySettled)
             ShowErrorDlg(message);
@@ -550,9 +552,9 @@ bool SettleBills(TCheckoutModel &model)
     return result.Committed;
 }
 
-bool SettleAndFinish(TCheckoutModel &model)
+bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result)
 {
-    if (!SettleBills(model))
+    if (!SettleBills(model, result))
         return false;
     QStringList tables;
     for (const TOutTable &bill : model.Bills)

@@ -26,11 +26,12 @@ struct TSettleResult {
 // takes the settlement number drawn and the points earned. Shows nothing.
 TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase(),
                             const QDateTime &now = QDateTime());
-// As SettleBillsOn on con_Global, its messages shown; true when committed.
-bool SettleBills(TCheckoutModel &model);
+// As SettleBillsOn on con_Global, its messages shown; true when committed. `result`, when
+// given, receives the outcome (the checkout window reloads on Reload).
+bool SettleBills(TCheckoutModel &model, TSettleResult *result = nullptr);
 // SettleBills and, once committed, the cleaning timer, the redraw, the receipt, the member's
 // SMS and the log.
-bool SettleAndFinish(TCheckoutModel &model);
+bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result = nullptr);
 
 // Lowers the stock of the bills' sold and spoiled goods and of their recipes in the depot and
 // records the recipe use; inside the caller's transaction.

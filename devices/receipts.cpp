@@ -13,13 +13,6 @@
 
 namespace {
 
-// A text receipt needs a printer and a chosen receipt printer; without them nothing prints.
-bool TextReceiptPrinterReady()
-{
-    const QString &printer = gPosPrint.PosPrint;
-    return !printer.isEmpty() && printer != QStringLiteral("无") && AnyPrinterInstalled({printer});
-}
-
 // Settled amounts print as the shortest decimal, as the field's own text reads.
 QString FieldText(const TQuery &query, const char *name)
 {
@@ -78,13 +71,21 @@ void OpenSettlement(TQuery &bill, const QString &docNo)
 
 } // namespace
 
-void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
-                                QString &tables)
+bool TextReceiptPrinterReady()
+{
+    const QString &printer = gPosPrint.PosPrint;
+    return !printer.isEmpty() && printer != QStringLiteral("无") && AnyPrinterInstalled({printer});
+}
+
+namespace {
+
+// The guests summed, the waiters and tables joined, of the bills the query `where` selects.
+void GuestsWaitersTables(const QString &where, const TParameterMaps &params, QString &guests,
+                         QString &waiters, QString &tables)
 {
     TQuery query;
     TSqlHelper().OpenQueryParams(
-        query, "select bManNum, bWaiter, bTableID from BillInfo where bDocNo = :doc order by bID",
-        {TParameterMap("doc", docNo)});
+        query, "select bManNum, bWaiter, bTableID from BillInfo where " + where + " order by bID", params);
     QStringList waiterList, tableList;
     long long sum = 0;
     for (query.First(); !query.Eof(); query.Next()) {
@@ -97,19 +98,39 @@ void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &
     tables = tableList.join(QLatin1Char(';'));
 }
 
+} // namespace
+
+void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
+                                QString &tables)
+{
+    GuestsWaitersTables("bDocNo = :doc", {TParameterMap("doc", docNo)}, guests, waiters, tables);
+}
+
+void GetOpenBillsGuestsWaitersTables(const QStringList &billIds, QString &guests, QString &waiters,
+                                     QString &tables)
+{
+    // The ids travel as one comma-separated parameter; bill ids hold no commas.
+    GuestsWaitersTables("bID = any(string_to_array(:ids, ','))",
+                        {TParameterMap("ids", billIds.join(QLatin1Char(',')))}, guests, waiters, tables);
+}
+
 void OpenReceiptItems(TQuery &query, const QString &docNo, int mode)
 {
     TSqlHelper().OpenQueryParams(query, ItemsSql(mode), {TParameterMap("doc", docNo)});
 }
 
+int StationReceiptGrouping()
+{
+    if (gPosPrint.PosPrintStyle == 1)
+        return ReadSettingInt(PosLayoutKey("KWComboBox_Pos_Dyfz"), 0);
+    if (gPosPrint.PosPrintStyle == 2)
+        return gPosPrint.Pt_dyfz;
+    return rgOrdered;
+}
+
 void OpenReceiptItems(TQuery &query, const QString &docNo)
 {
-    int mode = rgOrdered;
-    if (gPosPrint.PosPrintStyle == 1)
-        mode = ReadSettingInt(PosLayoutKey("KWComboBox_Pos_Dyfz"), 0);
-    else if (gPosPrint.PosPrintStyle == 2)
-        mode = gPosPrint.Pt_dyfz;
-    OpenReceiptItems(query, docNo, mode);
+    OpenReceiptItems(query, docNo, StationReceiptGrouping());
 }
 
 QList<TReceiptItemRow> ReceiptItemRows(const TQuery &query)
@@ -327,4 +348,55 @@ void PrintTopUpReceipt(const TMemberMoney_Print &topUp)
         ShowTextReceipt(BuildTopUpTextReceipt(topUp));
     else if (gPosPrint.PosPrintStyle == 2)
         PrintTopUpReportReceipt(topUp);
+}
+
+TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
+{
+    TReceiptText receipt;
+    QStringList &lines = receipt.Lines;
+    const auto line = [&](const char *caption, const char *variable) {
+        lines << QString::fromUtf8(caption) + QStringLiteral(": ") + values.value(QString::fromUtf8(variable));
+    };
+    if (gPosPrint.PosBeginLine > 0)
+        lines << QString(gPosPrint.PosBeginLine, QLatin1Char('\n'));
+    receipt.TitleLineIndex = int(lines.size());
+    receipt.LogoLineIndex = -1;
+    lines << QStringLiteral("交班明细");
+    line("交 班 人", "jb");
+    line("起始时间", "qssj");
+    AddReceiptRule(lines);
+    line("实收总额", "ssje");
+    AddReceiptRule(lines);
+    line("现    金", "xj");
+    line("储 值 卡", "czk");
+    line("现 金 券", "xjq");
+    line("银 行 卡", "yhk");
+    line("支 付 宝", "zfb");
+    line("微    信", "wx");
+    line("挂    账", "gz");
+    line("签    单", "qd");
+    line("其他方式", "qtfs");
+    AddReceiptRule(lines);
+    line("营业押金", "yyyj");
+    line("发票总额", "fpze");
+    line("送出赠券", "sczq");
+    AddReceiptRule(lines);
+    lines << QStringLiteral("打印时间:") + values.value(QStringLiteral("dysj"))
+          << QStringLiteral("交班备注:") + values.value(QStringLiteral("jbbz")) << QStringLiteral("签    字:");
+    if (gPosPrint.PosEndLine > 0)
+        lines << QString(gPosPrint.PosEndLine, QLatin1Char('\n'));
+    receipt.PrintCount = 1;
+    return receipt;
+}
+
+void PrintHandOverReceipt(const QMap<QString, QString> &values)
+{
+    if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady()) {
+        ShowTextReceipt(BuildHandOverTextReceipt(values));
+    } else if (gPosPrint.PosPrintStyle == 2) {
+        TfrxReport &report = LoadReportTemplate(QStringLiteral("ChangeWork.fr3"));
+        for (auto v = values.begin(); v != values.end(); ++v)
+            report.SetVariable(v.key(), QuotedStr(v.value()));
+        PreviewOrPrint(report, gPosPrint.PosPrint, gPosPrint.Pt_Dyyl);
+    }
 }

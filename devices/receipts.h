@@ -8,7 +8,9 @@
 #include "devices/receiptlayout.h"
 #include "foundation/money.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 class TQuery;
 
@@ -34,6 +36,11 @@ void PrintTopUpReceipt(const TMemberMoney_Print &topUp);
 // are joined with ";" and all three are empty when no bill matches.
 void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &waiters,
                                 QString &tables);
+// The same over open bills by their ids (a pre-bill).
+void GetOpenBillsGuestsWaitersTables(const QStringList &billIds, QString &guests, QString &waiters,
+                                     QString &tables);
+// A text receipt needs an installed printer and a receipt printer other than "无".
+bool TextReceiptPrinterReady();
 
 // The settled document's item rows for grouping `mode` (`TReceiptGrouping`): dGoodsName, aNum,
 // aMoney, dAgioPrice, tName, dGoodsUnit, dRateAgio, dGoodsPrice. A line whose goods or goods
@@ -41,6 +48,7 @@ void GetBillGuestsWaitersTables(const QString &docNo, QString &guests, QString &
 void OpenReceiptItems(TQuery &query, const QString &docNo, int mode);
 // The grouping of the station's receipt style.
 void OpenReceiptItems(TQuery &query, const QString &docNo);
+int StationReceiptGrouping();
 QList<TReceiptItemRow> ReceiptItemRows(const TQuery &query);
 
 // The text receipts, built without printing.
@@ -52,6 +60,12 @@ TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp);
 // when `Pt_Dyyl` is on. A missing template or printer raises EReportError to the caller.
 void PrintCheckoutReportReceipt(const QString &docNo, const QString &change, const QString &kind);
 void PrintTopUpReportReceipt(const TMemberMoney_Print &topUp);
+
+// The shift hand-over printout. `values` holds each figure as shown, by its report variable
+// ("jb" the operator, "qssj" start, "ssje" income, "xj" cash ... "jbbz" the note); the text
+// printout takes the label lines, the template "ChangeWork.fr3" all variables.
+TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values);
+void PrintHandOverReceipt(const QMap<QString, QString> &values);
 
 // Shows the receipt in the preview form when its preview switch is on, else prints it at once.
 void ShowTextReceipt(const TReceiptText &receipt);

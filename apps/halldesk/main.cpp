@@ -4,6 +4,9 @@
 #include "desk/mainform.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
+#include "desk/tablelinkforms.h"
+#include "desk/tabletransferforms.h"
+#include "desk/checkoutcommand.h"
 #include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
 #include "reports/forms/reportcentre.h"
@@ -12,6 +15,7 @@
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
 #include "desk/saleoutqty.h"
+#include "desk/shiftservices.h"
 #include "devices/smsservices.h"
 #include "foundation/singleinstance.h"
 #include "foundation/baseform.h"
@@ -52,8 +56,12 @@ int main(int argc, char **argv)
     RegisterTableServiceCommands();
     RegisterReservations();
     RegisterOrderingForm();
+    RegisterTableTransferCommands();
+    RegisterTableLinkCommands();
+    RegisterCheckout();
     RegisterCookRoom();
     RegisterSaleOutForms();
+    RegisterShiftServices();
     RegisterReportForms();
     RegisterMemberForms();
     TF_Main mainWindow;

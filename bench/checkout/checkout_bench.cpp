@@ -1,8 +1,10 @@
 // The checkout on the database: settling a bill of thirty lines (stock kept for half of the
 // goods, a recipe for a third) against a bare transaction that inserts the same settlement
-// rows, and loading a linked group of five bills of fifty lines each. Runs against the server
+// rows, loading a linked group of five bills of fifty lines each, and the checkout window
+// shown (loaded, laid out and painted) on that group. Runs against the server
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "desk/checkout.h"
+#include "desk/checkoutform.h"
 #include "desk/settle.h"
 #include "foundation/sqlhelper.h"
 #include "bench/support/databasebench.h"
@@ -110,11 +112,26 @@ void LoadFiveBillsOfFifty(benchmark::State &state)
     }
 }
 
+void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
+{
+    StoreBills(5, 50);
+    for (auto _ : state) {
+        TF_CheckOut form;
+        if (!form.Prepare(QStringLiteral("B3")) || form.Model.Lines.size() != 250)
+            state.SkipWithError("not loaded");
+        form.show();
+        form.repaint();
+        QApplication::processEvents();
+        form.hide();
+    }
+}
+
 } // namespace
 
 BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -3,6 +3,10 @@
 #include "desk/addfood.h"
 #include "desk/billguard.h"
 #include "desk/checkin.h"
+#include "desk/customfood.h"
+#include "desk/disposefood.h"
+#include "desk/foodnotes.h"
+#include "desk/setmealorder.h"
 #include "devices/rawprinter.h"
 #include "foundation/gbk.h"
 #include "foundation/housegrid.h"
@@ -11,8 +15,16 @@
 #include "tests/support/keys.h"
 
 #include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTableWidget>
 #include <QDir>
 #include <QMenu>
 #include <QSortFilterProxyModel>
@@ -60,10 +72,16 @@ QStringList GoodsIds(const TF_AddFood &f)
     return ids;
 }
 
-void TypeInto(QWidget *w, const QString &text)
+// Runs `steps` on the dialog of type T once it is the modal window (it opens from the next
+// action of the test); the steps close it.
+template <class T>
+void WhenShown(std::function<void(T &)> steps)
 {
-    for (const QChar c : text)
-        PressKey(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QTimer::singleShot(0, [steps] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        steps(*dialog);
+    });
 }
 
 QAction *MenuItem(QMenu *menu, const QString &text)
@@ -130,7 +148,7 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         EXPECT_EQ(f.ed_Find->text(), "");
         EXPECT_EQ(f.ed_Count->text(), "1");
         EXPECT_EQ(GoodsIds(f), QStringList({"G001", "G002", "G003"}));
-        EXPECT_EQ(f.lb_Sum->text(), "    点餐数量：3    点餐总额：95.00    备注：");
+        EXPECT_EQ(f.lb_Sum->text(), "    点餐数量：3    点餐总额：191.00    备注："); // 76 + 20 on the bill, 95 added
         // A character typed on the bill's lines goes on in the search; "+" and "-" never reach it.
         PressKey(&f, Qt::Key_Right);
         EXPECT_EQ(f.focusWidget(), f.grd_Bill->View());
@@ -139,6 +157,8 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         TypeInto(f.ed_Find, "F");
         EXPECT_EQ(f.ed_Find->text(), "MF");
         EXPECT_EQ(GoodsIds(f), QStringList({"G003"}));
+        // "+" is the gift of the current line (cancelled here), not a character for the edit.
+        WhenShown<TF_DisposeFood>([](TF_DisposeFood &d) { PressKey(&d, Qt::Key_PageUp); });
         PressKey(f.ed_Count, Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_EQ(f.ed_Count->text(), "1");
         // Pictures for docs/ when asked for.
@@ -287,13 +307,14 @@ TEST_F(OrderingForm, DeleteTakesAPendingLineOffWithItsCount)
         EXPECT_EQ(Pending(), "");
         EXPECT_EQ(Sold("G001"), "2");
         EXPECT_EQ(f.ed_Find->text(), "");
-        // The committed line now current is a return, which comes later.
+        // The committed line now current is returned through its dialog; cancelled here.
         EXPECT_EQ(f.bt_Delete->text(), "退菜");
         EXPECT_FALSE(f.bt_Modify->isEnabled());
+        WhenShown<TF_DisposeFood>([](TF_DisposeFood &d) { PressKey(&d, Qt::Key_PageUp); });
         PressKey(&f, Qt::Key_Delete);
         EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "'"), "2");
     });
-    EXPECT_EQ(db->prompts.Texts(), QStringList({NotAvailableText("退菜")}));
+    EXPECT_EQ(db->prompts.Texts(), QStringList());
 }
 
 TEST_F(OrderingForm, ServingModeHurryAndReprint)
@@ -328,4 +349,262 @@ TEST_F(OrderingForm, ServingModeHurryAndReprint)
         EXPECT_TRUE(jobs[i].contains(ToGbk("啤酒"))) << i;
     EXPECT_TRUE(jobs[3].contains(ToGbk("米饭")));
     EXPECT_EQ(jobs[4], "END");
+}
+
+// ---------------------------------------------------------------- returns, gifts, custom dishes, notes, set meals
+
+namespace {
+
+// Saves the dialog as docs/<name> when pictures are asked for (DESK_PICTURES).
+void SavePicture(QWidget *dialog, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("DESK_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    dialog->grab().save(QDir(folder).filePath(name));
+}
+
+// Types into whatever has the focus in `dialog`.
+void TypeIntoFocus(QWidget *dialog, const QString &text)
+{
+    TypeInto(dialog->focusWidget(), text);
+}
+
+} // namespace
+
+TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
+{
+    Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢'), ('02', 5, '老顾客')");
+    Exec("update BillDetail set dGoodsNum = 3 where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'");
+    Order([&](TF_AddFood &f) {
+        // The newest line, 啤酒 x3, is sent: Delete returns 1 of it.
+        EXPECT_EQ(f.bt_Delete->text(), "退菜");
+        WhenShown<TF_DisposeFood>([&](TF_DisposeFood &d) {
+            EXPECT_EQ(d.windowTitle(), "退菜处理");
+            EXPECT_EQ(d.lb_GoodsName->text(), "[G002]啤酒");
+            EXPECT_EQ(d.lb_Count->text(), "3.00");
+            EXPECT_EQ(d.ed_Count->text(), "1");
+            EXPECT_EQ(d.cbb_Memo->count(), 1);
+            EXPECT_TRUE(d.cbb_Memo->isAncestorOf(d.focusWidget()) || d.focusWidget() == d.cbb_Memo);
+            PressKey(&d, Qt::Key_PageDown); // no reason yet
+            EXPECT_TRUE(d.isVisible());
+            // The bounds: more than the line is brought down to it when the edit is left.
+            d.ed_Count->setFocus();
+            d.ed_Count->selectAll();
+            TypeIntoFocus(&d, "9");
+            PressKey(d.ed_Count, Qt::Key_Up, Qt::ControlModifier);
+            EXPECT_EQ(d.ed_Count->text(), "3");
+            d.ed_Count->setFocus();
+            d.ed_Count->selectAll();
+            TypeIntoFocus(&d, "1");
+            d.cbb_Memo->setFocus();
+            TypeIntoFocus(&d, "上菜太慢");
+            d.cb_Loss->setChecked(true);
+            SavePicture(&d, "return-dialog.png");
+            PressKey(d.focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(d.isVisible());
+        });
+        PressKey(&f, Qt::Key_Delete);
+        EXPECT_EQ(Text("select trim_scale(dGoodsNum) from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"), "2");
+        EXPECT_EQ(f.grd_Cancel->Proxy()->rowCount(), 1);
+
+        // "+" gives the whole rest away (2 in the line: the dialog starts at 1, raised to 2).
+        WhenShown<TF_DisposeFood>([&](TF_DisposeFood &d) {
+            EXPECT_EQ(d.windowTitle(), "赠菜");
+            EXPECT_FALSE(d.cb_Loss->isVisible());
+            d.ed_Count->setFocus();
+            d.ed_Count->selectAll();
+            TypeIntoFocus(&d, "2");
+            d.cbb_Memo->setFocus();
+            TypeIntoFocus(&d, "老顾客");
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        PressKey(f.ed_Find, Qt::Key_Plus, Qt::NoModifier, "+");
+        EXPECT_EQ(f.bt_Gift->text(), "退赠");
+        // Taking it back, at today's price.
+        Exec("update GoodsInfo set gSellM = 12 where gID = 'G002'");
+        db->prompts.QueueResult(prOK);
+        MenuItem(f.pop_Bill, "退　　赠")->trigger();
+        EXPECT_EQ(f.bt_Gift->text(), "赠菜");
+        // Without right 19 neither "+", the menu nor the button opens the dialog.
+        gOperatorName = "张三";
+        gRightsFront = QString(18, '1') + "0" + QString(8, '1');
+        PressKey(f.ed_Find, Qt::Key_Plus, Qt::NoModifier, "+");
+        MenuItem(f.pop_Bill, "赠　　菜")->trigger();
+        f.bt_Gift->click();
+        gOperatorName = "admin";
+    });
+    EXPECT_EQ(Text("select cGoodsName || '/' || trim_scale(cGoodsNum) || '/' || cWhys || '/' || cLoss from BillCancel"),
+              "啤酒/1/上菜太慢/1");
+    EXPECT_EQ(Text("select dGoodsName || '/' || trim_scale(dGoodsNum) || '/' || trim_scale(dAgioPrice) || '/' || dState "
+                   "from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"),
+              "啤酒/2/12/0");
+    const QString refused = "权限不足，请联系管理员！";
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"[退菜原因] 不能为空!", "确认将 [G002]啤酒(赠) [退赠] 吗?", refused, refused, refused}));
+}
+
+TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)
+{
+    Order([&](TF_AddFood &f) {
+        PressKey(&f, Qt::Key_F6); // no goods may take a made-up name yet
+        Exec("update GoodsInfo set gModPrice = 1, gSellM = 18 where gID = 'G001'");
+        Exec("update GoodsInfo set gModPrice = 1 where gID = 'G003'");
+        WhenShown<TF_CustomFood>([&](TF_CustomFood &d) {
+            EXPECT_EQ(d.windowTitle(), "自定义项目");
+            EXPECT_EQ(d.lbx_GoodsType->count(), 2);
+            EXPECT_TRUE(d.cb_Unite->isChecked());
+            EXPECT_EQ(d.lb_GoodsID->text(), "G001");
+            EXPECT_EQ(d.focusWidget(), d.ed_Find);
+            TypeInto(d.ed_Find, "GBJD");
+            PressKey(d.ed_Find, Qt::Key_Return);
+            PressKey(&d, Qt::Key_Right);
+            PressKey(d.lbx_GoodsType, Qt::Key_Down);
+            PressKey(&d, Qt::Key_Left);
+            TypeInto(d.ed_Find, "MF");
+            PressKey(d.ed_Find, Qt::Key_Plus, Qt::KeypadModifier, "+");
+            EXPECT_EQ(d.ed_GoodsName->text(), "宫保鸡丁+米饭");
+            EXPECT_EQ(d.ed_Price->text(), "20.00");
+            PressKey(d.ed_Find, Qt::Key_Plus, Qt::NoModifier, "+"); // "+" typed: one more portion
+            SavePicture(&d, "custom-dish.png");
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        PressKey(&f, Qt::Key_F6);
+        // A name of 60 characters keeps its first 50; the button opens the dialog too.
+        WhenShown<TF_CustomFood>([&](TF_CustomFood &d) {
+            d.ed_GoodsName->setFocus();
+            TypeIntoFocus(&d, QString(30, QChar(0x83DC)) + QString(30, 'a'));
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        QTest::mouseClick(f.KWPNGButton1, Qt::LeftButton);
+        EXPECT_EQ(Text("select string_agg(dGoodsID || '/' || dGoodsName || '/' || trim_scale(dAgioPrice) || '/' || "
+                       "trim_scale(dGoodsNum), ' ' order by dID) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
+                  "G003/宫保鸡丁+米饭/20/2 G001/" + QString(30, QChar(0x83DC)) + QString(20, 'a') + "/0/1");
+        EXPECT_EQ(f.grd_Bill->Proxy()->rowCount(), 4);
+        EXPECT_EQ(Sold("G001"), "2");
+    });
+    EXPECT_EQ(db->prompts.Texts().first(), "没有找到[可自定义名称和价格]的菜品,该功能不能使用!");
+}
+
+TEST_F(OrderingForm, StarWritesANoteForTheLineAndTheTickedDishes)
+{
+    Exec("insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '多醋', 'DC'), "
+         "('01', 1, '清蒸', 'QZ')");
+    Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsNum, dMemo) values "
+         "('" + kA2Bill + "', 1, 'G002', '啤酒', 1, '冰')");
+    Order([&](TF_AddFood &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        TypeInto(f.ed_Find, "MF");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        // The current line is the newest: 米饭.
+        WhenShown<TF_PosFoodMemo>([&](TF_PosFoodMemo &d) {
+            EXPECT_EQ(d.lbx_Dishes->count(), 3);
+            EXPECT_EQ(d.focusWidget(), d.ed_Find);
+            EXPECT_EQ(d.grd_Memo->Proxy()->rowCount(), 2);
+            TypeInto(d.ed_Find, "DC");
+            EXPECT_EQ(d.grd_Memo->Proxy()->rowCount(), 1);
+            PressKey(d.ed_Find, Qt::Key_Return);
+            PressKey(&d, Qt::Key_Right); // 做法
+            PressKey(d.ed_Find, Qt::Key_Return);
+            PressKey(&d, Qt::Key_F2);
+            TypeInto(d.ed_Memo, "不要葱,不要蒜");
+            PressKey(d.ed_Memo, Qt::Key_Return);
+            EXPECT_EQ(d.Entries(), QStringList({"[不要葱,不要蒜]", "多醋", "清蒸"}));
+            for (const char *dish : {"宫保鸡丁", "啤酒"}) {
+                const QListWidgetItem *item = d.lbx_Dishes->findItems(QString::fromUtf8(dish), Qt::MatchExactly).value(0);
+                ASSERT_NE(item, nullptr);
+                QTest::mouseClick(d.lbx_Dishes->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  d.lbx_Dishes->visualItemRect(item).center());
+            }
+            EXPECT_EQ(d.TickedNames(), QStringList({"宫保鸡丁", "啤酒"}));
+            SavePicture(&d, "dish-notes.png");
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        PressKey(f.grd_Bill->View(), Qt::Key_Asterisk, Qt::NoModifier, "*");
+        EXPECT_EQ(Text("select string_agg(dGoodsName || '=' || dMemo, ' ' order by dID) from BillDetail "
+                       "where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
+                  "啤酒=冰,[不要葱,不要蒜],多醋,清蒸 宫保鸡丁=[不要葱,不要蒜],多醋,清蒸 米饭=[不要葱,不要蒜],多醋,清蒸");
+        // Opened again, the bracketed entry holding a comma stays one; cancelling writes nothing.
+        WhenShown<TF_PosFoodMemo>([&](TF_PosFoodMemo &d) {
+            EXPECT_EQ(d.Entries(), QStringList({"[不要葱,不要蒜]", "多醋", "清蒸"}));
+            PressKey(&d, Qt::Key_PageUp);
+        });
+        f.bt_Memo->click();
+    });
+    EXPECT_EQ(Text("select count(*) from SysLog where sContent like '%的备注为%'"), "1");
+}
+
+TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
+{
+    Exec("insert into SetMeal (sMealID, sMealName, sPrice, sLimitedMeal) values ('M1', '双人餐', 50, 0), ('M2', '工作餐', 20, 1)");
+    Exec("insert into SetMealDetail (DMealID, dGoodsID, dGoodsName, dUnit, dNum, dPrice) values "
+         "('M1', 'G001', '宫保鸡丁', '份', 1, 30), ('M1', 'G003', '米饭', '碗', 2, 1), "
+         "('M2', 'G001', '宫保鸡丁', '份', 1, 15), ('M2', 'G003', '米饭', '碗', 1, 5)");
+    Order([&](TF_AddFood &f) {
+        QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier, f.pc_Goods->tabBar()->tabRect(1).center());
+        EXPECT_EQ(f.grd_Meal->Proxy()->rowCount(), 2);
+        f.grd_Meal->View()->setFocus();
+        f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(0, 0));
+        WhenShown<TF_SelectedMealGoodsInfo>([&](TF_SelectedMealGoodsInfo &d) {
+            EXPECT_EQ(d.lb_Total->text(), "50.00");
+            EXPECT_EQ(d.lv_Goods->rowCount(), 2);
+            // 米饭 is deleted, then 啤酒 x2 added at its selling price.
+            d.lv_Goods->selectRow(1);
+            db->prompts.QueueResult(prOK);
+            PressKey(&d, Qt::Key_Minus, Qt::KeypadModifier, "-");
+            EXPECT_EQ(d.lb_Total->text(), "48.00");
+            WhenShown<TF_EditSelectedMealGoods>([&](TF_EditSelectedMealGoods &e) {
+                EXPECT_FALSE(e.pl_Info->isVisible());
+                TypeInto(e.ed_Find, "PJ");
+                PressKey(e.ed_Find, Qt::Key_Return);
+                e.ed_Num->setFocus();
+                e.ed_Num->selectAll();
+                TypeInto(e.ed_Num, "2");
+                db->prompts.QueueResult(prCancel); // sold out: added anyway
+                PressKey(&e, Qt::Key_PageDown);
+            });
+            PressKey(&d, Qt::Key_Plus, Qt::KeypadModifier, "+");
+            EXPECT_EQ(d.lb_Total->text(), "68.00");
+            SavePicture(&d, "set-meal-items.png");
+            WhenShown<TF_SetMealNum>([&](TF_BaseForm &n) {
+                EXPECT_EQ(n.windowTitle(), "设置套餐数量");
+                TypeIntoFocus(&n, "3");
+                PressKey(n.focusWidget(), Qt::Key_Return);
+            });
+            PressKey(&d, Qt::Key_PageDown);
+        });
+        PressKey(f.grd_Meal->View(), Qt::Key_Return);
+        // The limited meal: no adding or deleting, replacing by its own other item.
+        f.grd_Meal->View()->setFocus();
+        f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(1, 0));
+        WhenShown<TF_SelectedMealGoodsInfo>([&](TF_SelectedMealGoodsInfo &d) {
+            EXPECT_FALSE(d.bt_Add->isVisible());
+            EXPECT_FALSE(d.bt_Delete->isVisible());
+            PressKey(&d, Qt::Key_Plus, Qt::KeypadModifier, "+"); // nothing opens
+            d.lv_Goods->selectRow(0);
+            WhenShown<TF_ReplaceLimitedMealGoods>([&](TF_ReplaceLimitedMealGoods &r) {
+                EXPECT_EQ(r.lb_Replaced->text(), "待更换的项目：'宫保鸡丁'");
+                ASSERT_EQ(r.lv_Goods->rowCount(), 1);
+                r.lv_Goods->selectRow(0);
+                r.bt_OK->click();
+            });
+            PressKey(&d, Qt::Key_Asterisk, Qt::KeypadModifier, "*");
+            EXPECT_EQ(d.lb_Total->text(), "10.00");
+            WhenShown<TF_SetMealNum>([&](TF_BaseForm &n) { PressKey(&n, Qt::Key_PageUp); }); // count 1
+            d.bt_OK->click();
+        });
+        PressKey(f.grd_Meal->View(), Qt::Key_Return);
+        EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || trim_scale(dAgioPrice) || ':' || "
+                       "dMealAutoID || ':' || dMealName, ' ' order by dID) from BillDetail where dBillID = '" + kA2Bill
+                       + "' and dIsTemp = 1"),
+                  "G001:3:30:1:双人餐 G002:6:10:1:双人餐 G003:1:5:2:工作餐 G003:1:5:2:工作餐");
+        EXPECT_EQ(Sold("G002"), "8");
+        // A plain order of a meal's goods stays a line of its own.
+        QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier, f.pc_Goods->tabBar()->tabRect(0).center());
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1 and dGoodsID = 'G001'"), "2");
+    });
+    EXPECT_EQ(db->prompts.Texts().first(), "确认删除选中的项目[米饭]吗？");
 }

@@ -56,14 +56,14 @@ INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bMa
    to_char(now(), 'YYYY-MM-DD') || ' 00:01', to_char(now(), 'YYYY-MM-DD') || ' 00:30', '0000', '*', 0);
 
 -- Lines: committed (dIsTemp 0) and pending (dIsTemp 1).
-INSERT INTO BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio,
+INSERT INTO BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice,
                         dGoodsNum, dWaiter, dUser) VALUES
-  ('BI01261214001', 0, 'G001', '宫保鸡丁', '份', 38, 1, 2, '[0001]张三', '[0000]admin'),
-  ('BI01261214001', 1, 'G002', '啤酒', '瓶', 10, 1, 2, '[0001]张三', '[0000]admin'),
-  ('BI01261214002', 0, 'G001', '宫保鸡丁', '份', 38, 1, 1, '', '[0000]admin'),
-  ('BI01261214002', 0, 'G003', '米饭', '碗', 2, 1, 6, '', '[0000]admin'),
-  ('BI01261214003', 1, 'G002', '啤酒', '瓶', 10, 1, 3, '', '[0000]admin'),
-  ('BI01261214004', 0, 'G001', '宫保鸡丁', '份', 38, 0.5, 4, '', '[0000]admin'),
-  ('BI01261214005', 0, 'G002', '啤酒', '瓶', 10, 1, 6, '', '[0000]admin');
+  ('BI01261214001', 0, 'G001', '宫保鸡丁', '份', 38, 1, 38, 2, '[0001]张三', '[0000]admin'),
+  ('BI01261214001', 1, 'G002', '啤酒', '瓶', 10, 1, 10, 2, '[0001]张三', '[0000]admin'),
+  ('BI01261214002', 0, 'G001', '宫保鸡丁', '份', 38, 1, 38, 1, '', '[0000]admin'),
+  ('BI01261214002', 0, 'G003', '米饭', '碗', 2, 1, 2, 6, '', '[0000]admin'),
+  ('BI01261214003', 1, 'G002', '啤酒', '瓶', 10, 1, 10, 3, '', '[0000]admin'),
+  ('BI01261214004', 0, 'G001', '宫保鸡丁', '份', 38, 0.5, 19, 4, '', '[0000]admin'),
+  ('BI01261214005', 0, 'G002', '啤酒', '瓶', 10, 1, 10, 6, '', '[0000]admin');
 
 COMMIT;

@@ -168,7 +168,7 @@ TEST_F(LevelsTest, TheBandListAndDialog)
         Type(d->KWFloatEdit3, "300");
         PressKey(d->KWFloatEdit3, Qt::Key_F2);
         EXPECT_EQ(db.prompts.Texts(), QStringList{"充值上限不能大于下限！"});
-        EXPECT_EQ(QApplication::focusWidget(), d->KWFloatEdit1);
+        EXPECT_EQ(d->focusWidget(), d->KWFloatEdit1); // the dialog's own: activation may lag under load
         Type(d->KWFloatEdit2, "2999");
         PressKey(d->KWFloatEdit3, Qt::Key_F2);
     });

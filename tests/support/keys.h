@@ -18,3 +18,10 @@ inline void PressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers =
     release.setTimestamp(++stamp);
     QApplication::sendEvent(widget, &release);
 }
+
+// Types the text into the widget, one key press per character.
+inline void TypeInto(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        PressKey(widget, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}

@@ -1,0 +1,56 @@
+#include "desk/checkoutcommand.h"
+
+#include "desk/billguard.h"
+#include "desk/checkoutform.h"
+#include "desk/deskregistry.h"
+#include "desk/openbill.h"
+#include "desk/tableinfo.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+
+namespace {
+
+QString RefusalText(int state)
+{
+    QString name;
+    GetTableStateName(state, name);
+    return QStringLiteral("餐台 ") + gCurTableInfo.TableName + QStringLiteral(" 处于 ") + name
+           + QStringLiteral(" 状态!不能进行 [结账] !");
+}
+
+} // namespace
+
+QString CheckoutSessionRefusal(const TCheckoutModel &model, const QSqlDatabase &db)
+{
+    // Outside a transaction the session test takes nothing: it only asks whether another
+    // connection holds the bill.
+    for (const TOutTable &bill : model.Bills)
+        if (!TakeBillSessionForTransaction(BillConnection(db), bill.bID))
+            return BillInSessionText(bill.TableName);
+    return {};
+}
+
+int CheckOutCommand(const QString &tableId)
+{
+    const QString id = tableId.isEmpty() ? gCurTableInfo.TableId : tableId;
+    // The database's state: another station may have settled or cleaned the table since the
+    // map was drawn.
+    const int state = GetTableState(id);
+    if (state != tsOccupied) {
+        ShowInfoDlg(RefusalText(state));
+        return 0;
+    }
+    if (gCurTableInfo.BillId.isEmpty()) {
+        ShowInfoDlg(RefusalText(tsFree));
+        return 0;
+    }
+    TF_CheckOut form(gMainWindow);
+    if (!form.Prepare(gCurTableInfo.BillId))
+        return 0;
+    return form.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+void RegisterCheckout()
+{
+    RegisterTableCommand(3, [](const QString &tableId) { return CheckOutCommand(tableId); });
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The checkout window "宾客结账": a view of one checkout model (desk/checkout.h). It shows the
+// bill or linked group with its minimum-charge lines and the totals, lets the cashier choose
+// discounts, round-off and the tender, and "结账(+)" settles through desk/settle.h. Every total
+// and check is the model's, so the form shows exactly what is stored.
+
+#include "desk/checkout.h"
+#include "foundation/baseform.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class THouseGrid;
+class TKWCheckBox;
+class TKWComboBox;
+class TKWEdit;
+class TKWFloatEdit;
+class TKWMemo;
+class TKWPNGButton;
+
+class TF_CheckOut : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_CheckOut(QWidget *parent = nullptr);
+
+    // Loads the bill (or its group); false, after saying why, when it cannot be checked out.
+    bool Prepare(const QString &billId);
+
+    TCheckoutModel Model;
+
+    QLabel *lb_DocNo;
+    QLabel *lb_TableName;
+    QLabel *lb_MebCard, *lb_MebName, *lb_MebLevel, *lb_MebSum, *lb_MebMoney, *lb_MebIntegral;
+    THouseGrid *gtv_ListBill;
+    QWidget *pl_Totals;
+    QLabel *lb_Sum;      // 消费总额
+    QLabel *lbl_yhze;    // 优惠总额
+    QLabel *lb_DueMoney; // 应收总额
+    QLabel *lb_Foregift; // 已收总额
+    QLabel *lbl_hyf;     // 还应支付
+    QLabel *lbl_gzjeCaption;
+    QLabel *lbl_gzje;    // 挂账金额
+    QLabel *lbl_zlje;    // 找零金额
+    QToolButton *RzBmpButton12;
+    QMenu *PopupMenu1;
+    QAction *N1, *N2, *N3, *N4, *N5;
+    TKWComboBox *KwCb_Fkfs;
+    TKWFloatEdit *edtXj;
+    QLabel *Label_Djq;
+    TKWEdit *KWEdit_Djqh;
+    TKWEdit *KWEdit_Bz;
+    QLabel *Lb_Bz;
+    TKWMemo *KWMemo1;
+    TKWCheckBox *CheckBox1;
+    TKWFloatEdit *edtFpje;
+    TKWCheckBox *chkFq;
+    TKWEdit *edtFqqh;
+    TKWFloatEdit *edtFqje;
+    QPushButton *Button1; // 结账(+)
+    QPushButton *Button2; // 联合结账
+    QPushButton *Button3; // 打印预结清单
+    TKWPNGButton *KWPNGButton5, *KWPNGButton4, *KWPNGButton3, *KWPNGButton2, *KWPNGButton1, *KWPNGButton8;
+    QMenu *pop_Form;
+    QAction *N6, *N7, *N8, *N9, *N10, *N12, *N13, *N15;
+    QLabel *Label11;
+
+    void Button1Click();
+    void DiscountClick();      // 任意折扣
+    void FixedDiscountClick(); // 定额优惠
+    void OpenDrawerClick();    // 打开钱箱
+    void PreBillClick();       // 打印预结清单
+    void RoundOffClick(int mode);
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    bool Load();
+    void ShowLines();
+    void ShowTotals();
+    void ShowTender();
+    void ShowAmount();
+    void AmountChanged();
+    void PaymentTypeChanged();
+    void FocusAfterPaymentType();
+    void ReadChoices();
+    void NotYet(const QString &caption);
+
+    QString m_billId;
+    bool m_showing = false;
+};

@@ -1,0 +1,539 @@
+#include "desk/cloakroom.h"
+
+#include "controls/imgbtn.h"
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
+#include "controls/kwedit.h"
+#include "controls/kwmemo.h"
+#include "controls/lookups/lookupfillers.h"
+#include "desk/billguard.h"
+#include "desk/deskregistry.h"
+#include "devices/escpos.h"
+#include "devices/posprint.h"
+#include "devices/rawprinter.h"
+#include "foundation/datamodule.h"
+#include "foundation/globals.h"
+#include "foundation/housegrid.h"
+#include "foundation/pinyin.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kDeposited = QStringLiteral("寄存");
+const QString kTaken = QStringLiteral("取走");
+
+QString DayStem(const QDate &day)
+{
+    return QStringLiteral("CK") + day.toString(QStringLiteral("yyyyMMdd"));
+}
+
+TParameterMaps DepositParams(const TDeposit &d, const QString &operatorText)
+{
+    return {{QStringLiteral("id"), d.Id},
+            {QStringLiteral("waiter"), operatorText},
+            {QStringLiteral("name"), d.Name.trimmed()},
+            {QStringLiteral("res"), d.Item.trimmed()},
+            {QStringLiteral("bewrite"), d.Description.trimmed()},
+            {QStringLiteral("memo"), d.Memo.trimmed()},
+            {QStringLiteral("namejm"), PinyinInitials(d.Name.trimmed())},
+            {QStringLiteral("resjm"), PinyinInitials(d.Item.trimmed())}};
+}
+
+} // namespace
+
+QString NextDepositNumber(const QDate &day, const QSqlDatabase &db)
+{
+    const QString stem = DayStem(day);
+    ExecBillSql(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"),
+                {{QStringLiteral("key"), QStringLiteral("CheckResInfo.cID.") + stem}});
+    // By value, not by text: past 9999 the numbers go on with five digits.
+    const TQuery q = OpenBillSql(db,
+                                 QStringLiteral("select coalesce(max(cast(substring(cID from 11) as bigint)), 0) from CheckResInfo "
+                                                "where cID ~ ('^' || :stem || '[0-9]{4,}$')"),
+                                 {{QStringLiteral("stem"), stem}});
+    return stem + QStringLiteral("%1").arg(q.Fields(0).AsInteger() + 1, 4, 10, QLatin1Char('0'));
+}
+
+QString AddDeposit(const TDeposit &deposit, const QString &operatorText, const QSqlDatabase &db)
+{
+    QString id;
+    RunBillTransaction(db, [&] {
+        TDeposit d = deposit;
+        d.Id = id = NextDepositNumber(CurrentDateTime().date(), db);
+        TParameterMaps params = DepositParams(d, operatorText);
+        params.push_back({QStringLiteral("date"), NowText(0)});
+        ExecBillSql(db,
+                    QStringLiteral("insert into CheckResInfo (cID, cDate, cWaiter, cName, cRes, cResBewrite, cTakeDate, "
+                                   "cTakePassWord, cState, cMemo, cNameJm, cResJm) values (:id, :date, :waiter, :name, :res, "
+                                   ":bewrite, null, null, '寄存', :memo, :namejm, :resjm)"),
+                    params);
+    });
+    return id;
+}
+
+void ChangeDeposit(const TDeposit &deposit, const QString &operatorText, const QSqlDatabase &db)
+{
+    TParameterMaps params = DepositParams(deposit, operatorText);
+    params.push_back({QStringLiteral("date"), DateText(0, CurrentDateTime().date())});
+    ExecBillSql(db,
+                QStringLiteral("update CheckResInfo set cDate = :date, cWaiter = :waiter, cName = :name, cRes = :res, "
+                               "cResBewrite = :bewrite, cMemo = :memo, cNameJm = :namejm, cResJm = :resjm where cID = :id"),
+                params);
+}
+
+bool HandOutDeposit(const QString &id, const QString &operatorText, const QSqlDatabase &db)
+{
+    return ExecBillSql(db,
+                       QStringLiteral("update CheckResInfo set cState = '取走', cTakeOperation = :op "
+                                      "where cID = :id and cState <> '取走'"),
+                       {{QStringLiteral("op"), operatorText}, {QStringLiteral("id"), id}})
+           > 0;
+}
+
+void DeleteDeposit(const QString &id, const QSqlDatabase &db)
+{
+    RunBillTransaction(db, [&] {
+        ExecBillSql(db, QStringLiteral("delete from CheckResInfo where cID = :id"), {{QStringLiteral("id"), id}});
+    });
+}
+
+QList<TDeposit> SearchDeposits(const QDate &from, const QDate &to, const QString &search, const QString &state,
+                               const QSqlDatabase &db)
+{
+    QString sql = QStringLiteral(
+        "select cID, cDate, cWaiter, cTakeOperation, cName, cRes, cResBewrite, cTakeDate, cTakePassWord, cState, cMemo "
+        "from CheckResInfo where (substring(cDate from 1 for 10) between :d1 and :d2 "
+        "or substring(cTakeDate from 1 for 10) between :d1 and :d2)");
+    TParameterMaps params{{QStringLiteral("d1"), DateText(0, from)}, {QStringLiteral("d2"), DateText(0, to)}};
+    const QString text = search.trimmed();
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" and (strpos(cRes, :t) > 0 or strpos(cResBewrite, :t) > 0 or strpos(cMemo, :t) > 0 "
+                              "or strpos(cName, :t) > 0 or strpos(cWaiter, :t) > 0 or strpos(cNameJm, :t) > 0 "
+                              "or strpos(cResJm, :t) > 0 or cID = :t)");
+        params.push_back({QStringLiteral("t"), text});
+    }
+    if (state == kDeposited || state == kTaken) {
+        sql += QStringLiteral(" and cState = :state");
+        params.push_back({QStringLiteral("state"), state});
+    }
+    TQuery q = OpenBillSql(db, sql + QStringLiteral(" order by substring(cID from 1 for 10), length(cID), cID"), params);
+    QList<TDeposit> rows;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TDeposit d;
+        QString *const fields[] = {&d.Id, &d.Date, &d.Waiter, &d.TakeOperation, &d.Name, &d.Item,
+                                   &d.Description, &d.TakeDate, &d.TakePassWord, &d.State, &d.Memo};
+        int i = 0;
+        for (QString *field : fields)
+            *field = q.Fields(i++).AsString();
+        rows << d;
+    }
+    return rows;
+}
+
+QByteArray DepositTicketBytes(const QString &number, const QDateTime &moment, int charsPerLine)
+{
+    const auto centred = [charsPerLine](const QString &text) {
+        return QByteArray(std::max((charsPerLine - int(text.size())) / 2, 0), ' ') + text.toLatin1() + '\n';
+    };
+    return QByteArray("\x1b\x21\x10", 3) + centred(number) + QByteArray("\x1b\x21\x00", 3)
+           + centred(moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) + QByteArray(5, '\n');
+}
+
+void PrintDepositTicket(const QString &number)
+{
+    const QString printer = gPosPrint.PosPrint;
+    if (printer.isEmpty() || printer == QStringLiteral("无") || !AnyPrinterInstalled({printer}))
+        return;
+    // A raw job has no driver font to measure: the width comes from the receipt paper.
+    const int chars = std::max(ReceiptCharsPerLine(), 30);
+    RawPrinter job;
+    if (!job.Open(printer)) {
+        ShowPrintFailure(kPrinterDriverError);
+        return;
+    }
+    job.Write(DepositTicketBytes(number, CurrentDateTime(), chars));
+    if (!job.Close())
+        ShowPrintFailure(kPrinterDriverError);
+}
+
+namespace {
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+TImgBtn *PictureButton(const QString &name, const QString &tip, QColor colour, QWidget *parent)
+{
+    auto *button = new TImgBtn(parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    QPixmap face(48, 40);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(colour.darker(130));
+    p.drawRoundedRect(QRectF(2, 2, 44, 36), 6, 6);
+    p.setPen(Qt::white);
+    p.drawText(face.rect(), Qt::AlignCenter, tip.left(2));
+    p.end();
+    button->SetPic(face);
+    button->setFixedSize(face.size());
+    return button;
+}
+
+} // namespace
+
+TF_GoodsCheckEdit::TF_GoodsCheckEdit(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_GoodsCheckEdit"));
+    setWindowTitle(QStringLiteral("物品寄存信息"));
+    setFixedSize(420, 330);
+    auto *grid = new QGridLayout(this);
+    lb_DocNo = new QLabel(this);
+    lb_DocNo->setObjectName(QStringLiteral("lb_DocNo"));
+    ed_Name = new TKWEdit(this);
+    ed_Res = new TKWEdit(this);
+    ed_ResBewrite = new TKWEdit(this);
+    mm_Memo = new TKWMemo(this);
+    cb_Print = new TKWCheckBox(this);
+    cb_Print->setText(QStringLiteral("打印寄存信息"));
+    bt_OK = new QPushButton(QStringLiteral("确定(PgDn)"), this);
+    bt_OK->setToolTip(QStringLiteral("PgDn是PageDown键"));
+    bt_Cancel = new QPushButton(QStringLiteral("取消(PgUp)"), this);
+    bt_Cancel->setToolTip(QStringLiteral("PgUp是PageUp键"));
+    grid->addWidget(Caption(QStringLiteral("寄存单号"), this), 0, 0);
+    grid->addWidget(lb_DocNo, 0, 1);
+    grid->addWidget(Caption(QStringLiteral("客户姓名"), this), 1, 0);
+    grid->addWidget(ed_Name, 1, 1);
+    grid->addWidget(Caption(QStringLiteral("物品名称"), this), 2, 0);
+    grid->addWidget(ed_Res, 2, 1);
+    grid->addWidget(Caption(QStringLiteral("物品描述"), this), 3, 0);
+    grid->addWidget(ed_ResBewrite, 3, 1);
+    grid->addWidget(Caption(QStringLiteral("寄存备注"), this), 4, 0, Qt::AlignTop | Qt::AlignRight);
+    grid->addWidget(mm_Memo, 4, 1);
+    grid->addWidget(cb_Print, 5, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bt_OK);
+    buttons->addWidget(bt_Cancel);
+    grid->addLayout(buttons, 6, 0, 1, 2);
+    for (QPushButton *b : {bt_OK, bt_Cancel})
+        b->setAutoDefault(false);
+    connect(bt_OK, &QPushButton::clicked, this, &TF_GoodsCheckEdit::Save);
+    connect(bt_Cancel, &QPushButton::clicked, this, &TF_GoodsCheckEdit::reject);
+}
+
+void TF_GoodsCheckEdit::showEvent(QShowEvent *event)
+{
+    TF_BaseForm::showEvent(event);
+    ed_Res->setFocus();
+}
+
+void TF_GoodsCheckEdit::Save()
+{
+    TDeposit d;
+    d.Id = lb_DocNo->text();
+    d.Name = ed_Name->text();
+    d.Item = ed_Res->text();
+    d.Description = ed_ResBewrite->text();
+    d.Memo = mm_Memo->toPlainText();
+    if (d.Item.trimmed().isEmpty() && d.Description.trimmed().isEmpty() && d.Memo.trimmed().isEmpty()) {
+        ShowWarningDlg(QStringLiteral("寄存信息不能为空！"));
+        ed_Res->setFocus();
+        return;
+    }
+    try {
+        if (IsNew) {
+            // The number shown was a preview; another station may have taken it since.
+            d.Id = AddDeposit(d, gOperator);
+            lb_DocNo->setText(d.Id);
+        } else {
+            ChangeDeposit(d, gOperator);
+        }
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    if (DM) {
+        if (IsNew)
+            DM->WriteLog(QStringLiteral("添加"), QStringLiteral("寄存物品") + d.Item.trimmed() + QStringLiteral("，寄存单号为") + d.Id);
+        else
+            DM->WriteLog(QStringLiteral("修改"), QStringLiteral("修改寄存物品") + d.Item.trimmed() + QStringLiteral(",寄存单号为") + d.Id);
+    }
+    if (cb_Print->Checked())
+        PrintDepositTicket(d.Id);
+    accept();
+}
+
+void TF_GoodsCheckEdit::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageDown) {
+        event->accept();
+        Save();
+    } else if (event->key() == Qt::Key_PageUp) {
+        event->accept();
+        reject();
+    } else {
+        TF_BaseForm::FormKeyDown(event);
+    }
+}
+
+namespace {
+
+enum { gcID, gcDate, gcName, gcRes, gcBewrite, gcTakeDate, gcTakePwd, gcState, gcWaiter, gcTakeOp, gcMemo, gcCount };
+
+} // namespace
+
+TF_GoodsCheck::TF_GoodsCheck(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_GoodsCheck"));
+    setWindowTitle(QStringLiteral("物品寄存"));
+    setFixedSize(900, 560);
+    auto *tools = new QHBoxLayout;
+    bt_New = PictureButton(QStringLiteral("bt_New"), QStringLiteral("新增寄存"), QColor(0x2E, 0x8B, 0x57), this);
+    bt_Edit = PictureButton(QStringLiteral("bt_Edit"), QStringLiteral("修改"), QColor(0x2E, 0x6D, 0xB4), this);
+    bt_Delete = PictureButton(QStringLiteral("bt_Delete"), QStringLiteral("删除"), QColor(0xB2, 0x22, 0x22), this);
+    bt_Print = PictureButton(QStringLiteral("bt_Print"), QStringLiteral("打印"), QColor(0x6A, 0x5A, 0xCD), this);
+    bt_Take = PictureButton(QStringLiteral("bt_Take"), QStringLiteral("取走"), QColor(0xD2, 0x69, 0x1E), this);
+    KWPNGButton2 = PictureButton(QStringLiteral("KWPNGButton2"), QStringLiteral("关闭"), QColor(0x70, 0x70, 0x70), this);
+    for (TImgBtn *b : {bt_New, bt_Edit, bt_Delete, bt_Print, bt_Take})
+        tools->addWidget(b);
+    tools->addStretch(1);
+    tools->addWidget(KWPNGButton2);
+
+    auto *filter = new QHBoxLayout;
+    KWDtBegin = new TKWDateEdit(this);
+    KWDtEnd = new TKWDateEdit(this);
+    ed_Find = new TKWEdit(this);
+    ed_Find->setObjectName(QStringLiteral("ed_Find"));
+    ed_Find->SetTabOnEnter(false);
+    ed_Find->setToolTip(QStringLiteral("可以输入物品名称或物品描述或备注或客户姓名或单号或接待人"));
+    cb_State = new TKWComboBox(this);
+    cb_State->addItems({QStringLiteral("全部"), kDeposited, kTaken});
+    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setText(QStringLiteral("▼"));
+    SpeedButton1->setToolTip(QStringLiteral("更多查询"));
+    filter->addWidget(new QLabel(QStringLiteral("查询日期："), this));
+    filter->addWidget(KWDtBegin);
+    filter->addWidget(new QLabel(QStringLiteral("至"), this));
+    filter->addWidget(KWDtEnd);
+    filter->addWidget(new QLabel(QStringLiteral("物品名称："), this));
+    filter->addWidget(ed_Find, 1);
+    filter->addWidget(new QLabel(QStringLiteral("状态"), this));
+    filter->addWidget(cb_State);
+    filter->addWidget(BitBtn1);
+    filter->addWidget(SpeedButton1);
+
+    ADOCheckRes = new QTableWidget(0, gcCount, this);
+    ADOCheckRes->setObjectName(QStringLiteral("ADOCheckRes"));
+    ADOCheckRes->setHorizontalHeaderLabels({QStringLiteral("单据号"), QStringLiteral("日期"), QStringLiteral("客户姓名"),
+                                            QStringLiteral("物品名称"), QStringLiteral("物品描述"), QString(), QString(),
+                                            QStringLiteral("状态"), QStringLiteral("寄存人"), QStringLiteral("取走人"),
+                                            QStringLiteral("备注")});
+    ADOCheckRes->setColumnHidden(gcTakeDate, true);
+    ADOCheckRes->setColumnHidden(gcTakePwd, true);
+    ADOCheckRes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ADOCheckRes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ADOCheckRes->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(tools);
+    main->addLayout(filter);
+    main->addWidget(ADOCheckRes, 1);
+    PrepareGrids(this);
+
+    auto *presets = new QMenu(this);
+    const char *const names[] = {"今天", "昨天", "前天", nullptr, "本周", "上周", "本月", "上月", nullptr, "所有"};
+    int tag = 0;
+    for (const char *name : names) {
+        if (!name) {
+            presets->addSeparator();
+            continue;
+        }
+        const int preset = tag++;
+        presets->addAction(QString::fromUtf8(name), this,
+                           [this, preset] { ApplyDatePreset(KWDtBegin, KWDtEnd, BitBtn1, preset); });
+    }
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this, presets] { presets->popup(SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()))); });
+    connect(bt_New, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::NewDeposit);
+    connect(bt_Edit, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::EditDeposit);
+    connect(bt_Delete, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::DeleteSelected);
+    connect(bt_Print, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::PrintSelected);
+    connect(bt_Take, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::TakeDeposit);
+    connect(KWPNGButton2, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::reject);
+    connect(BitBtn1, &QPushButton::clicked, this, &TF_GoodsCheck::RunQuery);
+    connect(ed_Find, &QLineEdit::returnPressed, this, &TF_GoodsCheck::RunQuery);
+    connect(ADOCheckRes, &QTableWidget::cellDoubleClicked, this, &TF_GoodsCheck::EditDeposit);
+
+    const QDateTime today(CurrentDateTime().date(), QTime(0, 0));
+    KWDtBegin->SetDate(today);
+    KWDtEnd->SetDate(today);
+    cb_State->setCurrentIndex(1);
+    connect(cb_State, &QComboBox::currentIndexChanged, this, &TF_GoodsCheck::RunQuery);
+    RunQuery();
+    ed_Find->setFocus();
+}
+
+void TF_GoodsCheck::RunQuery()
+{
+    try {
+        Rows = SearchDeposits(KWDtBegin->Date().date(), KWDtEnd->Date().date(), ed_Find->text(), cb_State->currentText());
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    ADOCheckRes->setRowCount(0);
+    for (const TDeposit &d : Rows) {
+        const int row = ADOCheckRes->rowCount();
+        ADOCheckRes->insertRow(row);
+        const QString values[gcCount] = {d.Id,    d.Date,   d.Name,   d.Item,          d.Description, d.TakeDate,
+                                         d.TakePassWord, d.State, d.Waiter, d.TakeOperation, d.Memo};
+        for (int c = 0; c < gcCount; ++c)
+            ADOCheckRes->setItem(row, c, new QTableWidgetItem(values[c]));
+    }
+    if (!Rows.isEmpty())
+        ADOCheckRes->selectRow(0);
+}
+
+const TDeposit *TF_GoodsCheck::Current() const
+{
+    const int row = ADOCheckRes->currentRow();
+    return row >= 0 && row < Rows.size() ? &Rows.at(row) : nullptr;
+}
+
+void TF_GoodsCheck::Locate(const QString &id)
+{
+    for (int row = 0; row < Rows.size(); ++row)
+        if (Rows.at(row).Id == id)
+            ADOCheckRes->selectRow(row);
+}
+
+void TF_GoodsCheck::NewDeposit()
+{
+    TF_GoodsCheckEdit edit(this);
+    edit.IsNew = true;
+    try {
+        RunBillTransaction(QSqlDatabase(), [&] { edit.lb_DocNo->setText(NextDepositNumber(CurrentDateTime().date())); });
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    if (edit.exec() != QDialog::Accepted)
+        return;
+    RunQuery();
+    Locate(edit.lb_DocNo->text());
+}
+
+void TF_GoodsCheck::EditDeposit()
+{
+    const TDeposit *d = Current();
+    if (!d)
+        return;
+    const QString id = d->Id;
+    TF_GoodsCheckEdit edit(this);
+    edit.IsNew = false;
+    edit.lb_DocNo->setText(id);
+    edit.ed_Name->setText(d->Name);
+    edit.ed_Res->setText(d->Item);
+    edit.ed_ResBewrite->setText(d->Description);
+    edit.mm_Memo->setPlainText(d->Memo);
+    if (edit.exec() != QDialog::Accepted)
+        return;
+    RunQuery();
+    Locate(id);
+}
+
+void TF_GoodsCheck::TakeDeposit()
+{
+    const TDeposit *d = Current();
+    if (!d)
+        return;
+    if (d->State == kTaken) {
+        ShowInfoDlg(QStringLiteral("该物品已被[取走]!"));
+        return;
+    }
+    if (ShowConfirmDlg(QStringLiteral("确认客户要取走物品吗？")) != prOK)
+        return;
+    const TDeposit taken = *d;
+    try {
+        // Another station may have handed it out since the list was read.
+        if (!HandOutDeposit(taken.Id, gOperator)) {
+            ShowInfoDlg(QStringLiteral("该物品已被[取走]!"));
+            RunQuery();
+            return;
+        }
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    if (DM)
+        DM->WriteLog(QStringLiteral("POS"), QStringLiteral("取走物品：") + taken.Item + QStringLiteral(",寄存单号为") + taken.Id);
+    RunQuery();
+}
+
+void TF_GoodsCheck::DeleteSelected()
+{
+    const TDeposit *d = Current();
+    if (!d)
+        return;
+    const TDeposit gone = *d;
+    if (ShowConfirmDlg(gone.State == kDeposited ? QStringLiteral("该物品还没取走确定删除吗?") : QStringLiteral("确定删除吗?")) != prOK)
+        return;
+    try {
+        DeleteDeposit(gone.Id);
+    } catch (const EDatabaseError &e) {
+        ShowInfoDlg(QStringLiteral("修改物品寄存信息时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+        return;
+    }
+    if (DM)
+        DM->WriteLog(QStringLiteral("删除"), QStringLiteral("寄存物品") + gone.Item + QStringLiteral("，寄存单号为") + gone.Id);
+    RunQuery();
+    ShowInfoDlg(QStringLiteral("删除成功"));
+}
+
+void TF_GoodsCheck::PrintSelected()
+{
+    const TDeposit *d = Current();
+    if (!d)
+        return;
+    if (d->State == kTaken) {
+        ShowErrorDlg(QStringLiteral("该物品已被[取走],不能再进行打印!"));
+        return;
+    }
+    PrintDepositTicket(d->Id);
+}
+
+void TF_GoodsCheck::done(int result)
+{
+    SaveGridLayouts(this);
+    TF_BaseForm::done(result);
+}
+
+void RegisterCloakroom()
+{
+    RegisterFunction(35, [] {
+        TF_GoodsCheck form(gMainWindow);
+        form.exec();
+    });
+}

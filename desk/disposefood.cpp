@@ -1,0 +1,323 @@
+#include "desk/disposefood.h"
+
+#include "controls/kwnumedits.h"
+#include "desk/billguard.h"
+#include "desk/promotions.h"
+#include "devices/kitchentickets.h"
+#include "foundation/datamodule.h"
+#include "foundation/lookups.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QVariant M(Money m)
+{
+    return QVariant::fromValue(m);
+}
+
+// The line, locked and read again with its bill (locked shared, so a settlement waits for
+// us or we for it); refused when the bill is no longer open or the line no longer on it.
+TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
+{
+    if (!LockOpenBill(db, billId, false))
+        throw EBillRefused(QStringLiteral("账单已不是未结账单!"));
+    TQuery line = OpenBillSql(db,
+                              QStringLiteral("select BillDetail.*, bTableID from BillDetail join BillInfo on bID = dBillID "
+                                             "where dID = :id and dBillID = :bill for update of BillDetail"),
+                              {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+    if (line.IsEmpty())
+        throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
+    return line;
+}
+
+QString Field(const TQuery &q, const char *name)
+{
+    return q.FieldByName(QString::fromUtf8(name)).AsString();
+}
+
+// The quantity asked for against the stored one.
+void CheckQuantity(Money quantity, Money stored, const QString &what)
+{
+    if (quantity <= Money())
+        throw EBillRefused(what + QStringLiteral("数量必须大于0!"));
+    if (quantity > stored)
+        throw EBillRefused(what + QStringLiteral("数量不能大于项目数量 [") + PlainNumberText(stored) + QStringLiteral("]!"));
+}
+
+} // namespace
+
+void ReturnLine(const QString &billId, const TOrderLine &line, const TDisposal &d, const QSqlDatabase &db,
+                const QString &operatorText)
+{
+    Money before;
+    Money price;
+    QString unit;
+    QString table;
+    try {
+        RunBillTransaction(db, [&] {
+            const TQuery stored = LockBillLine(db, billId, line.Id);
+            before = stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney();
+            price = stored.FieldByName(QStringLiteral("dAgioPrice")).AsMoney();
+            unit = Field(stored, "dGoodsUnit");
+            table = Field(stored, "bTableID");
+            CheckQuantity(d.Quantity, before, QStringLiteral("退菜"));
+            if (stored.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
+                AddPromotionSales(db, Field(stored, "dSaleAgioBillID"), Field(stored, "dGoodsID"), -d.Quantity);
+            ExecBillSql(db,
+                        QStringLiteral("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsJM, cGoodsName, "
+                                       "cGoodsUnit, cGoodsNum, cGoodsPrice, cWaiter, cAddMan, cUser, cWhys, cLoss, cMemo, "
+                                       "cMealId, cMealName, cIsAttributeMeal) "
+                                       "select dBillID, :table, :now, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, :qty, "
+                                       "dAgioPrice, dWaiter, dAddMan, :user, :why, :loss, '退菜', dMealId, dMealName, "
+                                       "dIsAttributeMeal from BillDetail where dID = :id"),
+                        {{QStringLiteral("table"), table},
+                         {QStringLiteral("now"), NowText(0)},
+                         {QStringLiteral("qty"), M(d.Quantity)},
+                         {QStringLiteral("user"), operatorText},
+                         {QStringLiteral("why"), d.Reason},
+                         {QStringLiteral("loss"), d.Loss ? 1 : 0},
+                         {QStringLiteral("id"), line.Id}});
+            if (d.Quantity == before)
+                ExecBillSql(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
+            else
+                ExecBillSql(db, QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
+                            {{QStringLiteral("qty"), M(d.Quantity)}, {QStringLiteral("user"), operatorText},
+                             {QStringLiteral("id"), line.Id}});
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                             + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
+    }
+    PrintReturnTicket(table, line.GoodsName, PlainNumberText(d.Quantity), unit, GetGoodsTypeId(line.GoodsId));
+    DM->WriteLog(QStringLiteral("POS"), QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                                            + QStringLiteral(" 退单,单位 [") + unit + QStringLiteral("],数量 [")
+                                            + MoneyText(before) + QStringLiteral("],价格 [") + MoneyText(price)
+                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("],原因 [") + d.Reason
+                                            + QStringLiteral("]!"));
+}
+
+void GiftLine(const QString &billId, const TOrderLine &line, const TDisposal &d, const QSqlDatabase &db,
+              const QString &operatorId)
+{
+    Money before;
+    Money price;
+    QString unit;
+    try {
+        RunBillTransaction(db, [&] {
+            const TQuery stored = LockBillLine(db, billId, line.Id);
+            before = stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney();
+            price = stored.FieldByName(QStringLiteral("dAgioPrice")).AsMoney();
+            unit = Field(stored, "dGoodsUnit");
+            if (stored.FieldByName(QStringLiteral("dState")).AsInteger() == 2)
+                throw EBillRefused(QStringLiteral("该项目已是赠送项目!"));
+            CheckQuantity(d.Quantity, before, QStringLiteral("赠菜"));
+            const TParameterMaps marks{{QStringLiteral("why"), d.Reason},
+                                       {QStringLiteral("user"), operatorId},
+                                       {QStringLiteral("id"), line.Id}};
+            if (d.Quantity == before) {
+                ExecBillSql(db,
+                            QStringLiteral("update BillDetail set dGoodsName = dGoodsName || '(赠)', dRateAgio = 0, "
+                                           "dAgioPrice = 0, dState = 2, dWhys = :why, dUser = :user where dID = :id"),
+                            marks);
+                return;
+            }
+            TParameterMaps params = marks;
+            params.push_back({QStringLiteral("qty"), M(d.Quantity)});
+            ExecBillSql(db,
+                        QStringLiteral("insert into BillDetail (dBillID, dGoodsNum, dGoodsName, dGoodsPrice, dRateAgio, "
+                                       "dAgioPrice, dState, dWhys, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                                       "dGoodsUnit, dGoodsState, dMemo, dAddMan, dWaiter, dUser) "
+                                       "select dBillID, :qty, dGoodsName || '(赠)', dGoodsPrice, 0, 0, 2, :why, dIsTemp, "
+                                       "dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsUnit, dGoodsState, dMemo, "
+                                       "dAddMan, dWaiter, :user from BillDetail where dID = :id"),
+                        params);
+            ExecBillSql(db,
+                        QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
+                        {{QStringLiteral("qty"), M(d.Quantity)}, {QStringLiteral("user"), operatorId},
+                         {QStringLiteral("id"), line.Id}});
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                             + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+    }
+    DM->WriteLog(QStringLiteral("POS"), QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                                            + QStringLiteral(" ,单位 [") + unit + QStringLiteral("],数量 [")
+                                            + MoneyText(before) + QStringLiteral("],价格 [") + MoneyText(price)
+                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("] !"));
+}
+
+void TakeGiftBack(const QString &billId, const TOrderLine &line, const QSqlDatabase &db, const QString &operatorId)
+{
+    Money quantity;
+    Money sellPrice;
+    QString unit;
+    try {
+        RunBillTransaction(db, [&] {
+            const TQuery stored = LockBillLine(db, billId, line.Id);
+            if (stored.FieldByName(QStringLiteral("dState")).AsInteger() != 2)
+                throw EBillRefused(QStringLiteral("该项目不是赠送项目!"));
+            quantity = stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney();
+            unit = Field(stored, "dGoodsUnit");
+            const TQuery goods = OpenBillSql(db, QStringLiteral("select gName, gRebate, gSellM from GoodsInfo where gID = :goods"),
+                                             {{QStringLiteral("goods"), Field(stored, "dGoodsID")}});
+            if (goods.IsEmpty())
+                throw EBillRefused(QStringLiteral("该项目的商品资料已不存在!"));
+            sellPrice = goods.FieldByName(QStringLiteral("gSellM")).AsMoney();
+            const Money rebate = goods.FieldByName(QStringLiteral("gRebate")).AsMoney();
+            ExecBillSql(db,
+                        QStringLiteral("update BillDetail set dGoodsName = :name, dRateAgio = :rebate, dAgioPrice = :price, "
+                                       "dState = 0, dUser = :user where dID = :id"),
+                        {{QStringLiteral("name"), Field(goods, "gName")},
+                         {QStringLiteral("rebate"), M(rebate)},
+                         {QStringLiteral("price"), M(sellPrice * rebate)},
+                         {QStringLiteral("user"), operatorId},
+                         {QStringLiteral("id"), line.Id}});
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                             + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
+    }
+    DM->WriteLog(QStringLiteral("POS"), QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                                            + QStringLiteral(" ,单位 [") + unit + QStringLiteral("],数量 [")
+                                            + MoneyText(quantity) + QStringLiteral("],价格 [") + MoneyText(sellPrice)
+                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("]!"));
+}
+
+// ---------------------------------------------------------------- TF_DisposeFood
+
+TF_DisposeFood::TF_DisposeFood(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_DisposeFood"));
+    setWindowTitle(QStringLiteral("退菜处理"));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    lb_GoodsName = new QLabel(this);
+    lb_Unit = new QLabel(this);
+    lb_Price = new QLabel(this);
+    lb_Count = new QLabel(this);
+    lb_CountCaption = new QLabel(QStringLiteral("退菜数量"), this);
+    lb_MemoCaption = new QLabel(QStringLiteral("退菜原因"), this);
+    ed_Count = new TKWFloatEdit(this);
+    ed_Count->setObjectName(QStringLiteral("ed_Count"));
+    ed_Count->SetFloatFormat(ffGeneral);
+    ed_Count->SetPrecision(15);
+    cbb_Memo = new QComboBox(this);
+    cbb_Memo->setObjectName(QStringLiteral("cbb_Memo"));
+    cbb_Memo->setEditable(true);
+    cbb_Memo->setInsertPolicy(QComboBox::NoInsert);
+    cb_Loss = new QCheckBox(QStringLiteral("是否造成损失"), this);
+    grid->addWidget(new QLabel(QStringLiteral("项目名称："), this), 0, 0);
+    grid->addWidget(lb_GoodsName, 0, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("单位："), this), 1, 0);
+    grid->addWidget(lb_Unit, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("单价："), this), 1, 2);
+    grid->addWidget(lb_Price, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("数量："), this), 2, 0);
+    grid->addWidget(lb_Count, 2, 1);
+    grid->addWidget(lb_CountCaption, 3, 0);
+    grid->addWidget(ed_Count, 3, 1, 1, 3);
+    grid->addWidget(lb_MemoCaption, 4, 0);
+    grid->addWidget(cbb_Memo, 4, 1, 1, 3);
+    grid->addWidget(cb_Loss, 5, 1, 1, 3);
+    layout->addLayout(grid);
+    auto *buttons = new QHBoxLayout;
+    bt_OK = new QPushButton(QStringLiteral("确定(PgDn)"), this);
+    bt_Cancel = new QPushButton(QStringLiteral("取消(PgUp)"), this);
+    bt_OK->setAutoDefault(false);
+    bt_Cancel->setAutoDefault(false);
+    buttons->addStretch(1);
+    buttons->addWidget(bt_OK);
+    buttons->addWidget(bt_Cancel);
+    layout->addLayout(buttons);
+    connect(bt_OK, &QPushButton::clicked, this, &TF_DisposeFood::Confirm);
+    connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(340, 240);
+}
+
+void TF_DisposeFood::Setup(int mode, const TOrderLine &line)
+{
+    Mode = mode;
+    lb_GoodsName->setText(QStringLiteral("[") + line.GoodsId + QStringLiteral("]") + line.GoodsName);
+    lb_Unit->setText(line.Unit);
+    lb_Price->setText(MoneyText(line.Price));
+    lb_Count->setText(MoneyText(line.Quantity));
+    // Both bounds: above 0 and at most the line's quantity (equal bounds would mean none).
+    ed_Count->SetMinValue(0.0001);
+    ed_Count->SetMaxValue(line.Quantity.ToDouble());
+    ed_Count->setText(line.Quantity > Money::FromInt(1) ? QStringLiteral("1") : PlainNumberText(line.Quantity));
+    if (mode == 1) {
+        setWindowTitle(QStringLiteral("赠菜"));
+        lb_CountCaption->setText(QStringLiteral("赠菜数量"));
+        lb_MemoCaption->setText(QStringLiteral("赠菜原因"));
+        cb_Loss->hide();
+        resize(340, 210);
+    }
+    cbb_Memo->clear();
+    try {
+        const TQuery reasons = OpenBillSql(QSqlDatabase(), QStringLiteral("select mMemo from FoodMemo where mType = :type order by mID"),
+                                           {{QStringLiteral("type"), mode + 4}});
+        for (int row = 0; row < reasons.RecordCount(); ++row)
+            cbb_Memo->addItem(reasons.Value(row, 0).toString());
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+    }
+    cbb_Memo->setCurrentIndex(-1);
+    cbb_Memo->setEditText(QString());
+    cbb_Memo->setFocus();
+}
+
+TDisposal TF_DisposeFood::Disposal() const
+{
+    TDisposal d;
+    if (!Money::TryParse(ed_Count->text().trimmed(), d.Quantity))
+        d.Quantity = Money();
+    d.Reason = cbb_Memo->currentText().trimmed();
+    d.Loss = Mode == 0 && cb_Loss->isChecked();
+    return d;
+}
+
+void TF_DisposeFood::Confirm()
+{
+    if (cbb_Memo->currentText().trimmed().isEmpty()) {
+        ShowInfoDlg(QStringLiteral("[") + lb_MemoCaption->text() + QStringLiteral("] 不能为空!"));
+        cbb_Memo->setFocus();
+        return;
+    }
+    if (Disposal().Quantity > Money())
+        accept();
+    else
+        reject();
+}
+
+void TF_DisposeFood::FormKeyDown(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        event->accept();
+        return Confirm();
+    case Qt::Key_PageUp:
+        event->accept();
+        return reject();
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focusWidget() == cbb_Memo || focusWidget() == cbb_Memo->lineEdit()) {
+            event->accept();
+            return Confirm();
+        }
+        break;
+    default:
+        break;
+    }
+    TF_BaseForm::FormKeyDown(event);
+}

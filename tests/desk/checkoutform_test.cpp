@@ -1,0 +1,605 @@
+// The checkout window reached as the cashier does: a table selected on the map, F6 (or the
+// finder's "+", or End in the ordering form), keys sent to the window and to its consent
+// dialogs; what the database, the map and a loopback receipt printer then hold.
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwedit.h"
+#include "controls/kwmemo.h"
+#include "controls/kwnumedits.h"
+#include "desk/addfood.h"
+#include "desk/checkin.h"
+#include "desk/checkoutauth.h"
+#include "desk/checkoutcommand.h"
+#include "desk/checkoutform.h"
+#include "desk/findtable.h"
+#include "desk/mytimers.h"
+#include "desk/prebill.h"
+#include "devices/escpos.h"
+#include "devices/tnpay.h"
+#include "foundation/inifile.h"
+#include "foundation/gbk.h"
+#include "foundation/housegrid.h"
+#include "foundation/operatorpassword.h"
+#include "foundation/textutil.h"
+#include "tests/desk/deskwindow.h"
+#include "tests/devices/printerlistener.h"
+#include "tests/support/keys.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+const QString kA2Bill = QStringLiteral("BI01261214001");
+const QString kB1Bill = QStringLiteral("BI01261214004");
+const QString kB2Bill = QStringLiteral("BI01261214005");
+
+QString Text(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<none>");
+    return q.value(0).toString();
+}
+void Exec(const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    ASSERT_TRUE(q.prepare(sql)) << sql.toStdString();
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    ASSERT_TRUE(q.exec()) << sql.toStdString();
+}
+
+int KeyOf(QChar c)
+{
+    if (c.isDigit())
+        return Qt::Key_0 + c.digitValue();
+    if (c == QLatin1Char('.'))
+        return Qt::Key_Period;
+    if (c == QLatin1Char(' '))
+        return Qt::Key_Space;
+    return Qt::Key_A + (c.toUpper().unicode() - 'A');
+}
+void Type(QWidget *w, const QString &text)
+{
+    for (const QChar c : text)
+        PressKey(w, KeyOf(c), Qt::NoModifier, QString(c));
+}
+// Replaces an edit's text as a person does: select all, then type.
+void Retype(QWidget *w, const QString &text)
+{
+    w->setFocus();
+    PressKey(w, Qt::Key_A, Qt::ControlModifier);
+    PressKey(w, Qt::Key_Delete);
+    Type(w, text);
+}
+// Types into the current cell of a grid: the first key opens the cell's editor, Enter commits.
+void TypeInCell(QTableWidget *grid, const QString &text)
+{
+    PressKey(grid, KeyOf(text[0]), Qt::NoModifier, QString(text[0]));
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+    Type(editor, text.mid(1));
+    PressKey(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+void PressPlus(QWidget *w)
+{
+    PressKey(w, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+}
+
+// Runs `steps` on the modal window of type D as soon as one opens; it is cancelled (Esc) if
+// the steps leave it open.
+template <typename D>
+void WhenOpen(bool &ran, std::function<void(D &)> steps)
+{
+    QTimer::singleShot(0, [&ran, steps] {
+        auto *window = qobject_cast<D *>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr);
+        ran = true;
+        steps(*window);
+        if (window->isVisible())
+            PressKey(window, Qt::Key_Escape);
+    });
+}
+
+// The grid's column of a field.
+int ColumnOf(const THouseGrid *grid, const char *field)
+{
+    const auto &columns = grid->Model()->Columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].FieldName == QLatin1String(field))
+            return c;
+    return -1;
+}
+// The line list as "table goods amount" per row.
+QStringList Lines(const TF_CheckOut &f)
+{
+    QStringList rows;
+    const QAbstractItemModel *m = f.gtv_ListBill->Proxy();
+    const int table = ColumnOf(f.gtv_ListBill, "bTableName"), name = ColumnOf(f.gtv_ListBill, "dGoodsName"),
+              sum = ColumnOf(f.gtv_ListBill, "dSum");
+    for (int r = 0; r < m->rowCount(); ++r)
+        rows << m->index(r, table).data().toString() + ' ' + m->index(r, name).data().toString() + ' '
+                    + m->index(r, sum).data().toString();
+    return rows;
+}
+// 消费总额 / 优惠总额 / 应收总额 / 已收总额 / 还应支付, as shown.
+QString Totals(const TF_CheckOut &f)
+{
+    return QStringList{f.lb_Sum->text(), f.lbl_yhze->text(), f.lb_DueMoney->text(), f.lb_Foregift->text(),
+                       f.lbl_hyf->text()}
+        .join('/');
+}
+
+} // namespace
+
+class CheckoutForm : public DeskWindow {
+protected:
+    void SetUp() override
+    {
+        DeskWindow::SetUp();
+        RegisterCheckout();
+        gOperatorId = QStringLiteral("0000");
+        gMachineNo = QStringLiteral("01");
+        // Supervisors: 0003 may discount (right 21, password kept hashed), 0004 may give a fixed
+        // discount up to 20.00 (right 22, plain password of an older row), 0005 may put up to
+        // 300.00 on account (right 20).
+        Exec("insert into SetPowerGroup (sID, sName, sPower1, sMaxRound, sMaxArrearage) values "
+             "('003', '折扣', repeat('0', 21) || '1', 0, 0), ('004', '抹零', repeat('0', 22) || '1', 20, 0), "
+             "('005', '挂账', repeat('0', 20) || '1', 0, 300)");
+        Exec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values "
+             "('0003', '王五', ?, '003', 1), ('0004', '赵六', '123', '004', 1), ('0005', '钱七', '123', '005', 1)",
+             {OperatorPasswordHash("456")});
+        ASSERT_TRUE(window->SelectTableTile("B1"));
+    }
+
+    // F6 on the map with `steps` on the checkout window; false when no window opened.
+    void Checkout(const std::function<void(TF_CheckOut &)> &steps)
+    {
+        bool ran = false;
+        WhenOpen<TF_CheckOut>(ran, steps);
+        PressKey(window.get(), Qt::Key_F6);
+        EXPECT_TRUE(ran);
+    }
+    // Opens a dialog of the checkout window with `key` and runs `steps` on it.
+    template <typename D>
+    void InDialog(TF_CheckOut &f, int key, std::function<void(D &)> steps)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, [&ran, steps] {
+            auto *dialog = qobject_cast<D *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            steps(*dialog);
+            if (dialog->isVisible())
+                PressKey(dialog, Qt::Key_PageUp);
+        });
+        PressKey(f.focusWidget() ? f.focusWidget() : &f, key);
+        EXPECT_TRUE(ran);
+    }
+    static void Consent(TAuthoriseDialog &d, const QString &number, const QString &password)
+    {
+        Retype(d.ed_UserNo, number);
+        Retype(d.ed_Pass, password);
+        PressKey(d.ed_Pass, Qt::Key_PageDown);
+    }
+};
+
+TEST_F(CheckoutForm, TheLinkedGroupLoadsWithEachBillsMinimumCharge)
+{
+    Checkout([&](TF_CheckOut &f) {
+        EXPECT_EQ(f.windowTitle(), "宾客结账");
+        EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅");
+        EXPECT_TRUE(f.lb_DocNo->text().startsWith("ZD01"));
+        // B1: 4 × 38 at half price = 76; B2: 6 × 10 = 60; each room asks for 300.
+        EXPECT_EQ(Lines(f), QStringList({"牡丹厅 宫保鸡丁 76.00", "芙蓉厅 啤酒 60.00", "牡丹厅 最低消费补差 224.00",
+                                         "芙蓉厅 最低消费补差 240.00"}));
+        EXPECT_EQ(f.gtv_ListBill->FooterText(ColumnOf(f.gtv_ListBill, "dSum")), "600.00");
+        EXPECT_EQ(Totals(f), "600.00/0.00/600.00/0.00/0.00");
+        EXPECT_EQ(f.edtXj->text(), "600.00");
+        EXPECT_EQ(f.focusWidget(), f.edtXj);
+        EXPECT_EQ(f.lb_MebName->text(), "普通宾客");
+        EXPECT_FALSE(f.lbl_gzje->isVisible());
+    });
+    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+
+    // The finder's "+" checks out the table typed, from the member bill of the group too.
+    bool ran = false;
+    WhenOpen<TF_CheckOut>(ran, [](TF_CheckOut &f) { EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅"); });
+    PressPlus(window.get());
+    window->FindTable->ed_Find->setText("B2");
+    PressKey(window->FindTable->ed_Find, Qt::Key_Return);
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(CheckoutForm, RefusedFromTheDatabasesStateOrWhileAnotherStationOrders)
+{
+    QSqlDatabase other = db->database.open("other");
+    QSqlQuery q(other);
+    const struct {
+        const char *setup, *undo;
+        bool dropBill;
+        bool holdSession;
+        const char *message;
+    } cases[] = {
+        {"update TableInfo set tState = 3 where tID = 'B1'", "update TableInfo set tState = 1 where tID = 'B1'", false,
+         false, "餐台 牡丹厅 处于 脏台 状态!不能进行 [结账] !"},
+        {"", "", true, false, "餐台 牡丹厅 处于 空闲 状态!不能进行 [结账] !"},
+        {"", "", false, true, "餐台 芙蓉厅 正在其他站点点菜，请稍后再试!"},
+    };
+    for (const auto &c : cases) {
+        db->prompts.Clear();
+        ASSERT_TRUE(window->SelectTableTile("B1"));
+        if (*c.setup) {
+            Exec(c.setup);
+        }
+        if (c.dropBill)
+            gCurTableInfo.BillId.clear();
+        if (c.holdSession) {
+            ASSERT_TRUE(q.exec("select p_BillSession('" + kB2Bill + "', 1)"));
+        }
+        PressKey(window.get(), Qt::Key_F6); // a window opening here would wait for keys
+        EXPECT_EQ(db->prompts.Texts(), QStringList({QString::fromUtf8(c.message)}));
+        if (*c.undo) {
+            Exec(c.undo);
+        }
+        if (c.holdSession) {
+            ASSERT_TRUE(q.exec("select p_BillSession('" + kB2Bill + "', 0)"));
+        }
+    }
+    other.close();
+}
+
+TEST_F(CheckoutForm, DiscountByTypeNeedsTheAuthorisersOwnRight)
+{
+    Exec("update BillDetail set dGoodsNum = 20, dRateAgio = 1 where dBillID = '" + kB1Bill + "'"); // 760, above 300
+    Checkout([&](TF_CheckOut &f) {
+        EXPECT_EQ(Totals(f), "1060.00/0.00/1060.00/0.00/0.00");
+        InDialog<TF_CheckOutAgio>(f, Qt::Key_F4, [&](TF_CheckOutAgio &d) {
+            EXPECT_EQ(d.ed_UserNo->text(), "0000");
+            EXPECT_TRUE(d.rb_SortAgio->Checked());
+            EXPECT_FALSE(d.ed_Agio->isVisible());
+            ASSERT_EQ(d.grd_Sort->rowCount(), 3); // 热菜, 酒水, the supplement's type
+            EXPECT_EQ(d.grd_Sort->item(0, 1)->text(), "热菜");
+            EXPECT_EQ(d.grd_Single->rowCount(), 2); // the minimum charge is not discounted
+            // The rate cell of the first type is current: typing edits it.
+            TypeInCell(d.grd_Sort, "1.5");
+            EXPECT_EQ(db->prompts.Texts(), QStringList({"折扣必须在0到1之间！"}));
+            EXPECT_EQ(d.grd_Sort->item(0, 2)->text(), "1");
+            TypeInCell(d.grd_Sort, "0.8");
+            EXPECT_EQ(d.grd_Sort->item(0, 2)->text(), "0.8");
+
+            db->prompts.Clear();
+            const struct {
+                const char *number, *password, *message;
+            } refusals[] = {
+                {" ", "", "请输入用户编号！"},
+                {"9999", "", "用户编号不存在！"},
+                {"0003", "123", "密码错误！"},
+                {"0002", "123", "用户0002的帐号已被停用!"},
+                {"0004", "123", "权限不足，请联系管理员！"}, // 定额优惠 only
+            };
+            for (const auto &r : refusals) {
+                Consent(d, r.number, r.password);
+                EXPECT_TRUE(d.isVisible()) << r.number;
+            }
+            QStringList expected;
+            for (const auto &r : refusals)
+                expected << QString::fromUtf8(r.message);
+            EXPECT_EQ(db->prompts.Texts(), expected);
+            EXPECT_EQ(db->prompts.Entries().at(3).kind, TPromptKind::Warning);
+            EXPECT_EQ(db->prompts.Entries().at(4).kind, TPromptKind::TipBox);
+            Consent(d, "0003", " 456 "); // both sides trimmed
+            EXPECT_FALSE(d.isVisible());
+        });
+        // Only 热菜 is at 0.8: B1 = 20 × 30.40 = 608; B2 keeps its 60 and its supplement.
+        EXPECT_EQ(Lines(f), QStringList({"牡丹厅 宫保鸡丁 608.00", "芙蓉厅 啤酒 60.00", "芙蓉厅 最低消费补差 240.00"}));
+        EXPECT_EQ(Totals(f), "908.00/0.00/908.00/0.00/908.00");
+        EXPECT_EQ(f.edtXj->text(), "0.00"); // the cash tender starts again from 0
+    });
+}
+
+TEST_F(CheckoutForm, FixedDiscountStopsAtTheAuthorisersLimit)
+{
+    Checkout([&](TF_CheckOut &f) {
+        InDialog<TF_Subtract>(f, Qt::Key_F5, [&](TF_Subtract &d) {
+            Retype(d.ed_Money, "50");
+            Consent(d, "0003", "456"); // may discount, not round off
+            EXPECT_EQ(db->prompts.Texts(), QStringList({"权限不足，请联系管理员！"}));
+            db->prompts.Clear();
+            Retype(d.ed_UserNo, "0004");
+            Retype(d.ed_Pass, "123");
+            Retype(d.ed_Money, "50");
+            PressKey(d.ed_Money, Qt::Key_Return);
+            EXPECT_EQ(db->prompts.Texts(), QStringList({"该操作员的最大抹零金额[20.00]小于实际抹零金额[50.00]！"}));
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.ed_Money->text(), "20.00");
+            PressKey(d.ed_Money, Qt::Key_PageDown);
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_EQ(Totals(f), "600.00/20.00/580.00/0.00/580.00");
+        EXPECT_EQ(f.Model.FixedDiscountUser, "0004");
+    });
+}
+
+TEST_F(CheckoutForm, RoundOffItemsToggle)
+{
+    Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) values ('" + kB1Bill
+         + "', 'G003', '米饭', 323.45, 1)"); // B1 is 399.45, above its minimum
+    Checkout([&](TF_CheckOut &f) {
+        EXPECT_EQ(Totals(f), "699.45/0.00/699.45/0.00/0.00");
+        f.N1->trigger();
+        EXPECT_EQ(Totals(f), "699.45/0.45/699.00/0.00/0.00");
+        EXPECT_EQ(f.lbl_zlje->text(), "0.45");
+        EXPECT_TRUE(f.N1->isChecked());
+        f.N1->trigger(); // the checked item again removes it
+        EXPECT_EQ(Totals(f), "699.45/0.00/699.45/0.00/0.00");
+        EXPECT_FALSE(f.N1->isChecked());
+        f.N1->trigger();
+        f.N3->trigger(); // another item replaces it
+        EXPECT_EQ(Totals(f), "699.45/-0.55/700.00/0.00/0.55"); // the tender is 699.45
+        EXPECT_FALSE(f.N1->isChecked());
+        EXPECT_TRUE(f.N3->isChecked());
+
+        // An operator without "定额优惠、抹零" changes nothing.
+        const QString name = gOperatorName, rights = gRightsFront;
+        gOperatorName = "张三";
+        gRightsFront = QString(27, '1');
+        gRightsFront[21] = '0';
+        f.N2->trigger();
+        EXPECT_EQ(db->prompts.Texts(), QStringList({"权限不足，请联系管理员！"}));
+        EXPECT_EQ(Totals(f), "699.45/-0.55/700.00/0.00/0.55");
+        EXPECT_FALSE(f.N2->isChecked());
+        gOperatorName = name;
+        gRightsFront = rights;
+    });
+}
+
+TEST_F(CheckoutForm, CashSettlesTheGroupAndTheTablesFollowTheSetting)
+{
+    TMyTimers timers;
+    gMyTimers = &timers;
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    gPosPrint.PosPrintStyle = 1;
+    WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+    Exec("update SystemSet set sMinuteState = 5");
+    const struct {
+        const char *table;
+        int tableState; // SystemSet.sTableState
+        const char *typed;
+        const char *states;
+    } cases[] = {
+        {"B1", 1, "600", "B1:3,B2:3"},
+        {"A2", 0, nullptr, "A2:0"}, // the deposit of 100 covers 96: nothing to pay
+    };
+    int jobs = 0;
+    for (const auto &c : cases) {
+        Exec(QStringLiteral("update SystemSet set sTableState = %1").arg(c.tableState));
+        ASSERT_TRUE(window->SelectTableTile(c.table));
+        QString docNo;
+        Checkout([&](TF_CheckOut &f) {
+            docNo = f.Model.DocNo;
+            if (c.typed) {
+                Retype(f.edtXj, c.typed);
+            } else {
+                EXPECT_FALSE(f.edtXj->isEnabled());
+                EXPECT_EQ(f.lbl_hyf->text(), "0.00");
+            }
+            PressPlus(c.typed ? static_cast<QWidget *>(f.edtXj) : &f);
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+        });
+        EXPECT_EQ(Text("select string_agg(tID || ':' || tState, ',' order by tID) from TableInfo where tID in "
+                       "(select bTableID from BillInfo where bDocNo = '" + docNo + "')"),
+                  c.states);
+        EXPECT_EQ(QString::number(Tile(c.table).State), QString(c.states).section(':', 1, 1).left(1));
+        ++jobs;
+        const QString job = FromGbk(printer.Jobs(jobs).value(jobs - 1));
+        EXPECT_TRUE(job.contains("账单号:" + docNo)) << job.toStdString();
+    }
+    EXPECT_EQ(Text("select string_agg(bCash::text, ',' order by bDocNo) from ReckonBF"), "600.0000,0.0000");
+    EXPECT_EQ(timers.RunningCount(), 2);
+    gMyTimers = nullptr;
+    gPosPrint = TPosPrint();
+}
+
+TEST_F(CheckoutForm, PaymentTypesSetTheTenderBox)
+{
+    TIniFile ini(SysSetupIniPath());
+    ini.WriteBool("TnPay", "Zfb", true);
+    ini.WriteBool("TnPay", "Zfbzf", false); // Alipay scans the customer's code; WeChat stays plain
+    ini.WriteBool("TnPay", "Wx", true);
+    Checkout([&](TF_CheckOut &f) {
+        const struct {
+            const char *type;
+            const char *hint; // "" hidden
+            const char *code; // the code edit's caption, "" hidden
+            bool readOnly;
+            const char *amount;
+        } cases[] = {
+            {"储值卡", "卡内余额：0.00", "", true, "600.00"},
+            {"银行卡", "使用[银行卡]付款,支付金额不能修改。", "", true, "600.00"},
+            {"代金券", "", "代金券号(Q)：", false, "600.00"},
+            {"支付宝", "", "扫付款码(Q)：", true, "600.00"},
+            {"微信", "使用[微信]付款,支付金额不能修改。", "", true, "600.00"},
+            {"其它", "请输入支付金额，点结账开始结账。", "", false, "600.00"},
+        };
+        for (const auto &c : cases) {
+            PressKey(f.KwCb_Fkfs, Qt::Key_Down);
+            ASSERT_EQ(f.KwCb_Fkfs->currentText(), c.type);
+            EXPECT_EQ(f.Lb_Bz->isVisible() ? f.Lb_Bz->text() : QString(), c.hint) << c.type;
+            EXPECT_EQ(f.KWEdit_Djqh->isVisible() ? f.Label_Djq->text() : QString(), c.code) << c.type;
+            EXPECT_EQ(f.edtXj->isReadOnly(), c.readOnly) << c.type;
+            EXPECT_EQ(f.edtXj->text(), c.amount) << c.type;
+            if (QString(c.type) == "支付宝")
+                EXPECT_TRUE(f.KWEdit_Bz->text().startsWith("ZFK" + CurrentDateTime().toString("yyyyMMdd")));
+            else
+                EXPECT_TRUE(f.KWEdit_Bz->text().isEmpty()) << c.type;
+        }
+        // Back to cash: the amount starts from 0; a pasted "+" alone reads 0 as well.
+        for (int i = 0; i < 6; ++i)
+            PressKey(f.KwCb_Fkfs, Qt::Key_Up);
+        EXPECT_EQ(f.KwCb_Fkfs->currentText(), "现金");
+        EXPECT_EQ(f.edtXj->text(), "0.00");
+        EXPECT_EQ(f.lbl_hyf->text(), "600.00");
+        QApplication::clipboard()->setText("+");
+        PressKey(f.edtXj, Qt::Key_A, Qt::ControlModifier);
+        PressKey(f.edtXj, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f.edtXj->text(), "0");
+        // Alipay without the customer's code is refused before anything is written.
+        for (int i = 0; i < 4; ++i)
+            PressKey(f.KwCb_Fkfs, Qt::Key_Down);
+        PressPlus(&f);
+        EXPECT_EQ(db->prompts.Texts(), QStringList({"付款码不能为空！"}));
+        EXPECT_TRUE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+}
+
+TEST_F(CheckoutForm, ARefusedSettlementKeepsTheChoices)
+{
+    Checkout([&](TF_CheckOut &f) {
+        InDialog<TF_Subtract>(f, Qt::Key_F5, [&](TF_Subtract &d) {
+            Retype(d.ed_Money, "20");
+            PressKey(d.ed_Money, Qt::Key_PageDown); // the administrator, no password
+        });
+        EXPECT_EQ(Totals(f), "600.00/20.00/580.00/0.00/580.00");
+        Retype(f.edtXj, "100");
+        PressPlus(f.edtXj);
+        Retype(f.edtXj, "680");
+        PressPlus(f.edtXj);
+        // Another station starts ordering on B2 after the load.
+        QSqlDatabase other = db->database.open("other");
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("select p_BillSession('" + kB2Bill + "', 1)"));
+        Retype(f.edtXj, "600");
+        PressPlus(f.KWMemo1); // "+" settles from the memo too
+        EXPECT_EQ(db->prompts.Texts(), QStringList({"付款金额不足！", "找零金额不能大于或等于100！",
+                                                    "餐台 芙蓉厅 正在其他站点点菜，请稍后再试!"}));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(Totals(f), "600.00/20.00/580.00/0.00/0.00");
+        EXPECT_EQ(f.lbl_zlje->text(), "20.00");
+        ASSERT_TRUE(q.exec("select p_BillSession('" + kB2Bill + "', 0)"));
+        other.close();
+        PressPlus(f.edtXj);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bSignDoc, bCash) from ReckonBF"),
+              "600.0000/20.0000/580.0000/20.0000/580.0000");
+}
+
+TEST_F(CheckoutForm, EndInTheOrderingFormOpensTheCheckoutAfterTheConfirm)
+{
+    RegisterTableServiceCommands();
+    RegisterOrderingForm();
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    bool ordered = false, checkedOut = false;
+    WhenOpen<TF_AddFood>(ordered, [&](TF_AddFood &f) {
+        WhenOpen<TF_CheckOut>(checkedOut, [&](TF_CheckOut &c) {
+            EXPECT_EQ(c.lb_TableName->text(), "二号桌");
+            EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"), "0");
+            PressPlus(&c);
+        });
+        PressKey(&f, Qt::Key_End);
+    });
+    window->RunTableCommand(2);
+    EXPECT_TRUE(ordered);
+    EXPECT_TRUE(checkedOut);
+    EXPECT_EQ(Text("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "0");
+}
+
+TEST_F(CheckoutForm, PreBillAndDrawerGoToTheReceiptPrinter)
+{
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    gPosPrint.PosPrintStyle = 1;
+    WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+    Checkout([&](TF_CheckOut &f) {
+        PressKey(f.edtXj, Qt::Key_F7);
+        const QString job = FromGbk(printer.Job());
+        for (const QString &line : QStringList{"单据类型:预结账单", "账单号:" + f.Model.DocNo, "餐台:B1;B2", "最低消费补差",
+                                    "消费总额:600", "应收金额:600", "备注:预结账小票"})
+            EXPECT_TRUE(job.contains(line)) << line.toStdString() << "\n" << job.toStdString();
+        EXPECT_FALSE(job.contains("已收押金")); // no deposit
+        PressKey(f.edtXj, Qt::Key_F6);
+        EXPECT_EQ(printer.Jobs(2).value(1), OpenDrawerCommand());
+    });
+    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+    gPosPrint = TPosPrint();
+}
+
+TEST(PreBill, ItemRowsByGrouping)
+{
+    TCheckoutModel model;
+    const struct {
+        const char *name, *type;
+        int price, quantity;
+    } lines[] = {{"啤酒", "酒水", 10, 2}, {"米饭", "主食", 2, 3}, {"啤酒", "酒水", 10, 1}, {"可乐", "酒水", 5, 1}};
+    for (const auto &l : lines) {
+        TCheckoutLine line;
+        line.dGoodsName = l.name;
+        line.tName = l.type;
+        line.dGoodsPrice = line.dAgioPrice = Money::FromInt(l.price);
+        line.dGoodsNum = Money::FromInt(l.quantity);
+        line.dSum = line.dGoodsPrice * line.dGoodsNum;
+        model.Lines.push_back(line);
+    }
+    const struct {
+        int mode;
+        const char *rows;
+    } cases[] = {
+        {rgOrdered, "啤酒 2 20,米饭 3 6,啤酒 1 10,可乐 1 5"},
+        {rgByType, "米饭 3 6,啤酒 2 20,啤酒 1 10,可乐 1 5"},
+        {rgMerged, "啤酒 3 30,米饭 3 6,可乐 1 5"},
+        {rgMergedByType, "米饭 3 6,啤酒 3 30,可乐 1 5"},
+        {rgTypesOnly, "主食 0 6,酒水 0 35"},
+    };
+    for (const auto &c : cases) {
+        QStringList rows;
+        for (const TReceiptItemRow &r : PreBillItemRows(model, c.mode))
+            rows << (r.Name.isEmpty() ? r.TypeName : r.Name) + ' ' + PlainNumberText(r.Quantity) + ' '
+                        + PlainNumberText(r.Amount);
+        EXPECT_EQ(rows.join(','), c.rows) << c.mode;
+    }
+}
+
+TEST_F(CheckoutForm, AccountAmountDialog)
+{
+    TF_PaymentType d;
+    d.setWindowTitle("挂账");
+    d.lb_EdMoney->setText("挂账金额");
+    d.SumMoney = Money::FromInt(500);
+    d.PaidMoney = Money::FromInt(100);
+    d.show();
+    EXPECT_EQ(d.ed_Money->text(), "400.00");
+    EXPECT_EQ(d.height(), 294);
+    EXPECT_EQ(d.ed_No->text(), "0000");
+    Consent(d, "0002", "wrong"); // the account is tested before the password here
+    Consent(d, "0004", "123");
+    Consent(d, "0005", "123");
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"用户 [0002]李四 的帐号已被停用!", "权限不足，请联系管理员！",
+                                                "该操作员的签单金额小于应付金额！"}));
+    EXPECT_EQ(d.ed_Money->text(), "300.00");
+    EXPECT_TRUE(d.isVisible());
+    PressKey(d.ed_Money, Qt::Key_PageDown);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(MoneyText(d.Amount()), "300.00");
+
+    // Without the operator's number the dialog is smaller and OK does nothing.
+    TF_PaymentType plain;
+    plain.ShowOperator = false;
+    plain.show();
+    EXPECT_EQ(plain.height(), 215);
+    PressKey(plain.ed_Money, Qt::Key_PageDown);
+    EXPECT_TRUE(plain.isVisible());
+}

@@ -1,0 +1,324 @@
+// The table commands of transfer, state, deposit, withdrawal and linking, the linked send and
+// the move of dishes, reached as the operator does: a table selected on the map, the command,
+// keys and the mouse on the dialogs.
+#include "controls/kwbuttonedit.h"
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
+#include "controls/kwroomview.h"
+#include "desk/addfood.h"
+#include "desk/checkin.h"
+#include "desk/movedishesform.h"
+#include "desk/tablelinkforms.h"
+#include "desk/tabletransferforms.h"
+#include "devices/rawprinter.h"
+#include "foundation/gbk.h"
+#include "tests/desk/deskwindow.h"
+#include "tests/devices/printerlistener.h"
+#include "tests/support/keys.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+const QString kA2 = QStringLiteral("BI01261214001");
+const QString kS1 = QStringLiteral("BI01261214002");
+const QString kS1b = QStringLiteral("BI01261214003");
+const QString kB1 = QStringLiteral("BI01261214004");
+const QString kB2 = QStringLiteral("BI01261214005");
+
+QString Text(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<none>");
+    return q.value(0).toString();
+}
+void Exec(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+}
+
+// Keeps a picture of the dialog in docs/ when DESK_PICTURES is set.
+void Picture(QWidget *w, const char *file)
+{
+    const QString folder = qEnvironmentVariable("DESK_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    w->grab().save(QDir(folder).filePath(QString::fromLatin1(file)));
+}
+
+// The modal dialog of type T now shown; the test fails without one.
+template <typename T>
+T *Modal()
+{
+    auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+    EXPECT_NE(dialog, nullptr);
+    return dialog;
+}
+
+// Runs `steps` on the next modal dialog once the event loop turns.
+void WhenShown(const std::function<void()> &steps)
+{
+    QTimer::singleShot(0, steps);
+}
+
+QPoint Centre(const TTilePanel &panel, const QString &tableName)
+{
+    for (const TTableInfo &t : panel.Tiles)
+        if (t.TableName == tableName)
+            return t.Rect.ToQRect().center();
+    ADD_FAILURE() << tableName.toStdString();
+    return {};
+}
+
+// A drag with the left button from a point of one panel to a point of another (or the same):
+// the press keeps the mouse, so the moves and the release reach the first panel's image.
+void Drag(TKWRoomView *from, QPoint start, TKWRoomView *to, QPoint end)
+{
+    QWidget *image = from->Image();
+    const QPoint there = image->mapFromGlobal(to->Image()->mapToGlobal(end));
+    QTest::mousePress(image, Qt::LeftButton, Qt::NoModifier, start);
+    for (const QPoint p : {start + QPoint(5, 5), there}) {
+        QMouseEvent move(QEvent::MouseMove, p, image->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(image, &move);
+    }
+    QTest::mouseRelease(image, Qt::LeftButton, Qt::NoModifier, there);
+}
+
+} // namespace
+
+class TableForms : public DeskWindow {
+protected:
+    void SetUp() override
+    {
+        DeskWindow::SetUp();
+        RegisterTableServiceCommands();
+        RegisterOrderingForm();
+        RegisterTableTransferCommands();
+        RegisterTableLinkCommands();
+        gOperatorId = QStringLiteral("0000");
+    }
+    void KitchenPrinter(const TPrinterListener &printer)
+    {
+        WriteSettingInt("KWComboBox_Hc", 1);
+        WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    }
+    QString Log() const { return Text("select string_agg(sContent, '|' order by sContent) from SysLog where sType = 'POS'"); }
+};
+
+TEST_F(TableForms, AnOrderOnB1TickedToB2IsSentToBothWithTwoTicketSets)
+{
+    TPrinterListener printer;
+    KitchenPrinter(printer);
+    ASSERT_TRUE(window->SelectTableTile("B1"));
+    bool ticked = false;
+    WhenShown([&] {
+        TF_AddFood *form = Modal<TF_AddFood>();
+        ASSERT_NE(form, nullptr);
+        TypeInto(form->ed_Find, "GBJD");
+        PressKey(form->ed_Count, Qt::Key_Return);
+        WhenShown([&] {
+            TF_SendBill *send = Modal<TF_SendBill>();
+            ASSERT_NE(send, nullptr);
+            EXPECT_EQ(send->Tiles.Tiles.size(), 1);
+            QTest::mouseClick(send->sb_Table->Image(), Qt::LeftButton, Qt::NoModifier, Centre(send->Tiles, "芙蓉厅"));
+            EXPECT_EQ(send->Ticked(), QStringList({kB2}));
+            Picture(send, "send-bill-dialog.png");
+            ticked = true;
+            PressKey(send, Qt::Key_PageDown);
+        });
+        PressKey(form, Qt::Key_PageDown);
+        EXPECT_FALSE(form->isVisible());
+    });
+    window->RunTableCommand(2);
+    ASSERT_TRUE(ticked);
+    EXPECT_EQ(Text("select string_agg(dBillID || ':' || dIsTemp, ',' order by dBillID) from BillDetail where dGoodsID = 'G001' "
+                   "and dBillID in ('" + kB1 + "', '" + kB2 + "') and dGoodsNum = 1"),
+              kB1 + ":0," + kB2 + ":0");
+    ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
+    const QList<QByteArray> jobs = printer.Jobs(3);
+    ASSERT_EQ(jobs.size(), 3);
+    EXPECT_TRUE(jobs[0].contains("B2") && jobs[0].contains(ToGbk("宫保鸡丁")));
+    EXPECT_TRUE(jobs[1].contains("B1") && jobs[1].contains(ToGbk("宫保鸡丁")));
+    EXPECT_EQ(jobs[2], "END");
+}
+
+TEST_F(TableForms, TransferTypedInLowerCaseWithItsKitchenTicket)
+{
+    TPrinterListener printer;
+    KitchenPrinter(printer);
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    WhenShown([&] {
+        TF_ChangeTable *d = Modal<TF_ChangeTable>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lbl_TableNo->text(), "二号桌");
+        EXPECT_TRUE(d->CheckBox1->Checked());
+        EXPECT_EQ(d->cbb_DesTable->Items(), QStringList({"A1", "A10", "A3", "A4", "A5", "B3"}));
+        TypeInto(d->cbb_DesTable->lineEdit(), "a1");
+        Picture(d, "change-table-dialog.png");
+        PressKey(d->cbb_DesTable, Qt::Key_Return);
+    });
+    window->RunTableCommand(5);
+    EXPECT_EQ(Text("select bTableID || bTableName from BillInfo where bID = '" + kA2 + "'"), "A1一号桌");
+    EXPECT_EQ(Text("select string_agg(tID || tState, ',' order by tID) from TableInfo where tID in ('A1', 'A2')"), "A11,A20");
+    EXPECT_EQ(Log(), "将餐台 二号桌 调换至 A1 账单号 " + kA2 + " !");
+    ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("二号桌")));
+    // A table that is not occupied is refused before any dialog.
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    window->RunTableCommand(5);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"餐台 A2 处于 空闲 状态!不能进行 [转台] !"}));
+}
+
+TEST_F(TableForms, WithdrawalAsksForAReasonDepositAndStateFollowTheTile)
+{
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    WhenShown([&] {
+        TF_Whys *d = Modal<TF_Whys>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "退台原因");
+        EXPECT_EQ(d->lb_Info->text(), "请输入餐台 二号桌 的退台原因:");
+        TypeInto(d->ed_Whys, "  ");
+        PressKey(d, Qt::Key_PageDown);
+        EXPECT_TRUE(d->isVisible());
+        TypeInto(d->ed_Whys, "客人取消");
+        PressKey(d, Qt::Key_PageDown);
+    });
+    window->RunTableCommand(11);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"[退台原因] 不能为空!"}));
+    EXPECT_EQ(Text("select wWhys from WithdrawTableMain where wID = '" + kA2 + "'"), "  客人取消");
+    EXPECT_EQ(Text("select tState from TableInfo where tID = 'A2'"), "0");
+
+    // A deposit on B1, zero allowed, typed and sent with Enter.
+    db->prompts.Clear();
+    ASSERT_TRUE(window->SelectTableTile("B1"));
+    WhenShown([&] {
+        TF_ForegiftAdd *d = Modal<TF_ForegiftAdd>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->lb_Money->text(), "0.00");
+        TypeInto(d->KWForegift, "50");
+        PressKey(d->KWForegift, Qt::Key_Return);
+    });
+    window->RunTableCommand(6);
+    EXPECT_EQ(Text("select trim_scale(FForegift) || FAdmin from Foregift where FBID = '" + kB1 + "'"), "500000");
+    EXPECT_EQ(Text("select trim_scale(bForegift) from BillInfo where bID = '" + kB1 + "'"), "50");
+
+    // The dirty table A4 becomes free; the occupied B1 cannot change.
+    ASSERT_TRUE(window->SelectTableTile("A4"));
+    WhenShown([&] {
+        TF_ChangeState *d = Modal<TF_ChangeState>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->bt_3->isEnabled());
+        QTest::mouseClick(d->bt_0, Qt::LeftButton);
+    });
+    window->RunTableCommand(8);
+    EXPECT_EQ(Text("select tState from TableInfo where tID = 'A4'"), "0");
+    ASSERT_TRUE(window->SelectTableTile("B1"));
+    window->RunTableCommand(8);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"该餐台正在消费,不能修改状态!"}));
+    EXPECT_EQ(Log(), "将餐台 [A4]脏台 状态修改为 空闲|将餐台 二号桌 退台! 账单号 " + kA2 + " !|牡丹厅续交押金[50.00]");
+}
+
+TEST_F(TableForms, TilesDraggedInTheLinkDialogLinkAttachAndUnlink)
+{
+    WhenShown([&] {
+        TF_UniteTable *d = Modal<TF_UniteTable>();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Linked.Tiles.size(), 2);
+        EXPECT_EQ(d->Linked.Groups.size(), 1);
+        EXPECT_EQ(d->Unlinked.Tiles.size(), 3);
+        Picture(d, "unite-table-dialog.png");
+        // An unlinked tile dropped on another: that one becomes the master.
+        db->prompts.QueueResult(prOK);
+        Drag(d->sb_Table2, Centre(d->Unlinked, "二号桌"), d->sb_Table2, Centre(d->Unlinked, "散座"));
+        EXPECT_EQ(Text("select bUseUnite || bMDocNo from BillInfo where bID = '" + kA2 + "'"), "D" + kS1);
+        EXPECT_EQ(d->Linked.Groups.size(), 2);
+        // Onto a group box: attached to its master.
+        db->prompts.QueueResult(prOK);
+        QRect group;
+        for (const TGroupInfo &g : d->Linked.Groups)
+            if (g.MasterBillNo == kS1)
+                group = g.Box;
+        Drag(d->sb_Table2, Centre(d->Unlinked, "散座+1"), d->sb_Table, group.bottomRight() - QPoint(10, 10));
+        EXPECT_EQ(Text("select bUseUnite || bMDocNo from BillInfo where bID = '" + kS1b + "'"), "D" + kS1);
+        // A linked tile dropped on the right: its group of two dissolves; cancelled first.
+        db->prompts.QueueResult(prCancel);
+        Drag(d->sb_Table, Centre(d->Linked, "芙蓉厅"), d->sb_Table2, QPoint(5, 5));
+        EXPECT_EQ(Text("select bUseUnite from BillInfo where bID = '" + kB2 + "'"), "D");
+        db->prompts.QueueResult(prOK);
+        Drag(d->sb_Table, Centre(d->Linked, "芙蓉厅"), d->sb_Table2, QPoint(5, 5));
+        EXPECT_EQ(Text("select bUseUnite || bUseUnite from BillInfo where bID in ('" + kB1 + "') "), "**");
+        // Dropped on itself or on its own panel: nothing asked.
+        Drag(d->sb_Table2, Centre(d->Unlinked, "牡丹厅"), d->sb_Table2, Centre(d->Unlinked, "牡丹厅"));
+        Drag(d->sb_Table, Centre(d->Linked, "散座"), d->sb_Table, Centre(d->Linked, "二号桌"));
+        PressKey(d, Qt::Key_Escape);
+    });
+    window->RunTableCommand(4);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认将餐台 [二号桌] 与 [散座] 关联吗?", "确认将餐台 [散座+1] 关联至 [S1] 吗?",
+                                                "确认取消餐台 [芙蓉厅] 的关联吗?", "确认取消餐台 [芙蓉厅] 的关联吗?"}));
+}
+
+TEST_F(TableForms, MovingEveryDishWithAFailingWithdrawalMovesNothing)
+{
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    bool moved = false;
+    WhenShown([&] {
+        TF_AddFood *form = Modal<TF_AddFood>();
+        ASSERT_NE(form, nullptr);
+        WhenShown([&] {
+            TF_TurnBill *d = Modal<TF_TurnBill>();
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->grd_Source->rowCount(), 2);
+            PressKey(d, Qt::Key_PageDown); // no target yet: nothing
+            PressKey(d->ed_Table, Qt::Key_Return);
+            TypeInto(d->ed_Filter, "B2");
+            EXPECT_EQ(d->grd_Bills->rowCount(), 1);
+            PressKey(d->ed_Filter, Qt::Key_Return);
+            PressKey(d->grd_Bills, Qt::Key_Return);
+            EXPECT_EQ(d->lb_BillId->text(), kB2);
+            PressKey(d->grd_Source, Qt::Key_Return);
+            PressKey(d->grd_Source, Qt::Key_Return);
+            EXPECT_EQ(d->grd_Target->rowCount(), 2);
+            Picture(d, "turn-bill-dialog.png");
+            // The withdrawal fails: both lines stay on A2, whose bill stays open.
+            Exec("create function fail_withdraw() returns trigger language plpgsql as $$ begin raise exception "
+                 "'disk full'; end $$");
+            Exec("create trigger fail_withdraw before insert on WithdrawTableMain for each row execute function fail_withdraw()");
+            db->prompts.QueueResult(prOK);
+            PressKey(d, Qt::Key_PageDown);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2 + "'"), "2");
+            EXPECT_EQ(Text("select bInRoom from BillInfo where bID = '" + kA2 + "'"), "1");
+            Exec("drop trigger fail_withdraw on WithdrawTableMain");
+            db->prompts.QueueResult(prOK);
+            PressKey(d, Qt::Key_PageDown);
+            moved = true;
+        });
+        PressKey(form, Qt::Key_Slash, Qt::NoModifier, "/");
+        EXPECT_FALSE(form->isVisible());
+    });
+    window->RunTableCommand(2);
+    ASSERT_TRUE(moved);
+    const QStringList texts = db->prompts.Texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], "[A2]二号桌 的消费项目已经全部转入 [B2] 芙蓉厅 中!是否将 [A2]二号桌 退台?");
+    EXPECT_TRUE(texts[1].startsWith("退台时发生错误!原因:<br>")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].contains("disk full"));
+    EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + kA2 + "'"), "0");
+    // The pending line moved as pending.
+    EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || dIsTemp, ',' order by dID) from BillDetail where dBillID = '" + kB2 + "'"),
+              "G001:0,G002:1,G002:0");
+    EXPECT_EQ(Text("select tState from TableInfo where tID = 'A2'"), "0");
+    EXPECT_EQ(Log(), "将 [A2]二号桌 的消费项目全部转入 [B2]芙蓉厅 后进行退台! 账单号: [" + kA2 + "]");
+}
