@@ -189,13 +189,22 @@ int main(int argc, char **argv)
         centre.show();
         QApplication::processEvents();
         centre.grab().save(dir + QStringLiteral("/report-centre.png"));
-        centre.Button(QStringLiteral("TF_ReckonBillQuery"))->click();
-        auto *form = qobject_cast<TF_ReckonBillQuery *>(centre.Tabs->ActiveForm());
-        for (QAction *a : form->QuickMenu->actions())
-            if (a->text() == QStringLiteral("上月"))
-                a->trigger();
+        // A form of the centre on December, saved as `file`.
+        auto shootLastMonth = [&](const QString &className, const QString &file) {
+            centre.Button(className)->click();
+            auto *form = qobject_cast<TF_ReportForm *>(centre.Tabs->ActiveForm());
+            for (QAction *a : form->QuickMenu->actions())
+                if (a->text() == QStringLiteral("上月"))
+                    a->trigger();
+            QApplication::processEvents();
+            centre.grab().save(dir + file);
+        };
+        shootLastMonth(QStringLiteral("TF_ReckonBillQuery"), QStringLiteral("/report-reckonbill.png"));
+        shootLastMonth(QStringLiteral("TF_SellerWorkStati"), QStringLiteral("/report-sellerwork.png"));
+        TF_RunningDataTimeLook figures;
+        figures.show();
         QApplication::processEvents();
-        centre.grab().save(dir + QStringLiteral("/report-reckonbill.png"));
+        figures.grab().save(dir + QStringLiteral("/office-running-figures.png"));
         DM = nullptr;
         return 0;
     }
