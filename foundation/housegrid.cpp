@@ -449,6 +449,8 @@ QString THouseGrid::FooterText(int column) const
     case TGridColumn::fkSum:
         return m_model->NumberText(column, m_model->Sum(column));
     case TGridColumn::fkCount:
+        if (!columns[column].CountFormat.isEmpty())
+            return FormatNumber(columns[column].CountFormat, Money::FromVariant(m_model->TotalCount()));
         return QString::number(m_model->TotalCount());
     default:
         return QString();

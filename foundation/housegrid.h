@@ -38,6 +38,8 @@ struct TGridColumn {
     bool IsCheck = false;
     // The colour of the footer's sum when it is above 0 (invalid: the footer's own).
     QColor PositiveFooterColour{};
+    // The text of a count footer, "共有###0条记录" (see FormatNumber); empty: the bare count.
+    QString CountFormat{};
     // A code shown (and printed) as its text, e.g. a state as its name; sorted by the code.
     std::function<QString(const QVariant &value)> DisplayText{};
 };

@@ -11,6 +11,8 @@
 #include "foundation/textutil.h"
 #include "reports/forms/daysummaries.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/billqueries.h"
+#include "reports/forms/placequeries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/runningdata.h"
@@ -19,6 +21,11 @@
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QSqlError>
@@ -84,19 +91,49 @@ void BuildYear(QSqlDatabase db)
         " bUser, bMDocNo, bDocNo)"
         " select 'L' || lpad(n::text, 7, '0'), '01', '001', '餐厅1', 'T' || lpad(((n + 1) % 500)::text, 3, '0'),"
         " '台' || ((n + 1) % 500), 4, at, at, 'P01', 'K' || lpad(n::text, 7, '0'), doc from s where n % 30 = 0",
-        // Ten lines a settlement: every 33rd a gift, every 101st a return.
+        // Ten lines a settlement: every 20th a gift, every 101st a return.
         "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dGoodsPrice, dAgioPrice,"
         " dState, dWaiter, dBeginTime)"
         " select doc, 'K' || lpad(n::text, 7, '0'), 'G' || lpad((1 + (n * 7 + k * 61) % 600)::text, 3, '0'),"
         " '菜品' || (1 + (n * 7 + k * 61) % 600), '份', case when (n + k) % 101 = 0 then -1 else 1 + k % 3 end,"
-        " 5 + (n + k) % 95, case when (n + k) % 33 = 0 then 0 else 5 + (n + k) % 95 end,"
-        " case when (n + k) % 33 = 0 then 2 else 0 end, '[P' || lpad((1 + (n + k) % 50)::text, 2, '0') || ']员工',"
+        " 5 + (n + k) % 95, case when (n + k) % 20 = 0 then 0 else 5 + (n + k) % 95 end,"
+        " case when (n + k) % 20 = 0 then 2 else 0 end, '[P' || lpad((1 + (n + k) % 50)::text, 2, '0') || ']员工',"
         " at from s, generate_series(1, 10) k",
         "insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney) select doc, at, '经理', 300, 300"
         " from s where n % 100 = 4",
         "insert into ReckonArrear (oDocNo, oClientID, oDate, oMoney) select doc, 'CP0001', at, 300 from s where n % 50 = 3",
         "insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsNum, mDeduct)"
         " select doc, at, 'T001', 'G001', 1, 2 from s where n % 10 = 0",
+        // Returns, withdrawn openings with two lines each, reservations with a table and three
+        // dishes each, and 100 open bills with lines (every 20th a gift).
+        "insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsName, cGoodsUnit, cGoodsNum, cGoodsPrice,"
+        " cAddMan, cUser, cWhys) select 'K' || lpad(n::text, 7, '0'), 'T' || lpad((n % 500)::text, 3, '0'), at,"
+        " 'G' || lpad((1 + n % 600)::text, 3, '0'), '菜品' || (1 + n % 600), '份', 1, 20, '[P01]员工1', 'P01', '上错菜'"
+        " from s where n % 50 = 0",
+        "insert into WithdrawTableMain (wID, wPosID, wRoomID, wTableID, wManNum, wInTime, wUser, wWaiter)"
+        " select 'W' || lpad(n::text, 7, '0'), '01', lpad((1 + (n % 500) % 10)::text, 3, '0'),"
+        " 'T' || lpad((1 + n % 500)::text, 3, '0'), 2 + n % 4, at, 'P01', '[P01]员工1' from s where n % 25 = 0",
+        "insert into WithdrawTableDetail (wBillID, wGoodsID, wGoodsName, wGoodsUnit, wGoodsPrice, wGoodsNum, wAddMan, wUser)"
+        " select 'W' || lpad(n::text, 7, '0'), 'G' || lpad((1 + (n + k) % 600)::text, 3, '0'), '菜品' || (1 + (n + k) % 600),"
+        " '份', 20, 1, '[P01]员工1', 'P01' from s, generate_series(1, 2) k where n % 25 = 0",
+        "insert into DestineInfo (dID, dName, dTel, dState, dArriveTime, dMoney, dPersonNum, dCriterion, dSaveTimes)"
+        " select 'Y' || lpad(n::text, 7, '0'), '客人' || n, '138' || lpad(n::text, 8, '0'), n % 4, at, 100, '6', '6', '30'"
+        " from s where n % 25 = 1",
+        "insert into DestineTable (tID, tBillID, tTabelID, tRoomID) select 'Y' || lpad(n::text, 7, '0') || '-1',"
+        " 'Y' || lpad(n::text, 7, '0'), 'T' || lpad((1 + n % 500)::text, 3, '0'), lpad((1 + (n % 500) % 10)::text, 3, '0')"
+        " from s where n % 25 = 1",
+        "insert into DestineGoods (gBillTableID, gBillID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsMoney)"
+        " select 'Y' || lpad(n::text, 7, '0') || '-1', 'Y' || lpad(n::text, 7, '0'), 'G' || lpad((1 + (n + k) % 600)::text, 3, '0'),"
+        " 20, 1, 20 from s, generate_series(1, 3) k where n % 25 = 1",
+        "insert into BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInTime, bInRoom, bUser,"
+        " bWaiter) select 'O' || lpad(t::text, 7, '0'), '01', lpad((1 + t % 10)::text, 3, '0'), '餐厅' || (1 + t % 10),"
+        " 'T' || lpad(t::text, 3, '0'), '台' || t, 4, '2024-12-31 18:00:00', 1, 'P01', '[P01]员工1'"
+        " from generate_series(1, 100) t",
+        "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dGoodsPrice, dAgioPrice, dState,"
+        " dBeginTime, dAddMan, dUser) select 'O' || lpad(t::text, 7, '0'), 'G' || lpad((1 + (t * 7 + k) % 600)::text, 3, '0'),"
+        " '菜品' || (1 + (t * 7 + k) % 600), '份', 1, 20, case when (t + k) % 20 = 0 then 0 else 20 end,"
+        " case when (t + k) % 20 = 0 then 2 else 0 end, '2024-12-31 18:10:00', '[P01]员工1', 'P01'"
+        " from generate_series(1, 100) t, generate_series(1, 10) k",
         "analyze",
     };
     for (const QString &sql : steps) {
@@ -124,6 +161,15 @@ TTimed Run(TF_ReportForm &form, const QString &what, const QString &range, std::
             a->trigger();
     const double seconds = Seconds(t);
     return {what + " " + range, seconds, grid()->Model()->TotalCount()};
+}
+
+// A form's first grid (and the detail it reads) after a quick range.
+template <class Form>
+TTimed RunForm(const QString &what, const QString &range)
+{
+    Form form;
+    form.show();
+    return Run(form, what, range, [&] { return form.template findChild<TReportGrid *>(); });
 }
 
 } // namespace
@@ -201,6 +247,25 @@ int main(int argc, char **argv)
         };
         shootLastMonth(QStringLiteral("TF_ReckonBillQuery"), QStringLiteral("/report-reckonbill.png"));
         shootLastMonth(QStringLiteral("TF_SellerWorkStati"), QStringLiteral("/report-sellerwork.png"));
+        centre.Button(QStringLiteral("TF_OpenTableBillQuery"))->click();
+        auto *bills = qobject_cast<TF_OpenTableBillQuery *>(centre.Tabs->ActiveForm());
+        for (QAction *a : bills->QuickMenu->actions())
+            if (a->text() == QStringLiteral("上月"))
+                a->trigger();
+        const QModelIndex first = bills->cxGrid1->Proxy()->index(0, 0);
+        QTest::mouseClick(bills->cxGrid1->View()->viewport(), Qt::LeftButton, {},
+                          bills->cxGrid1->View()->visualRect(first).center());
+        QApplication::processEvents();
+        centre.grab().save(dir + QStringLiteral("/report-opentablebill.png"));
+        centre.Button(QStringLiteral("TF_DestineReport"))->click();
+        auto *destine = qobject_cast<TF_DestineReport *>(centre.Tabs->ActiveForm());
+        destine->chkValid->setChecked(false);
+        destine->BitBtn1->click();
+        const QModelIndex reservation = destine->cxGrid1->Proxy()->index(0, 0);
+        QTest::mouseClick(destine->cxGrid1->View()->viewport(), Qt::LeftButton, {},
+                          destine->cxGrid1->View()->visualRect(reservation).center());
+        QApplication::processEvents();
+        centre.grab().save(dir + QStringLiteral("/report-destine.png"));
         TF_RunningDataTimeLook figures;
         figures.show();
         QApplication::processEvents();
@@ -250,6 +315,13 @@ int main(int argc, char **argv)
             form.show();
             times << Run(form, "收款查询-日汇总", range, [&] { return form.findChild<TReportGrid *>(); });
         }
+        times << RunForm<TF_OpenTableBillQuery>("加单查询", range) << RunForm<TF_ItemReverse>("项目反查", range)
+              << RunForm<TF_AddDishStati>("赠菜查询", range) << RunForm<TF_CancelFormStati>("退菜查询", range)
+              << RunForm<TF_WithDrawTableQuery>("退台查询", range) << RunForm<TF_DestineReport>("预订查询", range)
+              << RunForm<TF_AverageConsumeStati>("人均消费查询", range) << RunForm<TF_ClientSellStati>("客户消费查询", range)
+              << RunForm<TF_RollbackTableDegree>("翻台率统计", range)
+              << RunForm<TF_TableBusinessAnalysis>("餐台营业分析", range)
+              << RunForm<TF_RoomBusinessAnalysis>("餐厅营业分析", range);
     }
     {
         // The running figures refresh every second: the slowest of twenty reads of the year's last day.

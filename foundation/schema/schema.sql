@@ -1268,6 +1268,9 @@ CREATE INDEX reckonbf_date ON ReckonBF (bDate);
 CREATE INDEX reckonbf_user ON ReckonBF (bUser);
 CREATE INDEX reckondt_docno ON ReckonDT (dDocNo);
 CREATE INDEX reckondt_bill ON ReckonDT (dBillID);
+-- The gifts are a few of the lines; the sales of one goods.
+CREATE INDEX reckondt_gift ON ReckonDT (dDocNo) WHERE dState = 2;
+CREATE INDEX reckondt_goods ON ReckonDT (dGoodsID);
 CREATE INDEX reckonic_docno ON ReckonIC (iDocNo);
 CREATE INDEX reckonarrear_docno ON ReckonArrear (oDocNo);
 CREATE INDEX reckonsign_docno ON ReckonSign (sDocNo);
@@ -1372,6 +1375,18 @@ CREATE TABLE SumDayMinute (
     sIncome numeric(19,4) NOT NULL
 );
 CREATE INDEX sumdayminute_day ON SumDayMinute (sDay);
+-- The settled bills per day, room and table: bills, guests and the money of their settlements.
+CREATE TABLE SumDayBill (
+    sDay varchar(10) NOT NULL,
+    sRoomID varchar(10) NOT NULL,
+    sTableID varchar(20) NOT NULL,
+    sBills integer NOT NULL,
+    sGuests integer NOT NULL,
+    sConsume numeric(19,4) NOT NULL,
+    sIncome numeric(19,4) NOT NULL,
+    sDeduct numeric(19,4) NOT NULL
+);
+CREATE INDEX sumdaybill_day ON SumDayBill (sDay);
 
 CREATE FUNCTION p_MarkReportDays()
 RETURNS trigger
@@ -1396,6 +1411,7 @@ BEGIN
   DELETE FROM SumDayWaiter;
   DELETE FROM SumDayTable;
   DELETE FROM SumDayMinute;
+  DELETE FROM SumDayBill;
   DELETE FROM ReportDayMark;
   RETURN NULL;
 END
@@ -1410,7 +1426,7 @@ CREATE TRIGGER reckonbf_mark_delete AFTER DELETE ON ReckonBF
 CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
   FOR EACH STATEMENT EXECUTE FUNCTION p_ClearReportDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

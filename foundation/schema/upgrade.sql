@@ -173,6 +173,42 @@ CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
 
 -- @step 8
+-- @group
+-- The settled bills per day, room and table for the table, room and average-spend reports.
+CREATE TABLE SumDayBill (
+    sDay varchar(10) NOT NULL,
+    sRoomID varchar(10) NOT NULL,
+    sTableID varchar(20) NOT NULL,
+    sBills integer NOT NULL,
+    sGuests integer NOT NULL,
+    sConsume numeric(19,4) NOT NULL,
+    sIncome numeric(19,4) NOT NULL,
+    sDeduct numeric(19,4) NOT NULL
+);
+CREATE INDEX sumdaybill_day ON SumDayBill (sDay);
+-- @group
+CREATE OR REPLACE FUNCTION p_ClearReportDays()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM SumDayGoods;
+  DELETE FROM SumDayWaiter;
+  DELETE FROM SumDayTable;
+  DELETE FROM SumDayMinute;
+  DELETE FROM SumDayBill;
+  DELETE FROM ReportDayMark;
+  RETURN NULL;
+END
+$$;
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+-- @group
+-- The gifts are a few of the lines; the sales of one goods.
+CREATE INDEX reckondt_gift ON ReckonDT (dDocNo) WHERE dState = 2;
+-- @group
+CREATE INDEX reckondt_goods ON ReckonDT (dGoodsID);
+
+-- @step 9
 -- The running figures read the bills closed and the top-ups of one day.
 -- @group
 CREATE INDEX billinfo_outtime ON BillInfo (bOutTime);

@@ -86,6 +86,15 @@ const QList<TDaySummary> &DaySummaries()
          {QStringLiteral("substring(ReckonBF.bDate, 12, 5)")},
          {QStringLiteral("sCount"), QStringLiteral("sConsume"), QStringLiteral("sIncome")},
          {QStringLiteral("1"), QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM")}},
+        // Each bill of a settlement carries the settlement's money: a linked group counts it once
+        // per bill, as the table, room and average-spend reports join them.
+        {QStringLiteral("SumDayBill"), QStringLiteral("ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
+         {QStringLiteral("sRoomID"), QStringLiteral("sTableID")},
+         {QStringLiteral("BillInfo.bRoomID"), QStringLiteral("BillInfo.bTableID")},
+         {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sConsume"), QStringLiteral("sIncome"),
+          QStringLiteral("sDeduct")},
+         {QStringLiteral("1"), QStringLiteral("BillInfo.bManNum"), QStringLiteral("ReckonBF.bConsumeM"),
+          QStringLiteral("ReckonBF.bIncomeM"), QStringLiteral("ReckonBF.bDeductM")}},
     };
     return summaries;
 }

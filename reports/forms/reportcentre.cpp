@@ -4,9 +4,11 @@
 #include "foundation/formtabs.h"
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
+#include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/reckonbillquery.h"
+#include "reports/forms/placequeries.h"
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/runningdata.h"
 #include "reports/forms/staffstati.h"
@@ -161,6 +163,8 @@ void RegisterReportForms()
     });
     RegisterReckonBillQuery();
     RegisterGatherCashForms();
+    RegisterBillQueries();
+    RegisterPlaceQueries();
     RegisterInvoiceForms();
     RegisterStaffForms();
     RegisterRunningData();

@@ -13,6 +13,7 @@
 #include "foundation/textutil.h"
 #include "foundation/waitcursor.h"
 #include "reports/dmreports.h"
+#include "reports/forms/daysummaries.h"
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/frxreport.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -52,6 +54,15 @@ QWidget *Bar(QWidget *parent, const QString &name, int height)
     palette.setColor(QPalette::Window, QColor(226, 251, 250));
     bar->setPalette(palette);
     return bar;
+}
+
+// The entry chosen; -1 when a typed text differs from it.
+int ChosenIndex(const TKWComboBox *box)
+{
+    const int index = box->ItemIndex();
+    if (box->isEditable() && index >= 0 && box->currentText() != box->itemText(index))
+        return -1;
+    return index;
 }
 
 } // namespace
@@ -220,8 +231,10 @@ TFilterValues TF_ReportForm::FilterValues() const
             const QString text = TextFilter(filter.Name)->text().trimmed();
             if (!text.isEmpty())
                 values.insert(filter.Name, text);
-        } else if (TKWComboBox *box = Combo(filter.Name); box->ItemIndex() > 0) {
+        } else if (TKWComboBox *box = Combo(filter.Name); ChosenIndex(box) > 0) {
             values.insert(filter.Name, box->ItemEx(box->ItemIndex()));
+        } else if (filter.Typed && ChosenIndex(box) < 0 && !box->currentText().trimmed().isEmpty()) {
+            values.insert(TypedFilterKey(filter.Name), box->currentText().trimmed());
         }
     }
     return values;
@@ -247,11 +260,17 @@ void TF_ReportForm::AddFilter(const TReportFilter &filter)
         control = edit;
     } else {
         auto *box = new TKWComboBox(bar);
-        box->SetStyle(csDropDownList);
-        if (!filter.Parent.isEmpty())
-            connect(Combo(filter.Parent), &QComboBox::currentIndexChanged, this,
-                    [this, filter] { FillCombo(filter); });
-        if (filter.Requery)
+        box->SetStyle(filter.Typed ? csDropDown : csDropDownList);
+        if (!filter.Parent.isEmpty()) {
+            TKWComboBox *parent = Combo(filter.Parent);
+            connect(parent, &QComboBox::currentIndexChanged, this, [this, filter] { FillCombo(filter); });
+            if (parent->isEditable())
+                connect(parent->lineEdit(), &QLineEdit::textEdited, this, [this, filter] { FillCombo(filter); });
+        }
+        // A typed text runs the query on Enter, a pick at once.
+        if (filter.Requery && filter.Typed)
+            connect(box, &QComboBox::activated, this, [this] { BitBtn1->click(); });
+        else if (filter.Requery)
             connect(box, &TKWCustomComboBox::OnChange, this, [this] { BitBtn1->click(); });
         control = box;
     }
@@ -269,7 +288,7 @@ void TF_ReportForm::FillCombo(const TReportFilter &filter)
     TParameterMaps params;
     if (!filter.Parent.isEmpty()) {
         TKWComboBox *parent = Combo(filter.Parent);
-        if (parent->ItemIndex() < 0)
+        if (ChosenIndex(parent) < 0)
             return;
         if (parent->ItemIndex() > 0) {
             sql += QStringLiteral(" where ") + filter.ParentColumn + QStringLiteral(" = :parent");
@@ -328,6 +347,13 @@ void TF_ReportForm::Query()
     for (TReportGrid *grid : Grids)
         grid->Close();
     try {
+        // Days of settlements changed since the summaries were built are summed again first.
+        for (TReportGrid *grid : Grids)
+            if (!grid->Declaration().SummaryTable.isEmpty()) {
+                Connection().EndSnapshot();
+                RefreshDaySummaries(Connection().Db(), CurrentDateTime().date());
+                break;
+            }
         Connection().NewSnapshot();
         RunQuery();
     } catch (const EDatabaseError &e) {
@@ -396,7 +422,8 @@ QString TF_ReportForm::PrintTemplate() const
     return grid ? grid->Declaration().Template : QString();
 }
 
-void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql)
+void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, const QString &beginVariable,
+                                const QString &endVariable)
 {
     TQuery rows;
     Connection().Open(rows, sql);
@@ -408,7 +435,8 @@ void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql)
         ShowErrorDlg(e.Text());
         return;
     }
-    RunReport(ReportTemplatePath(templ), BeginText(), EndText(), rows, true);
+    RunReport(ReportTemplatePath(templ), beginVariable.isNull() ? BeginText() : beginVariable,
+              endVariable.isNull() ? EndText() : endVariable, rows, true);
 }
 
 void TF_ReportForm::PrintPreview()

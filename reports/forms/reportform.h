@@ -93,7 +93,7 @@ public:
     void Query();
     // "打印预览" / "模板设置" / export / "设置显示列" as the menus run them.
     void PrintPreview();
-    void DesignTemplate();
+    virtual void DesignTemplate();
     void Export();
     void ChooseColumns(TReportGrid *grid);
     // The rows and template of a print; the frame's: the active grid's.
@@ -117,8 +117,10 @@ protected:
     void LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields);
     // Opens `grid` on its view for the range and the filters, plus `extra` parameters.
     void OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra = {});
-    // Previews `templ` on the rows of `sql`, when there are any.
-    void PreviewRows(const QString &templ, const TBoundSql &sql);
+    // Previews `templ` on the rows of `sql`, when there are any; the variables BeginDate and
+    // EndDate are the range texts unless given.
+    void PreviewRows(const QString &templ, const TBoundSql &sql, const QString &beginVariable = QString(),
+                     const QString &endVariable = QString());
 
     void showEvent(QShowEvent *event) override;
 

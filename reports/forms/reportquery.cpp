@@ -1,9 +1,44 @@
 #include "reports/forms/reportquery.h"
 
+#include "foundation/textutil.h"
+#include "reports/forms/daysummaries.h"
+
+QString TypedFilterKey(const QString &filter)
+{
+    return filter + QStringLiteral("#typed");
+}
+
+namespace {
+
+// The summary's figures per the view's keys over the range, as the statement "summed".
+TBoundSql SummedPart(const TReportView &view, const QString &beginText, const QString &endText)
+{
+    const TDaySummary &full = DaySummary(view.SummaryTable);
+    TDaySummary reader = full;
+    reader.Keys.clear();
+    reader.KeyExprs.clear();
+    for (const QString &key : view.SummaryKeys) {
+        reader.Keys << key;
+        const qsizetype at = full.Keys.indexOf(key);
+        reader.KeyExprs << (at < 0 ? QStringLiteral("left(ReckonBF.bDate, 10)") : full.KeyExprs[at]);
+    }
+    return SummedSql(reader, beginText, endText, CurrentDateTime().date());
+}
+
+} // namespace
+
 TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filters, const TFilterValues &values,
                        const QString &beginText, const QString &endText)
 {
+    if (view.WholeDays && (beginText.size() > 10 || endText.size() > 10)) {
+        TReportView days = view;
+        days.WholeDays = false;
+        return BuildViewSql(days, filters, values, beginText.left(10) + QStringLiteral(" 00:00"),
+                            endText.left(10) + QStringLiteral(" 23:59"));
+    }
     TBoundSql sql;
+    if (!view.SummaryTable.isEmpty())
+        sql = SummedPart(view, beginText, endText);
     QStringList conditions;
     if (!view.Where.isEmpty())
         conditions << QStringLiteral("(") + view.Where + QStringLiteral(")");
@@ -13,30 +48,46 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
         sql.Bind(QStringLiteral("EndDate"), endText);
     }
     for (const TFilterUse &use : view.Filters) {
+        const QString param = QStringLiteral("f_") + use.Filter;
+        const QString typed = values.value(TypedFilterKey(use.Filter));
+        if (!typed.isEmpty() && !use.Columns.isEmpty()) {
+            QStringList equals;
+            for (const QString &column : use.Columns)
+                equals << column + QStringLiteral(" = :") + param;
+            conditions << QStringLiteral("(") + equals.join(QStringLiteral(" or ")) + QStringLiteral(")");
+            sql.Bind(param, typed);
+            continue;
+        }
         const QString value = values.value(use.Filter);
         if (value.isEmpty() || use.Columns.isEmpty())
             continue;
-        const QString param = QStringLiteral("f_") + use.Filter;
         bool text = false;
         for (const TReportFilter &f : filters)
             if (f.Name == use.Filter)
                 text = f.Kind == TReportFilter::fkText;
-        if (text) {
+        if (text || use.Like) {
             QStringList likes;
             for (const QString &column : use.Columns)
                 likes << column + QStringLiteral(" like :") + param;
             conditions << QStringLiteral("(") + likes.join(QStringLiteral(" or ")) + QStringLiteral(")");
-            sql.Bind(param, QStringLiteral("%") + value + QStringLiteral("%"));
+            // A staff key is the "[id]" its stored "[id]name" begins with, so id 01 never matches 010.
+            sql.Bind(param, text ? QStringLiteral("%") + value + QStringLiteral("%")
+                                 : QStringLiteral("[") + value + QStringLiteral("]%"));
         } else {
             conditions << use.Columns.first() + QStringLiteral(" = :") + param;
             sql.Bind(param, value);
         }
     }
+    const QString summed = sql.Text;
     sql.Text = view.Select;
+    if (!summed.isEmpty())
+        sql.Text = QStringLiteral("with summed as (") + summed + QStringLiteral(") ") + view.Select;
     if (!conditions.isEmpty())
         sql.Text += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     if (!view.GroupBy.isEmpty())
         sql.Text += QStringLiteral(" group by ") + view.GroupBy;
+    if (!view.OrderBy.isEmpty())
+        sql.Text += QStringLiteral(" order by ") + view.OrderBy;
     return sql;
 }
 

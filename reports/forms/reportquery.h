@@ -26,6 +26,9 @@ struct TReportFilter {
     QString Hint;
     int Width = 110;
     bool Requery = false; // a change the person makes runs the query
+    // A combo whose text may also be typed: a typed text (no entry chosen) matches any column
+    // of the filter's use exactly.
+    bool Typed = false;
 };
 
 // Where a filter's value goes in one statement: a combo's key equals the first column; a
@@ -33,6 +36,7 @@ struct TReportFilter {
 struct TFilterUse {
     QString Filter;
     QStringList Columns;
+    bool Like = false; // a staff combo's key as the "[id]" the column's "[id]name" begins with
 };
 
 // One statement of a form: a grid's rows or a print's.
@@ -47,10 +51,18 @@ struct TReportView {
     QList<TGridColumn> Columns;
     QString Template;   // print template (without ".fr3"); empty: none
     QString Title;      // the template's title
+    bool WholeDays = false; // the range from the begin date 00:00 to the end date 23:59
+    QString OrderBy;        // the statement's own order
+    // Rows summed from a day summary (daysummaries.h): the statement reads the range's sums of
+    // `SummaryTable` per `SummaryKeys` (its key columns, "sDay" for the day) as "summed".
+    QString SummaryTable;
+    QStringList SummaryKeys;
 };
 
 // The filters that are set: a combo's key (index above 0), a text filter's trimmed text.
+// A typed combo's text is kept under TypedFilterKey(name).
 using TFilterValues = QMap<QString, QString>;
+QString TypedFilterKey(const QString &filter);
 
 // The view's statement for the range and the filters that are set, the range as :BeginDate
 // and :EndDate, each filter's value as a parameter of its own.

@@ -68,12 +68,18 @@ void TReportConnection::Exec(const QString &sql)
         throw EDatabaseError(ServerText(q.lastError()));
 }
 
-void TReportConnection::NewSnapshot()
+void TReportConnection::EndSnapshot()
 {
     if (m_inSnapshot) {
         m_inSnapshot = false;
+        ++m_snapshot;
         Exec(QStringLiteral("rollback"));
     }
+}
+
+void TReportConnection::NewSnapshot()
+{
+    EndSnapshot();
     Exec(QStringLiteral("begin transaction isolation level repeatable read read only"));
     m_inSnapshot = true;
     ++m_snapshot;

@@ -37,6 +37,8 @@ public:
     QSqlDatabase Db() const;
     // Ends the snapshot in use (its cursors go with it) and starts a new one.
     void NewSnapshot();
+    // Ends the snapshot in use, if any: the connection is outside a transaction.
+    void EndSnapshot();
     // The snapshot in use; a cursor of an older one has ended.
     int Snapshot() const { return m_snapshot; }
     // Every row of `sql` in the current snapshot (started when none is).

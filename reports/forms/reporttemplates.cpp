@@ -1,7 +1,9 @@
 #include "reports/forms/reporttemplates.h"
 
 #include "foundation/globals.h"
+#include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/placequeries.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/staffstati.h"
@@ -16,7 +18,8 @@ void EnsureReportFormTemplate(const QString &name)
     const QString path = ReportTemplatePath(name);
     if (name.isEmpty() || QFile::exists(path))
         return;
-    for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + InvoicePrints() + StaffPrints()) {
+    for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + BillQueryPrints() + PlaceQueryPrints()
+                                   + InvoicePrints() + StaffPrints()) {
         if (view.Template != name)
             continue;
         QList<TReportColumn> columns;

@@ -65,8 +65,8 @@ const char kBackToVersion3[] =
     "drop trigger reckonbf_mark_insert on ReckonBF; drop trigger reckonbf_mark_update on ReckonBF;"
     "drop trigger reckonbf_mark_delete on ReckonBF; drop trigger reckonbf_clear on ReckonBF;"
     "drop function p_MarkReportDays; drop function p_ClearReportDays;"
-    "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute;"
-    "drop index billinfo_outtime; drop index appendminfo_date;"
+    "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute, SumDayBill;"
+    "drop index reckondt_gift; drop index reckondt_goods; drop index billinfo_outtime; drop index appendminfo_date;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -81,11 +81,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "11|4", "12|5", "13|6", "14|7", "15|8", "16|9"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "11|4", "12|5", "13|6", "14|7", "15|8", "16|9", "17|10"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "11|4", "12|5", "13|6", "14|7", "15|8", "16|9"}},
+         {"1|0", "2|1", "3|2", "4|3", "11|4", "12|5", "13|6", "14|7", "15|8", "16|9", "17|10"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,6 +114,6 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"10|9"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"11|10"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }

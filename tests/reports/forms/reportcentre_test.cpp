@@ -62,7 +62,7 @@ TEST_F(ReportCentre, EachButtonTestsItsReportRight)
         {"clerk", "1111111111111111111111111110", "TF_GatherCashStati", "", refused},
         {"clerk", "11111", "TF_SignFormStati", "", refused}, // position 29 lies beyond the string
         {"admin", "", "TF_GatherCashDateStati", "收款查询-日汇总", ""},
-        {"admin", "", "TF_OpenTableBillQuery", "", NotAvailableText("加单查询")},
+        {"admin", "", "TF_InvoiceQuery", "", NotAvailableText("发票查询")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button.toStdString() + " " + c.rights.toStdString());
@@ -168,9 +168,10 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
         ASSERT_NE(tabs.ActiveForm(), nullptr);
         EXPECT_EQ(pages.tabText(pages.currentIndex()), entry.Title);
     }
-    // 结帐单查询, 签单查询, the two 收款查询, 发票查询, the four staff forms and the running figures
-    EXPECT_EQ(opened, 10);
-    EXPECT_EQ(pages.count(), 11);
+    // 结帐单查询, 签单查询, the two 收款查询, the eleven bill, goods, gift, return, withdrawal,
+    // reservation and place queries, 发票查询, the four staff forms and the running figures.
+    EXPECT_EQ(opened, 21);
+    EXPECT_EQ(pages.count(), 22);
 }
 
 } // namespace

@@ -10,10 +10,13 @@
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
 #include "reports/forms/reportcentre.h"
+#include "reports/forms/reportform.h"
 #include "reports/forms/reportservices.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QApplication>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -143,5 +146,33 @@ public:
 inline void Click(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// Types `text` into `w` key by key, Chinese characters too.
+inline void TypeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+// The shown values of `field` in a report grid, row by row.
+inline QStringList GridValues(TReportGrid *grid, const QString &field)
+{
+    QStringList values;
+    for (int c = 0; c < grid->Model()->columnCount(); ++c)
+        if (grid->Model()->Columns()[c].FieldName == field)
+            for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
+                values << grid->Proxy()->index(r, c).data().toString();
+    return values;
+}
+
+// Clicks the row of a report grid whose `field` shows `value`.
+inline void ClickRow(TReportGrid *grid, const QString &field, const QString &value)
+{
+    const int row = static_cast<int>(GridValues(grid, field).indexOf(value));
+    ASSERT_GE(row, 0) << value.toStdString();
+    const QRect cell = grid->View()->visualRect(grid->Proxy()->index(row, 0));
+    QTest::mouseClick(grid->View()->viewport(), Qt::LeftButton, {}, cell.center());
     QApplication::processEvents();
 }
