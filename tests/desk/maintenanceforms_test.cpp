@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"11:0", "12:1", "13:2", "14:3", "15:4", "16:5", "17:6", "18:7", "19:8", "20:9", "21:10"}));
+              QStringList({"12:0", "13:1", "14:2", "15:3", "16:4", "17:5", "18:6", "19:7", "20:8", "21:9", "22:10"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

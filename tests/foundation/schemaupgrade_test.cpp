@@ -81,9 +81,9 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "11|4", "12|5", "13|6", "14|7", "15|8", "16|9", "17|10"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "12|4", "13|5", "14|6", "15|7", "16|8", "17|9", "18|10"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "11|4", "12|5", "13|6", "14|7", "15|8", "16|9", "17|10"}},
+         {"1|0", "2|1", "3|2", "4|3", "12|4", "13|5", "14|6", "15|7", "16|8", "17|9", "18|10"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10"}},
     };

@@ -62,7 +62,8 @@ TEST_F(ReportCentre, EachButtonTestsItsReportRight)
         {"clerk", "1111111111111111111111111110", "TF_GatherCashStati", "", refused},
         {"clerk", "11111", "TF_SignFormStati", "", refused}, // position 29 lies beyond the string
         {"admin", "", "TF_GatherCashDateStati", "收款查询-日汇总", ""},
-        {"admin", "", "TF_InvoiceQuery", "", NotAvailableText("发票查询")},
+        {"admin", "", "TF_InvoiceQuery", "发票查询", ""},
+        {"admin", "", "TF_ClientFluxStati", "", NotAvailableText("走势图分析")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button.toStdString() + " " + c.rights.toStdString());
