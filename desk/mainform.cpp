@@ -1,4 +1,5 @@
 #include "desk/mainform.h"
+#include "desk/recentbills.h"
 
 #include "desk/deskmessages.h"
 #include "desk/deskregistry.h"
@@ -482,6 +483,7 @@ void TF_Main::BuildDetailArea()
     cxGrid1 = new THouseGrid;
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     RzPageControl1->addTab(cxGrid1, QStringLiteral("最近账单"));
+    RecentBills = new TRecentBills(RzPageControl1, cxGrid1);
     auto *statePage = new QWidget;
     auto *buttons = new QGridLayout(statePage);
     const QList<QPair<QString, int>> states{{QStringLiteral("空闲"), 0}, {QStringLiteral("占用"), 1},

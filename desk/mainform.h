@@ -20,6 +20,7 @@ class QTabWidget;
 class QThread;
 class QTimer;
 class THouseGrid;
+class TRecentBills;
 class TKWPNGButton;
 class TKWPanel;
 class TF_FindTable;
@@ -93,6 +94,7 @@ public:
     QTabWidget *RzPageControl1 = nullptr;
     THouseGrid *grd_ListBill = nullptr;
     THouseGrid *cxGrid1 = nullptr;
+    TRecentBills *RecentBills = nullptr; // the page "最近账单"
     QList<QPushButton *> StateButtons; // 空闲, 占用, 预定, 脏台, 停用, 全部, 拼台
     QWidget *ViewStage = nullptr;
     QTabBar *tc_Table = nullptr;

@@ -253,9 +253,28 @@ void UpdateMember(const QSqlDatabase &db, TCheckoutModel &model, const QString &
                  {QStringLiteral("due"), model.Due.ToString()}, {QStringLiteral("card"), model.Member.CardNo}});
 }
 
+// The company's credit tested again under its row's lock: two stations may both have passed the
+// account dialog's test. A limit of 0 is no limit.
+void CheckCompanyCredit(const QSqlDatabase &db, const TCheckoutModel &model)
+{
+    const TParameterMaps id{{QStringLiteral("id"), model.AccountCompanyId}};
+    const TQuery company = OpenBillSql(db, QStringLiteral("select cTallyMone from CompanyInfo where cID = :id for update"), id);
+    if (company.IsEmpty())
+        return;
+    // Read after the lock is held, so that it sees the account of a station that went first.
+    const TQuery unpaid = OpenBillSql(
+        db, QStringLiteral("select coalesce(sum(oMoney), 0) from ReckonArrear where oClientID = :id and oIsBack = 0"), id);
+    const Money limit = company.Fields(0).AsMoney(), used = unpaid.Fields(0).AsMoney();
+    if (limit > Money() && limit - used < model.AccountAmount.Rounded(2))
+        throw EBillRefused(QStringLiteral("该客户的最大挂账金额为 [") + MoneyText(limit) + QStringLiteral("]<br>当前已挂账 [")
+                           + MoneyText(used) + QStringLiteral("]<br>不能再进行挂账!"));
+}
+
 void InsertSideRows(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when)
 {
     Step(13);
+    if (model.AccountAmount > Money())
+        CheckCompanyCredit(db, model);
     if (model.AccountAmount > Money())
         ExecBillSql(db,
                     QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
@@ -429,6 +448,17 @@ int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amo
     return rule == 2 ? pointsPerVisit : 0;
 }
 
+namespace {
+
+// The stored quantities of the bills' sold lines and of their spoiled cancellations.
+const QString kUsedGoods = QStringLiteral(
+    "(select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
+    "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
+    "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
+    "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
+
+} // namespace
+
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
                  const QString &when)
 {
@@ -436,12 +466,7 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     TParameterMaps recordParams = params;
     recordParams.push_back({QStringLiteral("depotName"), depotName});
     recordParams.push_back({QStringLiteral("date"), when});
-    // The stored quantities of sold lines and of spoiled cancellations.
-    const QString used = QStringLiteral(
-        "(select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
-        "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
-        "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
-        "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
+    const QString &used = kUsedGoods;
     // Goods kept in stock and the ingredients of recipes, summed per goods in one statement. A
     // missing stock row is made with the quantity negative and price 0; an existing one only
     // loses the quantity, relative, so two first sales of one goods cannot collide on the key.
@@ -465,6 +490,23 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                     + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage "
                                      "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage"),
                 recordParams);
+}
+
+void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId)
+{
+    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
+    // Goods kept in stock into the depot; the ingredients as recorded, into the depot they left.
+    ExecBillSql(db,
+                QStringLiteral("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select s.depot, s.gid, sum(s.qty), 0 from "
+                               "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
+                    + kUsedGoods
+                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                                     "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
+                                     "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid "
+                                     "on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum"),
+                params);
+    ExecBillSql(db, QStringLiteral("delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))"),
+                {{QStringLiteral("ids"), TextArrayParam(billIds)}});
 }
 
 TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &now)

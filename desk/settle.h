@@ -38,6 +38,10 @@ bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result = nullptr);
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
                  const QString &when);
 
+// Gives back what DeductStock took for the bills (their lines back in BillDetail): goods kept in
+// stock into `depotId`, the recorded ingredients into their depots; removes the recipe records.
+void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId);
+
 // The points a settlement of `amount` earns under SystemSet's rule (the undo takes the same
 // back): 0 none; 1 whole yuan of the amount div whole yuan of yuanPerPoint (none below 1
 // yuan); 2 pointsPerVisit; else none.

@@ -2,6 +2,9 @@
 
 #include "foundation/formregistry.h"
 #include "members/bandforms.h"
+#include "members/exchangeforms.h"
+#include "members/memberhost.h"
+#include "members/memberinfo.h"
 #include "members/levelforms.h"
 #include "members/topupforms.h"
 
@@ -10,4 +13,8 @@ void RegisterMemberForms()
     RegisterFormClass(QStringLiteral("TF_MebLevelSet"), [] { return new TF_MebLevelSet; });
     RegisterFormClass(QStringLiteral("TF_MoneyCdsSds"), [] { return new TF_MoneyCdsSds; });
     RegisterFormClass(QStringLiteral("Tfrm_MebAddMoney"), [] { return new Tfrm_MebAddMoney; });
+    RegisterFormClass(QStringLiteral("TF_MemberInfo"), [] { return new TF_MemberInfo; });
+    RegisterFormClass(QStringLiteral("TF_ChangeIntegral"), [] { return new TF_ChangeIntegral; });
+    RegisterFormClass(QStringLiteral("TF_ExchangeGoods"), [] { return new TF_ExchangeGoods; });
+    RegisterFormClass(QStringLiteral("TF_Member"), [] { return new TF_Member; });
 }

@@ -50,6 +50,8 @@ QString LabelText(TMemberLabel field, const TMemberSummary &m)
     return QString();
 }
 
+} // namespace
+
 TKWFloatEdit *AmountEdit(const QString &name, QWidget *parent)
 {
     auto *edit = new TKWFloatEdit(parent);
@@ -73,8 +75,6 @@ TKWButton *FormButton(const QString &caption, const QString &name, QWidget *pare
     button->setAutoDefault(false);
     return button;
 }
-
-} // namespace
 
 TTopUpForm::TTopUpForm(const QList<TMemberLabel> &labels, const QString &amountsGroup,
                        const QString &creditedCaption, QWidget *parent)

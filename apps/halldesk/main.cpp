@@ -10,6 +10,9 @@
 #include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
 #include "reports/forms/reportcentre.h"
+#include "reports/forms/reportservices.h"
+#include "desk/undoreckon.h"
+#include "desk/help.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
@@ -63,6 +66,8 @@ int main(int argc, char **argv)
     RegisterSaleOutForms();
     RegisterShiftServices();
     RegisterReportForms();
+    ReportServices().UndoReckonBill = UndoReckonBill;
+    RegisterSettledBillForms();
     RegisterMemberForms();
     TF_Main mainWindow;
     if (!mainWindow.RunWelcome())

@@ -2,6 +2,8 @@
 // then the main window opens the back office's forms.
 #include "controls/kwcommon.h"
 #include "reports/forms/reportcentre.h"
+#include "reports/forms/reportservices.h"
+#include "desk/undoreckon.h"
 #include "foundation/datamodule.h"
 #include "foundation/dialogs.h"
 #include "foundation/globals.h"
@@ -33,6 +35,7 @@ int main(int argc, char **argv)
     DM = &dm;
     RegisterOfficeForms();
     RegisterReportForms();
+    ReportServices().UndoReckonBill = UndoReckonBill;
     RegisterMemberForms();
 
     int code = 0;

@@ -1,11 +1,16 @@
 // The checkout on the database: settling a bill of thirty lines (stock kept for half of the
 // goods, a recipe for a third) against a bare transaction that inserts the same settlement
-// rows, loading a linked group of five bills of fifty lines each, and the checkout window
+// rows, undoing a settlement of two bills of thirty lines, loading a linked group of five bills of fifty lines each, and the checkout window
 // shown (loaded, laid out and painted) on that group. Runs against the server
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "desk/checkout.h"
 #include "desk/checkoutform.h"
 #include "desk/settle.h"
+#include "desk/settledbills.h"
+#include "controls/kwdateedit.h"
+#include "foundation/housegrid.h"
+#include "foundation/textutil.h"
+#include "desk/undoreckon.h"
 #include "foundation/sqlhelper.h"
 #include "bench/support/databasebench.h"
 
@@ -101,6 +106,50 @@ void BareThirtyLines(benchmark::State &state)
     }
 }
 
+// The undo of a settlement of two linked bills of thirty lines each.
+void UndoTwoBillsOfThirty(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        StoreBills(2, 30);
+        TCheckoutModel model;
+        QString error;
+        LoadCheckoutBill(model, QStringLiteral("B1"), error);
+        ChoosePaymentType(model, ptCash);
+        CollectTenders(model);
+        if (model.Lines.size() != 60 || !SettleBillsOn(model).Committed)
+            state.SkipWithError("not settled");
+        Exec("update TableInfo set tState = 0");
+        state.ResumeTiming();
+        if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1"), QStringLiteral("B2")}, {QStringLiteral("T1"), QStringLiteral("T2")})
+                 .Committed)
+            state.SkipWithError("not undone");
+    }
+}
+
+// "账单查询" over a year of 500,000 settlements of ten cashiers: the query and the grid filled
+// with this cashier's 50,000.
+void SettledBillsOverAYear(benchmark::State &state)
+{
+    Exec("delete from ReckonBF");
+    Exec("insert into PersonnelInfo (pID, pName) select lpad(p::text, 4, '0'), '收银' || p from generate_series(0, 9) p "
+         "on conflict do nothing");
+    Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) select 'ZD' || n, "
+         "to_char(timestamp '2026-01-01' + n * interval '63 seconds', 'YYYY-MM-DD HH24:MI'), lpad((n % 10)::text, 4, '0'), "
+         "100, 100, 100 from generate_series(1, 500000) n");
+    Exec("analyze ReckonBF");
+    SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 31), QTime(12, 0)));
+    TF_UnDoReckon form;
+    form.KWDtBegin->SetDate(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    for (auto _ : state) {
+        form.Query();
+        if (form.QReckonInfo->Model()->rowCount() != 50000)
+            state.SkipWithError("not listed");
+    }
+    SetCurrentDateTimeForTests(QDateTime());
+    Exec("delete from ReckonBF");
+}
+
 void LoadFiveBillsOfFifty(benchmark::State &state)
 {
     StoreBills(5, 50);
@@ -130,6 +179,8 @@ void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
 
 BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoTwoBillsOfThirty)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettledBillsOverAYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 

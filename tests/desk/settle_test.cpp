@@ -395,6 +395,33 @@ TEST_F(Settle, TwoStationsOnOneCard)
     EXPECT_TRUE(Text("select cMoney from Custom") == "10.0000" || Text("select cMoney from Custom") == "30.0000");
 }
 
+TEST_F(Settle, TwoStationsOnOneCompanyAccount)
+{
+    // 5000 allowed, 4960 unpaid: room for one account of 30, not two.
+    Exec("insert into CompanyInfo (cID, cName, cTallyMone) values ('K1', '华联公司', 5000)");
+    Exec("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values ('OLD1', 'K1', 4960, 0), ('OLD2', 'K1', 900, 1)");
+    std::atomic<int> committed = 0;
+    QStringList messages;
+    std::mutex lock;
+    TwoStations([&](int i, QSqlDatabase &con) {
+        TCheckoutModel model;
+        QString error;
+        LoadCheckoutBill(model, i == 0 ? kS1 : QStringLiteral("BI01261214003"), error, con); // 50 and 30
+        model.AccountAmount = Money::FromInt(30);
+        model.AccountCompanyId = "K1";
+        UpdateTotals(model);
+        PayCash(model);
+        const TSettleResult result = SettleBillsOn(model, con);
+        committed += result.Committed;
+        std::lock_guard guard(lock);
+        messages += result.Messages;
+    });
+    EXPECT_EQ(committed, 1);
+    // Refused under the lock, seeing the other station's account.
+    EXPECT_EQ(messages, QStringList{"该客户的最大挂账金额为 [5000.00]<br>当前已挂账 [4990.00]<br>不能再进行挂账!"});
+    EXPECT_EQ(Text("select sum(oMoney) from ReckonArrear where oIsBack = 0"), "4990.0000");
+}
+
 TEST_F(Settle, RefusedAlipayChangesNothing)
 {
     TIniFile ini(SysSetupIniPath());

@@ -2,8 +2,10 @@
 // tests before the undo itself.
 #include "tests/reports/forms/settlementfixture.h"
 
+#include "desk/undoreckon.h"
 #include "foundation/formregistry.h"
 #include "foundation/rights.h"
+#include "foundation/sqlhelper.h"
 #include "reports/forms/reckonbillquery.h"
 
 #include <QSortFilterProxyModel>
@@ -129,12 +131,20 @@ TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
 
 TEST_F(ReckonBillQuery, AnUndoneSettlementLeavesTheList)
 {
-    ReportServices().UndoReckonBill = [this](const QString &docNo, const QStringList &, const QStringList &) {
-        db.Exec("delete from ReckonBF where bDocNo = '" + docNo + "'");
-        return 1;
-    };
+    ReportServices().UndoReckonBill = UndoReckonBill;
+    gOperatorName = "admin";
+    SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 15), QTime(23, 0)));
+    db.Exec("update TableInfo set tState = 0");
+    db.prompts.Clear();
     Click(form->btnUndo);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"反结账成功！"});
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
+    // Both bills of the group open again on their tables with their lines.
+    TQuery rows;
+    TSqlHelper().OpenQuery(rows, "select string_agg(concat_ws('/', b.bID, b.bInRoom, t.tState, "
+                                  "(select count(*) from BillDetail d where d.dBillID = b.bID)), ',' order by b.bID) "
+                                  "from BillInfo b join TableInfo t on t.tID = b.bTableID");
+    EXPECT_EQ(rows.Fields(0).AsString(), "D1/1/1/1,M1/1/1/2");
     // With nothing listed the undo says so.
     db.prompts.Clear();
     Click(form->btnUndo);

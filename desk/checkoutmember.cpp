@@ -1,0 +1,61 @@
+#include "desk/checkoutmember.h"
+
+#include "desk/billguard.h"
+#include "members/memberrecords.h"
+
+#include <algorithm>
+
+QString MemberCardRefusal(const TMemberCard &card, const QDate &today)
+{
+    static const QStringList states{QStringLiteral("正常"), QStringLiteral("挂失"), QStringLiteral("停用"),
+                                    QStringLiteral("过期")};
+    if (card.CardStat != 0)
+        return QStringLiteral("会员卡 [") + card.CardNo + QStringLiteral("] 处于 [")
+               + states.value(card.CardStat, QString::number(card.CardStat)) + QStringLiteral("] 状态!不能使用!");
+    // Text order of "YYYY-MM-DD": a card is good through its last day.
+    if (!card.UpToDate.trimmed().isEmpty() && card.UpToDate.trimmed().left(10) < today.toString(QStringLiteral("yyyy-MM-dd")))
+        return QStringLiteral("该卡已过期!");
+    return QString();
+}
+
+bool MemberPasswordAsked(const TMemberCard &card)
+{
+    const QString stored = card.Password.trimmed();
+    return !stored.isEmpty() && stored != MemberPasswordText(QString());
+}
+
+bool MemberPasswordMatches(const TMemberCard &card, const QString &entry)
+{
+    return MemberPasswordText(entry.trimmed()) == card.Password.trimmed();
+}
+
+std::vector<TSchemeRate> LoadMemberScheme(const QString &cardNo, const QSqlDatabase &db)
+{
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select d.dTypeID, d.dAgio, d.exclude from Custom c "
+                                          "join ClientLevel l on l.id = c.cLevel join SetAgioDetail d on d.dID = l.sagio "
+                                          "where c.cId = :card"),
+                           {{QStringLiteral("card"), cardNo}});
+    std::vector<TSchemeRate> scheme;
+    for (q.First(); !q.Eof(); q.Next())
+        scheme.push_back({q.Fields(0).AsInteger(), q.Fields(1).AsMoney(), q.Fields(2).AsString()});
+    return scheme;
+}
+
+void ApplyMemberScheme(TCheckoutModel &model, const std::vector<TSchemeRate> &scheme)
+{
+    RemoveMinimumChargeLines(model);
+    for (TCheckoutLine &line : model.Lines) {
+        if (line.dState != 0 && line.dState != 3)
+            continue;
+        const auto row = std::find_if(scheme.begin(), scheme.end(),
+                                      [&](const TSchemeRate &r) { return r.TypeID == line.gTypeID; });
+        if (row == scheme.end() || row->Rate == Money::FromInt(1) || row->Exclude.contains(line.dGoodsID))
+            continue;
+        line.dRateAgio = row->Rate;
+        line.dAgioPrice = line.dGoodsPrice * row->Rate;
+        line.dSum = (line.dGoodsPrice * row->Rate).Rounded(4) * line.dGoodsNum;
+    }
+    AddMinimumChargeLines(model);
+    UpdateTotals(model);
+}

@@ -1,0 +1,48 @@
+#include "desk/help.h"
+
+#include "desk/settledbills.h"
+#include "foundation/formregistry.h"
+#include "foundation/globals.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QListWidget>
+#include <QUrl>
+
+std::function<void(const QUrl &)> gOpenDocumentHook;
+
+TF_Help::TF_Help(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_Help"));
+    setWindowTitle(QStringLiteral("帮助文档"));
+    setFixedSize(520, 360);
+    ListView1 = new QListWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(8, 8, 504, 344);
+    ListView1->setViewMode(QListView::ListMode);
+    ListView1->setIconSize(QSize(32, 32));
+    const QIcon icon = QFileIconProvider().icon(QFileIconProvider::File);
+    // Files only; a missing folder gives an empty list.
+    const QStringList names = QDir(gAppPath + QStringLiteral("Doc")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names)
+        new QListWidgetItem(icon, name, ListView1);
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, &TF_Help::Open);
+}
+
+void TF_Help::Open(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QUrl url = QUrl::fromLocalFile(gAppPath + QStringLiteral("Doc/") + item->text());
+    if (gOpenDocumentHook)
+        gOpenDocumentHook(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void RegisterSettledBillForms()
+{
+    RegisterFormClass(QStringLiteral("TF_Help"), [] { return new TF_Help; });
+    RegisterFormClass(QStringLiteral("TF_UnDoReckon"), [] { return new TF_UnDoReckon; });
+}

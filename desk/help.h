@@ -1,0 +1,27 @@
+#pragma once
+
+// "帮助文档": the documents of the program folder's Doc folder; a double-click opens one with
+// the program the desktop associates with it.
+
+#include "foundation/baseform.h"
+
+#include <functional>
+
+class QListWidget;
+class QListWidgetItem;
+class QUrl;
+
+class TF_Help : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_Help(QWidget *parent = nullptr);
+    QListWidget *ListView1 = nullptr;
+
+    void Open(QListWidgetItem *item);
+};
+
+// Registers the form class "TF_Help" and "TF_UnDoReckon".
+void RegisterSettledBillForms();
+
+// Tests: replaces the desktop's opening of a document.
+extern std::function<void(const QUrl &)> gOpenDocumentHook;

@@ -1,0 +1,49 @@
+#pragma once
+
+// "账单查询": the logged-in operator's settlements of a period with their bills and lines, and
+// the undo of a settlement of today.
+
+#include "foundation/baseform.h"
+
+#include <QDateTime>
+
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+class THouseGrid;
+class TKWCustomDateEdit;
+class TQuickRangeButton;
+class TQuery;
+
+// The undo of the settlement `docNo` made at `settledAt`, as the settled-bill lists ask for it:
+// the operator's right, a settlement chosen (`docNo` not empty), today only, every table free;
+// then UndoReckonBill. True when undone.
+bool UndoSettlementAsked(const QString &docNo, const QString &settledAt);
+
+class TF_UnDoReckon : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_UnDoReckon(QWidget *parent = nullptr);
+
+    TKWCustomDateEdit *KWDtBegin = nullptr, *KWDtEnd = nullptr;
+    QTimeEdit *TimeBegin = nullptr, *TimeEnd = nullptr;
+    QLineEdit *KWEdit1 = nullptr; // "结账单号"
+    QPushButton *BitBtn1 = nullptr, *Button1 = nullptr, *btnClose = nullptr;
+    TQuickRangeButton *btnMore = nullptr;
+    THouseGrid *QReckonInfo = nullptr, *Qtablei = nullptr, *QDetail = nullptr;
+
+    void Query();
+    void Button1Click(); // "反结账"
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void ShowBills();
+    void ShowLines();
+};
+
+// Shows "账单查询" modally with its number preset to `docNo`.
+void ShowSettledBill(const QString &docNo);
+// The query of today's settlements of the logged-in operator, into `query`.
+void OpenTodaysSettlements(TQuery &query);

@@ -1,0 +1,34 @@
+#pragma once
+
+// The undo of a settlement (反结账): one transaction that reopens the settlement's bills with
+// their lines, occupies their tables again, gives the card money, the points and the stock back
+// and removes the settlement's rows. The recent bills, the settled-bill query and the report of
+// settled bills all call UndoReckonBill.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+struct TUndoResult {
+    bool Committed = false;
+    // Refused before anything changed (already undone, a table no longer free): a warning.
+    bool Refused = false;
+    // The message for the person: the success text, the refusal or the failure with its error.
+    QString Message;
+};
+
+// Undoes settlement `docNo` of bills `billIds` on tables `tableIds` (parallel lists) on `db`
+// (con_Global when invalid). Shows nothing.
+TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, const QStringList &tableIds,
+                             const QSqlDatabase &db = QSqlDatabase());
+// As UndoReckonBillOn on con_Global, its message shown and the tables redrawn: 1 when
+// committed, -1 when not.
+int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds);
+
+// "餐台[" room--table, ... "]当前处于非空闲状态，不能反结账！"
+QString TablesBusyText(const QStringList &roomTableNames);
+
+// Tests: called with the step number (1..6) as each step of the transaction begins.
+extern std::function<void(int)> gUndoStepHook;

@@ -1,0 +1,72 @@
+#pragma once
+
+// The points exchange forms: the exchange-goods list `TF_ExchangeGoods`, the member points
+// view `TF_ChangeIntegral` and its exchange dialog `TF_AddChange`.
+
+#include "members/memberlists.h"
+#include "members/pointsexchange.h"
+#include "office/listpage.h"
+
+class QLabel;
+class TKWComboBox;
+class TKWDateEdit;
+class TKWEdit;
+class TKWIntEdit;
+class TKWMemo;
+
+class TF_ExchangeGoods : public TMemberListPage {
+    Q_OBJECT
+public:
+    explicit TF_ExchangeGoods(QWidget *parent = nullptr);
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+
+protected:
+    void OpenRows(TQuery &query) override;
+};
+
+class TF_AddChange : public TF_EditDialog {
+    Q_OBJECT
+public:
+    // The goods on offer (at least one).
+    explicit TF_AddChange(const QList<TExchangeGoods> &goods, QWidget *parent = nullptr);
+
+    QLabel *lblCardNo = nullptr;      // 会员编号：
+    QLabel *lblName = nullptr;        // 会员姓名：
+    QLabel *lblPointsLeft = nullptr;  // 剩余积分：
+    QLabel *lblPointsUsed = nullptr;  // 已用积分：
+    TKWComboBox *KWComboBox1 = nullptr; // 兑换物品
+    TKWIntEdit *KWIntEdit1 = nullptr;   // 抵扣积分
+    TKWDateEdit *KWDateEdit1 = nullptr; // 兑换日期
+    TKWMemo *KWMemo1 = nullptr;         // 备注
+
+protected:
+    bool Save() override;
+};
+
+class TF_ChangeIntegral : public TMemberListPage {
+    Q_OBJECT
+public:
+    explicit TF_ChangeIntegral(QWidget *parent = nullptr);
+
+    TKWIntEdit *KWIntEdit1 = nullptr;   // 积分范围
+    TKWIntEdit *KWIntEdit2 = nullptr;   // 到
+    TKWComboBox *KWComboBox1 = nullptr; // 会员级别
+    TKWEdit *KWEdit1 = nullptr;         // 会员编号(名称)查询
+    QLabel *Label1 = nullptr;           // above the exchanges
+    THouseGrid *cxGrid2 = nullptr;      // 相关会员兑换信息
+    TKWPNGButton *btnExchange = nullptr;
+    TKWPNGButton *btnPrint = nullptr;
+    TKWPNGButton *btnExport = nullptr;
+
+    void ExchangeClick();
+    // Shows the focused member's exchanges.
+    void ShowExchanges();
+    void AddClick() override {}
+    void EditClick() override {}
+    void DeleteClick() override {}
+
+protected:
+    void OpenRows(TQuery &query) override;
+};

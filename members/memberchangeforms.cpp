@@ -1,0 +1,125 @@
+#include "members/memberchangeforms.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "members/memberchanges.h"
+#include "members/memberrecords.h"
+#include "office/officesql.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+
+namespace {
+
+const QString kSystemInfo = QStringLiteral("系统信息");
+
+QLabel *AddValue(TF_EditDialog *form, QLabel *&label)
+{
+    label = new QLabel(form);
+    label->setMinimumWidth(160);
+    return label;
+}
+
+// Shows `text` in a box captioned "系统信息", focuses `field` and refuses.
+bool Tell(QWidget *field, const QString &text)
+{
+    ShowMessageBox(text, kSystemInfo);
+    field->setFocus();
+    return false;
+}
+
+} // namespace
+
+TF_M_Change::TF_M_Change(QWidget *parent) : TF_EditDialog(QStringLiteral("会员换卡"), parent)
+{
+    setObjectName(QStringLiteral("F_M_Change"));
+    AddField(QStringLiteral("会员卡号："), AddValue(this, lblCardNo));
+    AddField(QStringLiteral("会员姓名："), AddValue(this, lblName));
+    AddField(QStringLiteral("卡内余额："), AddValue(this, lblBalance));
+    AddField(QStringLiteral("会员积分："), AddValue(this, lblPoints));
+    AddField(QStringLiteral("原卡号："), AddValue(this, lblOldNo));
+    edtNewNo = AddEdit(QStringLiteral("新卡号："), QStringLiteral("edtNewNo"));
+    edtMemo = AddEdit(QStringLiteral("备  注："), QStringLiteral("edtMemo"));
+    SetEnterOrder({edtNewNo, edtMemo});
+    edtNewNo->setFocus();
+}
+
+bool TF_M_Change::ShowMember(const QString &cardNo)
+{
+    TQuery q;
+    OpenParams(q, QSqlDatabase(), QStringLiteral("select cId, cName, cMoney, cLastInteg from Custom where cId = :id"),
+               {{QStringLiteral("id"), cardNo}});
+    if (q.RecordCount() == 0)
+        return false;
+    lblCardNo->setText(cardNo);
+    lblName->setText(q.FieldByName(QStringLiteral("cName")).AsString().trimmed());
+    lblBalance->setText(MoneyText(q.FieldByName(QStringLiteral("cMoney")).AsMoney()));
+    lblPoints->setText(q.FieldByName(QStringLiteral("cLastInteg")).AsString());
+    lblOldNo->setText(cardNo);
+    return true;
+}
+
+bool TF_M_Change::Save()
+{
+    const QString newNo = edtNewNo->text().trimmed();
+    if (newNo.isEmpty())
+        return Tell(edtNewNo, QStringLiteral("更换的新卡号不能为空！"));
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ChangeMemberCard(QSqlDatabase(), lblOldNo->text(), newNo);
+        QGuiApplication::restoreOverrideCursor();
+    } catch (const EMemberChangeRefused &e) {
+        QGuiApplication::restoreOverrideCursor();
+        return Tell(edtNewNo, e.Text());
+    } catch (const EDatabaseError &e) {
+        QGuiApplication::restoreOverrideCursor();
+        ShowMessageBox(e.Text(), QStringLiteral("保存失败"));
+        return false;
+    }
+    NewNumber = newNo;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TF_ChangePassword::TF_ChangePassword(QWidget *parent) : TF_EditDialog(QStringLiteral("修改会员密码"), parent)
+{
+    setObjectName(QStringLiteral("F_ChangePassword"));
+    btnOK->setText(QStringLiteral("保存"));
+    btnCancel->setText(QStringLiteral("退出(Esc)"));
+    edtCardNo = AddEdit(QStringLiteral("会员编号："), QStringLiteral("edtCardNo"));
+    edtName = AddEdit(QStringLiteral("会员名称："), QStringLiteral("edtName"));
+    edtCardNo->setReadOnly(true);
+    edtName->setReadOnly(true);
+    edtOld = AddEdit(QStringLiteral("旧密码："), QStringLiteral("edtOld"));
+    edtNew = AddEdit(QStringLiteral("新密码："), QStringLiteral("edtNew"));
+    edtConfirm = AddEdit(QStringLiteral("确认密码："), QStringLiteral("edtConfirm"));
+    for (TKWEdit *e : {edtOld, edtNew, edtConfirm})
+        e->SetPasswordChar(QLatin1Char('*'));
+    SetEnterOrder({edtOld, edtNew, edtConfirm, btnOK});
+    edtOld->setFocus();
+}
+
+bool TF_ChangePassword::Save()
+{
+    QString text;
+    TPasswordField field = pfNone;
+    if (!ReportingFailure([&] {
+            field = ChangeMemberPassword(edtCardNo->text(), edtName->text(), edtOld->text(), edtNew->text(),
+                                         edtConfirm->text(), text);
+        }))
+        return false;
+    switch (field) {
+    case pfNew:
+        return Tell(edtNew, text);
+    case pfOld:
+        return Tell(edtOld, text);
+    case pfNone:
+        break;
+    }
+    ShowMessageBox(QStringLiteral("密码修改完成！"), kSystemInfo);
+    return true;
+}

@@ -1,0 +1,292 @@
+#include "members/memberinfo.h"
+
+#include "controls/kwcombobox.h"
+#include "controls/kwedit.h"
+#include "controls/kwpngbutton.h"
+#include "controls/lookups/lookupfillers.h"
+#include "devices/cardreaders.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "members/memberchangeforms.h"
+#include "members/memberchanges.h"
+#include "members/memberdialog.h"
+#include "members/memberimportform.h"
+#include "members/topupforms.h"
+#include "members/transferform.h"
+#include "reports/dmreports.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+
+namespace {
+
+// Member rights of the list's actions.
+enum { kEditRight = 1, kDeleteRight, kTopUpRight, kTransferRight, kCardRight, kExcelRight, kPasswordRight };
+
+TGridColumn Counted(TGridColumn column, const QString &format)
+{
+    column.Footer = TGridColumn::fkCount;
+    column.CountFormat = format;
+    return column;
+}
+
+TGridColumn Summed(TGridColumn column)
+{
+    column.Footer = TGridColumn::fkSum;
+    return column;
+}
+
+} // namespace
+
+TF_MemberInfo::TF_MemberInfo(QWidget *parent)
+    : TMemberListPage(QStringLiteral("会员基本信息"), QStringLiteral("F_MemberInfo.cxGrid1"), parent)
+{
+    setObjectName(QStringLiteral("F_MemberInfo"));
+    resize(1000, 640);
+    KWPNGButton4->setVisible(false);
+    for (QAction *a : PopupMenu1->actions())
+        if (a->text() == QStringLiteral("刷         新"))
+            a->setVisible(false);
+    PopupMenu1->actions().at(1)->setText(QStringLiteral("添加"));
+    PopupMenu1->actions().at(2)->setText(QStringLiteral("修改"));
+    PopupMenu1->actions().at(3)->setText(QStringLiteral("删除"));
+    btnTopUp = AddCommand(QStringLiteral("充值"), QStringLiteral("btnTopUp"), QStringLiteral("充值"), [this] { TopUpClick(); });
+    btnTransfer = AddCommand(QStringLiteral("转账"), QStringLiteral("btnTransfer"), QStringLiteral("转账"),
+                             [this] { TransferClick(); });
+    btnChangeCard = AddCommand(QStringLiteral("换卡"), QStringLiteral("btnChangeCard"), QString(),
+                               [this] { ChangeCardClick(); });
+    btnPassword = AddCommand(QStringLiteral("密码"), QStringLiteral("btnPassword"), QString(),
+                             [this] { PasswordClick(); });
+    // The menu reads "密码" before "换卡".
+    PopupMenu1->addAction(QStringLiteral("密码"), this, [this] { PasswordClick(); });
+    PopupMenu1->addAction(QStringLiteral("换卡"), this, [this] { ChangeCardClick(); });
+    PopupMenu1->addAction(QStringLiteral("导入"), this, [this] { ImportClick(); });
+    PopupMenu1->addAction(QStringLiteral("导出"), this, [this] { ExportClick(); });
+    PopupMenu1->addAction(QStringLiteral("打印"), this, [this] { PrintClick(true); });
+    ExcelMenu = new QMenu(this);
+    ExcelMenu->addAction(QStringLiteral("导出全部会员资料(Excel)"), this, [this] { ExportClick(); });
+    ExcelMenu->addAction(QStringLiteral("导入会员资料(Excel)"), this, [this] { ImportClick(); });
+    btnExcel = AddCommand(QStringLiteral("导入导出"), QStringLiteral("btnExcel"), QString(),
+                          [this] { ExcelMenu->popup(btnExcel->mapToGlobal(QPoint(0, btnExcel->height()))); });
+    PrintMenu = new QMenu(this);
+    PrintMenu->addAction(QStringLiteral("打印预览"), this, [this] { PrintClick(true); });
+    PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { PrintClick(false); });
+    btnPrint = AddCommand(QStringLiteral("打印"), QStringLiteral("btnPrint"), QString(),
+                          [this] { PrintMenu->popup(btnPrint->mapToGlobal(QPoint(0, btnPrint->height()))); });
+    // The close button last.
+    Toolbar->removeWidget(KWPNGButton8);
+    Toolbar->addWidget(KWPNGButton8);
+
+    auto *search = new QHBoxLayout;
+    KWEdit1 = new TKWEdit(this);
+    KWEdit1->setObjectName(QStringLiteral("KWEdit1"));
+    auto *query = new QPushButton(QStringLiteral("查询"), this);
+    query->setObjectName(QStringLiteral("btnQuery"));
+    query->setAutoDefault(false);
+    KWComboBox1 = new TKWComboBox(this);
+    KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
+    KWComboBox1->SetStyle(csDropDownList);
+    KWComboBox1->AddItemEx(QStringLiteral("所有级别"));
+    KWComboBox1->ItemsEx() = QStringList{QString()};
+    ReportingFailure([this] { FillMemberLevelCombo(KWComboBox1); });
+    KWComboBox1->SetItemIndex(0);
+    search->addWidget(new QLabel(QStringLiteral("会员编号(名称)查询 "), this));
+    search->addWidget(KWEdit1, 1);
+    search->addWidget(query);
+    search->addWidget(new QLabel(QStringLiteral("会员级别"), this));
+    search->addWidget(KWComboBox1);
+    Body->insertLayout(1, search);
+
+    const auto col = [](const char *field, const char *caption, int width, bool visible = true, bool money = false) {
+        return GridColumn(QString::fromUtf8(field), QString::fromUtf8(caption), width, visible, money);
+    };
+    cxGrid1->SetColumns({Counted(col("cId", "会员编号", 100), QStringLiteral("共有##0条记录")),
+                         col("cName", "会员名称", 90), col("cjm", "简码", 60, false),
+                         col("cDateBegin", "会员开卡日期", 90), col("cUpToDate", "会员截止日期", 90),
+                         col("cSex", "性别", 40), col("cLevel", "级别编号", 60, false), col("slevel", "会员级别", 70),
+                         col("sState", "会员状态", 60), Summed(col("cMoney", "卡内余额", 80, true, true)),
+                         Summed(col("cSum", "消费总额", 80, true, true)), col("cIntegral", "总积分", 60),
+                         col("cBirthday_bz", "会员生日", 100), col("cTel", "固定电话", 90),
+                         col("cMobileTel", "联系手机", 100), col("cAddr", "联系地址", 120),
+                         col("cCompany", "公司名称", 100), col("cCount", "消费次数", 60),
+                         col("cUseInteg", "已用积分", 60), col("cLastInteg", "剩余积分", 60),
+                         col("cCardID", "身份证号", 120), col("cDateLast", "最后消费日期", 120),
+                         col("cMemo", "备注", 120)});
+
+    // The bills below the members, in a panel whose height the person drags.
+    auto *splitter = new QSplitter(Qt::Vertical, this);
+    Body->removeWidget(cxGrid1);
+    splitter->addWidget(cxGrid1);
+    auto *lower = new QWidget(splitter);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    Label1 = new QLabel(lower);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    lowerLayout->addWidget(Label1);
+    cxGrid2 = new THouseGrid(lower);
+    cxGrid2->setObjectName(QStringLiteral("F_MemberInfo.cxGrid2"));
+    cxGrid2->SetColumns({Counted(col("bID", "单据号", 120), QStringLiteral("共有###0条记录")),
+                         col("bDate", "结账日期", 130), col("bConsumeM", "消费金额", 80, true, true),
+                         col("bIncomeM", "实收金额", 80, true, true), col("bPosID", "POS机编号", 70),
+                         col("bRoomID", "餐厅", 60), col("bTableID", "餐台", 60), col("bManNum", "宾客人数", 60),
+                         col("bUser", "开单人", 60), col("bWaiter", "服务员", 90), col("bMebID", "会员编号", 80, false)});
+    lowerLayout->addWidget(cxGrid2);
+    splitter->addWidget(lower);
+    Body->addWidget(splitter, 1);
+    auto *columns = new QMenu(cxGrid2);
+    columns->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(cxGrid2); });
+    cxGrid2->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid2->View(), &QWidget::customContextMenuRequested, this,
+            [this, columns](const QPoint &at) { columns->popup(cxGrid2->View()->viewport()->mapToGlobal(at)); });
+
+    RunOnEnter(KWEdit1, [this] { Reload(); });
+    connect(query, &QPushButton::clicked, this, [this] { Reload(); });
+    connect(KWComboBox1, &TKWCustomComboBox::OnChange, this, [this] { Reload(); });
+    connect(cxGrid1->View(), &QAbstractItemView::clicked, this, [this] { ShowBills(); });
+}
+
+void TF_MemberInfo::OpenRows(TQuery &query)
+{
+    OpenMemberList(query, KWEdit1->text(),
+                   KWComboBox1->ItemIndex() > 0 ? KWComboBox1->ItemEx(KWComboBox1->ItemIndex()) : QString());
+    KWEdit1->setFocus();
+}
+
+void TF_MemberInfo::ShowBills()
+{
+    if (!HasRow())
+        return;
+    const QString cardNo = Current(QStringLiteral("cId"));
+    Label1->setText(QStringLiteral("会员编号：") + cardNo + QStringLiteral(",会员名称：") +
+                    Current(QStringLiteral("cName")) + QStringLiteral(" 的相关消费信息。"));
+    ReportingFailure([&] {
+        TQuery bills;
+        OpenMemberBills(bills, cardNo);
+        cxGrid2->SetData(bills);
+    });
+}
+
+void TF_MemberInfo::ReloadAt(const QString &cardNo)
+{
+    Reload();
+    Locate(QStringLiteral("cId"), cardNo);
+    ShowBills();
+}
+
+void TF_MemberInfo::AddClick()
+{
+    if (MemberActionAllowed(kEditRight) && RunMemberDialog(QString()))
+        Reload();
+}
+
+void TF_MemberInfo::EditClick()
+{
+    if (!MemberActionAllowed(kEditRight) || !HasRow())
+        return;
+    const QString cardNo = Current(QStringLiteral("cId"));
+    if (RunMemberDialog(cardNo))
+        ReloadAt(cardNo);
+}
+
+void TF_MemberInfo::DeleteClick()
+{
+    if (!MemberActionAllowed(kDeleteRight) || !HasRow())
+        return;
+    if (ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录吗?")) != prOK)
+        return;
+    if (ReportingFailure([this] { DeleteMember(Current(QStringLiteral("cId")), Current(QStringLiteral("cName"))); }))
+        Reload();
+}
+
+void TF_MemberInfo::TopUpClick()
+{
+    if (!MemberActionAllowed(kTopUpRight) || !HasRow())
+        return;
+    if (Current(QStringLiteral("cCardStat")) != QStringLiteral("0")) {
+        ShowTipBox(QStringLiteral("非正常状态的会员不能充值！"));
+        return;
+    }
+    const QString cardNo = Current(QStringLiteral("cId"));
+    if (RunAddMoney(cardNo))
+        ReloadAt(cardNo);
+}
+
+void TF_MemberInfo::TransferClick()
+{
+    if (!MemberActionAllowed(kTransferRight) || !HasRow())
+        return;
+    TF_Transfer dialog(this);
+    if (dialog.exec() == QDialog::Accepted)
+        ReloadAt(dialog.Source->Member.CardNo);
+}
+
+void TF_MemberInfo::ChangeCardClick()
+{
+    if (!MemberActionAllowed(kCardRight) || !HasRow())
+        return;
+    TF_M_Change dialog(this);
+    bool found = false;
+    if (!ReportingFailure([&] { found = dialog.ShowMember(Current(QStringLiteral("cId"))); }) || !found)
+        return;
+    if (dialog.exec() == QDialog::Accepted)
+        ReloadAt(dialog.NewNumber);
+}
+
+void TF_MemberInfo::PasswordClick()
+{
+    if (!MemberActionAllowed(kPasswordRight) || !HasRow())
+        return;
+    TF_ChangePassword dialog(this);
+    const QString cardNo = Current(QStringLiteral("cId"));
+    dialog.edtCardNo->setText(cardNo);
+    dialog.edtName->setText(Current(QStringLiteral("cName")));
+    if (dialog.exec() == QDialog::Accepted)
+        ReloadAt(cardNo);
+}
+
+void TF_MemberInfo::ImportClick()
+{
+    if (!MemberActionAllowed(kExcelRight))
+        return;
+    TF_M_InputMerber_New dialog(this);
+    dialog.exec();
+    Reload();
+}
+
+void TF_MemberInfo::ExportClick()
+{
+    if (MemberActionAllowed(kExcelRight))
+        ExportGridToXls(cxGrid1, this);
+}
+
+void TF_MemberInfo::PrintClick(bool preview)
+{
+    const QString file = QDir(gAppPath).filePath(QStringLiteral("report/FrMemInfo.fr3"));
+    if (!preview) {
+        DesignReport(file);
+        return;
+    }
+    if (!HasRow())
+        return;
+    ReportingFailure([&] {
+        TQuery query;
+        OpenRows(query);
+        RunReport(file, QString(), QString(), query, true);
+    });
+}
+
+void TF_MemberInfo::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12 && gUseMemberCard) {
+        event->accept();
+        if (ReadMemberCard(this, KWEdit1))
+            Reload();
+        return;
+    }
+    TMemberListPage::FormKeyDown(event);
+}

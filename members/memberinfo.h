@@ -1,0 +1,52 @@
+#pragma once
+
+// The member list `TF_MemberInfo`: searches members, shows the selected member's settled
+// bills, and starts every member action (add, edit, delete, top-up, transfer, card change,
+// password, import, export, print), each behind its member right.
+
+#include "members/memberlists.h"
+
+class QLabel;
+class QMenu;
+class TKWComboBox;
+class TKWEdit;
+
+class TF_MemberInfo : public TMemberListPage {
+    Q_OBJECT
+public:
+    explicit TF_MemberInfo(QWidget *parent = nullptr);
+
+    TKWEdit *KWEdit1 = nullptr;         // 会员编号(名称)查询
+    TKWComboBox *KWComboBox1 = nullptr; // 会员级别
+    QLabel *Label1 = nullptr;           // above the settled bills
+    THouseGrid *cxGrid2 = nullptr;      // the settled bills
+    TKWPNGButton *btnTopUp = nullptr;
+    TKWPNGButton *btnTransfer = nullptr;
+    TKWPNGButton *btnChangeCard = nullptr;
+    TKWPNGButton *btnPassword = nullptr;
+    TKWPNGButton *btnExcel = nullptr;   // 导出全部会员资料(Excel), 导入会员资料(Excel)
+    TKWPNGButton *btnPrint = nullptr;   // 打印预览, 模板设置
+    QMenu *ExcelMenu = nullptr;
+    QMenu *PrintMenu = nullptr;
+
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+    void TopUpClick();
+    void TransferClick();
+    void ChangeCardClick();
+    void PasswordClick();
+    void ImportClick();
+    void ExportClick();
+    void PrintClick(bool preview);
+    // Shows the focused member's settled bills.
+    void ShowBills();
+
+protected:
+    void OpenRows(TQuery &query) override;
+    void FormKeyDown(QKeyEvent *event) override;
+
+private:
+    // Reads the list again and focuses the member.
+    void ReloadAt(const QString &cardNo);
+};

@@ -1,0 +1,68 @@
+// The main window's page "最近账单": loaded when the page is shown, the undo from its pop-up menu
+// empties it and opens the table again, the details with nothing listed say so.
+#include "desk/recentbills.h"
+#include "foundation/housegrid.h"
+#include "tests/desk/deskwindow.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+class RecentBills : public DeskWindow {
+protected:
+    void Exec(const QString &sql)
+    {
+        QSqlDatabase g = QSqlDatabase::database(kGlobalConnectionName);
+        execOrFail(g, sql);
+    }
+    void ShowPage()
+    {
+        QTabBar *tabs = window->RzPageControl1->tabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == "最近账单")
+                QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
+        ASSERT_EQ(window->RzPageControl1->currentWidget(), window->cxGrid1);
+    }
+    void Choose(const QString &caption)
+    {
+        for (QAction *a : window->RecentBills->pop_Bill->actions())
+            if (a->text() == caption)
+                a->trigger();
+    }
+};
+
+TEST_F(RecentBills, UndoFromThePageMenu)
+{
+    Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
+         "('ZD0B', to_char(now(), 'YYYY-MM-DD HH24:MI'), '0000', 76, 76), "
+         "('ZD0C', to_char(now(), 'YYYY-MM-DD HH24:MI'), '0001', 5, 5)");
+    Exec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0000', 'admin', '', '002', 1) "
+         "on conflict do nothing");
+    Exec("update BillInfo set bDocNo = 'ZD0B' where bID = 'BI01261214000'");
+    Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dGoodsNum) values "
+         "('ZD0B', 'BI01261214000', 'G001', '宫保鸡丁', 38, 38, 2)");
+    Exec("update TableInfo set tState = 0 where tID = 'A1'");
+    ShowPage();
+    // Only this operator's.
+    ASSERT_EQ(window->cxGrid1->Proxy()->rowCount(), 1);
+    EXPECT_EQ(window->cxGrid1->CurrentValue("bDocNo").toString(), "ZD0B");
+
+    db->prompts.Clear();
+    Choose("反结账");
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
+    EXPECT_EQ(window->cxGrid1->Proxy()->rowCount(), 0);
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    ASSERT_TRUE(q.exec("select tState from TableInfo where tID = 'A1'") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+
+    db->prompts.Clear();
+    Choose("详细情况");
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"无可以查看的账单信息！"});
+}
+
+} // namespace

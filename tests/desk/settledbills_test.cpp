@@ -1,0 +1,110 @@
+// "账单查询": the operator's settlements of the period to the minute, the number typed, the bills
+// and lines following the selection, and the undo refused for an older settlement, done for
+// today's through the form's button.
+#include "desk/settledbills.h"
+#include "foundation/datamodule.h"
+#include "foundation/housegrid.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
+#include "tests/desk/tableservice.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const QString kToday = QStringLiteral("BI01261214000"); // settled today on A1
+
+class SettledBills : public TableService {
+protected:
+    void SetUp() override
+    {
+        TableService::SetUp();
+        SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 14), QTime(12, 0)));
+        Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
+             "('ZD0A', '2026-12-01 00:00', '0000', 10, 10), ('ZD0B', '2026-12-14 11:59', '0000', 76, 76), "
+             "('ZD0C', '2026-12-14 11:00', '0001', 5, 5), ('ZD0D', '2026-11-30 23:59', '0000', 7, 7)");
+        Exec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0000', 'admin', '', '002', 1) "
+             "on conflict do nothing");
+        Exec("update BillInfo set bDocNo = 'ZD0B' where bID = '" + kToday + "'");
+        Exec("insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bInRoom, bDocNo) values "
+             "('BI01261201000', '001', '大厅', 'A3', '三号桌', 0, 'ZD0A')");
+        Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dGoodsNum) values "
+             "('ZD0B', '" + kToday + "', 'G001', '宫保鸡丁', 38, 38, 2), ('ZD0A', 'BI01261201000', 'G003', '米饭', 2, 2, 5)");
+        Exec("update TableInfo set tState = 0 where tID in ('A1', 'A3')");
+    }
+    void TearDown() override
+    {
+        SetCurrentDateTimeForTests(QDateTime());
+        TableService::TearDown();
+    }
+    static QStringList Column(THouseGrid *grid, const QString &field)
+    {
+        QStringList values;
+        for (int r = 0; r < grid->Proxy()->rowCount(); ++r) {
+            grid->View()->setCurrentIndex(grid->Proxy()->index(r, 0));
+            values << grid->CurrentValue(field).toString();
+        }
+        return values;
+    }
+    static void SelectRow(THouseGrid *grid, const QString &field, const QString &value)
+    {
+        for (int r = 0; r < grid->Proxy()->rowCount(); ++r) {
+            grid->View()->setCurrentIndex(grid->Proxy()->index(r, 0));
+            if (grid->CurrentValue(field).toString() == value)
+                return;
+        }
+        ADD_FAILURE() << value.toStdString();
+    }
+};
+
+TEST_F(SettledBills, ListsTheOperatorsSettlementsToTheMinute)
+{
+    TF_UnDoReckon form;
+    form.show();
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    // The month's first minute counts; another operator's and last month's do not.
+    EXPECT_EQ(Column(form.QReckonInfo, "bDocNo"), (QStringList{"ZD0A", "ZD0B"}));
+    // Part of a number, typed, then Enter.
+    QTest::keyClicks(form.KWEdit1, "0B");
+    QTest::keyClick(form.KWEdit1, Qt::Key_Return);
+    ASSERT_EQ(Column(form.QReckonInfo, "bDocNo"), QStringList{"ZD0B"});
+    form.QReckonInfo->FocusFirstRow();
+    EXPECT_EQ(Column(form.Qtablei, "bTableName"), QStringList{"一号桌"});
+    form.Qtablei->FocusFirstRow();
+    EXPECT_EQ(Column(form.QDetail, "dGoodsName"), QStringList{"宫保鸡丁"});
+}
+
+TEST_F(SettledBills, UndoOnlyToday)
+{
+    TF_UnDoReckon form;
+    form.show();
+    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    SelectRow(form.QReckonInfo, "bDocNo", "ZD0A");
+    db->prompts.Clear();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账只能操作当天的账单！"});
+    EXPECT_EQ(Int("select count(*) from ReckonBF where bDocNo = 'ZD0A'"), 1);
+
+    // Today's, its table opened meanwhile: refused, naming it.
+    Exec("update TableInfo set tState = 1 where tID = 'A1'");
+    SelectRow(form.QReckonInfo, "bDocNo", "ZD0B");
+    db->prompts.Clear();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台[大厅--一号桌]当前处于非空闲状态，不能反结账！"});
+
+    Exec("update TableInfo set tState = 0 where tID = 'A1'");
+    SelectRow(form.QReckonInfo, "bDocNo", "ZD0B");
+    db->prompts.Clear();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
+    EXPECT_EQ(Column(form.QReckonInfo, "bDocNo"), QStringList{"ZD0A"});
+    EXPECT_EQ(Text("select concat_ws('/', b.bInRoom, t.tState, (select count(*) from BillDetail where dBillID = b.bID)) "
+                   "from BillInfo b join TableInfo t on t.tID = b.bTableID where b.bID = '" + kToday + "'"),
+              "1/1/1");
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// The undo of a settlement: a two-table settlement paid partly by card comes back whole, two
+// stations undoing one settlement, a table opened again since the check, the connection lost at
+// each step, a number already undone.
+#include "desk/checkout.h"
+#include "desk/settle.h"
+#include "desk/undoreckon.h"
+#include "foundation/datamodule.h"
+#include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
+#include "tests/desk/tableservice.h"
+
+#include <QSqlError>
+
+#include <atomic>
+
+namespace {
+
+const QString kB1 = QStringLiteral("BI01261214004");
+const QString kB2 = QStringLiteral("BI01261214005");
+
+const char *const kTouched[] = {"ReckonBF", "ReckonDT", "ReckonIC", "ReckonDM", "ReckonDTDosage", "ReckonSign",
+                                "ReckonArrear", "ReckonTicket", "StockInfo", "Custom", "BillInfo", "BillDetail",
+                                "TableInfo", "SysLog"};
+
+} // namespace
+
+class UndoReckon : public TableService {
+protected:
+    void SetUp() override
+    {
+        TableService::SetUp();
+        gDepotId = QStringLiteral("01");
+        gDepotName = QStringLiteral("总仓");
+        // B1: 71 at half price, plus a two-dish set meal at 0 and a gift; B2: 60. Due 95.50.
+        Exec("delete from BillDetail where dBillID in ('" + kB1 + "', '" + kB2 + "')");
+        Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dState, "
+             "dMealId, dMealName, dMealAutoID, dIsAttributeMeal, dGspec, dCostPrice) values "
+             "('" + kB1 + "', 'G001', '宫保鸡丁', '份', 71, 0.5, 1, 0, '', '', 0, 0, '大', 12), "
+             "('" + kB1 + "', 'G003', '米饭', '碗', 2, 1, 1, 2, '', '', 0, 0, '', 0), "
+             "('" + kB1 + "', 'G003', '米饭', '碗', 0, 1, 2, 0, 'T1', '双人套餐', 7, 1, '', 0), "
+             "('" + kB2 + "', 'G002', '啤酒', '瓶', 10, 1, 6, 0, '', '', 0, 0, '', 0)");
+        // The gift line: rate 0, nothing charged.
+        Exec("update BillDetail set dRateAgio = 0 where dState = 2");
+        Exec("update GoodsInfo set gUseStock = 1 where gID = 'G002'");
+        Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values ('M01', 2, '鸡肉', '克')");
+        Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('G001', 'M01', 200)");
+        Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'M01', 10000, 0.02), ('01', 'G002', 50, 4)");
+        Exec("insert into BillCancel (cDocNo, cTableID, cGoodsID, cGoodsName, cGoodsNum, cLoss) values "
+             "('" + kB2 + "', 'B2', 'G002', '啤酒', 1, 1)");
+        Exec("insert into Custom (cId, cName, cMoney, cIntegral, cLastInteg) values ('C1', '王五', 100, 20, 20)");
+        Exec("update SystemSet set sUseIntegral = 1, sMIntegral = 10");
+        Exec("update RoomInfo set rLowConsume = 0");
+    }
+
+    // Settles the B1/B2 group: 50 from the card of C1, the rest cash. The settlement number.
+    QString SettleGroup(const char *due = "95.50")
+    {
+        TCheckoutModel model;
+        QString error;
+        EXPECT_TRUE(LoadCheckoutBill(model, kB1, error)) << error.toStdString();
+        EXPECT_EQ(MoneyText(model.Due), due);
+        model.Member.CardNo = "C1";
+        model.Member.Balance = Money::FromInt(100);
+        ChoosePaymentType(model, ptCash);
+        model.Tendered = model.StillToPay;
+        UpdateChange(model);
+        CollectTenders(model);
+        model.Tenders.Card = Money::FromInt(50);
+        model.Tenders.Cash = Money::FromString("45.50");
+        EXPECT_TRUE(SettleBillsOn(model).Committed);
+        return model.DocNo;
+    }
+    QString Snapshot() const
+    {
+        QString all;
+        for (const char *table : kTouched)
+            all += Text(QStringLiteral("select coalesce(md5(string_agg(t::text, ',' order by t::text)), '') from %1 t")
+                            .arg(QLatin1String(table)));
+        return all;
+    }
+    static QStringList Bills() { return {kB1, kB2}; }
+    static QStringList Tables() { return {"B1", "B2"}; }
+};
+
+TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
+{
+    const QString stockBefore = Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo");
+    const QString doc = SettleGroup();
+    ASSERT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cCount, cSum) from Custom"), "50.0000/29/1/95.5000");
+    ASSERT_NE(Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo"), stockBefore);
+    // The minimum-charge line belongs to no bill.
+    Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsName, dGoodsPrice, dGoodsNum, dState) values ('" + doc
+         + "', '', '最低消费补差', 10, 1, 4)");
+
+    const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
+    ASSERT_TRUE(result.Committed) << result.Message.toStdString();
+    EXPECT_EQ(result.Message, "反结账成功！");
+
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', bID, bInRoom, bUNReckon, bDocNo = '" + doc + "'), ',' order by bID) "
+                   "from BillInfo where bID in ('" + kB1 + "', '" + kB2 + "')"),
+              kB1 + "/1/1/t," + kB2 + "/1/1/t");
+    EXPECT_EQ(Text("select string_agg(tID || '=' || tState, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"),
+              "B1=1,B2=1");
+    // Rate 1 and list price, served and sent; the gift as settled; the set-meal group kept.
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', dBillID = '" + kB1 + "', dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, "
+                   "dAgioPrice, dState, dGoodsState, dIsTemp, dMealId, dMealAutoID, dIsAttributeMeal, dGspec, dCostPrice), "
+                   "',' order by dBillID, dGoodsID, dState, dMealAutoID) from BillDetail where dBillID in ('" + kB1 + "', '" + kB2 + "')"),
+              "t/G001/1.0000/71.0000/1.0000/71.0000/0/7/0//0/0/大/12.0000,"
+              "t/G003/2.0000/0.0000/1.0000/0.0000/0/7/0/T1/7/1//0.0000,"
+              "t/G003/1.0000/2.0000/0.0000/0.0000/2/7/0//0/0//0.0000,"
+              "f/G002/6.0000/10.0000/1.0000/10.0000/0/7/0//0/0//0.0000");
+    EXPECT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cLastInteg, cCount, cSum) from Custom"), "100.0000/20/20/0/0.0000");
+    EXPECT_EQ(Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo"), stockBefore);
+    for (const char *table : {"ReckonBF", "ReckonDT", "ReckonIC", "ReckonDM", "ReckonDTDosage"})
+        EXPECT_EQ(Int(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0) << table;
+    EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS' order by sDate desc limit 1"), "账单[" + doc + "]进行反结账！");
+
+    // Settled again, the reopened group charges the list prices.
+    const QString again = SettleGroup("131.00");
+    EXPECT_EQ(Int("select count(*) from ReckonBF where bDocNo = '" + again + "'"), 1);
+}
+
+TEST_F(UndoReckon, RefusedChangesNothing)
+{
+    const QString doc = SettleGroup();
+    // A table opened again between the caller's check and the undo.
+    Exec("update TableInfo set tState = 1 where tID = 'B2'");
+    QString before = Snapshot();
+    TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
+    EXPECT_TRUE(result.Refused);
+    EXPECT_EQ(result.Message, "餐台[包间--芙蓉厅]当前处于非空闲状态，不能反结账！");
+    EXPECT_EQ(Snapshot(), before);
+
+    Exec("update TableInfo set tState = 0 where tID = 'B2'");
+    ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Committed);
+    // A number already undone: its tables are not taken again, nothing reported as done.
+    Exec("update TableInfo set tState = 0 where tID in ('B1', 'B2')");
+    before = Snapshot();
+    result = UndoReckonBillOn(doc, Bills(), Tables());
+    EXPECT_TRUE(result.Refused);
+    EXPECT_EQ(result.Message, "无可以反结账的账单！");
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(UndoReckon, LostConnectionAtEachStepChangesNothing)
+{
+    const QString doc = SettleGroup();
+    const QString before = Snapshot();
+    QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
+    for (int step = 1; step <= 6; ++step) {
+        QSqlDatabase g = Global();
+        const QString pid = Text("select pg_backend_pid()");
+        bool killed = false;
+        gUndoStepHook = [&](int at) {
+            if (at == step)
+                killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ")");
+        };
+        const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
+        gUndoStepHook = nullptr;
+        EXPECT_TRUE(killed) << step;
+        EXPECT_FALSE(result.Committed) << step;
+        EXPECT_FALSE(result.Refused) << step;
+        EXPECT_TRUE(result.Message.startsWith("反结账失败！错误代码")) << step << result.Message.toStdString();
+        g.close();
+        ASSERT_TRUE(g.open());
+        EXPECT_EQ(Snapshot(), before) << step;
+    }
+    killer.close();
+}
+
+TEST_F(UndoReckon, TwoStationsUndoOneSettlement)
+{
+    Exec("delete from BillDetail");
+    for (int round = 0; round < 200; ++round) {
+        const QString bill = QStringLiteral("R%1").arg(round, 3, 10, QLatin1Char('0'));
+        const QString doc = QStringLiteral("ZD%1").arg(round, 3, 10, QLatin1Char('0'));
+        Exec("update TableInfo set tState = 0 where tID = 'A10'");
+        Exec("insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bInRoom, bDocNo) values ('" + bill
+             + "', '001', '大厅', 'A10', '十号桌', 0, '" + doc + "')");
+        Exec("insert into ReckonBF (bDocNo, bIncomeM) values ('" + doc + "', 4)");
+        Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) values ('" + doc + "', '"
+             + bill + "', 'G003', '米饭', 2, 1), ('" + doc + "', '" + bill + "', 'G003', '米饭', 2, 1)");
+        std::atomic<int> committed = 0;
+        QString messages[2];
+        TwoStations([&](int i, QSqlDatabase &con) {
+            const TUndoResult result = UndoReckonBillOn(doc, {bill}, {"A10"}, con);
+            committed += result.Committed;
+            messages[i] = result.Message;
+        });
+        ASSERT_EQ(committed, 1) << round << (messages[0] + messages[1]).toStdString();
+        ASSERT_EQ(Int("select count(*) from BillDetail where dBillID = '" + bill + "'"), 2) << round;
+        EXPECT_TRUE(messages[0] + messages[1] == "反结账成功！无可以反结账的账单！"
+                    || messages[0] + messages[1] == "无可以反结账的账单！反结账成功！")
+            << round;
+        Exec("update BillInfo set bInRoom = 0 where bID = '" + bill + "'");
+    }
+    EXPECT_EQ(Int("select count(*) from ReckonDT"), 0);
+}

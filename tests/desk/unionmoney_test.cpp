@@ -1,0 +1,47 @@
+// The split payment: still to pay, the change, and the refusals in their order.
+#include "desk/unionmoney.h"
+#include "foundation/textutil.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Money M(const char *text)
+{
+    return Money::FromString(QString::fromLatin1(text));
+}
+
+TEST(UnionMoney, TotalsAndRefusals)
+{
+    const struct {
+        const char *name;
+        const char *cash, *card, *bank, *zfb;
+        bool zfbOnline;
+        const char *still, *change, *refusal;
+    } cases[] = {
+        {"cash and card over the amount", "100", "200", "0", "0", false, "0.00", "20.00", ""},
+        {"card over the amount", "0", "300", "0", "0", false, "0.00", "0.00", "支付金额不能大于应收金额！"},
+        {"short", "50", "200", "0", "0", false, "30.00", "0.00", "支付金额不能小于应收金额！"},
+        {"change of 100", "180", "200", "0", "0", false, "0.00", "100.00", "找零金额不能大于或等于100！"},
+        {"card over the balance", "0", "280", "0", "0", false, "0.00", "0.00", "储值卡支付金额大于卡内余额，请重新输入！"},
+        {"Alipay online without a code", "0", "0", "200", "80", true, "0.00", "0.00", "支付宝扫码不能为空，请输入！"},
+        {"Alipay without online payment", "0", "0", "200", "80", false, "0.00", "0.00", ""},
+    };
+    for (const auto &c : cases) {
+        TUnionMoney split;
+        split.ToCollect = M("280");
+        split.CardBalance = M("250");
+        split.Amounts[0] = M(c.cash);
+        split.Cash = split.Amounts[0] > Money();
+        split.Amounts[1] = M(c.card);
+        split.Amounts[2] = M(c.bank);
+        split.Amounts[4] = M(c.zfb);
+        split.ZfbOnline = c.zfbOnline;
+        const TUnionTotals totals = UnionTotals(split);
+        EXPECT_EQ(MoneyText(totals.StillToPay), c.still) << c.name;
+        EXPECT_EQ(MoneyText(totals.Change), c.change) << c.name;
+        EXPECT_EQ(UnionRefusal(split), QString::fromUtf8(c.refusal)) << c.name;
+    }
+}
+
+} // namespace
