@@ -207,7 +207,7 @@ bool TForm1::RunWelcome(int waitMs)
 void TForm1::FinishCreation()
 {
     setWindowTitle(gProductTitle + QStringLiteral("v5.3"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("沃岚餐饮后台"));
+    QCoreApplication::setApplicationName(QStringLiteral("沃岚餐饮后台"));
     RzStatusPane2->setText(QStringLiteral("本机编号：[") + gMachineNo + QLatin1Char(']'));
 }
 

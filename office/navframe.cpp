@@ -1,5 +1,7 @@
 #include "office/navframe.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -8,6 +10,17 @@ namespace {
 constexpr int kColumns = 4;
 constexpr int kButtonWidth = 138;
 constexpr int kButtonHeight = 42;
+constexpr int kFontPx = 14;
+constexpr int kSmallFontPx = 12;
+
+// A caption wider than the button at the usual size ("当天营业数据实时查看") takes the smaller
+// size, so it is read whole instead of cut at both edges.
+int CaptionFontPx(const QWidget &button, const QString &caption)
+{
+    QFont font = button.font();
+    font.setPixelSize(kFontPx);
+    return QFontMetrics(font).horizontalAdvance(caption) > kButtonWidth - 12 ? kSmallFontPx : kFontPx;
+}
 
 } // namespace
 
@@ -31,8 +44,9 @@ TNavFrame::TNavFrame(const QString &name, const QList<TOfficeEntry> &entries, QW
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(20 + (i % kColumns) * 173, 10 + (i / kColumns) * 54, kButtonWidth, kButtonHeight);
         button->setStyleSheet(QStringLiteral("QPushButton { background: #e8f3f2; border: 1px solid #4fafad;"
-                                             " border-radius: 6px; font-size: 14px; }"
-                                             "QPushButton:hover { background: #c9e6e4; }"));
+                                             " border-radius: 6px; font-size: %1px; }"
+                                             "QPushButton:hover { background: #c9e6e4; }")
+                                  .arg(CaptionFontPx(*button, entry.Title)));
         connect(button, &QPushButton::clicked, this, [this, entry] { emit EntryClicked(entry); });
     }
 }

@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         ShowMessageBox(QStringLiteral("程序已经运行！"), QStringLiteral("提示信息"));
         return 0;
     }
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("沃岚餐饮管理后台"));
+    QCoreApplication::setApplicationName(QStringLiteral("沃岚餐饮管理后台"));
 
     InitGlobals();
     TDM dm;

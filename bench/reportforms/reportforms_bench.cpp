@@ -6,6 +6,7 @@
 // Prints the build time, the day summaries' build time, then for every form and view the time
 // from "所有" or "上月" (December) to its first rows and footers, and every summary-backed
 // figure beside the same figure summed raw.
+#include "controls/kwcombobox.h"
 #include "foundation/datamodule.h"
 #include "foundation/globals.h"
 #include "foundation/textutil.h"
@@ -13,6 +14,10 @@
 #include "reports/forms/gathercash.h"
 #include "reports/forms/billqueries.h"
 #include "reports/forms/placequeries.h"
+#include "reports/forms/goodssellstati.h"
+#include "reports/forms/periodstati.h"
+#include "reports/forms/trendcharts.h"
+#include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/runningdata.h"
@@ -31,6 +36,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -163,6 +169,128 @@ TTimed Run(TF_ReportForm &form, const QString &what, const QString &range, std::
     return {what + " " + range, seconds, grid()->Model()->TotalCount()};
 }
 
+void PickQuick(TF_ReportForm &form, const QString &range)
+{
+    for (QAction *a : form.QuickMenu->actions())
+        if (a->text() == range)
+            a->trigger();
+    QApplication::processEvents();
+}
+
+// A chart form's time from the range to its drawn points.
+TTimed RunChart(TF_ReportForm &form, const QString &what, const QString &range, std::function<int()> points)
+{
+    QElapsedTimer t;
+    t.start();
+    PickQuick(form, range);
+    return {what + " " + range, Seconds(t), points()};
+}
+
+// The goods sales, business periods, usage summaries and trend charts at "所有" and "上月".
+QList<TTimed> SalesTimes()
+{
+    WritePeriods(ParsePeriods(QStringLiteral("[午市|从11:00到14:00][晚市|从17:00到21:00]")));
+    QList<TTimed> times;
+    for (const QString &range : {QStringLiteral("所有"), QStringLiteral("上月")}) {
+        {
+            TF_GoodsSellStati form;
+            form.show();
+            for (int tab = 0; tab < 6; ++tab) {
+                form.KWPageControl1->setCurrentIndex(tab);
+                const QList<TReportGrid *> grids{form.BillMainGrid, form.LinesGrid, form.GoodsGrid,
+                                                 form.GoodsGrid,    form.TypeGrid,  form.TypeGrid};
+                times << Run(form, "销售商品查询/" + form.KWPageControl1->tabText(tab).trimmed(), range,
+                             [&] { return grids[tab]; });
+            }
+        }
+        {
+            TF_PeriodStati form;
+            form.show();
+            for (int tab = 0; tab < 2; ++tab) {
+                form.PageControl1->setCurrentIndex(tab);
+                times << Run(form, "营业时段汇总/" + form.PageControl1->tabText(tab), range,
+                             [&] { return tab == 0 ? form.DayGrid : form.PeriodGrid; });
+            }
+        }
+        for (TF_GroupedUsageStati *form : std::initializer_list<TF_GroupedUsageStati *>{new TF_CancelStati, new TF_PresentGoodsStati}) {
+            form->show();
+            times << Run(*form, form->windowTitle(), range,
+                         [&] { return static_cast<TReportGrid *>(form->Groupings->currentWidget()); });
+            delete form;
+        }
+        for (TF_ReportForm *form : std::initializer_list<TF_ReportForm *>{new TF_MemAgioStati, new TF_CompanyArrearStati}) {
+            form->show();
+            times << Run(*form, form->windowTitle(), range, [&] { return form->findChild<TReportGrid *>(); });
+            delete form;
+        }
+        {
+            TF_ConsumeDetailStatiAccordToWaiter form;
+            form.show();
+            for (int tab = 0; tab < 3; ++tab) {
+                form.PageControl1->setCurrentIndex(tab);
+                times << Run(form, "消费明细汇总/" + form.PageControl1->tabText(tab), range,
+                             [&] { return static_cast<TReportGrid *>(form.PageControl1->widget(tab)); });
+            }
+        }
+        {
+            TF_ClientFluxStati form;
+            form.show();
+            for (int tab = 0; tab < 3; ++tab) {
+                form.PageControl1->setCurrentIndex(tab);
+                times << RunChart(form, "走势图分析/" + form.PageControl1->tabText(tab), range,
+                                  [&] { return int(ChartPoints(form.Charts[tab]).size()); });
+            }
+        }
+        {
+            TF_SellGoodsTrendChart form;
+            form.show();
+            times << RunChart(form, "销售出品走势图", range, [&] { return int(ChartPoints(form.DBChart1).size()); });
+        }
+    }
+    return times;
+}
+
+// The goods pie, the period view and every trend chart over the year, by month.
+void SalesScreenshots(const QString &dir)
+{
+    WritePeriods(ParsePeriods(QStringLiteral("[早茶|从10:00到11:00][午市|从11:00到14:00][下午茶|从14:00到17:00]"
+                                             "[晚市|从17:00到21:00][夜宵|从21:00到23:59]")));
+    {
+        TF_GoodsSellStati form;
+        form.resize(1000, 620);
+        form.show();
+        form.KWPageControl1->setCurrentIndex(5);
+        PickQuick(form, QStringLiteral("上月"));
+        form.KWPageControl1->setCurrentIndex(3);
+        form.grab().save(dir + QStringLiteral("/report-goods-pie.png"));
+    }
+    {
+        TF_PeriodStati form;
+        form.show();
+        form.PageControl1->setCurrentIndex(1);
+        PickQuick(form, QStringLiteral("上月"));
+        form.grab().save(dir + QStringLiteral("/report-periods.png"));
+    }
+    {
+        TF_ClientFluxStati form;
+        form.show();
+        form.cmbGroupStyle->setCurrentIndex(1);
+        const char *const names[] = {"guests", "turns", "takings"};
+        for (int tab = 0; tab < 3; ++tab) {
+            form.PageControl1->setCurrentIndex(tab);
+            PickQuick(form, QStringLiteral("所有"));
+            form.grab().save(dir + QStringLiteral("/report-trend-%1.png").arg(QString::fromLatin1(names[tab])));
+        }
+    }
+    {
+        TF_SellGoodsTrendChart form;
+        form.show();
+        form.cmbGroupStyle->setCurrentIndex(1);
+        PickQuick(form, QStringLiteral("所有"));
+        form.grab().save(dir + QStringLiteral("/report-trend-goods.png"));
+    }
+}
+
 // A form's first grid (and the detail it reads) after a quick range.
 template <class Form>
 TTimed RunForm(const QString &what, const QString &range)
@@ -266,6 +394,7 @@ int main(int argc, char **argv)
                           destine->cxGrid1->View()->visualRect(reservation).center());
         QApplication::processEvents();
         centre.grab().save(dir + QStringLiteral("/report-destine.png"));
+        SalesScreenshots(dir);
         TF_RunningDataTimeLook figures;
         figures.show();
         QApplication::processEvents();
@@ -323,6 +452,7 @@ int main(int argc, char **argv)
               << RunForm<TF_TableBusinessAnalysis>("餐台营业分析", range)
               << RunForm<TF_RoomBusinessAnalysis>("餐厅营业分析", range);
     }
+    times << SalesTimes();
     {
         // The running figures refresh every second: the slowest of twenty reads of the year's last day.
         double slowest = 0;

@@ -1271,6 +1271,8 @@ CREATE INDEX reckondt_bill ON ReckonDT (dBillID);
 -- The gifts are a few of the lines; the sales of one goods.
 CREATE INDEX reckondt_gift ON ReckonDT (dDocNo) WHERE dState = 2;
 CREATE INDEX reckondt_goods ON ReckonDT (dGoodsID);
+-- Gifts are counted by their own line time in the consumption summaries.
+CREATE INDEX reckondt_gift_time ON ReckonDT (dBeginTime) WHERE dState = 2;
 CREATE INDEX reckonic_docno ON ReckonIC (iDocNo);
 CREATE INDEX reckonarrear_docno ON ReckonArrear (oDocNo);
 CREATE INDEX reckonsign_docno ON ReckonSign (sDocNo);
@@ -1343,7 +1345,8 @@ CREATE TABLE SumDayGoods (
     sQty numeric(19,4) NOT NULL,
     sMoney numeric(19,4) NOT NULL,
     sPriceMoney numeric(19,4) NOT NULL,
-    sLines integer NOT NULL
+    sLines integer NOT NULL,
+    sCostMoney numeric(19,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX sumdaygoods_day ON SumDayGoods (sDay);
 
@@ -1353,7 +1356,8 @@ CREATE TABLE SumDayWaiter (
     sState smallint NOT NULL,
     sQty numeric(19,4) NOT NULL,
     sMoney numeric(19,4) NOT NULL,
-    sLines integer NOT NULL
+    sLines integer NOT NULL,
+    sPriceMoney numeric(19,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX sumdaywaiter_day ON SumDayWaiter (sDay);
 
@@ -1426,7 +1430,7 @@ CREATE TRIGGER reckonbf_mark_delete AFTER DELETE ON ReckonBF
 CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
   FOR EACH STATEMENT EXECUTE FUNCTION p_ClearReportDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

@@ -209,6 +209,17 @@ CREATE INDEX reckondt_gift ON ReckonDT (dDocNo) WHERE dState = 2;
 CREATE INDEX reckondt_goods ON ReckonDT (dGoodsID);
 
 -- @step 9
+-- Gifts are counted by their own line time in the consumption summaries.
+-- @group
+CREATE INDEX reckondt_gift_time ON ReckonDT (dBeginTime) WHERE dState = 2;
+-- The goods summary carries the cost, the waiter summary the money at list price; every day is
+-- summed again.
+-- @group
+ALTER TABLE SumDayGoods ADD COLUMN sCostMoney numeric(19,4) NOT NULL DEFAULT 0;
+ALTER TABLE SumDayWaiter ADD COLUMN sPriceMoney numeric(19,4) NOT NULL DEFAULT 0;
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 10
 -- The running figures read the bills closed and the top-ups of one day.
 -- @group
 CREATE INDEX billinfo_outtime ON BillInfo (bOutTime);

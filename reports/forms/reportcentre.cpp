@@ -6,12 +6,16 @@
 #include "foundation/rights.h"
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/goodssellstati.h"
 #include "reports/forms/invoicequery.h"
-#include "reports/forms/reckonbillquery.h"
+#include "reports/forms/periodstati.h"
 #include "reports/forms/placequeries.h"
+#include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/runningdata.h"
 #include "reports/forms/staffstati.h"
+#include "reports/forms/trendcharts.h"
+#include "reports/forms/usagesummaries.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -165,6 +169,10 @@ void RegisterReportForms()
     RegisterGatherCashForms();
     RegisterBillQueries();
     RegisterPlaceQueries();
+    RegisterGoodsSellStati();
+    RegisterUsageSummaries();
+    RegisterPeriodStati();
+    RegisterTrendCharts();
     RegisterInvoiceForms();
     RegisterStaffForms();
     RegisterRunningData();

@@ -92,7 +92,7 @@ public:
     // "查询": a new snapshot, then the form's query.
     void Query();
     // "打印预览" / "模板设置" / export / "设置显示列" as the menus run them.
-    void PrintPreview();
+    virtual void PrintPreview();
     virtual void DesignTemplate();
     void Export();
     void ChooseColumns(TReportGrid *grid);

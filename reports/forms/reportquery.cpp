@@ -68,11 +68,12 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
         if (text || use.Like) {
             QStringList likes;
             for (const QString &column : use.Columns)
-                likes << column + QStringLiteral(" like :") + param;
+                likes << column + (use.Exact ? QStringLiteral(" = :") : QStringLiteral(" like :")) + param;
             conditions << QStringLiteral("(") + likes.join(QStringLiteral(" or ")) + QStringLiteral(")");
             // A staff key is the "[id]" its stored "[id]name" begins with, so id 01 never matches 010.
-            sql.Bind(param, text ? QStringLiteral("%") + value + QStringLiteral("%")
-                                 : QStringLiteral("[") + value + QStringLiteral("]%"));
+            sql.Bind(param, use.Exact ? value
+                            : text    ? QStringLiteral("%") + value + QStringLiteral("%")
+                                      : QStringLiteral("[") + value + QStringLiteral("]%"));
         } else {
             conditions << use.Columns.first() + QStringLiteral(" = :") + param;
             sql.Bind(param, value);

@@ -32,11 +32,12 @@ struct TReportFilter {
 };
 
 // Where a filter's value goes in one statement: a combo's key equals the first column; a
-// text matches any of the columns as %text%.
+// text matches any of the columns as %text%, or with `Exact` equals any of them.
 struct TFilterUse {
     QString Filter;
     QStringList Columns;
     bool Like = false; // a staff combo's key as the "[id]" the column's "[id]name" begins with
+    bool Exact = false; // a text matches a whole value
 };
 
 // One statement of a form: a grid's rows or a print's.

@@ -4,7 +4,10 @@
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/placequeries.h"
+#include "reports/forms/goodssellstati.h"
 #include "reports/forms/invoicequery.h"
+#include "reports/forms/periodstati.h"
+#include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/staffstati.h"
 #include "reports/frxreport.h"
@@ -19,6 +22,7 @@ void EnsureReportFormTemplate(const QString &name)
     if (name.isEmpty() || QFile::exists(path))
         return;
     for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + BillQueryPrints() + PlaceQueryPrints()
+                                   + GoodsSellStatiPrints() + UsageSummaryPrints() + PeriodStatiPrints()
                                    + InvoicePrints() + StaffPrints()) {
         if (view.Template != name)
             continue;

@@ -63,7 +63,7 @@ TEST_F(ReportCentre, EachButtonTestsItsReportRight)
         {"clerk", "11111", "TF_SignFormStati", "", refused}, // position 29 lies beyond the string
         {"admin", "", "TF_GatherCashDateStati", "收款查询-日汇总", ""},
         {"admin", "", "TF_InvoiceQuery", "发票查询", ""},
-        {"admin", "", "TF_ClientFluxStati", "", NotAvailableText("走势图分析")},
+        {"admin", "", "TF_ClientFluxStati", "走势图分析", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button.toStdString() + " " + c.rights.toStdString());
@@ -170,9 +170,10 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
         EXPECT_EQ(pages.tabText(pages.currentIndex()), entry.Title);
     }
     // 结帐单查询, 签单查询, the two 收款查询, the eleven bill, goods, gift, return, withdrawal,
-    // reservation and place queries, 发票查询, the four staff forms and the running figures.
-    EXPECT_EQ(opened, 21);
-    EXPECT_EQ(pages.count(), 22);
+    // reservation and place queries, 销售商品查询, 营业时段汇总, the five summaries of returns to
+    // consumption, the two trend charts, 发票查询, the four staff forms and the running figures.
+    EXPECT_EQ(opened, 30);
+    EXPECT_EQ(pages.count(), 31);
 }
 
 } // namespace

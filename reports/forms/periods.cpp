@@ -1,0 +1,87 @@
+#include "reports/forms/periods.h"
+
+#include "foundation/globals.h"
+#include "foundation/inifile.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("frm_PeriodSetting");
+const QString kKey = QStringLiteral("001");
+
+} // namespace
+
+QList<TPeriod> ParsePeriods(const QString &text)
+{
+    QList<TPeriod> periods;
+    QString rest = text;
+    while (rest.contains(QLatin1Char(']'))) {
+        const int open = rest.indexOf(QLatin1Char('['));
+        const int bar = rest.indexOf(QLatin1Char('|'), open + 1);
+        const int close = rest.indexOf(QLatin1Char(']'));
+        if (open < 0 || bar < 0 || bar > close)
+            break;
+        TPeriod p;
+        p.Name = rest.mid(open + 1, bar - open - 1);
+        p.From = rest.mid(bar + 2, 5);
+        p.To = rest.mid(bar + 8, 5);
+        periods << p;
+        rest = rest.mid(close + 1);
+    }
+    return periods;
+}
+
+QString PeriodsText(const QList<TPeriod> &periods)
+{
+    QString text;
+    for (const TPeriod &p : periods)
+        text += QLatin1Char('[') + p.Name + QLatin1Char('|') + p.Range() + QLatin1Char(']');
+    return text;
+}
+
+QString NormalisedTime(const QString &time)
+{
+    const QString compact = QString(time).remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
+    const int colon = compact.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return compact;
+    return compact.left(colon).rightJustified(2, QLatin1Char('0')) + QLatin1Char(':')
+           + compact.mid(colon + 1).rightJustified(2, QLatin1Char('0'));
+}
+
+QList<TPeriod> ReadPeriods()
+{
+    return ParsePeriods(gSettingsIni->ReadString(kSection, kKey, QString()));
+}
+
+bool WritePeriods(const QList<TPeriod> &periods)
+{
+    return gSettingsIni->WriteString(kSection, kKey, PeriodsText(periods));
+}
+
+TBoundSql PeriodSummarySql(const QList<TPeriod> &periods, const QString &firstDay, const QString &lastDay)
+{
+    TBoundSql sql;
+    QStringList rows;
+    for (int i = 0; i < periods.size(); ++i) {
+        rows << QStringLiteral("(%1, cast(:n%1 as varchar), cast(:f%1 as varchar), cast(:t%1 as varchar))").arg(i);
+        sql.Bind(QStringLiteral("n%1").arg(i), periods[i].Name);
+        sql.Bind(QStringLiteral("f%1").arg(i), periods[i].From);
+        sql.Bind(QStringLiteral("t%1").arg(i), periods[i].To);
+    }
+    sql.Bind(QStringLiteral("FirstDay"), firstDay);
+    sql.Bind(QStringLiteral("LastDay"), lastDay);
+    // The day's settlements are found by the date index; the time of day is compared as text.
+    sql.Text = QStringLiteral(
+                   "select p.Period, coalesce(sum(ReckonDT.dGoodsNum), 0) as SellNum,"
+                   " coalesce(sum(ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice), 0) as SellMoney,"
+                   " coalesce(sum(ReckonDT.dGoodsNum * ReckonDT.dAgioPrice), 0) as AfterAgioMon"
+                   " from (values ")
+               + rows.join(QStringLiteral(", "))
+               + QStringLiteral(
+                   ") as p(Ord, Period, PFrom, PTo)"
+                   " left join ReckonBF on ReckonBF.bDate >= :FirstDay and ReckonBF.bDate < :LastDay || '~'"
+                   " and substring(ReckonBF.bDate, 12) between p.PFrom and p.PTo"
+                   " left join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo"
+                   " group by p.Ord, p.Period order by p.Ord");
+    return sql;
+}

@@ -1,0 +1,138 @@
+#include "reports/forms/reportcharts.h"
+
+#include "reports/forms/reportform.h"
+
+#include <QBarCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int kPieSlices = 10;
+
+void ClearChart(QChart *chart)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis *axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
+} // namespace
+
+QChartView *NewChartView(const QString &title, QWidget *parent)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->legend()->setAlignment(Qt::AlignRight);
+    auto *view = new QChartView(chart, parent);
+    view->setRenderHint(QPainter::Antialiasing);
+    return view;
+}
+
+void ShowPie(QChartView *view, const TChartPoints &points)
+{
+    QChart *chart = view->chart();
+    ClearChart(chart);
+    // The largest slices with a value stay, in their order; the rest are gathered.
+    QList<double> values;
+    for (const auto &p : points)
+        values << std::max(0.0, p.second);
+    QList<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end(), std::greater<double>());
+    const double least = sorted.size() > kPieSlices ? sorted[kPieSlices - 1] : 0.0;
+    int kept = 0;
+    auto *pie = new QPieSeries;
+    double other = 0;
+    bool hasOther = false;
+    for (int i = 0; i < points.size(); ++i) {
+        if (values[i] > 0 && values[i] >= least && kept < kPieSlices) {
+            pie->append(points[i].first, values[i]);
+            ++kept;
+            continue;
+        }
+        other += values[i];
+        hasOther = true;
+    }
+    if (hasOther)
+        pie->append(QStringLiteral("Other"), other);
+    // Labels of thin slices would overlap; the legend names every slice.
+    for (QPieSlice *slice : pie->slices())
+        slice->setLabelVisible(slice->percentage() >= 0.02);
+    chart->addSeries(pie);
+}
+
+void ShowLine(QChartView *view, const TChartPoints &points)
+{
+    QChart *chart = view->chart();
+    ClearChart(chart);
+    auto *line = new QLineSeries;
+    line->setPointsVisible(true);
+    line->setPointLabelsVisible(true);
+    line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    QStringList labels;
+    double top = 0;
+    for (int i = 0; i < points.size(); ++i) {
+        labels << points[i].first;
+        line->append(i, points[i].second);
+        top = std::max(top, points[i].second);
+    }
+    chart->addSeries(line);
+    chart->legend()->hide();
+    auto *x = new QBarCategoryAxis;
+    x->append(labels);
+    if (labels.size() > 6)
+        x->setLabelsAngle(-45);
+    x->setTruncateLabels(false);
+    auto *y = new QValueAxis;
+    y->setRange(0, top > 0 ? top * 1.15 : 1);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    line->attachAxis(x);
+    line->attachAxis(y);
+}
+
+TChartPoints ChartPoints(const QChartView *view)
+{
+    TChartPoints points;
+    const QList<QAbstractSeries *> series = view->chart()->series();
+    if (series.isEmpty())
+        return points;
+    if (auto *pie = qobject_cast<QPieSeries *>(series.first())) {
+        for (const QPieSlice *slice : pie->slices())
+            points.append({slice->label(), slice->value()});
+    } else if (auto *line = qobject_cast<QLineSeries *>(series.first())) {
+        const QList<QAbstractAxis *> axes = view->chart()->axes(Qt::Horizontal);
+        const QStringList labels = axes.isEmpty() ? QStringList() : static_cast<QBarCategoryAxis *>(axes.first())->categories();
+        for (const QPointF &p : line->points())
+            points.append({labels.value(int(p.x())), p.y()});
+    }
+    return points;
+}
+
+TChartPoints GridPoints(const TReportGrid *grid, const QString &label, const QString &value)
+{
+    TChartPoints points;
+    const QList<TGridColumn> &columns = grid->Declaration().Columns;
+    int l = -1, v = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].FieldName == label)
+            l = c;
+        if (columns[c].FieldName == value)
+            v = c;
+    }
+    if (l < 0 || v < 0 || !grid->ReportModel()->Active())
+        return points;
+    for (int row = 0; row < grid->ReportModel()->rowCount(); ++row)
+        points.append({grid->ReportModel()->RawValue(row, l).toString().trimmed(),
+                       grid->ReportModel()->RawValue(row, v).toDouble()});
+    return points;
+}

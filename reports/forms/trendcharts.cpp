@@ -1,0 +1,254 @@
+#include "reports/forms/trendcharts.h"
+
+#include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
+#include "controls/kwedit.h"
+#include "controls/kwpngbutton.h"
+#include "foundation/datamodule.h"
+#include "foundation/formregistry.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "reports/forms/daysummaries.h"
+
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// The whole days between the two dates as range texts.
+void BindDays(TBoundSql &sql, const QDate &first, const QDate &last)
+{
+    sql.Bind(QStringLiteral("BeginDate"), first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00"));
+    sql.Bind(QStringLiteral("EndDate"), last.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59"));
+}
+
+// `values` (expressions over the rows of `from`) summed per period of `column`, in time order.
+TBoundSql Trend(const QString &column, const QString &values, const QString &from, const QString &where,
+                TTrendGrouping grouping, const QDate &first, const QDate &last)
+{
+    TBoundSql sql;
+    const QString key = TrendKey(column, grouping);
+    sql.Text = QStringLiteral("select %1 as bDate, %2 from %3 where %4 between :BeginDate and :EndDate%5"
+                              " group by %6 order by %6")
+                   .arg(TrendLabel(key, grouping), values, from, column,
+                        where.isEmpty() ? QString() : QStringLiteral(" and ") + where, key);
+    BindDays(sql, first, last);
+    return sql;
+}
+
+} // namespace
+
+QString TrendKey(const QString &column, TTrendGrouping grouping)
+{
+    const int length = grouping == TTrendGrouping::Day ? 10 : grouping == TTrendGrouping::Month ? 7 : 4;
+    return QStringLiteral("left(%1, %2)").arg(column).arg(length);
+}
+
+QString TrendLabel(const QString &key, TTrendGrouping grouping)
+{
+    switch (grouping) {
+    case TTrendGrouping::Day:
+        return key;
+    case TTrendGrouping::Month:
+        return QStringLiteral("left(%1, 4) || '年' || cast(substring(%1, 6, 2) as integer) || '月'").arg(key);
+    case TTrendGrouping::Year:
+        break;
+    }
+    return key + QStringLiteral(" || '年'");
+}
+
+TBoundSql GuestTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last)
+{
+    return Trend(QStringLiteral("ReckonBF.bDate"), QStringLiteral("sum(BillInfo.bManNum) as bSumNum"),
+                 QStringLiteral("BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"), {}, grouping, first, last);
+}
+
+TBoundSql TurnTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last)
+{
+    // Withdrawn openings and opened bills, each counted in the period of its opening.
+    return Trend(QStringLiteral("opened.At"), QStringLiteral("count(*) as RollbackTableNum"),
+                 QStringLiteral("(select wInTime as At from WithdrawTableMain"
+                                " union all select bInTime from BillInfo) as opened"),
+                 {}, grouping, first, last);
+}
+
+TBoundSql TakingsTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last)
+{
+    return Trend(QStringLiteral("ReckonBF.bDate"), QStringLiteral("sum(ReckonBF.bIncomeM) as TurnOverSum"),
+                 QStringLiteral("ReckonBF"), {}, grouping, first, last);
+}
+
+TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping, const QDate &first,
+                        const QDate &last, const QDate &today)
+{
+    // The goods summary per day: its keys with the day in front.
+    TDaySummary perDay = DaySummary(QStringLiteral("SumDayGoods"));
+    perDay.Keys.prepend(QStringLiteral("sDay"));
+    perDay.KeyExprs.prepend(QStringLiteral("left(ReckonBF.bDate, 10)"));
+    TBoundSql sql = SummedSql(perDay, first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00"),
+                              last.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59"), today);
+    const QString key = TrendKey(QStringLiteral("goods.sDay"), grouping);
+    const QString filter = byType ? QStringLiteral(" join GoodsInfo on GoodsInfo.gID = goods.sGoodsID"
+                                                   " where GoodsInfo.gTypeID = cast(:TrendID as integer)")
+                                  : QStringLiteral(" where goods.sGoodsID = :TrendID");
+    sql.Text = QStringLiteral("select %1 as bDate, sum(goods.sQty) as NumSum, sum(goods.sPriceMoney) as MonSum from (")
+                   .arg(TrendLabel(key, grouping))
+               + sql.Text + QStringLiteral(") as goods") + filter + QStringLiteral(" group by %1 order by %1").arg(key);
+    sql.Bind(QStringLiteral("TrendID"), id);
+    return sql;
+}
+
+TF_TrendChartForm::TF_TrendChartForm(const QString &caption, const QString &groupCaption, QWidget *parent)
+    : TF_ReportForm(caption, parent)
+{
+    BitBtn1->setText(QStringLiteral("统计"));
+    for (QWidget *w : std::initializer_list<QWidget *>{btnPrint, btnExport, dtpBeginTime, dtpEndTime})
+        w->hide();
+    cmbGroupStyle = new TKWComboBox(BitBtn1->parentWidget());
+    cmbGroupStyle->setObjectName(QStringLiteral("cmbGroupStyle"));
+    cmbGroupStyle->SetStyle(csDropDownList);
+    cmbGroupStyle->addItems({QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("年")});
+    FilterLayout->insertWidget(FilterLayout->indexOf(BitBtn1), new QLabel(groupCaption, BitBtn1->parentWidget()));
+    FilterLayout->insertWidget(FilterLayout->indexOf(BitBtn1), cmbGroupStyle);
+    connect(cmbGroupStyle, &TKWCustomComboBox::OnChange, this, [this] { BitBtn1->click(); });
+}
+
+TTrendGrouping TF_TrendChartForm::Grouping() const
+{
+    return static_cast<TTrendGrouping>(std::clamp(cmbGroupStyle->ItemIndex(), 0, 2));
+}
+
+QDate TF_TrendChartForm::FirstDay() const
+{
+    return dtpBegin->Date().date();
+}
+
+QDate TF_TrendChartForm::LastDay() const
+{
+    return dtpEnd->Date().date();
+}
+
+void TF_TrendChartForm::ShowTrend(QChartView *chart, const TBoundSql &sql)
+{
+    TQuery rows;
+    Connection().Open(rows, sql);
+    TChartPoints points;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        points.append({rows.Fields(0).AsString(), rows.Fields(1).AsFloat()});
+    ShowLine(chart, points);
+}
+
+TF_ClientFluxStati::TF_ClientFluxStati(QWidget *parent)
+    : TF_TrendChartForm(QStringLiteral("走势图分析"), QStringLiteral("分组方式"), parent)
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    const QStringList titles{QStringLiteral("客流量走势图"), QStringLiteral("翻台率走势图"), QStringLiteral("营业额走势图")};
+    for (int tab = 0; tab < 3; ++tab) {
+        Charts[tab] = NewChartView(titles[tab], PageControl1);
+        PageControl1->addTab(Charts[tab], titles[tab]);
+    }
+    Body->addWidget(PageControl1);
+}
+
+void TF_ClientFluxStati::RunQuery()
+{
+    const int tab = PageControl1->currentIndex();
+    const TBoundSql sql = tab == 0   ? GuestTrendSql(Grouping(), FirstDay(), LastDay())
+                          : tab == 1 ? TurnTrendSql(Grouping(), FirstDay(), LastDay())
+                                     : TakingsTrendSql(Grouping(), FirstDay(), LastDay());
+    ShowTrend(Charts[tab], sql);
+}
+
+TF_SellGoodsTrendChart::TF_SellGoodsTrendChart(QWidget *parent)
+    : TF_TrendChartForm(QStringLiteral("销售出品走势图"), QStringLiteral("分组方式："), parent)
+{
+    QWidget *bar = BitBtn1->parentWidget();
+    RdBtnGoodsType = new QRadioButton(QStringLiteral("类别"), bar);
+    RdBtnGoodsType->setObjectName(QStringLiteral("RdBtnGoodsType"));
+    RdBtnGoods = new QRadioButton(QStringLiteral("菜品编号"), bar);
+    RdBtnGoods->setObjectName(QStringLiteral("RdBtnGoods"));
+    CmbGoodsType = new TKWComboBox(bar);
+    CmbGoodsType->setObjectName(QStringLiteral("CmbGoodsType"));
+    CmbGoodsType->setFixedWidth(110);
+    // Text typed since the last pick is refused. Qt picks the entry a typed text names when the
+    // edit loses focus; only a pick made in the combo (its list or its keys) counts.
+    CmbGoodsType->setCompleter(nullptr);
+    connect(CmbGoodsType->lineEdit(), &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    connect(CmbGoodsType, &QComboBox::activated, this, [this] {
+        if (CmbGoodsType->hasFocus() || CmbGoodsType->view()->isVisible())
+            m_typed = false;
+    });
+    EdtGoods = new TKWEdit(bar);
+    EdtGoods->setObjectName(QStringLiteral("EdtGoods"));
+    EdtGoods->setFixedWidth(90);
+    int at = FilterLayout->indexOf(BitBtn1);
+    for (QWidget *w : std::initializer_list<QWidget *>{RdBtnGoodsType, CmbGoodsType, RdBtnGoods, EdtGoods})
+        FilterLayout->insertWidget(at++, w);
+    auto choose = [this] {
+        CmbGoodsType->setEnabled(RdBtnGoodsType->isChecked());
+        EdtGoods->setEnabled(RdBtnGoods->isChecked());
+    };
+    connect(RdBtnGoodsType, &QRadioButton::toggled, this, choose);
+    RdBtnGoodsType->setChecked(true);
+    choose();
+    DBChart1 = NewChartView(QString(), this);
+    DBChart1->setObjectName(QStringLiteral("DBChart1"));
+    Body->addWidget(DBChart1);
+}
+
+void TF_SellGoodsTrendChart::showEvent(QShowEvent *event)
+{
+    const bool first = !property("reportShown").toBool();
+    TF_TrendChartForm::showEvent(event);
+    if (!first)
+        return;
+    CmbGoodsType->Clear();
+    TQuery types;
+    TSqlHelper().OpenQuery(types, QStringLiteral("select tName, tID from GType where tParentID = 0"));
+    for (types.First(); !types.Eof(); types.Next())
+        CmbGoodsType->AddItemEx(types.Fields(0).AsString().trimmed() + QLatin1Char('&') + types.Fields(1).AsString().trimmed());
+    CmbGoodsType->SetItemIndex(CmbGoodsType->count() > 0 ? 0 : -1);
+}
+
+void TF_SellGoodsTrendChart::RunQuery()
+{
+    QString id;
+    if (RdBtnGoodsType->isChecked()) {
+        // Only a chosen type counts: a typed name is refused even when it names a type.
+        if (m_typed || CmbGoodsType->ItemIndex() < 0) {
+            ShowMessageBox(CmbGoodsType->currentText().isEmpty()
+                               ? QStringLiteral("请选择商品类别")
+                               : QStringLiteral("输入的商品类别在选择列表中不存在，请选择商品类别"),
+                           QStringLiteral("提示"));
+            CmbGoodsType->setFocus();
+            return;
+        }
+        id = CmbGoodsType->ItemEx(CmbGoodsType->ItemIndex());
+    } else {
+        id = EdtGoods->text().trimmed();
+        if (id.isEmpty()) {
+            ShowMessageBox(QStringLiteral("请输入菜品编号"), QStringLiteral("提示"));
+            EdtGoods->setFocus();
+            return;
+        }
+    }
+    // Past days come from the goods summary: bring it up to date first.
+    const QDate today = CurrentDateTime().date();
+    RefreshDaySummaries(DM->con_Global(), today);
+    ShowTrend(DBChart1, GoodsTrendSql(RdBtnGoodsType->isChecked(), id, Grouping(), FirstDay(), LastDay(), today));
+}
+
+void RegisterTrendCharts()
+{
+    RegisterFormClass(QStringLiteral("TF_ClientFluxStati"), [] { return new TF_ClientFluxStati; });
+    RegisterFormClass(QStringLiteral("TF_SellGoodsTrendChart"), [] { return new TF_SellGoodsTrendChart; });
+}

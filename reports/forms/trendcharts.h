@@ -1,0 +1,76 @@
+#pragma once
+
+// "走势图分析" (guests, table turns, takings) and "销售出品走势图" (the sales of a goods type or
+// item) over days, months or years: one point per period that has data, in time order.
+
+#include "reports/forms/reportcharts.h"
+#include "reports/forms/reportform.h"
+
+#include <QDate>
+
+class QRadioButton;
+class QTabWidget;
+
+enum class TTrendGrouping { Day, Month, Year };
+
+// The period of the date-time text column `column`: its sort key ("yyyy-mm-dd", "yyyy-mm",
+// "yyyy") and the label made from that key ("2024-05-01", "2024年5月", "2024年").
+QString TrendKey(const QString &column, TTrendGrouping grouping);
+QString TrendLabel(const QString &key, TTrendGrouping grouping);
+
+// The statements of the charts, each giving bDate and the value per period in time order, for
+// the whole days between the two dates.
+TBoundSql GuestTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last);
+TBoundSql TurnTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last);
+TBoundSql TakingsTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last);
+// Per period NumSum and MonSum of a goods type (its own goods, not those of its sub-types) or
+// of one goods code; past whole days from the goods day summary.
+TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping, const QDate &first,
+                        const QDate &last, const QDate &today);
+
+// The frame without grid, print, export or times: the date range, quick ranges, "统计" and
+// the grouping combo.
+class TF_TrendChartForm : public TF_ReportForm {
+    Q_OBJECT
+public:
+    TF_TrendChartForm(const QString &caption, const QString &groupCaption, QWidget *parent);
+    TKWComboBox *cmbGroupStyle = nullptr;
+    TTrendGrouping Grouping() const;
+
+protected:
+    // The points of `sql`'s first two columns on the chart.
+    void ShowTrend(QChartView *chart, const TBoundSql &sql);
+    QDate FirstDay() const;
+    QDate LastDay() const;
+};
+
+class TF_ClientFluxStati : public TF_TrendChartForm {
+    Q_OBJECT
+public:
+    explicit TF_ClientFluxStati(QWidget *parent = nullptr);
+    QTabWidget *PageControl1 = nullptr;
+    QChartView *Charts[3] = {};
+
+protected:
+    void RunQuery() override;
+};
+
+class TF_SellGoodsTrendChart : public TF_TrendChartForm {
+    Q_OBJECT
+public:
+    explicit TF_SellGoodsTrendChart(QWidget *parent = nullptr);
+    QRadioButton *RdBtnGoodsType = nullptr;
+    QRadioButton *RdBtnGoods = nullptr;
+    TKWComboBox *CmbGoodsType = nullptr;
+    TKWEdit *EdtGoods = nullptr;
+    QChartView *DBChart1 = nullptr;
+
+protected:
+    void RunQuery() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_typed = false; // text typed since the last pick
+};
+
+void RegisterTrendCharts();

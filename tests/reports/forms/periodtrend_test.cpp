@@ -1,0 +1,158 @@
+// The business periods (stored text, settings dialog, day and period views) and the trend
+// charts over the sales fixture.
+#include "tests/reports/forms/salesfixture.h"
+
+#include "controls/kwcombobox.h"
+#include "controls/kwedit.h"
+#include "foundation/inifile.h"
+#include "reports/forms/periodstati.h"
+#include "reports/forms/trendcharts.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace {
+
+// Runs `step` on the modal dialog of type T once it shows.
+template <typename T> void OnDialog(const std::function<void(T &)> &step)
+{
+    QTimer::singleShot(0, [step] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        step(*dialog);
+    });
+}
+
+void TypeTime(QLineEdit *edit, const QString &digits)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, digits);
+}
+
+void PickRange(TF_ReportForm &form, const QString &range)
+{
+    for (QAction *a : form.QuickMenu->actions())
+        if (a->text() == range)
+            a->trigger();
+    QApplication::processEvents();
+}
+
+TEST(Periods, StoredTextIsReadByCharactersAndTimesAreNormalised)
+{
+    const QList<TPeriod> periods = ParsePeriods("[午市|从11:00到14:00][夜宵|从22:00到02:00]");
+    ASSERT_EQ(periods.size(), 2);
+    EXPECT_EQ(periods[0].Name, "午市");
+    EXPECT_EQ(periods[1].From, "22:00");
+    EXPECT_EQ(periods[1].To, "02:00");
+    EXPECT_EQ(PeriodsText(periods), "[午市|从11:00到14:00][夜宵|从22:00到02:00]");
+    EXPECT_TRUE(ParsePeriods("").isEmpty());
+    const QPair<QString, QString> times[] = {{"9:30", "09:30"}, {" 9:30", "09:30"}, {"11:00", "11:00"}, {"0:5", "00:05"}};
+    for (const auto &[typed, stored] : times)
+        EXPECT_EQ(NormalisedTime(typed), stored) << typed.toStdString();
+}
+
+class PeriodsAndTrends : public ::testing::Test {
+protected:
+    SalesDatabase db;
+};
+
+TEST_F(PeriodsAndTrends, NoPeriodsAsksForThemThenTheViewFills)
+{
+    TF_PeriodStati form;
+    form.show();
+    ClickTab(form.PageControl1, 1);
+    EXPECT_FALSE(form.PeriodGrid->ReportModel()->Active()); // a change of tab runs nothing
+    OnDialog<TF_PeriodSetting>([](TF_PeriodSetting &setting) {
+        OnDialog<TF_AppendPeriod>([](TF_AppendPeriod &add) {
+            QTest::keyClick(add.BtnOk, Qt::Key_Space); // no name yet: refused
+            add.EdtPeriodName->setFocus();
+            QTest::keyClicks(add.EdtPeriodName, "A");
+            TypeTime(add.MskEdtPeriodFrom, "1100");
+            TypeTime(add.MskEdtPeriodTo, "1400");
+            QTest::keyClick(add.BtnOk, Qt::Key_Space);
+        });
+        QTest::keyClick(setting.BtnAppend, Qt::Key_Space);
+        ASSERT_EQ(setting.LstVwPeriodSetting->topLevelItemCount(), 1);
+        EXPECT_EQ(setting.LstVwPeriodSetting->topLevelItem(0)->text(1), "从11:00到14:00");
+        QTest::keyClick(setting.BtnSave, Qt::Key_Space);
+    });
+    Click(form.BitBtn1);
+    EXPECT_EQ(db.prompts.Texts(), (QStringList{"请设置时段", "请输入餐段名称"}));
+    EXPECT_FALSE(form.PeriodGrid->ReportModel()->Active()); // the summary waits for the next "汇总"
+    EXPECT_EQ(gSettingsIni->ReadString("frm_PeriodSetting", "001", ""), "[A|从11:00到14:00]");
+
+    Click(form.BitBtn1);
+    EXPECT_EQ(GridRows(form.PeriodGrid, {"Period", "SellNum", "SellMoney", "AfterAgioMon"}),
+              QStringList{"A|4|36.00|22.00"});
+}
+
+TEST_F(PeriodsAndTrends, PeriodsInOrderAndAcrossMidnightGivesZeros)
+{
+    WritePeriods(ParsePeriods("[午市|从11:00到14:00][晚市|从17:00到21:00][夜宵|从22:00到02:00]"));
+    TF_PeriodStati form;
+    form.show();
+    Click(form.BitBtn1); // tab 0: per day
+    EXPECT_EQ(GridRows(form.DayGrid, {"BillDate", "AddFoodNum", "OpenBillNum", "ReckonBillNum", "ConsumeMoney"}),
+              (QStringList{"2024-05-13|4|1|1|10.00", "2024-05-14|2|2|1|10.00"}));
+    ClickTab(form.PageControl1, 1);
+    Click(form.BitBtn1);
+    QStringList rows;
+    for (int r = 0; r < form.PeriodGrid->Proxy()->rowCount(); ++r)
+        rows << form.PeriodGrid->Proxy()->index(r, 0).data().toString() + "|"
+                    + form.PeriodGrid->Proxy()->index(r, 2).data().toString();
+    EXPECT_EQ(rows, (QStringList{"午市|36.00", "晚市|50.00", "夜宵|0.00"}));
+    const TMemTable table = form.PeriodTable();
+    ASSERT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(table.Value(1, table.FieldIndex("AfterAgioMon")).toDouble(), 50.0);
+}
+
+TEST_F(PeriodsAndTrends, LinesPlotOnePointPerPeriodInTimeOrder)
+{
+    db.Settlement("ZD09", "K230905", "2023-09-05 12:00:00", "2023-09-05 11:00:00", "01", "A1", "[0001]张三");
+    db.Settlement("ZD10", "K231005", "2023-10-05 12:00:00", "2023-10-05 11:00:00", "01", "A1", "[0001]张三");
+    TF_ClientFluxStati flux;
+    flux.show();
+    PickRange(flux, "所有");
+    PickEntry(flux.cmbGroupStyle, "月");
+    EXPECT_EQ(ChartPoints(flux.Charts[0]),
+              (TChartPoints{{"2023年9月", 2}, {"2023年10月", 2}, {"2024年4月", 2}, {"2024年5月", 4}}));
+
+    ClickTab(flux.PageControl1, 1);
+    EXPECT_TRUE(ChartPoints(flux.Charts[1]).isEmpty()); // a change of tab runs nothing
+    PickEntry(flux.cmbGroupStyle, "日");
+    // The 14th: two bills opened and one table withdrawn.
+    EXPECT_EQ(ChartPoints(flux.Charts[1]).mid(3), (TChartPoints{{"2024-05-13", 1}, {"2024-05-14", 3}}));
+
+    TF_SellGoodsTrendChart goods;
+    goods.show();
+    PickRange(goods, "所有"); // the first type, 其他, has no sales: an empty line without a message
+    EXPECT_TRUE(ChartPoints(goods.DBChart1).isEmpty());
+    PickEntry(goods.CmbGoodsType, "热菜");
+    PickEntry(goods.cmbGroupStyle, "月"); // whole past days from the goods summary
+    EXPECT_EQ(ChartPoints(goods.DBChart1), (TChartPoints{{"2024年4月", 1}, {"2024年5月", 3}}));
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
+}
+
+TEST_F(PeriodsAndTrends, GoodsTrendRefusesTypedTypesAndAnEmptyCode)
+{
+    TF_SellGoodsTrendChart goods;
+    goods.show();
+    QApplication::processEvents();
+    goods.CmbGoodsType->setFocus();
+    QTest::keyClick(goods.CmbGoodsType, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar ch : QString("热菜"))
+        QTest::sendKeyEvent(QTest::Click, goods.CmbGoodsType->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    Click(goods.BitBtn1);
+    Click(goods.RdBtnGoods);
+    Click(goods.BitBtn1);
+    EXPECT_EQ(db.prompts.Texts(), (QStringList{"输入的商品类别在选择列表中不存在，请选择商品类别", "请输入菜品编号"}));
+    EXPECT_TRUE(goods.EdtGoods->hasFocus());
+    TypeAndEnter(goods.EdtGoods, "G03");
+    EXPECT_EQ(ChartPoints(goods.DBChart1), (TChartPoints{{"2024-05-14", 1}}));
+}
+
+} // namespace
