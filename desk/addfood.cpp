@@ -509,9 +509,14 @@ void TF_AddFood::AddCurrentGoods()
     const QString goodsId = Field(m_goods, row, "gID").toString();
     if (!ConfirmSoldOutGoods(goodsId, Field(m_goods, row, "gName").toString()))
         return;
+    // A quick code typed on after the one match lands here; adding nothing would pass unseen.
     Money count;
-    if (!Money::TryParse(ed_Count->text().trimmed(), count))
-        count = Money();
+    if (!Money::TryParse(ed_Count->text().trimmed(), count) || count <= Money()) {
+        ShowTipBox(QStringLiteral("数量必须大于0!"));
+        ed_Count->setFocus();
+        ed_Count->selectAll();
+        return;
+    }
     Guarded([&] {
         AddGoodsToBill(m_bill.BillId, goodsId, m_bill.Waiter, Field(m_goods, row, "gUseCookRoom").toInt() == 1, count,
                        Money::FromInt(-1), false, QString());

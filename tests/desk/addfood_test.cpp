@@ -140,6 +140,12 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         TypeInto(f.ed_Find, "D");
         EXPECT_EQ(GoodsIds(f), QStringList({"G001"}));
         EXPECT_EQ(f.focusWidget(), f.ed_Count);
+        // The rest of a quick code typed on lands in the quantity: refused, not added as nothing.
+        TypeInto(f.ed_Count, "JD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"数量必须大于0!"});
+        EXPECT_EQ(Pending(), "");
+        EXPECT_EQ(f.focusWidget(), f.ed_Count);
         PressKey(f.ed_Count, Qt::Key_Backspace);
         TypeInto(f.ed_Count, "2.5");
         PressKey(f.ed_Count, Qt::Key_Return);
