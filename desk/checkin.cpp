@@ -10,7 +10,7 @@
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
 #include "desk/tablecommands.h"
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 #include "desk/waiterlist.h"
 #include "foundation/waitcursor.h"
 #include "foundation/globals.h"

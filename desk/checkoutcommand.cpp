@@ -4,7 +4,7 @@
 #include "desk/checkoutform.h"
 #include "desk/deskregistry.h"
 #include "desk/openbill.h"
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
 

@@ -1,7 +1,7 @@
 #include "desk/findtable.h"
 
 #include "desk/deskmessages.h"
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 

@@ -6,7 +6,7 @@
 #include "desk/deskregistry.h"
 #include "desk/orderlines.h"
 #include "desk/tablecommands.h"
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 #include "desk/waiterlist.h"
 #include "foundation/docnumber.h"
 #include "foundation/housegrid.h"

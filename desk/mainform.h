@@ -3,8 +3,8 @@
 // HallDesk's main window: the toolbar, the table map with its room tabs, the detail area, the
 // status bar, the timers, the keys and the two dispatchers of commands and function forms.
 
-#include "desk/tableinfo.h"
-#include "desk/tablemap.h"
+#include "tablemap/tableinfo.h"
+#include "tablemap/tablemap.h"
 #include "foundation/baseform.h"
 
 #include <QImage>

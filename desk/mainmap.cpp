@@ -3,10 +3,10 @@
 
 #include "controls/kwroomview.h"
 #include "desk/deskregistry.h"
-#include "desk/mapview.h"
+#include "tablemap/mapview.h"
 #include "desk/refreshlabelsum.h"
 #include "desk/subbillstrip.h"
-#include "desk/tilepainter.h"
+#include "tablemap/tilepainter.h"
 #include "foundation/waitcursor.h"
 #include "foundation/datamodule.h"
 #include "foundation/globals.h"

@@ -3,7 +3,7 @@
 // The worker that recounts the tables per state on a connection of its own and hands the
 // numbers to the main window. It never touches a control or con_Global.
 
-#include "desk/tablemap.h"
+#include "tablemap/tablemap.h"
 #include "foundation/datamodule.h"
 
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "desk/subbillstrip.h"
 
-#include "desk/tablemap.h"
+#include "tablemap/tablemap.h"
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 

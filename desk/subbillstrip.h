@@ -4,7 +4,7 @@
 // functions: reading the open bills, laying out and placing the strip, its tinted frame, the
 // elapsed time and which table commands suit a state.
 
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 
 #include <QDateTime>
 #include <QImage>

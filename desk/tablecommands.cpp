@@ -2,7 +2,7 @@
 
 #include "desk/billguard.h"
 #include "desk/deskregistry.h"
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 #include "foundation/lookups.h"
 #include "foundation/prompts.h"
 

@@ -1,7 +1,7 @@
 #include "desk/tilepanel.h"
 
 #include "controls/kwroomview.h"
-#include "desk/tilepainter.h"
+#include "tablemap/tilepainter.h"
 
 #include <QPainter>
 

@@ -5,7 +5,7 @@
 // highlighted group, and hit-tested.
 
 #include "controls/lookups/lookupfillers.h"
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 
 #include <QColor>
 #include <QList>

@@ -8,6 +8,7 @@
 #include "office/setpower.h"
 #include "office/goodsmanage.h"
 #include "office/settingsforms.h"
+#include "office/tableview.h"
 
 const TLoginProfile &BackOfficeLogin()
 {
@@ -29,4 +30,5 @@ void RegisterOfficeForms()
     RegisterSettingsForms();
     RegisterMaintenanceForms();
     RegisterSmsServices();
+    RegisterTableView();
 }

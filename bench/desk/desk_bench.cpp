@@ -4,8 +4,8 @@
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "bench/support/databasebench.h"
 #include "desk/mainform.h"
-#include "desk/tablemap.h"
-#include "desk/tilepainter.h"
+#include "tablemap/tablemap.h"
+#include "tablemap/tilepainter.h"
 #include "foundation/globals.h"
 #include "foundation/sqlhelper.h"
 

@@ -20,6 +20,8 @@
 #include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportcentre.h"
+#include "reports/forms/runningdata.h"
+#include "reports/forms/staffstati.h"
 #include "foundation/formtabs.h"
 #include "tests/support/testdatabase.h"
 
@@ -361,13 +363,18 @@ int main(int argc, char **argv)
         centre.show();
         QApplication::processEvents();
         centre.grab().save(dir + QStringLiteral("/report-centre.png"));
-        centre.Button(QStringLiteral("TF_ReckonBillQuery"))->click();
-        auto *form = qobject_cast<TF_ReckonBillQuery *>(centre.Tabs->ActiveForm());
-        for (QAction *a : form->QuickMenu->actions())
-            if (a->text() == QStringLiteral("上月"))
-                a->trigger();
-        QApplication::processEvents();
-        centre.grab().save(dir + QStringLiteral("/report-reckonbill.png"));
+        // A form of the centre on December, saved as `file`.
+        auto shootLastMonth = [&](const QString &className, const QString &file) {
+            centre.Button(className)->click();
+            auto *form = qobject_cast<TF_ReportForm *>(centre.Tabs->ActiveForm());
+            for (QAction *a : form->QuickMenu->actions())
+                if (a->text() == QStringLiteral("上月"))
+                    a->trigger();
+            QApplication::processEvents();
+            centre.grab().save(dir + file);
+        };
+        shootLastMonth(QStringLiteral("TF_ReckonBillQuery"), QStringLiteral("/report-reckonbill.png"));
+        shootLastMonth(QStringLiteral("TF_SellerWorkStati"), QStringLiteral("/report-sellerwork.png"));
         centre.Button(QStringLiteral("TF_OpenTableBillQuery"))->click();
         auto *bills = qobject_cast<TF_OpenTableBillQuery *>(centre.Tabs->ActiveForm());
         for (QAction *a : bills->QuickMenu->actions())
@@ -388,6 +395,10 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         centre.grab().save(dir + QStringLiteral("/report-destine.png"));
         SalesScreenshots(dir);
+        TF_RunningDataTimeLook figures;
+        figures.show();
+        QApplication::processEvents();
+        figures.grab().save(dir + QStringLiteral("/office-running-figures.png"));
         DM = nullptr;
         return 0;
     }
@@ -419,6 +430,16 @@ int main(int argc, char **argv)
             times << Run(form, "收款查询-单据汇总", range, [&] { return form.cxGridRoom; });
         }
         {
+            TF_SellerWorkStati form;
+            form.show();
+            times << Run(form, "员工业绩汇总", range, [&] { return form.findChild<TReportGrid *>(); });
+        }
+        {
+            TF_WaiterOnDuty form;
+            form.show();
+            times << Run(form, "值台服务生服务情况", range, [&] { return form.cxGridWaiter; });
+        }
+        {
             TF_GatherCashDateStati form;
             form.show();
             times << Run(form, "收款查询-日汇总", range, [&] { return form.findChild<TReportGrid *>(); });
@@ -432,6 +453,17 @@ int main(int argc, char **argv)
               << RunForm<TF_RoomBusinessAnalysis>("餐厅营业分析", range);
     }
     times << SalesTimes();
+    {
+        // The running figures refresh every second: the slowest of twenty reads of the year's last day.
+        double slowest = 0;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            ReadRunningFigures(QDate(2024, 12, 31));
+            slowest = std::max(slowest, Seconds(t));
+        }
+        std::printf("Running figures: slowest of 20 refreshes %.1f ms\n", slowest * 1000);
+    }
     std::printf("\n%-40s %8s %10s\n", "form and range", "seconds", "rows");
     for (const TTimed &t : times)
         std::printf("%-40s %8.3f %10d\n", qPrintable(t.what), t.seconds, t.total);

@@ -1251,6 +1251,8 @@ CREATE INDEX billinfo_open ON BillInfo (bInRoom, bTableID);
 CREATE INDEX billinfo_docno ON BillInfo (bDocNo);
 CREATE INDEX billinfo_mdocno ON BillInfo (bMDocNo);
 CREATE INDEX billinfo_intime ON BillInfo (bInTime);
+CREATE INDEX billinfo_outtime ON BillInfo (bOutTime);
+CREATE INDEX appendminfo_date ON AppendMInfo (aDate);
 CREATE INDEX billdetail_bill ON BillDetail (dBillID);
 CREATE INDEX billcancel_bill ON BillCancel (cDocNo);
 CREATE INDEX billcancel_date ON BillCancel (cDate);
@@ -1428,7 +1430,7 @@ CREATE TRIGGER reckonbf_mark_delete AFTER DELETE ON ReckonBF
 CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
   FOR EACH STATEMENT EXECUTE FUNCTION p_ClearReportDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

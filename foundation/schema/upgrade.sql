@@ -218,3 +218,10 @@ CREATE INDEX reckondt_gift_time ON ReckonDT (dBeginTime) WHERE dState = 2;
 ALTER TABLE SumDayGoods ADD COLUMN sCostMoney numeric(19,4) NOT NULL DEFAULT 0;
 ALTER TABLE SumDayWaiter ADD COLUMN sPriceMoney numeric(19,4) NOT NULL DEFAULT 0;
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 10
+-- The running figures read the bills closed and the top-ups of one day.
+-- @group
+CREATE INDEX billinfo_outtime ON BillInfo (bOutTime);
+-- @group
+CREATE INDEX appendminfo_date ON AppendMInfo (aDate);

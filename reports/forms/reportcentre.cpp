@@ -7,12 +7,15 @@
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/goodssellstati.h"
+#include "reports/forms/invoicequery.h"
 #include "reports/forms/periodstati.h"
-#include "reports/forms/usagesummaries.h"
-#include "reports/forms/reckonbillquery.h"
 #include "reports/forms/placequeries.h"
+#include "reports/forms/reckonbillquery.h"
 #include "reports/forms/reportpictures.h"
+#include "reports/forms/runningdata.h"
+#include "reports/forms/staffstati.h"
 #include "reports/forms/trendcharts.h"
+#include "reports/forms/usagesummaries.h"
 
 #include <QKeyEvent>
 #include <QLayout>
@@ -190,4 +193,7 @@ void RegisterReportForms()
     RegisterUsageSummaries();
     RegisterPeriodStati();
     RegisterTrendCharts();
+    RegisterInvoiceForms();
+    RegisterStaffForms();
+    RegisterRunningData();
 }

@@ -5,9 +5,11 @@
 #include "reports/forms/gathercash.h"
 #include "reports/forms/placequeries.h"
 #include "reports/forms/goodssellstati.h"
+#include "reports/forms/invoicequery.h"
 #include "reports/forms/periodstati.h"
 #include "reports/forms/usagesummaries.h"
 #include "reports/forms/reckonbillquery.h"
+#include "reports/forms/staffstati.h"
 #include "reports/frxreport.h"
 #include "reports/templates.h"
 
@@ -20,7 +22,8 @@ void EnsureReportFormTemplate(const QString &name)
     if (name.isEmpty() || QFile::exists(path))
         return;
     for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + BillQueryPrints() + PlaceQueryPrints()
-                                   + GoodsSellStatiPrints() + UsageSummaryPrints() + PeriodStatiPrints()) {
+                                   + GoodsSellStatiPrints() + UsageSummaryPrints() + PeriodStatiPrints()
+                                   + InvoicePrints() + StaffPrints()) {
         if (view.Template != name)
             continue;
         QList<TReportColumn> columns;

@@ -8,7 +8,7 @@
 #include "desk/deskregistry.h"
 #include "desk/login.h"
 #include "desk/mainform.h"
-#include "desk/mapview.h"
+#include "tablemap/mapview.h"
 #include "tests/desk/deskfixture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The table map's reading, layout and texts, without a window.
 #include "desk/subbillstrip.h"
-#include "desk/tablemap.h"
+#include "tablemap/tablemap.h"
 #include "foundation/textutil.h"
 #include "tests/desk/deskfixture.h"
 

@@ -1,7 +1,7 @@
 // Map tiles are painted once per look and copied afterwards; the copies must look exactly as a
 // tile painted in place.
 #include "controls/kwcommon.h"
-#include "desk/tilepainter.h"
+#include "tablemap/tilepainter.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>

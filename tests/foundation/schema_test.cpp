@@ -132,10 +132,10 @@ TEST_F(ShippedDatabase, HoldsTheSeedRows)
     QList<int> versions;
     while (q.next())
         versions << q.value(0).toInt();
-    EXPECT_EQ(versions, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(versions, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     // The identity continues after the seeded ids.
-    execOrFail(db, "insert into Data_Ver(ver) values(11)");
-    EXPECT_EQ(scalar(db, "select max(id) from Data_Ver").toInt(), 12);
+    execOrFail(db, "insert into Data_Ver(ver) values(12)");
+    EXPECT_EQ(scalar(db, "select max(id) from Data_Ver").toInt(), 13);
 
     ASSERT_TRUE(q.exec("select pName, pState, pPassWord, pPowerGroupID from PersonnelInfo "
                        "where pID = '0000'"));

@@ -5,7 +5,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
-#include "desk/tablemap.h"
+#include "tablemap/tablemap.h"
 #include "office/baseinfo.h"
 #include "office/floorforms.h"
 #include "office/goodspicker.h"

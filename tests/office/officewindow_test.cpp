@@ -179,8 +179,8 @@ TEST_F(OfficeWindow, AdminOpensEveryEntryWhateverHisGroupHolds)
     // A form that no part has registered yet passes the test, then says so.
     ClickEntry("AdvShapeButton13", "AdvShapeButton15");
     ClickEntry("", "AdvShapeButton1");
-    EXPECT_EQ(db->prompts.Texts(), (QStringList{"[帮助文档] 功能暂未提供！", "[餐台信息] 功能暂未提供！"}));
-    EXPECT_EQ(TabNames().size(), 4);
+    EXPECT_EQ(db->prompts.Texts(), (QStringList{"[帮助文档] 功能暂未提供！"}));
+    EXPECT_EQ(TabNames().size(), 5); // and "餐台信息"
 }
 
 TEST_F(OfficeWindow, ASecondClickReactivatesTheTabAndTheFormShowsItsCloseButton)

@@ -63,7 +63,8 @@ TEST_F(ReportCentre, EachButtonTestsItsReportRight)
         {"clerk", "1111111111111111111111111110", "TF_GatherCashStati", "", refused},
         {"clerk", "11111", "TF_SignFormStati", "", refused}, // position 29 lies beyond the string
         {"admin", "", "TF_GatherCashDateStati", "收款查询-日汇总", ""},
-        {"admin", "", "TF_InvoiceQuery", "", NotAvailableText("发票查询")},
+        {"admin", "", "TF_InvoiceQuery", "发票查询", ""},
+        {"admin", "", "TF_ClientFluxStati", "走势图分析", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button.toStdString() + " " + c.rights.toStdString());
@@ -173,7 +174,7 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
         db.prompts.Clear();
         RunOfficeEntry(entry, tabs);
         SCOPED_TRACE(entry.Title.toStdString());
-        if (entry.Position == 28) { // right 28 refused
+        if (gRightsReport.mid(entry.Position - 1, 1) != QLatin1String("1")) { // right 28 and those past 32 refused
             EXPECT_EQ(db.prompts.Texts(), QStringList{kRightsRefusedText});
             continue;
         }
@@ -184,9 +185,9 @@ TEST(BusinessQueryFrame, OpensTheReportFormsInItsTabs)
     }
     // 结帐单查询, 签单查询, the two 收款查询, the eleven bill, goods, gift, return, withdrawal,
     // reservation and place queries, 销售商品查询, 营业时段汇总, the five summaries of returns to
-    // consumption and the two trend charts.
-    EXPECT_EQ(opened, 24);
-    EXPECT_EQ(pages.count(), 25);
+    // consumption, the two trend charts, 发票查询, the four staff forms and the running figures.
+    EXPECT_EQ(opened, 30);
+    EXPECT_EQ(pages.count(), 31);
 }
 
 } // namespace

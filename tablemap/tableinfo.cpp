@@ -1,4 +1,4 @@
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 // Painting of map tiles, strip tiles and group headers on the map's off-screen pictures.
 
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 
 #include <QColor>
 #include <QImage>

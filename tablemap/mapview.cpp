@@ -1,6 +1,6 @@
-#include "desk/mapview.h"
+#include "tablemap/mapview.h"
 
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // tiles out, the texts of a tile, hit tests and the counts per state. The main window draws
 // and presents what these functions produce.
 
-#include "desk/tableinfo.h"
+#include "tablemap/tableinfo.h"
 
 #include <QList>
 #include <QSqlDatabase>

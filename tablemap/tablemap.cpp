@@ -1,4 +1,4 @@
-#include "desk/tablemap.h"
+#include "tablemap/tablemap.h"
 
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"

@@ -1,8 +1,8 @@
-#include "desk/tilepainter.h"
+#include "tablemap/tilepainter.h"
 
 #include "controls/kwcommon.h"
 #include "controls/kwpicturecache.h"
-#include "desk/tablemap.h"
+#include "tablemap/tablemap.h"
 #include "foundation/textutil.h"
 
 #include <QFontMetricsF>
