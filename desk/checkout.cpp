@@ -177,13 +177,13 @@ bool Flag(const TQuery &q, const char *field)
 
 } // namespace
 
-QString TextArrayParam(const QStringList &values)
+QStringList IncludedBillIds(const TCheckoutModel &model)
 {
-    QStringList quoted;
-    for (QString v : values)
-        quoted << QLatin1Char('"') + v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
-                      + QLatin1Char('"');
-    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+    QStringList ids;
+    for (const TOutTable &bill : model.Bills)
+        if (bill.Include)
+            ids << bill.bID;
+    return ids;
 }
 
 QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds)

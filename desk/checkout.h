@@ -154,7 +154,7 @@ void CollectTenders(TCheckoutModel &model);
 // The refusal of the tender, or empty when it may be settled.
 QString ValidateTender(const TCheckoutModel &model);
 
+// The bills the settlement closes (those still included).
+QStringList IncludedBillIds(const TCheckoutModel &model);
 // The stored lines of the bills as one text (ids, goods, quantity, price, rate, state, confirmed).
 QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds);
-// A text array parameter for "= any(cast(:x as varchar[]))".
-QString TextArrayParam(const QStringList &values);

@@ -19,18 +19,6 @@ namespace {
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
-// A text[] literal for one bound parameter: each id in double quotes, so no id can change
-// the statement.
-QString TextArray(const QStringList &items)
-{
-    QStringList quoted;
-    for (QString item : items) {
-        item.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    }
-    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 QString MapList(const QStringList &ids)
 {
     QString list;
@@ -159,7 +147,7 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
                            "join TableInfo t on t.tID=dt.tTabelID where d.dPeriodTimeID=:slot and d.dState=0 "
                            "and d.dDate=:day and d.dID<>:id and dt.tTabelID = any(cast(:ids as text[])) order by t.tID"),
             {{QStringLiteral("slot"), r.SlotId}, {QStringLiteral("day"), day}, {QStringLiteral("id"), r.Id},
-             {QStringLiteral("ids"), TextArray(ids)}});
+             {QStringLiteral("ids"), TextArrayParam(ids)}});
         if (!taken.IsEmpty())
             throw EBillRefused(QStringLiteral("餐台 %1 在该时段已被预订，请重新选择餐台!")
                                    .arg(Column(taken, QStringLiteral("tName")).join(QLatin1Char(','))));
@@ -259,7 +247,7 @@ void DiscardWorkingCopy(const QString &destId, const QStringList &tableIds)
         keys << ReservationTableKey(destId, id);
     ExecBillSql(QSqlDatabase(),
                 QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1 and gBillTableID = any(cast(:keys as text[]))"),
-                {{QStringLiteral("a1"), destId}, {QStringLiteral("keys"), TextArray(keys)}});
+                {{QStringLiteral("a1"), destId}, {QStringLiteral("keys"), TextArrayParam(keys)}});
 }
 
 QList<TChosenTable> PrepareModifyCopy(const QString &destId)
@@ -311,7 +299,7 @@ QString CancelReservation(const QString &destId, const QString &name)
         if (!tables.isEmpty())
             ExecBillSql(QSqlDatabase(),
                         QStringLiteral("update TableInfo set tState = 0 where tState = 2 and tID = any(cast(:ids as text[]))"),
-                        {{QStringLiteral("ids"), TextArray(tables)}});
+                        {{QStringLiteral("ids"), TextArrayParam(tables)}});
     });
     return MapList(tables);
 }
@@ -327,7 +315,7 @@ QString RestoreReservation(const QString &destId, const QString &name, const QSt
         if (arriveTime.left(10) == Today() && !tables.isEmpty())
             ExecBillSql(QSqlDatabase(),
                         QStringLiteral("update TableInfo set tState = 2 where tState in(0, 3) and tID = any(cast(:ids as text[]))"),
-                        {{QStringLiteral("ids"), TextArray(tables)}});
+                        {{QStringLiteral("ids"), TextArrayParam(tables)}});
         Log(QSqlDatabase(), QStringLiteral("恢复"), QStringLiteral("客户") + name + QStringLiteral("恢复预订单") + destId);
     });
     return MapList(tables);
@@ -354,7 +342,7 @@ bool MarkTodaysReservedTables()
     try {
         // Re-tested: a table opened since the select keeps its bill and its state.
         ExecBillSql(QSqlDatabase(), QStringLiteral("update TableInfo set tState = 2 where tState in (0, 3) and tID = any(cast(:ids as text[]))"),
-                    {{QStringLiteral("ids"), TextArray(tables)}});
+                    {{QStringLiteral("ids"), TextArrayParam(tables)}});
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(QStringLiteral("更新餐台信息时发生错误!原因:<br>") + e.Text());
         ok = false;

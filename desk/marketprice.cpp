@@ -2,7 +2,7 @@
 
 #include "controls/kwedit.h"
 #include "desk/billguard.h"
-#include "desk/checkout.h"
+#include "foundation/sqlhelper.h"
 #include "desk/deskregistry.h"
 #include "foundation/globals.h"
 #include "foundation/prompts.h"

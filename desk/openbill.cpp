@@ -1,11 +1,14 @@
 #include "desk/openbill.h"
 
+#include "tablemap/tablemap.h"
+
 #include "desk/billguard.h"
 #include "devices/kitchentickets.h"
 #include "desk/orderlines.h"
 #include "foundation/docnumber.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
+#include "tablemap/tablemap.h"
 
 int GetTableState(const QString &tableId)
 {
@@ -20,9 +23,8 @@ int GetTableState(const QString &tableId)
 
 void GetTableStateName(int state, QString &text)
 {
-    static const char *const names[] = {"空闲", "占用", "预订", "脏台", "停用"};
-    if (state >= 0 && state < 5)
-        text = QString::fromUtf8(names[state]);
+    if (const QString name = GetTableStateName(state); !name.isEmpty())
+        text = name;
 }
 
 QString TableTakenText(const QString &tableName)

@@ -13,15 +13,6 @@
 
 namespace {
 
-QStringList IncludedBillIds(const TCheckoutModel &model)
-{
-    QStringList ids;
-    for (const TOutTable &bill : model.Bills)
-        if (bill.Include)
-            ids << bill.bID;
-    return ids;
-}
-
 void AddSwitched(QStringList &lines, const char *switchName, const QString &line)
 {
     if (ReceiptSwitch(QLatin1String(switchName)))

@@ -11,18 +11,6 @@ QVariant M(Money m)
     return QVariant::fromValue(m);
 }
 
-// The ids as one array literal for "= any(cast(:ids as text[]))": one bound value, whatever
-// the ids hold.
-QString TextArray(const QStringList &items)
-{
-    QStringList quoted;
-    for (QString item : items) {
-        item.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    }
-    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
 // Id, quick code or name holding the search text, in any case (no pattern characters).
 const QString kSearchSql = QStringLiteral(
     "(strpos(upper(gID), upper(:s)) > 0 or strpos(upper(gJM), upper(:s)) > 0 or strpos(upper(gName), upper(:s)) > 0)");
@@ -105,7 +93,7 @@ void SetTempSaleOut(const QStringList &goodsIds, bool saleOut, const QSqlDatabas
     if (goodsIds.isEmpty())
         return;
     ExecBillSql(db, QStringLiteral("update GoodsInfo set gSaleOut = :flag where gID = any(cast(:ids as text[]))"),
-                {{QStringLiteral("flag"), saleOut ? 1 : 0}, {QStringLiteral("ids"), TextArray(goodsIds)}});
+                {{QStringLiteral("flag"), saleOut ? 1 : 0}, {QStringLiteral("ids"), TextArrayParam(goodsIds)}});
 }
 
 QList<TQuantityLimit> LoadQuantityLimits(const QSqlDatabase &db)
@@ -126,7 +114,7 @@ void SaveQuantityLimits(const QList<TQuantityLimit> &limits, const QSqlDatabase 
         ids << limit.GoodsId;
     RunBillTransaction(db, [&] {
         ExecBillSql(db, QStringLiteral("delete from SaleOut where GoodsID <> all(cast(:ids as text[]))"),
-                    {{QStringLiteral("ids"), TextArray(ids)}});
+                    {{QStringLiteral("ids"), TextArrayParam(ids)}});
         // Relative to what the ordering stations have added since the load; a row that another
         // station's save dropped meanwhile comes back from 0.
         for (const TQuantityLimit &limit : limits)

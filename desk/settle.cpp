@@ -7,6 +7,7 @@
 #include "devices/smsmessages.h"
 #include "devices/smssettings.h"
 #include "devices/tnpay.h"
+#include "foundation/lookups.h"
 #include "foundation/datamodule.h"
 #include "foundation/docnumber.h"
 #include "foundation/gbk.h"
@@ -35,15 +36,6 @@ void Step(int step)
 {
     if (gSettleStepHook)
         gSettleStepHook(step);
-}
-
-QStringList BillIds(const TCheckoutModel &model)
-{
-    QStringList ids;
-    for (const TOutTable &bill : model.Bills)
-        if (bill.Include)
-            ids << bill.bID;
-    return ids;
 }
 
 QString SettledText(const QStringList &tableNames)
@@ -423,9 +415,7 @@ void SendConsumeSms(const TCheckoutModel &model)
     r.MobileNo = m.Mobile;
     r.ConsumeMoney = model.Due;
     try {
-        const TQuery q = OpenBillSql(QSqlDatabase(), QStringLiteral("select cMoney from Custom where cId = :id"),
-                                     {{QStringLiteral("id"), m.CardNo}});
-        r.CardBalance = q.IsEmpty() ? Money() : q.Fields(0).AsMoney();
+        r.CardBalance = GetMemberBalance(m.CardNo);
     } catch (const EDatabaseError &) {
         // The message goes without the balance rather than not at all.
     }
@@ -513,7 +503,7 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
 {
     TSettleResult result;
     const QSqlDatabase con = BillConnection(db);
-    const QStringList ids = BillIds(model);
+    const QStringList ids = IncludedBillIds(model);
     try {
         const QStringList settled = SettledTables(con, ids);
         if (!settled.isEmpty()) {

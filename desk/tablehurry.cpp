@@ -1,7 +1,7 @@
 #include "desk/tablehurry.h"
 
 #include "desk/billguard.h"
-#include "desk/checkout.h"
+#include "foundation/sqlhelper.h"
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"

@@ -3,17 +3,11 @@
 #include "desk/billguard.h"
 #include "desk/openbill.h"
 #include "foundation/textutil.h"
+#include "tablemap/tablemap.h"
 
 #include <algorithm>
 
 namespace {
-
-QString StateName(int state)
-{
-    QString name;
-    GetTableStateName(state, name);
-    return name;
-}
 
 QString BillTableId(const QSqlDatabase &db, const QString &billId)
 {
@@ -88,7 +82,7 @@ bool TransferBillTo(const QString &billId, const QString &target, TTransferredBi
         if (ExecBillSql(db, QStringLiteral("update TableInfo set tState = 1 where tID = :t and tState <> 1"),
                         {{QStringLiteral("t"), moved.Target}})
             == 0)
-            throw EBillRefused(QStringLiteral("餐台 ") + moved.Target + QStringLiteral(" 处于 ") + StateName(1)
+            throw EBillRefused(QStringLiteral("餐台 ") + moved.Target + QStringLiteral(" 处于 ") + GetTableStateName(1)
                                + QStringLiteral(" 状态! 不能进行调换!"));
         const int openOnOld = OpenBillsOnTable(db, moved.OldTableId);
         const TQuery t = OpenBillSql(db,

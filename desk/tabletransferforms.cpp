@@ -16,6 +16,7 @@
 #include "foundation/lookups.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
+#include "tablemap/tablemap.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -23,13 +24,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString StateName(int state)
-{
-    QString name;
-    GetTableStateName(state, name);
-    return name;
-}
 
 void Log(const QString &text)
 {
@@ -130,7 +124,7 @@ int TransferTableCommand(const QString &tableId)
 {
     const int state = GetTableState(tableId);
     if (state != tsOccupied) {
-        ShowInfoDlg(QStringLiteral("餐台 ") + tableId + QStringLiteral(" 处于 ") + StateName(state)
+        ShowInfoDlg(QStringLiteral("餐台 ") + tableId + QStringLiteral(" 处于 ") + GetTableStateName(state)
                     + QStringLiteral(" 状态!不能进行 [转台] !"));
         return 0;
     }
@@ -210,14 +204,14 @@ void TF_ChangeState::Prepare()
 void TF_ChangeState::ChangeState(int state)
 {
     const QString id = gCurTableInfo.TableId;
-    const QString oldName = StateName(gCurTableInfo.State);
+    const QString oldName = GetTableStateName(gCurTableInfo.State);
     try {
         SetTableState(id, state);
-        Log(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 状态修改为 ") + StateName(state));
+        Log(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 状态修改为 ") + GetTableStateName(state));
     } catch (const EBillRefused &e) {
         ShowErrorDlg(e.Text());
     } catch (const EDatabaseError &e) {
-        ShowErrorDlg(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 转为 ") + StateName(state)
+        ShowErrorDlg(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 转为 ") + GetTableStateName(state)
                      + QStringLiteral(" 时发生错误!原因:") + e.Text());
     }
     accept();

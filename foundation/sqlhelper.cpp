@@ -53,6 +53,15 @@ QString QuotedName(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString TextArrayParam(const QStringList &values)
+{
+    QStringList quoted;
+    for (QString v : values)
+        quoted << QLatin1Char('"') + v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
+                      + QLatin1Char('"');
+    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 EDatabaseError::EDatabaseError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
 
 TParsedSql ParseSqlParameters(const QString &sql)

@@ -33,6 +33,8 @@ private:
 
 // A name (database, role) as an SQL identifier: in double quotes, inner quotes doubled.
 QString QuotedName(const QString &name);
+// Texts as one array parameter, bound to "= any(cast(:x as varchar[]))".
+QString TextArrayParam(const QStringList &values);
 
 // The server's own text of a failure, else the driver's.
 QString ServerText(const QSqlError &error);

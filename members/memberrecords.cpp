@@ -1,5 +1,6 @@
 #include "members/memberrecords.h"
 
+#include "foundation/textutil.h"
 #include "foundation/datamodule.h"
 #include "foundation/docnumber.h"
 #include "foundation/md5.h"
@@ -11,11 +12,6 @@
 #include <QImageReader>
 
 namespace {
-
-QString DateText(const QDate &date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
 
 QDate DateFrom(const QString &text)
 {
@@ -47,12 +43,12 @@ TParameterMaps SharedColumns(const TMemberRecord &m)
             {QStringLiteral("mobile"), m.Mobile.trimmed()},
             {QStringLiteral("company"), m.Company.trimmed()},
             {QStringLiteral("addr"), m.Address.trimmed()},
-            {QStringLiteral("birthday"), m.BirthdayKind == 0 ? QString() : DateText(m.Birthday)},
+            {QStringLiteral("birthday"), m.BirthdayKind == 0 ? QString() : DateText(0, m.Birthday)},
             {QStringLiteral("birthdaykind"), m.BirthdayKind},
             {QStringLiteral("cardid"), m.IdentityNo.trimmed()},
             {QStringLiteral("state"), m.CardState},
             {QStringLiteral("memo"), m.Memo.trimmed()},
-            {QStringLiteral("uptodate"), DateText(m.UpToDate)},
+            {QStringLiteral("uptodate"), DateText(0, m.UpToDate)},
             {QStringLiteral("innerno"), m.InnerNo.trimmed()}};
 }
 
@@ -63,7 +59,7 @@ void WriteMember(const QSqlDatabase &db, const TMemberRecord &m, bool adding, co
         params.emplace_back(QStringLiteral("password"), MemberPasswordText(password));
         params.emplace_back(QStringLiteral("sum"), QVariant::fromValue(m.Sum));
         params.emplace_back(QStringLiteral("points"), m.Points);
-        params.emplace_back(QStringLiteral("datebegin"), DateText(m.DateBegin));
+        params.emplace_back(QStringLiteral("datebegin"), DateText(0, m.DateBegin));
         ExecParams(db,
                    QStringLiteral(
                        "insert into Custom (cId, cName, cjm, cPassWord, cSex, cType, cLevel, cTel, cMobileTel,"

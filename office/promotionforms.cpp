@@ -36,11 +36,6 @@ TKWButton *Button(const QString &caption, const QString &name, QWidget *parent)
     return button;
 }
 
-QString MinuteNow()
-{
-    return CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
-
 QString NumberText(Money value)
 {
     return QString::number(value.ToDouble());
@@ -291,7 +286,7 @@ void TF_GoodsAgioTimeAdd::SaveClick()
     }
     if (Mode == 2 && ShowConfirmDlg(QStringLiteral("您确定要<RED>修改</C>此促销单吗？")) == prCancel)
         return;
-    if (ReportingFailure([&] { m_id = SavePromotion(p, Mode == 2, MinuteNow()); }))
+    if (ReportingFailure([&] { m_id = SavePromotion(p, Mode == 2, NowText(0)); }))
         accept();
 }
 
@@ -455,7 +450,7 @@ void TF_GoodsAgioTimeM::AuditClick()
         return;
     const QString id = Current(QStringLiteral("id"));
     bool audited = false;
-    if (ReportingFailure([&] { audited = AuditPromotion(id, MinuteNow(), gOperator); }) && audited) {
+    if (ReportingFailure([&] { audited = AuditPromotion(id, NowText(0), gOperator); }) && audited) {
         ShowInfoDlg(QStringLiteral("审核<RED>成功</C>！"));
         Requery(id);
     }

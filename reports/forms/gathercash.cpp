@@ -3,6 +3,7 @@
 #include "controls/kwdateedit.h"
 #include "foundation/formregistry.h"
 #include "foundation/prompts.h"
+#include "reports/forms/placefilters.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -260,11 +261,8 @@ void TF_SignFormStati::showEvent(QShowEvent *event)
 TF_GatherCashBillStati::TF_GatherCashBillStati(QWidget *parent)
     : TF_ReportForm(QStringLiteral("收款查询-单据汇总"), parent)
 {
-    AddFilter({TReportFilter::fkCombo, kRoomFilter, QStringLiteral("餐厅："),
-               QStringLiteral("select rName, rID from RoomInfo"), {}, {}, {}, 100, false});
-    AddFilter({TReportFilter::fkCombo, kTableFilter, QStringLiteral("餐台："),
-               QStringLiteral("select distinct tName, tID from TableInfo"), kRoomFilter, QStringLiteral("tRoomID"), {},
-               100, false});
+    AddFilter(RoomFilter(kRoomFilter));
+    AddFilter(TableFilter(kTableFilter, kRoomFilter));
     auto *split = new QSplitter(Qt::Vertical, this);
     cxGridRoom = AddGrid(RoomTableView(), split);
     cxGridBill = AddGrid(BillsOfTableView(), split, true);

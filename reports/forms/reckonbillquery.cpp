@@ -7,6 +7,7 @@
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 #include "reports/forms/reportservices.h"
+#include "reports/forms/placefilters.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -152,11 +153,8 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
 
 TF_ReckonBillQuery::TF_ReckonBillQuery(QWidget *parent) : TF_ReportForm(QStringLiteral("结帐单查询"), parent)
 {
-    AddFilter({TReportFilter::fkCombo, kRoomFilter, QStringLiteral("餐厅："),
-               QStringLiteral("select rName, rID from RoomInfo"), {}, {}, {}, 100, false});
-    AddFilter({TReportFilter::fkCombo, kTableFilter, QStringLiteral("餐台："),
-               QStringLiteral("select distinct tName, tID from TableInfo"), kRoomFilter, QStringLiteral("tRoomID"), {},
-               100, true});
+    AddFilter(RoomFilter(kRoomFilter));
+    AddFilter(TableFilter(kTableFilter, kRoomFilter, false, true));
     AddFilter({TReportFilter::fkCombo, kUserFilter, QStringLiteral("操作员："),
                QStringLiteral("select pName, pID from PersonnelInfo where pState = 1"), {}, {}, {}, 100, true});
     AddFilter({TReportFilter::fkText, kBillFilter, QStringLiteral("单据号："), {}, {}, {},

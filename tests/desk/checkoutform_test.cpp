@@ -216,7 +216,7 @@ TEST_F(CheckoutForm, TheLinkedGroupLoadsWithEachBillsMinimumCharge)
     bool ran = false;
     WhenOpen<TF_CheckOut>(ran, [](TF_CheckOut &f) { EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅"); });
     PressPlus(window.get());
-    window->FindTable->ed_Find->setText("B2");
+    Type(window->FindTable->ed_Find, "B2");
     PressKey(window->FindTable->ed_Find, Qt::Key_Return);
     EXPECT_TRUE(ran);
 }

@@ -12,7 +12,7 @@
 #include "members/memberforms.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/gtestqt.h"
-#include "tests/support/keys.h"
+#include "tests/support/formkeys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -80,30 +80,6 @@ public:
     TRecordedPrompts prompts;
 };
 
-inline void Click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-// Types into an edit as a person does: its old text selected and replaced; Latin letters and
-// digits as keys, other characters through the input method.
-inline void Type(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClicks(edit, QString(c));
-        } else {
-            QInputMethodEvent typed;
-            typed.setCommitString(c);
-            QApplication::sendEvent(edit, &typed);
-        }
-    }
-}
-
 // With HALL_SHOTS naming a folder, the window's picture goes there as `name`.png.
 inline void SaveShot(QWidget *window, const QString &name)
 {
@@ -112,21 +88,6 @@ inline void SaveShot(QWidget *window, const QString &name)
         return;
     QApplication::processEvents();
     window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-// Opens the combo's list with F4, walks to entry `index` with the arrow keys and takes it with
-// Enter.
-inline void Choose(QComboBox *combo, int index)
-{
-    combo->setFocus();
-    PressKey(combo, Qt::Key_F4);
-    QApplication::processEvents();
-    QAbstractItemView *view = combo->view();
-    PressKey(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        PressKey(view, Qt::Key_Down);
-    PressKey(view, Qt::Key_Return);
-    QApplication::processEvents();
 }
 
 // Acts on the next modal dialog of type Dialog once it is shown (a form that opens it with

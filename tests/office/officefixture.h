@@ -9,7 +9,7 @@
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
 #include "office/officelogin.h"
-#include "tests/support/keys.h"
+#include "tests/support/formkeys.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QAbstractItemView>
@@ -41,8 +41,7 @@ public:
     void Exec(const QString &sql)
     {
         QSqlDatabase other = database.open();
-        QSqlQuery q(other);
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        execOrFail(other, sql);
     }
 
     // Operator `id` with password "123" in group `groupId` holding `rights` (sPower1 ..).
@@ -63,45 +62,6 @@ public:
     QTemporaryDir folder;
     TRecordedPrompts prompts;
 };
-
-inline void Click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
-    QApplication::processEvents();
-}
-
-// Types `text` into the edit as a person does: Latin letters and digits as keys, each other
-// character committed through the input method. The edit's old text is selected and replaced.
-inline void Type(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (const QChar c : text) {
-        if (c.unicode() < 128) {
-            QTest::keyClicks(edit, QString(c));
-        } else {
-            QInputMethodEvent typed;
-            typed.setCommitString(c);
-            QApplication::sendEvent(edit, &typed);
-        }
-    }
-}
-
-// Opens the combo's list with F4, walks to entry `index` with the arrow keys and takes it with
-// Enter.
-inline void Choose(QComboBox *combo, int index)
-{
-    combo->setFocus();
-    PressKey(combo, Qt::Key_F4);
-    QApplication::processEvents();
-    QAbstractItemView *view = combo->view();
-    PressKey(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        PressKey(view, Qt::Key_Down);
-    PressKey(view, Qt::Key_Return);
-    QApplication::processEvents();
-}
 
 // Types the id and password into the back office's login as a person does and presses Enter
 // in the password; true when the login was accepted.

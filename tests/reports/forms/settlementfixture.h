@@ -12,6 +12,7 @@
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/reportform.h"
 #include "reports/forms/reportservices.h"
+#include "tests/support/formkeys.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QApplication>
@@ -112,8 +113,7 @@ public:
     void Exec(const QString &sql)
     {
         QSqlDatabase other = database.open();
-        QSqlQuery q(other);
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        execOrFail(other, sql);
     }
 
     void Settle(TSettlementRow s)
@@ -142,12 +142,6 @@ public:
     QTemporaryDir folder;
     TRecordedPrompts prompts;
 };
-
-inline void Click(QWidget *w)
-{
-    QTest::mouseClick(w, Qt::LeftButton);
-    QApplication::processEvents();
-}
 
 // Types `text` into `w` key by key, Chinese characters too.
 inline void TypeText(QWidget *w, const QString &text)

@@ -26,13 +26,6 @@ QStringList Column(TReportGrid *grid, const QString &field)
     return values;
 }
 
-void TypeInto(QWidget *edit, const QString &text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
-
 class StaffAndInvoices : public ::testing::Test {
 protected:
     QString Scalar(const QString &sql)
@@ -53,7 +46,7 @@ protected:
                 return;
             poll.stop();
             shown = true;
-            TypeInto(dialog->KWFloatEdit1, amount);
+            Type(dialog->KWFloatEdit1, amount);
             QTest::keyClick(dialog->KWFloatEdit1, Qt::Key_Return);
             if (dialog->isVisible()) {
                 ADD_FAILURE() << "Enter did not save";
@@ -138,7 +131,7 @@ TEST_F(StaffAndInvoices, CashierAssessmentSumsEachThirdOfTheMonth)
     EXPECT_EQ(form.KWIntEdtYear->text(), "2024");
     EXPECT_EQ(form.KWIntEdtMonth->text(), "5");
     TReportGrid *grid = form.findChild<TReportGrid *>();
-    TypeInto(form.KWIntEdtMonth, "12");
+    Type(form.KWIntEdtMonth, "12");
     Click(form.BitBtn1);
     EXPECT_EQ(Column(grid, "bCashierName"), (QStringList{"张三", "李四"}));
     EXPECT_EQ(Column(grid, "FirstGatherMoneyTotal"), (QStringList{"30.00", "0.00"}));
@@ -149,17 +142,17 @@ TEST_F(StaffAndInvoices, CashierAssessmentSumsEachThirdOfTheMonth)
     EXPECT_EQ(Column(grid, "MonthGatherMoney"), (QStringList{"70.00", "5.00"}));
     EXPECT_EQ(Column(grid, "MonthGatherBill"), (QStringList{"3", "1"}));
 
-    TypeInto(form.KWIntEdtMonth, "2");
+    Type(form.KWIntEdtMonth, "2");
     Click(form.BitBtn1); // February of a leap year: the 29th is in, 1 March out; 李四 not listed
     EXPECT_EQ(Column(grid, "bCashierName"), QStringList{"张三"});
     EXPECT_EQ(Column(grid, "LastGatherMoneyTotal"), QStringList{"7.00"});
     EXPECT_EQ(Column(grid, "MonthGatherBill"), QStringList{"1"});
 
-    TypeInto(form.KWIntEdtMonth, "12");
-    TypeInto(form.TextFilter("KWEdtItemId"), "000"); // the id exactly, not a part of it
+    Type(form.KWIntEdtMonth, "12");
+    Type(form.TextFilter("KWEdtItemId"), "000"); // the id exactly, not a part of it
     QTest::keyClick(form.TextFilter("KWEdtItemId"), Qt::Key_Return);
     EXPECT_TRUE(Column(grid, "bCashierId").isEmpty());
-    TypeInto(form.TextFilter("KWEdtItemId"), "0002");
+    Type(form.TextFilter("KWEdtItemId"), "0002");
     QTest::keyClick(form.TextFilter("KWEdtItemId"), Qt::Key_Return);
     EXPECT_EQ(Column(grid, "bCashierId"), QStringList{"0002"});
 }

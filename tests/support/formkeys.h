@@ -1,0 +1,50 @@
+#pragma once
+
+// A person's hand on a form: a click, typing into an edit, picking a combo entry with the keys.
+
+#include "tests/support/keys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QTest>
+
+inline void Click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// Types `text` into the edit as a person does: Latin letters and digits as keys, each other
+// character committed through the input method. The edit's old text is selected and replaced.
+inline void Type(QWidget *edit, const QString &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (const QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(edit, QString(c));
+        } else {
+            QInputMethodEvent typed;
+            typed.setCommitString(c);
+            QApplication::sendEvent(edit, &typed);
+        }
+    }
+}
+
+// Opens the combo's list with F4, walks to entry `index` with the arrow keys and takes it with
+// Enter.
+inline void Choose(QComboBox *combo, int index)
+{
+    combo->setFocus();
+    PressKey(combo, Qt::Key_F4);
+    QApplication::processEvents();
+    QAbstractItemView *view = combo->view();
+    PressKey(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        PressKey(view, Qt::Key_Down);
+    PressKey(view, Qt::Key_Return);
+    QApplication::processEvents();
+}
