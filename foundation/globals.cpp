@@ -144,6 +144,40 @@ QString FontStyleLetters(const QFont &font)
     return style;
 }
 
+TBackPrint ReadBackPrint()
+{
+    // The defaults are those of TBackPrint itself.
+    const TBackPrint d;
+    TBackPrint b;
+    b.BackPrint = ReadSetting(QStringLiteral("BackPrint"), d.BackPrint);
+    b.BackStyle = ReadSettingInt(QStringLiteral("BackStyle"), d.BackStyle);
+    b.BackWidth = ReadSettingInt(QStringLiteral("BackWidth"), d.BackWidth);
+    b.BackTitle = ReadSetting(QStringLiteral("BackTitle"), d.BackTitle);
+    b.BackAppend = ReadSettingInt(QStringLiteral("BackAppend"), d.BackAppend);
+    b.BackCancel = ReadSettingInt(QStringLiteral("BackCancel"), d.BackCancel);
+    b.BackHasten = ReadSettingInt(QStringLiteral("BackHasten"), d.BackHasten);
+    b.BackListen = ReadSettingInt(QStringLiteral("BackListen"), d.BackListen);
+    b.BackInform = ReadSettingInt(QStringLiteral("BackInform"), d.BackInform);
+    b.BackBarter = ReadSettingInt(QStringLiteral("BackBarter"), d.BackBarter);
+    b.BackSend = ReadSettingInt(QStringLiteral("BackSend"), d.BackSend);
+    b.BackBeginLine = ReadSettingInt(QStringLiteral("BackBeginLine"), d.BackBeginLine);
+    b.BackEndLine = ReadSettingInt(QStringLiteral("BackEndLine"), d.BackEndLine);
+    b.BackPrintMove = ReadSettingBool(QStringLiteral("BackPrintMove"), d.BackPrintMove);
+    b.BackCut = ReadSettingBool(QStringLiteral("BackCut"), d.BackCut);
+    b.BackPrintType = ReadSettingInt(QStringLiteral("BackPrintType"), d.BackPrintType) == 1 ? 1 : 2;
+    ReadSettingFont(QStringLiteral("BackTitleFont"), b.BackTitleFont);
+    ReadSettingFont(QStringLiteral("BackTableFont"), b.BackTableFont);
+    ReadSettingFont(QStringLiteral("BackFoodFont"), b.BackFoodFont);
+    ReadSettingFont(QStringLiteral("BackMemoFont"), b.BackMemoFont);
+    ReadSettingFont(QStringLiteral("BackFootFont"), b.BackFootFont);
+    ReadSettingFont(QStringLiteral("BackSignFont"), b.BackSignFont);
+    b.BackSignCount = ReadSettingInt(QStringLiteral("BackSignCount"), d.BackSignCount);
+    b.BackNet = ReadSettingBool(QStringLiteral("BackNet"), d.BackNet);
+    b.BackPrinterNetIP = ReadSetting(QStringLiteral("BackPrinterNetIP"), d.BackPrinterNetIP);
+    b.BackServerIP = ReadSetting(QStringLiteral("BackServerIP"), d.BackServerIP);
+    return b;
+}
+
 void LoadStationSettings()
 {
     TPosPrint &p = gPosPrint;
@@ -164,33 +198,7 @@ void LoadStationSettings()
     p.Pt_Dyyl = ReadSettingBool(QStringLiteral("Pt_Dyyl"), true);
     p.Pt_dyfz = ReadSettingInt(QStringLiteral("Pt_dyfz"), 0);
 
-    TBackPrint &b = gBackPrint;
-    b.BackPrint = ReadSetting(QStringLiteral("BackPrint"), QStringLiteral("无"));
-    b.BackStyle = ReadSettingInt(QStringLiteral("BackStyle"), 1);
-    b.BackWidth = ReadSettingInt(QStringLiteral("BackWidth"), 58);
-    b.BackTitle = ReadSetting(QStringLiteral("BackTitle"), QString());
-    b.BackAppend = ReadSettingInt(QStringLiteral("BackAppend"), 1);
-    b.BackCancel = ReadSettingInt(QStringLiteral("BackCancel"), 1);
-    b.BackHasten = ReadSettingInt(QStringLiteral("BackHasten"), 1);
-    b.BackListen = ReadSettingInt(QStringLiteral("BackListen"), 1);
-    b.BackInform = ReadSettingInt(QStringLiteral("BackInform"), 1);
-    b.BackBarter = ReadSettingInt(QStringLiteral("BackBarter"), 1);
-    b.BackSend = ReadSettingInt(QStringLiteral("BackSend"), 1);
-    b.BackBeginLine = ReadSettingInt(QStringLiteral("BackBeginLine"), 1);
-    b.BackEndLine = ReadSettingInt(QStringLiteral("BackEndLine"), 3);
-    b.BackPrintMove = ReadSettingBool(QStringLiteral("BackPrintMove"), true);
-    b.BackCut = ReadSettingBool(QStringLiteral("BackCut"), false);
-    b.BackPrintType = ReadSettingInt(QStringLiteral("BackPrintType"), 1) == 1 ? 1 : 2;
-    ReadSettingFont(QStringLiteral("BackTitleFont"), b.BackTitleFont);
-    ReadSettingFont(QStringLiteral("BackTableFont"), b.BackTableFont);
-    ReadSettingFont(QStringLiteral("BackFoodFont"), b.BackFoodFont);
-    ReadSettingFont(QStringLiteral("BackMemoFont"), b.BackMemoFont);
-    ReadSettingFont(QStringLiteral("BackFootFont"), b.BackFootFont);
-    ReadSettingFont(QStringLiteral("BackSignFont"), b.BackSignFont);
-    b.BackSignCount = ReadSettingInt(QStringLiteral("BackSignCount"), 25);
-    b.BackNet = ReadSettingBool(QStringLiteral("BackNet"), false);
-    b.BackPrinterNetIP = ReadSetting(QStringLiteral("BackPrinterNetIP"), QString());
-    b.BackServerIP = ReadSetting(QStringLiteral("BackServerIP"), QString());
+    gBackPrint = ReadBackPrint();
 
     gUseMemberCard = ReadSettingBool(QStringLiteral("sUseCard"), false);
     gUseIdCard = ReadSettingBool(QStringLiteral("sUseCardID"), false);

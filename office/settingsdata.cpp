@@ -146,23 +146,27 @@ const QStringList &KitchenFontKeys()
 
 TKitchenLayout ReadKitchenLayout()
 {
+    // The keys as the station reads them, so that the page shows what the station uses.
+    const TBackPrint b = ReadBackPrint();
     TKitchenLayout l;
-    l.Title = ReadSetting(QStringLiteral("BackTitle"), QString());
-    int *copies[] = {&l.Append, &l.Cancel, &l.Send, &l.Hasten, &l.Listen, &l.Inform, &l.Barter};
-    const char *copyKeys[] = {"BackAppend", "BackCancel", "BackSend", "BackHasten", "BackListen", "BackInform", "BackBarter"};
-    for (int i = 0; i < 7; ++i)
-        *copies[i] = ReadSettingInt(QString::fromLatin1(copyKeys[i]), 1);
-    l.Width = ReadSettingInt(QStringLiteral("BackWidth"), 58);
-    if (!KitchenWidths().contains(l.Width))
-        l.Width = 58;
-    l.BeginLine = ReadSettingInt(QStringLiteral("BackBeginLine"), 1);
-    l.EndLine = ReadSettingInt(QStringLiteral("BackEndLine"), 10);
-    l.Cut = ReadSettingBool(QStringLiteral("BackCut"), false);
-    l.PrintMove = ReadSettingBool(QStringLiteral("BackPrintMove"), false);
-    l.SignCount = ReadSettingInt(QStringLiteral("BackSignCount"), 25);
+    l.Width = KitchenWidths().contains(b.BackWidth) ? b.BackWidth : KitchenWidths().first();
+    l.Title = b.BackTitle;
+    l.Append = b.BackAppend;
+    l.Cancel = b.BackCancel;
+    l.Send = b.BackSend;
+    l.Hasten = b.BackHasten;
+    l.Listen = b.BackListen;
+    l.Inform = b.BackInform;
+    l.Barter = b.BackBarter;
+    l.BeginLine = b.BackBeginLine;
+    l.EndLine = b.BackEndLine;
+    l.PrintMove = b.BackPrintMove;
+    l.Cut = b.BackCut;
+    const TFontSetting *fonts[] = {&b.BackTitleFont, &b.BackTableFont, &b.BackFoodFont, &b.BackFootFont, &b.BackSignFont};
     for (int i = 0; i < 5; ++i)
-        ReadSettingFont(KitchenFontKeys()[i], l.Fonts[i]);
-    l.BackStyle = ReadSettingInt(QStringLiteral("BackStyle"), 1);
+        l.Fonts[i] = *fonts[i];
+    l.SignCount = b.BackSignCount;
+    l.BackStyle = b.BackStyle;
     l.PrintStyle = ReadSettingInt(QStringLiteral("BackPrintStyle"), 0);
     return l;
 }
@@ -210,6 +214,7 @@ bool SaveKitchenLayout(const TKitchenLayout &l)
         WriteSettingFont(KitchenFontKeys()[i], l.Fonts[i]);
     WriteSettingInt(QStringLiteral("BackStyle"), l.BackStyle);
     WriteSettingInt(QStringLiteral("BackPrintStyle"), l.PrintStyle);
+    LoadStationSettings();
     return true;
 }
 
