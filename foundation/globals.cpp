@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <utility>
+
 QString gAppPath;
 QString gDbName = QStringLiteral("Tavrin_Cy");
 TIniFile *gSettingsIni = nullptr;
@@ -147,34 +149,33 @@ QString FontStyleLetters(const QFont &font)
 TBackPrint ReadBackPrint()
 {
     // The defaults are those of TBackPrint itself.
-    const TBackPrint d;
     TBackPrint b;
-    b.BackPrint = ReadSetting(QStringLiteral("BackPrint"), d.BackPrint);
-    b.BackStyle = ReadSettingInt(QStringLiteral("BackStyle"), d.BackStyle);
-    b.BackWidth = ReadSettingInt(QStringLiteral("BackWidth"), d.BackWidth);
-    b.BackTitle = ReadSetting(QStringLiteral("BackTitle"), d.BackTitle);
-    b.BackAppend = ReadSettingInt(QStringLiteral("BackAppend"), d.BackAppend);
-    b.BackCancel = ReadSettingInt(QStringLiteral("BackCancel"), d.BackCancel);
-    b.BackHasten = ReadSettingInt(QStringLiteral("BackHasten"), d.BackHasten);
-    b.BackListen = ReadSettingInt(QStringLiteral("BackListen"), d.BackListen);
-    b.BackInform = ReadSettingInt(QStringLiteral("BackInform"), d.BackInform);
-    b.BackBarter = ReadSettingInt(QStringLiteral("BackBarter"), d.BackBarter);
-    b.BackSend = ReadSettingInt(QStringLiteral("BackSend"), d.BackSend);
-    b.BackBeginLine = ReadSettingInt(QStringLiteral("BackBeginLine"), d.BackBeginLine);
-    b.BackEndLine = ReadSettingInt(QStringLiteral("BackEndLine"), d.BackEndLine);
-    b.BackPrintMove = ReadSettingBool(QStringLiteral("BackPrintMove"), d.BackPrintMove);
-    b.BackCut = ReadSettingBool(QStringLiteral("BackCut"), d.BackCut);
-    b.BackPrintType = ReadSettingInt(QStringLiteral("BackPrintType"), d.BackPrintType) == 1 ? 1 : 2;
-    ReadSettingFont(QStringLiteral("BackTitleFont"), b.BackTitleFont);
-    ReadSettingFont(QStringLiteral("BackTableFont"), b.BackTableFont);
-    ReadSettingFont(QStringLiteral("BackFoodFont"), b.BackFoodFont);
-    ReadSettingFont(QStringLiteral("BackMemoFont"), b.BackMemoFont);
-    ReadSettingFont(QStringLiteral("BackFootFont"), b.BackFootFont);
-    ReadSettingFont(QStringLiteral("BackSignFont"), b.BackSignFont);
-    b.BackSignCount = ReadSettingInt(QStringLiteral("BackSignCount"), d.BackSignCount);
-    b.BackNet = ReadSettingBool(QStringLiteral("BackNet"), d.BackNet);
-    b.BackPrinterNetIP = ReadSetting(QStringLiteral("BackPrinterNetIP"), d.BackPrinterNetIP);
-    b.BackServerIP = ReadSetting(QStringLiteral("BackServerIP"), d.BackServerIP);
+    const std::pair<const char *, QString TBackPrint::*> texts[] = {
+        {"BackPrint", &TBackPrint::BackPrint}, {"BackTitle", &TBackPrint::BackTitle},
+        {"BackPrinterNetIP", &TBackPrint::BackPrinterNetIP}, {"BackServerIP", &TBackPrint::BackServerIP}};
+    for (const auto &[key, field] : texts)
+        b.*field = ReadSetting(QLatin1String(key), b.*field);
+    const std::pair<const char *, int TBackPrint::*> numbers[] = {
+        {"BackStyle", &TBackPrint::BackStyle},         {"BackWidth", &TBackPrint::BackWidth},
+        {"BackAppend", &TBackPrint::BackAppend},       {"BackCancel", &TBackPrint::BackCancel},
+        {"BackHasten", &TBackPrint::BackHasten},       {"BackListen", &TBackPrint::BackListen},
+        {"BackInform", &TBackPrint::BackInform},       {"BackBarter", &TBackPrint::BackBarter},
+        {"BackSend", &TBackPrint::BackSend},           {"BackBeginLine", &TBackPrint::BackBeginLine},
+        {"BackEndLine", &TBackPrint::BackEndLine},     {"BackSignCount", &TBackPrint::BackSignCount},
+        {"BackPrintType", &TBackPrint::BackPrintType}};
+    for (const auto &[key, field] : numbers)
+        b.*field = ReadSettingInt(QLatin1String(key), b.*field);
+    b.BackPrintType = b.BackPrintType == 1 ? 1 : 2;
+    const std::pair<const char *, bool TBackPrint::*> flags[] = {
+        {"BackPrintMove", &TBackPrint::BackPrintMove}, {"BackCut", &TBackPrint::BackCut}, {"BackNet", &TBackPrint::BackNet}};
+    for (const auto &[key, field] : flags)
+        b.*field = ReadSettingBool(QLatin1String(key), b.*field);
+    const std::pair<const char *, TFontSetting TBackPrint::*> fonts[] = {
+        {"BackTitleFont", &TBackPrint::BackTitleFont}, {"BackTableFont", &TBackPrint::BackTableFont},
+        {"BackFoodFont", &TBackPrint::BackFoodFont},   {"BackMemoFont", &TBackPrint::BackMemoFont},
+        {"BackFootFont", &TBackPrint::BackFootFont},   {"BackSignFont", &TBackPrint::BackSignFont}};
+    for (const auto &[key, field] : fonts)
+        ReadSettingFont(QLatin1String(key), b.*field);
     return b;
 }
 

@@ -149,24 +149,23 @@ TKitchenLayout ReadKitchenLayout()
     // The keys as the station reads them, so that the page shows what the station uses.
     const TBackPrint b = ReadBackPrint();
     TKitchenLayout l;
+    const std::pair<int TKitchenLayout::*, int TBackPrint::*> numbers[] = {
+        {&TKitchenLayout::Append, &TBackPrint::BackAppend},       {&TKitchenLayout::Cancel, &TBackPrint::BackCancel},
+        {&TKitchenLayout::Send, &TBackPrint::BackSend},           {&TKitchenLayout::Hasten, &TBackPrint::BackHasten},
+        {&TKitchenLayout::Listen, &TBackPrint::BackListen},       {&TKitchenLayout::Inform, &TBackPrint::BackInform},
+        {&TKitchenLayout::Barter, &TBackPrint::BackBarter},       {&TKitchenLayout::BeginLine, &TBackPrint::BackBeginLine},
+        {&TKitchenLayout::EndLine, &TBackPrint::BackEndLine},     {&TKitchenLayout::SignCount, &TBackPrint::BackSignCount},
+        {&TKitchenLayout::BackStyle, &TBackPrint::BackStyle}};
+    for (const auto &[shown, read] : numbers)
+        l.*shown = b.*read;
     l.Width = KitchenWidths().contains(b.BackWidth) ? b.BackWidth : KitchenWidths().first();
     l.Title = b.BackTitle;
-    l.Append = b.BackAppend;
-    l.Cancel = b.BackCancel;
-    l.Send = b.BackSend;
-    l.Hasten = b.BackHasten;
-    l.Listen = b.BackListen;
-    l.Inform = b.BackInform;
-    l.Barter = b.BackBarter;
-    l.BeginLine = b.BackBeginLine;
-    l.EndLine = b.BackEndLine;
     l.PrintMove = b.BackPrintMove;
     l.Cut = b.BackCut;
-    const TFontSetting *fonts[] = {&b.BackTitleFont, &b.BackTableFont, &b.BackFoodFont, &b.BackFootFont, &b.BackSignFont};
+    const TFontSetting TBackPrint::*fonts[] = {&TBackPrint::BackTitleFont, &TBackPrint::BackTableFont, &TBackPrint::BackFoodFont,
+                                               &TBackPrint::BackFootFont, &TBackPrint::BackSignFont};
     for (int i = 0; i < 5; ++i)
-        l.Fonts[i] = *fonts[i];
-    l.SignCount = b.BackSignCount;
-    l.BackStyle = b.BackStyle;
+        l.Fonts[i] = b.*fonts[i];
     l.PrintStyle = ReadSettingInt(QStringLiteral("BackPrintStyle"), 0);
     return l;
 }
