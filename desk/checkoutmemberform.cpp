@@ -38,10 +38,10 @@ TF_CheckOutMeb::TF_CheckOutMeb(QWidget *parent) : TF_BaseForm(parent)
 
     auto *find = new QHBoxLayout;
     find->addWidget(new QLabel(QStringLiteral("请选择会员"), this));
-    ed_VIPNo = new TMemberPicker({GridColumn(QStringLiteral("cId"), QStringLiteral("卡号"), 110),
-                                  GridColumn(QStringLiteral("cName"), QStringLiteral("姓名"), 80),
-                                  GridColumn(QStringLiteral("slevel"), QStringLiteral("级别"), 60),
-                                  GridColumn(QStringLiteral("cMobileTel"), QStringLiteral("电话号码"), 100),
+    ed_VIPNo = new TMemberPicker({GridColumn(QStringLiteral("cId"), QStringLiteral("卡号"), 95),
+                                  GridColumn(QStringLiteral("cName"), QStringLiteral("姓名"), 70),
+                                  GridColumn(QStringLiteral("slevel"), QStringLiteral("级别"), 50),
+                                  GridColumn(QStringLiteral("cMobileTel"), QStringLiteral("电话号码"), 95),
                                   GridColumn(QStringLiteral("cDateBegin"), QStringLiteral("会员开卡日期"), 90)},
                                  QStringLiteral("编号/姓名简码  "), QStringLiteral("F_CheckOutMeb.cxGrid1"), this);
     ed_VIPNo->setObjectName(QStringLiteral("ed_VIPNo"));

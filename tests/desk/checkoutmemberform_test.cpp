@@ -204,6 +204,7 @@ TEST_F(CheckoutMemberForm, TheLevelsSchemeAndTheCardSettleTheBillAndTheMemberIsT
         EXPECT_EQ(f.KwCb_Fkfs->currentText(), "储值卡");
         EXPECT_EQ(f.edtXj->text(), "43.80");
         EXPECT_EQ(f.Lb_Bz->text(), "卡内余额：1000.00");
+        KeepPicture(f, "checkout-member.png");
         PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_FALSE(f.isVisible());
     });
@@ -252,6 +253,8 @@ TEST_F(CheckoutMemberForm, TheMemberQueryReadsOrFindsACardAndOnlyShowsIt)
                 d.ed_VIPNo->setFocus();
                 QTest::mouseClick(d.ed_VIPNo->ExtraButton(), Qt::LeftButton);
                 EXPECT_TRUE(d.ed_VIPNo->PopForm()->isVisible());
+                EXPECT_EQ(d.ed_VIPNo->Grid->Proxy()->rowCount(), 4);
+                KeepPicture(*d.ed_VIPNo->PopForm(), "member-card-search.png");
                 TypeInto(d.ed_VIPNo->KWEdit1, "9"); // only C1's mobile number holds a 9
                 EXPECT_EQ(d.lb_CardNo->text(), "C1");
             }
