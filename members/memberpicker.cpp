@@ -65,11 +65,15 @@ TMemberPicker::TMemberPicker(const QList<TGridColumn> &columns, const QString &s
         if (key != QLatin1Char('\r'))
             return;
         key = QChar();
-        const int found = Search(KWEdit1->text());
-        if (m_cardLookup && found > 1)
+        // The card lookup searched at the last change: Enter takes the hit walked to (the first
+        // when none was).
+        if (m_cardLookup && m_rows.RecordCount() > 1) {
+            if (!Grid->View()->currentIndex().isValid())
+                Grid->View()->setCurrentIndex(Grid->Proxy()->index(0, 0));
             PickFocused();
-        else
-            TakeSearchResult(KWEdit1, found);
+            return;
+        }
+        TakeSearchResult(KWEdit1, Search(KWEdit1->text()));
     };
     KWEdit1->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
         if (!m_cardLookup || (key != Qt::Key_Up && key != Qt::Key_Down))

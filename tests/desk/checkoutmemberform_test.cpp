@@ -255,6 +255,12 @@ TEST_F(CheckoutMemberForm, TheMemberQueryReadsOrFindsACardAndOnlyShowsIt)
                 EXPECT_TRUE(d.ed_VIPNo->PopForm()->isVisible());
                 EXPECT_EQ(d.ed_VIPNo->Grid->Proxy()->rowCount(), 4);
                 KeepPicture(*d.ed_VIPNo->PopForm(), "member-card-search.png");
+                // Up and Down in the search edit walk the hits (stopping at the last); Enter
+                // takes the current one: C3, refused as expired.
+                for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+                    PressKey(d.ed_VIPNo->KWEdit1, key);
+                PressKey(d.ed_VIPNo->KWEdit1, Qt::Key_Return, Qt::NoModifier, "\r");
+                EXPECT_EQ(d.lb_CardNo->text(), "");
                 TypeInto(d.ed_VIPNo->KWEdit1, "9"); // only C1's mobile number holds a 9
                 EXPECT_EQ(d.lb_CardNo->text(), "C1");
             }
@@ -263,7 +269,8 @@ TEST_F(CheckoutMemberForm, TheMemberQueryReadsOrFindsACardAndOnlyShowsIt)
             KeepPicture(d, c.reader ? "member-card-query-reader.png" : "member-card-query.png");
             PressKey(&d, Qt::Key_Escape);
         });
-        EXPECT_EQ(db->prompts.Texts(), QStringList({"请输入会员密码"})) << c.reader;
+        EXPECT_EQ(db->prompts.Texts(), c.reader ? QStringList({"请输入会员密码"})
+                                                : QStringList({"该卡已过期!", "请输入会员密码"}));
     }
     gUseMemberCard = false;
     EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
