@@ -93,7 +93,7 @@ TVoucherRule LoadVoucherRule(const QSqlDatabase &db)
 {
     TQuery query;
     TSqlHelper(db).OpenQuery(query,
-                           "select sGiftUse, sGiftPrice, sGiftMoney, sRateUse, sRate from SystemSet");
+                             "select sGiftUse, sGiftPrice, sGiftMoney, sRateUse, sRate from SystemSet");
     TVoucherRule rule;
     if (query.IsEmpty())
         return rule;
