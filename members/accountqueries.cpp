@@ -226,6 +226,14 @@ TMemberQueryForm::TMemberQueryForm(const QString &caption, const QString &name, 
             label->setText(QStringLiteral("查询日期"));
 }
 
+void TMemberQueryForm::showEvent(QShowEvent *event)
+{
+    const bool first = !property("reportShown").toBool();
+    TF_ReportForm::showEvent(event);
+    if (first)
+        dtpBegin->SetDate(dtpEnd->Date());
+}
+
 void TMemberQueryForm::RunQuery()
 {
     if (m_right >= 0 && !MemberActionAllowed(m_right))
@@ -277,15 +285,12 @@ void TF_MoneyJl::ReprintClick()
 {
     if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
         return;
-    const auto text = [this](const char *field) {
-        return cxGrid1->CurrentValue(QString::fromLatin1(field)).toString().trimmed();
-    };
     TMemberMoney_Print receipt;
-    receipt.CardNo = text("aMebID");
-    receipt.MemberName = text("cName");
-    receipt.Phone = text("cTel");
-    receipt.Date = text("aDate");
-    receipt.Operator = text("aAdmin");
+    receipt.CardNo = cxGrid1->CurrentText(QStringLiteral("aMebID"));
+    receipt.MemberName = cxGrid1->CurrentText(QStringLiteral("cName"));
+    receipt.Phone = cxGrid1->CurrentText(QStringLiteral("cTel"));
+    receipt.Date = cxGrid1->CurrentText(QStringLiteral("aDate"));
+    receipt.Operator = cxGrid1->CurrentText(QStringLiteral("aAdmin"));
     receipt.Received = Money::FromVariant(cxGrid1->CurrentValue(QStringLiteral("aMoneyFact")));
     receipt.Stored = Money::FromVariant(cxGrid1->CurrentValue(QStringLiteral("aMoneyAppe")));
     try {

@@ -19,6 +19,8 @@ protected:
     // `withRange`: the two dates "查询日期" .. "至" without times; else no range at all.
     TMemberQueryForm(const QString &caption, const QString &name, int right, bool withRange, QWidget *parent);
     void RunQuery() override;
+    // Both dates today, when first shown.
+    void showEvent(QShowEvent *event) override;
     // The form's statements, once the right is granted.
     virtual void RunMemberQuery();
     QPair<QString, QString> PrintRange() const override;

@@ -274,15 +274,22 @@ void TF_ChangeIntegral::RunMemberQuery()
     ShowMember();
 }
 
+void TF_ChangeIntegral::showEvent(QShowEvent *event)
+{
+    const bool first = !property("reportShown").toBool();
+    TMemberQueryForm::showEvent(event);
+    if (first)
+        Query();
+}
+
 void TF_ChangeIntegral::ShowMember()
 {
     if (cxGrid1->CurrentRow() < 0) {
         Label1->clear();
         return;
     }
-    Label1->setText(QStringLiteral("会员：") + cxGrid1->CurrentValue(QStringLiteral("cName")).toString().trimmed()
-                    + QStringLiteral("相关兑换信息。 剩余积分：")
-                    + cxGrid1->CurrentValue(QStringLiteral("cLastInteg")).toString().trimmed());
+    Label1->setText(QStringLiteral("会员：") + cxGrid1->CurrentText(QStringLiteral("cName"))
+                    + QStringLiteral("相关兑换信息。 剩余积分：") + cxGrid1->CurrentText(QStringLiteral("cLastInteg")));
 }
 
 void TF_ChangeIntegral::ExchangeClick()
@@ -297,14 +304,11 @@ void TF_ChangeIntegral::ExchangeClick()
         return;
     }
     TF_AddChange dialog(goods, this);
-    const auto current = [this](const char *field) {
-        return cxGrid1->CurrentValue(QString::fromLatin1(field)).toString().trimmed();
-    };
-    const QString cardNo = current("cId");
+    const QString cardNo = cxGrid1->CurrentText(QStringLiteral("cId"));
     dialog.lblCardNo->setText(cardNo);
-    dialog.lblName->setText(current("cName"));
-    dialog.lblPointsLeft->setText(current("cLastInteg"));
-    dialog.lblPointsUsed->setText(current("cUseInteg"));
+    dialog.lblName->setText(cxGrid1->CurrentText(QStringLiteral("cName")));
+    dialog.lblPointsLeft->setText(cxGrid1->CurrentText(QStringLiteral("cLastInteg")));
+    dialog.lblPointsUsed->setText(cxGrid1->CurrentText(QStringLiteral("cUseInteg")));
     if (dialog.exec() != QDialog::Accepted)
         return;
     Query();

@@ -62,6 +62,8 @@ public:
 
 protected:
     void RunMemberQuery() override;
+    // The members are listed when the view first shows.
+    void showEvent(QShowEvent *event) override;
 
 private:
     // The label over the current member's exchanges.

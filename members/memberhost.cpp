@@ -4,7 +4,11 @@
 #include "foundation/formregistry.h"
 
 #include <QKeyEvent>
+#include <QScreen>
+#include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,7 +34,6 @@ TF_Member::TF_Member(QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Member"));
     setWindowTitle(QStringLiteral("会员管理"));
-    resize(1024, 700);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     PageControl1 = new TKWPageControl(this);
@@ -53,6 +56,9 @@ TF_Member::TF_Member(QWidget *parent) : TF_BaseForm(parent)
         PageControl1->addTab(sheet, QString::fromUtf8(page.Caption));
     }
     PageControl1->setCurrentIndex(0);
+    // Wide enough for every page's tab, as far as the screen allows.
+    const int tabs = PageControl1->tabBar()->sizeHint().width() + 8;
+    resize(std::clamp(tabs, 1024, std::max(1024, screen()->availableGeometry().width())), 700);
 }
 
 TF_BaseForm *TF_Member::PageForm(int index) const

@@ -47,6 +47,8 @@ public:
     int CurrentRow() const;
     // The current row's value of `field`.
     QVariant CurrentValue(const QString &field) const;
+    // The same as trimmed text.
+    QString CurrentText(const QString &field) const { return CurrentValue(field).toString().trimmed(); }
     // Makes the row whose `field` shows `value` current, reading on until it is found; false
     // when there is none.
     bool GoToRow(const QString &field, const QString &value);

@@ -6,7 +6,9 @@
 #include "foundation/formregistry.h"
 #include "foundation/globals.h"
 #include "foundation/sqlhelper.h"
+#include "foundation/textutil.h"
 #include "members/memberforms.h"
+#include "members/accountqueries.h"
 #include "members/memberhost.h"
 #include "office/listpage.h"
 #include "reports/forms/reportform.h"
@@ -34,8 +36,16 @@ protected:
         QSqlDatabase con = QSqlDatabase::database(kGlobalConnectionName);
         execOrFail(con, "insert into ClientLevel (id, slevel) values ('001', '金卡')");
         execOrFail(con, "insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je) values (100, 499, 20)");
-        execOrFail(con, "insert into Custom (cId, cName, cjm, cLevel, cMoney, cLastInteg) values"
-                        " ('M01', '张三', 'ZS', '001', 100, 50)");
+        execOrFail(con, "insert into Custom (cId, cName, cjm, cLevel, cMoney, cLastInteg, cBirthday, cBirthday_Zt) values"
+                        " ('M01', '张三', 'ZS', '001', 100, 50, '1990-" + CurrentDateTime().toString("MM-dd") + "', 1)");
+        // Today's top-up and transfer, and a consumption.
+        const QString today = TodayText();
+        execOrFail(con, "insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName, aMebID, aDate)"
+                        " values ('AM01001', 500, 600, '01', 'admin', '', 'M01', '" + today + "')");
+        execOrFail(con, "insert into TransferInfo (tOutMebID, tOutMebName, tInMebID, tInMebName, tDate, tMoney, tAdmin,"
+                        " tComputerID) values ('M01', '张三', 'M01', '张三', '" + today + " 10:00', 10, 'admin', '01')");
+        execOrFail(con, "insert into ReckonBF (bDocNo, bDate, bUser, bMebID, bConsumeM, bIncomeM) values"
+                        " ('ZD01001', '" + today + " 12:00', '0000', 'M01', 120, 110)");
     }
     void TearDown() override
     {
@@ -78,9 +88,14 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
         for (int i = 0; i < kPages.size(); ++i)
             EXPECT_EQ(host.PageControl1->tabText(i), kPages[i]);
         EXPECT_EQ(host.windowTitle(), "会员管理");
-        // Only the first page has read: the member list, not the levels or bands, nor the
-        // level list of the points view or the kinds of the statement.
+        // Only the first page has read: the member list, not the points, levels or bands, nor
+        // the level list of the points view or the kinds of the statement.
         EXPECT_EQ(ListRows(host, 0), 1);
+        auto *points = qobject_cast<TF_ReportForm *>(host.PageForm(1));
+        ASSERT_NE(points, nullptr);
+        TReportGrid *pointRows = points->findChild<TReportGrid *>("cxGrid1DBTableView1");
+        ASSERT_NE(pointRows, nullptr);
+        EXPECT_FALSE(pointRows->HasRows());
         for (int page : {8, 9})
             EXPECT_EQ(ListRows(host, page), 0) << page;
         const QList<QPair<int, QString>> combos{{1, "KWComboBox1"}, {7, "cmbMoveKind"}};
@@ -94,7 +109,8 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
             EXPECT_EQ(ListRows(host, page), 1) << page;
         }
         ClickPage(host, 1);
-        EXPECT_EQ(qobject_cast<TF_ReportForm *>(host.PageForm(1))->Combo("KWComboBox1")->itemText(1), "金卡");
+        EXPECT_EQ(points->Combo("KWComboBox1")->itemText(1), "金卡");
+        EXPECT_EQ(pointRows->Proxy()->rowCount(), 1);
         ClickPage(host, 7);
         EXPECT_EQ(qobject_cast<TF_ReportForm *>(host.PageForm(7))->Combo("cmbMoveKind")->itemText(0), "全部记录");
         // The member list, the points view and the query pages show no close button here.
@@ -116,6 +132,19 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
         EXPECT_FALSE(db->prompts.Texts().isEmpty());
         gUseMemberCard = false;
         db->prompts.Clear();
+
+        // Each page as the desk sees it after "查询", for the docs.
+        for (int page = 0; page < kPages.size(); ++page) {
+            ClickPage(host, page);
+            if (auto *form = qobject_cast<TF_ReportForm *>(host.PageForm(page))) {
+                Click(form->BitBtn1);
+                if (auto *statement = qobject_cast<TF_MemberMoneyCheck *>(form))
+                    statement->cxGrid1->GoToRow("cId", "M01");
+            }
+            const QByteArray file = QStringLiteral("members-host-%1.png").arg(page + 1, 2, 10, QLatin1Char('0')).toLatin1();
+            KeepPicture(host, file.constData());
+        }
+        EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join('\n').toStdString();
     });
 }
 
@@ -148,8 +177,6 @@ TEST_F(MemberHostWithoutRights, EveryPageShowsAndEveryGuardedActionIsRefused)
             ClickPage(host, page);
             EXPECT_EQ(host.PageControl1->currentIndex(), page);
             EXPECT_TRUE(host.PageControl1->currentWidget()->isVisible()) << page;
-            const QByteArray file = QStringLiteral("members-host-%1.png").arg(page + 1, 2, 10, QLatin1Char('0')).toLatin1();
-            KeepPicture(host, file.constData());
         }
         for (const auto &[page, buttons] : guarded) {
             ClickPage(host, page);

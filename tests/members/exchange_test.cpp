@@ -31,7 +31,6 @@ protected:
         auto view = std::make_unique<TF_ChangeIntegral>();
         view->show();
         QApplication::processEvents();
-        Click(view->BitBtn1);
         EXPECT_TRUE(view->cxGrid1->GoToRow("cId", "M01"));
         return view;
     }
