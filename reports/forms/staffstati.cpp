@@ -188,7 +188,10 @@ TReportView DeductView(const QString &name, const QString &select, const QString
     v.GroupBy = groupBy;
     v.Few = !groupBy.isEmpty();
     v.Filters << TFilterUse{filterColumns.isEmpty() ? kGoodsTypeFilter : kEmployeeFilter,
-                            filterColumns.isEmpty() ? QStringList{QStringLiteral("GoodsInfo.gTypeID::text")} : filterColumns};
+                            // A chosen type by its id; a typed text equal to the id or the name.
+                            filterColumns.isEmpty()
+                                ? QStringList{QStringLiteral("GoodsInfo.gTypeID::text"), QStringLiteral("GType.tName")}
+                                : filterColumns};
     v.Columns = std::move(columns);
     v.Template = templ;
     v.Title = title;
@@ -373,22 +376,25 @@ void TF_CashierAssess::RunQuery()
 TF_SellerWorkStati::TF_SellerWorkStati(QWidget *parent) : TF_ReportForm(QStringLiteral("员工业绩汇总"), parent)
 {
     AddFilter({TReportFilter::fkCombo, kSellerFilter, QStringLiteral("员工姓名："),
-               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 order by pID"), {}, {}, {}, 110, true});
+               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 order by pID"), {}, {}, {}, 110, true,
+               true});
     Body->addWidget(AddGrid(SellerView(), this));
 }
 
 void TF_SellerWorkStati::RunQuery()
 {
+    // A chosen staff member's id, or the text typed in the combo taken as an id.
+    const TFilterValues values = FilterValues();
     OpenGrid(Grids.first(), {{QStringLiteral("BeginDate"), BeginText()},
                              {QStringLiteral("EndDate"), EndText()},
-                             {QStringLiteral("seller"), FilterValues().value(kSellerFilter)}});
+                             {QStringLiteral("seller"), values.value(kSellerFilter, values.value(TypedFilterKey(kSellerFilter)))}});
 }
 
 TF_EmployeeDeductList::TF_EmployeeDeductList(QWidget *parent) : TF_ReportForm(QStringLiteral("提成统计"), parent)
 {
     AddFilter({TReportFilter::fkText, kEmployeeFilter, QStringLiteral("员工信息："), {}, {}, {}, {}, 140, false});
     AddFilter({TReportFilter::fkCombo, kGoodsTypeFilter, QStringLiteral("菜品类别："),
-               QStringLiteral("select tName, tID from GType where tParentID = 0"), {}, {}, {}, 110, true});
+               QStringLiteral("select tName, tID from GType where tParentID = 0"), {}, {}, {}, 110, true, true});
     cxPageControl1 = new QTabWidget(this);
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     for (const TReportView &view : DeductViews())
