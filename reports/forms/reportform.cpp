@@ -369,10 +369,8 @@ void TF_ReportForm::RunQuery()
     TReportGrid *grid = ActiveGrid();
     if (!grid)
         return;
+    // The details follow the first row becoming current.
     OpenGrid(grid);
-    for (const TDetailLink &link : m_details)
-        if (link.Master == grid)
-            ReadDetail(link.Master, link.Detail, link.Fields);
 }
 
 void TF_ReportForm::LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)

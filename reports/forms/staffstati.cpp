@@ -63,14 +63,20 @@ const QString kStaffFields = QStringLiteral(
 const QString kBillFields = QStringLiteral(
     "RoomInfo.rName, TableInfo.tName, BillInfo.bDocNo, ReckonBF.bConsumeM, ReckonBF.bDate, ReckonBF.bMemo");
 
+// The active staff with a bill settled in the range: read from the bills summed per day, room,
+// table and waiter, so a year is a few thousand rows, not every bill.
 TReportView WaiterView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.Select = QStringLiteral("select ") + kStaffFields + kWaiterBills;
-    v.Where = QStringLiteral("PersonnelInfo.pState = 1");
-    v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.GroupBy = QStringLiteral("PersonnelInfo.pID");
+    v.SummaryTable = QStringLiteral("SumDayBill");
+    v.SummaryKeys = {QStringLiteral("sWaiter"), QStringLiteral("sRoomID"), QStringLiteral("sTableID")};
+    v.Select = QStringLiteral("select ") + kStaffFields + QStringLiteral(" from PersonnelInfo");
+    v.Where = QStringLiteral(
+        "PersonnelInfo.pState = 1 and exists (select 1 from summed as s"
+        " join TableInfo on TableInfo.tID = s.sTableID join RoomInfo on RoomInfo.rID = s.sRoomID"
+        " where s.sWaiter = '[' || PersonnelInfo.pID || ']' || PersonnelInfo.pName)");
+    v.OrderBy = QStringLiteral("PersonnelInfo.pID");
     v.Few = true;
     v.Filters << TFilterUse{kWaiterFilter, {QStringLiteral("PersonnelInfo.pID"), QStringLiteral("PersonnelInfo.pName"),
                                             QStringLiteral("PersonnelInfo.pJM")}};
