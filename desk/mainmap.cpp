@@ -407,9 +407,7 @@ void TF_Main::SelectSubBillTile(int index)
     if (index < 0 || index >= Strip.Tiles.size())
         return;
     Strip.Select(index);
-    img_Join->SetPicture(Strip.FrameBitmap, Strip.FrameBitmap.width(), Strip.FrameBitmap.height());
-    img_Join->show();
-    img_Join->raise();
+    ShowBillStrip(img_Join, Strip);
     m_mapPopup = pop_POSItem;
     gCurTableInfo = Strip.Tiles[Strip.Index];
     ShowBillLines(gCurTableInfo.BillId);

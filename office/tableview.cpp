@@ -361,9 +361,7 @@ void Tfrm_TableInfo::SelectPanelTile(int index)
     if (index < 0 || index >= Strip.Tiles.size())
         return;
     Strip.Select(index);
-    img_Join->SetPicture(Strip.FrameBitmap, Strip.FrameBitmap.width(), Strip.FrameBitmap.height());
-    img_Join->show();
-    img_Join->raise();
+    ShowBillStrip(img_Join, Strip);
     ShowDetails(&Strip.Tiles[index]);
 }
 

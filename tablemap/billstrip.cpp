@@ -2,6 +2,7 @@
 
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
+#include "tablemap/mapview.h"
 #include "tablemap/tablemap.h"
 #include "tablemap/tilepainter.h"
 
@@ -200,4 +201,11 @@ int TBillStrip::KeyTarget(int key) const
 int TBillStrip::TileAt(int x, int y) const
 {
     return HitTestTile(Tiles, x, y, kFrameBorder);
+}
+
+void ShowBillStrip(TMapImage *image, const TBillStrip &strip)
+{
+    image->SetPicture(strip.FrameBitmap, strip.FrameBitmap.width(), strip.FrameBitmap.height());
+    image->show();
+    image->raise();
 }

@@ -61,3 +61,7 @@ public:
 private:
     void PaintGroup(int index, bool lit);
 };
+
+class TMapImage;
+// Shows the strip's framed picture on `image`, above the map.
+void ShowBillStrip(TMapImage *image, const TBillStrip &strip);

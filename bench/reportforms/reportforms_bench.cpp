@@ -471,9 +471,19 @@ int main(int argc, char **argv)
             times << Run(form, "员工业绩汇总", range, [&] { return form.findChild<TReportGrid *>(); });
         }
         {
+            // The machine's other work shows in one run: the best of three, too.
             TF_WaiterOnDuty form;
             form.show();
-            times << Run(form, "值台服务生服务情况", range, [&] { return form.cxGridWaiter; });
+            TTimed best{QString(), 1e9, 0};
+            for (int i = 0; i < 3; ++i) {
+                const TTimed t = Run(form, "值台服务生服务情况", range, [&] { return form.cxGridWaiter; });
+                if (i == 0)
+                    times << t;
+                if (t.seconds < best.seconds)
+                    best = t;
+            }
+            best.what = best.what.replace(QStringLiteral("情况"), QStringLiteral("情况(三次最快)"));
+            times << best;
         }
         {
             TF_GatherCashDateStati form;

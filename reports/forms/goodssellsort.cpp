@@ -297,47 +297,40 @@ void TF_GoodsSellSort::RunPageQuery(int page)
         ReadClients();
 }
 
-void TF_GoodsSellSort::ReadType()
+void TF_GoodsSellSort::ReadForGoods(const std::function<void(const QString &goods)> &read, const TRankingChart &chart)
 {
     const QString goods = CurrentGoods();
     if (goods.isEmpty())
         return;
     try {
-        Connection().Open(m_type, TypeRankingSql(FirstDay(), LastDay(), goods));
-        m_typeRead = true;
-    } catch (const EDatabaseError &e) {
-        ShowErrorDlg(e.Text());
-    }
-    DrawChart(TypeChart);
-}
-
-void TF_GoodsSellSort::ReadTrend()
-{
-    const QString goods = CurrentGoods();
-    if (goods.isEmpty())
-        return;
-    try {
-        Connection().Open(m_months, GoodsTrendSql(FirstDay(), LastDay(), goods, true));
-        Connection().Open(m_days, GoodsTrendSql(FirstDay(), LastDay(), goods, false));
-        m_trendRead = true;
-    } catch (const EDatabaseError &e) {
-        ShowErrorDlg(e.Text());
-    }
-    DrawChart(TrendChart);
-}
-
-void TF_GoodsSellSort::ReadClients()
-{
-    const QString goods = CurrentGoods();
-    if (goods.isEmpty())
-        return;
-    try {
-        ClientGrid->Open(Connection(), GoodsCustomersSql(goods));
+        read(goods);
     } catch (const EDatabaseError &e) {
         ClientGrid->Close();
         ShowErrorDlg(e.Text());
     }
-    DrawChart(ClientChart);
+    DrawChart(chart);
+}
+
+void TF_GoodsSellSort::ReadType()
+{
+    ReadForGoods([this](const QString &goods) {
+        Connection().Open(m_type, TypeRankingSql(FirstDay(), LastDay(), goods));
+        m_typeRead = true;
+    }, TypeChart);
+}
+
+void TF_GoodsSellSort::ReadTrend()
+{
+    ReadForGoods([this](const QString &goods) {
+        Connection().Open(m_months, GoodsTrendSql(FirstDay(), LastDay(), goods, true));
+        Connection().Open(m_days, GoodsTrendSql(FirstDay(), LastDay(), goods, false));
+        m_trendRead = true;
+    }, TrendChart);
+}
+
+void TF_GoodsSellSort::ReadClients()
+{
+    ReadForGoods([this](const QString &goods) { ClientGrid->Open(Connection(), GoodsCustomersSql(goods)); }, ClientChart);
 }
 
 void TF_GoodsSellSort::DrawChart(const TRankingChart &chart)

@@ -7,6 +7,8 @@
 #include "foundation/sqlhelper.h"
 #include "reports/forms/reportform.h"
 
+#include <functional>
+
 class QChartView;
 class QRadioButton;
 class QTabWidget;
@@ -65,6 +67,8 @@ private:
     void CloseGoodsQueries();
     void RunPageQuery(int page);
     QString CurrentGoods() const;
+    // Runs `read` for the current goods row, a failure told, then redraws `chart`.
+    void ReadForGoods(const std::function<void(const QString &goods)> &read, const TRankingChart &chart);
 
     TQuery m_type;
     TQuery m_months;

@@ -14,22 +14,6 @@
 
 namespace {
 
-// The shown rows in their order, fields joined by "|".
-QStringList OrderedRows(const TReportGrid *grid, const QStringList &fields)
-{
-    QStringList rows;
-    const QList<TGridColumn> &columns = grid->Declaration().Columns;
-    for (int r = 0; r < grid->Proxy()->rowCount(); ++r) {
-        QStringList cells;
-        for (const QString &field : fields)
-            for (int c = 0; c < columns.size(); ++c)
-                if (columns[c].FieldName == field)
-                    cells << grid->Proxy()->index(r, c).data().toString();
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 QStringList Labels(const QChartView *chart)
 {
     QStringList labels;
@@ -74,18 +58,18 @@ TEST_F(GoodsRanking, RanksByQuantityWithProfitOverCostAndTheEndDayWhole)
     // the larger takings; the free G05 has a margin of 0.
     const QStringList may{"G03|1|50.00|30.00|60", "G02|1|6.00|4.00|66.67", "G05|1|0.00|0.00|0",
                           "G01|5|36.00|16.00|44.44"};
-    EXPECT_EQ(OrderedRows(form.GoodsGrid, kFields), may);
+    EXPECT_EQ(GridRowsInOrder(form.GoodsGrid, kFields), may);
     EXPECT_EQ(form.GoodsGrid->FooterText(2), "8");
 
     Range(QDate(2024, 4, 15), QDate(2024, 5, 10)); // the end day's 23:59:30 is in, 04-14 out
     Click(form.BitBtn1);
-    EXPECT_EQ(OrderedRows(form.GoodsGrid, kFields), QStringList{"G01|3|30.00|18.00|60"});
+    EXPECT_EQ(GridRowsInOrder(form.GoodsGrid, kFields), QStringList{"G01|3|30.00|18.00|60"});
 
     // The same figures all from the lines: nothing summed yet.
     db.Exec("delete from SumDayGoods; insert into ReportDayMark (mDay) select distinct left(bDate, 10) from ReckonBF");
     Range(QDate(2024, 5, 1), QDate(2024, 5, 15));
     Click(form.BitBtn1);
-    EXPECT_EQ(OrderedRows(form.GoodsGrid, kFields), may);
+    EXPECT_EQ(GridRowsInOrder(form.GoodsGrid, kFields), may);
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
@@ -100,7 +84,7 @@ TEST_F(GoodsRanking, TheFilterMatchesNumberNameOrQuickCodeAnywhere)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         Filter(QString::fromUtf8(c.text));
-        EXPECT_EQ(OrderedRows(form.GoodsGrid, {"dGoodsID"}), c.goods);
+        EXPECT_EQ(GridRowsInOrder(form.GoodsGrid, {"dGoodsID"}), c.goods);
     }
 }
 
@@ -129,7 +113,7 @@ TEST_F(GoodsRanking, OneGoodsTypeTrendAndMembers)
 
     // Members over every settlement, whatever the range, the most sold first; M9 is no member.
     ClickTab(form.PageControl1, 4);
-    EXPECT_EQ(OrderedRows(form.ClientGrid, {"bMebID", "cName", "dGoodsID", "SNum", "SMoney", "Sprofit", "SIntRate"}),
+    EXPECT_EQ(GridRowsInOrder(form.ClientGrid, {"bMebID", "cName", "dGoodsID", "SNum", "SMoney", "Sprofit", "SIntRate"}),
               (QStringList{"M1|王五|G01|4|26.00|10.00|38.46", "M2|赵六|G01|2|20.00|12.00|60"}));
     ClickTab(form.PageControl1, 5);
     Choose(form.ClientChart.Content, 2); // 销售利润
