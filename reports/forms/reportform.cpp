@@ -60,9 +60,10 @@ QWidget *Bar(QWidget *parent, const QString &name, int height)
 int ChosenIndex(const TKWComboBox *box)
 {
     const int index = box->ItemIndex();
-    if (box->isEditable() && index >= 0 && box->currentText() != box->itemText(index))
-        return -1;
-    return index;
+    if (!box->isEditable() || (index >= 0 && box->currentText() == box->itemText(index)))
+        return index;
+    // A typed text that is an entry's own text chooses that entry.
+    return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 } // namespace
@@ -253,7 +254,7 @@ TFilterValues TF_ReportForm::FilterValues() const
             if (!text.isEmpty())
                 values.insert(filter.Name, text);
         } else if (TKWComboBox *box = Combo(filter.Name); ChosenIndex(box) > 0) {
-            values.insert(filter.Name, box->ItemEx(box->ItemIndex()));
+            values.insert(filter.Name, box->ItemEx(ChosenIndex(box)));
         } else if (filter.Typed && ChosenIndex(box) < 0 && !box->currentText().trimmed().isEmpty()) {
             values.insert(TypedFilterKey(filter.Name), box->currentText().trimmed());
         }
@@ -311,9 +312,9 @@ void TF_ReportForm::FillCombo(const TReportFilter &filter)
         TKWComboBox *parent = Combo(filter.Parent);
         if (ChosenIndex(parent) < 0)
             return;
-        if (parent->ItemIndex() > 0) {
+        if (ChosenIndex(parent) > 0) {
             sql += QStringLiteral(" where ") + filter.ParentColumn + QStringLiteral(" = :parent");
-            params.emplace_back(QStringLiteral("parent"), parent->ItemEx(parent->ItemIndex()));
+            params.emplace_back(QStringLiteral("parent"), parent->ItemEx(ChosenIndex(parent)));
         }
     }
     box->AddItemEx(filter.AllText + QStringLiteral("&%"));
@@ -389,10 +390,8 @@ void TF_ReportForm::RunQuery()
     TReportGrid *grid = ActiveGrid();
     if (!grid)
         return;
+    // The details follow the first row becoming current.
     OpenGrid(grid);
-    for (const TDetailLink &link : m_details)
-        if (link.Master == grid)
-            ReadDetail(link.Master, link.Detail, link.Fields);
 }
 
 void TF_ReportForm::LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)

@@ -5,6 +5,7 @@
 #include "reports/forms/gathercash.h"
 #include "reports/forms/placequeries.h"
 #include "reports/forms/goodssellstati.h"
+#include "reports/forms/goodssellsort.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/periodstati.h"
 #include "reports/forms/usagesummaries.h"
@@ -38,7 +39,7 @@ void EnsureReportFormTemplate(const QString &name)
         return;
     for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + BillQueryPrints() + PlaceQueryPrints()
                                    + GoodsSellStatiPrints() + UsageSummaryPrints() + PeriodStatiPrints()
-                                   + InvoicePrints() + StaffPrints() + AddedPrints()) {
+                                   + InvoicePrints() + StaffPrints() + GoodsSellSortPrints() + AddedPrints()) {
         if (view.Template != name)
             continue;
         QList<TReportColumn> columns;
