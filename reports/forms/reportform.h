@@ -135,6 +135,8 @@ public:
 
 private:
     void FillCombo(const TReportFilter &filter);
+    // Writes the default of template `templ` when it is missing.
+    void EnsureTemplate(const QString &templ) const;
     void ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields);
     void RefillChildren(const QString &parent);
 
