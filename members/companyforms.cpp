@@ -7,7 +7,6 @@
 #include "controls/kwpngbutton.h"
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
-#include "reports/dmreports.h"
 #include "reports/forms/reportform.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/frxreport.h"
@@ -229,18 +228,7 @@ void TF_CompanyInfo::PrintClick(bool preview)
         ShowErrorDlg(e.Text());
         return;
     }
-    const QString file = ReportTemplatePath(view.Template);
-    if (!preview) {
-        DesignReport(file);
-        return;
-    }
-    if (!HasRow())
-        return;
-    ReportingFailure([&] {
-        TQuery query;
-        OpenRows(query);
-        PreviewReport(file, query);
-    });
+    PrintList(ReportTemplatePath(view.Template), preview);
 }
 
 void TF_CompanyInfo::ExportClick()

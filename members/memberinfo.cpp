@@ -13,7 +13,6 @@
 #include "members/memberimportform.h"
 #include "members/topupforms.h"
 #include "members/transferform.h"
-#include "reports/dmreports.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -246,18 +245,7 @@ void TF_MemberInfo::ExportClick()
 
 void TF_MemberInfo::PrintClick(bool preview)
 {
-    const QString file = QDir(gAppPath).filePath(QStringLiteral("report/FrMemInfo.fr3"));
-    if (!preview) {
-        DesignReport(file);
-        return;
-    }
-    if (!HasRow())
-        return;
-    ReportingFailure([&] {
-        TQuery query;
-        OpenRows(query);
-        RunReport(file, QString(), QString(), query, true);
-    });
+    PrintList(QDir(gAppPath).filePath(QStringLiteral("report/FrMemInfo.fr3")), preview);
 }
 
 void TF_MemberInfo::FormKeyDown(QKeyEvent *event)

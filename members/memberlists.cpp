@@ -4,6 +4,7 @@
 #include "controls/kwpngbutton.h"
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
+#include "reports/dmreports.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,4 +78,19 @@ void TMemberListPage::CloseButtonLast()
 {
     Toolbar->removeWidget(KWPNGButton8);
     Toolbar->addWidget(KWPNGButton8);
+}
+
+void TMemberListPage::PrintList(const QString &file, bool preview)
+{
+    if (!preview) {
+        DesignReport(file);
+        return;
+    }
+    if (!HasRow())
+        return;
+    ReportingFailure([&] {
+        TQuery query;
+        OpenRows(query);
+        RunReport(file, QString(), QString(), query, true);
+    });
 }

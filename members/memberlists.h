@@ -37,4 +37,7 @@ protected:
     void AddPrintButton(std::function<void(bool preview)> print);
     // Puts the close button at the toolbar's right end.
     void CloseButtonLast();
+    // "打印预览" previews template `file` on the list's rows read again (nothing without rows);
+    // "模板设置" (`preview` false) opens it in the designer.
+    void PrintList(const QString &file, bool preview);
 };

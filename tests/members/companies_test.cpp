@@ -9,6 +9,7 @@
 #include "members/companyforms.h"
 #include "members/tallyquery.h"
 #include "tests/members/memberfixture.h"
+#include "tests/support/pdfpreview.h"
 #include "tests/support/threads.h"
 
 #include <QCheckBox>
@@ -393,6 +394,31 @@ TEST_F(CompaniesTest, WithoutTheListRightNothingIsReadOrChanged)
     for (TKWPNGButton *b : {list->KWPNGButton1, list->KWPNGButton2, list->KWPNGButton3})
         Click(b);
     EXPECT_EQ(db.prompts.Texts(), QStringList(3, "权限不足，请联系管理员！"));
+}
+
+TEST_F(CompaniesTest, BothListsPrintWhatTheyShow)
+{
+    TPdfPreview preview(db.folder.filePath("shown.pdf"));
+    auto credit = Shown<TF_QueryTally>();
+    // Nothing queried: nothing printed.
+    credit->PrintMenu->actions().value(0)->trigger();
+    EXPECT_TRUE(preview.shown.isEmpty());
+    Click(credit->BitBtn1);
+    credit->PrintMenu->actions().value(0)->trigger();
+    ASSERT_EQ(preview.shown, QStringList{"FrTallyQuery.fr3"});
+    QString text = preview.Text();
+    EXPECT_TRUE(text.contains("统计时间:2026-12-14至2026-12-14")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ZD01261214001")) << text.toStdString();
+    EXPECT_TRUE(text.contains("300.00")) << text.toStdString();
+
+    auto list = Shown<TF_CompanyInfo>();
+    list->PrintMenu->actions().value(0)->trigger();
+    ASSERT_EQ(preview.shown, (QStringList{"FrTallyQuery.fr3", "FrCompanyInfo.fr3"}));
+    text = preview.Text();
+    EXPECT_TRUE(text.contains("星光公司") && text.contains("旧厂") && text.contains("停用")) << text.toStdString();
+    // What the list keeps hidden is not printed.
+    EXPECT_FALSE(text.contains("当前挂账总额")) << text.toStdString();
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
 TEST_F(CompaniesTest, TheProgramsOpenTheFormsByClassName)
