@@ -2,6 +2,7 @@
 // parameters, rows read as the grid scrolls with the footers of every row, sorting by the
 // database, export, and one snapshot per query.
 #include "tests/reports/forms/settlementfixture.h"
+#include "tests/support/gridtexts.h"
 
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
@@ -29,17 +30,7 @@ protected:
         form->show();
         QApplication::processEvents();
     }
-    QStringList Column(TReportGrid *grid, const QString &field) const
-    {
-        QStringList values;
-        int column = -1;
-        for (int c = 0; c < grid->Model()->columnCount(); ++c)
-            if (grid->Model()->Columns()[c].FieldName == field)
-                column = c;
-        for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
-            values << grid->Proxy()->index(r, column).data().toString();
-        return values;
-    }
+    QStringList Column(TReportGrid *grid, const QString &field) const { return ColumnTexts(grid, field); }
     // Picks the quick-range item `text`.
     void QuickRange(const QString &text)
     {
