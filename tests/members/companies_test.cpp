@@ -50,7 +50,7 @@ protected:
     // Makes the row of `docNo` current, as a click on it does.
     static void ClickRow(TF_QueryTally &form, const QString &docNo)
     {
-        const int row = ColumnTexts(form.cxGrid1, "oDocNo").indexOf(docNo);
+        const int row = GridValues(form.cxGrid1, "oDocNo").indexOf(docNo);
         ASSERT_GE(row, 0) << docNo.toStdString();
         QTableView *view = form.cxGrid1->View();
         const QRect cell = view->visualRect(form.cxGrid1->Proxy()->index(row, 0));
@@ -119,13 +119,13 @@ TEST_F(CompaniesTest, RepayingMarksTheRowAndLowersTheCompanyOnce)
     EXPECT_EQ(form->EndText().left(10), "2026-12-14");
     EXPECT_FALSE(form->dtpBeginTime->isVisible());
     Click(form->BitBtn1);
-    EXPECT_EQ(ColumnTexts(form->cxGrid1, "oDocNo"), (QStringList{"ZD01261214001", "ZD01261214002"}));
+    EXPECT_EQ(GridValues(form->cxGrid1, "oDocNo"), (QStringList{"ZD01261214001", "ZD01261214002"}));
     EXPECT_EQ(form->cxGrid1->FooterText(0), "共有2条记录");
     EXPECT_EQ(form->cxGrid1->FooterText(4), "300.00");
     // The search edit's Enter runs the query.
     Type(form->TextFilter("KWEdit1"), "周年");
     PressKey(form->TextFilter("KWEdit1"), Qt::Key_Return);
-    ASSERT_EQ(ColumnTexts(form->cxGrid1, "oDocNo"), QStringList{"ZD01261214002"});
+    ASSERT_EQ(GridValues(form->cxGrid1, "oDocNo"), QStringList{"ZD01261214002"});
     SaveShot(form.get(), "members-querytally");
 
     // The question answered Cancel: nothing.
@@ -140,7 +140,7 @@ TEST_F(CompaniesTest, RepayingMarksTheRowAndLowersTheCompanyOnce)
     EXPECT_EQ(Credit("ZD01261214002"), "1|2026-12-14 12:30|admin");
     EXPECT_EQ(db.Value("select cSumMoney from CompanyInfo where cID = 'CP01261201001'"), "150.0000");
     EXPECT_EQ(db.Rows("select sType, sContent, sAdmin from SysLog"), QStringList{"还款|往来单位星光公司还款200元|[0000]admin"});
-    EXPECT_EQ(ColumnTexts(form->cxGrid1, "sback"), QStringList{"是"});
+    EXPECT_EQ(GridValues(form->cxGrid1, "sback"), QStringList{"是"});
 
     // Repaid already: the command does nothing, not even ask.
     db.prompts.Clear();
@@ -165,14 +165,14 @@ TEST_F(CompaniesTest, OnlyOpenRowsAndStoppedCompanies)
     auto form = Shown<TF_QueryTally>();
     // Yesterday holds only a repaid row.
     QuickRange(*form, "昨天");
-    EXPECT_EQ(ColumnTexts(form->cxGrid1, "sback"), QStringList{"是"});
-    EXPECT_EQ(ColumnTexts(form->cxGrid1, "oUser"), QStringList{"王五"});
+    EXPECT_EQ(GridValues(form->cxGrid1, "sback"), QStringList{"是"});
+    EXPECT_EQ(GridValues(form->cxGrid1, "oUser"), QStringList{"王五"});
     Click(form->CheckBox1);
     EXPECT_TRUE(form->cxGrid1->ReportModel()->Active());
-    EXPECT_TRUE(ColumnTexts(form->cxGrid1, "oDocNo").isEmpty());
+    EXPECT_TRUE(GridValues(form->cxGrid1, "oDocNo").isEmpty());
 
     QuickRange(*form, "所有");
-    EXPECT_EQ(ColumnTexts(form->cxGrid1, "oDocNo"), (QStringList{"ZD01261212001", "ZD01261214001", "ZD01261214002"}));
+    EXPECT_EQ(GridValues(form->cxGrid1, "oDocNo"), (QStringList{"ZD01261212001", "ZD01261214001", "ZD01261214002"}));
     // The stopped company keeps its row and is repaid like any other, from the row's menu.
     ClickRow(*form, "ZD01261212001");
     QAction *repay = form->cxGrid1->PopupMenu->actions().value(1);
@@ -181,9 +181,9 @@ TEST_F(CompaniesTest, OnlyOpenRowsAndStoppedCompanies)
     QApplication::processEvents();
     EXPECT_EQ(Credit("ZD01261212001"), "1|2026-12-14 12:30|admin");
     EXPECT_EQ(db.Value("select cSumMoney from CompanyInfo where cID = 'CP01261201002'"), "0.0000");
-    EXPECT_EQ(ColumnTexts(form->cxGrid1, "oDocNo"), (QStringList{"ZD01261214001", "ZD01261214002"}));
+    EXPECT_EQ(GridValues(form->cxGrid1, "oDocNo"), (QStringList{"ZD01261214001", "ZD01261214002"}));
     Click(form->CheckBox1);
-    EXPECT_EQ(ColumnTexts(form->cxGrid1, "oDocNo").size(), 4);
+    EXPECT_EQ(GridValues(form->cxGrid1, "oDocNo").size(), 4);
 }
 
 TEST_F(CompaniesTest, WithoutTheRightsNothingIsQueriedOrRepaid)
@@ -204,7 +204,7 @@ TEST_F(CompaniesTest, WithoutTheRightsNothingIsQueriedOrRepaid)
     form = Shown<TF_QueryTally>();
     EXPECT_EQ(form->BitBtn1->text(), "查询");
     Click(form->BitBtn1);
-    ASSERT_EQ(ColumnTexts(form->cxGrid1, "oDocNo").size(), 2);
+    ASSERT_EQ(GridValues(form->cxGrid1, "oDocNo").size(), 2);
     Click(form->btnRepay);
     EXPECT_EQ(db.prompts.Texts(), QStringList{"权限不足，请联系管理员！"});
     EXPECT_EQ(db.Value("select count(*) from ReckonArrear where oIsBack = 1"), "1");
@@ -308,13 +308,13 @@ TEST_F(CompaniesTest, StationsAddingAtOnce)
 TEST_F(CompaniesTest, TheListModifiesDeletesAndSearches)
 {
     auto list = Shown<TF_CompanyInfo>();
-    EXPECT_EQ(ColumnTexts(list->cxGrid1, "cID"), (QStringList{"CP01261201001", "CP01261201002"}));
-    EXPECT_EQ(ColumnTexts(list->cxGrid1, "sState"), (QStringList{"正常", "停用"}));
+    EXPECT_EQ(GridValues(list->cxGrid1, "cID"), (QStringList{"CP01261201001", "CP01261201002"}));
+    EXPECT_EQ(GridValues(list->cxGrid1, "sState"), (QStringList{"正常", "停用"}));
     EXPECT_EQ(list->cxGrid1->FooterText(0), "共有2条记录");
     SaveShot(list.get(), "members-companyinfo");
     Type(list->KWEdit1, "王经");
     PressKey(list->KWEdit1, Qt::Key_Return);
-    EXPECT_EQ(ColumnTexts(list->cxGrid1, "cID"), QStringList{"CP01261201001"});
+    EXPECT_EQ(GridValues(list->cxGrid1, "cID"), QStringList{"CP01261201001"});
     list->KWEdit1->clear();
     Click(list->btnQuery);
 
@@ -351,7 +351,7 @@ TEST_F(CompaniesTest, TheListModifiesDeletesAndSearches)
     EXPECT_EQ(db.Value("select count(*) from CompanyInfo"), "2");
     Click(list->KWPNGButton3);
     EXPECT_EQ(db.prompts.Texts(), QStringList(2, "您确认要删除您所选的记录？"));
-    EXPECT_EQ(ColumnTexts(list->cxGrid1, "cID"), QStringList{"CP01261201001"});
+    EXPECT_EQ(GridValues(list->cxGrid1, "cID"), QStringList{"CP01261201001"});
     EXPECT_EQ(db.Value("select count(*) from ReckonArrear where oClientID = 'CP01261201002'"), "1");
     EXPECT_EQ(db.Rows("select sType, sContent from SysLog order by id"),
               (QStringList{"修改|修改往来单位CP01261201002,单位编号为:星光公司",

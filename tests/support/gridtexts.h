@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // The texts of column `field` in the rows as shown, top to bottom.
-inline QStringList ColumnTexts(const THouseGrid *grid, const QString &field)
+inline QStringList GridValues(const THouseGrid *grid, const QString &field)
 {
     QStringList values;
     for (int c = 0; c < grid->Model()->columnCount(); ++c)

@@ -2,7 +2,6 @@
 // parameters, rows read as the grid scrolls with the footers of every row, sorting by the
 // database, export, and one snapshot per query.
 #include "tests/reports/forms/settlementfixture.h"
-#include "tests/support/gridtexts.h"
 
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
@@ -30,7 +29,7 @@ protected:
         form->show();
         QApplication::processEvents();
     }
-    QStringList Column(TReportGrid *grid, const QString &field) const { return ColumnTexts(grid, field); }
+    QStringList Column(TReportGrid *grid, const QString &field) const { return GridValues(grid, field); }
     // Picks the quick-range item `text`.
     void QuickRange(const QString &text)
     {
