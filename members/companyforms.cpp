@@ -36,11 +36,11 @@ TReportView CompanyView()
                  GridColumn(QStringLiteral("cName"), QStringLiteral("单位名称"), 150),
                  GridColumn(QStringLiteral("cDeputy"), QStringLiteral("代表人"), 70),
                  GridColumn(QStringLiteral("sState"), QStringLiteral("帐号状态"), 60),
-                 GridColumn(QStringLiteral("cTallyCode"), QStringLiteral("记账身份证"), 130),
+                 GridColumn(QStringLiteral("cTallyCode"), QStringLiteral("记账身份证"), 120),
                  GridColumn(QStringLiteral("cKind"), QStringLiteral("单位性质"), 80),
-                 GridColumn(QStringLiteral("cAddr"), QStringLiteral("联系地址"), 150),
-                 GridColumn(QStringLiteral("cTel"), QStringLiteral("联系电话"), 100),
-                 GridColumn(QStringLiteral("cMemo"), QStringLiteral("备注"), 120),
+                 GridColumn(QStringLiteral("cAddr"), QStringLiteral("联系地址"), 130),
+                 GridColumn(QStringLiteral("cTel"), QStringLiteral("联系电话"), 90),
+                 GridColumn(QStringLiteral("cMemo"), QStringLiteral("备注"), 100),
                  GridColumn(QStringLiteral("cSumMoney"), QStringLiteral("当前挂账总额"), 90, false, true),
                  GridColumn(QStringLiteral("cTallyMone"), QStringLiteral("挂账额度"), 90, false, true)};
     v.Template = QStringLiteral("FrCompanyInfo");
@@ -93,8 +93,8 @@ void TF_AddCompany::showEvent(QShowEvent *event)
         m_proposed = ProposedCompanyId();
         KWEdit1->setText(m_proposed);
     }
-    // The number names the row being modified.
-    KWEdit1->setReadOnly(EditMode != 1);
+    // The number names the row being modified: shown, not editable.
+    KWEdit1->setEnabled(EditMode == 1);
     (EditMode == 1 ? KWEdit1 : KWEdit2)->setFocus();
 }
 
@@ -152,7 +152,7 @@ TF_CompanyInfo::TF_CompanyInfo(QWidget *parent)
     : TMemberListPage(QStringLiteral("往来单位管理"), QStringLiteral("F_CompanyInfo.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_CompanyInfo"));
-    resize(960, 600);
+    resize(1000, 600);
     DropRefresh();
     AddPrintButton([this](bool preview) { PrintClick(preview); });
     btnExport = AddCommand(QStringLiteral("导出"), QStringLiteral("btnExport"), QString(), [this] { ExportClick(); });

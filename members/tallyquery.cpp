@@ -45,7 +45,7 @@ TReportView CreditView()
     v.Columns = {docNo,
                  TextColumn(QStringLiteral("oClientID"), QStringLiteral("客户编号"), 110),
                  TextColumn(QStringLiteral("oClientName"), QStringLiteral("客户名称"), 140),
-                 TextColumn(QStringLiteral("oDate"), QStringLiteral("欠款日期"), 130),
+                 TextColumn(QStringLiteral("oDate"), QStringLiteral("欠款日期"), 145),
                  MoneyColumn(QStringLiteral("oMoney"), QStringLiteral("欠款金额")),
                  TextColumn(QStringLiteral("sback"), QStringLiteral("是否还账"), 60),
                  TextColumn(QStringLiteral("oBackDate"), QStringLiteral("还账日期"), 120),

@@ -322,7 +322,7 @@ TEST_F(CompaniesTest, TheListModifiesDeletesAndSearches)
     ASSERT_TRUE(list->Locate("cID", "CP01261201002"));
     OnNextDialog<TF_AddCompany>([](TF_AddCompany *d) {
         EXPECT_EQ(d->windowTitle(), "修改往来单位");
-        EXPECT_TRUE(d->KWEdit1->isReadOnly());
+        EXPECT_FALSE(d->KWEdit1->isEnabled());
         EXPECT_EQ(d->KWEdit1->text(), "CP01261201002");
         EXPECT_TRUE(d->KWCheckBox1->isChecked());
         SaveShot(d, "members-addcompany-edit");
