@@ -13,7 +13,6 @@
 #include "members/memberimportform.h"
 #include "members/topupforms.h"
 #include "members/transferform.h"
-#include "reports/dmreports.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -28,19 +27,6 @@ namespace {
 // Member rights of the list's actions.
 enum { kEditRight = 1, kDeleteRight, kTopUpRight, kTransferRight, kCardRight, kExcelRight, kPasswordRight };
 
-TGridColumn Counted(TGridColumn column, const QString &format)
-{
-    column.Footer = TGridColumn::fkCount;
-    column.CountFormat = format;
-    return column;
-}
-
-TGridColumn Summed(TGridColumn column)
-{
-    column.Footer = TGridColumn::fkSum;
-    return column;
-}
-
 } // namespace
 
 TF_MemberInfo::TF_MemberInfo(QWidget *parent)
@@ -48,10 +34,7 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
 {
     setObjectName(QStringLiteral("F_MemberInfo"));
     resize(1000, 640);
-    KWPNGButton4->setVisible(false);
-    for (QAction *a : PopupMenu1->actions())
-        if (a->text() == QStringLiteral("刷         新"))
-            a->setVisible(false);
+    DropRefresh();
     PopupMenu1->actions().at(1)->setText(QStringLiteral("添加"));
     PopupMenu1->actions().at(2)->setText(QStringLiteral("修改"));
     PopupMenu1->actions().at(3)->setText(QStringLiteral("删除"));
@@ -73,21 +56,10 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
     ExcelMenu->addAction(QStringLiteral("导入会员资料(Excel)"), this, [this] { ImportClick(); });
     btnExcel = AddCommand(QStringLiteral("导入导出"), QStringLiteral("btnExcel"), QString(),
                           [this] { ExcelMenu->popup(btnExcel->mapToGlobal(QPoint(0, btnExcel->height()))); });
-    PrintMenu = new QMenu(this);
-    PrintMenu->addAction(QStringLiteral("打印预览"), this, [this] { PrintClick(true); });
-    PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { PrintClick(false); });
-    btnPrint = AddCommand(QStringLiteral("打印"), QStringLiteral("btnPrint"), QString(),
-                          [this] { PrintMenu->popup(btnPrint->mapToGlobal(QPoint(0, btnPrint->height()))); });
-    // The close button last.
-    Toolbar->removeWidget(KWPNGButton8);
-    Toolbar->addWidget(KWPNGButton8);
+    AddPrintButton([this](bool preview) { PrintClick(preview); });
+    CloseButtonLast();
 
-    auto *search = new QHBoxLayout;
-    KWEdit1 = new TKWEdit(this);
-    KWEdit1->setObjectName(QStringLiteral("KWEdit1"));
-    auto *query = new QPushButton(QStringLiteral("查询"), this);
-    query->setObjectName(QStringLiteral("btnQuery"));
-    query->setAutoDefault(false);
+    QHBoxLayout *search = AddSearchLine(QStringLiteral("会员编号(名称)查询 "));
     KWComboBox1 = new TKWComboBox(this);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
     KWComboBox1->SetStyle(csDropDownList);
@@ -95,28 +67,13 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
     KWComboBox1->ItemsEx() = QStringList{QString()};
     ReportingFailure([this] { FillMemberLevelCombo(KWComboBox1); });
     KWComboBox1->SetItemIndex(0);
-    search->addWidget(new QLabel(QStringLiteral("会员编号(名称)查询 "), this));
-    search->addWidget(KWEdit1, 1);
-    search->addWidget(query);
     search->addWidget(new QLabel(QStringLiteral("会员级别"), this));
     search->addWidget(KWComboBox1);
-    Body->insertLayout(1, search);
 
     const auto col = [](const char *field, const char *caption, int width, bool visible = true, bool money = false) {
         return GridColumn(QString::fromUtf8(field), QString::fromUtf8(caption), width, visible, money);
     };
-    cxGrid1->SetColumns({Counted(col("cId", "会员编号", 100), QStringLiteral("共有##0条记录")),
-                         col("cName", "会员名称", 90), col("cjm", "简码", 60, false),
-                         col("cDateBegin", "会员开卡日期", 90), col("cUpToDate", "会员截止日期", 90),
-                         col("cSex", "性别", 40), col("cLevel", "级别编号", 60, false), col("slevel", "会员级别", 70),
-                         col("sState", "会员状态", 60), Summed(col("cMoney", "卡内余额", 80, true, true)),
-                         Summed(col("cSum", "消费总额", 80, true, true)), col("cIntegral", "总积分", 60),
-                         col("cBirthday_bz", "会员生日", 100), col("cTel", "固定电话", 90),
-                         col("cMobileTel", "联系手机", 100), col("cAddr", "联系地址", 120),
-                         col("cCompany", "公司名称", 100), col("cCount", "消费次数", 60),
-                         col("cUseInteg", "已用积分", 60), col("cLastInteg", "剩余积分", 60),
-                         col("cCardID", "身份证号", 120), col("cDateLast", "最后消费日期", 120),
-                         col("cMemo", "备注", 120)});
+    cxGrid1->SetColumns(MemberListColumns());
 
     // The bills below the members, in a panel whose height the person drags.
     auto *splitter = new QSplitter(Qt::Vertical, this);
@@ -144,8 +101,6 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
     connect(cxGrid2->View(), &QWidget::customContextMenuRequested, this,
             [this, columns](const QPoint &at) { columns->popup(cxGrid2->View()->viewport()->mapToGlobal(at)); });
 
-    RunOnEnter(KWEdit1, [this] { Reload(); });
-    connect(query, &QPushButton::clicked, this, [this] { Reload(); });
     connect(KWComboBox1, &TKWCustomComboBox::OnChange, this, [this] { Reload(); });
     connect(cxGrid1->View(), &QAbstractItemView::clicked, this, [this] { ShowBills(); });
 }
@@ -266,18 +221,7 @@ void TF_MemberInfo::ExportClick()
 
 void TF_MemberInfo::PrintClick(bool preview)
 {
-    const QString file = QDir(gAppPath).filePath(QStringLiteral("report/FrMemInfo.fr3"));
-    if (!preview) {
-        DesignReport(file);
-        return;
-    }
-    if (!HasRow())
-        return;
-    ReportingFailure([&] {
-        TQuery query;
-        OpenRows(query);
-        RunReport(file, QString(), QString(), query, true);
-    });
+    PrintList(QDir(gAppPath).filePath(QStringLiteral("report/FrMemInfo.fr3")), preview);
 }
 
 void TF_MemberInfo::FormKeyDown(QKeyEvent *event)
