@@ -59,7 +59,7 @@ TEST_F(ShippedDatabase, HoldsEveryTable)
         "SetDeduct", "SystemSet", "PrintSet", "SysLog", "Data_Ver", "CompIP", "DestineInfo",
         "DestineTable", "DestineGoods", "DestineGoodsTemp", "SetDestineTime", "CookWay",
         "GoodsCookWay", "UnDoCase", "SystemVer", "SMS_Record", "CheckResInfo", "BillFree",
-        "ReckonPM", "ReportDayMark", "SumDayGoods", "SumDayWaiter", "SumDayTable", "SumDayMinute", "SumDayBill"};
+        "ReckonPM", "ReportDayMark", "SumDayGoods", "SumDayWaiter", "SumDayTable", "SumDayMinute", "SumDayBill", "SumDayGift"};
     ASSERT_EQ(tables.size(), 94);
     for (const QString &table : tables)
         EXPECT_TRUE(scalar(db, QStringLiteral("select to_regclass('%1') is not null").arg(table.toLower()))
@@ -132,10 +132,10 @@ TEST_F(ShippedDatabase, HoldsTheSeedRows)
     QList<int> versions;
     while (q.next())
         versions << q.value(0).toInt();
-    EXPECT_EQ(versions, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(versions, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     // The identity continues after the seeded ids.
-    execOrFail(db, "insert into Data_Ver(ver) values(12)");
-    EXPECT_EQ(scalar(db, "select max(id) from Data_Ver").toInt(), 13);
+    execOrFail(db, "insert into Data_Ver(ver) values(13)");
+    EXPECT_EQ(scalar(db, "select max(id) from Data_Ver").toInt(), 14);
 
     ASSERT_TRUE(q.exec("select pName, pState, pPassWord, pPowerGroupID from PersonnelInfo "
                        "where pID = '0000'"));

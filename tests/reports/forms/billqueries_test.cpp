@@ -75,7 +75,7 @@ TEST_F(BillQueries, OpenAndSettledBillsWithTheirOwnLines)
     // it is another waiter.
     db.Exec("update BillInfo set bWaiter = '[0002]李四' where bID = 'K9'");
     db.Exec("update BillInfo set bWaiter = '[00020]王五' where bID = 'KZD01'");
-    form.Combo("KWCmbWaiter")->SetItemIndex(form.Combo("KWCmbWaiter")->findText("李四"));
+    Choose(form.Combo("KWCmbWaiter"), form.Combo("KWCmbWaiter")->findText("李四"));
     Click(form.BitBtn1);
     EXPECT_EQ(GridValues(form.cxGrid1, "bID"), QStringList{"K9"});
 }

@@ -148,9 +148,9 @@ TEST_F(PlaceQueries, ATableWithAWithdrawalAndABillTurnedTwice)
     EXPECT_EQ(GridValues(form.cxGrid1, "tID"), QStringList{"B1"});
     // Choosing a room lists its tables; "全部" again lists them all.
     TKWComboBox *room = form.Combo("KWCmbRoomInfo");
-    room->setCurrentIndex(2);
+    Choose(room, 2);
     EXPECT_EQ(form.Combo("KWCmbTableInfo")->Items(), (QStringList{"全部", "B1台"}));
-    room->setCurrentIndex(0);
+    Choose(room, 0);
     EXPECT_EQ(form.Combo("KWCmbTableInfo")->count(), 4);
 }
 
