@@ -109,12 +109,13 @@ TBoundSql TakingsTrendSql(TTrendGrouping grouping, const QDate &first, const QDa
 TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping, const QDate &first,
                         const QDate &last, const QDate &today)
 {
-    // The type's goods as one array, so the condition reaches into the daily sums.
+    // The type's goods as one array, so the condition reaches into the daily sums; as an
+    // expression, so the few raw lines are found by their date, not by a year of the goods.
     TBoundSql sql = DailyTrend(
         DailySums(QStringLiteral("SumDayGoods"), {QStringLiteral("sGoodsID")},
                   {QStringLiteral("sQty"), QStringLiteral("sPriceMoney")}, first, last, today),
         QStringLiteral("sum(days.sQty) as NumSum, sum(days.sPriceMoney) as MonSum"),
-        byType ? QStringLiteral(" where days.sGoodsID = any(array(select gID from GoodsInfo"
+        byType ? QStringLiteral(" where days.sGoodsID || '' = any(array(select gID from GoodsInfo"
                                 " where gTypeID = cast(:TrendID as integer)))")
                : QStringLiteral(" where days.sGoodsID = :TrendID"),
         grouping);
