@@ -76,7 +76,7 @@ TEST_F(PlaceQueries, ReservationsValidOnlyOrAllWithTheirTablesAndDishes)
     EXPECT_EQ(GridValues(form.cxGrid3, "gGoodsMoney"), QStringList{"40.00"});
 
     // The range is the form's own and stays when it shows again.
-    form.dtpBegin->SetDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    TypeDate(form.dtpBegin, QDate(2024, 1, 1));
     form.hide();
     form.show();
     EXPECT_EQ(form.BeginText(), "2024-01-01 00:00");
