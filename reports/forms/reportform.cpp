@@ -115,6 +115,27 @@ void TReportGrid::Close()
     update();
 }
 
+bool TReportGrid::GoToRow(const QString &field, const QString &value)
+{
+    int column = -1;
+    for (int c = 0; c < Model()->columnCount(); ++c)
+        if (Model()->Columns()[c].FieldName == field)
+            column = c;
+    if (column < 0)
+        return false;
+    for (int row = 0;; ++row) {
+        while (row >= Proxy()->rowCount() && Model()->canFetchMore(QModelIndex()))
+            Model()->fetchMore(QModelIndex());
+        if (row >= Proxy()->rowCount())
+            return false;
+        const QModelIndex index = Proxy()->index(row, column);
+        if (index.data().toString().trimmed() == value) {
+            View()->setCurrentIndex(index);
+            return true;
+        }
+    }
+}
+
 int TReportGrid::CurrentRow() const
 {
     const QModelIndex current = View()->currentIndex();
@@ -285,7 +306,7 @@ void TF_ReportForm::FillCombo(const TReportFilter &filter)
             params.emplace_back(QStringLiteral("parent"), parent->ItemEx(parent->ItemIndex()));
         }
     }
-    box->AddItemEx(QStringLiteral("全部&%"));
+    box->AddItemEx(filter.AllText + QStringLiteral("&%"));
     TQuery rows;
     TSqlHelper().OpenQueryParams(rows, sql, params);
     for (rows.First(); !rows.Eof(); rows.Next())
@@ -404,6 +425,20 @@ TBoundSql TF_ReportForm::PrintSql() const
     return grid ? grid->CurrentSql() : TBoundSql();
 }
 
+QPair<QString, QString> TF_ReportForm::PrintRange() const
+{
+    return {BeginText(), EndText()};
+}
+
+void TF_ReportForm::HideRange()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{dtpBegin, dtpBeginTime, dtpEnd, dtpEndTime, SpeedButton1})
+        w->hide();
+    for (QLabel *label : BitBtn1->parentWidget()->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("日期：") || label->text() == QStringLiteral("至"))
+            label->hide();
+}
+
 QString TF_ReportForm::PrintTemplate() const
 {
     TReportGrid *grid = ActiveGrid();
@@ -423,8 +458,9 @@ void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, cons
         ShowErrorDlg(e.Text());
         return;
     }
-    RunReport(ReportTemplatePath(templ), beginVariable.isNull() ? BeginText() : beginVariable,
-              endVariable.isNull() ? EndText() : endVariable, rows, true);
+    const QPair<QString, QString> range = PrintRange();
+    RunReport(ReportTemplatePath(templ), beginVariable.isNull() ? range.first : beginVariable,
+              endVariable.isNull() ? range.second : endVariable, rows, true);
 }
 
 void TF_ReportForm::PrintPreview()

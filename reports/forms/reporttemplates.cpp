@@ -16,6 +16,21 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+QList<TReportView> &AddedPrints()
+{
+    static QList<TReportView> views;
+    return views;
+}
+
+} // namespace
+
+void AddReportFormPrints(const QList<TReportView> &views)
+{
+    AddedPrints() << views;
+}
+
 void EnsureReportFormTemplate(const QString &name)
 {
     const QString path = ReportTemplatePath(name);
@@ -23,7 +38,7 @@ void EnsureReportFormTemplate(const QString &name)
         return;
     for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + BillQueryPrints() + PlaceQueryPrints()
                                    + GoodsSellStatiPrints() + UsageSummaryPrints() + PeriodStatiPrints()
-                                   + InvoicePrints() + StaffPrints()) {
+                                   + InvoicePrints() + StaffPrints() + AddedPrints()) {
         if (view.Template != name)
             continue;
         QList<TReportColumn> columns;
