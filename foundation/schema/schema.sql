@@ -1397,7 +1397,8 @@ CREATE TABLE SumDayBill (
     sGuests integer NOT NULL,
     sConsume numeric(19,4) NOT NULL,
     sIncome numeric(19,4) NOT NULL,
-    sDeduct numeric(19,4) NOT NULL
+    sDeduct numeric(19,4) NOT NULL,
+    sWaiter varchar(60) NOT NULL DEFAULT ''
 );
 CREATE INDEX sumdaybill_day ON SumDayBill (sDay);
 -- The settled gifts per day of their own line time, waiter and goods.
@@ -1477,7 +1478,7 @@ CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
 CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

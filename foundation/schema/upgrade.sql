@@ -227,6 +227,13 @@ CREATE INDEX billinfo_outtime ON BillInfo (bOutTime);
 CREATE INDEX appendminfo_date ON AppendMInfo (aDate);
 
 -- @step 11
+-- The bill summary keeps each bill's waiter, so the waiters on duty are read from it; every day
+-- is summed again.
+-- @group
+ALTER TABLE SumDayBill ADD COLUMN sWaiter varchar(60) NOT NULL DEFAULT '';
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 12
 -- The goods summary carries the lines' unit prices, prices sold at and discount rates summed
 -- (their averages); the minute summary the goods of its settlements, its minute a colon longer
 -- when seconds follow (it then compares with a period's bound as the time does). A change of

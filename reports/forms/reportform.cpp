@@ -60,9 +60,10 @@ QWidget *Bar(QWidget *parent, const QString &name, int height)
 int ChosenIndex(const TKWComboBox *box)
 {
     const int index = box->ItemIndex();
-    if (box->isEditable() && index >= 0 && box->currentText() != box->itemText(index))
-        return -1;
-    return index;
+    if (!box->isEditable() || (index >= 0 && box->currentText() == box->itemText(index)))
+        return index;
+    // A typed text that is an entry's own text chooses that entry.
+    return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 } // namespace
@@ -243,7 +244,7 @@ TFilterValues TF_ReportForm::FilterValues() const
             if (!text.isEmpty())
                 values.insert(filter.Name, text);
         } else if (TKWComboBox *box = Combo(filter.Name); ChosenIndex(box) > 0) {
-            values.insert(filter.Name, box->ItemEx(box->ItemIndex()));
+            values.insert(filter.Name, box->ItemEx(ChosenIndex(box)));
         } else if (filter.Typed && ChosenIndex(box) < 0 && !box->currentText().trimmed().isEmpty()) {
             values.insert(TypedFilterKey(filter.Name), box->currentText().trimmed());
         }
@@ -301,9 +302,9 @@ void TF_ReportForm::FillCombo(const TReportFilter &filter)
         TKWComboBox *parent = Combo(filter.Parent);
         if (ChosenIndex(parent) < 0)
             return;
-        if (parent->ItemIndex() > 0) {
+        if (ChosenIndex(parent) > 0) {
             sql += QStringLiteral(" where ") + filter.ParentColumn + QStringLiteral(" = :parent");
-            params.emplace_back(QStringLiteral("parent"), parent->ItemEx(parent->ItemIndex()));
+            params.emplace_back(QStringLiteral("parent"), parent->ItemEx(ChosenIndex(parent)));
         }
     }
     box->AddItemEx(filter.AllText + QStringLiteral("&%"));
@@ -379,6 +380,7 @@ void TF_ReportForm::RunQuery()
     TReportGrid *grid = ActiveGrid();
     if (!grid)
         return;
+    // The details follow the first row becoming current.
     OpenGrid(grid);
 }
 
@@ -453,7 +455,7 @@ void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, cons
     if (rows.IsEmpty())
         return;
     try {
-        EnsureReportFormTemplate(templ);
+        EnsureTemplate(templ);
     } catch (const EReportError &e) {
         ShowErrorDlg(e.Text());
         return;
@@ -461,6 +463,17 @@ void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, cons
     const QPair<QString, QString> range = PrintRange();
     RunReport(ReportTemplatePath(templ), beginVariable.isNull() ? range.first : beginVariable,
               endVariable.isNull() ? range.second : endVariable, rows, true);
+}
+
+void TF_ReportForm::EnsureTemplate(const QString &templ) const
+{
+    // A form's own grid declares its template; the others come from the report forms' lists.
+    for (const TReportGrid *grid : Grids)
+        if (grid->Declaration().Template == templ) {
+            EnsureListTemplate(grid->Declaration());
+            return;
+        }
+    EnsureReportFormTemplate(templ);
 }
 
 void TF_ReportForm::PrintPreview()
@@ -493,7 +506,7 @@ void TF_ReportForm::DesignTemplate()
         return;
     }
     try {
-        EnsureReportFormTemplate(PrintTemplate());
+        EnsureTemplate(PrintTemplate());
     } catch (const EReportError &e) {
         ShowErrorDlg(e.Text());
         return;

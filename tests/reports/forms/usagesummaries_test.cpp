@@ -114,7 +114,7 @@ TEST_F(UsageSummaries, ConsumptionCountsAGiftByItsLineTime)
     const struct {
         const char *typed;
         QStringList waiters;
-    } waiters[] = {{"[0001]张三", {"[0001]张三"}}, {"张三", {}}, {"[0001]", {}}};
+    } waiters[] = {{"[0001]张三", {"[0001]张三"}}, {"[0001]张", {}}, {"[0001]", {}}};
     for (const auto &c : waiters) {
         TypeAndEnter(form.Combo("cmbWaiter"), c.typed);
         EXPECT_EQ(GridRows(grid(0), {"dWaiter"}), c.waiters) << c.typed;
