@@ -17,6 +17,7 @@
 #include "members/memberpicker.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/smsfixture.h"
+#include "tests/support/gridtexts.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 
@@ -122,16 +123,6 @@ protected:
         TypeInto(d.ed_VIPNo, cardNo);
         PressKey(d.ed_VIPNo, Qt::Key_Return);
     }
-    static QStringList LineSums(const TF_CheckOut &f)
-    {
-        QStringList sums;
-        const QAbstractItemModel *m = f.gtv_ListBill->Proxy();
-        for (int r = 0; r < m->rowCount(); ++r)
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (f.gtv_ListBill->Model()->Columns().value(c).FieldName == "dSum")
-                    sums << m->index(r, c).data().toString();
-        return sums;
-    }
 };
 
 TEST_F(CheckoutMemberForm, RefusedCardsLeaveTheCheckoutWithoutAMember)
@@ -162,7 +153,7 @@ TEST_F(CheckoutMemberForm, RefusedCardsLeaveTheCheckoutWithoutAMember)
             EXPECT_EQ(db->prompts.Texts(), expected) << c.card;
             EXPECT_EQ(f.lb_MebName->text(), "普通宾客");
             EXPECT_EQ(f.KwCb_Fkfs->currentText(), "现金");
-            EXPECT_EQ(LineSums(f), QStringList({"38.00", "12.00"}));
+            EXPECT_EQ(GridValues(f.gtv_ListBill, "dSum"), QStringList({"38.00", "12.00"}));
         }
     });
 }
@@ -196,7 +187,7 @@ TEST_F(CheckoutMemberForm, TheLevelsSchemeAndTheCardSettleTheBillAndTheMemberIsT
         });
         EXPECT_EQ(db->prompts.Texts(), QStringList({"请输入会员密码"}));
         // 热菜 at 0.9, 主食 at 0.8; the card covers the rest, so it becomes the tender.
-        EXPECT_EQ(LineSums(f), QStringList({"34.20", "9.60"}));
+        EXPECT_EQ(GridValues(f.gtv_ListBill, "dSum"), QStringList({"34.20", "9.60"}));
         EXPECT_EQ(QStringList({f.lb_MebCard->text(), f.lb_MebName->text(), f.lb_MebLevel->text(), f.lb_MebMoney->text(),
                                f.lb_MebIntegral->text()}),
                   QStringList({"C1", "王五", "金卡", "1000.00", "10"}));

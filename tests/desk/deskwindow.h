@@ -10,6 +10,7 @@
 #include "desk/mainform.h"
 #include "tablemap/mapview.h"
 #include "tests/desk/deskfixture.h"
+#include "tests/support/loginkeys.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -27,11 +28,7 @@ protected:
         window->FinishCreation();
         TF_Login login(FrontDeskLogin());
         login.UserLabel = window->Label_Main_User;
-        login.edtName->setText(loginId);
-        login.edtPwd->setText(loginPassword);
-        login.show();
-        login.AdvShapeButton2->click();
-        ASSERT_EQ(login.result(), QDialog::Accepted);
+        ASSERT_TRUE(TypeLogin(login, loginId, loginPassword));
         window->resize(1000, 700);
         window->show();
         QApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "desk/destineops.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/support/formkeys.h"
 #include "tests/support/keys.h"
 
 #include <QCheckBox>
@@ -397,9 +398,7 @@ TEST_F(Destine, LeavingTheArrivalTimeWarnsOfAPastArrivalAndTheHoldCarriesOverMid
         a.show();
         a.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
-        // Coming in by Tab selects the year; each full section moves on to the next.
-        a.de_Date->setFocus(Qt::TabFocusReason);
-        QTest::keyClicks(a.de_Date, QDate::currentDate().addDays(c.days).toString("yyyyMMdd"));
+        TypeTime(a.de_Date, QDate::currentDate().addDays(c.days).toString("yyyyMMdd"));
         ASSERT_EQ(a.de_Date->date(), QDate::currentDate().addDays(c.days));
         a.te_Time->setFocus();
         db->prompts.Clear();

@@ -11,6 +11,7 @@
 #include "office/officelogin.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/globaldatabase.h"
+#include "tests/support/loginkeys.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -62,22 +63,3 @@ public:
     QTemporaryDir folder;
     TRecordedPrompts prompts;
 };
-
-// Types the id and password into the back office's login as a person does and presses Enter
-// in the password; true when the login was accepted.
-inline bool TypeLogin(TF_Login &login, const QString &id, const QString &password)
-{
-    if (!login.isVisible())
-        login.show();
-    login.activateWindow();
-    login.edtName->setFocus();
-    QTest::keyClick(login.edtName, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(login.edtName, Qt::Key_Delete);
-    QTest::keyClicks(login.edtName, id);
-    PressKey(login.edtName, Qt::Key_Return);
-    QTest::keyClick(login.edtPwd, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(login.edtPwd, Qt::Key_Delete);
-    QTest::keyClicks(login.edtPwd, password);
-    PressKey(login.edtPwd, Qt::Key_Return);
-    return login.result() == QDialog::Accepted;
-}

@@ -58,16 +58,17 @@ inline void TypeDate(QLineEdit *edit, const QDate &date)
     // Clicked into as a person does, which gives it the focus in the active window.
     QApplication::setActiveWindow(edit->window());
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
-    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, date.toString("yyyyMMdd"));
     PressKey(edit, Qt::Key_Tab);
     QApplication::processEvents();
 }
 
-// Types a time ("hhmm" or "hhmmss", as the edit shows it) into a time edit and leaves it.
-inline void TypeTime(QTimeEdit *edit, const QString &digits)
+// Types the digits of a date or time edit's sections as it shows them ("hhmm" or "hhmmss"
+// for a time, "yyyyMMdd" for a date) and leaves it.
+inline void TypeTime(QDateTimeEdit *edit, const QString &digits)
 {
-    // Coming in by Tab selects the hours; each full section moves on to the next.
+    // Coming in by Tab selects the first section; each full section moves on to the next.
     edit->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(edit, digits);
     PressKey(edit, Qt::Key_Tab);
