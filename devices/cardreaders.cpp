@@ -183,17 +183,17 @@ bool ReadCardNoM1(QWidget *owner, QString &cardNo)
     return true;
 }
 
-TCardReaderSetup ReadCardReaderSetup()
+TCardReaderSetup ReadCardReaderSetup(const QString &section)
 {
     TCardReaderSetup setup;
-    setup.CardCom = gSettingsIni->ReadInteger(kSysSetup, QStringLiteral("sCardCom"), 0);
-    setup.ReaderType = gSettingsIni->ReadInteger(kSysSetup, QStringLiteral("sReaderType"), 0);
+    setup.CardCom = gSettingsIni->ReadInteger(section, QStringLiteral("sCardCom"), 0);
+    setup.ReaderType = gSettingsIni->ReadInteger(section, QStringLiteral("sReaderType"), 0);
     try {
-        setup.ReaderKey = UnprotectSetting(gSettingsIni->ReadString(kSysSetup, QStringLiteral("sReaderPwd"), QString()));
+        setup.ReaderKey = UnprotectSetting(gSettingsIni->ReadString(section, QStringLiteral("sReaderPwd"), QString()));
     } catch (const ProtectedSettingError &) {
         setup.ReaderKey.clear(); // a key of another installation: the card refuses it
     }
-    setup.ReaderBauds = gSettingsIni->ReadString(kSysSetup, QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
+    setup.ReaderBauds = gSettingsIni->ReadString(section, QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
     return setup;
 }
 

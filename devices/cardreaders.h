@@ -64,8 +64,9 @@ struct TCardReaderSetup {
     QString ReaderKey;
     QString ReaderBauds = QStringLiteral("115200");
 };
-TCardReaderSetup ReadCardReaderSetup();
-// Writes the four keys into `section` of Settings.ini, the key protected.
+TCardReaderSetup ReadCardReaderSetup(const QString &section = QStringLiteral("syssetup"));
+// Writes the four keys into `section` of Settings.ini, the key protected; Read reads them
+// from `section` the same way.
 void WriteCardReaderSetup(const TCardReaderSetup &setup, const QString &section = QStringLiteral("syssetup"));
 
 // Reads the card number with the chosen reader when the station has a reader (`sUseCard`):

@@ -108,19 +108,15 @@ void OpenCompanies(TQuery &query, const QString &search)
 
 bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &user)
 {
-    TSqlHelper helper(db);
-    helper.BeginTrans();
-    try {
+    return InTransactionOn(db, [&] {
         // Only a row still open is marked: of two stations repaying it, the second finds none.
         TQuery marked;
         OpenParams(marked, db,
                    QStringLiteral("update ReckonArrear set oIsBack = 1, oBackDate = :now, oUser = :user"
                                   " where oDocNo = :no and oIsBack = 0 returning oClientID, oClientName, oMoney"),
                    {{QStringLiteral("now"), NowText(0)}, {QStringLiteral("user"), user}, {QStringLiteral("no"), docNo}});
-        if (marked.IsEmpty()) {
-            helper.RollbackTrans();
+        if (marked.IsEmpty())
             return false;
-        }
         for (marked.First(); !marked.Eof(); marked.Next()) {
             const Money amount = marked.Fields(2).AsMoney();
             ExecParams(db, QStringLiteral("update CompanyInfo set cSumMoney = cSumMoney - :amount where cID = :id"),
@@ -130,10 +126,6 @@ bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &us
                          QStringLiteral("往来单位") + marked.Fields(1).AsString().trimmed() + QStringLiteral("还款") +
                              PlainNumberText(amount) + QStringLiteral("元"));
         }
-        helper.CommitTrans();
         return true;
-    } catch (...) {
-        helper.RollbackTrans();
-        throw;
-    }
+    });
 }

@@ -11,7 +11,7 @@ TMemberSettings LoadMemberSettings()
 
 QString MemberSettingsFault(const TMemberSettings &settings)
 {
-    return PointsRuleFault(settings.Options.UseIntegral, settings.Options.MIntegral);
+    return SystemParametersFault(settings.Options);
 }
 
 bool SaveMemberSettings(const TMemberSettings &settings)

@@ -51,16 +51,11 @@ TSystemParameters LoadSystemParameters()
     return p;
 }
 
-QString PointsRuleFault(int useIntegral, Money mIntegral)
-{
-    if (useIntegral == 1 && mIntegral < Money::FromInt(1))
-        return QStringLiteral("按消费金额计算积分时，每消费金额不能小于1元！");
-    return QString();
-}
-
 QString SystemParametersFault(const TSystemParameters &p)
 {
-    return PointsRuleFault(p.UseIntegral, p.MIntegral);
+    if (p.UseIntegral == 1 && p.MIntegral < Money::FromInt(1))
+        return QStringLiteral("按消费金额计算积分时，每消费金额不能小于1元！");
+    return QString();
 }
 
 bool SaveSystemParameters(const TSystemParameters &p)
@@ -110,14 +105,11 @@ TStationCard ReadStationCard()
     c.CardChoice = ReadSettingBool(QStringLiteral("sUseCard"), false)     ? ckReader
                    : ReadSettingBool(QStringLiteral("sUseCardID"), false) ? ckIdCard
                                                                             : ckStripe;
-    c.CardCom = ReadSettingInt(QStringLiteral("sCardCom"), 0);
-    c.ReaderType = ReadSettingInt(QStringLiteral("sReaderType"), 0);
-    try {
-        c.ReaderKey = UnprotectSetting(ReadSetting(QStringLiteral("sReaderPwd"), QString()));
-    } catch (const ProtectedSettingError &) {
-        c.ReaderKey.clear(); // a key of another installation: typed again
-    }
-    c.ReaderBauds = ReadSetting(QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
+    const TCardReaderSetup setup = ReadCardReaderSetup(QStringLiteral("SystemSet"));
+    c.CardCom = setup.CardCom;
+    c.ReaderType = setup.ReaderType;
+    c.ReaderKey = setup.ReaderKey;
+    c.ReaderBauds = setup.ReaderBauds;
     return c;
 }
 
