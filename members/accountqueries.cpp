@@ -23,8 +23,7 @@
 
 namespace {
 
-const QString kSearch = QStringLiteral("KWEdit1");
-const QString kSearchCaption = QStringLiteral("会员编号(名称)查询 ");
+const QString kSearch = kSearchFilterName;
 const QString kBirthdayKind = QStringLiteral("cmbBirthdayKind");
 const QString kMoveKind = QStringLiteral("cmbMoveKind");
 
@@ -32,16 +31,6 @@ const QString kMoveKind = QStringLiteral("cmbMoveKind");
 constexpr int kBirthdayRight = 16;
 constexpr int kTransferRight = 17;
 constexpr int kStatementRight = 18;
-
-TReportFilter SearchFilter(const QString &caption = kSearchCaption)
-{
-    TReportFilter f;
-    f.Kind = TReportFilter::fkText;
-    f.Name = kSearch;
-    f.Caption = caption;
-    f.Width = 140;
-    return f;
-}
 
 // A list of fixed entries (text, key) after the entry `allText` that sets no filter.
 TReportFilter FixedFilter(const QString &name, const QString &caption, const QString &allText,
@@ -200,6 +189,16 @@ int Chosen(const TKWComboBox *box)
 }
 
 } // namespace
+
+TReportFilter SearchFilter(const QString &caption)
+{
+    TReportFilter f;
+    f.Kind = TReportFilter::fkText;
+    f.Name = kSearchFilterName;
+    f.Caption = caption;
+    f.Width = 140;
+    return f;
+}
 
 QString MonthDayText(int month, int day)
 {

@@ -8,6 +8,10 @@
 
 class TKWComboBox;
 
+// The search box the member lists put before "查询": a text named kSearchFilterName.
+inline const QString kSearchFilterName = QStringLiteral("KWEdit1");
+TReportFilter SearchFilter(const QString &caption = QStringLiteral("会员编号(名称)查询 "));
+
 // What the four share: a member right tested by "查询" (none: -1), the close button that only
 // a back-office tab shows, and whole days for the range (or no range).
 class TMemberQueryForm : public TF_ReportForm {

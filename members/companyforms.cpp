@@ -7,6 +7,7 @@
 #include "controls/kwpngbutton.h"
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
+#include "members/memberchanges.h"
 #include "reports/forms/reportform.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/frxreport.h"
@@ -29,10 +30,7 @@ TReportView CompanyView()
 {
     TReportView v;
     v.Name = QStringLiteral("F_CompanyInfo.cxGrid1");
-    TGridColumn first = GridColumn(QStringLiteral("cID"), QStringLiteral("单位编号"), 120);
-    first.Footer = TGridColumn::fkCount;
-    first.CountFormat = QStringLiteral("共有##0条记录");
-    v.Columns = {first,
+    v.Columns = {Counted(GridColumn(QStringLiteral("cID"), QStringLiteral("单位编号"), 120), QStringLiteral("共有##0条记录")),
                  GridColumn(QStringLiteral("cName"), QStringLiteral("单位名称"), 150),
                  GridColumn(QStringLiteral("cDeputy"), QStringLiteral("代表人"), 70),
                  GridColumn(QStringLiteral("sState"), QStringLiteral("帐号状态"), 60),

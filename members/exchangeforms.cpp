@@ -10,6 +10,7 @@
 #include "foundation/globals.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
+#include "members/accountqueries.h"
 #include "office/namedialog.h"
 #include "office/officesql.h"
 #include "members/memberchanges.h"
@@ -236,12 +237,7 @@ TF_ChangeIntegral::TF_ChangeIntegral(QWidget *parent)
     level.ListSql = QStringLiteral("select slevel, id from ClientLevel order by id");
     level.Requery = true;
     AddFilter(level);
-    TReportFilter search;
-    search.Kind = TReportFilter::fkText;
-    search.Name = QStringLiteral("KWEdit1");
-    search.Caption = QStringLiteral("会员编号(名称)查询 ");
-    search.Width = 140;
-    AddFilter(search);
+    AddFilter(SearchFilter());
 
     auto *split = new QSplitter(Qt::Vertical, this);
     cxGrid1 = AddGrid(PointsView(), split);

@@ -7,7 +7,9 @@
 #include "foundation/prompts.h"
 #include "foundation/rights.h"
 #include "foundation/textutil.h"
+#include "members/accountqueries.h"
 #include "members/companies.h"
+#include "members/memberchanges.h"
 #include "members/memberlists.h"
 
 #include <QCheckBox>
@@ -24,8 +26,6 @@ namespace {
 constexpr int kQueryRight = 10;
 constexpr int kRepayRight = 11;
 
-const QString kSearchFilter = QStringLiteral("KWEdit1");
-
 TReportView CreditView()
 {
     TReportView v;
@@ -36,13 +36,10 @@ TReportView CreditView()
     v.Where = QStringLiteral(":OnlyOpen = 0 or oIsBack = 0");
     v.DateColumn = QStringLiteral("oDate");
     v.WholeDays = true;
-    v.Filters << TFilterUse{kSearchFilter,
+    v.Filters << TFilterUse{kSearchFilterName,
                             {QStringLiteral("oDocNo"), QStringLiteral("oClientID"), QStringLiteral("oClientName"),
                              QStringLiteral("oUser"), QStringLiteral("oMemo")}};
-    TGridColumn docNo = TextColumn(QStringLiteral("oDocNo"), QStringLiteral("结账单号"), 120);
-    docNo.Footer = TGridColumn::fkCount;
-    docNo.CountFormat = QStringLiteral("共有##0条记录");
-    v.Columns = {docNo,
+    v.Columns = {Counted(TextColumn(QStringLiteral("oDocNo"), QStringLiteral("结账单号"), 120), QStringLiteral("共有##0条记录")),
                  TextColumn(QStringLiteral("oClientID"), QStringLiteral("客户编号"), 110),
                  TextColumn(QStringLiteral("oClientName"), QStringLiteral("客户名称"), 140),
                  TextColumn(QStringLiteral("oDate"), QStringLiteral("欠款日期"), 145),
@@ -69,7 +66,7 @@ TF_QueryTally::TF_QueryTally(QWidget *parent) : TF_ReportForm(QStringLiteral("�
         if (label->text() == QStringLiteral("日期："))
             label->setText(QStringLiteral("查询日期"));
     SpeedButton1->setToolTip(QStringLiteral("更多查询"));
-    AddFilter({TReportFilter::fkText, kSearchFilter, QStringLiteral("单位编号(名称)查询 "), {}, {}, {}, {}, 140, false});
+    AddFilter(SearchFilter(QStringLiteral("单位编号(名称)查询 ")));
     CheckBox1 = new QCheckBox(QStringLiteral("只显示未还账"), BitBtn1->parentWidget());
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     FilterLayout->insertWidget(FilterLayout->indexOf(BitBtn1), CheckBox1);
@@ -96,14 +93,11 @@ TF_QueryTally::TF_QueryTally(QWidget *parent) : TF_ReportForm(QStringLiteral("�
 
 void TF_QueryTally::showEvent(QShowEvent *event)
 {
-    TF_ReportForm::showEvent(event);
     // Today to today, set when the form first shows and then left as the person sets it.
-    if (m_rangeSet)
-        return;
-    m_rangeSet = true;
-    const QDateTime today(CurrentDateTime().date(), QTime(0, 0));
-    dtpBegin->SetDate(today);
-    dtpEnd->SetDate(today);
+    const bool first = !property("reportShown").toBool();
+    TF_ReportForm::showEvent(event);
+    if (first)
+        dtpBegin->SetDate(dtpEnd->Date());
 }
 
 void TF_QueryTally::RunQuery()
@@ -111,16 +105,10 @@ void TF_QueryTally::RunQuery()
     OpenGrid(cxGrid1, {{QStringLiteral("OnlyOpen"), CheckBox1->isChecked() ? 1 : 0}});
 }
 
-void TF_QueryTally::PrintPreview()
+QPair<QString, QString> TF_QueryTally::PrintRange() const
 {
-    if (!cxGrid1->HasRows())
-        return;
     // The template's period is the two dates.
-    try {
-        PreviewRows(PrintTemplate(), PrintSql(), BeginText().left(10), EndText().left(10));
-    } catch (const EDatabaseError &e) {
-        ShowErrorDlg(e.Text());
-    }
+    return {BeginText().left(10), EndText().left(10)};
 }
 
 void TF_QueryTally::RepayClick()

@@ -18,12 +18,9 @@ public:
 
     // Repays the focused row after the question.
     void RepayClick();
-    void PrintPreview() override;
 
 protected:
     void RunQuery() override;
     void showEvent(QShowEvent *event) override;
-
-private:
-    bool m_rangeSet = false;
+    QPair<QString, QString> PrintRange() const override;
 };
