@@ -130,9 +130,17 @@ TF_MemberSet::TF_MemberSet(QWidget *parent) : TF_BaseForm(parent)
         connect(r, &QRadioButton::toggled, this, [this] { UpdateEnabling(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { close(); });
-    ReportingFailure([this] { LoadSettings(); });
     UpdateEnabling();
     resize(560, 500);
+}
+
+void TF_MemberSet::showEvent(QShowEvent *event)
+{
+    TF_BaseForm::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    ReportingFailure([this] { LoadSettings(); });
 }
 
 void TF_MemberSet::LoadSettings()

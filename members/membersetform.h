@@ -44,7 +44,12 @@ public:
 
     void SaveClick();
 
+protected:
+    // The settings are read when the form first shows: a host builds all its pages at once.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool m_loaded = false;
     void LoadSettings();
     void UpdateEnabling();
 };

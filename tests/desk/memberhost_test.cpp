@@ -10,6 +10,7 @@
 #include "members/memberforms.h"
 #include "members/accountqueries.h"
 #include "members/memberhost.h"
+#include "members/membersetform.h"
 #include "office/listpage.h"
 #include "reports/forms/reportform.h"
 #include "tests/desk/deskwindow.h"
@@ -18,6 +19,7 @@
 #include "tests/support/modal.h"
 
 #include <QMenu>
+#include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QTabBar>
 
@@ -88,8 +90,8 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
         for (int i = 0; i < kPages.size(); ++i)
             EXPECT_EQ(host.PageControl1->tabText(i), kPages[i]);
         EXPECT_EQ(host.windowTitle(), "会员管理");
-        // Only the first page has read: the member list, not the points, levels or bands, nor
-        // the level list of the points view or the kinds of the statement.
+        // Only the first page has read: the member list, not the points, levels, bands or
+        // options, nor the level list of the points view or the kinds of the statement.
         EXPECT_EQ(ListRows(host, 0), 1);
         auto *points = qobject_cast<TF_ReportForm *>(host.PageForm(1));
         ASSERT_NE(points, nullptr);
@@ -104,10 +106,18 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
             ASSERT_NE(form, nullptr) << page;
             EXPECT_EQ(form->Combo(name)->count(), 0) << page;
         }
+        auto *options = qobject_cast<TF_MemberSet *>(host.PageForm(10));
+        ASSERT_NE(options, nullptr);
+        const auto cardKindShown = [options] {
+            return options->rbStripeCard->isChecked() || options->rbICCard->isChecked() || options->rbIDCard->isChecked();
+        };
+        EXPECT_FALSE(cardKindShown());
         for (int page : {8, 9}) {
             ClickPage(host, page);
             EXPECT_EQ(ListRows(host, page), 1) << page;
         }
+        ClickPage(host, 10);
+        EXPECT_TRUE(cardKindShown());
         ClickPage(host, 1);
         EXPECT_EQ(points->Combo("KWComboBox1")->itemText(1), "金卡");
         EXPECT_EQ(pointRows->Proxy()->rowCount(), 1);
