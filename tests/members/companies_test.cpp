@@ -39,14 +39,6 @@ protected:
                 " '王五', '')");
     }
 
-    static void QuickRange(TF_QueryTally &form, const QString &item)
-    {
-        for (QAction *a : form.QuickMenu->actions())
-            if (a->text() == item)
-                a->trigger();
-        QApplication::processEvents();
-    }
-
     // Makes the row of `docNo` current, as a click on it does.
     static void ClickRow(TF_QueryTally &form, const QString &docNo)
     {

@@ -10,11 +10,14 @@
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 #include "members/memberforms.h"
+#include "reports/forms/reportform.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/gtestqt.h"
 #include "tests/support/formkeys.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QComboBox>
 #include <QInputMethodEvent>
@@ -91,6 +94,27 @@ std::unique_ptr<Form> Shown()
     form->activateWindow();
     QApplication::processEvents();
     return form;
+}
+
+// Runs the quick range `caption` ("今天", "本月" ...), which queries.
+inline void QuickRange(TF_ReportForm &form, const QString &caption)
+{
+    for (QAction *a : form.QuickMenu->actions())
+        if (a->text() == caption)
+            a->trigger();
+    QApplication::processEvents();
+}
+
+// A settlement of M01 as the checkout writes it: every column, the income paid by the member's
+// card at station "01" for `card` (the whole income when null) and in cash for the rest.
+inline void InsertCardSettlement(MemberDatabase &db, const char *docNo, const char *date, const char *consume,
+                                 const char *income, const char *card = nullptr)
+{
+    db.Exec(QString("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM,"
+                    " bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID,"
+                    " bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values ('%1', '%2', '0000', ' ', 'M01', '', '01', %3, %4, 0,"
+                    " %3 - %4, 0, %4 - %5, %5, 0, 0, 0, 0, 0, '', 0, 0, ' ', '储值卡', 0, 0)")
+                .arg(docNo, date, consume, income, card ? card : income));
 }
 
 // With HALL_SHOTS naming a folder, the window's picture goes there as `name`.png.

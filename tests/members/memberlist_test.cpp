@@ -58,17 +58,6 @@ protected:
     MemberDatabase db;
 };
 
-// A settlement of M01 as the checkout writes it: every column, the amount due paid in full by
-// the member's card at station "01".
-void InsertCardSettlement(MemberDatabase &db, const char *docNo, const char *date, const char *consume, const char *income)
-{
-    db.Exec(QString("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM,"
-                    " bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID,"
-                    " bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values ('%1', '%2', '0000', ' ', 'M01', '', '01', %3, %4, 0,"
-                    " %3 - %4, 0, 0, %4, 0, 0, 0, 0, 0, '', 0, 0, ' ', '储值卡', 0, 0)")
-                .arg(docNo, date, consume, income));
-}
-
 QString WriteSheet(const QTemporaryDir &dir, const QList<QStringList> &rows)
 {
     const QString path = dir.filePath("members.xlsx");
