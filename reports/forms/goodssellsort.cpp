@@ -268,7 +268,6 @@ QString TF_GoodsSellSort::CurrentGoods() const
 
 void TF_GoodsSellSort::RunQuery()
 {
-    CloseGoodsQueries();
     GoodsGrid->Open(Connection(), GoodsRankingSql(FirstDay(), LastDay(), FilterValues().value(kCondition)));
     DrawChart(GoodsChart);
     if (PageControl1->currentIndex() >= 2)
