@@ -40,8 +40,8 @@ protected:
     }
     void Range(QDate first, QDate last)
     {
-        form.dtpBegin->SetDate(QDateTime(first, QTime(0, 0)));
-        form.dtpEnd->SetDate(QDateTime(last, QTime(0, 0)));
+        TypeDate(form.dtpBegin, first);
+        TypeDate(form.dtpEnd, last);
     }
     void Filter(const QString &text) { TypeAndEnter(form.TextFilter("KWEdtBillId"), text); }
 
