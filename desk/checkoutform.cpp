@@ -345,7 +345,7 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     // The grid's menu: the commands again and the column chooser.
     pop_Form = new QMenu(this);
     N6 = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] { NotYet(QStringLiteral("会员刷卡")); });
-    N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, [this] { NotYet(QStringLiteral("宾客挂账")); });
+    N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TF_CheckOut::CompanyAccountClick);
     N8 = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TF_CheckOut::DiscountClick);
     N9 = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TF_CheckOut::FixedDiscountClick);
     N10 = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TF_CheckOut::OpenDrawerClick);
@@ -369,7 +369,7 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_CheckOut::OpenDrawerClick);
     connect(KWPNGButton8, &TKWPNGButton::OnClick, this, &QDialog::reject);
     connect(Button1, &QPushButton::clicked, this, &TF_CheckOut::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("联合结账")); });
+    connect(Button2, &QPushButton::clicked, this, &TF_CheckOut::UnionMoneyClick);
     connect(Button3, &QPushButton::clicked, this, &TF_CheckOut::PreBillClick);
     connect(KwCb_Fkfs, &TKWComboBox::OnChange, this, &TF_CheckOut::PaymentTypeChanged);
     connect(edtXj, &QLineEdit::textChanged, this, &TF_CheckOut::AmountChanged);
