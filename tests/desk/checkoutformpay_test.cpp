@@ -309,6 +309,9 @@ TEST_F(CheckoutPay, SplitWithAlipayOnline)
             PressKey(&d, Qt::Key_F5);
             EXPECT_TRUE(d.pnl_Zfb->isVisible());
             EXPECT_TRUE(d.Label_Zfb_Fkid->text().startsWith("ZFK" + CurrentDateTime().toString("yyyyMMdd")));
+            PressKey(&d, Qt::Key_F4);
+            KeepPicture(d, "checkout-split-online.png");
+            PressKey(&d, Qt::Key_F4);
             PressKey(d.edtPay[utZfb], Qt::Key_PageDown);
             EXPECT_EQ(db->prompts.Texts(), QStringList{"支付宝扫码不能为空，请输入！"});
             db->prompts.Clear();
