@@ -15,30 +15,17 @@
 #include "foundation/textutil.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/formkeys.h"
+#include "tests/support/globalsql.h"
 #include "tests/support/modal.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QSortFilterProxyModel>
-#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
 
 const QString kA2Bill = QStringLiteral("BI01261214001");
-
-QString Text(const QString &sql)
-{
-    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
-    if (!q.exec(sql) || !q.next())
-        return QStringLiteral("<none>");
-    return q.value(0).toString();
-}
-void Exec(const QString &sql)
-{
-    QSqlDatabase g = QSqlDatabase::database(kGlobalConnectionName);
-    execOrFail(g, sql);
-}
 
 // Runs `steps` on the modal window of type D once it is the active one (it may open after the
 // window that asked for it has closed); Esc when the steps leave it open.
@@ -90,13 +77,13 @@ protected:
         gOperatorId = QStringLiteral("0000");
         gMachineNo = QStringLiteral("01");
         // A2 comes to 280.00 without a deposit.
-        Exec("update BillInfo set bForegift = 0 where bID = '" + kA2Bill + "'");
-        Exec("delete from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
-        Exec("update BillDetail set dGoodsPrice = 140, dAgioPrice = 140 where dBillID = '" + kA2Bill + "'");
+        GlobalExec("update BillInfo set bForegift = 0 where bID = '" + kA2Bill + "'");
+        GlobalExec("delete from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
+        GlobalExec("update BillDetail set dGoodsPrice = 140, dAgioPrice = 140 where dBillID = '" + kA2Bill + "'");
         // 0005 may put up to 300.00 on account.
-        Exec("insert into SetPowerGroup (sID, sName, sPower1, sMaxRound, sMaxArrearage) values "
+        GlobalExec("insert into SetPowerGroup (sID, sName, sPower1, sMaxRound, sMaxArrearage) values "
              "('005', '挂账', repeat('0', 20) || '1', 0, 300)");
-        Exec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0005', '钱七', '123', '005', 1)");
+        GlobalExec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0005', '钱七', '123', '005', 1)");
         ASSERT_TRUE(window->SelectTableTile("A2"));
     }
 
@@ -111,10 +98,10 @@ protected:
 // the settlement writes the account row and the bill's payment.
 TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
 {
-    Exec("insert into CompanyInfo (cID, cName, cDeputy, cTallyCode, cState, cTallyMone) values "
+    GlobalExec("insert into CompanyInfo (cID, cName, cDeputy, cTallyCode, cState, cTallyMone) values "
          "('K1', '华联公司', '张总', '110101', 0, 5000), ('K2', '远东公司', '李总', '', 0, 0), "
          "('K3', '停业公司', '', '', 1, 0), ('K4', '满额公司', '', '', 0, 1000)");
-    Exec("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values "
+    GlobalExec("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values "
          "('OLD1', 'K1', 4800, 0), ('OLD2', 'K1', 900, 1), ('OLD3', 'K4', 1000, 0)");
     QString docNo;
     bool amountRan = false;
@@ -165,9 +152,9 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
         PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_EQ(f.result(), QDialog::Accepted);
     });
-    EXPECT_EQ(Text("select concat_ws('/', bComID, bConsumeM, bArrear, bIncomeM, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
+    EXPECT_EQ(GlobalText("select concat_ws('/', bComID, bConsumeM, bArrear, bIncomeM, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
               "K1/280.0000/200.0000/80.0000/80.0000");
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', oClientID, oClientName, oMoney, oIsBack), ',') from ReckonArrear "
+    EXPECT_EQ(GlobalText("select string_agg(concat_ws('/', oClientID, oClientName, oMoney, oIsBack), ',') from ReckonArrear "
                    "where oDocNo = '" + docNo + "'"),
               "K1/华联公司/200.0000/0");
 }
@@ -176,7 +163,7 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
 // as it was.
 TEST_F(CheckoutPay, CompanyWithoutLimit)
 {
-    Exec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('K2', '远东公司', 0, 0)");
+    GlobalExec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('K2', '远东公司', 0, 0)");
     bool amountRan = false;
     Checkout([&](TF_CheckOut &f) {
         InModal<TF_ComList>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [&](TF_ComList &list) {
@@ -193,7 +180,7 @@ TEST_F(CheckoutPay, CompanyWithoutLimit)
         EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
         EXPECT_FALSE(f.lbl_gzje->isVisible());
     });
-    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(GlobalText("select count(*) from ReckonBF"), "0");
 }
 
 TEST(CompanyAccount, ChoiceAndAmount)
@@ -269,16 +256,16 @@ TEST_F(CheckoutPay, SplitPaymentSettlesWithChange)
         });
         EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
     });
-    EXPECT_EQ(Text("select concat_ws('/', bFkfs, bIncomeM, bCash, bBankCard, bICCard, bOther) from ReckonBF where bDocNo = '"
+    EXPECT_EQ(GlobalText("select concat_ws('/', bFkfs, bIncomeM, bCash, bBankCard, bICCard, bOther) from ReckonBF where bDocNo = '"
                    + docNo + "'"),
               "联合结账/280.0000/80.0000/200.0000/0.0000/0.0000");
-    EXPECT_EQ(Text("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "0");
+    EXPECT_EQ(GlobalText("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "0");
 }
 
 // The amount to collect leaves out the deposit; Esc settles nothing.
 TEST_F(CheckoutPay, SplitCollectsWhatTheDepositLeavesAndEscChangesNothing)
 {
-    Exec("update BillInfo set bForegift = 100 where bID = '" + kA2Bill + "'");
+    GlobalExec("update BillInfo set bForegift = 100 where bID = '" + kA2Bill + "'");
     Checkout([&](TF_CheckOut &f) {
         InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
             EXPECT_EQ(d.lb_Due->text(), "280.00");
@@ -290,7 +277,7 @@ TEST_F(CheckoutPay, SplitCollectsWhatTheDepositLeavesAndEscChangesNothing)
         });
         EXPECT_TRUE(f.isVisible());
     });
-    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(GlobalText("select count(*) from ReckonBF"), "0");
 }
 
 // Alipay online: entering its amount draws an order number and opens the code panel; no code,
@@ -329,6 +316,6 @@ TEST_F(CheckoutPay, SplitWithAlipayOnline)
         EXPECT_EQ(f.Model.Tenders.ZfbPayCode, "280000000000000000");
         EXPECT_TRUE(f.Model.Tenders.ZfbOrderNo.startsWith("ZFK"));
     });
-    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
-    EXPECT_EQ(Text("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "1");
+    EXPECT_EQ(GlobalText("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(GlobalText("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "1");
 }

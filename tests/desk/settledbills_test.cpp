@@ -7,6 +7,7 @@
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 #include "foundation/globals.h"
+#include "tests/support/formkeys.h"
 #include "tests/support/modal.h"
 #include "tests/desk/tableservice.h"
 
@@ -119,20 +120,6 @@ TEST_F(SettledBills, GridMenusChooseColumnsAndTheLayoutsAreKept)
     QTemporaryDir folder;
     const QString savedPath = gAppPath;
     gAppPath = folder.path() + u'/';
-    const auto popUp = [](THouseGrid *grid, const QString &item) {
-        QWidget *cells = grid->View()->viewport();
-        const QPoint at(20, 5);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, cells->mapToGlobal(at));
-        QApplication::sendEvent(cells, &click);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr);
-        QAction *chosen = nullptr;
-        for (QAction *a : menu->actions())
-            if (a->text() == item)
-                chosen = a;
-        ASSERT_NE(chosen, nullptr) << item.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
-    };
     const auto hidden = [](THouseGrid *grid, const QString &field) {
         const auto &columns = grid->Model()->Columns();
         for (int c = 0; c < columns.size(); ++c)
@@ -155,14 +142,14 @@ TEST_F(SettledBills, GridMenusChooseColumnsAndTheLayoutsAreKept)
         form.show();
         QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
         untick("现金");
-        popUp(form.QReckonInfo, "设置显示列");
+        ChooseFromPopUp(form.QReckonInfo->View(), "设置显示列");
         EXPECT_TRUE(hidden(form.QReckonInfo, "bCash"));
         untick("单位");
-        popUp(form.QDetail, "设置显示列");
+        ChooseFromPopUp(form.QDetail->View(), "设置显示列");
         EXPECT_TRUE(hidden(form.QDetail, "dGoodsUnit"));
         SelectRow(form.QReckonInfo, "bDocNo", "ZD0A");
         db->prompts.Clear();
-        popUp(form.QReckonInfo, "反   结   账");
+        ChooseFromPopUp(form.QReckonInfo->View(), "反   结   账");
         EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账只能操作当天的账单！"});
         QTest::mouseClick(form.btnClose, Qt::LeftButton);
     }

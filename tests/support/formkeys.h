@@ -7,8 +7,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 inline void Click(QWidget *w)
 {
@@ -47,4 +51,28 @@ inline void Choose(QComboBox *combo, int index)
         PressKey(view, Qt::Key_Down);
     PressKey(view, Qt::Key_Return);
     QApplication::processEvents();
+}
+
+// Right-clicks the view's cells near their top left and clicks `item` of the menu that pops up;
+// that menu, or null (a failure) when none popped up or it has no such item.
+inline QMenu *ChooseFromPopUp(QAbstractItemView *view, const QString &item)
+{
+    QWidget *cells = view->viewport();
+    const QPoint at(20, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, cells->mapToGlobal(at));
+    QApplication::sendEvent(cells, &click);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QAction *chosen = nullptr;
+    if (menu)
+        for (QAction *a : menu->actions())
+            if (a->text() == item)
+                chosen = a;
+    if (!chosen) {
+        ADD_FAILURE() << "no pop-up item " << item.toStdString();
+        if (menu)
+            menu->close();
+        return nullptr;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    return menu;
 }
