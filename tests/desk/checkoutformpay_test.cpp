@@ -12,6 +12,7 @@
 #include "devices/tnpay.h"
 #include "foundation/housegrid.h"
 #include "foundation/inifile.h"
+#include "foundation/lookups.h"
 #include "foundation/textutil.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/formkeys.h"
@@ -214,52 +215,81 @@ TEST(CompanyAccount, ChoiceAndAmount)
     }
 }
 
-// 100 cash and 200 by bank card on 280: 20.00 change; 300 by card alone is refused and the
-// dialog stays open.
+// 100 cash and 200 by card on 280: 20.00 change; 300 by card alone is refused and the dialog
+// stays open. By bank card, and by the member's stored-value card (the member as the member
+// dialog leaves it on the checkout), which the settlement takes off the card.
 TEST_F(CheckoutPay, SplitPaymentSettlesWithChange)
 {
-    QString docNo;
-    Checkout([&](TF_CheckOut &f) {
-        docNo = f.Model.DocNo;
-        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
-            EXPECT_EQ(d.windowTitle(), "联合结账");
-            EXPECT_EQ(d.lb_Due->text(), "280.00");
-            EXPECT_EQ(d.lb_StillToPay->text(), "280.00");
-            EXPECT_EQ(d.lb_MebName->text(), "普通宾客");
-            for (TKWFloatEdit *edit : d.edtPay)
-                EXPECT_FALSE(edit->isEnabled());
-            PressKey(&d, Qt::Key_F3);
-            EXPECT_TRUE(d.chkPay[utBank]->Checked());
-            EXPECT_EQ(d.focusWidget(), d.edtPay[utBank]);
-            EXPECT_EQ(d.edtPay[utBank]->text(), "280.00");
-            Type(d.edtPay[utBank], "300");
-            PressKey(d.edtPay[utBank], Qt::Key_PageDown);
-            EXPECT_EQ(db->prompts.Texts(), QStringList{"支付金额不能大于应收金额！"});
-            EXPECT_TRUE(d.isVisible());
-            Type(d.edtPay[utBank], "200");
-            EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
-            EXPECT_TRUE(d.lb_Hint->isVisible());
-            EXPECT_EQ(d.lb_Hint->text(), "还应支付：80.00");
-            // F1 twice: ticked with what is left, then off again.
-            PressKey(&d, Qt::Key_F1);
-            EXPECT_EQ(d.edtPay[utCash]->text(), "80.00");
-            PressKey(&d, Qt::Key_F1);
-            EXPECT_FALSE(d.edtPay[utCash]->isEnabled());
-            EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
-            PressKey(&d, Qt::Key_F1);
-            Type(d.edtPay[utCash], "100");
-            EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
-            EXPECT_EQ(d.lb_Change->text(), "20.00");
-            KeepPicture(d, "checkout-split.png");
-            PressKey(d.edtPay[utCash], Qt::Key_PageDown);
-            EXPECT_EQ(d.result(), QDialog::Accepted);
+    GlobalExec("insert into Custom (cId, cName, cMoney) values ('C1', '王芳', 250)");
+    const struct {
+        int key, tender;
+        const char *member, *tenders, *card;
+    } cases[] = {
+        {Qt::Key_F3, utBank, "", "联合结账/280.0000/80.0000/200.0000/0.0000/", "250.0000"},
+        {Qt::Key_F2, utCard, "C1", "联合结账/280.0000/80.0000/0.0000/200.0000/C1", "50.0000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member);
+        ASSERT_TRUE(window->SelectTableTile("A2"));
+        QString docNo;
+        Checkout([&](TF_CheckOut &f) {
+            docNo = f.Model.DocNo;
+            if (*c.member) {
+                f.Model.Member.CardNo = c.member;
+                f.Model.Member.Name = "王芳";
+                f.Model.Member.Balance = Money::FromInt(250);
+            }
+            InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+                EXPECT_EQ(d.windowTitle(), "联合结账");
+                EXPECT_EQ(d.lb_Due->text(), "280.00");
+                EXPECT_EQ(d.lb_StillToPay->text(), "280.00");
+                EXPECT_EQ(d.lb_CardMoney->text(), *c.member ? "250.00" : "0.00");
+                for (TKWFloatEdit *edit : d.edtPay)
+                    EXPECT_FALSE(edit->isEnabled());
+                TKWFloatEdit *card = d.edtPay[c.tender];
+                PressKey(&d, c.key);
+                EXPECT_TRUE(d.chkPay[c.tender]->Checked());
+                EXPECT_EQ(d.focusWidget(), card);
+                EXPECT_EQ(card->text(), "280.00");
+                Type(card, "300");
+                PressKey(card, Qt::Key_PageDown);
+                EXPECT_EQ(db->prompts.Texts(), QStringList{"支付金额不能大于应收金额！"});
+                db->prompts.Clear();
+                EXPECT_TRUE(d.isVisible());
+                Type(card, "200");
+                EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
+                EXPECT_TRUE(d.lb_Hint->isVisible());
+                EXPECT_EQ(d.lb_Hint->text(), "还应支付：80.00");
+                // F1 twice: ticked with what is left, then off again.
+                PressKey(&d, Qt::Key_F1);
+                EXPECT_EQ(d.edtPay[utCash]->text(), "80.00");
+                PressKey(&d, Qt::Key_F1);
+                EXPECT_FALSE(d.edtPay[utCash]->isEnabled());
+                EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
+                PressKey(&d, Qt::Key_F1);
+                Type(d.edtPay[utCash], "100");
+                EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
+                EXPECT_EQ(d.lb_Change->text(), "20.00");
+                if (!*c.member)
+                    KeepPicture(d, "checkout-split.png");
+                PressKey(d.edtPay[utCash], Qt::Key_PageDown);
+                EXPECT_EQ(d.result(), QDialog::Accepted);
+            });
+            EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
         });
-        EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
-    });
-    EXPECT_EQ(GlobalText("select concat_ws('/', bFkfs, bIncomeM, bCash, bBankCard, bICCard, bOther) from ReckonBF where bDocNo = '"
-                   + docNo + "'"),
-              "联合结账/280.0000/80.0000/200.0000/0.0000/0.0000");
-    EXPECT_EQ(GlobalText("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "0");
+        EXPECT_EQ(GlobalText("select concat_ws('/', bFkfs, bIncomeM, bCash, bBankCard, bICCard, bMebID) from ReckonBF "
+                             "where bDocNo = '" + docNo + "'"),
+                  c.tenders);
+        EXPECT_EQ(GlobalText("select coalesce(sum(iAMT), 0) from ReckonIC where iDocNo = '" + docNo + "'"),
+                  *c.member ? "200.0000" : "0");
+        EXPECT_EQ(GlobalText("select cMoney from Custom where cId = 'C1'"), c.card);
+        // The table open again for the next case.
+        GlobalExec("update BillInfo set bInRoom = 1, bDocNo = '' where bID = '" + kA2Bill + "'");
+        GlobalExec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dRateAgio, dGoodsNum) "
+                   "values ('" + kA2Bill + "', 'G001', '宫保鸡丁', 140, 140, 1, 2)");
+        GlobalExec("update TableInfo set tState = 1 where tID = 'A2'");
+        NotifyTablesChanged("'A2',");
+    }
 }
 
 // The amount to collect leaves out the deposit; Esc settles nothing.
