@@ -22,7 +22,8 @@ void TF_CheckOut::CompanyAccountClick()
     amount.setWindowTitle(QStringLiteral("挂账"));
     amount.lb_EdMoney->setText(QStringLiteral("挂账金额"));
     amount.SumMoney = DueWithoutAccount(Model);
-    amount.SetMaxAmount(room, CompanyLimitRefusal(company));
+    const TAccountBound bound = AccountBound(company, amount.SumMoney);
+    amount.SetMaxAmount(bound.Max, bound.Refusal);
     if (amount.exec() != QDialog::Accepted)
         return;
     SetCompanyAccount(Model, company, amount.Amount());

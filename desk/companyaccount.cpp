@@ -66,6 +66,15 @@ QString CompanyAmountRefusal(const TCompanyCredit &company, Money amount)
     return QString();
 }
 
+TAccountBound AccountBound(const TCompanyCredit &company, Money due)
+{
+    // More than the bill would be owed for nothing.
+    const Money room = CompanyRoom(company);
+    if (room < due)
+        return {room, CompanyLimitRefusal(company)};
+    return {due, QString()};
+}
+
 Money DueWithoutAccount(const TCheckoutModel &model)
 {
     TCheckoutModel without = model;

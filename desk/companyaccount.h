@@ -34,6 +34,14 @@ QString CompanyLimitRefusal(const TCompanyCredit &company);
 // Why `amount` cannot go on the company's account, or empty.
 QString CompanyAmountRefusal(const TCompanyCredit &company, Money amount);
 
+// The most the amount dialog takes on a bill of `due`: what the company has left (its
+// refusal shown above it), never more than the bill (put back without a message).
+struct TAccountBound {
+    Money Max;
+    QString Refusal;
+};
+TAccountBound AccountBound(const TCompanyCredit &company, Money due);
+
 // 应收总额 as it would be without an account (what the amount dialog proposes).
 Money DueWithoutAccount(const TCheckoutModel &model);
 // Puts `amount` on the company's account: taken off what is due, the tender box follows.

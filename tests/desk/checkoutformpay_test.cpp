@@ -160,9 +160,9 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
               "K1/华联公司/200.0000/0");
 }
 
-// Without a limit the amount stops at 100000; leaving the amount dialog leaves the checkout
-// as it was.
-TEST_F(CheckoutPay, CompanyWithoutLimit)
+// Without a limit the amount stops at the bill (never more than what is due); leaving the
+// amount dialog leaves the checkout as it was.
+TEST_F(CheckoutPay, CompanyWithoutLimitTakesAtMostTheBill)
 {
     GlobalExec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('K2', '远东公司', 0, 0)");
     bool amountRan = false;
@@ -172,7 +172,7 @@ TEST_F(CheckoutPay, CompanyWithoutLimit)
             WhenOpen<TF_PaymentType>(amountRan, [&](TF_PaymentType &amount) {
                 Type(amount.ed_Money, "200000");
                 PressKey(amount.ed_Money, Qt::Key_PageDown);
-                EXPECT_EQ(amount.ed_Money->text(), "100000.00");
+                EXPECT_EQ(amount.ed_Money->text(), "280.00");
                 EXPECT_TRUE(db->prompts.Texts().isEmpty());
             });
             PressKey(list.edtFind, Qt::Key_PageDown);
@@ -212,6 +212,20 @@ TEST(CompanyAccount, ChoiceAndAmount)
         EXPECT_EQ(MoneyText(CompanyRoom(company)), c.room);
         EXPECT_EQ(CompanyChoiceRefusal(company), expected(c.choice));
         EXPECT_EQ(CompanyAmountRefusal(company, M(c.amount)), expected(c.amountRefusal));
+    }
+    // The amount dialog's bound on a bill of 280: the credit left, or the bill.
+    const struct {
+        int limit, used;
+        const char *max;
+        bool refusal;
+    } bounds[] = {{5000, 4800, "200.00", true}, {5000, 4000, "280.00", false}, {0, 9000, "280.00", false}};
+    for (const auto &b : bounds) {
+        TCompanyCredit company;
+        company.Limit = M(b.limit);
+        company.Used = M(b.used);
+        const TAccountBound bound = AccountBound(company, M(280));
+        EXPECT_EQ(MoneyText(bound.Max), b.max) << b.used;
+        EXPECT_EQ(bound.Refusal, b.refusal ? CompanyLimitRefusal(company) : QString()) << b.used;
     }
 }
 
