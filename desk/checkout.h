@@ -79,6 +79,7 @@ enum TPaymentType { ptCash, ptCard, ptBank, ptVoucher, ptZfb, ptWx, ptOther };
 
 struct TCheckoutMember {
     QString CardNo, Name, Mobile;
+    QString Level;
     Money Balance, Accumulated;
     int CurrentPoints = 0;
     int PointsEarned = 0; // set by the settlement

@@ -9,6 +9,7 @@
 #include "controls/kwpngbutton.h"
 #include "desk/checkoutauth.h"
 #include "desk/checkoutdiscount.h"
+#include "desk/checkoutmemberform.h"
 #include "desk/prebill.h"
 #include "desk/settle.h"
 #include "devices/escpos.h"
@@ -344,7 +345,14 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
 
     // The grid's menu: the commands again and the column chooser.
     pop_Form = new QMenu(this);
-    N6 = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] { NotYet(QStringLiteral("会员刷卡")); });
+    N6 = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] {
+        if (!ChooseCheckoutMember(this, Model))
+            return;
+        ShowLines();
+        ShowTotals();
+        ShowTender();
+        FocusAfterPaymentType();
+    });
     N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TF_CheckOut::CompanyAccountClick);
     N8 = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TF_CheckOut::DiscountClick);
     N9 = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TF_CheckOut::FixedDiscountClick);
@@ -452,7 +460,7 @@ void TF_CheckOut::ShowTotals()
     const TCheckoutMember &m = Model.Member;
     lb_MebCard->setText(m.CardNo);
     lb_MebName->setText(m.CardNo.isEmpty() ? QStringLiteral("普通宾客") : m.Name);
-    lb_MebLevel->clear();
+    lb_MebLevel->setText(m.Level);
     lb_MebSum->setText(m.CardNo.isEmpty() ? QString() : MoneyText(m.Accumulated));
     lb_MebMoney->setText(m.CardNo.isEmpty() ? QString() : MoneyText(m.Balance));
     lb_MebIntegral->setText(m.CardNo.isEmpty() ? QString() : QString::number(m.CurrentPoints));
@@ -609,11 +617,6 @@ void TF_CheckOut::PreBillClick()
     } catch (const EReportError &e) {
         ShowErrorDlg(e.Text());
     }
-}
-
-void TF_CheckOut::NotYet(const QString &caption)
-{
-    ShowTipBox(NotAvailableText(caption));
 }
 
 void TF_CheckOut::FormKeyDown(QKeyEvent *event)

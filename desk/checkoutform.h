@@ -91,7 +91,6 @@ private:
     void PaymentTypeChanged();
     void FocusAfterPaymentType();
     void ReadChoices();
-    void NotYet(const QString &caption);
 
     QString m_billId;
     bool m_showing = false;

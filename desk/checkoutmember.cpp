@@ -1,6 +1,7 @@
 #include "desk/checkoutmember.h"
 
 #include "desk/billguard.h"
+#include "foundation/lunar.h"
 #include "members/memberrecords.h"
 
 #include <algorithm>
@@ -27,6 +28,45 @@ bool MemberPasswordAsked(const TMemberCard &card)
 bool MemberPasswordMatches(const TMemberCard &card, const QString &entry)
 {
     return MemberPasswordText(entry.trimmed()) == card.Password.trimmed();
+}
+
+TMemberCard MemberCardOf(const TMemberSummary &member)
+{
+    return {member.CardNo, member.CardState, member.UpToDate, member.Password};
+}
+
+QString BirthdayHint(const QString &birthday, int kind, const QDate &today, int maxDays)
+{
+    const QString birthDay = birthday.trimmed().right(5);
+    if ((kind != 1 && kind != 2) || birthDay.size() != 5 || !today.isValid())
+        return QString();
+    // Month-day texts in order: the birthday is the first day at or after it, also when the
+    // year has no such day; the walk crosses New Year by itself.
+    const auto monthDay = [kind](const QDate &day) {
+        return kind == 1 ? day.toString(QStringLiteral("MM-dd")) : LunarDateText(1, day);
+    };
+    QString before = monthDay(today.addDays(-1));
+    for (int days = 0; days <= maxDays; ++days) {
+        const QString current = monthDay(today.addDays(days));
+        if (current.isEmpty())
+            return QString(); // beyond the lunar calendar
+        if (current == birthDay || (current > birthDay && before < birthDay)) {
+            switch (days) {
+            case 0: return QStringLiteral("该会员今天生日!");
+            case 1: return QStringLiteral("该会员明天生日!");
+            case 2: return QStringLiteral("该会员后天生日!");
+            default: return QStringLiteral("该会员") + QString::number(days) + QStringLiteral("天后生日!");
+            }
+        }
+        before = current;
+    }
+    return QString();
+}
+
+int BirthdayHintDays(const QSqlDatabase &db)
+{
+    const TQuery q = OpenBillSql(db, QStringLiteral("select sUseBirthday, sDays from SystemSet limit 1"));
+    return q.IsEmpty() || q.Fields(0).AsInteger() == 0 ? -1 : q.Fields(1).AsInteger();
 }
 
 std::vector<TSchemeRate> LoadMemberScheme(const QString &cardNo, const QSqlDatabase &db)
@@ -58,4 +98,22 @@ void ApplyMemberScheme(TCheckoutModel &model, const std::vector<TSchemeRate> &sc
     }
     AddMinimumChargeLines(model);
     UpdateTotals(model);
+}
+
+void TakeCheckoutMember(TCheckoutModel &model, const TMemberSummary &member, const std::vector<TSchemeRate> &scheme)
+{
+    TCheckoutMember &m = model.Member;
+    m = TCheckoutMember();
+    m.CardNo = member.CardNo;
+    m.Name = member.Name;
+    m.Mobile = member.Mobile;
+    m.Level = member.LevelName;
+    m.Balance = member.Balance;
+    m.Accumulated = member.Sum;
+    m.CurrentPoints = member.Points;
+    ApplyMemberScheme(model, scheme);
+    if (model.StillToPay <= m.Balance)
+        ChoosePaymentType(model, ptCard);
+    else
+        UpdateChange(model);
 }

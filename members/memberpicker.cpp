@@ -12,6 +12,8 @@
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The most members a search lists: among many thousands, a search at each keystroke stays quick
@@ -55,12 +57,34 @@ TMemberPicker::TMemberPicker(const QList<TGridColumn> &columns, const QString &s
     setTabOrder(KWEdit1, Grid->View());
     SetPopupControl(Panel);
 
-    connect(KWEdit1, &QLineEdit::textEdited, this, [this](const QString &text) { Search(text); });
+    connect(KWEdit1, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (Search(text) == 1 && m_cardLookup)
+            Pick(0);
+    });
     KWEdit1->OnKeyPress = [this](QChar &key) {
-        if (key == QLatin1Char('\r')) {
-            key = QChar();
-            TakeSearchResult(KWEdit1, Search(KWEdit1->text()));
+        if (key != QLatin1Char('\r'))
+            return;
+        key = QChar();
+        // The card lookup searched at the last change: Enter takes the hit walked to (the first
+        // when none was).
+        if (m_cardLookup && m_rows.RecordCount() > 1) {
+            if (!Grid->View()->currentIndex().isValid())
+                Grid->View()->setCurrentIndex(Grid->Proxy()->index(0, 0));
+            PickFocused();
+            return;
         }
+        TakeSearchResult(KWEdit1, Search(KWEdit1->text()));
+    };
+    KWEdit1->OnKeyDown = [this](int &key, Qt::KeyboardModifiers) {
+        if (!m_cardLookup || (key != Qt::Key_Up && key != Qt::Key_Down))
+            return;
+        QAbstractItemView *view = Grid->View();
+        const int rows = Grid->Proxy()->rowCount();
+        if (rows == 0)
+            return;
+        const int row = std::clamp(view->currentIndex().row() + (key == Qt::Key_Down ? 1 : -1), 0, rows - 1);
+        view->setCurrentIndex(Grid->Proxy()->index(row, std::max(view->currentIndex().column(), 0)));
+        key = 0;
     };
     Grid->View()->installEventFilter(this);
     connect(Grid->View(), &QAbstractItemView::doubleClicked, this, [this] { PickFocused(); });
@@ -82,10 +106,13 @@ void TMemberPicker::Reload()
     m_numbers.clear();
     m_names.clear();
     m_codes.clear();
+    m_phones.clear();
     for (m_all.First(); !m_all.Eof(); m_all.Next()) {
         m_numbers << m_all.FieldByName(QStringLiteral("cId")).AsString().toLower();
         m_names << m_all.FieldByName(QStringLiteral("cName")).AsString().toLower();
         m_codes << m_all.FieldByName(QStringLiteral("cjm")).AsString();
+        m_phones << m_all.FieldByName(QStringLiteral("cMobileTel")).AsString().toLower() + QLatin1Char('\n')
+                        + m_all.FieldByName(QStringLiteral("cId_ID")).AsString().toLower();
     }
     m_loaded = true;
 }
@@ -100,7 +127,8 @@ int TMemberPicker::Search(const QString &text)
     const QString code = QuickCodeSearchText(text.trimmed());
     QList<int> found;
     for (int row = 0; row < m_numbers.size() && found.size() < kMemberPickerRows; ++row)
-        if (m_numbers[row].contains(typed) || m_names[row].contains(typed) || m_codes[row].contains(code))
+        if (m_numbers[row].contains(typed) || m_names[row].contains(typed) || m_codes[row].contains(code)
+            || (m_cardLookup && m_phones[row].contains(typed)))
             found << row;
     m_rows = m_all.RowsSubset(found);
     Grid->SetData(m_rows);
@@ -139,6 +167,13 @@ void TMemberPicker::TakeSearchResult(QLineEdit *typedIn, int found)
     }
 }
 
+void TMemberPicker::LookUp()
+{
+    Reload();
+    KWEdit1->setText(text());
+    TakeSearchResult(this, Search(text()));
+}
+
 void TMemberPicker::ExtraButtonClick()
 {
     Reload();
@@ -150,9 +185,7 @@ void TMemberPicker::ExtraButtonClick()
 bool TMemberPicker::KeyDown(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        Reload();
-        KWEdit1->setText(text());
-        TakeSearchResult(this, Search(text()));
+        LookUp();
         return false;
     }
     return TKWPopupEdit::KeyDown(e);

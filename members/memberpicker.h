@@ -41,6 +41,12 @@ public:
     int Search(const QString &text);
     // Picks the grid's focused member, if any.
     void PickFocused();
+    // Enter in the picker: reads the members afresh and looks its text up.
+    void LookUp();
+    // The card lookup of the checkout: the mobile number and the inner number are searched
+    // too, a single hit is taken as it is typed, and in the search edit Up and Down walk the
+    // hits and Enter takes the current one.
+    void SetCardLookup(bool on) { m_cardLookup = on; }
 
 signals:
     void Picked(const TMemberSummary &member);
@@ -57,6 +63,7 @@ private:
 
     TQuery m_all;  // every member, as read
     TQuery m_rows; // those listed
-    QStringList m_numbers, m_names, m_codes;
+    QStringList m_numbers, m_names, m_codes, m_phones;
     bool m_loaded = false;
+    bool m_cardLookup = false;
 };

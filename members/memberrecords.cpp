@@ -221,6 +221,10 @@ TMemberSummary MemberSummaryAt(const TQuery &q)
     m.Sum = q.FieldByName(QStringLiteral("cSum")).AsMoney();
     m.Password = text("cPassWord");
     m.CardState = q.FieldByName(QStringLiteral("cCardStat")).AsInteger();
+    m.UpToDate = text("cUpToDate");
+    m.Points = q.FieldByName(QStringLiteral("cLastInteg")).AsInteger();
+    m.Birthday = text("cBirthday");
+    m.BirthdayKind = q.FieldByName(QStringLiteral("cBirthday_Zt")).AsInteger();
     return m;
 }
 
@@ -236,4 +240,12 @@ bool LoadMemberSummary(const QString &cardNo, TMemberSummary &member)
         return false;
     member = MemberSummaryAt(q);
     return true;
+}
+
+QByteArray LoadMemberPicture(const QString &cardNo)
+{
+    TQuery q;
+    OpenParams(q, QSqlDatabase(), QStringLiteral("select pMebPicture from MebPicture where pMebID = :id"),
+               {{QStringLiteral("id"), cardNo}});
+    return q.IsEmpty() ? QByteArray() : q.Fields(0).Value().toByteArray();
 }

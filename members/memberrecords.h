@@ -87,9 +87,15 @@ struct TMemberSummary {
     Money Sum;
     QString Password; // stored form
     int CardState = 0;
+    QString UpToDate;     // "YYYY-MM-DD", empty: never expires
+    int Points = 0;       // cLastInteg, the points at hand
+    QString Birthday;     // as stored
+    int BirthdayKind = 0; // 1 solar, 2 lunar
 };
 // The summary of the current row of a query over Custom with its level and type (the rows of
 // SearchCustomers), texts trimmed.
 TMemberSummary MemberSummaryAt(const TQuery &query);
 // The member's summary as stored now; false when there is none.
 bool LoadMemberSummary(const QString &cardNo, TMemberSummary &member);
+// The member's stored picture (JPEG bytes); empty when there is none.
+QByteArray LoadMemberPicture(const QString &cardNo);

@@ -7,6 +7,7 @@
 #include "desk/tablelinkforms.h"
 #include "desk/tabletransferforms.h"
 #include "desk/checkoutcommand.h"
+#include "desk/checkoutmemberform.h"
 #include "desk/destinemanage.h"
 #include "desk/cookroomform.h"
 #include "reports/forms/reportcentre.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
     RegisterTableTransferCommands();
     RegisterTableLinkCommands();
     RegisterCheckout();
+    RegisterMemberCardQuery();
     RegisterCookRoom();
     RegisterSaleOutForms();
     RegisterWeighingForm();

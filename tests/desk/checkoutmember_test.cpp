@@ -37,6 +37,32 @@ TEST(CheckoutMember, Password)
     EXPECT_FALSE(MemberPasswordMatches(card, "1235"));
 }
 
+TEST(CheckoutMember, BirthdayHint)
+{
+    const struct {
+        const char *today, *birthday;
+        int kind, maxDays;
+        const char *hint;
+    } cases[] = {
+        {"2026-12-14", "1990-12-14", 1, 7, "该会员今天生日!"},
+        {"2026-12-14", "1990-12-15", 1, 7, "该会员明天生日!"},
+        {"2026-12-14", "1990-12-16", 1, 0, ""},
+        {"2026-12-14", "1990-12-13", 1, 7, ""},           // passed yesterday: a year away
+        {"2026-12-30", "1990-01-02", 1, 7, "该会员3天后生日!"}, // across New Year
+        {"2026-12-30", "1990-01-02", 1, 2, ""},
+        {"2027-02-27", "2000-02-29", 1, 7, "该会员后天生日!"}, // no 29th: the 1st of March
+        {"2028-02-27", "2000-02-29", 1, 7, "该会员后天生日!"},
+        {"2026-02-15", "1980-01-01", 2, 7, "该会员后天生日!"}, // lunar New Year on 2026-02-17
+        {"2026-02-15", "1980-01-01", 1, 7, ""},
+        {"2026-12-14", "1990-12-14", 0, 7, ""},
+        {"2026-12-14", "", 1, 7, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BirthdayHint(c.birthday, c.kind, QDate::fromString(c.today, "yyyy-MM-dd"), c.maxDays),
+                  QString::fromUtf8(c.hint))
+            << c.today << " " << c.birthday << " " << c.kind;
+}
+
 class CheckoutMemberScheme : public TableService {};
 
 TEST_F(CheckoutMemberScheme, RatesByGoodsType)
@@ -71,6 +97,42 @@ TEST_F(CheckoutMemberScheme, RatesByGoodsType)
     ASSERT_TRUE(LoadCheckoutBill(model, kS1, error));
     ApplyMemberScheme(model, LoadMemberScheme("C1"));
     EXPECT_EQ(MoneyText(model.Due), "34.20");
+}
+
+TEST_F(CheckoutMemberScheme, TakingAMemberPaysByCardWhenTheCardCovers)
+{
+    Exec("insert into ClientLevel (id, slevel, sagio) values ('01', '金卡', 'S1')");
+    Exec("insert into SetAgioDetail (did, dtypeid, dagio, exclude) values ('S1', 2, 0.9, '')");
+    const struct {
+        const char *bill, *balance;
+        int type;
+        const char *amount, *due, *lines;
+    } cases[] = {
+        {"BI01261214002", "46.20", ptCard, "46.20", "46.20", "G001:34.20 G003:12.00"},
+        // Short of the amount: the tender stays as it was.
+        {"BI01261214002", "46.19", ptCash, "50.00", "46.20", "G001:34.20 G003:12.00"},
+        // The group's minimum charge is made up again after the rates: still 300 a room.
+        {"BI01261214004", "600", ptCard, "600.00", "600.00", "G001:136.80 G002:60.00 99999:163.20 99999:240.00"},
+    };
+    for (const auto &c : cases) {
+        TCheckoutModel model;
+        QString error;
+        ASSERT_TRUE(LoadCheckoutBill(model, c.bill, error));
+        TMemberSummary member;
+        member.CardNo = "C1";
+        member.Name = "王五";
+        member.LevelName = "金卡";
+        member.Balance = Money::FromString(c.balance);
+        TakeCheckoutMember(model, member, {{2, Money::FromString("0.9"), ""}});
+        EXPECT_EQ(model.PaymentType, c.type) << c.bill << " " << c.balance;
+        EXPECT_EQ(MoneyText(model.Tendered), c.amount) << c.balance;
+        EXPECT_EQ(MoneyText(model.Due), c.due) << c.balance;
+        EXPECT_EQ(model.Member.Level, "金卡");
+        QStringList lines;
+        for (const TCheckoutLine &l : model.Lines)
+            lines << l.dGoodsID + ":" + MoneyText(l.dSum);
+        EXPECT_EQ(lines.join(' '), c.lines);
+    }
 }
 
 } // namespace
