@@ -14,7 +14,7 @@
 #include "foundation/inifile.h"
 #include "foundation/lookups.h"
 #include "foundation/textutil.h"
-#include "tests/desk/deskwindow.h"
+#include "tests/desk/checkoutwindow.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/globalsql.h"
 #include "tests/support/modal.h"
@@ -69,14 +69,11 @@ QStringList Column(const THouseGrid *grid, const QString &field)
 
 } // namespace
 
-class CheckoutPay : public DeskWindow {
+class CheckoutPay : public CheckoutWindow {
 protected:
     void SetUp() override
     {
-        DeskWindow::SetUp();
-        RegisterCheckout();
-        gOperatorId = QStringLiteral("0000");
-        gMachineNo = QStringLiteral("01");
+        CheckoutWindow::SetUp();
         // A2 comes to 280.00 without a deposit.
         GlobalExec("update BillInfo set bForegift = 0 where bID = '" + kA2Bill + "'");
         GlobalExec("delete from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
