@@ -405,14 +405,14 @@ void TF_Main::BuildMapArea()
     connect(imgView, &TMapImage::Clicked, this, [this] { sb_Table->setFocus(); });
     connect(imgView, &TMapImage::DoubleClicked, this, &TF_Main::RunTileDefaultAction);
     connect(img_Join, &TMapImage::MouseDown, this, [this](int x, int y) {
-        const int index = HitTestTile(StripTiles, x, y, 8);
+        const int index = Strip.TileAt(x, y);
         if (index >= 0)
             SelectSubBillTile(index);
         if (QApplication::mouseButtons() & Qt::RightButton)
             ShowMapPopup(QCursor::pos());
     });
     connect(img_Join, &TMapImage::MouseMove, this, [this](int x, int y) {
-        img_Join->setCursor(HitTestTile(StripTiles, x, y, 8) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        img_Join->setCursor(Strip.TileAt(x, y) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
     connect(img_Join, &TMapImage::DoubleClicked, this, &TF_Main::RunStripDefaultAction);
 }

@@ -3,6 +3,7 @@
 // HallDesk's main window: the toolbar, the table map with its room tabs, the detail area, the
 // status bar, the timers, the keys and the two dispatchers of commands and function forms.
 
+#include "tablemap/billstrip.h"
 #include "tablemap/tableinfo.h"
 #include "tablemap/tablemap.h"
 #include "foundation/baseform.h"
@@ -71,8 +72,6 @@ public:
 
     // Sub-bill strip and details.
     void BuildSubBillStrip();
-    void DrawSubBillTile(int index, QImage &bitmap, bool highlighted);
-    void PresentSubBillStrip(const QImage &bitmap);
     void SelectSubBillTile(int index);
     void HideSubBillStrip();
     bool SubBillStripShown() const;
@@ -121,10 +120,7 @@ public:
     QList<TTableInfo> Tiles;
     QList<TGroupInfo> Groups;
     QImage MapBitmap;
-    QList<TTableInfo> StripTiles;
-    int StripIndex = -1;
-    QImage StripBitmap;
-    QImage StripFrameBitmap;
+    TBillStrip Strip;
     bool MapReady = true;
     bool ListRefreshIdle = true;
 

@@ -36,21 +36,6 @@ private:
     bool &m_flag;
 };
 
-// Indexes of the tiles that light up with `index`: its link group, or itself alone.
-QList<int> GroupOf(const QList<TTableInfo> &tiles, int index, bool groupsLight)
-{
-    if (index < 0 || index >= tiles.size())
-        return {};
-    const TTableInfo &tile = tiles[index];
-    if (!groupsLight || !tile.IsLinked())
-        return {index};
-    QList<int> group;
-    for (int i = 0; i < tiles.size(); ++i)
-        if (tiles[i].MasterBillNo == tile.MasterBillNo)
-            group << i;
-    return group;
-}
-
 void ShowFailure(const EDatabaseError &e)
 {
     ShowErrorDlg(e.Text());
@@ -65,11 +50,9 @@ void TF_Main::InitTableMap()
 {
     Tiles.clear();
     Groups.clear();
-    StripTiles.clear();
+    Strip.Clear();
     gCurTableBox = TTableBox();
     MapBitmap = NewMapImage(1, 1);
-    StripBitmap = NewMapImage(1, 1);
-    StripFrameBitmap = NewMapImage(1, 1);
     sb_Table->SetBackColor(0xF4F4F5);
     // A wheel notch scrolls three increments of a third of a tile, about one row of tiles.
     sb_Table->verticalScrollBar()->setSingleStep(gCurTableBox.BoxHeight / 3);
@@ -77,12 +60,10 @@ void TF_Main::InitTableMap()
 
 void TF_Main::FreeTableMap()
 {
-    StripTiles.clear();
+    Strip = TBillStrip();
     Tiles.clear();
     Groups.clear();
     MapBitmap = QImage();
-    StripBitmap = QImage();
-    StripFrameBitmap = QImage();
 }
 
 void TF_Main::LoadRoomTabs()
@@ -132,8 +113,7 @@ void TF_Main::RedrawTableMap()
     if (tc_Table->count() < 4 || !MapReady)
         return;
     TFlagGuard ready(MapReady);
-    StripIndex = -1;
-    StripTiles.clear();
+    Strip.Clear();
     gSelectedTile = -1;
     Tiles.clear();
     Groups.clear();
@@ -179,7 +159,7 @@ void TF_Main::PresentTableMap(const QImage &bitmap)
 
 void TF_Main::DrawTileAndGroup(int index, bool highlighted)
 {
-    for (int i : GroupOf(Tiles, index, ViewMode != mvLinkedBills))
+    for (int i : LitTiles(Tiles, index, ViewMode != mvLinkedBills))
         DrawTile(i, MapBitmap, highlighted);
 }
 
@@ -209,7 +189,6 @@ void TF_Main::SelectTileAt(int index)
     } else {
         m_mapPopup = nullptr;
         ClearTableDetail();
-        StripIndex = 0;
         BuildSubBillStrip();
         SelectSubBillTile(0);
     }
@@ -294,7 +273,7 @@ void TF_Main::RefreshListedTables()
     const QString ids = gPendingTables.left(gPendingTables.size() - 1);
     gPendingTables.clear();
     const bool stripWasShown = SubBillStripShown();
-    const int stripIndex = StripIndex;
+    const int stripIndex = Strip.Index;
     try {
         const QList<int> touched = RefreshTiles(Tiles, ids, CurrentScope());
         for (int i : touched) {
@@ -308,8 +287,7 @@ void TF_Main::RefreshListedTables()
                 HideSubBillStrip();
             } else {
                 BuildSubBillStrip();
-                StripIndex = qBound(0, stripIndex, int(StripTiles.size()) - 1);
-                SelectSubBillTile(StripIndex);
+                SelectSubBillTile(qBound(0, stripIndex, int(Strip.Tiles.size()) - 1));
             }
         }
     } catch (const EDatabaseError &e) {
@@ -381,25 +359,8 @@ void TF_Main::MapKeyDown(int key)
         RunTileDefaultAction();
         return;
     }
-    const int last = Tiles.size() - 1;
-    int target = -1;
     int margin = 0;
-    if (key == Qt::Key_Left && gSelectedTile >= 1)
-        target = gSelectedTile - 1;
-    else if (key == Qt::Key_Right && gSelectedTile < last)
-        target = gSelectedTile + 1;
-    else if ((key == Qt::Key_Up || key == Qt::Key_Down) && gSelectedTile >= 0) {
-        if (ViewMode == mvPlain) {
-            const int n = TileColumns(sb_Table->viewport()->width(), gCurTableBox.SpaceX);
-            const int candidate = key == Qt::Key_Up ? gSelectedTile - n : gSelectedTile + n;
-            if (candidate >= 0 && candidate <= last)
-                target = candidate;
-        } else {
-            target = BillViewNeighbour(Tiles, gSelectedTile, key == Qt::Key_Down);
-            if (target >= 0)
-                margin = gCurTableBox.TitleHeight;
-        }
-    }
+    const int target = MapKeyTarget(Tiles, gSelectedTile, key, ViewMode, sb_Table->viewport()->width(), margin);
     if (target < 0)
         return;
     SelectTileAt(target);
@@ -410,14 +371,9 @@ void TF_Main::KeepSelectedInView(int margin)
 {
     if (gSelectedTile < 0 || gSelectedTile >= Tiles.size())
         return;
-    const TTableBox &box = gCurTableBox;
-    const int top = Tiles[gSelectedTile].Rect.Top;
-    const int imageTop = -MapTop();
-    const int height = sb_Table->viewport()->height();
-    if (top + imageTop < 0)
-        SetMapTop(top - box.SpaceY - margin);
-    else if (height - box.BoxHeight < top + imageTop)
-        SetMapTop(top + box.BoxHeight + box.SpaceY - height);
+    const int top = MapTopShowing(Tiles[gSelectedTile].Rect, MapTop(), sb_Table->viewport()->height(), margin);
+    if (top != MapTop())
+        SetMapTop(top);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -435,58 +391,25 @@ bool TF_Main::SubBillStripShown() const
 
 void TF_Main::BuildSubBillStrip()
 {
-    StripTiles.clear();
+    Strip.Clear();
     img_Join->hide();
     if (gSelectedTile < 0 || gSelectedTile >= Tiles.size())
         return;
     const TTableInfo &table = Tiles[gSelectedTile];
     if (!table.Shared || table.State != tsOccupied)
         return;
-    StripTiles = LoadSubBillTiles(table.TableId);
-    if (StripTiles.isEmpty())
-        return;
-    const QSize size = StripSize(StripTiles);
-    StripBitmap = NewMapImage(size.width(), size.height());
-    for (int i = 0; i < StripTiles.size(); ++i)
-        DrawSubBillTile(i, StripBitmap, false);
-    const QSize frame(size.width() + 16, size.height() + 16);
-    StripFrameBitmap = NewMapImage(frame.width(), frame.height());
-    const int imageTop = -MapTop();
-    const QPoint at = PlaceStripFrame(table.Rect, imageTop, frame, sb_Table->viewport()->size());
-    img_Join->move(at);
-    PaintStripFrame(StripFrameBitmap, MapBitmap, QRect(QPoint(0, 0), frame),
-                    QRect(QPoint(at.x(), at.y() - imageTop), frame));
-}
-
-void TF_Main::DrawSubBillTile(int index, QImage &bitmap, bool highlighted)
-{
-    if (index < 0 || index >= StripTiles.size())
-        return;
-    PaintTile(bitmap, StripTiles[index], StripTileLook(StripTiles[index], highlighted, index == StripIndex));
-}
-
-void TF_Main::PresentSubBillStrip(const QImage &bitmap)
-{
-    QPainter(&StripFrameBitmap).drawImage(8, 8, bitmap);
-    img_Join->SetPicture(StripFrameBitmap, StripFrameBitmap.width(), StripFrameBitmap.height());
-    img_Join->show();
-    img_Join->raise();
+    if (Strip.Build(table, MapBitmap, -MapTop(), sb_Table->viewport()->size()))
+        img_Join->move(Strip.Position);
 }
 
 void TF_Main::SelectSubBillTile(int index)
 {
-    if (StripIndex < 0 || StripIndex >= StripTiles.size())
+    if (index < 0 || index >= Strip.Tiles.size())
         return;
-    for (int i : GroupOf(StripTiles, StripIndex, true))
-        DrawSubBillTile(i, StripBitmap, false);
-    StripIndex = index;
-    if (StripIndex < 0 || StripIndex >= StripTiles.size())
-        return;
-    for (int i : GroupOf(StripTiles, StripIndex, true))
-        DrawSubBillTile(i, StripBitmap, true);
-    PresentSubBillStrip(StripBitmap);
+    Strip.Select(index);
+    ShowBillStrip(img_Join, Strip);
     m_mapPopup = pop_POSItem;
-    gCurTableInfo = StripTiles[StripIndex];
+    gCurTableInfo = Strip.Tiles[Strip.Index];
     ShowBillLines(gCurTableInfo.BillId);
     ShowTableDetail();
     UpdateTableMenu();
@@ -494,7 +417,7 @@ void TF_Main::SelectSubBillTile(int index)
 
 void TF_Main::RunStripDefaultAction()
 {
-    if (StripIndex < 0 || StripIndex >= StripTiles.size())
+    if (Strip.Index < 0 || Strip.Index >= Strip.Tiles.size())
         return;
     TWaitCursor wait;
     if (gCurTableInfo.State == tsFree)
@@ -509,16 +432,8 @@ void TF_Main::StripKeyDown(int key)
         RunStripDefaultAction();
         return;
     }
-    const int n = TileColumns(img_Join->width(), 9);
-    int target = -1;
-    switch (key) {
-    case Qt::Key_Left: target = StripIndex > 0 ? StripIndex - 1 : -1; break;
-    case Qt::Key_Right: target = StripIndex < StripTiles.size() - 1 ? StripIndex + 1 : -1; break;
-    case Qt::Key_Up: target = StripIndex - n; break;
-    case Qt::Key_Down: target = StripIndex + n; break;
-    default: return;
-    }
-    if (target >= 0 && target < StripTiles.size() && target != StripIndex)
+    const int target = Strip.KeyTarget(key);
+    if (target >= 0)
         SelectSubBillTile(target);
 }
 

@@ -1,6 +1,7 @@
 #include "desk/tablelink.h"
 
 #include "desk/billguard.h"
+#include "foundation/sqlhelper.h"
 
 #include <algorithm>
 
@@ -129,12 +130,15 @@ void OpenLinkedSendTargets(TQuery &query, const QString &billId, const QSqlDatab
 
 QString LinkedTablesText(const QStringList &billIds, const QSqlDatabase &db)
 {
+    if (billIds.isEmpty())
+        return {};
+    // One read for all the bills, the tables in the order of the bills.
+    TQuery q = OpenBillSql(db,
+                                 QStringLiteral("select b.bTableID from unnest(cast(:ids as varchar[])) with ordinality"
+                                                " as i(id, n) join BillInfo b on b.bID = i.id order by i.n"),
+                                 {{QStringLiteral("ids"), TextArrayParam(billIds)}});
     QString text;
-    for (const QString &bill : billIds) {
-        const TQuery q = OpenBillSql(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
-                                     {{QStringLiteral("id"), bill}});
-        if (!q.IsEmpty())
-            text += QStringLiteral("'") + q.Fields(0).AsString() + QStringLiteral("',");
-    }
+    for (q.First(); !q.Eof(); q.Next())
+        text += QStringLiteral("'") + q.Fields(0).AsString() + QStringLiteral("',");
     return text;
 }

@@ -12,13 +12,14 @@
 #include "foundation/textutil.h"
 #include "office/namedialog.h"
 #include "office/officesql.h"
-#include "reports/dmreports.h"
+#include "members/memberchanges.h"
 
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +33,59 @@ QLabel *ValueLabel(QWidget *parent)
     auto *label = new QLabel(parent);
     label->setMinimumWidth(120);
     return label;
+}
+
+// The members with their points; their exchanges.
+TReportView PointsView()
+{
+    TReportView v;
+    v.Name = QStringLiteral("cxGrid1DBTableView1");
+    v.Select = QStringLiteral(
+        "select c.cId, c.cName, c.cjm, c.cType, c.cLevel, c.cMobileTel, c.cSum, c.cLastInteg, c.cUseInteg,"
+        " c.cDateBegin, c.cUpToDate, coalesce(t.sType, '') as sType, coalesce(l.slevel, '') as slevel,"
+        " case c.cCardStat when 0 then '正常' when 1 then '挂失' else '停用' end as sState"
+        " from Custom c left outer join ClientLevel l on c.cLevel = l.id"
+        " left outer join ClientType t on c.cType = t.id");
+    v.Where = QStringLiteral("c.cLastInteg between :low and :high");
+    v.Filters << TFilterUse{QStringLiteral("KWComboBox1"), {QStringLiteral("c.cLevel")}}
+              << TFilterUse{QStringLiteral("KWEdit1"),
+                            {QStringLiteral("c.cId"), QStringLiteral("c.cName"), QStringLiteral("c.cjm")}};
+    v.OrderBy = QStringLiteral("c.cId");
+    v.Columns = {Counted(GridColumn(QStringLiteral("cId"), QStringLiteral("会员编号"), 100), QStringLiteral("共有##0条记录")),
+                 GridColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 100),
+                 GridColumn(QStringLiteral("cDateBegin"), QStringLiteral("会员开卡日期"), 100),
+                 GridColumn(QStringLiteral("cUpToDate"), QStringLiteral("会员截止日期"), 100),
+                 GridColumn(QStringLiteral("sType"), QStringLiteral("会员类型"), 80),
+                 GridColumn(QStringLiteral("slevel"), QStringLiteral("会员级别"), 80),
+                 GridColumn(QStringLiteral("sState"), QStringLiteral("会员状态"), 70),
+                 GridColumn(QStringLiteral("cMobileTel"), QStringLiteral("联系手机"), 100),
+                 Summed(GridColumn(QStringLiteral("cSum"), QStringLiteral("消费总额"), 90, true, true)),
+                 GridColumn(QStringLiteral("cLastInteg"), QStringLiteral("剩余积分"), 80),
+                 GridColumn(QStringLiteral("cUseInteg"), QStringLiteral("已使用积分"), 80),
+                 GridColumn(QStringLiteral("cjm"), QStringLiteral("简码"), 60, false),
+                 GridColumn(QStringLiteral("cType"), QStringLiteral("类型编号"), 60, false),
+                 GridColumn(QStringLiteral("cLevel"), QStringLiteral("级别编号"), 60, false)};
+    v.Template = QStringLiteral("FrMemIntegral");
+    v.Title = QStringLiteral("会员积分兑换");
+    return v;
+}
+
+TReportView ExchangesView()
+{
+    TReportView v;
+    v.Name = QStringLiteral("cxGrid2DBTableView1");
+    v.Select = QStringLiteral("select cID, cName, cDate, cIntegral, cMemo, cAdmin, cMemberID from ChangeInfo");
+    v.Where = QStringLiteral("cMemberID = :cId");
+    v.OrderBy = QStringLiteral("cID");
+    v.Few = true;
+    v.Columns = {Counted(GridColumn(QStringLiteral("cID"), QStringLiteral("单号"), 120), QStringLiteral("共有##0条记录")),
+                 GridColumn(QStringLiteral("cName"), QStringLiteral("兑换物品"), 120),
+                 GridColumn(QStringLiteral("cDate"), QStringLiteral("兑换日期"), 90),
+                 GridColumn(QStringLiteral("cIntegral"), QStringLiteral("抵扣积分"), 70),
+                 GridColumn(QStringLiteral("cMemo"), QStringLiteral("备注"), 150),
+                 GridColumn(QStringLiteral("cAdmin"), QStringLiteral("操作员"), 80),
+                 GridColumn(QStringLiteral("cMemberID"), QStringLiteral("会员编号"), 80, false)};
+    return v;
 }
 
 } // namespace
@@ -162,145 +216,85 @@ bool TF_AddChange::Save()
 // ---------------------------------------------------------------------------------------------
 
 TF_ChangeIntegral::TF_ChangeIntegral(QWidget *parent)
-    : TMemberListPage(QStringLiteral("会员积分兑换"), QStringLiteral("F_ChangeIntegral.cxGrid1"), parent)
+    : TMemberQueryForm(QStringLiteral("会员积分兑换"), QStringLiteral("F_ChangeIntegral"), -1, false, parent)
 {
-    setObjectName(QStringLiteral("F_ChangeIntegral"));
-    // This view only exchanges: the list's add, modify, delete and refresh are not its own.
-    for (TKWPNGButton *b : {KWPNGButton1, KWPNGButton2, KWPNGButton3, KWPNGButton4})
-        b->setVisible(false);
-    for (QAction *a : PopupMenu1->actions())
-        if (a->text() != QStringLiteral("设置显示列"))
-            a->setVisible(false);
-    btnExchange = AddCommand(QStringLiteral("积分兑换"), QStringLiteral("btnExchange"), QStringLiteral("积分兑换"),
-                             [this] { ExchangeClick(); });
-    btnPrint = AddCommand(QStringLiteral("打印"), QStringLiteral("btnPrint"), QStringLiteral("打      印"), [this] {
-        if (!HasRow())
-            return;
-        try {
-            TQuery query;
-            OpenRows(query);
-            PreviewReport(QDir(gAppPath).filePath(QStringLiteral("report/FrMemIntegral.fr3")), query);
-        } catch (...) {
-            // Printing is a convenience here: its failures are not reported.
-        }
-    });
-    btnExport = AddCommand(QStringLiteral("导出"), QStringLiteral("btnExport"), QStringLiteral("导      出"),
-                           [this] { ExportGridToXls(cxGrid1, this); });
-
-    auto *filters = new QHBoxLayout;
-    KWIntEdit1 = new TKWIntEdit(this);
+    QWidget *bar = BitBtn1->parentWidget();
+    KWIntEdit1 = new TKWIntEdit(bar);
     KWIntEdit1->setObjectName(QStringLiteral("KWIntEdit1"));
     KWIntEdit1->SetValue(0);
-    KWIntEdit2 = new TKWIntEdit(this);
+    KWIntEdit2 = new TKWIntEdit(bar);
     KWIntEdit2->setObjectName(QStringLiteral("KWIntEdit2"));
     KWIntEdit2->SetValue(10000);
-    KWComboBox1 = new TKWComboBox(this);
-    KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
-    KWComboBox1->SetStyle(csDropDownList);
-    KWComboBox1->AddItemEx(QStringLiteral("所有级别"));
-    KWComboBox1->ItemsEx() = QStringList{QString()};
-    ReportingFailure([this] { FillMemberLevelCombo(KWComboBox1); });
-    KWComboBox1->SetItemIndex(0);
-    KWEdit1 = new TKWEdit(this);
-    KWEdit1->setObjectName(QStringLiteral("KWEdit1"));
-    auto *search = new QPushButton(QStringLiteral("查询"), this);
-    search->setObjectName(QStringLiteral("btnQuery"));
-    search->setAutoDefault(false);
-    filters->addWidget(new QLabel(QStringLiteral("积分范围"), this));
-    filters->addWidget(KWIntEdit1);
-    filters->addWidget(new QLabel(QStringLiteral("到"), this));
-    filters->addWidget(KWIntEdit2);
-    filters->addWidget(new QLabel(QStringLiteral("会员级别"), this));
-    filters->addWidget(KWComboBox1);
-    filters->addWidget(new QLabel(QStringLiteral("会员编号(名称)查询 "), this));
-    filters->addWidget(KWEdit1, 1);
-    filters->addWidget(search);
-    Body->insertLayout(1, filters);
+    int at = FilterLayout->indexOf(BitBtn1);
+    for (QWidget *w : std::initializer_list<QWidget *>{new QLabel(QStringLiteral("积分范围"), bar), KWIntEdit1,
+                                                      new QLabel(QStringLiteral("到"), bar), KWIntEdit2})
+        FilterLayout->insertWidget(at++, w);
+    TReportFilter level;
+    level.Name = QStringLiteral("KWComboBox1");
+    level.Caption = QStringLiteral("会员级别");
+    level.AllText = QStringLiteral("所有级别");
+    level.ListSql = QStringLiteral("select slevel, id from ClientLevel order by id");
+    level.Requery = true;
+    AddFilter(level);
+    TReportFilter search;
+    search.Kind = TReportFilter::fkText;
+    search.Name = QStringLiteral("KWEdit1");
+    search.Caption = QStringLiteral("会员编号(名称)查询 ");
+    search.Width = 140;
+    AddFilter(search);
 
-    TGridColumn id = GridColumn(QStringLiteral("cId"), QStringLiteral("会员编号"), 100);
-    id.Footer = TGridColumn::fkCount;
-    id.CountFormat = QStringLiteral("共有##0条记录");
-    TGridColumn sum = GridColumn(QStringLiteral("cSum"), QStringLiteral("消费总额"), 90, true, true);
-    sum.Footer = TGridColumn::fkSum;
-    cxGrid1->SetColumns({id, GridColumn(QStringLiteral("cName"), QStringLiteral("会员名称"), 100),
-                         GridColumn(QStringLiteral("cDateBegin"), QStringLiteral("会员开卡日期"), 100),
-                         GridColumn(QStringLiteral("cUpToDate"), QStringLiteral("会员截止日期"), 100),
-                         GridColumn(QStringLiteral("sType"), QStringLiteral("会员类型"), 80),
-                         GridColumn(QStringLiteral("slevel"), QStringLiteral("会员级别"), 80),
-                         GridColumn(QStringLiteral("sState"), QStringLiteral("会员状态"), 70),
-                         GridColumn(QStringLiteral("cMobileTel"), QStringLiteral("联系手机"), 100), sum,
-                         GridColumn(QStringLiteral("cLastInteg"), QStringLiteral("剩余积分"), 80),
-                         GridColumn(QStringLiteral("cUseInteg"), QStringLiteral("已使用积分"), 80),
-                         GridColumn(QStringLiteral("cjm"), QStringLiteral("简码"), 60, false),
-                         GridColumn(QStringLiteral("cType"), QStringLiteral("类型编号"), 60, false),
-                         GridColumn(QStringLiteral("cLevel"), QStringLiteral("级别编号"), 60, false)});
-
-    Label1 = new QLabel(this);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    cxGrid1 = AddGrid(PointsView(), split);
+    auto *lower = new QWidget(split);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    Label1 = new QLabel(lower);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Body->addWidget(Label1);
-    cxGrid2 = new THouseGrid(this);
-    cxGrid2->setObjectName(QStringLiteral("F_ChangeIntegral.cxGrid2"));
-    TGridColumn doc = GridColumn(QStringLiteral("cID"), QStringLiteral("单号"), 120);
-    doc.Footer = TGridColumn::fkCount;
-    doc.CountFormat = QStringLiteral("共有##0条记录");
-    cxGrid2->SetColumns({doc, GridColumn(QStringLiteral("cName"), QStringLiteral("兑换物品"), 120),
-                         GridColumn(QStringLiteral("cDate"), QStringLiteral("兑换日期"), 90),
-                         GridColumn(QStringLiteral("cIntegral"), QStringLiteral("抵扣积分"), 70),
-                         GridColumn(QStringLiteral("cMemo"), QStringLiteral("备注"), 150),
-                         GridColumn(QStringLiteral("cAdmin"), QStringLiteral("操作员"), 80),
-                         GridColumn(QStringLiteral("cMemberID"), QStringLiteral("会员编号"), 80, false)});
-    Body->addWidget(cxGrid2, 1);
-    auto *columns = new QMenu(cxGrid2);
-    columns->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(cxGrid2); });
-    cxGrid2->View()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid2->View(), &QWidget::customContextMenuRequested, this,
-            [this, columns](const QPoint &at) { columns->popup(cxGrid2->View()->viewport()->mapToGlobal(at)); });
+    lowerLayout->addWidget(Label1);
+    cxGrid2 = AddGrid(ExchangesView(), lower, true);
+    lowerLayout->addWidget(cxGrid2);
+    Body->addWidget(split);
 
-    RunOnEnter(KWEdit1, [this] { Reload(); });
-    connect(search, &QPushButton::clicked, this, [this] { Reload(); });
-    connect(KWComboBox1, &TKWCustomComboBox::OnChange, this, [this] { Reload(); });
-    connect(cxGrid1->View(), &QAbstractItemView::clicked, this, [this] { ShowExchanges(); });
+    btnExchange = AddToolButton(QStringLiteral("积分兑换"), QStringLiteral("btnExchange"), [this] { ExchangeClick(); });
+    // The exchange sits first in the toolbar, and after the chooser in the members' menu.
+    ToolbarLayout->removeWidget(btnExchange);
+    ToolbarLayout->insertWidget(0, btnExchange);
+    auto *exchange = new QAction(QStringLiteral("积分兑换"), cxGrid1->PopupMenu);
+    connect(exchange, &QAction::triggered, this, [this] { ExchangeClick(); });
+    cxGrid1->PopupMenu->insertAction(cxGrid1->PopupMenu->actions().value(1), exchange);
+
+    LinkDetail(cxGrid1, cxGrid2, {QStringLiteral("cId")});
+    connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowMember(); });
 }
 
-void TF_ChangeIntegral::OpenRows(TQuery &query)
+void TF_ChangeIntegral::RunMemberQuery()
 {
-    QString sql = QStringLiteral(
-        "select c.cId, c.cName, c.cjm, c.cType, c.cLevel, c.cMobileTel, c.cSum, c.cLastInteg, c.cUseInteg,"
-        " c.cDateBegin, c.cUpToDate, coalesce(t.sType, '') as sType, coalesce(l.slevel, '') as slevel,"
-        " case c.cCardStat when 0 then '正常' when 1 then '挂失' else '停用' end as sState"
-        " from Custom c left outer join ClientLevel l on c.cLevel = l.id"
-        " left outer join ClientType t on c.cType = t.id"
-        " where c.cLastInteg between :low and :high and (c.cId like :text or c.cName like :text or c.cjm like :text)");
-    TParameterMaps params{{QStringLiteral("low"), KWIntEdit1->Value()},
-                          {QStringLiteral("high"), KWIntEdit2->Value()},
-                          {QStringLiteral("text"), QLatin1Char('%') + KWEdit1->text().trimmed() + QLatin1Char('%')}};
-    const QString level = KWComboBox1->ItemEx(KWComboBox1->ItemIndex());
-    if (KWComboBox1->ItemIndex() > 0) {
-        sql += QStringLiteral(" and c.cLevel = :level");
-        params.emplace_back(QStringLiteral("level"), level);
-    }
-    OpenParams(query, QSqlDatabase(), sql + QStringLiteral(" order by c.cId"), params);
+    OpenGrid(cxGrid1, {{QStringLiteral("low"), KWIntEdit1->Value()}, {QStringLiteral("high"), KWIntEdit2->Value()}});
+    ReadDetail(cxGrid1, cxGrid2, {QStringLiteral("cId")});
+    ShowMember();
 }
 
-void TF_ChangeIntegral::ShowExchanges()
+void TF_ChangeIntegral::showEvent(QShowEvent *event)
 {
-    if (!HasRow())
+    const bool first = !property("reportShown").toBool();
+    TMemberQueryForm::showEvent(event);
+    if (first)
+        Query();
+}
+
+void TF_ChangeIntegral::ShowMember()
+{
+    if (cxGrid1->CurrentRow() < 0) {
+        Label1->clear();
         return;
-    Label1->setText(QStringLiteral("会员：") + Current(QStringLiteral("cName")) + QStringLiteral("相关兑换信息。 剩余积分：") +
-                    Current(QStringLiteral("cLastInteg")));
-    ReportingFailure([this] {
-        TQuery query;
-        OpenParams(query, QSqlDatabase(),
-                   QStringLiteral("select cID, cName, cDate, cIntegral, cMemo, cAdmin, cMemberID from ChangeInfo"
-                                  " where cMemberID = :id order by cID"),
-                   {{QStringLiteral("id"), Current(QStringLiteral("cId"))}});
-        cxGrid2->SetData(query);
-    });
+    }
+    Label1->setText(QStringLiteral("会员：") + cxGrid1->CurrentText(QStringLiteral("cName"))
+                    + QStringLiteral("相关兑换信息。 剩余积分：") + cxGrid1->CurrentText(QStringLiteral("cLastInteg")));
 }
 
 void TF_ChangeIntegral::ExchangeClick()
 {
-    if (!MemberActionAllowed(kExchangeRight) || !HasRow())
+    if (!MemberActionAllowed(kExchangeRight) || !cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
         return;
     QList<TExchangeGoods> goods;
     if (!ReportingFailure([&] { goods = ExchangeGoodsOnOffer(); }))
@@ -310,14 +304,18 @@ void TF_ChangeIntegral::ExchangeClick()
         return;
     }
     TF_AddChange dialog(goods, this);
-    const QString cardNo = Current(QStringLiteral("cId"));
+    const QString cardNo = cxGrid1->CurrentText(QStringLiteral("cId"));
     dialog.lblCardNo->setText(cardNo);
-    dialog.lblName->setText(Current(QStringLiteral("cName")));
-    dialog.lblPointsLeft->setText(Current(QStringLiteral("cLastInteg")));
-    dialog.lblPointsUsed->setText(Current(QStringLiteral("cUseInteg")));
+    dialog.lblName->setText(cxGrid1->CurrentText(QStringLiteral("cName")));
+    dialog.lblPointsLeft->setText(cxGrid1->CurrentText(QStringLiteral("cLastInteg")));
+    dialog.lblPointsUsed->setText(cxGrid1->CurrentText(QStringLiteral("cUseInteg")));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    Reload();
-    Locate(QStringLiteral("cId"), cardNo);
-    ShowExchanges();
+    Query();
+    cxGrid1->GoToRow(QStringLiteral("cId"), cardNo);
+}
+
+QList<TReportView> ExchangePrints()
+{
+    return {PointsView()};
 }

@@ -3,6 +3,7 @@
 // The points exchange forms: the exchange-goods list `TF_ExchangeGoods`, the member points
 // view `TF_ChangeIntegral` and its exchange dialog `TF_AddChange`.
 
+#include "members/accountqueries.h"
 #include "members/memberlists.h"
 #include "members/pointsexchange.h"
 #include "office/listpage.h"
@@ -45,28 +46,29 @@ protected:
     bool Save() override;
 };
 
-class TF_ChangeIntegral : public TMemberListPage {
+// The member points view: a frame form whose one action of its own is the exchange.
+class TF_ChangeIntegral : public TMemberQueryForm {
     Q_OBJECT
 public:
     explicit TF_ChangeIntegral(QWidget *parent = nullptr);
 
     TKWIntEdit *KWIntEdit1 = nullptr;   // 积分范围
     TKWIntEdit *KWIntEdit2 = nullptr;   // 到
-    TKWComboBox *KWComboBox1 = nullptr; // 会员级别
-    TKWEdit *KWEdit1 = nullptr;         // 会员编号(名称)查询
     QLabel *Label1 = nullptr;           // above the exchanges
-    THouseGrid *cxGrid2 = nullptr;      // 相关会员兑换信息
+    TReportGrid *cxGrid2 = nullptr;     // 相关会员兑换信息
     TKWPNGButton *btnExchange = nullptr;
-    TKWPNGButton *btnPrint = nullptr;
-    TKWPNGButton *btnExport = nullptr;
 
     void ExchangeClick();
-    // Shows the focused member's exchanges.
-    void ShowExchanges();
-    void AddClick() override {}
-    void EditClick() override {}
-    void DeleteClick() override {}
 
 protected:
-    void OpenRows(TQuery &query) override;
+    void RunMemberQuery() override;
+    // The members are listed when the view first shows.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // The label over the current member's exchanges.
+    void ShowMember();
 };
+
+// The statements that print, for their default templates.
+QList<TReportView> ExchangePrints();

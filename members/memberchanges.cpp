@@ -2,20 +2,14 @@
 
 #include "foundation/datamodule.h"
 #include "members/memberrecords.h"
+#include "office/listpage.h"
 #include "office/officesql.h"
 
 #include <QSqlError>
 
 void OpenMemberList(TQuery &query, const QString &text, const QString &levelId)
 {
-    QString sql = QStringLiteral(
-        "select * from (select c.cId, c.cName, c.cjm, c.cSex, c.cLevel, c.cTel, c.cMobileTel, c.cCompany, c.cId_ID,"
-        " c.cAddr, c.cCount, c.cSum, c.cIntegral, c.cUseInteg, c.cLastInteg, c.cBirthday, c.cBirthday_Zt,"
-        " c.cCardID, c.cDateBegin, c.cDateLast, c.cMemo, c.cMoney, c.cUpToDate, c.cCardStat,"
-        " case c.cBirthday_Zt when 1 then '公历' when 2 then '农历' else '无' end || c.cBirthday as cBirthday_bz,"
-        " case c.cCardStat when 0 then '正常' when 1 then '挂失' else '停用' end as sState,"
-        " coalesce(l.slevel, '') as slevel"
-        " from Custom c left outer join ClientLevel l on c.cLevel = l.id) m"
+    QString sql = QStringLiteral("select * from (") + MemberListSource() + QStringLiteral(") m"
         " where (cId like :text or cName like :text or cjm like :text or slevel like :text or cMobileTel like :text"
         " or cTel like :text or cAddr like :text or cCompany like :text or cBirthday like :text"
         " or cCardID like :text)");
@@ -25,6 +19,50 @@ void OpenMemberList(TQuery &query, const QString &text, const QString &levelId)
         params.emplace_back(QStringLiteral("level"), levelId);
     }
     OpenParams(query, QSqlDatabase(), sql, params);
+}
+
+QString MemberListSource()
+{
+    return QStringLiteral(
+        "select c.cId, c.cName, c.cjm, c.cSex, c.cLevel, c.cTel, c.cMobileTel, c.cCompany, c.cId_ID,"
+        " c.cAddr, c.cCount, c.cSum, c.cIntegral, c.cUseInteg, c.cLastInteg, c.cBirthday, c.cBirthday_Zt,"
+        " c.cCardID, c.cDateBegin, c.cDateLast, c.cMemo, c.cMoney, c.cUpToDate, c.cCardStat,"
+        " case c.cBirthday_Zt when 1 then '公历' when 2 then '农历' else '无' end || c.cBirthday as cBirthday_bz,"
+        " case c.cCardStat when 0 then '正常' when 1 then '挂失' else '停用' end as sState,"
+        " coalesce(l.slevel, '') as slevel"
+        " from Custom c left outer join ClientLevel l on c.cLevel = l.id");
+}
+
+TGridColumn Counted(TGridColumn column, const QString &format)
+{
+    column.Footer = TGridColumn::fkCount;
+    column.CountFormat = format;
+    return column;
+}
+
+TGridColumn Summed(TGridColumn column)
+{
+    column.Footer = TGridColumn::fkSum;
+    return column;
+}
+
+QList<TGridColumn> MemberListColumns()
+{
+    const auto col = [](const char *field, const char *caption, int width, bool visible = true, bool money = false) {
+        return GridColumn(QString::fromUtf8(field), QString::fromUtf8(caption), width, visible, money);
+    };
+    return {Counted(col("cId", "会员编号", 100), QStringLiteral("共有##0条记录")),
+            col("cName", "会员名称", 90), col("cjm", "简码", 60, false),
+            col("cDateBegin", "会员开卡日期", 90), col("cUpToDate", "会员截止日期", 90),
+            col("cSex", "性别", 40), col("cLevel", "级别编号", 60, false), col("slevel", "会员级别", 70),
+            col("sState", "会员状态", 60), Summed(col("cMoney", "卡内余额", 80, true, true)),
+            Summed(col("cSum", "消费总额", 80, true, true)), col("cIntegral", "总积分", 60),
+            col("cBirthday_bz", "会员生日", 100), col("cTel", "固定电话", 90),
+            col("cMobileTel", "联系手机", 100), col("cAddr", "联系地址", 120),
+            col("cCompany", "公司名称", 100), col("cCount", "消费次数", 60),
+            col("cUseInteg", "已用积分", 60), col("cLastInteg", "剩余积分", 60),
+            col("cCardID", "身份证号", 120), col("cDateLast", "最后消费日期", 120),
+            col("cMemo", "备注", 120)};
 }
 
 void OpenMemberBills(TQuery &query, const QString &cardNo)

@@ -1,6 +1,7 @@
 #include "members/memberforms.h"
 
 #include "foundation/formregistry.h"
+#include "members/accountqueries.h"
 #include "members/bandforms.h"
 #include "members/exchangeforms.h"
 #include "members/memberhost.h"
@@ -17,4 +18,5 @@ void RegisterMemberForms()
     RegisterFormClass(QStringLiteral("TF_ChangeIntegral"), [] { return new TF_ChangeIntegral; });
     RegisterFormClass(QStringLiteral("TF_ExchangeGoods"), [] { return new TF_ExchangeGoods; });
     RegisterFormClass(QStringLiteral("TF_Member"), [] { return new TF_Member; });
+    RegisterAccountQueryForms();
 }

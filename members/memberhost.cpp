@@ -1,44 +1,75 @@
 #include "members/memberhost.h"
 
 #include "controls/kwcomctrls.h"
-#include "controls/kwpngbutton.h"
-#include "members/bandforms.h"
-#include "members/exchangeforms.h"
-#include "members/levelforms.h"
-#include "members/memberinfo.h"
+#include "foundation/formregistry.h"
 
 #include <QKeyEvent>
+#include <QScreen>
+#include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+struct TMemberPage {
+    const char *Caption;
+    const char *ClassName;
+    // Dressed like the main window, without a close button of its own.
+    bool MainLook;
+};
+
+const TMemberPage kMemberPages[] = {
+    {"会员基本信息", "TF_MemberInfo", true},       {"积分兑换", "TF_ChangeIntegral", true},
+    {"往来单位信息", "TF_CompanyInfo", true},      {"挂账查询", "TF_QueryTally", false},
+    {"会员充值查询", "TF_MoneyJl", false},         {"会员生日查询", "TF_MemberBirthday", false},
+    {"会员转账查询", "TF_MemberAccount", false},   {"储值卡变动查询", "TF_MemberMoneyCheck", false},
+    {"会员级别设置", "TF_MebLevelSet", false},     {"充值满多少元送多少元", "TF_MoneyCdsSds", false},
+    {"会员相关参数", "TF_MemberSet", false},
+};
+
+} // namespace
 
 TF_Member::TF_Member(QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Member"));
     setWindowTitle(QStringLiteral("会员管理"));
-    resize(1024, 700);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     PageControl1 = new TKWPageControl(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1);
-    MemberInfo = new TF_MemberInfo;
-    ChangeIntegral = new TF_ChangeIntegral;
-    const std::pair<QString, TF_BaseForm *> pages[] = {
-        {QStringLiteral("会员基本信息"), MemberInfo},
-        {QStringLiteral("积分兑换"), ChangeIntegral},
-        {QStringLiteral("会员级别设置"), new TF_MebLevelSet},
-        {QStringLiteral("充值满多少元送多少元"), new TF_MoneyCdsSds},
-    };
-    for (const auto &[caption, form] : pages) {
-        form->setWindowFlags(Qt::Widget);
-        PageControl1->addTab(form, caption);
-        form->show();
+    for (const TMemberPage &page : kMemberPages) {
+        QWidget *sheet = nullptr;
+        if (const TFormFactory make = RegisteredFormClass(QString::fromLatin1(page.ClassName))) {
+            TF_BaseForm *form = make();
+            form->setWindowFlags(Qt::Widget);
+            if (page.MainLook)
+                if (QWidget *close = form->findChild<QWidget *>(QStringLiteral("KWPNGButton8")))
+                    close->hide();
+            sheet = form;
+        } else {
+            sheet = new QWidget;
+        }
+        // Not shown here: the page control shows a form when its page comes up, and the form
+        // reads its rows then.
+        PageControl1->addTab(sheet, QString::fromUtf8(page.Caption));
     }
     PageControl1->setCurrentIndex(0);
+    // Wide enough for every page's tab, as far as the screen allows.
+    const int tabs = PageControl1->tabBar()->sizeHint().width() + 8;
+    resize(std::clamp(tabs, 1024, std::max(1024, screen()->availableGeometry().width())), 700);
+}
+
+TF_BaseForm *TF_Member::PageForm(int index) const
+{
+    return qobject_cast<TF_BaseForm *>(PageControl1->widget(index));
 }
 
 void TF_Member::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F12) {
-        if (auto *form = qobject_cast<TF_BaseForm *>(PageControl1->currentWidget()))
+        if (TF_BaseForm *form = PageForm(PageControl1->currentIndex()))
             form->PreviewKey(event);
         return;
     }

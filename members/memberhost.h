@@ -1,14 +1,13 @@
 #pragma once
 
-// The front desk's member window `TF_Member` ("会员管理"): one page per member form, each
-// created with the window and kept while it is open. Pages of forms not built yet are left
-// out.
+// The front desk's member window `TF_Member` ("会员管理"): one page per member form, all made
+// with the window by their registered class names and kept while it is open. A form reads
+// its rows when its page first shows, so opening the window reads only the first page's. A
+// class not registered in this program leaves its page empty.
 
 #include "foundation/baseform.h"
 
 class TKWPageControl;
-class TF_MemberInfo;
-class TF_ChangeIntegral;
 
 class TF_Member : public TF_BaseForm {
     Q_OBJECT
@@ -16,8 +15,8 @@ public:
     explicit TF_Member(QWidget *parent = nullptr);
 
     TKWPageControl *PageControl1 = nullptr;
-    TF_MemberInfo *MemberInfo = nullptr;
-    TF_ChangeIntegral *ChangeIntegral = nullptr;
+    // The form of page `index`; null for an empty page.
+    TF_BaseForm *PageForm(int index) const;
 
 protected:
     // F12 goes to the active page's form.

@@ -7,15 +7,18 @@
 #include "foundation/prompts.h"
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
+#include "tablemap/billstrip.h"
 #include "tablemap/mapview.h"
 #include "tablemap/tilepainter.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -54,14 +57,6 @@ QWidget *CaptionPage(const QStringList &captions, QMap<QString, QLabel *> &value
 }
 
 } // namespace
-
-QString UsedTimeText(const QString &openTime, const QDateTime &now)
-{
-    const QDateTime opened = QDateTime::fromString(openTime.left(16) + QStringLiteral(":00"),
-                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const qint64 minutes = opened.isValid() ? std::max<qint64>(0, opened.secsTo(now) / 60) : 0;
-    return QStringLiteral("%1小时%2分").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
 
 QMap<QString, QString> ReadTableFigures(const QDateTime &now)
 {
@@ -140,6 +135,10 @@ Tfrm_TableInfo::Tfrm_TableInfo(QWidget *parent) : TF_BaseForm(parent)
     sb_Table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     img_Table = new TMapImage(sb_Table->Content());
     img_Table->setObjectName(QStringLiteral("img_Table"));
+    img_Join = new TMapImage(sb_Table->viewport());
+    img_Join->setObjectName(QStringLiteral("img_Join"));
+    img_Join->hide();
+    sb_Table->installEventFilter(this);
     right->addWidget(sb_Table, 1);
     layout->addLayout(right, 1);
 
@@ -162,8 +161,16 @@ Tfrm_TableInfo::Tfrm_TableInfo(QWidget *parent) : TF_BaseForm(parent)
     img_Table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(img_Table, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &at) { menu->popup(img_Table->mapToGlobal(at)); });
-    connect(img_Table, &TMapImage::MouseDown, this, [this](int x, int y) { SelectTile(HitTestTile(Tiles, x, y, 0)); });
+    connect(img_Table, &TMapImage::MouseDown, this, [this](int x, int y) {
+        sb_Table->setFocus();
+        SelectTile(HitTestTile(Tiles, x, y, 0));
+    });
+    connect(img_Join, &TMapImage::MouseDown, this, [this](int x, int y) {
+        sb_Table->setFocus();
+        SelectPanelTile(Strip.TileAt(x, y));
+    });
     connect(tc_Table, &QTabBar::currentChanged, this, [this](int index) {
+        HidePanel();
         if (!isVisible() || index < 0)
             return;
         const int count = tc_Table->count();
@@ -222,12 +229,49 @@ void Tfrm_TableInfo::resizeEvent(QResizeEvent *event)
 bool Tfrm_TableInfo::event(QEvent *event)
 {
     if (event->type() == WM_REFRESHTABLE) {
-        gPendingTables.clear();
-        Reload();
+        RefreshListedTables();
         RefreshFigures();
         return true;
     }
     return TF_BaseForm::event(event);
+}
+
+bool Tfrm_TableInfo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == sb_Table && event->type() == QEvent::KeyPress && MapKeyDown(static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return TF_BaseForm::eventFilter(watched, event);
+}
+
+void Tfrm_TableInfo::RefreshListedTables()
+{
+    if (ViewMode != mvPlain) {
+        gPendingTables.clear();
+        Draw();
+        return;
+    }
+    if (gPendingTables.isEmpty() || m_drawing)
+        return;
+    const QString ids = gPendingTables.left(gPendingTables.size() - 1);
+    gPendingTables.clear();
+    const bool panelShown = PanelShown();
+    const int panelIndex = Strip.Index;
+    TMapScope scope;
+    scope.StateFilter = StateFilter;
+    scope.RoomId = m_roomIds.value(tc_Table->currentIndex());
+    try {
+        const QList<int> touched = RefreshTiles(Tiles, ids, scope);
+        for (int i : touched)
+            PaintTile(m_picture, Tiles[i], MapTileLook(Tiles[i], i == SelectedTile, i == SelectedTile, true));
+        img_Table->SetPicture(m_picture, m_picture.width(), m_picture.height());
+        if (touched.contains(SelectedTile)) {
+            SelectTile(SelectedTile);
+            if (panelShown && PanelShown())
+                SelectPanelTile(std::min(panelIndex, int(Strip.Tiles.size()) - 1));
+        }
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+    }
 }
 
 void Tfrm_TableInfo::Reload()
@@ -258,6 +302,7 @@ void Tfrm_TableInfo::Draw()
     if (m_roomIds.isEmpty() || m_drawing)
         return;
     m_drawing = true;
+    HidePanel();
     Tiles.clear();
     Groups.clear();
     SelectedTile = -1;
@@ -288,12 +333,70 @@ void Tfrm_TableInfo::SelectTile(int index)
 {
     if (index < 0 || index >= Tiles.size())
         return;
-    if (SelectedTile >= 0)
+    HidePanel();
+    if (SelectedTile >= 0 && SelectedTile < Tiles.size())
         PaintTile(m_picture, Tiles[SelectedTile], MapTileLook(Tiles[SelectedTile], false, false, ViewMode == mvPlain));
     SelectedTile = index;
-    PaintTile(m_picture, Tiles[index], MapTileLook(Tiles[index], true, true, ViewMode == mvPlain));
+    const TTableInfo &tile = Tiles[index];
+    PaintTile(m_picture, tile, MapTileLook(tile, true, true, ViewMode == mvPlain));
     img_Table->SetPicture(m_picture, m_picture.width(), m_picture.height());
-    ShowDetails(&Tiles[index]);
+    if (ViewMode != mvPlain || !tile.Shared || tile.SubBillCount < 1) {
+        ShowDetails(&tile);
+        return;
+    }
+    ShowDetails(nullptr);
+    try {
+        if (!Strip.Build(tile, m_picture, -sb_Table->ViewTop(), sb_Table->viewport()->size()))
+            return;
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    img_Join->move(Strip.Position);
+    SelectPanelTile(0);
+}
+
+void Tfrm_TableInfo::SelectPanelTile(int index)
+{
+    if (index < 0 || index >= Strip.Tiles.size())
+        return;
+    Strip.Select(index);
+    ShowBillStrip(img_Join, Strip);
+    ShowDetails(&Strip.Tiles[index]);
+}
+
+bool Tfrm_TableInfo::PanelShown() const
+{
+    return !img_Join->isHidden();
+}
+
+void Tfrm_TableInfo::HidePanel()
+{
+    img_Join->hide();
+    Strip.Clear();
+}
+
+bool Tfrm_TableInfo::MapKeyDown(int key)
+{
+    if (PanelShown()) {
+        if (key == Qt::Key_Escape || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            HidePanel();
+            return true;
+        }
+        if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
+            return false;
+        SelectPanelTile(Strip.KeyTarget(key));
+        return true;
+    }
+    int margin = 0;
+    const int target = MapKeyTarget(Tiles, SelectedTile, key, ViewMode, sb_Table->viewport()->width(), margin);
+    if (target < 0)
+        return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    const int top = MapTopShowing(Tiles[target].Rect, sb_Table->ViewTop(), sb_Table->viewport()->height(), margin);
+    if (top != sb_Table->ViewTop())
+        sb_Table->verticalScrollBar()->setValue(top);
+    SelectTile(target);
+    return true;
 }
 
 void Tfrm_TableInfo::ShowDetails(const TTableInfo *tile)
@@ -310,7 +413,7 @@ void Tfrm_TableInfo::ShowDetails(const TTableInfo *tile)
     if (tile->State != tsOccupied || tile->BillId.isEmpty())
         return;
     m_values.value(QStringLiteral("开台时间"))->setText(tile->OpenTime.mid(2));
-    m_values.value(QStringLiteral("已用时间"))->setText(UsedTimeText(tile->OpenTime, CurrentDateTime()));
+    m_values.value(QStringLiteral("已用时间"))->setText(ElapsedText(tile->OpenTime, CurrentDateTime()));
     m_values.value(QStringLiteral("备    注"))->setText(tile->Memo);
     try {
         TQuery q;

@@ -347,6 +347,37 @@ int BillViewNeighbour(const QList<TTableInfo> &tiles, int index, bool down)
                 : HitTestTile(tiles, r.Left + 7, r.Top - reach, 0);
 }
 
+int MapKeyTarget(const QList<TTableInfo> &tiles, int selected, int key, int viewMode, int width, int &margin)
+{
+    margin = 0;
+    const int last = int(tiles.size()) - 1;
+    if (key == Qt::Key_Left)
+        return selected >= 1 ? selected - 1 : -1;
+    if (key == Qt::Key_Right)
+        return selected < last ? selected + 1 : -1;
+    if ((key != Qt::Key_Up && key != Qt::Key_Down) || selected < 0)
+        return -1;
+    if (viewMode != mvPlain) {
+        const int target = BillViewNeighbour(tiles, selected, key == Qt::Key_Down);
+        if (target >= 0)
+            margin = gCurTableBox.TitleHeight;
+        return target;
+    }
+    const int n = TileColumns(width, gCurTableBox.SpaceX);
+    const int candidate = key == Qt::Key_Up ? selected - n : selected + n;
+    return candidate >= 0 && candidate <= last ? candidate : -1;
+}
+
+int MapTopShowing(const TRect &tile, int mapTop, int height, int margin)
+{
+    const TTableBox &box = gCurTableBox;
+    if (tile.Top - mapTop < 0)
+        return tile.Top - box.SpaceY - margin;
+    if (height - box.BoxHeight < tile.Top - mapTop)
+        return tile.Top + box.BoxHeight + box.SpaceY - height;
+    return mapTop;
+}
+
 QStringList TileLines(const TTableInfo &tile)
 {
     switch (tile.State) {

@@ -63,6 +63,13 @@ int TileColumns(int width, int gap);
 // The index of the tile above (`down` false) or below a tile in the bill views; -1 when none.
 int BillViewNeighbour(const QList<TTableInfo> &tiles, int index, bool down);
 
+// The tile an arrow key moves the map's selection to from `selected`, in a map `width` wide;
+// -1 for none. `margin` is what must stay visible above it (a bill view's header).
+int MapKeyTarget(const QList<TTableInfo> &tiles, int selected, int key, int viewMode, int width, int &margin);
+// How far to scroll a map (now scrolled by `mapTop`, `height` high) so that `tile` and
+// `margin` above it show; `mapTop` when it shows already.
+int MapTopShowing(const TRect &tile, int mapTop, int height, int margin);
+
 // The lines written on a tile. `strip` tiles show the guests even for a shared table.
 QStringList TileLines(const TTableInfo &tile);
 

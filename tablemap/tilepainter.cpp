@@ -176,7 +176,8 @@ QRect PaintTileAt(QPainter &p, QPoint origin, const TTableInfo &tile, const TTil
     if (!look.SharedMarks)
         return painted;
     const QPixmap &icon = SharedTableIcon();
-    const QColor markColour = KWColor(0xF0F0F0);
+    // The count in the blue of the shared-table icon: it must read on the map's pale ground.
+    const QColor markColour(0x3F, 0x86, 0xD8);
     p.setPen(markColour);
     p.setBrush(box.BackColor);
     p.setFont(TileFont(true));

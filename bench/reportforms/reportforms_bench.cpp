@@ -14,6 +14,7 @@
 #include "reports/forms/gathercash.h"
 #include "reports/forms/billqueries.h"
 #include "reports/forms/placequeries.h"
+#include "reports/forms/goodssellsort.h"
 #include "reports/forms/goodssellstati.h"
 #include "reports/forms/periodstati.h"
 #include "reports/forms/trendcharts.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
@@ -204,6 +206,17 @@ QList<TTimed> SalesTimes()
             }
         }
         {
+            TF_GoodsSellSort form;
+            form.show();
+            times << Run(form, "商品销售排行", range, [&] { return form.GoodsGrid; });
+            QElapsedTimer t;
+            t.start();
+            form.ReadType();
+            form.ReadTrend();
+            form.ReadClients();
+            times << TTimed{"商品销售排行/本类、走势、客户 " + range, Seconds(t), form.ClientGrid->Model()->TotalCount()};
+        }
+        {
             TF_PeriodStati form;
             form.show();
             for (int tab = 0; tab < 2; ++tab) {
@@ -263,6 +276,29 @@ void SalesScreenshots(const QString &dir)
         PickQuick(form, QStringLiteral("上月"));
         form.KWPageControl1->setCurrentIndex(3);
         form.grab().save(dir + QStringLiteral("/report-goods-pie.png"));
+    }
+    {
+        // The ranking's charts over the year, and those of its best seller.
+        TF_GoodsSellSort form;
+        form.resize(1000, 620);
+        form.show();
+        PickQuick(form, QStringLiteral("所有"));
+        const QModelIndex last = form.GoodsGrid->Proxy()->index(form.GoodsGrid->Proxy()->rowCount() - 1, 0);
+        form.GoodsGrid->View()->setCurrentIndex(last);
+        form.ReadType();
+        form.ReadTrend();
+        form.ReadClients();
+        const struct {
+            int page;
+            const char *file;
+        } shots[] = {{1, "pie"}, {1, "bar"}, {2, "type"}, {3, "trend"}, {5, "members"}};
+        for (const auto &shot : shots) {
+            form.PageControl1->setCurrentIndex(shot.page);
+            if (QLatin1String(shot.file) == QLatin1String("bar"))
+                form.GoodsChart.Second->setChecked(true);
+            QApplication::processEvents();
+            form.grab().save(dir + QStringLiteral("/report-ranking-%1.png").arg(QString::fromLatin1(shot.file)));
+        }
     }
     {
         TF_PeriodStati form;
@@ -435,9 +471,19 @@ int main(int argc, char **argv)
             times << Run(form, "员工业绩汇总", range, [&] { return form.findChild<TReportGrid *>(); });
         }
         {
+            // The machine's other work shows in one run: the best of three, too.
             TF_WaiterOnDuty form;
             form.show();
-            times << Run(form, "值台服务生服务情况", range, [&] { return form.cxGridWaiter; });
+            TTimed best{QString(), 1e9, 0};
+            for (int i = 0; i < 3; ++i) {
+                const TTimed t = Run(form, "值台服务生服务情况", range, [&] { return form.cxGridWaiter; });
+                if (i == 0)
+                    times << t;
+                if (t.seconds < best.seconds)
+                    best = t;
+            }
+            best.what = best.what.replace(QStringLiteral("情况"), QStringLiteral("情况(三次最快)"));
+            times << best;
         }
         {
             TF_GatherCashDateStati form;

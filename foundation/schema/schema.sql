@@ -1388,7 +1388,8 @@ CREATE TABLE SumDayBill (
     sGuests integer NOT NULL,
     sConsume numeric(19,4) NOT NULL,
     sIncome numeric(19,4) NOT NULL,
-    sDeduct numeric(19,4) NOT NULL
+    sDeduct numeric(19,4) NOT NULL,
+    sWaiter varchar(60) NOT NULL DEFAULT ''
 );
 CREATE INDEX sumdaybill_day ON SumDayBill (sDay);
 

@@ -225,3 +225,10 @@ INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
 CREATE INDEX billinfo_outtime ON BillInfo (bOutTime);
 -- @group
 CREATE INDEX appendminfo_date ON AppendMInfo (aDate);
+
+-- @step 11
+-- The bill summary keeps each bill's waiter, so the waiters on duty are read from it; every day
+-- is summed again.
+-- @group
+ALTER TABLE SumDayBill ADD COLUMN sWaiter varchar(60) NOT NULL DEFAULT '';
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;

@@ -89,10 +89,11 @@ const QList<TDaySummary> &DaySummaries()
          {QStringLiteral("sCount"), QStringLiteral("sConsume"), QStringLiteral("sIncome")},
          {QStringLiteral("1"), QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM")}},
         // Each bill of a settlement carries the settlement's money: a linked group counts it once
-        // per bill, as the table, room and average-spend reports join them.
+        // per bill, as the table, room and average-spend reports join them. The bill's waiter
+        // tells the waiters on duty.
         {QStringLiteral("SumDayBill"), QStringLiteral("ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
-         {QStringLiteral("sRoomID"), QStringLiteral("sTableID")},
-         {QStringLiteral("BillInfo.bRoomID"), QStringLiteral("BillInfo.bTableID")},
+         {QStringLiteral("sRoomID"), QStringLiteral("sTableID"), QStringLiteral("sWaiter")},
+         {QStringLiteral("BillInfo.bRoomID"), QStringLiteral("BillInfo.bTableID"), QStringLiteral("BillInfo.bWaiter")},
          {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sConsume"), QStringLiteral("sIncome"),
           QStringLiteral("sDeduct")},
          {QStringLiteral("1"), QStringLiteral("BillInfo.bManNum"), QStringLiteral("ReckonBF.bConsumeM"),

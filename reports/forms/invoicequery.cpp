@@ -114,27 +114,6 @@ TReportView HandOverView()
     return v;
 }
 
-// Makes the row whose `field` is `value` current, reading on until it is found.
-void GoToRow(TReportGrid *grid, const QString &field, const QString &value)
-{
-    int column = -1;
-    for (int c = 0; c < grid->Model()->columnCount(); ++c)
-        if (grid->Model()->Columns()[c].FieldName == field)
-            column = c;
-    if (column < 0)
-        return;
-    for (int row = 0;; ++row) {
-        while (row >= grid->Proxy()->rowCount() && grid->Model()->canFetchMore(QModelIndex()))
-            grid->Model()->fetchMore(QModelIndex());
-        if (row >= grid->Proxy()->rowCount())
-            return;
-        const QModelIndex index = grid->Proxy()->index(row, column);
-        if (index.data().toString().trimmed() == value) {
-            grid->View()->setCurrentIndex(index);
-            return;
-        }
-    }
-}
 
 } // namespace
 
@@ -226,7 +205,7 @@ void TF_InvoiceQuery::KWPNGButton1Click()
     // The refused bill is read again too: the grid shows the amount the other station kept.
     if (dialog.exec() == QDialog::Accepted || dialog.Refused) {
         Query();
-        GoToRow(grid, QStringLiteral("bDocNo"), docNo);
+        grid->GoToRow(QStringLiteral("bDocNo"), docNo);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/rights.h"
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/goodssellsort.h"
 #include "reports/forms/goodssellstati.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/periodstati.h"
@@ -196,4 +197,5 @@ void RegisterReportForms()
     RegisterInvoiceForms();
     RegisterStaffForms();
     RegisterRunningData();
+    RegisterGoodsSellSort();
 }

@@ -3,6 +3,8 @@
 #include "reports/forms/reportform.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
@@ -10,11 +12,13 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <limits>
 #include <functional>
 
 namespace {
 
 constexpr int kPieSlices = 10;
+constexpr int kBars = 20;
 
 void ClearChart(QChart *chart)
 {
@@ -69,6 +73,52 @@ void ShowPie(QChartView *view, const TChartPoints &points)
     chart->addSeries(pie);
 }
 
+// A category axis of `labels` below, a value axis from 0 to above `top` on the left.
+static void AddCategoryAxes(QChart *chart, QAbstractSeries *series, const QStringList &labels, double top)
+{
+    auto *x = new QBarCategoryAxis;
+    x->append(labels);
+    if (labels.size() > 6)
+        x->setLabelsAngle(-45);
+    x->setTruncateLabels(false);
+    auto *y = new QValueAxis;
+    y->setRange(0, top > 0 ? top * 1.15 : 1);
+    y->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+void ShowBar(QChartView *view, const TChartPoints &points)
+{
+    QChart *chart = view->chart();
+    ClearChart(chart);
+    QList<double> sorted;
+    for (const auto &p : points)
+        sorted << p.second;
+    std::sort(sorted.begin(), sorted.end(), std::greater<double>());
+    const double least = sorted.size() > kBars ? sorted[kBars - 1] : -std::numeric_limits<double>::infinity();
+    auto *set = new QBarSet(QString());
+    QStringList labels;
+    double top = 0;
+    for (const auto &p : points) {
+        if (p.second < least || labels.size() == kBars)
+            continue;
+        labels << p.first;
+        *set << p.second;
+        top = std::max(top, p.second);
+    }
+    set->setLabelColor(Qt::black);
+    auto *bars = new QBarSeries;
+    bars->append(set);
+    bars->setLabelsVisible(true);
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    chart->addSeries(bars);
+    chart->legend()->hide();
+    AddCategoryAxes(chart, bars, labels, top);
+}
+
 void ShowLine(QChartView *view, const TChartPoints &points)
 {
     QChart *chart = view->chart();
@@ -86,18 +136,7 @@ void ShowLine(QChartView *view, const TChartPoints &points)
     }
     chart->addSeries(line);
     chart->legend()->hide();
-    auto *x = new QBarCategoryAxis;
-    x->append(labels);
-    if (labels.size() > 6)
-        x->setLabelsAngle(-45);
-    x->setTruncateLabels(false);
-    auto *y = new QValueAxis;
-    y->setRange(0, top > 0 ? top * 1.15 : 1);
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    line->attachAxis(x);
-    line->attachAxis(y);
+    AddCategoryAxes(chart, line, labels, top);
 }
 
 TChartPoints ChartPoints(const QChartView *view)
@@ -109,6 +148,12 @@ TChartPoints ChartPoints(const QChartView *view)
     if (auto *pie = qobject_cast<QPieSeries *>(series.first())) {
         for (const QPieSlice *slice : pie->slices())
             points.append({slice->label(), slice->value()});
+    } else if (auto *bars = qobject_cast<QBarSeries *>(series.first())) {
+        const QList<QAbstractAxis *> axes = view->chart()->axes(Qt::Horizontal);
+        const QStringList labels = axes.isEmpty() ? QStringList() : static_cast<QBarCategoryAxis *>(axes.first())->categories();
+        const QBarSet *set = bars->barSets().value(0);
+        for (int i = 0; set && i < set->count(); ++i)
+            points.append({labels.value(i), set->at(i)});
     } else if (auto *line = qobject_cast<QLineSeries *>(series.first())) {
         const QList<QAbstractAxis *> axes = view->chart()->axes(Qt::Horizontal);
         const QStringList labels = axes.isEmpty() ? QStringList() : static_cast<QBarCategoryAxis *>(axes.first())->categories();

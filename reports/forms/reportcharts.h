@@ -18,9 +18,12 @@ QChartView *NewChartView(const QString &title, QWidget *parent);
 // Replaces the chart's series with a pie of `points`: the ten largest slices with a value
 // stay, the others (nothing, negatives counting as nothing) are gathered into one slice "Other".
 void ShowPie(QChartView *view, const TChartPoints &points);
+// Replaces the chart's series with bars of `points`: the twenty largest values, in the order
+// given, on a category axis.
+void ShowBar(QChartView *view, const TChartPoints &points);
 // Replaces the chart's series with one line over the labels on a category axis, values as marks.
 void ShowLine(QChartView *view, const TChartPoints &points);
-// The chart's first series as points: the pie's slices or the line's labelled values.
+// The chart's first series as points: the pie's slices, the bars or the line's labelled values.
 TChartPoints ChartPoints(const QChartView *view);
 
 class TReportGrid;

@@ -60,9 +60,10 @@ QWidget *Bar(QWidget *parent, const QString &name, int height)
 int ChosenIndex(const TKWComboBox *box)
 {
     const int index = box->ItemIndex();
-    if (box->isEditable() && index >= 0 && box->currentText() != box->itemText(index))
-        return -1;
-    return index;
+    if (!box->isEditable() || (index >= 0 && box->currentText() == box->itemText(index)))
+        return index;
+    // A typed text that is an entry's own text chooses that entry.
+    return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 } // namespace
@@ -114,6 +115,27 @@ void TReportGrid::Close()
 {
     m_model->Close();
     update();
+}
+
+bool TReportGrid::GoToRow(const QString &field, const QString &value)
+{
+    int column = -1;
+    for (int c = 0; c < Model()->columnCount(); ++c)
+        if (Model()->Columns()[c].FieldName == field)
+            column = c;
+    if (column < 0)
+        return false;
+    for (int row = 0;; ++row) {
+        while (row >= Proxy()->rowCount() && Model()->canFetchMore(QModelIndex()))
+            Model()->fetchMore(QModelIndex());
+        if (row >= Proxy()->rowCount())
+            return false;
+        const QModelIndex index = Proxy()->index(row, column);
+        if (index.data().toString().trimmed() == value) {
+            View()->setCurrentIndex(index);
+            return true;
+        }
+    }
 }
 
 int TReportGrid::CurrentRow() const
@@ -232,7 +254,7 @@ TFilterValues TF_ReportForm::FilterValues() const
             if (!text.isEmpty())
                 values.insert(filter.Name, text);
         } else if (TKWComboBox *box = Combo(filter.Name); ChosenIndex(box) > 0) {
-            values.insert(filter.Name, box->ItemEx(box->ItemIndex()));
+            values.insert(filter.Name, box->ItemEx(ChosenIndex(box)));
         } else if (filter.Typed && ChosenIndex(box) < 0 && !box->currentText().trimmed().isEmpty()) {
             values.insert(TypedFilterKey(filter.Name), box->currentText().trimmed());
         }
@@ -290,12 +312,12 @@ void TF_ReportForm::FillCombo(const TReportFilter &filter)
         TKWComboBox *parent = Combo(filter.Parent);
         if (ChosenIndex(parent) < 0)
             return;
-        if (parent->ItemIndex() > 0) {
+        if (ChosenIndex(parent) > 0) {
             sql += QStringLiteral(" where ") + filter.ParentColumn + QStringLiteral(" = :parent");
-            params.emplace_back(QStringLiteral("parent"), parent->ItemEx(parent->ItemIndex()));
+            params.emplace_back(QStringLiteral("parent"), parent->ItemEx(ChosenIndex(parent)));
         }
     }
-    box->AddItemEx(QStringLiteral("全部&%"));
+    box->AddItemEx(filter.AllText + QStringLiteral("&%"));
     TQuery rows;
     TSqlHelper().OpenQueryParams(rows, sql, params);
     for (rows.First(); !rows.Eof(); rows.Next())
@@ -368,10 +390,8 @@ void TF_ReportForm::RunQuery()
     TReportGrid *grid = ActiveGrid();
     if (!grid)
         return;
+    // The details follow the first row becoming current.
     OpenGrid(grid);
-    for (const TDetailLink &link : m_details)
-        if (link.Master == grid)
-            ReadDetail(link.Master, link.Detail, link.Fields);
 }
 
 void TF_ReportForm::LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
@@ -416,6 +436,20 @@ TBoundSql TF_ReportForm::PrintSql() const
     return grid ? grid->CurrentSql() : TBoundSql();
 }
 
+QPair<QString, QString> TF_ReportForm::PrintRange() const
+{
+    return {BeginText(), EndText()};
+}
+
+void TF_ReportForm::HideRange()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{dtpBegin, dtpBeginTime, dtpEnd, dtpEndTime, SpeedButton1})
+        w->hide();
+    for (QLabel *label : BitBtn1->parentWidget()->findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("日期：") || label->text() == QStringLiteral("至"))
+            label->hide();
+}
+
 QString TF_ReportForm::PrintTemplate() const
 {
     TReportGrid *grid = ActiveGrid();
@@ -435,8 +469,9 @@ void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, cons
         ShowErrorDlg(e.Text());
         return;
     }
-    RunReport(ReportTemplatePath(templ), beginVariable.isNull() ? BeginText() : beginVariable,
-              endVariable.isNull() ? EndText() : endVariable, rows, true);
+    const QPair<QString, QString> range = PrintRange();
+    RunReport(ReportTemplatePath(templ), beginVariable.isNull() ? range.first : beginVariable,
+              endVariable.isNull() ? range.second : endVariable, rows, true);
 }
 
 void TF_ReportForm::PrintPreview()

@@ -47,6 +47,11 @@ public:
     int CurrentRow() const;
     // The current row's value of `field`.
     QVariant CurrentValue(const QString &field) const;
+    // The same as trimmed text.
+    QString CurrentText(const QString &field) const { return CurrentValue(field).toString().trimmed(); }
+    // Makes the row whose `field` shows `value` current, reading on until it is found; false
+    // when there is none.
+    bool GoToRow(const QString &field, const QString &value);
 
     QMenu *PopupMenu = nullptr;
 
@@ -99,6 +104,8 @@ public:
     // The rows and template of a print; the frame's: the active grid's.
     virtual TBoundSql PrintSql() const;
     virtual QString PrintTemplate() const;
+    // The print's variables BeginDate and EndDate; the frame's: the range texts.
+    virtual QPair<QString, QString> PrintRange() const;
 
 protected:
     void AddFilter(const TReportFilter &filter);
@@ -121,6 +128,10 @@ protected:
     // EndDate are the range texts unless given.
     void PreviewRows(const QString &templ, const TBoundSql &sql, const QString &beginVariable = QString(),
                      const QString &endVariable = QString());
+    // Reads `detail` for the current row of `master` again (a filter of the detail changed).
+    void ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields);
+    // A form that takes no date range: the range and its quick button leave the filter bar.
+    void HideRange();
 
     void showEvent(QShowEvent *event) override;
 
@@ -135,7 +146,6 @@ public:
 
 private:
     void FillCombo(const TReportFilter &filter);
-    void ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields);
     void RefillChildren(const QString &parent);
 
     std::unique_ptr<TReportConnection> m_connection;

@@ -29,6 +29,8 @@ struct TReportFilter {
     // A combo whose text may also be typed: a typed text (no entry chosen) matches any column
     // of the filter's use exactly.
     bool Typed = false;
+    // The text of the first entry, which sets no filter.
+    QString AllText = QStringLiteral("全部");
 };
 
 // Where a filter's value goes in one statement: a combo's key equals the first column; a

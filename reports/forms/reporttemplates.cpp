@@ -5,6 +5,7 @@
 #include "reports/forms/gathercash.h"
 #include "reports/forms/placequeries.h"
 #include "reports/forms/goodssellstati.h"
+#include "reports/forms/goodssellsort.h"
 #include "reports/forms/invoicequery.h"
 #include "reports/forms/periodstati.h"
 #include "reports/forms/usagesummaries.h"
@@ -16,6 +17,21 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+QList<TReportView> &AddedPrints()
+{
+    static QList<TReportView> views;
+    return views;
+}
+
+} // namespace
+
+void AddReportFormPrints(const QList<TReportView> &views)
+{
+    AddedPrints() << views;
+}
+
 void EnsureReportFormTemplate(const QString &name)
 {
     const QString path = ReportTemplatePath(name);
@@ -23,7 +39,7 @@ void EnsureReportFormTemplate(const QString &name)
         return;
     for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + BillQueryPrints() + PlaceQueryPrints()
                                    + GoodsSellStatiPrints() + UsageSummaryPrints() + PeriodStatiPrints()
-                                   + InvoicePrints() + StaffPrints()) {
+                                   + InvoicePrints() + StaffPrints() + GoodsSellSortPrints() + AddedPrints()) {
         if (view.Template != name)
             continue;
         QList<TReportColumn> columns;

@@ -63,14 +63,20 @@ const QString kStaffFields = QStringLiteral(
 const QString kBillFields = QStringLiteral(
     "RoomInfo.rName, TableInfo.tName, BillInfo.bDocNo, ReckonBF.bConsumeM, ReckonBF.bDate, ReckonBF.bMemo");
 
+// The active staff with a bill settled in the range: read from the bills summed per day, room,
+// table and waiter, so a year is a few thousand rows, not every bill.
 TReportView WaiterView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.Select = QStringLiteral("select ") + kStaffFields + kWaiterBills;
-    v.Where = QStringLiteral("PersonnelInfo.pState = 1");
-    v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.GroupBy = QStringLiteral("PersonnelInfo.pID");
+    v.SummaryTable = QStringLiteral("SumDayBill");
+    v.SummaryKeys = {QStringLiteral("sWaiter"), QStringLiteral("sRoomID"), QStringLiteral("sTableID")};
+    v.Select = QStringLiteral("select ") + kStaffFields + QStringLiteral(" from PersonnelInfo");
+    v.Where = QStringLiteral(
+        "PersonnelInfo.pState = 1 and exists (select 1 from summed as s"
+        " join TableInfo on TableInfo.tID = s.sTableID join RoomInfo on RoomInfo.rID = s.sRoomID"
+        " where s.sWaiter = '[' || PersonnelInfo.pID || ']' || PersonnelInfo.pName)");
+    v.OrderBy = QStringLiteral("PersonnelInfo.pID");
     v.Few = true;
     v.Filters << TFilterUse{kWaiterFilter, {QStringLiteral("PersonnelInfo.pID"), QStringLiteral("PersonnelInfo.pName"),
                                             QStringLiteral("PersonnelInfo.pJM")}};
@@ -188,7 +194,10 @@ TReportView DeductView(const QString &name, const QString &select, const QString
     v.GroupBy = groupBy;
     v.Few = !groupBy.isEmpty();
     v.Filters << TFilterUse{filterColumns.isEmpty() ? kGoodsTypeFilter : kEmployeeFilter,
-                            filterColumns.isEmpty() ? QStringList{QStringLiteral("GoodsInfo.gTypeID::text")} : filterColumns};
+                            // A chosen type by its id; a typed text equal to the id or the name.
+                            filterColumns.isEmpty()
+                                ? QStringList{QStringLiteral("GoodsInfo.gTypeID::text"), QStringLiteral("GType.tName")}
+                                : filterColumns};
     v.Columns = std::move(columns);
     v.Template = templ;
     v.Title = title;
@@ -373,22 +382,25 @@ void TF_CashierAssess::RunQuery()
 TF_SellerWorkStati::TF_SellerWorkStati(QWidget *parent) : TF_ReportForm(QStringLiteral("员工业绩汇总"), parent)
 {
     AddFilter({TReportFilter::fkCombo, kSellerFilter, QStringLiteral("员工姓名："),
-               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 order by pID"), {}, {}, {}, 110, true});
+               QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 order by pID"), {}, {}, {}, 110, true,
+               true});
     Body->addWidget(AddGrid(SellerView(), this));
 }
 
 void TF_SellerWorkStati::RunQuery()
 {
+    // A chosen staff member's id, or the text typed in the combo taken as an id.
+    const TFilterValues values = FilterValues();
     OpenGrid(Grids.first(), {{QStringLiteral("BeginDate"), BeginText()},
                              {QStringLiteral("EndDate"), EndText()},
-                             {QStringLiteral("seller"), FilterValues().value(kSellerFilter)}});
+                             {QStringLiteral("seller"), values.value(kSellerFilter, values.value(TypedFilterKey(kSellerFilter)))}});
 }
 
 TF_EmployeeDeductList::TF_EmployeeDeductList(QWidget *parent) : TF_ReportForm(QStringLiteral("提成统计"), parent)
 {
     AddFilter({TReportFilter::fkText, kEmployeeFilter, QStringLiteral("员工信息："), {}, {}, {}, {}, 140, false});
     AddFilter({TReportFilter::fkCombo, kGoodsTypeFilter, QStringLiteral("菜品类别："),
-               QStringLiteral("select tName, tID from GType where tParentID = 0"), {}, {}, {}, 110, true});
+               QStringLiteral("select tName, tID from GType where tParentID = 0"), {}, {}, {}, 110, true, true});
     cxPageControl1 = new QTabWidget(this);
     cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
     for (const TReportView &view : DeductViews())

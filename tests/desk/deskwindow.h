@@ -27,8 +27,8 @@ protected:
         window->FinishCreation();
         TF_Login login(FrontDeskLogin());
         login.UserLabel = window->Label_Main_User;
-        login.edtName->setText(QStringLiteral("0000"));
-        login.edtPwd->setText(QString());
+        login.edtName->setText(loginId);
+        login.edtPwd->setText(loginPassword);
         login.show();
         login.AdvShapeButton2->click();
         ASSERT_EQ(login.result(), QDialog::Accepted);
@@ -73,6 +73,9 @@ protected:
         QTest::mouseClick(window->imgView, Qt::LeftButton, Qt::NoModifier, r.center());
     }
 
+    // The operator who logs in (set before SetUp): the administrator unless a test says.
+    QString loginId = QStringLiteral("0000");
+    QString loginPassword;
     std::unique_ptr<DeskDatabase> db;
     std::unique_ptr<TF_Main> window;
     QStringList calls;

@@ -12,8 +12,8 @@ TEST_F(DeskWindow, SharedTableOpensItsStrip)
 {
     window->SelectTableTile("S1");
     ASSERT_FALSE(window->img_Join->isHidden());
-    ASSERT_EQ(window->StripTiles.size(), 3);
-    EXPECT_EQ(window->StripIndex, 0);
+    ASSERT_EQ(window->Strip.Tiles.size(), 3);
+    EXPECT_EQ(window->Strip.Index, 0);
     EXPECT_EQ(gCurTableInfo.BillId, "BI01261214002");
     EXPECT_EQ(gCurTableInfo.TableName, "散座");
     EXPECT_EQ(window->lbl2->text(), "[S1] 散座");
@@ -27,13 +27,13 @@ TEST_F(DeskWindow, SharedTableOpensItsStrip)
     // Right moves along the strip; the new-sub-bill tile shows an empty bill.
     PressKey(window->sb_Table, Qt::Key_Right);
     PressKey(window->sb_Table, Qt::Key_Right);
-    EXPECT_EQ(window->StripIndex, 2);
+    EXPECT_EQ(window->Strip.Index, 2);
     EXPECT_EQ(gCurTableInfo.TableName, "散座+2");
     EXPECT_EQ(window->lbl5->text(), "0/10");
     EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 0);
     EXPECT_TRUE(window->TableMenuItem("开　　单")->isEnabled());
     PressKey(window->sb_Table, Qt::Key_Right);
-    EXPECT_EQ(window->StripIndex, 2);
+    EXPECT_EQ(window->Strip.Index, 2);
 
     // Its default action opens a new sub-bill on the table.
     Record(1, 0);
@@ -43,7 +43,7 @@ TEST_F(DeskWindow, SharedTableOpensItsStrip)
     const QPoint firstTile(8 + 9 + 20, 8 + 9 + 20);
     QTest::mouseClick(window->img_Join, Qt::LeftButton, Qt::NoModifier, firstTile);
     QTest::mouseDClick(window->img_Join, Qt::LeftButton, Qt::NoModifier, firstTile);
-    EXPECT_EQ(window->StripIndex, 0);
+    EXPECT_EQ(window->Strip.Index, 0);
     EXPECT_EQ(calls.last(), "2:BI01261214002") << calls.join(" ").toStdString();
 
     // Another station adds a sub-bill: the strip is rebuilt with the same tile selected.
@@ -53,8 +53,8 @@ TEST_F(DeskWindow, SharedTableOpensItsStrip)
                       " values ('BI6', 'S1', '散座+2', 1, 1, '2026-12-14 11:00', 2)");
     NotifyTablesChanged("'S1',");
     EXPECT_FALSE(window->img_Join->isHidden());
-    EXPECT_EQ(window->StripTiles.size(), 4);
-    EXPECT_EQ(window->StripIndex, 1);
+    EXPECT_EQ(window->Strip.Tiles.size(), 4);
+    EXPECT_EQ(window->Strip.Index, 1);
     EXPECT_EQ(gCurTableInfo.BillId, "BI01261214003");
     EXPECT_EQ(Tile("S1").SubBillCount, 3);
 
@@ -82,10 +82,10 @@ TEST_F(DeskWindow, LinkedSubBillsLightTogether)
     window->RedrawTableMap();
     EXPECT_EQ(Tile("S1").LinkedSubBillCount, 2);
     window->SelectTableTile("S1");
-    const TRect second = window->StripTiles[1].Rect;
+    const TRect second = window->Strip.Tiles[1].Rect;
     bool grey = false;
     for (int y = second.Top; y < second.Bottom && !grey; ++y)
         for (int x = second.Left; x < second.Right && !grey; ++x)
-            grey = window->StripBitmap.pixel(x, y) == qRgb(0x58, 0x58, 0x58);
+            grey = window->Strip.Bitmap.pixel(x, y) == qRgb(0x58, 0x58, 0x58);
     EXPECT_TRUE(grey);
 }

@@ -31,7 +31,7 @@ protected:
         auto view = std::make_unique<TF_ChangeIntegral>();
         view->show();
         QApplication::processEvents();
-        EXPECT_TRUE(view->Locate("cId", "M01"));
+        EXPECT_TRUE(view->cxGrid1->GoToRow("cId", "M01"));
         return view;
     }
 
@@ -67,7 +67,7 @@ TEST_F(ExchangeTest, ExchangesThroughTheDialogNumberedByDay)
         Click(d->btnOK);
     });
     EXPECT_EQ(db.Value("select cLastInteg || '|' || cUseInteg from Custom where cId = 'M01'"), "50|260");
-    view->Locate("cId", "M01");
+    view->cxGrid1->GoToRow("cId", "M01");
     // Exactly the points left: allowed, leaves 0.
     Exchange(*view, [](TF_AddChange *d) {
         Type(d->KWIntEdit1, "50");

@@ -7,6 +7,7 @@
 #include "foundation/lookups.h"
 #include "foundation/textutil.h"
 #include "office/officeentries.h"
+#include "controls/kwroomview.h"
 #include "office/tableview.h"
 #include "tablemap/mapview.h"
 
@@ -113,6 +114,85 @@ TEST_F(TableView, ASharedTableWithThreeBillsCountsThem)
     view->tc_Table->setCurrentIndex(view->tc_Table->count() - 1); // "拼桌 | 搭台": one tile per bill
     EXPECT_EQ(view->Tiles.size(), 3);
     EXPECT_EQ(view->Groups.size(), 1);
+}
+
+TEST_F(TableView, ASharedTablesBillsShowInAPanelWalkedWithTheArrowKeys)
+{
+    OpenBill("K1", "A2", 1, "2024-05-15 11:00:00");
+    OpenBill("K2", "A2", 2, "2024-05-15 11:10:00", 3);
+    OpenBill("K3", "A2", 3, "2024-05-15 11:20:00");
+    Tfrm_TableInfo *view = Open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(Tile(view, "A2"), nullptr);
+    EXPECT_EQ(Tile(view, "A2")->SubBillCount, 3); // the badge
+    QTest::mouseClick(view->img_Table, Qt::LeftButton, Qt::NoModifier, Tile(view, "A2")->Rect.ToQRect().center());
+    ASSERT_TRUE(view->PanelShown());
+    QStringList names;
+    for (const TTableInfo &t : view->Strip.Tiles)
+        names << t.TableName;
+    EXPECT_EQ(names, (QStringList{"A2台", "A2台", "A2台", "A2台+4"})); // three bills and the next sub-table
+    EXPECT_TRUE(view->sb_Table->viewport()->rect().contains(view->img_Join->geometry()));
+
+    // The first bill is selected; the keys move within the panel and stop at its ends.
+    const struct {
+        int key;
+        int index;
+        const char *used;
+        const char *guests;
+    } steps[] = {
+        {0, 0, "01小时05分", "2/6"},         {Qt::Key_Right, 1, "00小时55分", "3/6"}, {Qt::Key_Right, 2, "00小时45分", "2/6"},
+        {Qt::Key_Right, 3, "", "0/6"},       {Qt::Key_Right, 3, "", "0/6"},           {Qt::Key_Up, 3, "", "0/6"},
+        {Qt::Key_Left, 2, "00小时45分", "2/6"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.index);
+        if (step.key)
+            QTest::keyClick(view->sb_Table, Qt::Key(step.key));
+        EXPECT_EQ(view->Strip.Index, step.index);
+        EXPECT_EQ(view->Value("已用时间")->text(), step.used);
+        EXPECT_EQ(view->Value("餐台人数")->text(), step.guests);
+    }
+    EXPECT_EQ(view->Value("状    态")->text(), "占用");
+
+    // Esc closes the panel, not the view; the keys then walk the map, and page down closes
+    // the panel of the shared table reached.
+    QTest::keyClick(view->sb_Table, Qt::Key_Escape);
+    EXPECT_FALSE(view->PanelShown());
+    EXPECT_TRUE(view->isVisible());
+    QTest::keyClick(view->sb_Table, Qt::Key_Right);
+    EXPECT_EQ(view->Tiles.value(view->SelectedTile).TableId, "A3");
+    EXPECT_EQ(view->Value("状    态")->text(), "停用");
+    QTest::keyClick(view->sb_Table, Qt::Key_Left);
+    EXPECT_TRUE(view->PanelShown());
+    QTest::keyClick(view->sb_Table, Qt::Key_PageDown);
+    EXPECT_FALSE(view->PanelShown());
+}
+
+TEST_F(TableView, TheMessageReadsOnlyTheListedTablesAndKeepsThePanel)
+{
+    OpenBill("K1", "A2", 1, "2024-05-15 11:00:00");
+    Tfrm_TableInfo *view = Open();
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->img_Table, Qt::LeftButton, Qt::NoModifier, Tile(view, "A2")->Rect.ToQRect().center());
+    ASSERT_TRUE(view->PanelShown());
+    QTest::keyClick(view->sb_Table, Qt::Key_Right);
+    EXPECT_EQ(view->Strip.Index, 1);
+
+    // Another station opens A1 and a second bill on A2 and enables A3; only A1 and A2 are listed.
+    OpenBill("K2", "A1", 0, "2024-05-15 11:30:00");
+    OpenBill("K3", "A2", 2, "2024-05-15 11:40:00");
+    db.Exec("update TableInfo set tState = 0 where tID = 'A3'");
+    NotifyTablesChanged("'A1','A2',");
+    EXPECT_EQ(Tile(view, "A1")->State, 1);
+    EXPECT_EQ(Tile(view, "A2")->SubBillCount, 2);
+    EXPECT_EQ(Tile(view, "A3")->State, 4);
+    ASSERT_TRUE(view->PanelShown());
+    EXPECT_EQ(view->Strip.Tiles.size(), 3);
+    EXPECT_EQ(view->Strip.Index, 1);
+    EXPECT_EQ(view->Value("开台时间")->text(), "24-05-15 11:40:00");
+    NotifyTablesChanged("'A3',");
+    EXPECT_EQ(Tile(view, "A3")->State, 0);
+    EXPECT_EQ(view->Value("当前停用")->text(), "0");
 }
 
 TEST_F(TableView, FiguresCountTodayAgainstTheTablesInUse)

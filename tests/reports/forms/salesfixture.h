@@ -85,8 +85,8 @@ public:
     }
 };
 
-// The shown rows of a grid as "field=value" joined by "|" per row, rows sorted.
-inline QStringList GridRows(const TReportGrid *grid, const QStringList &fields)
+// The shown rows of a grid, in their order, the values of `fields` joined by "|" per row.
+inline QStringList GridRowsInOrder(const TReportGrid *grid, const QStringList &fields)
 {
     QStringList rows;
     const QList<TGridColumn> &columns = grid->Declaration().Columns;
@@ -98,6 +98,13 @@ inline QStringList GridRows(const TReportGrid *grid, const QStringList &fields)
                     cells << grid->Proxy()->index(r, c).data().toString();
         rows << cells.join(QLatin1Char('|'));
     }
+    return rows;
+}
+
+// The same, rows sorted.
+inline QStringList GridRows(const TReportGrid *grid, const QStringList &fields)
+{
+    QStringList rows = GridRowsInOrder(grid, fields);
     rows.sort();
     return rows;
 }

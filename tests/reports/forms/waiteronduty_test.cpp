@@ -1,0 +1,42 @@
+// "值台服务生服务情况": the active waiters with a bill settled in the range, past days read from
+// the day summary and today from the bills, matched by "[" + id + "]" + name, and the bills of
+// the current waiter.
+#include "tests/reports/forms/salesfixture.h"
+
+#include "reports/forms/staffstati.h"
+
+namespace {
+
+TEST(WaiterOnDuty, ListsTheActiveWaitersOfTheRangeByTheirBillText)
+{
+    SalesDatabase db; // 张三 on 05-13 (and 04-20, 05-16), 李四 on 05-14
+    db.Exec("insert into PersonnelInfo (pID, pName, pJM, pState) values ('0003', '王五', 'ww', 1)");
+    db.Settlement("ZD06", "K9", "2024-05-15 10:00:00", "2024-05-15 09:00:00", "02", "B1", "[0003]王五"); // today
+    TF_WaiterOnDuty form;
+    form.show();
+    const struct {
+        const char *what;
+        const char *change;
+        QStringList waiters;
+    } cases[] = {
+        {"the range", "", {"0001", "0002", "0003"}},
+        {"a renamed waiter's bills drop out", "update PersonnelInfo set pName = '李小四' where pID = '0002'", {"0001", "0003"}},
+        {"a waiter who left", "update PersonnelInfo set pState = 0 where pID = '0001'", {"0003"}},
+        {"a bill at a table no longer there", "delete from TableInfo where tID = 'B1'", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.change)
+            db.Exec(c.change);
+        Click(form.BitBtn1);
+        EXPECT_EQ(GridValues(form.cxGridWaiter, "pID"), c.waiters);
+        if (c.waiters.isEmpty())
+            continue;
+        // The first waiter's bills follow at once.
+        const QStringList bills = GridValues(form.cxGridBill, "bDocNo");
+        EXPECT_EQ(bills, c.waiters.first() == "0001" ? QStringList{"ZD01"} : QStringList{"ZD06"});
+    }
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
+}
+
+} // namespace
