@@ -1,12 +1,12 @@
 #include "desk/foresettingrules.h"
 
+#include "devices/cardreaders.h"
 #include "devices/escpos.h"
 #include "devices/receiptlayout.h"
 #include "devices/tnpay.h"
 #include "foundation/gbk.h"
 #include "foundation/globals.h"
 #include "foundation/inifile.h"
-#include "foundation/protectedsettings.h"
 #include "foundation/sqlhelper.h"
 
 #include <QFile>
@@ -418,13 +418,9 @@ void WriteStationOptions(const TStationOptions &o)
     WriteSettingBool(QStringLiteral("AddDish_Hint"), o.AddDishHint);
     WriteSettingBool(QStringLiteral("sUseCardID"), o.CardChoice == ccIdCard);
     WriteSettingBool(QStringLiteral("sUseCard"), o.CardChoice == ccReader);
-    const QString key = ProtectSetting(o.ReaderKey);
-    for (const QString &section : {QStringLiteral("SystemSet"), kSysSetup}) {
-        gSettingsIni->WriteInteger(section, QStringLiteral("sCardCom"), o.CardCom);
-        gSettingsIni->WriteInteger(section, QStringLiteral("sReaderType"), o.ReaderType);
-        gSettingsIni->WriteString(section, QStringLiteral("sReaderPwd"), key);
-        gSettingsIni->WriteString(section, QStringLiteral("sReaderBunds"), o.ReaderBauds);
-    }
+    const TCardReaderSetup reader{o.CardCom, o.ReaderType, o.ReaderKey, o.ReaderBauds};
+    for (const QString &section : {QStringLiteral("SystemSet"), kSysSetup})
+        WriteCardReaderSetup(reader, section);
     WriteSetting(QStringLiteral("CompID"), o.CompId.trimmed());
     const QString jjc = QStringLiteral("Jjc");
     gSettingsIni->WriteBool(jjc, QStringLiteral("Jjc"), o.Jjc);

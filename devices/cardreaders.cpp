@@ -37,17 +37,12 @@ void ReaderMessage(const QString &text)
 // The reader keys are read afresh on every read.
 int CardPort()
 {
-    return gSettingsIni->ReadInteger(kSysSetup, QStringLiteral("sCardCom"), 0);
+    return ReadCardReaderSetup().CardCom;
 }
 
 QByteArray CardKey()
 {
-    const QString stored = gSettingsIni->ReadString(kSysSetup, QStringLiteral("sReaderPwd"), QString());
-    try {
-        return UnprotectSetting(stored).toLatin1();
-    } catch (const ProtectedSettingError &) {
-        return QByteArray(); // a key of another installation: the card refuses it
-    }
+    return ReadCardReaderSetup().ReaderKey.toLatin1();
 }
 
 bool OpenContactCardReader(QWidget *)
@@ -188,13 +183,35 @@ bool ReadCardNoM1(QWidget *owner, QString &cardNo)
     return true;
 }
 
+TCardReaderSetup ReadCardReaderSetup()
+{
+    TCardReaderSetup setup;
+    setup.CardCom = gSettingsIni->ReadInteger(kSysSetup, QStringLiteral("sCardCom"), 0);
+    setup.ReaderType = gSettingsIni->ReadInteger(kSysSetup, QStringLiteral("sReaderType"), 0);
+    try {
+        setup.ReaderKey = UnprotectSetting(gSettingsIni->ReadString(kSysSetup, QStringLiteral("sReaderPwd"), QString()));
+    } catch (const ProtectedSettingError &) {
+        setup.ReaderKey.clear(); // a key of another installation: the card refuses it
+    }
+    setup.ReaderBauds = gSettingsIni->ReadString(kSysSetup, QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
+    return setup;
+}
+
+void WriteCardReaderSetup(const TCardReaderSetup &setup, const QString &section)
+{
+    gSettingsIni->WriteInteger(section, QStringLiteral("sCardCom"), setup.CardCom);
+    gSettingsIni->WriteInteger(section, QStringLiteral("sReaderType"), setup.ReaderType);
+    gSettingsIni->WriteString(section, QStringLiteral("sReaderPwd"), ProtectSetting(setup.ReaderKey));
+    gSettingsIni->WriteString(section, QStringLiteral("sReaderBunds"), setup.ReaderBauds);
+}
+
 bool ReadMemberCard(QWidget *owner, QLineEdit *edit)
 {
     if (!gUseMemberCard)
         return false;
     QString cardNo;
     bool read = false;
-    switch (gSettingsIni->ReadInteger(kSysSetup, QStringLiteral("sReaderType"), 0)) {
+    switch (ReadCardReaderSetup().ReaderType) {
     case 0:
         read = ReadCardNo4442(owner, cardNo);
         break;

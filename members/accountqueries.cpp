@@ -11,7 +11,6 @@
 #include "members/exchangeforms.h"
 #include "members/memberchanges.h"
 #include "members/memberlists.h"
-#include "reports/forms/reporttemplates.h"
 #include "reports/frxreport.h"
 
 #include <QHBoxLayout>
@@ -412,10 +411,4 @@ void RegisterAccountQueryForms()
     RegisterFormClass(QStringLiteral("TF_MemberBirthday"), [] { return new TF_MemberBirthday; });
     RegisterFormClass(QStringLiteral("TF_MemberAccount"), [] { return new TF_MemberAccount; });
     RegisterFormClass(QStringLiteral("TF_MemberMoneyCheck"), [] { return new TF_MemberMoneyCheck; });
-    static const bool added = [] {
-        AddReportFormPrints({TopUpView(), BirthdayView(), TransferView(), StatementMovesView()});
-        AddReportFormPrints(ExchangePrints());
-        return true;
-    }();
-    (void)added;
 }

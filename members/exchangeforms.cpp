@@ -314,8 +314,3 @@ void TF_ChangeIntegral::ExchangeClick()
     Query();
     cxGrid1->GoToRow(QStringLiteral("cId"), cardNo);
 }
-
-QList<TReportView> ExchangePrints()
-{
-    return {PointsView()};
-}

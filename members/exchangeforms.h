@@ -69,6 +69,3 @@ private:
     // The label over the current member's exchanges.
     void ShowMember();
 };
-
-// The statements that print, for their default templates.
-QList<TReportView> ExchangePrints();

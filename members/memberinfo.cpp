@@ -13,7 +13,6 @@
 #include "members/memberimportform.h"
 #include "members/topupforms.h"
 #include "members/transferform.h"
-#include "reports/dmreports.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -35,10 +34,7 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
 {
     setObjectName(QStringLiteral("F_MemberInfo"));
     resize(1000, 640);
-    KWPNGButton4->setVisible(false);
-    for (QAction *a : PopupMenu1->actions())
-        if (a->text() == QStringLiteral("刷         新"))
-            a->setVisible(false);
+    DropRefresh();
     PopupMenu1->actions().at(1)->setText(QStringLiteral("添加"));
     PopupMenu1->actions().at(2)->setText(QStringLiteral("修改"));
     PopupMenu1->actions().at(3)->setText(QStringLiteral("删除"));
@@ -60,21 +56,10 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
     ExcelMenu->addAction(QStringLiteral("导入会员资料(Excel)"), this, [this] { ImportClick(); });
     btnExcel = AddCommand(QStringLiteral("导入导出"), QStringLiteral("btnExcel"), QString(),
                           [this] { ExcelMenu->popup(btnExcel->mapToGlobal(QPoint(0, btnExcel->height()))); });
-    PrintMenu = new QMenu(this);
-    PrintMenu->addAction(QStringLiteral("打印预览"), this, [this] { PrintClick(true); });
-    PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { PrintClick(false); });
-    btnPrint = AddCommand(QStringLiteral("打印"), QStringLiteral("btnPrint"), QString(),
-                          [this] { PrintMenu->popup(btnPrint->mapToGlobal(QPoint(0, btnPrint->height()))); });
-    // The close button last.
-    Toolbar->removeWidget(KWPNGButton8);
-    Toolbar->addWidget(KWPNGButton8);
+    AddPrintButton([this](bool preview) { PrintClick(preview); });
+    CloseButtonLast();
 
-    auto *search = new QHBoxLayout;
-    KWEdit1 = new TKWEdit(this);
-    KWEdit1->setObjectName(QStringLiteral("KWEdit1"));
-    auto *query = new QPushButton(QStringLiteral("查询"), this);
-    query->setObjectName(QStringLiteral("btnQuery"));
-    query->setAutoDefault(false);
+    QHBoxLayout *search = AddSearchLine(QStringLiteral("会员编号(名称)查询 "));
     KWComboBox1 = new TKWComboBox(this);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
     KWComboBox1->SetStyle(csDropDownList);
@@ -82,12 +67,8 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
     KWComboBox1->ItemsEx() = QStringList{QString()};
     ReportingFailure([this] { FillMemberLevelCombo(KWComboBox1); });
     KWComboBox1->SetItemIndex(0);
-    search->addWidget(new QLabel(QStringLiteral("会员编号(名称)查询 "), this));
-    search->addWidget(KWEdit1, 1);
-    search->addWidget(query);
     search->addWidget(new QLabel(QStringLiteral("会员级别"), this));
     search->addWidget(KWComboBox1);
-    Body->insertLayout(1, search);
 
     const auto col = [](const char *field, const char *caption, int width, bool visible = true, bool money = false) {
         return GridColumn(QString::fromUtf8(field), QString::fromUtf8(caption), width, visible, money);
@@ -120,8 +101,6 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
     connect(cxGrid2->View(), &QWidget::customContextMenuRequested, this,
             [this, columns](const QPoint &at) { columns->popup(cxGrid2->View()->viewport()->mapToGlobal(at)); });
 
-    RunOnEnter(KWEdit1, [this] { Reload(); });
-    connect(query, &QPushButton::clicked, this, [this] { Reload(); });
     connect(KWComboBox1, &TKWCustomComboBox::OnChange, this, [this] { Reload(); });
     connect(cxGrid1->View(), &QAbstractItemView::clicked, this, [this] { ShowBills(); });
 }
@@ -242,18 +221,7 @@ void TF_MemberInfo::ExportClick()
 
 void TF_MemberInfo::PrintClick(bool preview)
 {
-    const QString file = QDir(gAppPath).filePath(QStringLiteral("report/FrMemInfo.fr3"));
-    if (!preview) {
-        DesignReport(file);
-        return;
-    }
-    if (!HasRow())
-        return;
-    ReportingFailure([&] {
-        TQuery query;
-        OpenRows(query);
-        RunReport(file, QString(), QString(), query, true);
-    });
+    PrintList(QDir(gAppPath).filePath(QStringLiteral("report/FrMemInfo.fr3")), preview);
 }
 
 void TF_MemberInfo::FormKeyDown(QKeyEvent *event)

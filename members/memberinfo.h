@@ -16,7 +16,6 @@ class TF_MemberInfo : public TMemberListPage {
 public:
     explicit TF_MemberInfo(QWidget *parent = nullptr);
 
-    TKWEdit *KWEdit1 = nullptr;         // 会员编号(名称)查询
     TKWComboBox *KWComboBox1 = nullptr; // 会员级别
     QLabel *Label1 = nullptr;           // above the settled bills
     THouseGrid *cxGrid2 = nullptr;      // the settled bills
@@ -25,9 +24,7 @@ public:
     TKWPNGButton *btnChangeCard = nullptr;
     TKWPNGButton *btnPassword = nullptr;
     TKWPNGButton *btnExcel = nullptr;   // 导出全部会员资料(Excel), 导入会员资料(Excel)
-    TKWPNGButton *btnPrint = nullptr;   // 打印预览, 模板设置
     QMenu *ExcelMenu = nullptr;
-    QMenu *PrintMenu = nullptr;
 
     void AddClick() override;
     void EditClick() override;

@@ -156,6 +156,8 @@ void TF_ListPage::Reload()
         PrepareGrids(this);
         cxGrid1->setProperty("prepared", true);
     }
+    if (!RowsAllowed)
+        return;
     ReportingFailure([this] {
         TQuery query;
         OpenRows(query);

@@ -64,6 +64,8 @@ protected:
 
     QVBoxLayout *Body = nullptr;
     QHBoxLayout *Toolbar = nullptr;
+    // False: the list reads no rows at all (the operator lacks the right to see them).
+    bool RowsAllowed = true;
 
 private:
     QList<QAction *> m_standard;

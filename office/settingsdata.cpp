@@ -1,5 +1,6 @@
 #include "office/settingsdata.h"
 
+#include "devices/cardreaders.h"
 #include "foundation/inifile.h"
 #include "foundation/protectedsettings.h"
 #include "office/officesql.h"
@@ -50,11 +51,16 @@ TSystemParameters LoadSystemParameters()
     return p;
 }
 
-QString SystemParametersFault(const TSystemParameters &p)
+QString PointsRuleFault(int useIntegral, Money mIntegral)
 {
-    if (p.UseIntegral == 1 && p.MIntegral < Money::FromInt(1))
+    if (useIntegral == 1 && mIntegral < Money::FromInt(1))
         return QStringLiteral("按消费金额计算积分时，每消费金额不能小于1元！");
     return QString();
+}
+
+QString SystemParametersFault(const TSystemParameters &p)
+{
+    return PointsRuleFault(p.UseIntegral, p.MIntegral);
 }
 
 bool SaveSystemParameters(const TSystemParameters &p)
@@ -120,14 +126,10 @@ void WriteStationCard(const TStationCard &c)
     WriteSetting(QStringLiteral("CompID"), c.CompId.trimmed());
     WriteSettingBool(QStringLiteral("sUseCardID"), c.CardChoice == ckIdCard);
     WriteSettingBool(QStringLiteral("sUseCard"), c.CardChoice == ckReader);
-    const QString key = ProtectSetting(c.ReaderKey);
     // The card readers read their keys from syssetup, the station settings from SystemSet.
-    for (const QString &section : {QStringLiteral("SystemSet"), kSysSetup}) {
-        gSettingsIni->WriteInteger(section, QStringLiteral("sCardCom"), c.CardCom);
-        gSettingsIni->WriteInteger(section, QStringLiteral("sReaderType"), c.ReaderType);
-        gSettingsIni->WriteString(section, QStringLiteral("sReaderPwd"), key);
-        gSettingsIni->WriteString(section, QStringLiteral("sReaderBunds"), c.ReaderBauds);
-    }
+    const TCardReaderSetup setup{c.CardCom, c.ReaderType, c.ReaderKey, c.ReaderBauds};
+    for (const QString &section : {QStringLiteral("SystemSet"), kSysSetup})
+        WriteCardReaderSetup(setup, section);
 }
 
 const QList<int> &KitchenWidths()

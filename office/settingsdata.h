@@ -32,6 +32,8 @@ TSystemParameters LoadSystemParameters();
 // Why the options cannot be saved ("" when they can): points by amount need at least 1 元 per
 // point, since the settlement and its undo divide by it.
 QString SystemParametersFault(const TSystemParameters &p);
+// The points rule alone (every form that sets it): rule 1 (by amount) with `mIntegral` below 1.
+QString PointsRuleFault(int useIntegral, Money mIntegral);
 // Updates the one row; false when there is no row to update.
 bool SaveSystemParameters(const TSystemParameters &p);
 

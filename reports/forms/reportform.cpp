@@ -464,7 +464,7 @@ void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, cons
     if (rows.IsEmpty())
         return;
     try {
-        EnsureReportFormTemplate(templ);
+        EnsureTemplate(templ);
     } catch (const EReportError &e) {
         ShowErrorDlg(e.Text());
         return;
@@ -472,6 +472,17 @@ void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, cons
     const QPair<QString, QString> range = PrintRange();
     RunReport(ReportTemplatePath(templ), beginVariable.isNull() ? range.first : beginVariable,
               endVariable.isNull() ? range.second : endVariable, rows, true);
+}
+
+void TF_ReportForm::EnsureTemplate(const QString &templ) const
+{
+    // A form's own grid declares its template; the others come from the report forms' lists.
+    for (const TReportGrid *grid : Grids)
+        if (grid->Declaration().Template == templ) {
+            EnsureListTemplate(grid->Declaration());
+            return;
+        }
+    EnsureReportFormTemplate(templ);
 }
 
 void TF_ReportForm::PrintPreview()
@@ -504,7 +515,7 @@ void TF_ReportForm::DesignTemplate()
         return;
     }
     try {
-        EnsureReportFormTemplate(PrintTemplate());
+        EnsureTemplate(PrintTemplate());
     } catch (const EReportError &e) {
         ShowErrorDlg(e.Text());
         return;

@@ -146,6 +146,8 @@ public:
 
 private:
     void FillCombo(const TReportFilter &filter);
+    // Writes the default of template `templ` when it is missing.
+    void EnsureTemplate(const QString &templ) const;
     void RefillChildren(const QString &parent);
 
     std::unique_ptr<TReportConnection> m_connection;

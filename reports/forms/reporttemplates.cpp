@@ -17,40 +17,32 @@
 #include <QDir>
 #include <QFile>
 
-namespace {
-
-QList<TReportView> &AddedPrints()
+void EnsureListTemplate(const TReportView &view)
 {
-    static QList<TReportView> views;
-    return views;
-}
-
-} // namespace
-
-void AddReportFormPrints(const QList<TReportView> &views)
-{
-    AddedPrints() << views;
+    const QString path = ReportTemplatePath(view.Template);
+    if (view.Template.isEmpty() || QFile::exists(path))
+        return;
+    QList<TReportColumn> columns;
+    for (const TGridColumn &c : view.Columns)
+        if (c.Visible) // what the list keeps hidden is not printed either
+            columns << TReportColumn{c.Caption, c.FieldName, c.Width / 4.0, c.Footer == TGridColumn::fkSum,
+                                     c.IsMoney ? QStringLiteral("0.00") : QString()};
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EReportError(path, QString(), QString(), file.errorString());
+    file.write(MakeListTemplate(view.Title, columns).toUtf8());
 }
 
 void EnsureReportFormTemplate(const QString &name)
 {
-    const QString path = ReportTemplatePath(name);
-    if (name.isEmpty() || QFile::exists(path))
+    if (name.isEmpty() || QFile::exists(ReportTemplatePath(name)))
         return;
     for (const TReportView &view : ReckonBillQueryPrints() + GatherCashPrints() + BillQueryPrints() + PlaceQueryPrints()
                                    + GoodsSellStatiPrints() + UsageSummaryPrints() + PeriodStatiPrints()
-                                   + InvoicePrints() + StaffPrints() + GoodsSellSortPrints() + AddedPrints()) {
-        if (view.Template != name)
-            continue;
-        QList<TReportColumn> columns;
-        for (const TGridColumn &c : view.Columns)
-            columns << TReportColumn{c.Caption, c.FieldName, c.Width / 4.0, c.Footer == TGridColumn::fkSum,
-                                     c.IsMoney ? QStringLiteral("0.00") : QString()};
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EReportError(path, QString(), QString(), file.errorString());
-        file.write(MakeListTemplate(view.Title, columns).toUtf8());
-        return;
-    }
+                                   + InvoicePrints() + StaffPrints() + GoodsSellSortPrints())
+        if (view.Template == name) {
+            EnsureListTemplate(view);
+            return;
+        }
 }

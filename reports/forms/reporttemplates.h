@@ -4,6 +4,8 @@
 // from its columns by the template maker and written into the program folder's report folder
 // when a form first prints or designs a template that is not there.
 
+#include "reports/forms/reportquery.h"
+
 #include <QList>
 #include <QString>
 
@@ -11,7 +13,7 @@
 // is missing; a name no form declares is left alone. Throws EReportError naming the file when
 // it cannot be written.
 void EnsureReportFormTemplate(const QString &name);
-
-struct TReportView;
-// Printing statements of forms outside this library, whose default templates are made the same way.
-void AddReportFormPrints(const QList<TReportView> &views);
+// Writes the list template `view.Template` (without ".fr3") made from the view's title and
+// columns into gAppPath/report when the file is missing, for a list that declares its own print.
+// Throws EReportError naming the file when it cannot be written.
+void EnsureListTemplate(const TReportView &view);

@@ -19,16 +19,6 @@ namespace {
 
 class LevelsTest : public ::testing::Test {
 protected:
-    template <class Form>
-    std::unique_ptr<Form> Shown()
-    {
-        auto form = std::make_unique<Form>();
-        form->show();
-        form->activateWindow();
-        QApplication::processEvents();
-        return form;
-    }
-
     // Types a level and picks scheme `scheme` in the level dialog, then "确定".
     static void FillLevel(TF_AddMebLevel *d, const QString &name, int scheme)
     {

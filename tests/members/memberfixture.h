@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 class MemberDatabase : public GlobalDatabase {
 public:
     MemberDatabase()
@@ -79,6 +81,17 @@ public:
     QTemporaryDir folder;
     TRecordedPrompts prompts;
 };
+
+// A new form of the class, shown and active.
+template <class Form>
+std::unique_ptr<Form> Shown()
+{
+    auto form = std::make_unique<Form>();
+    form->show();
+    form->activateWindow();
+    QApplication::processEvents();
+    return form;
+}
 
 // With HALL_SHOTS naming a folder, the window's picture goes there as `name`.png.
 inline void SaveShot(QWidget *window, const QString &name)

@@ -29,17 +29,7 @@ protected:
         form->show();
         QApplication::processEvents();
     }
-    QStringList Column(TReportGrid *grid, const QString &field) const
-    {
-        QStringList values;
-        int column = -1;
-        for (int c = 0; c < grid->Model()->columnCount(); ++c)
-            if (grid->Model()->Columns()[c].FieldName == field)
-                column = c;
-        for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
-            values << grid->Proxy()->index(r, column).data().toString();
-        return values;
-    }
+    QStringList Column(TReportGrid *grid, const QString &field) const { return GridValues(grid, field); }
     // Picks the quick-range item `text`.
     void QuickRange(const QString &text)
     {

@@ -14,6 +14,7 @@
 #include "reports/forms/reportservices.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/globaldatabase.h"
+#include "tests/support/gridtexts.h"
 
 #include <QApplication>
 #include <QSortFilterProxyModel>
@@ -148,17 +149,6 @@ inline void TypeText(QWidget *w, const QString &text)
 {
     for (const QChar ch : text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-// The shown values of `field` in a report grid, row by row.
-inline QStringList GridValues(TReportGrid *grid, const QString &field)
-{
-    QStringList values;
-    for (int c = 0; c < grid->Model()->columnCount(); ++c)
-        if (grid->Model()->Columns()[c].FieldName == field)
-            for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
-                values << grid->Proxy()->index(r, c).data().toString();
-    return values;
 }
 
 // Clicks the row of a report grid whose `field` shows `value`.

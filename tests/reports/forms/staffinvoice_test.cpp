@@ -18,12 +18,7 @@ namespace {
 // The values of `field` in the rows as shown.
 QStringList Column(TReportGrid *grid, const QString &field)
 {
-    QStringList values;
-    for (int c = 0; c < grid->Model()->columnCount(); ++c)
-        if (grid->Model()->Columns()[c].FieldName == field)
-            for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
-                values << grid->Proxy()->index(r, c).data().toString();
-    return values;
+    return GridValues(grid, field);
 }
 
 class StaffAndInvoices : public ::testing::Test {

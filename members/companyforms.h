@@ -1,0 +1,58 @@
+#pragma once
+
+// The companies on credit: the list `TF_CompanyInfo` ("往来单位管理") and its dialog
+// `TF_AddCompany`.
+
+#include "members/companies.h"
+#include "members/memberlists.h"
+
+class TKWCheckBox;
+class TKWFloatEdit;
+class TKWMemo;
+
+class TF_AddCompany : public TF_EditDialog {
+    Q_OBJECT
+public:
+    explicit TF_AddCompany(QWidget *parent = nullptr);
+
+    int EditMode = 1; // 1 add, 2 modify
+
+    TKWEdit *KWEdit1 = nullptr;           // 单位编号
+    TKWEdit *KWEdit2 = nullptr;           // 单位名称
+    TKWEdit *KWEdit3 = nullptr;           // 代表人
+    TKWEdit *KWEdit4 = nullptr;           // 记账身份证
+    TKWEdit *KWEdit5 = nullptr;           // 单位性质
+    TKWEdit *KWEdit6 = nullptr;           // 联系地址
+    TKWEdit *KWEdit7 = nullptr;           // 联系电话
+    TKWMemo *KWMemo1 = nullptr;           // 备注
+    TKWCheckBox *KWCheckBox1 = nullptr;   // 帐号停用
+    TKWFloatEdit *KWFloatEdit1 = nullptr; // 挂账额度
+
+    // Fills the fields from a company (modify).
+    void ShowCompany(const TCompany &company);
+    TCompany Company() const;
+
+protected:
+    bool Save() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QString m_proposed; // the number proposed when the add dialog opened
+};
+
+class TF_CompanyInfo : public TMemberListPage {
+    Q_OBJECT
+public:
+    explicit TF_CompanyInfo(QWidget *parent = nullptr);
+
+    TKWPNGButton *btnExport = nullptr;
+
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+    void PrintClick(bool preview);
+    void ExportClick();
+
+protected:
+    void OpenRows(TQuery &query) override;
+};

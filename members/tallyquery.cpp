@@ -1,0 +1,147 @@
+#include "members/tallyquery.h"
+
+#include "controls/kwdateedit.h"
+#include "controls/kwpngbutton.h"
+#include "controls/lookups/quickranges.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/rights.h"
+#include "foundation/textutil.h"
+#include "members/companies.h"
+#include "members/memberlists.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// Member rights of the credit rows and of their repayment.
+constexpr int kQueryRight = 10;
+constexpr int kRepayRight = 11;
+
+const QString kSearchFilter = QStringLiteral("KWEdit1");
+
+TReportView CreditView()
+{
+    TReportView v;
+    v.Name = QStringLiteral("cxGrid1DBTableView1");
+    v.Select = QStringLiteral("select oDocNo, oClientID, oClientName, oDate, oMoney,"
+                              " case when oIsBack = 0 then '否' else '是' end as sback, oBackDate, oUser, oMemo"
+                              " from ReckonArrear");
+    v.Where = QStringLiteral(":OnlyOpen = 0 or oIsBack = 0");
+    v.DateColumn = QStringLiteral("oDate");
+    v.WholeDays = true;
+    v.Filters << TFilterUse{kSearchFilter,
+                            {QStringLiteral("oDocNo"), QStringLiteral("oClientID"), QStringLiteral("oClientName"),
+                             QStringLiteral("oUser"), QStringLiteral("oMemo")}};
+    TGridColumn docNo = TextColumn(QStringLiteral("oDocNo"), QStringLiteral("结账单号"), 120);
+    docNo.Footer = TGridColumn::fkCount;
+    docNo.CountFormat = QStringLiteral("共有##0条记录");
+    v.Columns = {docNo,
+                 TextColumn(QStringLiteral("oClientID"), QStringLiteral("客户编号"), 110),
+                 TextColumn(QStringLiteral("oClientName"), QStringLiteral("客户名称"), 140),
+                 TextColumn(QStringLiteral("oDate"), QStringLiteral("欠款日期"), 145),
+                 MoneyColumn(QStringLiteral("oMoney"), QStringLiteral("欠款金额")),
+                 TextColumn(QStringLiteral("sback"), QStringLiteral("是否还账"), 60),
+                 TextColumn(QStringLiteral("oBackDate"), QStringLiteral("还账日期"), 120),
+                 TextColumn(QStringLiteral("oUser"), QStringLiteral("收款用户")),
+                 TextColumn(QStringLiteral("oMemo"), QStringLiteral("备注"), 120)};
+    v.OrderBy = QStringLiteral("oDate, oDocNo");
+    v.Template = QStringLiteral("FrTallyQuery");
+    v.Title = QStringLiteral("往来单位挂账查询");
+    return v;
+}
+
+} // namespace
+
+TF_QueryTally::TF_QueryTally(QWidget *parent) : TF_ReportForm(QStringLiteral("往来单位挂账查询"), parent)
+{
+    setObjectName(QStringLiteral("F_QueryTally"));
+    // Whole days: dates without times.
+    dtpBeginTime->hide();
+    dtpEndTime->hide();
+    for (QLabel *label : findChildren<QLabel *>())
+        if (label->text() == QStringLiteral("日期："))
+            label->setText(QStringLiteral("查询日期"));
+    SpeedButton1->setToolTip(QStringLiteral("更多查询"));
+    AddFilter({TReportFilter::fkText, kSearchFilter, QStringLiteral("单位编号(名称)查询 "), {}, {}, {}, {}, 140, false});
+    CheckBox1 = new QCheckBox(QStringLiteral("只显示未还账"), BitBtn1->parentWidget());
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    FilterLayout->insertWidget(FilterLayout->indexOf(BitBtn1), CheckBox1);
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { BitBtn1->click(); });
+
+    btnRepay = AddToolButton(QStringLiteral("还款"), QStringLiteral("btnRepay"), [this] { RepayClick(); });
+    // The repay command leads the toolbar.
+    ToolbarLayout->removeWidget(btnRepay);
+    ToolbarLayout->insertWidget(0, btnRepay);
+    cxGrid1 = AddGrid(CreditView(), this);
+    // After "设置显示列".
+    auto *repay = new QAction(QStringLiteral("还         款"), cxGrid1->PopupMenu);
+    connect(repay, &QAction::triggered, this, [this] { RepayClick(); });
+    cxGrid1->PopupMenu->insertAction(cxGrid1->PopupMenu->actions().value(1), repay);
+    Body->addWidget(cxGrid1);
+
+    // Without the right nothing queries: the button, Enter, the check box and the quick ranges
+    // all go through the disabled button.
+    if (!HasMemberRight(kQueryRight)) {
+        BitBtn1->setText(QStringLiteral("未授权"));
+        BitBtn1->setEnabled(false);
+    }
+}
+
+void TF_QueryTally::showEvent(QShowEvent *event)
+{
+    TF_ReportForm::showEvent(event);
+    // Today to today, set when the form first shows and then left as the person sets it.
+    if (m_rangeSet)
+        return;
+    m_rangeSet = true;
+    const QDateTime today(CurrentDateTime().date(), QTime(0, 0));
+    dtpBegin->SetDate(today);
+    dtpEnd->SetDate(today);
+}
+
+void TF_QueryTally::RunQuery()
+{
+    OpenGrid(cxGrid1, {{QStringLiteral("OnlyOpen"), CheckBox1->isChecked() ? 1 : 0}});
+}
+
+void TF_QueryTally::PrintPreview()
+{
+    if (!cxGrid1->HasRows())
+        return;
+    // The template's period is the two dates.
+    try {
+        PreviewRows(PrintTemplate(), PrintSql(), BeginText().left(10), EndText().left(10));
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+    }
+}
+
+void TF_QueryTally::RepayClick()
+{
+    if (!MemberActionAllowed(kRepayRight))
+        return;
+    if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
+        return;
+    if (cxGrid1->CurrentValue(QStringLiteral("sback")).toString() == QStringLiteral("是"))
+        return;
+    if (ShowConfirmDlg(QStringLiteral("您确认要为您选择的客户还款？")) != prOK)
+        return;
+    const QString docNo = cxGrid1->CurrentValue(QStringLiteral("oDocNo")).toString().trimmed();
+    bool repaid = false;
+    try {
+        repaid = RepayCredit(QSqlDatabase(), docNo, gOperatorName);
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+        return;
+    }
+    // Repaid meanwhile by another station: nothing more.
+    if (repaid)
+        Query();
+}
