@@ -316,3 +316,11 @@ bool TKWCustomRadioButton::event(QEvent *e)
     }
     return TKWControl::event(e);
 }
+
+TKWButton *FormButton(const QString &caption, const QString &name, QWidget *parent)
+{
+    auto *button = new TKWButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}

@@ -37,6 +37,10 @@ public:
     using QPushButton::QPushButton;
 };
 
+// A push button named `name` that Enter does not press by default: the form's own Enter rule
+// decides what Enter does.
+TKWButton *FormButton(const QString &caption, const QString &name, QWidget *parent);
+
 // The platform's pop-up menu under the library's name.
 class TKWPopupMenu : public QMenu {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
-#include "controls/lookups/lookupfillers.h"
+#include "controls/lookups/quickranges.h"
 #include "desk/billguard.h"
 #include "desk/deskregistry.h"
 #include "devices/escpos.h"
@@ -24,11 +24,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -331,9 +329,7 @@ TF_GoodsCheck::TF_GoodsCheck(QWidget *parent) : TF_BaseForm(parent)
     cb_State = new TKWComboBox(this);
     cb_State->addItems({QStringLiteral("全部"), kDeposited, kTaken});
     BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setText(QStringLiteral("▼"));
-    SpeedButton1->setToolTip(QStringLiteral("更多查询"));
+    SpeedButton1 = new TQuickRangeButton(KWDtBegin, KWDtEnd, BitBtn1, this);
     filter->addWidget(new QLabel(QStringLiteral("查询日期："), this));
     filter->addWidget(KWDtBegin);
     filter->addWidget(new QLabel(QStringLiteral("至"), this));
@@ -362,20 +358,6 @@ TF_GoodsCheck::TF_GoodsCheck(QWidget *parent) : TF_BaseForm(parent)
     main->addWidget(ADOCheckRes, 1);
     PrepareGrids(this);
 
-    auto *presets = new QMenu(this);
-    const char *const names[] = {"今天", "昨天", "前天", nullptr, "本周", "上周", "本月", "上月", nullptr, "所有"};
-    int tag = 0;
-    for (const char *name : names) {
-        if (!name) {
-            presets->addSeparator();
-            continue;
-        }
-        const int preset = tag++;
-        presets->addAction(QString::fromUtf8(name), this,
-                           [this, preset] { ApplyDatePreset(KWDtBegin, KWDtEnd, BitBtn1, preset); });
-    }
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this, presets] { presets->popup(SpeedButton1->mapToGlobal(QPoint(0, SpeedButton1->height()))); });
     connect(bt_New, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::NewDeposit);
     connect(bt_Edit, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::EditDeposit);
     connect(bt_Delete, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::DeleteSelected);

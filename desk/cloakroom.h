@@ -42,7 +42,7 @@ void PrintDepositTicket(const QString &number);
 class QLabel;
 class QPushButton;
 class QTableWidget;
-class QToolButton;
+class TQuickRangeButton;
 class TImgBtn;
 class TKWCheckBox;
 class TKWComboBox;
@@ -79,7 +79,7 @@ public:
     TKWEdit *ed_Find;
     TKWComboBox *cb_State;
     QPushButton *BitBtn1;
-    QToolButton *SpeedButton1;
+    TQuickRangeButton *SpeedButton1;
     QTableWidget *ADOCheckRes;
     QList<TDeposit> Rows;
 

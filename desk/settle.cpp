@@ -285,15 +285,8 @@ void InsertSideRows(const QSqlDatabase &db, const TCheckoutModel &model, const Q
                      {QStringLiteral("sign"), model.FixedDiscount.Rounded(2).ToString()}});
     Step(15);
     if (model.ReturnVoucher) {
-        const TQuery s = OpenBillSql(db, QStringLiteral("select sGiftUse, sGiftPrice, sGiftMoney, sRate from SystemSet limit 1"));
-        Money present;
-        if (!s.IsEmpty() && s.Fields(0).AsInteger() != 0) {
-            const Money price = s.Fields(1).AsMoney().Rounded(0);
-            if (price > Money())
-                present = s.Fields(2).AsMoney() * (model.Consume.Units() / 10000 / (price.Units() / 10000));
-        } else if (!s.IsEmpty()) {
-            present = (model.Consume * s.Fields(3).AsMoney() / Money::FromInt(100)).Rounded(0);
-        }
+        // The voucher the cashier saw in the window: the same rule on the same amount.
+        const Money present = ReturnVoucherFor(model.Due, LoadVoucherRule(db)).Rounded(2);
         ExecBillSql(db,
                     QStringLiteral("insert into ReckonTicket (tNo, tDocNo, tBillDate, tBillMoney, tPresentMoney, tParValue, tGuest, tUser) "
                                    "values (:no, :doc, :date, :bill, :present, :par, :guest, :user)"),

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <utility>
+
 QString gAppPath;
 QString gDbName = QStringLiteral("Tavrin_Cy");
 TIniFile *gSettingsIni = nullptr;
@@ -144,6 +146,39 @@ QString FontStyleLetters(const QFont &font)
     return style;
 }
 
+TBackPrint ReadBackPrint()
+{
+    // The defaults are those of TBackPrint itself.
+    TBackPrint b;
+    const std::pair<const char *, QString TBackPrint::*> texts[] = {
+        {"BackPrint", &TBackPrint::BackPrint}, {"BackTitle", &TBackPrint::BackTitle},
+        {"BackPrinterNetIP", &TBackPrint::BackPrinterNetIP}, {"BackServerIP", &TBackPrint::BackServerIP}};
+    for (const auto &[key, field] : texts)
+        b.*field = ReadSetting(QLatin1String(key), b.*field);
+    const std::pair<const char *, int TBackPrint::*> numbers[] = {
+        {"BackStyle", &TBackPrint::BackStyle},         {"BackWidth", &TBackPrint::BackWidth},
+        {"BackAppend", &TBackPrint::BackAppend},       {"BackCancel", &TBackPrint::BackCancel},
+        {"BackHasten", &TBackPrint::BackHasten},       {"BackListen", &TBackPrint::BackListen},
+        {"BackInform", &TBackPrint::BackInform},       {"BackBarter", &TBackPrint::BackBarter},
+        {"BackSend", &TBackPrint::BackSend},           {"BackBeginLine", &TBackPrint::BackBeginLine},
+        {"BackEndLine", &TBackPrint::BackEndLine},     {"BackSignCount", &TBackPrint::BackSignCount},
+        {"BackPrintType", &TBackPrint::BackPrintType}};
+    for (const auto &[key, field] : numbers)
+        b.*field = ReadSettingInt(QLatin1String(key), b.*field);
+    b.BackPrintType = b.BackPrintType == 1 ? 1 : 2;
+    const std::pair<const char *, bool TBackPrint::*> flags[] = {
+        {"BackPrintMove", &TBackPrint::BackPrintMove}, {"BackCut", &TBackPrint::BackCut}, {"BackNet", &TBackPrint::BackNet}};
+    for (const auto &[key, field] : flags)
+        b.*field = ReadSettingBool(QLatin1String(key), b.*field);
+    const std::pair<const char *, TFontSetting TBackPrint::*> fonts[] = {
+        {"BackTitleFont", &TBackPrint::BackTitleFont}, {"BackTableFont", &TBackPrint::BackTableFont},
+        {"BackFoodFont", &TBackPrint::BackFoodFont},   {"BackMemoFont", &TBackPrint::BackMemoFont},
+        {"BackFootFont", &TBackPrint::BackFootFont},   {"BackSignFont", &TBackPrint::BackSignFont}};
+    for (const auto &[key, field] : fonts)
+        ReadSettingFont(QLatin1String(key), b.*field);
+    return b;
+}
+
 void LoadStationSettings()
 {
     TPosPrint &p = gPosPrint;
@@ -164,33 +199,7 @@ void LoadStationSettings()
     p.Pt_Dyyl = ReadSettingBool(QStringLiteral("Pt_Dyyl"), true);
     p.Pt_dyfz = ReadSettingInt(QStringLiteral("Pt_dyfz"), 0);
 
-    TBackPrint &b = gBackPrint;
-    b.BackPrint = ReadSetting(QStringLiteral("BackPrint"), QStringLiteral("无"));
-    b.BackStyle = ReadSettingInt(QStringLiteral("BackStyle"), 1);
-    b.BackWidth = ReadSettingInt(QStringLiteral("BackWidth"), 58);
-    b.BackTitle = ReadSetting(QStringLiteral("BackTitle"), QString());
-    b.BackAppend = ReadSettingInt(QStringLiteral("BackAppend"), 1);
-    b.BackCancel = ReadSettingInt(QStringLiteral("BackCancel"), 1);
-    b.BackHasten = ReadSettingInt(QStringLiteral("BackHasten"), 1);
-    b.BackListen = ReadSettingInt(QStringLiteral("BackListen"), 1);
-    b.BackInform = ReadSettingInt(QStringLiteral("BackInform"), 1);
-    b.BackBarter = ReadSettingInt(QStringLiteral("BackBarter"), 1);
-    b.BackSend = ReadSettingInt(QStringLiteral("BackSend"), 1);
-    b.BackBeginLine = ReadSettingInt(QStringLiteral("BackBeginLine"), 1);
-    b.BackEndLine = ReadSettingInt(QStringLiteral("BackEndLine"), 3);
-    b.BackPrintMove = ReadSettingBool(QStringLiteral("BackPrintMove"), true);
-    b.BackCut = ReadSettingBool(QStringLiteral("BackCut"), false);
-    b.BackPrintType = ReadSettingInt(QStringLiteral("BackPrintType"), 1) == 1 ? 1 : 2;
-    ReadSettingFont(QStringLiteral("BackTitleFont"), b.BackTitleFont);
-    ReadSettingFont(QStringLiteral("BackTableFont"), b.BackTableFont);
-    ReadSettingFont(QStringLiteral("BackFoodFont"), b.BackFoodFont);
-    ReadSettingFont(QStringLiteral("BackMemoFont"), b.BackMemoFont);
-    ReadSettingFont(QStringLiteral("BackFootFont"), b.BackFootFont);
-    ReadSettingFont(QStringLiteral("BackSignFont"), b.BackSignFont);
-    b.BackSignCount = ReadSettingInt(QStringLiteral("BackSignCount"), 25);
-    b.BackNet = ReadSettingBool(QStringLiteral("BackNet"), false);
-    b.BackPrinterNetIP = ReadSetting(QStringLiteral("BackPrinterNetIP"), QString());
-    b.BackServerIP = ReadSetting(QStringLiteral("BackServerIP"), QString());
+    gBackPrint = ReadBackPrint();
 
     gUseMemberCard = ReadSettingBool(QStringLiteral("sUseCard"), false);
     gUseIdCard = ReadSettingBool(QStringLiteral("sUseCardID"), false);

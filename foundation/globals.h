@@ -138,5 +138,7 @@ void WriteSettingFont(const QString &prefix, const TFontSetting &font);
 // "B" for bold, "I" for italic, "U" for underline, in that order; strike-out has no letter.
 QString FontStyleLetters(const QFont &font);
 
+// The kitchen-ticket keys, each with the default of TBackPrint: what gBackPrint is loaded from.
+TBackPrint ReadBackPrint();
 // Loads the receipt, kitchen, card reader, switches, depot, machine number and scale settings.
 void LoadStationSettings();

@@ -89,11 +89,11 @@ TField OpenSystemSetField(TQuery &query, const QString &column)
     return query.Fields(0);
 }
 
-TVoucherRule LoadVoucherRule()
+TVoucherRule LoadVoucherRule(const QSqlDatabase &db)
 {
     TQuery query;
-    TSqlHelper().OpenQuery(query,
-                           "select sGiftUse, sGiftPrice, sGiftMoney, sRateUse, sRate from SystemSet");
+    TSqlHelper(db).OpenQuery(query,
+                             "select sGiftUse, sGiftPrice, sGiftMoney, sRateUse, sRate from SystemSet");
     TVoucherRule rule;
     if (query.IsEmpty())
         return rule;

@@ -40,7 +40,8 @@ struct TVoucherRule {
     bool RateUse = false;
     Money Rate;
 };
-TVoucherRule LoadVoucherRule();
+// On `db` (con_Global when not given), so that a settlement reads it in its own transaction.
+TVoucherRule LoadVoucherRule(const QSqlDatabase &db = QSqlDatabase());
 Money ReturnVoucherFor(Money amount, const TVoucherRule &rule);
 // The voucher for a paid amount under the stored rules.
 Money CalcReturnVoucher(Money amount);

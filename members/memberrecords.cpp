@@ -150,14 +150,12 @@ void SaveMember(const TMemberRecord &m, bool adding, const QString &password, co
                            QStringLiteral("insert into MebPicture (pMebID, pMebPicture) values (:id, :picture)"
                                           " on conflict (pMebID) do update set pMebPicture = excluded.pMebPicture"),
                            {{QStringLiteral("id"), cardNo}, {QStringLiteral("picture"), *picture}});
-            if (DM) {
-                if (adding)
-                    DM->WriteLog(QStringLiteral("添加"), QStringLiteral("添加会员, 编号:") + cardNo +
-                                                           QStringLiteral(",名称:") + m.Name.trimmed());
-                else
-                    DM->WriteLog(QStringLiteral("修改"), QStringLiteral("修改会员, 编号: ") + cardNo +
-                                                           QStringLiteral(",名称:") + m.Name.trimmed());
-            }
+            if (adding)
+                InsertLogRow(db, QStringLiteral("添加"),
+                             QStringLiteral("添加会员, 编号:") + cardNo + QStringLiteral(",名称:") + m.Name.trimmed());
+            else
+                InsertLogRow(db, QStringLiteral("修改"),
+                             QStringLiteral("修改会员, 编号: ") + cardNo + QStringLiteral(",名称:") + m.Name.trimmed());
         });
     } catch (const EMemberRefused &) {
         throw;

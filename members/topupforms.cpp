@@ -68,14 +68,6 @@ Money AmountOf(const TKWFloatEdit *edit)
     return Money::FromDouble(edit->Value());
 }
 
-TKWButton *FormButton(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *button = new TKWButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 TTopUpForm::TTopUpForm(const QList<TMemberLabel> &labels, const QString &amountsGroup,
                        const QString &creditedCaption, QWidget *parent)
     : TF_BaseForm(parent)

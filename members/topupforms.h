@@ -18,11 +18,9 @@ class TKWFloatEdit;
 class TMemberPicker;
 
 class Money;
-// What the member dialogs share: a money edit in the currency format, its amount, and a
-// dialog button that Enter does not press by default.
+// What the member dialogs share: a money edit in the currency format and its amount.
 TKWFloatEdit *AmountEdit(const QString &name, QWidget *parent);
 Money AmountOf(const TKWFloatEdit *edit);
-TKWButton *FormButton(const QString &caption, const QString &name, QWidget *parent);
 
 // The labels of a member box, in the order a form lists them.
 enum TMemberLabel { mlCardNo, mlName, mlLevel, mlType, mlDateBegin, mlMobile, mlTel, mlBalance, mlSum };

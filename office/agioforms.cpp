@@ -32,14 +32,6 @@ QListWidgetItem *CheckItem(QListWidget *list, const QString &id, const QString &
     return item;
 }
 
-TKWButton *Button(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *button = new TKWButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TF_AddAgio::TF_AddAgio(QWidget *parent) : TF_BaseForm(parent)
@@ -79,7 +71,7 @@ TF_AddAgio::TF_AddAgio(QWidget *parent) : TF_BaseForm(parent)
     KWFloatEdit1->setObjectName(QStringLiteral("KWFloatEdit1"));
     KWFloatEdit1->SetValue(1.0);
     rateRow->addWidget(KWFloatEdit1, 1);
-    btnSet = Button(QStringLiteral("设置"), QStringLiteral("btnSet"), chosen);
+    btnSet = FormButton(QStringLiteral("设置"), QStringLiteral("btnSet"), chosen);
     rateRow->addWidget(btnSet);
     chosenLayout->addLayout(rateRow);
     cxGrid1 = new QTableWidget(0, 2, chosen);
@@ -97,7 +89,7 @@ TF_AddAgio::TF_AddAgio(QWidget *parent) : TF_BaseForm(parent)
 
     auto *excluded = new QGroupBox(QStringLiteral("相关类型以下菜品不参加折扣"), this);
     auto *excludedLayout = new QVBoxLayout(excluded);
-    btnNonAgio = Button(QStringLiteral("设置不参加折扣菜品"), QStringLiteral("btnNonAgio"), excluded);
+    btnNonAgio = FormButton(QStringLiteral("设置不参加折扣菜品"), QStringLiteral("btnNonAgio"), excluded);
     excludedLayout->addWidget(btnNonAgio);
     lvExclude = new QListWidget(excluded);
     lvExclude->setObjectName(QStringLiteral("lvExclude"));
@@ -107,8 +99,8 @@ TF_AddAgio::TF_AddAgio(QWidget *parent) : TF_BaseForm(parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnSave = Button(QStringLiteral("保存"), QStringLiteral("btnSave"), this);
-    btnCancel = Button(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
+    btnSave = FormButton(QStringLiteral("保存"), QStringLiteral("btnSave"), this);
+    btnCancel = FormButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
@@ -245,7 +237,7 @@ TF_NonAgio::TF_NonAgio(int goodsTypeId, QWidget *parent) : TF_BaseForm(parent)
     KWEdit1 = new TKWEdit(this);
     KWEdit1->setObjectName(QStringLiteral("KWEdit1"));
     search->addWidget(KWEdit1, 1);
-    btnQuery = Button(QStringLiteral("查询"), QStringLiteral("btnQuery"), this);
+    btnQuery = FormButton(QStringLiteral("查询"), QStringLiteral("btnQuery"), this);
     search->addWidget(btnQuery);
     layout->addLayout(search);
     lvGoods = new QListWidget(this);
@@ -253,8 +245,8 @@ TF_NonAgio::TF_NonAgio(int goodsTypeId, QWidget *parent) : TF_BaseForm(parent)
     layout->addWidget(lvGoods, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnOK = Button(QStringLiteral("确定"), QStringLiteral("btnOK"), this);
-    btnCancel = Button(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
+    btnOK = FormButton(QStringLiteral("确定"), QStringLiteral("btnOK"), this);
+    btnCancel = FormButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);

@@ -18,11 +18,6 @@ void InsertRows(const QSqlDatabase &db, const TAgioScheme &scheme)
                     {QStringLiteral("info"), row.ExcludeInfo}});
 }
 
-QSqlDatabase Global()
-{
-    return QSqlDatabase::database(kGlobalConnectionName);
-}
-
 } // namespace
 
 TAgioScheme LoadAgioScheme(const QString &code)
@@ -48,7 +43,7 @@ TAgioScheme LoadAgioScheme(const QString &code)
 
 QString AddAgioScheme(const TAgioScheme &scheme)
 {
-    const QSqlDatabase db = Global();
+    const QSqlDatabase db; // con_Global
     return InTransactionOn(db, [&] {
         TAgioScheme drawn = scheme;
         drawn.Code = NextCodeOn(db, QStringLiteral("sid"), QStringLiteral("SetAgio"), 2);
@@ -61,7 +56,7 @@ QString AddAgioScheme(const TAgioScheme &scheme)
 
 void UpdateAgioScheme(const TAgioScheme &scheme)
 {
-    const QSqlDatabase db = Global();
+    const QSqlDatabase db; // con_Global
     InTransactionOn(db, [&] {
         const TParameterMaps code{{QStringLiteral("sid"), scheme.Code.trimmed()}};
         ExecParams(db, QStringLiteral("update SetAgio set sName = :name where sid = :sid"),
@@ -73,7 +68,7 @@ void UpdateAgioScheme(const TAgioScheme &scheme)
 
 void DeleteAgioScheme(const QString &code)
 {
-    const QSqlDatabase db = Global();
+    const QSqlDatabase db; // con_Global
     InTransactionOn(db, [&] {
         const TParameterMaps sid{{QStringLiteral("sid"), code}};
         ExecParams(db, QStringLiteral("delete from SetAgioDetail where did = :sid"), sid);

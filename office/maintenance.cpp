@@ -6,16 +6,6 @@
 
 namespace {
 
-QSqlDatabase Global()
-{
-    return QSqlDatabase::database(kGlobalConnectionName);
-}
-
-void Run(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {})
-{
-    ExecParams(db, sql, params);
-}
-
 void DeleteRange(const QSqlDatabase &db, const QString &from, const QString &to)
 {
     const TParameterMaps range{{QStringLiteral("b"), from}, {QStringLiteral("e"), to}};
@@ -24,15 +14,16 @@ void DeleteRange(const QSqlDatabase &db, const QString &from, const QString &to)
     const QString settlements = QStringLiteral("(select bDocNo from ReckonBF where bDate >= :b and bDate <= :e)");
     for (const auto &[table, column] : {std::pair{"BillDetail", "dBillID"}, {"BillCancel", "cDocNo"},
                                         {"BillFree", "fDocNo"}, {"ReckonDTDosage", "BBillID"}})
-        Run(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + bills, range);
-    Run(db, QStringLiteral("delete from BillInfo where bDocNo in ") + settlements, range);
+        ExecParams(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + bills,
+                   range);
+    ExecParams(db, QStringLiteral("delete from BillInfo where bDocNo in ") + settlements, range);
     for (const auto &[table, column] : {std::pair{"ReckonDT", "dDocNo"}, {"ReckonDM", "mDocNo"}, {"ReckonIC", "iDocNo"},
                                         {"ReckonSign", "sDocNo"}, {"ReckonArrear", "oDocNo"}, {"ReckonTicket", "tDocNo"},
                                         {"ReckonPM", "pDocNo"}})
-        Run(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + settlements,
-            range);
-    Run(db, QStringLiteral("delete from ReckonBF where bDate >= :b and bDate <= :e"), range);
-    Run(db, QStringLiteral("delete from HandOver where bDate >= :b and bDate <= :e"), range);
+        ExecParams(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + settlements,
+                   range);
+    ExecParams(db, QStringLiteral("delete from ReckonBF where bDate >= :b and bDate <= :e"), range);
+    ExecParams(db, QStringLiteral("delete from HandOver where bDate >= :b and bDate <= :e"), range);
 }
 
 void EmptyAllButKept(const QSqlDatabase &db)
@@ -45,15 +36,16 @@ void EmptyAllButKept(const QSqlDatabase &db)
             emptied << QuotedName(name);
     // One statement: every table at once, inside the clean-up's transaction.
     if (!emptied.isEmpty())
-        Run(db, QStringLiteral("truncate table ") + emptied.join(QStringLiteral(", ")));
+        ExecParams(db, QStringLiteral("truncate table ") + emptied.join(QStringLiteral(", ")));
 }
 
 // Checkout needs the goods "最低消费补差" for the room minimum charge.
 void SeedMinimumChargeGoods(const QSqlDatabase &db)
 {
-    Run(db, QStringLiteral("insert into GType (tID, tName, tParentID, tRebate) select 1, '其他', 0, 1"
-                           " where not exists (select 1 from GType where tID = 1)"));
-    Run(db, QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell) values ('99999', 1, '最低消费补差', '份', 0)"));
+    ExecParams(db, QStringLiteral("insert into GType (tID, tName, tParentID, tRebate) select 1, '其他', 0, 1"
+                                  " where not exists (select 1 from GType where tID = 1)"));
+    ExecParams(db, QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell)"
+                                  " values ('99999', 1, '最低消费补差', '份', 0)"));
 }
 
 } // namespace
@@ -113,12 +105,12 @@ const QStringList &KeptTables()
 
 bool RunDataCleanup(const TCleanupChoice &c, const std::function<bool()> &confirmOpenBills)
 {
-    const QSqlDatabase db = Global();
+    const QSqlDatabase db; // con_Global
     TSqlHelper transaction(db);
     transaction.BeginTrans();
     try {
         // A station holding one of the tables makes the clean-up fail rather than hang.
-        Run(db, QStringLiteral("set local lock_timeout = '5s'"));
+        ExecParams(db, QStringLiteral("set local lock_timeout = '5s'"));
         if (c.Tables) {
             const bool openBills = ScalarParams(db, QStringLiteral("select 1 from BillInfo where bInRoom = 1 limit 1")).isValid();
             if (openBills) {
@@ -126,30 +118,30 @@ bool RunDataCleanup(const TCleanupChoice &c, const std::function<bool()> &confir
                     transaction.RollbackTrans();
                     return false;
                 }
-                Run(db, QStringLiteral("delete from BillDetail where dBillID in (select bID from BillInfo where bInRoom = 1)"));
-                Run(db, QStringLiteral("delete from BillInfo where bInRoom = 1"));
+                ExecParams(db, QStringLiteral("delete from BillDetail where dBillID in (select bID from BillInfo where bInRoom = 1)"));
+                ExecParams(db, QStringLiteral("delete from BillInfo where bInRoom = 1"));
             }
-            Run(db, QStringLiteral("delete from TableInfo"));
+            ExecParams(db, QStringLiteral("delete from TableInfo"));
         }
         if (c.AdminPassword)
-            Run(db, QStringLiteral("update PersonnelInfo set pPassWord = :pwd where pID = '0000'"),
+            ExecParams(db, QStringLiteral("update PersonnelInfo set pPassWord = :pwd where pID = '0000'"),
                 {{QStringLiteral("pwd"), OperatorPasswordHash(QString())}});
         if (c.Goods) {
-            Run(db, QStringLiteral("delete from GoodsInfo"));
-            Run(db, QStringLiteral("delete from GoodsImage"));
+            ExecParams(db, QStringLiteral("delete from GoodsInfo"));
+            ExecParams(db, QStringLiteral("delete from GoodsImage"));
             SeedMinimumChargeGoods(db);
         }
         if (c.Members)
-            Run(db, QStringLiteral("delete from Custom"));
+            ExecParams(db, QStringLiteral("delete from Custom"));
         if (c.TopUps) {
-            Run(db, QStringLiteral("delete from AppendMInfo"));
-            Run(db, QStringLiteral("delete from TransferInfo"));
+            ExecParams(db, QStringLiteral("delete from AppendMInfo"));
+            ExecParams(db, QStringLiteral("delete from TransferInfo"));
         }
         if (c.Range)
             DeleteRange(db, c.From, c.To);
         if (c.Everything)
             EmptyAllButKept(db);
-        DM->WriteLog(QStringLiteral("删除"), c.LogText);
+        InsertLogRow(db, QStringLiteral("删除"), c.LogText);
         transaction.CommitTrans();
         return true;
     } catch (...) {

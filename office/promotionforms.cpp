@@ -28,14 +28,6 @@
 
 namespace {
 
-TKWButton *Button(const QString &caption, const QString &name, QWidget *parent)
-{
-    auto *button = new TKWButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QString NumberText(Money value)
 {
     return QString::number(value.ToDouble());
@@ -125,8 +117,8 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
     treeLayout->addWidget(Picker);
     goods->addWidget(treeBox, 2);
     auto *arrows = new QVBoxLayout;
-    btnAdd = Button(QStringLiteral(">>"), QStringLiteral("btnAdd"), this);
-    btnRemove = Button(QStringLiteral("<<"), QStringLiteral("btnRemove"), this);
+    btnAdd = FormButton(QStringLiteral(">>"), QStringLiteral("btnAdd"), this);
+    btnRemove = FormButton(QStringLiteral("<<"), QStringLiteral("btnRemove"), this);
     arrows->addStretch();
     arrows->addWidget(btnAdd);
     arrows->addWidget(btnRemove);
@@ -147,7 +139,7 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
         edit->SetValue(value);
         edit->setMinimumWidth(70);
         setRow->addWidget(edit);
-        button = Button(QStringLiteral("设置"), buttonName, selBox);
+        button = FormButton(QStringLiteral("设置"), buttonName, selBox);
         setRow->addWidget(button);
     };
     setter(QStringLiteral("促销折扣"), QStringLiteral("KWFloatEdit3"), QStringLiteral("btnSetRate"), 1.0, KWFloatEdit3, btnSetRate);
@@ -168,8 +160,8 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    btnSave = Button(QStringLiteral("保存"), QStringLiteral("btnSave"), this);
-    btnCancel = Button(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
+    btnSave = FormButton(QStringLiteral("保存"), QStringLiteral("btnSave"), this);
+    btnCancel = FormButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this);
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
@@ -316,7 +308,7 @@ TF_GoodsAgioTimeM::TF_GoodsAgioTimeM(QWidget *parent)
     KWDateEdit1->setObjectName(QStringLiteral("KWDateEdit1"));
     KWDateEdit2 = new TKWDateEdit(this);
     KWDateEdit2->setObjectName(QStringLiteral("KWDateEdit2"));
-    BitBtn1 = Button(QStringLiteral("查询"), QStringLiteral("BitBtn1"), this);
+    BitBtn1 = FormButton(QStringLiteral("查询"), QStringLiteral("BitBtn1"), this);
     SpeedButton1 = new TQuickRangeButton(KWDateEdit1, KWDateEdit2, BitBtn1, this);
     KWComboBox1 = new TKWComboBox(this);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));

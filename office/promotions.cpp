@@ -7,11 +7,6 @@
 
 namespace {
 
-QSqlDatabase Global()
-{
-    return QSqlDatabase::database(kGlobalConnectionName);
-}
-
 QVariant M(Money value)
 {
     return QVariant::fromValue(value);
@@ -67,7 +62,7 @@ TPromotion LoadPromotion(const QString &id)
 
 QString SavePromotion(const TPromotion &p, bool replacing, const QString &now)
 {
-    const QSqlDatabase db = Global();
+    const QSqlDatabase db; // con_Global
     return InTransactionOn(db, [&] {
         QString id = p.Id;
         if (replacing) {
@@ -118,7 +113,7 @@ bool AuditPromotion(const QString &id, const QString &now, const QString &operat
 
 bool SwitchPromotion(const QString &id, bool on)
 {
-    const QSqlDatabase db = Global();
+    const QSqlDatabase db; // con_Global
     return InTransactionOn(db, [&] {
         const TParameterMaps key{{QStringLiteral("id"), id}};
         const int switched = ExecParams(db,
@@ -134,7 +129,7 @@ bool SwitchPromotion(const QString &id, bool on)
 
 void DeletePromotion(const QString &id)
 {
-    const QSqlDatabase db = Global();
+    const QSqlDatabase db; // con_Global
     InTransactionOn(db, [&] {
         const TParameterMaps key{{QStringLiteral("id"), id}};
         ExecParams(db, QStringLiteral("delete from GoodsAgioTimeBillInfo where BillID = :id"), key);

@@ -148,23 +148,26 @@ const QStringList &KitchenFontKeys()
 
 TKitchenLayout ReadKitchenLayout()
 {
+    // The keys as the station reads them, so that the page shows what the station uses.
+    const TBackPrint b = ReadBackPrint();
     TKitchenLayout l;
-    l.Title = ReadSetting(QStringLiteral("BackTitle"), QString());
-    int *copies[] = {&l.Append, &l.Cancel, &l.Send, &l.Hasten, &l.Listen, &l.Inform, &l.Barter};
-    const char *copyKeys[] = {"BackAppend", "BackCancel", "BackSend", "BackHasten", "BackListen", "BackInform", "BackBarter"};
-    for (int i = 0; i < 7; ++i)
-        *copies[i] = ReadSettingInt(QString::fromLatin1(copyKeys[i]), 1);
-    l.Width = ReadSettingInt(QStringLiteral("BackWidth"), 58);
-    if (!KitchenWidths().contains(l.Width))
-        l.Width = 58;
-    l.BeginLine = ReadSettingInt(QStringLiteral("BackBeginLine"), 1);
-    l.EndLine = ReadSettingInt(QStringLiteral("BackEndLine"), 10);
-    l.Cut = ReadSettingBool(QStringLiteral("BackCut"), false);
-    l.PrintMove = ReadSettingBool(QStringLiteral("BackPrintMove"), false);
-    l.SignCount = ReadSettingInt(QStringLiteral("BackSignCount"), 25);
+    const std::pair<int TKitchenLayout::*, int TBackPrint::*> numbers[] = {
+        {&TKitchenLayout::Append, &TBackPrint::BackAppend},       {&TKitchenLayout::Cancel, &TBackPrint::BackCancel},
+        {&TKitchenLayout::Send, &TBackPrint::BackSend},           {&TKitchenLayout::Hasten, &TBackPrint::BackHasten},
+        {&TKitchenLayout::Listen, &TBackPrint::BackListen},       {&TKitchenLayout::Inform, &TBackPrint::BackInform},
+        {&TKitchenLayout::Barter, &TBackPrint::BackBarter},       {&TKitchenLayout::BeginLine, &TBackPrint::BackBeginLine},
+        {&TKitchenLayout::EndLine, &TBackPrint::BackEndLine},     {&TKitchenLayout::SignCount, &TBackPrint::BackSignCount},
+        {&TKitchenLayout::BackStyle, &TBackPrint::BackStyle}};
+    for (const auto &[shown, read] : numbers)
+        l.*shown = b.*read;
+    l.Width = KitchenWidths().contains(b.BackWidth) ? b.BackWidth : KitchenWidths().first();
+    l.Title = b.BackTitle;
+    l.PrintMove = b.BackPrintMove;
+    l.Cut = b.BackCut;
+    const TFontSetting TBackPrint::*fonts[] = {&TBackPrint::BackTitleFont, &TBackPrint::BackTableFont, &TBackPrint::BackFoodFont,
+                                               &TBackPrint::BackFootFont, &TBackPrint::BackSignFont};
     for (int i = 0; i < 5; ++i)
-        ReadSettingFont(KitchenFontKeys()[i], l.Fonts[i]);
-    l.BackStyle = ReadSettingInt(QStringLiteral("BackStyle"), 1);
+        l.Fonts[i] = b.*fonts[i];
     l.PrintStyle = ReadSettingInt(QStringLiteral("BackPrintStyle"), 0);
     return l;
 }
@@ -212,6 +215,7 @@ bool SaveKitchenLayout(const TKitchenLayout &l)
         WriteSettingFont(KitchenFontKeys()[i], l.Fonts[i]);
     WriteSettingInt(QStringLiteral("BackStyle"), l.BackStyle);
     WriteSettingInt(QStringLiteral("BackPrintStyle"), l.PrintStyle);
+    LoadStationSettings();
     return true;
 }
 

@@ -51,23 +51,24 @@ TStationCard ReadStationCard();
 void WriteStationCard(const TStationCard &card);
 QStringList CardPortNames(); // "USB", "COM1" .. "COM12"
 
-// The kitchen-ticket layout: PrintSet's columns, kept in Settings.ini as well.
+// The kitchen-ticket layout: PrintSet's columns, kept in Settings.ini as well. Its defaults are
+// the station's (ReadBackPrint): ReadKitchenLayout fills every field.
 struct TKitchenLayout {
-    int Width = 58;
+    int Width = 0;
     QString Title;
-    int Append = 1, Cancel = 1, Send = 1, Hasten = 1, Listen = 1, Inform = 1, Barter = 1;
-    int BeginLine = 1, EndLine = 10;
+    int Append = 0, Cancel = 0, Send = 0, Hasten = 0, Listen = 0, Inform = 0, Barter = 0;
+    int BeginLine = 0, EndLine = 0;
     bool PrintMove = false, Cut = false;
     TFontSetting Fonts[5]; // title, table, food, foot, sign
-    int SignCount = 25;
-    int BackStyle = 1, PrintStyle = 0;
+    int SignCount = 0;
+    int BackStyle = 0, PrintStyle = 0;
 };
 const QList<int> &KitchenWidths();
 // The names of the five fonts' keys: "BackTitleFont" ... "BackSignFont".
 const QStringList &KitchenFontKeys();
 TKitchenLayout ReadKitchenLayout();
-// Updates the one PrintSet row, then writes the keys; false (writing no key) when there is no
-// row to update.
+// Updates the one PrintSet row, then writes the keys and reloads the station settings; false
+// (writing no key) when there is no row to update.
 bool SaveKitchenLayout(const TKitchenLayout &layout);
 
 // The printer column 1 "分厨打印机" gPrint1, 2 "总厨打印机" gPrint2, 3 "配菜打印机" gPrint3 := the

@@ -43,10 +43,7 @@ TKWEdit *FilterEdit(QHBoxLayout *bar, const QString &caption, const QString &nam
 
 TKWButton *QueryButton(QWidget *parent)
 {
-    auto *button = new TKWButton(QStringLiteral("查询"), parent);
-    button->setObjectName(QStringLiteral("BitBtn1"));
-    button->setAutoDefault(false);
-    return button;
+    return FormButton(QStringLiteral("查询"), QStringLiteral("BitBtn1"), parent);
 }
 
 TKWComboBox *FilledCombo(const QString &name, const QString &sql, QWidget *parent)

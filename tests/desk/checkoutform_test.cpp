@@ -600,3 +600,28 @@ TEST_F(CheckoutForm, AccountAmountDialog)
     PressKey(plain.ed_Money, Qt::Key_PageDown);
     EXPECT_TRUE(plain.isVisible());
 }
+
+// Both voucher rules on: the rate rule wins, on what is due after the fixed discount. The row
+// keeps the voucher the window showed, not one of another rule or of another amount.
+TEST_F(CheckoutForm, TheVoucherStoredIsTheOneTheWindowShowed)
+{
+    Exec("update SystemSet set sGiftUse = 1, sGiftPrice = 100, sGiftMoney = 20, sRateUse = 1, sRate = 3.33");
+    QString shown;
+    Checkout([&](TF_CheckOut &f) {
+        InDialog<TF_Subtract>(f, Qt::Key_F5, [&](TF_Subtract &d) {
+            Retype(d.ed_Money, "20");
+            PressKey(d.ed_Money, Qt::Key_PageDown);
+        });
+        EXPECT_EQ(Totals(f), "600.00/20.00/580.00/0.00/580.00");
+        QTest::mouseClick(f.chkFq, Qt::LeftButton, Qt::NoModifier, QPoint(6, f.chkFq->height() / 2));
+        ASSERT_TRUE(f.edtFqje->isEnabled());
+        shown = f.edtFqje->text();
+        Retype(f.edtFqqh, "V7");
+        Retype(f.edtXj, "580");
+        PressPlus(f.edtXj);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(shown, "19.31"); // 580 × 3.33%
+    EXPECT_EQ(Text("select concat_ws('/', tNo, tBillMoney, tPresentMoney, tParValue) from ReckonTicket"),
+              "V7/600.0000/19.3100/19.3100");
+}

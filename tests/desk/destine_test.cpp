@@ -398,7 +398,10 @@ TEST_F(Destine, LeavingTheArrivalTimeWarnsOfAPastArrivalAndTheHoldCarriesOverMid
         a.show();
         a.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
-        a.de_Date->setDate(QDate::currentDate().addDays(c.days));
+        // Coming in by Tab selects the year; each full section moves on to the next.
+        a.de_Date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(a.de_Date, QDate::currentDate().addDays(c.days).toString("yyyyMMdd"));
+        ASSERT_EQ(a.de_Date->date(), QDate::currentDate().addDays(c.days));
         a.te_Time->setFocus();
         db->prompts.Clear();
         PressKey(a.te_Time, Qt::Key_Return);

@@ -10,8 +10,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 class MarketPrices : public TableService {
 protected:
@@ -54,6 +56,8 @@ TEST_F(MarketPrices, TheFormShowsMarketPriceDishesAndMarksChangesAndZeroPrices)
     Exec("update GoodsInfo set gSellM = 0 where gID = 'G002'");
     TF_TimePrice form;
     form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     const auto shown = [&form] {
         QStringList ids;
         for (int r = 0; r < form.grd_Goods->rowCount(); ++r)
@@ -64,12 +68,24 @@ TEST_F(MarketPrices, TheFormShowsMarketPriceDishesAndMarksChangesAndZeroPrices)
     EXPECT_EQ(shown(), QStringList({"G001", "G002"}));
     EXPECT_EQ(form.grd_Goods->item(1, 5)->foreground().color(), QColor(Qt::red)); // price 0
     EXPECT_EQ(form.grd_Goods->item(0, 5)->foreground().color(), QColor(Qt::black));
-    form.grd_Goods->item(0, 5)->setText("42"); // as the grid's editor leaves it
-    EXPECT_EQ(form.grd_Goods->item(0, 5)->foreground().color(), QColor(Qt::red));
-    form.cb_TimePrice->click();
+    // The new price typed into its cell, the current one of the first row: the first key opens
+    // the cell's editor, Enter commits.
+    QTableWidget *grid = form.grd_Goods;
+    ASSERT_EQ(grid->currentColumn(), 5);
+    TypeInto(grid, "4");
+    QLineEdit *editor = grid->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    TypeInto(editor, "2");
+    PressKey(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->item(0, 5)->text(), "42");
+    EXPECT_EQ(grid->item(0, 5)->foreground().color(), QColor(Qt::red));
+    // A click on the box or the round mark of a choice.
+    const auto click = [](QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(6, b->height() / 2)); };
+    click(form.cb_TimePrice);
     EXPECT_EQ(shown(), QStringList({"G001"}));
-    form.cb_TimePrice->click();
-    form.rb_jm->click();
+    click(form.cb_TimePrice);
+    click(form.rb_jm);
     TypeInto(form.ed_Find, "mf");
     EXPECT_EQ(shown(), QStringList({"G003"}));
     const QString folder = qEnvironmentVariable("DESK_PICTURES");

@@ -338,7 +338,7 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
               "600.0000/1.0000/597.0000/597.0000/2.0000/1.0000/C1/K1");
     EXPECT_EQ(Text("select concat_ws('/', sUser, sBillMoney, sSignMoney) from ReckonSign"), "0001/597.0000/1.0000");
     EXPECT_EQ(Text("select concat_ws('/', oClientID, oMoney) from ReckonArrear"), "K1/2.0000");
-    EXPECT_EQ(Text("select concat_ws('/', tNo, tBillMoney, tPresentMoney, tGuest) from ReckonTicket"), "V1/600.0000/480.0000/");
+    EXPECT_EQ(Text("select concat_ws('/', tNo, tBillMoney, tPresentMoney, tGuest) from ReckonTicket"), "V1/600.0000/477.6000/");
     EXPECT_EQ(Text("select tMoney from DestineTable"), "76.0000");
     EXPECT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cCount) from Custom"), "403.0000/59/1");
 }

@@ -8,6 +8,7 @@
 #include "controls/kwnumedits.h"
 #include "members/memberdialog.h"
 #include "tests/members/memberfixture.h"
+#include "tests/support/transactionprompts.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -262,4 +263,40 @@ TEST_F(MemberDialogTest, TheProposedNumberFollowsTheStationsSequence)
 {
     db.Exec("insert into Custom (cId, cName) values ('MI01261214007', 'A'), ('MI02261214020', 'B')");
     EXPECT_EQ(Shown()->KWEdit1->text(), "MI01261214008");
+}
+
+// The log row is written in the save's own transaction: when it fails, nothing is saved, and
+// the failure is shown after the rollback, not while the member's row is locked.
+TEST_F(MemberDialogTest, ALogRowThatFailsSavesNothingAndIsShownAfterTheRollback)
+{
+    db.Exec("create function refuse_log() returns trigger language plpgsql as"
+            " $$ begin raise exception 'log refused'; end $$");
+    db.Exec("create trigger refuse_log before insert on SysLog for each row execute function refuse_log()");
+    const struct {
+        const char *editing;
+        std::function<void(TF_MebInfoAdd &)> fill;
+        const char *check, *unchanged;
+    } cases[] = {
+        {"",
+         [](TF_MebInfoAdd &f) {
+             Type(f.KWEdit1, "C100");
+             Type(f.KWEdit2, "王五");
+             Choose(f.KWComboBox2, 1);
+         },
+         "select count(*) from Custom where cId = 'C100'", "0"},
+        {"M01", [](TF_MebInfoAdd &f) { Type(f.KWEdit2, "张三丰"); }, "select cName from Custom where cId = 'M01'", "张三"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.editing);
+        TTransactionPrompts prompts;
+        auto form = Shown(c.editing);
+        c.fill(*form);
+        PressKey(form->KWEdit2, Qt::Key_F2);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(prompts.ShownInTransaction, QStringList());
+        ASSERT_EQ(prompts.Texts().size(), 1);
+        EXPECT_TRUE(prompts.Texts()[0].startsWith("保存失败：")) << prompts.Texts()[0].toStdString();
+        EXPECT_TRUE(prompts.Texts()[0].contains("log refused")) << prompts.Texts()[0].toStdString();
+        EXPECT_EQ(db.Value(c.check), c.unchanged);
+    }
 }

@@ -58,6 +58,17 @@ protected:
     MemberDatabase db;
 };
 
+// A settlement of M01 as the checkout writes it: every column, the amount due paid in full by
+// the member's card at station "01".
+void InsertCardSettlement(MemberDatabase &db, const char *docNo, const char *date, const char *consume, const char *income)
+{
+    db.Exec(QString("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM,"
+                    " bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID,"
+                    " bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values ('%1', '%2', '0000', ' ', 'M01', '', '01', %3, %4, 0,"
+                    " %3 - %4, 0, 0, %4, 0, 0, 0, 0, 0, '', 0, 0, ' ', '储值卡', 0, 0)")
+                .arg(docNo, date, consume, income));
+}
+
 QString WriteSheet(const QTemporaryDir &dir, const QList<QStringList> &rows)
 {
     const QString path = dir.filePath("members.xlsx");
@@ -115,9 +126,8 @@ TEST_F(MemberListTest, ShowsTheSettledBillsWithTheBillsOperator)
 {
     db.Exec("insert into BillInfo (bID, bPosID, bRoomID, bTableID, bManNum, bUser, bWaiter, bMebID, bDocNo, bMemo)"
             " values ('B1', '02', 'R1', 'T1', 4, '0007', '[001]小王', '', 'ZD1', 'x')");
-    db.Exec("insert into ReckonBF (bDocNo, bDate, bUser, bMebID, bPOSID, bConsumeM, bIncomeM, bMemo) values"
-            " ('ZD1', '2026-12-01 12:00:00', '0000', 'M01', '01', 120, 100, 'y'),"
-            " ('ZD2', '2026-12-02 12:00:00', '0000', 'M01', '01', 50, 50, '')");
+    InsertCardSettlement(db, "ZD1", "2026-12-01 12:00:00", "120", "100");
+    InsertCardSettlement(db, "ZD2", "2026-12-02 12:00:00", "50", "50");
     auto list = List();
     ASSERT_TRUE(list->Locate("cId", "M01"));
     list->ShowBills();
@@ -152,7 +162,7 @@ TEST_F(MemberListTest, CardChangeMovesTopUpsAndExchangesOnly)
 {
     db.Exec("insert into AppendMInfo (id, aMebID, aMoneyFact, aMoneyAppe) values ('AM1', 'M01', 10, 10)");
     db.Exec("insert into ChangeInfo (cID, cMemberID, cIntegral) values ('CI1', 'M01', 5)");
-    db.Exec("insert into ReckonBF (bDocNo, bMebID) values ('ZD1', 'M01')");
+    InsertCardSettlement(db, "ZD1", "2026-12-01 12:00:00", "50", "50");
     db.Exec("insert into TransferInfo (tOutMebID, tInMebID, tMoney) values ('M01', 'M02', 5)");
     auto list = List();
     ASSERT_TRUE(list->Locate("cId", "M01"));

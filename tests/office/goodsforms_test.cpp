@@ -96,6 +96,17 @@ void OnModal(std::function<void(QWidget *)> work)
     });
 }
 
+// Empties a chosen size or unit as a person does: its first entry opens the list to add a new
+// one, and Esc leaves that list without a choice.
+void ChooseNewAndCancel(QComboBox *combo)
+{
+    OnModal([](QWidget *list) { PressKey(list, Qt::Key_Escape); });
+    Choose(combo, 0);
+    // The window manager's part: the dialog is active again once the list has closed.
+    combo->window()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(combo->window()));
+}
+
 class GoodsForms : public ::testing::Test {
 protected:
     void SetUp() override
@@ -139,9 +150,9 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
         {"1 number", [](TF_GoodsInfo &d) { Type(d.edtID, "  "); }, "商品编号不能为空, 请重新输入! ", TPromptKind::Error, "edtID", 0},
         {"2 name", [](TF_GoodsInfo &d) { Type(d.edtName, ""); }, "商品名称不能为空, 请重新输入!", TPromptKind::Info, "edtName", 0},
         {"3 quick code", [](TF_GoodsInfo &d) { Type(d.edtJM, ""); }, "助记码不能为空, 请重新输入! ", TPromptKind::Info, "edtJM", 0},
-        {"4 size", [](TF_GoodsInfo &d) { d.cbbSpec[0]->setCurrentIndex(-1); }, "规格型号不能为空！", TPromptKind::Info,
+        {"4 size", [](TF_GoodsInfo &d) { ChooseNewAndCancel(d.cbbSpec[0]); }, "规格型号不能为空！", TPromptKind::Info,
          "cbbSpec", 0},
-        {"5 unit", [](TF_GoodsInfo &d) { d.cbbUnit->setCurrentIndex(-1); }, "单位不能为空, 请重新输入! ", TPromptKind::Info,
+        {"5 unit", [](TF_GoodsInfo &d) { ChooseNewAndCancel(d.cbbUnit); }, "单位不能为空, 请重新输入! ", TPromptKind::Info,
          "cbbUnit", 0},
         {"6 type", [](TF_GoodsInfo &d) { d.SetTypes(ListGoodsTypes(), 0); }, "请选择商品类别!", TPromptKind::Info, "edtType", 0},
         {"7 spec without name but a price",

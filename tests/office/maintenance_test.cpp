@@ -13,6 +13,7 @@
 #include "office/maintenanceforms.h"
 #include "office/settingsforms.h"
 #include "tests/office/officeshell.h"
+#include "tests/support/transactionprompts.h"
 
 #include <QCheckBox>
 #include <QMenu>
@@ -172,6 +173,31 @@ TEST_F(OfficeMaintenance, ABackendKilledOrATableHeldElsewhereChangesNothing)
         if (kill)
             db->dm.ConnectGlobal(db->Settings()); // the station connects again
     }
+}
+
+// The log row is written in the clean-up's own transaction: when it fails, nothing is deleted,
+// and the failure is shown after the rollback, not while the emptied tables are locked.
+TEST_F(OfficeMaintenance, ALogRowThatFailsUndoesTheCleanUpAndIsShownAfterTheRollback)
+{
+    db->Exec("create function refuse_log() returns trigger language plpgsql as"
+             " $$ begin raise exception 'log refused'; end $$");
+    db->Exec("create trigger refuse_log before insert on SysLog for each row execute function refuse_log()");
+    LoadTwoDays();
+    const QStringList before = RangeCounts();
+    const int goods = Count("GoodsInfo");
+    TTransactionPrompts prompts;
+    prompts.QueueResult(prOK);
+    WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+        ClickBox(form.KWCheckBox4);
+        ChooseDayOne(form);
+        Click(form.KWButton1);
+    });
+    EXPECT_EQ(prompts.ShownInTransaction, QStringList());
+    ASSERT_EQ(prompts.Texts().size(), 2);
+    EXPECT_TRUE(prompts.Texts()[1].startsWith("清除失败！")) << prompts.Texts()[1].toStdString();
+    EXPECT_TRUE(prompts.Texts()[1].contains("log refused")) << prompts.Texts()[1].toStdString();
+    EXPECT_EQ(RangeCounts(), before);
+    EXPECT_EQ(Count("GoodsInfo"), goods);
 }
 
 TEST_F(OfficeMaintenance, EverythingClearedThenTheNextStartUpgradesAndSavesParameters)

@@ -5,7 +5,9 @@
 #include "office/settingsforms.h"
 #include "tests/office/officeshell.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -72,4 +74,49 @@ TEST_F(OfficePrint, TheKitchenLayoutIsSavedToItsRowAndReadBackAndNeedsTheRow)
     Click(form->btnSaveKitchen);
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     EXPECT_TRUE(db->prompts.Texts()[0].startsWith("保存失败:"));
+}
+
+TEST_F(OfficePrint, TheKitchenPageShowsWhatTheStationUsesAndTheStationSeesItsSave)
+{
+    QTabBar *tabs = form->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    // A fresh Settings.ini: the page shows the values the station reads from it.
+    LoadStationSettings();
+    const TBackPrint station = gBackPrint;
+    const struct {
+        const char *what;
+        int shown, used;
+    } fresh[] = {
+        {"width", static_cast<int>(KitchenWidths().value(form->cbBackWidth->currentIndex())), station.BackWidth},
+        {"append", form->spCopies[0]->value(), station.BackAppend},
+        {"cancel", form->spCopies[1]->value(), station.BackCancel},
+        {"send", form->spCopies[2]->value(), station.BackSend},
+        {"hasten", form->spCopies[3]->value(), station.BackHasten},
+        {"listen", form->spCopies[4]->value(), station.BackListen},
+        {"inform", form->spCopies[5]->value(), station.BackInform},
+        {"barter", form->spCopies[6]->value(), station.BackBarter},
+        {"lines before", form->spBeginLine->value(), station.BackBeginLine},
+        {"lines after", form->spEndLine->value(), station.BackEndLine},
+        {"signs", form->spSignCount->value(), station.BackSignCount},
+        {"table change", form->chkPrintMove->isChecked(), station.BackPrintMove},
+        {"cut", form->chkCut->isChecked(), station.BackCut},
+    };
+    for (const auto &f : fresh)
+        EXPECT_EQ(f.shown, f.used) << f.what;
+    EXPECT_EQ(form->mmBackTitle->toPlainText(), station.BackTitle);
+
+    // Saved on the page, seen by the station without starting it again.
+    Choose(form->cbBackWidth, 2);
+    Type(form->spEndLine, "5");
+    Type(form->spCopies[1], "3");
+    form->chkPrintMove->setFocus();
+    PressKey(form->chkPrintMove, Qt::Key_Space);
+    Click(form->btnSaveKitchen);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"保存成功！"});
+    EXPECT_EQ(gBackPrint.BackWidth, 100);
+    EXPECT_EQ(gBackPrint.BackEndLine, 5);
+    EXPECT_EQ(gBackPrint.BackCancel, 3);
+    EXPECT_EQ(gBackPrint.BackPrintMove, !station.BackPrintMove);
+    gBackPrint = TBackPrint();
+    gPosPrint = TPosPrint();
 }
