@@ -85,12 +85,10 @@ TF_CheckOutMeb::TF_CheckOutMeb(QWidget *parent) : TF_BaseForm(parent)
     m_cleared << lb_Hint;
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(lb_Hint, 1);
-    bt_OK = new TKWButton(QStringLiteral("确定(PgDn)"), this);
-    bt_OK->setObjectName(QStringLiteral("bt_OK"));
-    bt_Cancel = new TKWButton(QStringLiteral("取消(PgUp)"), this);
-    bt_Cancel->setObjectName(QStringLiteral("bt_Cancel"));
+    // Enter belongs to the number edit and the search, not to these buttons.
+    bt_OK = FormButton(QStringLiteral("确定(PgDn)"), QStringLiteral("bt_OK"), this);
+    bt_Cancel = FormButton(QStringLiteral("取消(PgUp)"), QStringLiteral("bt_Cancel"), this);
     for (TKWButton *b : {bt_OK, bt_Cancel}) {
-        b->setAutoDefault(false); // Enter belongs to the number edit and the search
         b->setMinimumHeight(30);
         buttons->addWidget(b);
     }
@@ -135,16 +133,17 @@ void TF_CheckOutMeb::TakeMember(const QString &cardNo)
     try {
         if (!LoadMemberSummary(cardNo, member))
             return;
-        const QString refusal = MemberCardRefusal(MemberCardOf(member), CurrentDateTime().date());
+        const TMemberCard card = MemberCardOf(member);
+        const QString refusal = MemberCardRefusal(card, CurrentDateTime().date());
         if (!refusal.isEmpty()) {
             ShowErrorDlg(refusal);
             return;
         }
-        if (MemberPasswordAsked(MemberCardOf(member))) {
+        if (MemberPasswordAsked(card)) {
             QString entry;
             if (!InputPassword(entry, QStringLiteral("请输入会员密码")) || entry.isEmpty())
                 return;
-            if (!MemberPasswordMatches(MemberCardOf(member), entry)) {
+            if (!MemberPasswordMatches(card, entry)) {
                 ShowErrorDlg(QStringLiteral("您输入的密码不正确，请重新输入！"));
                 return;
             }
@@ -198,7 +197,7 @@ void TF_CheckOutMeb::ReadCardClick()
 
 void TF_CheckOutMeb::OKClick()
 {
-    done(lb_CardNo->text().isEmpty() ? QDialog::Rejected : QDialog::Accepted);
+    done(Member.CardNo.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
 }
 
 void TF_CheckOutMeb::FormKeyDown(QKeyEvent *event)

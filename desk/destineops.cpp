@@ -36,12 +36,12 @@ QStringList Column(const TQuery &rows, const QString &name)
     return values;
 }
 
-// The log of a user action goes with con_Global's transaction; other connections (stations
-// simulated by tests and benchmarks) write none.
+// The log row of a user action commits or fails with con_Global's transaction (no message while
+// its locks are held); other connections (stations simulated by tests and benchmarks) write none.
 void Log(const QSqlDatabase &db, const QString &type, const QString &text)
 {
     if (DM && BillConnection(db).connectionName() == kGlobalConnectionName)
-        DM->WriteLog(type, text);
+        InsertLogRow(BillConnection(db), type, text);
 }
 
 QString Today() { return CurrentDateTime().date().toString(kDateFormat); }
@@ -92,8 +92,10 @@ QString SaveReservationSlot(int mode, const QString &id, const QString &name, co
 
 void DeleteReservationSlot(const QString &id)
 {
-    ExecBillSql(QSqlDatabase(), QStringLiteral("delete from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), id}});
-    Log(QSqlDatabase(), QStringLiteral("删除"), QStringLiteral("删除预定时段"));
+    RunBillTransaction(QSqlDatabase(), [&] {
+        ExecBillSql(QSqlDatabase(), QStringLiteral("delete from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), id}});
+        Log(QSqlDatabase(), QStringLiteral("删除"), QStringLiteral("删除预定时段"));
+    });
 }
 
 QString ReservationCancelTime(const QDate &date, const QTime &time, int holdMinutes)

@@ -1346,7 +1346,11 @@ CREATE TABLE SumDayGoods (
     sMoney numeric(19,4) NOT NULL,
     sPriceMoney numeric(19,4) NOT NULL,
     sLines integer NOT NULL,
-    sCostMoney numeric(19,4) NOT NULL DEFAULT 0
+    sCostMoney numeric(19,4) NOT NULL DEFAULT 0,
+    -- the lines' unit prices, prices sold at and discount rates summed (their averages)
+    sPrice numeric(19,4) NOT NULL DEFAULT 0,
+    sAgioPrice numeric(19,4) NOT NULL DEFAULT 0,
+    sRateAgio numeric(19,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX sumdaygoods_day ON SumDayGoods (sDay);
 
@@ -1371,12 +1375,17 @@ CREATE TABLE SumDayTable (
 );
 CREATE INDEX sumdaytable_day ON SumDayTable (sDay);
 
+-- The minute is the time's first five characters and a colon when seconds follow, so it
+-- compares with a five-character bound as the time itself does.
 CREATE TABLE SumDayMinute (
     sDay varchar(10) NOT NULL,
-    sMinute varchar(5) NOT NULL,
+    sMinute varchar(6) NOT NULL,
     sCount integer NOT NULL,
     sConsume numeric(19,4) NOT NULL,
-    sIncome numeric(19,4) NOT NULL
+    sIncome numeric(19,4) NOT NULL,
+    sQty numeric(19,4) NOT NULL DEFAULT 0,
+    sPriceMoney numeric(19,4) NOT NULL DEFAULT 0,
+    sMoney numeric(19,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX sumdayminute_day ON SumDayMinute (sDay);
 -- The settled bills per day, room and table: bills, guests and the money of their settlements.
@@ -1392,6 +1401,15 @@ CREATE TABLE SumDayBill (
     sWaiter varchar(60) NOT NULL DEFAULT ''
 );
 CREATE INDEX sumdaybill_day ON SumDayBill (sDay);
+-- The settled gifts per day of their own line time, waiter and goods.
+CREATE TABLE SumDayGift (
+    sDay varchar(10) NOT NULL,
+    sWaiter varchar(60) NOT NULL,
+    sGoodsID varchar(50) NOT NULL,
+    sLines integer NOT NULL,
+    sQty numeric(19,4) NOT NULL
+);
+CREATE INDEX sumdaygift_day ON SumDayGift (sDay);
 
 CREATE FUNCTION p_MarkReportDays()
 RETURNS trigger
@@ -1417,6 +1435,7 @@ BEGIN
   DELETE FROM SumDayTable;
   DELETE FROM SumDayMinute;
   DELETE FROM SumDayBill;
+  DELETE FROM SumDayGift;
   DELETE FROM ReportDayMark;
   RETURN NULL;
 END
@@ -1431,7 +1450,35 @@ CREATE TRIGGER reckonbf_mark_delete AFTER DELETE ON ReckonBF
 CREATE TRIGGER reckonbf_clear AFTER TRUNCATE ON ReckonBF
   FOR EACH STATEMENT EXECUTE FUNCTION p_ClearReportDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11);
+-- A change of settled lines marks the days of their settlements and of the gifts' line times.
+CREATE FUNCTION p_MarkReportLineDays()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF
+      WHERE bDocNo IN (SELECT dDocNo FROM new_rows);
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(dBeginTime, 10) FROM new_rows
+      WHERE dState = 2 AND dBeginTime <> '';
+  END IF;
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF
+      WHERE bDocNo IN (SELECT dDocNo FROM old_rows);
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(dBeginTime, 10) FROM old_rows
+      WHERE dState = 2 AND dBeginTime <> '';
+  END IF;
+  RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER reckondt_mark_insert AFTER INSERT ON ReckonDT
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
+CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
+CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
+  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
+
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

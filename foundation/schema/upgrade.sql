@@ -232,3 +232,75 @@ CREATE INDEX appendminfo_date ON AppendMInfo (aDate);
 -- @group
 ALTER TABLE SumDayBill ADD COLUMN sWaiter varchar(60) NOT NULL DEFAULT '';
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 12
+-- The goods summary carries the lines' unit prices, prices sold at and discount rates summed
+-- (their averages); the minute summary the goods of its settlements, its minute a colon longer
+-- when seconds follow (it then compares with a period's bound as the time does). A change of
+-- settled lines marks the days of their settlements and of the gifts' line times; the gifts are
+-- summed per day of their line time. Every day is summed again.
+-- @group
+ALTER TABLE SumDayGoods ADD COLUMN sPrice numeric(19,4) NOT NULL DEFAULT 0;
+ALTER TABLE SumDayGoods ADD COLUMN sAgioPrice numeric(19,4) NOT NULL DEFAULT 0;
+ALTER TABLE SumDayGoods ADD COLUMN sRateAgio numeric(19,4) NOT NULL DEFAULT 0;
+-- @group
+ALTER TABLE SumDayMinute ADD COLUMN sQty numeric(19,4) NOT NULL DEFAULT 0;
+ALTER TABLE SumDayMinute ADD COLUMN sPriceMoney numeric(19,4) NOT NULL DEFAULT 0;
+ALTER TABLE SumDayMinute ADD COLUMN sMoney numeric(19,4) NOT NULL DEFAULT 0;
+ALTER TABLE SumDayMinute ALTER COLUMN sMinute TYPE varchar(6);
+-- @group
+CREATE FUNCTION p_MarkReportLineDays()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP IN ('INSERT', 'UPDATE') THEN
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF
+      WHERE bDocNo IN (SELECT dDocNo FROM new_rows);
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(dBeginTime, 10) FROM new_rows
+      WHERE dState = 2 AND dBeginTime <> '';
+  END IF;
+  IF TG_OP IN ('DELETE', 'UPDATE') THEN
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF
+      WHERE bDocNo IN (SELECT dDocNo FROM old_rows);
+    INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(dBeginTime, 10) FROM old_rows
+      WHERE dState = 2 AND dBeginTime <> '';
+  END IF;
+  RETURN NULL;
+END
+$$;
+-- @group
+CREATE TRIGGER reckondt_mark_insert AFTER INSERT ON ReckonDT
+  REFERENCING NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
+CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
+  REFERENCING OLD TABLE AS old_rows NEW TABLE AS new_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
+CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
+  REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
+-- @group
+-- The settled gifts per day of their own line time, waiter and goods.
+CREATE TABLE SumDayGift (
+    sDay varchar(10) NOT NULL,
+    sWaiter varchar(60) NOT NULL,
+    sGoodsID varchar(50) NOT NULL,
+    sLines integer NOT NULL,
+    sQty numeric(19,4) NOT NULL
+);
+CREATE INDEX sumdaygift_day ON SumDayGift (sDay);
+-- @group
+CREATE OR REPLACE FUNCTION p_ClearReportDays()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM SumDayGoods;
+  DELETE FROM SumDayWaiter;
+  DELETE FROM SumDayTable;
+  DELETE FROM SumDayMinute;
+  DELETE FROM SumDayBill;
+  DELETE FROM SumDayGift;
+  DELETE FROM ReportDayMark;
+  RETURN NULL;
+END
+$$;
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(dBeginTime, 10) FROM ReckonDT
+  WHERE dState = 2 AND dBeginTime <> '';

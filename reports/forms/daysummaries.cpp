@@ -10,7 +10,7 @@ const QString kLines = QStringLiteral("ReckonBF join ReckonDT on ReckonDT.dDocNo
 // The raw rows grouped by day and keys, restricted by `where`.
 QString GroupedRaw(const TDaySummary &s, const QString &where)
 {
-    QStringList columns{QStringLiteral("left(ReckonBF.bDate, 10)")};
+    QStringList columns{QStringLiteral("left(%1, 10)").arg(s.DayColumn)};
     for (int k = 0; k < s.Keys.size(); ++k)
         columns << s.KeyExprs[k];
     QStringList sums;
@@ -67,10 +67,11 @@ const QList<TDaySummary> &DaySummaries()
          {QStringLiteral("ReckonDT.dGoodsID"), QStringLiteral("ReckonDT.dGoodsName"), QStringLiteral("ReckonDT.dGoodsUnit"),
           QStringLiteral("ReckonDT.dState")},
          {QStringLiteral("sQty"), QStringLiteral("sMoney"), QStringLiteral("sPriceMoney"), QStringLiteral("sLines"),
-          QStringLiteral("sCostMoney")},
+          QStringLiteral("sCostMoney"), QStringLiteral("sPrice"), QStringLiteral("sAgioPrice"), QStringLiteral("sRateAgio")},
          {QStringLiteral("ReckonDT.dGoodsNum"), QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dAgioPrice"),
           QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice"), QStringLiteral("1"),
-          QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dCostPrice")}},
+          QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dCostPrice"), QStringLiteral("ReckonDT.dGoodsPrice"),
+          QStringLiteral("ReckonDT.dAgioPrice"), QStringLiteral("ReckonDT.dRateAgio")}},
         {QStringLiteral("SumDayWaiter"), kLines,
          {QStringLiteral("sWaiter"), QStringLiteral("sState")},
          {QStringLiteral("ReckonDT.dWaiter"), QStringLiteral("ReckonDT.dState")},
@@ -83,11 +84,21 @@ const QList<TDaySummary> &DaySummaries()
          {QStringLiteral("sQty"), QStringLiteral("sMoney"), QStringLiteral("sLines")},
          {QStringLiteral("ReckonDT.dGoodsNum"), QStringLiteral("ReckonDT.dGoodsNum * ReckonDT.dAgioPrice"),
           QStringLiteral("1")}},
-        {QStringLiteral("SumDayMinute"), QStringLiteral("ReckonBF"),
+        // Per settlement with its lines' goods summed. The minute is the time's first five
+        // characters and a colon when more follow ("11:30:" for 11:30:25), so it compares with a
+        // bound of five characters as the time itself does.
+        {QStringLiteral("SumDayMinute"),
+         QStringLiteral("ReckonBF left join lateral (select sum(ReckonDT.dGoodsNum) as qty,"
+                        " sum(ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice) as price,"
+                        " sum(ReckonDT.dGoodsNum * ReckonDT.dAgioPrice) as sold"
+                        " from ReckonDT where ReckonDT.dDocNo = ReckonBF.bDocNo) as lines on true"),
          {QStringLiteral("sMinute")},
-         {QStringLiteral("substring(ReckonBF.bDate, 12, 5)")},
-         {QStringLiteral("sCount"), QStringLiteral("sConsume"), QStringLiteral("sIncome")},
-         {QStringLiteral("1"), QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM")}},
+         {QStringLiteral("left(substring(ReckonBF.bDate, 12), 6)")},
+         {QStringLiteral("sCount"), QStringLiteral("sConsume"), QStringLiteral("sIncome"), QStringLiteral("sQty"),
+          QStringLiteral("sPriceMoney"), QStringLiteral("sMoney")},
+         {QStringLiteral("1"), QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM"),
+          QStringLiteral("coalesce(lines.qty, 0)"), QStringLiteral("coalesce(lines.price, 0)"),
+          QStringLiteral("coalesce(lines.sold, 0)")}},
         // Each bill of a settlement carries the settlement's money: a linked group counts it once
         // per bill, as the table, room and average-spend reports join them. The bill's waiter
         // tells the waiters on duty.
@@ -98,6 +109,13 @@ const QList<TDaySummary> &DaySummaries()
           QStringLiteral("sDeduct")},
          {QStringLiteral("1"), QStringLiteral("BillInfo.bManNum"), QStringLiteral("ReckonBF.bConsumeM"),
           QStringLiteral("ReckonBF.bIncomeM"), QStringLiteral("ReckonBF.bDeductM")}},
+        // The settled gifts by the day of their own line time, whenever they were settled.
+        {QStringLiteral("SumDayGift"), QStringLiteral("(select * from ReckonDT where ReckonDT.dState = 2) as ReckonDT"),
+         {QStringLiteral("sWaiter"), QStringLiteral("sGoodsID")},
+         {QStringLiteral("ReckonDT.dWaiter"), QStringLiteral("ReckonDT.dGoodsID")},
+         {QStringLiteral("sLines"), QStringLiteral("sQty")},
+         {QStringLiteral("1"), QStringLiteral("ReckonDT.dGoodsNum")},
+         QStringLiteral("ReckonDT.dBeginTime")},
     };
     return summaries;
 }
@@ -108,6 +126,22 @@ const TDaySummary &DaySummary(const QString &table)
         if (s.Table == table)
             return s;
     throw EDatabaseError(QStringLiteral("No day summary ") + table);
+}
+
+TDaySummary DaySummaryBy(const QString &table, const QStringList &keys, const QStringList &sums)
+{
+    const TDaySummary &full = DaySummary(table);
+    TDaySummary s{full.Table, full.From, {}, {}, {}, {}, full.DayColumn};
+    for (const QString &key : keys) {
+        const qsizetype at = full.Keys.indexOf(key);
+        s.Keys << key;
+        s.KeyExprs << (at < 0 ? QStringLiteral("left(%1, 10)").arg(full.DayColumn) : full.KeyExprs[at]);
+    }
+    for (const QString &sum : sums.isEmpty() ? full.Sums : sums) {
+        s.Sums << sum;
+        s.SumExprs << full.SumExprs[full.Sums.indexOf(sum)];
+    }
+    return s;
 }
 
 QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today)
@@ -129,12 +163,11 @@ QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today)
         while (q.next())
             days << q.value(0).toString();
         if (!days.isEmpty()) {
-            const QString inDays = QStringLiteral(" join marked on ReckonBF.bDate >= marked.day"
-                                                  " and ReckonBF.bDate < marked.day || '~'");
             for (const TDaySummary &s : DaySummaries()) {
                 Exec(q, QStringLiteral("delete from %1 where sDay in (select day from marked)").arg(s.Table));
                 TDaySummary joined = s;
-                joined.From = s.From + inDays;
+                joined.From = s.From + QStringLiteral(" join marked on %1 >= marked.day and %1 < marked.day || '~'")
+                                           .arg(s.DayColumn);
                 Exec(q, QStringLiteral("insert into %1 (sDay, %2, %3) ")
                             .arg(s.Table, s.Keys.join(QStringLiteral(", ")), s.Sums.join(QStringLiteral(", ")))
                             + GroupedRaw(joined, QStringLiteral("true")));
@@ -173,9 +206,9 @@ TBoundSql SummedSql(const TDaySummary &summary, const QString &beginText, const 
     const QString whole = QStringLiteral("select ") + summary.Keys.join(QStringLiteral(", ")) + QStringLiteral(", ")
                           + summary.Sums.join(QStringLiteral(", ")) + QStringLiteral(" from ") + summary.Table
                           + QStringLiteral(" where sDay between :WholeFrom and :WholeTo");
-    const QString rest = RawPart(summary, QStringLiteral("ReckonBF.bDate between :BeginDate and :EndDate and"
-                                                         " (ReckonBF.bDate < :WholeFrom"
-                                                         " or ReckonBF.bDate > :WholeTo || '~')"));
+    const QString rest = RawPart(summary, QStringLiteral("%1 between :BeginDate and :EndDate and (%1 < :WholeFrom"
+                                                         " or %1 > :WholeTo || '~')")
+                                              .arg(summary.DayColumn));
     sql.Text = Outer(summary, whole + QStringLiteral(" union all ") + rest);
     return sql;
 }
@@ -185,6 +218,6 @@ TBoundSql RawSummedSql(const TDaySummary &summary, const QString &beginText, con
     TBoundSql sql;
     sql.Bind(QStringLiteral("BeginDate"), beginText);
     sql.Bind(QStringLiteral("EndDate"), endText);
-    sql.Text = Outer(summary, RawPart(summary, QStringLiteral("ReckonBF.bDate between :BeginDate and :EndDate")));
+    sql.Text = Outer(summary, RawPart(summary, summary.DayColumn + QStringLiteral(" between :BeginDate and :EndDate")));
     return sql;
 }

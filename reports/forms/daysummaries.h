@@ -2,7 +2,8 @@
 
 // The day summaries of the settlements. A year of lines cannot be summed raw in a second, so
 // whole days past are read from summaries (per goods and state, per waiter, per room and
-// table, per minute) while today and the partial days at the ends of a range are read raw.
+// table, per minute, the gifts per day of their line time) while today and the partial days
+// at the ends of a range are read raw.
 // Each summary is declared once: its rebuild and its readers use the same grouping.
 
 #include "reports/forms/reportsource.h"
@@ -20,10 +21,13 @@ struct TDaySummary {
     QStringList KeyExprs; // their raw expressions
     QStringList Sums;     // the summed columns
     QStringList SumExprs; // what each sums over the raw rows
+    QString DayColumn = QStringLiteral("ReckonBF.bDate"); // the date-time text the day is of
 };
 
 const QList<TDaySummary> &DaySummaries();
 const TDaySummary &DaySummary(const QString &table);
+// Summary `table` read per `keys` only ("sDay" for the day), with `sums` only (empty: all).
+TDaySummary DaySummaryBy(const QString &table, const QStringList &keys, const QStringList &sums = {});
 
 // Rebuilds the summaries of the marked days before `today` and deletes the marks it saw, in
 // one snapshot; marks of today stay. One rebuild at a time. Returns the days rebuilt.

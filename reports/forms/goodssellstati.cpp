@@ -51,8 +51,8 @@ const QString kLineFields = QStringLiteral(
     "ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice, ReckonDT.dGoodsNum, %1 as dSumMoney,"
     " %2 as dProfit, %3 as dInterestRate, ReckonDT.dUser, ReckonDT.dWaiter")
                                    .arg(kMoney, kProfit, Margin(kProfit, kMoney));
-const QString kLineJoins = QStringLiteral(" from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo"
-                                          " join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo");
+const QString kLines = QStringLiteral(" from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo");
+const QString kLineJoins = kLines + QStringLiteral(" join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo");
 
 // The filter text equal to one of `columns`.
 TFilterUse Whole(const QStringList &columns)
@@ -62,10 +62,10 @@ TFilterUse Whole(const QStringList &columns)
     return use;
 }
 
-// Whole values on the lines: bill number, goods code, short code or name.
-TFilterUse ExactOnLines(bool shortCode)
+// Whole values on the lines: bill number (`bill`), goods code, short code or name.
+TFilterUse ExactOnLines(const QString &bill, bool shortCode)
 {
-    QStringList columns{QStringLiteral("BillInfo.bID"), QStringLiteral("ReckonDT.dGoodsID")};
+    QStringList columns{bill, QStringLiteral("ReckonDT.dGoodsID")};
     if (shortCode)
         columns << QStringLiteral("ReckonDT.dGoodsJM");
     columns << QStringLiteral("ReckonDT.dGoodsName");
@@ -112,13 +112,17 @@ TReportView BillLinesView()
     return v;
 }
 
+// Every line once, under the bill it was ordered on; the footer from the goods summary.
 TReportView LinesView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid3DBTableView1");
-    v.Select = QStringLiteral("select BillInfo.bID, ReckonBF.bDate, ") + kLineFields + kLineJoins;
+    v.Select = QStringLiteral("select ReckonDT.dBillID as bID, ReckonBF.bDate, ") + kLineFields + kLines;
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.Filters << ExactOnLines(true);
+    v.Filters << ExactOnLines(QStringLiteral("ReckonDT.dBillID"), true);
+    v.TotalsTable = QStringLiteral("SumDayGoods");
+    v.Totals = QStringLiteral("select sum(g.sLines), sum(g.sQty), sum(g.sPriceMoney), sum(g.sPriceMoney - g.sCostMoney)"
+                              " from summed as g");
     v.Columns = QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据号"), 120),
                                    TextColumn(QStringLiteral("bDate"), QStringLiteral("结账日期"), 130)}
                 + LineColumns();
@@ -193,7 +197,7 @@ TReportView BillsPrintView(const QString &templ)
                + QStringLiteral(" join TableInfo on TableInfo.tID = BillInfo.bTableID"
                                 " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.Filters << ExactOnLines(false);
+    v.Filters << ExactOnLines(QStringLiteral("BillInfo.bID"), false);
     v.Columns = QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据号"), 120),
                                    TextColumn(QStringLiteral("bDate"), QStringLiteral("结账日期"), 130),
                                    TextColumn(QStringLiteral("tName"), QStringLiteral("餐台"))}
@@ -277,7 +281,6 @@ TF_GoodsSellStati::TF_GoodsSellStati(QWidget *parent) : TF_ReportForm(QStringLit
     connect(KWPageControl1, &QTabWidget::currentChanged, this, [this] { BitBtn1->click(); });
     connect(BillMainGrid->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { ReadBillLines(); });
-    connect(BillMainGrid, &TReportGrid::Reopened, this, [this] { ReadBillLines(); });
     connect(KWCmbAnalyseGoods, &QComboBox::currentTextChanged, this, [this] { RebindPie(DBChart1, KWCmbAnalyseGoods); });
     connect(KWCmbAnalyseType, &QComboBox::currentTextChanged, this, [this] { RebindPie(DBChart2, KWCmbAnalyseType); });
 }
@@ -298,10 +301,8 @@ TReportGrid *TF_GoodsSellStati::ActiveGrid() const
 void TF_GoodsSellStati::RunQuery()
 {
     TReportGrid *grid = QueryGrid();
-    OpenGrid(grid);
-    if (grid == BillMainGrid)
-        ReadBillLines();
-    else if (KWPageControl1->currentIndex() == 3)
+    OpenGrid(grid); // the bill lines follow the first bill
+    if (KWPageControl1->currentIndex() == 3)
         RebindPie(DBChart1, KWCmbAnalyseGoods);
     else if (KWPageControl1->currentIndex() == 5)
         RebindPie(DBChart2, KWCmbAnalyseType);

@@ -2,6 +2,8 @@
 
 #include "foundation/globals.h"
 #include "foundation/inifile.h"
+#include "foundation/textutil.h"
+#include "reports/forms/daysummaries.h"
 
 namespace {
 
@@ -60,7 +62,10 @@ bool WritePeriods(const QList<TPeriod> &periods)
 
 TBoundSql PeriodSummarySql(const QList<TPeriod> &periods, const QString &firstDay, const QString &lastDay)
 {
-    TBoundSql sql;
+    // The goods per minute of settlement, whole past days from the minute summary; the end
+    // "yyyy-mm-dd~" takes the last day whole, the seconds of its last minute too.
+    TBoundSql sql = SummedSql(DaySummary(QStringLiteral("SumDayMinute")), firstDay, lastDay + QStringLiteral("~"),
+                              CurrentDateTime().date());
     QStringList rows;
     for (int i = 0; i < periods.size(); ++i) {
         rows << QStringLiteral("(%1, cast(:n%1 as varchar), cast(:f%1 as varchar), cast(:t%1 as varchar))").arg(i);
@@ -68,20 +73,13 @@ TBoundSql PeriodSummarySql(const QList<TPeriod> &periods, const QString &firstDa
         sql.Bind(QStringLiteral("f%1").arg(i), periods[i].From);
         sql.Bind(QStringLiteral("t%1").arg(i), periods[i].To);
     }
-    sql.Bind(QStringLiteral("FirstDay"), firstDay);
-    sql.Bind(QStringLiteral("LastDay"), lastDay);
-    // The day's settlements are found by the date index; the time of day is compared as text.
-    sql.Text = QStringLiteral(
-                   "select p.Period, coalesce(sum(ReckonDT.dGoodsNum), 0) as SellNum,"
-                   " coalesce(sum(ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice), 0) as SellMoney,"
-                   " coalesce(sum(ReckonDT.dGoodsNum * ReckonDT.dAgioPrice), 0) as AfterAgioMon"
-                   " from (values ")
+    sql.Text = QStringLiteral("with minutes as (") + sql.Text
+               + QStringLiteral(") select p.Period, coalesce(sum(m.sQty), 0) as SellNum,"
+                                " coalesce(sum(m.sPriceMoney), 0) as SellMoney, coalesce(sum(m.sMoney), 0) as AfterAgioMon"
+                                " from (values ")
                + rows.join(QStringLiteral(", "))
-               + QStringLiteral(
-                   ") as p(Ord, Period, PFrom, PTo)"
-                   " left join ReckonBF on ReckonBF.bDate >= :FirstDay and ReckonBF.bDate < :LastDay || '~'"
-                   " and substring(ReckonBF.bDate, 12) between p.PFrom and p.PTo"
-                   " left join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo"
-                   " group by p.Ord, p.Period order by p.Ord");
+               + QStringLiteral(") as p(Ord, Period, PFrom, PTo)"
+                                " left join minutes as m on m.sMinute between p.PFrom and p.PTo"
+                                " group by p.Ord, p.Period order by p.Ord");
     return sql;
 }

@@ -30,21 +30,23 @@ TGridColumn Summed(const QString &field, const QString &caption, bool money = fa
 }
 
 // Per day: dishes settled (whole past days from the goods summary) and still open, bills
-// opened and settled, turnover and takings.
+// opened, bills settled with their turnover and takings (whole past days from the minute
+// summary).
 TReportView DayView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
     v.SummaryTable = QStringLiteral("SumDayGoods");
     v.SummaryKeys = QStringList{QStringLiteral("sDay")};
+    v.MoreSummaries << TReportView::TSummaryRead{QStringLiteral("settled"), QStringLiteral("SumDayMinute"),
+                                                 {QStringLiteral("sDay")}};
     v.Select = QStringLiteral(
         "select day.BillDate, sum(day.AddFoodNum) as AddFoodNum, sum(day.OpenBillNum) as OpenBillNum,"
         " sum(day.ReckonBillNum) as ReckonBillNum, sum(day.ConsumeMoney) as ConsumeMoney,"
         " sum(day.IncomeMoney) as IncomeMoney from ("
         "select g.sDay as BillDate, g.sQty as AddFoodNum, 0 as OpenBillNum, 0 as ReckonBillNum, 0 as ConsumeMoney,"
         " 0 as IncomeMoney from summed as g"
-        " union all select left(bDate, 10), 0, 0, 1, bConsumeM, bIncomeM from ReckonBF"
-        " where bDate between :BeginDate and :EndDate"
+        " union all select s.sDay, 0, 0, s.sCount, s.sConsume, s.sIncome from settled as s"
         " union all select left(BillInfo.bInTime, 10), coalesce(open.Num, 0), 1, 0, 0, 0 from BillInfo"
         " left join (select dBillID, sum(dGoodsNum) as Num from BillDetail group by dBillID) as open"
         " on open.dBillID = BillInfo.bID where BillInfo.bInTime between :BeginDate and :EndDate) as day");

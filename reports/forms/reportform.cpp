@@ -76,19 +76,17 @@ QString ReportTemplatePath(const QString &name)
 TReportGrid::TReportGrid(const TReportView &view, QWidget *parent)
     : THouseGrid(parent, new TReportModel), m_view(view)
 {
-    m_model = static_cast<TReportModel *>(Model());
     setObjectName(view.Name);
     SetColumns(view.Columns);
     SetServerSort([this](int, Qt::SortOrder) {
-        if (!m_connection || !m_model->Active())
+        if (!m_connection || !ReportModel()->Active())
             return;
         try {
-            Open(*m_connection, m_unordered);
+            Open(*m_connection, m_unordered, m_totals);
         } catch (const EDatabaseError &e) {
             Close();
             ShowErrorDlg(e.Text());
         }
-        emit Reopened();
     });
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName(view.Name + QStringLiteral("Menu"));
@@ -97,13 +95,14 @@ TReportGrid::TReportGrid(const TReportView &view, QWidget *parent)
             [this](const QPoint &at) { PopupMenu->popup(View()->viewport()->mapToGlobal(at)); });
 }
 
-void TReportGrid::Open(TReportConnection &connection, const TBoundSql &sql)
+void TReportGrid::Open(TReportConnection &connection, const TBoundSql &sql, const TBoundSql &totals)
 {
     m_connection = &connection;
     m_unordered = sql;
+    m_totals = totals;
     const int column = SortColumn();
     const QString field = column >= 0 && column < m_view.Columns.size() ? m_view.Columns[column].FieldName : QString();
-    m_model->Open(connection, OrderedSql(sql, field, SortOrder() == Qt::DescendingOrder), m_view.Few);
+    ReportModel()->Open(connection, OrderedSql(sql, field, SortOrder() == Qt::DescendingOrder), m_view.Few, totals);
     if (Proxy()->rowCount() > 0) {
         const int first = VisibleColumnsInOrder().value(0, 0);
         View()->setCurrentIndex(Proxy()->index(0, first));
@@ -113,7 +112,7 @@ void TReportGrid::Open(TReportConnection &connection, const TBoundSql &sql)
 
 void TReportGrid::Close()
 {
-    m_model->Close();
+    ReportModel()->Close();
     update();
 }
 
@@ -142,15 +141,6 @@ int TReportGrid::CurrentRow() const
 {
     const QModelIndex current = View()->currentIndex();
     return current.isValid() ? Proxy()->mapToSource(current).row() : -1;
-}
-
-QVariant TReportGrid::CurrentValue(const QString &field) const
-{
-    const int row = CurrentRow();
-    for (int c = 0; c < m_view.Columns.size(); ++c)
-        if (m_view.Columns[c].FieldName.compare(field, Qt::CaseInsensitive) == 0)
-            return m_model->RawValue(row, c);
-    return QVariant();
 }
 
 TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseForm(parent)
@@ -371,7 +361,7 @@ void TF_ReportForm::Query()
     try {
         // Days of settlements changed since the summaries were built are summed again first.
         for (TReportGrid *grid : Grids)
-            if (!grid->Declaration().SummaryTable.isEmpty()) {
+            if (!grid->Declaration().SummaryTable.isEmpty() || !grid->Declaration().TotalsTable.isEmpty()) {
                 Connection().EndSnapshot();
                 RefreshDaySummaries(Connection().Db(), CurrentDateTime().date());
                 break;
@@ -396,10 +386,10 @@ void TF_ReportForm::RunQuery()
 
 void TF_ReportForm::LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
 {
-    m_details << TDetailLink{master, detail, fields};
-    auto read = [this, master, detail, fields] { ReadDetail(master, detail, fields); };
-    connect(master->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, read);
-    connect(master, &TReportGrid::Reopened, this, read);
+    // Each read of the master moves its current row to the first row (from none: the read
+    // empties the rows), so the detail is read once after it.
+    connect(master->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, master, detail, fields] { ReadDetail(master, detail, fields); });
 }
 
 void TF_ReportForm::ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
@@ -420,9 +410,10 @@ void TF_ReportForm::ReadDetail(TReportGrid *master, TReportGrid *detail, const Q
 
 void TF_ReportForm::OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra)
 {
-    TBoundSql sql = BuildViewSql(grid->Declaration(), Filters, FilterValues(), BeginText(), EndText());
+    const TFilterValues values = FilterValues();
+    TBoundSql sql = BuildViewSql(grid->Declaration(), Filters, values, BeginText(), EndText());
     sql.Params << extra;
-    grid->Open(Connection(), sql);
+    grid->Open(Connection(), sql, BuildTotalsSql(grid->Declaration(), values, BeginText(), EndText()));
 }
 
 TReportGrid *TF_ReportForm::ActiveGrid() const

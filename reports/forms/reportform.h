@@ -36,18 +36,17 @@ public:
     TReportGrid(const TReportView &view, QWidget *parent);
 
     const TReportView &Declaration() const { return m_view; }
-    TReportModel *ReportModel() const { return m_model; }
-    // Reads `sql` in the connection's current snapshot, in the order the header shows.
-    void Open(TReportConnection &connection, const TBoundSql &sql);
+    TReportModel *ReportModel() const { return static_cast<TReportModel *>(Model()); }
+    // Reads `sql` in the connection's current snapshot, in the order the header shows; the
+    // footer from `totals` when given (see TReportModel::Open).
+    void Open(TReportConnection &connection, const TBoundSql &sql, const TBoundSql &totals = {});
     void Close();
-    bool HasRows() const { return m_model->Active() && m_model->TotalCount() > 0; }
+    bool HasRows() const { return ReportModel()->Active() && ReportModel()->TotalCount() > 0; }
     // The statement of the rows shown, in their order.
-    TBoundSql CurrentSql() const { return m_model->Sql(); }
+    TBoundSql CurrentSql() const { return ReportModel()->Sql(); }
     // The source row of the current row of the view; -1 when none.
     int CurrentRow() const;
-    // The current row's value of `field`.
-    QVariant CurrentValue(const QString &field) const;
-    // The same as trimmed text.
+    // The current row's value of `field` as trimmed text.
     QString CurrentText(const QString &field) const { return CurrentValue(field).toString().trimmed(); }
     // Makes the row whose `field` shows `value` current, reading on until it is found; false
     // when there is none.
@@ -55,14 +54,11 @@ public:
 
     QMenu *PopupMenu = nullptr;
 
-signals:
-    void Reopened();
-
 private:
     TReportView m_view;
-    TReportModel *m_model;
     TReportConnection *m_connection = nullptr;
     TBoundSql m_unordered;
+    TBoundSql m_totals;
 };
 
 class TF_ReportForm : public TF_BaseForm {
@@ -120,7 +116,7 @@ protected:
     // The grid that print, export and the chooser act on.
     virtual TReportGrid *ActiveGrid() const;
     // `detail` follows the current row of `master`: read again with the row's `fields` as
-    // parameters when the row moves and after each query or re-sort of the master.
+    // parameters when the current row moves, as it does to the first row of each (re)read.
     void LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields);
     // Opens `grid` on its view for the range and the filters, plus `extra` parameters.
     void OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra = {});
@@ -152,12 +148,6 @@ private:
 
     std::unique_ptr<TReportConnection> m_connection;
     QHash<QString, QWidget *> m_filterControls;
-    struct TDetailLink {
-        TReportGrid *Master;
-        TReportGrid *Detail;
-        QStringList Fields;
-    };
-    QList<TDetailLink> m_details;
 };
 
 // The template's file in the program folder's report folder.

@@ -13,16 +13,7 @@ namespace {
 // The summary's figures per the view's keys over the range, as the statement "summed".
 TBoundSql SummedPart(const TReportView &view, const QString &beginText, const QString &endText)
 {
-    const TDaySummary &full = DaySummary(view.SummaryTable);
-    TDaySummary reader = full;
-    reader.Keys.clear();
-    reader.KeyExprs.clear();
-    for (const QString &key : view.SummaryKeys) {
-        reader.Keys << key;
-        const qsizetype at = full.Keys.indexOf(key);
-        reader.KeyExprs << (at < 0 ? QStringLiteral("left(ReckonBF.bDate, 10)") : full.KeyExprs[at]);
-    }
-    return SummedSql(reader, beginText, endText, CurrentDateTime().date());
+    return SummedSql(DaySummaryBy(view.SummaryTable, view.SummaryKeys), beginText, endText, CurrentDateTime().date());
 }
 
 } // namespace
@@ -37,8 +28,17 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
                             endText.left(10) + QStringLiteral(" 23:59"));
     }
     TBoundSql sql;
-    if (!view.SummaryTable.isEmpty())
+    QStringList summaries;
+    if (!view.SummaryTable.isEmpty()) {
         sql = SummedPart(view, beginText, endText);
+        summaries << QStringLiteral("summed as (") + sql.Text + QStringLiteral(")");
+    }
+    for (const TReportView::TSummaryRead &more : view.MoreSummaries) {
+        // Over the same range: the same values under the same parameter names.
+        const TBoundSql part = SummedSql(DaySummaryBy(more.Table, more.Keys), beginText, endText, CurrentDateTime().date());
+        summaries << more.Name + QStringLiteral(" as (") + part.Text + QStringLiteral(")");
+        sql.Params << part.Params;
+    }
     QStringList conditions;
     if (!view.Where.isEmpty())
         conditions << QStringLiteral("(") + view.Where + QStringLiteral(")");
@@ -79,16 +79,31 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
             sql.Bind(param, value);
         }
     }
-    const QString summed = sql.Text;
     sql.Text = view.Select;
-    if (!summed.isEmpty())
-        sql.Text = QStringLiteral("with summed as (") + summed + QStringLiteral(") ") + view.Select;
+    if (!summaries.isEmpty())
+        sql.Text = QStringLiteral("with ") + summaries.join(QStringLiteral(", ")) + QStringLiteral(" ") + view.Select;
     if (!conditions.isEmpty())
         sql.Text += QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
     if (!view.GroupBy.isEmpty())
         sql.Text += QStringLiteral(" group by ") + view.GroupBy;
     if (!view.OrderBy.isEmpty())
         sql.Text += QStringLiteral(" order by ") + view.OrderBy;
+    return sql;
+}
+
+TBoundSql BuildTotalsSql(const TReportView &view, const TFilterValues &values, const QString &beginText,
+                         const QString &endText)
+{
+    if (view.Totals.isEmpty())
+        return {};
+    for (const TFilterUse &use : view.Filters)
+        if (values.contains(use.Filter) || values.contains(TypedFilterKey(use.Filter)))
+            return {};
+    TReportView summed;
+    summed.SummaryTable = view.TotalsTable;
+    summed.SummaryKeys = QStringList{DaySummary(view.TotalsTable).Keys.first()};
+    TBoundSql sql = SummedPart(summed, beginText, endText);
+    sql.Text = QStringLiteral("with summed as (") + sql.Text + QStringLiteral(") ") + view.Totals;
     return sql;
 }
 

@@ -60,6 +60,18 @@ struct TReportView {
     // `SummaryTable` per `SummaryKeys` (its key columns, "sDay" for the day) as "summed".
     QString SummaryTable;
     QStringList SummaryKeys;
+    // Further day summaries read the same way, each as its `Name`.
+    struct TSummaryRead {
+        QString Name;
+        QString Table;
+        QStringList Keys;
+    };
+    QList<TSummaryRead> MoreSummaries;
+    // The count and the footer sums of rows listed raw, while no filter is set: a statement over
+    // "summed" (the sums of day summary `TotalsTable` over the range) giving the count, then the
+    // sum of each summed column in column order.
+    QString TotalsTable;
+    QString Totals;
 };
 
 // The filters that are set: a combo's key (index above 0), a text filter's trimmed text.
@@ -71,6 +83,9 @@ QString TypedFilterKey(const QString &filter);
 // and :EndDate, each filter's value as a parameter of its own.
 TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filters, const TFilterValues &values,
                        const QString &beginText, const QString &endText);
+// The view's count and footer sums from its day summary; empty when it has none or a filter is set.
+TBoundSql BuildTotalsSql(const TReportView &view, const TFilterValues &values, const QString &beginText,
+                         const QString &endText);
 // `sql` in the order of its result column `field`; an empty field keeps the statement's order.
 TBoundSql OrderedSql(const TBoundSql &sql, const QString &field, bool descending);
 

@@ -183,21 +183,23 @@ std::vector<QList<QVariant>> TReportCursor::Fetch(int count)
     return rows;
 }
 
-void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, bool all)
+void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, bool all, const TBoundSql &totals)
 {
     Close();
     // Count and sums first: the grid's footer is right from the first rows on.
     TQuery sums;
     QList<int> summed;
     if (!all) {
-        QString totals = QStringLiteral("select count(*) as report_count");
+        QString aggregate = QStringLiteral("select count(*) as report_count");
         for (int c = 0; c < Columns().size(); ++c)
             if (Columns()[c].Footer == TGridColumn::fkSum) {
-                totals += QStringLiteral(", sum(report_rows.%1)").arg(Columns()[c].FieldName);
+                aggregate += QStringLiteral(", sum(report_rows.%1)").arg(Columns()[c].FieldName);
                 summed << c;
             }
-        connection.Open(sums, TBoundSql{totals + QStringLiteral(" from (") + sql.Text + QStringLiteral(") as report_rows"),
-                                        sql.Params});
+        connection.Open(sums, !totals.IsEmpty() ? totals
+                                                : TBoundSql{aggregate + QStringLiteral(" from (") + sql.Text
+                                                                + QStringLiteral(") as report_rows"),
+                                                            sql.Params});
     }
     auto cursor = std::make_unique<TReportCursor>(connection, sql);
     std::vector<QList<QVariant>> first = cursor->Fetch(kFirstRows);

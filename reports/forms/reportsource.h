@@ -87,8 +87,9 @@ public:
     using TDataSetModel::TDataSetModel;
 
     // Reads `sql` on `connection` in its current snapshot. With `all` (a statement whose rows
-    // are few) every row at once, counted and summed here: the statement runs once.
-    void Open(TReportConnection &connection, const TBoundSql &sql, bool all = false);
+    // are few) every row at once, counted and summed here: the statement runs once. `totals`,
+    // when given, is the count and the sums of the summed columns in their order.
+    void Open(TReportConnection &connection, const TBoundSql &sql, bool all = false, const TBoundSql &totals = {});
     // No rows, nothing open.
     void Close();
     bool Active() const { return m_connection != nullptr; }

@@ -44,6 +44,25 @@ TBoundSql Trend(const QString &column, const QString &values, const QString &fro
     return sql;
 }
 
+// The `sums` of day summary `table` per day and `keys` over the whole days between the dates
+// (past days from the summary).
+TBoundSql DailySums(const QString &table, const QStringList &keys, const QStringList &sums, const QDate &first,
+                    const QDate &last, const QDate &today)
+{
+    return SummedSql(DaySummaryBy(table, QStringList{QStringLiteral("sDay")} + keys, sums),
+                     first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00"),
+                     last.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59"), today);
+}
+
+// `values` over the daily sums `days` (as "days") per period, in time order.
+TBoundSql DailyTrend(TBoundSql days, const QString &values, const QString &where, TTrendGrouping grouping)
+{
+    const QString key = TrendKey(QStringLiteral("days.sDay"), grouping);
+    days.Text = QStringLiteral("select %1 as bDate, %2 from (").arg(TrendLabel(key, grouping), values) + days.Text
+                + QStringLiteral(") as days") + where + QStringLiteral(" group by %1 order by %1").arg(key);
+    return days;
+}
+
 } // namespace
 
 QString TrendKey(const QString &column, TTrendGrouping grouping)
@@ -65,10 +84,11 @@ QString TrendLabel(const QString &key, TTrendGrouping grouping)
     return key + QStringLiteral(" || '年'");
 }
 
-TBoundSql GuestTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last)
+TBoundSql GuestTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last, const QDate &today)
 {
-    return Trend(QStringLiteral("ReckonBF.bDate"), QStringLiteral("sum(BillInfo.bManNum) as bSumNum"),
-                 QStringLiteral("BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"), {}, grouping, first, last);
+    // The guests of the bills of the settlements, as the bill summary counts them.
+    return DailyTrend(DailySums(QStringLiteral("SumDayBill"), {}, {QStringLiteral("sGuests")}, first, last, today),
+                      QStringLiteral("sum(days.sGuests) as bSumNum"), {}, grouping);
 }
 
 TBoundSql TurnTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last)
@@ -89,19 +109,16 @@ TBoundSql TakingsTrendSql(TTrendGrouping grouping, const QDate &first, const QDa
 TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping, const QDate &first,
                         const QDate &last, const QDate &today)
 {
-    // The goods summary per day: its keys with the day in front.
-    TDaySummary perDay = DaySummary(QStringLiteral("SumDayGoods"));
-    perDay.Keys.prepend(QStringLiteral("sDay"));
-    perDay.KeyExprs.prepend(QStringLiteral("left(ReckonBF.bDate, 10)"));
-    TBoundSql sql = SummedSql(perDay, first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00"),
-                              last.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59"), today);
-    const QString key = TrendKey(QStringLiteral("goods.sDay"), grouping);
-    const QString filter = byType ? QStringLiteral(" join GoodsInfo on GoodsInfo.gID = goods.sGoodsID"
-                                                   " where GoodsInfo.gTypeID = cast(:TrendID as integer)")
-                                  : QStringLiteral(" where goods.sGoodsID = :TrendID");
-    sql.Text = QStringLiteral("select %1 as bDate, sum(goods.sQty) as NumSum, sum(goods.sPriceMoney) as MonSum from (")
-                   .arg(TrendLabel(key, grouping))
-               + sql.Text + QStringLiteral(") as goods") + filter + QStringLiteral(" group by %1 order by %1").arg(key);
+    // The type's goods as one array, so the condition reaches into the daily sums; as an
+    // expression, so the few raw lines are found by their date, not by a year of the goods.
+    TBoundSql sql = DailyTrend(
+        DailySums(QStringLiteral("SumDayGoods"), {QStringLiteral("sGoodsID")},
+                  {QStringLiteral("sQty"), QStringLiteral("sPriceMoney")}, first, last, today),
+        QStringLiteral("sum(days.sQty) as NumSum, sum(days.sPriceMoney) as MonSum"),
+        byType ? QStringLiteral(" where days.sGoodsID || '' = any(array(select gID from GoodsInfo"
+                                " where gTypeID = cast(:TrendID as integer)))")
+               : QStringLiteral(" where days.sGoodsID = :TrendID"),
+        grouping);
     sql.Bind(QStringLiteral("TrendID"), id);
     return sql;
 }
@@ -162,7 +179,10 @@ TF_ClientFluxStati::TF_ClientFluxStati(QWidget *parent)
 void TF_ClientFluxStati::RunQuery()
 {
     const int tab = PageControl1->currentIndex();
-    const TBoundSql sql = tab == 0   ? GuestTrendSql(Grouping(), FirstDay(), LastDay())
+    const QDate today = CurrentDateTime().date();
+    if (tab == 0) // past days from the bill summary: bring it up to date first
+        RefreshDaySummaries(DM->con_Global(), today);
+    const TBoundSql sql = tab == 0   ? GuestTrendSql(Grouping(), FirstDay(), LastDay(), today)
                           : tab == 1 ? TurnTrendSql(Grouping(), FirstDay(), LastDay())
                                      : TakingsTrendSql(Grouping(), FirstDay(), LastDay());
     ShowTrend(Charts[tab], sql);

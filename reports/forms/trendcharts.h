@@ -19,8 +19,8 @@ QString TrendKey(const QString &column, TTrendGrouping grouping);
 QString TrendLabel(const QString &key, TTrendGrouping grouping);
 
 // The statements of the charts, each giving bDate and the value per period in time order, for
-// the whole days between the two dates.
-TBoundSql GuestTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last);
+// the whole days between the two dates; the guests of past days from the bill day summary.
+TBoundSql GuestTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last, const QDate &today);
 TBoundSql TurnTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last);
 TBoundSql TakingsTrendSql(TTrendGrouping grouping, const QDate &first, const QDate &last);
 // Per period NumSum and MonSum of a goods type (its own goods, not those of its sub-types) or

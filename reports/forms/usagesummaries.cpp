@@ -19,6 +19,12 @@ const QString kGoodsFilter = QStringLiteral("edtGoodId");
 const QString kTopTypes = QStringLiteral("select tName, tID from GType where tParentID = 0");
 const QStringList kGroupings{QStringLiteral("菜品明细"), QStringLiteral("菜品类别"), QStringLiteral("原因描述")};
 
+// A chosen type is its id; a typed text is an id or a name.
+TFilterUse TypeUse()
+{
+    return {kTypeFilter, {QStringLiteral("cast(GoodsInfo.gTypeID as varchar)"), QStringLiteral("GType.tName")}};
+}
+
 TGridColumn Summed(const QString &field, const QString &caption, bool money = false)
 {
     TGridColumn c = money ? MoneyColumn(field, caption) : TextColumn(field, caption, 70);
@@ -104,21 +110,22 @@ QList<TReportView> GroupedViews(const TUsageSource &source)
     return {GroupedView(source, 0), GroupedView(source, 1), GroupedView(source, 2)};
 }
 
+// The averages per line come from the summed prices and rates over the summed lines.
 TReportView AgioView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
+    v.SummaryTable = QStringLiteral("SumDayGoods");
+    v.SummaryKeys = QStringList{QStringLiteral("sGoodsID"), QStringLiteral("sGoodsName"), QStringLiteral("sState")};
     v.Select = QStringLiteral(
-        "select GType.tName as dTypeName, ReckonDT.dGoodsID, ReckonDT.dGoodsName, avg(ReckonDT.dGoodsPrice) as dGoodsPrice,"
-        " avg(ReckonDT.dAgioPrice) as dGoodsAgioPrice, sum(ReckonDT.dGoodsNum) as dGoodsNum,"
-        " sum((ReckonDT.dGoodsPrice - ReckonDT.dAgioPrice) * ReckonDT.dGoodsNum) as dAgioMoney,"
-        " avg(ReckonDT.dRateAgio) as dGoodsAgioRate"
-        " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo"
-        " join GoodsInfo on GoodsInfo.gID = ReckonDT.dGoodsID join GType on GType.tID = GoodsInfo.gTypeID");
-    v.Where = QStringLiteral("ReckonDT.dState <> 2");
-    v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.Filters << TFilterUse{kTypeFilter, {QStringLiteral("GoodsInfo.gTypeID")}};
-    v.GroupBy = QStringLiteral("GType.tName, ReckonDT.dGoodsID, ReckonDT.dGoodsName");
+        "select GType.tName as dTypeName, g.sGoodsID as dGoodsID, g.sGoodsName as dGoodsName,"
+        " sum(g.sPrice) / sum(g.sLines) as dGoodsPrice, sum(g.sAgioPrice) / sum(g.sLines) as dGoodsAgioPrice,"
+        " sum(g.sQty) as dGoodsNum, sum(g.sPriceMoney - g.sMoney) as dAgioMoney,"
+        " sum(g.sRateAgio) / sum(g.sLines) as dGoodsAgioRate"
+        " from summed as g join GoodsInfo on GoodsInfo.gID = g.sGoodsID join GType on GType.tID = GoodsInfo.gTypeID");
+    v.Where = QStringLiteral("g.sState <> 2");
+    v.Filters << TypeUse();
+    v.GroupBy = QStringLiteral("GType.tName, g.sGoodsID, g.sGoodsName");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("dGoodsID"), QStringLiteral("菜品编号")),
                  TextColumn(QStringLiteral("dGoodsName"), QStringLiteral("菜品名称"), 140),
@@ -143,7 +150,7 @@ TReportView ArrearView()
         " coalesce(sum(oMoney) filter (where oIsBack = 1), 0) as RepaySum,"
         " sum(oMoney) - coalesce(sum(oMoney) filter (where oIsBack = 1), 0) as Nonpayment from ReckonArrear");
     v.DateColumn = QStringLiteral("oDate");
-    v.Filters << TFilterUse{kCompanyFilter, {QStringLiteral("oClientID")}};
+    v.Filters << TFilterUse{kCompanyFilter, {QStringLiteral("oClientID"), QStringLiteral("oClientName")}};
     v.GroupBy = QStringLiteral("oClientID, oClientName");
     v.Few = true;
     v.Columns = {TextColumn(QStringLiteral("oClientID"), QStringLiteral("编号")),
@@ -157,8 +164,8 @@ TReportView ArrearView()
     return v;
 }
 
-// Consumed lines summed per waiter or goods (whole past days from the summary), returned,
-// withdrawn and given lines raw; a gift by its own line time.
+// Consumed lines summed per waiter or goods (whole past days from the summary), returned and
+// withdrawn lines raw, gifts by their own line time (whole past days from the gift summary).
 QString ConsumeSources(bool perWaiter)
 {
     return QStringLiteral(
@@ -169,10 +176,11 @@ QString ConsumeSources(bool perWaiter)
                " where cDate between :BeginDate and :EndDate"
                " union all select wWaiter, wGoodsID, 1, 0, 0, 0, wGoodsNum, 0 from WithdrawTableDetail"
                " where wBeginTime between :BeginDate and :EndDate"
-               " union all select dWaiter, dGoodsID, 1, 0, 0, 0, 0, dGoodsNum from ReckonDT"
-               " where dState = 2 and dBeginTime between :BeginDate and :EndDate")
+               " union all select %3, %4, gift.sLines, 0, 0, 0, 0, gift.sQty from gifts as gift")
         .arg(perWaiter ? QStringLiteral("g.sWaiter") : QStringLiteral("''"),
-             perWaiter ? QStringLiteral("''") : QStringLiteral("g.sGoodsID"));
+             perWaiter ? QStringLiteral("''") : QStringLiteral("g.sGoodsID"),
+             perWaiter ? QStringLiteral("gift.sWaiter") : QStringLiteral("''"),
+             perWaiter ? QStringLiteral("''") : QStringLiteral("gift.sGoodsID"));
 }
 
 QList<TGridColumn> ConsumeColumns()
@@ -206,6 +214,8 @@ TReportView ConsumeView(int tab)
                + ConsumeSources(tab == 0) + QStringLiteral(") as src");
     v.SummaryTable = tab == 0 ? QStringLiteral("SumDayWaiter") : QStringLiteral("SumDayGoods");
     v.SummaryKeys = QStringList{tab == 0 ? QStringLiteral("sWaiter") : QStringLiteral("sGoodsID"), QStringLiteral("sState")};
+    v.MoreSummaries << TReportView::TSummaryRead{QStringLiteral("gifts"), QStringLiteral("SumDayGift"),
+                                                 {tab == 0 ? QStringLiteral("sWaiter") : QStringLiteral("sGoodsID")}};
     if (tab > 0)
         v.Select += QStringLiteral(" join GoodsInfo on GoodsInfo.gID = src.GoodsID join GType on GType.tID = GoodsInfo.gTypeID");
     v.GroupBy = QString::fromUtf8(kGroups[tab]);
@@ -214,7 +224,7 @@ TReportView ConsumeView(int tab)
         v.Filters << TFilterUse{kWaiterFilter, {QStringLiteral("src.Waiter")}};
         v.Columns << TextColumn(QStringLiteral("dWaiter"), QStringLiteral("服务员"), 120);
     } else if (tab == 1) {
-        v.Filters << TFilterUse{kTypeFilter, {QStringLiteral("GoodsInfo.gTypeID")}};
+        v.Filters << TypeUse();
         v.Columns << TextColumn(QStringLiteral("tName"), QStringLiteral("菜品类别"), 120);
     } else {
         v.Filters << TFilterUse{kGoodsFilter,
@@ -229,9 +239,12 @@ TReportView ConsumeView(int tab)
     return v;
 }
 
-TReportFilter ComboFilter(const QString &name, const QString &caption, const QString &list, bool requery = true)
+// A combo whose entry may be picked or its text typed.
+TReportFilter ComboFilter(const QString &name, const QString &caption, const QString &list)
 {
-    return {TReportFilter::fkCombo, name, caption, list, {}, {}, {}, 120, requery};
+    TReportFilter f{TReportFilter::fkCombo, name, caption, list, {}, {}, {}, 120, true};
+    f.Typed = true;
+    return f;
 }
 
 } // namespace

@@ -214,13 +214,13 @@ TEST_F(CompaniesTest, TheProposedNumberIsDrawnAgainAndATypedOneKept)
 {
     auto dialog = Shown<TF_AddCompany>();
     EXPECT_EQ(dialog->KWEdit1->text(), "CP01261214001");
-    EXPECT_EQ(QApplication::focusWidget(), dialog->KWEdit1);
+    EXPECT_EQ(dialog->focusWidget(), dialog->KWEdit1);
     SaveShot(dialog.get(), "members-addcompany");
     // Another station saves the same number meanwhile.
     db.Exec("insert into CompanyInfo (cID, cName) values ('CP01261214001', '别家')");
     Type(dialog->KWEdit2, "新华书店");
     PressKey(dialog->KWEdit2, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->KWEdit3);
+    EXPECT_EQ(dialog->focusWidget(), dialog->KWEdit3);
     Type(dialog->KWEdit3, "李四");
     Type(dialog->KWFloatEdit1, "500");
     Click(dialog->KWCheckBox1);
@@ -261,7 +261,7 @@ TEST_F(CompaniesTest, TheAddDialogRefuses)
         ASSERT_EQ(db.prompts.Entries().size(), 1) << c.text;
         EXPECT_EQ(db.prompts.Entries()[0].kind, TPromptKind::Warning);
         EXPECT_EQ(db.prompts.Entries()[0].text, c.text);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus);
+        EXPECT_EQ(d->focusWidget()->objectName(), c.focus);
         EXPECT_TRUE(d->isVisible());
     }
     EXPECT_EQ(db.Value("select count(*) from CompanyInfo"), "2");

@@ -71,7 +71,7 @@ TEST_F(LevelsTest, TheLevelDialogRefuses)
         ASSERT_EQ(db.prompts.Entries().size(), 1) << c.text;
         EXPECT_EQ(db.prompts.Entries()[0].kind, c.kind);
         EXPECT_EQ(db.prompts.Entries()[0].text, c.text);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus);
+        EXPECT_EQ(d->focusWidget()->objectName(), c.focus);
         EXPECT_TRUE(d->isVisible());
     }
     EXPECT_EQ(db.Value("select count(*) from ClientLevel"), "2");

@@ -96,7 +96,7 @@ TEST_F(MemberDialogTest, ChecksInTheirOrderBeforeAnythingIsWritten)
         PressKey(form->KWEdit4, Qt::Key_F2);
         EXPECT_EQ(db.prompts.Texts(), QStringList{c.text}) << c.text;
         EXPECT_EQ(db.prompts.Entries().value(0).kind, TPromptKind::TipBox);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus) << c.text;
+        EXPECT_EQ(form->focusWidget()->objectName(), c.focus) << c.text;
         EXPECT_TRUE(form->isVisible());
     }
     EXPECT_EQ(Count(), "2");
@@ -106,13 +106,13 @@ TEST_F(MemberDialogTest, AnAddWritesTheRowAsTyped)
 {
     auto form = Shown();
     EXPECT_EQ(form->KWEdit1->text(), "MI01261214001");
-    EXPECT_EQ(QApplication::focusWidget(), form->KWEdit1);
+    EXPECT_EQ(form->focusWidget(), form->KWEdit1);
     Type(form->KWEdit1, "C100");
     PressKey(form->KWEdit1, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form->KWEdit2);
+    EXPECT_EQ(form->focusWidget(), form->KWEdit2);
     Type(form->KWEdit2, " 王五 ");
     PressKey(form->KWEdit2, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form->KWEdit3);
+    EXPECT_EQ(form->focusWidget(), form->KWEdit3);
     Type(form->KWEdit3, " 123 ");
     Type(form->KWEdit4, "123");
     Choose(form->KWComboBox1, 1);
@@ -178,7 +178,7 @@ TEST_F(MemberDialogTest, AnEditKeepsWhatTheDialogDoesNotOwn)
     // Enter in the name stays while the password cannot be typed.
     form->KWEdit2->setFocus();
     PressKey(form->KWEdit2, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form->KWEdit2);
+    EXPECT_EQ(form->focusWidget(), form->KWEdit2);
     Type(form->KWEdit2, "张三丰");
     Type(form->KWFloatEdit1, "999");
     Type(form->KWIntEdit1, "99");

@@ -176,7 +176,7 @@ TEST_F(MemberListTest, CardChangeMovesTopUpsAndExchangesOnly)
         Type(d->edtNewNo, "M02");
         PressKey(d->edtNewNo, Qt::Key_Return);
         PressKey(d->edtMemo, Qt::Key_Return);
-        EXPECT_EQ(QApplication::focusWidget(), d->edtNewNo);
+        EXPECT_EQ(d->focusWidget(), d->edtNewNo);
         SaveShot(d, "members-changecard");
         Type(d->edtNewNo, "M09");
         Click(d->btnOK);
@@ -306,7 +306,7 @@ TEST_F(MemberListTest, PasswordChangeTakesAnImportedMembersEmptyPassword)
             PressKey(d->edtNew, Qt::Key_Return);
             Type(d->edtConfirm, c.confirm);
             PressKey(d->edtConfirm, Qt::Key_Return);
-            EXPECT_EQ(QApplication::focusWidget(), d->btnOK);
+            EXPECT_EQ(d->focusWidget(), d->btnOK);
             SaveShot(d, "members-password");
             PressKey(d->btnOK, Qt::Key_Return);
             if (d->isVisible())

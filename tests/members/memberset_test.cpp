@@ -141,7 +141,7 @@ TEST_F(MemberSetTest, PointsByAmountNeedAtLeastOneYuanPerPoint)
     Type(form->edtMIntegral, "0.5");
     Click(form->btnSave);
     EXPECT_EQ(db.prompts.Texts(), QStringList{"按消费金额计算积分时，每消费金额不能小于1元！"});
-    EXPECT_EQ(QApplication::focusWidget(), form->edtMIntegral);
+    EXPECT_EQ(form->focusWidget(), form->edtMIntegral);
     EXPECT_EQ(Options(), "0|0|USB|0|1.0000|0|0|0|0|0|0");
     EXPECT_EQ(Key("sCardCom"), "(none)");
 

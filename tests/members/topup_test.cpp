@@ -78,7 +78,7 @@ TEST_F(TopUpTest, TheBandsProposeTheCredit)
     for (const auto &c : cases) {
         Receive(*form, c.received);
         EXPECT_EQ(form->CreditedEdit->text(), c.credited) << c.received;
-        EXPECT_EQ(form->CreditedEdit, QApplication::focusWidget());
+        EXPECT_EQ(form->focusWidget(), form->CreditedEdit);
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(TopUpTest, RefusedBeforeTheQuestion)
     db.prompts.Clear();
     Click(office.KWButton1);
     EXPECT_EQ(db.prompts.Texts(), QStringList{"请选择充值会员！"});
-    EXPECT_EQ(QApplication::focusWidget(), office.KWPopupEdit1);
+    EXPECT_EQ(office.focusWidget(), office.KWPopupEdit1);
     EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
 }
 

@@ -65,11 +65,11 @@ protected:
 TEST_F(TransferTest, TheWholeBalanceMovesWithOneRowAndTwoLogLines)
 {
     auto form = Open();
-    EXPECT_EQ(QApplication::focusWidget(), form->Source->Picker);
+    EXPECT_EQ(form->focusWidget(), form->Source->Picker);
     Fill(*form, "M01", "M02", "100", "123");
     EXPECT_EQ(form->Source->Values[3]->text(), "￥100.00");
     EXPECT_EQ(form->Target->Values[1]->text(), "李四");
-    EXPECT_EQ(QApplication::focusWidget(), form->btnOK);
+    EXPECT_EQ(form->focusWidget(), form->btnOK);
     SaveShot(form.get(), "members-transfer");
     PressKey(form->btnOK, Qt::Key_F2);
     EXPECT_EQ(form->result(), QDialog::Accepted);

@@ -25,14 +25,6 @@
 namespace {
 
 // Types a time as hours, minutes and seconds.
-void TypeTime(QTimeEdit *edit, const QString &hhmmss)
-{
-    // Coming in by Tab selects the hours; each full section moves on to the next.
-    edit->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(edit, hhmmss);
-    PressKey(edit, Qt::Key_Tab);
-}
-
 void ClickBox(QCheckBox *box)
 {
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));

@@ -104,15 +104,3 @@ protected:
     std::unique_ptr<OfficeDatabase> db;
     std::unique_ptr<TForm1> window;
 };
-
-// Types a date into a date edit as a person does and leaves it.
-inline void TypeDate(QLineEdit *edit, const QDate &date)
-{
-    // Clicked into as a person does, which gives it the focus in the active window.
-    QApplication::setActiveWindow(edit->window());
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
-    edit->selectAll();
-    QTest::keyClicks(edit, date.toString("yyyyMMdd"));
-    PressKey(edit, Qt::Key_Tab);
-    QApplication::processEvents();
-}

@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDate>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,27 @@ inline void Choose(QComboBox *combo, int index)
         PressKey(view, Qt::Key_Down);
     PressKey(view, Qt::Key_Return);
     QApplication::processEvents();
+}
+
+// Types a date into a date edit as a person does and leaves it.
+inline void TypeDate(QLineEdit *edit, const QDate &date)
+{
+    // Clicked into as a person does, which gives it the focus in the active window.
+    QApplication::setActiveWindow(edit->window());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(6, edit->height() / 2));
+    edit->selectAll();
+    QTest::keyClicks(edit, date.toString("yyyyMMdd"));
+    PressKey(edit, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// Types a time ("hhmm" or "hhmmss", as the edit shows it) into a time edit and leaves it.
+inline void TypeTime(QTimeEdit *edit, const QString &digits)
+{
+    // Coming in by Tab selects the hours; each full section moves on to the next.
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, digits);
+    PressKey(edit, Qt::Key_Tab);
 }
 
 // Right-clicks the view's cells near their top left and clicks `item` of the menu that pops up;

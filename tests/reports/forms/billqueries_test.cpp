@@ -75,7 +75,7 @@ TEST_F(BillQueries, OpenAndSettledBillsWithTheirOwnLines)
     // it is another waiter.
     db.Exec("update BillInfo set bWaiter = '[0002]李四' where bID = 'K9'");
     db.Exec("update BillInfo set bWaiter = '[00020]王五' where bID = 'KZD01'");
-    form.Combo("KWCmbWaiter")->SetItemIndex(form.Combo("KWCmbWaiter")->findText("李四"));
+    Choose(form.Combo("KWCmbWaiter"), form.Combo("KWCmbWaiter")->findText("李四"));
     Click(form.BitBtn1);
     EXPECT_EQ(GridValues(form.cxGrid1, "bID"), QStringList{"K9"});
 }
@@ -117,8 +117,8 @@ TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOncePerBill)
     }
     form.TextFilter("edtGoodsID")->clear();
     // The goods follow the times; their sales take whole days.
-    form.dtpBegin->SetDate(QDateTime(QDate(2024, 5, 10), QTime(0, 0)));
-    form.dtpBeginTime->setTime(QTime(12, 0));
+    TypeDate(form.dtpBegin, QDate(2024, 5, 10));
+    TypeTime(form.dtpBeginTime, "1200");
     Click(form.BitBtn1);
     EXPECT_EQ(GridValues(form.cxGrid1, "gID"), QStringList{"G02"});
     EXPECT_EQ(form.cxGrid2->Model()->TotalCount(), 3);
@@ -180,8 +180,8 @@ TEST_F(BillQueries, WithdrawalsTakeWholeDaysCutAtTheEndMinute)
     TF_WithDrawTableQuery form;
     form.show();
     // The times shown do not narrow the days.
-    form.dtpBeginTime->setTime(QTime(10, 0));
-    form.dtpEndTime->setTime(QTime(11, 0));
+    TypeTime(form.dtpBeginTime, "1000");
+    TypeTime(form.dtpEndTime, "1100");
     Click(form.BitBtn1);
     QStringList ids = GridValues(form.cxGrid1, "wID");
     ids.sort();

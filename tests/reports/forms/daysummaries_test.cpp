@@ -98,6 +98,13 @@ TEST_F(DaySummaries, AgreeWithTheRowsAfterEveryChange)
     db.Settle(returned);
     ExpectAgreement("a return");
 
+    // Lines changed alone, without their settlement's head: a quantity, and a gift's line time
+    // moved to the day before its settlement (gifts are summed by their line's day).
+    db.Exec("update ReckonDT set dGoodsNum = 4 where dDocNo = 'ZD03' and dGoodsNum = 3");
+    ExpectAgreement("a line changed alone");
+    db.Exec("update ReckonDT set dBeginTime = '2024-05-09 22:00:00' where dDocNo = 'ZD01' and dState = 2");
+    ExpectAgreement("a gift ordered the day before");
+
     // Settled today, then the day passes.
     TSettlementRow todays = Row("ZD04", "2024-05-15 11:00:00");
     todays.Lines = {Line("G02", "2", "35.5")};

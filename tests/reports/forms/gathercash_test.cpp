@@ -89,12 +89,12 @@ TEST_F(Takings, RoomsAndTablesWithTheirSettlements)
     EXPECT_EQ(Column(form.cxGridRoom, "tName"), (QStringList{"A1台", "B1台"}));
     EXPECT_EQ(form.cxGridBill->Model()->TotalCount(), 1); // the settlements of the current table
     TKWComboBox *room = form.Combo("KWCmbRoomInfo");
-    room->setCurrentIndex(2); // 包间
+    Choose(room, 2); // 包间
     EXPECT_EQ(form.Combo("KWCmbTableInfo")->Items(), (QStringList{"全部", "B1台"}));
     Click(form.BitBtn1);
     EXPECT_EQ(Column(form.cxGridRoom, "tName"), QStringList{"B1台"});
     EXPECT_EQ(Column(form.cxGridBill, "bID"), QStringList{"M1"});
-    room->setCurrentIndex(0);
+    Choose(room, 0);
     EXPECT_EQ(form.Combo("KWCmbTableInfo")->Items().size(), 4);
     EXPECT_EQ(form.Combo("KWCmbTableInfo")->ItemIndex(), 0);
 }

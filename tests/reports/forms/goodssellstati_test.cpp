@@ -4,6 +4,7 @@
 
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
+#include "foundation/money.h"
 #include "reports/forms/goodssellstati.h"
 #include "reports/forms/reportcharts.h"
 
@@ -68,6 +69,39 @@ TEST_F(GoodsSales, TabZeroMatchesPartsTheOthersWholeValues)
         Filter(c.text);
         const QList<TReportGrid *> grids{form.BillMainGrid, form.LinesGrid, form.GoodsGrid};
         EXPECT_EQ(grids[c.tab]->ReportModel()->TotalCount(), c.rows) << c.tab << " " << c.text.toStdString();
+    }
+}
+
+TEST_F(GoodsSales, EveryLineListedOnceUnderItsBillWithTheFootersOfTheRows)
+{
+    // A linked pair settled on a past day: each line under the bill it was ordered on.
+    TSettlementRow group = Row("ZD07", "2024-05-12 19:00:00");
+    group.Bills = {Bill("M1", "02", "B1", "M1"), Bill("D1", "01", "A1", "M1")};
+    group.Lines = {Line("G01", "2", "10"), Line("G02", "1", "6")};
+    group.Lines[1].Bill = "D1";
+    db.Settle(group);
+    // Settled today: read raw beside the summed past days.
+    TSettlementRow todays = Row("ZD08", "2024-05-15 10:00:00");
+    todays.Lines = {Line("G03", "1", "50")};
+    db.Settle(todays);
+    ClickTab(form.KWPageControl1, 1);
+    EXPECT_EQ(GridRows(form.LinesGrid, {"bID", "dGoodsID"}),
+              (QStringList{"D1|G02", "K240513|G01", "K240513|G01", "K240513|G02", "K240514|G03", "K240514|G05",
+                           "KZD08|G03", "M1|G01"}));
+    // The footers (past days from the goods summary unless a filter is set) are those of the rows.
+    for (const QString &text : {QString(), QStringLiteral("G01")}) {
+        SCOPED_TRACE(text.toStdString());
+        Filter(text);
+        TReportGrid *grid = form.LinesGrid;
+        EXPECT_EQ(grid->ReportModel()->TotalCount(), grid->Proxy()->rowCount());
+        for (int c = 0; c < grid->Declaration().Columns.size(); ++c) {
+            if (grid->Declaration().Columns[c].Footer != TGridColumn::fkSum)
+                continue;
+            Money sum;
+            for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
+                sum += Money::FromVariant(grid->Model()->RawValue(r, c));
+            EXPECT_EQ(grid->FooterText(c), grid->Model()->NumberText(c, sum)) << c;
+        }
     }
 }
 

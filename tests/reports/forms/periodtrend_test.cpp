@@ -110,6 +110,29 @@ TEST_F(PeriodsAndTrends, PeriodsInOrderAndAcrossMidnightGivesZeros)
     EXPECT_EQ(table.Value(1, table.FieldIndex("AfterAgioMon")).toDouble(), 50.0);
 }
 
+TEST_F(PeriodsAndTrends, PeriodBoundsHoldOnSummedDaysAsOnToday)
+{
+    // On a past day (summed per minute) and today (raw): 11:00:00 is inside 11:00 to 14:00,
+    // 14:00:00 sorts after 14:00, a bare 14:00 equals it.
+    const struct {
+        const char *doc;
+        const char *at;
+    } settled[] = {{"ZD20", "2024-05-10 11:00:00"}, {"ZD21", "2024-05-10 14:00:00"}, {"ZD22", "2024-05-11 14:00"},
+                   {"ZD23", "2024-05-15 11:00:00"}, {"ZD24", "2024-05-15 14:00:00"}};
+    for (const auto &s : settled) {
+        db.Settlement(s.doc, QString("K") + s.doc, s.at, s.at, "01", "A1", "[0001]张三");
+        db.Line(s.doc, "G02", "拍黄瓜", "phg", 1, 6, 5, 2, 0, s.at, "[0001]张三", "");
+    }
+    WritePeriods(ParsePeriods("[午市|从11:00到14:00]"));
+    TF_PeriodStati form;
+    form.show();
+    ClickTab(form.PageControl1, 1);
+    Click(form.BitBtn1);
+    // ZD01's four dishes (36.00, 22.00 sold) and ZD20, ZD22, ZD23.
+    EXPECT_EQ(GridRows(form.PeriodGrid, {"Period", "SellNum", "SellMoney", "AfterAgioMon"}),
+              QStringList{"午市|7|54.00|37.00"});
+}
+
 TEST_F(PeriodsAndTrends, LinesPlotOnePointPerPeriodInTimeOrder)
 {
     db.Settlement("ZD09", "K230905", "2023-09-05 12:00:00", "2023-09-05 11:00:00", "01", "A1", "[0001]张三");

@@ -76,7 +76,7 @@ TEST_F(PlaceQueries, ReservationsValidOnlyOrAllWithTheirTablesAndDishes)
     EXPECT_EQ(GridValues(form.cxGrid3, "gGoodsMoney"), QStringList{"40.00"});
 
     // The range is the form's own and stays when it shows again.
-    form.dtpBegin->SetDate(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    TypeDate(form.dtpBegin, QDate(2024, 1, 1));
     form.hide();
     form.show();
     EXPECT_EQ(form.BeginText(), "2024-01-01 00:00");
@@ -148,9 +148,9 @@ TEST_F(PlaceQueries, ATableWithAWithdrawalAndABillTurnedTwice)
     EXPECT_EQ(GridValues(form.cxGrid1, "tID"), QStringList{"B1"});
     // Choosing a room lists its tables; "全部" again lists them all.
     TKWComboBox *room = form.Combo("KWCmbRoomInfo");
-    room->setCurrentIndex(2);
+    Choose(room, 2);
     EXPECT_EQ(form.Combo("KWCmbTableInfo")->Items(), (QStringList{"全部", "B1台"}));
-    room->setCurrentIndex(0);
+    Choose(room, 0);
     EXPECT_EQ(form.Combo("KWCmbTableInfo")->count(), 4);
 }
 

@@ -124,11 +124,11 @@ TEST_F(ReportFrame, FilterValuesAreParameters)
     form->TextFilter("edtBillNo")->clear();
     TKWComboBox *room = form->Combo("KWCmbRoomInfo");
     ASSERT_EQ(room->Items(), (QStringList{"全部", "大厅", "包间"}));
-    room->setCurrentIndex(2);
+    Choose(room, 2);
     EXPECT_EQ(form->Combo("KWCmbTableInfo")->Items(), (QStringList{"全部", "B1台"}));
     Click(form->BitBtn1);
     EXPECT_EQ(Column(form->cxGrid1, "bDocNo"), QStringList{"ZD03"});
-    room->setCurrentIndex(0);
+    Choose(room, 0);
     QStringList tables = form->Combo("KWCmbTableInfo")->Items();
     ASSERT_EQ(tables.value(0), "全部");
     tables.sort();

@@ -62,6 +62,15 @@ TEST_F(UsageSummaries, DiscountsLeaveOutGiftsAndSubTypes)
                                                    "G03|川菜|50.00|50.00|1|0.00"}));
     PickEntry(form.Combo("cmbGoodType"), "热菜"); // runs the query; 川菜 is a sub-type of it
     EXPECT_EQ(GridRows(grid, {"dGoodsID"}), QStringList{"G01"});
+    // A typed text is a type's number or its whole name; the combo completes a name's beginning.
+    const struct {
+        const char *typed;
+        QStringList goods;
+    } cases[] = {{"102", {"G02"}}, {"凉菜", {"G02"}}, {"103", {"G03"}}, {"凉", {"G02"}}, {"菜", {}}, {"10", {}}};
+    for (const auto &c : cases) {
+        TypeAndEnter(form.Combo("cmbGoodType"), c.typed);
+        EXPECT_EQ(GridRows(grid, {"dGoodsID"}), c.goods) << c.typed;
+    }
 }
 
 TEST_F(UsageSummaries, ACompanyWithoutRepaymentOwesItsWholeCredit)
@@ -74,6 +83,15 @@ TEST_F(UsageSummaries, ACompanyWithoutRepaymentOwesItsWholeCredit)
     EXPECT_EQ(GridRows(grid, fields), (QStringList{"CP01|2|150.00|100.00|50.00", "CP02|1|80.00|0.00|80.00"}));
     PickEntry(form.Combo("cmbCompany"), "公司乙");
     EXPECT_EQ(GridRows(grid, fields), QStringList{"CP02|1|80.00|0.00|80.00"});
+    // A typed text is a company's number or its whole name.
+    const struct {
+        const char *typed;
+        QStringList companies;
+    } cases[] = {{"CP01", {"CP01"}}, {"公司乙", {"CP02"}}, {"公司", {"CP01"}}, {"司乙", {}}, {"CP0", {}}};
+    for (const auto &c : cases) {
+        TypeAndEnter(form.Combo("cmbCompany"), c.typed);
+        EXPECT_EQ(GridRows(grid, {"oClientID"}), c.companies) << c.typed;
+    }
 }
 
 TEST_F(UsageSummaries, ConsumptionCountsAGiftByItsLineTime)
@@ -92,6 +110,15 @@ TEST_F(UsageSummaries, ConsumptionCountsAGiftByItsLineTime)
               (QStringList{"[0001]张三|5|6|1|2|3|26.00|4.00", "[0002]李四|3|3|1|0|2|50.00|0.00"}));
     PickEntry(form.Combo("cmbWaiter"), "李四"); // the waiter text "[0002]李四" exactly
     EXPECT_EQ(GridRows(grid(0), {"dWaiter"}), QStringList{"[0002]李四"});
+    // A typed text equals the waiter text as a whole.
+    const struct {
+        const char *typed;
+        QStringList waiters;
+    } waiters[] = {{"[0001]张三", {"[0001]张三"}}, {"[0001]张", {}}, {"[0001]", {}}};
+    for (const auto &c : waiters) {
+        TypeAndEnter(form.Combo("cmbWaiter"), c.typed);
+        EXPECT_EQ(GridRows(grid(0), {"dWaiter"}), c.waiters) << c.typed;
+    }
 
     ClickTab(form.PageControl1, 1);
     EXPECT_TRUE(form.Combo("cmbGoodType")->isVisible());
@@ -99,6 +126,15 @@ TEST_F(UsageSummaries, ConsumptionCountsAGiftByItsLineTime)
     Click(form.BitBtn1);
     EXPECT_EQ(GridRows(grid(1), QStringList{"tName"} + fields),
               (QStringList{"凉菜|2|2|0|1|1|6.00|0.00", "川菜|1|1|0|0|1|50.00|0.00", "热菜|4|5|2|1|2|20.00|4.00"}));
+    const struct {
+        const char *typed;
+        QStringList types;
+    } types[] = {{"103", {"川菜"}}, {"凉菜", {"凉菜"}}, {"热", {"热菜"}}, {"菜", {}}};
+    for (const auto &c : types) {
+        TypeAndEnter(form.Combo("cmbGoodType"), c.typed);
+        Click(form.BitBtn1);
+        EXPECT_EQ(GridRows(grid(1), {"tName"}), c.types) << c.typed;
+    }
 
     ClickTab(form.PageControl1, 2);
     TypeAndEnter(form.TextFilter("edtGoodId"), "szy"); // the short code, in part
