@@ -160,8 +160,8 @@ bool TBillStrip::Build(const TTableInfo &table, const QImage &map, int imageTop,
         return false;
     const QSize size = StripSize(Tiles);
     Bitmap = NewMapImage(size.width(), size.height());
-    for (int i = 0; i < Tiles.size(); ++i)
-        PaintGroup(i, false);
+    for (const TTableInfo &tile : Tiles) // none selected yet
+        PaintTile(Bitmap, tile, StripTileLook(tile, false, false));
     const QSize frame(size.width() + 2 * kFrameBorder, size.height() + 2 * kFrameBorder);
     FrameBitmap = NewMapImage(frame.width(), frame.height());
     Position = PlaceStripFrame(table.Rect, imageTop, frame, client);

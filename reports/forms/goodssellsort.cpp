@@ -4,6 +4,7 @@
 #include "foundation/formregistry.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
+#include "reports/forms/daysummaries.h"
 #include "reports/forms/reportcharts.h"
 
 #include <QChartView>
@@ -189,16 +190,15 @@ TBoundSql TypeRankingSql(const QString &firstDay, const QString &lastDay, const 
     return sql;
 }
 
-TBoundSql GoodsTrendSql(const QString &firstDay, const QString &lastDay, const QString &goodsId, bool byMonth)
+TBoundSql GoodsSellTrendSql(const QString &firstDay, const QString &lastDay, const QString &goodsId, bool byMonth)
 {
-    TBoundSql sql;
-    sql.Text = QStringLiteral("select left(ReckonBF.bDate, %1) as sPeriod, ").arg(byMonth ? 7 : 10) + kLineMeasures
-               + QStringLiteral(" from ReckonDT join ReckonBF on ReckonBF.bDocNo = ReckonDT.dDocNo"
-                                " where ReckonDT.dGoodsID = :GoodsID and ReckonBF.bDate >= :BeginDate"
-                                " and ReckonBF.bDate < :EndDate group by 1 order by 1");
+    TBoundSql sql = SummedSql(DaySummaryBy(QStringLiteral("SumDayGoods"), {QStringLiteral("sDay"), QStringLiteral("sGoodsID")},
+                                           {QStringLiteral("sQty"), QStringLiteral("sMoney"), QStringLiteral("sCostMoney")}),
+                              BeginOf(firstDay), EndOf(lastDay), CurrentDateTime().date());
+    sql.Text = QStringLiteral("select left(g.sDay, %1) as sPeriod, ").arg(byMonth ? 7 : 10) + kSummedMeasures
+               + QStringLiteral(" from (") + sql.Text
+               + QStringLiteral(") as g where g.sGoodsID = :GoodsID group by 1 order by 1");
     sql.Bind(QStringLiteral("GoodsID"), goodsId);
-    sql.Bind(QStringLiteral("BeginDate"), firstDay);
-    sql.Bind(QStringLiteral("EndDate"), EndOf(lastDay).left(10));
     return sql;
 }
 
@@ -268,7 +268,6 @@ QString TF_GoodsSellSort::CurrentGoods() const
 
 void TF_GoodsSellSort::RunQuery()
 {
-    CloseGoodsQueries();
     GoodsGrid->Open(Connection(), GoodsRankingSql(FirstDay(), LastDay(), FilterValues().value(kCondition)));
     DrawChart(GoodsChart);
     if (PageControl1->currentIndex() >= 2)
@@ -322,8 +321,8 @@ void TF_GoodsSellSort::ReadType()
 void TF_GoodsSellSort::ReadTrend()
 {
     ReadForGoods([this](const QString &goods) {
-        Connection().Open(m_months, GoodsTrendSql(FirstDay(), LastDay(), goods, true));
-        Connection().Open(m_days, GoodsTrendSql(FirstDay(), LastDay(), goods, false));
+        Connection().Open(m_months, GoodsSellTrendSql(FirstDay(), LastDay(), goods, true));
+        Connection().Open(m_days, GoodsSellTrendSql(FirstDay(), LastDay(), goods, false));
         m_trendRead = true;
     }, TrendChart);
 }

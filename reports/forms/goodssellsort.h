@@ -14,12 +14,13 @@ class QRadioButton;
 class QTabWidget;
 
 // The statements of the ranking, for a range of days `firstDay` to `lastDay` ("yyyy-MM-dd",
-// both whole). The goods and type rankings read whole past days from the goods day summary,
-// today and the days after from the lines; the others read the settled lines of one goods.
+// both whole). The goods and type rankings and the trend read whole past days from the goods
+// day summary, today and the days after from the lines; the customers read the settled lines
+// of one goods.
 TBoundSql GoodsRankingSql(const QString &firstDay, const QString &lastDay, const QString &filter);
 TBoundSql TypeRankingSql(const QString &firstDay, const QString &lastDay, const QString &goodsId);
 // Per month ("yyyy-MM") or per day ("yyyy-MM-dd") of the range.
-TBoundSql GoodsTrendSql(const QString &firstDay, const QString &lastDay, const QString &goodsId, bool byMonth);
+TBoundSql GoodsSellTrendSql(const QString &firstDay, const QString &lastDay, const QString &goodsId, bool byMonth);
 // Per member, over every settlement.
 TBoundSql GoodsCustomersSql(const QString &goodsId);
 

@@ -64,7 +64,9 @@ TBoundSql PeriodSummarySql(const QList<TPeriod> &periods, const QString &firstDa
 {
     // The goods per minute of settlement, whole past days from the minute summary; the end
     // "yyyy-mm-dd~" takes the last day whole, the seconds of its last minute too.
-    TBoundSql sql = SummedSql(DaySummary(QStringLiteral("SumDayMinute")), firstDay, lastDay + QStringLiteral("~"),
+    TBoundSql sql = SummedSql(DaySummaryBy(QStringLiteral("SumDayMinute"), {QStringLiteral("sMinute")},
+                                           {QStringLiteral("sQty"), QStringLiteral("sPriceMoney"), QStringLiteral("sMoney")}),
+                              firstDay, lastDay + QStringLiteral("~"),
                               CurrentDateTime().date());
     QStringList rows;
     for (int i = 0; i < periods.size(); ++i) {

@@ -360,12 +360,10 @@ void TF_ReportForm::Query()
         grid->Close();
     try {
         // Days of settlements changed since the summaries were built are summed again first.
-        for (TReportGrid *grid : Grids)
-            if (!grid->Declaration().SummaryTable.isEmpty() || !grid->Declaration().TotalsTable.isEmpty()) {
-                Connection().EndSnapshot();
-                RefreshDaySummaries(Connection().Db(), CurrentDateTime().date());
-                break;
-            }
+        if (ReadsDaySummaries()) {
+            Connection().EndSnapshot();
+            RefreshDaySummaries(Connection().Db(), CurrentDateTime().date());
+        }
         Connection().NewSnapshot();
         RunQuery();
     } catch (const EDatabaseError &e) {
@@ -373,6 +371,14 @@ void TF_ReportForm::Query()
             grid->Close();
         ShowErrorDlg(e.Text());
     }
+}
+
+bool TF_ReportForm::ReadsDaySummaries() const
+{
+    for (TReportGrid *grid : Grids)
+        if (!grid->Declaration().SummaryTable.isEmpty() || !grid->Declaration().TotalsTable.isEmpty())
+            return true;
+    return false;
 }
 
 void TF_ReportForm::RunQuery()

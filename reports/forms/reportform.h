@@ -113,6 +113,9 @@ protected:
     // Runs the form's statements in the new snapshot; the frame's own reads the active grid
     // and the details that follow it.
     virtual void RunQuery();
+    // Whether RunQuery reads the day summaries, which Query then brings up to date first; by
+    // default when a grid reads a summary or totals table.
+    virtual bool ReadsDaySummaries() const;
     // The grid that print, export and the chooser act on.
     virtual TReportGrid *ActiveGrid() const;
     // `detail` follows the current row of `master`: read again with the row's `fields` as

@@ -99,10 +99,9 @@ TBoundSql BuildTotalsSql(const TReportView &view, const TFilterValues &values, c
     for (const TFilterUse &use : view.Filters)
         if (values.contains(use.Filter) || values.contains(TypedFilterKey(use.Filter)))
             return {};
-    TReportView summed;
-    summed.SummaryTable = view.TotalsTable;
-    summed.SummaryKeys = QStringList{DaySummary(view.TotalsTable).Keys.first()};
-    TBoundSql sql = SummedPart(summed, beginText, endText);
+    // Per day: the totals only sum the sums.
+    TBoundSql sql = SummedSql(DaySummaryBy(view.TotalsTable, {QStringLiteral("sDay")}), beginText, endText,
+                              CurrentDateTime().date());
     sql.Text = QStringLiteral("with summed as (") + sql.Text + QStringLiteral(") ") + view.Totals;
     return sql;
 }

@@ -29,12 +29,14 @@ TGridColumn CountColumn(const QString &field, const QString &caption)
     return c;
 }
 
-// A waiter's bills: the bill's waiter is the staff member's "[id]name".
-const QString kWaiterBills = QStringLiteral(
-    " from PersonnelInfo join BillInfo on BillInfo.bWaiter = '[' || PersonnelInfo.pID || ']' || PersonnelInfo.pName"
-    " join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
-    " join TableInfo on TableInfo.tID = BillInfo.bTableID"
-    " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID");
+// The staff member as bills name their waiter: "[id]name".
+const QString kWaiterText = QStringLiteral("'[' || PersonnelInfo.pID || ']' || PersonnelInfo.pName");
+
+// A waiter's bills.
+const QString kWaiterBills = QStringLiteral(" from PersonnelInfo join BillInfo on BillInfo.bWaiter = ") + kWaiterText
+                             + QStringLiteral(" join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
+                                              " join TableInfo on TableInfo.tID = BillInfo.bTableID"
+                                              " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID");
 
 QList<TGridColumn> StaffColumns()
 {
@@ -75,7 +77,7 @@ TReportView WaiterView()
     v.Where = QStringLiteral(
         "PersonnelInfo.pState = 1 and exists (select 1 from summed as s"
         " join TableInfo on TableInfo.tID = s.sTableID join RoomInfo on RoomInfo.rID = s.sRoomID"
-        " where s.sWaiter = '[' || PersonnelInfo.pID || ']' || PersonnelInfo.pName)");
+        " where s.sWaiter = ") + kWaiterText + QStringLiteral(")");
     v.OrderBy = QStringLiteral("PersonnelInfo.pID");
     v.Few = true;
     v.Filters << TFilterUse{kWaiterFilter, {QStringLiteral("PersonnelInfo.pID"), QStringLiteral("PersonnelInfo.pName"),

@@ -4,7 +4,6 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
-#include "foundation/datamodule.h"
 #include "foundation/formregistry.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
@@ -176,12 +175,16 @@ TF_ClientFluxStati::TF_ClientFluxStati(QWidget *parent)
     Body->addWidget(PageControl1);
 }
 
+// The guests come from the bill summary; turns and takings from the bills themselves.
+bool TF_ClientFluxStati::ReadsDaySummaries() const
+{
+    return PageControl1->currentIndex() == 0;
+}
+
 void TF_ClientFluxStati::RunQuery()
 {
     const int tab = PageControl1->currentIndex();
     const QDate today = CurrentDateTime().date();
-    if (tab == 0) // past days from the bill summary: bring it up to date first
-        RefreshDaySummaries(DM->con_Global(), today);
     const TBoundSql sql = tab == 0   ? GuestTrendSql(Grouping(), FirstDay(), LastDay(), today)
                           : tab == 1 ? TurnTrendSql(Grouping(), FirstDay(), LastDay())
                                      : TakingsTrendSql(Grouping(), FirstDay(), LastDay());
@@ -239,6 +242,12 @@ void TF_SellGoodsTrendChart::showEvent(QShowEvent *event)
     CmbGoodsType->SetItemIndex(CmbGoodsType->count() > 0 ? 0 : -1);
 }
 
+// Past days come from the goods summary.
+bool TF_SellGoodsTrendChart::ReadsDaySummaries() const
+{
+    return true;
+}
+
 void TF_SellGoodsTrendChart::RunQuery()
 {
     QString id;
@@ -261,9 +270,7 @@ void TF_SellGoodsTrendChart::RunQuery()
             return;
         }
     }
-    // Past days come from the goods summary: bring it up to date first.
     const QDate today = CurrentDateTime().date();
-    RefreshDaySummaries(DM->con_Global(), today);
     ShowTrend(DBChart1, GoodsTrendSql(RdBtnGoodsType->isChecked(), id, Grouping(), FirstDay(), LastDay(), today));
 }
 

@@ -53,6 +53,7 @@ public:
 
 protected:
     void RunQuery() override;
+    bool ReadsDaySummaries() const override;
 };
 
 class TF_SellGoodsTrendChart : public TF_TrendChartForm {
@@ -67,6 +68,7 @@ public:
 
 protected:
     void RunQuery() override;
+    bool ReadsDaySummaries() const override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -99,7 +99,9 @@ TEST_F(DaySummaries, AgreeWithTheRowsAfterEveryChange)
     ExpectAgreement("a return");
 
     // Lines changed alone, without their settlement's head: a quantity, and a gift's line time
-    // moved to the day before its settlement (gifts are summed by their line's day).
+    // moved to the day before its settlement (gifts are summed by their line's day). No program
+    // updates settled lines; these stand for a change made to them outside the programs, which
+    // the marking trigger on update still catches.
     db.Exec("update ReckonDT set dGoodsNum = 4 where dDocNo = 'ZD03' and dGoodsNum = 3");
     ExpectAgreement("a line changed alone");
     db.Exec("update ReckonDT set dBeginTime = '2024-05-09 22:00:00' where dDocNo = 'ZD01' and dState = 2");

@@ -40,8 +40,8 @@ protected:
     }
     void Range(QDate first, QDate last)
     {
-        form.dtpBegin->SetDate(QDateTime(first, QTime(0, 0)));
-        form.dtpEnd->SetDate(QDateTime(last, QTime(0, 0)));
+        TypeDate(form.dtpBegin, first);
+        TypeDate(form.dtpEnd, last);
     }
     void Filter(const QString &text) { TypeAndEnter(form.TextFilter("KWEdtBillId"), text); }
 
@@ -127,6 +127,11 @@ TEST_F(GoodsRanking, OneGoodsTypeTrendAndMembers)
     EXPECT_FALSE(form.ClientGrid->ReportModel()->Active());
     ClickTab(form.PageControl1, 2);
     EXPECT_EQ(Labels(form.TypeChart.Chart), QStringList{"拍黄瓜=1"});
+    // A range without sales leaves no goods and so no type ranking.
+    Range(QDate(2023, 1, 1), QDate(2023, 1, 31));
+    Click(form.BitBtn1);
+    EXPECT_EQ(form.GoodsGrid->ReportModel()->rowCount(), 0);
+    EXPECT_TRUE(Labels(form.TypeChart.Chart).isEmpty()) << Labels(form.TypeChart.Chart).join("|").toStdString();
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
