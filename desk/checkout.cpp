@@ -387,18 +387,26 @@ void ChoosePaymentType(TCheckoutModel &model, int type, const QDateTime &now)
     model.CodeVisible = type == ptVoucher;
     model.PayMemo.clear();
     model.Tendered = type == ptCash ? Money() : model.StillToPay;
-    if (type == ptZfb || type == ptWx) {
-        const TIniFile ini(SysSetupIniPath());
-        const QString kind = type == ptZfb ? QStringLiteral("Zfb") : QStringLiteral("Wx");
-        const bool online = ini.ReadBool(QStringLiteral("TnPay"), kind, false)
-                            && !ini.ReadBool(QStringLiteral("TnPay"), kind + QStringLiteral("zf"), true);
-        if (online) {
-            model.CodeVisible = true;
-            model.PayMemo = (type == ptZfb ? QStringLiteral("ZFK") : QStringLiteral("WFK"))
-                            + (now.isValid() ? now : CurrentDateTime()).toString(QStringLiteral("yyyyMMddHHmmss"));
-        }
+    if (OnlinePaymentOn(type)) {
+        model.CodeVisible = true;
+        model.PayMemo = OnlineOrderNumber(type == ptZfb ? QStringLiteral("ZFK") : QStringLiteral("WFK"), now);
     }
     UpdateChange(model);
+}
+
+bool OnlinePaymentOn(int type)
+{
+    if (type != ptZfb && type != ptWx)
+        return false;
+    const TIniFile ini(SysSetupIniPath());
+    const QString kind = type == ptZfb ? QStringLiteral("Zfb") : QStringLiteral("Wx");
+    return ini.ReadBool(QStringLiteral("TnPay"), kind, false)
+           && !ini.ReadBool(QStringLiteral("TnPay"), kind + QStringLiteral("zf"), true);
+}
+
+QString OnlineOrderNumber(const QString &prefix, const QDateTime &now)
+{
+    return prefix + (now.isValid() ? now : CurrentDateTime()).toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
 void CollectTenders(TCheckoutModel &model)

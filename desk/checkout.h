@@ -149,6 +149,12 @@ TTimedRules LoadTimedRules(const QSqlDatabase &db = QSqlDatabase());
 Money TimedGoodsAmount(const TTimedRules &rules, const QString &unit, int length, const QString &begin, Money price,
                        const QDateTime &now);
 
+// Alipay (ptZfb) or WeChat (ptWx) is taken online (SysSetup.ini [TnPay]): the customer's
+// payment code is scanned and the payment library charges it at the settlement.
+bool OnlinePaymentOn(int type);
+// The order number of an online payment: `prefix` and the time as yyyymmddhhmmss.
+QString OnlineOrderNumber(const QString &prefix, const QDateTime &now = QDateTime());
+
 // Sets the payment type as the type box does (amount default, code edit, memo).
 void ChoosePaymentType(TCheckoutModel &model, int type, const QDateTime &now = QDateTime());
 void CollectTenders(TCheckoutModel &model);

@@ -400,6 +400,12 @@ Money TF_PaymentType::Amount() const
     return Money::FromString(ed_Money->text());
 }
 
+void TF_PaymentType::SetMaxAmount(Money max, const QString &refusal)
+{
+    m_max = std::max(max, Money());
+    m_maxRefusal = refusal;
+}
+
 void TF_PaymentType::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
@@ -424,6 +430,13 @@ void TF_PaymentType::OKClick()
     }
     if (!ShowOperator || amount.IsZero())
         return;
+    if (m_max >= Money() && amount > m_max) {
+        if (!m_maxRefusal.isEmpty())
+            ShowErrorDlg(m_maxRefusal);
+        ed_Money->setText(MoneyText(m_max));
+        ed_Money->setFocus();
+        return;
+    }
     if (!Authorise(TAuthTexts::Account, 20))
         return;
     const Money limit = Authoriser().MaxArrearage;

@@ -105,6 +105,9 @@ public:
     // The operator's number and password are asked (the account needs consent).
     bool ShowOperator = true;
     Money Amount() const;
+    // The amount may not pass `max`: above it OK shows `refusal` (when there is one), puts `max`
+    // into the amount and stays open, as for the operator's own limit.
+    void SetMaxAmount(Money max, const QString &refusal);
 
     QLabel *lb_SumMoney;
     QLabel *lb_Money;
@@ -118,4 +121,6 @@ protected:
 
 private:
     QWidget *m_operatorRows;
+    Money m_max = Money::FromInt(-1); // none
+    QString m_maxRefusal;
 };

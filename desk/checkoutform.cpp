@@ -353,7 +353,7 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
         ShowTender();
         FocusAfterPaymentType();
     });
-    N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, [this] { NotYet(QStringLiteral("宾客挂账")); });
+    N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TF_CheckOut::CompanyAccountClick);
     N8 = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TF_CheckOut::DiscountClick);
     N9 = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TF_CheckOut::FixedDiscountClick);
     N10 = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TF_CheckOut::OpenDrawerClick);
@@ -377,7 +377,7 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_CheckOut::OpenDrawerClick);
     connect(KWPNGButton8, &TKWPNGButton::OnClick, this, &QDialog::reject);
     connect(Button1, &QPushButton::clicked, this, &TF_CheckOut::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, [this] { NotYet(QStringLiteral("联合结账")); });
+    connect(Button2, &QPushButton::clicked, this, &TF_CheckOut::UnionMoneyClick);
     connect(Button3, &QPushButton::clicked, this, &TF_CheckOut::PreBillClick);
     connect(KwCb_Fkfs, &TKWComboBox::OnChange, this, &TF_CheckOut::PaymentTypeChanged);
     connect(edtXj, &QLineEdit::textChanged, this, &TF_CheckOut::AmountChanged);
@@ -617,11 +617,6 @@ void TF_CheckOut::PreBillClick()
     } catch (const EReportError &e) {
         ShowErrorDlg(e.Text());
     }
-}
-
-void TF_CheckOut::NotYet(const QString &caption)
-{
-    ShowTipBox(NotAvailableText(caption));
 }
 
 void TF_CheckOut::FormKeyDown(QKeyEvent *event)

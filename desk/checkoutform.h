@@ -68,6 +68,8 @@ public:
     QLabel *Label11;
 
     void Button1Click();
+    void CompanyAccountClick(); // 宾客挂账
+    void UnionMoneyClick();     // 联合结账
     void DiscountClick();      // 任意折扣
     void FixedDiscountClick(); // 定额优惠
     void OpenDrawerClick();    // 打开钱箱
@@ -89,7 +91,6 @@ private:
     void PaymentTypeChanged();
     void FocusAfterPaymentType();
     void ReadChoices();
-    void NotYet(const QString &caption);
 
     QString m_billId;
     bool m_showing = false;

@@ -1,6 +1,7 @@
 #include "desk/settle.h"
 
 #include "desk/billguard.h"
+#include "desk/companyaccount.h"
 #include "desk/deskmessages.h"
 #include "desk/mytimers.h"
 #include "devices/receipts.h"
@@ -249,17 +250,17 @@ void UpdateMember(const QSqlDatabase &db, TCheckoutModel &model, const QString &
 // account dialog's test. A limit of 0 is no limit.
 void CheckCompanyCredit(const QSqlDatabase &db, const TCheckoutModel &model)
 {
-    const TParameterMaps id{{QStringLiteral("id"), model.AccountCompanyId}};
-    const TQuery company = OpenBillSql(db, QStringLiteral("select cTallyMone from CompanyInfo where cID = :id for update"), id);
-    if (company.IsEmpty())
+    const TQuery row = OpenBillSql(db, QStringLiteral("select cTallyMone from CompanyInfo where cID = :id for update"),
+                                   {{QStringLiteral("id"), model.AccountCompanyId}});
+    if (row.IsEmpty())
         return;
+    TCompanyCredit company;
+    company.Limit = row.Fields(0).AsMoney();
     // Read after the lock is held, so that it sees the account of a station that went first.
-    const TQuery unpaid = OpenBillSql(
-        db, QStringLiteral("select coalesce(sum(oMoney), 0) from ReckonArrear where oClientID = :id and oIsBack = 0"), id);
-    const Money limit = company.Fields(0).AsMoney(), used = unpaid.Fields(0).AsMoney();
-    if (limit > Money() && limit - used < model.AccountAmount.Rounded(2))
-        throw EBillRefused(QStringLiteral("该客户的最大挂账金额为 [") + MoneyText(limit) + QStringLiteral("]<br>当前已挂账 [")
-                           + MoneyText(used) + QStringLiteral("]<br>不能再进行挂账!"));
+    company.Used = CompanyUnpaid(model.AccountCompanyId, db);
+    const QString refusal = CompanyAmountRefusal(company, model.AccountAmount);
+    if (!refusal.isEmpty())
+        throw EBillRefused(refusal);
 }
 
 void InsertSideRows(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when)

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimeEdit>
 
@@ -139,6 +140,19 @@ TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
                               Column("dAgioPrice", "折后单价", 80, true)});
     QDetail->setGeometry(396, 372, 556, 260);
 
+    // Each grid chooses its columns from its menu; the settlements' menu also undoes.
+    pm_Reckon = new QMenu(this);
+    pm_Reckon->setObjectName(QStringLiteral("pm_Reckon"));
+    pm_Reckon->addAction(QStringLiteral("反   结   账"), this, &TF_UnDoReckon::Button1Click);
+    pm_Reckon->addSeparator();
+    for (THouseGrid *grid : {QReckonInfo, Qtablei, QDetail}) {
+        QMenu *menu = grid == QReckonInfo ? pm_Reckon : new QMenu(this);
+        menu->addAction(QStringLiteral("设置显示列"), this, [grid] { ChooseGridColumns(grid); });
+        grid->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid->View(), &QWidget::customContextMenuRequested, this,
+                [grid, menu](const QPoint &at) { menu->popup(grid->View()->viewport()->mapToGlobal(at)); });
+    }
+
     connect(BitBtn1, &QPushButton::clicked, this, &TF_UnDoReckon::Query);
     connect(KWEdit1, &QLineEdit::returnPressed, this, &TF_UnDoReckon::Query);
     connect(Button1, &QPushButton::clicked, this, &TF_UnDoReckon::Button1Click);
@@ -153,6 +167,12 @@ void TF_UnDoReckon::showEvent(QShowEvent *event)
     TF_BaseForm::showEvent(event);
     if (!KWEdit1->text().trimmed().isEmpty())
         Query();
+}
+
+void TF_UnDoReckon::done(int result)
+{
+    SaveGridLayouts(this);
+    TF_BaseForm::done(result);
 }
 
 void TF_UnDoReckon::Query()

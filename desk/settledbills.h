@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTimeEdit;
 class THouseGrid;
@@ -31,12 +32,14 @@ public:
     QPushButton *BitBtn1 = nullptr, *Button1 = nullptr, *btnClose = nullptr;
     TQuickRangeButton *btnMore = nullptr;
     THouseGrid *QReckonInfo = nullptr, *Qtablei = nullptr, *QDetail = nullptr;
+    QMenu *pm_Reckon = nullptr; // the settlements' menu: "反   结   账", "设置显示列"
 
     void Query();
     void Button1Click(); // "反结账"
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
 
 private:
     void ShowBills();

@@ -41,3 +41,30 @@ QString UnionRefusal(const TUnionMoney &split)
         return QStringLiteral("微信扫码不能为空，请输入！");
     return QString();
 }
+
+void ApplyUnionTenders(TCheckoutModel &model, const TUnionMoney &split)
+{
+    const auto &a = split.Amounts;
+    TFkfs &t = model.Tenders;
+    t = TFkfs();
+    t.PayType = QStringLiteral("联合结账");
+    t.Cash = a[utCash];
+    t.Card = a[utCard];
+    t.Bank = a[utBank];
+    t.Voucher = a[utVoucher];
+    t.Zfb = a[utZfb];
+    t.Wx = a[utWx];
+    t.Other = a[utOther];
+    t.CashChange = UnionTotals(split).Change;
+    if (!t.Voucher.IsZero())
+        t.VoucherNo = split.VoucherNo;
+    if (!t.Zfb.IsZero()) {
+        t.ZfbOrderNo = split.ZfbOrderNo;
+        t.ZfbPayCode = split.ZfbOnline ? split.ZfbCode.trimmed() : QString();
+    }
+    if (!t.Wx.IsZero()) {
+        t.WxOrderNo = split.WxOrderNo;
+        t.WxPayCode = split.WxOnline ? split.WxCode.trimmed() : QString();
+    }
+    model.Change = t.CashChange;
+}

@@ -3,6 +3,7 @@
 // The split payment ("联合结账") without its dialog: seven tenders against the amount to collect,
 // what is still to pay, the change, and the refusals of its OK.
 
+#include "desk/checkout.h"
 #include "foundation/money.h"
 
 #include <QString>
@@ -17,7 +18,12 @@ struct TUnionMoney {
     bool Cash = false; // cash ticked
     bool ZfbOnline = false, WxOnline = false;
     QString ZfbCode, WxCode;
+    QString VoucherNo;
+    QString ZfbOrderNo, WxOrderNo; // empty unless an online payment drew one
 };
+
+// The seven tenders as one index each, in the dialog's order.
+enum TUnionTender { utCash, utCard, utBank, utVoucher, utZfb, utWx, utOther };
 
 struct TUnionTotals {
     Money StillToPay, Change;
@@ -26,3 +32,7 @@ struct TUnionTotals {
 TUnionTotals UnionTotals(const TUnionMoney &split);
 // The message that keeps the dialog open, or empty when it may settle.
 QString UnionRefusal(const TUnionMoney &split);
+
+// The split as the settlement's tenders ("联合结账"), with its change; the checkout's own
+// tender choice is left aside.
+void ApplyUnionTenders(TCheckoutModel &model, const TUnionMoney &split);

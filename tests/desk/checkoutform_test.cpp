@@ -21,7 +21,7 @@
 #include "foundation/housegrid.h"
 #include "foundation/operatorpassword.h"
 #include "foundation/textutil.h"
-#include "tests/desk/deskwindow.h"
+#include "tests/desk/checkoutwindow.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
 
@@ -142,14 +142,11 @@ QString Totals(const TF_CheckOut &f)
 
 } // namespace
 
-class CheckoutForm : public DeskWindow {
+class CheckoutForm : public CheckoutWindow {
 protected:
     void SetUp() override
     {
-        DeskWindow::SetUp();
-        RegisterCheckout();
-        gOperatorId = QStringLiteral("0000");
-        gMachineNo = QStringLiteral("01");
+        CheckoutWindow::SetUp();
         // Supervisors: 0003 may discount (right 21, password kept hashed), 0004 may give a fixed
         // discount up to 20.00 (right 22, plain password of an older row), 0005 may put up to
         // 300.00 on account (right 20).

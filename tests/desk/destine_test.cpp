@@ -426,18 +426,7 @@ TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm
     Reserve("R2", today + " 19:00", today + " 19:30", {"B3"});
     Exec("update TableInfo set tState = 2 where tID in ('A3', 'B3')");
     auto popUp = [](TF_DestineManage &d, const QString &item) {
-        QWidget *cells = d.grid_Destine->View()->viewport();
-        const QPoint at(20, 5);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, cells->mapToGlobal(at));
-        QApplication::sendEvent(cells, &click);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        ASSERT_EQ(menu, d.pm_Destine);
-        QAction *chosen = nullptr;
-        for (QAction *a : menu->actions())
-            if (a->text() == item)
-                chosen = a;
-        ASSERT_NE(chosen, nullptr) << item.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+        EXPECT_EQ(ChooseFromPopUp(d.grid_Destine->View(), item), d.pm_Destine);
     };
     auto column = [](THouseGrid *grid, const QString &field) {
         for (int c = 0; c < grid->Model()->columnCount(); ++c)

@@ -6,9 +6,15 @@
 #include "foundation/housegrid.h"
 #include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
+#include "foundation/globals.h"
+#include "tests/support/formkeys.h"
+#include "tests/support/modal.h"
 #include "tests/desk/tableservice.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -105,6 +111,55 @@ TEST_F(SettledBills, UndoOnlyToday)
     EXPECT_EQ(Text("select concat_ws('/', b.bInRoom, t.tState, (select count(*) from BillDetail where dBillID = b.bID)) "
                    "from BillInfo b join TableInfo t on t.tID = b.bTableID where b.bID = '" + kToday + "'"),
               "1/1/1");
+}
+
+// Each grid's menu chooses its columns; the layout outlives the form (Grid.ini in this test's
+// own program folder). The settlements' menu also undoes.
+TEST_F(SettledBills, GridMenusChooseColumnsAndTheLayoutsAreKept)
+{
+    QTemporaryDir folder;
+    const QString savedPath = gAppPath;
+    gAppPath = folder.path() + u'/';
+    const auto hidden = [](THouseGrid *grid, const QString &field) {
+        const auto &columns = grid->Model()->Columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].FieldName == field)
+                return grid->View()->isColumnHidden(c);
+        return false;
+    };
+    const auto untick = [](const QString &caption) {
+        OnModal<TF_SeTtitle>([caption](TF_SeTtitle &chooser) {
+            const QList<QListWidgetItem *> items = chooser.lstColumns->findItems(caption, Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            chooser.lstColumns->setFocus();
+            chooser.lstColumns->setCurrentItem(items[0]);
+            QTest::keyClick(chooser.lstColumns, Qt::Key_Space);
+            QTest::mouseClick(chooser.btnSave, Qt::LeftButton);
+        });
+    };
+    {
+        TF_UnDoReckon form;
+        form.show();
+        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        untick("现金");
+        ChooseFromPopUp(form.QReckonInfo->View(), "设置显示列");
+        EXPECT_TRUE(hidden(form.QReckonInfo, "bCash"));
+        untick("单位");
+        ChooseFromPopUp(form.QDetail->View(), "设置显示列");
+        EXPECT_TRUE(hidden(form.QDetail, "dGoodsUnit"));
+        SelectRow(form.QReckonInfo, "bDocNo", "ZD0A");
+        db->prompts.Clear();
+        ChooseFromPopUp(form.QReckonInfo->View(), "反   结   账");
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账只能操作当天的账单！"});
+        QTest::mouseClick(form.btnClose, Qt::LeftButton);
+    }
+    TF_UnDoReckon again;
+    again.show();
+    EXPECT_TRUE(hidden(again.QReckonInfo, "bCash"));
+    EXPECT_FALSE(hidden(again.QReckonInfo, "bICCard"));
+    EXPECT_TRUE(hidden(again.QDetail, "dGoodsUnit"));
+    again.close();
+    gAppPath = savedPath;
 }
 
 } // namespace

@@ -7,11 +7,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimeEdit>
+
+#include <gtest/gtest.h>
 
 inline void Click(QWidget *w)
 {
@@ -72,4 +76,28 @@ inline void TypeTime(QDateTimeEdit *edit, const QString &digits)
     edit->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(edit, digits);
     PressKey(edit, Qt::Key_Tab);
+}
+
+// Right-clicks the view's cells near their top left and clicks `item` of the menu that pops up;
+// that menu, or null (a failure) when none popped up or it has no such item.
+inline QMenu *ChooseFromPopUp(QAbstractItemView *view, const QString &item)
+{
+    QWidget *cells = view->viewport();
+    const QPoint at(20, 5);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, cells->mapToGlobal(at));
+    QApplication::sendEvent(cells, &click);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QAction *chosen = nullptr;
+    if (menu)
+        for (QAction *a : menu->actions())
+            if (a->text() == item)
+                chosen = a;
+    if (!chosen) {
+        ADD_FAILURE() << "no pop-up item " << item.toStdString();
+        if (menu)
+            menu->close();
+        return nullptr;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+    return menu;
 }

@@ -1,0 +1,362 @@
+// The company account (F3) and the split payment ("联合结账") of the checkout window, worked
+// as the cashier does: the map's F6, the window's keys and buttons, keys in each dialog;
+// what the settlement then holds.
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "desk/checkoutauth.h"
+#include "desk/checkoutcommand.h"
+#include "desk/checkoutform.h"
+#include "desk/companyaccountform.h"
+#include "desk/unionmoneyform.h"
+#include "devices/tnpay.h"
+#include "foundation/housegrid.h"
+#include "foundation/inifile.h"
+#include "foundation/lookups.h"
+#include "foundation/textutil.h"
+#include "tests/desk/checkoutwindow.h"
+#include "tests/support/formkeys.h"
+#include "tests/support/globalsql.h"
+#include "tests/support/modal.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QTimer>
+
+namespace {
+
+const QString kA2Bill = QStringLiteral("BI01261214001");
+
+// Runs `steps` on the modal window of type D once it is the active one (it may open after the
+// window that asked for it has closed); Esc when the steps leave it open.
+template <typename D>
+void WhenOpen(bool &ran, const std::function<void(D &)> &steps, int waits = 20)
+{
+    QTimer::singleShot(0, [&ran, steps, waits] {
+        auto *window = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!window) {
+            if (waits > 0)
+                WhenOpen<D>(ran, steps, waits - 1);
+            return;
+        }
+        ran = true;
+        steps(*window);
+        if (window->isVisible())
+            PressKey(window, Qt::Key_Escape);
+    });
+}
+// `steps` on the modal window of type D that `open` brings up.
+template <typename D>
+void InModal(const std::function<void()> &open, const std::function<void(D &)> &steps)
+{
+    bool ran = false;
+    WhenOpen<D>(ran, steps);
+    open();
+    EXPECT_TRUE(ran) << D::staticMetaObject.className();
+}
+
+QStringList Column(const THouseGrid *grid, const QString &field)
+{
+    QStringList values;
+    const auto &columns = grid->Model()->Columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].FieldName == field)
+            for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
+                values << grid->Proxy()->index(r, c).data().toString();
+    return values;
+}
+
+} // namespace
+
+class CheckoutPay : public CheckoutWindow {
+protected:
+    void SetUp() override
+    {
+        CheckoutWindow::SetUp();
+        // A2 comes to 280.00 without a deposit.
+        GlobalExec("update BillInfo set bForegift = 0 where bID = '" + kA2Bill + "'");
+        GlobalExec("delete from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
+        GlobalExec("update BillDetail set dGoodsPrice = 140, dAgioPrice = 140 where dBillID = '" + kA2Bill + "'");
+        // 0005 may put up to 300.00 on account.
+        GlobalExec("insert into SetPowerGroup (sID, sName, sPower1, sMaxRound, sMaxArrearage) values "
+             "('005', '挂账', repeat('0', 20) || '1', 0, 300)");
+        GlobalExec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0005', '钱七', '123', '005', 1)");
+        ASSERT_TRUE(window->SelectTableTile("A2"));
+    }
+
+    // F6 on the map with `steps` on the checkout window.
+    void Checkout(const std::function<void(TF_CheckOut &)> &steps)
+    {
+        InModal<TF_CheckOut>([this] { PressKey(window.get(), Qt::Key_F6); }, steps);
+    }
+};
+
+// 华联 may owe 5000 and owes 4800: at most 200 goes on its account, the rest is paid in cash;
+// the settlement writes the account row and the bill's payment.
+TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
+{
+    GlobalExec("insert into CompanyInfo (cID, cName, cDeputy, cTallyCode, cState, cTallyMone) values "
+         "('K1', '华联公司', '张总', '110101', 0, 5000), ('K2', '远东公司', '李总', '', 0, 0), "
+         "('K3', '停业公司', '', '', 1, 0), ('K4', '满额公司', '', '', 0, 1000)");
+    GlobalExec("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values "
+         "('OLD1', 'K1', 4800, 0), ('OLD2', 'K1', 900, 1), ('OLD3', 'K4', 1000, 0)");
+    QString docNo;
+    bool amountRan = false;
+    Checkout([&](TF_CheckOut &f) {
+        docNo = f.Model.DocNo;
+        // Esc leaves the checkout as it was.
+        InModal<TF_ComList>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [](TF_ComList &) {});
+        EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
+
+        InModal<TF_ComList>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [&](TF_ComList &list) {
+            EXPECT_EQ(list.windowTitle(), "往来单位选择");
+            EXPECT_EQ(Column(list.grd_Company, "cID"), (QStringList{"K1", "K2", "K4"})); // not the stopped one
+            EXPECT_EQ(Column(list.grd_Company, "cState"), (QStringList{"可用", "可用", "可用"}));
+            // A full account is refused at once.
+            Type(list.edtFind, "满额");
+            EXPECT_EQ(list.lb_CanArrear->text(), "0.00");
+            PressKey(list.edtFind, Qt::Key_PageDown);
+            EXPECT_EQ(db->prompts.Texts(), QStringList{"该客户的最大挂账金额为 [1000.00]<br>当前已挂账 [1000.00]<br>不能再进行挂账!"});
+            EXPECT_TRUE(list.isVisible());
+            Type(list.edtFind, "110101"); // by the tally identity
+            EXPECT_EQ(Column(list.grd_Company, "cName"), QStringList{"华联公司"});
+            EXPECT_EQ(list.lb_MaxArrear->text() + '/' + list.lb_SumArrear->text() + '/' + list.lb_CanArrear->text(),
+                      "5000.00/4800.00/200.00");
+            KeepPicture(list, "checkout-company-list.png");
+            db->prompts.Clear();
+            WhenOpen<TF_PaymentType>(amountRan, [&](TF_PaymentType &amount) {
+                EXPECT_EQ(amount.windowTitle(), "挂账");
+                EXPECT_EQ(amount.lb_EdMoney->text(), "挂账金额");
+                EXPECT_EQ(amount.lb_SumMoney->text(), "280.00");
+                EXPECT_EQ(amount.ed_Money->text(), "280.00");
+                // Above what the company has left: refused before any consent.
+                PressKey(amount.ed_Money, Qt::Key_PageDown);
+                EXPECT_EQ(db->prompts.Texts(), QStringList{"该客户的最大挂账金额为 [5000.00]<br>当前已挂账 [4800.00]<br>不能再进行挂账!"});
+                EXPECT_EQ(amount.ed_Money->text(), "200.00");
+                Type(amount.ed_No, "0005");
+                Type(amount.ed_Pass, "123");
+                PressKey(amount.ed_Pass, Qt::Key_PageDown);
+                EXPECT_EQ(amount.result(), QDialog::Accepted);
+            });
+            PressKey(list.edtFind, Qt::Key_Return); // the amount dialog follows the list
+            EXPECT_FALSE(list.isVisible());
+        });
+        EXPECT_TRUE(amountRan);
+        EXPECT_EQ(f.lbl_gzje->text(), "200.00");
+        EXPECT_TRUE(f.lbl_gzje->isVisible());
+        EXPECT_EQ(f.lb_DueMoney->text(), "80.00");
+        Type(f.edtXj, "80");
+        PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, "+");
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(GlobalText("select concat_ws('/', bComID, bConsumeM, bArrear, bIncomeM, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
+              "K1/280.0000/200.0000/80.0000/80.0000");
+    EXPECT_EQ(GlobalText("select string_agg(concat_ws('/', oClientID, oClientName, oMoney, oIsBack), ',') from ReckonArrear "
+                   "where oDocNo = '" + docNo + "'"),
+              "K1/华联公司/200.0000/0");
+}
+
+// Without a limit the amount stops at the bill (never more than what is due); leaving the
+// amount dialog leaves the checkout as it was.
+TEST_F(CheckoutPay, CompanyWithoutLimitTakesAtMostTheBill)
+{
+    GlobalExec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('K2', '远东公司', 0, 0)");
+    bool amountRan = false;
+    Checkout([&](TF_CheckOut &f) {
+        InModal<TF_ComList>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [&](TF_ComList &list) {
+            EXPECT_EQ(list.lb_MaxArrear->text() + '/' + list.lb_CanArrear->text(), "0.00/0.00");
+            WhenOpen<TF_PaymentType>(amountRan, [&](TF_PaymentType &amount) {
+                Type(amount.ed_Money, "200000");
+                PressKey(amount.ed_Money, Qt::Key_PageDown);
+                EXPECT_EQ(amount.ed_Money->text(), "280.00");
+                EXPECT_TRUE(db->prompts.Texts().isEmpty());
+            });
+            PressKey(list.edtFind, Qt::Key_PageDown);
+        });
+        EXPECT_TRUE(amountRan);
+        EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
+        EXPECT_FALSE(f.lbl_gzje->isVisible());
+    });
+    EXPECT_EQ(GlobalText("select count(*) from ReckonBF"), "0");
+}
+
+TEST(CompanyAccount, ChoiceAndAmount)
+{
+    const auto M = [](int yuan) { return Money::FromInt(yuan); };
+    const struct {
+        int state, limit, used, amount;
+        const char *left, *room, *choice, *amountRefusal;
+    } cases[] = {
+        {0, 5000, 4800, 200, "200.00", "200.00", "", ""},
+        {0, 5000, 4800, 201, "200.00", "200.00", "", "limit"},
+        {0, 5000, 5000, 1, "0.00", "0.00", "limit", "limit"},
+        {0, 1000, 1200, 1, "0.00", "-200.00", "limit", "limit"},
+        {0, 0, 9000, 50000, "0.00", "100000.00", "", ""}, // no limit
+        {1, 5000, 0, 1, "5000.00", "5000.00", "[甲] 的帐号已被停用!", ""},
+    };
+    for (const auto &c : cases) {
+        TCompanyCredit company;
+        company.Name = "甲";
+        company.State = c.state;
+        company.Limit = M(c.limit);
+        company.Used = M(c.used);
+        const QString limitText = "该客户的最大挂账金额为 [" + MoneyText(company.Limit) + "]<br>当前已挂账 ["
+                                  + MoneyText(company.Used) + "]<br>不能再进行挂账!";
+        const auto expected = [&](const char *text) { return QString(text) == "limit" ? limitText : QString(text); };
+        SCOPED_TRACE(QString("%1/%2/%3").arg(c.limit).arg(c.used).arg(c.amount).toStdString());
+        EXPECT_EQ(MoneyText(CompanyLeft(company)), c.left);
+        EXPECT_EQ(MoneyText(CompanyRoom(company)), c.room);
+        EXPECT_EQ(CompanyChoiceRefusal(company), expected(c.choice));
+        EXPECT_EQ(CompanyAmountRefusal(company, M(c.amount)), expected(c.amountRefusal));
+    }
+    // The amount dialog's bound on a bill of 280: the credit left, or the bill.
+    const struct {
+        int limit, used;
+        const char *max;
+        bool refusal;
+    } bounds[] = {{5000, 4800, "200.00", true}, {5000, 4000, "280.00", false}, {0, 9000, "280.00", false}};
+    for (const auto &b : bounds) {
+        TCompanyCredit company;
+        company.Limit = M(b.limit);
+        company.Used = M(b.used);
+        const TAccountBound bound = AccountBound(company, M(280));
+        EXPECT_EQ(MoneyText(bound.Max), b.max) << b.used;
+        EXPECT_EQ(bound.Refusal, b.refusal ? CompanyLimitRefusal(company) : QString()) << b.used;
+    }
+}
+
+// 100 cash and 200 by card on 280: 20.00 change; 300 by card alone is refused and the dialog
+// stays open. By bank card, and by the member's stored-value card (the member as the member
+// dialog leaves it on the checkout), which the settlement takes off the card.
+TEST_F(CheckoutPay, SplitPaymentSettlesWithChange)
+{
+    GlobalExec("insert into Custom (cId, cName, cMoney) values ('C1', '王芳', 250)");
+    const struct {
+        int key, tender;
+        const char *member, *tenders, *card;
+    } cases[] = {
+        {Qt::Key_F3, utBank, "", "联合结账/280.0000/80.0000/200.0000/0.0000/", "250.0000"},
+        {Qt::Key_F2, utCard, "C1", "联合结账/280.0000/80.0000/0.0000/200.0000/C1", "50.0000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.member);
+        ASSERT_TRUE(window->SelectTableTile("A2"));
+        QString docNo;
+        Checkout([&](TF_CheckOut &f) {
+            docNo = f.Model.DocNo;
+            if (*c.member) {
+                f.Model.Member.CardNo = c.member;
+                f.Model.Member.Name = "王芳";
+                f.Model.Member.Balance = Money::FromInt(250);
+            }
+            InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+                EXPECT_EQ(d.windowTitle(), "联合结账");
+                EXPECT_EQ(d.lb_Due->text(), "280.00");
+                EXPECT_EQ(d.lb_StillToPay->text(), "280.00");
+                EXPECT_EQ(d.lb_CardMoney->text(), *c.member ? "250.00" : "0.00");
+                for (TKWFloatEdit *edit : d.edtPay)
+                    EXPECT_FALSE(edit->isEnabled());
+                TKWFloatEdit *card = d.edtPay[c.tender];
+                PressKey(&d, c.key);
+                EXPECT_TRUE(d.chkPay[c.tender]->Checked());
+                EXPECT_EQ(d.focusWidget(), card);
+                EXPECT_EQ(card->text(), "280.00");
+                Type(card, "300");
+                PressKey(card, Qt::Key_PageDown);
+                EXPECT_EQ(db->prompts.Texts(), QStringList{"支付金额不能大于应收金额！"});
+                db->prompts.Clear();
+                EXPECT_TRUE(d.isVisible());
+                Type(card, "200");
+                EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
+                EXPECT_TRUE(d.lb_Hint->isVisible());
+                EXPECT_EQ(d.lb_Hint->text(), "还应支付：80.00");
+                // F1 twice: ticked with what is left, then off again.
+                PressKey(&d, Qt::Key_F1);
+                EXPECT_EQ(d.edtPay[utCash]->text(), "80.00");
+                PressKey(&d, Qt::Key_F1);
+                EXPECT_FALSE(d.edtPay[utCash]->isEnabled());
+                EXPECT_EQ(d.lb_StillToPay->text(), "80.00");
+                PressKey(&d, Qt::Key_F1);
+                Type(d.edtPay[utCash], "100");
+                EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
+                EXPECT_EQ(d.lb_Change->text(), "20.00");
+                if (!*c.member)
+                    KeepPicture(d, "checkout-split.png");
+                PressKey(d.edtPay[utCash], Qt::Key_PageDown);
+                EXPECT_EQ(d.result(), QDialog::Accepted);
+            });
+            EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
+        });
+        EXPECT_EQ(GlobalText("select concat_ws('/', bFkfs, bIncomeM, bCash, bBankCard, bICCard, bMebID) from ReckonBF "
+                             "where bDocNo = '" + docNo + "'"),
+                  c.tenders);
+        EXPECT_EQ(GlobalText("select coalesce(sum(iAMT), 0) from ReckonIC where iDocNo = '" + docNo + "'"),
+                  *c.member ? "200.0000" : "0");
+        EXPECT_EQ(GlobalText("select cMoney from Custom where cId = 'C1'"), c.card);
+        // The table open again for the next case.
+        GlobalExec("update BillInfo set bInRoom = 1, bDocNo = '' where bID = '" + kA2Bill + "'");
+        GlobalExec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dRateAgio, dGoodsNum) "
+                   "values ('" + kA2Bill + "', 'G001', '宫保鸡丁', 140, 140, 1, 2)");
+        GlobalExec("update TableInfo set tState = 1 where tID = 'A2'");
+        NotifyTablesChanged("'A2',");
+    }
+}
+
+// The amount to collect leaves out the deposit; Esc settles nothing.
+TEST_F(CheckoutPay, SplitCollectsWhatTheDepositLeavesAndEscChangesNothing)
+{
+    GlobalExec("update BillInfo set bForegift = 100 where bID = '" + kA2Bill + "'");
+    Checkout([&](TF_CheckOut &f) {
+        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+            EXPECT_EQ(d.lb_Due->text(), "280.00");
+            EXPECT_EQ(d.lb_StillToPay->text(), "180.00");
+            PressKey(&d, Qt::Key_F7);
+            EXPECT_EQ(d.edtPay[utOther]->text(), "180.00");
+            PressKey(d.edtPay[utOther], Qt::Key_Escape);
+            EXPECT_EQ(d.result(), QDialog::Rejected);
+        });
+        EXPECT_TRUE(f.isVisible());
+    });
+    EXPECT_EQ(GlobalText("select count(*) from ReckonBF"), "0");
+}
+
+// Alipay online: entering its amount draws an order number and opens the code panel; no code,
+// no settlement; a code the payment library refuses settles nothing and the checkout stays.
+TEST_F(CheckoutPay, SplitWithAlipayOnline)
+{
+    TIniFile ini(SysSetupIniPath());
+    ini.WriteBool("TnPay", "Zfb", true);
+    ini.WriteBool("TnPay", "Zfbzf", false);
+    Checkout([&](TF_CheckOut &f) {
+        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+            PressKey(&d, Qt::Key_F4); // the voucher opens its number panel
+            EXPECT_TRUE(d.pnl_Djq->isVisible());
+            PressKey(&d, Qt::Key_F4);
+            EXPECT_FALSE(d.pnl_Djq->isVisible());
+            PressKey(&d, Qt::Key_F5);
+            EXPECT_TRUE(d.pnl_Zfb->isVisible());
+            EXPECT_TRUE(d.Label_Zfb_Fkid->text().startsWith("ZFK" + CurrentDateTime().toString("yyyyMMdd")));
+            PressKey(&d, Qt::Key_F4);
+            KeepPicture(d, "checkout-split-online.png");
+            PressKey(&d, Qt::Key_F4);
+            PressKey(d.edtPay[utZfb], Qt::Key_PageDown);
+            EXPECT_EQ(db->prompts.Texts(), QStringList{"支付宝扫码不能为空，请输入！"});
+            db->prompts.Clear();
+            d.KWEdit_Zfb_Fktm->setFocus();
+            PressKey(d.KWEdit_Zfb_Fktm, Qt::Key_Return);
+            EXPECT_EQ(db->prompts.Texts(), QStringList{"请输入支付条码！"});
+            Type(d.KWEdit_Zfb_Fktm, "280000000000000000");
+            PressKey(d.KWEdit_Zfb_Fktm, Qt::Key_Return);
+            EXPECT_FALSE(d.pnl_Zfb->isVisible());
+            db->prompts.Clear();
+            PressKey(d.KWEdit_Zfb_Fktm, Qt::Key_PageDown);
+        });
+        EXPECT_EQ(db->prompts.Texts(), (QStringList{"支付宝在线支付失败！", "结账失败：在线支付失败！"}));
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.Model.Tenders.ZfbPayCode, "280000000000000000");
+        EXPECT_TRUE(f.Model.Tenders.ZfbOrderNo.startsWith("ZFK"));
+    });
+    EXPECT_EQ(GlobalText("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(GlobalText("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "1");
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// Statements of a test on the program's con_Global: a value read as text, a statement run.
+
+#include "foundation/sqlhelper.h"
+#include "tests/support/testdatabase.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+// The first column of the first row, or "<none>" when there is none or the query fails.
+inline QString GlobalText(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<none>");
+    return q.value(0).toString();
+}
+
+// Runs statements; a database error fails the current test.
+inline void GlobalExec(const QString &sql)
+{
+    QSqlDatabase g = QSqlDatabase::database(kGlobalConnectionName);
+    execOrFail(g, sql);
+}
