@@ -331,6 +331,17 @@ TEST_F(DbAdminTest, ANewPasswordReachesNoLogInClear)
     QString error;
     ASSERT_TRUE(engine.control().RunSql("alter system set log_statement = 'all'", &error)) << error.toStdString();
     ASSERT_TRUE(engine.control().RunSql("select pg_reload_conf()", &error));
+    // The server applies a reload when it gets to it: a statement sent before would go unlogged.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QSqlDatabase probe = engine.client("probe", "postgres");
+            QSqlQuery q(probe);
+            const bool on = q.exec("show log_statement") && q.next() && q.value(0).toString() == "all";
+            q.finish();
+            probe.close();
+            return on;
+        },
+        20000));
     const QString secret = QStringLiteral("Neu-geheim_7799");
     const QString old = LocalEnginePassword(engine.folder.path());
     ASSERT_TRUE(admin->ChangePassword("SA", "", secret, &error)) << error.toStdString();
