@@ -27,9 +27,6 @@ void Exec(const QString &sql)
 
 void StoreRestaurant()
 {
-    gMachineNo = QStringLiteral("01");
-    gOperator = QStringLiteral("[0000]admin");
-    gOperatorId = QStringLiteral("0000");
     gDepotId = QStringLiteral("01");
     gDepotName = QStringLiteral("总仓");
     Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");

@@ -1,14 +1,13 @@
 // Reservations on the database: one expiry pass over 50,000 reservations, the bookable table
 // list of a room, and saving a reservation of 5 tables and 30 dishes. Runs against the server
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
+#include "bench/support/databasebench.h"
 #include "desk/destineops.h"
 #include "foundation/datamodule.h"
 #include "foundation/globals.h"
 #include "foundation/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -99,17 +98,5 @@ BENCHMARK(SaveFiveTablesThirtyDishes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
-    GlobalDatabase database;
-    DM = &database.dm;
-    gMachineNo = QStringLiteral("01");
-    gOperator = QStringLiteral("[0000]admin");
-    gOperatorId = QStringLiteral("0000");
-    StoreRestaurant();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DM = nullptr;
-    return 0;
+    return RunDatabaseBenchmarks(argc, argv, StoreRestaurant);
 }

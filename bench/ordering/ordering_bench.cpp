@@ -79,9 +79,6 @@ BENCHMARK(RefreshTwoHundredLines)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     return RunDatabaseBenchmarks(argc, argv, [] {
-        gMachineNo = QStringLiteral("01");
-        gOperator = QStringLiteral("[0000]admin");
-        gOperatorId = QStringLiteral("0000");
         Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
         Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001')"));
         CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), gBill, QString(), false);

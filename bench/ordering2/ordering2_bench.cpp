@@ -93,9 +93,6 @@ BENCHMARK(SetMealTenItemsTimesThree)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     return RunDatabaseBenchmarks(argc, argv, [] {
-        gMachineNo = QStringLiteral("01");
-        gOperator = QStringLiteral("[0000]admin");
-        gOperatorId = QStringLiteral("0000");
         Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
         Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001')"));
         Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) "

@@ -1,14 +1,13 @@
 // The group opening of ten tables whose room has three default goods, and the hand-over's
 // sums over one operator's shift among 500 000 settlements. Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
+#include "bench/support/databasebench.h"
 #include "desk/groupopen.h"
 #include "desk/handover.h"
 #include "foundation/globals.h"
 #include "foundation/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -79,17 +78,5 @@ BENCHMARK(HandOverSumsOfOneShift)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
-    GlobalDatabase database;
-    DM = &database.dm;
-    gMachineNo = QStringLiteral("01");
-    gOperator = QStringLiteral("[0000]admin");
-    gOperatorId = QStringLiteral("0000");
-    StoreRestaurant();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DM = nullptr;
-    return 0;
+    return RunDatabaseBenchmarks(argc, argv, StoreRestaurant);
 }

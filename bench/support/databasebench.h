@@ -3,7 +3,8 @@
 // The start of the benchmark programs that run the program's own code on a database: widgets
 // on the offscreen platform unless QT_QPA_PLATFORM says otherwise, the globals over a
 // throwaway program folder, a fresh database made from the shipped one on the server named by
-// PGHOST/PGPORT/PGUSER/PGPASSWORD, filled by `store`, then the benchmarks of the command line.
+// PGHOST/PGPORT/PGUSER/PGPASSWORD, station "01" with "[0000]admin" logged in, filled by
+// `store`, then the benchmarks of the command line.
 
 #include "foundation/datamodule.h"
 #include "foundation/globals.h"
@@ -25,6 +26,9 @@ inline int RunDatabaseBenchmarks(int argc, char **argv, const std::function<void
     InitGlobals(folder.path());
     GlobalDatabase database;
     DM = &database.dm;
+    gMachineNo = QStringLiteral("01");
+    gOperator = QStringLiteral("[0000]admin");
+    gOperatorId = QStringLiteral("0000");
     store();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,14 +2,13 @@
 // one order line, and confirming an order of thirty lines (kitchen print mode 0). Runs against
 // the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the
 // shipped one.
+#include "bench/support/databasebench.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
 #include "foundation/globals.h"
 #include "foundation/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -99,18 +98,8 @@ BENCHMARK(ConfirmThirtyLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
-    GlobalDatabase database;
-    DM = &database.dm;
-    gMachineNo = QStringLiteral("01");
-    gOperator = QStringLiteral("[0000]admin");
-    gOperatorId = QStringLiteral("0000");
-    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 0); // kitchen print mode 0: no tickets
-    StoreRestaurant();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    DM = nullptr;
-    return 0;
+    return RunDatabaseBenchmarks(argc, argv, [] {
+        WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 0); // kitchen print mode 0: no tickets
+        StoreRestaurant();
+    });
 }

@@ -69,9 +69,6 @@ BENCHMARK(FillTheLinkDialog)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     return RunDatabaseBenchmarks(argc, argv, [] {
-        gMachineNo = QStringLiteral("01");
-        gOperator = QStringLiteral("[0000]admin");
-        gOperatorId = QStringLiteral("0000");
         Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
         Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) select 'T' || t, '桌' || t, '001' "
                             "from generate_series(1, 400) t"));
