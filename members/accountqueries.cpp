@@ -224,12 +224,9 @@ TMemberQueryForm::TMemberQueryForm(const QString &caption, const QString &name, 
             label->setText(QStringLiteral("查询日期"));
 }
 
-void TMemberQueryForm::showEvent(QShowEvent *event)
+void TMemberQueryForm::FirstShown()
 {
-    const bool first = !property("reportShown").toBool();
-    TF_ReportForm::showEvent(event);
-    if (first)
-        dtpBegin->SetDate(dtpEnd->Date());
+    dtpBegin->SetDate(dtpEnd->Date());
 }
 
 void TMemberQueryForm::RunQuery()

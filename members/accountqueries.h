@@ -24,7 +24,7 @@ protected:
     TMemberQueryForm(const QString &caption, const QString &name, int right, bool withRange, QWidget *parent);
     void RunQuery() override;
     // Both dates today, when first shown.
-    void showEvent(QShowEvent *event) override;
+    void FirstShown() override;
     // The form's statements, once the right is granted.
     virtual void RunMemberQuery();
     QPair<QString, QString> PrintRange() const override;

@@ -270,12 +270,10 @@ void TF_ChangeIntegral::RunMemberQuery()
     ShowMember();
 }
 
-void TF_ChangeIntegral::showEvent(QShowEvent *event)
+void TF_ChangeIntegral::FirstShown()
 {
-    const bool first = !property("reportShown").toBool();
-    TMemberQueryForm::showEvent(event);
-    if (first)
-        Query();
+    TMemberQueryForm::FirstShown();
+    Query();
 }
 
 void TF_ChangeIntegral::ShowMember()

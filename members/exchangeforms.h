@@ -63,7 +63,7 @@ public:
 protected:
     void RunMemberQuery() override;
     // The members are listed when the view first shows.
-    void showEvent(QShowEvent *event) override;
+    void FirstShown() override;
 
 private:
     // The label over the current member's exchanges.

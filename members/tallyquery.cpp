@@ -91,13 +91,10 @@ TF_QueryTally::TF_QueryTally(QWidget *parent) : TF_ReportForm(QStringLiteral("å¾
     }
 }
 
-void TF_QueryTally::showEvent(QShowEvent *event)
+// Today to today.
+void TF_QueryTally::FirstShown()
 {
-    // Today to today, set when the form first shows and then left as the person sets it.
-    const bool first = !property("reportShown").toBool();
-    TF_ReportForm::showEvent(event);
-    if (first)
-        dtpBegin->SetDate(dtpEnd->Date());
+    dtpBegin->SetDate(dtpEnd->Date());
 }
 
 void TF_QueryTally::RunQuery()

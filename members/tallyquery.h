@@ -21,6 +21,6 @@ public:
 
 protected:
     void RunQuery() override;
-    void showEvent(QShowEvent *event) override;
+    void FirstShown() override;
     QPair<QString, QString> PrintRange() const override;
 };

@@ -273,13 +273,8 @@ TF_DestineReport::TF_DestineReport(QWidget *parent) : TF_ReportForm(QStringLiter
     connect(cxGrid2->View(), &QAbstractItemView::clicked, this, [this] { TableClicked(); });
 }
 
-void TF_DestineReport::showEvent(QShowEvent *event)
+void TF_DestineReport::FirstShown()
 {
-    TF_ReportForm::showEvent(event);
-    // Set once when the form is first shown, not each time its tab comes up again.
-    if (m_rangeSet)
-        return;
-    m_rangeSet = true;
     const QDate today = CurrentDateTime().date();
     dtpBegin->SetDate(QDateTime(today.addDays(-30), QTime(0, 0)));
     dtpEnd->SetDate(QDateTime(today, QTime(0, 0)));

@@ -20,12 +20,11 @@ public:
 
 protected:
     void RunQuery() override;
-    void showEvent(QShowEvent *event) override;
+    void FirstShown() override;
 
 private:
     void ReservationClicked();
     void TableClicked();
-    bool m_rangeSet = false;
 };
 
 class TF_AverageConsumeStati : public TF_ReportForm {

@@ -340,9 +340,9 @@ void TF_ReportForm::showEvent(QShowEvent *event)
     TF_BaseForm::showEvent(event);
     // A hosted form shows again each time its tab comes up; the range and the lists are set
     // when it first shows and then stay as the person left them.
-    if (property("reportShown").toBool())
+    if (m_shown)
         return;
-    setProperty("reportShown", true);
+    m_shown = true;
     const QDate today = CurrentDateTime().date();
     dtpBegin->SetDate(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)));
     dtpEnd->SetDate(QDateTime(today, QTime(0, 0)));
@@ -351,6 +351,7 @@ void TF_ReportForm::showEvent(QShowEvent *event)
     for (const TReportFilter &filter : Filters)
         if (filter.Kind == TReportFilter::fkCombo && filter.Parent.isEmpty())
             FillCombo(filter);
+    FirstShown();
 }
 
 void TF_ReportForm::Query()

@@ -133,6 +133,9 @@ protected:
     void HideRange();
 
     void showEvent(QShowEvent *event) override;
+    // Called once, when the form first shows, after the default range and lists are set; a form
+    // sets its own defaults here and keeps what the person chose when its tab comes up again.
+    virtual void FirstShown() {}
 
     QVBoxLayout *Body = nullptr;        // below the filter bar: the grids
     QHBoxLayout *ToolbarLayout = nullptr;
@@ -144,6 +147,7 @@ public:
     void done(int result) override;
 
 private:
+    bool m_shown = false;
     void FillCombo(const TReportFilter &filter);
     // Writes the default of template `templ` when it is missing.
     void EnsureTemplate(const QString &templ) const;

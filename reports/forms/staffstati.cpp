@@ -359,13 +359,8 @@ TF_CashierAssess::TF_CashierAssess(QWidget *parent) : TF_ReportForm(QStringLiter
     PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { DesignTemplate(); });
 }
 
-void TF_CashierAssess::showEvent(QShowEvent *event)
+void TF_CashierAssess::FirstShown()
 {
-    // Set when first shown; a hosted form keeps what the person chose.
-    const bool first = !property("reportShown").toBool();
-    TF_ReportForm::showEvent(event);
-    if (!first)
-        return;
     const QDate today = CurrentDateTime().date();
     KWIntEdtYear->SetValue(today.year());
     KWIntEdtMonth->SetValue(today.month());

@@ -33,7 +33,7 @@ public:
 
 protected:
     void RunQuery() override;
-    void showEvent(QShowEvent *event) override;
+    void FirstShown() override;
 };
 
 class TF_SellerWorkStati : public TF_ReportForm {

@@ -228,12 +228,8 @@ TF_SellGoodsTrendChart::TF_SellGoodsTrendChart(QWidget *parent)
     Body->addWidget(DBChart1);
 }
 
-void TF_SellGoodsTrendChart::showEvent(QShowEvent *event)
+void TF_SellGoodsTrendChart::FirstShown()
 {
-    const bool first = !property("reportShown").toBool();
-    TF_TrendChartForm::showEvent(event);
-    if (!first)
-        return;
     CmbGoodsType->Clear();
     TQuery types;
     TSqlHelper().OpenQuery(types, QStringLiteral("select tName, tID from GType where tParentID = 0"));

@@ -69,7 +69,7 @@ public:
 protected:
     void RunQuery() override;
     bool ReadsDaySummaries() const override;
-    void showEvent(QShowEvent *event) override;
+    void FirstShown() override;
 
 private:
     bool m_typed = false; // text typed since the last pick
