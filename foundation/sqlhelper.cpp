@@ -1,12 +1,20 @@
 #include "foundation/sqlhelper.h"
 
+#include <libpq-fe.h>
+
 #include <QMutex>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -38,7 +46,134 @@ void NoteFailedStatement(const QSqlDatabase &db, const QSqlError &error)
         *open = ServerText(error);
 }
 
+// The text of a parameter as the server reads it; false for NULL. The texts are those Qt's
+// driver writes into its EXECUTE, so a value reads the same whatever column it meets.
+bool ParamText(const QVariant &raw, const PGconn *conn, QByteArray &out)
+{
+    const QVariant value = ToDatabaseValue(raw);
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        // An instant, written in the session's time zone as the server writes a timestamptz:
+        // a timestamp column keeps that wall time, a text column reads what the server would.
+        const char *zone = PQparameterStatus(conn, "TimeZone");
+        const QTimeZone sessionZone(zone ? QByteArray(zone) : QByteArrayLiteral("UTC"));
+        const QDateTime t = value.toDateTime().toTimeZone(sessionZone.isValid() ? sessionZone : QTimeZone::utc());
+        QString text = t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (const int ms = t.time().msec()) {
+            QString fraction = QStringLiteral(".%1").arg(ms, 3, 10, QLatin1Char('0'));
+            while (fraction.endsWith(QLatin1Char('0')))
+                fraction.chop(1);
+            text += fraction;
+        }
+        const int offset = t.offsetFromUtc();
+        const int minutes = std::abs(offset) / 60;
+        text += QLatin1Char(offset < 0 ? '-' : '+') + QStringLiteral("%1").arg(minutes / 60, 2, 10, QLatin1Char('0'));
+        if (minutes % 60)
+            text += QStringLiteral(":%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        out = text.toUtf8();
+        break;
+    }
+    case QMetaType::QByteArray:
+        out = QByteArrayLiteral("\\x") + value.toByteArray().toHex();
+        break;
+    default:
+        out = value.toString().toUtf8();
+    }
+    // libpq passes a text up to its first NUL: the rest would be lost without a word.
+    if (out.contains('\0'))
+        throw EDatabaseError(QStringLiteral("文本中含有不能保存的字符"));
+    return true;
+}
+
+// The Qt type a column of this server type reads as, as Qt's own driver maps it.
+QMetaType::Type ColumnType(Oid type)
+{
+    switch (type) {
+    case 16: // bool
+        return QMetaType::Bool;
+    case 20: // int8
+        return QMetaType::LongLong;
+    case 21: case 23: // int2, int4
+        return QMetaType::Int;
+    case 1700: case 700: case 701: // numeric, float4, float8
+        return QMetaType::Double;
+    case 1082: // date
+        return QMetaType::QDate;
+    case 1083: case 1266: // time, timetz
+        return QMetaType::QTime;
+    case 1114: case 1184: // timestamp, timestamptz
+        return QMetaType::QDateTime;
+    case 17: // bytea
+        return QMetaType::QByteArray;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+double FloatValue(const QByteArray &text)
+{
+    if (text == "Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    if (text == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    return text.toDouble();
+}
+
+QVariant ColumnValue(QMetaType::Type type, Oid oid, const char *text, int length)
+{
+    switch (type) {
+    case QMetaType::Bool:
+        return text[0] == 't';
+    case QMetaType::LongLong:
+        if (text[0] == '-')
+            return QByteArray::fromRawData(text, length).toLongLong();
+        return QByteArray::fromRawData(text, length).toULongLong();
+    case QMetaType::Int:
+        return QByteArray::fromRawData(text, length).toInt();
+    case QMetaType::Double:
+        // Exact decimals stay text (money is read from it), as with high precision.
+        if (oid == 1700)
+            return QString::fromLatin1(text, length);
+        return FloatValue(QByteArray::fromRawData(text, length));
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+    case QMetaType::QDateTime: {
+        QString t = QString::fromLatin1(text, length);
+        if (t.size() > 10 && t[10] == QLatin1Char(' '))
+            t[10] = QLatin1Char('T');
+        return QDateTime::fromString(t, Qt::ISODate).toLocalTime();
+    }
+    case QMetaType::QByteArray: {
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        QByteArray out(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+        PQfreemem(bytes);
+        return out;
+    }
+    default:
+        return QString::fromUtf8(text, length);
+    }
+}
+
 } // namespace
+
+static PGconn *PgConnection(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the handle's type after the typedef or after the struct behind it.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
 
 QString ServerText(const QSqlError &error)
 {
@@ -294,6 +429,58 @@ int TQuery::ExecSQL()
     return m_rowsAffected;
 }
 
+namespace {
+
+void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParams &params, bool fetchRows,
+               QStringList &fieldNames, QList<QMetaType> &fieldTypes, std::vector<QList<QVariant>> &rows,
+               int &rowsAffected)
+{
+    const int count = params.Count();
+    std::vector<QByteArray> texts(count);
+    std::vector<const char *> values(count, nullptr);
+    for (int k = 0; k < count; ++k)
+        if (ParamText(params[k].Value, conn, texts[k]))
+            values[k] = texts[k].constData();
+    const QByteArray sql = text.toUtf8();
+    std::unique_ptr<PGresult, void (*)(PGresult *)> result(
+        PQexecParams(conn, sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0), PQclear);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
+        const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+        const QSqlError error(QString(), message, QSqlError::StatementError,
+                              state ? QString::fromLatin1(state) : QString());
+        NoteFailedStatement(db, error);
+        throw EDatabaseError(ServerText(error));
+    }
+    rowsAffected = QByteArray(PQcmdTuples(result.get())).toInt();
+    if (!fetchRows || status != PGRES_TUPLES_OK)
+        return;
+    const int columns = PQnfields(result.get());
+    std::vector<QMetaType::Type> types(columns);
+    for (int k = 0; k < columns; ++k) {
+        types[k] = ColumnType(PQftype(result.get(), k));
+        fieldNames << QString::fromUtf8(PQfname(result.get(), k));
+        fieldTypes << QMetaType(types[k]);
+    }
+    const int rowCount = PQntuples(result.get());
+    rows.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int k = 0; k < columns; ++k) {
+            if (PQgetisnull(result.get(), r, k))
+                row << QVariant(QMetaType(types[k]), nullptr);
+            else
+                row << ColumnValue(types[k], PQftype(result.get(), k), PQgetvalue(result.get(), r, k),
+                                   PQgetlength(result.get(), r, k));
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
 void TQuery::Run(bool fetchRows)
 {
     Close();
@@ -301,6 +488,19 @@ void TQuery::Run(bool fetchRows)
     QSqlDatabase db = Connection();
     if (!db.isValid() || !db.isOpen())
         throw EDatabaseError(QStringLiteral("The database connection is not open"));
+
+    // With parameters, one round trip through libpq, the server binding them, where Qt's
+    // driver would PREPARE, EXECUTE and DEALLOCATE. While a result of the driver is still being
+    // read on this connection, the driver's own path finishes it first.
+    if (params.Count() > 0) {
+        PGconn *conn = PgConnection(db);
+        if (conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE) {
+            RunDirect(conn, db, m_parsed.text, params, fetchRows, m_fieldNames, m_fieldTypes, m_rows,
+                      m_rowsAffected);
+            m_active = fetchRows;
+            return;
+        }
+    }
 
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -340,6 +540,7 @@ void TQuery::Run(bool fetchRows)
     }
     m_active = fetchRows;
 }
+
 
 int TQuery::FieldIndex(const QString &name) const
 {

@@ -5,6 +5,12 @@
 #include "foundation/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -262,5 +268,116 @@ TEST_F(SqlHelperTest, AFailedCommitGivesTheServersReason)
         EXPECT_EQ(Count("select count(*) from RoomInfo"), 0);
         helper.BeginTrans(); // the connection is ready for the next piece of work
         helper.RollbackTrans();
+    }
+}
+
+namespace {
+
+// The rows of `sql` as Qt's own driver reads them, forward-only with exact decimals as TQuery.
+QList<QVariant> DriverRow(const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.prepare(sql);
+    for (const QVariant &v : binds)
+        q.addBindValue(v);
+    EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    QList<QVariant> row;
+    if (q.next())
+        for (int k = 0; k < q.record().count(); ++k)
+            row << q.value(k);
+    return row;
+}
+
+} // namespace
+
+// Statements with parameters skip the driver (one round trip instead of three): what a caller
+// reads and what lands in a column must stay exactly what the driver gave.
+TEST_F(SqlHelperTest, ParameterisedStatementsReadAndWriteAsTheDriverDoes)
+{
+    const QString columns =
+        "timestamp '2026-12-15 03:04:05.123556', timestamp '2026-12-15 23:59:59.9996',"
+        " timestamptz '2026-12-15 03:04:05+05:30', time '13:14:15.678912', date '2026-02-28',"
+        " 1.50::numeric(19,4), 'NaN'::numeric, 2.5::float8, 1.25::float4, 'Infinity'::float8,"
+        " 2::int2, 7::int4, -5::int8, 12345678901234::int8, 3::oid, true, false, 'x\\001'::bytea,"
+        " 'ab'::char(3), '宫保鸡丁'::varchar, '[1,2]'::jsonb, interval '1 day', 'infinity'::timestamp,"
+        " null::int, null::numeric, null::timestamp, null::varchar, null::bool";
+    TSqlHelper helper;
+    TQuery ours;
+    helper.OpenQueryParams(ours, "select " + columns + " where :one = 1", {{"one", 1}});
+    const QList<QVariant> driver = DriverRow("select " + columns + " where ? = 1", {1});
+    ASSERT_EQ(ours.RecordCount(), 1);
+    ASSERT_EQ(ours.FieldCount(), driver.size());
+    QSqlQuery types(QSqlDatabase::database(kGlobalConnectionName));
+    types.exec("select " + columns);
+    for (int k = 0; k < driver.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(ours.Value(0, k).typeId(), driver[k].typeId());
+        EXPECT_EQ(ours.Value(0, k).isNull(), driver[k].isNull());
+        EXPECT_EQ(ours.Value(0, k), driver[k]);
+        EXPECT_EQ(ours.FieldType(k), types.record().field(k).metaType());
+    }
+
+    // Values bound to text, timestamp and number columns and compared with text, as callers
+    // bind them: each lands as the driver's EXECUTE would land it.
+    const QDateTime at(QDate(2026, 12, 15), QTime(3, 4, 5, 120));
+    const QVariantList values{at,
+                              QDateTime(QDate(2026, 12, 15), QTime(3, 4, 5)),
+                              QDate(2026, 12, 15),
+                              QTime(13, 14, 15, 5),
+                              0.1,
+                              QVariant::fromValue(Money::FromString("12.5")),
+                              QByteArray("a\0b'\\", 5),
+                              QString("它's \\ $1 :x"),
+                              true,
+                              QVariant(),
+                              static_cast<qlonglong>(-42)};
+    const QString casts[] = {"cast(%1 as varchar)", "cast(%1 as timestamp(0))", "cast(%1 as text)",
+                             "cast(%1 as time)", "cast(%1 as numeric(19,4))", "cast(%1 as numeric(19,4))",
+                             "cast(%1 as bytea)", "cast(%1 as varchar)", "cast(%1 as smallint)",
+                             "cast(%1 as varchar)", "cast(%1 as integer)"};
+    for (int k = 0; k < values.size(); ++k) {
+        SCOPED_TRACE(k);
+        TQuery mine;
+        helper.OpenQueryParams(mine, "select " + casts[k].arg(":v"), {{"v", values[k]}});
+        const QList<QVariant> theirs = DriverRow("select " + casts[k].arg("?"), {ToDatabaseValue(values[k])});
+        ASSERT_EQ(mine.RecordCount(), 1);
+        EXPECT_EQ(mine.Value(0, 0), theirs.value(0));
+    }
+}
+
+TEST_F(SqlHelperTest, ParameterisedWritesCountTheirRowsAndRefuseNul)
+{
+    TSqlHelper helper;
+    helper.SetSql("insert into RoomInfo(rID, rName) values('R1', :a), ('R2', :a)");
+    helper.Parameters().ParamByName("a").Value = "大厅";
+    EXPECT_EQ(helper.ExecSql(), 2);
+    helper.SetSql("update RoomInfo set rName = :n where rID like :p returning rID");
+    helper.Parameters().ParamByName("n").Value = "包间";
+    helper.Parameters().ParamByName("p").Value = "R%";
+    EXPECT_EQ(helper.ExecSql(), 2);
+
+    // A NUL would cut the text short where the server receives it: refused, nothing written.
+    helper.SetSql("update RoomInfo set rName = :n where rID = 'R1'");
+    helper.Parameters().ParamByName("n").Value = QString("a") + QChar(0) + "b";
+    EXPECT_THROW(helper.ExecSql(), EDatabaseError);
+    EXPECT_EQ(Count("select count(*) from RoomInfo where rName = '包间'"), 2);
+
+    // A failure inside a transaction is kept for the commit to report, as before.
+    helper.BeginTrans();
+    helper.SetSql("insert into RoomInfo(rID) values(:id)");
+    helper.Parameters().ParamByName("id").Value = "R1";
+    try {
+        helper.ExecSql();
+        ADD_FAILURE() << "a duplicate key was accepted";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Text().contains("duplicate key")) << e.Text().toStdString();
+    }
+    try {
+        helper.CommitTrans();
+        ADD_FAILURE() << "the commit of a failed transaction succeeded";
+    } catch (const EDatabaseError &e) {
+        EXPECT_TRUE(e.Text().contains("duplicate key")) << e.Text().toStdString();
     }
 }
