@@ -20,9 +20,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sys/mman.h>
 
 namespace {
@@ -71,7 +73,11 @@ TEST(EngineTakeover, TheManagersSocketAndBlockRefuseAnotherAccount)
     EXPECT_FALSE(engine.logHas("SQLServer 结束")) << engine.logText().toStdString();
     EXPECT_TRUE(PortAnswers(engine.folder.port));
     // This account is still heard.
-    EXPECT_EQ(QueryEngineState(socket), esRunning);
+    qint32 answer = 0;
+    std::unique_ptr<QThread> asker(QThread::create([&] { answer = QueryEngineState(socket); }));
+    asker->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asker->isFinished(); }, 10000));
+    EXPECT_EQ(answer, esRunning);
 
     // The block can be neither read nor written by it.
     EXPECT_FALSE(other.python("import sys; open(sys.argv[1], 'r+b')", {block}, &said));
@@ -131,7 +137,7 @@ TEST(EngineTakeover, NamesTakenFirstByAnotherAccountAreNamedAndRefused)
         // Nothing is told to it either.
         EXPECT_FALSE(SendEngineMessage(config.MessageSocketName(), ENG_SHOW));
     }
-    squatter.kill();
+    squatter.terminate();
     squatter.waitForFinished(10000);
     ::shm_unlink(blockName.constData());
 }
@@ -195,23 +201,23 @@ TEST(EngineTakeover, AFakeServerOnTheEnginesPortGetsNoPassword)
                    {"-X", "-w", "-h", "127.0.0.1", "-p", QString::number(folder.port), "-U", "sa", "-d", "x", "-c", "select 1"});
         psql.waitForFinished(30000);
 
+        // One line per connection; the careless client's is the last.
         QStringList got;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                while (server.canReadLine())
-                    got << QString::fromLatin1(server.readLine()).trimmed();
-                return got.size() >= 2 || !server.waitForReadyRead(100);
-            },
-            20000));
-        server.kill();
+        QTest::qWait(1000);
+        server.terminate(); // runuser ends the program it runs
         server.waitForFinished(10000);
-        ASSERT_EQ(got.size(), 2) << got.join('\n').toStdString();
-        const QByteArray ours = QByteArray::fromHex(got[0].mid(4).toLatin1());
-        const QByteArray careless = QByteArray::fromHex(got[1].mid(4).toLatin1());
-        EXPECT_FALSE(ours.contains(secret.toUtf8()));
-        EXPECT_FALSE(ours.startsWith('p')) << got[0].toStdString(); // no password message at all
+        for (const QByteArray &line : server.readAll().split('\n'))
+            if (line.startsWith("got"))
+                got << QString::fromLatin1(line.mid(4)).trimmed();
+        ASSERT_GE(got.size(), 2) << got.join('\n').toStdString();
+        for (const QString &ours : got.mid(0, got.size() - 1)) {
+            const QByteArray bytes = QByteArray::fromHex(ours.toLatin1());
+            EXPECT_FALSE(bytes.contains(secret.toUtf8()));
+            EXPECT_FALSE(bytes.startsWith('p')) << ours.toStdString(); // no password message at all
+        }
+        // The fake does collect what a careless client gives: the password, or its MD5 hash.
         if (!c.published)
-            EXPECT_TRUE(careless.contains("careless")) << got[1].toStdString(); // the fake does collect
+            EXPECT_TRUE(QByteArray::fromHex(got.last().toLatin1()).startsWith('p')) << got.last().toStdString();
     }
     InitGlobals();
 }

@@ -154,6 +154,7 @@ TEST(ScheduledTasks, AsRootOnlyProgramsNoOtherAccountCouldChangeRun)
     QStringList log;
     TTaskList tasks(config, [&](TColor colour, const QString &text) { log << (colour == clRed ? "red:" : "") + text; });
     tasks.LoadTasks();
+    tasks.RecomputeNextRuns(QDateTime(QDate(2030, 1, 1), QTime(10, 0)));
     tasks.RunDueTasks(QDateTime(QDate(2030, 1, 1), QTime(10, 1)));
     for (const Case &c : cases) {
         const QString dir = folder.path() + "/" + c.name;
