@@ -29,13 +29,13 @@ TEngineBlock::OpenResult TEngineBlock::OpenEngineBlock(const QString &blockName,
         fd = ::shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             result = obCreated;
-            // Root's service engine shares it with the manager of the folder's account.
-            if (::geteuid() == 0 && packageAccount != 0 && ::fchown(fd, packageAccount, gid_t(-1)) != 0) {
-                // root keeps it: a manager of another account is then refused, as it should be
-            }
-        }
-        else if (errno == EEXIST) // the other side made it meanwhile
+            // Root's service engine shares it with the manager of the folder's account (should
+            // that fail, root keeps it and that manager is refused).
+            if (::geteuid() == 0 && packageAccount != 0)
+                [[maybe_unused]] const int given = ::fchown(fd, packageAccount, gid_t(-1));
+        } else if (errno == EEXIST) { // the other side made it meanwhile
             fd = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
+        }
     }
     if (fd < 0) {
         m_error = QStringLiteral("无法打开通讯接口 %1: %2").arg(QString::fromUtf8(name), QString::fromLocal8Bit(strerror(errno)));

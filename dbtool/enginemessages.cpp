@@ -2,9 +2,8 @@
 
 #include "dbtool/enginepackage.h"
 
-#include <QtEndian>
-
 #include <QFile>
+#include <QtEndian>
 
 #include <pwd.h>
 #include <sys/stat.h>

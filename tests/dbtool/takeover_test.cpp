@@ -270,30 +270,29 @@ TEST(EngineTakeover, SaOwnsTheRestaurantsDatabaseAndCannotReachTheSystem)
     }
     EXPECT_FALSE(QFile::exists(marker));
 
-    // The superuser is not reachable over the network, not even with TLS.
-    QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "admin_tcp");
-    admin.setHostName("127.0.0.1");
-    admin.setPort(engine.folder.port);
-    admin.setUserName(kEngineAdminUser);
-    admin.setPassword(password);
-    admin.setDatabaseName("postgres");
-    admin.setConnectOptions("sslmode=require");
-    EXPECT_FALSE(admin.open());
-    EXPECT_TRUE(admin.lastError().text().contains("rejects connection")) << admin.lastError().text().toStdString();
-    admin = QSqlDatabase();
-    QSqlDatabase::removeDatabase("admin_tcp");
-    // Nor is "sa" without TLS.
-    QSqlDatabase plain = QSqlDatabase::addDatabase("QPSQL", "sa_plain");
-    plain.setHostName("127.0.0.1");
-    plain.setPort(engine.folder.port);
-    plain.setUserName("sa");
-    plain.setPassword(password);
-    plain.setDatabaseName("postgres");
-    plain.setConnectOptions("sslmode=disable");
-    EXPECT_FALSE(plain.open());
-    EXPECT_TRUE(plain.lastError().text().contains("no encryption")) << plain.lastError().text().toStdString();
-    plain = QSqlDatabase();
-    QSqlDatabase::removeDatabase("sa_plain");
+    // The superuser is not reachable over the network, not even with TLS; "sa" not without it.
+    const struct {
+        const char *user;
+        const char *sslMode;
+        const char *refusal;
+    } network[] = {
+        {kEngineAdminUser, "require", "rejects connection"},
+        {"sa", "disable", "no encryption"},
+    };
+    for (const auto &n : network) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "network");
+            db.setHostName("127.0.0.1");
+            db.setPort(engine.folder.port);
+            db.setUserName(n.user);
+            db.setPassword(password);
+            db.setDatabaseName("postgres");
+            db.setConnectOptions(QStringLiteral("sslmode=") + n.sslMode);
+            EXPECT_FALSE(db.open()) << n.user;
+            EXPECT_TRUE(db.lastError().text().contains(n.refusal)) << db.lastError().text().toStdString();
+        }
+        QSqlDatabase::removeDatabase("network");
+    }
 }
 
 } // namespace
