@@ -1,9 +1,10 @@
 #include "dbtool/tasks.h"
 
+#include "dbtool/engineconnection.h"
 #include "dbtool/enginemessages.h"
 #include "dbtool/schedule.h"
 #include "foundation/inifile.h"
-#include "foundation/localengine.h"
+#include "foundation/pgtools.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,12 +162,13 @@ bool TTaskList::RunSqlScript(const TTask &task)
     }
     copy.close();
 
-    // The engine's own socket as its superuser ("Windows authentication").
+    // The engine's own socket as its superuser ("Windows authentication"), the server checked
+    // as the programs' connections check it.
+    TConnectionSettings socket;
+    QString error;
+    ParseEngineConnectionString(m_config.ConnectionStrings().first, m_config, &socket, &error);
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), m_config.EngineSocketFolder());
-    env.insert(QStringLiteral("PGPORT"), QString::number(m_config.EnginePort()));
-    env.insert(QStringLiteral("PGUSER"), QString::fromLatin1(kEngineAdminUser));
+    QProcessEnvironment env = PgToolEnvironment(socket);
     env.insert(QStringLiteral("PGDATABASE"), QStringLiteral("postgres"));
     env.insert(QStringLiteral("PATH"), PostgresProgram(QString()) + u':' + env.value(QStringLiteral("PATH")));
     run.setProcessEnvironment(env);
