@@ -217,10 +217,7 @@ void TDatabasePage::OpenQueryTool()
     psql.setArguments({QStringLiteral("-e"), PgToolPath(QStringLiteral("psql")), QStringLiteral("-h"), settings.host,
                        QStringLiteral("-p"), QString::number(settings.port), QStringLiteral("-U"), settings.user,
                        QStringLiteral("postgres")});
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!settings.password.isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), settings.password);
-    psql.setProcessEnvironment(env);
+    psql.setProcessEnvironment(PgToolEnvironment(settings));
     if (terminal.isEmpty() || !m_engine.Connected() || !psql.startDetached())
         DbToolMessage(this, TPromptKind::ErrorBox, kVsql, QStringLiteral("无法打开查询分析器."));
 }

@@ -39,10 +39,13 @@ QString DbArgument(const QString &name)
     return QStringLiteral("--dbname=dbname='") + escaped + u'\'';
 }
 
+// Every database the manager makes belongs to "sa", the programs' login, and so does all that
+// a restore puts in it: the programs never need the superuser.
 QString CreateStatement(const QString &name)
 {
-    return QStringLiteral("create database %1 encoding 'UTF8' lc_collate 'C' lc_ctype 'C.UTF-8' template template0")
-        .arg(QuotedName(name));
+    return QStringLiteral("create database %1 owner %2 encoding 'UTF8' lc_collate 'C' lc_ctype 'C.UTF-8' "
+                          "template template0")
+        .arg(QuotedName(name), QuotedName(QString::fromLatin1(kLocalEngineUser)));
 }
 
 } // namespace
@@ -74,14 +77,7 @@ TDbAdmin::TDbAdmin(TEngineControl &engine) : m_engine(engine)
 
 TConnectionSettings TDbAdmin::ToolSettings() const
 {
-    const QSqlDatabase db = QSqlDatabase::database(m_engine.TestConnectionName(), false);
-    TConnectionSettings settings;
-    settings.host = db.hostName();
-    settings.port = db.port();
-    settings.user = db.userName();
-    settings.password = db.password();
-    settings.database = db.databaseName();
-    return settings;
+    return m_engine.TestConnectionSettings();
 }
 
 bool TDbAdmin::EnsureEngineObjects(QString *error)
@@ -195,7 +191,9 @@ bool TDbAdmin::RestoreInto(const QString &database, const QString &file, QString
     if (!m_engine.RunSql(CreateStatement(database), error))
         return false;
     if (RunTool(QStringLiteral("pg_restore"),
-                {QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), DbArgument(database), file}, error))
+                {QStringLiteral("--no-owner"), QStringLiteral("--role=") + QString::fromLatin1(kLocalEngineUser), QStringLiteral("--exit-on-error"),
+                 DbArgument(database), file},
+                error))
         return true;
     QString ignored;
     m_engine.RunSql(QStringLiteral("drop database ") + QuotedName(database), &ignored);

@@ -1,5 +1,6 @@
 #include "dbtool/engineblock.h"
 
+#include "dbtool/enginemessages.h"
 #include "foundation/gbk.h"
 
 #include <QFile>
@@ -17,30 +18,46 @@ QByteArray EngineBlockObjectName(const QString &blockName)
     return '/' + QString(blockName).replace(u'/', u'_').toUtf8();
 }
 
-TEngineBlock::OpenResult TEngineBlock::OpenEngineBlock(const QString &blockName)
+TEngineBlock::OpenResult TEngineBlock::OpenEngineBlock(const QString &blockName, uint packageAccount)
 {
     CloseEngineBlock();
+    m_error.clear();
     const QByteArray name = EngineBlockObjectName(blockName);
     OpenResult result = obOpened;
-    int fd = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC, 0);
+    int fd = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
     if (fd < 0 && errno == ENOENT) {
-        fd = ::shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::shm_open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             result = obCreated;
-            ::fchmod(fd, 0666); // whatever the umask: the null access list
+            // Root's service engine shares it with the manager of the folder's account (should
+            // that fail, root keeps it and that manager is refused).
+            if (::geteuid() == 0 && packageAccount != 0)
+                [[maybe_unused]] const int given = ::fchown(fd, packageAccount, gid_t(-1));
         } else if (errno == EEXIST) { // the other side made it meanwhile
-            fd = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC, 0);
+            fd = ::shm_open(name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0);
         }
     }
-    if (fd < 0)
+    if (fd < 0) {
+        m_error = QStringLiteral("无法打开通讯接口 %1: %2").arg(QString::fromUtf8(name), QString::fromLocal8Bit(strerror(errno)));
         return obFailed;
-    // The other side may have made it and not yet sized it; both size it alike.
+    }
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && (st.st_size >= kEngineBlockSize || ::ftruncate(fd, kEngineBlockSize) == 0);
+    if (::fstat(fd, &st) != 0 || !TrustedAccount(st.st_uid, packageAccount)) {
+        m_error = QStringLiteral("通讯接口 %1 被另一个账户 (%2) 占用.").arg(QString::fromUtf8(name), AccountName(st.st_uid));
+        ::close(fd);
+        return obFailed;
+    }
+    // A block made open to all by an earlier version is closed to others.
+    if ((st.st_mode & 077) != 0 && (st.st_uid == ::geteuid() || ::geteuid() == 0))
+        ::fchmod(fd, 0600);
+    // The other side may have made it and not yet sized it; both size it alike.
+    bool ok = st.st_size >= kEngineBlockSize || ::ftruncate(fd, kEngineBlockSize) == 0;
     void *view = ok ? ::mmap(nullptr, kEngineBlockSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0) : MAP_FAILED;
     ::close(fd);
-    if (view == MAP_FAILED)
+    if (view == MAP_FAILED) {
+        m_error = QStringLiteral("无法映射通讯接口 ") + QString::fromUtf8(name);
         return obFailed;
+    }
     m_data = static_cast<uchar *>(view);
     return result;
 }

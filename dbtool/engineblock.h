@@ -6,10 +6,11 @@
 
 // The engine block: the shared memory section that the manager and the engine launcher both
 // open ("created by whichever side opens it first"). No lock: each side writes its own fields.
-// It is a POSIX shared memory object open to every account (mode 0666), so an engine started
-// by root (a service) and a manager run by the restaurant's user share it; what it carries is
-// not secret. It outlives its users, as a section of a killed process did: whether an engine
-// runs is told by the alive mark alone.
+// It is a POSIX shared memory object of the engine's account alone (mode 0600, owned by the
+// package folder's account when root makes it): a block that any other account made first is
+// refused, never used.
+// It outlives its users, as a section of a killed process did: whether an engine runs is told
+// by the alive mark alone.
 class TEngineBlock {
 public:
     TEngineBlock() = default;
@@ -18,8 +19,11 @@ public:
     TEngineBlock &operator=(const TEngineBlock &) = delete;
 
     enum OpenResult { obCreated = 0, obOpened = 1, obFailed = 2 };
-    // Opens the named block, creating it (zero-filled) when none exists.
-    OpenResult OpenEngineBlock(const QString &blockName);
+    // Opens the named block, creating it (zero-filled) when none exists. `packageAccount`:
+    // the account of the package folder (PackageAccount), trusted besides this one and root.
+    OpenResult OpenEngineBlock(const QString &blockName, uint packageAccount);
+    // Why the last open failed.
+    QString Error() const { return m_error; }
     void CloseEngineBlock();
     bool IsMapped() const { return m_data != nullptr; }
     // Zero-fills the block: a block that no live engine holds is made anew.
@@ -44,6 +48,7 @@ private:
     void WriteInt(int offset, qint32 value);
 
     uchar *m_data = nullptr;
+    QString m_error;
 };
 
 // The shared memory object's name for a block name ("/" + the name, "/" inside it made "_").

@@ -3,9 +3,15 @@
 #include "dbtool/engineconfig.h"
 #include "dbtool/enginepackage.h"
 #include "foundation/localengine.h"
+#include "foundation/sqlhelper.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSqlError>
+
+#include <pwd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -20,6 +26,20 @@ QMap<QString, QString> Fields(const QString &connectionString)
     return fields;
 }
 
+// The name of the account owning `path`; empty when unknown.
+QString OwnerName(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    passwd pw {};
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(st.st_uid, &pw, buffer, sizeof buffer, &found) != 0 || !found)
+        return {};
+    return QString::fromLocal8Bit(found->pw_name);
+}
+
 } // namespace
 
 bool ParseEngineConnectionString(const QString &connectionString, const TEngineConfig &config,
@@ -32,8 +52,8 @@ bool ParseEngineConnectionString(const QString &connectionString, const TEngineC
     const QString catalog = f.value(QStringLiteral("initial catalog"));
     target->database = catalog.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0
                            ? QStringLiteral("postgres") : catalog.toLower();
-    target->user = integrated ? QString::fromLatin1(kLocalEngineUser) : f.value(QStringLiteral("user id"));
-    target->password = integrated ? QString() : f.value(QStringLiteral("password"));
+    target->user = f.value(QStringLiteral("user id"));
+    target->password = f.value(QStringLiteral("password"));
 
     if (source.startsWith(QLatin1String("(local)"), Qt::CaseInsensitive)) {
         const QString rest = source.mid(7);
@@ -45,14 +65,24 @@ bool ParseEngineConnectionString(const QString &connectionString, const TEngineC
         }
         target->port = config.EnginePort();
         target->host = integrated ? config.EngineSocketFolder() : QStringLiteral("127.0.0.1");
+        // The server runs as the account that owns its cluster: a socket of that name held by
+        // any other account is refused.
+        target->serverAccount = OwnerName(EngineClusterPath(config.Server.MasterDB));
     } else {
         const qsizetype comma = source.indexOf(u',');
         target->host = comma < 0 ? source : source.left(comma).trimmed();
         target->port = comma < 0 ? kDefaultEnginePort : source.mid(comma + 1).trimmed().toInt();
     }
     const bool unixSocket = target->host.startsWith(u'/') || target->host.startsWith(u'@');
-    if (integrated && !unixSocket)
-        target->password = LocalEnginePassword(config.ProgramFolder());
+    if (integrated) {
+        target->user = QString::fromLatin1(unixSocket ? kEngineAdminUser : kLocalEngineUser);
+        target->password = unixSocket ? QString() : LocalEnginePassword(config.ProgramFolder());
+    }
+    const QString certificate = EngineCertificatePath(config.Run.RunPath);
+    if (!unixSocket && target->port == config.EnginePort()
+        && (target->host == QLatin1String("127.0.0.1") || target->host == QLatin1String("localhost"))
+        && QFileInfo::exists(certificate))
+        target->serverCertificate = certificate;
     return true;
 }
 
@@ -67,21 +97,11 @@ bool OpenEngineConnection(const QString &connectionString, const TEngineConfig &
         *error = QString::fromLocal8Bit(e.what());
         return false;
     }
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-        db.setHostName(target.host);
-        db.setPort(target.port);
-        db.setUserName(target.user);
-        db.setPassword(target.password);
-        db.setDatabaseName(target.database);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-        db.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        opened = db.open();
-        if (!opened)
-            *error = db.lastError().text();
+    try {
+        OpenConnection(target, connectionName);
+        return true;
+    } catch (const EDatabaseError &e) {
+        *error = e.Text();
+        return false;
     }
-    if (!opened)
-        QSqlDatabase::removeDatabase(connectionName);
-    return opened;
 }

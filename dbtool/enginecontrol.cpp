@@ -45,8 +45,11 @@ TEngineControl::~TEngineControl()
 
 TEngineBlock::OpenResult TEngineControl::OpenBlock()
 {
-    TEngineBlock::OpenResult result = m_block.OpenEngineBlock(m_config.BlockName());
-    if (result != TEngineBlock::obFailed && !m_messages.Listen(m_config.MessageSocketName())) {
+    const uint packageAccount = PackageAccount(m_config.Run.RunPath);
+    m_messages.SetPackageAccount(packageAccount);
+    TEngineBlock::OpenResult result = m_block.OpenEngineBlock(m_config.BlockName(), packageAccount);
+    m_openError = m_block.Error();
+    if (result != TEngineBlock::obFailed && !m_messages.Listen(m_config.MessageSocketName(), &m_openError)) {
         m_block.CloseEngineBlock();
         result = TEngineBlock::obFailed;
     }
@@ -70,6 +73,8 @@ TEngineBlock::OpenResult TEngineControl::OpenBlock()
         break;
     case TEngineBlock::obFailed:
         ShowLogLine(clRed, QStringLiteral("  VSQLAdmin 通讯接口创建出错, 拒绝启动 SQLServer."));
+        if (!m_openError.isEmpty())
+            ShowLogLine(clRed, QStringLiteral("  VSQLAdmin ") + m_openError);
         RenState(esStopped);
         break;
     }
@@ -301,6 +306,7 @@ void TEngineControl::ConnectionTestDone(quint64 generation, const QString &worki
     const QString name = QStringLiteral("VSQL_TryCon_%1").arg(generation);
     if (!workingString.isEmpty() && OpenEngineConnection(workingString, m_config, name, &error)) {
         m_testConnection = name;
+        m_testString = workingString;
         ShowLogLine(clBlue, QStringLiteral("  TryCon    测试连接成功. 连接字符串: "));
         ShowLogLine(clFuchsia, QString(12, u' ') + workingString);
         ShowLogLine(clBlue, QStringLiteral("  SQLServer 启动完毕. "));
@@ -318,6 +324,14 @@ void TEngineControl::CloseTestConnection()
     QSqlDatabase::database(m_testConnection, false).close();
     QSqlDatabase::removeDatabase(m_testConnection);
     m_testConnection.clear();
+}
+
+TConnectionSettings TEngineControl::TestConnectionSettings() const
+{
+    TConnectionSettings settings;
+    QString error;
+    ParseEngineConnectionString(m_testString, m_config, &settings, &error);
+    return settings;
 }
 
 bool TEngineControl::Connected() const

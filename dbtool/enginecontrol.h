@@ -2,6 +2,7 @@
 
 #include "dbtool/engineblock.h"
 #include "dbtool/engineconfig.h"
+#include "dbtool/engineconnection.h"
 #include "dbtool/enginemessages.h"
 #include "dbtool/enginepackage.h"
 
@@ -27,6 +28,8 @@ public:
     // block was created or no engine holds it (it is then made anew); testing (and a
     // connection test) when an engine still holds it.
     TEngineBlock::OpenResult OpenBlock();
+    // Why the block or the message socket could not be opened (another account holds it).
+    QString OpenBlockError() const { return m_openError; }
     // On leaving: with `unconditionally` (a failed block, a saved setting) the view is unmapped
     // with its own log line. The engine keeps running either way.
     void CloseBlock(bool unconditionally);
@@ -50,6 +53,8 @@ public:
     void RunSqlError(const QString &statement, const QString &error);
     bool Connected() const;
     QString TestConnectionName() const { return m_testConnection; }
+    // Where the test connection leads, for the PostgreSQL tools.
+    TConnectionSettings TestConnectionSettings() const;
 
     // How long a start (the first one initialises the cluster) or a stop may wait for the
     // engine's report before the engine is ended by force and the state returns to stopped.
@@ -80,6 +85,8 @@ private:
     QTimer m_aliveTimer;
     QTimer m_stateTimer;
     QString m_testConnection;
+    QString m_testString; // its connection string
+    QString m_openError;
     quint64 m_generation = 0;
     QList<QPointer<QThread>> m_tests;
     QString m_longLine;

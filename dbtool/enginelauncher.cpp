@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTcpServer>
 
@@ -106,7 +107,7 @@ TLauncherOptions ParseLauncherArguments(const QStringList &arguments)
 
 TEngineLauncher::TEngineLauncher(const TLauncherOptions &options, const QString &runPath)
     : m_options(options), m_runPath(runPath),
-      m_messages(EngineMessageSocketName(EngineBlockName(options.instance)))
+      m_messages(EngineMessageSocketName(EngineBlockName(options.instance)), PackageAccount(runPath))
 {
     if (::geteuid() == 0) {
         // PostgreSQL refuses to run as root.
@@ -173,10 +174,8 @@ void TEngineLauncher::PrepareChild(QProcess &process, bool dieWithLauncher)
 {
     const std::optional<uint> uid = m_serverUid;
     const uint gid = m_serverGid;
-    const int passwordFd = m_passwordFd;
-    process.setChildProcessModifier([uid, gid, dieWithLauncher, passwordFd] {
-        if (passwordFd >= 0)
-            ::fcntl(passwordFd, F_SETFD, 0); // initdb reads it as /dev/fd/N
+    process.setChildProcessModifier([uid, gid, dieWithLauncher] {
+        ::umask(077); // what the server's programs make is the server's alone
         if (uid) {
             const gid_t groups[] = {gid};
             if (::setgroups(1, groups) != 0 || ::setgid(gid) != 0 || ::setuid(*uid) != 0)
@@ -190,15 +189,22 @@ void TEngineLauncher::PrepareChild(QProcess &process, bool dieWithLauncher)
     });
 }
 
-bool TEngineLauncher::RunAsServerUser(const QString &program, const QStringList &arguments)
+bool TEngineLauncher::RunAsServerUser(const QString &program, const QStringList &arguments, const QByteArray &input,
+                                      bool logOutput)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     PrepareChild(p, true);
     p.start(program, arguments);
-    const bool finished = p.waitForStarted(10000) && p.waitForFinished(300000);
-    for (const QByteArray &line : p.readAll().split('\n'))
-        if (!line.trimmed().isEmpty())
+    bool finished = p.waitForStarted(10000);
+    if (finished && !input.isNull()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
+    finished = finished && p.waitForFinished(300000);
+    const QByteArray output = p.readAll();
+    for (const QByteArray &line : output.split('\n'))
+        if (logOutput && !line.trimmed().isEmpty())
             Log(clBlack, QString::fromLocal8Bit(line));
     if (!finished)
         p.kill();
@@ -235,31 +241,34 @@ bool TEngineLauncher::InitCluster(const QString &cluster)
         Log(clRed, QString::fromUtf8(e.what()));
         return false;
     }
-    // The password reaches initdb through a file in memory only, never a file on disk or its
-    // command line: nothing of it is left whatever ends the setup.
-    const int fd = ::memfd_create("pwfile", MFD_CLOEXEC);
-    const QByteArray secret = password.toUtf8() + '\n';
-    const bool written = fd >= 0 && ::write(fd, secret.constData(), size_t(secret.size())) == secret.size();
-    m_passwordFd = written ? fd : -1;
-    bool ok = written
-              && RunAsServerUser(PostgresProgram(QStringLiteral("initdb")),
-                                 {QStringLiteral("-D"), staging, QStringLiteral("-U"),
-                                  QString::fromLatin1(kLocalEngineUser), QStringLiteral("-E"),
-                                  QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
-                                  QStringLiteral("--auth-local=peer"),
-                                  QStringLiteral("--auth-host=scram-sha-256"),
-                                  QStringLiteral("--no-instructions"), // they would name the staging folder
-                                  QStringLiteral("--pwfile=/dev/fd/%1").arg(fd)});
-    m_passwordFd = -1;
-    if (fd >= 0)
-        ::close(fd);
+    // The superuser has no password: only the engine's account reaches it, through the socket.
+    bool ok = RunAsServerUser(PostgresProgram(QStringLiteral("initdb")),
+                              {QStringLiteral("-D"), staging, QStringLiteral("-U"),
+                               QString::fromLatin1(kEngineAdminUser), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                               QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--auth-local=peer"),
+                               QStringLiteral("--auth-host=reject"),
+                               QStringLiteral("--no-instructions")}); // they would name the staging folder
+    // "sa", the programs' login, owns what it makes and may create databases, nothing more. Its
+    // password reaches the server through a pipe only, never a file or a command line, so
+    // nothing of it is left whatever ends the setup.
+    QString literal = password;
+    literal.replace(u'\'', QStringLiteral("''"));
+    ok = ok
+         && RunAsServerUser(PostgresProgram(QStringLiteral("postgres")),
+                            {QStringLiteral("--single"), QStringLiteral("-D"), staging, QStringLiteral("-c"),
+                             QStringLiteral("exit_on_error=on"), QStringLiteral("postgres")},
+                            QStringLiteral("create role %1 login createdb nosuperuser nocreaterole noreplication "
+                                           "password '%2'\n")
+                                .arg(QString::fromLatin1(kLocalEngineUser), literal)
+                                .toUtf8(),
+                            false); // what it says may quote the password
     if (!ok) {
         Log(clRed, QStringLiteral("初始化数据库集群失败."));
         return false;
     }
     // The access rules without firewall rules; the start applies the firewall's own.
     const QByteArray hba = EngineHbaFile(nullptr, QStringList(), nullptr);
-    const QByteArray ident = "hall " + ServerUserName().toLocal8Bit() + ' ' + kLocalEngineUser + '\n';
+    const QByteArray ident = "hall " + ServerUserName().toLocal8Bit() + ' ' + kEngineAdminUser + '\n';
     ok = WriteServerFile(staging + QStringLiteral("/pg_hba.conf"), hba, m_serverUid, m_serverGid)
          && WriteServerFile(staging + QStringLiteral("/pg_ident.conf"), ident, m_serverUid, m_serverGid);
     if (!ok) {
@@ -274,6 +283,41 @@ bool TEngineLauncher::InitCluster(const QString &cluster)
     return true;
 }
 
+bool TEngineLauncher::EnsureCertificate(const QString &cluster)
+{
+    const QString certificate = cluster + QStringLiteral("/server.crt");
+    const QString key = cluster + QStringLiteral("/server.key");
+    if (!QFileInfo::exists(key) || !QFileInfo::exists(certificate)) {
+        Log(clBlue, QStringLiteral("生成 SQLServer 的证书."));
+        // Made by the server's account inside the cluster (0700), the key 0600 from the start.
+        const bool made = RunAsServerUser(
+            QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+             QStringLiteral("-nodes"), QStringLiteral("-sha256"), QStringLiteral("-days"), QStringLiteral("36500"),
+             QStringLiteral("-subj"), QStringLiteral("/CN=HallSQL ") + ServerUserName(),
+             QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate},
+            QByteArray(), false); // its progress dots say nothing
+        if (!made) {
+            QFile::remove(key);
+            QFile::remove(certificate);
+            Log(clRed, QStringLiteral("无法生成 SQLServer 的证书."));
+            return false;
+        }
+    }
+    QFile in(certificate);
+    QSaveFile out(EngineCertificatePath(m_runPath));
+    const QByteArray pem = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    // Public, for the programs of every account on this machine.
+    const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (pem.isEmpty() || !out.open(QIODevice::WriteOnly) || !out.setPermissions(everyone)
+        || out.write(pem) != pem.size() || !out.commit()) {
+        Log(clRed, QStringLiteral("无法发布 SQLServer 的证书 ") + out.fileName());
+        return false;
+    }
+    return true;
+}
+
 void TEngineLauncher::StartServer(const QString &cluster)
 {
     m_server.setProcessChannelMode(QProcess::MergedChannels);
@@ -282,6 +326,7 @@ void TEngineLauncher::StartServer(const QString &cluster)
                    {QStringLiteral("-D"), cluster, QStringLiteral("-p"), QString::number(m_options.port),
                     QStringLiteral("-k"), EngineServerSocketName(EngineBlockName(m_options.instance)),
                     QStringLiteral("-c"), QStringLiteral("listen_addresses=") + m_fireWall->ListenAddresses(),
+                    QStringLiteral("-c"), QStringLiteral("ssl=on"),
                     QStringLiteral("-c"), QStringLiteral("log_line_prefix="),
                     QStringLiteral("-c"), QStringLiteral("logging_collector=off")});
     if (m_server.waitForStarted(10000))
@@ -336,7 +381,7 @@ void TEngineLauncher::StopRequested()
 int TEngineLauncher::Run()
 {
     const QString blockName = EngineBlockName(m_options.instance);
-    m_block.OpenEngineBlock(blockName); // without a block the engine still runs, unseen
+    m_block.OpenEngineBlock(blockName, PackageAccount(m_runPath)); // without a block the engine still runs, unseen
     if (!m_alive.Take(EngineAliveMarkPath(m_runPath, blockName))) {
         // The running launcher's log and reports stand; nothing is written or posted.
         qWarning("SQLServer of this instance is already running");
@@ -345,8 +390,12 @@ int TEngineLauncher::Run()
     // A new log for each run, as the manager replays the current run's log when it attaches.
     if (!m_options.errorLog.isEmpty()) {
         m_errorLog.setFileName(m_options.errorLog);
-        if (!m_errorLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        // The server's words may quote data: its account and group read them, nobody else.
+        const QFileDevice::Permissions logMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        if (!m_errorLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, logMode))
             m_errorLog.setFileName(QString());
+        else
+            m_errorLog.setPermissions(logMode); // a log made open by an earlier version
     }
     m_block.SetEnginePid(qint32(::getpid()));
     const auto fail = [this] {
@@ -372,7 +421,7 @@ int TEngineLauncher::Run()
     }
     if (!QFileInfo::exists(cluster + QStringLiteral("/PG_VERSION")) && !InitCluster(cluster))
         return fail();
-    if (m_stopping)
+    if (m_stopping || !EnsureCertificate(cluster))
         return fail();
     // The firewall rules of the manager's Config.ini as the server's access rules.
     m_fireWall = new TLauncherFireWall(

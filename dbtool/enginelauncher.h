@@ -45,7 +45,13 @@ private:
     void Post(quint32 wParam, qint32 lParam = 0);
     bool PortFree();
     bool InitCluster(const QString &cluster);
-    bool RunAsServerUser(const QString &program, const QStringList &arguments);
+    // Runs a program as the server's account; `input`, when given, is its standard input; its
+    // output goes to the log when `logOutput`.
+    bool RunAsServerUser(const QString &program, const QStringList &arguments, const QByteArray &input = QByteArray(),
+                         bool logOutput = true);
+    // The server's certificate and key in the cluster, made once; the certificate is published
+    // as the package's engine.crt for the programs on this machine.
+    bool EnsureCertificate(const QString &cluster);
     void StartServer(const QString &cluster);
     void ServerOutput();
     void ServerFinished(int exitCode, QProcess::ExitStatus status);
@@ -65,7 +71,6 @@ private:
     bool m_stopping = false;
     int m_exitCode = 0;
     QSocketNotifier *m_signals = nullptr;
-    int m_passwordFd = -1; // handed to initdb while it runs
     TLauncherFireWall *m_fireWall = nullptr;
     std::optional<uint> m_serverUid; // set when running as root
     uint m_serverGid = 0;

@@ -55,7 +55,8 @@ QStringList LogDisplayLines(const QString &text, bool showTime, const QDateTime 
 void AppendManagerLog(const QString &runPath, const QString &text)
 {
     QFile file(runPath + QStringLiteral("管理器日志.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup))
         return;
     file.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
                 + QStringLiteral(" : ") + text + u'\n')

@@ -2,7 +2,13 @@
 
 #include "dbtool/enginepackage.h"
 
+#include <QFile>
 #include <QtEndian>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,17 +24,62 @@ QByteArray Frame(quint32 wParam, qint32 lParam)
 
 } // namespace
 
+uint PackageAccount(const QString &runPath)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(runPath).constData(), &st) == 0 ? uint(st.st_uid) : uint(::geteuid());
+}
+
+bool TrustedAccount(uint uid, uint packageAccount)
+{
+    return uid == ::geteuid() || uid == 0 || uid == packageAccount;
+}
+
+bool TrustedPeer(qintptr fd, uint packageAccount, uint *uid)
+{
+    ucred credentials {};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || size != sizeof credentials)
+        return false;
+    if (uid)
+        *uid = credentials.uid;
+    return TrustedAccount(credentials.uid, packageAccount);
+}
+
+QString AccountName(uint uid)
+{
+    passwd pw {};
+    passwd *found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
 TEngineMessageServer::TEngineMessageServer(Handler handle, QObject *parent)
     : QObject(parent), m_handle(std::move(handle))
 {
     connect(&m_server, &QLocalServer::newConnection, this, &TEngineMessageServer::Accept);
 }
 
-bool TEngineMessageServer::Listen(const QString &name)
+bool TEngineMessageServer::Listen(const QString &name, QString *error)
 {
-    // An abstract socket: no file to leave behind, reachable by an engine run by any account.
+    // An abstract socket: no file to leave behind. Every connection is checked instead.
     m_server.setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    return m_server.listen(name);
+    if (m_server.listen(name))
+        return true;
+    if (error) {
+        // Who holds the name: a manager of this account, or a squatter of another.
+        QLocalSocket holder;
+        holder.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        holder.connectToServer(name);
+        uint uid = 0;
+        if (holder.waitForConnected(1000) && !TrustedPeer(holder.socketDescriptor(), m_packageAccount, &uid))
+            *error = QStringLiteral("通讯接口 %1 被另一个账户 (%2) 占用.").arg(name, AccountName(uid));
+        else
+            *error = QStringLiteral("通讯接口 %1 已被另一个管理器使用.").arg(name);
+    }
+    return false;
 }
 
 void TEngineMessageServer::Close()
@@ -39,6 +90,11 @@ void TEngineMessageServer::Close()
 void TEngineMessageServer::Accept()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+        if (!TrustedPeer(socket->socketDescriptor(), m_packageAccount)) {
+            socket->abort(); // another account's requests are not heard
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         Read(socket);
@@ -68,7 +124,12 @@ bool TEngineMessageClient::Connect()
     m_socket.abort();
     m_socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     m_socket.connectToServer(m_path);
-    return m_socket.waitForConnected(1000);
+    if (!m_socket.waitForConnected(1000))
+        return false;
+    if (TrustedPeer(m_socket.socketDescriptor(), m_packageAccount))
+        return true;
+    m_socket.abort(); // a name taken by another account: nothing is told to it
+    return false;
 }
 
 bool TEngineMessageClient::Post(quint32 wParam, qint32 lParam)
@@ -83,12 +144,12 @@ bool TEngineMessageClient::Post(quint32 wParam, qint32 lParam)
     return false;
 }
 
-qint32 QueryEngineState(const QString &path, int timeoutMs)
+qint32 QueryEngineState(const QString &path, int timeoutMs, uint packageAccount)
 {
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(path);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(timeoutMs) || !TrustedPeer(socket.socketDescriptor(), packageAccount))
         return 0;
     socket.write(Frame(ENG_QUERY_STATE, 0));
     if (!socket.waitForBytesWritten(timeoutMs))
@@ -99,8 +160,8 @@ qint32 QueryEngineState(const QString &path, int timeoutMs)
     return answer.size() >= 4 ? qFromLittleEndian<qint32>(answer.constData()) : 0;
 }
 
-bool SendEngineMessage(const QString &path, quint32 wParam, qint32 lParam)
+bool SendEngineMessage(const QString &path, quint32 wParam, qint32 lParam, uint packageAccount)
 {
-    TEngineMessageClient client(path);
+    TEngineMessageClient client(path, packageAccount);
     return client.Post(wParam, lParam);
 }

@@ -40,6 +40,11 @@ QString EngineClusterPath(const QString &masterDbFile)
     return QFileInfo(masterDbFile).absolutePath() + QStringLiteral("/cluster");
 }
 
+QString EngineCertificatePath(const QString &runPath)
+{
+    return runPath + QStringLiteral("engine.crt");
+}
+
 QString EngineClusterStagingPath(const QString &cluster)
 {
     return cluster + QStringLiteral(".new");

@@ -73,6 +73,8 @@ QString EngineServerSocketName(const QString &blockName);
 QString EngineClusterPath(const QString &masterDbFile);
 // Where a new cluster is made before it is renamed into place (beside it, "cluster.new").
 QString EngineClusterStagingPath(const QString &cluster);
+// The server's certificate as the launcher publishes it in the package folder (engine.crt).
+QString EngineCertificatePath(const QString &runPath);
 // The PostgreSQL 15 server programs the launcher runs.
 QString PostgresProgram(const QString &name);
 // The port of the unnamed instance (a bare host in a connection string means this port too).

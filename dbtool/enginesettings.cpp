@@ -2,9 +2,14 @@
 
 #include "dbtool/enginepackage.h"
 #include "dbtool/engineservice.h"
+#include "foundation/globals.h"
 #include "foundation/localengine.h"
+#include "foundation/operatorpassword.h"
+#include "foundation/rights.h"
+#include "foundation/sqlhelper.h"
 
 #include <QFileInfo>
+#include <QUuid>
 
 TEngineSettings CurrentEngineSettings(const TEngineConfig &config)
 {
@@ -46,6 +51,50 @@ QString EnginePasswordForPage(const TEngineConfig &config)
     } catch (const std::exception &) { // made under another installation's key
         return {};
     }
+}
+
+bool OperatorMayShowEnginePassword(const TConnectionSettings &manager, const QString &id, const QString &password,
+                                   QString *refusal)
+{
+    if (id.trimmed().isEmpty()) {
+        *refusal = QStringLiteral("登陆名称不能为空！");
+        return false;
+    }
+    TConnectionSettings restaurant = manager;
+    restaurant.database = gDbName;
+    const QString connection = QStringLiteral("show_password_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool allowed = false;
+    try {
+        TSqlHelper helper(OpenConnection(restaurant, connection));
+        TQuery person;
+        helper.OpenQueryParams(person, QStringLiteral("select * from PersonnelInfo where pID=:a1"),
+                               {TParameterMap(QStringLiteral("a1"), id.trimmed())});
+        QString rights;
+        if (!person.IsEmpty()) {
+            TQuery group;
+            helper.OpenQueryParams(group, QStringLiteral("select sPower1 from SetPowerGroup where sID=:a1"),
+                                   {TParameterMap(QStringLiteral("a1"),
+                                                  person.FieldByName(QStringLiteral("pPowerGroupID")).AsString().trimmed())});
+            if (!group.IsEmpty())
+                rights = group.Fields(0).AsString().trimmed().mid(1); // without the area's own character
+        }
+        if (person.IsEmpty())
+            *refusal = QStringLiteral("用户编号不存在！");
+        else if (!OperatorPasswordMatches(password, person.FieldByName(QStringLiteral("pPassWord")).AsString().trimmed()))
+            *refusal = QStringLiteral("密码错误！");
+        else if (person.FieldByName(QStringLiteral("pState")).AsInteger() == 0)
+            *refusal = QStringLiteral("用户") + id + QStringLiteral("的帐号已被停用!");
+        else if (!HasRight(person.FieldByName(QStringLiteral("pName")).AsString().trimmed(), rights,
+                           FrontRight::RestoreDatabase))
+            *refusal = kRightsRefusedText;
+        else
+            allowed = true;
+    } catch (const EDatabaseError &e) {
+        *refusal = QStringLiteral("无法核对操作员: ") + e.Text();
+    }
+    if (QSqlDatabase::contains(connection))
+        CloseConnection(connection);
+    return allowed;
 }
 
 QString InstanceNameAdvice(const QString &nameText)

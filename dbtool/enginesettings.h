@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dbtool/engineconfig.h"
+#include "foundation/datamodule.h"
 
 #include <QString>
 
@@ -24,6 +25,13 @@ bool SaveEngineSettings(TEngineConfig &config, const TEngineSettings &settings, 
 // link dialogs: empty until the first start has made it (or when it cannot be read); the
 // default for an engine made before installations got a password of their own.
 QString EnginePasswordForPage(const TEngineConfig &config);
+
+// Whether operator `id` with `password` may see that password: an active operator of the
+// restaurant database (reached with `manager`, the manager's own connection settings) whose
+// rights group has the front desk's 恢复数据库, the right of the programs' SQL console.
+// False with the refusal to show.
+bool OperatorMayShowEnginePassword(const TConnectionSettings &manager, const QString &id, const QString &password,
+                                   QString *refusal);
 
 // The advice shown on leaving the instance-name box or the port box; empty for none.
 QString InstanceNameAdvice(const QString &nameText);

@@ -1,6 +1,7 @@
 #include "dbtool/firewall.h"
 
 #include "foundation/inifile.h"
+#include "foundation/localengine.h"
 
 namespace {
 
@@ -253,16 +254,19 @@ QStringList AddressBlocks(const TIPRange &r, bool *tooMany)
 
 QByteArray EngineHbaFile(const TGZList *rules, const QStringList &localAddresses, QStringList *errors)
 {
-    // "Windows authentication": a local connection as the account that runs the engine is "sa".
+    // "Windows authentication": a local connection as the account that runs the engine is the
+    // engine's superuser, which no other way reaches. Logins over the network only through
+    // TLS: a connection without it finds no line and is refused.
     QByteArray out = "# Written by the engine launcher.\n"
-                     "local all all peer map=hall\n";
+                     "local all all peer map=hall\n"
+                     "host all " + QByteArray(kEngineAdminUser) + " all reject\n";
     const QByteArray login = " scram-sha-256\n";
     if (!rules)
-        return out + "host all all 0.0.0.0/0" + login + "host all all ::/0" + login;
+        return out + "hostssl all all 0.0.0.0/0" + login + "hostssl all all ::/0" + login;
     if (rules->LocalLink)
         for (const QString &address : localAddresses)
             if (ParseIPv4(address))
-                out += "host all all " + address.toLatin1() + "/32" + login;
+                out += "hostssl all all " + address.toLatin1() + "/32" + login;
     for (const TGZ &rule : rules->Rules) {
         if (rule.GZType != gzIP)
             continue;
@@ -279,7 +283,8 @@ QByteArray EngineHbaFile(const TGZList *rules, const QStringList &localAddresses
             continue;
         }
         for (const QString &block : blocks)
-            out += "host all all " + block.toLatin1() + (range->allow ? login : QByteArray(" reject\n"));
+            out += (range->allow ? "hostssl all all " : "host all all ") + block.toLatin1()
+                   + (range->allow ? login : QByteArray(" reject\n"));
     }
-    return out + "host all all 0.0.0.0/0" + login;
+    return out + "hostssl all all 0.0.0.0/0" + login;
 }

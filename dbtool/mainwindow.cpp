@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -218,7 +219,9 @@ TMain::TMain(TEngineConfig &config, const QString &aboutHost, int aboutPort, QWi
     RenState(m_engine->State());
     if (!m_blockOpen) {
         DbToolMessage(this, TPromptKind::ErrorBox, kVelvet,
-                      QStringLiteral("通讯接口创建出错, 拒绝启动 SQLServer.\r管理器即将关闭."));
+                      QStringLiteral("通讯接口创建出错, 拒绝启动 SQLServer.\r")
+                          + (m_engine->OpenBlockError().isEmpty() ? QString() : m_engine->OpenBlockError() + u'\r')
+                          + QStringLiteral("管理器即将关闭."));
         CloseUnconditionally = true;
         QTimer::singleShot(0, this, &QWidget::close);
         return;
@@ -355,13 +358,29 @@ void TMain::FillSettingsPage()
     Edit2->setText(QString::number(m_config.Server.Port));
     for (const auto &[box, field] : std::as_const(m_boxes))
         box->setChecked(m_config.Admin.*field);
+    const QSignalBlocker quiet(m_showPassword);
+    m_showPassword->setChecked(false); // hidden again whenever the page is filled
     ShowEnginePassword();
 }
 
 void TMain::ShowEnginePassword()
 {
-    m_passwordBox->setText(EnginePasswordForPage(m_config));
+    // Whoever stands at the till may raise the manager: an operator with the right of the SQL
+    // console says who asks first. The box holds the password only while it is shown.
+    if (m_showPassword->isChecked()
+        && !AskOperatorToShowPassword(this, [this](const QString &id, const QString &password, QString *refusal) {
+               if (!m_engine->Connected()) {
+                   *refusal = QStringLiteral("SQL Server 未连接, 无法核对操作员.");
+                   return false;
+               }
+               return OperatorMayShowEnginePassword(m_engine->TestConnectionSettings(), id, password, refusal);
+           })) {
+        const QSignalBlocker quiet(m_showPassword);
+        m_showPassword->setChecked(false);
+    }
+    const QString password = EnginePasswordForPage(m_config);
     const bool shown = m_showPassword->isChecked();
+    m_passwordBox->setText(shown || password.isEmpty() ? password : QString(password.size(), u'*'));
     m_passwordBox->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
     m_showPassword->setText(shown ? QStringLiteral("隐藏") : QStringLiteral("显示"));
 }

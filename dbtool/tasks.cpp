@@ -1,9 +1,10 @@
 #include "dbtool/tasks.h"
 
+#include "dbtool/engineconnection.h"
 #include "dbtool/enginemessages.h"
 #include "dbtool/schedule.h"
 #include "foundation/inifile.h"
-#include "foundation/localengine.h"
+#include "foundation/pgtools.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,11 +25,26 @@ QString Key(int n, const char *suffix)
     return QString::number(n) + QLatin1String(suffix);
 }
 
-// Whether a user other than the owner may change the file: as root such a file is not run.
-bool OthersMayWrite(const QString &path)
+// As root only a file that no other account could have put there or changed is run: the file
+// and every folder above it (links resolved) belong to root or to this process's account, and
+// neither their group nor others may write them; a sticky folder of root (/tmp) passes, as
+// nobody may rename or remove there what is not theirs. The first one that fails; empty when
+// none.
+QString UnsafeForRoot(const QString &path)
 {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IWOTH);
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return path;
+    for (QString p = real;; p = QFileInfo(p).path()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0)
+            return p;
+        const bool stickyOfRoot = p != real && st.st_uid == 0 && (st.st_mode & S_ISVTX);
+        if ((st.st_uid != 0 && st.st_uid != ::geteuid()) || ((st.st_mode & (S_IWGRP | S_IWOTH)) && !stickyOfRoot))
+            return p;
+        if (p == QLatin1String("/"))
+            return {};
+    }
 }
 
 // Macros in a path, piece by piece between the slashes: the line-break macro "/n" would
@@ -146,12 +162,13 @@ bool TTaskList::RunSqlScript(const TTask &task)
     }
     copy.close();
 
-    // The engine's own socket as "sa" ("Windows authentication").
+    // The engine's own socket as its superuser ("Windows authentication"), the server checked
+    // as the programs' connections check it.
+    TConnectionSettings socket;
+    QString error;
+    ParseEngineConnectionString(m_config.ConnectionStrings().first, m_config, &socket, &error);
     QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGHOST"), m_config.EngineSocketFolder());
-    env.insert(QStringLiteral("PGPORT"), QString::number(m_config.EnginePort()));
-    env.insert(QStringLiteral("PGUSER"), QString::fromLatin1(kLocalEngineUser));
+    QProcessEnvironment env = PgToolEnvironment(socket);
     env.insert(QStringLiteral("PGDATABASE"), QStringLiteral("postgres"));
     env.insert(QStringLiteral("PATH"), PostgresProgram(QString()) + u':' + env.value(QStringLiteral("PATH")));
     run.setProcessEnvironment(env);
@@ -176,9 +193,13 @@ bool TTaskList::RunProgram(const TTask &task)
         m_log(clRed, QStringLiteral("            找不到文件 ") + path);
         return false;
     }
-    if (::geteuid() == 0 && OthersMayWrite(path)) {
-        m_log(clRed, QStringLiteral("            其他用户可以修改此文件, 不以 root 身份运行: ") + path);
-        return false;
+    if (::geteuid() == 0) {
+        const QString unsafe = UnsafeForRoot(path);
+        if (!unsafe.isEmpty()) {
+            m_log(clRed, QStringLiteral("            其他用户可以修改此文件, 不以 root 身份运行: ") + path
+                             + (unsafe == path ? QString() : QStringLiteral(" (") + unsafe + u')'));
+            return false;
+        }
     }
     // Without a shell: a program runs itself, any other file opens with the desktop's default.
     const bool program = info.isFile() && info.isExecutable();

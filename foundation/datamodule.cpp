@@ -11,6 +11,38 @@
 
 TDM *DM = nullptr;
 
+namespace {
+
+// A value of a libpq connection string, quoted.
+QString ConnValue(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> ServerCheckOptions(const TConnectionSettings &settings)
+{
+    if (settings.host.startsWith(u'/') || settings.host.startsWith(u'@')) {
+        if (settings.serverAccount.isEmpty())
+            return {};
+        return {{QStringLiteral("requirepeer"), settings.serverAccount}};
+    }
+    // SCRAM bound to the TLS channel: the password never travels, and a server that cannot
+    // finish the exchange (one without the verifier, or one asking for a plain password) is
+    // refused before anything of the password is sent.
+    QList<QPair<QString, QString>> options{{QStringLiteral("channel_binding"), QStringLiteral("require")}};
+    if (settings.serverCertificate.isEmpty()) {
+        options.append({QStringLiteral("sslmode"), QStringLiteral("require")});
+    } else {
+        options.append({QStringLiteral("sslmode"), QStringLiteral("verify-ca")});
+        options.append({QStringLiteral("sslrootcert"), settings.serverCertificate});
+    }
+    return options;
+}
+
 QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
@@ -20,7 +52,10 @@ QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &
     db.setPassword(settings.password);
     // Database names fold to lower case, as the server folds them in SQL.
     db.setDatabaseName(settings.database.toLower());
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds));
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds)};
+    for (const auto &[name, value] : ServerCheckOptions(settings))
+        options << name + u'=' + ConnValue(value);
+    db.setConnectOptions(options.join(u' '));
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         const QString text = ServerText(db.lastError());

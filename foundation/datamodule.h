@@ -3,7 +3,9 @@
 // The data module of a restaurant program: the one connection con_Global, the log writer and
 // the module's timers. Created first by the program's main block, it lives until the end.
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -18,7 +20,17 @@ struct TConnectionSettings {
     QString password;
     QString database;
     int connectTimeoutSeconds = 5;
+    // How the server proves itself. Over TCP the connection is always encrypted and the login
+    // bound to it (a server asking for a clear-text password is refused); with a certificate
+    // file the server must also hold that certificate's key. Over a Unix socket (a host
+    // starting with "/" or "@") the server must run as `serverAccount` when one is given.
+    QString serverCertificate;
+    QString serverAccount;
 };
+
+// The libpq options (name, value) that make a connection to `settings` check its server as
+// described above; the PostgreSQL tools get them as their environment variables.
+QList<QPair<QString, QString>> ServerCheckOptions(const TConnectionSettings &settings);
 
 // Opens a PostgreSQL connection under `connectionName` in the calling thread, reading numeric
 // values exactly; throws EDatabaseError with the server's text when it cannot connect.

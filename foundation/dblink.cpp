@@ -74,15 +74,28 @@ QMap<QString, QString> SplitConnectionString(const QString &text)
 // The port of an engine-manager instance on this machine.
 int InstancePort(const QString &instance)
 {
-    TIniFile config(gAppPath + QStringLiteral("MSDE/Config.ini"));
-    if (config.ReadString(QStringLiteral("SQLServerConfig"), QStringLiteral("Name"), QString())
-            .trimmed()
-            .compare(instance, Qt::CaseInsensitive)
-        == 0)
-        return config.ReadInteger(QStringLiteral("SQLServerConfig"), QStringLiteral("Port"), kLocalEnginePort);
+    const TLocalInstance local = LocalEngineInstance(gAppPath);
+    if (local.name.compare(instance, Qt::CaseInsensitive) == 0)
+        return local.port;
     if (instance.compare(QLatin1String(kLocalEngineInstance), Qt::CaseInsensitive) == 0)
-        return kLocalEnginePort;
+        return kLocalEnginePort; // links saved before the instance was renamed
     throw EDatabaseError(QStringLiteral("数据库实例 %1 未找到").arg(instance));
+}
+
+bool IsLoopback(const QString &host)
+{
+    return host == QLatin1String("127.0.0.1") || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+           || host == QLatin1String("::1");
+}
+
+// The local engine's certificate when `settings` lead to it and it has published one: its
+// server must then hold that certificate's key.
+void CheckLocalEngineCertificate(TConnectionSettings &settings)
+{
+    const QString certificate = LocalEngineCertificatePath(gAppPath);
+    if (IsLoopback(settings.host) && settings.port == LocalEngineInstance(gAppPath).port
+        && QFileInfo::exists(certificate))
+        settings.serverCertificate = certificate;
 }
 
 bool DatabaseExists(QSqlDatabase &admin, const QString &name)
@@ -182,6 +195,7 @@ TConnectionSettings SettingsFromConnectionString(const QString &connectionString
     if (m.hasMatch()) {
         s.host = QStringLiteral("127.0.0.1");
         s.port = m.captured(1).isEmpty() ? 5432 : InstancePort(m.captured(1).trimmed());
+        CheckLocalEngineCertificate(s);
         return s;
     }
     const int comma = static_cast<int>(source.indexOf(QLatin1Char(',')));
@@ -199,14 +213,16 @@ TConnectionSettings SettingsFromConnectionString(const QString &connectionString
         s.host = source;
         s.port = 5432;
     }
+    CheckLocalEngineCertificate(s);
     return s;
 }
 
 QString LocalEngineConnectionString()
 {
+    const QString instance = LocalEngineInstance(gAppPath).name;
     return BuildConnectionString(LocalEnginePassword(gAppPath), QString::fromLatin1(kLocalEngineUser),
                                  QStringLiteral("master"),
-                                 QStringLiteral("(LOCAL)\\") + QString::fromLatin1(kLocalEngineInstance));
+                                 instance.isEmpty() ? QStringLiteral("(LOCAL)") : QStringLiteral("(LOCAL)\\") + instance);
 }
 
 bool TestLocalEngine()
@@ -234,7 +250,9 @@ bool StartLocalEngine(int waitMs)
     while (true) {
         if (TestLocalEngine())
             return true;
-        if (deadline.hasExpired())
+        // A manager that ended (one that found its instance name taken, and said so) starts
+        // no engine: no use waiting for one.
+        if (deadline.hasExpired() || !IsProgramRunning(manager))
             return false;
         QThread::msleep(500);
     }

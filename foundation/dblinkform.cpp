@@ -46,10 +46,11 @@ TF_Dblink::TF_Dblink(QWidget *parent, const QString &reason) : TF_BaseForm(paren
         return value == key ? fallback : value;
     };
     const QString localPassword = gLocalEngine ? LocalEnginePassword(gAppPath) : QString();
+    const TLocalInstance instance = LocalEngineInstance(gAppPath);
     edtIP->setText(orDefault(stored.sevIP, QStringLiteral("sevIP"),
-                             gLocalEngine ? QStringLiteral("(LOCAL)\\Tavrin") : QStringLiteral("(LOCAL)")));
+                             gLocalEngine ? QStringLiteral("(LOCAL)\\") + instance.name : QStringLiteral("(LOCAL)")));
     edtPort->setText(orDefault(stored.sevPort, QStringLiteral("sevPort"),
-                               gLocalEngine ? QStringLiteral("7799") : QStringLiteral("1433")));
+                               gLocalEngine ? QString::number(instance.port) : QStringLiteral("1433")));
     edtName->setText(orDefault(stored.sevName, QStringLiteral("sevName"), QStringLiteral("sa")));
     edtPwd->setText(orDefault(stored.sevPwd, QStringLiteral("sevPwd"), localPassword));
 

@@ -21,6 +21,21 @@ TIniFile SystemIni(const QString &programFolder)
 
 } // namespace
 
+TLocalInstance LocalEngineInstance(const QString &programFolder)
+{
+    const TIniFile config(QDir(programFolder).filePath(QStringLiteral("MSDE/Config.ini")));
+    const QString section = QStringLiteral("SQLServerConfig");
+    TLocalInstance instance;
+    instance.name = config.ReadString(section, QStringLiteral("Name"), QString::fromLatin1(kLocalEngineInstance)).trimmed();
+    instance.port = config.ReadInteger(section, QStringLiteral("Port"), kLocalEnginePort);
+    return instance;
+}
+
+QString LocalEngineCertificatePath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("MSDE/engine.crt"));
+}
+
 QString LocalEnginePassword(const QString &programFolder)
 {
     return UnprotectSetting(SystemIni(programFolder).ReadString(kSection, kKey, QString::fromLatin1(kDefaultPassword)));

@@ -1,12 +1,15 @@
 #include "foundation/packfile.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +23,32 @@ QString UnpackedName(const QString &packedPath)
                                                : packedPath + QStringLiteral(".unpacked");
 }
 
+// A file of its owner alone: written under a temporary name beside the target, created 0600
+// (backups hold every operator's password hash), and renamed into place only once whole.
+class TPrivateOutput {
+public:
+    explicit TPrivateOutput(const QString &target)
+        : m_target(target),
+          m_part(QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
+                 + QStringLiteral(".XXXXXX"))
+    {
+    }
+    bool open() { return m_part.open(); }
+    qint64 write(const char *data, qint64 size) { return m_part.write(data, size); }
+    bool commit()
+    {
+        if (!m_part.flush() || ::fsync(m_part.handle()) != 0
+            || std::rename(QFile::encodeName(m_part.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
+            return false;
+        m_part.setAutoRemove(false);
+        return true;
+    }
+
+private:
+    QString m_target;
+    QTemporaryFile m_part;
+};
+
 } // namespace
 
 QString PackFile(const QString &path)
@@ -28,8 +57,8 @@ QString PackFile(const QString &path)
     if (!in.open(QIODevice::ReadOnly) || in.size() > std::numeric_limits<qint32>::max())
         return path;
     const QString packed = path + kPackedSuffix;
-    QSaveFile out(packed);
-    if (!out.open(QIODevice::WriteOnly))
+    TPrivateOutput out(packed);
+    if (!out.open())
         return path;
     uchar header[4];
     qToLittleEndian<qint32>(static_cast<qint32>(in.size()), header);
@@ -61,7 +90,7 @@ QString PackFile(const QString &path)
         } while (z.avail_out == 0 && ok);
     } while (flush != Z_FINISH && ok);
     deflateEnd(&z);
-    // QSaveFile leaves nothing behind unless it commits.
+    // Nothing is left behind unless it commits.
     if (!ok || !out.commit())
         return path;
     return packed;
@@ -81,8 +110,8 @@ QString UnpackFile(const QString &packedPath)
         throw EPackError(QStringLiteral("压缩文件已损坏：文件大小 %1 不可信").arg(size));
 
     const QString target = UnpackedName(packedPath);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    TPrivateOutput out(target);
+    if (!out.open())
         throw EPackError(QStringLiteral("无法写入文件 %1").arg(target));
 
     z_stream z{};

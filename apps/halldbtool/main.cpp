@@ -57,11 +57,19 @@ int main(int argc, char **argv)
             DbToolMessage(nullptr, TPromptKind::WarningBox, kVsql, QStringLiteral("丝绒SQL不完整, 请重新下载."));
             return 0;
         }
-    const std::unique_ptr<QLockFile> instance = TakeManagerInstance(config.Server.Name);
+    QString holder;
+    const std::unique_ptr<QLockFile> instance = TakeManagerInstance(config.Server.Name, &holder);
     if (!instance) {
+        // The manager of another program folder under the same instance name: said so, as
+        // this folder's programs would otherwise wait for an engine that is not theirs.
+        const bool elsewhere = !holder.isEmpty() && holder != QCoreApplication::applicationFilePath();
         DbToolMessage(nullptr, TPromptKind::WarningBox, kVsql,
-                      QStringLiteral("实例名为 %1 的丝绒SQL已经存在, 请检查进程.").arg(config.Server.Name));
-        SendEngineMessage(config.MessageSocketName(), ENG_SHOW);
+                      QStringLiteral("实例名为 %1 的丝绒SQL已经存在, 请检查进程.").arg(config.Server.Name)
+                          + (elsewhere ? QStringLiteral("\r它属于另一个程序文件夹: %1\r请在本文件夹的 %2 中改用另一个实例名.")
+                                             .arg(QFileInfo(holder).absolutePath(), config.ConfigFile())
+                                       : QString()));
+        if (!elsewhere)
+            SendEngineMessage(config.MessageSocketName(), ENG_SHOW, 0, PackageAccount(config.Run.RunPath));
         return 0;
     }
     if (config.Admin.SaveLogo)

@@ -238,6 +238,7 @@ TEST_F(DatabasePageTest, AttachAndPasswordDialogs)
         db.setUserName("sa");
         db.setPassword("Fresh-1");
         db.setDatabaseName("shop_again");
+        db.setConnectOptions("sslmode=require");
         EXPECT_TRUE(db.open());
         db.close();
     }
@@ -266,7 +267,7 @@ TEST_F(DatabasePageTest, TheQueryToolIsPsqlInATerminalWithoutAShell)
     ASSERT_TRUE(words.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(words.readAll()).split('\n', Qt::SkipEmptyParts),
               QStringList({"-e", PgToolPath("psql"), "-h", config.EngineSocketFolder(), "-p",
-                           QString::number(folder.port), "-U", "sa", "postgres"}));
+                           QString::number(folder.port), "-U", "hall_admin", "postgres"}));
 }
 
 TEST_F(DatabasePageTest, TheConnectionPageListsClientsAndPings)
@@ -279,7 +280,7 @@ TEST_F(DatabasePageTest, TheConnectionPageListsClientsAndPings)
         second.setUserName("sa");
         second.setPassword(LocalEnginePassword(folder.path()));
         second.setDatabaseName("postgres");
-        second.setConnectOptions("application_name=SecondStation");
+        second.setConnectOptions("application_name=SecondStation sslmode=require");
         ASSERT_TRUE(second.open());
         showTab(links);
         QTest::mouseClick(links->RefreshButton, Qt::LeftButton);

@@ -187,11 +187,12 @@ TEST_F(EngineConfigTest, ConnectionStringsMapToTheCluster)
     ASSERT_TRUE(ParseEngineConnectionString(first, c, &t, &error));
     EXPECT_EQ(t.host, "@/hallsql/V6.0_Tavrin"); // the server's abstract socket: peer authentication
     EXPECT_EQ(t.port, 7799);
-    EXPECT_EQ(t.user, "sa");
+    EXPECT_EQ(t.user, "hall_admin"); // the engine's superuser, reached by the engine's account alone
     EXPECT_EQ(t.password, "");
     EXPECT_EQ(t.database, "postgres");
     ASSERT_TRUE(ParseEngineConnectionString(second, c, &t, &error));
     EXPECT_EQ(t.host, "127.0.0.1");
+    EXPECT_EQ(t.user, "sa"); // over TCP the programs' login
     EXPECT_EQ(t.password, "qemvor"); // the local engine's default password setting
     ASSERT_TRUE(ParseEngineConnectionString(
         "Password=pw;User ID=u;Initial Catalog=Tavrin_Cy;Data Source=db.local", c, &t, &error));

@@ -48,12 +48,14 @@ public:
     bool ready() const { return m_ready; }
     QString address() const { return m_address; }
 
-    // Logs in as "sa" with `password`; true when accepted. `output` gets psql's words.
-    bool Login(int port, const QString &password, QString *output) const
+    // Logs in as "sa" with `password` (TLS as `sslMode` asks); true when accepted. `output`
+    // gets psql's words.
+    bool Login(int port, const QString &password, QString *output, const QString &sslMode = QStringLiteral("require")) const
     {
         QProcess psql;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), password);
+        env.insert(QStringLiteral("PGSSLMODE"), sslMode);
         env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("5"));
         psql.setProcessEnvironment(env);
         psql.setProcessChannelMode(QProcess::MergedChannels);
@@ -114,6 +116,9 @@ TEST_F(EngineFirstStartTest, SaGetsAPasswordOfItsOwnThatOtherMachinesNeed)
             EXPECT_FALSE(other.Login(port, QStringLiteral("qemvor"), &said));
             EXPECT_TRUE(said.contains("password authentication failed")) << said.toStdString();
             EXPECT_TRUE(other.Login(port, password, &said)) << said.toStdString();
+            // Only over TLS: a login in clear is refused before any password is asked for.
+            EXPECT_FALSE(other.Login(port, password, &said, QStringLiteral("disable")));
+            EXPECT_TRUE(said.contains("no encryption")) << said.toStdString();
         } else {
             ADD_FAILURE() << "no network namespace (needs root and ip netns): another machine was not tried";
         }

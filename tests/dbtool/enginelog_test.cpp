@@ -59,14 +59,14 @@ TEST(EngineBlock, SlotsCarryGbkTextAndColourBetweenTwoOpeners)
     const QByteArray object = EngineBlockObjectName(name);
     const auto removeObject = qScopeGuard([&] { ::shm_unlink(object.constData()); });
     TEngineBlock manager;
-    const mode_t umask = ::umask(077); // even so, every account may open it
-    ASSERT_EQ(manager.OpenEngineBlock(name), TEngineBlock::obCreated);
+    const mode_t umask = ::umask(0); // even so, no other account may open it
+    ASSERT_EQ(manager.OpenEngineBlock(name, ::geteuid()), TEngineBlock::obCreated);
     ::umask(umask);
     struct stat st {};
     ASSERT_EQ(::stat(("/dev/shm" + object).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     TEngineBlock engine;
-    ASSERT_EQ(engine.OpenEngineBlock(name), TEngineBlock::obOpened);
+    ASSERT_EQ(engine.OpenEngineBlock(name, ::geteuid()), TEngineBlock::obOpened);
     manager.SetManager(1234);
     engine.SetEnginePid(5678);
     EXPECT_EQ(engine.Manager(), 1234);

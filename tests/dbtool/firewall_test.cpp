@@ -16,15 +16,16 @@ TGZ Rule(const char *name, int action, const char *from, const char *to, int typ
     return TGZ{QString::fromUtf8(name), type, action, QString::fromLatin1(from), QString::fromLatin1(to)};
 }
 
-// What the server does with an IPv4 client under the written file: the first "host" line
-// whose block holds the address decides; true when it refuses.
+// What the server does with an IPv4 client of the programs' login under the written file: the
+// first "host" or "hostssl" line for all users whose block holds the address decides; true
+// when it refuses.
 std::optional<bool> ServerRefuses(const QByteArray &hba, const QString &address)
 {
     const auto a = ParseIPv4(address);
     const quint32 value = (quint32(a->at(0)) << 24) | (quint32(a->at(1)) << 16) | (quint32(a->at(2)) << 8) | quint32(a->at(3));
     for (const QByteArray &line : hba.split('\n')) {
         const QList<QByteArray> words = line.split(' ');
-        if (words.size() != 5 || words[0] != "host")
+        if (words.size() != 5 || (words[0] != "host" && words[0] != "hostssl") || words[2] != "all")
             continue;
         const QList<QByteArray> cidr = words[3].split('/');
         const auto block = ParseIPv4(QString::fromLatin1(cidr[0]));
@@ -103,22 +104,26 @@ TEST(FireWall, TheFileOrderKeepsTheManagerAndTheLocalComputerIn)
     EXPECT_EQ(EngineHbaFile(&list, {"127.0.0.1", "fe80::1", "10.9.8.7"}, &errors),
               "# Written by the engine launcher.\n"
               "local all all peer map=hall\n"
+              "host all hall_admin all reject\n"
               "host all all 0.0.0.0/0 reject\n"
-              "host all all 0.0.0.0/0 scram-sha-256\n");
+              "hostssl all all 0.0.0.0/0 scram-sha-256\n");
     list.LocalLink = true;
     EXPECT_EQ(EngineHbaFile(&list, {"127.0.0.1", "fe80::1", "10.9.8.7"}, &errors),
               "# Written by the engine launcher.\n"
               "local all all peer map=hall\n"
-              "host all all 127.0.0.1/32 scram-sha-256\n"
-              "host all all 10.9.8.7/32 scram-sha-256\n"
+              "host all hall_admin all reject\n"
+              "hostssl all all 127.0.0.1/32 scram-sha-256\n"
+              "hostssl all all 10.9.8.7/32 scram-sha-256\n"
               "host all all 0.0.0.0/0 reject\n"
-              "host all all 0.0.0.0/0 scram-sha-256\n");
-    // The firewall off: IPv6 clients too.
+              "hostssl all all 0.0.0.0/0 scram-sha-256\n");
+    // The firewall off: IPv6 clients too. Logins over the network only with TLS, never as the
+    // engine's superuser.
     EXPECT_EQ(EngineHbaFile(nullptr, {}, &errors),
               "# Written by the engine launcher.\n"
               "local all all peer map=hall\n"
-              "host all all 0.0.0.0/0 scram-sha-256\n"
-              "host all all ::/0 scram-sha-256\n");
+              "host all hall_admin all reject\n"
+              "hostssl all all 0.0.0.0/0 scram-sha-256\n"
+              "hostssl all all ::/0 scram-sha-256\n");
     EXPECT_TRUE(errors.isEmpty());
 }
 

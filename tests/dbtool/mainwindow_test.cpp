@@ -9,6 +9,7 @@
 #include "tests/dbtool/programfolder.h"
 #include "tests/support/gtestqt.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -373,7 +374,10 @@ TEST(ManagerInstance, OnePerEngineInstance)
     const QString name = QStringLiteral("Inst%1").arg(QRandomGenerator::global()->generate());
     auto first = TakeManagerInstance(name);
     ASSERT_TRUE(first);
-    EXPECT_FALSE(TakeManagerInstance(name));
+    // The second is told which manager holds the name: that of another program folder, say.
+    QString holder;
+    EXPECT_FALSE(TakeManagerInstance(name, &holder));
+    EXPECT_EQ(holder, QCoreApplication::applicationFilePath());
     EXPECT_TRUE(TakeManagerInstance(name + "x")); // another instance runs beside it
     first.reset();
     EXPECT_TRUE(TakeManagerInstance(name));

@@ -2,18 +2,22 @@
 // block of an engine that root started as a service; and the engine password on its settings
 // page. Managers run as their own processes (HallDbTool) where another one is in play.
 #include "dbtool/engineblock.h"
+#include "dbtool/engineconnection.h"
 #include "dbtool/enginemessages.h"
 #include "dbtool/mainwindow.h"
 #include "foundation/localengine.h"
 #include "foundation/prompts.h"
 #include "tests/dbtool/programfolder.h"
 #include "tests/support/gtestqt.h"
+#include "tests/support/modal.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -48,7 +52,8 @@ protected:
     // The state a manager answers over its socket (0: none answers).
     bool waitForManagerState(int state, int ms = 60000) const
     {
-        return QTest::qWaitFor([&] { return QueryEngineState(config.MessageSocketName(), 500) == state; }, ms);
+        return QTest::qWaitFor(
+            [&] { return QueryEngineState(config.MessageSocketName(), 500, PackageAccount(folder.msde())) == state; }, ms);
     }
     TMain &openWindow(const QByteArray &admin)
     {
@@ -124,9 +129,9 @@ TEST_F(ManagerStartTest, AnEngineThatRootStartedIsOpenedByTheRestaurantsUser)
     EXPECT_TRUE(said.contains("测试连接成功")) << said.toStdString();
 
     // Stopping it is root's: that manager says so and keeps showing it running.
-    ASSERT_TRUE(SendEngineMessage(config.MessageSocketName(), ENG_STOP));
+    ASSERT_TRUE(SendEngineMessage(config.MessageSocketName(), ENG_STOP, 0, PackageAccount(folder.msde())));
     ASSERT_TRUE(QTest::qWaitFor([&] { return readLog().contains("无权停止"); }, 10000));
-    EXPECT_EQ(QueryEngineState(config.MessageSocketName()), esRunning);
+    EXPECT_EQ(QueryEngineState(config.MessageSocketName(), 2000, PackageAccount(folder.msde())), esRunning);
     EXPECT_TRUE(PortAnswers(folder.port));
 
     manager.terminate();
@@ -136,13 +141,34 @@ TEST_F(ManagerStartTest, AnEngineThatRootStartedIsOpenedByTheRestaurantsUser)
     EXPECT_FALSE(PortAnswers(folder.port));
 }
 
-TEST_F(ManagerStartTest, TheSettingsPageShowsTheEnginePasswordWhenAskedFor)
+TEST_F(ManagerStartTest, TheSettingsPageShowsTheEnginePasswordOnlyToAnOperatorWithTheRight)
 {
     TMain &w = openWindow("AutoStart=0\n");
     EXPECT_TRUE(w.PasswordBox()->text().isEmpty()); // made by the first start
     QTest::mouseClick(w.StartButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForStatus("运行")) << logText().toStdString();
     const QString password = LocalEnginePassword(folder.path());
+
+    // The restaurant's operators: 1 may restore databases (right 25 of the front desk), 2 may
+    // not, 3 may but is disabled.
+    QString error;
+    ASSERT_TRUE(w.Engine().RunSql("create database tavrin_cy owner sa", &error)) << error.toStdString();
+    const QString restaurant = "Provider=SQLOLEDB.1;Integrated Security=SSPI;Initial Catalog=tavrin_cy;Data Source=(local)\\"
+                               + folder.instance;
+    ASSERT_TRUE(OpenEngineConnection(restaurant, config, "operators", &error)) << error.toStdString();
+    {
+        QSqlQuery q(QSqlDatabase::database("operators"));
+        for (const char *statement :
+             {"create table PersonnelInfo (pID varchar(10), pName varchar(20), pPassWord varchar(40), "
+              "pPowerGroupID varchar(10), pState int)",
+              "create table SetPowerGroup (sID varchar(10), sPower1 varchar(40))",
+              "insert into SetPowerGroup values ('G1', '11111111111111111111111111'), "
+              "('G2', '11111111111111111111111110')",
+              "insert into PersonnelInfo values ('1', '店长', 'pw1', 'G1', 1), ('2', '收银', 'pw2', 'G2', 1), "
+              "('3', '旧店长', 'pw3', 'G1', 0)"})
+            ASSERT_TRUE(q.exec(statement)) << statement;
+    }
+    QSqlDatabase::removeDatabase("operators");
 
     QTabBar *tabs = w.Pages()->tabBar();
     int settings = 0;
@@ -151,16 +177,56 @@ TEST_F(ManagerStartTest, TheSettingsPageShowsTheEnginePasswordWhenAskedFor)
     ASSERT_LT(settings, tabs->count());
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(settings).center());
     ASSERT_EQ(w.Pages()->currentIndex(), settings);
-    EXPECT_EQ(w.PasswordBox()->text(), password);
+    // Hidden, the box does not even hold it.
+    EXPECT_EQ(w.PasswordBox()->text(), QString(password.size(), u'*'));
     EXPECT_EQ(w.PasswordBox()->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(w.PasswordBox()->isReadOnly());
 
+    struct Attempt {
+        const char *id;
+        const char *password;
+        const char *refusal;
+    };
+    const Attempt refused[] = {
+        {"9", "pw1", "用户编号不存在！"},
+        {"1", "wrong", "密码错误！"},
+        {"2", "pw2", "权限不足，请联系管理员！"},
+        {"3", "pw3", "用户3的帐号已被停用!"},
+    };
+    // Each refusal is said and the dialog stays; "取消" leaves the password hidden.
+    OnModal<QDialog>([&](QDialog &dialog) {
+        for (const Attempt &a : refused) {
+            auto *id = dialog.findChild<QLineEdit *>("OperatorId");
+            auto *secret = dialog.findChild<QLineEdit *>("OperatorPassword");
+            id->clear();
+            QTest::keyClicks(id, a.id);
+            secret->clear();
+            QTest::keyClicks(secret, a.password);
+            QTest::keyClick(secret, Qt::Key_Return);
+            EXPECT_EQ(prompts.Entries().isEmpty() ? QString() : prompts.Entries().last().text, a.refusal) << a.id;
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        for (QPushButton *button : dialog.findChildren<QPushButton *>())
+            if (button->text() == "取消")
+                QTest::mouseClick(button, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.ShowPasswordButton(), Qt::LeftButton);
+    EXPECT_EQ(w.PasswordBox()->echoMode(), QLineEdit::Password);
+    EXPECT_NE(w.PasswordBox()->text(), password);
+    EXPECT_EQ(w.ShowPasswordButton()->text(), "显示");
+
+    OnModal<QDialog>([&](QDialog &dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit *>("OperatorId"), "1");
+        QTest::keyClicks(dialog.findChild<QLineEdit *>("OperatorPassword"), "pw1");
+        QTest::keyClick(dialog.findChild<QLineEdit *>("OperatorPassword"), Qt::Key_Return);
+    });
     QTest::mouseClick(w.ShowPasswordButton(), Qt::LeftButton);
     EXPECT_EQ(w.PasswordBox()->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(w.PasswordBox()->displayText(), password);
     EXPECT_EQ(w.ShowPasswordButton()->text(), "隐藏");
     QTest::mouseClick(w.ShowPasswordButton(), Qt::LeftButton);
     EXPECT_EQ(w.PasswordBox()->echoMode(), QLineEdit::Password);
+    EXPECT_NE(w.PasswordBox()->text(), password);
     EXPECT_EQ(w.ShowPasswordButton()->text(), "显示");
 
     QTest::mouseClick(w.StopButton(), Qt::LeftButton);

@@ -47,7 +47,9 @@ QSqlDatabase RunningEngine::client(const QString &name, const QString &database,
     db.setUserName(QStringLiteral("sa"));
     db.setPassword(password.isNull() ? LocalEnginePassword(folder.path()) : password);
     db.setDatabaseName(database);
-    db.setConnectOptions(QStringLiteral("application_name=") + name);
+    // As the programs connect: TLS with the engine's published certificate, the login bound to it.
+    db.setConnectOptions(QStringLiteral("application_name=%1 sslmode=verify-ca channel_binding=require sslrootcert=%2")
+                             .arg(name, folder.msde() + QStringLiteral("engine.crt")));
     db.open();
     m_clients << name;
     return db;

@@ -4,6 +4,7 @@
 #include "dbtool/enginecontrol.h"
 #include "dbtool/tasks.h"
 #include "foundation/inifile.h"
+#include "tests/dbtool/otheraccount.h"
 #include "tests/dbtool/programfolder.h"
 #include "tests/support/gtestqt.h"
 
@@ -112,6 +113,61 @@ TEST(ScheduledTasks, StartScriptsProgramsAndStopRunInTheirMinutes)
     tasks.RunDueTasks(ten.addSecs(180));
     EXPECT_TRUE(QTest::qWaitFor([&] { return control.State() == esStopped; }, 30000));
     EXPECT_EQ(ini.ReadString("Task", "8_LRT_", ""), "2030-01-01 10:03");
+}
+
+TEST(ScheduledTasks, AsRootOnlyProgramsNoOtherAccountCouldChangeRun)
+{
+    OtherAccount other;
+    if (!other.ready())
+        GTEST_SKIP() << "needs root and another account";
+    TestProgramFolder folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        const char *name;
+        int folderMode;   // of the program's own folder
+        bool otherOwnsIt; // the program belongs to the other account
+        bool runs;
+    };
+    const Case cases[] = {
+        {"safe", 0755, false, true},
+        {"sticky", 01777, false, true},           // nobody may swap what is root's there
+        {"openfolder", 0777, false, false},       // anyone could put another file in its place
+        {"groupfolder", 0775, false, false},
+        {"othersfile", 0755, true, false},        // the other account's program
+        {"othersfileopen", 0777, true, false},    // the other account's program in a world-writable folder
+    };
+    QByteArray lines = "[Task]\nCount=" + QByteArray::number(std::size(cases)) + "\n";
+    const QString at = R"(????-??-?? +? 10:01)";
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString dir = folder.path() + "/" + c.name;
+        ASSERT_TRUE(QDir().mkpath(dir));
+        ::chmod(QFile::encodeName(dir).constData(), mode_t(c.folderMode));
+        WriteFile(dir + "/run.sh", "#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n", 0755);
+        if (c.otherOwnsIt) {
+            ASSERT_EQ(::chown(QFile::encodeName(dir + "/run.sh").constData(), other.uid(), gid_t(-1)), 0);
+        }
+        lines += QStringLiteral("%1_Acti=1\n%1_Name=%2\n%1_Time=%3\n%1_Type=1\n%1_Cmd_=%4/run.sh\n")
+                     .arg(n++).arg(c.name, at, dir).toUtf8();
+    }
+    TEngineConfig config = folder.writeConfig(lines);
+    QStringList log;
+    TTaskList tasks(config, [&](TColor colour, const QString &text) { log << (colour == clRed ? "red:" : "") + text; });
+    tasks.LoadTasks();
+    tasks.RecomputeNextRuns(QDateTime(QDate(2030, 1, 1), QTime(10, 0)));
+    tasks.RunDueTasks(QDateTime(QDate(2030, 1, 1), QTime(10, 1)));
+    for (const Case &c : cases) {
+        const QString dir = folder.path() + "/" + c.name;
+        if (c.runs) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir + "/ran"); }, 10000)) << c.name;
+        } else {
+            EXPECT_EQ(log.filter("red:").filter("不以 root 身份运行: " + dir + "/run.sh").size(), 1)
+                << c.name << log.join('\n').toStdString();
+        }
+    }
+    QTest::qWait(500);
+    for (const Case &c : cases)
+        EXPECT_EQ(QFile::exists(folder.path() + "/" + c.name + "/ran"), c.runs) << c.name;
 }
 
 TEST(ScheduledTasks, CommandsKeepTheListAndItsFileInStep)

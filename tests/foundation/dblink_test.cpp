@@ -7,6 +7,7 @@
 #include "foundation/prompts.h"
 #include "foundation/globals.h"
 #include "foundation/inifile.h"
+#include "foundation/localengine.h"
 #include "foundation/processes.h"
 #include "foundation/protectedsettings.h"
 #include "foundation/sqlhelper.h"
@@ -108,6 +109,19 @@ TEST(ConnectionStrings, LeadToTheRightServer)
     EXPECT_EQ(s.password, "a;b\"c");
     EXPECT_EQ(s.database, "postgres"); // the maintenance database
     EXPECT_THROW(SettingsFromConnectionString(BuildConnectionString("", "sa", "x", "(LOCAL)\\Nope")), EDatabaseError);
+
+    // The local engine is the one this folder's Config.ini names, under its name and port.
+    EXPECT_TRUE(LocalEngineConnectionString().endsWith("Data Source=(LOCAL)\\Shop")) << LocalEngineConnectionString().toStdString();
+    EXPECT_EQ(SettingsFromConnectionString(LocalEngineConnectionString()).port, 7811);
+    // Its certificate, once published, is what its server must prove to hold.
+    EXPECT_TRUE(SettingsFromConnectionString(LocalEngineConnectionString()).serverCertificate.isEmpty());
+    QFile certificate(LocalEngineCertificatePath(folder.path()));
+    ASSERT_TRUE(certificate.open(QIODevice::WriteOnly));
+    certificate.close();
+    EXPECT_EQ(SettingsFromConnectionString(LocalEngineConnectionString()).serverCertificate, certificate.fileName());
+    EXPECT_EQ(SettingsFromConnectionString(BuildConnectionString("pw", "sa", "x", "127.0.0.1,7811")).serverCertificate,
+              certificate.fileName());
+    EXPECT_TRUE(SettingsFromConnectionString(BuildConnectionString("pw", "sa", "x", "192.168.1.5,7811")).serverCertificate.isEmpty());
 }
 
 TEST_F(DatabaseLink, ANewInstallationGetsTheShippedDatabase)

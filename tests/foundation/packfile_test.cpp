@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray Read(const QString &path)
@@ -131,4 +133,27 @@ TEST(PackFile, DamagedFilesAreRefusedAndWriteNothing)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
                   QStringList({"damaged.Dat.zipx", "good.Dat", "good.Dat.zipx"}));
     }
+}
+
+TEST(PackFile, PackedAndUnpackedFilesAreTheOwnersAlone)
+{
+    // A backup holds every operator's password hash: whatever the umask, and whatever mode a
+    // file of that name had, only the owner may read what packing and unpacking write.
+    QTemporaryDir dir;
+    const QString source = dir.filePath("Tavrin_Cy_2024_3_5_9_7.Dat");
+    Write(source, "PGDMP secret hashes");
+    const mode_t old = ::umask(022);
+    const QString packed = PackFile(source);
+    ASSERT_EQ(packed, source + ".zipx");
+    Write(source, "an older unpacked copy");
+    ::chmod(QFile::encodeName(source).constData(), 0644);
+    const QString unpacked = UnpackFile(packed);
+    ::umask(old);
+    for (const QString &file : {packed, unpacked}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << file.toStdString();
+    }
+    EXPECT_EQ(Read(unpacked), "PGDMP secret hashes");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no part left
 }
