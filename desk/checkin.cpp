@@ -303,7 +303,8 @@ int OpenTableCommand(const QString &tableId)
     const int result = dialog.exec();
     if (result == QDialog::Accepted && dialog.cb_AddFood->Checked()) {
         gCurTableInfo.BillId = dialog.NewBillID;
-        AddDishesCommand(dialog.NewBillID);
+        // Through the dispatcher: adding dishes asks for its own right.
+        RunRegisteredTableCommand(2, dialog.NewBillID, QStringLiteral("加单"));
     }
     return result;
 }

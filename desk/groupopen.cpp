@@ -5,7 +5,6 @@
 #include "desk/billguard.h"
 #include "desk/deskregistry.h"
 #include "desk/orderlines.h"
-#include "desk/tablecommands.h"
 #include "tablemap/tableinfo.h"
 #include "desk/waiterlist.h"
 #include "foundation/docnumber.h"
@@ -439,7 +438,8 @@ void TF_GroupCheckIn::CheckIn()
     if (cb_AddFood->isChecked()) {
         gCurTableInfo.TableId = rows.last().TableId;
         gCurTableInfo.BillId = bills.last();
-        AddDishesCommand(bills.last());
+        // Through the dispatcher: adding dishes asks for its own right.
+        RunRegisteredTableCommand(2, bills.last(), QStringLiteral("加单"));
     }
     accept();
 }

@@ -45,27 +45,27 @@ namespace {
 
 enum TCommandKey { ckNone, ckTableId, ckBillId };
 
-// The table commands of RunTableCommand.
+// The table commands of RunTableCommand. Their rights are tested where every path to a
+// command passes: RunRegisteredTableCommand (desk/deskregistry.h).
 struct TTableCommand {
     int Code;
     const char *Caption;
     bool NeedsTile;
-    int Right; // front-desk position, 0 for none
     TCommandKey Key;
     bool Redraw;
 };
 const TTableCommand kTableCommands[] = {
-    {1, "开单", true, FrontRight::OpenTable, ckTableId, true},
-    {2, "加单", true, FrontRight::AddDishes, ckBillId, false},
-    {3, "结账", true, FrontRight::Checkout, ckTableId, true},
-    {4, "关联餐台", false, FrontRight::LinkTables, ckNone, true},
-    {5, "调换餐台", true, FrontRight::TransferTable, ckTableId, true},
-    {6, "续交押金", true, FrontRight::AddDeposit, ckNone, true},
-    {7, "修改登记", true, FrontRight::EditRegistration, ckNone, true},
-    {8, "餐台状态", true, FrontRight::ChangeTableState, ckNone, true},
-    {9, "刷新界面", false, 0, ckNone, true},
-    {10, "团体开单", false, FrontRight::GroupOpen, ckNone, true},
-    {11, "退台", true, FrontRight::WithdrawTable, ckBillId, true},
+    {1, "开单", true, ckTableId, true},
+    {2, "加单", true, ckBillId, false},
+    {3, "结账", true, ckTableId, true},
+    {4, "关联餐台", false, ckNone, true},
+    {5, "调换餐台", true, ckTableId, true},
+    {6, "续交押金", true, ckNone, true},
+    {7, "修改登记", true, ckNone, true},
+    {8, "餐台状态", true, ckNone, true},
+    {9, "刷新界面", false, ckNone, true},
+    {10, "团体开单", false, ckNone, true},
+    {11, "退台", true, ckBillId, true},
 };
 
 const TTableCommand *FindTableCommand(int code)
@@ -91,18 +91,20 @@ enum TMenuAction { maFunction, maForm, maSaleOutMenu, maClose, maLockScreen };
 struct TMenuFunction {
     const char *Caption;
     int Button; // toolbar button 1..10, 0 for none
-    int Right;  // front-desk position, 0 for none
+    // Front-desk position of a form, 0 for none; a function's right is tested by
+    // RunRegisteredFunction, the one way to a function form.
+    int Right;
     TMenuAction Action;
     int Code;          // RunFunction code
     const char *Form;  // registered form
 };
 const TMenuFunction kMenuFunctions[] = {
-    {"出品划菜", 1, FrontRight::KitchenPass, maFunction, 32, nullptr},
+    {"出品划菜", 1, 0, maFunction, 32, nullptr},
     {"沽清管理", 2, 0, maSaleOutMenu, 0, nullptr},
-    {"临时沽清", 0, FrontRight::TemporarySoldOut, maFunction, 41, nullptr},
-    {"数量沽清", 0, FrontRight::QuantitySoldOut, maFunction, 42, nullptr},
-    {"时价菜管理", 3, FrontRight::MarketPriceDishes, maFunction, 43, nullptr},
-    {"宴席预订", 4, FrontRight::BanquetReservation, maFunction, 33, nullptr},
+    {"临时沽清", 0, 0, maFunction, 41, nullptr},
+    {"数量沽清", 0, 0, maFunction, 42, nullptr},
+    {"时价菜管理", 3, 0, maFunction, 43, nullptr},
+    {"宴席预订", 4, 0, maFunction, 33, nullptr},
     {"会员管理", 5, 0, maForm, 0, "TF_Member"},
     {"操作员交班", 6, FrontRight::ShiftHandOver, maForm, 0, "TF_HandOver"},
     {"报表查询", 7, 0, maForm, 0, "TF_Report"},
@@ -110,7 +112,7 @@ const TMenuFunction kMenuFunctions[] = {
     {"短信发送", 9, FrontRight::SendSms, maForm, 0, "TF_SMS"},
     {"退出系统", 10, 0, maClose, 0, nullptr},
     {"菜品称重", 0, 0, maForm, 0, "TF_FoodCz"},
-    {"物品寄存", 0, FrontRight::Cloakroom, maFunction, 35, nullptr},
+    {"物品寄存", 0, 0, maFunction, 35, nullptr},
     {"备份数据库", 0, FrontRight::BackupDatabase, maForm, 0, "TF_Backups"},
     {"恢复数据库", 0, FrontRight::RestoreDatabase, maForm, 0, "TF_Recovery"},
     {"数据库维护", 0, 0, maForm, 0, "TF_Sjkwh"},
@@ -546,10 +548,6 @@ void TF_Main::RunTableCommand(int code)
         return;
     }
     TWaitCursor wait;
-    if (command->Right > 0 && !HasFrontRight(command->Right)) {
-        ShowTipBox(kRightsRefusedText);
-        return;
-    }
     const QString caption = QString::fromUtf8(command->Caption);
     const QString tableIdBefore = gCurTableInfo.TableId;
     int result = 0;
@@ -588,6 +586,9 @@ void TF_Main::RunFunction(int code)
 
 void TF_Main::OpenReservedTable(const QString &tableId)
 {
+    // Opening a reserved table is the open command: it asks for the same right.
+    if (!PermitDeskAction(1))
+        return;
     TDeskServices &services = DeskServices();
     if (!services.ChooseReservation || !services.CheckInReserved) {
         ShowTipBox(NotAvailableText(QStringLiteral("预订开台")));

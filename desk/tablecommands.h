@@ -5,7 +5,8 @@
 #include <QString>
 
 // Opens the ordering form on the bill while this station holds the bill's ordering session;
-// afterwards the checkout may follow and the tables the form served are redrawn.
+// afterwards the checkout may follow and the tables the form served are redrawn. The routine of
+// table command 2: run it through RunRegisteredTableCommand, which tests the right.
 void AddDishesCommand(const QString &billId);
 
 // 0 "待制作", 1 "等叫", 2 "制作中", 3 "加急制作", 4 "无法制作", 5 "制作完成", 7 "已上桌";

@@ -138,7 +138,7 @@ void TF_SMS_Excel::OpenWorkbook(const QString &path)
         m_rows = ReadWorkbookFirstSheet(path);
         WorkbookOpen = true;
     } catch (const std::exception &e) {
-        m_rows.clear();
+        m_rows = TSheetCells();
         WorkbookOpen = false;
         Prompts().Message(TPromptKind::ErrorBox,
                           QStringLiteral("打开EXCEL失败,错误信息:") + QString::fromUtf8(e.what()),
@@ -155,7 +155,7 @@ void TF_SMS_Excel::Insert_SMS()
     if (!WorkbookOpen || AdvEdit1->text().isEmpty() || column == 0)
         return;
     TWaitCursor wait;
-    const QStringList numbers = ColumnDownToFirstEmpty(m_rows.mid(0, 65535), column);
+    const QStringList numbers = ColumnDownToFirstEmpty(m_rows, column, 65535);
     Memo1->setPlainText(numbers.join(QLatin1Char('\n')));
 }
 

@@ -4,6 +4,7 @@
 // gateway password change.
 
 #include "foundation/baseform.h"
+#include "foundation/xlsxreader.h"
 
 #include <QList>
 #include <QStringList>
@@ -70,7 +71,7 @@ protected:
     void ChooseFile() override;
 
 private:
-    QList<QStringList> m_rows;
+    TSheetCells m_rows;
 };
 
 class TF_SMS_Pass : public TF_BaseForm {

@@ -149,13 +149,13 @@ QString SplitNumbers(const QString &raw, const QString &separator)
     return QString(raw).replace(separator, QStringLiteral("\n"));
 }
 
-QStringList ColumnDownToFirstEmpty(const QList<QStringList> &rows, int column)
+QStringList ColumnDownToFirstEmpty(const TSheetCells &sheet, int column, int rowLimit)
 {
     QStringList result;
     if (column < 1)
         return result;
-    for (const QStringList &row : rows) {
-        const QString cell = row.value(column - 1).trimmed();
+    for (int r = 0; r < rowLimit && r < sheet.RowCount(); ++r) {
+        const QString cell = sheet.Cell(r, column - 1).trimmed();
         if (cell.isEmpty())
             break;
         result << cell;

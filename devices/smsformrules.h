@@ -4,6 +4,7 @@
 // the number check, the imports' text handling, the mass send and the send log.
 
 #include "foundation/sqlhelper.h"
+#include "foundation/xlsxreader.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -44,9 +45,9 @@ int FindIllegalNumber(const QStringList &lines);
 QString DecodeTextFile(const QByteArray &bytes);
 // The numbers of `raw` with every `separator` made a line break; an empty separator keeps it.
 QString SplitNumbers(const QString &raw, const QString &separator);
-// Column `column` (1 = the first) of `rows`, trimmed, from the first row down to the first
-// empty cell.
-QStringList ColumnDownToFirstEmpty(const QList<QStringList> &rows, int column);
+// Column `column` (1 = the first) of `sheet`, trimmed, from the first row down to the first
+// empty cell, at most `rowLimit` rows.
+QStringList ColumnDownToFirstEmpty(const TSheetCells &sheet, int column, int rowLimit);
 
 // The result of a mass send: the gateway's message and, when some numbers were not taken,
 // "发送失败的号码：" and those numbers.

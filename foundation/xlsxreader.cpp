@@ -220,25 +220,36 @@ QStringList SharedStrings(zip_t *zip)
     return strings;
 }
 
-// "BC12" gives column 55 (1-based); 0 when there are no letters.
-int ColumnOf(const QString &reference)
+// A run of decimal digits as a number, or -1 when `digits` is empty or holds anything else;
+// a value past `limit` comes back as limit + 1, never overflowed.
+qint64 BoundedNumber(QStringView digits, qint64 limit)
 {
-    int column = 0;
-    for (const QChar c : reference) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            column = column * 26 + (c.unicode() - 'A' + 1);
-        else
-            break;
+    if (digits.isEmpty())
+        return -1;
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = qMin(value * 10 + (c.unicode() - '0'), limit + 1);
     }
-    return column;
+    return value;
 }
 
-int RowOf(const QString &reference)
+// A cell reference such as "BC12": column 55 and row 12 (1-based), each 0 when absent and at
+// most its limit + 1. False when it is neither letters, digits nor letters then digits.
+bool ParseReference(const QString &reference, qint64 &row, qint64 &column)
 {
     qsizetype i = 0;
-    while (i < reference.size() && reference.at(i).isLetter())
-        ++i;
-    return reference.mid(i).toInt();
+    column = 0;
+    for (; i < reference.size(); ++i) {
+        const char16_t c = QChar(reference.at(i)).toUpper().unicode();
+        if (c < u'A' || c > u'Z')
+            break;
+        column = qMin<qint64>(column * 26 + (c - u'A' + 1), kSheetColumnLimit + 1);
+    }
+    const QStringView digits = QStringView(reference).mid(i);
+    row = digits.isEmpty() ? 0 : BoundedNumber(digits, kSheetRowLimit);
+    return row >= 0 && (column > 0 || row > 0);
 }
 
 } // namespace
@@ -314,19 +325,59 @@ QString ExcelDateText(double serial, bool system1904)
                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-namespace {
-
-void PutCell(QList<QStringList> &rows, int row, int column, const QString &value)
+TSheetCells::TSheetCells(const QList<QStringList> &rows)
 {
-    while (rows.size() < row)
-        rows.append(QStringList());
-    QStringList &cells = rows[row - 1];
-    while (cells.size() < column)
-        cells.append(QString());
-    cells[column - 1] = value;
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            Set(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
 }
 
-QList<QStringList> ReadXlsFirstSheet(const QString &path)
+void TSheetCells::Set(int row, int column, const QString &text)
+{
+    if (row < 0 || row >= kSheetRowLimit || column < 0 || column >= kSheetColumnLimit)
+        return;
+    m_cells.insert(qint64(row) * kSheetColumnLimit + column, text);
+}
+
+int TSheetCells::RowCount() const
+{
+    return m_cells.isEmpty() ? 0 : static_cast<int>(m_cells.lastKey() / kSheetColumnLimit) + 1;
+}
+
+QString TSheetCells::Cell(int row, int column) const
+{
+    if (row < 0 || row >= kSheetRowLimit || column < 0 || column >= kSheetColumnLimit)
+        return QString();
+    return m_cells.value(qint64(row) * kSheetColumnLimit + column);
+}
+
+QStringList TSheetCells::Row(int row) const
+{
+    QStringList cells;
+    if (row < 0 || row >= kSheetRowLimit)
+        return cells;
+    const qint64 first = qint64(row) * kSheetColumnLimit;
+    for (auto it = m_cells.lowerBound(first); it != m_cells.cend() && it.key() < first + kSheetColumnLimit; ++it) {
+        const qsizetype column = it.key() - first;
+        while (cells.size() < column)
+            cells.append(QString());
+        cells.append(it.value());
+    }
+    return cells;
+}
+
+QList<QStringList> TSheetCells::ToList() const
+{
+    QList<QStringList> rows;
+    const int count = RowCount();
+    for (int r = 0; r < count; ++r)
+        rows.append(Row(r));
+    return rows;
+}
+
+namespace {
+
+TSheetCells ReadXlsFirstSheet(const QString &path)
 {
     const void *handle = nullptr;
     const int opened = freexl_open(QFile::encodeName(path).constData(), &handle);
@@ -348,7 +399,7 @@ QList<QStringList> ReadXlsFirstSheet(const QString &path)
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK
         || freexl_worksheet_dimensions(handle, &rowCount, &columnCount) != FREEXL_OK)
         Fail(QStringLiteral("工作表无法读取"));
-    QList<QStringList> rows;
+    TSheetCells sheet;
     for (unsigned int r = 0; r < rowCount; ++r) {
         for (unsigned short c = 0; c < columnCount; ++c) {
             FreeXL_CellValue cell;
@@ -372,15 +423,15 @@ QList<QStringList> ReadXlsFirstSheet(const QString &path)
             default:
                 continue;
             }
-            PutCell(rows, static_cast<int>(r) + 1, c + 1, value);
+            sheet.Set(static_cast<int>(r), c, value);
         }
     }
-    return rows;
+    return sheet;
 }
 
 } // namespace
 
-QList<QStringList> ReadXlsxFirstSheet(const QString &path)
+TSheetCells ReadXlsxFirstSheet(const QString &path)
 {
     int error = 0;
     ZipHandle zip(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
@@ -397,25 +448,41 @@ QList<QStringList> ReadXlsxFirstSheet(const QString &path)
     if (!found)
         Fail(QStringLiteral("工作簿中没有工作表%1").arg(info.SheetPath));
 
-    QList<QStringList> rows;
-    int rowNo = 0;
-    int columnNo = 0;
+    // Rows and cells may leave out their numbers and then follow the one before. A number
+    // beyond the sheet's limits is refused at once: the file is no workbook, and nothing is
+    // laid out for the rows or columns it would skip.
+    const auto beyond = [&](const QString &what) {
+        Fail(QStringLiteral("工作表%1中的%2超出了工作表的范围(最多%3行、%4列)")
+                 .arg(info.SheetPath, what)
+                 .arg(kSheetRowLimit)
+                 .arg(kSheetColumnLimit));
+    };
+    TSheetCells sheet;
+    qint64 rowNo = 0;
+    qint64 columnNo = 0;
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("row")) {
-            const int r = AttributeByLocalName(xml, QStringLiteral("r")).toInt();
+            const QString number = AttributeByLocalName(xml, QStringLiteral("r"));
+            const qint64 r = BoundedNumber(number, kSheetRowLimit);
             rowNo = r > 0 ? r : rowNo + 1;
+            if (rowNo > kSheetRowLimit)
+                beyond(QStringLiteral("第%1行").arg(r > 0 ? number : QString::number(rowNo)));
             columnNo = 0;
         } else if (xml.name() == QLatin1String("c")) {
             const QString reference = AttributeByLocalName(xml, QStringLiteral("r"));
             const QString type = AttributeByLocalName(xml, QStringLiteral("t"));
             const bool isDate = dateStyles.value(AttributeByLocalName(xml, QStringLiteral("s")).toInt());
-            const int c = ColumnOf(reference);
+            qint64 r = 0, c = 0;
+            if (!reference.isEmpty() && !ParseReference(reference, r, c))
+                Fail(QStringLiteral("工作表%1中的单元格引用%2无效").arg(info.SheetPath, reference));
             columnNo = c > 0 ? c : columnNo + 1;
-            const int r = RowOf(reference);
-            const int row = r > 0 ? r : qMax(rowNo, 1);
+            const qint64 row = r > 0 ? r : qMax<qint64>(rowNo, 1);
+            if (row > kSheetRowLimit || columnNo > kSheetColumnLimit)
+                beyond(reference.isEmpty() ? QStringLiteral("第%1行第%2列").arg(row).arg(columnNo)
+                                           : QStringLiteral("单元格") + reference);
             QString value;
             while (!xml.atEnd()) {
                 xml.readNext();
@@ -439,14 +506,14 @@ QList<QStringList> ReadXlsxFirstSheet(const QString &path)
                 const double serial = value.toDouble(&ok);
                 value = isDate && ok ? ExcelDateText(serial, info.Date1904) : ExcelNumberText(value);
             }
-            PutCell(rows, row, columnNo, value);
+            sheet.Set(static_cast<int>(row - 1), static_cast<int>(columnNo - 1), value);
         }
     }
     CheckXml(xml, info.SheetPath);
-    return rows;
+    return sheet;
 }
 
-QList<QStringList> ReadWorkbookFirstSheet(const QString &path)
+TSheetCells ReadWorkbookFirstSheet(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     QFile file(path);

@@ -35,12 +35,11 @@ QString ImportFieldCaption(int field)
     return field >= 0 && field < ifCount ? QString::fromUtf8(captions[field]) : QString();
 }
 
-QStringList SheetHeaders(const QList<QStringList> &rows)
+QStringList SheetHeaders(const TSheetCells &rows)
 {
     QStringList headers;
-    const QStringList first = rows.value(0);
-    for (int c = 0; c < first.size() && c < kMaxHeaders && !first[c].isEmpty(); ++c)
-        headers << first[c];
+    for (int c = 0; c < kMaxHeaders && !rows.Cell(0, c).isEmpty(); ++c)
+        headers << rows.Cell(0, c);
     return headers;
 }
 
@@ -52,15 +51,15 @@ QList<int> MapByHeader(const QStringList &headers)
     return mapping;
 }
 
-TImportResult ImportMembers(const QList<QStringList> &rows, const QList<int> &mapping, const QString &levelId,
+TImportResult ImportMembers(const TSheetCells &rows, const QList<int> &mapping, const QString &levelId,
                             const std::function<void(const QString &)> &report)
 {
     TImportResult result;
     const QSqlDatabase db;
-    for (int r = 1; r < rows.size() && r < kLastRow; ++r) {
+    for (int r = 1; r < rows.RowCount() && r < kLastRow; ++r) {
         const auto cell = [&](int field) {
             const int column = mapping.value(field, -1);
-            return column < 0 ? QString() : rows[r].value(column);
+            return column < 0 ? QString() : rows.Cell(r, column);
         };
         const auto number = [&](int field) {
             bool ok = false;

@@ -3,6 +3,8 @@
 // Members read from the first sheet of a workbook, without a window: the fields that the
 // sheet's columns can fill, the mapping by header, and the import, one transaction per row.
 
+#include "foundation/xlsxreader.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,7 @@ enum TImportField {
 QString ImportFieldCaption(int field);
 
 // The header row's captions: row 1 from column 1 up to the first empty cell, at most 50.
-QStringList SheetHeaders(const QList<QStringList> &rows);
+QStringList SheetHeaders(const TSheetCells &rows);
 // For each field the index of the header of the same caption, or -1.
 QList<int> MapByHeader(const QStringList &headers);
 
@@ -30,5 +32,5 @@ struct TImportResult {
 // transaction on con_Global with level `levelId` and the stored form of the empty password;
 // `mapping[field]` is the column of the field or -1. `report` gets each row's memo line. Writes
 // the closing log row.
-TImportResult ImportMembers(const QList<QStringList> &rows, const QList<int> &mapping, const QString &levelId,
+TImportResult ImportMembers(const TSheetCells &rows, const QList<int> &mapping, const QString &levelId,
                             const std::function<void(const QString &)> &report);

@@ -117,7 +117,7 @@ void TF_M_InputMerber_New::OpenWorkbook(const QString &path)
     try {
         m_rows = ReadWorkbookFirstSheet(path);
     } catch (const std::runtime_error &e) {
-        m_rows.clear();
+        m_rows = TSheetCells();
         btnImport->setEnabled(false);
         ShowMessageBox(QStringLiteral("打开EXCEL失败,错误信息:") + QString::fromUtf8(e.what()),
                        QStringLiteral("系统提示"));

@@ -4,6 +4,7 @@
 // mapping of its columns to the member fields on the first page, the result on the second.
 
 #include "foundation/baseform.h"
+#include "foundation/xlsxreader.h"
 
 #include <QList>
 #include <QStringList>
@@ -36,5 +37,5 @@ public:
     void ImportClick();
 
 private:
-    QList<QStringList> m_rows;
+    TSheetCells m_rows;
 };

@@ -76,7 +76,7 @@ void TF_ExcelGoods::OpenWorkbook(const QString &path)
     try {
         m_rows = ReadWorkbookFirstSheet(path);
     } catch (const std::exception &e) {
-        m_rows.clear();
+        m_rows = TSheetCells();
         lvColumns->setRowCount(0);
         ShowMessageBox(QStringLiteral("导入失败:") + QString::fromUtf8(e.what()), QStringLiteral("提示"));
         return;

@@ -5,6 +5,7 @@
 // chooser placed over its row; "导入" writes every row in one transaction.
 
 #include "foundation/baseform.h"
+#include "foundation/xlsxreader.h"
 
 #include <QList>
 #include <QStringList>
@@ -32,6 +33,6 @@ private:
     int FieldOfRow(int row) const;
     void SetFieldOfRow(int row, int field);
 
-    QList<QStringList> m_rows;
+    TSheetCells m_rows;
     int m_chooserRow = -1;
 };

@@ -18,14 +18,13 @@ const QStringList &GoodsImportFields()
     return fields;
 }
 
-QList<TSheetColumn> SheetColumns(const QList<QStringList> &rows)
+QList<TSheetColumn> SheetColumns(const TSheetCells &rows)
 {
     QList<TSheetColumn> columns;
-    const QStringList header = rows.value(0);
-    const QStringList sample = rows.value(1);
-    for (int c = 0; c < kImportColumnLimit && c < header.size() && !header[c].isEmpty(); ++c) {
-        TSheetColumn column{header[c], sample.value(c)};
-        if (c < GoodsImportFields().size() && header[c] == GoodsImportFields()[c]) {
+    for (int c = 0; c < kImportColumnLimit && !rows.Cell(0, c).isEmpty(); ++c) {
+        const QString header = rows.Cell(0, c);
+        TSheetColumn column{header, rows.Cell(1, c)};
+        if (c < GoodsImportFields().size() && header == GoodsImportFields()[c]) {
             column.Field = c;
             column.Ticked = true;
         }
@@ -49,7 +48,7 @@ QString ColumnName(int column)
 
 } // namespace
 
-int ImportGoods(const QList<QStringList> &rows, const QList<int> &columnOfField, QSqlDatabase db)
+int ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField, QSqlDatabase db)
 {
     TSqlHelper helper(db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false));
     helper.BeginTrans();
@@ -67,12 +66,12 @@ int ImportGoods(const QList<QStringList> &rows, const QList<int> &columnOfField,
         int lastType = q.Fields(0).AsInteger();
         QHash<QString, int> typeIds;
         int inserted = 0;
-        for (qsizetype r = 1; r < rows.size(); ++r) {
+        for (int r = 1; r < rows.RowCount(); ++r) {
             QString v[13];
             bool any = false;
             for (int f = 0; f < 13; ++f) {
                 const int c = columnOfField.value(f, -1);
-                v[f] = c >= 0 ? rows[r].value(c).trimmed() : QString();
+                v[f] = c >= 0 ? rows.Cell(r, c).trimmed() : QString();
                 any = any || !v[f].isEmpty();
             }
             if (!any)

@@ -3,6 +3,8 @@
 // Goods read from a workbook: the sheet's columns as the import dialog lists them, their
 // pairing with the thirteen goods fields, and the import itself, one transaction.
 
+#include "foundation/xlsxreader.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -20,7 +22,7 @@ struct TSheetColumn {
 };
 // Columns 1 to 34 of the first row up to the first empty header, with the second row's value;
 // the column at position k (1 to 13) whose header is the k-th field is ticked and paired.
-QList<TSheetColumn> SheetColumns(const QList<QStringList> &rows);
+QList<TSheetColumn> SheetColumns(const TSheetCells &rows);
 
 // Imports every row below the header. `columnOfField[f]` is the sheet column (0-based) paired
 // with field f, or -1. In one transaction on `db`: an empty number gets the next code among
@@ -28,4 +30,4 @@ QList<TSheetColumn> SheetColumns(const QList<QStringList> &rows);
 // is made once (top-level, next id under the type lock), numbers go through the money reader.
 // A cell that is no number throws std::runtime_error naming its row and column, and nothing is
 // written. Returns the goods inserted.
-int ImportGoods(const QList<QStringList> &rows, const QList<int> &columnOfField, QSqlDatabase db = QSqlDatabase());
+int ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField, QSqlDatabase db = QSqlDatabase());

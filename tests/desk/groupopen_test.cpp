@@ -2,6 +2,7 @@
 // tables' locks, a second station racing for one of the tables, and a group reservation.
 #include "desk/groupopen.h"
 #include "desk/billguard.h"
+#include "desk/checkin.h"
 #include "desk/shiftservices.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/tableservice.h"
@@ -78,6 +79,7 @@ protected:
     {
         DeskWindow::SetUp();
         RegisterShiftServices();
+        RegisterTableServiceCommands(); // "add dishes now" runs the add-dishes command
         Sql("insert into TableGoods (TableTypeID, GoodsID, GoodsPrice, GoodsQTY) values ('002', 'G003', 2, 0)");
         Sql("update PersonnelInfo set pDuty = '002'");
     }

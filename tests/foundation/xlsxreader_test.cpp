@@ -5,8 +5,10 @@
 #include "foundation/xlsxreader.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -47,7 +49,7 @@ TEST(XlsxReaderTest, FirstSheetWithSharedAndInlineStringsAndExactNumbers)
         {"", "15000000004"},
     };
     for (bool inlineStrings : {false, true})
-        EXPECT_EQ(ReadXlsxFirstSheet(WriteWorkbook(dir, inlineStrings)), expected) << inlineStrings;
+        EXPECT_EQ(ReadXlsxFirstSheet(WriteWorkbook(dir, inlineStrings)).ToList(), expected) << inlineStrings;
 }
 
 TEST(XlsxReaderTest, NumbersWithAnExponentKeepTheirDigits)
@@ -142,7 +144,7 @@ TEST(XlsxReaderTest, NumbersAsExcelShowsThemAndDatesOfBothSystems)
         {"0.3", "13812345678", "1234567890123460000", "0.333333333333333"},
         {"2024-02-29", "2024-02-29 12:00:01", "1900-02-28"},
     };
-    EXPECT_EQ(ReadWorkbookFirstSheet(WriteNumbersAndDates(dir, "1900.xlsx")), in1900);
+    EXPECT_EQ(ReadWorkbookFirstSheet(WriteNumbersAndDates(dir, "1900.xlsx")).ToList(), in1900);
 
     // The same serials in a workbook set to the 1904 system are four years and a day later.
     const QString path1904 = WriteNumbersAndDates(dir, "1904.xlsx");
@@ -150,7 +152,7 @@ TEST(XlsxReaderTest, NumbersAsExcelShowsThemAndDatesOfBothSystems)
     ASSERT_TRUE(workbook.contains("<workbookPr "));
     workbook.replace("<workbookPr ", "<workbookPr date1904=\"1\" ");
     PutEntry(path1904, "xl/workbook.xml", workbook);
-    const QList<QStringList> rows = ReadWorkbookFirstSheet(path1904);
+    const QList<QStringList> rows = ReadWorkbookFirstSheet(path1904).ToList();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], in1900[0]);
     EXPECT_EQ(rows[1], (QStringList{"2028-03-01", "2028-03-01 12:00:01", "1904-02-29"}));
@@ -178,12 +180,12 @@ TEST(XlsxReaderTest, TheFirstSheetIsTheWorkbooksFirstNotTheFileNamedSheet1)
     workbook.remove(second, end - second);
     workbook.insert(first, moved);
     PutEntry(path, "xl/workbook.xml", workbook);
-    EXPECT_EQ(ReadWorkbookFirstSheet(path), (QList<QStringList>{{"不读"}}));
+    EXPECT_EQ(ReadWorkbookFirstSheet(path).ToList(), (QList<QStringList>{{"不读"}}));
 }
 
 TEST(XlsxReaderTest, BinaryXlsThroughItsOwnReader)
 {
-    const QList<QStringList> rows = ReadWorkbookFirstSheet(QStringLiteral(HALL_TEST_DATA "/goods.xls"));
+    const QList<QStringList> rows = ReadWorkbookFirstSheet(QStringLiteral(HALL_TEST_DATA "/goods.xls")).ToList();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].size(), 13);
     EXPECT_EQ(rows[0][0], "商品编号");
@@ -250,4 +252,90 @@ TEST(XlsxReaderTest, BrokenWorkbooksGiveTheReasonNamingTheFile)
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.reason)) << e.what();
         }
     }
+}
+
+namespace {
+
+// A workbook whose first sheet holds exactly `sheetData` (rows and cells as XML), as a
+// hand-made or hostile file would.
+QString WriteCraftedSheet(const QTemporaryDir &dir, const char *file, const QByteArray &sheetData)
+{
+    const QString path = dir.filePath(file);
+    QFile::copy(WriteWorkbook(dir, false), path);
+    PutEntry(path, "xl/worksheets/sheet1.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                 + sheetData + "</sheetData></worksheet>");
+    return path;
+}
+
+QByteArray InlineCell(const char *reference, const char *text)
+{
+    return QByteArray("<c r=\"") + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+// Bytes the heap holds now.
+qint64 HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<qint64>(info.uordblks + info.hblkhd);
+}
+
+} // namespace
+
+TEST(XlsxReaderTest, FarCellsCostOnlyThemselves)
+{
+    QTemporaryDir dir;
+    // The sheet's last row and last column, and a cell in A1: three cells, a sheet's worth of
+    // distance between them.
+    const QString path = WriteCraftedSheet(
+        dir, "far.xlsx",
+        "<row r=\"1\">" + InlineCell("A1", "头") + "</row><row r=\"1048576\">" + InlineCell("B1048576", "中")
+            + InlineCell("XFD1048576", "尾") + "</row>");
+    const qint64 before = HeapInUse();
+    const TSheetCells sheet = ReadWorkbookFirstSheet(path);
+    // A row list laid out to the last row would hold a million entries (24 MB and more).
+    EXPECT_LT(HeapInUse() - before, 2 * 1024 * 1024);
+    EXPECT_EQ(sheet.RowCount(), kSheetRowLimit);
+    EXPECT_EQ(sheet.Cell(0, 0), "头");
+    EXPECT_EQ(sheet.Cell(kSheetRowLimit - 1, 1), "中");
+    EXPECT_EQ(sheet.Cell(kSheetRowLimit - 1, kSheetColumnLimit - 1), "尾");
+    EXPECT_EQ(sheet.Cell(500000, 0), "");
+    EXPECT_EQ(sheet.Row(0), QStringList{"头"});
+    EXPECT_TRUE(sheet.Row(1).isEmpty());
+    EXPECT_EQ(sheet.Row(kSheetRowLimit - 1).size(), kSheetColumnLimit);
+}
+
+TEST(XlsxReaderTest, RowsAndCellsBeyondTheSheetsLimitsAreRefused)
+{
+    QTemporaryDir dir;
+    // Rows and cells without numbers follow the one before.
+    const QByteArray positionalColumns = "<row r=\"1\">" + InlineCell("XFD1", "x") + "<c t=\"inlineStr\"><is><t>y</t></is></c></row>";
+    const struct {
+        const char *file;
+        QByteArray sheetData;
+        QString reason;
+    } cases[] = {
+        {"row.xlsx", "<row r=\"20000000\">" + InlineCell("A20000000", "x") + "</row>",
+         "row.xlsx：工作表xl/worksheets/sheet1.xml中的第20000000行超出了工作表的范围(最多1048576行、16384列)"},
+        {"cellrow.xlsx", InlineCell("A1048577", "x"), "cellrow.xlsx：工作表xl/worksheets/sheet1.xml中的单元格A1048577超出"},
+        {"column.xlsx", "<row r=\"1\">" + InlineCell("XFE1", "x") + "</row>", "中的单元格XFE1超出"},
+        {"overflow.xlsx", "<row>" + InlineCell("A99999999999999999999999", "x") + "</row>", "中的单元格A99999999999999999999999超出"},
+        {"letters.xlsx", "<row>" + InlineCell("AAAAAAAAAAAAAAAA1", "x") + "</row>", "中的单元格AAAAAAAAAAAAAAAA1超出"},
+        {"nextrow.xlsx", "<row r=\"1048576\">" + InlineCell("A1048576", "x") + "</row><row><c><v>1</v></c></row>",
+         "中的第1048577行超出"},
+        {"nextcolumn.xlsx", positionalColumns, "中的第1行第16385列超出"},
+        {"malformed.xlsx", "<row>" + InlineCell("1A", "x") + "</row>", "中的单元格引用1A无效"},
+    };
+    for (const auto &c : cases) {
+        const QString path = WriteCraftedSheet(dir, c.file, c.sheetData);
+        try {
+            ReadWorkbookFirstSheet(path);
+            ADD_FAILURE() << c.file;
+        } catch (const std::runtime_error &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.reason)) << e.what();
+        }
+    }
+    // The crafted file is small, as such a file is.
+    EXPECT_LT(QFileInfo(dir.filePath("row.xlsx")).size(), 16 * 1024);
 }

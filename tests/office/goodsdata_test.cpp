@@ -207,7 +207,7 @@ TEST(GoodsImport, NewTypesOnceShortCodesExistingSkippedBadNumberRollsBackAll)
         {"=500", "果汁", "热菜", "GZ", "杯", "", "", "", "", "", "", "=6", ""},
         {"", "米饭", "其他", "MF", "碗", "", "", "", "", "", "", "=2", ""},
     });
-    const QList<QStringList> rows = ReadWorkbookFirstSheet(good);
+    const TSheetCells rows = ReadWorkbookFirstSheet(good);
     const QList<TSheetColumn> columns = SheetColumns(rows);
     ASSERT_EQ(columns.size(), 13);
     EXPECT_EQ(columns[0].Sample, "");
@@ -225,7 +225,7 @@ TEST(GoodsImport, NewTypesOnceShortCodesExistingSkippedBadNumberRollsBackAll)
         {"601", "可乐", "饮料", "KL", "瓶", "", "", "", "", "", "", "=3", ""},
         {"602", "雪碧", "饮料", "XB", "瓶", "", "", "", "", "", "", "三元", ""},
     });
-    const QList<QStringList> badRows = ReadWorkbookFirstSheet(bad);
+    const TSheetCells badRows = ReadWorkbookFirstSheet(bad);
     try {
         ImportGoods(badRows, Paired(SheetColumns(badRows)));
         ADD_FAILURE() << "imported";
@@ -250,9 +250,9 @@ TEST(GoodsImport, ColumnsListedUpTo34AndTheCommittedXls)
     EXPECT_TRUE(columns[1].Ticked);
     EXPECT_FALSE(columns[2].Ticked);
     EXPECT_EQ(columns[33].Sample, "33");
-    EXPECT_TRUE(SheetColumns({{"", "商品名称"}}).isEmpty());
+    EXPECT_TRUE(SheetColumns(QList<QStringList>{{"", "商品名称"}}).isEmpty());
 
-    const QList<QStringList> rows = ReadWorkbookFirstSheet(QStringLiteral(HALL_TEST_DATA "/goods.xls"));
+    const QList<QStringList> rows = ReadWorkbookFirstSheet(QStringLiteral(HALL_TEST_DATA "/goods.xls")).ToList();
     QList<int> fields = Paired(SheetColumns(rows));
     EXPECT_EQ(ImportGoods(rows.mid(0, 3), fields), 2);
     EXPECT_EQ(Scalar("select string_agg(gID || ':' || gName, ' ' order by gID) from GoodsInfo where gID <> '99999'"),

@@ -182,7 +182,7 @@ TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
     const QString path = db.folder.filePath("rows.xlsx");
     db.prompts.QueueFileName(path);
     Click(form->btnExport);
-    const QList<QStringList> sheet = ReadXlsxFirstSheet(path);
+    const QList<QStringList> sheet = ReadXlsxFirstSheet(path).ToList();
     ASSERT_EQ(sheet.size(), 251);
     EXPECT_EQ(sheet[0].value(0), "单据编号");
     EXPECT_EQ(sheet[1].value(0), grid->Proxy()->index(0, 0).data().toString());
