@@ -392,6 +392,8 @@ TEST_F(SettleRace, StationKilledMidSettlement)
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HALL_KILLED_STATION_DB", db->database.name());
         env.insert("HALL_KILLED_STATION_STEP", QString::number(step));
+        env.remove("GTEST_TOTAL_SHARDS"); // the station runs its one test whatever shard this is
+        env.remove("GTEST_SHARD_INDEX");
         station.setProcessEnvironment(env);
         station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettleRaceStation.KilledStation"});
         ASSERT_TRUE(station.waitForFinished(60000));
