@@ -1,5 +1,7 @@
 #include "desk/billguard.h"
 
+#include "foundation/sqlstate.h"
+
 QSqlDatabase BillConnection(const QSqlDatabase &db)
 {
     return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
@@ -21,7 +23,64 @@ TQuery OpenBillSql(const QSqlDatabase &db, const QString &sql, const TParameterM
     return q;
 }
 
+namespace {
+
+// Deadlock detected, serialization failure.
+bool IsLockConflictState(const QString &state)
+{
+    return state == QLatin1String("40P01") || state == QLatin1String("40001");
+}
+
+} // namespace
+
+QString LockConflictText()
+{
+    return QStringLiteral("其他站点正在修改同一账单或数据，请稍后再试！");
+}
+
 void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work)
+{
+    const QSqlDatabase con = BillConnection(db);
+    if (InTransaction(con)) {
+        work();
+        return;
+    }
+    // The server chose this transaction to end a deadlock or a conflict of snapshots: it has
+    // rolled back whole, so it runs once more from the start; a second such end is reported in
+    // words a cashier can act on.
+    for (int attempt = 1;; ++attempt) {
+        TakeFailedState(con); // a failure of an earlier statement is not this transaction's
+        BeginTransaction(con);
+        try {
+            ExecBillSql(con, QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds));
+            work();
+            CommitTransaction(con);
+            return;
+        } catch (const EDatabaseError &) {
+            const bool conflict = IsLockConflictState(TakeFailedState(con));
+            if (InTransaction(con)) {
+                try {
+                    RollbackTransaction(con);
+                } catch (const EDatabaseError &) {
+                    // The first failure is the one to report.
+                }
+            }
+            if (!conflict)
+                throw;
+            if (attempt == 2)
+                throw EDatabaseError(LockConflictText());
+        } catch (...) {
+            try {
+                RollbackTransaction(con);
+            } catch (const EDatabaseError &) {
+                // The first failure is the one to report.
+            }
+            throw;
+        }
+    }
+}
+
+void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
 {
     const QSqlDatabase con = BillConnection(db);
     if (InTransaction(con)) {
@@ -30,7 +89,7 @@ void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &wor
     }
     BeginTransaction(con);
     try {
-        ExecBillSql(con, QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds));
+        ExecBillSql(con, QStringLiteral("set transaction isolation level repeatable read, read only"));
         work();
     } catch (...) {
         try {

@@ -19,9 +19,16 @@ inline constexpr int kLockTimeoutSeconds = 5;
 QSqlDatabase BillConnection(const QSqlDatabase &db);
 
 // Runs `work` in one transaction on `db` (lock waits limited) and commits; any error rolls
-// back and is thrown again. When `db` already has a transaction, `work` joins it and the
-// caller commits.
+// back and is thrown again. A deadlock or serialization failure runs `work` once more in a
+// new transaction (so `work` must only assign what it hands out), and a second one throws
+// LockConflictText(). When `db` already has a transaction, `work` joins it and the caller
+// commits (and retries).
 void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work);
+// Runs the reads of `work` in one read-only transaction that sees one moment of the database
+// (joins the caller's transaction when there is one).
+void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work);
+// The refusal after a deadlock or serialization failure that came back on the second try.
+QString LockConflictText();
 
 // One statement with named parameters on `db`; the rows affected.
 int ExecBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});

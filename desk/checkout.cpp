@@ -72,6 +72,7 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
         bill.RoundMode = Int(q, "rType");
         bill.RoundOff = RoundOffAmount(bill.RoundMode, bill.LowBase);
         bill.UseUnite = Text(q, "bUseUnite");
+        bill.GroupNo = Text(q, "bMDocNo");
         bill.Master = bill.UseUnite.toUpper() == QLatin1String("M");
         bill.DestID = Text(q, "bDestID");
         model.DepositTotal += bill.Foregift;
@@ -206,15 +207,20 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
     // Only a guess to show: the settlement draws the number again under its lock.
     model.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
                                        gMachineNo, moment.date());
-    LoadBills(model, con, billId);
-    if (model.Bills.empty()) {
+    // One moment of the database: the settlement compares the rows with exactly what is shown.
+    bool found = false, goods = false;
+    RunBillSnapshot(con, [&] {
+        LoadBills(model, con, billId);
+        found = !model.Bills.empty();
+        if (!found || !(goods = LoadLowMoney(model, con, error)))
+            return;
+        LoadLines(model, con, moment);
+        model.LoadedLinesKey = StoredLinesKey(con, LoadedBillIds(model));
+    });
+    if (!found)
         error = QStringLiteral("账单不存在！");
+    if (!found || !goods)
         return false;
-    }
-    if (!LoadLowMoney(model, con, error))
-        return false;
-    LoadLines(model, con, moment);
-    model.LoadedLinesKey = StoredLinesKey(con, LoadedBillIds(model));
     AddMinimumChargeLines(model);
     UpdateTotals(model);
     model.Tendered = model.StillToPay;
@@ -345,7 +351,10 @@ void UpdateChange(TCheckoutModel &model)
     if (model.StillToPay <= Money()) {
         model.Tendered = Money();
         model.AmountEnabled = false;
-        model.Remaining = model.Change = Money();
+        model.Remaining = Money();
+        // Deposits beyond what is due go back to the guest as change, so the money is neither
+        // kept unrecorded nor lost from the drawer's count.
+        model.Change = -model.StillToPay;
         return;
     }
     model.AmountEnabled = true;
@@ -416,20 +425,29 @@ void CollectTenders(TCheckoutModel &model)
     t.PayType = PaymentTypeNames().value(model.PaymentType);
     t.PayMemo = model.PayMemo;
     const Money amount = Shown(model.Tendered);
+    const bool depositBack = model.StillToPay < Money();
     switch (model.PaymentType) {
     case ptCash: t.Cash = amount; t.CashChange = model.Change; break;
     case ptCard: t.Card = amount; break;
     case ptBank: t.Bank = amount; break;
-    case ptVoucher: t.Voucher = amount; t.VoucherNo = model.CodeText; t.VoucherChange = model.Change; break;
+    case ptVoucher:
+        t.Voucher = amount;
+        t.VoucherNo = model.CodeText;
+        t.VoucherChange = depositBack ? Money() : model.Change;
+        break;
     case ptZfb: t.Zfb = amount; t.ZfbOrderNo = model.PayMemo; if (model.CodeVisible) t.ZfbPayCode = model.CodeText; break;
     case ptWx: t.Wx = amount; t.WxOrderNo = model.PayMemo; if (model.CodeVisible) t.WxPayCode = model.CodeText; break;
     default: t.Other = amount; break;
     }
+    // The deposit returned leaves the drawer in cash, whatever tender was chosen.
+    if (depositBack)
+        t.CashChange = model.Change;
 }
 
 QString ValidateTender(const TCheckoutModel &model)
 {
-    if (model.Change >= Money::FromInt(100))
+    // A typing guard: the deposit given back is not typed and may be any amount.
+    if (model.StillToPay > Money() && model.Change >= Money::FromInt(100))
         return QStringLiteral("找零金额不能大于或等于100！");
     if (model.PaymentType == ptCard && model.Tenders.Card > model.Member.Balance)
         return QStringLiteral("卡内余额不足，请选择其它付款方式！");

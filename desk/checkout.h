@@ -25,6 +25,7 @@ struct TOutTable {
     bool Include = true; // only included bills are settled
     bool Master = false; // bUseUnite 'M'
     QString UseUnite;
+    QString GroupNo;     // bMDocNo: the linked group
     QString DestID;      // the reservation, or empty
 };
 

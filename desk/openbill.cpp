@@ -145,6 +145,7 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
         throw EBillRefused(BillInSessionText(tableName));
     QList<int> added;
     RunBillTransaction(db, [&] {
+        added.clear(); // a second try after a deadlock starts again
         LockTableRow(db, bill.FieldByName(QStringLiteral("bTableID")).AsString());
         if (!LockOpenBill(db, billId, true))
             throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));

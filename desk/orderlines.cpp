@@ -183,6 +183,14 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
     }
 }
 
+void LockSaleOutRows(const QSqlDatabase &db, const QString &goodsSql, const TParameterMaps &params)
+{
+    OpenBillSql(db,
+                QStringLiteral("select GoodsID from SaleOut where GoodsID in (") + goodsSql
+                    + QStringLiteral(") order by GoodsID for update"),
+                params);
+}
+
 void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId,
                             const QString &waiter, const QSqlDatabase &db, const QString &operatorId)
 {
@@ -194,11 +202,22 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
         const TQuery paid = OpenBillSql(
             db,
             QStringLiteral("with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update) "
-                           "update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID returning old.dMoney2"),
+                           "update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID "
+                           "returning old.dMoney2, d.dNowDate, d.dAdmin"),
             {{QStringLiteral("dest"), destId}});
-        if (!paid.IsEmpty())
-            ExecBillSql(db, QStringLiteral("update BillInfo set bForegift = :money where bID = :bill"),
-                        {{QStringLiteral("money"), M(paid.Fields(0).AsMoney())}, {QStringLiteral("bill"), billId}});
+        if (!paid.IsEmpty()) {
+            const QVariant money = M(paid.Fields(0).AsMoney());
+            // A deposit row of the bill, stamped with the moment and the operator that took the
+            // money at booking: the bill's deposits stay the sum of its rows, and the hand-over
+            // of that shift counts the money once (no longer as still to carry, now as a deposit).
+            ExecBillSql(db,
+                        QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
+                                       "values (:bill, :date, :admin, :money, 0)"),
+                        {{QStringLiteral("bill"), billId}, {QStringLiteral("date"), paid.Fields(1).AsString()},
+                         {QStringLiteral("admin"), paid.Fields(2).AsString()}, {QStringLiteral("money"), money}});
+            ExecBillSql(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
+                        {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
+        }
         const TParameterMaps params{{QStringLiteral("bill"), billId},
                                     {QStringLiteral("dest"), destId},
                                     {QStringLiteral("table"), tableId},
@@ -217,6 +236,10 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
                            "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
                            "where dt.tTabelID = :table and di.dID = :dest order by dg.id"),
             params);
+        LockSaleOutRows(db,
+                        QStringLiteral("select dg.gGoodsID from DestineTable dt join DestineGoods dg on dg.gBillTableID = dt.tID "
+                                       "where dt.tBillID = :dest and dt.tTabelID = :table"),
+                        {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
         ExecBillSql(db,
                     QStringLiteral("update SaleOut s set SaleQty = s.SaleQty + x.n from ("
                                    "select dg.gGoodsID, sum(dg.gGoodsNum) as n from DestineTable dt "
@@ -229,6 +252,7 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
 
 void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TParameterMaps &params, int sign)
 {
+    LockSaleOutRows(db, QStringLiteral("select dGoodsID from BillDetail where ") + where, params);
     ExecBillSql(db,
                 QStringLiteral("update SaleOut set SaleQty = SaleQty %1 x.n from (select dGoodsID, sum(dGoodsNum) as n "
                                "from BillDetail where %2 group by dGoodsID) x where GoodsID = x.dGoodsID")
@@ -291,6 +315,10 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                                                      .AsString()));
         // SaleOut takes the copied quantities summed per goods, not the target's whole pending
         // quantity (an update joined to several lines of one goods would count only one).
+        LockSaleOutRows(db,
+                        QStringLiteral("select dGoodsID from BillDetail where dBillID = :source and dIsTemp = 1 "
+                                       "and dAutoInsert = 0"),
+                        {{QStringLiteral("source"), sourceBillId}});
         ExecBillSql(
             db,
             QStringLiteral("with copied as (insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "

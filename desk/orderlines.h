@@ -32,6 +32,10 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
                             const QString &waiter, const QSqlDatabase &db = QSqlDatabase(),
                             const QString &operatorId = gOperatorId);
 
+// Locks the SaleOut rows of the goods ids `goodsSql` selects, in key order: writers of several
+// rows take them this way, so two stations never wait on each other.
+void LockSaleOutRows(const QSqlDatabase &db, const QString &goodsSql, const TParameterMaps &params);
+
 // Moves SaleOut.SaleQty of each goods by the summed quantity of the BillDetail lines that
 // `where` selects (its parameters in `params`), added or (`sign` -1) taken off.
 void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TParameterMaps &params, int sign);

@@ -29,7 +29,7 @@ std::function<void(int)> gSettleStepHook;
 
 namespace {
 
-const QString kChangedText = QStringLiteral("账单已被其他站点修改，请重新打开结账！");
+const QString kChangedText = QStringLiteral("账单已被其他操作员修改，请重新结账");
 const QString kCardShortText = QStringLiteral("卡内余额不足，请选择其它付款方式！");
 const QString kPayFailedText = QStringLiteral("在线支付失败！");
 
@@ -59,37 +59,84 @@ QStringList SettledTables(const QSqlDatabase &db, const QStringList &ids)
     return names;
 }
 
-// Takes the locks (the tables, then the bills, each in id order) and checks the bills are
-// still open, free of an ordering session and as loaded; a refusal throws EBillRefused.
-void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, const QStringList &ids, bool &reload)
+const TOutTable *LoadedBill(const TCheckoutModel &model, const QString &id)
 {
-    QStringList tables;
     for (const TOutTable &bill : model.Bills)
-        if (bill.Include)
-            tables << bill.TableID;
-    OpenBillSql(db, QStringLiteral("select tID from TableInfo where tID = any(cast(:ids as varchar[])) order by tID for update"),
+        if (bill.bID == id)
+            return &bill;
+    return nullptr;
+}
+
+// True when the locked row of a bill is not the bill the checkout shows: moved to another
+// table, a deposit added or taken, linked or unlinked.
+bool BillChanged(const TOutTable &shown, const TQuery &row)
+{
+    return row.FieldByName(QStringLiteral("tid")).AsString() != shown.TableID
+           || row.FieldByName(QStringLiteral("tname")).AsString() != shown.TableName
+           || row.FieldByName(QStringLiteral("bForegift")).AsMoney() != shown.Foregift
+           || row.FieldByName(QStringLiteral("bUseUnite")).AsString() != shown.UseUnite
+           || row.FieldByName(QStringLiteral("bMDocNo")).AsString() != shown.GroupNo;
+}
+
+// Takes the locks in the order every writer of bills keeps (the tables, the bills, their lines,
+// the member card; each in key order) and checks that the group is exactly what the checkout
+// shows: every bill still there and open, none joined, none moved, its deposits and lines as
+// loaded, no ordering session on it. A refusal throws EBillRefused.
+void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result)
+{
+    QStringList ids, tables, groups;
+    for (const TOutTable &bill : model.Bills) {
+        ids << bill.bID;
+        tables << bill.TableID;
+        const QString unite = bill.UseUnite.toUpper();
+        if (!bill.GroupNo.isEmpty() && (unite == QLatin1String("M") || unite == QLatin1String("D")))
+            groups << bill.GroupNo;
+    }
+    OpenBillSql(db, QStringLiteral("select tID from TableInfo where upper(tID) = any(cast(:ids as varchar[])) order by tID for update"),
                 {{QStringLiteral("ids"), TextArrayParam(tables)}});
-    TQuery bills = OpenBillSql(db,
-                               QStringLiteral("select bID, bInRoom, bTableName from BillInfo "
-                                              "where bID = any(cast(:ids as varchar[])) order by bID for update"),
-                               {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    // The loaded bills and whatever open bill has joined their group since.
+    TQuery rows = OpenBillSql(db,
+                              QStringLiteral("select bID, bInRoom, upper(bTableID) as tid, upper(bTableName) as tname, bForegift, "
+                                             "bUseUnite, bMDocNo from BillInfo where bID = any(cast(:ids as varchar[])) "
+                                             "or (bInRoom = 1 and bMDocNo = any(cast(:groups as varchar[]))) "
+                                             "order by bID for update"),
+                              {{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("groups"), TextArrayParam(groups)}});
     QStringList settled;
-    for (bills.First(); !bills.Eof(); bills.Next())
-        if (bills.Fields(1).AsInteger() != 1)
-            settled << bills.Fields(2).AsString();
-    if (!settled.isEmpty())
+    int present = 0;
+    bool changed = false;
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const TOutTable *shown = LoadedBill(model, rows.FieldByName(QStringLiteral("bID")).AsString());
+        if (!shown) {
+            changed = true;
+            continue;
+        }
+        ++present;
+        if (rows.FieldByName(QStringLiteral("bInRoom")).AsInteger() != 1)
+            settled << shown->TableName;
+        else if (BillChanged(*shown, rows))
+            changed = true;
+    }
+    if (!settled.isEmpty()) {
+        result.AlreadySettled = true;
         throw EBillRefused(SettledText(settled));
-    for (const TOutTable &bill : model.Bills)
-        if (bill.Include && !TakeBillSessionForTransaction(db, bill.bID))
-            throw EBillRefused(BillInSessionText(bill.TableName));
-    // Every loaded bill's lines are billed, so all of them must be as loaded.
-    QStringList loaded;
-    for (const TOutTable &bill : model.Bills)
-        loaded << bill.bID;
-    if (StoredLinesKey(db, loaded) != model.LoadedLinesKey) {
-        reload = true;
+    }
+    // A bill withdrawn since the load is gone: never settled from what was shown of it.
+    if (changed || present != static_cast<int>(model.Bills.size())) {
+        result.Reload = true;
         throw EBillRefused(kChangedText);
     }
+    for (const TOutTable &bill : model.Bills)
+        if (!TakeBillSessionForTransaction(db, bill.bID))
+            throw EBillRefused(BillInSessionText(bill.TableName));
+    OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = any(cast(:ids as varchar[])) order by dID for update"),
+                {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    if (StoredLinesKey(db, ids) != model.LoadedLinesKey) {
+        result.Reload = true;
+        throw EBillRefused(kChangedText);
+    }
+    if (!model.Member.CardNo.isEmpty())
+        OpenBillSql(db, QStringLiteral("select cId from Custom where cId = :card for update"),
+                    {{QStringLiteral("card"), model.Member.CardNo}});
 }
 
 void UpdateReservations(const QSqlDatabase &db, const TCheckoutModel &model)
@@ -451,7 +498,8 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     recordParams.push_back({QStringLiteral("depotName"), depotName});
     recordParams.push_back({QStringLiteral("date"), when});
     const QString &used = kUsedGoods;
-    // Goods kept in stock and the ingredients of recipes, summed per goods in one statement. A
+    // Goods kept in stock and the ingredients of recipes, summed per goods in one statement, the
+    // rows taken in key order as every writer of stock takes them. A
     // missing stock row is made with the quantity negative and price 0; an existing one only
     // loses the quantity, relative, so two first sales of one goods cannot collide on the key.
     ExecBillSql(db,
@@ -461,7 +509,7 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                     + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
                                      "union all select r.sDosage, r.sNum * u.qty from ")
                     + used
-                    + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid "
+                    + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid order by s.gid "
                                      "on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum"),
                 params);
     ExecBillSql(db,
@@ -486,7 +534,7 @@ void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                     + kUsedGoods
                     + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
                                      "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
-                                     "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid "
+                                     "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid order by s.depot, s.gid "
                                      "on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum"),
                 params);
     ExecBillSql(db, QStringLiteral("delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))"),
@@ -515,7 +563,7 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     QStringList payMessages;
     try {
         RunBillTransaction(con, [&] {
-            LockGroup(con, model, ids, result.Reload);
+            LockGroup(con, model, result);
             // Drawn again under the stem's lock: the number shown at load was only a guess.
             model.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
                                                gMachineNo, moment.date());
@@ -527,12 +575,14 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             FreeTables(con, ids);
             Step(6);
             const TParameterMap idsParam{QStringLiteral("ids"), TextArrayParam(ids)};
-            ExecBillSql(con,
+            const int closed = ExecBillSql(con,
                         QStringLiteral("update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
                                        "bMebID = case when :meb <> '' then cast(:meb as varchar) else bMebID end "
                                        "where bInRoom = 1 and bID = any(cast(:ids as varchar[]))"),
                         {{QStringLiteral("date"), when}, {QStringLiteral("doc"), model.DocNo},
                          {QStringLiteral("meb"), model.Member.CardNo}, idsParam});
+            if (closed != static_cast<int>(ids.size())) // the locks above make this impossible; never settle a part
+                throw EBillRefused(kChangedText);
             Step(7);
             ExecBillSql(con, QStringLiteral("delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"), {idsParam});
             Step(8);

@@ -108,10 +108,11 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
             ExecBillSql(con, QStringLiteral("update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
                         {{QStringLiteral("tables"), TextArrayParam(tableIds)}});
             Step(4);
+            // The member card before the stock rows, the order of the settlement's locks.
+            GiveBackMember(con, head, docNo);
+            Step(5);
             // Settling again deducts again: what this settlement took goes back first.
             ReturnStock(con, ids, gDepotId);
-            Step(5);
-            GiveBackMember(con, head, docNo);
             Step(6);
             ExecBillSql(con, QStringLiteral("delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) or dDocNo = :doc"),
                         {idsParam, docParam});

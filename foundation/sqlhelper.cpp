@@ -1,4 +1,5 @@
 #include "foundation/sqlhelper.h"
+#include "foundation/sqlstate.h"
 
 #include <libpq-fe.h>
 
@@ -33,6 +34,15 @@ QMutex gTransactionsLock;
 // statement of it that failed ("" while none has).
 QHash<QString, QString> gTransactions;
 
+// Connection names, each with the SQLSTATE of its last failure (TakeFailedState).
+QHash<QString, QString> gFailedStates;
+
+void NoteFailedState(const QSqlDatabase &db, const QSqlError &error)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    gFailedStates.insert(db.connectionName(), error.nativeErrorCode());
+}
+
 // A failed statement ends the transaction on the server, whose COMMIT then only answers
 // "ROLLBACK" without a word: the reason is kept for that COMMIT to report.
 void NoteFailedStatement(const QSqlDatabase &db, const QSqlError &error)
@@ -40,6 +50,7 @@ void NoteFailedStatement(const QSqlDatabase &db, const QSqlError &error)
     // "current transaction is aborted": the statement that aborted it tells why.
     if (error.nativeErrorCode() == QLatin1String("25P02"))
         return;
+    NoteFailedState(db, error);
     QMutexLocker lock(&gTransactionsLock);
     auto open = gTransactions.find(db.connectionName());
     if (open != gTransactions.end())
@@ -173,6 +184,12 @@ static PGconn *PgConnection(const QSqlDatabase &db)
         || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
+}
+
+QString TakeFailedState(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    return gFailedStates.take(db.connectionName());
 }
 
 QString ServerText(const QSqlError &error)
@@ -599,6 +616,8 @@ void CommitTransaction(QSqlDatabase db)
     }
     if (db.commit())
         return;
+    if (!db.lastError().nativeErrorCode().isEmpty())
+        NoteFailedState(db, db.lastError());
     QString reason = ServerText(db.lastError());
     // Without a message of the server the driver gives only its code in brackets: "()".
     static const QRegularExpression codeOnly(QStringLiteral("^\\(\\w*\\)$"));

@@ -6,14 +6,18 @@
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
 #include "desk/addfood.h"
 #include "desk/checkin.h"
 #include "desk/checkoutauth.h"
 #include "desk/checkoutcommand.h"
 #include "desk/checkoutform.h"
 #include "desk/findtable.h"
+#include "desk/handover.h"
 #include "desk/mytimers.h"
+#include "desk/orderlines.h"
 #include "desk/prebill.h"
+#include "desk/shiftservices.h"
 #include "devices/escpos.h"
 #include "devices/tnpay.h"
 #include "foundation/inifile.h"
@@ -24,9 +28,11 @@
 #include "tests/desk/checkoutwindow.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
+#include "tests/support/modal.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QSqlQuery>
@@ -377,7 +383,7 @@ TEST_F(CheckoutForm, CashSettlesTheGroupAndTheTablesFollowTheSetting)
         const char *states;
     } cases[] = {
         {"B1", 1, "600", "B1:3,B2:3"},
-        {"A2", 0, nullptr, "A2:0"}, // the deposit of 100 covers 96: nothing to pay
+        {"A2", 0, nullptr, "A2:0"}, // the deposit of 100 covers 96: nothing to pay, 4 back
     };
     int jobs = 0;
     for (const auto &c : cases) {
@@ -391,6 +397,7 @@ TEST_F(CheckoutForm, CashSettlesTheGroupAndTheTablesFollowTheSetting)
             } else {
                 EXPECT_FALSE(f.edtXj->isEnabled());
                 EXPECT_EQ(f.lbl_hyf->text(), "0.00");
+                EXPECT_EQ(f.lbl_zlje->text(), "4.00");
             }
             PressPlus(c.typed ? static_cast<QWidget *>(f.edtXj) : &f);
             EXPECT_FALSE(f.isVisible());
@@ -404,7 +411,7 @@ TEST_F(CheckoutForm, CashSettlesTheGroupAndTheTablesFollowTheSetting)
         const QString job = FromGbk(printer.Jobs(jobs).value(jobs - 1));
         EXPECT_TRUE(job.contains("账单号:" + docNo)) << job.toStdString();
     }
-    EXPECT_EQ(Text("select string_agg(bCash::text, ',' order by bDocNo) from ReckonBF"), "600.0000,0.0000");
+    EXPECT_EQ(Text("select string_agg(bCash::text, ',' order by bDocNo) from ReckonBF"), "600.0000,-4.0000");
     EXPECT_EQ(timers.RunningCount(), 2);
     gMyTimers = nullptr;
     gPosPrint = TPosPrint();
@@ -624,4 +631,42 @@ TEST_F(CheckoutForm, TheVoucherStoredIsTheOneTheWindowShowed)
     EXPECT_EQ(shown, "19.31"); // 580 × 3.33%
     EXPECT_EQ(Text("select concat_ws('/', tNo, tBillMoney, tPresentMoney, tParValue) from ReckonTicket"),
               "V7/600.0000/19.3100/19.3100");
+}
+
+// A reservation's deposit carried into a bill it exceeds: the checkout shows the difference as
+// change and gives it back; the hand-over counts the deposit once (a deposit while the bill is
+// open, inside the takings once settled) and the change as cash out of the drawer.
+TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
+{
+    RegisterShiftServices();
+    SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 14), QTime(18, 0)));
+    const auto realTime = qScopeGuard([] { SetCurrentDateTimeForTests(QDateTime()); });
+    Exec("insert into DestineInfo (dID, dNowDate, dAdmin, dMoney, dMoney2, dState) values "
+         "('YD1', '2026-12-14 10:00', '0000', 150, 150, 3)");
+    Exec("update BillInfo set bForegift = 0, bDestID = 'YD1' where bID = '" + kA2Bill + "'");
+    AddReservedGoodsToBill(kA2Bill, "YD1", "A2", "", QSqlDatabase(), "0000");
+    const auto handOver = [&](const char *income, const char *cash, const char *deposits) {
+        bool ran = false;
+        OnModal<TF_HandOver>([&](TF_HandOver &h) {
+            ran = true;
+            EXPECT_EQ(h.lb_SumMoney->text(), income);
+            EXPECT_EQ(h.lb_Type1->text(), cash);
+            EXPECT_EQ(h.lb_Foregift->text(), deposits);
+            EXPECT_EQ(h.lb_DestMoney->text(), "0.00");
+            PressKey(&h, Qt::Key_PageUp);
+        });
+        QTest::mouseClick(window->AdvShapeButtons[5], Qt::LeftButton);
+        EXPECT_TRUE(ran);
+    };
+    handOver("0.00", "0.00", "150.00");
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    Checkout([&](TF_CheckOut &f) {
+        EXPECT_EQ(Totals(f), "96.00/0.00/96.00/150.00/0.00");
+        EXPECT_EQ(f.lbl_zlje->text(), "54.00");
+        EXPECT_FALSE(f.edtXj->isEnabled());
+        PressPlus(&f);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from ReckonBF"), "96.0000/150.0000/-54.0000");
+    handOver("96.00", "-54.00", "0.00");
 }

@@ -88,16 +88,17 @@ TEST_F(Settle, LineAndTotalsAsShown)
     EXPECT_EQ(MoneyText(model.Consume), "76.00");
     EXPECT_EQ(MoneyText(model.Discount), "11.40");
     EXPECT_EQ(MoneyText(model.Due), "64.60");
-    // The deposit of 100 is above what is due: nothing to pay, no change, the amount disabled.
+    // The deposit of 100 is above what is due: nothing to pay, the amount disabled, the rest of
+    // the deposit given back as change.
     EXPECT_EQ(MoneyText(model.Received), "100.00");
     EXPECT_FALSE(model.AmountEnabled);
     EXPECT_EQ(MoneyText(model.Remaining), "0.00");
-    EXPECT_EQ(MoneyText(model.Change), "0.00");
+    EXPECT_EQ(MoneyText(model.Change), "35.40");
     CollectTenders(model);
     EXPECT_EQ(ValidateTender(model), "");
     ASSERT_TRUE(SettleBillsOn(model).Committed);
     EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bIncomeM, bDeductM, bDeposit, bCash) from ReckonBF"),
-              "76.0000/64.6000/11.4000/100.0000/0.0000");
+              "76.0000/64.6000/11.4000/100.0000/-35.4000");
 }
 
 TEST_F(Settle, TimedGoods)
@@ -262,7 +263,7 @@ TEST_F(Settle, BillChangedAfterLoadIsRefused)
         const TSettleResult result = SettleBillsOn(model);
         EXPECT_FALSE(result.Committed);
         EXPECT_TRUE(result.Reload);
-        EXPECT_EQ(result.Messages, QStringList{"账单已被其他站点修改，请重新打开结账！"}) << c.change;
+        EXPECT_EQ(result.Messages, QStringList{"账单已被其他操作员修改，请重新结账"}) << c.change;
         EXPECT_EQ(Snapshot(), before);
         // Loaded again it settles.
         model = Load(kA2);
