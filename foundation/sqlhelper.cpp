@@ -1,5 +1,7 @@
 #include "foundation/sqlhelper.h"
 
+#include "foundation/reconnect.h"
+
 #include <QMutex>
 #include <QHash>
 #include <QRegularExpression>
@@ -7,6 +9,10 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 
@@ -299,6 +305,10 @@ void TQuery::Run(bool fetchRows)
     Close();
     TParams &params = Parameters();
     QSqlDatabase db = Connection();
+    // Outside a transaction nothing is lost with a connection the server closed: it is opened
+    // again before the statement, which then runs once on the new one.
+    if (!InTransaction(db) && ConnectionLost(db))
+        ReopenConnection(db);
     if (!db.isValid() || !db.isOpen())
         throw EDatabaseError(QStringLiteral("The database connection is not open"));
 
@@ -367,6 +377,37 @@ TField TQuery::FieldByName(const QString &name) const
 TField TQuery::Fields(int index) const
 {
     return TField(Value(m_recNo, index));
+}
+
+bool ConnectionLost(const QSqlDatabase &db)
+{
+    if (!db.isValid())
+        return false;
+    if (!db.isOpen())
+        return true;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return false;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    if (!conn)
+        return false;
+    // Reads what the server sent meanwhile without waiting: its goodbye, then the closed
+    // socket, turn the status bad (one read each). No statement is sent, so none runs twice.
+    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (poll(&socket, 1, 0) > 0)
+            for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK; ++read)
+                PQconsumeInput(conn);
+    }
+    return PQstatus(conn) == CONNECTION_BAD;
+}
+
+void ReopenConnection(QSqlDatabase db)
+{
+    db.close();
+    if (!db.open())
+        throw EDatabaseError(kConnectionLostText);
 }
 
 bool InTransaction(const QSqlDatabase &db)

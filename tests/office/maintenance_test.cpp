@@ -7,7 +7,9 @@
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/quickranges.h"
+#include "foundation/backup.h"
 #include "foundation/dblink.h"
+#include "foundation/maintenanceforms.h"
 #include "foundation/housegrid.h"
 #include "foundation/schemaupgrade.h"
 #include "office/maintenanceforms.h"
@@ -233,6 +235,89 @@ TEST_F(OfficeMaintenance, EverythingClearedThenTheNextStartUpgradesAndSavesParam
     ASSERT_NE(parameters, nullptr);
     Click(parameters->btnSave);
     EXPECT_EQ(db->prompts.Texts(), QStringList{"保存成功！"});
+}
+
+// Nothing the clean-up keeps points at what it deleted, and a company's balance stays what its
+// remaining repayments say. Each step through the form; each check a query that must be 0.
+TEST_F(OfficeMaintenance, TheCleanUpLeavesNoReferenceDanglingAndNoBalanceUnexplained)
+{
+    LoadTwoDays();
+    db->Exec("insert into SetAgio (sid, sName) values ('01', '会员折扣');"
+             "insert into SetAgioDetail (did, dtypeid, dagio) values ('01', 1, 0.9);"
+             "insert into ClientLevel (id, slevel, sagio) values ('001', '金卡', '01');"
+             "insert into Custom (cId, cName, cLevel) values ('M1', '张三', '001');"
+             "insert into AppendMInfo (id, aMebID, aMoneyFact) values ('AM1', 'M1', 100);"
+             "insert into GoodsInfo (gID, gTypeID, gName) values ('G1', 1, '在桌上'), ('G2', 1, '没人点');"
+             "insert into BillDetail (dBillID, dGoodsID, dGoodsName) values ('B3', 'G1', '在桌上');"
+             "insert into SetMeal (sMealID, sMealName) values ('01', '双人餐');"
+             "insert into SetMealDetail (DMealID, dGoodsID) values ('01', 'G2');"
+             "insert into TableGoods (TableTypeID, GoodsID) values ('01', 'G2');"
+             "insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('G2', 'TC000', 1);"
+             // Company 甲 repaid 200 on day 1 and 50 on day 2: its balance is -250.
+             "insert into CompanyInfo (cID, cName, cSumMoney) values ('CP1', '甲', -250);"
+             "update ReckonArrear set oClientID = 'CP1', oIsBack = 1,"
+             " oMoney = case oDocNo when 'ZD1' then 200 else 50 end");
+    const QString unexplained = "select count(*) from CompanyInfo c where c.cSumMoney <> -coalesce((select sum(oMoney)"
+                                " from ReckonArrear where trim(oClientID) = c.cID and oIsBack = 1), 0)";
+    const QStringList dangling{
+        "select count(*) from ClientLevel l where not exists (select 1 from SetAgio s where s.sid = l.sagio)",
+        "select count(*) from Custom m where not exists (select 1 from ClientLevel l where l.id = m.cLevel)",
+        "select count(*) from AppendMInfo a where not exists (select 1 from Custom m where m.cId = a.aMebID)",
+        "select count(*) from BillDetail d where d.dGoodsID <> '' and not exists (select 1 from GoodsInfo g where g.gID = d.dGoodsID)",
+        "select count(*) from SetMealDetail d where not exists (select 1 from GoodsInfo g where g.gID = d.dGoodsID)",
+        "select count(*) from TableGoods t where not exists (select 1 from GoodsInfo g where g.gID = t.GoodsID)",
+        "select count(*) from SetDeduct t where not exists (select 1 from GoodsInfo g where g.gID = t.sGoodsID)",
+        unexplained};
+    const auto runCleanUp = [&](const std::function<void(TF_DataDel &)> &choose) {
+        db->prompts.Clear();
+        db->prompts.QueueResult(prOK);
+        WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+            choose(form);
+            Click(form.KWButton1);
+        });
+        EXPECT_EQ(db->prompts.Texts().value(1), "清除完成！");
+        for (const QString &check : dangling)
+            EXPECT_EQ(Text(check), "0") << check.toStdString();
+    };
+    runCleanUp([](TF_DataDel &form) { ChooseDayOne(form); });
+    EXPECT_EQ(Text("select cSumMoney::float8 from CompanyInfo"), "-50"); // day 2's repayment remains
+    runCleanUp([](TF_DataDel &form) {
+        ClickBox(form.KWCheckBox4);
+        ClickBox(form.KWCheckBox6);
+    });
+    // The goods on the open bill stays; the other goes with its set-meal item, room goods and commission.
+    EXPECT_EQ(Text("select string_agg(gID, ',' order by gID) from GoodsInfo"), "99999,G1");
+    EXPECT_EQ(Count("AppendMInfo"), 0);
+    db->Exec("insert into Custom (cId, cName, cLevel) values ('M2', '李四', '001')");
+    runCleanUp([](TF_DataDel &form) { ClickBox(form.KWCheckBox9); });
+    // The scheme that level 金卡 names stays; the company lost its credit history and its balance with it.
+    EXPECT_EQ(Count("SetAgioDetail"), 1);
+    EXPECT_EQ(Text("select cSumMoney::float8 from CompanyInfo"), "0");
+}
+
+// The restore run in HallOffice gives the back office's login slot back to this program,
+// leaving the front desk's free for the front desk.
+TEST_F(OfficeMaintenance, ARestoreTakesBackTheBackOfficesOwnLoginSlot)
+{
+    gDbName = db->database.name();
+    const QString file = db->folder.filePath("office.Dat");
+    ASSERT_TRUE(BackupDatabaseTo(file));
+    WithModal<TF_Recovery>("AdvShapeButton11", [&](TF_Recovery &form) {
+        db->prompts.QueueFileName(file);
+        Click(form.btn_Choose);
+        db->prompts.QueueResult(prYes);
+        Click(form.btn_Restore);
+    });
+    EXPECT_EQ(db->prompts.Texts().last(), "恢复完成！");
+    // Another station's view: 1 = the slot is held by a live session.
+    QSqlDatabase other = db->database.open();
+    const auto held = [&](const QString &slot) {
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec(QString("select LineData from p_LineData('%1%2')").arg(gDbName, slot)));
+        return q.next() && q.value(0).toInt() == 1;
+    };
+    EXPECT_TRUE(held("Back0000"));
+    EXPECT_FALSE(held("Frnt0000"));
 }
 
 TEST_F(OfficeMaintenance, TheLogDeletesTheListedRowsOrTheWholeLog)
