@@ -211,7 +211,7 @@ TEST(SmallListForms, AnExchangeGoodsIsSavedOnlyWithItsPoints)
     EXPECT_TRUE(dialog.KWIntEdit1->hasFocus());
     EXPECT_EQ(Text(QStringLiteral("select count(*) from ExchangeGoods")), QStringLiteral("0"));
 
-    for (const QString points : {QStringLiteral("0"), QStringLiteral("-5")}) {
+    for (const QString &points : {QStringLiteral("0"), QStringLiteral("-5")}) {
         SCOPED_TRACE(points.toStdString());
         db.prompts.Clear();
         Type(dialog.KWIntEdit1, points);

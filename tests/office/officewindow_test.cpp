@@ -303,5 +303,5 @@ TEST_F(OfficeWindow, QtsFileDialogSpeaksChinese)
     Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择文件"), db->folder.path(), QStringLiteral("(*.xlsx)"));
     SetPrompts(recorded);
     buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{"取消", "打开"}));
+    EXPECT_EQ(buttons, (QStringList{"取消", "打开(O)"}));
 }

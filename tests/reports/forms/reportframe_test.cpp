@@ -264,12 +264,12 @@ TEST_F(ReportFrame, AConnectionTheServerClosedIsOpenedAgainBeforeTheNextQuery)
     TSqlHelper().OpenQuery(settlements, "select count(*) from ReckonBF");
     EXPECT_EQ(settlements.Fields(0).AsInteger(), 2);
 
-    db.Exec(QString("alter database %1 allow_connections false").arg(db.database.name()));
+    QSqlDatabase admin = db.database.server().open("postgres");
+    execOrFail(admin, QString("alter database %1 allow_connections false").arg(db.database.name()));
     endSessions();
     Click(form->BitBtn1);
     EXPECT_EQ(db.prompts.Texts(), QStringList{kConnectionLostText});
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
-    QSqlDatabase admin = db.database.server().open("postgres");
     execOrFail(admin, QString("alter database %1 allow_connections true").arg(db.database.name()));
     db.prompts.Clear();
     Click(form->BitBtn1);
