@@ -5,6 +5,7 @@
 #include "foundation/baseform.h"
 
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QTimeEdit;
 class THouseGrid;

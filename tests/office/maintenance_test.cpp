@@ -11,6 +11,7 @@
 #include "foundation/dblink.h"
 #include "foundation/maintenanceforms.h"
 #include "foundation/housegrid.h"
+#include "foundation/inifile.h"
 #include "foundation/schemaupgrade.h"
 #include "office/maintenanceforms.h"
 #include "office/settingsforms.h"
@@ -18,6 +19,8 @@
 #include "tests/support/transactionprompts.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTimeEdit>
 
@@ -76,10 +79,12 @@ protected:
         return counts;
     }
 
-    // Chooses the range 2024-05-01 00:00 .. 2024-05-01 23:59 on the form.
+    // Chooses the range 2024-05-01 00:00 .. 2024-05-01 23:59 on the form; the range's box is
+    // ticked by a click on its caption's last part, after the times.
     static void ChooseDayOne(TF_DataDel &form)
     {
-        ClickBox(form.KWCheckBox8);
+        QTest::mouseClick(form.lblRangeEnd, Qt::LeftButton, {}, QPoint(20, form.lblRangeEnd->height() / 2));
+        EXPECT_TRUE(form.KWCheckBox8->isChecked());
         TypeDate(form.KWDateEdit1, QDate(2024, 5, 1));
         TypeDate(form.KWDateEdit2, QDate(2024, 5, 1));
         TypeTime(form.DateTimePicker1, "000000");
@@ -94,6 +99,12 @@ TEST_F(OfficeMaintenance, ARangeOfOneDayRemovesThatDaysSettlementsAndKeepsOpenBi
     LoadTwoDays();
     db->prompts.QueueResult(prOK);
     WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+        // Each part of the caption ticks and unticks the box.
+        for (QLabel *part : {form.lblRangeTo, form.lblRangeEnd, form.lblRangeTo, form.lblRangeEnd}) {
+            const bool was = form.KWCheckBox8->isChecked();
+            QTest::mouseClick(part, Qt::LeftButton, {}, QPoint(5, part->height() / 2));
+            EXPECT_NE(form.KWCheckBox8->isChecked(), was);
+        }
         ChooseDayOne(form);
         EXPECT_EQ(form.DateTimePicker2->time().toString("HH:mm"), "23:59");
         Click(form.KWButton1);
@@ -327,8 +338,15 @@ TEST_F(OfficeMaintenance, TheLogDeletesTheListedRowsOrTheWholeLog)
              " ('添加', '第一天早', '2024-05-01 00:00:00', '[0000] admin', '01'),"
              " ('修改', '第一天晚', '2024-05-01 23:59:00', '[0000] admin', '01'),"
              " ('删除', '第二天', '2024-05-02 10:00:00', '[0001] 张三', '02')");
+    // Another form's grid of the same name has stored its layout: the log's id stays hidden.
+    {
+        TIniFile grids(gAppPath + "Grid.ini");
+        grids.WriteString("cxGrid1", "Order", "sType,sContent");
+        grids.WriteString("cxGrid1", "Hidden", "");
+    }
     auto *log = OpenHosted<TF_LogManage>("AdvShapeButton7", "F_LogManage");
     ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->cxGrid1->View()->horizontalHeader()->isSectionHidden(5));
     // The quick range "所有" from the button's menu: since 2000, queried at once.
     const auto pick = [](QMenu *menu, QAction *item) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
