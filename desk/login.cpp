@@ -7,7 +7,6 @@ const TLoginProfile &FrontDeskLogin()
     static const TLoginProfile profile{
         QStringLiteral("Frnt"),
         QStringLiteral("edtNamefrnt"),
-        QString(),
         {{1, &gRightsFront}, {2, &gRightsMember}, {4, &gRightsReport}},
         QStringLiteral("沃岚餐饮前台营业"),
     };

@@ -393,4 +393,7 @@ void InstallHouseDialogs()
 {
     static THouseDialogs dialogs;
     SetPrompts(&dialogs);
+    // Qt's own dialogs (files, folders, its buttons) speak the same language as the house's;
+    // every program with house dialogs has them so, once.
+    InstallQtTranslations();
 }

@@ -573,8 +573,12 @@ void THouseGrid::RestoreLayout(const QString &iniFile)
         if (width > 0)
             SetColumnWidth(logical, width);
     }
+    // A column the stored layout does not name (the section may be another form's grid of the
+    // same name) keeps the visibility it was declared with.
     for (int c = 0; c < columns.size(); ++c)
-        h->setSectionHidden(c, hidden.contains(columns[c].FieldName, Qt::CaseInsensitive));
+        h->setSectionHidden(c, order.contains(columns[c].FieldName, Qt::CaseInsensitive)
+                                   ? hidden.contains(columns[c].FieldName, Qt::CaseInsensitive)
+                                   : !columns[c].Visible);
     const int sortColumn = columnOf(ini.ReadString(section, QStringLiteral("SortField"), QString()));
     const Qt::SortOrder sortOrder =
         ini.ReadInteger(section, QStringLiteral("SortOrder"), 0) ? Qt::DescendingOrder : Qt::AscendingOrder;

@@ -5,6 +5,7 @@
 #include "foundation/waitcursor.h"
 #include "foundation/backup.h"
 #include "foundation/globals.h"
+#include "foundation/operatorlogin.h"
 #include "foundation/packfile.h"
 #include "foundation/prompts.h"
 #include "foundation/restore.h"
@@ -21,9 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The front desk's key in the single-login slots.
-const QString kFrontKey = QStringLiteral("Frnt");
 
 template <typename Form>
 void RunModal()
@@ -80,7 +78,8 @@ void TF_Recovery::btn_RestoreClick()
         return;
     try {
         TWaitCursor wait;
-        RecoverDatabaseFrom(file, kFrontKey + gOperatorId);
+        // The program that restores takes back its own slot, whichever program it is.
+        RecoverDatabaseFrom(file, gLoginKey);
     } catch (const EPackError &e) {
         ShowMessageBox(e.Text(), kSystemInfoCaption);
         return;

@@ -80,6 +80,8 @@ TLoginCheck CheckLogin(const TLoginProfile &profile, const QString &typedId, con
     }
 }
 
+QString gLoginKey;
+
 void ApplyLogin(const TLoginProfile &profile, const TLoginCheck &check, const QString &typedId)
 {
     // Read everything that can fail before the first global changes.
@@ -87,7 +89,9 @@ void ApplyLogin(const TLoginProfile &profile, const TLoginCheck &check, const QS
     gOperatorId = check.Id;
     gOperatorName = check.Name;
     gOperatorPwd = check.StoredPwd;
-    gOperator = QStringLiteral("[") + check.Id + QStringLiteral("]") + profile.OperatorSeparator + check.Name;
+    gLoginKey = profile.ProgramKey + check.Id;
+    // One operator text in every program, so the log and the audit columns read alike.
+    gOperator = QStringLiteral("[") + check.Id + QStringLiteral("]") + check.Name;
     if (gSettingsIni)
         gSettingsIni->WriteString(QStringLiteral("system"), QStringLiteral("User"), check.Name);
     for (const auto &[column, global] : profile.Rights)

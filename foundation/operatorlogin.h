@@ -16,11 +16,13 @@ class QLabel;
 class QPushButton;
 class TKWEdit;
 
+// The single-login key this program holds since its login: program key + id ("Back0000").
+extern QString gLoginKey;
+
 // What one program's login does differently.
 struct TLoginProfile {
     QString ProgramKey;        // "Frnt", "Back": the single-login key is this + the id
     QString LastIdKey;         // Settings.ini [F_Login] key of the last id typed
-    QString OperatorSeparator; // between "[id]" and the name in gOperator
     // Which stored string (1 = sPower1) fills which global, without its first character.
     QList<QPair<int, QString *>> Rights;
     QString Title;             // painted on the dialog

@@ -116,6 +116,8 @@ TPrompts *gPrompts = nullptr;
 void InstallQtTranslations()
 {
     static QTranslator translator;
+    if (!translator.isEmpty())
+        return; // installed already
     if (translator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&translator);

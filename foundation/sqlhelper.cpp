@@ -3,6 +3,8 @@
 
 #include <libpq-fe.h>
 
+#include "foundation/reconnect.h"
+
 #include <QMutex>
 #include <QHash>
 #include <QRegularExpression>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <poll.h>
 
 namespace {
 
@@ -503,6 +506,10 @@ void TQuery::Run(bool fetchRows)
     Close();
     TParams &params = Parameters();
     QSqlDatabase db = Connection();
+    // Outside a transaction nothing is lost with a connection the server closed: it is opened
+    // again before the statement, which then runs once on the new one.
+    if (!InTransaction(db) && ConnectionLost(db))
+        ReopenConnection(db);
     if (!db.isValid() || !db.isOpen())
         throw EDatabaseError(QStringLiteral("The database connection is not open"));
 
@@ -585,6 +592,33 @@ TField TQuery::FieldByName(const QString &name) const
 TField TQuery::Fields(int index) const
 {
     return TField(Value(m_recNo, index));
+}
+
+bool ConnectionLost(const QSqlDatabase &db)
+{
+    if (!db.isValid())
+        return false;
+    if (!db.isOpen())
+        return true;
+    PGconn *conn = PgConnection(db);
+    if (!conn)
+        return false;
+    // Reads what the server sent meanwhile without waiting: its goodbye, then the closed
+    // socket, turn the status bad (one read each). No statement is sent, so none runs twice.
+    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (poll(&socket, 1, 0) > 0)
+            for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK; ++read)
+                PQconsumeInput(conn);
+    }
+    return PQstatus(conn) == CONNECTION_BAD;
+}
+
+void ReopenConnection(QSqlDatabase db)
+{
+    db.close();
+    if (!db.open())
+        throw EDatabaseError(kConnectionLostText);
 }
 
 bool InTransaction(const QSqlDatabase &db)

@@ -165,13 +165,14 @@ void TF_ExcelGoods::btnImportClick()
     if (Prompts().Message(TPromptKind::Question, QStringLiteral("您确定要把所选的EXCEL数据字段导入到数据库吗？"),
                           QStringLiteral("提示")) != prYes)
         return;
+    TGoodsImportResult result;
     try {
         TWaitCursor wait;
-        ::ImportGoods(m_rows, columnOfField);
+        result = ::ImportGoods(m_rows, columnOfField);
     } catch (const std::exception &e) {
         ShowMessageBox(QStringLiteral("导入失败:") + QString::fromUtf8(e.what()), QStringLiteral("提示"));
         return;
     }
-    ShowMessageBox(QStringLiteral("导入成功！"), QStringLiteral("提示"));
+    ShowMessageBox(GoodsImportMessage(result), QStringLiteral("提示"));
     accept();
 }

@@ -48,7 +48,15 @@ QString ColumnName(int column)
 
 } // namespace
 
-int ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField, QSqlDatabase db)
+QString GoodsImportMessage(const TGoodsImportResult &result)
+{
+    if (result.Skipped.isEmpty())
+        return QStringLiteral("导入成功！共导入%1条商品。").arg(result.Inserted);
+    return QStringLiteral("共导入%1条商品，跳过%2行：\n").arg(result.Inserted).arg(result.Skipped.size())
+           + result.Skipped.join(QLatin1Char('\n'));
+}
+
+TGoodsImportResult ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField, QSqlDatabase db)
 {
     TSqlHelper helper(db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false));
     helper.BeginTrans();
@@ -65,7 +73,8 @@ int ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField, QSqlDa
         helper.OpenQuery(q, QStringLiteral("select coalesce(max(tID), 0) from GType"));
         int lastType = q.Fields(0).AsInteger();
         QHash<QString, int> typeIds;
-        int inserted = 0;
+        QHash<QString, qsizetype> sheetRowOfId; // the sheet row each number was first taken from
+        TGoodsImportResult result;
         for (int r = 1; r < rows.RowCount(); ++r) {
             QString v[13];
             bool any = false;
@@ -85,13 +94,24 @@ int ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField, QSqlDa
                                                  .arg(r + 1).arg(ColumnName(columnOfField[f]), GoodsImportFields()[f], v[f])
                                                  .toStdString());
             }
+            // A goods without a name would be a blank line at the front desk.
+            if (v[fName].isEmpty())
+                throw std::runtime_error(QStringLiteral("第%1行的商品名称为空").arg(r + 1).toStdString());
             if (v[fId].isEmpty())
                 v[fId] = QStringLiteral("%1").arg(++lastCode, 3, 10, QLatin1Char('0'));
+            const QString row = QStringLiteral("第%1行：商品编号%2").arg(r + 1).arg(v[fId]);
+            if (sheetRowOfId.contains(v[fId])) {
+                result.Skipped << row + QStringLiteral("与第%1行重复").arg(sheetRowOfId.value(v[fId]) + 1);
+                continue;
+            }
+            sheetRowOfId.insert(v[fId], r);
             TQuery exists;
             helper.OpenQueryParams(exists, QStringLiteral("select 1 from GoodsInfo where gID = :id"),
                                    {TParameterMap(QStringLiteral("id"), v[fId])});
-            if (!exists.IsEmpty())
+            if (!exists.IsEmpty()) {
+                result.Skipped << row + QStringLiteral("已经存在");
                 continue;
+            }
             if (!typeIds.contains(v[fType])) {
                 TQuery type;
                 helper.OpenQueryParams(type, QStringLiteral("select tID from GType where trim(tName) = :name order by tID limit 1"),
@@ -126,14 +146,14 @@ int ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField, QSqlDa
             p.ParamByName(QStringLiteral("cost")).Value = QVariant::fromValue(numbers[3]);
             p.ParamByName(QStringLiteral("sell")).Value = QVariant::fromValue(numbers[4]);
             helper.ExecSql();
-            ++inserted;
+            ++result.Inserted;
             // A number of the sheet among the short codes moves the next drawn code past it.
             static const QRegularExpression shortCode(QStringLiteral("^[0-9]{1,3}$"));
             if (shortCode.match(v[fId]).hasMatch())
                 lastCode = qMax(lastCode, v[fId].toInt());
         }
         helper.CommitTrans();
-        return inserted;
+        return result;
     } catch (...) {
         helper.RollbackTrans();
         throw;

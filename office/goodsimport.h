@@ -24,10 +24,18 @@ struct TSheetColumn {
 // the column at position k (1 to 13) whose header is the k-th field is ticked and paired.
 QList<TSheetColumn> SheetColumns(const TSheetCells &rows);
 
+// What an import did: the goods inserted, and per row left out "第n行：" and why.
+struct TGoodsImportResult {
+    int Inserted = 0;
+    QStringList Skipped;
+};
 // Imports every row below the header. `columnOfField[f]` is the sheet column (0-based) paired
 // with field f, or -1. In one transaction on `db`: an empty number gets the next code among
-// the numbers of at most three digits, an existing number is skipped, a type unknown by name
-// is made once (top-level, next id under the type lock), numbers go through the money reader.
-// A cell that is no number throws std::runtime_error naming its row and column, and nothing is
-// written. Returns the goods inserted.
-int ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField, QSqlDatabase db = QSqlDatabase());
+// the numbers of at most three digits, a number that exists or came earlier in the sheet is
+// skipped, a type unknown by name is made once (top-level, next id under the type lock),
+// numbers go through the money reader. A cell that is no number or a row without a name
+// throws std::runtime_error naming its row, and nothing is written.
+TGoodsImportResult ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField,
+                               QSqlDatabase db = QSqlDatabase());
+// The closing message: how many were imported and, line by line, the rows skipped.
+QString GoodsImportMessage(const TGoodsImportResult &result);

@@ -1,6 +1,7 @@
 #include "office/listpage.h"
 
 #include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/prompts.h"
@@ -259,6 +260,9 @@ TKWEdit *TF_EditDialog::AddEdit(const QString &caption, const QString &name)
 
 void TF_EditDialog::AddField(const QString &caption, QWidget *field)
 {
+    // Enter moves on from a list as from an edit.
+    if (auto *combo = qobject_cast<TKWComboBox *>(field))
+        combo->SetTabOnEnter(true);
     Fields->addRow(caption, field);
 }
 

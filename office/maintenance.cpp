@@ -6,6 +6,44 @@
 
 namespace {
 
+// A company's balance is what its repayments took off (only a repayment moves it), so a
+// repayment that is deleted gives its amount back: the balance stays what the remaining
+// history says. `settlements` picks the ReckonArrear rows going away.
+void ForgetRepayments(const QSqlDatabase &db, const QString &settlements, const TParameterMaps &params)
+{
+    ExecParams(db, QStringLiteral("update CompanyInfo set cSumMoney = CompanyInfo.cSumMoney + r.repaid"
+                                  " from (select trim(oClientID) as client, sum(oMoney) as repaid from ReckonArrear"
+                                  " where oIsBack = 1 and oDocNo in ") + settlements
+                       + QStringLiteral(" group by trim(oClientID)) as r where CompanyInfo.cID = r.client"),
+               params);
+}
+
+// What belongs to one goods and means nothing without it; deleted with the goods.
+const std::pair<const char *, const char *> kGoodsDependants[] = {
+    {"GoodsImage", "gID"},        {"SetDosage", "sGoodsid"},  {"SetDosage", "sDosage"},
+    {"SetDosageOther", "sGoodsID"}, {"SetDeduct", "sGoodsID"}, {"SetMealDetail", "dGoodsID"},
+    {"GoodsAgioTimeBillInfo", "Gid"}, {"TableGoods", "GoodsID"}, {"SaleOut", "GoodsID"},
+    {"GoodsCookWay", "GoodsID"}};
+
+// Every goods but those an open bill still has on its lines: that bill is yet to be settled.
+void DeleteAllGoods(const QSqlDatabase &db)
+{
+    const QString gone = QStringLiteral("(select gID from GoodsInfo where gID not in"
+                                        " (select d.dGoodsID from BillDetail d join BillInfo b on b.bID = d.dBillID"
+                                        " where b.bInRoom = 1))");
+    for (const auto &[table, column] : kGoodsDependants)
+        ExecParams(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + gone);
+    ExecParams(db, QStringLiteral("delete from GoodsInfo where gID in ") + gone);
+}
+
+// The members with what is kept per member: photo, top-ups, transfers and exchanges. The
+// settlements keep the card number as their own text.
+void DeleteAllMembers(const QSqlDatabase &db)
+{
+    for (const char *table : {"MebPicture", "AppendMInfo", "TransferInfo", "ChangeInfo", "Custom"})
+        ExecParams(db, QStringLiteral("delete from ") + QLatin1String(table));
+}
+
 void DeleteRange(const QSqlDatabase &db, const QString &from, const QString &to)
 {
     const TParameterMaps range{{QStringLiteral("b"), from}, {QStringLiteral("e"), to}};
@@ -17,6 +55,7 @@ void DeleteRange(const QSqlDatabase &db, const QString &from, const QString &to)
         ExecParams(db, QStringLiteral("delete from %1 where %2 in ").arg(QLatin1String(table), QLatin1String(column)) + bills,
                    range);
     ExecParams(db, QStringLiteral("delete from BillInfo where bDocNo in ") + settlements, range);
+    ForgetRepayments(db, settlements, range);
     for (const auto &[table, column] : {std::pair{"ReckonDT", "dDocNo"}, {"ReckonDM", "mDocNo"}, {"ReckonIC", "iDocNo"},
                                         {"ReckonSign", "sDocNo"}, {"ReckonArrear", "oDocNo"}, {"ReckonTicket", "tDocNo"},
                                         {"ReckonPM", "pDocNo"}})
@@ -34,6 +73,8 @@ void EmptyAllButKept(const QSqlDatabase &db)
     for (const QString &name : names)
         if (!KeptTables().contains(name.toLower()))
             emptied << QuotedName(name);
+    // The kept companies lose every credit row with their repayments.
+    ForgetRepayments(db, QStringLiteral("(select oDocNo from ReckonArrear)"), {});
     // One statement: every table at once, inside the clean-up's transaction.
     if (!emptied.isEmpty())
         ExecParams(db, QStringLiteral("truncate table ") + emptied.join(QStringLiteral(", ")));
@@ -45,7 +86,8 @@ void SeedMinimumChargeGoods(const QSqlDatabase &db)
     ExecParams(db, QStringLiteral("insert into GType (tID, tName, tParentID, tRebate) select 1, '其他', 0, 1"
                                   " where not exists (select 1 from GType where tID = 1)"));
     ExecParams(db, QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell)"
-                                  " values ('99999', 1, '最低消费补差', '份', 0)"));
+                                  " select '99999', 1, '最低消费补差', '份', 0"
+                                  " where not exists (select 1 from GoodsInfo where gID = '99999')"));
 }
 
 } // namespace
@@ -99,7 +141,9 @@ const QStringList &KeptTables()
         QStringLiteral("setduty"),       QStringLiteral("setmeal"),       QStringLiteral("setmealdetail"),
         QStringLiteral("getbilldetaildosage"),
         // One-row option tables that the settings forms only update.
-        QStringLiteral("printset"),      QStringLiteral("mobile_set")};
+        QStringLiteral("printset"),      QStringLiteral("mobile_set"),
+        // The discount schemes the kept member levels name.
+        QStringLiteral("setagio"),       QStringLiteral("setagiodetail")};
     return kept;
 }
 
@@ -127,12 +171,11 @@ bool RunDataCleanup(const TCleanupChoice &c, const std::function<bool()> &confir
             ExecParams(db, QStringLiteral("update PersonnelInfo set pPassWord = :pwd where pID = '0000'"),
                 {{QStringLiteral("pwd"), OperatorPasswordHash(QString())}});
         if (c.Goods) {
-            ExecParams(db, QStringLiteral("delete from GoodsInfo"));
-            ExecParams(db, QStringLiteral("delete from GoodsImage"));
+            DeleteAllGoods(db);
             SeedMinimumChargeGoods(db);
         }
         if (c.Members)
-            ExecParams(db, QStringLiteral("delete from Custom"));
+            DeleteAllMembers(db);
         if (c.TopUps) {
             ExecParams(db, QStringLiteral("delete from AppendMInfo"));
             ExecParams(db, QStringLiteral("delete from TransferInfo"));

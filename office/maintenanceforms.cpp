@@ -21,10 +21,33 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QShowEvent>
 #include <QSortFilterProxyModel>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+namespace {
+
+// A piece of a check box's caption that the box's controls interrupt ("删除 … 至 … 之间…"):
+// a click on it ticks or unticks the box, as a click on the box's own text does.
+class TCaptionPart : public QLabel {
+public:
+    TCaptionPart(const QString &text, QCheckBox *box, QWidget *parent) : QLabel(text, parent), m_box(box) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_box->click();
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    QCheckBox *m_box;
+};
+
+} // namespace
 
 TF_LogManage::TF_LogManage(QWidget *parent) : TF_BaseForm(parent)
 {
@@ -212,10 +235,12 @@ TF_DataDel::TF_DataDel(QWidget *parent) : TF_BaseForm(parent)
     range->addWidget(KWCheckBox8);
     range->addWidget(KWDateEdit1);
     range->addWidget(DateTimePicker1);
-    range->addWidget(new QLabel(QStringLiteral("至"), this));
+    lblRangeTo = new TCaptionPart(QStringLiteral("至"), KWCheckBox8, this);
+    range->addWidget(lblRangeTo);
     range->addWidget(KWDateEdit2);
     range->addWidget(DateTimePicker2);
-    range->addWidget(new QLabel(QStringLiteral(" 之间的所有营业数据(包括结账信息，交班信息)"), this));
+    lblRangeEnd = new TCaptionPart(QStringLiteral(" 之间的所有营业数据(包括结账信息，交班信息)"), KWCheckBox8, this);
+    range->addWidget(lblRangeEnd);
     layout->addLayout(range);
     KWCheckBox9 = check(QStringLiteral("清空所有数据"), QStringLiteral("KWCheckBox9"));
     auto *note = new QLabel(QStringLiteral("注意：选择此项将清空所有已输入的数据"), this);

@@ -5,6 +5,7 @@
 #include "foundation/baseform.h"
 
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QTimeEdit;
 class THouseGrid;
@@ -53,6 +54,8 @@ public:
     TKWDateEdit *KWDateEdit1 = nullptr, *KWDateEdit2 = nullptr;
     QTimeEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
     TKWButton *KWButton1 = nullptr; // 开始清理
+    // The parts of KWCheckBox8's caption after its date and time controls; they tick it too.
+    QLabel *lblRangeTo = nullptr, *lblRangeEnd = nullptr;
 
     void StartClick();
 };

@@ -54,7 +54,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     layout->addWidget(AdvPageControl1, 1);
 
     RzClockStatus1 = new QLabel(ClockNow(), this);
-    RzClockStatus1->setFixedWidth(125);
+    // Wide enough for the whole time in the font the bar uses, with the label's margins.
+    RzClockStatus1->setFixedWidth(RzClockStatus1->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
     RzStatusPane1 = new QLabel(this);
     RzStatusPane1->setFixedWidth(180);
     RzStatusPane2 = new QLabel(this);

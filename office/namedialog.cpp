@@ -40,11 +40,22 @@ bool NameDialogMode(int mode, TNameDialogMode &m)
     return true;
 }
 
+QString NameDialogFault(const TNameDialogMode &mode, const QString &name, int points)
+{
+    if (name.trimmed().isEmpty())
+        return mode.EmptyText;
+    if (mode.Points && points <= 0)
+        return kNoPointsText;
+    return QString();
+}
+
 QString SaveNameDialog(int mode, const QString &id, const QString &name, int points)
 {
     TNameDialogMode m;
     if (!NameDialogMode(mode, m))
         return QString();
+    if (const QString fault = NameDialogFault(m, name, points); !fault.isEmpty())
+        throw EDatabaseError(fault);
     const QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName, false);
     const QString points_ = m.Points ? QStringLiteral(", eIntegral") : QString();
     return InTransactionOn(db, [&] {
@@ -116,6 +127,8 @@ void TF_AddMebType::showEvent(QShowEvent *event)
     }
     lblIntegral->setVisible(known && m.Points);
     KWIntEdit1->setVisible(known && m.Points);
+    // With the points to fill in, Enter in the name moves on to them instead of saving.
+    btnOK->setDefault(!(known && m.Points));
     KWEdit1->setFocus();
 }
 
@@ -124,11 +137,11 @@ void TF_AddMebType::OKClick()
     TNameDialogMode m;
     if (!NameDialogMode(EditMode, m))
         return;
-    if (KWEdit1->Text().trimmed().isEmpty()) {
-        Refuse(KWEdit1, m.EmptyText);
+    const int points = KWIntEdit1->text().trimmed().toInt();
+    if (const QString fault = NameDialogFault(m, KWEdit1->Text(), points); !fault.isEmpty()) {
+        Refuse(fault == m.EmptyText ? static_cast<QWidget *>(KWEdit1) : KWIntEdit1, fault);
         return;
     }
-    const QString points = KWIntEdit1->text().trimmed();
-    if (ReportingFailure([&] { EditId = SaveNameDialog(EditMode, EditId, KWEdit1->Text(), points.toInt()); }))
+    if (ReportingFailure([&] { EditId = SaveNameDialog(EditMode, EditId, KWEdit1->Text(), points); }))
         accept();
 }

@@ -42,5 +42,10 @@ struct TNameDialogMode {
     bool Adds = false;
 };
 bool NameDialogMode(int mode, TNameDialogMode &out);
-// Writes the name in the mode (a new three-digit key for an add); returns the key.
+// What stops a save in the mode: the empty-name message, for an exchange goods the points
+// message (an exchange costs more than 0 points); empty when it may be saved.
+QString NameDialogFault(const TNameDialogMode &mode, const QString &name, int points);
+inline const QString kNoPointsText = QStringLiteral("所需积分必须大于0！");
+// Writes the name in the mode (a new three-digit key for an add); returns the key. Throws
+// EDatabaseError with NameDialogFault's text when that refuses it.
 QString SaveNameDialog(int mode, const QString &id, const QString &name, int points);

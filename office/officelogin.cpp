@@ -15,7 +15,6 @@ const TLoginProfile &BackOfficeLogin()
     static const TLoginProfile profile{
         QStringLiteral("Back"),
         QStringLiteral("edtNameBack"),
-        QStringLiteral(" "),
         {{1, &gRightsFront}, {2, &gRightsMember}, {3, &gRightsStock}, {4, &gRightsReport}, {5, &gRightsSettings}},
         QStringLiteral("沃岚餐饮管理后台"),
     };

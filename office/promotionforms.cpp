@@ -276,6 +276,9 @@ void TF_GoodsAgioTimeAdd::SaveClick()
         ShowWarningDlg(fault);
         return;
     }
+    // A rate typed but not set into every row would sell those goods at full price unnoticed.
+    if (Money::FromDouble(KWFloatEdit3->Value()) != Money::FromInt(1) && PromotionHasFullPriceRow(p) && ShowConfirmDlg(kFullPriceRowsText) == prCancel)
+        return;
     if (Mode == 2 && ShowConfirmDlg(QStringLiteral("您确定要<RED>修改</C>此促销单吗？")) == prCancel)
         return;
     if (ReportingFailure([&] { m_id = SavePromotion(p, Mode == 2, NowText(0)); }))

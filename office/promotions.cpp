@@ -23,6 +23,14 @@ QString PromotionFault(const TPromotion &p)
     return QString();
 }
 
+bool PromotionHasFullPriceRow(const TPromotion &p)
+{
+    for (const TPromotionGoods &g : p.Goods)
+        if (g.Rate == Money::FromInt(1))
+            return true;
+    return false;
+}
+
 TPromotion LoadPromotion(const QString &id)
 {
     TPromotion p;

@@ -34,6 +34,11 @@ struct TPromotion {
 
 // A promotion that could never apply: its message, or empty when it may be saved.
 QString PromotionFault(const TPromotion &promotion);
+// True when a goods of the promotion is still at rate 1, full price.
+bool PromotionHasFullPriceRow(const TPromotion &promotion);
+// Asked before such a promotion is saved while another rate was typed.
+inline const QString kFullPriceRowsText =
+    QStringLiteral("有商品的促销折扣仍为1（不打折），确定要保存吗？");
 // The promotion with its goods (selling prices from GoodsInfo); an empty id when there is none.
 TPromotion LoadPromotion(const QString &id);
 // Writes the promotion, unaudited and off, stamped `now` ("YYYY-MM-DD HH:NN"), in one

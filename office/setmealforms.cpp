@@ -464,6 +464,10 @@ void TF_MealSelectGoods::ListGoods()
     TSqlHelper().OpenQueryParams(q, QStringLiteral("select gID, gName, gJM, gUnit, gSellM from GoodsInfo where %1 order by gID")
                                         .arg(where), maps);
     grdGoods->SetData(q);
+    // A list always has a current row, the first after each search: 确定 takes it without a
+    // click, as a person who narrowed the list down to one goods expects.
+    if (grdGoods->Proxy()->rowCount() > 0)
+        grdGoods->View()->setCurrentIndex(grdGoods->Proxy()->index(0, 0));
 }
 
 bool TF_MealSelectGoods::Chosen(TMealItem &item) const

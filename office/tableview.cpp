@@ -96,7 +96,7 @@ QMap<QString, QString> ReadTableFigures(const QDateTime &now)
     f.insert(QStringLiteral("翻 台 率"), Percent(number("Settled") + number("OpenBills"), total - number("Disabled")));
     f.insert(QStringLiteral("上 座 率"), Percent(number("Occupied"), total));
     f.insert(QStringLiteral("人均消费"),
-             settledGuests == 0 ? QStringLiteral("0") : MoneyText(money("SettledMoney") / Money::FromInt(settledGuests)));
+             settledGuests == 0 ? MoneyText(Money()) : MoneyText(money("SettledMoney") / Money::FromInt(settledGuests)));
     f.insert(QStringLiteral("最高消费"), MoneyText(money("Highest")));
     f.insert(QStringLiteral("已结台数"), QString::number(number("Settled")));
     f.insert(QStringLiteral("已结人数"), QString::number(settledGuests));

@@ -38,7 +38,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     InstallKWFontSubstitutions();
-    InstallQtTranslations();
     InstallHouseDialogs();
     InstallReportWindows();
 

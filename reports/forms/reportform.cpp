@@ -360,12 +360,12 @@ void TF_ReportForm::Query()
     for (TReportGrid *grid : Grids)
         grid->Close();
     try {
+        Connection().ReopenIfClosed();
         // Days of settlements changed since the summaries were built are summed again first.
-        if (ReadsDaySummaries()) {
-            Connection().EndSnapshot();
+        if (ReadsDaySummaries())
             RefreshDaySummaries(Connection().Db(), CurrentDateTime().date());
-        }
-        Connection().NewSnapshot();
+        // One snapshot for the query's grids, committed once they have read.
+        TReportSnapshot snapshot(Connection());
         RunQuery();
     } catch (const EDatabaseError &e) {
         for (TReportGrid *grid : Grids)

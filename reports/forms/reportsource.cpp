@@ -1,6 +1,8 @@
 #include "reports/forms/reportsource.h"
 
 #include "foundation/datamodule.h"
+#include "foundation/reconnect.h"
+#include "foundation/prompts.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -31,6 +33,13 @@ QString ParamText(const QVariant &value)
 
 } // namespace
 
+namespace {
+
+// Settings of the report connection's session, given again when it is opened again.
+const QString kSessionSettings = QStringLiteral("set random_page_cost = 1.1; set jit = off");
+
+} // namespace
+
 TReportConnection::TReportConnection()
 {
     static int serial = 0;
@@ -43,7 +52,7 @@ TReportConnection::TReportConnection()
     // A month of lines is found through the date and document indexes only when the planner
     // believes random reads are cheap, as they are on a cached database; compiling the plan of
     // a short report costs more than it saves.
-    Exec(QStringLiteral("set random_page_cost = 1.1; set jit = off"));
+    Exec(kSessionSettings);
 }
 
 TReportConnection::~TReportConnection()
@@ -61,34 +70,47 @@ QSqlDatabase TReportConnection::Db() const
     return QSqlDatabase::database(m_name, false);
 }
 
+void TReportConnection::ReopenIfClosed()
+{
+    // Outside a snapshot only: the cursors of the old connection are gone with it.
+    if (m_inSnapshot || !ConnectionLost(Db()))
+        return;
+    ReopenConnection(Db());
+    ++m_generation;
+    QSqlQuery q(Db());
+    if (!q.exec(kSessionSettings))
+        throw EDatabaseError(ServerText(q.lastError()));
+}
+
 void TReportConnection::Exec(const QString &sql)
 {
+    ReopenIfClosed();
     QSqlQuery q(Db());
     if (!q.exec(sql))
         throw EDatabaseError(ServerText(q.lastError()));
 }
 
-void TReportConnection::EndSnapshot()
+TReportSnapshot::TReportSnapshot(TReportConnection &connection) : m_connection(connection)
 {
-    if (m_inSnapshot) {
-        m_inSnapshot = false;
-        ++m_snapshot;
-        Exec(QStringLiteral("rollback"));
-    }
+    if (connection.m_inSnapshot)
+        return;
+    connection.Exec(QStringLiteral("begin transaction isolation level repeatable read read only"));
+    connection.m_inSnapshot = true;
+    m_began = true;
 }
 
-void TReportConnection::NewSnapshot()
+TReportSnapshot::~TReportSnapshot()
 {
-    EndSnapshot();
-    Exec(QStringLiteral("begin transaction isolation level repeatable read read only"));
-    m_inSnapshot = true;
-    ++m_snapshot;
+    if (!m_began)
+        return;
+    m_connection.m_inSnapshot = false;
+    // Read only: a commit keeps the held cursors; after a failure it ends the aborted snapshot.
+    QSqlQuery(m_connection.Db()).exec(QStringLiteral("commit"));
 }
 
 void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
 {
-    if (!m_inSnapshot)
-        NewSnapshot();
+    ReopenIfClosed();
     query.SetConnection(Db());
     query.SQL.clear();
     query.SQL << sql.Text;
@@ -100,8 +122,7 @@ void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
 
 void TReportConnection::Declare(const QString &name, const TBoundSql &sql)
 {
-    if (!m_inSnapshot)
-        NewSnapshot();
+    ReopenIfClosed();
     // The driver prepares statements by name, which a cursor declaration cannot be; libpq
     // binds the parameters of one directly.
     const TParsedSql parsed = ParseSqlParameters(sql.Text);
@@ -120,7 +141,8 @@ void TReportConnection::Declare(const QString &name, const TBoundSql &sql)
     std::vector<const char *> pointers;
     for (const QByteArray &v : values)
         pointers.push_back(v.constData());
-    const QByteArray text = (QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor for ")
+    // WITH HOLD: the rows stay readable after the snapshot is committed.
+    const QByteArray text = (QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor with hold for ")
                              + parsed.text).toUtf8();
     PGresult *result = PQexecParams(Handle(Db()), text.constData(), static_cast<int>(pointers.size()), nullptr,
                                     pointers.data(), nullptr, nullptr, 0);
@@ -132,23 +154,24 @@ void TReportConnection::Declare(const QString &name, const TBoundSql &sql)
 }
 
 TReportCursor::TReportCursor(TReportConnection &connection, const TBoundSql &sql)
-    : m_connection(connection), m_name(connection.NewCursorName()), m_snapshot(-1)
+    : m_connection(connection), m_name(connection.NewCursorName()), m_generation(-1)
 {
     m_connection.Declare(m_name, sql);
-    m_snapshot = m_connection.Snapshot();
+    m_generation = m_connection.Generation();
 }
 
 TReportCursor::~TReportCursor()
 {
     if (AtEnd() || !m_connection.Db().isOpen())
         return;
+    // A held cursor lasts until it is closed: its rows are kept on the server till then.
     QSqlQuery q(m_connection.Db());
-    q.exec(QStringLiteral("close ") + m_name); // a cursor left open ends with its snapshot
+    q.exec(QStringLiteral("close ") + m_name);
 }
 
 bool TReportCursor::AtEnd() const
 {
-    return m_atEnd || m_snapshot != m_connection.Snapshot();
+    return m_atEnd || m_generation != m_connection.Generation();
 }
 
 std::vector<QList<QVariant>> TReportCursor::Fetch(int count)
@@ -159,8 +182,12 @@ std::vector<QList<QVariant>> TReportCursor::Fetch(int count)
     QSqlQuery q(m_connection.Db());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(QStringLiteral("fetch forward %1 from %2").arg(count).arg(m_name)))
+    if (!q.exec(QStringLiteral("fetch forward %1 from %2").arg(count).arg(m_name))) {
+        m_atEnd = true;
+        if (ConnectionLost(m_connection.Db()))
+            throw EDatabaseError(kReportRowsLostText);
         throw EDatabaseError(ServerText(q.lastError()));
+    }
     const QSqlRecord record = q.record();
     if (m_names.isEmpty())
         for (int k = 0; k < record.count(); ++k) {
@@ -186,6 +213,8 @@ std::vector<QList<QVariant>> TReportCursor::Fetch(int count)
 void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, bool all, const TBoundSql &totals)
 {
     Close();
+    // The count, the sums and the rows of one snapshot.
+    TReportSnapshot snapshot(connection);
     // Count and sums first: the grid's footer is right from the first rows on.
     TQuery sums;
     QList<int> summed;
@@ -241,7 +270,14 @@ void TReportModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    std::vector<QList<QVariant>> rows = m_cursor->Fetch(kMoreRows);
+    std::vector<QList<QVariant>> rows;
+    try {
+        rows = m_cursor->Fetch(kMoreRows);
+    } catch (const EDatabaseError &e) {
+        // The view asks for more while it paints: the person reads why the rows end here.
+        ShowErrorDlg(e.Text());
+        return;
+    }
     for (QList<QVariant> &row : rows)
         row = ColumnRow(row);
     AppendRows(std::move(rows));
@@ -258,8 +294,8 @@ TGridRowSource TReportModel::ExportRows(const QSortFilterProxyModel *) const
 {
     if (!m_connection)
         return [](QList<QVariant> &) { return false; };
-    // A cursor of its own over the same statement in the same snapshot: every row, not only
-    // those the grid has read so far, and never all of them in memory.
+    // A cursor of its own over the same statement: every row, not only those the grid has
+    // read so far, and never all of them in memory.
     auto cursor = std::make_shared<TReportCursor>(*m_connection, m_sql);
     auto batch = std::make_shared<std::vector<QList<QVariant>>>();
     auto next = std::make_shared<size_t>(0);

@@ -2,9 +2,11 @@
 
 // What a report form reads with. Listings reach a year of settlements, so a form reads on a
 // connection of its own (con_Global stays free for the other tabs and the timers), each query
-// in one REPEATABLE READ snapshot: the rows come through a cursor as the grid scrolls, the
-// count and the sums from one aggregate of the same rows, and a re-sort or an export reads the
-// same snapshot again.
+// in one REPEATABLE READ snapshot: the count and the sums from one aggregate of the rows, the
+// rows themselves through a cursor that outlives the snapshot (WITH HOLD), read as the grid
+// scrolls. The snapshot ends as soon as the query has read: no transaction stays open while
+// the person looks at the rows, so no other station waits for a report tab. A re-sort, a
+// detail or an export reads again in a snapshot of its own.
 
 #include "foundation/housegrid.h"
 #include "foundation/sqlhelper.h"
@@ -35,26 +37,47 @@ public:
     TReportConnection &operator=(const TReportConnection &) = delete;
 
     QSqlDatabase Db() const;
-    // Ends the snapshot in use (its cursors go with it) and starts a new one.
-    void NewSnapshot();
-    // Ends the snapshot in use, if any: the connection is outside a transaction.
-    void EndSnapshot();
-    // The snapshot in use; a cursor of an older one has ended.
-    int Snapshot() const { return m_snapshot; }
-    // Every row of `sql` in the current snapshot (started when none is).
+    // True inside a snapshot (TReportSnapshot).
+    bool InSnapshot() const { return m_inSnapshot; }
+    // Counts the connections: a cursor of an earlier one went with it.
+    int Generation() const { return m_generation; }
+    // Every row of `sql`, in the current snapshot when one is open, else in the statement's own.
     void Open(TQuery &query, const TBoundSql &sql);
-    // Declares cursor `name` over `sql` in the current snapshot.
+    // Declares the held cursor `name` over `sql`, as Open.
     void Declare(const QString &name, const TBoundSql &sql);
     QString NewCursorName() { return QStringLiteral("report_rows_%1").arg(++m_cursors); }
+    // Runs a statement without rows on this connection; throws EDatabaseError.
+    void Exec(const QString &sql);
+    // Opens the connection again when the server has closed it (outside a snapshot); every
+    // statement of this class does it first. Throws EDatabaseError(kConnectionLostText).
+    void ReopenIfClosed();
 
 private:
-    void Exec(const QString &sql);
+    friend class TReportSnapshot;
 
     QString m_name;
-    int m_snapshot = 0;
     bool m_inSnapshot = false;
+    int m_generation = 0;
     int m_cursors = 0;
 };
+
+// One snapshot for the reads of a scope: begun when none is open, committed when the scope
+// that began it ends (held cursors keep their rows, nothing stays open).
+class TReportSnapshot {
+public:
+    explicit TReportSnapshot(TReportConnection &connection);
+    ~TReportSnapshot();
+    TReportSnapshot(const TReportSnapshot &) = delete;
+    TReportSnapshot &operator=(const TReportSnapshot &) = delete;
+
+private:
+    TReportConnection &m_connection;
+    bool m_began = false;
+};
+
+// What the person reads when the server closed the connection while rows were still to come.
+inline const QString kReportRowsLostText =
+    QStringLiteral("与数据库服务器的连接已断开，其余的行没有读到，请重新查询。");
 
 // The rows of one statement read a batch at a time.
 class TReportCursor {
@@ -73,7 +96,7 @@ public:
 private:
     TReportConnection &m_connection;
     QString m_name;
-    int m_snapshot;
+    int m_generation;
     bool m_atEnd = false;
     QStringList m_names;
     QList<QMetaType> m_types;
@@ -86,7 +109,7 @@ class TReportModel : public TDataSetModel {
 public:
     using TDataSetModel::TDataSetModel;
 
-    // Reads `sql` on `connection` in its current snapshot. With `all` (a statement whose rows
+    // Reads `sql` on `connection` in one snapshot (the current one when open). With `all` (a statement whose rows
     // are few) every row at once, counted and summed here: the statement runs once. `totals`,
     // when given, is the count and the sums of the summed columns in their order.
     void Open(TReportConnection &connection, const TBoundSql &sql, bool all = false, const TBoundSql &totals = {});

@@ -212,7 +212,9 @@ TEST(GoodsImport, NewTypesOnceShortCodesExistingSkippedBadNumberRollsBackAll)
     ASSERT_EQ(columns.size(), 13);
     EXPECT_EQ(columns[0].Sample, "");
     EXPECT_EQ(columns[1].Sample, "酸菜鱼");
-    EXPECT_EQ(ImportGoods(rows, Paired(columns)), 4);
+    const TGoodsImportResult imported = ImportGoods(rows, Paired(columns));
+    EXPECT_EQ(imported.Inserted, 4);
+    EXPECT_EQ(imported.Skipped, QStringList{"第3行：商品编号007已经存在"});
     EXPECT_EQ(Scalar("select string_agg(g.gID || ':' || g.gName || ':' || t.tName || ':' || t.tParentID || ':' || "
                      "t.tRebate::int || ':' || g.gSellM::float8 || ':' || g.gStockStart::float8, ' ' order by g.gID) "
                      "from GoodsInfo g join GType t on t.tID = g.gTypeID where g.gID not in ('12345', '99999')"),
@@ -254,7 +256,7 @@ TEST(GoodsImport, ColumnsListedUpTo34AndTheCommittedXls)
 
     const QList<QStringList> rows = ReadWorkbookFirstSheet(QStringLiteral(HALL_TEST_DATA "/goods.xls")).ToList();
     QList<int> fields = Paired(SheetColumns(rows));
-    EXPECT_EQ(ImportGoods(rows.mid(0, 3), fields), 2);
+    EXPECT_EQ(ImportGoods(rows.mid(0, 3), fields).Inserted, 2);
     EXPECT_EQ(Scalar("select string_agg(gID || ':' || gName, ' ' order by gID) from GoodsInfo where gID <> '99999'"),
               "001:酸菜鱼 13812345678:啤酒");
 }

@@ -438,10 +438,42 @@ TEST_F(GoodsForms, TheImportDialogRefusesABrokenFileAndImportsAGoodOne)
     db.prompts.QueueResult(prYes);
     Click(d.btnImport);
     EXPECT_EQ(db.prompts.Texts(), (QStringList{"您确定要把所选的EXCEL数据字段导入到数据库吗？",
-                                               "您确定要把所选的EXCEL数据字段导入到数据库吗？", "导入成功！"}));
+                                               "您确定要把所选的EXCEL数据字段导入到数据库吗？", "导入成功！共导入1条商品。"}));
     EXPECT_EQ(Scalar("select g.gID || ':' || g.gName || ':' || t.tName from GoodsInfo g join GType t on t.tID = g.gTypeID "
                      "where g.gID <> '99999'"), "001:凉拌黄瓜:凉菜");
     EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
+// A row without a name stops the import at its row; rows left out are counted and listed.
+TEST_F(GoodsForms, TheImportRefusesANamelessRowAndListsTheRowsItSkipped)
+{
+    db.Exec("insert into GoodsInfo (gID, gTypeID, gName) values ('101', 1, '旧菜')");
+    QTemporaryDir dir;
+    const QStringList header{"商品编号", "商品名称", "商品类型"};
+    struct Case {
+        QList<QStringList> rows;
+        QString message;
+        QString goods; // the numbers stored afterwards, besides 101 and 99999
+    } cases[] = {
+        {{header, {"201", "鱼香肉丝", "热菜"}, {"202", "", "热菜"}}, "导入失败:第3行的商品名称为空", ""},
+        {{header, {"201", "鱼香肉丝", "热菜"}, {"101", "新菜", "热菜"}, {"201", "又一个", "热菜"}, {"202", "米饭", "主食"}},
+         "共导入2条商品，跳过2行：\n第3行：商品编号101已经存在\n第4行：商品编号201与第2行重复",
+         "201:鱼香肉丝 202:米饭"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        TF_ExcelGoods d;
+        d.show();
+        db.prompts.Clear();
+        db.prompts.QueueFileName(WriteSheet(dir, c.rows));
+        Click(d.btnOpen);
+        db.prompts.QueueResult(prYes);
+        Click(d.btnImport);
+        EXPECT_EQ(Messages(db.prompts).value(1), c.message);
+        EXPECT_EQ(Scalar("select coalesce(string_agg(gID || ':' || gName, ' ' order by gID), '') from GoodsInfo"
+                         " where gID not in ('101', '99999')"),
+                  c.goods);
+    }
 }
 
 TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
@@ -451,15 +483,17 @@ TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
     TF_FixedPriceMeal list;
     list.show();
     QApplication::processEvents();
-    const auto pick = [&](TF_AppendMeal &editor, const QString &goods) {
-        OnModal([goods](QWidget *modal) {
+    // With `clickRow` false 确定 is clicked straight after the search: the one row left is taken.
+    const auto pick = [&](TF_AppendMeal &editor, const QString &goods, bool clickRow = true) {
+        OnModal([goods, clickRow](QWidget *modal) {
             auto *select = qobject_cast<TF_MealSelectGoods *>(modal);
             ASSERT_NE(select, nullptr);
             Type(select->edtGoods, goods);
             QTableView *view = select->grdGoods->View();
             ASSERT_EQ(view->model()->rowCount(), 1);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              view->visualRect(view->model()->index(0, 1)).center());
+            if (clickRow)
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  view->visualRect(view->model()->index(0, 1)).center());
             Click(select->btnOK);
         });
         Click(editor.btnItemAdd);
@@ -472,7 +506,7 @@ TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
         Type(editor->edtName, "双人餐");
         // Items first at their prices (no total yet), then the total: 30 and 10 become 75 and 25.
         pick(*editor, "301");
-        pick(*editor, "302");
+        pick(*editor, "302", false);
         ASSERT_EQ(editor->grdItems->rowCount(), 2);
         EXPECT_EQ(editor->grdItems->item(0, 5)->text(), "30.00");
         Type(editor->edtPrice, "100");

@@ -19,7 +19,7 @@ int SysLogRows()
 
 } // namespace
 
-TEST(OfficeLogin, RightsArePaddedAndTheOperatorShownWithABlank)
+TEST(OfficeLogin, RightsArePaddedAndTheOperatorShownAsEveryProgramWritesIt)
 {
     OfficeDatabase db;
     // sPower4 "1" and sPower2 "11", shorter than their minimum lengths.
@@ -31,8 +31,8 @@ TEST(OfficeLogin, RightsArePaddedAndTheOperatorShownWithABlank)
         EXPECT_EQ(login.edtName->Text(), "0000");
         ASSERT_TRUE(TypeLogin(login, " 0001 ", "123")) << db.prompts.Texts().join(";").toStdString();
     }
-    EXPECT_EQ(gOperator, "[0001] 张三");
-    EXPECT_EQ(pane.text(), "操作员：[0001] 张三");
+    EXPECT_EQ(gOperator, "[0001]张三");
+    EXPECT_EQ(pane.text(), "操作员：[0001]张三");
     const struct {
         const char *name;
         const QString &value;
@@ -56,7 +56,7 @@ TEST(OfficeLogin, RightsArePaddedAndTheOperatorShownWithABlank)
     TQuery log;
     TSqlHelper().OpenQuery(log, "select sType, sContent from SysLog");
     ASSERT_EQ(log.RecordCount(), 1);
-    EXPECT_EQ(log.FieldByName("sContent").AsString(), "用户：[0001] 张三登陆");
+    EXPECT_EQ(log.FieldByName("sContent").AsString(), "用户：[0001]张三登陆");
     // The next start shows the id as it was typed.
     TF_Login next(BackOfficeLogin());
     EXPECT_EQ(next.edtName->Text(), " 0001 ");

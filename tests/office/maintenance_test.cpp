@@ -7,8 +7,11 @@
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/quickranges.h"
+#include "foundation/backup.h"
 #include "foundation/dblink.h"
+#include "foundation/maintenanceforms.h"
 #include "foundation/housegrid.h"
+#include "foundation/inifile.h"
 #include "foundation/schemaupgrade.h"
 #include "office/maintenanceforms.h"
 #include "office/settingsforms.h"
@@ -16,6 +19,8 @@
 #include "tests/support/transactionprompts.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTimeEdit>
 
@@ -74,10 +79,12 @@ protected:
         return counts;
     }
 
-    // Chooses the range 2024-05-01 00:00 .. 2024-05-01 23:59 on the form.
+    // Chooses the range 2024-05-01 00:00 .. 2024-05-01 23:59 on the form; the range's box is
+    // ticked by a click on its caption's last part, after the times.
     static void ChooseDayOne(TF_DataDel &form)
     {
-        ClickBox(form.KWCheckBox8);
+        QTest::mouseClick(form.lblRangeEnd, Qt::LeftButton, {}, QPoint(20, form.lblRangeEnd->height() / 2));
+        EXPECT_TRUE(form.KWCheckBox8->isChecked());
         TypeDate(form.KWDateEdit1, QDate(2024, 5, 1));
         TypeDate(form.KWDateEdit2, QDate(2024, 5, 1));
         TypeTime(form.DateTimePicker1, "000000");
@@ -92,6 +99,12 @@ TEST_F(OfficeMaintenance, ARangeOfOneDayRemovesThatDaysSettlementsAndKeepsOpenBi
     LoadTwoDays();
     db->prompts.QueueResult(prOK);
     WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+        // Each part of the caption ticks and unticks the box.
+        for (QLabel *part : {form.lblRangeTo, form.lblRangeEnd, form.lblRangeTo, form.lblRangeEnd}) {
+            const bool was = form.KWCheckBox8->isChecked();
+            QTest::mouseClick(part, Qt::LeftButton, {}, QPoint(5, part->height() / 2));
+            EXPECT_NE(form.KWCheckBox8->isChecked(), was);
+        }
         ChooseDayOne(form);
         EXPECT_EQ(form.DateTimePicker2->time().toString("HH:mm"), "23:59");
         Click(form.KWButton1);
@@ -235,6 +248,89 @@ TEST_F(OfficeMaintenance, EverythingClearedThenTheNextStartUpgradesAndSavesParam
     EXPECT_EQ(db->prompts.Texts(), QStringList{"保存成功！"});
 }
 
+// Nothing the clean-up keeps points at what it deleted, and a company's balance stays what its
+// remaining repayments say. Each step through the form; each check a query that must be 0.
+TEST_F(OfficeMaintenance, TheCleanUpLeavesNoReferenceDanglingAndNoBalanceUnexplained)
+{
+    LoadTwoDays();
+    db->Exec("insert into SetAgio (sid, sName) values ('01', '会员折扣');"
+             "insert into SetAgioDetail (did, dtypeid, dagio) values ('01', 1, 0.9);"
+             "insert into ClientLevel (id, slevel, sagio) values ('001', '金卡', '01');"
+             "insert into Custom (cId, cName, cLevel) values ('M1', '张三', '001');"
+             "insert into AppendMInfo (id, aMebID, aMoneyFact) values ('AM1', 'M1', 100);"
+             "insert into GoodsInfo (gID, gTypeID, gName) values ('G1', 1, '在桌上'), ('G2', 1, '没人点');"
+             "insert into BillDetail (dBillID, dGoodsID, dGoodsName) values ('B3', 'G1', '在桌上');"
+             "insert into SetMeal (sMealID, sMealName) values ('01', '双人餐');"
+             "insert into SetMealDetail (DMealID, dGoodsID) values ('01', 'G2');"
+             "insert into TableGoods (TableTypeID, GoodsID) values ('01', 'G2');"
+             "insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('G2', 'TC000', 1);"
+             // Company 甲 repaid 200 on day 1 and 50 on day 2: its balance is -250.
+             "insert into CompanyInfo (cID, cName, cSumMoney) values ('CP1', '甲', -250);"
+             "update ReckonArrear set oClientID = 'CP1', oIsBack = 1,"
+             " oMoney = case oDocNo when 'ZD1' then 200 else 50 end");
+    const QString unexplained = "select count(*) from CompanyInfo c where c.cSumMoney <> -coalesce((select sum(oMoney)"
+                                " from ReckonArrear where trim(oClientID) = c.cID and oIsBack = 1), 0)";
+    const QStringList dangling{
+        "select count(*) from ClientLevel l where not exists (select 1 from SetAgio s where s.sid = l.sagio)",
+        "select count(*) from Custom m where not exists (select 1 from ClientLevel l where l.id = m.cLevel)",
+        "select count(*) from AppendMInfo a where not exists (select 1 from Custom m where m.cId = a.aMebID)",
+        "select count(*) from BillDetail d where d.dGoodsID <> '' and not exists (select 1 from GoodsInfo g where g.gID = d.dGoodsID)",
+        "select count(*) from SetMealDetail d where not exists (select 1 from GoodsInfo g where g.gID = d.dGoodsID)",
+        "select count(*) from TableGoods t where not exists (select 1 from GoodsInfo g where g.gID = t.GoodsID)",
+        "select count(*) from SetDeduct t where not exists (select 1 from GoodsInfo g where g.gID = t.sGoodsID)",
+        unexplained};
+    const auto runCleanUp = [&](const std::function<void(TF_DataDel &)> &choose) {
+        db->prompts.Clear();
+        db->prompts.QueueResult(prOK);
+        WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+            choose(form);
+            Click(form.KWButton1);
+        });
+        EXPECT_EQ(db->prompts.Texts().value(1), "清除完成！");
+        for (const QString &check : dangling)
+            EXPECT_EQ(Text(check), "0") << check.toStdString();
+    };
+    runCleanUp([](TF_DataDel &form) { ChooseDayOne(form); });
+    EXPECT_EQ(Text("select cSumMoney::float8 from CompanyInfo"), "-50"); // day 2's repayment remains
+    runCleanUp([](TF_DataDel &form) {
+        ClickBox(form.KWCheckBox4);
+        ClickBox(form.KWCheckBox6);
+    });
+    // The goods on the open bill stays; the other goes with its set-meal item, room goods and commission.
+    EXPECT_EQ(Text("select string_agg(gID, ',' order by gID) from GoodsInfo"), "99999,G1");
+    EXPECT_EQ(Count("AppendMInfo"), 0);
+    db->Exec("insert into Custom (cId, cName, cLevel) values ('M2', '李四', '001')");
+    runCleanUp([](TF_DataDel &form) { ClickBox(form.KWCheckBox9); });
+    // The scheme that level 金卡 names stays; the company lost its credit history and its balance with it.
+    EXPECT_EQ(Count("SetAgioDetail"), 1);
+    EXPECT_EQ(Text("select cSumMoney::float8 from CompanyInfo"), "0");
+}
+
+// The restore run in HallOffice gives the back office's login slot back to this program,
+// leaving the front desk's free for the front desk.
+TEST_F(OfficeMaintenance, ARestoreTakesBackTheBackOfficesOwnLoginSlot)
+{
+    gDbName = db->database.name();
+    const QString file = db->folder.filePath("office.Dat");
+    ASSERT_TRUE(BackupDatabaseTo(file));
+    WithModal<TF_Recovery>("AdvShapeButton11", [&](TF_Recovery &form) {
+        db->prompts.QueueFileName(file);
+        Click(form.btn_Choose);
+        db->prompts.QueueResult(prYes);
+        Click(form.btn_Restore);
+    });
+    EXPECT_EQ(db->prompts.Texts().last(), "恢复完成！");
+    // Another station's view: 1 = the slot is held by a live session.
+    QSqlDatabase other = db->database.open();
+    const auto held = [&](const QString &slot) {
+        QSqlQuery q(other);
+        EXPECT_TRUE(q.exec(QString("select LineData from p_LineData('%1%2')").arg(gDbName, slot)));
+        return q.next() && q.value(0).toInt() == 1;
+    };
+    EXPECT_TRUE(held("Back0000"));
+    EXPECT_FALSE(held("Frnt0000"));
+}
+
 TEST_F(OfficeMaintenance, TheLogDeletesTheListedRowsOrTheWholeLog)
 {
     db->Exec("delete from SysLog");
@@ -242,8 +338,15 @@ TEST_F(OfficeMaintenance, TheLogDeletesTheListedRowsOrTheWholeLog)
              " ('添加', '第一天早', '2024-05-01 00:00:00', '[0000] admin', '01'),"
              " ('修改', '第一天晚', '2024-05-01 23:59:00', '[0000] admin', '01'),"
              " ('删除', '第二天', '2024-05-02 10:00:00', '[0001] 张三', '02')");
+    // Another form's grid of the same name has stored its layout: the log's id stays hidden.
+    {
+        TIniFile grids(gAppPath + "Grid.ini");
+        grids.WriteString("cxGrid1", "Order", "sType,sContent");
+        grids.WriteString("cxGrid1", "Hidden", "");
+    }
     auto *log = OpenHosted<TF_LogManage>("AdvShapeButton7", "F_LogManage");
     ASSERT_NE(log, nullptr);
+    EXPECT_TRUE(log->cxGrid1->View()->horizontalHeader()->isSectionHidden(5));
     // The quick range "所有" from the button's menu: since 2000, queried at once.
     const auto pick = [](QMenu *menu, QAction *item) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

@@ -195,6 +195,39 @@ TEST(SmallListForms, NameDialogInEveryMode)
     EXPECT_EQ(other.lblName->text(), QStringLiteral("会员类型"));
 }
 
+// An exchange goods costs points: Enter in the name moves on to them, and a save without
+// points above 0 is refused, so no free item is made by accident.
+TEST(SmallListForms, AnExchangeGoodsIsSavedOnlyWithItsPoints)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("delete from ExchangeGoods"));
+    TF_AddMebType dialog;
+    dialog.EditMode = 41;
+    dialog.show();
+    QApplication::processEvents();
+    Type(dialog.KWEdit1, QStringLiteral("雨伞"));
+    PressKey(dialog.KWEdit1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.KWIntEdit1->hasFocus());
+    EXPECT_EQ(Text(QStringLiteral("select count(*) from ExchangeGoods")), QStringLiteral("0"));
+
+    for (const QString &points : {QStringLiteral("0"), QStringLiteral("-5")}) {
+        SCOPED_TRACE(points.toStdString());
+        db.prompts.Clear();
+        Type(dialog.KWIntEdit1, points);
+        Click(dialog.btnOK);
+        EXPECT_EQ(db.prompts.Texts(), QStringList{kNoPointsText});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(Text(QStringLiteral("select count(*) from ExchangeGoods")), QStringLiteral("0"));
+    }
+    // Enter in the points saves from there.
+    Type(dialog.KWIntEdit1, QStringLiteral("150"));
+    PressKey(dialog.KWIntEdit1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    PressKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(Text(QStringLiteral("select eGoodsName || ',' || eIntegral from ExchangeGoods")), QStringLiteral("雨伞,150"));
+}
+
 TEST(SmallListForms, CookingNotesNumberPerKindAndKeepTextsPerKind)
 {
     OfficeDatabase db;
@@ -420,6 +453,21 @@ TEST(StaffForms, NewStaffNumbersAndRefusals)
         Type(person->KWEdit2, QStringLiteral("王五"));
         Type(person->KWEdit3, QStringLiteral("9"));
         Type(person->KWEdit4, QStringLiteral("9"));
+        // Enter moves on through the lists as through the edits, leaving each value alone.
+        const QList<TKWComboBox *> lists{person->KWComboBox1, person->KWComboBox2, person->KWComboBox3,
+                                         person->KWComboBox4, person->KWComboBox5};
+        QList<int> chosen;
+        for (TKWComboBox *list : lists)
+            chosen << list->currentIndex();
+        person->KWEdit7->setFocus();
+        for (int i = 0; i < lists.size(); ++i) {
+            PressKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            EXPECT_EQ(QApplication::focusWidget(), lists[i]) << i;
+        }
+        PressKey(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_NE(QApplication::focusWidget(), lists.last());
+        for (int i = 0; i < lists.size(); ++i)
+            EXPECT_EQ(lists[i]->currentIndex(), chosen[i]) << i;
         Click(person->btnOK);
         Type(person->KWEdit1, QStringLiteral("0007"));
         Click(person->btnOK);

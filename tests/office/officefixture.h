@@ -31,7 +31,7 @@ public:
     {
         InitGlobals(folder.path());
         DM = &dm;
-        gOperator = gOperatorId = gOperatorName = gOperatorPwd = QString();
+        gOperator = gOperatorId = gOperatorName = gOperatorPwd = gLoginKey = QString();
         for (QString *rights : {&gRightsFront, &gRightsMember, &gRightsStock, &gRightsReport, &gRightsSettings})
             rights->clear();
         RegisterOfficeForms();

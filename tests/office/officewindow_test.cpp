@@ -2,12 +2,15 @@
 // opens its form in a tab (one per form) or modally, Esc closes the active tab only, and on
 // the navigation page Esc asks before the program ends.
 #include "foundation/baseform.h"
+#include "foundation/dialogs.h"
 #include "foundation/formtabs.h"
 #include "office/mainwindow.h"
 #include "office/navframe.h"
 #include "tests/office/officefixture.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -254,7 +257,12 @@ TEST_F(OfficeWindow, SectionsBringTheirFramesToTheFrontAndThePanelsStayCentred)
 {
     LogIn("0000", "");
     EXPECT_EQ(window->Frames->currentWidget(), window->F_Member_Back1);
-    EXPECT_EQ(window->RzStatusPane1->text(), "操作员：[0000] admin");
+    // One operator text in every program, as the front desk writes it.
+    EXPECT_EQ(window->RzStatusPane1->text(), "操作员：[0000]admin");
+    EXPECT_EQ(gOperator, "[0000]admin");
+    // The clock shows the whole time.
+    QLabel *clock = window->RzClockStatus1;
+    EXPECT_GE(clock->contentsRect().width(), clock->fontMetrics().horizontalAdvance(clock->text()));
     EXPECT_EQ(window->RzStatusPane2->text(), "本机编号：[" + gMachineNo + "]");
     const struct {
         const char *section;
@@ -275,4 +283,25 @@ TEST_F(OfficeWindow, SectionsBringTheirFramesToTheFrontAndThePanelsStayCentred)
             EXPECT_EQ(frame->RzPanel2->y(), 40);
         }
     }
+}
+
+// The program's dialogs and Qt's own file dialog speak Chinese: the back office installs the
+// translations with its dialogs, as the front desk does.
+TEST_F(OfficeWindow, QtsFileDialogSpeaksChinese)
+{
+    TPrompts *recorded = SetPrompts(nullptr);
+    InstallHouseDialogs();
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->isVisible())
+                buttons << b->text().remove('&');
+        dialog->reject();
+    });
+    Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择文件"), db->folder.path(), QStringLiteral("(*.xlsx)"));
+    SetPrompts(recorded);
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"取消", "打开(O)"}));
 }

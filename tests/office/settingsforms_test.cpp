@@ -11,6 +11,7 @@
 #include "office/goodslists.h"
 #include "office/goodspicker.h"
 #include "office/promotionforms.h"
+#include "office/promotions.h"
 #include "office/settingsforms.h"
 #include "tests/office/officeshell.h"
 
@@ -130,7 +131,7 @@ TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwi
     Click(Tool("KWPNGButton2"));
     EXPECT_TRUE(Tool("KWPNGButton1")->isVisible());
     EXPECT_FALSE(Tool("KWPNGButton2")->isVisible());
-    EXPECT_EQ(Text("select concat_ws(',', GCheckBs, GState, GCheckMan) from GoodsAgioTimeBill"), "1,1,[0000] admin");
+    EXPECT_EQ(Text("select concat_ws(',', GCheckBs, GState, GCheckMan) from GoodsAgioTimeBill"), "1,1,[0000]admin");
     db->Exec("update GoodsAgioTimeBillInfo set GSaleNum = 5");
     db->prompts.QueueResult(prOK);
     Click(Tool("KWPNGButton1"));
@@ -162,6 +163,31 @@ TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwi
     EXPECT_EQ(db->prompts.Texts(), QStringList{"您确定要<RED>修改</C>此促销单吗？"});
     EXPECT_EQ(Text("select concat_ws(',', id, GCheckBs, GState, GCheckMan) from GoodsAgioTimeBill"), id + ",0,0, ");
     EXPECT_EQ(Text("select string_agg(Gid, ',') from GoodsAgioTimeBillInfo"), "G2");
+}
+
+// 设置 beside 促销折扣 copies the typed rate into the rows; a row left at 1 (full price) while
+// another rate was typed is asked about before the save.
+TEST_F(OfficePromotions, TheRateButtonFillsTheRowsAndAFullPriceRowIsAskedAbout)
+{
+    db->prompts.QueueResult(prCancel);
+    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton6")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+        PickGoods(dialog, "G1");
+        Type(dialog.KWFloatEdit3, "0.8");
+        QTest::mouseClick(dialog.btnSetRate, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.Selected->Row(0).value(3), "0.8");
+        PickGoods(dialog, "G2"); // comes at 1
+        Type(dialog.KWFloatEdit3, "0.8");
+        Click(dialog.btnSave);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(Text("select count(*) from GoodsAgioTimeBill"), "0");
+        Click(dialog.btnSetRate);
+        EXPECT_EQ(dialog.Selected->Row(1).value(3), "0.8");
+        Click(dialog.btnSave);
+    });
+    EXPECT_EQ(db->prompts.Texts(), QStringList{kFullPriceRowsText});
+    EXPECT_EQ(Text("select string_agg(Gid || ':' || GPrice::float8, ',' order by Gid) from GoodsAgioTimeBillInfo"),
+              "G1:0.8,G2:0.8");
 }
 
 TEST_F(OfficePromotions, SwitchingOnTestsTheAuditAsStoredAndABackwardRangeIsRefused)

@@ -193,6 +193,7 @@ TEST_F(TableView, TheMessageReadsOnlyTheListedTablesAndKeepsThePanel)
     NotifyTablesChanged("'A3',");
     EXPECT_EQ(Tile(view, "A3")->State, 0);
     EXPECT_EQ(view->Value("当前停用")->text(), "0");
+    EXPECT_EQ(view->Value("人均消费")->text(), "0.00"); // a money figure, even without guests
 }
 
 TEST_F(TableView, FiguresCountTodayAgainstTheTablesInUse)
@@ -201,7 +202,7 @@ TEST_F(TableView, FiguresCountTodayAgainstTheTablesInUse)
     EXPECT_EQ(f.value("餐台总数"), "3");
     EXPECT_EQ(f.value("当前停用"), "1");
     EXPECT_EQ(f.value("翻 台 率"), "0%");
-    EXPECT_EQ(f.value("人均消费"), "0"); // no guests today
+    EXPECT_EQ(f.value("人均消费"), "0.00"); // no guests today: still money
 
     OpenBill("K1", "A1", 0, "2024-05-15 10:00:00", 3);
     db.Exec("insert into ReckonBF (bDocNo, bDate, bIncomeM) values ('ZD1', '2024-05-15 11:00:00', 90),"

@@ -6,6 +6,7 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
+#include "foundation/reconnect.h"
 #include "foundation/xlsxreader.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/reckonbillquery.h"
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSortFilterProxyModel>
 #include <QTimeEdit>
 
@@ -188,7 +191,20 @@ TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
     EXPECT_EQ(sheet[1].value(0), grid->Proxy()->index(0, 0).data().toString());
 }
 
-TEST_F(ReportFrame, AQueryReadsOneSnapshotWhileOthersSettle)
+// Sessions of this database that sit inside a transaction while nothing runs.
+int IdleInTransaction(SettlementDatabase &db)
+{
+    QSqlDatabase other = db.database.open();
+    QSqlQuery q(other);
+    EXPECT_TRUE(q.exec("select count(*) from pg_stat_activity where datname = current_database()"
+                       " and state like 'idle in transaction%'"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// A query reads its count, sums and first rows in one snapshot and ends it: while the person
+// looks at the rows no transaction is open, so another station can take any table at once, and
+// the rows still to come are read from the held cursor.
+TEST_F(ReportFrame, AQueryHoldsNoTransactionWhileItsRowsAreShown)
 {
     TSettlementRow settled = Row("ZD01", "2024-05-02 12:00:00");
     settled.Lines = {Line("G01"), Line("G02")};
@@ -196,20 +212,69 @@ TEST_F(ReportFrame, AQueryReadsOneSnapshotWhileOthersSettle)
     Show();
     Click(form->BitBtn1);
     ASSERT_EQ(form->cxGrid1->Model()->TotalCount(), 1);
-    // Another station settles and undoes meanwhile; a re-sort and the lines still read the
-    // snapshot of the query, the next query the new state.
+    EXPECT_EQ(form->cxGrid2->Model()->TotalCount(), 2);
+    EXPECT_EQ(IdleInTransaction(db), 0);
+    {
+        QSqlDatabase other = db.database.open();
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("begin"));
+        ASSERT_TRUE(q.exec("set local lock_timeout = '1s'"));
+        EXPECT_TRUE(q.exec("lock table ReckonBF, ReckonDT, BillInfo in access exclusive mode"))
+            << q.lastError().text().toStdString();
+        q.exec("rollback");
+    }
+    // Another station settles and undoes meanwhile: a re-sort, like the next query, reads what
+    // is there now, and again leaves nothing open.
     db.Settle(Row("ZD02", "2024-05-02 13:00:00"));
     db.Exec("delete from ReckonDT where dDocNo = 'ZD01' and dGoodsID = 'G02'");
     QHeaderView *header = form->cxGrid1->View()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
     QApplication::processEvents();
-    EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 1);
-    EXPECT_EQ(form->cxGrid2->Model()->TotalCount(), 2);
+    EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 2);
+    EXPECT_EQ(IdleInTransaction(db), 0);
     Click(form->BitBtn1);
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 2);
+    EXPECT_EQ(IdleInTransaction(db), 0);
     // con_Global stayed free: no transaction of the report's is open on it.
     EXPECT_FALSE(InTransaction(DM->con_Global()));
+}
+
+// The server ends every session (a restore elsewhere, a restart): the next query opens the
+// report's connection again and reads; when the server refuses, one sentence says so.
+TEST_F(ReportFrame, AConnectionTheServerClosedIsOpenedAgainBeforeTheNextQuery)
+{
+    db.Settle(Row("ZD01", "2024-05-02 12:00:00"));
+    Show();
+    Click(form->BitBtn1);
+    ASSERT_EQ(form->cxGrid1->Model()->TotalCount(), 1);
+    const auto endSessions = [&] {
+        QSqlDatabase admin = db.database.server().open("postgres");
+        QSqlQuery q(admin);
+        ASSERT_TRUE(q.exec(QString("select count(pg_terminate_backend(pid, 5000)) from pg_stat_activity"
+                                   " where datname = '%1'").arg(db.database.name())));
+    };
+    endSessions();
+    db.Settle(Row("ZD02", "2024-05-02 13:00:00"));
+    Click(form->BitBtn1);
+    EXPECT_EQ(db.prompts.Texts(), QStringList());
+    EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 2);
+    // The program's own connection is opened again by the next statement too.
+    TQuery settlements;
+    TSqlHelper().OpenQuery(settlements, "select count(*) from ReckonBF");
+    EXPECT_EQ(settlements.Fields(0).AsInteger(), 2);
+
+    QSqlDatabase admin = db.database.server().open("postgres");
+    execOrFail(admin, QString("alter database %1 allow_connections false").arg(db.database.name()));
+    endSessions();
+    Click(form->BitBtn1);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{kConnectionLostText});
+    EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
+    execOrFail(admin, QString("alter database %1 allow_connections true").arg(db.database.name()));
+    db.prompts.Clear();
+    Click(form->BitBtn1);
+    EXPECT_EQ(db.prompts.Texts(), QStringList());
+    EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 2);
 }
 
 } // namespace
