@@ -26,3 +26,102 @@ function(hall_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
 endfunction()
+
+# Precompiled headers. Every unit includes the same Qt, GoogleTest and standard headers, and
+# parsing them is most of its compile time, so one header set is compiled once per library
+# kind and every target of that kind reuses it (REUSE_FROM): `hall_pch_widgets` for the
+# libraries and programs on Qt Widgets, `hall_pch_tests` for the test and benchmark programs.
+# The sets hold system headers only: a change to one of the suite's own headers rebuilds the
+# units that include it, as before. The compiler refuses a precompiled header made with
+# macros that the unit defines otherwise, so the donors link the fewest modules (every target
+# of their kind has at least their definitions; extra ones are fine) and a refusal is an error
+# (-Werror=invalid-pch) instead of a silent slow build.
+option(HALL_PCH "Precompiled headers" ON)
+
+set(HALL_PCH_WIDGETS
+  <algorithm> <atomic> <functional> <memory> <stdexcept> <vector>
+  <QApplication> <QByteArray> <QCheckBox> <QComboBox> <QDate> <QDateTime> <QDir> <QFile>
+  <QFileInfo> <QGroupBox> <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QList>
+  <QListWidget> <QMenu> <QPainter> <QPushButton> <QSortFilterProxyModel> <QString>
+  <QStringList> <QTabWidget> <QTableWidget> <QTimer> <QVBoxLayout> <QWidget>)
+set(HALL_PCH_TESTS ${HALL_PCH_WIDGETS} <gtest/gtest.h>)
+
+function(hall_pch_donor name)
+  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+  set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Only the precompiled headers of ${name}.\n")
+  add_library(${name} STATIC ${source})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+# True in `out` when `target` links `wanted`, itself or through the suite's own libraries.
+function(hall_links target wanted out)
+  set(todo ${target})
+  set(seen)
+  set(found FALSE)
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(aliased ${t} ALIASED_TARGET)
+    if(aliased)
+      set(t ${aliased})
+    endif()
+    if(t STREQUAL wanted)
+      set(found TRUE)
+      break()
+    endif()
+    get_target_property(imported ${t} IMPORTED)
+    if(NOT imported)
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      if(libs)
+        list(APPEND todo ${libs})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Every target under `dir` with sources of its own reuses the header set of its kind.
+function(hall_reuse_pch dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE|SHARED_LIBRARY|OBJECT_LIBRARY)$"
+       OR t MATCHES "^hall_pch_")
+      continue()
+    endif()
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    get_target_property(reused ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    if(own OR reused)
+      continue()
+    endif()
+    hall_links(${t} GTest::gtest tests)
+    hall_links(${t} Qt6::Widgets widgets)
+    if(tests)
+      target_precompile_headers(${t} REUSE_FROM hall_pch_tests)
+    elseif(widgets)
+      target_precompile_headers(${t} REUSE_FROM hall_pch_widgets)
+    else()
+      continue()
+    endif()
+    target_compile_options(${t} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror=invalid-pch>)
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    hall_reuse_pch(${sub})
+  endforeach()
+endfunction()
+
+function(hall_precompile_headers)
+  if(NOT HALL_PCH)
+    return()
+  endif()
+  hall_pch_donor(hall_pch_widgets HEADERS ${HALL_PCH_WIDGETS} LIBS Qt6::Widgets)
+  hall_pch_donor(hall_pch_tests HEADERS ${HALL_PCH_TESTS} LIBS Qt6::Widgets GTest::gtest)
+  hall_reuse_pch(${CMAKE_SOURCE_DIR})
+endfunction()
