@@ -131,10 +131,12 @@ TEST_F(ForeSetting, ANewStationShowsTheFormsDefaults)
     } shown[] = {
         {"CheckBox_POS_Bt1", true},   {"CheckBox_Pos_Bt2", false},  {"CheckBox_Pos_Djlx", true},
         {"CheckBox_Pos_Zdh", true},   {"CheckBox_Pos_Ct", true},    {"CheckBox_Pos_Fws", false},
-        {"CheckBox_Pos_Xmmc", true},  {"KWIntEdit_Pos_Xmmc", 16},   {"CheckBox_Pos_Dj", true},
-        {"KWIntEdit_Pos_Dj", 6},      {"CheckBox_Pos_Zk", false},   {"KWIntEdit_Pos_Zk", 1},
-        {"CheckBox_Pos_Sl", true},    {"KWIntEdit_Pos_Sl", 6},      {"CheckBox_Pos_Hhje", true},
-        {"KWIntEdit_Pos_Hhje", 6},    {"CheckBox_Pos_Yh", true},    {"CheckBox_Pos_Jzrq", true},
+        // The item columns fill the 58 mm paper's 32 characters.
+        {"CheckBox_Pos_Xmmc", true},  {"KWIntEdit_Pos_Xmmc", 10},   {"CheckBox_Pos_Dj", true},
+        {"KWIntEdit_Pos_Dj", 6},      {"CheckBox_Pos_Zk", false},   {"KWIntEdit_Pos_Zk", 6},
+        {"CheckBox_Pos_Sl", true},    {"KWIntEdit_Pos_Sl", 5},      {"CheckBox_Pos_Hhje", true},
+        {"KWIntEdit_Pos_Hhje", 6},    {"CheckBox_Pos_Yh", true},    {"KWIntEdit_Pos_Yh", 5},
+        {"CheckBox_Pos_Jzrq", true},
         {"CheckBox_Pos_Dyrq", false}, {"KWCheckBox_Pos_Show", true}, {"ed_PosBLine", 1},
         {"ed_PosELine", 1},           {"KWComboBox_Pos_Dyfz", 0},
     };
@@ -193,8 +195,11 @@ TEST_F(ForeSetting, KitchenModeOneNeedsAPrinterAndLeavesTheLayoutKeys)
     ClickTab(form->PageControl1, 1);
     ChooseItem(form->TabSheet_Hc->Mode, 1);
     Click(form->bt_OK);
-    EXPECT_EQ(db.prompts.Texts(), (QStringList{QStringLiteral("请选择打印机"), QStringLiteral("保存成功！")}));
+    // Refused as a whole: nothing of the form is written, the station's keys neither.
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("请选择打印机")});
     EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Hc")), QStringLiteral("<none>"));
+    EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("<none>"));
+    EXPECT_EQ(Setting(QStringLiteral("PosPrint")), QStringLiteral("<none>"));
     EXPECT_EQ(form->focusWidget(), Find<QComboBox>("KWComboBox_Hc_Dyj"));
 
     // A network printer typed by its address is taken as it stands.
@@ -208,6 +213,30 @@ TEST_F(ForeSetting, KitchenModeOneNeedsAPrinterAndLeavesTheLayoutKeys)
     EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Cphc")), QStringLiteral("<none>"));
     EXPECT_FALSE(gSettingsIni->ValueExists(QStringLiteral("SystemSet"), QStringLiteral("58CheckBox_Pos_Djlx")));
     EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("58")); // the station keys are saved always
+}
+
+TEST_F(ForeSetting, EveryNetworkPrinterOfTheStationIsListedAndShownChosen)
+{
+    const QString kitchen = QStringLiteral("socket://127.0.0.1:9100");
+    const QString pass = QStringLiteral("socket://127.0.0.1:9101");
+    const QString hotDishes = QStringLiteral("socket://10.0.0.5:9100");
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), kitchen);
+    WriteSettingInt(QStringLiteral("KWComboBox_Cphc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Cphc_Dyj"), pass);
+    TSqlHelper helper;
+    helper.SetSql(QStringLiteral("update GType set tPrint_Hc_Dyj = '%1' where tID = (select min(tID) from GType)").arg(hotDishes));
+    helper.ExecSql();
+    Open();
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Hc_Dyj")->currentText(), kitchen);
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Cphc_Dyj")->currentText(), pass);
+    for (const QString &printer : {kitchen, pass, hotDishes})
+        EXPECT_GE(form->cbb_PosPrint->findText(printer), 0) << printer.toStdString();
+    // Saving the kitchen page as shown keeps its printer.
+    ClickTab(form->PageControl1, 1);
+    Click(form->bt_OK);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Hc_Dyj")), kitchen);
 }
 
 TEST_F(ForeSetting, TheLogoMayHaveAtMost250000Pixels)
