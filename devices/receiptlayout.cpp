@@ -37,10 +37,29 @@ TReceiptColumns ReadColumns()
     return columns;
 }
 
+// `text` in pieces of at most `width` GBK bytes, whole characters each.
+QStringList SplitByWidth(const QString &text, int width)
+{
+    QStringList pieces;
+    QString piece;
+    for (const uint code : text.toUcs4()) {
+        const char32_t c = code;
+        const QString character = QString::fromUcs4(&c, 1);
+        if (!piece.isEmpty() && ByteWidth(piece + character) > width) {
+            pieces << piece;
+            piece.clear();
+        }
+        piece += character;
+    }
+    if (!piece.isEmpty() || pieces.isEmpty())
+        pieces << piece;
+    return pieces;
+}
+
 // The switched-on columns of one line. A value is never cut: its column grows to hold it and
 // one space. The name column, first, gives way: it takes what room the others leave on the
-// line, a name longer than that is cut, and with too little room the name prints on a line of
-// its own with the values under it at the line's end.
+// line and a longer name wraps onto lines of its own under it; with too little room the name
+// prints on its own line(s) above the values, which keep to the line's end.
 QString JoinColumns(const TReceiptColumns &columns, const std::array<QString, rcColumnCount> &texts,
                     int charsPerLine)
 {
@@ -62,9 +81,12 @@ QString JoinColumns(const TReceiptColumns &columns, const std::array<QString, rc
         return values;
     const QString name = PrinterText(texts[rcName]);
     const int room = std::min(columns[rcName].Width, charsPerLine - valuesWidth);
-    if (room >= kShortestName)
-        return FitText(name, room - 1, 3) + QLatin1Char(' ') + values;
-    return FitText(name, charsPerLine, 3).trimmed() + QLatin1Char('\n')
+    if (room >= kShortestName) {
+        QStringList pieces = SplitByWidth(name, room - 1);
+        pieces.first() = FitText(pieces.first(), room - 1, 3) + QLatin1Char(' ') + values;
+        return pieces.join(QLatin1Char('\n'));
+    }
+    return SplitByWidth(name, charsPerLine).join(QLatin1Char('\n')) + QLatin1Char('\n')
            + QString(std::max(charsPerLine - valuesWidth, 0), QLatin1Char(' ')) + values;
 }
 

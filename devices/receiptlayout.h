@@ -65,8 +65,8 @@ QString BuildReceiptColumnHeader(const TReceiptColumns &columns, int charsPerLin
 QString BuildReceiptColumnHeader();
 // The item's switched-on values, each padded to its width with at least one space after it,
 // numbers in their shortest form and never cut: a value wider than its column widens it and
-// the name column gives way, the name cut to the room left or, with too little left, on a
-// line of its own above the values ("\n" inside the returned text).
+// the name column gives way, the name wrapped to the room left (its further lines under it)
+// or, with too little left, on lines of its own above the values ("\n" inside the text).
 QString FormatReceiptItemLine(const TPrintPosMx &item, const TReceiptColumns &columns, int charsPerLine);
 QString FormatReceiptItemLine(const TPrintPosMx &item);
 

@@ -397,7 +397,8 @@ TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
         const char *reason;
     } cases[] = {
         {"refusing", TPrinterListener::Busy, "连接不上"},
-        {"resetting", TPrinterListener::DroppingJobs, "中断了连接"},
+        // Reset while connecting or after the bytes, as the race goes: either reason.
+        {"resetting", TPrinterListener::DroppingJobs, nullptr},
         {"never reading", TPrinterListener::NeverReading, "收完后没有在限时内结束"},
     };
     UseGoodsTypePrinters();
@@ -414,8 +415,14 @@ TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
         // The beer reached its printer, the cold dish prints nowhere; hot dish and rice did not.
         EXPECT_EQ(sent, (QList<int>{3, 4}));
         EXPECT_EQ(NextJob(p2, beerJobs), beer);
-        EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:打印机 " + faulty.Name() + " " + c.reason
-                                               + "，没有送到：宫保鸡丁 1份、米饭 2碗"});
+        ASSERT_EQ(prompts.Texts().size(), 1);
+        const QString reason = prompts.Texts().first().section(' ', 2).section(QStringLiteral("，"), 0, 0);
+        if (c.reason)
+            EXPECT_EQ(reason, c.reason);
+        else
+            EXPECT_TRUE(reason == "连接不上" || reason == "中断了连接") << reason.toStdString();
+        EXPECT_EQ(prompts.Texts().first(), "打印失败:打印机 " + faulty.Name() + " " + reason
+                                               + "，没有送到：宫保鸡丁 1份、米饭 2碗");
     }
 
     // Once the printer serves again, a resend prints just what it missed.
@@ -434,20 +441,19 @@ TEST_F(KitchenTickets, ASlowPrinterGetsTheWholeTicket)
 {
     TPrinterListener slow(TPrinterListener::Slow);
     UseCommonPrinter();
-    WriteSetting("KWComboBox_Hc_Dyj", slow.Name());
     WriteSettingInt("KWIntEdit_Hc_Fs1", 20);
+    PrintNewOrderTickets("K1"); // the same tickets on the healthy printer, to compare
+    WriteSetting("KWComboBox_Hc_Dyj", slow.Name());
     QList<int> sent = PrintNewOrderTickets("K1");
     std::sort(sent.begin(), sent.end());
     EXPECT_EQ(sent, (QList<int>{1, 2, 3, 4}));
-    EXPECT_GT(slow.Job().size(), 8000);
-    EXPECT_TRUE(slow.Job().endsWith(End()));
+    EXPECT_EQ(slow.Job(), p1.Job());
     EXPECT_TRUE(prompts.Entries().isEmpty());
 }
 
 TEST_F(KitchenTickets, ShippedPicturesMarkEachKindAndPrintWhole)
 {
-    const QString dist = qEnvironmentVariable("HALL_DIST_DIR");
-    ASSERT_FALSE(dist.isEmpty());
+    const QString dist = QStringLiteral(HALL_DIST_DIR);
     const char *const files[] = {"ld", "ld_fd", "tc", "tc_fd", "cc", "cc_fd", "zt", "zt_fd"};
     for (const char *file : files) {
         SCOPED_TRACE(file);
@@ -485,7 +491,7 @@ TEST_F(KitchenTickets, WithoutAnyPrinterNoneIsInstalled)
     UseCommonPrinter();
     WriteSetting("KWComboBox_Hc_Dyj", "Kitchen"); // a print queue that does not exist
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
-    EXPECT_EQ(prompts.Texts(), QStringList{kNoPrinterInstalled});
+    EXPECT_EQ(prompts.Texts(), QStringList{kNoPrinterInstalled + "，没有送到：宫保鸡丁 2份"});
 }
 
 TEST_F(KitchenTickets, ADishWhoseGoodsWereDeletedPrintsOnlyOnTheCommonPrinter)

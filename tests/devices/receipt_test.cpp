@@ -164,10 +164,11 @@ TEST_F(Receipt, LineOfLineFeedsCountsAsOneLineAndNoLogoBeforeTheTitle)
     EXPECT_EQ(second.Job(), "\n\n\nA\n" + kEscCut + kDrawer);
 }
 
-TEST_F(Receipt, TextIsGbkAndACharacterOutsideItPrintsAsQuestionMark)
+TEST_F(Receipt, TextIsGbkAndACharacterOutsideItPrintsAsAMarkNotAQuestionMark)
 {
+    // "□" is A1 F5.
     EXPECT_EQ(Print({"宫保鸡丁😀", "合计"}, -1, -1),
-              Hex("B9 AC B1 A3 BC A6 B6 A1 3F 0A BA CF BC C6 0A") + kEscCut + kDrawer);
+              Hex("B9 AC B1 A3 BC A6 B6 A1 A1 F5 0A BA CF BC C6 0A") + kEscCut + kDrawer);
 }
 
 TEST_F(Receipt, FailuresAreShownAndNothingPrints)

@@ -37,7 +37,7 @@ TEST_F(ReceiptColumns, DefaultsFillThePaperWithTheHeaderOverItsValues)
     }
 }
 
-TEST_F(ReceiptColumns, AmountsAreNeverCutTheNameGivesWay)
+TEST_F(ReceiptColumns, AmountsAreNeverCutTheNameGivesWayAndWraps)
 {
     const TPrintPosMx lobster{"特级澳洲龙虾刺身拼盘", "份", Money::FromString("11599.12"), Money::FromString("0.9"),
                               Money::FromInt(1)};
@@ -45,9 +45,8 @@ TEST_F(ReceiptColumns, AmountsAreNeverCutTheNameGivesWay)
         int paper;
         QString expected;
     } cases[] = {
-        // 80 mm: the name keeps the room the wide values leave it, cut, a space before the price.
-        // (half a character left at the cut becomes a space).
-        {80, "特级澳洲龙  11599.12 1     10439.208 1159.912 "},
+        // 80 mm: the name keeps the room the wide values leave it and wraps under itself.
+        {80, "特级澳洲龙  11599.12 1     10439.208 1159.912 \n虾刺身拼盘"},
         // 58 mm: too little room for a name, which prints on a line of its own above the values,
         // their last space dropped to stay on the paper.
         {58, "特级澳洲龙虾刺身拼盘\n11599.12 1    10439.208 1159.912"},
