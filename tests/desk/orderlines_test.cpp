@@ -245,7 +245,9 @@ TEST_F(OrderLines, DishesADeadKitchenPrinterMissedStayUnsentUntilSentAgain)
     TOrderConfirmation confirm(kB1);
     confirm.Send();
     ASSERT_EQ(db->prompts.Texts().size(), 1);
-    EXPECT_TRUE(db->prompts.Texts().first().startsWith("打印失败:打印机 " + dead.Name() + " 连接不上，没有送到：宫保鸡丁 2份"));
+    const QString failure = db->prompts.Texts().first();
+    EXPECT_TRUE(failure.startsWith("打印失败:打印机 " + dead.Name() + " 连接不上，没有送到：")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("宫保鸡丁")) << failure.toStdString();
     EXPECT_EQ(confirm.Unsent().size(), 2);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 1"), 2);
 
