@@ -680,11 +680,17 @@ void TF_AddFood::Confirm(bool checkout)
         RefreshBillLines();
         return;
     }
+    if (!m_confirmation->Skipped().isEmpty())
+        ShowErrorDlg(m_confirmation->Skipped().join(QStringLiteral("<br>")));
+    // Dishes whose tickets failed stay on the form, unsent, for a second send.
+    if (!m_confirmation->Unsent().isEmpty()) {
+        CheckoutAfterOrder = false;
+        RefreshBillLines();
+        return;
+    }
     TablesToRefresh += LinkedTablesText(m_confirmation->SentTo());
     if (!m_copySource.isEmpty())
         TablesToRefresh += OfferCopySourceLink(m_bill.BillId, m_copySource);
-    if (!m_confirmation->Skipped().isEmpty())
-        ShowErrorDlg(m_confirmation->Skipped().join(QStringLiteral("<br>")));
     accept();
 }
 

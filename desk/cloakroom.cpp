@@ -11,6 +11,7 @@
 #include "desk/deskregistry.h"
 #include "devices/escpos.h"
 #include "devices/posprint.h"
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "foundation/datamodule.h"
 #include "foundation/globals.h"
@@ -160,13 +161,7 @@ void PrintDepositTicket(const QString &number)
         return;
     // A raw job has no driver font to measure: the width comes from the receipt paper.
     const int chars = std::max(ReceiptCharsPerLine(), 30);
-    RawPrinter job;
-    if (!job.Open(printer)) {
-        ShowPrintFailure(kPrinterDriverError);
-        return;
-    }
-    job.Write(DepositTicketBytes(number, CurrentDateTime(), chars));
-    if (!job.Close())
+    if (!SendRawJob(printer, DepositTicketBytes(number, CurrentDateTime(), chars)))
         ShowPrintFailure(kPrinterDriverError);
 }
 

@@ -3,6 +3,7 @@
 #include "devices/escpos.h"
 #include "devices/kitchentickets.h"
 #include "devices/posprint.h" // the failure texts
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "foundation/gbk.h"
 #include "foundation/globals.h"
@@ -93,11 +94,7 @@ QString SendDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &p)
         return kNoPrinterInstalled;
     if (p.Name.isEmpty() || p.Name == QStringLiteral("无"))
         return kNoReceiptPrinter;
-    RawPrinter printer;
-    if (!printer.Open(p.Name))
-        return kPrinterDriverError;
-    printer.Write(DishPassSlipBytes(dish, p, gOperator));
     // A job the printer did not take never passes as printed.
-    return printer.Close() ? QString() : kPrinterDriverError;
+    return SendRawJob(p.Name, DishPassSlipBytes(dish, p, gOperator)) ? QString() : kPrinterDriverError;
 }
 

@@ -281,7 +281,7 @@ void TF_ForeSetting::LoadSettings()
     SetSettingWidgetValue(CheckBox_Pt_Dyyl, gPosPrint.Pt_Dyyl);
     KWComboBox_Djdyfz->setCurrentIndex(std::clamp(gPosPrint.Pt_dyfz, 0, 4));
 
-    const QStringList printers = InstalledPrinters();
+    const QStringList printers = ConfiguredPrinters();
     cbb_PosPrint->addItem(QStringLiteral("无"));
     cbb_PosPrint->addItems(printers);
     SelectPrinter(cbb_PosPrint, gPosPrint.PosPrint, 0);
@@ -332,19 +332,27 @@ void TF_ForeSetting::SaveStationPrinter()
 
 void TF_ForeSetting::Save()
 {
+    // Everything is checked before anything is written: a refused form leaves every setting
+    // as it was.
+    QWidget *shown = PageControl1->currentWidget();
+    if ((shown == TabSheet_Hc && !TabSheet_Hc->CheckSettings())
+        || (shown == TabSheet_Cphc && !TabSheet_Cphc->CheckSettings())
+        || (shown == TabSheet_Pay && !TabSheet_Pay->CheckSettings()))
+        return;
     SaveStationPrinter();
     WriteStationOptions(TabSheet_Other->Options());
-    QWidget *shown = PageControl1->currentWidget();
+    bool saved = true;
     if (shown == TabSheet_Pos)
         WriteReceiptLayout(SelectedWidth(), SettingWidgetValues(Layout));
     else if (shown == TabSheet_Hc)
-        TabSheet_Hc->SaveSettings();
+        saved = TabSheet_Hc->SaveSettings();
     else if (shown == TabSheet_Cphc)
-        TabSheet_Cphc->SaveSettings();
+        saved = TabSheet_Cphc->SaveSettings();
+    else if (shown == TabSheet_Pay)
+        saved = TabSheet_Pay->CheckAndSave();
     LoadStationSettings();
-    if (shown == TabSheet_Pay && !TabSheet_Pay->CheckAndSave())
-        return;
-    ShowInfoDlg(QStringLiteral("保存成功！"));
+    if (saved)
+        ShowInfoDlg(QStringLiteral("保存成功！"));
 }
 
 void TF_ForeSetting::ChooseLogo()

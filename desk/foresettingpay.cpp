@@ -202,21 +202,26 @@ TPaySettings TPayPage::Settings() const
     return s;
 }
 
+bool TPayPage::CheckSettings()
+{
+    const TPayCheck check = CheckPaySettings(Settings());
+    if (check.Message.isEmpty())
+        return true;
+    SystemMessage(check.Message);
+    if (ShowPage)
+        ShowPage();
+    PageControl2->setCurrentIndex(check.SubPage);
+    if (auto *field = findChild<QWidget *>(check.Field))
+        field->setFocus();
+    return false;
+}
+
 bool TPayPage::CheckAndSave()
 {
-    const TPaySettings settings = Settings();
-    const TPayCheck check = CheckPaySettings(settings);
-    if (!check.Message.isEmpty()) {
-        SystemMessage(check.Message);
-        if (ShowPage)
-            ShowPage();
-        PageControl2->setCurrentIndex(check.SubPage);
-        if (auto *field = findChild<QWidget *>(check.Field))
-            field->setFocus();
+    if (!CheckSettings())
         return false;
-    }
     QString error;
-    if (!WritePaySettings(settings, error)) {
+    if (!WritePaySettings(Settings(), error)) {
         SystemMessage(error);
         return false;
     }

@@ -22,8 +22,10 @@ public:
 
     void LoadSettings(const QStringList &printers);
     TPaySettings Settings() const;
-    // Checks and writes the settings; on a failed check shows its message, the page and the
-    // sub-page concerned and focuses the field. False when nothing was written.
+    // On a failed check shows its message, the page and the sub-page concerned and focuses
+    // the field; false then.
+    bool CheckSettings();
+    // Checks and writes the settings. False when nothing was written.
     bool CheckAndSave();
 
     // Shows this page in its form (set by the form).

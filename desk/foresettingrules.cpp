@@ -2,6 +2,7 @@
 
 #include "devices/cardreaders.h"
 #include "devices/escpos.h"
+#include "devices/rawprinter.h"
 #include "devices/receiptlayout.h"
 #include "devices/tnpay.h"
 #include "foundation/gbk.h"
@@ -217,6 +218,14 @@ QVariantMap ReadReceiptLayout(int width)
     QVariantMap values;
     for (const TSettingControl &control : ReceiptLayoutControls())
         values.insert(control.Name, ReadControl(control, QString::number(width) + control.Name));
+    // The item columns' defaults are the ones the receipts print with, fitting this paper.
+    const TReceiptColumns columns = DefaultReceiptColumns(width);
+    for (int i = 0; i < rcColumnCount; ++i) {
+        const QString on = QStringLiteral("CheckBox_Pos_") + ReceiptColumnKey(i);
+        const QString size = QStringLiteral("KWIntEdit_Pos_") + ReceiptColumnKey(i);
+        values.insert(on, ReadSettingBool(QString::number(width) + on, columns[i].On));
+        values.insert(size, ReadSettingInt(QString::number(width) + size, columns[i].Width));
+    }
     return values;
 }
 
@@ -224,6 +233,26 @@ void WriteReceiptLayout(int width, const QVariantMap &values)
 {
     for (const TSettingControl &control : ReceiptLayoutControls())
         WriteControl(control, QString::number(width) + control.Name, values.value(control.Name, control.Shown));
+}
+
+QStringList ConfiguredPrinters()
+{
+    QStringList names = InstalledPrinters();
+    const auto add = [&](const QString &name) {
+        if (!name.isEmpty() && name != QStringLiteral("无") && !names.contains(name)
+            && RawPrinterKind(name) != TRawPrinterKind::Cups)
+            names << name;
+    };
+    for (const QString &kind : {QStringLiteral("Hc"), QStringLiteral("Cphc")}) {
+        add(ReadSetting(TicketControls(kind).at(1).Name, QString()));
+        TQuery query;
+        const QString column = GoodsTypePrintColumns(kind).at(1);
+        TSqlHelper().OpenQuery(query, QStringLiteral("select distinct %1 from GType where %1 is not null order by %1").arg(column));
+        for (query.First(); !query.Eof(); query.Next())
+            add(query.Fields(0).AsString());
+    }
+    add(ReadPaySettings().PrintName);
+    return names;
 }
 
 QString TicketKey(const QString &kind, const QString &hcName)
@@ -270,13 +299,20 @@ QVariantMap ReadTicketSettings(const QString &kind)
     return values;
 }
 
+bool TicketSettingsComplete(const QString &kind, const QVariantMap &values)
+{
+    const QList<TSettingControl> &controls = TicketControls(kind);
+    return values.value(controls.first().Name).toInt() != 1
+           || !values.value(controls.at(1).Name).toString().isEmpty();
+}
+
 bool WriteTicketSettings(const QString &kind, const QVariantMap &values)
 {
+    if (!TicketSettingsComplete(kind, values))
+        return false;
     const QList<TSettingControl> &controls = TicketControls(kind);
     const int mode = values.value(controls.first().Name).toInt();
     if (mode == 1) {
-        if (values.value(controls.at(1).Name).toString().isEmpty())
-            return false;
         for (const TSettingControl &control : controls.mid(1))
             WriteControl(control, control.Name, values.value(control.Name, control.Shown));
     }
@@ -306,7 +342,7 @@ QStringList BuildLayoutPreview(const QVariantMap &values, int width)
         columns[i].On = values.value(QStringLiteral("CheckBox_Pos_") + ReceiptColumnKey(i)).toBool();
         columns[i].Width = values.value(QStringLiteral("KWIntEdit_Pos_") + ReceiptColumnKey(i)).toInt();
     }
-    lines << rule << BuildReceiptColumnHeader(columns) << rule;
+    lines << rule << BuildReceiptColumnHeader(columns, chars) << rule;
     const int mode = values.value(QStringLiteral("KWComboBox_Pos_Dyfz")).toInt();
     AddReceiptItemLines(lines, SampleRows(mode), mode, columns, chars);
 

@@ -23,6 +23,11 @@ struct TSettingControl {
     int Max = 99;
 };
 
+// Every printer the station can choose: the CUPS queues and the raw printers it has configured
+// anywhere (receipt, back, kitchen and dish-pass keys, the goods types' routing, the payment
+// slips), so a network printer ("socket://...") shows in each list instead of a blank.
+QStringList ConfiguredPrinters();
+
 // The receipt paper widths in the order of "打印宽度", their items, and the index of a width
 // (58 mm for one not in the list).
 const QList<int> &ReceiptWidths();
@@ -45,8 +50,10 @@ const QList<TSettingControl> &TicketControls(const QString &kind);
 QString TicketKey(const QString &kind, const QString &hcName);
 // The mode; the other keys only in mode 1, else their shown defaults.
 QVariantMap ReadTicketSettings(const QString &kind);
-// False, writing nothing, when the mode is 1 and no printer is chosen; otherwise the mode and,
-// in mode 1, the other keys.
+// False when the mode is 1 and no printer is chosen: such settings are not written.
+bool TicketSettingsComplete(const QString &kind, const QVariantMap &values);
+// False, writing nothing, when the settings are not complete; otherwise the mode and, in mode
+// 1, the other keys.
 bool WriteTicketSettings(const QString &kind, const QVariantMap &values);
 
 // The preview of the receipt layout `values` on paper `width`, with fixed sample data.

@@ -148,15 +148,25 @@ void TTicketPage::LoadSettings(const QStringList &printers)
     Notebook->setCurrentIndex(Mode->currentIndex());
 }
 
-bool TTicketPage::SaveSettings()
+QVariantMap TTicketPage::Values() const
 {
     QVariantMap values = SettingWidgetValues(Common);
     values.insert(Mode->objectName(), Mode->currentIndex());
-    if (WriteTicketSettings(m_kind, values))
+    return values;
+}
+
+bool TTicketPage::CheckSettings()
+{
+    if (TicketSettingsComplete(m_kind, Values()))
         return true;
     ShowInfoDlg(QStringLiteral("请选择打印机"));
     Common.value(TicketControls(m_kind).at(1).Name)->setFocus();
     return false;
+}
+
+bool TTicketPage::SaveSettings()
+{
+    return CheckSettings() && WriteTicketSettings(m_kind, Values());
 }
 
 void TTicketPage::LoadGoodsTypes()

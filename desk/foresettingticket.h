@@ -21,7 +21,9 @@ public:
     TTicketPage(const QString &kind, QWidget *parent = nullptr);
 
     void LoadSettings(const QStringList &printers);
-    // Saves the page's keys; false after "请选择打印机" when mode 1 has no printer.
+    // False after "请选择打印机" (the printer list focused) when mode 1 has no printer.
+    bool CheckSettings();
+    // Saves the page's keys; false, writing nothing, when CheckSettings fails.
     bool SaveSettings();
     // The goods types of GType into the grid.
     void LoadGoodsTypes();
@@ -36,6 +38,7 @@ public:
     TSettingWidgets Group;              // the mode-2 group, by GType column
 
 private:
+    QVariantMap Values() const;
     void ShowType(int row);
     void SaveType();
     QWidget *MakeCommonPage();

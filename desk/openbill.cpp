@@ -167,7 +167,11 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
     });
     if (added.isEmpty())
         return;
-    if (printNew)
-        PrintNewOrderTickets(billId);
-    RunBillTransaction(db, [&] { CommitBillLines(billId, added, printNew, db); });
+    // A line whose ticket failed stays pending: the next order on the bill sends it.
+    QList<int> sent = added;
+    if (printNew) {
+        const QList<int> printed = PrintNewOrderTickets(billId);
+        sent.removeIf([&](int id) { return !printed.contains(id); });
+    }
+    RunBillTransaction(db, [&] { CommitBillLines(billId, sent, printNew, db); });
 }

@@ -399,21 +399,23 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
             m_skipped << e.Text();
             continue;
         }
-        PrintNewOrderTickets(linked);
-        RunBillTransaction(m_db, [&] { CommitBillItems(linked, true, m_db); });
+        // A copied line whose ticket failed stays pending on the linked bill, where the next
+        // order there sends it.
+        const QList<int> sent = PrintNewOrderTickets(linked);
+        RunBillTransaction(m_db, [&] { CommitBillLines(linked, sent, true, m_db); });
         m_sentTo << linked;
     }
     const QList<int> pending = PendingLineIds(m_billId, m_db);
     bool unprinted = false;
     for (int id : pending)
         unprinted = unprinted || !m_printed.contains(id);
-    if (unprinted) {
-        PrintNewOrderTickets(m_billId);
-        for (int id : pending)
-            if (!m_printed.contains(id))
-                m_printed << id;
-    }
-    RunBillTransaction(m_db, [&] { CommitBillLines(m_billId, pending, true, m_db); });
+    if (unprinted)
+        m_printed << PrintNewOrderTickets(m_billId, m_printed);
+    QList<int> sent;
+    m_unsent.clear();
+    for (int id : pending)
+        (m_printed.contains(id) ? sent : m_unsent) << id;
+    RunBillTransaction(m_db, [&] { CommitBillLines(m_billId, sent, true, m_db); });
 }
 
 void TOrderConfirmation::Discard()

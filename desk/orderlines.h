@@ -78,14 +78,17 @@ public:
 
     // Sends the pending lines: to each linked bill still open and free (copied, printed,
     // committed; the others are left out, see Skipped), then this
-    // bill's tickets and the commit of exactly the lines pending when they were printed.
-    // A failed ticket is reported by the ticket service and does not stop the commit.
-    // Throws the error of a copy or a commit; the form then stays open.
+    // bill's tickets and the commit of exactly the lines whose tickets reached the kitchen.
+    // A failed ticket is reported by the ticket service; its lines stay pending (Unsent), so
+    // a second Send prints just those. Throws the error of a copy or a commit; the form then
+    // stays open.
     void Send(const QStringList &linkedBillIds = {});
     // The close without confirmation.
     void Discard();
 
     const QList<int> &PrintedLines() const { return m_printed; }
+    // This bill's lines the last Send left pending because their tickets failed.
+    const QList<int> &Unsent() const { return m_unsent; }
     // The linked bills that received the order, and the messages of those left out.
     const QStringList &SentTo() const { return m_sentTo; }
     const QStringList &Skipped() const { return m_skipped; }
@@ -94,6 +97,7 @@ private:
     QString m_billId;
     QSqlDatabase m_db;
     QList<int> m_printed;
+    QList<int> m_unsent;
     QStringList m_sentTo;
     QStringList m_skipped;
 };

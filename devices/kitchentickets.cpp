@@ -3,6 +3,7 @@
 #include "devices/escpos.h"
 #include "devices/posprint.h"
 #include "devices/posprintbmp.h"
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "foundation/gbk.h"
 #include "foundation/globals.h"
@@ -11,6 +12,8 @@
 #include "foundation/textutil.h"
 
 #include <QFileInfo>
+
+#include <exception>
 
 namespace {
 
@@ -47,6 +50,7 @@ struct TKitchenPrinter {
 
 // One dish of a ticket, with the printer of its goods type (per goods type only).
 struct TTicketDish {
+    int LineId = 0; // the bill line; 0 for a one-dish ticket
     QString TableId;
     QString Name;
     QString Quantity;
@@ -118,7 +122,7 @@ enum class TLineSet {
 // The lines of a bill with their goods type, ordered by type name then line id, or by line id.
 // Lines whose goods or type were deleted still print on the common printer.
 QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QString &ids,
-                                   bool byTypeName)
+                                   bool byTypeName, const QList<int> &leftOut = {})
 {
     QString where = QStringLiteral("d.dIsTemp = 1");
     TParameterMaps params{TParameterMap(QStringLiteral("bill"), billId)};
@@ -129,7 +133,7 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
         params.emplace_back(QStringLiteral("ids"), ids);
     }
     const QString sql =
-        QStringLiteral("select b.bTableID, d.dGoodsName, d.dGoodsNum, d.dGoodsUnit, d.dMemo,"
+        QStringLiteral("select d.dID, b.bTableID, d.dGoodsName, d.dGoodsNum, d.dGoodsUnit, d.dMemo,"
                        " coalesce(t.tName, '') as tName,")
         + QLatin1String(kGoodsTypeColumns)
         + QStringLiteral(" from BillDetail d join BillInfo b on b.bID = d.dBillID"
@@ -143,6 +147,9 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
     QList<TTicketDish> dishes;
     for (query.First(); !query.Eof(); query.Next()) {
         TTicketDish dish;
+        dish.LineId = query.FieldByName("dID").AsInteger();
+        if (leftOut.contains(dish.LineId))
+            continue;
         dish.TableId = query.FieldByName("bTableID").AsString();
         dish.Name = query.FieldByName("dGoodsName").AsString();
         dish.Quantity = PlainNumberText(query.FieldByName("dGoodsNum").AsMoney());
@@ -159,20 +166,43 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
 
 QByteArray Line(const QString &text)
 {
-    return ToGbk(text) + '\x0A';
-}
-
-QByteArray HeaderPicture(int picture)
-{
-    const QString file = gAppPath + QLatin1String(kPictureFiles[picture]);
-    if (!QFileInfo::exists(file))
-        return QByteArray();
-    return TPosPrintBmp(file).GetPrintData();
+    return ToGbk(PrinterText(text)) + '\x0A';
 }
 
 QByteArray Reset(const TKitchenPrinter &p)
 {
     return ReceiptFontCommand(0, p.Kind);
+}
+
+// What marks a ticket's kind when its picture is missing; a new order needs no mark.
+QString KindMark(int picture)
+{
+    switch (picture & ~1) {
+    case tpReprint:
+        return QStringLiteral("补打");
+    case tpReturn:
+        return QStringLiteral("退菜");
+    case tpHurry:
+        return QStringLiteral("催菜");
+    case tpTransfer:
+        return QStringLiteral("转台");
+    default:
+        return QString();
+    }
+}
+
+// The picture of the ticket's kind; without its file, the kind in large type, so a return or
+// a hurry never passes for a new order.
+QByteArray HeaderPicture(int picture, const TKitchenPrinter &p)
+{
+    const QString file = gAppPath + QLatin1String(kPictureFiles[picture]);
+    if (QFileInfo::exists(file))
+        return TPosPrintBmp(file).GetPrintData();
+    const QString mark = KindMark(picture);
+    if (mark.isEmpty())
+        return QByteArray();
+    return ReceiptFontCommand(3, p.Kind) + Line(QStringLiteral("【") + mark + QStringLiteral("】"))
+           + Reset(p);
 }
 
 QByteArray Feeds(const TKitchenPrinter &p)
@@ -203,7 +233,7 @@ QByteArray HeadText(const QString &table, int size, const TKitchenPrinter &p, in
 QByteArray DishLine(const QString &name, const QString &quantity, const QString &unit,
                     int nameColumn)
 {
-    return Line(FitText(name, nameColumn, 3) + quantity + QLatin1Char('/') + unit);
+    return Line(FitText(PrinterText(name), nameColumn, 3) + quantity + QLatin1Char('/') + unit);
 }
 
 QByteArray NoteLine(const QString &note)
@@ -221,7 +251,7 @@ QByteArray TypeLine(const QString &typeName)
 QByteArray WholeTicket(const QList<TTicketDish> &dishes, int picture, const TKitchenPrinter &p,
                        const TTicketWidths &widths, bool withNotes)
 {
-    QByteArray out = HeaderPicture(picture);
+    QByteArray out = HeaderPicture(picture, p);
     if (!dishes.isEmpty()) {
         out += HeadText(dishes.first().TableId, p.WholeSize, p, widths.CharsPerLine);
         QString typeName;
@@ -241,57 +271,81 @@ QByteArray WholeTicket(const QList<TTicketDish> &dishes, int picture, const TKit
 QByteArray SplitTicket(const TTicketDish &dish, int picture, const TKitchenPrinter &p,
                        const TTicketWidths &widths, bool withNotes)
 {
-    return HeaderPicture(picture + 1) + HeadText(dish.TableId, p.SplitSize, p, widths.CharsPerLine)
+    return HeaderPicture(picture + 1, p) + HeadText(dish.TableId, p.SplitSize, p, widths.CharsPerLine)
            + DishLine(dish.Name, dish.Quantity, dish.Unit, widths.NameColumn)
            + (withNotes ? NoteLine(dish.Memo) : QByteArray());
 }
 
 // --- Jobs ---
 
-// A raw job whose failures are shown: false once the printer did not open or take the job.
-class TTicketJob {
+// How a dish is named in a failure: "宫保鸡丁 1份".
+QString DishText(const TTicketDish &dish)
+{
+    return dish.Name + QLatin1Char(' ') + dish.Quantity + dish.Unit;
+}
+
+QStringList DishTexts(const QList<TTicketDish> &dishes)
+{
+    QStringList texts;
+    for (const TTicketDish &dish : dishes)
+        texts << DishText(dish);
+    return texts;
+}
+
+// The tickets of one action that did not reach their printers, shown together at the end:
+// each printer with why it failed and what it did not get.
+class TTicketFailures {
 public:
-    bool Open(const QString &name)
+    ~TTicketFailures()
     {
-        if (m_printer.Open(name))
-            return true;
-        ShowPrintFailure(kPrinterDriverError);
-        return false;
+        if (!m_texts.isEmpty() && std::uncaught_exceptions() == 0)
+            ShowPrintFailure(m_texts.join(QLatin1Char('\n')));
     }
-    void Write(const QByteArray &bytes) { m_printer.Write(bytes); }
-    bool Close()
+
+    // A station check that failed before any printer was tried (its text already says so).
+    void Add(const QString &failure, const QStringList &items)
     {
-        if (m_printer.Close())
-            return true;
-        ShowPrintFailure(kPrinterDriverError);
-        return false;
+        m_texts << failure + QStringLiteral("，没有送到：") + items.join(QStringLiteral("、"));
+    }
+    void Add(const QString &printer, const TPrintOutcome &outcome, const QStringList &items)
+    {
+        Add(QStringLiteral("打印失败:打印机 ") + printer + QLatin1Char(' ') + outcome.Error, items);
     }
 
 private:
-    RawPrinter m_printer;
+    QStringList m_texts;
 };
 
-// Opens the common kitchen printer after the station's checks; false after showing why not.
-bool OpenKitchenPrinter(TTicketJob &job, const TKitchenPrinter &p)
+// Sends one job; a failure is added with the items the job held.
+bool SendJob(const QString &printer, const QByteArray &bytes, const QStringList &items,
+             TTicketFailures &failures)
+{
+    const TPrintOutcome outcome = PrintRawJob(printer, bytes);
+    if (!outcome.Printed)
+        failures.Add(printer, outcome, items);
+    return outcome.Printed;
+}
+
+// The station's checks of the common kitchen printer; false after adding why not.
+bool KitchenPrinterReady(const TKitchenPrinter &p, const QStringList &items, TTicketFailures &failures)
 {
     if (!AnyPrinterInstalled({p.Name})) {
-        ShowPrintFailure(kNoPrinterInstalled);
+        failures.Add(kNoPrinterInstalled, items);
         return false;
     }
     if (p.Name.isEmpty() || p.Name == kNone) {
-        ShowPrintFailure(kNoReceiptPrinter);
+        failures.Add(kNoReceiptPrinter, items);
         return false;
     }
-    return job.Open(p.Name);
+    return true;
 }
 
-bool SendJob(const QString &printer, const QByteArray &bytes)
+QList<int> LineIds(const QList<TTicketDish> &dishes)
 {
-    TTicketJob job;
-    if (!job.Open(printer))
-        return false;
-    job.Write(bytes);
-    return job.Close();
+    QList<int> ids;
+    for (const TTicketDish &dish : dishes)
+        ids << dish.LineId;
+    return ids;
 }
 
 // --- Order and hurry tickets of a bill's lines ---
@@ -302,84 +356,85 @@ struct TLinesTicket {
     bool CutEachCopy; // else one cut after everything (whole-table hurry)
 };
 
-void PrintLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QList<TTicketDish> &byLine,
-                                const TLinesTicket &kind)
+// One job on the common printer; the lines that reached it.
+QList<int> PrintLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QList<TTicketDish> &byLine,
+                                      const TLinesTicket &kind, TTicketFailures &failures)
 {
     const TKitchenPrinter p = KitchenPrinterSettings();
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
-    TTicketJob job;
-    if (!OpenKitchenPrinter(job, p))
-        return;
+    const QStringList items = DishTexts(byType);
+    if (!KitchenPrinterReady(p, items, failures))
+        return {};
+    QByteArray bytes;
     const QByteArray perCopyCut = kind.CutEachCopy ? Cut(p) : QByteArray();
     if (p.Whole)
         for (int copy = 0; copy < p.WholeCopies; ++copy)
-            job.Write(WholeTicket(byType, kind.Picture, p, widths, kind.WithNotes) + perCopyCut);
+            bytes += WholeTicket(byType, kind.Picture, p, widths, kind.WithNotes) + perCopyCut;
     if (p.Split && !byLine.isEmpty())
         for (int copy = 0; copy < p.SplitCopies; ++copy) {
             for (const TTicketDish &dish : byLine)
-                job.Write(SplitTicket(dish, kind.Picture, p, widths, kind.WithNotes));
-            job.Write(Reset(p) + Feeds(p) + perCopyCut);
+                bytes += SplitTicket(dish, kind.Picture, p, widths, kind.WithNotes);
+            bytes += Reset(p) + Feeds(p) + perCopyCut;
         }
     if (!kind.CutEachCopy)
-        job.Write(Cut(p));
-    job.Close();
+        bytes += Cut(p);
+    return SendJob(p.Name, bytes, items, failures) ? LineIds(byType) : QList<int>();
 }
 
-void PrintLinesByGoodsType(const QList<TTicketDish> &dishes, const TLinesTicket &kind)
+// The jobs of one goods-type printer; true when all of them reached it.
+bool PrintOwnLines(const QString &name, const QList<TTicketDish> &own, const TLinesTicket &kind,
+                   TTicketFailures &failures)
+{
+    const QStringList items = DishTexts(own);
+    // The whole tickets follow the printer's first dish's type, the split tickets are
+    // switched by its last one's, and each split ticket follows its own dish's type.
+    const TKitchenPrinter &first = own.first().Printer;
+    const TTicketWidths widths = TicketWidths(first.WidthIndex, first.WholeSize);
+    if (first.Whole) {
+        QByteArray bytes;
+        for (int copy = 0; copy < first.WholeCopies; ++copy)
+            bytes += WholeTicket(own, kind.Picture, first, widths, kind.WithNotes) + Cut(first);
+        if (!SendJob(name, bytes, items, failures))
+            return false;
+    }
+    const TKitchenPrinter &last = own.last().Printer;
+    if (last.Split) {
+        QByteArray bytes;
+        for (int copy = 0; copy < last.SplitCopies; ++copy)
+            for (const TTicketDish &dish : own)
+                bytes += SplitTicket(dish, kind.Picture, dish.Printer, widths, kind.WithNotes)
+                         + Reset(dish.Printer) + Feeds(dish.Printer) + Cut(dish.Printer);
+        if (!SendJob(name, bytes, items, failures))
+            return false;
+    }
+    return true;
+}
+
+// Every printer is served on its own: one that fails keeps only its own dishes back. The
+// lines that reached their printer or print nowhere.
+QList<int> PrintLinesByGoodsType(const QList<TTicketDish> &dishes, const TLinesTicket &kind,
+                                 TTicketFailures &failures)
 {
     QStringList printers;
-    for (const TTicketDish &dish : dishes)
-        if (dish.Printer.Print && !dish.Printer.Name.isEmpty() && !printers.contains(dish.Printer.Name))
+    QList<int> sent;
+    for (const TTicketDish &dish : dishes) {
+        if (!dish.Printer.Print || dish.Printer.Name.isEmpty())
+            sent << dish.LineId;
+        else if (!printers.contains(dish.Printer.Name))
             printers << dish.Printer.Name;
-    if (printers.isEmpty())
-        return;
-    if (!AnyPrinterInstalled(printers)) {
-        ShowPrintFailure(kNoPrinterInstalled);
-        return;
     }
+    const bool installed = printers.isEmpty() || AnyPrinterInstalled(printers);
     for (const QString &name : printers) {
         QList<TTicketDish> own;
         for (const TTicketDish &dish : dishes)
             if (dish.Printer.Print && dish.Printer.Name == name)
                 own << dish;
-        // The whole tickets follow the printer's first dish's type, the split tickets are
-        // switched by its last one's, and each split ticket follows its own dish's type.
-        const TKitchenPrinter &first = own.first().Printer;
-        const TTicketWidths widths = TicketWidths(first.WidthIndex, first.WholeSize);
-        if (first.Whole) {
-            QByteArray bytes;
-            for (int copy = 0; copy < first.WholeCopies; ++copy)
-                bytes += WholeTicket(own, kind.Picture, first, widths, kind.WithNotes) + Cut(first);
-            if (!SendJob(name, bytes))
-                return;
-        }
-        const TKitchenPrinter &last = own.last().Printer;
-        if (last.Split) {
-            QByteArray bytes;
-            for (int copy = 0; copy < last.SplitCopies; ++copy)
-                for (const TTicketDish &dish : own)
-                    bytes += SplitTicket(dish, kind.Picture, dish.Printer, widths, kind.WithNotes)
-                             + Reset(dish.Printer) + Feeds(dish.Printer) + Cut(dish.Printer);
-            if (!SendJob(name, bytes))
-                return;
-        }
+        if (!installed)
+            failures.Add(kNoPrinterInstalled, DishTexts(own));
+        else if (PrintOwnLines(name, own, kind, failures))
+            sent << LineIds(own);
     }
-}
-
-void PrintNewOrderTicketsOnKitchenPrinter(const QString &billId)
-{
-    const QList<TTicketDish> byType = OpenTicketLines(billId, TLineSet::Pending, QString(), true);
-    // An order without pending lines prints nothing.
-    if (byType.isEmpty())
-        return;
-    PrintLinesOnKitchenPrinter(byType, OpenTicketLines(billId, TLineSet::Pending, QString(), false),
-                               {tpNewOrder, true, true});
-}
-
-void PrintNewOrderTicketsByGoodsType(const QString &billId)
-{
-    PrintLinesByGoodsType(OpenTicketLines(billId, TLineSet::Pending, QString(), true),
-                          {tpNewOrder, true, true});
+    return sent;
 }
 
 // --- One-dish tickets ---
@@ -396,24 +451,25 @@ void PrintOneDishOnKitchenPrinter(const TOneDish &one)
 {
     const TKitchenPrinter p = KitchenPrinterSettings();
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
-    TTicketJob job;
-    if (!OpenKitchenPrinter(job, p))
-        return;
     const TTicketDish &d = one.Dish;
+    const QStringList items{DishText(d)};
+    TTicketFailures failures;
+    if (!KitchenPrinterReady(p, items, failures))
+        return;
     const QByteArray dishLine = DishLine(d.Name, d.Quantity, d.Unit, widths.NameColumn);
     const QString typeName = one.TypeOnCommonPrinter ? GetGoodsTypeName(one.GoodsTypeId) : QString();
+    QByteArray bytes;
     if (p.Whole)
         for (int copy = 0; copy < p.WholeCopies; ++copy)
-            job.Write(HeaderPicture(one.Picture) + HeadText(d.TableId, p.WholeSize, p, widths.CharsPerLine)
-                      + TypeLine(typeName) + dishLine
-                      + (one.WithNote ? NoteLine(d.Memo) : QByteArray()) + Reset(p) + Feeds(p));
+            bytes += HeaderPicture(one.Picture, p) + HeadText(d.TableId, p.WholeSize, p, widths.CharsPerLine)
+                     + TypeLine(typeName) + dishLine + (one.WithNote ? NoteLine(d.Memo) : QByteArray())
+                     + Reset(p) + Feeds(p);
     if (p.Split)
         for (int copy = 0; copy < p.SplitCopies; ++copy)
-            job.Write(HeaderPicture(one.Picture + 1)
-                      + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine) + dishLine
-                      + Reset(p) + Feeds(p));
-    job.Write(Cut(p));
-    job.Close();
+            bytes += HeaderPicture(one.Picture + 1, p)
+                     + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine) + dishLine + Reset(p)
+                     + Feeds(p);
+    SendJob(p.Name, bytes + Cut(p), items, failures);
 }
 
 void PrintOneDishByGoodsType(const TOneDish &one)
@@ -431,24 +487,26 @@ void PrintOneDishByGoodsType(const TOneDish &one)
         return;
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
     const TTicketDish &d = one.Dish;
+    const QStringList items{DishText(d)};
+    TTicketFailures failures;
     const QByteArray dishLine = DishLine(d.Name, d.Quantity, d.Unit, widths.NameColumn);
     const QByteArray note = one.WithNote ? NoteLine(d.Memo) : QByteArray();
     if (p.Whole) {
         QByteArray bytes;
         for (int copy = 0; copy < p.WholeCopies; ++copy)
-            bytes += HeaderPicture(one.Picture) + HeadText(d.TableId, p.WholeSize, p, widths.CharsPerLine)
+            bytes += HeaderPicture(one.Picture, p) + HeadText(d.TableId, p.WholeSize, p, widths.CharsPerLine)
                      + TypeLine(query.FieldByName("tName").AsString()) + dishLine + note + Reset(p)
                      + Feeds(p) + Cut(p);
-        if (!SendJob(p.Name, bytes))
+        if (!SendJob(p.Name, bytes, items, failures))
             return;
     }
     if (p.Split) {
         QByteArray bytes;
         for (int copy = 0; copy < p.SplitCopies; ++copy)
-            bytes += HeaderPicture(one.Picture + 1)
+            bytes += HeaderPicture(one.Picture + 1, p)
                      + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine) + dishLine + Reset(p)
                      + note + Feeds(p) + Cut(p);
-        SendJob(p.Name, bytes);
+        SendJob(p.Name, bytes, items, failures);
     }
 }
 
@@ -481,22 +539,25 @@ TOneDish OneDish(const QString &table, const QString &dish, const QString &quant
 
 // --- Transfer ---
 
+QString TransferText(const QString &newTable, const QString &oldTable)
+{
+    return QStringLiteral("餐台：") + oldTable + QStringLiteral("  转到  ") + newTable;
+}
+
 QByteArray TransferTicket(const QString &newTable, const QString &oldTable, int picture, int size,
                           const TKitchenPrinter &p)
 {
-    return HeaderPicture(picture) + ReceiptFontCommand(size, p.Kind)
-           + Line(QStringLiteral("餐台：") + oldTable + QStringLiteral("  转到  ") + newTable)
-           + Reset(p) + OperatorAndTime() + Feeds(p) + Cut(p);
+    return HeaderPicture(picture, p) + ReceiptFontCommand(size, p.Kind)
+           + Line(TransferText(newTable, oldTable)) + Reset(p) + OperatorAndTime() + Feeds(p) + Cut(p);
 }
 
 void PrintTransferTicketOnKitchenPrinter(const QString &newTable, const QString &oldTable)
 {
     const TKitchenPrinter p = KitchenPrinterSettings();
-    TTicketJob job;
-    if (!OpenKitchenPrinter(job, p))
-        return;
-    job.Write(TransferTicket(newTable, oldTable, tpTransfer, p.WholeSize, p));
-    job.Close();
+    const QStringList items{TransferText(newTable, oldTable)};
+    TTicketFailures failures;
+    if (KitchenPrinterReady(p, items, failures))
+        SendJob(p.Name, TransferTicket(newTable, oldTable, tpTransfer, p.WholeSize, p), items, failures);
 }
 
 void PrintTransferTicketByGoodsType(const QString &newTable, const QString &oldTable)
@@ -516,22 +577,25 @@ void PrintTransferTicketByGoodsType(const QString &newTable, const QString &oldT
             printers << p;
         }
     }
+    const QStringList items{TransferText(newTable, oldTable)};
+    TTicketFailures failures;
+    if (!printers.isEmpty() && !AnyPrinterInstalled(names)) {
+        failures.Add(kNoPrinterInstalled, items);
+        return;
+    }
+    // Every kitchen hears of the move, whichever of them fails.
     for (const TKitchenPrinter &p : printers) {
-        if (!AnyPrinterInstalled(names)) {
-            ShowPrintFailure(kNoPrinterInstalled);
-            return;
-        }
         if (p.Name == kNone) {
-            ShowPrintFailure(kNoReceiptPrinter);
-            return;
+            failures.Add(kNoReceiptPrinter, items);
+            continue;
         }
         QByteArray bytes;
         if (p.Whole)
             bytes += TransferTicket(newTable, oldTable, tpTransfer, p.WholeSize, p);
         if (p.Split)
             bytes += TransferTicket(newTable, oldTable, tpTransfer + 1, p.SplitSize, p);
-        if (!bytes.isEmpty() && !SendJob(p.Name, bytes))
-            return;
+        if (!bytes.isEmpty())
+            SendJob(p.Name, bytes, items, failures);
     }
 }
 
@@ -561,18 +625,19 @@ TTicketWidths KitchenTicketWidths()
     return TicketWidths(p.WidthIndex, p.WholeSize);
 }
 
-void PrintNewOrderTickets(const QString &billId)
+QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed)
 {
-    switch (KitchenPrintMode()) {
-    case 1:
-        PrintNewOrderTicketsOnKitchenPrinter(billId);
-        break;
-    case 2:
-        PrintNewOrderTicketsByGoodsType(billId);
-        break;
-    default:
-        break;
-    }
+    const int mode = KitchenPrintMode();
+    const QList<TTicketDish> byType = OpenTicketLines(billId, TLineSet::Pending, QString(), true, printed);
+    // Without kitchen printing, and for an order without pending lines, nothing prints.
+    if (byType.isEmpty() || (mode != 1 && mode != 2))
+        return LineIds(byType);
+    TTicketFailures failures;
+    if (mode == 1)
+        return PrintLinesOnKitchenPrinter(
+            byType, OpenTicketLines(billId, TLineSet::Pending, QString(), false, printed),
+            {tpNewOrder, true, true}, failures);
+    return PrintLinesByGoodsType(byType, {tpNewOrder, true, true}, failures);
 }
 
 void PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
@@ -584,10 +649,11 @@ void PrintTableHurryTickets(const QString &billId, int mode, const QList<THasten
     const TLineSet set = mode == hmGoodsTypes ? TLineSet::SentOfGoodsTypes : TLineSet::SentOfGoods;
     const QString ids = JoinSelectedHastenIds(items);
     const QList<TTicketDish> dishes = OpenTicketLines(billId, set, ids, true);
+    TTicketFailures failures;
     if (printMode == 1)
-        PrintLinesOnKitchenPrinter(dishes, dishes, {tpHurry, false, false});
+        PrintLinesOnKitchenPrinter(dishes, dishes, {tpHurry, false, false}, failures);
     else
-        PrintLinesByGoodsType(dishes, {tpHurry, false, true});
+        PrintLinesByGoodsType(dishes, {tpHurry, false, true}, failures);
 }
 
 void PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity,

@@ -4,10 +4,12 @@
 // one common kitchen printer or to the printer of each dish's goods type, as the station's
 // kitchen print mode (`KWComboBox_Hc`) says: 0 none, 1 the common printer, 2 per goods type.
 //
-// The routines only read (bills, lines, goods types, settings) and change no row. A ticket
-// that cannot be printed is reported in a message box and the caller carries on, so an order
-// is confirmed even when its tickets failed. Callers print outside their transaction: a
-// printer may take seconds to answer.
+// The routines only read (bills, lines, goods types, settings) and change no row. Every
+// printer is served on its own, through its printer queue (printqueue.h): a ticket counts as
+// printed only when the printer took all of it. What did not reach its printer is reported in
+// one message box naming each printer, why it failed and the dishes it did not get; a new
+// order's lines that did not reach their printer are left for the caller to keep unsent.
+// Callers print outside their transaction: a printer may take seconds to answer.
 
 #include <QList>
 #include <QString>
@@ -29,8 +31,11 @@ enum THastenMode {
 // The selected keys, joined with ",".
 QString JoinSelectedHastenIds(const QList<THastenItem> &items);
 
-// Tickets of the bill's pending lines (`dIsTemp` = 1), before the lines are made final.
-void PrintNewOrderTickets(const QString &billId);
+// Tickets of the bill's pending lines (`dIsTemp` = 1) but those of `printed` (lines whose
+// tickets went out already), before the lines are made final. Returns the lines whose tickets
+// reached their printers, with those that print nowhere (no kitchen printing, a goods type
+// without tickets): only these may be marked sent.
+QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed = {});
 // Whole-table hurry of the bill's sent lines, restricted to the selected keys of `items`.
 void PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
 // One-dish tickets; `goodsTypeId` chooses the type line and, per goods type, the printer.

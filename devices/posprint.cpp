@@ -3,6 +3,7 @@
 #include "controls/kwprint.h"
 #include "devices/escpos.h"
 #include "devices/posprintbmp.h"
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "foundation/gbk.h"
 #include "foundation/globals.h"
@@ -60,14 +61,14 @@ QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLi
         for (int j = 0; j < lines.size(); ++j) {
             if (j == titleLineIndex) {
                 out += ReceiptFontCommand(layout.TitleSize, layout.Kind);
-                out += ToGbk(CenterReceiptText(lines[j], layout.CharsPerLine, layout.TitleSize));
+                out += ToGbk(CenterReceiptText(PrinterText(lines[j]), layout.CharsPerLine, layout.TitleSize));
                 out += '\x0A';
                 out += ReceiptFontCommand(0, layout.Kind);
                 continue;
             }
             if (j == logoLineIndex)
                 out += layout.Logo;
-            out += ToGbk(lines[j]);
+            out += ToGbk(PrinterText(lines[j]));
             out += '\x0A';
         }
         if (layout.Cut)
@@ -89,14 +90,9 @@ bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLi
         ShowPrintFailure(kNoReceiptPrinter);
         return false;
     }
-    RawPrinter printer;
-    if (!printer.Open(gPosPrint.PosPrint)) {
-        ShowPrintFailure(kPrinterDriverError);
-        return false;
-    }
-    printer.Write(ReceiptBytes(lines, titleLineIndex, logoLineIndex, copies, StationReceiptLayout()));
     // A receipt the printer did not take must not pass as printed.
-    if (!printer.Close()) {
+    if (!SendRawJob(gPosPrint.PosPrint,
+                    ReceiptBytes(lines, titleLineIndex, logoLineIndex, copies, StationReceiptLayout()))) {
         ShowPrintFailure(kPrinterDriverError);
         return false;
     }

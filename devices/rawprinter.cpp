@@ -88,8 +88,15 @@ int ConnectSocketPrinter(const QString &name)
     return fd;
 }
 
-// Writes all of `bytes`, waiting at most the write time-out each time the printer stalls.
-bool WriteAll(int fd, const QByteArray &bytes, bool isSocket)
+const QString kNotConnected = QStringLiteral("连接不上");
+const QString kStalled = QStringLiteral("在限时内没有收完");
+const QString kNotEnded = QStringLiteral("收完后没有在限时内结束");
+const QString kBroken = QStringLiteral("中断了连接");
+const QString kRefused = QStringLiteral("没有接受打印");
+
+// Writes all of `bytes`, waiting at most the write time-out each time the printer stalls;
+// empty, or why not.
+QString WriteAll(int fd, const QByteArray &bytes, bool isSocket)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -102,28 +109,30 @@ bool WriteAll(int fd, const QByteArray &bytes, bool isSocket)
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!WaitFor(fd, POLLOUT, RawPrinter::kWriteTimeoutMs))
-                return false;
+                return kStalled;
         } else {
-            return false;
+            return kBroken;
         }
     }
-    return true;
+    return QString();
 }
 
-// After the last byte: the printer ends the job by closing its side. A reset means the job
-// never reached it; a printer that keeps the connection open has all the bytes all the same.
-bool AwaitPrinterClose(int fd)
+// After the last byte: the printer ends the job by reading to the end and closing its side.
+// Bytes still in this machine's buffers are not printed: a printer that keeps the connection
+// open past the limit, or resets it, has not taken the job.
+QString AwaitPrinterClose(int fd)
 {
     ::shutdown(fd, SHUT_WR);
+    const QDeadlineTimer deadline(RawPrinter::kCloseTimeoutMs);
     char scratch[256];
     for (;;) {
-        if (!WaitFor(fd, POLLIN, RawPrinter::kWriteTimeoutMs))
-            return true;
+        if (deadline.hasExpired() || !WaitFor(fd, POLLIN, int(deadline.remainingTime())))
+            return kNotEnded;
         const ssize_t n = ::recv(fd, scratch, sizeof scratch, 0);
         if (n == 0)
-            return true;
+            return QString();
         if (n < 0 && errno != EINTR && errno != EAGAIN)
-            return false;
+            return kBroken;
     }
 }
 
@@ -179,6 +188,7 @@ bool RawPrinter::Open(const QString &name)
     m_name = name;
     m_kind = RawPrinterKind(name);
     m_buffer.clear();
+    m_error.clear();
     switch (m_kind) {
     case TRawPrinterKind::Socket:
         m_fd = ConnectSocketPrinter(name);
@@ -200,6 +210,8 @@ bool RawPrinter::Open(const QString &name)
         break;
     }
     }
+    if (!m_open)
+        m_error = kNotConnected;
     return m_open;
 }
 
@@ -210,8 +222,11 @@ void RawPrinter::Write(const QByteArray &bytes)
 
 bool RawPrinter::Close()
 {
-    if (!m_open)
+    if (!m_open) {
+        if (m_error.isEmpty())
+            m_error = kNotConnected;
         return false;
+    }
     m_open = false;
     bool sent = false;
     switch (m_kind) {
@@ -228,17 +243,23 @@ bool RawPrinter::Close()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    if (!sent && m_error.isEmpty())
+        m_error = kRefused;
     return sent;
 }
 
 bool RawPrinter::SendSocket()
 {
-    return WriteAll(m_fd, m_buffer, true) && AwaitPrinterClose(m_fd);
+    m_error = WriteAll(m_fd, m_buffer, true);
+    if (m_error.isEmpty())
+        m_error = AwaitPrinterClose(m_fd);
+    return m_error.isEmpty();
 }
 
 bool RawPrinter::SendDevice()
 {
-    return WriteAll(m_fd, m_buffer, false);
+    m_error = WriteAll(m_fd, m_buffer, false);
+    return m_error.isEmpty();
 }
 
 bool RawPrinter::SendCups()
@@ -258,11 +279,15 @@ bool RawPrinter::SendCups()
     return cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) == IPP_STATUS_OK && written;
 }
 
-bool SendRawJob(const QString &printer, const QByteArray &bytes)
+bool SendRawJobHere(const QString &printer, const QByteArray &bytes, QString *error)
 {
     RawPrinter job;
-    if (!job.Open(printer))
-        return false;
-    job.Write(bytes);
-    return job.Close();
+    bool sent = job.Open(printer);
+    if (sent) {
+        job.Write(bytes);
+        sent = job.Close();
+    }
+    if (error)
+        *error = job.Error();
+    return sent;
 }

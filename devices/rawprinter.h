@@ -6,7 +6,9 @@
 //
 // A job buffers everything written and hands the whole stream over at Close, through one
 // connection (or one CUPS job), so two stations printing to one kitchen printer never
-// interleave. A RawPrinter belongs to the thread that uses it; several may print at once.
+// interleave. A RawPrinter belongs to the thread that uses it and blocks it while the printer
+// answers: the programs print through the printer queues (printqueue.h), never on the
+// user-interface thread.
 
 #include <QByteArray>
 #include <QString>
@@ -25,10 +27,12 @@ bool AnyPrinterInstalled(const QStringList &names);
 
 class RawPrinter {
 public:
-    // How long opening may take (resolving, connecting and waiting for a busy printer), and how
-    // long one write may wait for the printer to take bytes.
+    // How long opening may take (resolving, connecting and waiting for a busy printer), how
+    // long the printer may stall without taking a byte, and how long it may take to end the
+    // job (read the rest and close its side) after the last byte.
     static constexpr int kOpenTimeoutMs = 3000;
-    static constexpr int kWriteTimeoutMs = 10000;
+    static constexpr int kWriteTimeoutMs = 5000;
+    static constexpr int kCloseTimeoutMs = 5000;
 
     RawPrinter() = default;
     ~RawPrinter();
@@ -40,8 +44,11 @@ public:
     bool Open(const QString &name);
     // Adds bytes to the job.
     void Write(const QByteArray &bytes);
-    // Sends the whole job and closes. False when the printer did not take all of it.
+    // Sends the whole job and closes. True only when every byte was taken and, for a network
+    // printer, the printer ended the connection cleanly within the time limits.
     bool Close();
+    // Why Open or Close failed, in the words shown to the staff; empty after success.
+    const QString &Error() const { return m_error; }
 
     const QByteArray &Buffered() const { return m_buffer; }
 
@@ -55,7 +62,9 @@ private:
     int m_fd = -1;
     bool m_open = false;
     QByteArray m_buffer;
+    QString m_error;
 };
 
-// Opens `printer`, writes `bytes` and closes: true when the printer took them all.
-bool SendRawJob(const QString &printer, const QByteArray &bytes);
+// Opens `printer`, writes `bytes` and closes on the calling thread: true when the printer took
+// them all; `error` (when given) receives why not.
+bool SendRawJobHere(const QString &printer, const QByteArray &bytes, QString *error = nullptr);

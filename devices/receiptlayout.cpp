@@ -1,45 +1,93 @@
 #include "devices/receiptlayout.h"
 
 #include "devices/escpos.h"
+#include "foundation/gbk.h"
 #include "foundation/globals.h"
 #include "foundation/textutil.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
 struct TColumnKeys {
     const char *name;  // after "CheckBox_Pos_" and "KWIntEdit_Pos_"
     const char *title;
-    int width;
 };
 
 const TColumnKeys kColumns[rcColumnCount] = {
-    {"Xmmc", "项目名称", 16}, {"Dj", "单价", 6}, {"Zk", "折扣", 6},
-    {"Zhdj", "折后价", 8},    {"Sl", "数量", 6}, {"Dw", "单位", 6},
-    {"Je", "金额", 6},        {"Hhje", "惠后", 6}, {"Yh", "优惠", 6},
+    {"Xmmc", "项目名称"}, {"Dj", "单价"}, {"Zk", "折扣"}, {"Zhdj", "折后价"}, {"Sl", "数量"},
+    {"Dw", "单位"},       {"Je", "金额"}, {"Hhje", "惠后"}, {"Yh", "优惠"},
 };
 
-TReceiptColumns ReadColumns(bool forHeader)
+// A name gets at least this much room (two Chinese characters and the space after them)
+// before it moves to a line of its own.
+constexpr int kShortestName = 5;
+
+TReceiptColumns ReadColumns()
 {
-    TReceiptColumns columns;
+    TReceiptColumns columns = DefaultReceiptColumns(gPosPrint.PosWidth);
     for (int i = 0; i < rcColumnCount; ++i) {
-        const bool offInItems = !forHeader && (i == rcUnit || i == rcAmount);
         columns[i].On = ReadSettingBool(PosLayoutKey(QStringLiteral("CheckBox_Pos_") + QLatin1String(kColumns[i].name)),
-                                        !offInItems);
+                                        columns[i].On);
         columns[i].Width = ReadSettingInt(
-            PosLayoutKey(QStringLiteral("KWIntEdit_Pos_") + QLatin1String(kColumns[i].name)), kColumns[i].width);
+            PosLayoutKey(QStringLiteral("KWIntEdit_Pos_") + QLatin1String(kColumns[i].name)), columns[i].Width);
     }
     return columns;
 }
 
-QString JoinColumns(const TReceiptColumns &columns, const std::array<QString, rcColumnCount> &texts)
+// `text` in pieces of at most `width` GBK bytes, whole characters each.
+QStringList SplitByWidth(const QString &text, int width)
 {
-    QString line;
-    for (int i = 0; i < rcColumnCount; ++i)
-        if (columns[i].On)
-            line += FitText(texts[i], columns[i].Width, 3);
-    return line;
+    QStringList pieces;
+    QString piece;
+    for (const uint code : text.toUcs4()) {
+        const char32_t c = code;
+        const QString character = QString::fromUcs4(&c, 1);
+        if (!piece.isEmpty() && ByteWidth(piece + character) > width) {
+            pieces << piece;
+            piece.clear();
+        }
+        piece += character;
+    }
+    if (!piece.isEmpty() || pieces.isEmpty())
+        pieces << piece;
+    return pieces;
+}
+
+// The switched-on columns of one line. A value is never cut: its column grows to hold it and
+// one space. The name column, first, gives way: it takes what room the others leave on the
+// line and a longer name wraps onto lines of its own under it; with too little room the name
+// prints on its own line(s) above the values, which keep to the line's end.
+QString JoinColumns(const TReceiptColumns &columns, const std::array<QString, rcColumnCount> &texts,
+                    int charsPerLine)
+{
+    QString values;
+    int valuesWidth = 0;
+    for (int i = rcName + 1; i < rcColumnCount; ++i) {
+        if (!columns[i].On)
+            continue;
+        const int width = std::max(columns[i].Width, ByteWidth(texts[i]) + 1);
+        values += FitText(texts[i], width, 3);
+        valuesWidth += width;
+    }
+    // The space after the last value is the first to go when the values fill the line.
+    while (valuesWidth > charsPerLine && values.endsWith(QLatin1Char(' '))) {
+        values.chop(1);
+        --valuesWidth;
+    }
+    if (!columns[rcName].On)
+        return values;
+    const QString name = PrinterText(texts[rcName]);
+    const int room = std::min(columns[rcName].Width, charsPerLine - valuesWidth);
+    if (room >= kShortestName) {
+        QStringList pieces = SplitByWidth(name, room - 1);
+        pieces.first() = FitText(pieces.first(), room - 1, 3) + QLatin1Char(' ') + values;
+        return pieces.join(QLatin1Char('\n'));
+    }
+    return SplitByWidth(name, charsPerLine).join(QLatin1Char('\n')) + QLatin1Char('\n')
+           + QString(std::max(charsPerLine - valuesWidth, 0), QLatin1Char(' ')) + values;
 }
 
 // The lines of a text kept in the settings; none for an empty text.
@@ -63,43 +111,67 @@ QString ReceiptColumnKey(int column)
     return QString::fromLatin1(kColumns[column].name);
 }
 
-TReceiptColumns ReceiptHeaderColumns()
+TReceiptColumns DefaultReceiptColumns(int paperWidth)
 {
-    return ReadColumns(true);
+    // Name, unit price, quantity, amount after discount and discount given are on; each width
+    // set's switched-on columns fill the paper's line exactly.
+    struct TWidths {
+        int chars, name, price, quantity, afterDiscount, discount;
+    };
+    static const TWidths byPaper[] = {
+        {32, 10, 6, 5, 6, 5}, {40, 14, 7, 6, 7, 6}, {46, 16, 8, 6, 9, 7}, {50, 18, 8, 7, 9, 8}, {58, 22, 9, 7, 11, 9},
+    };
+    const int chars = ReceiptCharsPerLine(paperWidth);
+    TWidths w = byPaper[0];
+    for (const TWidths &candidate : byPaper)
+        if (candidate.chars == chars)
+            w = candidate;
+    TReceiptColumns columns;
+    columns[rcName] = {true, w.name};
+    columns[rcPrice] = {true, w.price};
+    columns[rcRate] = {false, 6};
+    columns[rcAgioPrice] = {false, 8};
+    columns[rcQuantity] = {true, w.quantity};
+    columns[rcUnit] = {false, 6};
+    columns[rcAmount] = {false, 8};
+    columns[rcAfterDiscount] = {true, w.afterDiscount};
+    columns[rcDiscount] = {true, w.discount};
+    return columns;
 }
 
 TReceiptColumns ReceiptItemColumns()
 {
-    return ReadColumns(false);
+    return ReadColumns();
 }
 
-QString BuildReceiptColumnHeader(const TReceiptColumns &columns)
+QString BuildReceiptColumnHeader(const TReceiptColumns &columns, int charsPerLine)
 {
     std::array<QString, rcColumnCount> titles;
     for (int i = 0; i < rcColumnCount; ++i)
         titles[i] = QString::fromUtf8(kColumns[i].title);
-    return JoinColumns(columns, titles);
+    return JoinColumns(columns, titles, charsPerLine);
 }
 
 QString BuildReceiptColumnHeader()
 {
-    return BuildReceiptColumnHeader(ReceiptHeaderColumns());
+    return BuildReceiptColumnHeader(ReceiptItemColumns(), ReceiptCharsPerLine());
 }
 
-QString FormatReceiptItemLine(const TPrintPosMx &item, const TReceiptColumns &columns)
+QString FormatReceiptItemLine(const TPrintPosMx &item, const TReceiptColumns &columns, int charsPerLine)
 {
     const Money amount = item.Price * item.Quantity;
     const Money afterDiscount = amount * item.Rate;
-    return JoinColumns(columns, {item.Name, PlainNumberText(item.Price), PlainNumberText(item.Rate),
-                                 PlainNumberText(item.Price * item.Rate),
-                                 PlainNumberText(item.Quantity), item.Unit, PlainNumberText(amount),
-                                 PlainNumberText(afterDiscount),
-                                 PlainNumberText(amount - afterDiscount)});
+    return JoinColumns(columns,
+                       {item.Name, PlainNumberText(item.Price), PlainNumberText(item.Rate),
+                        PlainNumberText(item.Price * item.Rate), PlainNumberText(item.Quantity), item.Unit,
+                        PlainNumberText(amount), PlainNumberText(afterDiscount),
+                        PlainNumberText(amount - afterDiscount)},
+                       charsPerLine);
 }
 
 QString FormatReceiptItemLine(const TPrintPosMx &item)
 {
-    return FormatReceiptItemLine(item, ReceiptItemColumns());
+    return FormatReceiptItemLine(item, ReceiptItemColumns(), ReceiptCharsPerLine());
 }
 
 void AddReceiptRule(QStringList &lines)
@@ -155,7 +227,8 @@ void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows,
             lines << SubtotalLine(rows[i - 1].TypeName, subtotal, charsPerLine);
             subtotal = Money();
         }
-        lines << FormatReceiptItemLine({row.Name, row.Unit, row.Price, row.Rate, row.Quantity}, columns);
+        lines << FormatReceiptItemLine({row.Name, row.Unit, row.Price, row.Rate, row.Quantity}, columns,
+                                       charsPerLine);
         subtotal += row.Price * row.Rate * row.Quantity;
     }
     if (subtotals && !rows.isEmpty())

@@ -53,16 +53,21 @@ using TReceiptColumns = std::array<TReceiptColumn, rcColumnCount>;
 // The column's part of its layout key names ("Xmmc" for `CheckBox_Pos_Xmmc`, `KWIntEdit_Pos_Xmmc`).
 QString ReceiptColumnKey(int column);
 
-// The columns as the layout keys set them. The unit and amount columns are on by default in
-// the header and off in the item lines.
-TReceiptColumns ReceiptHeaderColumns();
+// The columns of paper `paperWidth` (millimetres) when its layout keys are missing: they fill
+// the paper's line.
+TReceiptColumns DefaultReceiptColumns(int paperWidth);
+// The columns as the layout keys of the station's paper set them; the header and the item
+// lines use the same, so the titles stand over their values.
 TReceiptColumns ReceiptItemColumns();
 
 // The switched-on column titles, each padded to its width.
-QString BuildReceiptColumnHeader(const TReceiptColumns &columns);
+QString BuildReceiptColumnHeader(const TReceiptColumns &columns, int charsPerLine);
 QString BuildReceiptColumnHeader();
-// The item's switched-on values, each padded to its width, numbers in their shortest form.
-QString FormatReceiptItemLine(const TPrintPosMx &item, const TReceiptColumns &columns);
+// The item's switched-on values, each padded to its width with at least one space after it,
+// numbers in their shortest form and never cut: a value wider than its column widens it and
+// the name column gives way, the name wrapped to the room left (its further lines under it)
+// or, with too little left, on lines of its own above the values ("\n" inside the text).
+QString FormatReceiptItemLine(const TPrintPosMx &item, const TReceiptColumns &columns, int charsPerLine);
 QString FormatReceiptItemLine(const TPrintPosMx &item);
 
 // A line of "-" as long as the receipt's line.

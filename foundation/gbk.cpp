@@ -1,5 +1,7 @@
 #include "foundation/gbk.h"
 
+#include <QList>
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -47,7 +49,49 @@ QByteArray Convert(const char *to, const char *from, const QByteArray &in, int i
     return out;
 }
 
+bool InGbk(const QString &character)
+{
+    return !Convert("GBK", "UTF-8", character.toUtf8(), 4, QByteArray()).isEmpty();
+}
+
+// Variants outside GBK met in guests' and dishes' names, with the form GBK holds.
+const struct {
+    char32_t variant;
+    char16_t usual;
+} kNameVariants[] = {
+    {U'\U00020BB7', u'吉'}, {U'\U0002123D', u'土'},
+};
+
+QString PrintableCharacter(char32_t code)
+{
+    const QString character = QString::fromUcs4(&code, 1);
+    if (code < 0x80 || InGbk(character))
+        return character;
+    if (code == U'\u00A5')
+        return QStringLiteral("￥");
+    const QString compatible = character.normalized(QString::NormalizationForm_KC);
+    if (compatible != character && InGbk(compatible))
+        return compatible;
+    for (const auto &v : kNameVariants)
+        if (v.variant == code)
+            return QString(QChar(v.usual));
+    return QStringLiteral("□");
+}
+
 } // namespace
+
+QString PrinterText(const QString &text)
+{
+    bool plain = true;
+    for (const QChar c : text)
+        plain = plain && c.unicode() < 0x80;
+    if (plain)
+        return text;
+    QString out;
+    for (const char32_t code : text.toUcs4())
+        out += PrintableCharacter(code);
+    return out;
+}
 
 QByteArray ToGbk(const QString &text)
 {

@@ -14,3 +14,9 @@ QByteArray ToGbk(const QString &text, const QByteArray &replacement);
 QString FromGbk(const QByteArray &bytes);
 // True when byte `index` of `bytes` is the first byte of a double-byte character.
 bool IsGbkLeadByte(const QByteArray &bytes, int index);
+
+// `text` as a GBK printer can print it: the half-width yen sign becomes the full-width "￥"
+// GBK has, a character GBK lacks becomes its compatibility form when GBK has that, a common
+// variant of a name character its usual form (𠮷 → 吉), anything else the mark "□", so a
+// ticket never shows a bare "?" that reads as part of the text.
+QString PrinterText(const QString &text);

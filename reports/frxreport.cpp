@@ -1,5 +1,6 @@
 #include "reports/frxreport.h"
 
+#include "reports/pdftext.h"
 #include "reports/reportui.h"
 
 #include <QDir>
@@ -319,11 +320,16 @@ void TfrxReport::ExportToPdf(const QString &path)
 {
     if (m_prepared.pages.empty() && !m_engine)
         PrepareReport();
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("Hall"));
-    writer.setTitle(QFileInfo(m_fileName).completeBaseName());
-    RenderPages(writer, PreparedPages());
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Hall"));
+        writer.setTitle(QFileInfo(m_fileName).completeBaseName());
+        RenderPages(writer, PreparedPages());
+    }
+    // Copying or searching the report finds the characters it shows.
+    if (!MapPdfFileRadicalsToIdeographs(path))
+        throw EReportError(m_fileName, QString(), QString(), QStringLiteral("无法写入 ") + path);
 }
 
 bool TfrxReport::Print()

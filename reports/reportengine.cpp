@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHash>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ struct TObjectPlan {
     QString name;
     std::shared_ptr<TPreparedStyle> style;
     QRectF rect; // relative to the band
+    bool stretch = false; // grows with its band (StretchMode smMaxHeight or smActualHeight)
     std::vector<TTextPart> parts;
     bool dynamic = false;
     QString staticText;
@@ -33,6 +35,7 @@ struct TBandPlan {
     QString name;
     double top = 0;
     double height = 0;
+    bool stretched = false; // grows to hold its stretching memos' wrapped text
     std::vector<TObjectPlan> objects;
     TExprPtr condition; // group header
     bool reprintOnNewPage = false;
@@ -319,6 +322,7 @@ private:
             band->name = child->Name();
             band->top = child->Number(QStringLiteral("Top"));
             band->height = child->Number(QStringLiteral("Height"));
+            band->stretched = child->Flag(QStringLiteral("Stretched"), false);
             band->reprintOnNewPage = child->Flag(QStringLiteral("ReprintOnNewPage"), false);
             band->startNewPage = child->Flag(QStringLiteral("StartNewPage"), false);
             band->printOnFirstPage = child->Flag(QStringLiteral("PrintOnFirstPage"), true);
@@ -399,6 +403,8 @@ private:
         if (o.format.kind == QLatin1String("fkText") && !o.format.pattern.isEmpty())
             o.format.kind = QStringLiteral("fkNumeric");
         o.hideZeros = view.Flag(QStringLiteral("HideZeros"), false);
+        const QString stretchMode = view.Property(QStringLiteral("StretchMode"));
+        o.stretch = stretchMode == QLatin1String("smMaxHeight") || stretchMode == QLatin1String("smActualHeight");
         // older layouts keep a memo's text as "Memo.UTF8W"
         QString text = view.Property(QStringLiteral("Text"), view.Property(QStringLiteral("Memo.UTF8W")));
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")); // templates keep Windows line ends
@@ -541,7 +547,7 @@ private:
         }
         ++m_line;
         // the row is counted on the page it prints on
-        MakeRoom(*master);
+        MakeRoom(*master, StretchedHeight(*master));
         if (!m_measure)
             for (int slot : master->fedSlots) {
                 TAggregateState &a = m_aggregates[slot];
@@ -627,10 +633,32 @@ private:
                 Place(*group, m_page->left);
     }
 
-    // Moves to the next column or page when the band does not fit below the current height.
-    void MakeRoom(const TBandPlan &band)
+    // The band's height with its stretching memos' text wrapped at their widths: a long dish
+    // name takes more lines instead of being cut off.
+    double StretchedHeight(const TBandPlan &band)
     {
-        if (m_y + band.height > Bottom() + 0.01 && m_y > m_columnTop + 0.01) {
+        double height = band.height;
+        if (!band.stretched)
+            return height;
+        for (const TObjectPlan &o : band.objects) {
+            if (!o.stretch || o.style->kind != TPreparedKind::Memo)
+                continue;
+            QFont font = o.style->font;
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(o.style->fontPixels))));
+            const QFontMetricsF metrics(font);
+            const int flags = o.style->hAlign | (o.style->wordWrap ? int(Qt::TextWordWrap) : 0);
+            // the memo's gap around its text: 2 units across, 1 down (PaintPage), and a unit spare
+            const QRectF text = metrics.boundingRect(QRectF(0, 0, std::max(1.0, o.rect.width() - 4), 1e6), flags,
+                                                     TextOf(o));
+            height = std::max(height, o.rect.top() + text.height() + 3);
+        }
+        return height;
+    }
+
+    // Moves to the next column or page when the band does not fit below the current height.
+    void MakeRoom(const TBandPlan &band, double height)
+    {
+        if (m_y + height > Bottom() + 0.01 && m_y > m_columnTop + 0.01) {
             if (InColumns(band) && m_column + 1 < m_page->columns) {
                 ++m_column;
                 m_y = m_columnTop;
@@ -642,26 +670,32 @@ private:
 
     void PrintBand(TBandPlan &band)
     {
-        MakeRoom(band);
+        const double height = StretchedHeight(band);
+        MakeRoom(band, height);
         const double x = m_page->left + (InColumns(band) ? m_column * m_page->columnWidth : 0);
-        Place(band, x);
+        Place(band, x, height);
     }
 
-    // Puts a band at the current height and moves below it.
-    void Place(TBandPlan &band, double x)
+    // Puts a band at the current height and moves below it; `height` is the band's stretched
+    // height (its own when negative), which its stretching memos take too.
+    void Place(TBandPlan &band, double x, double height = -1)
     {
+        if (height < 0)
+            height = band.height;
         if (!m_measure) {
             TPreparedPage &page = m_out.pages.back();
             for (const TObjectPlan &o : band.objects) {
                 TPreparedObject placed;
                 placed.style = o.style.get();
                 placed.rect = o.rect.translated(x, m_y);
+                if (o.stretch)
+                    placed.rect.setHeight(o.rect.height() + height - band.height);
                 if (o.style->kind == TPreparedKind::Memo)
                     placed.text = TextOf(o);
                 page.objects.push_back(std::move(placed));
             }
         }
-        m_y += band.height;
+        m_y += height;
         for (int slot : band.ownedSlots)
             if (!(m_aggregates[slot].flags & 2))
                 m_aggregates[slot].Reset();

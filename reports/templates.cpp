@@ -444,6 +444,8 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
     TfrxComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 2);
     header.SetProperty(QStringLiteral("ReprintOnNewPage"), QStringLiteral("True"));
     TfrxComponent &data = b.DataBand(kRow + 2);
+    // A long value (a dish name) wraps onto more lines of its row instead of being cut off.
+    data.SetProperty(QStringLiteral("Stretched"), QStringLiteral("True"));
     TfrxComponent &footer = b.Band(QStringLiteral("TfrxFooter"), QStringLiteral("Footer1"), kRow + 2);
 
     double x = 0;
@@ -454,6 +456,7 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
         const bool right = c.total || !c.format.isEmpty();
         cell(header, x, width, c.caption, false)->SetProperty(QStringLiteral("Font.Style"), QStringLiteral("1"));
         TfrxComponent *value = cell(data, x, width, QStringLiteral("[frxDBDataset1.\"%1\"]").arg(c.field), right);
+        value->SetProperty(QStringLiteral("StretchMode"), QStringLiteral("smMaxHeight"));
         QString total = k == 0 ? QStringLiteral("合计") : QString();
         if (c.total) {
             total = QStringLiteral("[SUM(<frxDBDataset1.\"%1\">,MasterData1)]").arg(c.field);

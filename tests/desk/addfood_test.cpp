@@ -7,6 +7,7 @@
 #include "desk/disposefood.h"
 #include "desk/foodnotes.h"
 #include "desk/setmealorder.h"
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "foundation/gbk.h"
 #include "foundation/housegrid.h"
@@ -252,6 +253,28 @@ TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
     });
     Order([&](TF_AddFood &f) { PressKey(&f, Qt::Key_End); });
     EXPECT_EQ(checkouts, QStringList({"A2"}));
+}
+
+TEST_F(OrderingForm, DishesTheKitchenDidNotGetStayOnTheFormForASecondSend)
+{
+    TPrinterListener printer(TPrinterListener::Busy);
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Order([&](TF_AddFood &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(db->prompts.Texts().size(), 1);
+        EXPECT_TRUE(db->prompts.Texts().first().contains(printer.Name()));
+        EXPECT_TRUE(db->prompts.Texts().first().contains("宫保鸡丁"));
+        EXPECT_FALSE(Pending().isEmpty());
+        printer.StartServing();
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Pending(), "");
+    EXPECT_TRUE(printer.Job().contains(ToGbk("宫保鸡丁")));
 }
 
 TEST_F(OrderingForm, AnotherStationOrderingOrAClosedBillKeepsTheFormShut)

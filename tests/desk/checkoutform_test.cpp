@@ -531,7 +531,8 @@ TEST_F(CheckoutForm, PreBillAndDrawerGoToTheReceiptPrinter)
     Checkout([&](TF_CheckOut &f) {
         PressKey(f.edtXj, Qt::Key_F7);
         const QString job = FromGbk(printer.Job());
-        for (const QString &line : QStringList{"单据类型:预结账单", "账单号:" + f.Model.DocNo, "餐台:B1;B2", "最低消费补差",
+        // A name longer than the 58 mm name column wraps under itself.
+        for (const QString &line : QStringList{"单据类型:预结账单", "账单号:" + f.Model.DocNo, "餐台:B1;B2", "\n最低消费  ", "\n补差\n",
                                     "消费总额:600", "应收金额:600", "备注:预结账小票"})
             EXPECT_TRUE(job.contains(line)) << line.toStdString() << "\n" << job.toStdString();
         EXPECT_FALSE(job.contains("已收押金")); // no deposit

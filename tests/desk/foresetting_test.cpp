@@ -131,10 +131,12 @@ TEST_F(ForeSetting, ANewStationShowsTheFormsDefaults)
     } shown[] = {
         {"CheckBox_POS_Bt1", true},   {"CheckBox_Pos_Bt2", false},  {"CheckBox_Pos_Djlx", true},
         {"CheckBox_Pos_Zdh", true},   {"CheckBox_Pos_Ct", true},    {"CheckBox_Pos_Fws", false},
-        {"CheckBox_Pos_Xmmc", true},  {"KWIntEdit_Pos_Xmmc", 16},   {"CheckBox_Pos_Dj", true},
-        {"KWIntEdit_Pos_Dj", 6},      {"CheckBox_Pos_Zk", false},   {"KWIntEdit_Pos_Zk", 1},
-        {"CheckBox_Pos_Sl", true},    {"KWIntEdit_Pos_Sl", 6},      {"CheckBox_Pos_Hhje", true},
-        {"KWIntEdit_Pos_Hhje", 6},    {"CheckBox_Pos_Yh", true},    {"CheckBox_Pos_Jzrq", true},
+        // The item columns fill the 58 mm paper's 32 characters.
+        {"CheckBox_Pos_Xmmc", true},  {"KWIntEdit_Pos_Xmmc", 10},   {"CheckBox_Pos_Dj", true},
+        {"KWIntEdit_Pos_Dj", 6},      {"CheckBox_Pos_Zk", false},   {"KWIntEdit_Pos_Zk", 6},
+        {"CheckBox_Pos_Sl", true},    {"KWIntEdit_Pos_Sl", 5},      {"CheckBox_Pos_Hhje", true},
+        {"KWIntEdit_Pos_Hhje", 6},    {"CheckBox_Pos_Yh", true},    {"KWIntEdit_Pos_Yh", 5},
+        {"CheckBox_Pos_Jzrq", true},
         {"CheckBox_Pos_Dyrq", false}, {"KWCheckBox_Pos_Show", true}, {"ed_PosBLine", 1},
         {"ed_PosELine", 1},           {"KWComboBox_Pos_Dyfz", 0},
     };
@@ -193,8 +195,11 @@ TEST_F(ForeSetting, KitchenModeOneNeedsAPrinterAndLeavesTheLayoutKeys)
     ClickTab(form->PageControl1, 1);
     ChooseItem(form->TabSheet_Hc->Mode, 1);
     Click(form->bt_OK);
-    EXPECT_EQ(db.prompts.Texts(), (QStringList{QStringLiteral("请选择打印机"), QStringLiteral("保存成功！")}));
+    // Refused as a whole: nothing of the form is written, the station's keys neither.
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("请选择打印机")});
     EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Hc")), QStringLiteral("<none>"));
+    EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("<none>"));
+    EXPECT_EQ(Setting(QStringLiteral("PosPrint")), QStringLiteral("<none>"));
     EXPECT_EQ(form->focusWidget(), Find<QComboBox>("KWComboBox_Hc_Dyj"));
 
     // A network printer typed by its address is taken as it stands.
@@ -208,6 +213,30 @@ TEST_F(ForeSetting, KitchenModeOneNeedsAPrinterAndLeavesTheLayoutKeys)
     EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Cphc")), QStringLiteral("<none>"));
     EXPECT_FALSE(gSettingsIni->ValueExists(QStringLiteral("SystemSet"), QStringLiteral("58CheckBox_Pos_Djlx")));
     EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("58")); // the station keys are saved always
+}
+
+TEST_F(ForeSetting, EveryNetworkPrinterOfTheStationIsListedAndShownChosen)
+{
+    const QString kitchen = QStringLiteral("socket://127.0.0.1:9100");
+    const QString pass = QStringLiteral("socket://127.0.0.1:9101");
+    const QString hotDishes = QStringLiteral("socket://10.0.0.5:9100");
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), kitchen);
+    WriteSettingInt(QStringLiteral("KWComboBox_Cphc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Cphc_Dyj"), pass);
+    TSqlHelper helper;
+    helper.SetSql(QStringLiteral("update GType set tPrint_Hc_Dyj = '%1' where tID = (select min(tID) from GType)").arg(hotDishes));
+    helper.ExecSql();
+    Open();
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Hc_Dyj")->currentText(), kitchen);
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Cphc_Dyj")->currentText(), pass);
+    for (const QString &printer : {kitchen, pass, hotDishes})
+        EXPECT_GE(form->cbb_PosPrint->findText(printer), 0) << printer.toStdString();
+    // Saving the kitchen page as shown keeps its printer.
+    ClickTab(form->PageControl1, 1);
+    Click(form->bt_OK);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(Setting(QStringLiteral("KWComboBox_Hc_Dyj")), kitchen);
 }
 
 TEST_F(ForeSetting, TheLogoMayHaveAtMost250000Pixels)
@@ -241,35 +270,38 @@ TEST_F(ForeSetting, ThePreviewOfEachDetailMode)
     ChooseItem(form->cbb_Pos_PrintStyle, 1);
     const QStringList head = {
         QString(), "单据类型:结账单", "账单号:ZD01170329003", "餐台:888", QString(32, '-'),
-        "项目名称        单价  数量  惠后   ", QString(32, '-'),
+        "项目名称  单价  数量 惠后  优惠 ", QString(32, '-'),
     };
     const QStringList foot = {
         QString(32, '-'), "消费总额:80.00", "应收金额:72.00", "优惠金额:8.00", "现金:100.00   找零:28.00",
         QString(32, '-'), "结账时间:2017-01-01 13:00", "收银员:admin", QString(32, '-'), QString(),
     };
+    // The 58 mm default columns: name 10 (a longer name wraps under itself), price 6,
+    // quantity 5, after discount 6, discount 5; no value is cut.
+    const auto row = [](const QString &name, const QString &price, const QString &quantity, const QString &after,
+                        const QString &discount) {
+        const auto pad = [](const QString &text, int width) { return text + QString(width - ByteWidth(text), ' '); };
+        return pad(name, 10) + pad(price, 6) + pad(quantity, 5) + pad(after, 6) + pad(discount, 5);
+    };
+    const QStringList peanuts = {row("油炸花生", "12", "1", "12", "0"), "米"};
+    const QString lungs = row("夫妻肺片", "22", "1", "17.6", "4.4");
+    const QStringList potatoes = {row("酸辣土豆", "18", "1", "14.4", "3.6"), "丝"};
+    const QString chicken = row("辣子鸡丁", "28", "1", "28", "0");
+    const QString soup = row("鸡蛋汤", "22", "1", "22", "0");
+    const QString beer = row("青岛啤酒", "8", "1", "8", "0");
     const QStringList items[] = {
-        {"油炸花生米      12    1     12    0", "夫妻肺片        22    1     17.6  4",
-         "酸辣土豆丝      18    1     14.4  3", "辣子鸡丁        28    1     28    0",
-         "鸡蛋汤          22    1     22    0", "米饭            2     2     4     0",
-         "米饭            2     1     2     0", "青岛啤酒        8     1     8     0",
-         "青岛啤酒        8     1     8     0"},
-        {"油炸花生米      12    1     12    0", "夫妻肺片        22    1     17.6  4",
-         "                   凉菜合计:29.6", "酸辣土豆丝      18    1     14.4  3",
-         "辣子鸡丁        28    1     28    0", "                   热菜合计:42.4",
-         "鸡蛋汤          22    1     22    0", "                     汤类合计:22",
-         "米饭            2     2     4     0", "米饭            2     1     2     0",
-         "                      主食合计:6", "青岛啤酒        8     1     8     0",
-         "青岛啤酒        8     1     8     0", "                 酒水饮料合计:16"},
-        {"油炸花生米      12    1     12    0", "夫妻肺片        22    1     17.6  4",
-         "酸辣土豆丝      18    1     14.4  3", "辣子鸡丁        28    1     28    0",
-         "鸡蛋汤          22    1     22    0", "米饭            2     3     6     0",
-         "青岛啤酒        8     2     16    0"},
-        {"油炸花生米      12    1     12    0", "夫妻肺片        22    1     17.6  4",
-         "                   凉菜合计:29.6", "酸辣土豆丝      18    1     14.4  3",
-         "辣子鸡丁        28    1     28    0", "                   热菜合计:42.4",
-         "鸡蛋汤          22    1     22    0", "                     汤类合计:22",
-         "米饭            2     3     6     0", "                      主食合计:6",
-         "青岛啤酒        8     2     16    0", "                 酒水饮料合计:16"},
+        peanuts + QStringList{lungs} + potatoes
+            + QStringList{chicken, soup, row("米饭", "2", "2", "4", "0"), row("米饭", "2", "1", "2", "0"), beer, beer},
+        peanuts + QStringList{lungs, "                   凉菜合计:29.6"} + potatoes
+            + QStringList{chicken, "                   热菜合计:42.4", soup, "                     汤类合计:22",
+                          row("米饭", "2", "2", "4", "0"), row("米饭", "2", "1", "2", "0"),
+                          "                      主食合计:6", beer, beer, "                 酒水饮料合计:16"},
+        peanuts + QStringList{lungs} + potatoes
+            + QStringList{chicken, soup, row("米饭", "2", "3", "6", "0"), row("青岛啤酒", "8", "2", "16", "0")},
+        peanuts + QStringList{lungs, "                   凉菜合计:29.6"} + potatoes
+            + QStringList{chicken, "                   热菜合计:42.4", soup, "                     汤类合计:22",
+                          row("米饭", "2", "3", "6", "0"), "                      主食合计:6",
+                          row("青岛啤酒", "8", "2", "16", "0"), "                 酒水饮料合计:16"},
         {"凉菜合计:29.6", "热菜合计:42.4", "汤类合计:22", "主食合计:6", "酒水饮料合计:16"},
     };
     auto *mode = Find<QComboBox>("KWComboBox_Pos_Dyfz");
@@ -396,7 +428,7 @@ TEST_F(ForeSettingPay, AFailedWeChatCheckShowsItsSubPage)
     EXPECT_EQ(form->TabSheet_Pay->PageControl2->currentIndex(), 1);
     EXPECT_EQ(form->focusWidget(), Find<QLineEdit>("AdvEdit_APP_ID"));
     EXPECT_FALSE(QFile::exists(SysSetupIniPath()));
-    EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("58")); // written before the check
+    EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("<none>")); // nothing written before the check
 }
 
 TEST_F(ForeSettingPay, AlipayOnlyAsATenderNeedsNoMerchantSettings)

@@ -5,6 +5,7 @@
 #include "desk/orderlines.h"
 #include "desk/promotions.h"
 #include "devices/posprint.h"
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "foundation/gbk.h"
 #include "tests/desk/tableservice.h"
@@ -232,18 +233,29 @@ TEST_F(Promotions, TwoStationsOrderTheLastPromotionalPortion)
     EXPECT_EQ(Text("select GSaleNum from GoodsAgioTimeBillInfo"), "10.0000");
 }
 
-// A kitchen printer that is switched off: the confirmation comes back, the failure is shown
-// and the order stands, sent.
-TEST_F(OrderLines, ADeadKitchenPrinterDoesNotStopTheOrder)
+// A kitchen printer that is switched off: the failure names it and the dishes, which stay
+// pending (not sent) until a second send, once it serves again, prints and marks them.
+TEST_F(OrderLines, DishesADeadKitchenPrinterMissedStayUnsentUntilSentAgain)
 {
     TPrinterListener dead(TPrinterListener::Busy);
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", dead.Name());
     Add(kB1, "G001", 2);
     Add(kB1, "G003", 1);
-    TOrderConfirmation(kB1).Send();
-    EXPECT_EQ(db->prompts.Texts(), QStringList{kPrinterDriverError});
+    TOrderConfirmation confirm(kB1);
+    confirm.Send();
+    ASSERT_EQ(db->prompts.Texts().size(), 1);
+    const QString failure = db->prompts.Texts().first();
+    EXPECT_TRUE(failure.startsWith("打印失败:打印机 " + dead.Name() + " 连接不上，没有送到：")) << failure.toStdString();
+    EXPECT_TRUE(failure.contains("宫保鸡丁")) << failure.toStdString();
+    EXPECT_EQ(confirm.Unsent().size(), 2);
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 1"), 2);
+
+    dead.StartServing();
+    confirm.Send();
+    EXPECT_TRUE(confirm.Unsent().isEmpty());
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 0"), 2);
+    EXPECT_TRUE(dead.Job().contains(ToGbk("宫保鸡丁")));
 }
 
 // A working one receives the ticket of exactly this order, once, even when the commit is

@@ -13,6 +13,7 @@
 #include "desk/movedishesform.h"
 #include "desk/tablelinkforms.h"
 #include "desk/tabletransferforms.h"
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "foundation/gbk.h"
 #include "tests/desk/deskwindow.h"

@@ -1,9 +1,12 @@
 #include "devices/kitchentickets.h"
 #include "devices/posprint.h"
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "tests/devices/printingstation.h"
 
 #include <QDir>
+#include <QFile>
+#include "devices/posprintbmp.h"
 #include <QImage>
 #include <QSqlQuery>
 
@@ -42,6 +45,12 @@ QByteArray NextJob(TPrinterListener &printer, int &count)
 QByteArray Type(const QString &name)
 {
     return Gbk("****" + name + "\n");
+}
+
+// The kind of a ticket in large type, where its header picture is missing.
+QByteArray Mark(const char *word)
+{
+    return HexBytes("1B 21 30") + Gbk(QStringLiteral("【") + QString::fromUtf8(word) + QStringLiteral("】\n")) + kNormal;
 }
 
 class KitchenTickets : public PrintingStation {
@@ -154,8 +163,8 @@ TEST_F(KitchenTickets, NameColumnByPaperWidthHalvedAtDoubleWidth)
         if (c.column % 2)
             cut[c.column - 1] = ' ';
         EXPECT_EQ(NextJob(p1, jobs),
-                  Head(c.sizeCommand, "A2", c.rule) + Type("A热菜") + cut + "1/" + Gbk("份") + "\n"
-                      + End());
+                  Mark("退菜") + Head(c.sizeCommand, "A2", c.rule) + Type("A热菜") + cut + "1/" + Gbk("份")
+                      + "\n" + End());
     }
 }
 
@@ -166,23 +175,24 @@ TEST_F(KitchenTickets, OneDishTicketsOnTheCommonPrinterCutOnceAfterWholeAndSplit
         std::function<void()> print;
         QByteArray typeLine;
         QByteArray note;
+        QByteArray mark;
     } cases[] = {
         {"hurry", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "加急"); }, Type("A热菜"),
-         Gbk("  菜品说明:加急\n")},
+         Gbk("  菜品说明:加急\n"), Mark("催菜")},
         {"hurry without note", [] { PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", ""); },
-         Type("A热菜"), ""},
-        {"return", [] { PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2"); }, Type("A热菜"), ""},
+         Type("A热菜"), "", Mark("催菜")},
+        {"return", [] { PrintReturnTicket("A2", "宫保鸡丁", "2", "份", "2"); }, Type("A热菜"), "", Mark("退菜")},
         // The reprint on the common printer knows no type.
-        {"reprint", [] { PrintKitchenReprint("A2", "宫保鸡丁", "2", "份", "2"); }, "****\n", ""},
+        {"reprint", [] { PrintKitchenReprint("A2", "宫保鸡丁", "2", "份", "2"); }, "****\n", "", Mark("补打")},
     };
     UseCommonPrinter();
     int jobs = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         c.print();
-        const QByteArray whole = Head(kTall) + c.typeLine + Dish("宫保鸡丁", "2/份") + c.note
+        const QByteArray whole = c.mark + Head(kTall) + c.typeLine + Dish("宫保鸡丁", "2/份") + c.note
                                  + kNormal + "\n\n";
-        const QByteArray split = Head(kNormal) + Dish("宫保鸡丁", "2/份") + kNormal + "\n\n";
+        const QByteArray split = c.mark + Head(kNormal) + Dish("宫保鸡丁", "2/份") + kNormal + "\n\n";
         EXPECT_EQ(NextJob(p1, jobs), whole + split + kEscCut);
     }
 }
@@ -194,10 +204,11 @@ TEST_F(KitchenTickets, TableHurryOnTheCommonPrinterPrintsTheSelectedSentLinesWit
     const QList<THastenItem> none = {{"G1", "宫保鸡丁", false}};
     const QByteArray hotAndRice = Type("A热菜") + Dish("宫保鸡丁", "2/份") + Type("C主食")
                                   + Dish("米饭", "1/碗");
-    const QByteArray splitHotAndRice = Head(kNormal) + Dish("宫保鸡丁", "2/份") + Head(kNormal)
+    const QByteArray hurry = Mark("催菜");
+    const QByteArray splitHotAndRice = hurry + Head(kNormal) + Dish("宫保鸡丁", "2/份") + hurry + Head(kNormal)
                                        + Dish("米饭", "1/碗") + kNormal + "\n\n";
     const QByteArray beer = Type("B酒水") + Dish("啤酒", "6/瓶");
-    const QByteArray splitBeer = Head(kNormal) + Dish("啤酒", "6/瓶") + kNormal + "\n\n";
+    const QByteArray splitBeer = hurry + Head(kNormal) + Dish("啤酒", "6/瓶") + kNormal + "\n\n";
     const struct {
         const char *name;
         int mode;
@@ -205,14 +216,14 @@ TEST_F(KitchenTickets, TableHurryOnTheCommonPrinterPrintsTheSelectedSentLinesWit
         QByteArray expected;
     } cases[] = {
         {"by goods type", hmGoodsTypes, byType,
-         Head(kTall) + hotAndRice + End(2, "") + Head(kTall) + hotAndRice + End(2, "") + splitHotAndRice
-             + kEscCut},
+         hurry + Head(kTall) + hotAndRice + End(2, "") + hurry + Head(kTall) + hotAndRice + End(2, "")
+             + splitHotAndRice + kEscCut},
         {"by goods", hmGoods, byGoods,
-         Head(kTall) + beer + End(2, "") + Head(kTall) + beer + End(2, "") + splitBeer + kEscCut},
+         hurry + Head(kTall) + beer + End(2, "") + hurry + Head(kTall) + beer + End(2, "") + splitBeer + kEscCut},
         {"waiting goods", hmWaitingGoods, byGoods,
-         Head(kTall) + beer + End(2, "") + Head(kTall) + beer + End(2, "") + splitBeer + kEscCut},
-        // Nothing selected: the whole tickets keep only their end, no split ticket prints.
-        {"nothing selected", hmGoods, none, End(2, "") + End(2, "") + kEscCut},
+         hurry + Head(kTall) + beer + End(2, "") + hurry + Head(kTall) + beer + End(2, "") + splitBeer + kEscCut},
+        // Nothing selected: the whole tickets keep only their picture and end, no split ticket prints.
+        {"nothing selected", hmGoods, none, hurry + End(2, "") + hurry + End(2, "") + kEscCut},
     };
     UseCommonPrinter();
     WriteSettingInt("KWIntEdit_Hc_Fs1", 2);
@@ -230,7 +241,7 @@ TEST_F(KitchenTickets, TransferOnTheCommonPrinterIsOneTicketWhateverTheCopies)
     WriteSettingInt("KWIntEdit_Hc_Fs1", 3);
     WriteSettingInt("KWIntEdit_Hc_Fs2", 3);
     PrintTransferTicket("B1", "A2");
-    EXPECT_EQ(p1.Job(), kTall + Gbk("餐台：A2  转到  B1\n") + kNormal
+    EXPECT_EQ(p1.Job(), Mark("转台") + kTall + Gbk("餐台：A2  转到  B1\n") + kNormal
                             + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n") + "\n\n" + kEscCut);
 }
 
@@ -268,17 +279,18 @@ TEST_F(KitchenTickets, ByGoodsTypeOneDishTicketsGoToTheTypesPrinter)
     const QByteArray split = Head(kNormal) + Dish("啤酒", "1/瓶") + kNormal;
     const QByteArray note = Gbk("  菜品说明:冰的\n");
     const QByteArray end = "\n" + kEscCut;
+    const QByteArray hurry = Mark("催菜"), back = Mark("退菜"), again = Mark("补打");
     const struct {
         const char *name;
         std::function<void()> print;
         QList<QByteArray> jobs;
     } cases[] = {
         {"hurry", [] { PrintHurryTicket("A2", "啤酒", "1", "瓶", "3", "冰的"); },
-         {whole + note + kNormal + end + whole + note + kNormal + end, split + note + end}},
+         {hurry + whole + note + kNormal + end + hurry + whole + note + kNormal + end, hurry + split + note + end}},
         {"return", [] { PrintReturnTicket("A2", "啤酒", "1", "瓶", "3"); },
-         {whole + kNormal + end + whole + kNormal + end, split + end}},
+         {back + whole + kNormal + end + back + whole + kNormal + end, back + split + end}},
         {"reprint", [] { PrintKitchenReprint("A2", "啤酒", "1", "瓶", "3"); },
-         {whole + kNormal + end + whole + kNormal + end, split + end}},
+         {again + whole + kNormal + end + again + whole + kNormal + end, again + split + end}},
     };
     int jobs = 0;
     for (const auto &c : cases) {
@@ -298,8 +310,8 @@ TEST_F(KitchenTickets, ByGoodsTypeTableHurry)
 {
     UseGoodsTypePrinters();
     PrintTableHurryTickets("K1", hmGoodsTypes, {{"2", "", true}, {"3", "", true}});
-    EXPECT_EQ(p1.Job(), Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "2/份") + kNormal + "\n" + kEscCut);
-    EXPECT_EQ(p2.Job(), Head(kNormal) + Type("B酒水") + Dish("啤酒", "6/瓶") + kNormal + "\n" + kEscCut);
+    EXPECT_EQ(p1.Job(), Mark("催菜") + Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "2/份") + kNormal + "\n" + kEscCut);
+    EXPECT_EQ(p2.Job(), Mark("催菜") + Head(kNormal) + Type("B酒水") + Dish("啤酒", "6/瓶") + kNormal + "\n" + kEscCut);
     // Nothing selected prints nothing.
     PrintTableHurryTickets("K1", hmGoods, {{"G1", "", false}});
     PrintTableHurryTickets("K1", hmGoodsTypes, {});
@@ -317,8 +329,9 @@ TEST_F(KitchenTickets, ByGoodsTypeTransferTakesEachPrintersFirstTypeByIdAndNoCop
     PrintTransferTicket("B1", "A2");
     const QByteArray body = Gbk("餐台：A2  转到  B1\n") + kNormal
                             + Gbk("操作员：[0001]张三\n打印时间：2026-12-14 12:34:56\n");
-    EXPECT_EQ(p1.Job(), kWide + body + kEscCut + kNormal + body + kEscCut);
-    EXPECT_EQ(p2.Job(), kNormal + body + "\n" + kEscCut);
+    const QByteArray mark = Mark("转台");
+    EXPECT_EQ(p1.Job(), mark + kWide + body + kEscCut + mark + kNormal + body + kEscCut);
+    EXPECT_EQ(p2.Job(), mark + kNormal + body + "\n" + kEscCut);
 }
 
 TEST_F(KitchenTickets, HeaderPictureStartsTheTicket)
@@ -354,30 +367,121 @@ TEST_F(KitchenTickets, ModeZeroPrintsNothing)
     EXPECT_TRUE(prompts.Entries().isEmpty());
 }
 
-TEST_F(KitchenTickets, FailuresAreShownAndTheOrderStands)
+TEST_F(KitchenTickets, AFailedTicketNamesItsPrinterAndDishesAndLeavesThemUnsent)
 {
     TPrinterListener unreachable(TPrinterListener::Busy); // refuses every connection
     UseCommonPrinter();
     WriteSetting("KWComboBox_Hc_Dyj", unreachable.Name());
-    PrintNewOrderTickets("K1");
-    EXPECT_EQ(prompts.Texts(), QStringList{kPrinterDriverError});
+    EXPECT_TRUE(PrintNewOrderTickets("K1").isEmpty());
+    EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:打印机 " + unreachable.Name()
+                                           + " 连接不上，没有送到：宫保鸡丁 1份、啤酒 2.5瓶、米饭 2碗、拍黄瓜 1份"});
     EXPECT_EQ(PendingLines(), 4);
 
     prompts.Clear();
     WriteSetting("KWComboBox_Hc_Dyj", "无");
     gBackPrint.BackPrint = p2.Name(); // a printer is installed, just not chosen
     PrintTransferTicket("B1", "A2");
-    EXPECT_EQ(prompts.Texts(), QStringList{kNoReceiptPrinter});
+    EXPECT_EQ(prompts.Texts(), QStringList{kNoReceiptPrinter + "，没有送到：餐台：A2  转到  B1"});
 
-    // Per goods type, an unreachable printer stops the ones after it.
     prompts.Clear();
+    WriteSetting("KWComboBox_Hc_Dyj", unreachable.Name());
+    PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
+    EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:打印机 " + unreachable.Name() + " 连接不上，没有送到：宫保鸡丁 2份"});
+}
+
+TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
+{
+    const struct {
+        const char *name;
+        TPrinterListener::TMode mode;
+        const char *reason;
+    } cases[] = {
+        {"refusing", TPrinterListener::Busy, "连接不上"},
+        // Reset while connecting or after the bytes, as the race goes: either reason.
+        {"resetting", TPrinterListener::DroppingJobs, nullptr},
+        {"never reading", TPrinterListener::NeverReading, "收完后没有在限时内结束"},
+    };
     UseGoodsTypePrinters();
-    Exec(QStringLiteral("UPDATE GType SET tPrint_Hc_Dyj = '%1' WHERE tID = 2").arg(unreachable.Name()));
-    PrintNewOrderTickets("K1");
-    EXPECT_EQ(prompts.Texts(), QStringList{kPrinterDriverError});
-    EXPECT_TRUE(p1.Jobs().isEmpty());
-    EXPECT_TRUE(p2.Jobs().isEmpty());
-    EXPECT_EQ(PendingLines(), 4);
+    const QByteArray beer = Head(kNormal) + Type("B酒水") + Dish("啤酒", "2.5/瓶") + kNormal + "\n" + kEscCut;
+    int beerJobs = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        // The faulty printer is the first of the list: hot dishes and rice.
+        TPrinterListener faulty(c.mode);
+        Exec(QStringLiteral("UPDATE GType SET tPrint_Hc_Dyj = '%1' WHERE tID IN (2, 4, 5)").arg(faulty.Name()));
+        QList<int> sent = PrintNewOrderTickets("K1");
+        std::sort(sent.begin(), sent.end());
+        // The beer reached its printer, the cold dish prints nowhere; hot dish and rice did not.
+        EXPECT_EQ(sent, (QList<int>{3, 4}));
+        EXPECT_EQ(NextJob(p2, beerJobs), beer);
+        ASSERT_EQ(prompts.Texts().size(), 1);
+        const QString reason = prompts.Texts().first().section(' ', 2).section(QStringLiteral("，"), 0, 0);
+        if (c.reason)
+            EXPECT_EQ(reason, c.reason);
+        else
+            EXPECT_TRUE(reason == "连接不上" || reason == "中断了连接") << reason.toStdString();
+        EXPECT_EQ(prompts.Texts().first(), "打印失败:打印机 " + faulty.Name() + " " + reason
+                                               + "，没有送到：宫保鸡丁 1份、米饭 2碗");
+    }
+
+    // Once the printer serves again, a resend prints just what it missed.
+    prompts.Clear();
+    TPrinterListener healed(TPrinterListener::Busy);
+    Exec(QStringLiteral("UPDATE GType SET tPrint_Hc_Dyj = '%1' WHERE tID IN (2, 4, 5)").arg(healed.Name()));
+    EXPECT_TRUE(PrintNewOrderTickets("K1", {3, 4}).isEmpty());
+    healed.StartServing();
+    EXPECT_EQ(PrintNewOrderTickets("K1", {3, 4}), (QList<int>{2, 1}));
+    EXPECT_EQ(healed.Job(), Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "1/份") + Gbk("  菜品说明:少辣\n")
+                                + Type("C主食") + Dish("米饭", "2/碗") + kNormal + "\n" + kEscCut);
+    EXPECT_EQ(p2.Jobs().size(), beerJobs);
+}
+
+TEST_F(KitchenTickets, ASlowPrinterGetsTheWholeTicket)
+{
+    TPrinterListener slow(TPrinterListener::Slow);
+    UseCommonPrinter();
+    WriteSettingInt("KWIntEdit_Hc_Fs1", 20);
+    PrintNewOrderTickets("K1"); // the same tickets on the healthy printer, to compare
+    WriteSetting("KWComboBox_Hc_Dyj", slow.Name());
+    QList<int> sent = PrintNewOrderTickets("K1");
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(slow.Job(), p1.Job());
+    EXPECT_TRUE(prompts.Entries().isEmpty());
+}
+
+TEST_F(KitchenTickets, ShippedPicturesMarkEachKindAndPrintWhole)
+{
+    const QString dist = QStringLiteral(HALL_DIST_DIR);
+    const char *const files[] = {"ld", "ld_fd", "tc", "tc_fd", "cc", "cc_fd", "zt", "zt_fd"};
+    for (const char *file : files) {
+        SCOPED_TRACE(file);
+        TData dots;
+        ASSERT_TRUE(TPosPrintBmp(dist + "/pic/" + file + ".bmp").ReadDots(dots));
+        // Within 58 mm paper's 384 dots, tall enough to read, and with a word on it.
+        EXPECT_LE(dots.Width, 384);
+        EXPECT_GE(dots.Height, 48);
+        EXPECT_GT(dots.Dots.count(true), dots.Dots.size() / 20);
+    }
+    // A new order keeps its plain head; a hurry starts with its picture.
+    QDir(folder.path()).mkpath("pic");
+    ASSERT_TRUE(QFile::copy(dist + "/pic/cc.bmp", folder.filePath("pic/cc.bmp")));
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Fd", false);
+    PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
+    const QByteArray picture = TPosPrintBmp(folder.filePath("pic/cc.bmp")).GetPrintData();
+    EXPECT_EQ(p1.Job(), picture + Head(kTall) + Type("A热菜") + Dish("宫保鸡丁", "2/份") + End());
+}
+
+TEST_F(KitchenTickets, CharactersGbkLacksPrintAsTheirClosestForm)
+{
+    UseCommonPrinter();
+    WriteSettingBool("CheckBox_Hc_Fd", false);
+    PrintReturnTicket("A2", "𠮷野家¥套餐\U0002A6D6", "1", "份", "2");
+    // 𠮷 → 吉, ¥ → ￥ (two bytes, so the column stays aligned), a character with no form → □.
+    EXPECT_EQ(p1.Job(), Mark("退菜") + Head(kTall) + Type("A热菜") + Dish("吉野家￥套餐□", "1/份") + End());
+    EXPECT_FALSE(p1.Job().contains('?'));
 }
 
 TEST_F(KitchenTickets, WithoutAnyPrinterNoneIsInstalled)
@@ -387,7 +491,7 @@ TEST_F(KitchenTickets, WithoutAnyPrinterNoneIsInstalled)
     UseCommonPrinter();
     WriteSetting("KWComboBox_Hc_Dyj", "Kitchen"); // a print queue that does not exist
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
-    EXPECT_EQ(prompts.Texts(), QStringList{kNoPrinterInstalled});
+    EXPECT_EQ(prompts.Texts(), QStringList{kNoPrinterInstalled + "，没有送到：宫保鸡丁 2份"});
 }
 
 TEST_F(KitchenTickets, ADishWhoseGoodsWereDeletedPrintsOnlyOnTheCommonPrinter)

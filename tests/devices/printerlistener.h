@@ -1,7 +1,8 @@
 #pragma once
 
 // A network receipt printer on the loopback: it serves one connection at a time, reads the
-// job to its end, keeps it and closes, as a printer on port 9100 does.
+// job to its end, keeps it and closes, as a printer on port 9100 does; or one of the faulty
+// kinds met in kitchens.
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -39,11 +40,19 @@ public:
         Serving,      // takes jobs
         DroppingJobs, // resets each connection unread, as a printer that loses the job
         Busy,         // refuses connections until StartServing
+        NeverReading, // takes the connection and never reads from it (out of paper, hung)
+        Slow,         // takes the job 2 KB at a time, 10 ms apart
     };
 
-    explicit TPrinterListener(TMode mode = Serving) : m_dropJobs(mode == DroppingJobs)
+    explicit TPrinterListener(TMode mode = Serving) : m_mode(mode)
     {
         m_fd = BindLoopbackPort(m_port);
+        if (mode == NeverReading) {
+            // A small receive buffer, as a printer's: a large job stalls instead of vanishing
+            // into this machine's buffers.
+            const int size = 4096;
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        }
         if (::pipe2(m_stop, O_CLOEXEC) != 0)
             m_stop[0] = m_stop[1] = -1;
         if (mode != Busy)
@@ -56,6 +65,8 @@ public:
             [[maybe_unused]] const auto n = ::write(m_stop[1], "x", 1);
             m_thread.join();
         }
+        for (const int client : m_hung)
+            ::close(client);
         ::close(m_fd);
         ::close(m_stop[0]);
         ::close(m_stop[1]);
@@ -90,17 +101,25 @@ private:
             const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (client < 0)
                 continue;
-            if (m_dropJobs) {
+            if (m_mode == DroppingJobs) {
                 linger reset{1, 0};
                 ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                 ::close(client);
                 continue;
             }
+            if (m_mode == NeverReading) {
+                m_hung << client;
+                continue;
+            }
             QByteArray job;
             char buffer[4096];
+            const size_t chunk = m_mode == Slow ? 2048 : sizeof buffer;
             ssize_t n;
-            while ((n = ::read(client, buffer, sizeof buffer)) > 0)
+            while ((n = ::read(client, buffer, chunk)) > 0) {
                 job.append(buffer, n);
+                if (m_mode == Slow)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             {
                 std::lock_guard lock(m_mutex);
                 m_jobs << job;
@@ -110,7 +129,8 @@ private:
         }
     }
 
-    bool m_dropJobs;
+    TMode m_mode;
+    QList<int> m_hung; // the connections a never-reading printer holds
     int m_fd = -1;
     int m_stop[2] = {-1, -1};
     int m_port = 0;

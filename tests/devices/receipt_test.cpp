@@ -1,4 +1,5 @@
 #include "devices/posprint.h"
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "tests/devices/receiptstation.h"
 #include "tests/support/threads.h"
@@ -6,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QTimer>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -160,10 +164,11 @@ TEST_F(Receipt, LineOfLineFeedsCountsAsOneLineAndNoLogoBeforeTheTitle)
     EXPECT_EQ(second.Job(), "\n\n\nA\n" + kEscCut + kDrawer);
 }
 
-TEST_F(Receipt, TextIsGbkAndACharacterOutsideItPrintsAsQuestionMark)
+TEST_F(Receipt, TextIsGbkAndACharacterOutsideItPrintsAsAMarkNotAQuestionMark)
 {
+    // "□" is A1 F5.
     EXPECT_EQ(Print({"宫保鸡丁😀", "合计"}, -1, -1),
-              Hex("B9 AC B1 A3 BC A6 B6 A1 3F 0A BA CF BC C6 0A") + kEscCut + kDrawer);
+              Hex("B9 AC B1 A3 BC A6 B6 A1 A1 F5 0A BA CF BC C6 0A") + kEscCut + kDrawer);
 }
 
 TEST_F(Receipt, FailuresAreShownAndNothingPrints)
@@ -255,4 +260,51 @@ TEST_F(Receipt, PrinterDeviceReceivesTheJob)
     const ssize_t n = ::read(reader, buffer, sizeof buffer);
     ::close(reader);
     EXPECT_EQ(QByteArray(buffer, int(qMax<ssize_t>(n, 0))), "A\n" + kEscCut + kDrawer);
+}
+
+TEST_F(Receipt, AReceiptIsPrintedOnlyWhenThePrinterTookEveryByteAndEndedTheJob)
+{
+    // About 61 KB: more than a hung printer's buffers take.
+    const QStringList lines(2000, QStringLiteral("宫保鸡丁            1/份  28.00"));
+    const QByteArray bytes = ReceiptBytes(lines, -1, -1, 1, StationReceiptLayout());
+    const struct {
+        const char *name;
+        TPrinterListener::TMode mode;
+        bool printed;
+    } cases[] = {
+        {"refusing", TPrinterListener::Busy, false},
+        {"resetting", TPrinterListener::DroppingJobs, false},
+        {"never reading", TPrinterListener::NeverReading, false},
+        {"slow", TPrinterListener::Slow, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        TPrinterListener faulty(c.mode);
+        gPosPrint.PosPrint = faulty.Name();
+        EXPECT_EQ(PrintRichEditLines(lines, -1, -1, 1), c.printed);
+        EXPECT_EQ(prompts.Texts(), c.printed ? QStringList() : QStringList{kPrinterDriverError});
+        if (c.printed)
+            EXPECT_EQ(faulty.Job(), bytes);
+    }
+}
+
+TEST_F(Receipt, TheWindowKeepsRunningUnderABusyCursorWhileASlowPrinterReads)
+{
+    TPrinterListener slow(TPrinterListener::Slow);
+    gPosPrint.PosPrint = slow.Name();
+    int ticks = 0;
+    bool busy = true;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        busy = busy && QGuiApplication::overrideCursor()
+               && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+    });
+    timer.start(0);
+    EXPECT_TRUE(PrintRichEditLines(QStringList(500, QStringLiteral("宫保鸡丁  1/份  28.00")), -1, -1, 1));
+    timer.stop();
+    EXPECT_GT(ticks, 0); // timers (and painting) went on while the printer read
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // and the cursor is back with the result
 }

@@ -20,13 +20,14 @@ QString Pad(const QString &text, int width)
     return text + QString(width - ByteWidth(text), QLatin1Char(' '));
 }
 
-// An item line of the default item columns: name 16, price 6, rate 6, discounted price 8,
-// quantity 6, after discount 6, discount 6.
+// An item line of the default item columns of 58 mm paper: name 10, price 6, quantity 5,
+// after discount 6, discount 5 (rate and discounted price are off).
 QString Item(const QString &name, const char *price, const char *rate, const char *agio,
              const char *quantity, const char *after, const char *discount)
 {
-    return Pad(name, 16) + Pad(price, 6) + Pad(rate, 6) + Pad(agio, 8) + Pad(quantity, 6)
-           + Pad(after, 6) + Pad(discount, 6);
+    Q_UNUSED(rate);
+    Q_UNUSED(agio);
+    return Pad(name, 10) + Pad(price, 6) + Pad(quantity, 5) + Pad(after, 6) + Pad(discount, 5);
 }
 
 QString Right(const QString &text)
@@ -106,7 +107,8 @@ TEST_F(Receipts, CheckoutTextReceiptInFull)
     const QStringList body = {
         "欢迎光临", "单据类型:结账单", "账单号:D1", "餐台:A2;B1", "服务生:[0001]张三;[0002]李四",
         "人数:5", kRule,
-        "项目名称        单价  折扣  折后价  数量  单位  金额  惠后  优惠  ", kRule,
+        // The header has the item lines' columns, each title over its values.
+        "项目名称  单价  数量 惠后  优惠 ", kRule,
         Item("宫保鸡丁", "38", "1", "38", "2", "76", "0"),
         Item("啤酒", "10", "0.8", "8", "3", "24", "6"),
         Item("米饭", "2", "1", "2", "1", "2", "0"),

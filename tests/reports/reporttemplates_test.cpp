@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QPrinter>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -252,3 +255,64 @@ TEST(ReportPaths, BackslashesAndCaseAsCallersWriteThem)
 }
 
 } // namespace
+
+// Copying or searching an exported list finds the characters it shows (大 and 鱼 share their
+// glyphs with radicals), and a dish name longer than its column wraps inside the column onto
+// a second line of its row, the next row below it.
+TEST(ListTemplate, PdfTextReadsAsShownAndLongNamesWrap)
+{
+    QTemporaryDir dir;
+    const QString path = WriteTemplate(dir, QStringLiteral("FrDishes.fr3"),
+        MakeListTemplate(QStringLiteral("结帐单查询"),
+                         {{QStringLiteral("餐台"), QStringLiteral("cRoom"), 25, false, QString()},
+                          {QStringLiteral("菜品名称"), QStringLiteral("cName"), 30, false, QString()},
+                          {QStringLiteral("金额"), QStringLiteral("cMoney"), 20, true, QStringLiteral("0.00")}}));
+    const QString longName = QStringLiteral("特级澳洲龙虾刺身拼盘配时令蔬菜");
+    TMemTable dishes;
+    dishes.AddField(QStringLiteral("croom"), TFieldKind::Text);
+    dishes.AddField(QStringLiteral("cname"), TFieldKind::Text);
+    dishes.AddField(QStringLiteral("cmoney"), TFieldKind::Money);
+    const QStringList rooms = {QStringLiteral("大厅"), QStringLiteral("二楼"), QStringLiteral("三楼")};
+    const QStringList names = {QStringLiteral("清蒸鲈鱼"), longName, QStringLiteral("米饭")};
+    for (int k = 0; k < 3; ++k) {
+        dishes.Append();
+        dishes.SetValue(QStringLiteral("cRoom"), rooms[k]);
+        dishes.SetValue(QStringLiteral("cName"), names[k]);
+        dishes.SetValue(QStringLiteral("cMoney"), QStringLiteral("88"));
+    }
+    TfrxDBDataset source;
+    source.Bind(dishes);
+    TfrxReport report;
+    report.DataSets = {&source};
+    report.LoadFromFile(path);
+    const QString pdf = dir.filePath(QStringLiteral("dishes.pdf"));
+    report.ExportToPdf(pdf);
+
+    const QString text = PdfText(pdf);
+    for (const QString &shown : {QStringLiteral("大厅"), QStringLiteral("清蒸鲈鱼"), QStringLiteral("结帐单查询")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " not in\n" << text.toStdString();
+
+    QList<TPdfWord> pieces; // the long name's lines
+    double nameLeft = 0, riceTop = 0, secondRowTop = 0;
+    for (const TPdfWord &w : PdfWords(pdf)) {
+        if (!w.text.isEmpty() && longName.contains(w.text))
+            pieces << w;
+        if (w.text == QStringLiteral("清蒸鲈鱼"))
+            nameLeft = w.box.left();
+        if (w.text == QStringLiteral("米饭"))
+            riceTop = w.box.top();
+        if (w.text == QStringLiteral("二楼"))
+            secondRowTop = w.box.top();
+    }
+    ASSERT_GE(pieces.size(), 2);
+    std::sort(pieces.begin(), pieces.end(), [](const TPdfWord &a, const TPdfWord &b) { return a.box.top() < b.box.top(); });
+    QString joined;
+    for (const TPdfWord &w : pieces) {
+        joined += w.text;
+        EXPECT_NEAR(w.box.left(), nameLeft, 1.0); // each line starts in the name column
+    }
+    EXPECT_EQ(joined, longName);
+    EXPECT_GT(pieces.last().box.top(), pieces.first().box.top() + 5);
+    EXPECT_NEAR(pieces.first().box.top(), secondRowTop, 8); // its first line on its row
+    EXPECT_GT(riceTop, pieces.last().box.bottom());         // the next row below its last line
+}
