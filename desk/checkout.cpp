@@ -204,7 +204,7 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     model = TCheckoutModel();
     // Only a guess to show: the settlement draws the number again under its lock.
-    model.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
+    model.DocNo = PeekDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
                                        gMachineNo, moment.date());
     LoadBills(model, con, billId);
     if (model.Bills.empty()) {

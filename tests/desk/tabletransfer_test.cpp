@@ -180,6 +180,17 @@ TEST_F(TableTransfer, WithdrawalCopiesTheBillAndItsLinesAndFreesTheTableByTheSet
     other.close();
 }
 
+TEST_F(TableTransfer, AWithdrawnBillsNumberIsNeverHandedOutAgain)
+{
+    // A stale checkout of the withdrawn number must never find the next guests' bill under it.
+    QString first, second;
+    CreateBill("A1", 0, 2, QString(), QString(), first, QString(), false);
+    WithdrawOpenBill(first, "走错桌");
+    CreateBill("A1", 0, 2, QString(), QString(), second, QString(), false);
+    EXPECT_EQ(second.left(10), first.left(10));
+    EXPECT_EQ(second.mid(10).toInt(), first.mid(10).toInt() + 1);
+}
+
 TEST_F(TableTransfer, RaceTransferAgainstOpeningTheSameFreeTable)
 {
     const int failures = Race(
