@@ -76,40 +76,36 @@ TStem StemOf(const QString &field, const QString &table, const QString &prefix, 
     return stem;
 }
 
+// The number of the stem that `sql` gives, its "%1" the statement reading the highest stored.
+QString StemNumber(QSqlDatabase db, TStem stem, const QString &sql)
+{
+    TQuery query;
+    TSqlHelper(db).OpenQueryParams(query, sql.arg(stem.highestStored), std::move(stem.params));
+    return stem.text + ZeroPad(query.Fields(0).AsLargeInt(), 3);
+}
+
 } // namespace
 
 QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
                              const QString &prefix, const QString &machineNo, const QDate &date)
 {
-    TStem stem = StemOf(field, table, prefix, machineNo, date);
     // One statement, so it holds outside a transaction too: the stem's counter row moves one
     // above both its last value and the highest number stored (rows written before the counter
     // existed, or by hand). A withdrawn bill or an undone settlement leaves the counter where it
     // was, so its number never comes back. Two stations on one stem queue on the counter row;
     // inside a transaction the row stays locked until it ends.
-    TQuery query;
-    TSqlHelper(db).OpenQueryParams(
-        query,
-        QStringLiteral("insert into DocNumberSeq(sTable, sStem, sLast) select :tab, :stem, (%1) + 1 "
-                       "on conflict (sTable, sStem) do update "
-                       "set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast) returning sLast")
-            .arg(stem.highestStored),
-        std::move(stem.params));
-    return stem.text + ZeroPad(query.Fields(0).AsLargeInt(), 3);
+    return StemNumber(db, StemOf(field, table, prefix, machineNo, date),
+                      QStringLiteral("insert into DocNumberSeq(sTable, sStem, sLast) select :tab, :stem, (%1) + 1 "
+                                     "on conflict (sTable, sStem) do update "
+                                     "set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast) returning sLast"));
 }
 
 QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
                              const QString &prefix, const QString &machineNo, const QDate &date)
 {
-    TStem stem = StemOf(field, table, prefix, machineNo, date);
-    TQuery query;
-    TSqlHelper(db).OpenQueryParams(
-        query,
-        QStringLiteral("select greatest((%1), coalesce((select sLast from DocNumberSeq "
-                       "where sTable = :tab and sStem = :stem), 0)) + 1")
-            .arg(stem.highestStored),
-        std::move(stem.params));
-    return stem.text + ZeroPad(query.Fields(0).AsLargeInt(), 3);
+    return StemNumber(db, StemOf(field, table, prefix, machineNo, date),
+                      QStringLiteral("select greatest((%1), coalesce((select sLast from DocNumberSeq "
+                                     "where sTable = :tab and sStem = :stem), 0)) + 1"));
 }
 
 QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits)
