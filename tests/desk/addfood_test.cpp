@@ -132,9 +132,10 @@ protected:
 TEST_F(OrderingForm, AQuantityBeyondTheBoundIsRefusedWhereItIsTyped)
 {
     Order([&](TF_AddFood &f) {
-        TypeInto(f.ed_Find, "GBJD");
+        TypeInto(f.ed_Find, "JD");
         ASSERT_EQ(GoodsIds(f), QStringList({"G001"}));
         // 1e14 portions: the line's amount once wrapped negative and the bill settled for 0.00.
+        f.ed_Count->selectAll();
         TypeInto(f.ed_Count, "100000000000000");
         PressKey(f.ed_Count, Qt::Key_Return);
         EXPECT_EQ(db->prompts.Texts(), QStringList{"数量不能大于99999!"});
