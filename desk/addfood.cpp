@@ -14,6 +14,7 @@
 #include "desk/tablelinkforms.h"
 #include "desk/weighing.h"
 #include "devices/kitchentickets.h"
+#include "foundation/bounds.h"
 #include "foundation/housegrid.h"
 #include "foundation/lookups.h"
 #include "foundation/prompts.h"
@@ -518,8 +519,9 @@ void TF_AddFood::AddCurrentGoods()
         return;
     // A quick code typed on after the one match lands here; adding nothing would pass unseen.
     Money count;
-    if (!Money::TryParse(ed_Count->text().trimmed(), count) || count <= Money()) {
-        ShowTipBox(QStringLiteral("数量必须大于0!"));
+    const bool typed = Money::TryParse(ed_Count->text().trimmed(), count);
+    if (const QString refusal = typed ? QuantityRefusal(count) : QuantityRefusal(Money()); !refusal.isEmpty()) {
+        ShowTipBox(refusal);
         ed_Count->setFocus();
         ed_Count->selectAll();
         return;

@@ -205,7 +205,7 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     model = TCheckoutModel();
     // Only a guess to show: the settlement draws the number again under its lock.
-    model.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
+    model.DocNo = PeekDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
                                        gMachineNo, moment.date());
     // One moment of the database: the settlement compares the rows with exactly what is shown.
     bool found = false, goods = false;

@@ -3,6 +3,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "desk/billguard.h"
+#include "foundation/bounds.h"
 #include "foundation/housegrid.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
@@ -37,6 +38,14 @@ bool AddCustomLine(const QString &billId, const QString &waiter, const TCustomDi
 {
     if (dish.GoodsId.isEmpty() || dish.Name.isEmpty())
         return false;
+    QString refusal = QuantityRefusal(dish.Quantity);
+    if (refusal.isEmpty())
+        refusal = PriceRefusal(dish.Price);
+    if (refusal.isEmpty())
+        refusal = TextRefusal({{dish.Name, QStringLiteral("商品名称"), 100}, {dish.Unit, QStringLiteral("单位"), 50}});
+    if (!refusal.isEmpty())
+        throw EBillRefused(QStringLiteral("添加项目 [") + dish.GoodsId + QStringLiteral("]") + dish.Name
+                           + QStringLiteral(" 时发生错误!原因:") + refusal);
     try {
         RunBillTransaction(db, [&] {
             if (!LockOpenBill(db, billId, false))

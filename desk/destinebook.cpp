@@ -260,7 +260,9 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
         te_Time->setTime(QTime::fromString(cb_Slot->itemData(index, Qt::UserRole + 1).toString(), QStringLiteral("HH:mm")));
     });
 
-    ed_DestID->setText(NextDocumentNumber(QStringLiteral("dID"), QStringLiteral("DestineInfo"), QStringLiteral("DC")).toUpper());
+    // A proposal: a booking left unsaved offers the same number again; stored bookings stay in
+    // DestineInfo (cancelled, not deleted), so a stored number is never offered twice.
+    ed_DestID->setText(PeekDocumentNumber(QStringLiteral("dID"), QStringLiteral("DestineInfo"), QStringLiteral("DC")).toUpper());
     try {
         for (const TDestineSlot &slot : ReservationSlots()) {
             cb_Slot->addItem(slot.Text(), slot.Id);

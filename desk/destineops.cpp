@@ -2,6 +2,7 @@
 
 #include "desk/billguard.h"
 #include "desk/deskregistry.h"
+#include "foundation/bounds.h"
 #include "foundation/datamodule.h"
 #include "foundation/docnumber.h"
 #include "foundation/globals.h"
@@ -129,8 +130,27 @@ QList<TChosenTable> BookableTables(const QString &roomId, const QString &slotId,
 
 QString ReservationTableKey(const QString &destId, const QString &tableId) { return destId + tableId; }
 
+QString ReservationRefusal(const TReservation &r)
+{
+    if (!r.Date.isValid())
+        return QStringLiteral("预订日期无效，请重新录入！");
+    if (!r.Time.isValid())
+        return QStringLiteral("预订时间无效，请重新录入！");
+    if (const QString refusal = TextRefusal({{r.Name.trimmed(), QStringLiteral("客户姓名"), 50},
+                                             {r.Tel.trimmed(), QStringLiteral("联系电话"), 50},
+                                             {r.PersonNum.trimmed(), QStringLiteral("消费人数"), 10},
+                                             {r.Criterion.trimmed(), QStringLiteral("餐台标准"), 10},
+                                             {r.Memo, QStringLiteral("备注"), 0}});
+        !refusal.isEmpty())
+        return refusal;
+    return AmountRefusal(r.Deposit, QStringLiteral("预订押金"), false);
+}
+
 void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
 {
+    // Refused before anything is written: an invalid date used to be stored as an empty one.
+    if (const QString refusal = ReservationRefusal(r); !refusal.isEmpty())
+        throw EBillRefused(refusal);
     RunBillTransaction(db, [&] {
         const QString day = r.Date.toString(kDateFormat);
         if (OpenBillSql(db, QStringLiteral("select 1 from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), r.SlotId}})

@@ -50,9 +50,12 @@ struct TReservation {
     QList<TChosenTable> Tables;      // the chosen tables, in list order
     QList<TChosenTable> DishTables;  // the tables whose working-copy dishes are stored
 };
+// The message refusing a reservation's date, time, texts or deposit; empty when it may be stored.
+QString ReservationRefusal(const TReservation &r);
 // Writes the reservation as booked (modify: replaces the stored one, keeping the part of the
 // deposit already carried into a bill carried). Refuses a table another booked reservation
-// holds for the same slot and day, and a reservation without a slot that exists.
+// holds for the same slot and day, a reservation without a slot that exists, and what
+// ReservationRefusal refuses (EBillRefused; nothing is written).
 void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db = QSqlDatabase());
 
 // The working copy of the booked dishes ("DestineGoodsTemp").

@@ -7,6 +7,7 @@
 #include "desk/orderlines.h"
 #include "tablemap/tableinfo.h"
 #include "desk/waiterlist.h"
+#include "foundation/bounds.h"
 #include "foundation/docnumber.h"
 #include "foundation/housegrid.h"
 #include "foundation/lookups.h"
@@ -39,8 +40,11 @@ QString TakenText(const QString &tableId)
 void LockGroupTables(const QSqlDatabase &db, const QList<TGroupTableRow> &rows)
 {
     QStringList ids;
-    for (const TGroupTableRow &row : rows)
+    for (const TGroupTableRow &row : rows) {
+        if (const QString refusal = GuestsRefusal(row.Guests); !refusal.isEmpty())
+            throw EBillRefused(refusal);
         ids << row.TableId;
+    }
     std::sort(ids.begin(), ids.end());
     for (const QString &id : ids) {
         const int state = LockTableRow(db, id);

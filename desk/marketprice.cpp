@@ -2,6 +2,7 @@
 
 #include "controls/kwedit.h"
 #include "desk/billguard.h"
+#include "foundation/bounds.h"
 #include "foundation/sqlhelper.h"
 #include "desk/deskregistry.h"
 #include "foundation/globals.h"
@@ -37,6 +38,15 @@ QList<TMarketPriceRow> LoadMarketPriceList(const QSqlDatabase &db)
 
 int SaveMarketPrices(const QList<TMarketPriceRow> &rows, const QSqlDatabase &db)
 {
+    for (const TMarketPriceRow &row : rows) {
+        if (!row.Modified())
+            continue;
+        QString refusal = PriceRefusal(row.NewPrice);
+        if (refusal.isEmpty())
+            refusal = TextRefusal({{row.NewName, QStringLiteral("商品名称"), 100}, {row.NewUnit, QStringLiteral("单位"), 50}});
+        if (!refusal.isEmpty())
+            throw EBillRefused(QStringLiteral("[") + row.GoodsId + QStringLiteral("] ") + refusal);
+    }
     int written = 0;
     RunBillTransaction(db, [&] {
         written = 0;

@@ -5,6 +5,7 @@
 #include "desk/billguard.h"
 #include "devices/kitchentickets.h"
 #include "desk/orderlines.h"
+#include "foundation/bounds.h"
 #include "foundation/docnumber.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
@@ -41,6 +42,17 @@ bool HasOpenBillNamed(const QSqlDatabase &db, const QString &name)
                 .IsEmpty();
 }
 
+// Guests, waiter and memo as a bill stores them: refused (EBillRefused) before anything is
+// written, so the server never sees a negative guest count or a NUL.
+void CheckRegistration(int guests, const QString &waiter, const QString &memo)
+{
+    QString refusal = GuestsRefusal(guests);
+    if (refusal.isEmpty())
+        refusal = TextRefusal({{waiter, QStringLiteral("服务员"), 60}, {memo, QStringLiteral("备注"), 0}});
+    if (!refusal.isEmpty())
+        throw EBillRefused(refusal);
+}
+
 } // namespace
 
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
@@ -54,6 +66,8 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
         const QString id = goods.FieldByName(QStringLiteral("GoodsID")).AsString();
         const Money qty = goods.FieldByName(QStringLiteral("GoodsQTY")).AsMoney();
         const bool byGuests = qty.Rounded(0).Units() / 10000 == 0;
+        if (byGuests && guests <= 0)
+            continue; // one portion per guest, and no guests
         AddGoodsToBill(billId, id, waiter, goods.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean(), byGuests ? Money::FromInt(guests) : qty,
                        goods.FieldByName(QStringLiteral("GoodsPrice")).AsMoney(), true, QString(), db, operatorText);
     }
@@ -64,6 +78,7 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 const QString &memo, QString &billId, const QString &destId, bool skipCommit,
                 const QSqlDatabase &db, const TBillWriter &writer)
 {
+    CheckRegistration(guests, waiter, memo);
     QString tableName;
     try {
         RunBillTransaction(db, [&] {
@@ -134,6 +149,7 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
 void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo,
                       int oldGuests, bool printNew, const QSqlDatabase &db, const QString &operatorText)
 {
+    CheckRegistration(guests, waiter, memo);
     const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableID, bTableName, bRoomID from BillInfo where bID = :id"),
                                     {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty())

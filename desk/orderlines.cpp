@@ -3,6 +3,7 @@
 #include "desk/billguard.h"
 #include "devices/kitchentickets.h"
 #include "desk/promotions.h"
+#include "foundation/bounds.h"
 #include "foundation/textutil.h"
 
 namespace {
@@ -128,6 +129,14 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
     TGoodsRow g;
     if (!ReadGoods(db, goodsId, g))
         return;
+    // Refused before anything is written: a quantity of 0 or less used to add nothing without
+    // a word, and one too large made the line's amount wrap.
+    QString refusal = QuantityRefusal(quantity);
+    if (refusal.isEmpty() && price != Money::FromInt(-1))
+        refusal = PriceRefusal(price);
+    if (!refusal.isEmpty())
+        throw EBillRefused(QStringLiteral("添加项目 [") + goodsId + QStringLiteral("]") + g.Name
+                           + QStringLiteral(" 时发生错误!原因:<br>") + refusal);
     try {
         RunBillTransaction(db, [&] {
             const TQuery bill = OpenBillSql(

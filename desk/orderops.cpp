@@ -3,6 +3,7 @@
 #include "desk/billguard.h"
 #include "desk/promotions.h"
 #include "desk/saleout.h"
+#include "foundation/bounds.h"
 
 namespace {
 
@@ -124,8 +125,8 @@ void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const
                               + QStringLiteral("]<red>") + line.GoodsName + QStringLiteral("</c> 数量时发生错误!原因:<br><RED>")
                               + reason + QStringLiteral("</C>"));
     };
-    if (quantity <= Money())
-        throw failure(QStringLiteral("数量必须大于0!"));
+    if (const QString refusal = QuantityRefusal(quantity); !refusal.isEmpty())
+        throw failure(refusal);
     try {
         RunBillTransaction(db, [&] {
             const TQuery stored = LockLine(db, line.Id);

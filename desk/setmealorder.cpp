@@ -4,6 +4,7 @@
 #include "controls/kwnumedits.h"
 #include "desk/billguard.h"
 #include "desk/saleout.h"
+#include "foundation/bounds.h"
 #include "foundation/datamodule.h"
 #include "foundation/housegrid.h"
 #include "foundation/prompts.h"
@@ -86,6 +87,12 @@ QList<TMealItem> LoadMealItems(const QString &mealId, const QSqlDatabase &db)
 int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, int count, bool modified,
                      const QSqlDatabase &db)
 {
+    // The count dialog offers 1 to 99; each item's quantity times the count stays a quantity.
+    if (count < 1 || count > 99)
+        throw EBillRefused(QStringLiteral("套餐数量必须在1到99之间！"));
+    for (const TMealItem &item : items)
+        if (item.Quantity * std::int64_t(count) > kMaxQuantity)
+            throw EBillRefused(item.Name + QStringLiteral(" ") + QuantityRefusal(item.Quantity * std::int64_t(count)));
     int number = 0;
     RunBillTransaction(db, [&] {
         // The bill's row, for update: the next number is read by one station at a time.

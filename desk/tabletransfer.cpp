@@ -2,6 +2,7 @@
 
 #include "desk/billguard.h"
 #include "desk/openbill.h"
+#include "foundation/bounds.h"
 #include "foundation/textutil.h"
 #include "tablemap/tablemap.h"
 
@@ -118,6 +119,10 @@ void SetTableState(const QString &tableId, int state, const QSqlDatabase &db)
 
 void AddBillDeposit(const QString &billId, Money amount, const QSqlDatabase &db, const QString &operatorId)
 {
+    // Zero and negative deposits are stored as typed (a part given back); only the size is
+    // bounded, so that no sum of deposits wraps.
+    if (amount > kMaxAmount || amount < -kMaxAmount)
+        throw EBillRefused(QStringLiteral("押金金额不能超过%1！").arg(kMaxAmount.Units() / 10000));
     RunBillTransaction(db, [&] {
         // A bill settled meanwhile takes no deposit: its settlement has counted the deposits.
         if (billId.isEmpty() || !LockOpenBill(db, billId, true))

@@ -1,9 +1,11 @@
 #include "desk/weighing.h"
 
+#include "foundation/bounds.h"
 #include "controls/kwedit.h"
 #include "desk/billguard.h"
 #include "desk/orderops.h"
 #include "desk/scaleport.h"
+#include "foundation/bounds.h"
 #include "foundation/formregistry.h"
 #include "foundation/globals.h"
 #include "foundation/housegrid.h"
@@ -52,8 +54,8 @@ void WeighBillLine(const TWeighLine &line, Money weight, const QSqlDatabase &db)
         return EDatabaseError(QStringLiteral("称重项目 [") + line.GoodsId + QStringLiteral("]<red>") + line.GoodsName
                               + QStringLiteral("</c> 数量时发生错误!原因:<br><RED>") + reason + QStringLiteral("</C>"));
     };
-    if (weight <= Money())
-        throw failure(QStringLiteral("数量必须大于0!"));
+    if (const QString refusal = QuantityRefusal(weight); !refusal.isEmpty())
+        throw failure(refusal);
     try {
         RunBillTransaction(db, [&] {
             const TQuery stored = OpenBillSql(

@@ -1,7 +1,8 @@
 #pragma once
 
 // Document numbers: prefix + machine number + today as yymmdd + a sequence of at least three
-// digits, one above the highest stored with that stem. Codes of master data: the next number
+// digits. A number is never handed out twice: each stem keeps a counter (DocNumberSeq) that
+// only moves up, past the highest number stored with that stem as well. Codes of master data: the next number
 // of a table, zero-padded to two or three digits.
 
 #include <QDate>
@@ -11,6 +12,9 @@
 // On con_Global with gMachineNo and today. A failure is shown ("计算单据号时发生错误!原因:")
 // and gives an empty number, which callers treat as a failure of their action.
 QString NextDocumentNumber(const QString &field, const QString &table, const QString &prefix);
+// The number NextDocumentNumber would hand out now, without handing it out (a proposal to show
+// where the storing routine draws its own).
+QString PeekDocumentNumber(const QString &field, const QString &table, const QString &prefix);
 QString NextCode2(const QString &field, const QString &table);
 QString NextCode3(const QString &field, const QString &table);
 QString NextCode4(const QString &field, const QString &table);
@@ -19,9 +23,13 @@ QString NextDocumentNumberForDate(const QString &field, const QString &table, co
                                   const QDate &date);
 
 // The number for the stem prefix + machine number + the date's yymmdd on `db`; throws
-// EDatabaseError. Inside a transaction the stem stays locked until it ends, so a station
-// drawing the same stem waits for the first one's document and then numbers past it.
+// EDatabaseError. Inside a transaction the stem's counter stays locked until it ends, so a
+// station drawing the same stem waits for the first one's document and then numbers past it.
 QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
+                             const QString &prefix, const QString &machineNo, const QDate &date);
+// The number NextDocumentNumberOn would hand out now, without handing it out: a guess to show
+// where the storing routine draws its own number.
+QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
                              const QString &prefix, const QString &machineNo, const QDate &date);
 // The next code of `digits` digits on `db`; throws EDatabaseError. Inside a transaction the
 // table's codes stay locked until it ends, like a document stem.

@@ -1,5 +1,7 @@
 #include "foundation/money.h"
 
+#include "foundation/sqlhelper.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -22,10 +24,17 @@ std::int64_t DivRoundHalfEven(__int128 num, __int128 den)
     const __int128 twice = 2 * r;
     if (twice > den || (twice == den && (q % 2 != 0)))
         q += 1;
+    if (q > INT64_MAX || q < INT64_MIN)
+        ThrowMoneyOverflow();
     return static_cast<std::int64_t>(q);
 }
 
 } // namespace
+
+void ThrowMoneyOverflow()
+{
+    throw EMoneyOverflow(QStringLiteral("金额或数量超出允许范围！"));
+}
 
 Money Money::FromDouble(double value)
 {
@@ -142,7 +151,7 @@ Money Money::Rounded(int decimals) const
     std::int64_t step = 1;
     for (int k = decimals; k < 4; ++k)
         step *= 10;
-    return FromUnits(DivRoundHalfEven(m_units, step) * step);
+    return FromUnits(DivRoundHalfEven(m_units, step)) * step;
 }
 
 Money Money::operator*(Money o) const

@@ -8,6 +8,11 @@
 
 // Fixed-point currency: a 64-bit count of ten-thousandths, as the database's numeric(19,4)
 // stores it. Nothing in the suite sums money in binary floating point.
+// Raises EMoneyOverflow (an EDatabaseError, foundation/sqlhelper.h): an amount or quantity
+// beyond what a Money holds. Every caller already reports an EDatabaseError as its action's
+// failure, and a transaction rolls back on it.
+[[noreturn]] void ThrowMoneyOverflow();
+
 class Money {
 public:
     constexpr Money() = default;
@@ -18,7 +23,7 @@ public:
         m.m_units = tenThousandths;
         return m;
     }
-    static constexpr Money FromInt(std::int64_t yuan) { return FromUnits(yuan * 10000); }
+    static constexpr Money FromInt(std::int64_t yuan) { return FromUnits(Checked(yuan, 10000)); }
     // A floating value becomes money rounded to the nearest ten-thousandth, ties to even.
     static Money FromDouble(double value);
     // Reads "12.5", "-3", "0.00005" ...; digits beyond four decimals round half to even.
@@ -36,14 +41,27 @@ public:
     // Rounded to `decimals` places (0..4), half to even.
     Money Rounded(int decimals) const;
 
-    constexpr Money operator+(Money o) const { return FromUnits(m_units + o.m_units); }
-    constexpr Money operator-(Money o) const { return FromUnits(m_units - o.m_units); }
-    constexpr Money operator-() const { return FromUnits(-m_units); }
-    Money &operator+=(Money o) { m_units += o.m_units; return *this; }
-    Money &operator-=(Money o) { m_units -= o.m_units; return *this; }
+    // Sums, differences and products never wrap: beyond the range they throw EMoneyOverflow.
+    constexpr Money operator+(Money o) const
+    {
+        std::int64_t r = 0;
+        if (__builtin_add_overflow(m_units, o.m_units, &r))
+            ThrowMoneyOverflow();
+        return FromUnits(r);
+    }
+    constexpr Money operator-(Money o) const
+    {
+        std::int64_t r = 0;
+        if (__builtin_sub_overflow(m_units, o.m_units, &r))
+            ThrowMoneyOverflow();
+        return FromUnits(r);
+    }
+    constexpr Money operator-() const { return Money() - *this; }
+    Money &operator+=(Money o) { return *this = *this + o; }
+    Money &operator-=(Money o) { return *this = *this - o; }
     // Product with a quantity or rate (also fixed-point), rounded half to even.
     Money operator*(Money o) const;
-    Money operator*(std::int64_t n) const { return FromUnits(m_units * n); }
+    Money operator*(std::int64_t n) const { return FromUnits(Checked(m_units, n)); }
     // Quotient rounded half to even; division by zero gives zero.
     Money operator/(Money o) const;
 
@@ -51,6 +69,14 @@ public:
     constexpr bool IsZero() const { return m_units == 0; }
 
 private:
+    static constexpr std::int64_t Checked(std::int64_t a, std::int64_t b)
+    {
+        std::int64_t r = 0;
+        if (__builtin_mul_overflow(a, b, &r))
+            ThrowMoneyOverflow();
+        return r;
+    }
+
     std::int64_t m_units = 0;
 };
 

@@ -31,6 +31,12 @@ private:
     QString m_text;
 };
 
+// A Money sum or product beyond its range (ThrowMoneyOverflow, foundation/money.h).
+class EMoneyOverflow : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 // A name (database, role) as an SQL identifier: in double quotes, inner quotes doubled.
 QString QuotedName(const QString &name);
 // Texts as one array parameter, bound to "= any(cast(:x as varchar[]))".

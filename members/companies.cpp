@@ -41,7 +41,8 @@ TParameterMaps CompanyParams(const TCompany &c)
 
 QString ProposedCompanyId()
 {
-    return NextDocumentNumber(QStringLiteral("cID"), QStringLiteral("CompanyInfo"), QStringLiteral("CP"));
+    // Only shown: AddCompany draws the number when it stores the company.
+    return PeekDocumentNumber(QStringLiteral("cID"), QStringLiteral("CompanyInfo"), QStringLiteral("CP"));
 }
 
 QString AddCompany(const QSqlDatabase &db, TCompany &company, const QString &proposed)

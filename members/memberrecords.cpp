@@ -1,10 +1,11 @@
 #include "members/memberrecords.h"
 
-#include "foundation/textutil.h"
+#include "foundation/bounds.h"
 #include "foundation/datamodule.h"
 #include "foundation/docnumber.h"
 #include "foundation/md5.h"
 #include "foundation/pinyin.h"
+#include "foundation/textutil.h"
 #include "office/officesql.h"
 
 #include <QBuffer>
@@ -140,6 +141,16 @@ QByteArray ReadMemberPicture(const QString &path)
 
 void SaveMember(const TMemberRecord &m, bool adding, const QString &password, const QByteArray *picture)
 {
+    // Texts the columns cannot hold are refused here, not with the server's own words.
+    const QString refusal = TextRefusal({{m.CardNo.trimmed(), QStringLiteral("会员编号"), 30},
+                                         {m.Name.trimmed(), QStringLiteral("会员名称"), 50},
+                                         {m.Mobile.trimmed(), QStringLiteral("手机号码"), 50},
+                                         {m.Tel.trimmed(), QStringLiteral("联系电话"), 50},
+                                         {m.Address.trimmed(), QStringLiteral("联系地址"), 200},
+                                         {m.Company.trimmed(), QStringLiteral("工作单位"), 100},
+                                         {m.Memo, QStringLiteral("备注"), 0}});
+    if (!refusal.isEmpty())
+        throw EMemberRefused(refusal);
     const QSqlDatabase db;
     const QString cardNo = m.CardNo.trimmed();
     try {

@@ -3,6 +3,7 @@
 #include "devices/receipts.h"
 #include "devices/smsmessages.h"
 #include "devices/smssettings.h"
+#include "foundation/bounds.h"
 #include "foundation/datamodule.h"
 #include "foundation/dblink.h"
 #include "foundation/docnumber.h"
@@ -24,14 +25,12 @@ TTopUpField TopUpRefusal(const TTopUp &t, QString &text)
         text = QStringLiteral("请选择充值会员！");
         return tfMember;
     }
-    if (t.Received <= Money()) {
-        text = QStringLiteral("实收金额必须大于0！");
+    text = AmountRefusal(t.Received, QStringLiteral("实收金额"), true);
+    if (!text.isEmpty())
         return tfReceived;
-    }
-    if (t.Credited <= Money()) {
-        text = QStringLiteral("充值金额必须大于0！");
+    text = AmountRefusal(t.Credited, QStringLiteral("充值金额"), true);
+    if (!text.isEmpty())
         return tfCredited;
-    }
     return tfNone;
 }
 
@@ -49,6 +48,10 @@ QString TopUpLogText(const TTopUp &t)
 
 QString BookTopUp(const QSqlDatabase &db, const TTopUp &t)
 {
+    // The dialog asks first, but no caller may book what it would refuse (no refunds of
+    // stored value through a negative top-up).
+    if (QString refusal; TopUpRefusal(t, refusal) != tfNone)
+        throw ETopUpRefused(refusal);
     return InTransactionOn(db, [&] {
         // The member was read when the dialog was filled; another station may have deleted it or
         // changed its card since. Money must never be booked for nobody.

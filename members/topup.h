@@ -42,8 +42,8 @@ QString TopUpLogText(const TTopUp &topUp);
 // In one transaction on `db`: raises the member's balance by the credited amount (relative to
 // what is stored, so concurrent changes add up), inserts the AppendMInfo row numbered "AM" +
 // machine number + yymmdd + sequence, and writes the log row; commits and returns the number.
-// Throws ETopUpRefused when the balance update does not find exactly the member, and
-// EDatabaseError for any other failure; either way nothing is written.
+// Throws ETopUpRefused when TopUpRefusal refuses it or the balance update does not find
+// exactly the member, and EDatabaseError for any other failure; either way nothing is written.
 QString BookTopUp(const QSqlDatabase &db, const TTopUp &topUp);
 
 // After the commit: the top-up receipt with the balance read back now, then the member's

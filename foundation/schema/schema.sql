@@ -1100,6 +1100,15 @@ CREATE TABLE Data_Ver (
     PRIMARY KEY (id)
 );
 
+-- The last sequence handed out per document stem (prefix + machine number + yymmdd) of a
+-- table; it only moves up, so a withdrawn or undone document's number is never drawn again.
+CREATE TABLE DocNumberSeq (
+    sTable varchar(50) NOT NULL,
+    sStem varchar(30) NOT NULL,
+    sLast bigint NOT NULL,
+    PRIMARY KEY (sTable, sStem)
+);
+
 CREATE TABLE CompIP (
     cid varchar(10) NOT NULL,
     cName varchar(50) NOT NULL DEFAULT '',
@@ -1478,7 +1487,7 @@ CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
 CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

@@ -304,3 +304,13 @@ $$;
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(dBeginTime, 10) FROM ReckonDT
   WHERE dState = 2 AND dBeginTime <> '';
+
+-- @step 13
+-- Document numbers are drawn from a counter per stem that only moves up.
+-- @group
+CREATE TABLE DocNumberSeq (
+    sTable varchar(50) NOT NULL,
+    sStem varchar(30) NOT NULL,
+    sLast bigint NOT NULL,
+    PRIMARY KEY (sTable, sStem)
+);

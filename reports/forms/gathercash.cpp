@@ -66,6 +66,18 @@ QString TenderFields()
     return fields.join(QStringLiteral(", "));
 }
 
+// The tenders on a settlement's first bill only (a linked group's master bill), zero on the
+// other bills of the group: a row per bill then counts the group's money once.
+QString FirstBillTenderFields()
+{
+    QStringList fields;
+    for (const TTender &t : kTenders)
+        fields << QStringLiteral("case when BillInfo.bID = (select f.bID from BillInfo f where f.bDocNo = ReckonBF.bDocNo"
+                                 " order by f.bID <> f.bMDocNo, f.bID limit 1) then ReckonBF.%1 else 0 end as %1")
+                      .arg(QString::fromLatin1(t.Field));
+    return fields.join(QStringLiteral(", "));
+}
+
 // The bills of the settlements with their room, table and cashier.
 const QString kBillJoins = QStringLiteral(
     " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
@@ -88,14 +100,17 @@ TReportView View(const QString &name, const QString &select, const QString &grou
     return v;
 }
 
+// One row per settlement: a linked group's bills are listed in it, its money counted once.
 TReportView CashDetailView()
 {
     TReportView v = View(
         QStringLiteral("cxGrid1DBTableView1"),
-        QStringLiteral("select BillInfo.bID, BillInfo.bPosID, RoomInfo.rName, TableInfo.tName, ReckonBF.bDate,"
+        QStringLiteral("select string_agg(BillInfo.bID, ',' order by BillInfo.bID) as bID, min(BillInfo.bPosID) as bPosID,"
+                       " string_agg(distinct RoomInfo.rName, ',') as rName,"
+                       " string_agg(TableInfo.tName, ',' order by BillInfo.bID) as tName, ReckonBF.bDate,"
                        " PersonnelInfo.pName, ")
             + TenderFields() + kBillJoins,
-        {},
+        QStringLiteral("ReckonBF.bDocNo, PersonnelInfo.pID"),
         QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
                            TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号")),
                            TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅")),
@@ -104,6 +119,7 @@ TReportView CashDetailView()
                            TextColumn(QStringLiteral("pName"), QStringLiteral("收银员"))}
             + TenderColumns(false, QStringLiteral("挂账"), true),
         QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
+    v.Few = false; // a row per settlement: as many as the bills
     v.Filters << TFilterUse{kCondition,
                             {QStringLiteral("BillInfo.bID"), QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
                              QStringLiteral("TableInfo.tName"), QStringLiteral("ReckonBF.bUser"),
@@ -111,11 +127,15 @@ TReportView CashDetailView()
     return v;
 }
 
+// The cash point of a settlement is its first bill's: a linked group counts once.
+const QString kSettlementPoints = QStringLiteral(
+    " from ReckonBF join (select bDocNo, min(bPosID) as bPosID from BillInfo where bDocNo <> '' group by bDocNo)"
+    " as BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo");
+
 TReportView CashPointView()
 {
     TReportView v = View(QStringLiteral("cxGrid2DBTableView1"),
-                         QStringLiteral("select BillInfo.bPosID, ") + TenderSums()
-                             + QStringLiteral(" from ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
+                         QStringLiteral("select BillInfo.bPosID, ") + TenderSums() + kSettlementPoints,
                          QStringLiteral("BillInfo.bPosID"),
                          QList<TGridColumn>{TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号"))}
                              + TenderColumns(true, QStringLiteral("客户挂账"), false),
@@ -172,7 +192,7 @@ QString BillSelect()
 {
     return QStringLiteral("select distinct BillInfo.bRoomID, RoomInfo.rName, BillInfo.bTableID, TableInfo.tName,"
                           " BillInfo.bID, ReckonBF.bDate, PersonnelInfo.pName, ")
-           + TenderFields() + kBillJoins;
+           + FirstBillTenderFields() + kBillJoins;
 }
 
 QList<TGridColumn> BillColumns()

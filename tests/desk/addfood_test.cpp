@@ -130,6 +130,22 @@ protected:
     }
 };
 
+TEST_F(OrderingForm, AQuantityBeyondTheBoundIsRefusedWhereItIsTyped)
+{
+    Order([&](TF_AddFood &f) {
+        TypeInto(f.ed_Find, "JD");
+        ASSERT_EQ(GoodsIds(f), QStringList({"G001"}));
+        // 1e14 portions: the line's amount once wrapped negative and the bill settled for 0.00.
+        f.ed_Count->selectAll();
+        TypeInto(f.ed_Count, "100000000000000");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"数量不能大于99999!"});
+        EXPECT_EQ(Pending(), "");
+        EXPECT_EQ(f.focusWidget(), f.ed_Count);
+    });
+    EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsNum > 99999"), "0");
+}
+
 TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
 {
     Order([&](TF_AddFood &f) {

@@ -213,7 +213,7 @@ TEST_F(CheckoutForm, TheLinkedGroupLoadsWithEachBillsMinimumCharge)
         EXPECT_EQ(f.lb_MebName->text(), "普通宾客");
         EXPECT_FALSE(f.lbl_gzje->isVisible());
     });
-    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
 
     // The finder's "+" checks out the table typed, from the member bill of the group too.
     bool ran = false;
@@ -411,7 +411,7 @@ TEST_F(CheckoutForm, CashSettlesTheGroupAndTheTablesFollowTheSetting)
         const QString job = FromGbk(printer.Jobs(jobs).value(jobs - 1));
         EXPECT_TRUE(job.contains("账单号:" + docNo)) << job.toStdString();
     }
-    EXPECT_EQ(Text("select string_agg(bCash::text, ',' order by bDocNo) from ReckonBF"), "600.0000,-4.0000");
+    EXPECT_EQ(Text("select string_agg(bCash::text, ',' order by bDocNo) from " + kNewSettlements), "600.0000,-4.0000");
     EXPECT_EQ(timers.RunningCount(), 2);
     gMyTimers = nullptr;
     gPosPrint = TPosPrint();
@@ -467,7 +467,7 @@ TEST_F(CheckoutForm, PaymentTypesSetTheTenderBox)
         EXPECT_EQ(db->prompts.Texts(), QStringList({"付款码不能为空！"}));
         EXPECT_TRUE(f.isVisible());
     });
-    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
 }
 
 TEST_F(CheckoutForm, ARefusedSettlementKeepsTheChoices)
@@ -498,7 +498,7 @@ TEST_F(CheckoutForm, ARefusedSettlementKeepsTheChoices)
         PressPlus(f.edtXj);
         EXPECT_FALSE(f.isVisible());
     });
-    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bSignDoc, bCash) from ReckonBF"),
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bSignDoc, bCash) from " + kNewSettlements),
               "600.0000/20.0000/580.0000/20.0000/580.0000");
 }
 
@@ -539,7 +539,7 @@ TEST_F(CheckoutForm, PreBillAndDrawerGoToTheReceiptPrinter)
         PressKey(f.edtXj, Qt::Key_F6);
         EXPECT_EQ(printer.Jobs(2).value(1), OpenDrawerCommand());
     });
-    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
     gPosPrint = TPosPrint();
 }
 

@@ -178,7 +178,7 @@ TEST_F(CheckoutPay, CompanyWithoutLimitTakesAtMostTheBill)
         EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
         EXPECT_FALSE(f.lbl_gzje->isVisible());
     });
-    EXPECT_EQ(GlobalText("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(GlobalText("select count(*) from " + kNewSettlements), "0");
 }
 
 TEST(CompanyAccount, ChoiceAndAmount)
@@ -318,7 +318,7 @@ TEST_F(CheckoutPay, SplitCollectsWhatTheDepositLeavesAndEscChangesNothing)
         });
         EXPECT_TRUE(f.isVisible());
     });
-    EXPECT_EQ(GlobalText("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(GlobalText("select count(*) from " + kNewSettlements), "0");
 }
 
 // Alipay online: entering its amount draws an order number and opens the code panel; no code,
@@ -357,6 +357,6 @@ TEST_F(CheckoutPay, SplitWithAlipayOnline)
         EXPECT_EQ(f.Model.Tenders.ZfbPayCode, "280000000000000000");
         EXPECT_TRUE(f.Model.Tenders.ZfbOrderNo.startsWith("ZFK"));
     });
-    EXPECT_EQ(GlobalText("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(GlobalText("select count(*) from " + kNewSettlements), "0");
     EXPECT_EQ(GlobalText("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "1");
 }

@@ -201,7 +201,7 @@ TEST_F(CheckoutMemberForm, TheLevelsSchemeAndTheCardSettleTheBillAndTheMemberIsT
     });
     EXPECT_EQ(Text("select concat_ws('/', cMoney, cSum, cLastInteg, cIntegral, cCount) from Custom where cId = 'C1'"),
               "956.2000/243.8000/53/43/1");
-    EXPECT_EQ(Text("select concat_ws('/', bMebID, bIncomeM, bICCard) from ReckonBF"), "C1/43.8000/43.8000");
+    EXPECT_EQ(Text("select concat_ws('/', bMebID, bIncomeM, bICCard) from " + kNewSettlements), "C1/43.8000/43.8000");
     EXPECT_EQ(Text("select concat_ws('/', iCardNo, iAMT) from ReckonIC"), "C1/43.8000");
     WaitSmsWorkers();
     EXPECT_EQ(gateway.Delivered(), QStringList({"13900000001\t王五消费43.8元余额956.2元本次积分43当前积分53"}));
@@ -264,5 +264,5 @@ TEST_F(CheckoutMemberForm, TheMemberQueryReadsOrFindsACardAndOnlyShowsIt)
                                                 : QStringList({"该卡已过期!", "请输入会员密码"}));
     }
     gUseMemberCard = false;
-    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+    EXPECT_EQ(Text("select count(*) from " + kNewSettlements), "0");
 }

@@ -10,6 +10,14 @@
 
 #include <QTemporaryDir>
 
+// The settlement of the sample's closed bill on A1, there before any test settles; the
+// settlements a test made are all but it.
+inline const QString kSampleSettlement = QStringLiteral("ZD01261214000");
+inline const QString kNewSettlements =
+    QStringLiteral("(select * from ReckonBF where bDocNo <> 'ZD01261214000') as ReckonBF");
+inline const QString kNewSettledLines =
+    QStringLiteral("(select * from ReckonDT where dDocNo <> 'ZD01261214000') as ReckonDT");
+
 class DeskDatabase : public GlobalDatabase {
 public:
     DeskDatabase()

@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 
 #include <barrier>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -214,6 +215,44 @@ TEST_F(Destine, TwoStationsBookingOneTableForOneSlotAndDayGetOneBooking)
     EXPECT_EQ(refused, 200);
     EXPECT_TRUE(refusals.value(0).contains("一号桌")) << refusals.value(0).toStdString();
     EXPECT_EQ(Text("select count(*) from (select dDate from DestineInfo group by dDate having count(*) > 1) x"), "0");
+}
+
+TEST_F(Destine, ABadReservationIsRefusedByTheRoutineAndNothingIsStored)
+{
+    TReservation good;
+    good.Id = "DC1";
+    good.Name = "王五";
+    good.Tel = "138";
+    good.SlotId = "DT1";
+    good.Date = QDate(2026, 6, 1);
+    good.Time = QTime(12, 0);
+    good.Tables = {TChosenTable{"001", "大厅", "A1", "一号桌"}};
+    const struct {
+        const char *what;
+        std::function<void(TReservation &)> spoil;
+        const char *refusal;
+    } cases[] = {
+        {"invalid date", [](TReservation &r) { r.Date = QDate(2026, 2, 30); }, "预订日期无效，请重新录入！"},
+        {"no time", [](TReservation &r) { r.Time = QTime(); }, "预订时间无效，请重新录入！"},
+        {"long name", [](TReservation &r) { r.Name = QString(10000, QChar(u'王')); }, "客户姓名不能超过50个字符，请重新录入！"},
+        {"NUL in memo", [](TReservation &r) { r.Memo = QStringLiteral("靠窗") + QChar(0); }, "备注不能含有空字符，请重新录入！"},
+        {"negative deposit", [](TReservation &r) { r.Deposit = Money::FromInt(-100); }, "预订押金不能小于0！"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TReservation r = good;
+        c.spoil(r);
+        try {
+            SaveReservation(r, false);
+            ADD_FAILURE() << "stored";
+        } catch (const EBillRefused &e) {
+            EXPECT_EQ(e.Text(), c.refusal);
+        }
+    }
+    EXPECT_EQ(Text("select count(*) from DestineInfo"), "0");
+    EXPECT_EQ(Text("select count(*) from DestineTable"), "0");
+    SaveReservation(good, false);
+    EXPECT_EQ(Text("select dDate || ' ' || dName from DestineInfo"), "2026-06-01 王五");
 }
 
 TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)

@@ -49,21 +49,42 @@ INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bMa
   ('BI01261214005', '01', '002', '包间', 'B2', '芙蓉厅', 4, 1,
    to_char(now() - interval '90 minutes', 'YYYY-MM-DD HH24:MI'), '0000', 'D', 'BI01261214004', 0, '', 0);
 
--- A bill of A1 settled today: A1 has turned over once.
-INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom,
-                      bInTime, bOutTime, bUser, bUseUnite, bSubTableID) VALUES
-  ('BI01261214000', '01', '001', '大厅', 'A1', '一号桌', 2, 0,
-   to_char(now(), 'YYYY-MM-DD') || ' 00:01', to_char(now(), 'YYYY-MM-DD') || ' 00:30', '0000', '*', 0);
+-- The deposit of A2, taken as the bill opened.
+INSERT INTO Foregift (FBID, FDate, FAdmin, FForegift, FDocSign)
+SELECT bID, bInTime, '0000', bForegift, 0 FROM BillInfo WHERE bID = 'BI01261214001';
 
--- Lines: committed (dIsTemp 0) and pending (dIsTemp 1).
-INSERT INTO BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice,
-                        dGoodsNum, dWaiter, dUser) VALUES
-  ('BI01261214001', 0, 'G001', '宫保鸡丁', '份', 38, 1, 38, 2, '[0001]张三', '[0000]admin'),
-  ('BI01261214001', 1, 'G002', '啤酒', '瓶', 10, 1, 10, 2, '[0001]张三', '[0000]admin'),
-  ('BI01261214002', 0, 'G001', '宫保鸡丁', '份', 38, 1, 38, 1, '', '[0000]admin'),
-  ('BI01261214002', 0, 'G003', '米饭', '碗', 2, 1, 2, 6, '', '[0000]admin'),
-  ('BI01261214003', 1, 'G002', '啤酒', '瓶', 10, 1, 10, 3, '', '[0000]admin'),
-  ('BI01261214004', 0, 'G001', '宫保鸡丁', '份', 38, 0.5, 19, 4, '', '[0000]admin'),
-  ('BI01261214005', 0, 'G002', '啤酒', '瓶', 10, 1, 10, 6, '', '[0000]admin');
+-- A bill of A1 settled today in cash, as the settlement writes it: the bill closed under its
+-- settlement number, the settlement and its lines. A1 has turned over once.
+INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom,
+                      bInTime, bOutTime, bUser, bUseUnite, bSubTableID, bDocNo) VALUES
+  ('BI01261214000', '01', '001', '大厅', 'A1', '一号桌', 2, 0,
+   to_char(now(), 'YYYY-MM-DD') || ' 00:01', to_char(now(), 'YYYY-MM-DD') || ' 00:30', '0000', '*', 0,
+   'ZD01261214000');
+INSERT INTO ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs) VALUES
+  ('ZD01261214000', to_char(now(), 'YYYY-MM-DD') || ' 00:30', '0000', 42, 42, 42, '现金');
+INSERT INTO ReckonDT (dDocNo, dBillID, dBeginTime, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum,
+                      dGoodsPrice, dAgioPrice, dUser, dAddMan) VALUES
+  ('ZD01261214000', 'BI01261214000', to_char(now(), 'YYYY-MM-DD') || ' 00:05', 'G001', '宫保鸡丁', '份', 1, 1,
+   38, 38, '[0000]admin', '[0000]admin'),
+  ('ZD01261214000', 'BI01261214000', to_char(now(), 'YYYY-MM-DD') || ' 00:05', 'G003', '米饭', '碗', 1, 2,
+   2, 2, '[0000]admin', '[0000]admin');
+
+-- Lines of the open bills, each ordered a few minutes after its bill opened: committed
+-- (dIsTemp 0) and pending (dIsTemp 1).
+INSERT INTO BillDetail (dBillID, dIsTemp, dBeginTime, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio,
+                        dAgioPrice, dGoodsNum, dWaiter, dUser)
+SELECT l.bill, l.temp, to_char(b.bInTime::timestamp + interval '5 minutes', 'YYYY-MM-DD HH24:MI'), l.goods,
+       l.name, l.unit, l.price, l.rate, l.agio, l.qty, l.waiter, '[0000]admin'
+FROM (VALUES
+  ('BI01261214001', 0, 'G001', '宫保鸡丁', '份', 38, 1, 38, 2, '[0001]张三', 1),
+  ('BI01261214001', 1, 'G002', '啤酒', '瓶', 10, 1, 10, 2, '[0001]张三', 2),
+  ('BI01261214002', 0, 'G001', '宫保鸡丁', '份', 38, 1, 38, 1, '', 3),
+  ('BI01261214002', 0, 'G003', '米饭', '碗', 2, 1, 2, 6, '', 4),
+  ('BI01261214003', 1, 'G002', '啤酒', '瓶', 10, 1, 10, 3, '', 5),
+  ('BI01261214004', 0, 'G001', '宫保鸡丁', '份', 38, 0.5, 19, 4, '', 6),
+  ('BI01261214005', 0, 'G002', '啤酒', '瓶', 10, 1, 10, 6, '', 7))
+  AS l(bill, temp, goods, name, unit, price, rate, agio, qty, waiter, n)
+JOIN BillInfo b ON b.bID = l.bill
+ORDER BY l.n;
 
 COMMIT;

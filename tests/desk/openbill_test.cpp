@@ -207,6 +207,45 @@ TEST_F(TableService, ModifyRegistration)
     EXPECT_EQ(Int("select bManNum from BillInfo where bID = '" + bill + "'"), 8);
 }
 
+// Guests, waiter and memo out of bounds are refused by the routines themselves, before anything
+// is written, in the program's words rather than the server's.
+TEST_F(TableService, BadRegistrationsAreRefusedAndNothingIsStored)
+{
+    const QString longName(10000, QChar(u'张'));
+    const QString nul = QStringLiteral("生日") + QChar(0) + QStringLiteral("快乐");
+    const struct {
+        int guests;
+        QString waiter, memo;
+        const char *refusal;
+    } cases[] = {{-1, QString(), QString(), "就餐人数必须在0到9999之间！"},
+                 {10000, QString(), QString(), "就餐人数必须在0到9999之间！"},
+                 {2, longName, QString(), "服务员不能超过60个字符，请重新录入！"},
+                 {2, QString(), nul, "备注不能含有空字符，请重新录入！"}};
+    QString open;
+    ASSERT_TRUE(CreateBill("B3", 0, 4, "[0001]张三", "靠窗", open, QString(), false));
+    const QString stored = Text("select concat_ws('|', bManNum, bWaiter, bMemo) from BillInfo where bID = '" + open + "'");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        QString bill;
+        try {
+            CreateBill("A10", 0, c.guests, c.waiter, c.memo, bill, QString(), false);
+            ADD_FAILURE() << "opened";
+        } catch (const EBillRefused &e) {
+            EXPECT_EQ(e.Text(), c.refusal);
+        }
+        EXPECT_EQ(bill, "");
+        try {
+            SaveRegistration(open, c.guests, c.waiter, c.memo, 4, false);
+            ADD_FAILURE() << "saved";
+        } catch (const EBillRefused &e) {
+            EXPECT_EQ(e.Text(), c.refusal);
+        }
+    }
+    EXPECT_EQ(Int("select count(*) from BillInfo where bTableID = 'A10'"), 0);
+    EXPECT_EQ(Int("select tState from TableInfo where tID = 'A10'"), 0);
+    EXPECT_EQ(Text("select concat_ws('|', bManNum, bWaiter, bMemo) from BillInfo where bID = '" + open + "'"), stored);
+}
+
 // A reservation with two tables opened at the same moment: its advance payment goes to one
 // bill only; each bill gets the dishes booked for its table, sent.
 TEST_F(TableService, TheAdvancePaymentMovesOnce)

@@ -7,6 +7,7 @@
 #include "devices/posprint.h"
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
+#include "foundation/bounds.h"
 #include "foundation/gbk.h"
 #include "tests/desk/tableservice.h"
 #include "tests/devices/printerlistener.h"
@@ -81,6 +82,35 @@ TEST_F(OrderLines, ASettledBillTakesNothing)
     }
     EXPECT_EQ(Lines(kA2), "");
     EXPECT_EQ(Sold("G001"), "0.0000");
+}
+
+TEST_F(OrderLines, QuantitiesAndPricesOutOfBoundsAreRefusedAndNothingIsStored)
+{
+    const QString head = "添加项目 [G001]宫保鸡丁 时发生错误!原因:<br>";
+    const struct {
+        const char *quantity, *price, *refusal;
+    } cases[] = {{"0", "-1", "数量必须大于0!"},
+                 {"-1", "-1", "数量必须大于0!"},
+                 // A line amount of 1e14 x 38 once wrapped negative and settled for nothing.
+                 {"100000000000000", "-1", "数量不能大于99999!"},
+                 {"100000", "-1", "数量不能大于99999!"},
+                 {"1", "1000000", "商品单价不能大于999999，请重新录入！"},
+                 {"1", "-5", "商品单价不能小于零，请重新录入！"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.quantity + std::string(" at ") + c.price);
+        try {
+            AddGoodsToBill(kA2, "G001", "[0001]张三", true, Money::FromString(c.quantity), Money::FromString(c.price),
+                           false, QString());
+            ADD_FAILURE() << "not refused";
+        } catch (const EBillRefused &e) {
+            EXPECT_EQ(e.Text(), head + c.refusal);
+        }
+    }
+    EXPECT_EQ(Lines(kA2), "");
+    EXPECT_EQ(Sold("G001"), "0.0000");
+    // The bounds themselves go through.
+    AddGoodsToBill(kA2, "G001", "[0001]张三", true, kMaxQuantity, kMaxPrice, false, QString());
+    EXPECT_EQ(Lines(kA2), "G001:宫保鸡丁:99999.0000:1:1:999999.0000");
 }
 
 TEST_F(OrderLines, ConfirmSendsWhatWasPendingAndEscKeepsWhatWasSent)

@@ -59,3 +59,17 @@ TEST_F(OrderOps, ASentLineIsNotDeletedAsPending)
     }
     EXPECT_EQ(Counts(), "2/2/2");
 }
+
+TEST_F(OrderOps, AQuantityBeyondTheBoundIsRefusedAndTheCountsStay)
+{
+    // 1e14 portions: the line's amount would wrap, and the counts with it.
+    for (const char *quantity : {"100000000000000", "100000"}) {
+        try {
+            SetLineQuantity(line, Money::FromString(quantity));
+            ADD_FAILURE() << quantity;
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.Text(), "修改项目 [G001]<red>宫保鸡丁(促销)</c> 数量时发生错误!原因:<br><RED>数量不能大于99999!</C>");
+        }
+    }
+    EXPECT_EQ(Counts(), "2/2/2");
+}

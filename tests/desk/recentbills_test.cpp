@@ -38,19 +38,14 @@ protected:
 
 TEST_F(RecentBills, UndoFromThePageMenu)
 {
+    // The sample's settlement of A1 today is this operator's; another operator's is not listed.
     Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
-         "('ZD0B', to_char(now(), 'YYYY-MM-DD HH24:MI'), '0000', 76, 76), "
          "('ZD0C', to_char(now(), 'YYYY-MM-DD HH24:MI'), '0001', 5, 5)");
     Exec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0000', 'admin', '', '002', 1) "
          "on conflict do nothing");
-    Exec("update BillInfo set bDocNo = 'ZD0B' where bID = 'BI01261214000'");
-    Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dGoodsNum) values "
-         "('ZD0B', 'BI01261214000', 'G001', '宫保鸡丁', 38, 38, 2)");
-    Exec("update TableInfo set tState = 0 where tID = 'A1'");
     ShowPage();
-    // Only this operator's.
     ASSERT_EQ(window->cxGrid1->Proxy()->rowCount(), 1);
-    EXPECT_EQ(window->cxGrid1->CurrentValue("bDocNo").toString(), "ZD0B");
+    EXPECT_EQ(window->cxGrid1->CurrentValue("bDocNo").toString(), kSampleSettlement);
 
     db->prompts.Clear();
     Choose("反结账");

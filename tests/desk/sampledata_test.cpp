@@ -76,6 +76,16 @@ TEST_F(SampleRestaurant, GoesIntoTheLinkedDatabaseOnce)
     EXPECT_EQ(Count("RoomInfo"), 2);
     EXPECT_EQ(Count("TableInfo"), 10);
     EXPECT_EQ(Count("BillInfo where bInRoom = 1"), 5);
+    // A consistent restaurant: every closed bill settled with its lines, every line timed, every
+    // deposit recorded, the settlements' tenders and lines adding up.
+    EXPECT_EQ(Count("BillInfo b where bInRoom = 0 and not exists (select 1 from ReckonBF where bDocNo = b.bDocNo)"), 0);
+    EXPECT_EQ(Count("ReckonBF r where not exists (select 1 from ReckonDT where dDocNo = r.bDocNo)"), 0);
+    EXPECT_EQ(Count("ReckonBF r where bConsumeM <> (select sum(dGoodsNum * dAgioPrice) from ReckonDT where dDocNo = r.bDocNo)"
+                    " or bIncomeM <> bCash + bICCard + bTicket + bBankCard + bArrear + bOther + bZfb + bWx"),
+              0);
+    EXPECT_EQ(Count("BillDetail where dBeginTime = ''"), 0);
+    EXPECT_EQ(Count("ReckonDT where dBeginTime = ''"), 0);
+    EXPECT_EQ(Count("BillInfo b where bForegift <> (select coalesce(sum(FForegift), 0) from Foregift where FBID = b.bID)"), 0);
 
     // A second run would collide with the first: refused before anything is written.
     EXPECT_TRUE(Refusal().contains("already has rooms or tables")) << Refusal().toStdString();

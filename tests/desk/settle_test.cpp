@@ -97,7 +97,7 @@ TEST_F(Settle, LineAndTotalsAsShown)
     CollectTenders(model);
     EXPECT_EQ(ValidateTender(model), "");
     ASSERT_TRUE(SettleBillsOn(model).Committed);
-    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bIncomeM, bDeductM, bDeposit, bCash) from ReckonBF"),
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bIncomeM, bDeductM, bDeposit, bCash) from " + kNewSettlements),
               "76.0000/64.6000/11.4000/100.0000/-35.4000");
 }
 
@@ -204,7 +204,7 @@ TEST_F(Settle, LinkedGroupWithMinimumCharge)
     EXPECT_EQ(Int("select count(*) from BillInfo where bMDocNo = '" + kB1 + "' and bInRoom = 0 and bDocNo = '" + model.DocNo + "'"), 2);
     EXPECT_EQ(Int("select count(*) from ReckonDT where dDocNo = '" + model.DocNo + "'"), 5);
     EXPECT_EQ(Int("select count(*) from ReckonDT where dState = 4 and dBillID = ''"), 2);
-    EXPECT_EQ(Text("select bMemo from ReckonBF"), "  关联餐台：牡丹厅,芙蓉厅");
+    EXPECT_EQ(Text("select bMemo from " + kNewSettlements), "  关联餐台：牡丹厅,芙蓉厅");
     EXPECT_EQ(Text("select string_agg(tState::text, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"), "0,0");
 }
 
@@ -335,7 +335,7 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
     ChoosePaymentType(model, ptCard);
     CollectTenders(model);
     ASSERT_TRUE(SettleBillsOn(model).Committed);
-    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bICCard, bArrear, bSignDoc, bMebID, bComID) from ReckonBF"),
+    EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bICCard, bArrear, bSignDoc, bMebID, bComID) from " + kNewSettlements),
               "600.0000/1.0000/597.0000/597.0000/2.0000/1.0000/C1/K1");
     EXPECT_EQ(Text("select concat_ws('/', sUser, sBillMoney, sSignMoney) from ReckonSign"), "0001/597.0000/1.0000");
     EXPECT_EQ(Text("select concat_ws('/', oClientID, oMoney) from ReckonArrear"), "K1/2.0000");
@@ -368,8 +368,8 @@ TEST_F(Settle, TwoStationsSettleOneBill)
         ASSERT_EQ(committed, 1) << round;
         EXPECT_EQ(messages[0] + messages[1], QStringList{"餐台 [十号桌]已经结账离店！"}) << round;
     }
-    EXPECT_EQ(Int("select count(*) from ReckonBF"), 200);
-    EXPECT_EQ(Int("select count(distinct dDocNo) from ReckonDT"), 200);
+    EXPECT_EQ(Int("select count(*) from " + kNewSettlements), 200);
+    EXPECT_EQ(Int("select count(distinct dDocNo) from " + kNewSettledLines), 200);
 }
 
 TEST_F(Settle, TwoStationsOnOneCard)
@@ -466,6 +466,6 @@ TEST_F(Settle, FinishPrintsTheReceipt)
     ASSERT_EQ(db->prompts.Entries().size(), 1);
     EXPECT_EQ(db->prompts.Entries()[0].kind, TPromptKind::Error);
     EXPECT_EQ(db->prompts.Entries()[0].text, "餐台 [散座]已经结账离店！");
-    EXPECT_EQ(Int("select count(*) from ReckonBF"), 1);
+    EXPECT_EQ(Int("select count(*) from " + kNewSettlements), 1);
     gPosPrint = TPosPrint();
 }

@@ -141,12 +141,14 @@ TEST_F(TableTransfer, DepositsAreStoredAsTypedOnOpenBillsOnly)
     AddBillDeposit(kA2, Money::FromInt(-20));
     EXPECT_EQ(Text("select string_agg(trim_scale(FForegift) || ':' || FAdmin || ':' || FDocSign, ',' order by FForegift) "
                    "from Foregift where FBID = '" + kA2 + "'"),
-              "-20:0000:0,0:0000:0,50:0000:0");
+              "-20:0000:0,0:0000:0,50:0000:0,100:0000:0"); // 100 taken as the bill opened
     EXPECT_EQ(Text("select trim_scale(bForegift) from BillInfo where bID = '" + kA2 + "'"), "130");
+    // Only the size is bounded, so that no sum of deposits wraps.
+    EXPECT_EQ(Refusal([&] { AddBillDeposit(kA2, Money::FromString("100000000000000")); }), "押金金额不能超过99999999！");
     Exec("update BillInfo set bInRoom = 0 where bID = '" + kS1 + "'");
     EXPECT_EQ(Refusal([&] { AddBillDeposit(kS1, Money::FromInt(10)); }), BillClosedText(kS1));
     EXPECT_EQ(Refusal([&] { AddBillDeposit(QString(), Money::FromInt(10)); }), BillClosedText(QString()));
-    EXPECT_EQ(Int("select count(*) from Foregift"), 3);
+    EXPECT_EQ(Int("select count(*) from Foregift"), 4);
 }
 
 TEST_F(TableTransfer, WithdrawalCopiesTheBillAndItsLinesAndFreesTheTableByTheSetting)
@@ -178,6 +180,17 @@ TEST_F(TableTransfer, WithdrawalCopiesTheBillAndItsLinesAndFreesTheTableByTheSet
     ASSERT_TRUE(q.exec("select p_BillSession('BI01261214004', 1)"));
     EXPECT_EQ(Refusal([&] { WithdrawOpenBill("BI01261214004", "z"); }), BillInSessionText("牡丹厅"));
     other.close();
+}
+
+TEST_F(TableTransfer, AWithdrawnBillsNumberIsNeverHandedOutAgain)
+{
+    // A stale checkout of the withdrawn number must never find the next guests' bill under it.
+    QString first, second;
+    CreateBill("A1", 0, 2, QString(), QString(), first, QString(), false);
+    WithdrawOpenBill(first, "走错桌");
+    CreateBill("A1", 0, 2, QString(), QString(), second, QString(), false);
+    EXPECT_EQ(second.left(10), first.left(10));
+    EXPECT_EQ(second.mid(10).toInt(), first.mid(10).toInt() + 1);
 }
 
 TEST_F(TableTransfer, RaceTransferAgainstOpeningTheSameFreeTable)

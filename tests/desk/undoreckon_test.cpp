@@ -112,7 +112,10 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
     EXPECT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cLastInteg, cCount, cSum) from Custom"), "100.0000/20/20/0/0.0000");
     EXPECT_EQ(Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo"), stockBefore);
     for (const char *table : {"ReckonBF", "ReckonDT", "ReckonIC", "ReckonDM", "ReckonDTDosage"})
-        EXPECT_EQ(Int(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0) << table;
+        EXPECT_EQ(Int(QStringLiteral("select count(*) from %1 t where t::text not like '%%%2%%'")
+                          .arg(QLatin1String(table), kSampleSettlement)),
+                  0)
+            << table; // the sample's own settlement stays
     EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS' order by sDate desc limit 1"), "账单[" + doc + "]进行反结账！");
 
     // Settled again, the reopened group charges the list prices.
@@ -194,5 +197,5 @@ TEST_F(UndoReckon, TwoStationsUndoOneSettlement)
             << round;
         Exec("update BillInfo set bInRoom = 0 where bID = '" + bill + "'");
     }
-    EXPECT_EQ(Int("select count(*) from ReckonDT"), 0);
+    EXPECT_EQ(Int("select count(*) from " + kNewSettledLines), 0);
 }

@@ -47,7 +47,46 @@ TEST_F(DocumentNumbers, FollowTheHighestStoredForTheStem)
     InsertBill("BI01261213900");
     InsertBill("BI02261214500");
     InsertBill("ZD01261214700");
-    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214042");
+    // 042 was handed out above, stored or not.
+    EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214043");
+}
+
+TEST_F(DocumentNumbers, ANumberIsNeverHandedOutTwiceForAnyKindOfDocument)
+{
+    // Every stem the program draws: a document withdrawn, undone or deleted leaves its number
+    // behind, and a number drawn but never stored is not drawn again either.
+    const struct {
+        const char *field, *table, *prefix;
+    } kinds[] = {{"bID", "BillInfo", "BI"},        {"bDocNo", "ReckonBF", "ZD"},
+                 {"dID", "DestineInfo", "DC"},     {"id", "AppendMInfo", "AM"},
+                 {"cID", "ChangeInfo", "CI"},      {"id", "GoodsAgioTimeBill", "AG"},
+                 {"cID", "CompanyInfo", "CP"},     {"cId", "Custom", "MI"},
+                 {"sID", "SetDestineTime", "DT"}};
+    const QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
+    const QDate day(2026, 12, 14);
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.table);
+        const QString stem = QString::fromLatin1(k.prefix) + "01261214";
+        const auto draw = [&] { return NextDocumentNumberOn(db, k.field, k.table, k.prefix, "01", day); };
+        const auto exec = [&](const QString &sql, const QString &id) {
+            TSqlHelper helper(db);
+            helper.SetSql(sql.arg(QString::fromLatin1(k.table), QString::fromLatin1(k.field)));
+            helper.Parameters().ParamByName("id").Value = id;
+            helper.ExecSql();
+        };
+        const QString first = draw();
+        EXPECT_EQ(first, stem + "001");
+        exec("insert into %1(%2) values(:id)", first);
+        EXPECT_EQ(PeekDocumentNumberOn(db, k.field, k.table, k.prefix, "01", day), stem + "002");
+        exec("delete from %1 where %2 = :id", first);
+        EXPECT_EQ(PeekDocumentNumberOn(db, k.field, k.table, k.prefix, "01", day), stem + "002");
+        EXPECT_EQ(draw(), stem + "002");
+        EXPECT_EQ(draw(), stem + "003");
+        // A row stored past the counter (by hand, or before the counter existed) still counts.
+        exec("insert into %1(%2) values(:id)", stem + "050");
+        EXPECT_EQ(draw(), stem + "051");
+    }
+    EXPECT_TRUE(prompts.Entries().isEmpty());
 }
 
 TEST_F(DocumentNumbers, GoPast999)
@@ -70,7 +109,8 @@ TEST_F(DocumentNumbers, FailuresAreShownAndGiveNoNumber)
 TEST_F(DocumentNumbers, TwoStationsRacingNeverShareANumber)
 {
     // Each station draws a number and stores its bill in one transaction, many times over,
-    // with the same stem (as two stations sharing a machine number would).
+    // with the same stem (as two stations sharing a machine number would), and withdraws
+    // every other bill again at once, in a transaction of its own.
     constexpr int kPerStation = 25;
     const TConnectionSettings settings = global.Settings();
     QStringList drawn[2];
@@ -89,6 +129,11 @@ TEST_F(DocumentNumbers, TwoStationsRacingNeverShareANumber)
                 helper.ExecSql();
                 helper.CommitTrans();
                 drawn[index] << number;
+                if (i % 2 == 0) {
+                    helper.SetSql("delete from BillInfo where bID = :id");
+                    helper.Parameters().ParamByName("id").Value = number;
+                    helper.ExecSql();
+                }
             }
         } catch (const std::exception &e) {
             failures[index] = QString::fromStdString(e.what());

@@ -1,8 +1,12 @@
 #include "foundation/money.h"
+#include "foundation/sqlhelper.h"
 #include "foundation/textutil.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
 
 TEST(Money, SumsThatGoWrongInBinaryFloatingPointAreExact)
 {
@@ -64,4 +68,35 @@ TEST(Money, MultipliesAndDividesAsFixedPoint)
     EXPECT_EQ((Money::FromString("0.0003") * Money::FromString("0.5")).ToString(), "0.0002");
     EXPECT_EQ((Money::FromString("10") / Money::FromString("3")).ToString(), "3.3333");
     EXPECT_EQ((Money::FromString("10") / Money()).ToString(), "0.0000");
+}
+
+TEST(Money, DetectsOverflowInsteadOfWrapping)
+{
+    const Money top = Money::FromUnits(INT64_MAX);
+    const Money bottom = Money::FromUnits(INT64_MIN);
+    const Money quantity = Money::FromString("100000000000000"); // 1e14 portions
+    const std::function<Money()> overflows[] = {
+        [&] { return top + Money::FromUnits(1); },
+        [&] { return bottom - Money::FromUnits(1); },
+        [&] { return -bottom; },
+        [&] { Money m = top; return m += Money::FromUnits(1); },
+        [&] { Money m = bottom; return m -= Money::FromUnits(1); },
+        [&] { return quantity * Money::FromInt(38); }, // a line amount that once wrapped negative
+        [&] { return top * std::int64_t(2); },
+        [&] { return Money::FromInt(INT64_MAX / 1000); },
+        [&] { return top / Money::FromString("0.5"); },
+        [&] { return top.Rounded(0); },
+    };
+    for (size_t i = 0; i < std::size(overflows); ++i) {
+        SCOPED_TRACE(i);
+        try {
+            const Money wrapped = overflows[i]();
+            ADD_FAILURE() << "gave " << wrapped.ToString().toStdString();
+        } catch (const EMoneyOverflow &e) {
+            EXPECT_EQ(e.Text(), "金额或数量超出允许范围！");
+        }
+    }
+    // Up to the edge they hold.
+    EXPECT_EQ(top - Money::FromUnits(1) + Money::FromUnits(1), top);
+    EXPECT_EQ((Money::FromInt(99999) * Money::FromInt(999999)).ToString(), "99998900001.0000");
 }

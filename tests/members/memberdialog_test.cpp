@@ -7,6 +7,7 @@
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
 #include "members/memberdialog.h"
+#include "members/memberrecords.h"
 #include "tests/members/memberfixture.h"
 #include "tests/support/transactionprompts.h"
 
@@ -16,6 +17,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+
+#include <functional>
 
 namespace {
 
@@ -160,6 +163,31 @@ TEST_F(MemberDialogTest, AUsedNumberIsRefusedInWords)
     EXPECT_EQ(db.prompts.Texts(), QStringList{"保存失败：会员编号“M01”已经存在，请使用其他编号！"});
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(db.Value("select cName from Custom where cId = 'M01'"), "张三");
+}
+
+TEST_F(MemberDialogTest, TextsTheColumnsCannotHoldAreRefusedInWords)
+{
+    const struct {
+        std::function<void(TMemberRecord &)> spoil;
+        const char *refusal;
+    } cases[] = {
+        {[](TMemberRecord &m) { m.Name = QString(10000, QChar(u'王')); }, "会员名称不能超过50个字符，请重新录入！"},
+        {[](TMemberRecord &m) { m.Memo = QStringLiteral("老客") + QChar(0); }, "备注不能含有空字符，请重新录入！"},
+    };
+    for (const auto &c : cases) {
+        TMemberRecord m;
+        m.CardNo = "C200";
+        m.Name = "王五";
+        m.LevelId = "1";
+        c.spoil(m);
+        try {
+            SaveMember(m, true, QString(), nullptr);
+            ADD_FAILURE() << c.refusal;
+        } catch (const EMemberRefused &e) {
+            EXPECT_EQ(e.Text(), c.refusal);
+        }
+    }
+    EXPECT_EQ(Count(), "2");
 }
 
 TEST_F(MemberDialogTest, AnEditKeepsWhatTheDialogDoesNotOwn)

@@ -174,6 +174,32 @@ TEST_F(TopUpTest, AMemberDeletedOrGivenAnotherCardMeanwhileIsCreditedNothing)
     EXPECT_EQ(db.Value("select count(*) from SysLog where sType = '充值'"), "0");
 }
 
+TEST_F(TopUpTest, TheBookingRefusesWhatTheDialogWouldWithoutItsPreCheck)
+{
+    // Called directly, as another caller might: no refunds through negative amounts, no zero
+    // top-ups, nothing beyond the bound.
+    const struct {
+        int received, credited;
+        const char *refusal;
+    } cases[] = {{-100, -100, "实收金额必须大于0！"},
+                 {0, 0, "实收金额必须大于0！"},
+                 {100, -100, "充值金额必须大于0！"},
+                 {100, 100000000, "充值金额不能大于99999999！"}};
+    const QString balance = db.Value("select cMoney from Custom where cId = 'M01'");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        try {
+            BookTopUp(QSqlDatabase::database(kGlobalConnectionName), Sample("M01", c.received, c.credited));
+            ADD_FAILURE() << "booked";
+        } catch (const ETopUpRefused &e) {
+            EXPECT_EQ(e.Text(), c.refusal);
+        }
+    }
+    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), balance);
+    EXPECT_EQ(db.Value("select count(*) from AppendMInfo"), "0");
+    EXPECT_EQ(db.Value("select count(*) from SysLog where sType = '充值'"), "0");
+}
+
 TEST_F(TopUpTest, TwoStationsToppingUpOneCardAtOnceBothCount)
 {
     const TTopUp topUps[] = {Sample("M01", 50, 60), Sample("M01", 70, 80)};

@@ -3,7 +3,10 @@
 #include "tests/reports/forms/settlementfixture.h"
 
 #include "controls/kwcombobox.h"
+#include "desk/checkout.h"
+#include "desk/settle.h"
 #include "reports/forms/gathercash.h"
+#include "tests/desk/deskfixture.h"
 
 #include <QSortFilterProxyModel>
 #include <QTabBar>
@@ -38,21 +41,24 @@ protected:
     SettlementDatabase db;
 };
 
-TEST_F(Takings, ALinkedSettlementCountsPerBillExceptPerCashier)
+TEST_F(Takings, ALinkedSettlementCountsOnceInEveryView)
 {
     TF_GatherCashStati form;
     form.show();
     QTabBar *bar = form.cxPageControl1->tabBar();
     auto grid = [&](int tab) { return static_cast<TReportGrid *>(form.cxPageControl1->widget(tab)); };
 
-    Click(form.BitBtn1); // tab 0: a row per bill of a settlement with a known cashier
-    EXPECT_EQ(Column(grid(0), "bID"), (QStringList{"D1", "M1"}));
+    Click(form.BitBtn1); // tab 0: a row per settlement with a known cashier, its bills listed
+    EXPECT_EQ(Column(grid(0), "bID"), QStringList{"D1,M1"});
+    EXPECT_EQ(Column(grid(0), "tName"), QStringList{"A1台,B1台"});
+    EXPECT_EQ(Column(grid(0), "bIncomeM"), QStringList{"100.00"});
     EXPECT_FALSE(grid(1)->ReportModel()->Active()); // only the active tab's query runs
 
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
     EXPECT_FALSE(grid(1)->ReportModel()->Active()); // changing the tab runs nothing
-    Click(form.BitBtn1); // per cash point: once per bill, the unknown cashier included
-    EXPECT_EQ(Column(grid(1), "bIncomeMSum"), QStringList{"250.00"});
+    Click(form.BitBtn1); // per cash point (the first bill's): once, the unknown cashier included
+    EXPECT_EQ(Column(grid(1), "bPosID"), QStringList{"01"});
+    EXPECT_EQ(Column(grid(1), "bIncomeMSum"), QStringList{"150.00"});
 
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
     Click(form.BitBtn1); // per cashier: once, the unknown cashier nowhere
@@ -94,9 +100,55 @@ TEST_F(Takings, RoomsAndTablesWithTheirSettlements)
     Click(form.BitBtn1);
     EXPECT_EQ(Column(form.cxGridRoom, "tName"), QStringList{"B1台"});
     EXPECT_EQ(Column(form.cxGridBill, "bID"), QStringList{"M1"});
+    EXPECT_EQ(Column(form.cxGridBill, "bIncomeM"), QStringList{"100.00"}); // the group's first bill
     Choose(room, 0);
     EXPECT_EQ(form.Combo("KWCmbTableInfo")->Items().size(), 4);
     EXPECT_EQ(form.Combo("KWCmbTableInfo")->ItemIndex(), 0);
+}
+
+TEST(TakingsOfTheFrontDesk, ALinkedGroupSettledAtTheDeskCountsOnce)
+{
+    // B1 and B2 of the sample restaurant are linked: the front desk settles them as one
+    // settlement carried by both bills.
+    DeskDatabase db;
+    gMachineNo = "01";
+    gOperatorId = "0000";
+    TCheckoutModel model;
+    QString error;
+    ASSERT_TRUE(LoadCheckoutBill(model, "BI01261214004", error)) << error.toStdString();
+    ChoosePaymentType(model, ptCash);
+    model.Tendered = model.StillToPay;
+    UpdateChange(model);
+    CollectTenders(model);
+    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    // With the sample's own settlement of A1 (42.00 cash) beside it.
+    const QString due = MoneyText(model.Due + Money::FromInt(42));
+
+    TF_GatherCashStati form;
+    form.show();
+    Click(form.BitBtn1);
+    TReportGrid *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
+    ASSERT_EQ(detail->Proxy()->rowCount(), 2);
+    const auto field = [&](TReportGrid *grid, const QString &name) {
+        for (int c = 0; c < grid->Model()->columnCount(); ++c)
+            if (grid->Model()->Columns()[c].FieldName == name)
+                return c;
+        return -1;
+    };
+    QStringList bills;
+    for (int r = 0; r < detail->Proxy()->rowCount(); ++r)
+        bills << detail->Proxy()->index(r, field(detail, "bID")).data().toString();
+    bills.sort();
+    EXPECT_EQ(bills, (QStringList{"BI01261214000", "BI01261214004,BI01261214005"}));
+    EXPECT_EQ(detail->FooterText(field(detail, "bIncomeM")), due);
+    EXPECT_EQ(detail->FooterText(field(detail, "bCash")), due);
+
+    QTabBar *bar = form.cxPageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    Click(form.BitBtn1);
+    TReportGrid *points = static_cast<TReportGrid *>(form.cxPageControl1->widget(1));
+    EXPECT_EQ(points->FooterText(field(points, "bIncomeMSum")), due);
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
 } // namespace
