@@ -668,6 +668,6 @@ TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
         PressPlus(&f);
         EXPECT_FALSE(f.isVisible());
     });
-    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from ReckonBF"), "96.0000/150.0000/-54.0000");
+    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "96.0000/150.0000/-54.0000");
     handOver("96.00", "-54.00", "0.00");
 }

@@ -53,9 +53,6 @@ protected:
         gDepotId = QStringLiteral("01");
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values ('Z99', 4, '最低消费补差', '次')");
         Exec("insert into Custom (cId, cName, cMoney) values ('C1', '王五', 1000000)");
-        // The fixture's deposit of A2 as the deposit command writes it.
-        Exec("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) values ('" + kA2
-             + "', '2026-12-14 11:00', '0000', 100, 0)");
     }
 
     TCheckoutModel Load(const QString &bill, const QSqlDatabase &con = QSqlDatabase())
@@ -173,8 +170,8 @@ TEST_F(SettleRace, WithdrawAgainstSettle)
             EXPECT_TRUE(m == kChanged || m == "餐台 [B3]已经结账离店！" || m == BillClosedText(bill)) << m.toStdString();
         Exec("update TableInfo set tState = 0 where tID = 'B3'");
     }
-    EXPECT_EQ(Int("select count(*) from ReckonBF"), settledRounds);
-    EXPECT_EQ(Text("select coalesce(sum(bIncomeM), 0) from ReckonBF"), QString::number(settledRounds * 300) + ".0000");
+    EXPECT_EQ(Int("select count(*) from " + kNewSettlements), settledRounds);
+    EXPECT_EQ(Text("select coalesce(sum(bIncomeM), 0) from " + kNewSettlements), QString::number(settledRounds * 300) + ".0000");
     ExpectBooksAgree();
 }
 
@@ -265,7 +262,7 @@ TEST_F(SettleRace, PressedTwiceSettlesOnce)
         },
         [&](int i, QSqlDatabase &con) { committed += SettleBillsOn(models[i], con).Committed; });
     EXPECT_EQ(committed, 1);
-    EXPECT_EQ(Int("select count(*) from ReckonBF"), 2);
+    EXPECT_EQ(Int("select count(*) from " + kNewSettlements), 2);
     ExpectBooksAgree();
 }
 
@@ -284,7 +281,7 @@ TEST_F(SettleRace, GroupJoinedOrBillGoneIsRefused)
         EXPECT_FALSE(result.Committed) << c.what;
         EXPECT_TRUE(result.Reload) << c.what;
         EXPECT_EQ(result.Messages, QStringList{kChanged}) << c.what;
-        EXPECT_EQ(Int("select count(*) from ReckonBF"), 0) << c.what;
+        EXPECT_EQ(Int("select count(*) from " + kNewSettlements), 0) << c.what;
     }
 }
 
@@ -312,7 +309,7 @@ TEST_F(SettleRace, DepositAboveTheBillIsGivenBack)
     PayCash(model);
     EXPECT_EQ(ValidateTender(model), "");
     ASSERT_TRUE(SettleBillsOn(model).Committed);
-    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from ReckonBF"), "57.0000/300.0000/-243.0000");
+    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "57.0000/300.0000/-243.0000");
     ExpectBooksAgree();
 }
 
@@ -333,7 +330,7 @@ TEST_F(SettleRace, ReservationDepositBecomesADepositRow)
     TCheckoutModel model = Load("R1");
     PayCash(model);
     ASSERT_TRUE(SettleBillsOn(model).Committed);
-    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from ReckonBF"), "2.0000/100.0000/-98.0000");
+    EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "2.0000/100.0000/-98.0000");
     ExpectBooksAgree();
 }
 
