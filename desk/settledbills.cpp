@@ -196,10 +196,11 @@ void TF_UnDoReckon::Query()
 
 void TF_UnDoReckon::ShowBills()
 {
+    // Open bills have no settlement number: with no settlement chosen nothing is listed.
     TQuery rows;
     TSqlHelper().OpenQueryParams(rows,
                                  QStringLiteral("select bDocNo, bID, bRoomName, bTableName, bManNum, bInTime, bRoomID, bTableID "
-                                                "from BillInfo where bDocNo = :doc order by bID"),
+                                                "from BillInfo where bDocNo = :doc and :doc <> '' order by bID"),
                                  {{QStringLiteral("doc"), QReckonInfo->CurrentValue(QStringLiteral("bDocNo")).toString()}});
     ShowRows(Qtablei, rows);
     ShowLines();

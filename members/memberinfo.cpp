@@ -103,6 +103,8 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
 
     connect(KWComboBox1, &TKWCustomComboBox::OnChange, this, [this] { Reload(); });
     connect(cxGrid1->View(), &QAbstractItemView::clicked, this, [this] { ShowBills(); });
+    // Card numbers run long ("MI01261215..."): the number column shows them whole.
+    connect(cxGrid1->Model(), &QAbstractItemModel::modelReset, this, [this] { cxGrid1->WidenToContents(0); });
 }
 
 void TF_MemberInfo::OpenRows(TQuery &query)
@@ -162,10 +164,6 @@ void TF_MemberInfo::TopUpClick()
 {
     if (!MemberActionAllowed(kTopUpRight) || !HasRow())
         return;
-    if (Current(QStringLiteral("cCardStat")) != QStringLiteral("0")) {
-        ShowTipBox(QStringLiteral("非正常状态的会员不能充值！"));
-        return;
-    }
     const QString cardNo = Current(QStringLiteral("cId"));
     if (RunAddMoney(cardNo))
         ReloadAt(cardNo);
