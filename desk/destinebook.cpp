@@ -1,4 +1,5 @@
 #include "desk/destinebook.h"
+#include "foundation/searchtext.h"
 
 #include "desk/billguard.h"
 #include "desk/destinegrid.h"
@@ -80,7 +81,13 @@ QList<TGridColumn> SellableColumns()
             DestineColumn(QStringLiteral("gStockNum"), QStringLiteral("库存量"), 60)};
 }
 
-QString Pattern(const QLineEdit *edit) { return QLatin1Char('%') + edit->text().trimmed() + QLatin1Char('%'); }
+// The rows of `select` (ending in "where ") whose columns hold the typed text.
+TQuery Found(const QString &select, const TSearchColumns &columns, const QString &typed, const QString &orderBy = {})
+{
+    TParameterMaps params;
+    const QString match = SearchCondition(columns, typed, params);
+    return OpenBillSql(QSqlDatabase(), select + match + orderBy, params);
+}
 
 } // namespace
 
@@ -246,8 +253,7 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
         const QString name = GridText(grid_Custom, QStringLiteral("cName"));
         gbh->setTitle(QStringLiteral("客户：") + name + QStringLiteral("的预订历史信息"));
         try {
-            ShowRows(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dName like :a1 "),
-                                               {{QStringLiteral("a1"), QLatin1Char('%') + name + QLatin1Char('%')}}));
+            ShowRows(grid_History, Found(QStringLiteral("select * from DestineInfo where "), {{QStringLiteral("dName")}, {}}, name));
         } catch (const EDatabaseError &) {
         }
     });
@@ -493,12 +499,9 @@ void TF_AddDestine::ShowDishesOf(int row)
 
 void TF_AddDestine::SearchGoods()
 {
-    const QString p = Pattern(ed_FindGoods);
-    ShowRows(grid_Goods,
-             OpenBillSql(QSqlDatabase(),
-                         QStringLiteral("select * from GoodsInfo where (gIsSell = 1) and ((gID like :a2) or (gName like :a3) or "
-                                        "(gJM like :a4) or (gSpec like :a5)) order by gID"),
-                         {{QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}, {QStringLiteral("a4"), p}, {QStringLiteral("a5"), p}}));
+    ShowRows(grid_Goods, Found(QStringLiteral("select * from GoodsInfo where gIsSell = 1 and "),
+                               {{QStringLiteral("gID"), QStringLiteral("gName"), QStringLiteral("gSpec")}, {QStringLiteral("gJM")}},
+                               ed_FindGoods->text(), QStringLiteral(" order by gID")));
 }
 
 void TF_AddDestine::AddDish()
@@ -527,24 +530,20 @@ void TF_AddDestine::DeleteDish()
 
 void TF_AddDestine::LookupCustomers(bool byTel)
 {
-    const QString p = Pattern(byTel ? ed_Tel : ed_Name);
+    const QString typed = (byTel ? ed_Tel : ed_Name)->text();
+    const QString history = QStringLiteral("select * from DestineInfo where ");
+    const QString customers = QStringLiteral("select * from custom, ClientLevel where custom.cLevel = ClientLevel.id and ");
     try {
         if (byTel) {
-            ShowRows(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dTel like :a1 "),
-                                               {{QStringLiteral("a1"), p}}));
-            ShowRows(grid_Custom,
-                     OpenBillSql(QSqlDatabase(),
-                                 QStringLiteral("select * from custom,ClientLevel where (custom.cLevel=ClientLevel.id) and (cid like :a1 or "
-                                                "cName like :a2 or cjm like :a3 or cMobileTel like :a4) "),
-                                 {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}, {QStringLiteral("a4"), p}}));
+            ShowRows(grid_History, Found(history, {{QStringLiteral("dTel")}, {}}, typed));
+            ShowRows(grid_Custom, Found(customers,
+                                        {{QStringLiteral("cid"), QStringLiteral("cName"), QStringLiteral("cMobileTel")},
+                                         {QStringLiteral("cjm")}},
+                                        typed));
         } else {
-            ShowRows(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dNameJm like :a1 or dName like :a2"),
-                                               {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}}));
+            ShowRows(grid_History, Found(history, {{QStringLiteral("dName")}, {QStringLiteral("dNameJm")}}, typed));
             ShowRows(grid_Custom,
-                     OpenBillSql(QSqlDatabase(),
-                                 QStringLiteral("select * from custom,ClientLevel where (custom.cLevel=ClientLevel.id)and(cid like :a1 or "
-                                                "cName like :a2 or cjm like :a3) "),
-                                 {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}}));
+                     Found(customers, {{QStringLiteral("cid"), QStringLiteral("cName")}, {QStringLiteral("cjm")}}, typed));
         }
     } catch (const EDatabaseError &) {
         // a lookup while typing fails quietly

@@ -1,4 +1,5 @@
 #include "desk/destinemanage.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwpngbutton.h"
 #include "desk/billguard.h"
@@ -203,16 +204,18 @@ bool TF_DestineManage::eventFilter(QObject *watched, QEvent *event)
 void TF_DestineManage::Query()
 {
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
-    const QString pattern = QLatin1Char('%') + ed_Find->text().trimmed() + QLatin1Char('%');
+    TParameterMaps params{{QStringLiteral("b"), QDateTime(de_From->date(), te_From->time()).toString(format)},
+                          {QStringLiteral("e"), QDateTime(de_To->date(), te_To->time()).toString(format)},
+                          {QStringLiteral("all"), cb_Valid->isChecked() ? 0 : 1}};
+    const QString match = SearchCondition(
+        {{QStringLiteral("dName"), QStringLiteral("dTel"), QStringLiteral("dID"), QStringLiteral("dMemo")}, {QStringLiteral("dNameJm")}},
+        ed_Find->text(), params);
     try {
         ShowRows(grid_Destine,
                  OpenBillSql(QSqlDatabase(),
                              QStringLiteral("select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
-                                            "and (dName like :p or dTel like :p or dID like :p or dMemo like :p or dNameJm like :p)"),
-                             {{QStringLiteral("b"), QDateTime(de_From->date(), te_From->time()).toString(format)},
-                              {QStringLiteral("e"), QDateTime(de_To->date(), te_To->time()).toString(format)},
-                              {QStringLiteral("all"), cb_Valid->isChecked() ? 0 : 1},
-                              {QStringLiteral("p"), pattern}}));
+                                            "and ") + match,
+                             params));
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
     }

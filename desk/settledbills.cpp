@@ -1,4 +1,5 @@
 #include "desk/settledbills.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwdateedit.h"
 #include "controls/lookups/quickranges.h"
@@ -179,12 +180,11 @@ void TF_UnDoReckon::Query()
 {
     TParameterMaps params = Period(QDateTime(KWDtBegin->Date().date(), TimeBegin->time()),
                                    QDateTime(KWDtEnd->Date().date(), TimeEnd->time()));
-    params.push_back({QStringLiteral("no"), KWEdit1->text().trimmed()});
+    const QString match = SearchCondition({{QStringLiteral("r.bDocNo")}, {}}, KWEdit1->text(), params);
     TQuery rows;
     try {
-        TSqlHelper().OpenQueryParams(rows,
-                                     kSettlementColumns
-                                         + QStringLiteral(" and strpos(r.bDocNo, cast(:no as varchar)) > 0 order by r.bDate"),
+        TSqlHelper().OpenQueryParams(rows, kSettlementColumns + QStringLiteral(" and ") + match
+                                               + QStringLiteral(" order by r.bDate"),
                                      params);
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
