@@ -9,7 +9,10 @@
 #include "desk/destinegrid.h"
 #include "desk/destineops.h"
 #include "foundation/housegrid.h"
+#include "devices/rawprinter.h"
+#include "foundation/gbk.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/devices/printerlistener.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/keys.h"
 
@@ -359,6 +362,9 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     Reserve("R2", today + " 19:00", today + " 19:30", {"A3"});
     Exec("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsMoney, gBillID, gGoodsName) values "
          "('R1A3', 'G001', 38, 2, 76, 'R1', '宫保鸡丁'), ('R2A3', 'G002', 10, 5, 50, 'R2', '啤酒')");
+    TPrinterListener kitchen;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", kitchen.Name());
     bool chooserShown = false, checkInShown = false;
     OnDialog<TF_DestineOpen>([&](TF_DestineOpen &c) {
         chooserShown = true;
@@ -379,8 +385,14 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     EXPECT_TRUE(checkInShown);
     const QString bill = Text("select bID from BillInfo where bTableID = 'A3' and bInRoom = 1");
     ASSERT_NE(bill, "<none>") << db->prompts.Texts().join("|").toStdString();
-    EXPECT_EQ(Text("select string_agg(dGoodsID || 'x' || dGoodsNum::int, ',' order by dGoodsID) from BillDetail where dBillID = '" + bill + "'"),
-              "G001x2");
+    // The booked dishes reach the kitchen as the table opens, and are sent lines of the bill.
+    EXPECT_EQ(Text("select string_agg(dGoodsID || 'x' || dGoodsNum::int || ':' || dIsTemp, ',' order by dGoodsID) "
+                   "from BillDetail where dBillID = '" + bill + "'"),
+              "G001x2:0");
+    ASSERT_TRUE(SendRawJob(kitchen.Name(), "END"));
+    const QList<QByteArray> jobs = kitchen.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁"))) << jobs[0].toStdString();
     EXPECT_EQ(Text("select bForegift from BillInfo where bID = '" + bill + "'"), "100.0000");
     EXPECT_EQ(Text("select concat_ws('|', dMoney2, dState) from DestineInfo where dID = 'R1'"), "0.0000|3");
 }

@@ -85,7 +85,8 @@ TEST_F(MemberListTest, SearchesAnyListedColumnAndTheLevel)
     const struct {
         const char *text;
         QStringList found;
-    } cases[] = {{"银", {"M02"}}, {"05-06", {"M02"}}, {"1390", {"M01"}}, {"zs", {}}, {"ZS", {"M01"}}, {"", {"M01", "M02"}}};
+    } cases[] = {{"银", {"M02"}}, {"05-06", {"M02"}}, {"1390", {"M01"}}, {"zs", {"M01"}}, {"ZS", {"M01"}}, {"m02", {"M02"}},
+                 {"", {"M01", "M02"}}};
     for (const auto &c : cases) {
         Type(list->KWEdit1, c.text);
         PressKey(list->KWEdit1, Qt::Key_Return);
