@@ -1,4 +1,5 @@
 #include "desk/destinebook.h"
+#include "controls/kwtimeedit.h"
 #include "foundation/searchtext.h"
 
 #include "desk/billguard.h"
@@ -121,9 +122,14 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     de_Date = new QDateEdit(gb1);
     de_Date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     de_Date->setCalendarPopup(true);
-    te_Time = new QTimeEdit(gb1);
+    te_Time = new TKWTimeEdit(gb1);
     te_Time->setDisplayFormat(QStringLiteral("HH:mm"));
     te_Time->setGeometry(188, y, 64, 22);
+    // Leaving the time picker checks the arrival; neither warning blocks the save.
+    connect(te_Time, &TKWTimeEdit::Left, this, [this] {
+        if (isVisible() && pages->currentIndex() == 0)
+            CheckArrival();
+    });
     row(QStringLiteral("预抵时间"), de_Date, 22, 104);
     sp_SaveTimes = new QSpinBox(gb1);
     sp_SaveTimes->setRange(0, 100000);
@@ -641,6 +647,10 @@ void TF_AddDestine::CheckArrival()
 {
     const QDateTime now = CurrentDateTime();
     const QDate day = de_Date->date();
+    // Once for an arrival: the warning's own focus moves leave the picker again.
+    if (QDateTime(day, te_Time->time()) == m_checkedArrival)
+        return;
+    m_checkedArrival = QDateTime(day, te_Time->time());
     const QTime begin = QTime::fromString(cb_Slot->currentData(Qt::UserRole + 1).toString(), QStringLiteral("HH:mm"));
     if (day < now.date() || (day == now.date() && begin.isValid() && te_Time->time() < begin)) {
         ShowWarningDlg(QStringLiteral("预抵时间不在预订时间段内!"));
@@ -654,9 +664,6 @@ void TF_AddDestine::CheckArrival()
 // The base form filters the application's events, so the fields' own events arrive here.
 bool TF_AddDestine::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the time picker checks the arrival; neither warning blocks the save.
-    if (watched == te_Time && event->type() == QEvent::FocusOut && isVisible() && pages->currentIndex() == 0)
-        CheckArrival();
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
         QWidget *next = nullptr;
         if (watched == ed_Tel)

@@ -1,4 +1,5 @@
 #include "desk/destinemanage.h"
+#include "controls/kwtimeedit.h"
 #include "foundation/searchtext.h"
 
 #include "controls/kwpngbutton.h"
@@ -111,13 +112,13 @@ TF_DestineManage::TF_DestineManage(QWidget *parent) : TF_BaseForm(parent)
     const QDate today = CurrentDateTime().date();
     de_From = new QDateEdit(today.addDays(-30), this);
     de_From->setGeometry(310, 10, 100, 22);
-    te_From = new QTimeEdit(QTime(0, 0, 0), this);
+    te_From = new TKWTimeEdit(QTime(0, 0, 0), this);
     te_From->setGeometry(412, 10, 80, 22);
     l = new QLabel(QStringLiteral("至"), this);
     l->setGeometry(496, 10, 16, 22);
     de_To = new QDateEdit(today, this);
     de_To->setGeometry(514, 10, 100, 22);
-    te_To = new QTimeEdit(QTime(23, 59, 59), this);
+    te_To = new TKWTimeEdit(QTime(23, 59, 59), this);
     te_To->setGeometry(616, 10, 80, 22);
     for (QDateEdit *d : {de_From, de_To}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

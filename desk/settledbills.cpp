@@ -1,4 +1,5 @@
 #include "desk/settledbills.h"
+#include "controls/kwtimeedit.h"
 #include "foundation/searchtext.h"
 
 #include "controls/kwdateedit.h"
@@ -86,14 +87,14 @@ TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
     KWDtBegin = new TKWCustomDateEdit(this);
     KWDtBegin->setGeometry(78, 10, 100, 24);
     KWDtBegin->SetDate(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)));
-    TimeBegin = new QTimeEdit(QTime(0, 0), this);
+    TimeBegin = new TKWTimeEdit(QTime(0, 0), this);
     TimeBegin->setGeometry(180, 10, 60, 24);
     label = new QLabel(QStringLiteral("至"), this);
     label->setGeometry(246, 10, 16, 24);
     KWDtEnd = new TKWCustomDateEdit(this);
     KWDtEnd->setGeometry(264, 10, 100, 24);
     KWDtEnd->SetDate(QDateTime(today, QTime(0, 0)));
-    TimeEnd = new QTimeEdit(QTime(23, 59), this);
+    TimeEnd = new TKWTimeEdit(QTime(23, 59), this);
     TimeEnd->setGeometry(366, 10, 60, 24);
     for (QTimeEdit *t : {TimeBegin, TimeEnd})
         t->setDisplayFormat(QStringLiteral("HH:mm"));
