@@ -99,8 +99,11 @@ void DeleteCompany(const QString &id, const QString &name)
 void OpenCompanies(TQuery &query, const QString &search)
 {
     TParameterMaps params;
-    const QString match = SearchCondition(
-        {{QStringLiteral("cID"), QStringLiteral("cName"), QStringLiteral("cDeputy"), QStringLiteral("cAlias"), QStringLiteral("cTallyCode"), QStringLiteral("cKind"), QStringLiteral("cAddr"), QStringLiteral("cTel")}, {}}, search, params);
+    const QString match =
+        SearchCondition({{QStringLiteral("cID"), QStringLiteral("cName"), QStringLiteral("cDeputy"), QStringLiteral("cAlias"),
+                          QStringLiteral("cTallyCode"), QStringLiteral("cKind"), QStringLiteral("cAddr"), QStringLiteral("cTel")},
+                         {}},
+                        search, params);
     OpenParams(query, QSqlDatabase(),
                QStringLiteral("select cID, cName, cDeputy, cSumMoney, cTallyCode, cKind, cAddr, cTel, cMemo, cTallyMone,"
                               " case when cState = 0 then '正常' else '停用' end as sState"

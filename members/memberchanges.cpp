@@ -12,7 +12,9 @@ void OpenMemberList(TQuery &query, const QString &text, const QString &levelId)
 {
     TParameterMaps params;
     QString sql = QStringLiteral("select * from (") + MemberListSource() + QStringLiteral(") m where ")
-                  + SearchCondition({{QStringLiteral("cId"), QStringLiteral("cName"), QStringLiteral("slevel"), QStringLiteral("cMobileTel"), QStringLiteral("cTel"), QStringLiteral("cAddr"), QStringLiteral("cCompany"), QStringLiteral("cBirthday"), QStringLiteral("cCardID")},
+                  + SearchCondition({{QStringLiteral("cId"), QStringLiteral("cName"), QStringLiteral("slevel"),
+                                      QStringLiteral("cMobileTel"), QStringLiteral("cTel"), QStringLiteral("cAddr"),
+                                      QStringLiteral("cCompany"), QStringLiteral("cBirthday"), QStringLiteral("cCardID")},
                                      {QStringLiteral("cjm")}},
                                     text, params);
     if (!levelId.isEmpty()) {

@@ -124,7 +124,9 @@ void TF_FixedPriceMeal::Query(const QString &positionOn)
     const QString text = edtSearch->text().trimmed();
     if (!text.isEmpty()) {
         where = QStringLiteral(" where ")
-                + SearchCondition({{QStringLiteral("sMealID"), QStringLiteral("sMealName"), QStringLiteral("sMemo")}, {QStringLiteral("sMealNameJm")}}, text, maps);
+                + SearchCondition({{QStringLiteral("sMealID"), QStringLiteral("sMealName"), QStringLiteral("sMemo")},
+                                   {QStringLiteral("sMealNameJm")}},
+                                  text, maps);
     }
     TSqlHelper().OpenQueryParams(q, QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sLimitedMeal, sMemo "
                                                    "from SetMeal%1 order by sMealID").arg(where), maps);

@@ -243,7 +243,9 @@ void TF_PersonManage::OpenRows(TQuery &query)
         }
     } else {
         sql += QStringLiteral(" where ")
-               + SearchCondition({{QStringLiteral("p.pID"), QStringLiteral("p.pName"), QStringLiteral("p.pTel"), QStringLiteral("p.pAddr"), QStringLiteral("p.pIDcard"), QStringLiteral("p.pMemo"), QStringLiteral("p.pDept"), QStringLiteral("p.pDuty"), QStringLiteral("p.pSex")},
+               + SearchCondition({{QStringLiteral("p.pID"), QStringLiteral("p.pName"), QStringLiteral("p.pTel"),
+                                   QStringLiteral("p.pAddr"), QStringLiteral("p.pIDcard"), QStringLiteral("p.pMemo"),
+                                   QStringLiteral("p.pDept"), QStringLiteral("p.pDuty"), QStringLiteral("p.pSex")},
                                   {QStringLiteral("p.pJM")}},
                                  KWEdit1->Text(), params);
         if (!CheckBox1->isChecked())
@@ -493,10 +495,10 @@ TF_SetDeduct::TF_SetDeduct(QWidget *parent)
 void TF_SetDeduct::OpenRows(TQuery &query)
 {
     TParameterMaps params;
-    const QString goods = SearchCondition({{QStringLiteral("s.sGoodsID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}}, KWEdit1->Text(),
-                                          params, QStringLiteral("g"));
-    const QString waiter = SearchCondition({{QStringLiteral("s.sWaiterID"), QStringLiteral("p.pName")}, {QStringLiteral("p.pJM")}}, KWEdit2->Text(),
-                                           params, QStringLiteral("w"));
+    const QString goods = SearchCondition({{QStringLiteral("s.sGoodsID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}},
+                                          KWEdit1->Text(), params, QStringLiteral("g"));
+    const QString waiter = SearchCondition({{QStringLiteral("s.sWaiterID"), QStringLiteral("p.pName")}, {QStringLiteral("p.pJM")}},
+                                           KWEdit2->Text(), params, QStringLiteral("w"));
     OpenParams(query, QSqlDatabase(),
                QStringLiteral("select s.sWaiterID, p.pName, u.dName as DutyName, s.sGoodsID, g.gName, s.sDeduct, s.id"
                               " from SetDeduct s join GoodsInfo g on s.sGoodsID = g.gID"

@@ -9,6 +9,7 @@
 #include "desk/destinegrid.h"
 #include "desk/destineops.h"
 #include "foundation/housegrid.h"
+#include "foundation/textutil.h"
 #include "controls/kwtimeedit.h"
 #include "devices/rawprinter.h"
 #include "foundation/gbk.h"

@@ -1,4 +1,5 @@
 // The sub-bill strip of a shared table on the main window.
+#include "controls/kwnumedits.h"
 #include "desk/tabletransferforms.h"
 #include "foundation/lookups.h"
 #include "tests/desk/deskwindow.h"

@@ -4,6 +4,8 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
 #include "foundation/globals.h"
 #include "members/memberchangeforms.h"
 #include "members/memberchanges.h"
@@ -352,6 +354,7 @@ TEST_F(MemberListTest, TheNumberColumnShowsLongNumbersWhole)
     db.Exec("insert into Custom (cId, cName, cjm, cPassWord, cLevel) values ('MI0126121500001', '王五', 'WW', '', '001')");
     auto list = List();
     ASSERT_TRUE(list->Locate("cId", "MI0126121500001"));
-    EXPECT_GE(list->cxGrid1->ColumnWidth(0), list->cxGrid1->View()->sizeHintForColumn(0));
+    const QAbstractItemView *cells = list->cxGrid1->View();
+    EXPECT_GE(list->cxGrid1->ColumnWidth(0), cells->sizeHintForColumn(0));
     EXPECT_GT(list->cxGrid1->ColumnWidth(0), 100);
 }
