@@ -23,8 +23,13 @@ void TKWTimeEdit::keyPressEvent(QKeyEvent *event)
     const bool digit = event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9
                        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     if (!digit) {
-        m_typing = false;
-        m_sectionDigits = 0;
+        // A key that leaves the edit keeps what the typing left for the leave to judge.
+        const bool leaving = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab
+                             || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (!leaving) {
+            m_typing = false;
+            m_sectionDigits = 0;
+        }
         QTimeEdit::keyPressEvent(event);
         return;
     }

@@ -398,7 +398,7 @@ int THouseGrid::ColumnWidth(int column) const
     return h->isSectionHidden(column) ? m_widths.value(column) : h->sectionSize(column);
 }
 
-int THouseGrid::ContentWidth(int column) const
+void THouseGrid::FitColumnsToContents()
 {
     QHeaderView *h = m_view->horizontalHeader();
     QFont captionFont = h->font(); // captions are bold (the house style sheet)
@@ -406,26 +406,16 @@ int THouseGrid::ContentWidth(int column) const
     const QFontMetrics captions(captionFont);
     const int captionMargin = 2 * (h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 1);
     const QAbstractItemView *cells = m_view; // the cells' size as their delegate paints them
-    int need = std::max(captions.horizontalAdvance(m_model->Columns()[column].Caption) + captionMargin,
-                        cells->sizeHintForColumn(column));
-    const QString footer = FooterText(column);
-    if (!footer.isEmpty())
-        need = std::max(need, QFontMetrics(m_footer->font()).horizontalAdvance(footer) + kFooterPadding.left()
-                                  + kFooterPadding.right() + 1);
-    return need;
-}
-
-void THouseGrid::FitColumnsToContents()
-{
-    for (int c : VisibleColumnsInOrder())
-        SetColumnWidth(c, ContentWidth(c));
-}
-
-void THouseGrid::WidenToContents(int column)
-{
-    const int need = ContentWidth(column);
-    if (ColumnWidth(column) < need)
-        SetColumnWidth(column, need);
+    const QFontMetrics footerFont(m_footer->font());
+    for (int c : VisibleColumnsInOrder()) {
+        int need = std::max(captions.horizontalAdvance(m_model->Columns()[c].Caption) + captionMargin,
+                            cells->sizeHintForColumn(c));
+        const QString footer = FooterText(c);
+        if (!footer.isEmpty())
+            need = std::max(need, footerFont.horizontalAdvance(footer) + kFooterPadding.left()
+                                      + kFooterPadding.right() + 1);
+        SetColumnWidth(c, need);
+    }
 }
 
 void THouseGrid::FocusTopRow()

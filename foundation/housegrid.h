@@ -127,8 +127,6 @@ public:
     int ColumnWidth(int column) const;
     // Sizes each visible column to its caption, cells and footer.
     void FitColumnsToContents();
-    // Widens the column to what its caption, cells and footer need; a wider column stays.
-    void WidenToContents(int column);
     // The current row's value of `field` (case-insensitive); invalid without a current row.
     QVariant CurrentValue(const QString &field) const;
     // The first row as the person sees them becomes the current one (none without rows).
@@ -148,8 +146,6 @@ private:
     void PlaceCorner();
     void ColumnsChanged();
     void SetColumnWidth(int column, int width);
-    // What the column needs for its caption, cells and footer.
-    int ContentWidth(int column) const;
     void FocusTopRow();
 
     std::function<void(int, Qt::SortOrder)> m_serverSort;

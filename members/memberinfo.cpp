@@ -103,8 +103,6 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
 
     connect(KWComboBox1, &TKWCustomComboBox::OnChange, this, [this] { Reload(); });
     connect(cxGrid1->View(), &QAbstractItemView::clicked, this, [this] { ShowBills(); });
-    // Card numbers run long ("MI01261215..."): the number column shows them whole.
-    connect(cxGrid1->Model(), &QAbstractItemModel::modelReset, this, [this] { cxGrid1->WidenToContents(0); });
 }
 
 void TF_MemberInfo::OpenRows(TQuery &query)

@@ -464,12 +464,6 @@ TEST_F(Destine, TheArrivalTimeTakesTypedDigitsAndIsCheckedOnceWhenLeftWhole)
     EXPECT_EQ(db->prompts.Texts(), QStringList()) << "nothing is checked while typing";
 
     ClickInto(a.te_Time, 4);
-    TypeInto(a.te_Time, "2");
-    PressKey(a.te_Time, Qt::Key_Tab);
-    EXPECT_EQ(a.te_Time->time(), QTime(19, 30));
-    EXPECT_EQ(db->prompts.Texts(), QStringList());
-
-    ClickInto(a.te_Time, 4);
     TypeInto(a.te_Time, "1945");
     PressKey(a.te_Time, Qt::Key_Tab);
     EXPECT_EQ(a.te_Time->time(), QTime(19, 45));

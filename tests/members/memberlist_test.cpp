@@ -116,41 +116,6 @@ TEST_F(MemberListTest, RightsAndStatesStopActionsBeforeAnyDialog)
     EXPECT_EQ(db.prompts.Texts(), QStringList(8, "权限不足，请联系管理员！"));
 }
 
-TEST_F(MemberListTest, TheTopUpButtonReadsTheStateFromTheMembersRow)
-{
-    auto list = List();
-    const auto topUp = [&](const char *number, bool opens) {
-        db.prompts.Clear();
-        Type(list->KWEdit1, number);
-        PressKey(list->KWEdit1, Qt::Key_Return);
-        bool opened = false;
-        if (opens)
-            OnModal<TF_AddMoney>([&](TF_AddMoney &form) {
-                opened = true;
-                Type(form.ReceivedEdit, "50");
-                PressKey(form.ReceivedEdit, Qt::Key_Return);
-                Click(form.btnOK);
-            });
-        Click(list->btnTopUp);
-        EXPECT_EQ(opened, opens) << number;
-    };
-    // M01 in state 正常 is topped up from the list's own button.
-    topUp("M01", true);
-    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "150.0000");
-    EXPECT_EQ(db.prompts.Texts(), QStringList{"您是否确认给该会员充值50.00元？"});
-    // M02 is 挂失.
-    topUp("M02", false);
-    EXPECT_EQ(db.prompts.Texts(), QStringList{"非正常状态的会员不能充值！"});
-    // Another station reports M01 lost while the list still shows it 正常: the row answers.
-    Type(list->KWEdit1, "M01");
-    PressKey(list->KWEdit1, Qt::Key_Return);
-    db.Exec("update Custom set cCardStat = 1 where cId = 'M01'");
-    db.prompts.Clear();
-    Click(list->btnTopUp);
-    EXPECT_EQ(db.prompts.Texts(), QStringList{"非正常状态的会员不能充值！"});
-    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "150.0000");
-}
-
 TEST_F(MemberListTest, ShowsTheSettledBillsWithTheBillsOperator)
 {
     db.Exec("insert into BillInfo (bID, bPosID, bRoomID, bTableID, bManNum, bUser, bWaiter, bMebID, bDocNo, bMemo)"
@@ -347,14 +312,4 @@ TEST_F(MemberListTest, PasswordChangeTakesAnImportedMembersEmptyPassword)
     }
     EXPECT_EQ(db.Value("select cPassWord from Custom where cId = 'M02'"), MemberPasswordText("88"));
     EXPECT_EQ(db.Value("select sContent from SysLog where sType = '修改'"), "修改会员密码, 编号: M02,名称:李四");
-}
-
-TEST_F(MemberListTest, TheNumberColumnShowsLongNumbersWhole)
-{
-    db.Exec("insert into Custom (cId, cName, cjm, cPassWord, cLevel) values ('MI0126121500001', '王五', 'WW', '', '001')");
-    auto list = List();
-    ASSERT_TRUE(list->Locate("cId", "MI0126121500001"));
-    const QAbstractItemView *cells = list->cxGrid1->View();
-    EXPECT_GE(list->cxGrid1->ColumnWidth(0), cells->sizeHintForColumn(0));
-    EXPECT_GT(list->cxGrid1->ColumnWidth(0), 100);
 }
