@@ -276,6 +276,13 @@ void TF_CheckIn::Button1Click()
             // The bill is open: the person learns that the reservation did not follow it.
             ShowErrorDlg(QStringLiteral("餐台 ") + TableName + QStringLiteral(" 的预订定金和菜品未能转入账单!原因:") + e.Text());
         }
+        // The dishes booked in advance go to the kitchen as the table opens; a failed send
+        // leaves them pending on the bill for the next one.
+        try {
+            SendOpeningLines(NewBillID);
+        } catch (const EDatabaseError &e) {
+            ShowErrorDlg(e.Text());
+        }
         DestID.clear();
     }
     accept();

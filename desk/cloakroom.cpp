@@ -1,4 +1,5 @@
 #include "desk/cloakroom.h"
+#include "foundation/searchtext.h"
 
 #include "controls/imgbtn.h"
 #include "controls/kwbuttons.h"
@@ -122,10 +123,14 @@ QList<TDeposit> SearchDeposits(const QDate &from, const QDate &to, const QString
     TParameterMaps params{{QStringLiteral("d1"), DateText(0, from)}, {QStringLiteral("d2"), DateText(0, to)}};
     const QString text = search.trimmed();
     if (!text.isEmpty()) {
-        sql += QStringLiteral(" and (strpos(cRes, :t) > 0 or strpos(cResBewrite, :t) > 0 or strpos(cMemo, :t) > 0 "
-                              "or strpos(cName, :t) > 0 or strpos(cWaiter, :t) > 0 or strpos(cNameJm, :t) > 0 "
-                              "or strpos(cResJm, :t) > 0 or cID = :t)");
-        params.push_back({QStringLiteral("t"), text});
+        // A deposit number is found whole only (its slip is read out, not searched).
+        sql += QStringLiteral(" and (upper(cID) = upper(:whole) or ")
+               + SearchCondition({{QStringLiteral("cRes"), QStringLiteral("cResBewrite"), QStringLiteral("cMemo"),
+                                   QStringLiteral("cName"), QStringLiteral("cWaiter")},
+                                  {QStringLiteral("cNameJm"), QStringLiteral("cResJm")}},
+                                 text, params)
+               + QLatin1Char(')');
+        params.push_back({QStringLiteral("whole"), text});
     }
     if (state == kDeposited || state == kTaken) {
         sql += QStringLiteral(" and cState = :state");

@@ -1,4 +1,5 @@
 #include "desk/companyaccount.h"
+#include "foundation/searchtext.h"
 
 #include "desk/billguard.h"
 #include "foundation/textutil.h"
@@ -17,13 +18,17 @@ QString LimitText(const TCompanyCredit &company)
 
 TQuery OpenCompanyAccounts(const QString &text, const QSqlDatabase &db)
 {
+    TParameterMaps params;
+    const QString match = SearchCondition(
+        {{QStringLiteral("c.cID"), QStringLiteral("c.cName"), QStringLiteral("c.cDeputy"), QStringLiteral("c.cTallyCode")}, {}},
+        text, params);
     return OpenBillSql(
         db,
         QStringLiteral("select c.cID, c.cName, c.cDeputy, c.cState, c.cTallyCode, c.cTallyMone, "
                        "coalesce((select sum(a.oMoney) from ReckonArrear a where a.oClientID = c.cID and a.oIsBack = 0), 0) "
-                       "as SumArrear from CompanyInfo c, (select cast(:t as varchar) as t) f where c.cState = 0 and (strpos(c.cID, f.t) > 0 "
-                       "or strpos(c.cName, f.t) > 0 or strpos(c.cDeputy, f.t) > 0 or strpos(c.cTallyCode, f.t) > 0) order by c.cID"),
-        {{QStringLiteral("t"), text}});
+                       "as SumArrear from CompanyInfo c where c.cState = 0 and ")
+            + match + QStringLiteral(" order by c.cID"),
+        params);
 }
 
 Money CompanyUnpaid(const QString &companyId, const QSqlDatabase &db)

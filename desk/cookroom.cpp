@@ -1,4 +1,5 @@
 #include "desk/cookroom.h"
+#include "foundation/searchtext.h"
 
 #include "desk/cookroomslip.h"
 #include "desk/tablecommands.h"
@@ -19,11 +20,6 @@ QString TextCase(const QString &column, int last, QString (*text)(int))
             sql += QStringLiteral(" when %1 then '%2'").arg(value).arg(QString(name).replace('\'', "''"));
     }
     return sql + QStringLiteral(" else '' end");
-}
-
-QString ContainsPattern(const QString &text)
-{
-    return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
 } // namespace
@@ -52,20 +48,17 @@ void OpenKitchenList(TQuery &query, const TKitchenFilter &filter)
         + TextCase(QStringLiteral("d.dGoodsState"), kLastState, KitchenStateText) + QStringLiteral(" as sGoodsState, ")
         + TextCase(QStringLiteral("d.dWaiting"), 3, ServingModeText) + QStringLiteral(" as sWaiting")
         + QStringLiteral(" from BillInfo b join BillDetail d on b.bID = d.dBillID join GoodsInfo g on d.dGoodsID = g.gID"
-                         " where g.gUseCookRoom = :cook and d.dIsTemp = 0"
-                         " and (d.dGoodsID ilike :g1 or d.dGoodsName ilike :g2 or d.dGoodsJM ilike :g3)");
-    const QString goods = ContainsPattern(filter.Goods);
-    TParameterMaps params{{QStringLiteral("cook"), 1},
-                          {QStringLiteral("g1"), goods},
-                          {QStringLiteral("g2"), goods},
-                          {QStringLiteral("g3"), goods}};
+                         " where g.gUseCookRoom = :cook and d.dIsTemp = 0 and ");
+    TParameterMaps params{{QStringLiteral("cook"), 1}};
+    sql += SearchCondition({{QStringLiteral("d.dGoodsID"), QStringLiteral("d.dGoodsName")}, {QStringLiteral("d.dGoodsJM")}},
+                           filter.Goods, params, QStringLiteral("goods"));
     if (!filter.RoomId.isEmpty()) {
         sql += QStringLiteral(" and b.bRoomID = :room");
         params.emplace_back(QStringLiteral("room"), filter.RoomId);
     }
     if (!filter.Table.isEmpty()) {
-        sql += QStringLiteral(" and b.bTableID ilike :table");
-        params.emplace_back(QStringLiteral("table"), ContainsPattern(filter.Table));
+        sql += QStringLiteral(" and ") + SearchCondition({{QStringLiteral("b.bTableID")}, {}}, filter.Table, params,
+                                                         QStringLiteral("table"));
     }
     if (filter.State >= 0) {
         sql += QStringLiteral(" and d.dGoodsState = :state");

@@ -1,4 +1,5 @@
 #include "desk/customfood.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
@@ -214,12 +215,14 @@ void TF_CustomFood::Search()
     const QListWidgetItem *type = lbx_GoodsType->currentItem();
     if (!type)
         return;
+    TParameterMaps params{{QStringLiteral("type"), type->data(Qt::UserRole)}};
+    const QString match = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}},
+                                          ed_Find->text(), params);
     try {
         m_goods = OpenBillSql(QSqlDatabase(),
                               QStringLiteral("select gID, gJM, gName, gUnit, gSellM from GoodsInfo where ") + kCustomGoods
-                                  + QStringLiteral(" and gTypeID = :type and (strpos(gID, :key) > 0 or strpos(gName, :key) > 0 "
-                                                   "or strpos(upper(gJM), upper(:key)) > 0) order by gID"),
-                              {{QStringLiteral("type"), type->data(Qt::UserRole)}, {QStringLiteral("key"), ed_Find->text().trimmed()}});
+                                  + QStringLiteral(" and gTypeID = :type and ") + match + QStringLiteral(" order by gID"),
+                              params);
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
         return;

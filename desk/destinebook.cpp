@@ -1,4 +1,6 @@
 #include "desk/destinebook.h"
+#include "controls/kwtimeedit.h"
+#include "foundation/searchtext.h"
 
 #include "desk/billguard.h"
 #include "desk/destinegrid.h"
@@ -80,7 +82,13 @@ QList<TGridColumn> SellableColumns()
             DestineColumn(QStringLiteral("gStockNum"), QStringLiteral("库存量"), 60)};
 }
 
-QString Pattern(const QLineEdit *edit) { return QLatin1Char('%') + edit->text().trimmed() + QLatin1Char('%'); }
+// The rows of `select` (ending in "where ") whose columns hold the typed text.
+TQuery Found(const QString &select, const TSearchColumns &columns, const QString &typed, const QString &orderBy = {})
+{
+    TParameterMaps params;
+    const QString match = SearchCondition(columns, typed, params);
+    return OpenBillSql(QSqlDatabase(), select + match + orderBy, params);
+}
 
 } // namespace
 
@@ -114,9 +122,14 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     de_Date = new QDateEdit(gb1);
     de_Date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     de_Date->setCalendarPopup(true);
-    te_Time = new QTimeEdit(gb1);
+    te_Time = new TKWTimeEdit(gb1);
     te_Time->setDisplayFormat(QStringLiteral("HH:mm"));
     te_Time->setGeometry(188, y, 64, 22);
+    // Leaving the time picker checks the arrival; neither warning blocks the save.
+    connect(te_Time, &TKWTimeEdit::Left, this, [this] {
+        if (isVisible() && pages->currentIndex() == 0)
+            CheckArrival();
+    });
     row(QStringLiteral("预抵时间"), de_Date, 22, 104);
     sp_SaveTimes = new QSpinBox(gb1);
     sp_SaveTimes->setRange(0, 100000);
@@ -246,8 +259,7 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
         const QString name = GridText(grid_Custom, QStringLiteral("cName"));
         gbh->setTitle(QStringLiteral("客户：") + name + QStringLiteral("的预订历史信息"));
         try {
-            ShowRows(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dName like :a1 "),
-                                               {{QStringLiteral("a1"), QLatin1Char('%') + name + QLatin1Char('%')}}));
+            ShowRows(grid_History, Found(QStringLiteral("select * from DestineInfo where "), {{QStringLiteral("dName")}, {}}, name));
         } catch (const EDatabaseError &) {
         }
     });
@@ -495,12 +507,9 @@ void TF_AddDestine::ShowDishesOf(int row)
 
 void TF_AddDestine::SearchGoods()
 {
-    const QString p = Pattern(ed_FindGoods);
-    ShowRows(grid_Goods,
-             OpenBillSql(QSqlDatabase(),
-                         QStringLiteral("select * from GoodsInfo where (gIsSell = 1) and ((gID like :a2) or (gName like :a3) or "
-                                        "(gJM like :a4) or (gSpec like :a5)) order by gID"),
-                         {{QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}, {QStringLiteral("a4"), p}, {QStringLiteral("a5"), p}}));
+    ShowRows(grid_Goods, Found(QStringLiteral("select * from GoodsInfo where gIsSell = 1 and "),
+                               {{QStringLiteral("gID"), QStringLiteral("gName"), QStringLiteral("gSpec")}, {QStringLiteral("gJM")}},
+                               ed_FindGoods->text(), QStringLiteral(" order by gID")));
 }
 
 void TF_AddDestine::AddDish()
@@ -529,24 +538,20 @@ void TF_AddDestine::DeleteDish()
 
 void TF_AddDestine::LookupCustomers(bool byTel)
 {
-    const QString p = Pattern(byTel ? ed_Tel : ed_Name);
+    const QString typed = (byTel ? ed_Tel : ed_Name)->text();
+    const QString history = QStringLiteral("select * from DestineInfo where ");
+    const QString customers = QStringLiteral("select * from custom, ClientLevel where custom.cLevel = ClientLevel.id and ");
     try {
         if (byTel) {
-            ShowRows(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dTel like :a1 "),
-                                               {{QStringLiteral("a1"), p}}));
-            ShowRows(grid_Custom,
-                     OpenBillSql(QSqlDatabase(),
-                                 QStringLiteral("select * from custom,ClientLevel where (custom.cLevel=ClientLevel.id) and (cid like :a1 or "
-                                                "cName like :a2 or cjm like :a3 or cMobileTel like :a4) "),
-                                 {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}, {QStringLiteral("a4"), p}}));
+            ShowRows(grid_History, Found(history, {{QStringLiteral("dTel")}, {}}, typed));
+            ShowRows(grid_Custom, Found(customers,
+                                        {{QStringLiteral("cid"), QStringLiteral("cName"), QStringLiteral("cMobileTel")},
+                                         {QStringLiteral("cjm")}},
+                                        typed));
         } else {
-            ShowRows(grid_History, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dNameJm like :a1 or dName like :a2"),
-                                               {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}}));
+            ShowRows(grid_History, Found(history, {{QStringLiteral("dName")}, {QStringLiteral("dNameJm")}}, typed));
             ShowRows(grid_Custom,
-                     OpenBillSql(QSqlDatabase(),
-                                 QStringLiteral("select * from custom,ClientLevel where (custom.cLevel=ClientLevel.id)and(cid like :a1 or "
-                                                "cName like :a2 or cjm like :a3) "),
-                                 {{QStringLiteral("a1"), p}, {QStringLiteral("a2"), p}, {QStringLiteral("a3"), p}}));
+                     Found(customers, {{QStringLiteral("cid"), QStringLiteral("cName")}, {QStringLiteral("cjm")}}, typed));
         }
     } catch (const EDatabaseError &) {
         // a lookup while typing fails quietly
@@ -644,6 +649,10 @@ void TF_AddDestine::CheckArrival()
 {
     const QDateTime now = CurrentDateTime();
     const QDate day = de_Date->date();
+    // Once for an arrival: the warning's own focus moves leave the picker again.
+    if (QDateTime(day, te_Time->time()) == m_checkedArrival)
+        return;
+    m_checkedArrival = QDateTime(day, te_Time->time());
     const QTime begin = QTime::fromString(cb_Slot->currentData(Qt::UserRole + 1).toString(), QStringLiteral("HH:mm"));
     if (day < now.date() || (day == now.date() && begin.isValid() && te_Time->time() < begin)) {
         ShowWarningDlg(QStringLiteral("预抵时间不在预订时间段内!"));
@@ -657,9 +666,6 @@ void TF_AddDestine::CheckArrival()
 // The base form filters the application's events, so the fields' own events arrive here.
 bool TF_AddDestine::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving the time picker checks the arrival; neither warning blocks the save.
-    if (watched == te_Time && event->type() == QEvent::FocusOut && isVisible() && pages->currentIndex() == 0)
-        CheckArrival();
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
         QWidget *next = nullptr;
         if (watched == ed_Tel)

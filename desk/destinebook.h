@@ -16,7 +16,7 @@ class QPushButton;
 class QSpinBox;
 class QTabWidget;
 class THouseGrid;
-class QTimeEdit;
+class TKWTimeEdit;
 class QTreeWidget;
 class QCheckBox;
 
@@ -34,7 +34,7 @@ public:
     QLineEdit *ed_DestID = nullptr, *ed_Name = nullptr, *ed_Tel = nullptr;
     QComboBox *cb_Slot = nullptr;
     QDateEdit *de_Date = nullptr;
-    QTimeEdit *te_Time = nullptr;
+    TKWTimeEdit *te_Time = nullptr;
     QSpinBox *sp_SaveTimes = nullptr;
     QLineEdit *ed_Criterion = nullptr, *ed_PersonNum = nullptr, *ed_Money = nullptr;
     QPlainTextEdit *me_Memo = nullptr;
@@ -78,4 +78,5 @@ private:
     bool m_saved = false;
     QDate m_showDate;
     QTime m_showTime;
+    QDateTime m_checkedArrival; // the arrival CheckArrival last looked at
 };

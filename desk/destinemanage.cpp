@@ -1,4 +1,6 @@
 #include "desk/destinemanage.h"
+#include "controls/kwtimeedit.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwpngbutton.h"
 #include "desk/billguard.h"
@@ -110,13 +112,13 @@ TF_DestineManage::TF_DestineManage(QWidget *parent) : TF_BaseForm(parent)
     const QDate today = CurrentDateTime().date();
     de_From = new QDateEdit(today.addDays(-30), this);
     de_From->setGeometry(310, 10, 100, 22);
-    te_From = new QTimeEdit(QTime(0, 0, 0), this);
+    te_From = new TKWTimeEdit(QTime(0, 0, 0), this);
     te_From->setGeometry(412, 10, 80, 22);
     l = new QLabel(QStringLiteral("至"), this);
     l->setGeometry(496, 10, 16, 22);
     de_To = new QDateEdit(today, this);
     de_To->setGeometry(514, 10, 100, 22);
-    te_To = new QTimeEdit(QTime(23, 59, 59), this);
+    te_To = new TKWTimeEdit(QTime(23, 59, 59), this);
     te_To->setGeometry(616, 10, 80, 22);
     for (QDateEdit *d : {de_From, de_To}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -203,16 +205,18 @@ bool TF_DestineManage::eventFilter(QObject *watched, QEvent *event)
 void TF_DestineManage::Query()
 {
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
-    const QString pattern = QLatin1Char('%') + ed_Find->text().trimmed() + QLatin1Char('%');
+    TParameterMaps params{{QStringLiteral("b"), QDateTime(de_From->date(), te_From->time()).toString(format)},
+                          {QStringLiteral("e"), QDateTime(de_To->date(), te_To->time()).toString(format)},
+                          {QStringLiteral("all"), cb_Valid->isChecked() ? 0 : 1}};
+    const QString match = SearchCondition(
+        {{QStringLiteral("dName"), QStringLiteral("dTel"), QStringLiteral("dID"), QStringLiteral("dMemo")}, {QStringLiteral("dNameJm")}},
+        ed_Find->text(), params);
     try {
         ShowRows(grid_Destine,
                  OpenBillSql(QSqlDatabase(),
                              QStringLiteral("select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
-                                            "and (dName like :p or dTel like :p or dID like :p or dMemo like :p or dNameJm like :p)"),
-                             {{QStringLiteral("b"), QDateTime(de_From->date(), te_From->time()).toString(format)},
-                              {QStringLiteral("e"), QDateTime(de_To->date(), te_To->time()).toString(format)},
-                              {QStringLiteral("all"), cb_Valid->isChecked() ? 0 : 1},
-                              {QStringLiteral("p"), pattern}}));
+                                            "and ") + match,
+                             params));
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
     }

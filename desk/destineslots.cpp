@@ -1,4 +1,5 @@
 #include "desk/destineslots.h"
+#include "controls/kwtimeedit.h"
 
 #include "desk/destinegrid.h"
 #include "desk/destineops.h"
@@ -28,10 +29,10 @@ TF_AddSetDes::TF_AddSetDes(QWidget *parent) : TF_BaseForm(parent)
     label(QStringLiteral("结束时间"), 96);
     ed_Name = new QLineEdit(group);
     ed_Name->setGeometry(84, 24, 184, 22);
-    te_Begin = new QTimeEdit(QTime(6, 0), group);
+    te_Begin = new TKWTimeEdit(QTime(6, 0), group);
     te_Begin->setDisplayFormat(QStringLiteral("HH:mm"));
     te_Begin->setGeometry(84, 60, 100, 22);
-    te_End = new QTimeEdit(QTime(10, 0), group);
+    te_End = new TKWTimeEdit(QTime(10, 0), group);
     te_End->setDisplayFormat(QStringLiteral("HH:mm"));
     te_End->setGeometry(84, 96, 100, 22);
     btn_OK = new QPushButton(QStringLiteral("确定(PgDn)"), this);

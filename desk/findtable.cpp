@@ -1,4 +1,5 @@
 #include "desk/findtable.h"
+#include "foundation/searchtext.h"
 
 #include "desk/deskmessages.h"
 #include "tablemap/tableinfo.h"
@@ -21,15 +22,12 @@ QList<TFoundTable> FindTables(const QString &text, bool occupiedOnly)
         sql += QStringLiteral("and tState=1 ");
     // Codes are typed in either case, as the map's LocateTable takes them; a table whose id is
     // the typed code comes first, so Enter on "A1" never picks A10.
-    sql += QStringLiteral("and (tID ilike :TAbleID or tName ilike :TableName) "
-                          "order by lower(tID) = lower(:Exact) desc, tID");
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    TParameterMaps params{TParameterMap(QStringLiteral("Exact"), text.trimmed())};
+    sql += QStringLiteral("and ") + SearchCondition({{QStringLiteral("tID"), QStringLiteral("tName")}, {}}, text, params)
+           + QStringLiteral(" order by lower(tID) = lower(:Exact) desc, tID");
     TSqlHelper helper;
     TQuery q;
-    helper.OpenQueryParams(q, sql,
-                           {TParameterMap(QStringLiteral("TableID"), pattern),
-                            TParameterMap(QStringLiteral("TableName"), pattern),
-                            TParameterMap(QStringLiteral("Exact"), text.trimmed())});
+    helper.OpenQueryParams(q, sql, params);
     QList<TFoundTable> found;
     for (q.First(); !q.Eof(); q.Next()) {
         const QString id = q.FieldByName(QStringLiteral("tID")).AsString();

@@ -1,4 +1,5 @@
 #include "desk/foodnotes.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwedit.h"
 #include "desk/billguard.h"
@@ -223,12 +224,13 @@ QStringList TF_PosFoodMemo::TickedNames() const
 
 void TF_PosFoodMemo::SearchNotes()
 {
-    const QString key = ed_Find->text().trimmed();
+    TParameterMaps params{{QStringLiteral("type"), tab_Memo->currentIndex()}};
+    const QString match = SearchCondition({{QStringLiteral("mID")}, {QStringLiteral("mPY")}}, ed_Find->text(), params);
     try {
         m_notes = OpenBillSql(QSqlDatabase(),
-                              QStringLiteral("select mID, mMemo from FoodMemo where mType = :type and "
-                                             "(strpos(mID, :key) > 0 or strpos(upper(mPY), upper(:key)) > 0) order by mID"),
-                              {{QStringLiteral("type"), tab_Memo->currentIndex()}, {QStringLiteral("key"), key}});
+                              QStringLiteral("select mID, mMemo from FoodMemo where mType = :type and ") + match
+                                  + QStringLiteral(" order by mID"),
+                              params);
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
         return;

@@ -435,6 +435,14 @@ void TF_GroupCheckIn::CheckIn()
         ShowErrorDlg(e.Text());
         return;
     }
+    // The dishes booked in advance go to the kitchen as the tables open.
+    for (const QString &bill : bills) {
+        try {
+            SendOpeningLines(bill);
+        } catch (const EDatabaseError &e) {
+            ShowErrorDlg(e.Text());
+        }
+    }
     QString tables;
     for (const TGroupTableRow &row : rows)
         tables += QStringLiteral("'") + row.TableId + QStringLiteral("',");

@@ -550,6 +550,7 @@ void TF_Main::RunTableCommand(int code)
     TWaitCursor wait;
     const QString caption = QString::fromUtf8(command->Caption);
     const QString tableIdBefore = gCurTableInfo.TableId;
+    const QString billIdBefore = gCurTableInfo.BillId;
     int result = 0;
     if (code == 9) {
         result = 1;
@@ -570,8 +571,10 @@ void TF_Main::RunTableCommand(int code)
     if (result != 1 || !command->Redraw)
         return;
     RedrawTableMap();
+    // The deposit and the registration change the bill the panel shows: show it as stored now.
+    if (code == 6 || code == 7)
+        SelectBill(tableIdBefore, billIdBefore);
     if (code == 7) {
-        SelectTableTile(tableIdBefore);
         if (DM)
             DM->WriteLog(QStringLiteral("POS"), QStringLiteral("修改餐台 ") + tableIdBefore + QStringLiteral(" 的登记信息"));
     }

@@ -60,6 +60,8 @@ public:
     void SelectTileAt(int index);
     void RunTileDefaultAction();
     bool SelectTableTile(const QString &tableId);
+    // Selects the table's tile and, on a table of several bills, the bill's tile in the strip.
+    void SelectBill(const QString &tableId, const QString &billId);
     void LocateTable(const QString &code);
     void RefreshListedTables();
     void RefreshStateCounts();

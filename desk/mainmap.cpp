@@ -234,6 +234,15 @@ bool TF_Main::SelectTableTile(const QString &tableId)
     return false;
 }
 
+void TF_Main::SelectBill(const QString &tableId, const QString &billId)
+{
+    if (!SelectTableTile(tableId) || !SubBillStripShown())
+        return;
+    for (int i = 0; i < Strip.Tiles.size(); ++i)
+        if (Strip.Tiles[i].BillId == billId)
+            SelectSubBillTile(i);
+}
+
 void TF_Main::LocateTable(const QString &code)
 {
     if (code.trimmed().isEmpty())

@@ -1,4 +1,5 @@
 #include "desk/marketprice.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwedit.h"
 #include "desk/billguard.h"
@@ -96,11 +97,6 @@ void SaveTimePriceChoices(const QStringList &goodsIds, const QSqlDatabase &db)
 
 namespace {
 
-bool Contains(const QString &text, const QString &part)
-{
-    return text.contains(part, Qt::CaseInsensitive);
-}
-
 QTableWidgetItem *Cell(const QString &text, bool editable)
 {
     auto *item = new QTableWidgetItem(text);
@@ -194,7 +190,7 @@ void TF_SelectTimePrice::ApplyFilter()
     const QString text = ed_Find->text();
     for (int r = 0; r < m_rows.size(); ++r) {
         const TTimePriceChoice &row = m_rows[r];
-        const bool shown = (Contains(row.GoodsId, text) || Contains(row.QuickCode, text))
+        const bool shown = SearchMatches(text, {row.GoodsId}, {row.QuickCode})
                            && (!cb_Only->isChecked() || row.TimePrice);
         grd_Goods->setRowHidden(r, !shown);
     }
@@ -353,7 +349,7 @@ void TF_TimePrice::ApplyFilter()
     int first = -1;
     for (int r = 0; r < m_rows.size(); ++r) {
         const TMarketPriceRow &row = m_rows[r];
-        bool shown = rb_Time->isChecked() ? row.TimeTag : (Contains(row.GoodsId, text) || Contains(row.QuickCode, text));
+        bool shown = rb_Time->isChecked() ? row.TimeTag : SearchMatches(text, {row.GoodsId}, {row.QuickCode});
         shown = shown && (!cb_TimePrice->isChecked() || row.Modified());
         grd_Goods->setRowHidden(r, !shown);
         if (shown && first < 0)

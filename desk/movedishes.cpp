@@ -1,4 +1,5 @@
 #include "desk/movedishes.h"
+#include "foundation/searchtext.h"
 
 #include "desk/billguard.h"
 
@@ -61,10 +62,11 @@ TWithdrawnBill MoveAllLinesAndWithdraw(const QString &sourceBillId, const TMoveT
 
 void OpenMoveTargets(TQuery &query, const QString &exceptBillId, const QString &filter, const QSqlDatabase &db)
 {
-    const QString pattern = QLatin1Char('%') + filter.trimmed() + QLatin1Char('%');
+    TParameterMaps params{{QStringLiteral("bill"), exceptBillId}};
+    const QString match = SearchCondition({{QStringLiteral("bTableID"), QStringLiteral("bRoomID")}, {}}, filter, params);
     query = OpenBillSql(db,
                         QStringLiteral("select bID, bRoomID, bRoomName, bTableID, bTableName, bInTime, bManNum from BillInfo "
-                                       "where bInRoom = 1 and bID <> :bill and (bTableID like :p1 or bRoomID like :p2) "
-                                       "order by bRoomID, bTableID, bTableName"),
-                        {{QStringLiteral("bill"), exceptBillId}, {QStringLiteral("p1"), pattern}, {QStringLiteral("p2"), pattern}});
+                                       "where bInRoom = 1 and bID <> :bill and ") + match
+                            + QStringLiteral(" order by bRoomID, bTableID, bTableName"),
+                        params);
 }

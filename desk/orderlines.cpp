@@ -238,7 +238,7 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
             QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                            "dGoodsName, dGoodsUnit, dGoodsPrice, dGoodsNum, dRateAgio, dAgioPrice, dState, dMemo, "
                            "dGoodsState, dAddMan, dUser, dWaiter) "
-                           "select :bill, 0, :now, '', g.gID, g.gJM, g.gName, g.gUnit, dg.gGoodsPrice, dg.gGoodsNum, "
+                           "select :bill, 1, :now, '', g.gID, g.gJM, g.gName, g.gUnit, dg.gGoodsPrice, dg.gGoodsNum, "
                            "dg.gRateAgio, round(dg.gGoodsPrice * dg.gRateAgio, 4), 0, dg.gMemo, "
                            "case when g.gUseCookRoom = 1 then 0 else 9 end, :op, :op, :waiter "
                            "from DestineInfo di join DestineTable dt on dt.tBillID = di.dID "
@@ -425,6 +425,13 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
     for (int id : pending)
         (m_printed.contains(id) ? sent : m_unsent) << id;
     RunBillTransaction(m_db, [&] { CommitBillLines(m_billId, sent, true, m_db); });
+}
+
+void SendOpeningLines(const QString &billId, const QSqlDatabase &db)
+{
+    // Held so that no ordering form opened meanwhile at another station sends or drops them.
+    const TOrderingSession session(BillConnection(db), billId);
+    TOrderConfirmation(billId, db).Send();
 }
 
 void TOrderConfirmation::Discard()

@@ -27,8 +27,9 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
                     const QString &operatorText = gOperator);
 
 // Moves a reservation's advance payment and its dishes for `tableId` onto a newly opened bill
-// (dishes as sent lines). The payment moves once however many tables open at the same moment.
-// Throws EDatabaseError when it fails; nothing of it is then written.
+// (dishes as pending lines, for SendOpeningLines to send). The payment moves once however many
+// tables open at the same moment. Throws EDatabaseError when it fails; nothing of it is then
+// written.
 void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId,
                             const QString &waiter, const QSqlDatabase &db = QSqlDatabase(),
                             const QString &operatorId = gOperatorId);
@@ -63,6 +64,11 @@ void CopyBillItems(const QString &sourceBillId, const QString &targetBillId,
 
 // GoodsInfo.gUseCookRoom of the goods; false for an unknown goods.
 bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db = QSqlDatabase());
+
+// Sends the pending lines of a bill just opened (its reservation's dishes) as an ordering form
+// does: their kitchen tickets, then the lines made final. Own transaction, after the opening's;
+// throws the commit's error.
+void SendOpeningLines(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 
 // Deletes the bill's pending lines except `keepIds` and gives their quantities back to
 // SaleOut; the kept lines are marked sent. Own transaction. Throws

@@ -4,13 +4,9 @@
 #include "desk/promotions.h"
 #include "desk/saleout.h"
 #include "foundation/bounds.h"
+#include "foundation/searchtext.h"
 
 namespace {
-
-QString Pattern(const QString &key)
-{
-    return QLatin1Char('%') + key + QLatin1Char('%');
-}
 
 // The stored line, locked for the rest of the transaction; empty when it is gone.
 TQuery LockLine(const QSqlDatabase &db, int lineId)
@@ -63,8 +59,9 @@ void SearchGoods(TQuery &query, const QString &key, const QString &typeId)
                                  "gTypeID, GoodsQty - SaleQty as SaleOutQTY, ")
                   + kSaleOutValueSql
                   + QStringLiteral(" as SaleOut from GoodsInfo left join SaleOut on GoodsID = gID "
-                                   "where gIsSell = 1 and (gID like :pID or gJM like :pJM)");
-    TParameterMaps params{{QStringLiteral("pID"), Pattern(key)}, {QStringLiteral("pJM"), Pattern(key)}};
+                                   "where gIsSell = 1 and ");
+    TParameterMaps params;
+    sql += SearchCondition({{QStringLiteral("gID")}, {QStringLiteral("gJM")}}, key, params);
     if (!typeId.isEmpty()) {
         sql += QStringLiteral(" and gTypeID = :pType");
         params.push_back({QStringLiteral("pType"), typeId.toInt()});
@@ -74,10 +71,12 @@ void SearchGoods(TQuery &query, const QString &key, const QString &typeId)
 
 void SearchSetMeals(TQuery &query, const QString &key)
 {
+    TParameterMaps params;
+    const QString match = SearchCondition({{QStringLiteral("sMealID")}, {}}, key, params);
     query = OpenBillSql(QSqlDatabase(),
                         QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sMemo, sLimitedMeal from SetMeal "
-                                       "where sMealID like :pID order by sMealID"),
-                        {{QStringLiteral("pID"), Pattern(key)}});
+                                       "where ") + match + QStringLiteral(" order by sMealID"),
+                        params);
 }
 
 void OpenBillLines(TQuery &query, const QString &billId)

@@ -31,7 +31,7 @@ bool ReadOrderBill(const QString &billId, TOrderBill &bill, const QSqlDatabase &
 // "加单" + eight spaces + "餐厅:[" + room id + "]" + room name + " 餐台:[" + table id + "]" + table name.
 QString OrderFormCaption(const TOrderBill &bill);
 
-// Sellable goods whose code or quick code contains `key` (bound as a pattern, never spliced),
+// Sellable goods whose code or quick code contains `key` (the search boxes' rule, bound),
 // of `typeId` when it is not empty, ordered by type and code, with the remaining limit
 // SaleOutQTY and the list's 沽清 value SaleOut (0 when marked sold out, null without a limit).
 void SearchGoods(TQuery &query, const QString &key, const QString &typeId = QString());

@@ -1,4 +1,5 @@
 #include "desk/saleout.h"
+#include "foundation/searchtext.h"
 
 #include "desk/billguard.h"
 #include "foundation/prompts.h"
@@ -11,9 +12,8 @@ QVariant M(Money m)
     return QVariant::fromValue(m);
 }
 
-// Id, quick code or name holding the search text, in any case (no pattern characters).
-const QString kSearchSql = QStringLiteral(
-    "(strpos(upper(gID), upper(:s)) > 0 or strpos(upper(gJM), upper(:s)) > 0 or strpos(upper(gName), upper(:s)) > 0)");
+// Id, quick code or name holding the search text.
+const TSearchColumns kGoodsColumns{{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}};
 
 QList<TSaleOutGoods> GoodsTiles(const QSqlDatabase &db, const QString &where, const TParameterMaps &params)
 {
@@ -78,8 +78,11 @@ QList<TSaleOutCategory> LoadSaleOutCategories(const QSqlDatabase &db)
 QList<TSaleOutGoods> LoadAvailableGoods(int typeId, const QString &search, const QSqlDatabase &db)
 {
     const QString text = search.trimmed();
-    if (!text.isEmpty())
-        return GoodsTiles(db, QStringLiteral("gSaleOut = 0 and ") + kSearchSql, {{QStringLiteral("s"), text}});
+    if (!text.isEmpty()) {
+        TParameterMaps params;
+        const QString match = SearchCondition(kGoodsColumns, text, params);
+        return GoodsTiles(db, QStringLiteral("gSaleOut = 0 and ") + match, params);
+    }
     return GoodsTiles(db, QStringLiteral("gSaleOut = 0 and gTypeID = :t"), {{QStringLiteral("t"), typeId}});
 }
 
@@ -139,8 +142,7 @@ void OpenSellableGoods(TQuery &query, const QString &search)
     QString sql = QStringLiteral("select gID, gJM, gName, gUnit from GoodsInfo where gIsSell = 1");
     TParameterMaps params;
     if (!text.isEmpty()) {
-        sql += QStringLiteral(" and ") + kSearchSql;
-        params.emplace_back(QStringLiteral("s"), text);
+        sql += QStringLiteral(" and ") + SearchCondition(kGoodsColumns, text, params);
     }
     TSqlHelper().OpenQueryParams(query, sql + QStringLiteral(" order by gTypeID, gID"), params);
 }

@@ -1,4 +1,5 @@
 #include "desk/setmealorder.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
@@ -443,10 +444,13 @@ void TF_EditSelectedMealGoods::ListType()
 void TF_EditSelectedMealGoods::Search()
 {
     try {
+        TParameterMaps params;
+        const QString match = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}},
+                                              ed_Find->text(), params);
         m_goods = OpenBillSql(QSqlDatabase(),
-                              QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where strpos(gID, :key) > 0 "
-                                             "or strpos(gName, :key) > 0 or strpos(upper(gJM), upper(:key)) > 0 order by gID"),
-                              {{QStringLiteral("key"), ed_Find->text().trimmed()}});
+                              QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where ") + match
+                                  + QStringLiteral(" order by gID"),
+                              params);
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
         return;

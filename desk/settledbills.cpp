@@ -1,4 +1,6 @@
 #include "desk/settledbills.h"
+#include "controls/kwtimeedit.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwdateedit.h"
 #include "controls/lookups/quickranges.h"
@@ -85,14 +87,14 @@ TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
     KWDtBegin = new TKWCustomDateEdit(this);
     KWDtBegin->setGeometry(78, 10, 100, 24);
     KWDtBegin->SetDate(QDateTime(QDate(today.year(), today.month(), 1), QTime(0, 0)));
-    TimeBegin = new QTimeEdit(QTime(0, 0), this);
+    TimeBegin = new TKWTimeEdit(QTime(0, 0), this);
     TimeBegin->setGeometry(180, 10, 60, 24);
     label = new QLabel(QStringLiteral("至"), this);
     label->setGeometry(246, 10, 16, 24);
     KWDtEnd = new TKWCustomDateEdit(this);
     KWDtEnd->setGeometry(264, 10, 100, 24);
     KWDtEnd->SetDate(QDateTime(today, QTime(0, 0)));
-    TimeEnd = new QTimeEdit(QTime(23, 59), this);
+    TimeEnd = new TKWTimeEdit(QTime(23, 59), this);
     TimeEnd->setGeometry(366, 10, 60, 24);
     for (QTimeEdit *t : {TimeBegin, TimeEnd})
         t->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -179,12 +181,11 @@ void TF_UnDoReckon::Query()
 {
     TParameterMaps params = Period(QDateTime(KWDtBegin->Date().date(), TimeBegin->time()),
                                    QDateTime(KWDtEnd->Date().date(), TimeEnd->time()));
-    params.push_back({QStringLiteral("no"), KWEdit1->text().trimmed()});
+    const QString match = SearchCondition({{QStringLiteral("r.bDocNo")}, {}}, KWEdit1->text(), params);
     TQuery rows;
     try {
-        TSqlHelper().OpenQueryParams(rows,
-                                     kSettlementColumns
-                                         + QStringLiteral(" and strpos(r.bDocNo, cast(:no as varchar)) > 0 order by r.bDate"),
+        TSqlHelper().OpenQueryParams(rows, kSettlementColumns + QStringLiteral(" and ") + match
+                                               + QStringLiteral(" order by r.bDate"),
                                      params);
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
@@ -196,10 +197,11 @@ void TF_UnDoReckon::Query()
 
 void TF_UnDoReckon::ShowBills()
 {
+    // Open bills have no settlement number: with no settlement chosen nothing is listed.
     TQuery rows;
     TSqlHelper().OpenQueryParams(rows,
                                  QStringLiteral("select bDocNo, bID, bRoomName, bTableName, bManNum, bInTime, bRoomID, bTableID "
-                                                "from BillInfo where bDocNo = :doc order by bID"),
+                                                "from BillInfo where bDocNo = :doc and :doc <> '' order by bID"),
                                  {{QStringLiteral("doc"), QReckonInfo->CurrentValue(QStringLiteral("bDocNo")).toString()}});
     ShowRows(Qtablei, rows);
     ShowLines();

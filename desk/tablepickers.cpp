@@ -1,4 +1,5 @@
 #include "desk/tablepickers.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwedit.h"
 #include "controls/kwroomview.h"
@@ -131,12 +132,10 @@ void TF_SelectTable::Prepare()
 void TF_SelectTable::FillTiles()
 {
     SelectedTableId.clear();
+    TParameterMaps params{{QStringLiteral("pCur"), gCurTableInfo.TableId}};
     QString sql = QStringLiteral("select tID, tName, rName, tState from TableInfo join RoomInfo on rID = tRoomID "
-                                 "where tID <> :pCur and (tID like :pID or tName like :pName)");
-    const QString pattern = QLatin1Char('%') + ed_Table->text() + QLatin1Char('%');
-    TParameterMaps params{{QStringLiteral("pCur"), gCurTableInfo.TableId},
-                          {QStringLiteral("pID"), pattern},
-                          {QStringLiteral("pName"), pattern}};
+                                 "where tID <> :pCur and ")
+                  + SearchCondition({{QStringLiteral("tID"), QStringLiteral("tName")}, {}}, ed_Table->text(), params);
     const int room = lbx_RoomList->currentRow();
     if (room > 0) {
         sql += QStringLiteral(" and tRoomID = :pRoom");

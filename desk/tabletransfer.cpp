@@ -98,6 +98,7 @@ bool TransferBillTo(const QString &billId, const QString &target, TTransferredBi
                      {QStringLiteral("table"), moved.Target},
                      {QStringLiteral("tableName"), t.FieldByName(QStringLiteral("tName")).AsString()},
                      {QStringLiteral("id"), billId}});
+        moved.TargetName = t.FieldByName(QStringLiteral("tName")).AsString();
         if (openOnOld == 1)
             ExecBillSql(db, QStringLiteral("update TableInfo set tState = 0 where tID = :t"),
                         {{QStringLiteral("t"), moved.OldTableId}});

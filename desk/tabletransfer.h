@@ -21,6 +21,7 @@ struct TTransferredBill {
     QString OldTableId;
     QString OldTableName;
     QString Target; // the target id, upper-cased
+    QString TargetName;
 };
 
 // Moves an open bill to the target table (upper-cased) and occupies it; the old table turns

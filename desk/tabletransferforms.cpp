@@ -100,9 +100,8 @@ void TF_ChangeTable::FormKeyDown(QKeyEvent *event)
     TF_BaseForm::FormKeyDown(event);
 }
 
-int TransferBill(const QString &billId, const QString &target)
+int TransferBill(const QString &billId, const QString &target, TTransferredBill &moved)
 {
-    TTransferredBill moved;
     try {
         if (!TransferBillTo(billId, target, moved))
             return 2;
@@ -147,9 +146,11 @@ int TransferTableCommand(const QString &tableId)
     const QString target = dialog.cbb_DesTable->currentText().trimmed();
     if (target.isEmpty())
         return 0;
-    const int result = TransferBill(billId, target);
+    TTransferredBill moved;
+    const int result = TransferBill(billId, target, moved);
+    // The ticket names both tables by their names, as the kitchen knows them.
     if (result == 1 && dialog.CheckBox1->Checked())
-        PrintTransferTicket(target, tableName);
+        PrintTransferTicket(moved.TargetName, moved.OldTableName);
     return result;
 }
 

@@ -14,6 +14,7 @@ class TKWComboBox;
 class TKWEdit;
 class TKWFloatEdit;
 class TKWPNGButton;
+struct TTransferredBill;
 
 class TF_ChangeTable : public TF_BaseForm {
     Q_OBJECT
@@ -89,8 +90,9 @@ private:
 
 // 1 done, 2 refused, failed or cancelled, 0 nothing done.
 int TransferTableCommand(const QString &tableId);
-// 1 done, 2 refused or failed; says why, logs and redraws the two tables.
-int TransferBill(const QString &billId, const QString &target);
+// 1 done, 2 refused or failed; says why, logs and redraws the two tables; `moved` tells
+// where the bill came from and went.
+int TransferBill(const QString &billId, const QString &target, TTransferredBill &moved);
 // 2 when refused, else the dialog's result.
 int ChangeTableStateCommand();
 int AddDepositCommand();

@@ -1,4 +1,5 @@
 #include "desk/waiterlist.h"
+#include "foundation/searchtext.h"
 
 #include "desk/billguard.h"
 #include "foundation/waitcursor.h"
@@ -8,11 +9,12 @@
 void FillWaiterGrid(QTableWidget *grid, const QString &text)
 {
     TWaitCursor wait;
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    TParameterMaps params;
+    const QString match = SearchCondition({{QStringLiteral("pID")}, {QStringLiteral("pJM")}}, text, params);
     TQuery q = OpenBillSql(QSqlDatabase(),
                            QStringLiteral("select pID, pName from PersonnelInfo where pState = 1 and pDuty = '002' "
-                                          "and (pID like :p_No or pJM like :p_JM) order by pID"),
-                           {{QStringLiteral("p_No"), pattern}, {QStringLiteral("p_JM"), pattern}});
+                                          "and ") + match + QStringLiteral(" order by pID"),
+                           params);
     grid->setRowCount(0);
     for (q.First(); !q.Eof(); q.Next()) {
         const int row = grid->rowCount();

@@ -1,4 +1,5 @@
 #include "desk/weighing.h"
+#include "foundation/searchtext.h"
 
 #include "foundation/bounds.h"
 #include "controls/kwedit.h"
@@ -26,11 +27,10 @@ void OpenWeighableLines(TQuery &query, const QString &search, const QString &tab
                                  "where bInRoom = 1 and dIsTemp = 0 and dFoodCzzt = 0");
     TParameterMaps params;
     if (!search.isEmpty()) {
-        sql += QStringLiteral(" and (bTableID like :pTab or dGoodsID like :pID or dGoodsName like :pName "
-                              "or dGoodsJM like :pJM)");
-        const QString pattern = QLatin1Char('%') + search + QLatin1Char('%');
-        for (const char *name : {"pTab", "pID", "pName", "pJM"})
-            params.push_back({QString::fromLatin1(name), pattern});
+        sql += QStringLiteral(" and ")
+               + SearchCondition({{QStringLiteral("bTableID"), QStringLiteral("dGoodsID"), QStringLiteral("dGoodsName")},
+                                  {QStringLiteral("dGoodsJM")}},
+                                 search, params);
     }
     if (!tableId.isEmpty()) {
         sql += QStringLiteral(" and bTableID = :pTable");
@@ -240,11 +240,12 @@ void TF_FoodCz::FindTable()
     const QString text = ed_Find->text();
     int found = 0;
     if (!text.isEmpty()) {
+        TParameterMaps params;
+        const QString match = SearchCondition({{QStringLiteral("tID"), QStringLiteral("tName")}, {}}, text, params);
         const TQuery q = OpenBillSql(QSqlDatabase(),
-                                     QStringLiteral("select tID from TableInfo where tState = 1 and "
-                                                    "(tID like :pID or tName like :pName) order by tID limit 1"),
-                                     {{QStringLiteral("pID"), QLatin1Char('%') + text + QLatin1Char('%')},
-                                      {QStringLiteral("pName"), QLatin1Char('%') + text + QLatin1Char('%')}});
+                                     QStringLiteral("select tID from TableInfo where tState = 1 and ") + match
+                                         + QStringLiteral(" order by tID limit 1"),
+                                     params);
         const auto items = q.IsEmpty() ? QList<QListWidgetItem *>()
                                        : lb_Tables->findItems(q.Value(0, 0).toString(), Qt::MatchExactly);
         found = items.isEmpty() ? lb_Tables->currentRow() : lb_Tables->row(items.first());

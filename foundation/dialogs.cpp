@@ -10,7 +10,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QScrollArea>
+#include <QScreen>
 #include <QStyle>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 QString gDialogText;
 int gDialogMode = 0;
@@ -23,7 +28,7 @@ const int kMessageHeight = 84;
 const int kClientWidth = 365;
 const int kClientHeight = 123;
 const int kButtonsHeight = 37;
-const int kWorkHeight = 600;
+const int kTitleAndFrame = 48; // a window manager's title bar and frame around the box
 
 QColor TagColour(const QString &tag, bool &known)
 {
@@ -54,7 +59,8 @@ QFont Styled(QFont font, const TDialogRun &style)
 
 QImage RenderMessage(const TDialogTextLayout &layout, const QFont &base, int pictureHeight)
 {
-    QImage work(kMessageWidth, kWorkHeight, QImage::Format_ARGB32);
+    QImage work(kMessageWidth, std::max(pictureHeight, layout.NeededHeight() + layout.lineHeight),
+                QImage::Format_ARGB32);
     work.fill(Qt::white);
     {
         QPainter p(&work);
@@ -72,22 +78,31 @@ QImage RenderMessage(const TDialogTextLayout &layout, const QFont &base, int pic
     return picture;
 }
 
-// How many characters of `run` fit in `bytes` bytes as code page 936 counts them: one byte for
-// an ASCII character, two for any other, never half of one. The text itself is not converted:
-// a character that page cannot hold is drawn as it is.
-int WholeCharactersIn(const QString &run, int bytes)
+// How many characters of `run` to put on a line that has `room` pixels left: up to the last
+// place a line may break (between words, after a Chinese character) that fits; at the start of
+// a line, a word longer than the line is broken between characters instead, and at least one
+// character is taken. 0: nothing fits, the run starts a new line.
+int FittingCharacters(const QString &run, const QFontMetrics &metrics, int room, bool lineStart)
 {
-    int taken = 0;
-    int used = 0;
-    while (taken < run.size()) {
-        const bool pair = run.at(taken).isHighSurrogate() && taken + 1 < run.size();
-        const int width = run.at(taken).unicode() < 0x80 ? 1 : 2;
-        if (used + width > bytes)
+    int fitting = 0;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, run);
+    for (qsizetype at = lines.toNextBoundary(); at > 0; at = lines.toNextBoundary()) {
+        if (metrics.horizontalAdvance(run.left(at)) > room)
             break;
-        used += width;
-        taken += pair ? 2 : 1;
+        fitting = int(at);
     }
-    return taken;
+    if (fitting > 0 || !lineStart)
+        return fitting;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+    int first = 0;
+    for (qsizetype at = characters.toNextBoundary(); at > 0; at = characters.toNextBoundary()) {
+        if (first == 0)
+            first = int(at);
+        if (metrics.horizontalAdvance(run.left(at)) > room)
+            break;
+        fitting = int(at);
+    }
+    return fitting > 0 ? fitting : first;
 }
 
 TKWButton *PageButton(QWidget *page, const QString &caption, int x, const QString &hint = QString())
@@ -135,10 +150,7 @@ TDialogTextLayout LayoutDialogText(const QString &text, const QFont &base, int w
                 x += w;
                 return;
             }
-            const int n = (width - x) / qMax(1, m.horizontalAdvance(QLatin1Char('A')));
-            int take = WholeCharactersIn(run, n);
-            if (take == 0 && x == 0) // a line too narrow for one character still shows it
-                take = WholeCharactersIn(run, run.at(0).unicode() < 0x80 ? 1 : 2);
+            const int take = FittingCharacters(run, m, width - x, x == 0);
             if (take > 0) {
                 TDialogRun piece = style;
                 piece.text = run.left(take);
@@ -195,8 +207,13 @@ Tfrm_Dialog::Tfrm_Dialog(int mode, const QString &text, QWidget *parent) : TF_Ba
     const TDialogTextLayout layout = LayoutDialogText(text, font, kMessageWidth);
     gDialogLines = layout.lines;
     const int needed = layout.NeededHeight();
-    const int grow = needed > kMessageHeight ? needed - kMessageHeight + 6 : 0;
-    const int pictureHeight = kMessageHeight + grow;
+    const int pictureHeight = needed > kMessageHeight ? needed + 6 : kMessageHeight;
+    // The box grows to the whole text; only a text taller than the screen scrolls.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const int roomOnScreen = screen ? screen->availableGeometry().height() - kTitleAndFrame : pictureHeight;
+    const int grow = std::min(pictureHeight, std::max(roomOnScreen - kClientHeight + kMessageHeight, kMessageHeight))
+                     - kMessageHeight;
+    const bool scrolls = pictureHeight > kMessageHeight + grow;
     setFixedSize(kClientWidth, kClientHeight + grow);
 
     auto *panel = new QWidget(this);
@@ -214,9 +231,21 @@ Tfrm_Dialog::Tfrm_Dialog(int mode, const QString &text, QWidget *parent) : TF_Ba
     img_Error->setScaledContents(true);
     img_Error->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(49, 41));
     img_Error->setVisible(mode == 1 || mode == 3);
-    img_Msg = new QLabel(panel);
-    img_Msg->setGeometry(kClientWidth - 8 - kMessageWidth, 1, kMessageWidth, pictureHeight);
+    img_Msg = new QLabel;
+    img_Msg->setFixedSize(kMessageWidth, pictureHeight);
     img_Msg->setPixmap(QPixmap::fromImage(RenderMessage(layout, font, pictureHeight)));
+    if (scrolls) {
+        auto *area = new QScrollArea(panel);
+        area->setObjectName(QStringLiteral("MessageScroll"));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setWidget(img_Msg);
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        area->setGeometry(kClientWidth - 8 - kMessageWidth - bar, 1, kMessageWidth + bar, kMessageHeight + grow);
+    } else {
+        img_Msg->setParent(panel);
+        img_Msg->move(kClientWidth - 8 - kMessageWidth, 1);
+    }
 
     nb_Type = new QStackedWidget(this);
     nb_Type->setGeometry(0, kClientHeight + grow - kButtonsHeight, kClientWidth, kButtonsHeight);

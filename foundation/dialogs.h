@@ -41,9 +41,9 @@ struct TDialogTextLayout {
     // The height the message needs: lines × (line height + 4).
     int NeededHeight() const { return lines * (lineHeight + 4); }
 };
-// Walks the tags of `text` and wraps runs at `width` pixels, counting bytes as code page 936
-// does (two for a Chinese character) against the width of "A" and never splitting a
-// character. The text is drawn as it is, whatever that code page can hold.
+// Walks the tags of `text` and wraps runs at `width` pixels as they measure, between words or
+// after a Chinese character, and within a word only when it is longer than a line; a character
+// is never split. The text is drawn as it is, whatever code page 936 can hold.
 TDialogTextLayout LayoutDialogText(const QString &text, const QFont &font, int width);
 // The dialog's message font: 宋体 11 pt.
 QFont DialogTextFont();

@@ -1,7 +1,7 @@
 #include "foundation/lookups.h"
+#include "foundation/searchtext.h"
 
 #include "foundation/globals.h"
-#include "foundation/pinyin.h"
 #include "foundation/textutil.h"
 
 #include <QCoreApplication>
@@ -65,19 +65,14 @@ Money GetMemberBalance(const QString &cardNo)
 void SearchCustomers(TQuery &query, const QString &text)
 {
     TWaitCursor wait;
-    const auto contains = [](const QString &part) {
-        return QStringLiteral("%") + part + QStringLiteral("%");
-    };
-    // Card numbers and names are kept as typed, so they are compared without regard to case;
-    // quick codes are kept upper-case, so the typed text is brought to that form instead.
-    TSqlHelper().OpenQueryParams(
-        query,
-        "select * from Custom"
-        " left outer join ClientLevel on Custom.cLevel = ClientLevel.id"
-        " left outer join ClientType on Custom.cType = ClientType.id"
-        " where cId ilike :a1 or cName ilike :a2 or cjm like :a3",
-        {TParameterMap("a1", contains(text)), TParameterMap("a2", contains(text)),
-         TParameterMap("a3", contains(QuickCodeSearchText(text)))});
+    TParameterMaps params;
+    const QString match = SearchCondition({{QStringLiteral("cId"), QStringLiteral("cName")}, {QStringLiteral("cjm")}}, text, params);
+    TSqlHelper().OpenQueryParams(query,
+                                 QStringLiteral("select * from Custom"
+                                                " left outer join ClientLevel on Custom.cLevel = ClientLevel.id"
+                                                " left outer join ClientType on Custom.cType = ClientType.id where ")
+                                     + match,
+                                 params);
 }
 
 TField OpenSystemSetField(TQuery &query, const QString &column)

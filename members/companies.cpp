@@ -1,4 +1,5 @@
 #include "members/companies.h"
+#include "foundation/searchtext.h"
 
 #include "foundation/datamodule.h"
 #include "foundation/docnumber.h"
@@ -98,13 +99,17 @@ void DeleteCompany(const QString &id, const QString &name)
 
 void OpenCompanies(TQuery &query, const QString &search)
 {
+    TParameterMaps params;
+    const QString match =
+        SearchCondition({{QStringLiteral("cID"), QStringLiteral("cName"), QStringLiteral("cDeputy"), QStringLiteral("cAlias"),
+                          QStringLiteral("cTallyCode"), QStringLiteral("cKind"), QStringLiteral("cAddr"), QStringLiteral("cTel")},
+                         {}},
+                        search, params);
     OpenParams(query, QSqlDatabase(),
                QStringLiteral("select cID, cName, cDeputy, cSumMoney, cTallyCode, cKind, cAddr, cTel, cMemo, cTallyMone,"
                               " case when cState = 0 then '正常' else '停用' end as sState"
-                              " from CompanyInfo where cID like :like or cName like :like or cDeputy like :like"
-                              " or cAlias like :like or cTallyCode like :like or cKind like :like or cAddr like :like"
-                              " or cTel like :like order by cID"),
-               {{QStringLiteral("like"), QStringLiteral("%") + search.trimmed() + QStringLiteral("%")}});
+                              " from CompanyInfo where ") + match + QStringLiteral(" order by cID"),
+               params);
 }
 
 bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &user)

@@ -1,4 +1,5 @@
 #include "members/memberchanges.h"
+#include "foundation/searchtext.h"
 
 #include "foundation/datamodule.h"
 #include "members/memberrecords.h"
@@ -9,11 +10,13 @@
 
 void OpenMemberList(TQuery &query, const QString &text, const QString &levelId)
 {
-    QString sql = QStringLiteral("select * from (") + MemberListSource() + QStringLiteral(") m"
-        " where (cId like :text or cName like :text or cjm like :text or slevel like :text or cMobileTel like :text"
-        " or cTel like :text or cAddr like :text or cCompany like :text or cBirthday like :text"
-        " or cCardID like :text)");
-    TParameterMaps params{{QStringLiteral("text"), QLatin1Char('%') + text.trimmed() + QLatin1Char('%')}};
+    TParameterMaps params;
+    QString sql = QStringLiteral("select * from (") + MemberListSource() + QStringLiteral(") m where ")
+                  + SearchCondition({{QStringLiteral("cId"), QStringLiteral("cName"), QStringLiteral("slevel"),
+                                      QStringLiteral("cMobileTel"), QStringLiteral("cTel"), QStringLiteral("cAddr"),
+                                      QStringLiteral("cCompany"), QStringLiteral("cBirthday"), QStringLiteral("cCardID")},
+                                     {QStringLiteral("cjm")}},
+                                    text, params);
     if (!levelId.isEmpty()) {
         sql += QStringLiteral(" and cLevel = :level");
         params.emplace_back(QStringLiteral("level"), levelId);

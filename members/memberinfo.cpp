@@ -162,10 +162,6 @@ void TF_MemberInfo::TopUpClick()
 {
     if (!MemberActionAllowed(kTopUpRight) || !HasRow())
         return;
-    if (Current(QStringLiteral("cCardStat")) != QStringLiteral("0")) {
-        ShowTipBox(QStringLiteral("非正常状态的会员不能充值！"));
-        return;
-    }
     const QString cardNo = Current(QStringLiteral("cId"));
     if (RunAddMoney(cardNo))
         ReloadAt(cardNo);

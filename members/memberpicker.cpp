@@ -1,9 +1,9 @@
 #include "members/memberpicker.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "foundation/lookups.h"
-#include "foundation/pinyin.h"
 #include "foundation/prompts.h"
 
 #include <QHBoxLayout>
@@ -103,16 +103,14 @@ void TMemberPicker::Reload()
         m_all = TQuery();
         ShowErrorDlg(e.Text());
     }
-    m_numbers.clear();
-    m_names.clear();
-    m_codes.clear();
+    m_plain.clear();
     m_phones.clear();
+    m_codes.clear();
+    const auto text = [this](const char *field) { return m_all.FieldByName(QLatin1String(field)).AsString(); };
     for (m_all.First(); !m_all.Eof(); m_all.Next()) {
-        m_numbers << m_all.FieldByName(QStringLiteral("cId")).AsString().toLower();
-        m_names << m_all.FieldByName(QStringLiteral("cName")).AsString().toLower();
-        m_codes << m_all.FieldByName(QStringLiteral("cjm")).AsString();
-        m_phones << m_all.FieldByName(QStringLiteral("cMobileTel")).AsString().toLower() + QLatin1Char('\n')
-                        + m_all.FieldByName(QStringLiteral("cId_ID")).AsString().toLower();
+        m_plain << QStringList{text("cId"), text("cName")};
+        m_phones << QStringList{text("cMobileTel"), text("cId_ID")};
+        m_codes << text("cjm");
     }
     m_loaded = true;
 }
@@ -121,14 +119,10 @@ int TMemberPicker::Search(const QString &text)
 {
     if (!m_loaded)
         Reload();
-    // SearchCustomers' rule: number or name containing the text in any case (both compared in
-    // lower case), or the quick code containing it in the quick codes' own form.
-    const QString typed = text.trimmed().toLower();
-    const QString code = QuickCodeSearchText(text.trimmed());
+    // The search boxes' rule, as SearchCustomers reads the members.
     QList<int> found;
-    for (int row = 0; row < m_numbers.size() && found.size() < kMemberPickerRows; ++row)
-        if (m_numbers[row].contains(typed) || m_names[row].contains(typed) || m_codes[row].contains(code)
-            || (m_cardLookup && m_phones[row].contains(typed)))
+    for (int row = 0; row < m_plain.size() && found.size() < kMemberPickerRows; ++row)
+        if (SearchMatches(text, m_cardLookup ? m_plain[row] + m_phones[row] : m_plain[row], {m_codes[row]}))
             found << row;
     m_rows = m_all.RowsSubset(found);
     Grid->SetData(m_rows);

@@ -63,7 +63,9 @@ private:
 
     TQuery m_all;  // every member, as read
     TQuery m_rows; // those listed
-    QStringList m_numbers, m_names, m_codes, m_phones;
+    QList<QStringList> m_plain;  // number and name of each member
+    QList<QStringList> m_phones; // mobile and inner number, searched by a card lookup
+    QStringList m_codes;
     bool m_loaded = false;
     bool m_cardLookup = false;
 };

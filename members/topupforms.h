@@ -77,5 +77,6 @@ public:
 };
 
 // Opens the front desk's top-up for a member (its summary read now); true after a top-up.
-// Nothing opens for a number that is not a member.
+// Nothing opens for a number that is not a member, nor for a member whose card is not in
+// state 正常 ("非正常状态的会员不能充值！").
 bool RunAddMoney(const QString &cardNo);

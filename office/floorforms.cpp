@@ -1,4 +1,5 @@
 #include "office/floorforms.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
@@ -376,10 +377,12 @@ void TF_ChooseWaiter::Search()
     lvWaiters->clear();
     ReportingFailure([this] {
         TQuery q;
+        TParameterMaps params;
+        const QString match = SearchCondition({{QStringLiteral("pID")}, {QStringLiteral("pJM")}}, edtSearch->Text(), params);
         OpenParams(q, QSqlDatabase(),
-                   QStringLiteral("select pID, pName from PersonnelInfo where pState = 1 and pDuty = '002'"
-                                  " and (pID like :p or pJM like :p) order by pID"),
-                   {{QStringLiteral("p"), QLatin1Char('%') + edtSearch->Text().trimmed() + QLatin1Char('%')}});
+                   QStringLiteral("select pID, pName from PersonnelInfo where pState = 1 and pDuty = '002' and ") + match
+                       + QStringLiteral(" order by pID"),
+                   params);
         for (q.First(); !q.Eof(); q.Next())
             new QTreeWidgetItem(lvWaiters, {q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed()});
     });

@@ -1,4 +1,5 @@
 #include "office/goods.h"
+#include "foundation/searchtext.h"
 
 #include "foundation/sqlhelper.h"
 
@@ -354,11 +355,9 @@ void OpenGoodsList(TQuery &query, const TGoodsFilter &filter)
         where << QStringLiteral("g.gTypeID in (%1)").arg(ids.join(QLatin1Char(',')));
     }
     if (!filter.Search.isEmpty()) {
-        QStringList any;
-        for (const char *c : {"g.gID", "g.gName", "g.gJM", "g.gUnit", "g.gSpec", "g.gManufact", "g.gMemo"})
-            any << QStringLiteral("strpos(%1, :s) > 0").arg(QString::fromLatin1(c));
-        where << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
-        maps.emplace_back(QStringLiteral("s"), filter.Search);
+        where << SearchCondition({{QStringLiteral("g.gID"), QStringLiteral("g.gName"), QStringLiteral("g.gUnit"), QStringLiteral("g.gSpec"), QStringLiteral("g.gManufact"), QStringLiteral("g.gMemo")},
+                                  {QStringLiteral("g.gJM")}},
+                                 filter.Search, maps);
     }
     if (filter.Sellable >= 0)
         where << QStringLiteral("g.gIsSell = %1").arg(filter.Sellable);

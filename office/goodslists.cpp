@@ -1,4 +1,5 @@
 #include "office/goodslists.h"
+#include "foundation/searchtext.h"
 
 #include "foundation/housegrid.h"
 #include "foundation/prompts.h"
@@ -138,8 +139,7 @@ void TF_NameList::Query(int positionOnId)
     TParameterMaps maps;
     QString where;
     if (edtSearch && !edtSearch->text().isEmpty()) {
-        where = QStringLiteral(" where strpos(%1, :s) > 0").arg(m_kind.NameField);
-        maps.emplace_back(QStringLiteral("s"), edtSearch->text());
+        where = QStringLiteral(" where ") + SearchCondition({{m_kind.NameField}, {}}, edtSearch->text(), maps);
     }
     TSqlHelper().OpenQueryParams(q, QStringLiteral("select id, trim(%1) as name, %2 as frequency from %3%4 order by id")
                                         .arg(m_kind.NameField, m_kind.CountField, m_kind.Table, where),

@@ -1,4 +1,5 @@
 #include "office/goodsmanage.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwlistviews.h"
 #include "controls/lookups/lookupfillers.h"
@@ -255,7 +256,7 @@ void TF_GoodsManage::TypeSearchChanged(const QString &text)
     if (text.isEmpty())
         return;
     for (const TGoodsType &type : ListGoodsTypes())
-        if (type.Name.contains(text)) {
+        if (SearchMatches(text, {type.Name})) {
             for (QTreeWidgetItem *node : tvType->FlatNodes())
                 if (node->text(0) == type.Name) {
                     // The node becomes the tree's current one; typing goes on in the edit.

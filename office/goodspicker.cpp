@@ -1,4 +1,5 @@
 #include "office/goodspicker.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
@@ -97,11 +98,13 @@ void TGoodsPicker::Search()
     if (text.isEmpty())
         return;
     QVariant found;
+    TParameterMaps params;
+    const QString match = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}}, text, params);
     if (!ReportingFailure([&] {
             found = ScalarParams(QSqlDatabase(),
-                                 QStringLiteral("select gID from GoodsInfo where gID like :p or gName like :p"
-                                                " or gJM like :p order by gID limit 1"),
-                                 {{QStringLiteral("p"), QLatin1Char('%') + text + QLatin1Char('%')}});
+                                 QStringLiteral("select gID from GoodsInfo where ") + match
+                                     + QStringLiteral(" order by gID limit 1"),
+                                 params);
         }))
         return;
     QTreeWidgetItem *node = found.isValid() ? NodeOf(found.toString().trimmed()) : nullptr;

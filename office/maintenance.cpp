@@ -1,4 +1,5 @@
 #include "office/maintenance.h"
+#include "foundation/searchtext.h"
 
 #include "foundation/datamodule.h"
 #include "foundation/operatorpassword.h"
@@ -109,8 +110,7 @@ void OpenLog(TQuery &query, const QDate &from, const QDate &to, const QString &t
                           // Both bounds included: a row of the last minute is listed too.
                           {QStringLiteral("e"), to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}};
     if (!text.trimmed().isEmpty()) {
-        sql += QStringLiteral(" and (sContent like :p or sAdmin like :p or sHost like :p)");
-        params.push_back({QStringLiteral("p"), QLatin1Char('%') + text.trimmed() + QLatin1Char('%')});
+        sql += QStringLiteral(" and ") + SearchCondition({{QStringLiteral("sContent"), QStringLiteral("sAdmin"), QStringLiteral("sHost")}, {}}, text, params);
     }
     if (type != LogTypes().first()) {
         sql += QStringLiteral(" and sType = :type");

@@ -1,4 +1,5 @@
 #include "office/maintenanceforms.h"
+#include "controls/kwtimeedit.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
@@ -224,9 +225,9 @@ TF_DataDel::TF_DataDel(QWidget *parent) : TF_BaseForm(parent)
     KWDateEdit2 = new TKWDateEdit(this);
     KWDateEdit2->setObjectName(QStringLiteral("KWDateEdit2"));
     const QDateTime now = CurrentDateTime();
-    DateTimePicker1 = new QTimeEdit(now.time(), this);
+    DateTimePicker1 = new TKWTimeEdit(now.time(), this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker2 = new QTimeEdit(now.time(), this);
+    DateTimePicker2 = new TKWTimeEdit(now.time(), this);
     DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     for (QTimeEdit *t : {DateTimePicker1, DateTimePicker2})
         t->setDisplayFormat(QStringLiteral("HH:mm:ss"));

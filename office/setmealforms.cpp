@@ -1,4 +1,5 @@
 #include "office/setmealforms.h"
+#include "foundation/searchtext.h"
 
 #include "foundation/docnumber.h"
 #include "foundation/housegrid.h"
@@ -122,9 +123,10 @@ void TF_FixedPriceMeal::Query(const QString &positionOn)
     QString where;
     const QString text = edtSearch->text().trimmed();
     if (!text.isEmpty()) {
-        where = QStringLiteral(" where strpos(sMealID, :s) > 0 or strpos(sMealName, :s) > 0 or "
-                               "strpos(sMealNameJm, :s) > 0 or strpos(sMemo, :s) > 0");
-        maps.emplace_back(QStringLiteral("s"), text);
+        where = QStringLiteral(" where ")
+                + SearchCondition({{QStringLiteral("sMealID"), QStringLiteral("sMealName"), QStringLiteral("sMemo")},
+                                   {QStringLiteral("sMealNameJm")}},
+                                  text, maps);
     }
     TSqlHelper().OpenQueryParams(q, QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sLimitedMeal, sMemo "
                                                    "from SetMeal%1 order by sMealID").arg(where), maps);
@@ -452,8 +454,7 @@ void TF_MealSelectGoods::ListGoods()
     TParameterMaps maps;
     QString where;
     if (!text.isEmpty()) {
-        where = QStringLiteral("strpos(gID, :s) > 0 or strpos(gName, :s) > 0 or strpos(gJM, :s) > 0");
-        maps.emplace_back(QStringLiteral("s"), text);
+        where = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}}, text, maps);
     } else {
         // A top-level type lists the goods of its whole branch.
         QStringList ids;

@@ -1,4 +1,5 @@
 #include "office/staffforms.h"
+#include "foundation/searchtext.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
@@ -241,12 +242,14 @@ void TF_PersonManage::OpenRows(TQuery &query)
             params.emplace_back(QStringLiteral("grp"), m_group);
         }
     } else {
-        sql += QStringLiteral(" where (p.pID like :p or p.pName like :p or p.pJM like :p or p.pTel like :p"
-                              " or p.pAddr like :p or p.pIDcard like :p or p.pMemo like :p or p.pDept like :p"
-                              " or p.pDuty like :p or p.pSex like :p)");
+        sql += QStringLiteral(" where ")
+               + SearchCondition({{QStringLiteral("p.pID"), QStringLiteral("p.pName"), QStringLiteral("p.pTel"),
+                                   QStringLiteral("p.pAddr"), QStringLiteral("p.pIDcard"), QStringLiteral("p.pMemo"),
+                                   QStringLiteral("p.pDept"), QStringLiteral("p.pDuty"), QStringLiteral("p.pSex")},
+                                  {QStringLiteral("p.pJM")}},
+                                 KWEdit1->Text(), params);
         if (!CheckBox1->isChecked())
             sql += QStringLiteral(" and p.pState = 1");
-        params.emplace_back(QStringLiteral("p"), QLatin1Char('%') + KWEdit1->Text().trimmed() + QLatin1Char('%'));
     }
     OpenParams(query, QSqlDatabase(), sql + QStringLiteral(" order by p.pID"), params);
 }
@@ -491,15 +494,17 @@ TF_SetDeduct::TF_SetDeduct(QWidget *parent)
 
 void TF_SetDeduct::OpenRows(TQuery &query)
 {
+    TParameterMaps params;
+    const QString goods = SearchCondition({{QStringLiteral("s.sGoodsID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}},
+                                          KWEdit1->Text(), params, QStringLiteral("g"));
+    const QString waiter = SearchCondition({{QStringLiteral("s.sWaiterID"), QStringLiteral("p.pName")}, {QStringLiteral("p.pJM")}},
+                                           KWEdit2->Text(), params, QStringLiteral("w"));
     OpenParams(query, QSqlDatabase(),
                QStringLiteral("select s.sWaiterID, p.pName, u.dName as DutyName, s.sGoodsID, g.gName, s.sDeduct, s.id"
                               " from SetDeduct s join GoodsInfo g on s.sGoodsID = g.gID"
-                              " join PersonnelInfo p on s.sWaiterID = p.pID join SetDuty u on p.pDuty = u.dID"
-                              " where (s.sGoodsID like :g or g.gName like :g or g.gJM like :g)"
-                              " and (s.sWaiterID like :w or p.pName like :w or p.pJM like :w)"
-                              " order by s.sWaiterID, s.sGoodsID"),
-               {{QStringLiteral("g"), QLatin1Char('%') + KWEdit1->Text().trimmed() + QLatin1Char('%')},
-                {QStringLiteral("w"), QLatin1Char('%') + KWEdit2->Text().trimmed() + QLatin1Char('%')}});
+                              " join PersonnelInfo p on s.sWaiterID = p.pID join SetDuty u on p.pDuty = u.dID where ")
+                   + goods + QStringLiteral(" and ") + waiter + QStringLiteral(" order by s.sWaiterID, s.sGoodsID"),
+               params);
 }
 
 void TF_SetDeduct::AddClick()

@@ -1,4 +1,5 @@
 #include "reports/forms/reportform.h"
+#include "controls/kwtimeedit.h"
 
 #include "controls/lookups/quickranges.h"
 
@@ -169,11 +170,11 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     FilterLayout->setContentsMargins(6, 4, 6, 4);
     dtpBegin = new TKWDateEdit(filters);
     dtpBegin->setObjectName(QStringLiteral("dtpBegin"));
-    dtpBeginTime = new QTimeEdit(filters);
+    dtpBeginTime = new TKWTimeEdit(filters);
     dtpBeginTime->setObjectName(QStringLiteral("dtpBeginTime"));
     dtpEnd = new TKWDateEdit(filters);
     dtpEnd->setObjectName(QStringLiteral("dtpEnd"));
-    dtpEndTime = new QTimeEdit(filters);
+    dtpEndTime = new TKWTimeEdit(filters);
     dtpEndTime->setObjectName(QStringLiteral("dtpEndTime"));
     for (QTimeEdit *time : {dtpBeginTime, dtpEndTime})
         time->setDisplayFormat(QStringLiteral("HH:mm"));

@@ -196,6 +196,25 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
     EXPECT_EQ(Pending(), "");
 }
 
+// Quick codes are stored upper-case and numbers as entered: either is found however it is typed.
+TEST_F(OrderingForm, CodesAndNumbersAreFoundInEitherCase)
+{
+    const struct {
+        const char *typed;
+        QStringList found;
+    } cases[] = {{"gbjd", {"G001"}}, {"GbJd", {"G001"}}, {"mf", {"G003"}}, {"g00", {"G001", "G002", "G003"}},
+                 {"g%", {}},        {"p_", {}}};
+    Order([&](TF_AddFood &f) {
+        for (const auto &c : cases) {
+            f.ed_Find->setFocus();
+            PressKey(f.ed_Find, Qt::Key_A, Qt::ControlModifier);
+            PressKey(f.ed_Find, Qt::Key_Delete);
+            TypeInto(f.ed_Find, c.typed);
+            EXPECT_EQ(GoodsIds(f), c.found) << c.typed;
+        }
+    });
+}
+
 TEST_F(OrderingForm, SoldOutGoodsAskFirst)
 {
     Order([&](TF_AddFood &f) {
@@ -501,7 +520,7 @@ TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)
             EXPECT_TRUE(d.cb_Unite->isChecked());
             EXPECT_EQ(d.lb_GoodsID->text(), "G001");
             EXPECT_EQ(d.focusWidget(), d.ed_Find);
-            TypeInto(d.ed_Find, "GBJD");
+            TypeInto(d.ed_Find, "gbjd"); // quick codes in lower case too
             PressKey(d.ed_Find, Qt::Key_Return);
             PressKey(&d, Qt::Key_Right);
             PressKey(d.lbx_GoodsType, Qt::Key_Down);
@@ -547,7 +566,7 @@ TEST_F(OrderingForm, StarWritesANoteForTheLineAndTheTickedDishes)
             EXPECT_EQ(d.lbx_Dishes->count(), 3);
             EXPECT_EQ(d.focusWidget(), d.ed_Find);
             EXPECT_EQ(d.grd_Memo->Proxy()->rowCount(), 2);
-            TypeInto(d.ed_Find, "DC");
+            TypeInto(d.ed_Find, "dc");
             EXPECT_EQ(d.grd_Memo->Proxy()->rowCount(), 1);
             PressKey(d.ed_Find, Qt::Key_Return);
             PressKey(&d, Qt::Key_Right); // 做法
@@ -601,7 +620,7 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
             EXPECT_EQ(d.lb_Total->text(), "48.00");
             WhenShown<TF_EditSelectedMealGoods>([&](TF_EditSelectedMealGoods &e) {
                 EXPECT_FALSE(e.pl_Info->isVisible());
-                TypeInto(e.ed_Find, "PJ");
+                TypeInto(e.ed_Find, "pj");
                 PressKey(e.ed_Find, Qt::Key_Return);
                 e.ed_Num->setFocus();
                 e.ed_Num->selectAll();

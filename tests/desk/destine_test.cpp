@@ -9,8 +9,14 @@
 #include "desk/destinegrid.h"
 #include "desk/destineops.h"
 #include "foundation/housegrid.h"
+#include "foundation/textutil.h"
+#include "controls/kwtimeedit.h"
+#include "devices/rawprinter.h"
+#include "foundation/gbk.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/devices/printerlistener.h"
 #include "tests/support/formkeys.h"
+#include "tests/support/gridtexts.h"
 #include "tests/support/keys.h"
 
 #include <QCheckBox>
@@ -358,6 +364,12 @@ TEST_F(Destine, ABookingMadeWithKeysStoresItsTablesAndDishes)
             a.ed_FindGoods->setFocus();
             PressKey(a.ed_FindGoods, Qt::Key_Left); // moves the cursor, not the focus
             EXPECT_EQ(a.focusWidget(), a.ed_FindGoods);
+            // Quick codes and numbers in either case.
+            for (const char *typed : {"gbjd", "GBJD", "g001"}) {
+                Type(a.ed_FindGoods, typed);
+                EXPECT_EQ(GridValues(a.grid_Goods, "gID"), QStringList{"G001"}) << typed;
+            }
+            Type(a.ed_FindGoods, "");
             a.grid_Goods->View()->setFocus();
             Picture(a, "destine-add-3.png");
             PressKey(&a, Qt::Key_PageDown);
@@ -398,6 +410,9 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     Reserve("R2", today + " 19:00", today + " 19:30", {"A3"});
     Exec("insert into DestineGoods (gBillTableID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsMoney, gBillID, gGoodsName) values "
          "('R1A3', 'G001', 38, 2, 76, 'R1', '宫保鸡丁'), ('R2A3', 'G002', 10, 5, 50, 'R2', '啤酒')");
+    TPrinterListener kitchen;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", kitchen.Name());
     bool chooserShown = false, checkInShown = false;
     OnDialog<TF_DestineOpen>([&](TF_DestineOpen &c) {
         chooserShown = true;
@@ -418,8 +433,14 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     EXPECT_TRUE(checkInShown);
     const QString bill = Text("select bID from BillInfo where bTableID = 'A3' and bInRoom = 1");
     ASSERT_NE(bill, "<none>") << db->prompts.Texts().join("|").toStdString();
-    EXPECT_EQ(Text("select string_agg(dGoodsID || 'x' || dGoodsNum::int, ',' order by dGoodsID) from BillDetail where dBillID = '" + bill + "'"),
-              "G001x2");
+    // The booked dishes reach the kitchen as the table opens, and are sent lines of the bill.
+    EXPECT_EQ(Text("select string_agg(dGoodsID || 'x' || dGoodsNum::int || ':' || dIsTemp, ',' order by dGoodsID) "
+                   "from BillDetail where dBillID = '" + bill + "'"),
+              "G001x2:0");
+    ASSERT_TRUE(SendRawJob(kitchen.Name(), "END"));
+    const QList<QByteArray> jobs = kitchen.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁"))) << jobs[0].toStdString();
     EXPECT_EQ(Text("select bForegift from BillInfo where bID = '" + bill + "'"), "100.0000");
     EXPECT_EQ(Text("select concat_ws('|', dMoney2, dState) from DestineInfo where dID = 'R1'"), "0.0000|3");
 }
@@ -447,6 +468,70 @@ TEST_F(Destine, LeavingTheArrivalTimeWarnsOfAPastArrivalAndTheHoldCarriesOverMid
             EXPECT_EQ(a.focusWidget(), a.de_Date);
         }
     }
+}
+
+// Clicks a time field where a person would, on its text: the cursor lands in that section.
+static void ClickInto(QTimeEdit *edit, int x)
+{
+    QApplication::setActiveWindow(edit->window());
+    const QPoint at(x, edit->height() / 2);
+    QWidget *text = edit->childAt(at);
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, {}, text->mapFrom(edit, at));
+}
+
+// Typed digits fill a time from the hours wherever the click left the cursor, Up and Down step;
+// a half-typed time gives the old one back unchecked, and a whole one is checked once.
+TEST_F(Destine, TheArrivalTimeTakesTypedDigitsAndIsCheckedOnceWhenLeftWhole)
+{
+    SetCurrentDateTimeForTests(QDateTime(QDate::currentDate(), QTime(23, 0)));
+    TF_AddDestine a;
+    a.show();
+    a.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
+    Choose(a.cb_Slot, 1); // 晚餐 17:00-21:00
+    ASSERT_EQ(a.te_Time->time(), QTime(17, 0));
+    db->prompts.Clear();
+    ClickInto(a.te_Time, a.te_Time->width() / 2); // on the minutes
+    TypeInto(a.te_Time, "1930");
+    EXPECT_EQ(a.te_Time->time(), QTime(19, 30));
+    PressKey(a.te_Time, Qt::Key_Up);
+    EXPECT_EQ(a.te_Time->time(), QTime(19, 31));
+    PressKey(a.te_Time, Qt::Key_Down);
+    EXPECT_EQ(a.te_Time->time(), QTime(19, 30));
+    Picture(a, "destine-add-1.png");
+    EXPECT_EQ(db->prompts.Texts(), QStringList()) << "nothing is checked while typing";
+
+    ClickInto(a.te_Time, 4);
+    TypeInto(a.te_Time, "1945");
+    PressKey(a.te_Time, Qt::Key_Tab);
+    EXPECT_EQ(a.te_Time->time(), QTime(19, 45));
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"预抵时间已过, 请您重新选择! "});
+    // Back into the field and out again with the same arrival: no second warning.
+    ClickInto(a.te_Time, 4);
+    PressKey(a.te_Time, Qt::Key_Tab);
+    EXPECT_EQ(db->prompts.Texts().size(), 1);
+    SetCurrentDateTimeForTests(QDateTime());
+}
+
+// The slot dialog's times and the list's filter take typed digits the same way.
+TEST_F(Destine, SlotAndFilterTimesTakeTypedDigits)
+{
+    TF_AddSetDes slot;
+    slot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&slot));
+    ClickInto(slot.te_Begin, slot.te_Begin->width() / 2);
+    TypeInto(slot.te_Begin, "1730");
+    ClickInto(slot.te_End, slot.te_End->width() / 2);
+    TypeInto(slot.te_End, "2100");
+    EXPECT_EQ(slot.te_Begin->time(), QTime(17, 30));
+    EXPECT_EQ(slot.te_End->time(), QTime(21, 0));
+    TF_DestineManage list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    ClickInto(list.te_To, list.te_To->width() / 2);
+    TypeInto(list.te_To, "183000");
+    EXPECT_EQ(list.te_To->time(), QTime(18, 30, 0));
 }
 
 // The reservation grid's pop-up through a right-click: the column chooser hides a column, and

@@ -247,7 +247,8 @@ TEST_F(TableService, BadRegistrationsAreRefusedAndNothingIsStored)
 }
 
 // A reservation with two tables opened at the same moment: its advance payment goes to one
-// bill only; each bill gets the dishes booked for its table, sent.
+// bill only; each bill gets the dishes booked for its table, pending until the opening sends
+// them.
 TEST_F(TableService, TheAdvancePaymentMovesOnce)
 {
     Exec("insert into DestineInfo (dID, dName, dMoney, dMoney2, dPersonNum) values ('YD1', '王', 500, 500, '8')");
@@ -263,7 +264,9 @@ TEST_F(TableService, TheAdvancePaymentMovesOnce)
     EXPECT_EQ(Text("select dMoney2 from DestineInfo"), "0.0000");
     EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dAgioPrice, dIsTemp, dMemo, dAddMan), ',' order by dID) "
                    "from BillDetail where dBillID = '" + bills[0] + "'"),
-              "G001:2.0000:32.4000:0:少辣:0000");
+              "G001:2.0000:32.4000:1:少辣:0000");
+    SendOpeningLines(bills[0]);
+    EXPECT_EQ(Text("select string_agg(dIsTemp::text, ',') from BillDetail where dBillID = '" + bills[0] + "'"), "0");
     EXPECT_EQ(Text("select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut"),
               "G001=2.0000,G002=6.0000,G003=0.0000");
     EXPECT_EQ(Int("select count(*) from DestineTable where tState = 3"), 2);

@@ -8,6 +8,7 @@
 #include "foundation/textutil.h"
 #include "foundation/globals.h"
 #include "tests/support/formkeys.h"
+#include "tests/support/gridtexts.h"
 #include "tests/support/modal.h"
 #include "tests/desk/tableservice.h"
 
@@ -111,6 +112,30 @@ TEST_F(SettledBills, UndoOnlyToday)
     EXPECT_EQ(Text("select concat_ws('/', b.bInRoom, t.tState, (select count(*) from BillDetail where dBillID = b.bID)) "
                    "from BillInfo b join TableInfo t on t.tID = b.bTableID where b.bID = '" + kToday + "'"),
               "1/1/1");
+}
+
+// After an undo the bills follow the settlement chosen: none chosen, none listed (the open bills,
+// the undone one among them, have no settlement number).
+TEST_F(SettledBills, AfterAnUndoTheBillsAreThoseOfTheChosenSettlement)
+{
+    TF_UnDoReckon form;
+    form.show();
+    QTest::keyClicks(form.KWEdit1, "0B");
+    QTest::keyClick(form.KWEdit1, Qt::Key_Return);
+    ASSERT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList{"一号桌"});
+    db->prompts.Clear();
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    ASSERT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
+    ASSERT_GT(Int("select count(*) from BillInfo where bInRoom = 1 and coalesce(bDocNo, '') = ''"), 1);
+    EXPECT_EQ(form.QReckonInfo->Proxy()->rowCount(), 0);
+    EXPECT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList());
+    EXPECT_EQ(GridValues(form.QDetail, "dGoodsName"), QStringList());
+
+    QTest::keyClick(form.KWEdit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.KWEdit1, Qt::Key_Delete);
+    QTest::keyClick(form.KWEdit1, Qt::Key_Return);
+    EXPECT_EQ(GridValues(form.QReckonInfo, "bDocNo"), QStringList{"ZD0A"});
+    EXPECT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList{"三号桌"});
 }
 
 // Each grid's menu chooses its columns; the layout outlives the form (Grid.ini in this test's

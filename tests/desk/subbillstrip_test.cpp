@@ -1,7 +1,10 @@
 // The sub-bill strip of a shared table on the main window.
+#include "controls/kwnumedits.h"
+#include "desk/tabletransferforms.h"
 #include "foundation/lookups.h"
 #include "tests/desk/deskwindow.h"
-#include "tests/support/keys.h"
+#include "tests/support/formkeys.h"
+#include "tests/support/modal.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -88,4 +91,32 @@ TEST_F(DeskWindow, LinkedSubBillsLightTogether)
         for (int x = second.Left; x < second.Right && !grey; ++x)
             grey = window->Strip.Bitmap.pixel(x, y) == qRgb(0x58, 0x58, 0x58);
     EXPECT_TRUE(grey);
+}
+
+// 续交押金 from the tile's menu: the detail panel shows the deposit as stored at once, on a table
+// of its own and on the second bill of a shared table (which stays chosen).
+TEST_F(DeskWindow, TheDetailPanelShowsTheDepositJustAdded)
+{
+    RegisterTableTransferCommands();
+    const auto addDeposit = [&](const char *amount) {
+        OnModal<TF_ForegiftAdd>([amount](TF_ForegiftAdd &dialog) {
+            Type(dialog.KWForegift, amount);
+            PressKey(dialog.KWForegift, Qt::Key_Return);
+        });
+        window->TableMenuItem("续交押金")->trigger();
+        QApplication::processEvents();
+    };
+    ClickTile("A2");
+    EXPECT_EQ(window->Label_Yjje->text(), "100");
+    addDeposit("50");
+    EXPECT_EQ(gCurTableInfo.BillId, "BI01261214001");
+    EXPECT_EQ(window->Label_Yjje->text(), "150");
+
+    window->SelectTableTile("S1");
+    PressKey(window->sb_Table, Qt::Key_Right);
+    ASSERT_EQ(gCurTableInfo.BillId, "BI01261214003");
+    addDeposit("30");
+    EXPECT_EQ(window->Strip.Index, 1);
+    EXPECT_EQ(gCurTableInfo.BillId, "BI01261214003");
+    EXPECT_EQ(window->Label_Yjje->text(), "30");
 }

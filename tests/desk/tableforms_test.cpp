@@ -175,7 +175,8 @@ TEST_F(TableForms, TransferTypedInLowerCaseWithItsKitchenTicket)
     ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
     const QList<QByteArray> jobs = printer.Jobs(2);
     ASSERT_EQ(jobs.size(), 2);
-    EXPECT_TRUE(jobs[0].contains(ToGbk("二号桌")));
+    // Both tables by their names.
+    EXPECT_TRUE(jobs[0].contains(ToGbk("餐台：二号桌  转到  一号桌"))) << jobs[0].toStdString();
     // A table that is not occupied is refused before any dialog.
     ASSERT_TRUE(window->SelectTableTile("A2"));
     window->RunTableCommand(5);

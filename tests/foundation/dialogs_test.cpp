@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMap>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -132,6 +135,66 @@ TEST(DialogForm, GrowsForLongMessages)
     ASSERT_GT(needed, 84);
     EXPECT_EQ(tall.height(), base + needed - 84 + 6);
     EXPECT_EQ(tall.img_Msg->height(), needed + 6);
+}
+
+// The lines of a layout, top to bottom.
+static QStringList LineTexts(const TDialogTextLayout &layout)
+{
+    QMap<int, QString> lines;
+    for (const TDialogRun &run : layout.runs)
+        lines[run.at.y()] += run.text;
+    return lines.values();
+}
+
+// Long messages as the programs show them: every character on a line within the message's
+// width as it measures, words of Latin text never split, the box tall enough for every line;
+// a text taller than the screen scrolls inside a box that fits on it.
+TEST(DialogForm, ShowsTheWholeOfALongMessage)
+{
+    const QString text = QStringLiteral("导入失败:第3行L列(销售价)的值“十八元”不是数字，请改正后重新导入。"
+                                        "The import stopped at row 3 because column L holds no number.");
+    const QFont font = DialogTextFont();
+    const TDialogTextLayout layout = LayoutDialogText(text, font, 268);
+    EXPECT_EQ(AllText(layout), text);
+    const QStringList lines = LineTexts(layout);
+    ASSERT_EQ(lines.size(), layout.lines);
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(lines[i].trimmed()), 268) << lines[i].toStdString();
+        if (i + 1 < lines.size())
+            EXPECT_FALSE(lines[i].back().isLetter() && lines[i].back().unicode() < 0x80
+                         && lines[i + 1].front().isLetter() && lines[i + 1].front().unicode() < 0x80)
+                << "a word split: " << lines[i].toStdString();
+    }
+
+    THouseDialogs dialogs;
+    TPrompts *previous = SetPrompts(&dialogs);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<Tfrm_Dialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shown = true;
+        EXPECT_GE(box->img_Msg->height(), layout.NeededHeight());
+        EXPECT_TRUE(box->rect().contains(box->img_Msg->geometry()));
+        EXPECT_EQ(box->findChild<QScrollArea *>(), nullptr);
+        const QString shots = qEnvironmentVariable("HALL_SHOTS");
+        if (!shots.isEmpty())
+            box->grab().save(shots + "/dialog-error.png");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ShowErrorDlg(text);
+    EXPECT_TRUE(shown);
+    SetPrompts(previous);
+
+    QString huge;
+    for (int i = 0; i < 200; ++i)
+        huge += QStringLiteral("第%1行<BR>").arg(i + 1);
+    Tfrm_Dialog tall(0, huge);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(tall.height(), screen.height());
+    auto *scroll = tall.findChild<QScrollArea *>("MessageScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->widget(), tall.img_Msg);
+    EXPECT_GE(tall.img_Msg->height(), LayoutDialogText(huge, font, 268).NeededHeight());
 }
 
 TEST(DialogForm, KeysAndPages)

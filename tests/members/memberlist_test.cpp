@@ -4,6 +4,8 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
 #include "foundation/globals.h"
 #include "members/memberchangeforms.h"
 #include "members/memberchanges.h"
@@ -11,7 +13,9 @@
 #include "members/memberinfo.h"
 #include "members/memberrecords.h"
 #include "members/topup.h"
+#include "members/topupforms.h"
 #include "tests/members/memberfixture.h"
+#include "tests/support/modal.h"
 #include "tests/support/threads.h"
 
 #include <QComboBox>
@@ -83,7 +87,8 @@ TEST_F(MemberListTest, SearchesAnyListedColumnAndTheLevel)
     const struct {
         const char *text;
         QStringList found;
-    } cases[] = {{"银", {"M02"}}, {"05-06", {"M02"}}, {"1390", {"M01"}}, {"zs", {}}, {"ZS", {"M01"}}, {"", {"M01", "M02"}}};
+    } cases[] = {{"银", {"M02"}}, {"05-06", {"M02"}}, {"1390", {"M01"}}, {"zs", {"M01"}}, {"ZS", {"M01"}}, {"m02", {"M02"}},
+                 {"", {"M01", "M02"}}};
     for (const auto &c : cases) {
         Type(list->KWEdit1, c.text);
         PressKey(list->KWEdit1, Qt::Key_Return);

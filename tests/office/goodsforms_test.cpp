@@ -347,10 +347,13 @@ TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
     EXPECT_EQ(Scalar("select setSc from Mobile_Set"), "鱼");
     EXPECT_EQ(m.grdGoods->Model()->rowCount(), 1);
 
-    // The search runs over all types; the unsellable box filters it.
-    Type(m.edtSearch, "鱼");
-    PressKey(m.edtSearch, Qt::Key_Return);
-    EXPECT_EQ(m.grdGoods->Model()->rowCount(), 1);
+    // The search runs over all types, a quick code typed in either case; the unsellable box
+    // filters it.
+    for (const char *typed : {"鱼", "szy", "SzY"}) {
+        Type(m.edtSearch, typed);
+        PressKey(m.edtSearch, Qt::Key_Return);
+        EXPECT_EQ(m.grdGoods->Model()->rowCount(), 1) << typed;
+    }
     Type(m.edtSearch, "");
     Tick(m.chkNotSell);
     const auto firstId = [&] { return m.grdGoods->Model()->RawValue(0, 0).toString().trimmed(); };

@@ -1,0 +1,24 @@
+#pragma once
+
+// The one rule of every search box: the typed text is found inside numbers and names whatever
+// their case, and inside quick codes in the form they are stored (upper case, see
+// QuickCodeSearchText). The typed characters are taken as they are: "%" and "_" are no
+// wildcards.
+
+#include "foundation/sqlhelper.h"
+
+#include <QStringList>
+
+// The columns a search box looks in.
+struct TSearchColumns {
+    QStringList Plain; // numbers and names, compared without regard to case
+    QStringList Codes; // quick codes, kept upper-case
+};
+
+// The condition, in brackets, that `typed` (trimmed) lies inside any of the columns; its
+// parameters, named after `name`, are added to `params`.
+QString SearchCondition(const TSearchColumns &columns, const QString &typed, TParameterMaps &params,
+                        const QString &name = QStringLiteral("search"));
+
+// The same rule on values held in memory: `plain` and `codes` as in TSearchColumns.
+bool SearchMatches(const QString &typed, const QStringList &plain, const QStringList &codes = {});
