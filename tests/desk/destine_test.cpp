@@ -11,6 +11,7 @@
 #include "foundation/housegrid.h"
 #include "foundation/textutil.h"
 #include "controls/kwtimeedit.h"
+#include "devices/printqueue.h"
 #include "devices/rawprinter.h"
 #include "foundation/gbk.h"
 #include "tests/desk/deskwindow.h"
