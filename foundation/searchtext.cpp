@@ -26,9 +26,10 @@ QString SearchCondition(const TSearchColumns &columns, const QString &typed, TPa
     QStringList any;
     for (const QString &column : columns.Plain)
         any << column + QStringLiteral(" ilike :") + name;
-    // Codes are compared as they are, so that an index on them stays usable.
+    // Codes are stored upper-case, but rows of older installations and imports may hold them in
+    // lower case: they are found too.
     for (const QString &column : columns.Codes)
-        any << column + QStringLiteral(" like :") + codeName;
+        any << column + QStringLiteral(" ilike :") + codeName;
     if (!columns.Plain.isEmpty())
         params.emplace_back(name, ContainsPattern(text));
     if (!columns.Codes.isEmpty())
@@ -44,7 +45,7 @@ bool SearchMatches(const QString &typed, const QStringList &plain, const QString
             return true;
     const QString code = QuickCodeSearchText(text);
     for (const QString &value : codes)
-        if (value.contains(code))
+        if (value.contains(code, Qt::CaseInsensitive))
             return true;
     return false;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-// The one rule of every search box: the typed text is found inside numbers and names whatever
-// their case, and inside quick codes in the form they are stored (upper case, see
-// QuickCodeSearchText). The typed characters are taken as they are: "%" and "_" are no
+// The one rule of every search box: the typed text is found inside numbers, names and quick
+// codes whatever their case (codes read as QuickCodeSearchText makes them). The typed characters are taken as they are: "%" and "_" are no
 // wildcards.
 
 #include "foundation/sqlhelper.h"
@@ -12,7 +11,7 @@
 // The columns a search box looks in.
 struct TSearchColumns {
     QStringList Plain; // numbers and names, compared without regard to case
-    QStringList Codes; // quick codes, kept upper-case
+    QStringList Codes; // quick codes
 };
 
 // The condition, in brackets, that `typed` (trimmed) lies inside any of the columns; its

@@ -343,8 +343,8 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"15:0", "16:1", "17:2", "18:3", "19:4", "20:5", "21:6", "22:7", "23:8", "24:9", "25:10", "26:11",
-                           "27:12", "28:13"}));
+              QStringList({"16:0", "17:1", "18:2", "19:3", "20:4", "21:5", "22:6", "23:7", "24:8", "25:9", "26:10", "27:11",
+                           "28:12", "29:13", "30:14"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

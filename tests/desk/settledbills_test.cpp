@@ -36,6 +36,9 @@ protected:
              "('ZD0C', '2026-12-14 11:00', '0001', 5, 5), ('ZD0D', '2026-11-30 23:59', '0000', 7, 7)");
         Exec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0000', 'admin', '', '002', 1) "
              "on conflict do nothing");
+        // The sample's settlement of A1's bill becomes ZD0B, with this test's line.
+        Exec("delete from ReckonDT where dBillID = '" + kToday + "'");
+        Exec("delete from ReckonBF where bDocNo = '" + kSampleSettlement + "'");
         Exec("update BillInfo set bDocNo = 'ZD0B' where bID = '" + kToday + "'");
         Exec("insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bInRoom, bDocNo) values "
              "('BI01261201000', '001', '大厅', 'A3', '三号桌', 0, 'ZD0A')");
