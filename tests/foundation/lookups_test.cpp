@@ -302,10 +302,11 @@ TEST_F(LoginSlot, SlotsArePerProgramAndOperatorAndFreeWhenTheConnectionIsLost)
     kill.Parameters().ParamByName("pid").Value = pid.Fields(0).AsInteger();
     kill.Open();
     EXPECT_TRUE(FreeWithin("Frnt0001", 2000));
-    // The holder's next statement finds its connection gone: the data layer opens it again
-    // (and the slot is free to take), or, when the loss is not yet seen, the server's error.
+    // The holder's next statement finds its connection gone: the data layer opens it again and
+    // the slot reads as held (the station that found it free took it), or, when the loss is not
+    // yet seen, the server's error. Never the lost holder's old grant.
     try {
-        EXPECT_TRUE(IsLoginSlotFreeOn(other, "Tavrin_CyFrnt0001"));
+        EXPECT_FALSE(IsLoginSlotFreeOn(other, "Tavrin_CyFrnt0001"));
     } catch (const EDatabaseError &) {
     }
 }
