@@ -46,6 +46,19 @@ set(HALL_PCH_WIDGETS
   <QStringList> <QTabWidget> <QTableWidget> <QTimer> <QVBoxLayout> <QWidget>)
 set(HALL_PCH_TESTS ${HALL_PCH_WIDGETS} <gtest/gtest.h>)
 
+# Files the program folder ships that a tool of this build writes: `tool` runs on the offscreen
+# platform with `folder` (under the program folder) as its argument, once per change of the tool.
+function(hall_dist_files target tool folder comment)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${tool}> ${HALL_DIST_DIR}/${folder}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${tool}
+    COMMENT "${comment}")
+  add_custom_target(${target} ALL DEPENDS ${stamp})
+endfunction()
+
 function(hall_pch_donor name)
   cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
   set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
