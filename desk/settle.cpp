@@ -1,4 +1,5 @@
 #include "desk/settle.h"
+#include "stock/stockmoves.h"
 
 #include "desk/billguard.h"
 #include "desk/companyaccount.h"
@@ -488,6 +489,17 @@ const QString kUsedGoods = QStringLiteral(
     "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
     "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
 
+// The (depot, goods, quantity) rows `sql` selects, added to stock through the one stock routine.
+void MoveStockRows(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
+{
+    const TQuery rows = OpenBillSql(db, sql, params);
+    std::vector<TStockMove> moves;
+    for (int r = 0; r < rows.RecordCount(); ++r)
+        moves.push_back({rows.Value(r, 0).toString(), rows.Value(r, 1).toString(), Money::FromVariant(rows.Value(r, 2)),
+                         Money(), nullptr});
+    MoveStock(BillConnection(db), moves);
+}
+
 } // namespace
 
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
@@ -498,20 +510,17 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     recordParams.push_back({QStringLiteral("depotName"), depotName});
     recordParams.push_back({QStringLiteral("date"), when});
     const QString &used = kUsedGoods;
-    // Goods kept in stock and the ingredients of recipes, summed per goods in one statement, the
-    // rows taken in key order as every writer of stock takes them. A
-    // missing stock row is made with the quantity negative and price 0; an existing one only
-    // loses the quantity, relative, so two first sales of one goods cannot collide on the key.
-    ExecBillSql(db,
-                QStringLiteral("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select :depot, s.gid, -sum(s.qty), 0 from "
-                               "(select u.gid, u.qty from ")
-                    + used
-                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                                     "union all select r.sDosage, r.sNum * u.qty from ")
-                    + used
-                    + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid order by s.gid "
-                                     "on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum"),
-                params);
+    // Goods kept in stock and the ingredients of recipes, summed per goods, lowered through the
+    // one stock routine (a missing row starts at 0 at cost 0, the rows locked in key order as
+    // every writer of stock locks them; only the quantity changes, relative).
+    MoveStockRows(db,
+                  QStringLiteral("select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
+                                 "(select u.gid, u.qty from ")
+                      + used
+                      + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                                       "union all select r.sDosage, r.sNum * u.qty from ")
+                      + used + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid order by s.gid"),
+                  params);
     ExecBillSql(db,
                 QStringLiteral("insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, "
                                "BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign) "
@@ -528,15 +537,15 @@ void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
 {
     const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
     // Goods kept in stock into the depot; the ingredients as recorded, into the depot they left.
-    ExecBillSql(db,
-                QStringLiteral("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select s.depot, s.gid, sum(s.qty), 0 from "
-                               "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
-                    + kUsedGoods
-                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                                     "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
-                                     "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid order by s.depot, s.gid "
-                                     "on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum"),
-                params);
+    MoveStockRows(db,
+                  QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
+                                 "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
+                      + kUsedGoods
+                      + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                                       "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
+                                       "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid "
+                                       "order by s.depot, s.gid"),
+                  params);
     ExecBillSql(db, QStringLiteral("delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))"),
                 {{QStringLiteral("ids"), TextArrayParam(billIds)}});
 }

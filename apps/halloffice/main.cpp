@@ -13,6 +13,7 @@
 #include "office/mainwindow.h"
 #include "office/officelogin.h"
 #include "reports/reportwindows.h"
+#include "stock/masterforms.h"
 
 #include <QApplication>
 
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     RegisterReportForms();
     ReportServices().UndoReckonBill = UndoReckonBill;
     RegisterMemberForms();
+    RegisterStockForms();
 
     int code = 0;
     {

@@ -1,0 +1,393 @@
+#include "stock/docframe.h"
+
+#include "controls/kwbuttonedit.h"
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwdateedit.h"
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "foundation/docnumber.h"
+#include "foundation/globals.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "foundation/waitcursor.h"
+#include "office/listpage.h"
+#include "stock/linedialog.h"
+#include "stock/stockquery.h"
+#include "stock/stocksql.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QSqlDatabase Global()
+{
+    return QSqlDatabase::database(kGlobalConnectionName, false);
+}
+
+// Entries "name & id" from the first two columns of `sql`.
+void FillCombo(TKWComboBox *box, const QString &sql)
+{
+    box->Clear();
+    ReportingFailure([&] {
+        const TQuery q = OpenStockSql(Global(), sql);
+        for (int r = 0; r < q.RecordCount(); ++r)
+            box->AddItemEx(q.Value(r, 1).toString().trimmed() + QLatin1Char('&') + q.Value(r, 0).toString().trimmed());
+    });
+    box->SetItemIndex(-1);
+}
+
+TKWComboBox *HeadCombo(const QString &name, QWidget *parent)
+{
+    auto *box = new TKWComboBox(parent);
+    box->setObjectName(name);
+    box->SetTabOnEnter(true);
+    box->setMinimumWidth(120);
+    return box;
+}
+
+QString Chosen(const TKWComboBox *box)
+{
+    return box->ItemEx(box->ItemIndex());
+}
+
+} // namespace
+
+TStockLineModel::TStockLineModel(QObject *parent) : TDataSetModel(parent)
+{
+    TGridColumn id;
+    id.FieldName = QStringLiteral("ggoodsid");
+    id.Caption = QStringLiteral("商品编号");
+    id.Width = 90;
+    id.Footer = TGridColumn::fkCount;
+    id.CountFormat = QStringLiteral("共有###0条记录");
+    const auto column = [](const char *field, const char *caption, int width) {
+        TGridColumn c;
+        c.FieldName = QString::fromLatin1(field);
+        c.Caption = QString::fromUtf8(caption);
+        c.Width = width;
+        return c;
+    };
+    TGridColumn price = column("ggoodsprice", "单价", 70);
+    price.IsMoney = true;
+    TGridColumn num = column("ggoodsnum", "数量", 70);
+    num.DisplayFormat = QStringLiteral("0.####");
+    num.Footer = TGridColumn::fkSum;
+    TGridColumn amount = column("ggoodssumM", "总金额", 80);
+    amount.IsMoney = true;
+    amount.Footer = TGridColumn::fkSum;
+    SetColumns({id, column("gname", "商品名称", 160), column("gunit", "单位", 50), column("gspec", "规格型号", 80), price,
+                num, amount});
+}
+
+void TStockLineModel::SetLines(const QList<TStockDocLine> &lines)
+{
+    const QMetaType text = QMetaType::fromType<QString>();
+    const QMetaType number = QMetaType::fromType<double>();
+    BeginRows({QStringLiteral("ggoodsid"), QStringLiteral("gname"), QStringLiteral("gunit"), QStringLiteral("gspec"),
+               QStringLiteral("ggoodsprice"), QStringLiteral("ggoodsnum"), QStringLiteral("ggoodssumM")},
+              {text, text, text, text, number, number, number});
+    std::vector<QList<QVariant>> rows;
+    for (const TStockDocLine &l : lines)
+        rows.push_back(ColumnRow({l.GoodsId, l.Name, l.Unit, l.Spec, l.Price.ToString(), l.Num.ToString(),
+                                  l.Amount.ToString()}));
+    AppendRows(std::move(rows));
+}
+
+TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
+    : TF_BaseForm(parent), m_kind(StockDocKind(kind))
+{
+    setObjectName(m_kind.FormName);
+    setWindowTitle(m_kind.Caption);
+    resize(960, 620);
+    auto *outer = new QVBoxLayout(this);
+    KWPageControl1 = new QTabWidget(this);
+    KWPageControl1->setObjectName(QStringLiteral("KWPageControl1"));
+    outer->addWidget(KWPageControl1);
+
+    TabSheet1 = new QWidget(KWPageControl1);
+    auto *entry = new QVBoxLayout(TabSheet1);
+    HeadLayout = new QGridLayout;
+    const auto place = [this](const QString &caption, QWidget *control, int row, int column) {
+        auto *label = new QLabel(caption, TabSheet1);
+        HeadLayout->addWidget(label, row, column * 2, Qt::AlignRight);
+        HeadLayout->addWidget(control, row, column * 2 + 1);
+        return label;
+    };
+    KWLID = new QLabel(TabSheet1);
+    KWLID->setObjectName(QStringLiteral("KWLID"));
+    KWLID->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    KWDate = new TKWDateEdit(TabSheet1);
+    KWDate->setObjectName(QStringLiteral("KWDate"));
+    KWDate->SetTabOnEnter(true);
+    KWDate->SetDate(CurrentDateTime());
+    KWCDepot = HeadCombo(QStringLiteral("KWCDepot"), TabSheet1);
+    KWCperson = HeadCombo(QStringLiteral("KWCperson"), TabSheet1);
+    KWProvide = new TKWButtonEdit(TabSheet1);
+    KWProvide->setObjectName(QStringLiteral("KWProvide"));
+    KWProvide->SetTabOnEnter(true);
+    KWMemo = new TKWEdit(TabSheet1);
+    KWMemo->setObjectName(QStringLiteral("KWMemo"));
+    KWMemo->SetTabOnEnter(true);
+    KWFMoney1 = new TKWFloatEdit(TabSheet1);
+    KWFMoney1->setObjectName(QStringLiteral("KWFMoney1"));
+    KWFMoney2 = new TKWFloatEdit(TabSheet1);
+    KWFMoney2->setObjectName(QStringLiteral("KWFMoney2"));
+    place(QStringLiteral("单号："), KWLID, 0, 0);
+    place(QStringLiteral("日期："), KWDate, 0, 1);
+    place(QStringLiteral("仓库："), KWCDepot, 0, 2);
+    place(QStringLiteral("仓管员："), KWCperson, 1, 0);
+    place(QStringLiteral("供货商："), KWProvide, 1, 1);
+    place(QStringLiteral("备注："), KWMemo, 1, 2);
+    // Every document form hides the two amounts.
+    QWidget *amounts[] = {place(QStringLiteral("金额："), KWFMoney1, 2, 0), place(QStringLiteral("金额："), KWFMoney2, 2, 1),
+                          KWFMoney1, KWFMoney2};
+    for (QWidget *w : amounts)
+        w->hide();
+    HeadLayout->setColumnStretch(7, 1);
+    entry->addLayout(HeadLayout);
+
+    m_lines = new TStockLineModel(this);
+    cxGrid1 = new THouseGrid(TabSheet1, m_lines);
+    cxGrid1->setObjectName(m_kind.FormName + QStringLiteral(".cxGrid1"));
+    entry->addWidget(cxGrid1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    KWBMod = FormButton(QStringLiteral("修改"), QStringLiteral("KWBMod"), TabSheet1);
+    KWBAdd = FormButton(QStringLiteral("添加"), QStringLiteral("KWBAdd"), TabSheet1);
+    KWBDel = FormButton(QStringLiteral("删除"), QStringLiteral("KWBDel"), TabSheet1);
+    KWBCancel = FormButton(QStringLiteral("关闭"), QStringLiteral("KWBCancel"), TabSheet1);
+    KWBOk = FormButton(QStringLiteral("确定"), QStringLiteral("KWBOk"), TabSheet1);
+    for (TKWButton *b : {KWBMod, KWBAdd, KWBDel, KWBCancel, KWBOk}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    entry->addLayout(buttons);
+    KWPageControl1->addTab(TabSheet1, QStringLiteral(" 单据录入 "));
+    QueryPage = new TF_StockQuery(kind, KWPageControl1);
+    QueryPage->setWindowFlags(Qt::Widget);
+    KWPageControl1->addTab(QueryPage, QStringLiteral(" 单据查询 "));
+    connect(QueryPage, &QDialog::finished, this, [this] { close(); });
+
+    // Opening: the lists, the default depot, the first number.
+    FillCombo(KWCperson, QStringLiteral("select pid, pname from PersonnelInfo"));
+    FillCombo(KWCDepot, QStringLiteral("select sid, sname from SetDepot"));
+    ReportingFailure([this] {
+        const TQuery q = OpenStockSql(Global(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
+                                      {{QStringLiteral("flag"), 1}});
+        if (!q.IsEmpty())
+            KWCDepot->SetItemIndex(KWCDepot->findText(q.Value(0, 0).toString().trimmed()));
+    });
+    PrepareGrids(this);
+    RefreshLines();
+    NewDocumentNumber();
+    KWPageControl1->setCurrentIndex(0);
+
+    connect(KWDate, &TKWDateEdit::OnChange, this, [this] {
+        NewDocumentNumber();
+        if (KWLID->text().isEmpty())
+            ShowInfoDlg(QStringLiteral("单据编号为空，请重新操作！"));
+    });
+    connect(KWBAdd, &QPushButton::clicked, this, &TF_BasicFrmStkMag::KWBAddClick);
+    connect(KWBMod, &QPushButton::clicked, this, &TF_BasicFrmStkMag::KWBModClick);
+    connect(KWBDel, &QPushButton::clicked, this, &TF_BasicFrmStkMag::KWBDelClick);
+    connect(KWBOk, &QPushButton::clicked, this, &TF_BasicFrmStkMag::KWBOkClick);
+    connect(KWBCancel, &QPushButton::clicked, this, [this] { close(); });
+    connect(cxGrid1->View(), &QAbstractItemView::doubleClicked, this, [this] { KWBMod->click(); });
+}
+
+TF_BasicFrmStkMag::~TF_BasicFrmStkMag()
+{
+    SaveGridLayouts(this);
+}
+
+int TF_BasicFrmStkMag::CurrentLine() const
+{
+    const QModelIndex at = cxGrid1->Proxy()->mapToSource(cxGrid1->View()->currentIndex());
+    return at.isValid() ? at.row() : -1;
+}
+
+void TF_BasicFrmStkMag::RefreshLines()
+{
+    const int row = CurrentLine();
+    m_lines->SetLines(Lines);
+    cxGrid1->View()->setCurrentIndex(cxGrid1->Proxy()->mapFromSource(m_lines->index(std::max(0, std::min(row, int(Lines.size()) - 1)), 0)));
+}
+
+void TF_BasicFrmStkMag::NewDocumentNumber()
+{
+    QString number;
+    try {
+        number = PeekDocumentNumberOn(Global(), m_kind.NumberColumn, m_kind.HeadTable, m_kind.Prefix, gMachineNo,
+                                      KWDate->Date().date());
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(QStringLiteral("计算单据号时发生错误!原因:\n") + e.Text());
+    }
+    KWLID->setText(number);
+    KWMemo->clear();
+    SupplierId.clear();
+}
+
+bool TF_BasicFrmStkMag::ValidateDocumentHead()
+{
+    if (KWCDepot->ItemIndex() < 0)
+        return RefuseWithError(KWCDepot, QStringLiteral("请选择仓库！"));
+    if (KWCperson->ItemIndex() < 0)
+        return RefuseWithError(KWCperson, QStringLiteral("请选择仓管员！"));
+    return true;
+}
+
+void TF_BasicFrmStkMag::FillHead(TStockDocHead &head) const
+{
+    head.Date = KWDate->Date().date();
+    head.DepotId = Chosen(KWCDepot);
+    head.DepotName = KWCDepot->Text();
+    head.Keeper = Chosen(KWCperson);
+    head.SupplierId = SupplierId;
+    head.SupplierText = KWProvide->Text();
+    head.Memo = KWMemo->Text();
+    head.Operator = gOperatorId;
+    head.MachineNo = gMachineNo;
+}
+
+QWidget *TF_BasicFrmStkMag::FieldControl(TStockDocField field) const
+{
+    switch (field) {
+    case TStockDocField::Depot: return KWCDepot;
+    case TStockDocField::Keeper: return KWCperson;
+    case TStockDocField::Supplier: return KWProvide;
+    default: return nullptr;
+    }
+}
+
+bool TF_BasicFrmStkMag::SaveDocument()
+{
+    TStockDocHead head;
+    FillHead(head);
+    TStockDocResult r;
+    {
+        const TWaitCursor wait;
+        r = SaveStockDocumentOn(m_kind.Kind, head, Lines, Global());
+    }
+    // Shown only now: the transaction is over and no stock row stays locked meanwhile.
+    if (!r.Saved) {
+        if (r.MessageIsError)
+            ShowErrorDlg(r.Message);
+        else
+            ShowInfoDlg(r.Message);
+        if (QWidget *field = FieldControl(r.Focus))
+            field->setFocus();
+        return false;
+    }
+    if (r.LogFailed)
+        ShowErrorDlg(QStringLiteral("记录日志信息出错！"));
+    Lines.clear();
+    RefreshLines();
+    NewDocumentNumber();
+    return true;
+}
+
+void TF_BasicFrmStkMag::PrepareLineDialog(TF_DepotIntoDet &dialog, bool add)
+{
+    using K = TStockDocKind;
+    const bool requisition = m_kind.Kind == K::RequisitionOut || m_kind.Kind == K::RequisitionReturn;
+    dialog.setWindowTitle(m_kind.LinesCaption + (add ? QStringLiteral("__添加") : QStringLiteral("__修改")));
+    dialog.KWLstate = add ? QStringLiteral("add") : QStringLiteral("mod");
+    dialog.KWLManage = m_kind.Kind == K::RequisitionOut || m_kind.Kind == K::Transfer ? QStringLiteral("DO") : QString();
+    dialog.TargetLines = &Lines;
+    dialog.TargetRow = add ? -1 : CurrentLine();
+    dialog.DepotId = Chosen(KWCDepot);
+    dialog.SetPriceVisible(!requisition && m_kind.Kind != K::Transfer);
+    dialog.SetStockColumnVisible(m_kind.Kind != K::PurchaseIn && m_kind.Kind != K::PurchaseReturn);
+    dialog.FilterPanel->setVisible(add);
+    dialog.KWEdit1->setEnabled(add);
+    dialog.KWBOK->setText(add ? QStringLiteral("添加") : QStringLiteral("确定"));
+    dialog.LinesChanged = [this] { RefreshLines(); };
+    if (!add) {
+        const QString goods = Lines.value(CurrentLine()).GoodsId;
+        const QString depot = dialog.DepotId;
+        dialog.ModGoodsQuery = [goods, depot](TQuery &q) {
+            q = OpenStockSql(Global(),
+                             QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, coalesce(s.sPrice, g.gStockM) as sPrice, "
+                                            "coalesce(s.sNum, 0) as sNum from GoodsInfo g left join StockInfo s "
+                                            "on s.sID = :depot and s.sGoodsID = g.gID where g.gID = :goods"),
+                             {{QStringLiteral("depot"), depot}, {QStringLiteral("goods"), goods}});
+        };
+    }
+}
+
+void TF_BasicFrmStkMag::KWBAddClick()
+{
+    if (KWCDepot->ItemIndex() < 0) {
+        RefuseWithError(KWCDepot, QStringLiteral("请先选择仓库！"));
+        return;
+    }
+    TF_DepotIntoDet dialog(this);
+    {
+        const TWaitCursor wait;
+        PrepareLineDialog(dialog, true);
+        dialog.OpenGoods();
+    }
+    dialog.exec();
+}
+
+void TF_BasicFrmStkMag::KWBModClick()
+{
+    const int row = CurrentLine();
+    if (Lines.isEmpty() || row < 0)
+        return;
+    TF_DepotIntoDet dialog(this);
+    PrepareLineDialog(dialog, false);
+    dialog.OpenGoods();
+    dialog.StartWith(Lines[row]);
+    dialog.exec();
+}
+
+QString TF_BasicFrmStkMag::DeleteQuestion(const TStockDocLine &line) const
+{
+    return QStringLiteral("确认删除商品[") + line.Name + QStringLiteral("]吗？");
+}
+
+void TF_BasicFrmStkMag::KWBDelClick()
+{
+    const int row = CurrentLine();
+    if (Lines.isEmpty() || row < 0)
+        return;
+    if (ShowConfirmDlg(DeleteQuestion(Lines[row])) == prCancel)
+        return;
+    Lines.removeAt(row);
+    RefreshLines();
+}
+
+void TF_BasicFrmStkMag::KWBOkClick()
+{
+    if (Lines.isEmpty() || !ValidateDocumentHead())
+        return;
+    SaveDocument();
+}
+
+void TF_BasicFrmStkMag::done(int result)
+{
+    // The close request: a list with lines asks whether to save it first.
+    if (!Lines.isEmpty()) {
+        KWPageControl1->setCurrentIndex(0);
+        switch (ShowYesNoCancelDlg(m_kind.CloseQuestion)) {
+        case prYes:
+            if (!SaveDocument())
+                return;
+            break;
+        case prNo:
+            Lines.clear();
+            RefreshLines();
+            break;
+        default:
+            return;
+        }
+    }
+    TF_BaseForm::done(result);
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// The frame of every stock document form: the entry page (number, date, depot, keeper,
+// supplier, memo, the line list with its footer, the buttons) and the query page. The frame
+// does what all five kinds share from their entry in StockDocKinds(): the number, the line
+// dialog, the save and the close request; a form adds its own head controls (FillHead,
+// FieldControl) and whatever else it needs.
+
+#include "foundation/baseform.h"
+#include "foundation/housegrid.h"
+#include "stock/stockdocs.h"
+
+class QGridLayout;
+class QLabel;
+class QTabWidget;
+class TF_DepotIntoDet;
+class TF_StockQuery;
+class TKWButton;
+class TKWButtonEdit;
+class TKWComboBox;
+class TKWDateEdit;
+class TKWEdit;
+class TKWFloatEdit;
+
+// The line list as a grid model: goods id, name, unit, specification, price, quantity, amount.
+class TStockLineModel : public TDataSetModel {
+    Q_OBJECT
+public:
+    explicit TStockLineModel(QObject *parent = nullptr);
+    void SetLines(const QList<TStockDocLine> &lines);
+};
+
+class TF_BasicFrmStkMag : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent = nullptr);
+    ~TF_BasicFrmStkMag() override;
+
+    const TStockDocKindInfo &Kind() const { return m_kind; }
+
+    QTabWidget *KWPageControl1 = nullptr; // " 单据录入 ", " 单据查询 "
+    QWidget *TabSheet1 = nullptr;
+    QLabel *KWLID = nullptr;              // 单号：
+    TKWDateEdit *KWDate = nullptr;        // 日期：
+    TKWComboBox *KWCDepot = nullptr;      // 仓库：
+    TKWComboBox *KWCperson = nullptr;     // 仓管员：
+    TKWButtonEdit *KWProvide = nullptr;   // 供货商：
+    TKWEdit *KWMemo = nullptr;            // 备注：
+    TKWFloatEdit *KWFMoney1 = nullptr;    // 金额： (hidden by every form)
+    TKWFloatEdit *KWFMoney2 = nullptr;
+    QGridLayout *HeadLayout = nullptr;    // where a form adds its own head controls
+    THouseGrid *cxGrid1 = nullptr;        // the lines
+    TKWButton *KWBMod = nullptr;
+    TKWButton *KWBAdd = nullptr;
+    TKWButton *KWBDel = nullptr;
+    TKWButton *KWBCancel = nullptr;
+    TKWButton *KWBOk = nullptr;
+    TF_StockQuery *QueryPage = nullptr;   // " 单据查询 "
+
+    // The line list (dxMemGoods).
+    QList<TStockDocLine> Lines;
+    // The supplier last picked ('' when none).
+    QString SupplierId;
+
+    // True when a depot and a keeper are chosen; else the message and the focus.
+    bool ValidateDocumentHead();
+    // The next free number of the date in KWDate into KWLID; the memo and the supplier cleared.
+    void NewDocumentNumber();
+    // Saves through the kind's save; true when saved (the list emptied, the next number drawn).
+    bool SaveDocument();
+    // Shows the list again after a change (grid, footer).
+    void RefreshLines();
+
+    void KWBAddClick();
+    void KWBModClick();
+    void KWBDelClick();
+    void KWBOkClick();
+    // The index of the focused line; -1 when none.
+    int CurrentLine() const;
+
+protected:
+    // The head as the controls hold it; a form adds its own persons and depots.
+    virtual void FillHead(TStockDocHead &head) const;
+    // The control a refusal focuses; a form maps its own.
+    virtual QWidget *FieldControl(TStockDocField field) const;
+    // Prepares the line dialog of the kind, adding (`add`) or modifying.
+    virtual void PrepareLineDialog(TF_DepotIntoDet &dialog, bool add);
+    // The question before a line is removed.
+    virtual QString DeleteQuestion(const TStockDocLine &line) const;
+    void done(int result) override;
+
+private:
+    TStockDocKindInfo m_kind;
+    TStockLineModel *m_lines = nullptr;
+};

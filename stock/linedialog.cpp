@@ -1,0 +1,267 @@
+#include "stock/linedialog.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "foundation/housegrid.h"
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "office/listpage.h"
+#include "stock/stockmaster.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kStockColumn = 5;
+
+TKWFloatEdit *AmountEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new TKWFloatEdit(parent);
+    edit->setObjectName(name);
+    edit->SetDigits(4);
+    return edit;
+}
+
+// The edit's value exactly as typed (no binary floating point on the way).
+Money EditMoney(TKWFloatEdit *edit)
+{
+    return Money::FromString(edit->Text().remove(QLatin1Char(',')));
+}
+
+} // namespace
+
+TF_DepotIntoDet::TF_DepotIntoDet(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_DepotIntoDet"));
+    resize(640, 460);
+    auto *body = new QVBoxLayout(this);
+    auto *search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("查找"), this));
+    KWEdit1 = new TKWEdit(this);
+    KWEdit1->setObjectName(QStringLiteral("KWEdit1"));
+    KWEdit1->setToolTip(QStringLiteral("输入编号、名称、简码等查找商品"));
+    search->addWidget(KWEdit1, 1);
+    FilterPanel = new QWidget(this);
+    auto *filters = new QHBoxLayout(FilterPanel);
+    filters->setContentsMargins(0, 0, 0, 0);
+    KWDosage = new QCheckBox(QStringLiteral("只显示配料"), FilterPanel);
+    KWDosage->setObjectName(QStringLiteral("KWDosage"));
+    KWOther = new QCheckBox(QStringLiteral("只显示单品"), FilterPanel);
+    KWOther->setObjectName(QStringLiteral("KWOther"));
+    filters->addWidget(KWDosage);
+    filters->addWidget(KWOther);
+    search->addWidget(FilterPanel);
+    body->addLayout(search);
+
+    cxGrid1 = new THouseGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("F_DepotIntoDet.cxGrid1"));
+    TGridColumn price = GridColumn(QStringLiteral("sPrice"), QStringLiteral("单价"), 70, true, true);
+    TGridColumn stock = GridColumn(QStringLiteral("sNum"), QStringLiteral("当前库存"), 70);
+    stock.DisplayFormat = QStringLiteral("0.####");
+    cxGrid1->SetColumns({GridColumn(QStringLiteral("gID"), QStringLiteral("商品编号"), 80),
+                         GridColumn(QStringLiteral("gName"), QStringLiteral("商品名称"), 160),
+                         GridColumn(QStringLiteral("gUnit"), QStringLiteral("单位"), 50),
+                         GridColumn(QStringLiteral("gSpec"), QStringLiteral("规格"), 70), price, stock});
+    body->addWidget(cxGrid1, 1);
+
+    auto *entry = new QGridLayout;
+    lblName = new QLabel(this);
+    lblName->setObjectName(QStringLiteral("lblName"));
+    lblName->setStyleSheet(QStringLiteral("color: #0000c0; font-weight: bold"));
+    entry->addWidget(lblName, 0, 0, 1, 4);
+    entry->addWidget(new QLabel(QStringLiteral("数量"), this), 1, 0);
+    KWFGoodsNum = AmountEdit(QStringLiteral("KWFGoodsNum"), this);
+    KWFGoodsNum->SetMaxValue(100000000000.0);
+    KWFGoodsNum->SetMinValue(-100000000000.0);
+    entry->addWidget(KWFGoodsNum, 1, 1);
+    lblPrice = new QLabel(QStringLiteral("单价"), this);
+    entry->addWidget(lblPrice, 1, 2);
+    KWFGoodsPrice = AmountEdit(QStringLiteral("KWFGoodsPrice"), this);
+    entry->addWidget(KWFGoodsPrice, 1, 3);
+    KWBOK = FormButton(QStringLiteral("添加"), QStringLiteral("KWBOK"), this);
+    KWBOK->setToolTip(QStringLiteral("添加并关闭本窗口"));
+    KWBCancel = FormButton(QStringLiteral("取消"), QStringLiteral("KWBCancel"), this);
+    KWBCancel->setToolTip(QStringLiteral("关闭本窗口"));
+    for (TKWButton *b : {KWBOK, KWBCancel})
+        b->setAutoDefault(false);
+    entry->addWidget(KWBOK, 1, 4);
+    entry->addWidget(KWBCancel, 1, 5);
+    body->addLayout(entry);
+
+    PrepareGrids(this);
+    ResetEntry();
+    connect(KWBOK, &QPushButton::clicked, this, [this] {
+        if (AcceptLine() && KWLManage == QLatin1String("DO") && KWLstate == QLatin1String("mod"))
+            accept();
+    });
+    connect(KWBCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(KWEdit1, &TKWEdit::OnChange, this, [this] { OpenGoods(); });
+    connect(KWDosage, &QCheckBox::clicked, this, [this] { CheckFilter(KWDosage); });
+    connect(KWOther, &QCheckBox::clicked, this, [this] { CheckFilter(KWOther); });
+    QTableView *view = cxGrid1->View();
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { TakeCurrentGoods(); });
+    connect(view, &QAbstractItemView::clicked, this, [this] {
+        TakeCurrentGoods();
+        KWFGoodsNum->setFocus();
+        KWFGoodsNum->selectAll();
+    });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this] { KWBOK->click(); });
+}
+
+TF_DepotIntoDet::~TF_DepotIntoDet()
+{
+    SaveGridLayouts(this);
+}
+
+void TF_DepotIntoDet::SetStockColumnVisible(bool visible)
+{
+    cxGrid1->View()->setColumnHidden(kStockColumn, !visible);
+}
+
+void TF_DepotIntoDet::SetPriceVisible(bool visible)
+{
+    lblPrice->setVisible(visible);
+    KWFGoodsPrice->setVisible(visible);
+}
+
+void TF_DepotIntoDet::CheckFilter(QCheckBox *box)
+{
+    // The two exclude each other.
+    if (box->isChecked())
+        (box == KWDosage ? KWOther : KWDosage)->setChecked(false);
+    KWEdit1->setFocus();
+    OpenGoods();
+}
+
+void TF_DepotIntoDet::OpenGoods()
+{
+    ReportingFailure([this] {
+        TQuery q;
+        if (KWLstate == QLatin1String("mod") && ModGoodsQuery)
+            ModGoodsQuery(q);
+        else
+            OpenStockGoods(q, DepotId, KWEdit1->Text(), KWDosage->isChecked() ? 1 : KWOther->isChecked() ? 0 : -1);
+        cxGrid1->SetData(q);
+    });
+    cxGrid1->FocusFirstRow();
+    TakeCurrentGoods();
+}
+
+void TF_DepotIntoDet::TakeCurrentGoods()
+{
+    if (!cxGrid1->View()->currentIndex().isValid())
+        return;
+    m_goodsId = cxGrid1->CurrentValue(QStringLiteral("gID")).toString().trimmed();
+    lblName->setText(cxGrid1->CurrentValue(QStringLiteral("gName")).toString().trimmed());
+    m_unit = cxGrid1->CurrentValue(QStringLiteral("gUnit")).toString().trimmed();
+    m_spec = cxGrid1->CurrentValue(QStringLiteral("gSpec")).toString().trimmed();
+    m_stock = Money::FromVariant(cxGrid1->CurrentValue(QStringLiteral("sNum")));
+    KWFGoodsPrice->setText(Money::FromVariant(cxGrid1->CurrentValue(QStringLiteral("sPrice"))).Rounded(4).ToString());
+}
+
+void TF_DepotIntoDet::StartWith(const TStockDocLine &line)
+{
+    m_goodsId = line.GoodsId;
+    lblName->setText(line.Name);
+    m_unit = line.Unit;
+    m_spec = line.Spec;
+    m_stock = line.StockNum;
+    KWFGoodsNum->setText(line.Num.ToString());
+    KWFGoodsPrice->setText(line.Price.ToString());
+}
+
+void TF_DepotIntoDet::ResetEntry()
+{
+    m_goodsId.clear();
+    lblName->clear();
+    KWFGoodsNum->setText(QStringLiteral("1"));
+    KWFGoodsPrice->setText(QStringLiteral("0"));
+}
+
+bool TF_DepotIntoDet::AcceptLine()
+{
+    if (m_goodsId.isEmpty())
+        return RefuseWithError(cxGrid1->View(), QStringLiteral("请选择商品！"));
+    const Money num = EditMoney(KWFGoodsNum);
+    const Money price = EditMoney(KWFGoodsPrice);
+    if (num.IsZero())
+        return RefuseWithError(KWFGoodsNum, QStringLiteral("商品数量不能为零，请重新录入！"));
+    if (KWFGoodsPrice->isVisibleTo(this) && price.IsZero())
+        return RefuseWithError(KWFGoodsPrice, QStringLiteral("商品单价不能为零，请重新录入！"));
+    Money amount;
+    try {
+        amount = num * price; // beyond what the amount column holds: refused here, not at saving
+    } catch (const EMoneyOverflow &e) {
+        return RefuseWithError(KWFGoodsNum, e.Text());
+    }
+    if (!TargetLines)
+        return false;
+    int at = -1;
+    for (int i = 0; i < TargetLines->size(); ++i)
+        if ((*TargetLines)[i].GoodsId.trimmed() == m_goodsId)
+            at = i;
+    const bool add = KWLstate == QLatin1String("add");
+    if (!add)
+        at = TargetRow;
+    if (add && at < 0) {
+        *TargetLines << TStockDocLine{m_goodsId, lblName->text(), m_unit, m_spec, price, num, amount, m_stock};
+    } else {
+        if (at < 0 || at >= TargetLines->size())
+            return false;
+        if (add && ShowConfirmDlg(QStringLiteral("商品") + lblName->text() + QStringLiteral("已经存在，是否修改其数量？")) == prCancel)
+            return false;
+        TStockDocLine &line = (*TargetLines)[at];
+        line.Num = num;
+        line.Price = price;
+        line.Amount = amount;
+    }
+    if (LinesChanged)
+        LinesChanged();
+    ResetEntry();
+    return true;
+}
+
+void TF_DepotIntoDet::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget *focus = focusWidget();
+        const bool priceShown = KWFGoodsPrice->isVisibleTo(this);
+        if (focus == KWEdit1) {
+            event->accept();
+            OpenGoods();
+            return;
+        }
+        if (focus == cxGrid1->View()) {
+            event->accept();
+            KWBOK->click();
+            return;
+        }
+        if (focus == KWFGoodsNum) {
+            event->accept();
+            QWidget *next = priceShown ? static_cast<QWidget *>(KWFGoodsPrice) : KWBOK;
+            next->setFocus();
+            if (priceShown)
+                KWFGoodsPrice->selectAll();
+            return;
+        }
+        if (focus == KWFGoodsPrice) {
+            event->accept();
+            // In "add" the dialog stays for the next goods; in "mod" as the accept button.
+            if (KWLstate == QLatin1String("add"))
+                AcceptLine();
+            else
+                KWBOK->click();
+            if (isVisible())
+                cxGrid1->View()->setFocus();
+            return;
+        }
+    }
+    TF_BaseForm::FormKeyDown(event);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The line dialog of every stock document ("…商品__添加" / "…商品__修改"): pick a goods from
+// the list, type quantity and price, accept; the line goes straight into the caller's lines.
+// The caller prepares it (caption, state, kind marker, lines, depot, which parts show) and
+// shows it modally.
+
+#include "foundation/baseform.h"
+#include "stock/stockdocs.h"
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QWidget;
+class THouseGrid;
+class TKWButton;
+class TKWEdit;
+class TKWFloatEdit;
+class TQuery;
+
+class TF_DepotIntoDet : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_DepotIntoDet(QWidget *parent = nullptr);
+    ~TF_DepotIntoDet() override;
+
+    THouseGrid *cxGrid1 = nullptr;     // the goods
+    TKWEdit *KWEdit1 = nullptr;        // 查找
+    QWidget *FilterPanel = nullptr;    // the two check boxes
+    QCheckBox *KWDosage = nullptr;     // 只显示配料
+    QCheckBox *KWOther = nullptr;      // 只显示单品
+    QLabel *lblName = nullptr;         // the picked goods' name
+    TKWFloatEdit *KWFGoodsNum = nullptr;   // 数量
+    TKWFloatEdit *KWFGoodsPrice = nullptr; // 单价
+    QLabel *lblPrice = nullptr;
+    TKWButton *KWBOK = nullptr;        // caption set by the caller
+    TKWButton *KWBCancel = nullptr;    // 取消
+
+    QString KWLstate = QStringLiteral("add"); // "add" or "mod"
+    QString KWLManage;                         // "DO": requisition out or transfer
+    QList<TStockDocLine> *TargetLines = nullptr;
+    int TargetRow = -1; // the caller's focused line ("mod")
+    QString DepotId;
+    // The goods list of the "mod" state (the caller's); the "add" state reads the depot's
+    // stock goods under the search text and the check boxes.
+    std::function<void(TQuery &)> ModGoodsQuery;
+    // Called after each line accepted (the caller refreshes its grid and sums).
+    std::function<void()> LinesChanged;
+
+    // Shows or hides the "当前库存" column.
+    void SetStockColumnVisible(bool visible);
+    void SetPriceVisible(bool visible);
+    // Reads the goods list again (the first goods is picked).
+    void OpenGoods();
+    // The picked goods, quantity and price of a line being modified.
+    void StartWith(const TStockDocLine &line);
+    // The picked goods' id; empty when none.
+    QString PickedGoods() const { return m_goodsId; }
+    // Checks and writes the line; true when a line was added or changed.
+    bool AcceptLine();
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+
+private:
+    void TakeCurrentGoods();
+    void ResetEntry();
+    void CheckFilter(QCheckBox *box);
+
+    QString m_goodsId;
+    QString m_unit;
+    QString m_spec;
+    Money m_stock;
+};

@@ -1,0 +1,92 @@
+#pragma once
+
+// The stock master lists: suppliers ("供货商设置", also the purchase documents' supplier
+// picker) and depots ("仓库设置"), each with its edit dialog.
+
+#include "office/listpage.h"
+
+class QLabel;
+class TKWComboBox;
+class TKWFloatEdit;
+class TKWMemo;
+
+class TF_YielderInfo : public TF_EditDialog {
+    Q_OBJECT
+public:
+    explicit TF_YielderInfo(QWidget *parent = nullptr);
+    // "add" or "mod", set by the caller before showing.
+    QString Mode = QStringLiteral("add");
+    TKWEdit *KWEdit1 = nullptr; // 编  号
+    TKWEdit *KWEdit2 = nullptr; // 名  称
+    TKWEdit *KWEdit3 = nullptr; // 联系人
+    TKWEdit *KWEdit4 = nullptr; // 电  话
+    TKWEdit *KWEdit5 = nullptr; // 手  机
+    TKWFloatEdit *KWFloatEdit1 = nullptr; // 欠  款
+    TKWEdit *KWEdit6 = nullptr; // 地  址
+    TKWMemo *KWMemo1 = nullptr; // 备  注
+
+protected:
+    bool Save() override;
+};
+
+class TF_YielderManage : public TF_ListPage {
+    Q_OBJECT
+public:
+    explicit TF_YielderManage(QWidget *parent = nullptr);
+    TKWEdit *KWEdit1 = nullptr;   // 供货商信息：
+    TKWButton *BitBtn1 = nullptr; // 查询
+    QLabel *lblHint = nullptr;    // 双击选中供货商。 (picker mode)
+    TKWPNGButton *KWPNGButton4 = nullptr; // 导出
+    TKWPNGButton *KWPNGButton5 = nullptr; // 关闭
+
+    // Picker mode: a double-click closes the list with OK on that row.
+    void SetPickerMode(bool on);
+    bool PickerMode() const { return m_picker; }
+    void QueryClick();
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+
+protected:
+    void OpenRows(TQuery &query) override;
+
+private:
+    bool m_picker = false;
+};
+
+class TF_SetDepot;
+
+class TF_GetDepot : public TF_EditDialog {
+    Q_OBJECT
+public:
+    // Works on the open depot list: its rows are the duplicate check, and it is read again and
+    // positioned after a save.
+    explicit TF_GetDepot(TF_SetDepot *list);
+    TKWEdit *KWEdit1 = nullptr;         // 仓库编号 (enabled: add; disabled: modify)
+    TKWEdit *KWEdit2 = nullptr;         // 仓库名称
+    TKWComboBox *KWComboBox1 = nullptr; // 仓 管 员
+    TKWMemo *KWMemo1 = nullptr;         // 备    注
+
+protected:
+    bool Save() override;
+
+private:
+    TF_SetDepot *m_list;
+};
+
+class TF_SetDepot : public TF_ListPage {
+    Q_OBJECT
+public:
+    explicit TF_SetDepot(QWidget *parent = nullptr);
+    TKWPNGButton *KWPNGButton4 = nullptr; // 关闭
+
+    void AddClick() override;
+    void EditClick() override;
+    void DeleteClick() override;
+
+protected:
+    void OpenRows(TQuery &query) override;
+};
+
+// Registers the stock forms by their class names.
+void RegisterStockForms();

@@ -1,0 +1,346 @@
+#include "stock/stockdocs.h"
+
+#include "foundation/datamodule.h"
+#include "foundation/docnumber.h"
+#include "foundation/sqlstate.h"
+#include "stock/stocksql.h"
+
+#include <QStringList>
+
+std::function<void(int)> gStockSaveStepHook;
+
+namespace {
+
+// (a x b + c x d) / divisor: both products kept whole (eight decimals) and one rounding, the
+// division's, half to even; a zero divisor gives zero.
+Money ProductSumQuotient(Money a, Money b, Money c, Money d, Money divisor)
+{
+    if (divisor.IsZero())
+        return Money();
+    __int128 num = static_cast<__int128>(a.Units()) * b.Units() + static_cast<__int128>(c.Units()) * d.Units();
+    __int128 den = divisor.Units();
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    if (2 * r > den || (2 * r == den && q % 2 != 0))
+        ++q;
+    if (q > INT64_MAX || q < INT64_MIN)
+        ThrowMoneyOverflow();
+    return Money::FromUnits(static_cast<std::int64_t>(q));
+}
+
+TStockFigure Figure(Money n, Money p)
+{
+    return {n, n.IsZero() ? Money() : p};
+}
+
+using V = THeadValue;
+
+const QList<THeadColumn> kPurchaseHead{{"DID", V::Number},     {"dDate", V::Date},       {"dSumMoney", V::Sum},
+                                       {"dDepotId", V::Depot}, {"dAdmin", V::Operator},  {"dBuyer", V::Buyer},
+                                       {"dWareHM", V::Keeper}, {"dProvide", V::Supplier}, {"dMemo", V::Memo}};
+const QList<THeadColumn> kRequisitionHead{{"DID", V::Number},     {"dDate", V::Date},        {"dSumMoney", V::Sum},
+                                          {"dDepotId", V::Depot}, {"dAdmin", V::Operator},   {"dChef", V::Empty},
+                                          {"dWareHM", V::Keeper}, {"dShopMan", V::ShopManager}, {"dMemo", V::Memo}};
+const QList<THeadColumn> kTransferHead{{"sID", V::Number},          {"sDate", V::Date},        {"sOutDepot", V::Depot},
+                                       {"sIntoDepot", V::InDepot},  {"sWareHMOut", V::Keeper}, {"sWareHMInto", V::InKeeper},
+                                       {"sAdmin", V::Operator},     {"sMemo", V::Memo}};
+
+TStockDocKindInfo Kind(TStockDocKind kind, const char *formClass, const char *caption, const char *headTable,
+                       const QList<THeadColumn> &head, const char *lineTable, const char *lineKey, const char *prefix,
+                       TStockRule rule, const char *logType, const char *logText, const char *question)
+{
+    TStockDocKindInfo k;
+    k.Kind = kind;
+    k.FormClass = QString::fromUtf8(formClass);
+    k.FormName = k.FormClass.mid(1);
+    k.Caption = QString::fromUtf8(caption);
+    k.HeadTable = QString::fromUtf8(headTable);
+    k.HeadColumns = head;
+    k.NumberColumn = head.first().Column;
+    k.LineTable = QString::fromUtf8(lineTable);
+    k.LineKey = QString::fromUtf8(lineKey);
+    k.LinePrefix = k.LineKey.left(1).toLower();
+    k.Prefix = QString::fromUtf8(prefix);
+    k.Rule = rule;
+    k.LogType = QString::fromUtf8(logType);
+    k.LogText = QString::fromUtf8(logText);
+    k.CloseQuestion = QString::fromUtf8(question);
+    k.LinesCaption = k.Caption + QStringLiteral("商品");
+    return k;
+}
+
+QList<TStockDocKindInfo> MakeKinds()
+{
+    using K = TStockDocKind;
+    const char *askComma = "商品列表不为空, 是否保存？";
+    const char *askFull = "商品列表不为空，是否保存？";
+    QList<TStockDocKindInfo> kinds{
+        Kind(K::PurchaseIn, "TF_DepotInto", "采购入库", "DepotInto", kPurchaseHead, "DepotDetailInto", "GDepotBInId", "DI",
+             PurchaseInRule, "添加", "采购入库单: ", askComma),
+        Kind(K::PurchaseReturn, "TF_DeIntoCancel", "采购退货", "DeIntoCancel", kPurchaseHead, "DeIntoCelDetail",
+             "GDepotBInId", "IC", PurchaseReturnRule, "添加", "采购退货单", askFull),
+        Kind(K::RequisitionOut, "TF_PDepotOut", "领料出库", "DepotOut", kRequisitionHead, "DepotDetailOut", "gDepotBOutID",
+             "DO", RequisitionOutRule, "501", "领料出库单：", askComma),
+        Kind(K::RequisitionReturn, "TF_DeOutCancel", "领料退货", "DeOutCancel", kRequisitionHead, "DeOutCelDetail",
+             "gDepotBOutID", "OC", RequisitionReturnRule, "501", "领料退货单：", askComma),
+        Kind(K::Transfer, "TF_StorageMove", "库存调拨", "StorageMove", kTransferHead, "StorageDetail", "sStorBillID", "SM",
+             TransferOutRule, "添加", "库存调拨单：", askFull),
+    };
+    TStockDocKindInfo &ret = kinds[1];
+    ret.ChecksSupplier = true;
+    ret.ShortageText = QStringLiteral("数量不足,采购退货失败！");
+    ret.LogNumber = false;
+    kinds[2].ChecksShopManager = true;
+    kinds[2].ShortageText = QStringLiteral("数量不足,领料出库失败！");
+    kinds[3].ChecksShopManager = true;
+    TStockDocKindInfo &move = kinds[4];
+    move.ChecksInDepot = true;
+    move.ShortageText = QStringLiteral("数量不足,库存调拨失败！");
+    move.InRule = PurchaseInRule;
+    return kinds;
+}
+
+TStockDocResult Refused(const QString &text, TStockDocField focus, bool error = true)
+{
+    TStockDocResult r;
+    r.Message = text;
+    r.MessageIsError = error;
+    r.Focus = focus;
+    return r;
+}
+
+// The kind's checks before anything is written; an empty Message when they pass.
+TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead &head,
+                              const QList<TStockDocLine> &lines, const QSqlDatabase &db)
+{
+    using F = TStockDocField;
+    // A document without a depot would book its stock nowhere.
+    if (head.DepotId.trimmed().isEmpty())
+        return Refused(QStringLiteral("请选择仓库！"), F::Depot);
+    if (kind.ChecksSupplier) {
+        TStockDocResult r = ValidateSupplier(db, head);
+        if (!r.Message.isEmpty())
+            return r;
+    }
+    if (kind.ChecksShopManager && head.ShopManager.trimmed().isEmpty())
+        return Refused(QStringLiteral("请选择店长"), F::ShopManager);
+    if (kind.ChecksInDepot) {
+        if (head.InDepotId.trimmed().isEmpty())
+            return Refused(QStringLiteral("请选择调入仓库！"), F::InDepot);
+        if (head.InKeeper.trimmed().isEmpty())
+            return Refused(QStringLiteral("请选择调入仓管员！"), F::InKeeper);
+        if (head.InDepotId == head.DepotId)
+            return Refused(QStringLiteral("调入仓库与调出仓库不能相同！"), F::None);
+    }
+    if (!kind.ShortageText.isEmpty())
+        for (const TStockDocLine &line : lines)
+            if (line.StockNum < line.Num)
+                return Refused(head.DepotName + QStringLiteral("中，") + line.Name + kind.ShortageText, F::None, false);
+    return {};
+}
+
+QVariant HeadValue(THeadValue v, const TStockDocHead &head, const QString &number, Money sum)
+{
+    switch (v) {
+    case V::Number: return number;
+    case V::Date: return head.Date.toString(QStringLiteral("yyyy-MM-dd"));
+    case V::Sum: return sum.ToString();
+    case V::Depot: return head.DepotId;
+    case V::Operator: return head.Operator;
+    case V::Buyer: return head.Buyer;
+    case V::Keeper: return head.Keeper;
+    case V::Supplier: return head.SupplierId;
+    case V::Empty: return QString();
+    case V::ShopManager: return head.ShopManager;
+    case V::InDepot: return head.InDepotId;
+    case V::InKeeper: return head.InKeeper;
+    case V::Memo: return head.Memo.trimmed();
+    }
+    return QString();
+}
+
+void InsertHead(const TStockDocKindInfo &kind, const TStockDocHead &head, const QString &number, Money sum,
+                const QSqlDatabase &db)
+{
+    QStringList columns;
+    QStringList marks;
+    TParameterMaps params;
+    for (const THeadColumn &c : kind.HeadColumns) {
+        columns << c.Column;
+        marks << QLatin1Char(':') + c.Column;
+        params.push_back({c.Column, HeadValue(c.Value, head, number, sum)});
+    }
+    ExecStockSql(db,
+                 QStringLiteral("insert into %1 (%2) values (%3)").arg(kind.HeadTable, columns.join(QStringLiteral(", ")),
+                                                                      marks.join(QStringLiteral(", "))),
+                 params);
+}
+
+void InsertLines(const TStockDocKindInfo &kind, const QList<TStockDocLine> &lines, const QString &number,
+                 const QSqlDatabase &db)
+{
+    QStringList goods, prices, nums, amounts;
+    for (const TStockDocLine &l : lines) {
+        goods << l.GoodsId;
+        prices << l.Price.ToString();
+        nums << l.Num.ToString();
+        amounts << l.Amount.ToString();
+    }
+    const QString p = kind.LinePrefix;
+    ExecStockSql(db,
+                 QStringLiteral("insert into %1 (%2, %3GoodsID, %3GoodsPrice, %3GoodsNum, %3GoodsSumM, %3ClientShop) "
+                                "select :number, g, c, q, a, '' from unnest(cast(:goods as varchar[]), "
+                                "cast(:prices as numeric[]), cast(:nums as numeric[]), cast(:amounts as numeric[])) "
+                                "with ordinality as t(g, c, q, a, i) order by i")
+                     .arg(kind.LineTable, kind.LineKey, p),
+                 {{QStringLiteral("number"), number},
+                  {QStringLiteral("goods"), TextArrayParam(goods)},
+                  {QStringLiteral("prices"), TextArrayParam(prices)},
+                  {QStringLiteral("nums"), TextArrayParam(nums)},
+                  {QStringLiteral("amounts"), TextArrayParam(amounts)}});
+}
+
+std::vector<TStockMove> Moves(const TStockDocKindInfo &kind, const TStockDocHead &head, const QList<TStockDocLine> &lines)
+{
+    std::vector<TStockMove> moves;
+    for (const TStockDocLine &l : lines) {
+        moves.push_back({head.DepotId, l.GoodsId, l.Num, l.Price, kind.Rule});
+        if (kind.InRule)
+            moves.push_back({head.InDepotId, l.GoodsId, l.Num, l.Price, kind.InRule});
+    }
+    return moves;
+}
+
+// The log row under a savepoint: its failure is reported after the commit and takes nothing
+// of the document with it.
+bool WriteLogRow(const TStockDocKindInfo &kind, const QString &number, const QSqlDatabase &db)
+{
+    ExecStockSql(db, QStringLiteral("savepoint stock_log"));
+    try {
+        InsertLogRow(db, kind.LogType, kind.LogText + (kind.LogNumber ? number : QString()));
+    } catch (const EDatabaseError &) {
+        ExecStockSql(db, QStringLiteral("rollback to savepoint stock_log"));
+        return false;
+    }
+    ExecStockSql(db, QStringLiteral("release savepoint stock_log"));
+    return true;
+}
+
+void Step(int step)
+{
+    if (gStockSaveStepHook)
+        gStockSaveStepHook(step);
+}
+
+} // namespace
+
+const QList<TStockDocKindInfo> &StockDocKinds()
+{
+    static const QList<TStockDocKindInfo> kinds = MakeKinds();
+    return kinds;
+}
+
+const TStockDocKindInfo &StockDocKind(TStockDocKind kind)
+{
+    return StockDocKinds()[static_cast<int>(kind)];
+}
+
+TStockFigure PurchaseInRule(const TStockFigure &held, Money q, Money c)
+{
+    const Money n = held.Num + q;
+    if (held.Num <= Money())
+        return Figure(n, c);
+    return Figure(n, ProductSumQuotient(held.Num, held.Price, q, c, n));
+}
+
+TStockFigure PurchaseReturnRule(const TStockFigure &held, Money q, Money c)
+{
+    const Money n = held.Num - q;
+    return Figure(n, ProductSumQuotient(held.Num, held.Price, -q, c, n));
+}
+
+TStockFigure RequisitionOutRule(const TStockFigure &held, Money q, Money)
+{
+    const Money n = held.Num - q;
+    return {n, n > Money() ? held.Price : Money()};
+}
+
+TStockFigure RequisitionReturnRule(const TStockFigure &held, Money q, Money)
+{
+    const Money n = held.Num + q;
+    return {n, n > Money() ? held.Price : Money()};
+}
+
+TStockFigure TransferOutRule(const TStockFigure &held, Money q, Money)
+{
+    return Figure(held.Num - q, held.Price);
+}
+
+TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &head)
+{
+    using F = TStockDocField;
+    const QString name = head.SupplierText.trimmed();
+    if (name.isEmpty())
+        return Refused(QStringLiteral("请选择供货商！"), F::Supplier);
+    const TQuery found = OpenStockSql(db, QStringLiteral("select 1 from YielderInfo where yName = :name limit 1"),
+                                      {{QStringLiteral("name"), name}});
+    if (found.IsEmpty())
+        return Refused(QStringLiteral("供货商信息有误，请重新选择！"), F::Supplier, false);
+    if (head.Buyer.trimmed().isEmpty())
+        return Refused(QStringLiteral("请选择采购员！"), F::Buyer);
+    return {};
+}
+
+TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &head, const QList<TStockDocLine> &lines,
+                                    const QSqlDatabase &db)
+{
+    const TStockDocKindInfo &kind = StockDocKind(kindId);
+    TStockDocResult result;
+    try {
+        result = CheckDocument(kind, head, lines, db);
+        if (!result.Message.isEmpty())
+            return result;
+        Money sum;
+        for (const TStockDocLine &l : lines)
+            sum += l.Amount;
+        TakeFailedState(db); // an earlier failure on the connection is not this save's
+        BeginTransaction(db);
+        try {
+            ExecStockSql(db, QStringLiteral("set local lock_timeout = '%1s'").arg(kStockLockTimeoutSeconds));
+            // Drawn here, under the stem's lock: the number the form showed was only the next
+            // free one when it was drawn, and another station may have stored it since.
+            result.DocNo = NextDocumentNumberOn(db, kind.NumberColumn, kind.HeadTable, kind.Prefix, head.MachineNo,
+                                                head.Date);
+            InsertHead(kind, head, result.DocNo, sum, db);
+            Step(1);
+            InsertLines(kind, lines, result.DocNo, db);
+            Step(2);
+            MoveStock(db, Moves(kind, head, lines));
+            Step(3);
+            result.LogFailed = !WriteLogRow(kind, result.DocNo, db);
+            Step(4);
+            CommitTransaction(db);
+        } catch (...) {
+            if (InTransaction(db)) {
+                try {
+                    RollbackTransaction(db);
+                } catch (const EDatabaseError &) {
+                    // The first failure is the one to report.
+                }
+            }
+            throw;
+        }
+        result.Saved = true;
+    } catch (const EDatabaseError &e) {
+        result = Refused(QStringLiteral("保存单据失败！") + e.Text(), TStockDocField::None);
+    }
+    return result;
+}

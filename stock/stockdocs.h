@@ -1,0 +1,127 @@
+#pragma once
+
+// The five stock documents and their save. One table (StockDocKinds) says what each kind is:
+// its tables and columns, number prefix, person columns, checks, texts, stock rules and log
+// row; one window-free routine (SaveStockDocumentOn) checks and saves any of them in one
+// transaction on the caller's connection and tells the form what to show.
+
+#include "foundation/money.h"
+#include "stock/stockmoves.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+enum class TStockDocKind { PurchaseIn, PurchaseReturn, RequisitionOut, RequisitionReturn, Transfer };
+
+// The head controls a refusal sends the focus to.
+enum class TStockDocField { None, Depot, Keeper, Supplier, Buyer, ShopManager, InDepot, InKeeper };
+
+// What a head column holds.
+enum class THeadValue { Number, Date, Sum, Depot, Operator, Buyer, Keeper, Supplier, Empty, ShopManager, InDepot,
+                        InKeeper, Memo };
+
+struct THeadColumn {
+    QString Column;
+    THeadValue Value;
+};
+
+struct TStockDocKindInfo {
+    TStockDocKind Kind;
+    QString FormClass;   // "TF_DepotInto"
+    QString FormName;    // "F_DepotInto"
+    QString Caption;     // "采购入库"
+    QString HeadTable;   // "DepotInto"
+    QString NumberColumn; // the head's number column
+    QList<THeadColumn> HeadColumns;
+    QString LineTable;   // "DepotDetailInto"
+    QString LineKey;     // the line's number column
+    QString LinePrefix;  // the other line columns: prefix + "GoodsID", "GoodsPrice", ...
+    QString Prefix;      // "DI"
+    bool ChecksSupplier = false;    // supplier and buyer inside the save
+    bool ChecksShopManager = false; // "请选择店长"
+    bool ChecksInDepot = false;     // the transfer's in depot and keeper
+    QString ShortageText;           // after depot name + "中，" + goods name; empty: no check
+    TStockRule Rule = nullptr;      // on the document's (out) depot
+    TStockRule InRule = nullptr;    // the transfer's in depot
+    QString LogType;
+    QString LogText;                // the log row's text before the number
+    bool LogNumber = true;          // the number follows the text
+    QString CloseQuestion;          // asked when a form with lines closes
+    QString LinesCaption;           // the line dialog's caption before "__添加" / "__修改"
+};
+
+// The five kinds, in the order of TStockDocKind.
+const QList<TStockDocKindInfo> &StockDocKinds();
+const TStockDocKindInfo &StockDocKind(TStockDocKind kind);
+
+// The stock rules, on the figure a row holds, for a line of quantity q at price c. Every rule
+// gives cost 0 to a row whose quantity reaches 0.
+// n + q; the average of held and bought, or c when nothing (or less) was held: a cost never
+// comes from averaging over a negative quantity.
+TStockFigure PurchaseInRule(const TStockFigure &held, Money q, Money c);
+// n - q; (n p - q c) / (n - q).
+TStockFigure PurchaseReturnRule(const TStockFigure &held, Money q, Money c);
+// n - q; the cost stays while the quantity stays above 0.
+TStockFigure RequisitionOutRule(const TStockFigure &held, Money q, Money c);
+// n + q; the cost stays while the quantity stays above 0.
+TStockFigure RequisitionReturnRule(const TStockFigure &held, Money q, Money c);
+// n - q; the cost stays unless the quantity reaches 0.
+TStockFigure TransferOutRule(const TStockFigure &held, Money q, Money c);
+
+struct TStockDocHead {
+    QDate Date;
+    QString DepotId;     // the depot (the transfer's out depot)
+    QString DepotName;   // named by the shortage message
+    QString Keeper;      // store keeper (the transfer's out keeper)
+    QString Buyer;
+    QString SupplierId;  // the one last picked; '' when none
+    QString SupplierText; // the supplier's name as shown
+    QString ShopManager;
+    QString InDepotId;
+    QString InKeeper;
+    QString Memo;
+    QString Operator;    // gOperatorId
+    QString MachineNo;   // gMachineNo
+};
+
+struct TStockDocLine {
+    QString GoodsId;
+    QString Name;
+    QString Unit;
+    QString Spec;
+    Money Price;
+    Money Num;
+    Money Amount;
+    Money StockNum; // the depot's stock when the line was picked or last refreshed
+};
+
+struct TStockDocResult {
+    bool Saved = false;
+    QString DocNo;          // the number stored
+    QString Message;        // for the person, when not saved
+    bool MessageIsError = true; // error dialog, else information
+    TStockDocField Focus = TStockDocField::None;
+    bool LogFailed = false; // saved, but the log row was not: "记录日志信息出错！"
+};
+
+// The supplier check of the purchase documents: a supplier text that names a supplier, and a
+// buyer. Empty Message when it passes.
+TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &head);
+
+// Checks the document (the kind's checks, then the shortage check on the lines' figures), then
+// in one transaction on `db` draws the number of the document's date under the stem's lock,
+// inserts head and lines, moves the stock by the kind's rules and writes the log row. Any
+// failure rolls everything back and leaves Saved false with the message. Never shows anything.
+TStockDocResult SaveStockDocumentOn(TStockDocKind kind, const TStockDocHead &head, const QList<TStockDocLine> &lines,
+                                    const QSqlDatabase &db);
+
+// Tests: called with the step (1 head, 2 lines, 3 stock, 4 log) as each step ends.
+extern std::function<void(int)> gStockSaveStepHook;
+
+// How long a save waits for a stock row another station holds.
+inline constexpr int kStockLockTimeoutSeconds = 5;

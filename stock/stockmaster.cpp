@@ -1,0 +1,124 @@
+#include "stock/stockmaster.h"
+
+#include "foundation/pinyin.h"
+#include "foundation/searchtext.h"
+#include "stock/stocksql.h"
+
+namespace {
+
+QSqlDatabase On(const QSqlDatabase &db)
+{
+    return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
+}
+
+} // namespace
+
+void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db)
+{
+    TParameterMaps params;
+    const QString where =
+        typed.trimmed().isEmpty()
+            ? QString()
+            : QStringLiteral(" where ")
+                  + SearchCondition({{QStringLiteral("yID"), QStringLiteral("yName"), QStringLiteral("yLinkMan"),
+                                      QStringLiteral("yTel"), QStringLiteral("yMobileTel"), QStringLiteral("yAddr"),
+                                      QStringLiteral("yMemo")},
+                                     {QStringLiteral("yNameJm")}},
+                                    typed, params);
+    query = OpenStockSql(On(db),
+                         QStringLiteral("select yID, yName, yLinkMan, yTel, yMobileTel, yArrearage, yAddr, yMemo, yNameJm "
+                                        "from YielderInfo")
+                             + where,
+                         params);
+}
+
+bool SupplierExists(const QString &id, const QSqlDatabase &db)
+{
+    return !OpenStockSql(On(db), QStringLiteral("select 1 from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}})
+                .IsEmpty();
+}
+
+int SaveSupplier(const TSupplier &s, bool add, const QSqlDatabase &db)
+{
+    const QString name = s.Name.trimmed();
+    const TParameterMaps params{{QStringLiteral("id"), s.Id.trimmed()},
+                                {QStringLiteral("name"), name},
+                                {QStringLiteral("link"), s.LinkMan.trimmed()},
+                                {QStringLiteral("tel"), s.Tel.trimmed()},
+                                {QStringLiteral("mobile"), s.MobileTel.trimmed()},
+                                {QStringLiteral("addr"), s.Addr.trimmed()},
+                                {QStringLiteral("memo"), s.Memo.trimmed()},
+                                {QStringLiteral("owed"), s.Arrearage.ToString()},
+                                {QStringLiteral("jm"), PinyinInitials(name)}};
+    if (add)
+        return ExecStockSql(On(db),
+                            QStringLiteral("insert into YielderInfo (yID, yName, yLinkMan, yTel, yMobileTel, yAddr, yMemo, "
+                                           "yArrearage, yNameJm) values (:id, :name, :link, :tel, :mobile, :addr, :memo, "
+                                           ":owed, :jm) on conflict (yID) do nothing"),
+                            params);
+    return ExecStockSql(On(db),
+                        QStringLiteral("update YielderInfo set yName = :name, yLinkMan = :link, yTel = :tel, "
+                                       "yMobileTel = :mobile, yAddr = :addr, yMemo = :memo, yArrearage = :owed, "
+                                       "yNameJm = :jm where yID = :id"),
+                        params);
+}
+
+int DeleteSupplier(const QString &id, const QSqlDatabase &db)
+{
+    return ExecStockSql(On(db), QStringLiteral("delete from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}});
+}
+
+void EnsureSystemDepot(const QSqlDatabase &db)
+{
+    ExecStockSql(On(db), QStringLiteral("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) "
+                                        "values ('000', '总仓库', '', '系统默认仓库', 1) on conflict (sID) do nothing"));
+}
+
+void OpenDepots(TQuery &query, const QSqlDatabase &db)
+{
+    query = OpenStockSql(On(db),
+                         QStringLiteral("select d.sID, d.sName, p.pName as sAdminName, d.sMemo, d.sIsDefault from SetDepot d "
+                                        "join PersonnelInfo p on p.pID = d.sAdmin "
+                                        "union all select d.sID, d.sName, d.sAdmin, d.sMemo, d.sIsDefault from SetDepot d "
+                                        "where not exists (select 1 from PersonnelInfo p where p.pID = d.sAdmin)"));
+}
+
+int SaveDepot(const TDepot &d, bool add, const QSqlDatabase &db)
+{
+    const TParameterMaps params{{QStringLiteral("id"), d.Id.trimmed()},
+                                {QStringLiteral("name"), d.Name.trimmed()},
+                                {QStringLiteral("admin"), d.Admin},
+                                {QStringLiteral("memo"), d.Memo},
+                                {QStringLiteral("flag"), d.IsDefault ? 1 : 0}};
+    if (add)
+        return ExecStockSql(On(db),
+                            QStringLiteral("insert into SetDepot values (:id, :name, :admin, :memo, :flag) "
+                                           "on conflict (sID) do nothing"),
+                            params);
+    return ExecStockSql(On(db),
+                        QStringLiteral("update SetDepot set sName = :name, sAdmin = :admin, sMemo = :memo, "
+                                       "sIsDefault = :flag where sID = :id"),
+                        params);
+}
+
+int DeleteDepot(const QString &id, const QSqlDatabase &db)
+{
+    return ExecStockSql(On(db), QStringLiteral("delete from SetDepot where sID = :id"), {{QStringLiteral("id"), id}});
+}
+
+void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage, const QSqlDatabase &db)
+{
+    TParameterMaps params{{QStringLiteral("depot"), depotId}};
+    QString sql = QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, coalesce(s.sPrice, g.gStockM) as sPrice, "
+                                 "coalesce(s.sNum, 0) as sNum from GoodsInfo g "
+                                 "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1");
+    if (dosage >= 0) {
+        sql += QStringLiteral(" and g.gIsDosage = :dosage");
+        params.push_back({QStringLiteral("dosage"), dosage});
+    }
+    if (!typed.trimmed().isEmpty())
+        sql += QStringLiteral(" and ")
+               + SearchCondition({{QStringLiteral("g.gID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}}, typed,
+                                 params);
+    query = OpenStockSql(On(db), sql, params);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Suppliers and depots: what their lists and dialogs read and write. Every routine runs on the
+// connection given (an invalid one: con_Global) and throws EDatabaseError.
+
+#include "foundation/money.h"
+#include "foundation/sqlhelper.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct TSupplier {
+    QString Id;
+    QString Name;
+    QString LinkMan;
+    QString Tel;
+    QString MobileTel;
+    QString Addr;
+    QString Memo;
+    Money Arrearage;
+};
+
+// The suppliers in which `typed` (trimmed) lies inside any text column or the quick code; all
+// of them for an empty text.
+void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db = QSqlDatabase());
+bool SupplierExists(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+// Adds the supplier (nothing when its number exists: 0 rows, so a second station adding the
+// same number is refused as the duplicate it is) or updates the one of its number; the texts
+// trimmed, the quick code from the name. The rows written.
+int SaveSupplier(const TSupplier &supplier, bool add, const QSqlDatabase &db = QSqlDatabase());
+int DeleteSupplier(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+
+// The system depot, which the front desk deducts from by default and a document starts on.
+inline const QString kSystemDepotId = QStringLiteral("000");
+
+struct TDepot {
+    QString Id;
+    QString Name;
+    QString Admin; // the keeper's pID
+    QString Memo;
+    bool IsDefault = false;
+};
+
+// Makes the system depot "000" "总仓库" when it is missing (a clean-up empties SetDepot).
+void EnsureSystemDepot(const QSqlDatabase &db = QSqlDatabase());
+// The depots with the keeper's name as sAdminName (the stored id when no person has it).
+void OpenDepots(TQuery &query, const QSqlDatabase &db = QSqlDatabase());
+// Adds (nothing when the number exists: 0 rows) or updates the depot of that number.
+int SaveDepot(const TDepot &depot, bool add, const QSqlDatabase &db = QSqlDatabase());
+int DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+
+// The goods kept in stock (gUseStock = 1) for the line dialog: id, name, unit, specification,
+// the depot's cost as sPrice (the goods' gStockM without a stock row) and the depot's quantity
+// as sNum (0 without a row). `dosage`: 1 ingredients only, 0 single goods only, -1 both;
+// `typed` (trimmed) found in the id, the name or the quick code.
+void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage,
+                    const QSqlDatabase &db = QSqlDatabase());

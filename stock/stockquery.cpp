@@ -1,0 +1,245 @@
+#include "stock/stockquery.h"
+
+#include "foundation/prompts.h"
+#include "foundation/textutil.h"
+#include "reports/frxreport.h"
+#include "reports/dmreports.h"
+#include "reports/forms/reporttemplates.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCondition = QStringLiteral("KWEInfo");
+
+// The names of one kind's tables and columns in the views' statements.
+struct TNames {
+    QString Head, Number, Date, Memo, Lines, Key, P;
+};
+
+TNames Names(const TStockDocKindInfo &k)
+{
+    const bool move = k.Kind == TStockDocKind::Transfer;
+    return {k.HeadTable, QStringLiteral("h.") + k.NumberColumn, move ? QStringLiteral("h.sDate") : QStringLiteral("h.dDate"),
+            move ? QStringLiteral("h.sMemo") : QStringLiteral("h.dMemo"), k.LineTable, QStringLiteral("l.") + k.LineKey,
+            QStringLiteral("l.") + k.LinePrefix};
+}
+
+// The documents with the names of their depot, persons and supplier; a document whose row of
+// one of them is gone is not listed.
+QString HeadSelect(const TStockDocKindInfo &k, QList<TGridColumn> &columns)
+{
+    const TNames n = Names(k);
+    const auto person = [](const char *alias, const char *column) {
+        return QStringLiteral(" join PersonnelInfo %1 on %1.pID = h.%2").arg(QLatin1String(alias), QLatin1String(column));
+    };
+    using K = TStockDocKind;
+    if (k.Kind == K::Transfer) {
+        columns = {TextColumn("DocNo", "调拨单号", 120), TextColumn("DocDate", "调拨日期"), TextColumn("InDepot", "调入仓库"),
+                   TextColumn("InKeeper", "调入仓管员"), TextColumn("OutDepot", "调出仓库"),
+                   TextColumn("OutKeeper", "调出仓管员"), TextColumn("AdminName", "操作员"), TextColumn("Memo", "备注", 160)};
+        return QStringLiteral("select h.sID as DocNo, h.sDate as DocDate, din.sName as InDepot, wi.pName as InKeeper, "
+                              "dout.sName as OutDepot, wo.pName as OutKeeper, a.pName as AdminName, h.sMemo as Memo "
+                              "from StorageMove h join SetDepot din on din.sID = h.sIntoDepot "
+                              "join SetDepot dout on dout.sID = h.sOutDepot")
+               + person("wi", "sWareHMInto") + person("wo", "sWareHMOut") + person("a", "sAdmin");
+    }
+    const bool purchase = k.Kind == K::PurchaseIn || k.Kind == K::PurchaseReturn;
+    columns = {TextColumn("DocNo", "单号", 120), TextColumn("DocDate", "日期"), MoneyColumn("dSumMoney", "金额"),
+               TextColumn("DepotName", "仓库"), TextColumn("KeeperName", "仓管员")};
+    QString sql = QStringLiteral("select h.DID as DocNo, h.dDate as DocDate, h.dSumMoney, d.sName as DepotName, "
+                                 "w.pName as KeeperName, a.pName as AdminName, h.dMemo as Memo, ");
+    if (purchase) {
+        columns << TextColumn("BuyerName", "采购员") << TextColumn("SupplierName", "供货商", 140);
+        sql += QStringLiteral("b.pName as BuyerName, y.yName as SupplierName from %1 h").arg(n.Head) + person("b", "dBuyer")
+               + QStringLiteral(" join YielderInfo y on y.yID = h.dProvide");
+    } else {
+        columns << TextColumn("ShopManName", "店长");
+        sql += QStringLiteral("s.pName as ShopManName from %1 h").arg(n.Head) + person("s", "dShopMan");
+    }
+    columns << TextColumn("AdminName", "操作员") << TextColumn("Memo", "备注", 160);
+    return sql + QStringLiteral(" join SetDepot d on d.sID = h.dDepotId") + person("w", "dWareHM") + person("a", "dAdmin");
+}
+
+// The lines with their document's date and the goods' name; the goods' row may be gone.
+QString LinesFrom(const TNames &n)
+{
+    return QStringLiteral(" from %1 l join %2 h on %3 = %4 left join GoodsInfo g on g.gID = %5GoodsID")
+        .arg(n.Lines, n.Head, n.Number, n.Key, n.P);
+}
+
+QList<TGridColumn> LineColumns(bool withDocument)
+{
+    QList<TGridColumn> c{TextColumn("GoodsID", "商品编号"), TextColumn("GoodsName", "商品名称", 140)};
+    if (withDocument)
+        c << TextColumn("DocNo", "单号", 120) << TextColumn("DocDate", "日期");
+    TGridColumn num = TextColumn("GoodsNum", "数量", 70);
+    num.DisplayFormat = QStringLiteral("0.####");
+    num.Footer = TGridColumn::fkSum;
+    c << MoneyColumn("GoodsPrice", "单价", false) << num << MoneyColumn("GoodsSumM", "金额");
+    c.first().Footer = TGridColumn::fkCount;
+    c.first().CountFormat = QStringLiteral("共有###0条记录");
+    return c;
+}
+
+QString LineFields(const TNames &n)
+{
+    return QStringLiteral("%1GoodsID as GoodsID, g.gName as GoodsName, %2 as DocNo, %3 as DocDate, %1GoodsPrice as GoodsPrice, "
+                          "%1GoodsNum as GoodsNum, %1GoodsSumM as GoodsSumM")
+        .arg(n.P, n.Key, n.Date);
+}
+
+// The goods condition of the summary and lines views.
+TFilterUse GoodsCondition(const TNames &n)
+{
+    return {kCondition, {n.P + QStringLiteral("GoodsID"), QStringLiteral("g.gName"), QStringLiteral("g.gJM"),
+                         QStringLiteral("g.gMemo")}};
+}
+
+QString Range(const TNames &n)
+{
+    // The document date is a day: the range's texts run from 00:00 to 23:59.
+    return QStringLiteral("(%1 || ' 00:00')").arg(n.Date);
+}
+
+TReportView View(const QString &name, const QString &templ, const QString &title)
+{
+    TReportView v;
+    v.Name = name;
+    v.Template = templ;
+    v.Title = title;
+    return v;
+}
+
+} // namespace
+
+TF_StockQuery::TF_StockQuery(TStockDocKind kind, QWidget *parent)
+    : TF_ReportForm(StockDocKind(kind).Caption + QStringLiteral("查询"), parent), m_kind(StockDocKind(kind))
+{
+    setObjectName(m_kind.FormName + QStringLiteral("Query"));
+    const TNames n = Names(m_kind);
+    const QString stem = QStringLiteral("Fr") + m_kind.HeadTable;
+    AddFilter({TReportFilter::fkText, kCondition, QStringLiteral("查询条件："), {}, {}, {}, QString(), 140, false});
+    for (QTimeEdit *time : {dtpBeginTime, dtpEndTime})
+        time->hide();
+
+    TReportView inv = View(QStringLiteral("cxGridInv"), stem + QStringLiteral("Tsinv"), m_kind.Caption + QStringLiteral("单据表"));
+    inv.Select = HeadSelect(m_kind, inv.Columns);
+    inv.DateColumn = Range(n);
+    inv.Filters = {{kCondition, {n.Number, n.Memo}}};
+    inv.Columns.first().Footer = TGridColumn::fkCount;
+    inv.Columns.first().CountFormat = QStringLiteral("共有###0条记录");
+    TReportView invLines = View(QStringLiteral("cxGridInvLines"), QString(), QString());
+    invLines.Select = QStringLiteral("select ") + LineFields(n) + LinesFrom(n);
+    invLines.Where = n.Key + QStringLiteral(" = :DocNo");
+    invLines.Few = true;
+    invLines.Columns = LineColumns(false);
+
+    TReportView gat = View(QStringLiteral("cxGridGat"), stem + QStringLiteral("Tsgat"), m_kind.Caption + QStringLiteral("汇总表"));
+    gat.Select = QStringLiteral("select %1GoodsID as GoodsID, g.gName as GoodsName, sum(%1GoodsNum) as GoodsNum, "
+                                "sum(%1GoodsSumM) as GoodsSumM")
+                     .arg(n.P)
+                 + LinesFrom(n);
+    gat.DateColumn = Range(n);
+    gat.Filters = {GoodsCondition(n)};
+    gat.GroupBy = n.P + QStringLiteral("GoodsID, g.gName");
+    gat.Columns = LineColumns(false);
+    gat.Columns.removeAt(2); // no price per goods
+    TReportView gatLines = View(QStringLiteral("cxGridGatLines"), QString(), QString());
+    gatLines.Select = QStringLiteral("select ") + LineFields(n) + LinesFrom(n);
+    gatLines.Where = n.P + QStringLiteral("GoodsID = :GoodsID");
+    gatLines.DateColumn = Range(n);
+    gatLines.Columns = LineColumns(true);
+
+    TReportView par = View(QStringLiteral("cxGridPar"), stem + QStringLiteral("Tspar"), m_kind.Caption + QStringLiteral("明细表"));
+    par.Select = QStringLiteral("select ") + LineFields(n) + LinesFrom(n);
+    par.DateColumn = Range(n);
+    par.Filters = {GoodsCondition(n)};
+    par.Columns = LineColumns(true);
+
+    KWPageControl2 = new QTabWidget(this);
+    KWPageControl2->setObjectName(QStringLiteral("KWPageControl2"));
+    const auto split = [this](TReportGrid *&upper, const TReportView &up, TReportGrid *&lower, const TReportView &low) {
+        auto *s = new QSplitter(Qt::Vertical, KWPageControl2);
+        upper = AddGrid(up, s);
+        s->addWidget(upper);
+        lower = AddGrid(low, s, true);
+        s->addWidget(lower);
+        return s;
+    };
+    KWPageControl2->addTab(split(cxGridInv, inv, cxGridInvLines, invLines), QStringLiteral(" 单据表 "));
+    KWPageControl2->addTab(split(cxGridGat, gat, cxGridGatLines, gatLines), QStringLiteral(" 汇总表 "));
+    cxGridPar = AddGrid(par, KWPageControl2);
+    KWPageControl2->addTab(cxGridPar, QStringLiteral(" 明细表 "));
+    Body->addWidget(KWPageControl2);
+    LinkDetail(cxGridInv, cxGridInvLines, {QStringLiteral("DocNo")});
+    LinkDetail(cxGridGat, cxGridGatLines, {QStringLiteral("GoodsID")});
+
+    // The one-document print of the documents view.
+    const QString one = stem;
+    TReportView doc;
+    doc.Select = QStringLiteral("select ") + LineFields(n) + LinesFrom(n);
+    doc.Where = n.Key + QStringLiteral(" = :DocNo");
+    PrintDocument = new QAction(QStringLiteral("打印单据"), PrintMenu);
+    DesignDocument = new QAction(QStringLiteral("单据模板设置"), PrintMenu);
+    PrintMenu->addAction(PrintDocument);
+    PrintMenu->addAction(DesignDocument);
+    connect(PrintDocument, &QAction::triggered, this, [this, one, doc] {
+        if (!cxGridInv->HasRows())
+            return;
+        try {
+            TBoundSql sql = BuildViewSql(doc, {}, {}, QString(), QString());
+            sql.Bind(QStringLiteral("DocNo"), cxGridInv->CurrentText(QStringLiteral("DocNo")));
+            PreviewRows(one, sql);
+        } catch (const EDatabaseError &e) {
+            ShowErrorDlg(e.Text());
+        }
+    });
+    connect(DesignDocument, &QAction::triggered, this, [one] {
+        try {
+            EnsureReportFormTemplate(one);
+        } catch (const EReportError &e) {
+            ShowErrorDlg(e.Text());
+            return;
+        }
+        DesignReport(ReportTemplatePath(one));
+    });
+    connect(KWPageControl2, &QTabWidget::currentChanged, this, [this] {
+        ViewChanged();
+        Query();
+    });
+    ViewChanged();
+}
+
+void TF_StockQuery::FirstShown()
+{
+    // A month back to today.
+    const QDateTime today = CurrentDateTime();
+    dtpBegin->SetDate(today.addMonths(-1));
+    dtpEnd->SetDate(today);
+}
+
+TReportGrid *TF_StockQuery::ActiveGrid() const
+{
+    switch (KWPageControl2->currentIndex()) {
+    case 1: return cxGridGat;
+    case 2: return cxGridPar;
+    default: return cxGridInv;
+    }
+}
+
+void TF_StockQuery::ViewChanged()
+{
+    const bool documents = KWPageControl2->currentIndex() == 0;
+    const QList<QAction *> actions = PrintMenu->actions();
+    actions.value(0)->setText(documents ? QStringLiteral("打印报表") : QStringLiteral("打印预览"));
+    actions.value(1)->setText(documents ? QStringLiteral("报表模板设置") : QStringLiteral("模板设置"));
+    PrintDocument->setVisible(documents);
+    DesignDocument->setVisible(documents);
+}

@@ -1,0 +1,267 @@
+// The documents' save: the stock rules of every kind as one table of cases through the save,
+// what a save writes, the checks that refuse before anything is written, a failed log row, a
+// lock held elsewhere, and a server connection ended in the middle of a save.
+#include "stock/stockdocs.h"
+#include "tests/stock/stockfixture.h"
+
+#include <QElapsedTimer>
+
+using K = TStockDocKind;
+
+namespace {
+
+struct TStockCase {
+    const char *name;
+    K kind;
+    // The figures held before, "" for no row: the document's depot, the transfer's in depot.
+    const char *held;
+    const char *heldIn;
+    const char *quantity;
+    const char *price;
+    // The figures after, "n/p".
+    const char *after;
+    const char *afterIn;
+};
+
+// The held figures as "n/p".
+std::pair<QByteArray, QByteArray> Split(const char *figure)
+{
+    const QList<QByteArray> parts = QByteArray(figure).split('/');
+    return {parts.value(0), parts.value(1)};
+}
+
+} // namespace
+
+class StockSave : public StockFixture {};
+
+TEST_F(StockSave, EveryKindMovesStockByItsRule)
+{
+    const TStockCase cases[] = {
+        {"purchase-in re-averages", K::PurchaseIn, "10/3", "", "10", "5", "20.0000/4.0000", ""},
+        {"purchase return re-averages the rest", K::PurchaseReturn, "20/4", "", "5", "6", "15.0000/3.3333", ""},
+        {"purchase return of the whole quantity", K::PurchaseReturn, "20/4", "", "20", "6", "0.0000/0.0000", ""},
+        {"requisition out to nothing", K::RequisitionOut, "4/2.5", "", "4", "2.5", "0.0000/0.0000", ""},
+        {"requisition out keeps the cost", K::RequisitionOut, "5/2.5", "", "4", "2.5", "1.0000/2.5000", ""},
+        {"requisition return stays negative", K::RequisitionReturn, "-2/0", "", "1", "0", "-1.0000/0.0000", ""},
+        {"requisition return turns positive", K::RequisitionReturn, "-2/0", "", "3", "0", "1.0000/0.0000", ""},
+        {"requisition return keeps a positive cost", K::RequisitionReturn, "2/1.5", "", "3", "1.5", "5.0000/1.5000", ""},
+        {"first purchase-in at its price", K::PurchaseIn, "", "", "8", "2.5", "8.0000/2.5000", ""},
+        {"first requisition return at cost 0", K::RequisitionReturn, "", "", "3", "2", "3.0000/0.0000", ""},
+        {"first requisition out", K::RequisitionOut, "", "", "2", "1", "-2.0000/0.0000", ""},
+        {"first purchase return at its price", K::PurchaseReturn, "", "", "2", "3", "-2.0000/3.0000", ""},
+        {"purchase-in onto a sale's row", K::PurchaseIn, "-3/0", "", "10", "5", "7.0000/5.0000", ""},
+        {"purchase-in still short of a sale", K::PurchaseIn, "-10/0", "", "5", "5", "-5.0000/5.0000", ""},
+        {"purchase-in making up a sale exactly", K::PurchaseIn, "-5/0", "", "5", "5", "0.0000/0.0000", ""},
+        {"negative purchase-in", K::PurchaseIn, "10/3", "", "-2", "5", "8.0000/2.5000", ""},
+        {"transfer re-averages the in depot", K::Transfer, "10/3", "5/6", "5", "3", "5.0000/3.0000", "10.0000/4.5000"},
+        {"transfer of everything to a new row", K::Transfer, "4/3", "", "4", "3", "0.0000/0.0000", "4.0000/3.0000"},
+        {"transfer making up a sale", K::Transfer, "9/2", "-4/0", "4", "2", "5.0000/2.0000", "0.0000/0.0000"},
+        {"transfer onto a sale's row", K::Transfer, "9/2", "-3/0", "4", "2", "5.0000/2.0000", "1.0000/2.0000"},
+        {"transfer out of nothing", K::Transfer, "", "", "2", "1.5", "-2.0000/0.0000", "2.0000/1.5000"},
+        {"rounding to four decimals, half to even", K::PurchaseIn, "1/0.0001", "", "1", "0", "2.0000/0.0000", ""},
+        {"a third of a cent", K::PurchaseIn, "2/1", "", "1", "0.0001", "3.0000/0.6667", ""},
+    };
+    int i = 0;
+    for (const TStockCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString goods = QStringLiteral("G%1").arg(++i, 2, 10, QLatin1Char('0'));
+        if (*c.held) {
+            const auto [n, p] = Split(c.held);
+            SetStock("000", goods, n.constData(), p.constData());
+        }
+        if (*c.heldIn) {
+            const auto [n, p] = Split(c.heldIn);
+            SetStock("01", goods, n.constData(), p.constData());
+        }
+        const TStockDocResult r =
+            SaveStockDocumentOn(c.kind, Head(), {Line(goods, M(c.quantity), M(c.price))}, Global());
+        ASSERT_TRUE(r.Saved) << r.Message.toStdString();
+        EXPECT_EQ(Stock("000", goods), QString::fromUtf8(c.after));
+        EXPECT_EQ(Stock("01", goods), *c.afterIn ? QString::fromUtf8(c.afterIn) : QStringLiteral("none"));
+    }
+}
+
+TEST_F(StockSave, WritesHeadLinesNumberAndLogOfEachKind)
+{
+    struct {
+        K kind;
+        const char *number;
+        const char *head;  // the head's columns as stored
+        const char *lines; // the lines' columns as stored, in goods order
+        const char *log;
+    } const cases[] = {
+        {K::PurchaseIn, "DI01261215001",
+         "DI01261215001|2026-12-15|21.0000|000|0001|0001|0001|Y01|备注",
+         "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "添加|采购入库单: DI01261215001"},
+        {K::PurchaseReturn, "IC01261215001",
+         "IC01261215001|2026-12-15|21.0000|000|0001|0001|0001|Y01|备注",
+         "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "添加|采购退货单"},
+        {K::RequisitionOut, "DO01261215001", "DO01261215001|2026-12-15|21.0000|000|0001||0001|0001|备注",
+         "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "501|领料出库单：DO01261215001"},
+        {K::RequisitionReturn, "OC01261215001", "OC01261215001|2026-12-15|21.0000|000|0001||0001|0001|备注",
+         "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "501|领料退货单：OC01261215001"},
+        {K::Transfer, "SM01261215001", "SM01261215001|2026-12-15|000|01|0001|0001|0001|备注",
+         "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "添加|库存调拨单：SM01261215001"},
+    };
+    for (const auto &c : cases) {
+        const TStockDocKindInfo &kind = StockDocKind(c.kind);
+        SCOPED_TRACE(kind.Caption.toStdString());
+        const TStockDocResult r = SaveStockDocumentOn(
+            c.kind, Head(), {Line("B2", M("4"), M("4")), Line("A1", M("2"), M("2.5"))}, Global());
+        ASSERT_TRUE(r.Saved) << r.Message.toStdString();
+        EXPECT_FALSE(r.LogFailed);
+        EXPECT_EQ(r.DocNo, QString::fromLatin1(c.number));
+        EXPECT_EQ(Text("select concat_ws('|', " + [&] {
+                      QStringList columns;
+                      for (const THeadColumn &col : kind.HeadColumns)
+                          columns << col.Column;
+                      return columns.join(", ");
+                  }() + ") from " + kind.HeadTable),
+                  QString::fromUtf8(c.head));
+        const QString p = kind.LinePrefix;
+        EXPECT_EQ(Text(QStringLiteral("select string_agg(concat_ws('|', %1GoodsID, %1GoodsPrice, %1GoodsNum, %1GoodsSumM, "
+                                      "%1ClientShop), ';' order by %1GoodsID) from %2 where %3 = '%4'")
+                           .arg(p, kind.LineTable, kind.LineKey, r.DocNo)),
+                  QString::fromUtf8(c.lines));
+        EXPECT_EQ(Text("select concat_ws('|', sType, sContent) from SysLog order by id desc limit 1"),
+                  QString::fromUtf8(c.log));
+        EXPECT_EQ(Text("select sAdmin || '|' || sHost from SysLog order by id desc limit 1"), "[0001]张三|01");
+    }
+}
+
+// The number the form showed is only a guess: the save draws the next free one of the
+// document's date and never writes over a stored document.
+TEST_F(StockSave, DrawsItsNumberAndNeverUpdatesAStoredDocument)
+{
+    Exec("insert into DepotInto (DID, dDate, dSumMoney) values ('DI01261215001', '2026-12-15', 99)");
+    Exec("insert into DepotDetailInto (GDepotBInId, gGoodsID, gGoodsNum) values ('DI01261215001', 'A1', 7)");
+    const TStockDocResult r = SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global());
+    ASSERT_TRUE(r.Saved) << r.Message.toStdString();
+    EXPECT_EQ(r.DocNo, "DI01261215002");
+    EXPECT_EQ(Text("select dSumMoney from DepotInto where DID = 'DI01261215001'"), "99.0000");
+    EXPECT_EQ(Text("select gGoodsNum from DepotDetailInto where GDepotBInId = 'DI01261215001'"), "7.0000");
+    EXPECT_EQ(Stock("000", "A1"), "1.0000/2.0000");
+    // Another day's document takes that day's sequence.
+    TStockDocHead other = Head();
+    other.Date = QDate(2026, 12, 1);
+    EXPECT_EQ(SaveStockDocumentOn(K::PurchaseIn, other, {Line("A1", M("1"), M("2"))}, Global()).DocNo, "DI01261201001");
+}
+
+TEST_F(StockSave, ChecksRefuseBeforeAnythingIsWritten)
+{
+    using F = TStockDocField;
+    struct {
+        const char *name;
+        K kind;
+        std::function<void(TStockDocHead &)> change;
+        Money stock; // the lines' figure
+        const char *message;
+        bool error;
+        F focus;
+    } const cases[] = {
+        {"no depot", K::PurchaseIn, [](TStockDocHead &h) { h.DepotId.clear(); }, Money::FromInt(9), "请选择仓库！", true,
+         F::Depot},
+        {"no supplier", K::PurchaseReturn, [](TStockDocHead &h) { h.SupplierText = " "; }, Money::FromInt(9),
+         "请选择供货商！", true, F::Supplier},
+        {"unknown supplier", K::PurchaseReturn, [](TStockDocHead &h) { h.SupplierText = "别家"; }, Money::FromInt(9),
+         "供货商信息有误，请重新选择！", false, F::Supplier},
+        {"no buyer", K::PurchaseReturn, [](TStockDocHead &h) { h.Buyer.clear(); }, Money::FromInt(9), "请选择采购员！",
+         true, F::Buyer},
+        {"return short", K::PurchaseReturn, [](TStockDocHead &) {}, Money::FromInt(1),
+         "总仓库中，B2名数量不足,采购退货失败！", false, F::None},
+        {"no shop manager out", K::RequisitionOut, [](TStockDocHead &h) { h.ShopManager.clear(); }, Money::FromInt(9),
+         "请选择店长", true, F::ShopManager},
+        {"requisition short", K::RequisitionOut, [](TStockDocHead &) {}, M("1.9999"),
+         "总仓库中，B2名数量不足,领料出库失败！", false, F::None},
+        {"no shop manager back", K::RequisitionReturn, [](TStockDocHead &h) { h.ShopManager.clear(); },
+         Money::FromInt(9), "请选择店长", true, F::ShopManager},
+        {"no in depot", K::Transfer, [](TStockDocHead &h) { h.InDepotId.clear(); }, Money::FromInt(9),
+         "请选择调入仓库！", true, F::InDepot},
+        {"no in keeper", K::Transfer, [](TStockDocHead &h) { h.InKeeper.clear(); }, Money::FromInt(9),
+         "请选择调入仓管员！", true, F::InKeeper},
+        {"one depot", K::Transfer, [](TStockDocHead &h) { h.InDepotId = "000"; }, Money::FromInt(9),
+         "调入仓库与调出仓库不能相同！", true, F::None},
+        {"transfer short", K::Transfer, [](TStockDocHead &) {}, Money(), "总仓库中，B2名数量不足,库存调拨失败！", false,
+         F::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TStockDocHead head = Head();
+        c.change(head);
+        const TStockDocResult r =
+            SaveStockDocumentOn(c.kind, head, {Line("B2", M("2"), M("1"), c.stock), Line("A1", M("2"), M("1"), Money())},
+                                Global());
+        EXPECT_FALSE(r.Saved);
+        EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.MessageIsError, c.error);
+        EXPECT_EQ(r.Focus, c.focus);
+    }
+    EXPECT_EQ(Int("select (select count(*) from DepotInto) + (select count(*) from DeIntoCancel) + "
+                  "(select count(*) from DepotOut) + (select count(*) from DeOutCancel) + (select count(*) from StorageMove) + "
+                  "(select count(*) from StockInfo) + (select count(*) from SysLog) + (select count(*) from DocNumberSeq)"),
+              0);
+    // The shortage check compares the figures the lines carry, not the stock at saving time:
+    // a requisition passes on its figure and takes the stock below zero.
+    EXPECT_TRUE(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), M("2"))}, Global()).Saved);
+    EXPECT_EQ(Stock("000", "B2"), "-2.0000/0.0000");
+}
+
+// The log row cannot take the document down: it is written under a savepoint, and the save
+// says it failed so that the form tells the person after the commit.
+TEST_F(StockSave, AFailedLogRowLeavesTheDocumentSaved)
+{
+    Exec("create function no_log() returns trigger language plpgsql as $$ begin raise exception 'log refused'; end $$");
+    Exec("create trigger no_log before insert on SysLog for each row execute function no_log()");
+    const TStockDocResult r = SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global());
+    EXPECT_TRUE(r.Saved) << r.Message.toStdString();
+    EXPECT_TRUE(r.LogFailed);
+    EXPECT_EQ(Int("select count(*) from DepotInto"), 1);
+    EXPECT_EQ(Stock("000", "A1"), "1.0000/2.0000");
+}
+
+// A stock row another station holds longer than the save waits: the save gives up with the
+// server's reason and writes nothing; the connection is usable for the next try.
+TEST_F(StockSave, ALockHeldElsewhereFailsTheSaveWithItsReason)
+{
+    SetStock("000", "A1", "1", "1");
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    execOrFail(other, "begin");
+    execOrFail(other, "select * from StockInfo for update");
+    QElapsedTimer waited;
+    waited.start();
+    const TStockDocResult r = SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global());
+    EXPECT_FALSE(r.Saved);
+    EXPECT_TRUE(r.Message.startsWith(QStringLiteral("保存单据失败！"))) << r.Message.toStdString();
+    EXPECT_GT(r.Message.size(), QStringLiteral("保存单据失败！").size());
+    EXPECT_GE(waited.elapsed(), kStockLockTimeoutSeconds * 1000 - 100);
+    execOrFail(other, "rollback");
+    EXPECT_EQ(Int("select count(*) from DepotInto"), 0);
+    EXPECT_EQ(Stock("000", "A1"), "1.0000/1.0000");
+    EXPECT_TRUE(SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global()).Saved);
+    EXPECT_EQ(Stock("000", "A1"), "2.0000/1.5000");
+}
+
+// The server ends the saving station's connection at each step: nothing of the document is
+// left, neither head, lines, stock, log nor a used number.
+TEST_F(StockSave, AConnectionEndedMidSaveLeavesNothing)
+{
+    QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
+    for (const int step : {1, 2, 3, 4}) {
+        SCOPED_TRACE(step);
+        QSqlDatabase station = db->database.open(QStringLiteral("station%1").arg(step));
+        QSqlQuery pid(station);
+        ASSERT_TRUE(pid.exec("select pg_backend_pid()") && pid.next());
+        const QString backend = pid.value(0).toString();
+        gStockSaveStepHook = [&](int at) {
+            if (at == step)
+                execOrFail(killer, "select pg_terminate_backend(" + backend + ")");
+        };
+        const TStockDocResult r = SaveStockDocumentOn(K::Transfer, Head(), {Line("A1", M("1"), M("2"))}, station);
+        gStockSaveStepHook = nullptr;
+        EXPECT_FALSE(r.Saved);
+        EXPECT_TRUE(r.Message.startsWith(QStringLiteral("保存单据失败！"))) << r.Message.toStdString();
+        EXPECT_EQ(Int("select (select count(*) from StorageMove) + (select count(*) from StorageDetail) + "
+                      "(select count(*) from StockInfo) + (select count(*) from SysLog) + (select count(*) from DocNumberSeq)"),
+                  0);
+    }
+}
