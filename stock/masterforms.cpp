@@ -35,6 +35,14 @@ void GroupFields(TF_EditDialog *dialog, QVBoxLayout *body, QFormLayout *fields, 
     body->insertWidget(0, group);
 }
 
+// An information dialog, then the focus on the field; false.
+bool Inform(QWidget *field, const QString &text)
+{
+    ShowInfoDlg(text);
+    field->setFocus();
+    return false;
+}
+
 TKWMemo *MemoField(QWidget *parent)
 {
     auto *memo = new TKWMemo(parent);
@@ -87,9 +95,9 @@ bool TF_YielderInfo::Save()
     s.Id = KWEdit1->Text().trimmed();
     s.Name = KWEdit2->Text().trimmed();
     if (s.Id.isEmpty())
-        return Refuse(KWEdit1, QStringLiteral("供货商编号不能为空！"));
+        return Inform(KWEdit1, QStringLiteral("供货商编号不能为空！"));
     if (s.Name.isEmpty())
-        return Refuse(KWEdit2, QStringLiteral("供货商名称不能为空！"));
+        return Inform(KWEdit2, QStringLiteral("供货商名称不能为空！"));
     const bool add = Mode == QLatin1String("add");
     const auto duplicate = [this] {
         KWEdit1->selectAll();
@@ -116,7 +124,7 @@ TF_YielderManage::TF_YielderManage(QWidget *parent)
 {
     setObjectName(QStringLiteral("F_YielderManage"));
     resize(900, 560);
-    KWPNGButton4 = AddCommand(QStringLiteral("导出"), QStringLiteral("KWPNGButton4"), kSpaced.left(0),
+    KWPNGButton4 = AddCommand(QStringLiteral("导出"), QStringLiteral("KWPNGButton4"), QString(),
                               [this] { ExportGridToXls(cxGrid1, this); });
     KWPNGButton5 = AddCommand(QStringLiteral("关闭"), QStringLiteral("KWPNGButton5"), QString(), [this] { close(); });
     SetMenuCaptions(QStringLiteral("添") + kSpaced + QStringLiteral("加"), QStringLiteral("修") + kSpaced + QStringLiteral("改"),

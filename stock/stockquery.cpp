@@ -1,5 +1,7 @@
 #include "stock/stockquery.h"
 
+#include "controls/kwdateedit.h"
+#include "controls/kwedit.h"
 #include "foundation/prompts.h"
 #include "foundation/textutil.h"
 #include "reports/frxreport.h"

@@ -12,6 +12,7 @@
 #include "stock/linedialog.h"
 #include "stock/masterforms.h"
 #include "stock/stockquery.h"
+#include "foundation/textutil.h"
 #include "tests/office/officeshell.h"
 #include "tests/support/modal.h"
 
@@ -22,6 +23,11 @@
 #include <QTableView>
 
 namespace {
+
+Money M(const char *text)
+{
+    return Money::FromString(QString::fromLatin1(text));
+}
 
 // Runs `work` on the modal dialog of class Form that `open` shows; closes it afterwards.
 template <class Form>
@@ -275,6 +281,7 @@ TEST_F(StockFrame, LineDialogByKeys)
     EXPECT_EQ(lines.size(), before.size());
 
     // The check boxes exclude each other.
+    Type(d.KWEdit1, "");
     Click(d.KWDosage);
     EXPECT_EQ(d.cxGrid1->Proxy()->rowCount(), 1);
     Click(d.KWOther);
@@ -366,7 +373,7 @@ TEST_F(StockFrame, QueryPageListsTheKindsDocuments)
     head.MachineNo = "01";
     head.Memo = "调拨一";
     TStockDocLine line{"G2", "面粉", "斤", "", M("3.2"), M("2"), M("6.4"), M("10")};
-    ASSERT_TRUE(SaveStockDocumentOn(TStockDocKind::Transfer, head, {line}, QSqlDatabase()).Saved);
+    ASSERT_TRUE(SaveStockDocumentOn(TStockDocKind::Transfer, head, {line}, QSqlDatabase::database(kGlobalConnectionName)).Saved);
     frame.KWPageControl1->setCurrentIndex(1);
     TF_StockQuery *q = frame.QueryPage;
     Click(q->BitBtn1);
