@@ -2,8 +2,7 @@
 // against another purchase-in, against a settlement's deduction and against an undo's return,
 // the two sides touching two goods in opposite order. No deadlock, no lost change: after every
 // round the figures are those of the two changes applied one after the other, in one order
-// for both goods. Both purchase stations use one machine number: every save stores a document
-// of its own.
+// for both goods. Two stations with one machine number saving at once store two documents.
 #include "desk/settle.h"
 #include "stock/stockdocs.h"
 #include "tests/stock/stockfixture.h"
@@ -49,14 +48,18 @@ protected:
         return f;
     }
 
-    // A purchase-in of 2 of each goods, its lines in the order given.
-    static TStation PurchaseIn(const QList<std::pair<QString, const char *>> &lines)
+    // A purchase-in of 2 of each goods, its lines in the order given, at station `machine`.
+    static TStation PurchaseIn(const QList<std::pair<QString, const char *>> &lines, const QString &machine = "01")
     {
-        return {[lines](QSqlDatabase &con) {
+        return {[lines, machine](QSqlDatabase &con) {
                     QList<TStockDocLine> docLines;
                     for (const auto &[goods, price] : lines)
                         docLines << Line(goods, M("2"), M(price));
-                    const TStockDocResult r = SaveStockDocumentOn(TStockDocKind::PurchaseIn, Head(), docLines, con);
+                    TStockDocHead head = Head();
+                    // Two machine numbers: the stock rows' locks, not the number's, keep the
+                    // two apart.
+                    head.MachineNo = machine;
+                    const TStockDocResult r = SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, docLines, con);
                     EXPECT_TRUE(r.Saved) << r.Message.toStdString();
                 },
                 [lines](TFigures &f) {
@@ -125,10 +128,18 @@ protected:
 
 TEST_F(StockRace, PurchaseInAgainstPurchaseIn)
 {
+    Race(PurchaseIn({{"G2", "3"}, {"G1", "7"}}), PurchaseIn({{"G1", "5"}, {"G2", "9"}}, "02"));
+    EXPECT_EQ(Int("select count(*) from DepotDetailInto"), 4 * kRounds);
+    EXPECT_EQ(Stock("000", "G1").section('/', 0, 0), QString::number(100 + 4 * kRounds) + ".0000");
+}
+
+// A station set up with another's machine number: both draw from one stem, and the second
+// waits for the first and numbers past it instead of writing over its document.
+TEST_F(StockRace, OneMachineNumberAtTwoStations)
+{
     Race(PurchaseIn({{"G2", "3"}, {"G1", "7"}}), PurchaseIn({{"G1", "5"}, {"G2", "9"}}));
     EXPECT_EQ(Int("select count(distinct DID) from DepotInto where DID like 'DI01261215%'"), 2 * kRounds);
     EXPECT_EQ(Int("select count(*) from DepotDetailInto"), 4 * kRounds);
-    EXPECT_EQ(Stock("000", "G1").section('/', 0, 0), QString::number(100 + 4 * kRounds) + ".0000");
 }
 
 TEST_F(StockRace, PurchaseInAgainstSettlement)
