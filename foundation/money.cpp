@@ -1,4 +1,5 @@
 #include "foundation/money.h"
+#include "foundation/moneymath.h"
 
 #include "foundation/sqlhelper.h"
 
@@ -164,4 +165,12 @@ Money Money::operator/(Money o) const
     if (o.m_units == 0)
         return Money();
     return FromUnits(DivRoundHalfEven(static_cast<__int128>(m_units) * 10000, o.m_units));
+}
+
+Money ProductSumQuotient(Money a, Money b, Money c, Money d, Money divisor)
+{
+    if (divisor.IsZero())
+        return Money();
+    const __int128 sum = static_cast<__int128>(a.Units()) * b.Units() + static_cast<__int128>(c.Units()) * d.Units();
+    return Money::FromUnits(DivRoundHalfEven(sum, divisor.Units()));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/datamodule.h"
 #include "foundation/docnumber.h"
+#include "foundation/moneymath.h"
 #include "foundation/sqlstate.h"
 #include "stock/stocksql.h"
 
@@ -10,31 +11,6 @@
 std::function<void(int)> gStockSaveStepHook;
 
 namespace {
-
-// (a x b + c x d) / divisor: both products kept whole (eight decimals) and one rounding, the
-// division's, half to even; a zero divisor gives zero.
-Money ProductSumQuotient(Money a, Money b, Money c, Money d, Money divisor)
-{
-    if (divisor.IsZero())
-        return Money();
-    __int128 num = static_cast<__int128>(a.Units()) * b.Units() + static_cast<__int128>(c.Units()) * d.Units();
-    __int128 den = divisor.Units();
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    __int128 r = num % den;
-    if (r < 0) {
-        r += den;
-        --q;
-    }
-    if (2 * r > den || (2 * r == den && q % 2 != 0))
-        ++q;
-    if (q > INT64_MAX || q < INT64_MIN)
-        ThrowMoneyOverflow();
-    return Money::FromUnits(static_cast<std::int64_t>(q));
-}
 
 TStockFigure Figure(Money n, Money p)
 {

@@ -55,6 +55,18 @@ void Enter(QWidget *w)
     QApplication::processEvents();
 }
 
+// A line typed as a person does: the search, Enter, the quantity, Enter, the price, Enter.
+void EnterLine(TF_DepotIntoDet &d, const char *search, const char *num, const char *price)
+{
+    Type(d.KWEdit1, QString::fromUtf8(search));
+    Enter(d.KWEdit1);
+    Type(d.KWFGoodsNum, QString::fromLatin1(num));
+    Enter(d.KWFGoodsNum);
+    EXPECT_EQ(d.focusWidget(), d.KWFGoodsPrice);
+    Type(d.KWFGoodsPrice, QString::fromLatin1(price));
+    Enter(d.KWFGoodsPrice);
+}
+
 QString Picture()
 {
     return qEnvironmentVariable("DESK_PICTURES");
@@ -240,43 +252,34 @@ TEST_F(StockFrame, LineDialogByKeys)
     EXPECT_EQ(d.cxGrid1->Proxy()->rowCount(), 2); // goods kept in stock only
     EXPECT_FALSE(d.PickedGoods().isEmpty());       // the first goods is picked at once
 
-    const auto enter = [&](const char *search, const char *num, const char *price) {
-        Type(d.KWEdit1, QString::fromLatin1(search));
-        Enter(d.KWEdit1);
-        Type(d.KWFGoodsNum, QString::fromLatin1(num));
-        Enter(d.KWFGoodsNum);
-        EXPECT_EQ(d.focusWidget(), d.KWFGoodsPrice);
-        Type(d.KWFGoodsPrice, QString::fromLatin1(price));
-        Enter(d.KWFGoodsPrice);
-    };
-    enter("mf", "2", "3.5");
+    EnterLine(d, "mf", "2", "3.5");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(lines[0].GoodsId, "G2");
     EXPECT_EQ(lines[0].StockNum, Money::FromInt(10));
     EXPECT_EQ(lines[0].Amount, M("7"));
     EXPECT_TRUE(d.isVisible()); // adding goes on until 取消
     db->prompts.QueueResult(prOK);
-    enter("G2", "4", "5");
+    EnterLine(d, "G2", "4", "5");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_EQ(db->prompts.Texts().last(), "商品面粉已经存在，是否修改其数量？");
     EXPECT_EQ(lines[0].Num, M("4"));
     EXPECT_EQ(lines[0].Amount, M("20"));
     db->prompts.QueueResult(prCancel);
-    enter("G2", "9", "9");
+    EnterLine(d, "G2", "9", "9");
     EXPECT_EQ(lines[0].Num, M("4"));
 
     db->prompts.Clear();
-    enter("dm", "0", "1");
-    enter("dm", "1", "0");
+    EnterLine(d, "dm", "0", "1");
+    EnterLine(d, "dm", "1", "0");
     EXPECT_EQ(db->prompts.Texts(), QStringList({"商品数量不能为零，请重新录入！", "商品单价不能为零，请重新录入！"}));
     EXPECT_EQ(lines.size(), 1);
-    enter("dm", "-1.5", "2");
+    EnterLine(d, "dm", "-1.5", "2");
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1].Amount, M("-3"));
     // An amount beyond what the amount column holds is refused here.
     db->prompts.Clear();
     QList<TStockDocLine> before = lines;
-    enter("dm", "99999999999", "999999999");
+    EnterLine(d, "dm", "99999999999", "999999999");
     EXPECT_EQ(db->prompts.Texts(), QStringList({"金额或数量超出允许范围！"}));
     EXPECT_EQ(lines.size(), before.size());
 
@@ -308,18 +311,8 @@ TEST_F(StockFrame, FrameEntersAndSavesADocument)
     ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(frame.KWBAdd); }, [&](TF_DepotIntoDet &d) {
         EXPECT_EQ(d.windowTitle(), "采购入库商品__添加");
         EXPECT_EQ(d.KWBOK->text(), "添加");
-        Type(d.KWEdit1, "mf");
-        Enter(d.KWEdit1);
-        Type(d.KWFGoodsNum, "10");
-        Enter(d.KWFGoodsNum);
-        Type(d.KWFGoodsPrice, "5");
-        Enter(d.KWFGoodsPrice);
-        Type(d.KWEdit1, "dm");
-        Enter(d.KWEdit1);
-        Type(d.KWFGoodsNum, "4");
-        Enter(d.KWFGoodsNum);
-        Type(d.KWFGoodsPrice, "2.5");
-        Enter(d.KWFGoodsPrice);
+        EnterLine(d, "mf", "10", "5");
+        EnterLine(d, "dm", "4", "2.5");
     }));
     ASSERT_EQ(frame.Lines.size(), 2);
     EXPECT_EQ(frame.cxGrid1->FooterText(0), "共有2条记录");
@@ -341,10 +334,7 @@ TEST_F(StockFrame, FrameEntersAndSavesADocument)
 
     // Closing with lines asks; 是 saves and closes.
     ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(frame.KWBAdd); }, [&](TF_DepotIntoDet &d) {
-        Type(d.KWFGoodsNum, "1");
-        Enter(d.KWFGoodsNum);
-        Type(d.KWFGoodsPrice, "1");
-        Enter(d.KWFGoodsPrice);
+        EnterLine(d, "", "1", "1");
     }));
     ASSERT_EQ(frame.Lines.size(), 1);
     db->prompts.QueueResult(prCancel);
