@@ -3,7 +3,9 @@
 // character over 5,000 goods kept in stock. Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "bench/support/databasebench.h"
+#include "controls/kwedit.h"
 #include "foundation/globals.h"
+#include "foundation/housegrid.h"
 #include "foundation/sqlhelper.h"
 #include "stock/linedialog.h"
 #include "stock/stockdocs.h"
