@@ -187,7 +187,7 @@ void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(UndoTwoBillsOfThirty)->Unit(benchmark::kMillisecond);
 BENCHMARK(SettledBillsOverAYear)->Unit(benchmark::kMillisecond);

@@ -96,7 +96,7 @@ void SaveFiveTablesThirtyDishes(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ExpiryPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpiryPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BookableList)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFiveTablesThirtyDishes)->Unit(benchmark::kMillisecond);
 

@@ -167,9 +167,9 @@ void ConfirmThirtyLines(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(OpenTableWithFiveDefaults)->Unit(benchmark::kMillisecond);
-BENCHMARK(AddOneLine)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConfirmThirtyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenTableWithFiveDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AddOneLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ConfirmThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
