@@ -50,6 +50,33 @@ TColumn Column(const char *field, const char *caption, int width = 80, bool mone
     return c;
 }
 
+// The goods list: rows of a query, those of some goods replaced by the same query's row for
+// them read again.
+class TGoodsListModel : public TDataSetModel {
+public:
+    using TDataSetModel::TDataSetModel;
+
+    void SetRows(const TQuery &query, const QHash<QString, QList<QVariant>> &fresh)
+    {
+        const int fields = query.FieldCount();
+        QStringList names;
+        QList<QMetaType> types;
+        for (int f = 0; f < fields; ++f)
+            names << query.FieldName(f), types << query.FieldType(f);
+        BeginRows(names, types);
+        const int id = query.FieldIndex(QStringLiteral("gID"));
+        std::vector<QList<QVariant>> rows(static_cast<size_t>(query.RecordCount()));
+        QList<QVariant> read(fields);
+        for (int r = 0; r < query.RecordCount(); ++r) {
+            const auto again = fresh.constFind(query.Value(r, id).toString());
+            for (int f = 0; again == fresh.constEnd() && f < fields; ++f)
+                read[f] = query.Value(r, f);
+            rows[static_cast<size_t>(r)] = ColumnRow(again != fresh.constEnd() ? *again : read);
+        }
+        AppendRows(std::move(rows));
+    }
+};
+
 // The query row under the grid's current (or given) row; -1 when there is none.
 int SourceRow(const THouseGrid *grid, const QModelIndex &index)
 {
@@ -189,7 +216,7 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
 
     // Goods and set meals.
     pc_Goods = new QTabWidget(this);
-    grd_Goods = new THouseGrid(this);
+    grd_Goods = new THouseGrid(this, new TGoodsListModel);
     grd_Goods->setObjectName(QStringLiteral("grd_Goods"));
     grd_Goods->SetColumns({Column("gID", "编号"), Column("gJM", "简码"), Column("gName", "名称", 160),
                            Column("gSellM", "价格", 70, true), Column("SaleOut", "沽清", 60, true)});
@@ -408,8 +435,21 @@ void TF_AddFood::SearchGoodsList()
             grd_Meal->SetData(m_meals);
             return;
         }
-        SearchGoods(m_goods, key, m_typeId);
-        grd_Goods->SetData(m_goods);
+        // The list without a key was read once for the type: cleared after an add, the key shows
+        // it again with the added goods' rows read again, not 100,000 goods read anew.
+        if (key.isEmpty() && m_hasWholeList && m_wholeListType == m_typeId) {
+            m_goods = m_wholeList;
+            static_cast<TGoodsListModel *>(grd_Goods->Model())->SetRows(m_wholeList, m_freshGoodsRows);
+        } else {
+            SearchGoods(m_goods, key, m_typeId);
+            if (key.isEmpty()) {
+                m_wholeList = m_goods;
+                m_wholeListType = m_typeId;
+                m_hasWholeList = true;
+                m_freshGoodsRows.clear();
+            }
+            grd_Goods->SetData(m_goods);
+        }
         if (!m_goods.IsEmpty() && !grd_Goods->View()->currentIndex().isValid())
             grd_Goods->View()->setCurrentIndex(grd_Goods->Proxy()->index(0, 0));
         lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString());
@@ -529,10 +569,26 @@ void TF_AddFood::AddCurrentGoods()
     Guarded([&] {
         AddGoodsToBill(m_bill.BillId, goodsId, m_bill.Waiter, Field(m_goods, row, "gUseCookRoom").toInt() == 1, count,
                        Money::FromInt(-1), false, QString());
+        RefreshGoodsRow(goodsId);
     });
     RefreshBillLines();
     ed_Find->clear();
     ed_Find->setFocus();
+}
+
+void TF_AddFood::RefreshGoodsRow(const QString &goodsId)
+{
+    // The added goods' remaining limit changed: its row is read again, not the whole list.
+    TQuery row;
+    ReadGoodsListRow(row, goodsId);
+    if (row.IsEmpty()) {
+        m_hasWholeList = false; // no longer for sale: the list is read again when shown
+        return;
+    }
+    QList<QVariant> values;
+    for (int f = 0; f < row.FieldCount(); ++f)
+        values << row.Value(0, f);
+    m_freshGoodsRows.insert(goodsId, values);
 }
 
 void TF_AddFood::AddWithCount(int count)

@@ -8,7 +8,10 @@
 #include "desk/orderops.h"
 #include "foundation/baseform.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <memory>
 
 class QLabel;
@@ -104,6 +107,13 @@ private:
     TOrderBill m_bill;
     QString m_typeId;
     TQuery m_goods;
+    // The list without a search key, of type m_wholeListType, as read; shown again when the key
+    // is cleared, with the rows of the goods added since read again (m_freshGoodsRows, by id).
+    TQuery m_wholeList;
+    QString m_wholeListType;
+    bool m_hasWholeList = false;
+    QHash<QString, QList<QVariant>> m_freshGoodsRows;
+    void RefreshGoodsRow(const QString &goodsId);
     TQuery m_meals;
     TQuery m_lines;
     TQuery m_returned;

@@ -399,7 +399,13 @@ void TF_Main::BuildMapArea()
     column->addWidget(sb_Table, 1);
 
     connect(sb_Table, &TKWRoomView::OnKeyDown, this, [this](int key, Qt::KeyboardModifiers) { MapKeyDown(key); });
-    connect(sb_Table, &TKWRoomView::OnResize, this, &TF_Main::RedrawTableMap);
+    // A resize reads the map again only when the width the tiles are laid out to changed: a
+    // new height (the window maximised, the status bar laid out) keeps the map as read.
+    connect(sb_Table, &TKWRoomView::OnResize, this, [this] {
+        if (!Tiles.isEmpty() && MapBitmap.width() == sb_Table->viewport()->width())
+            return;
+        RedrawTableMap();
+    });
     connect(imgView, &TMapImage::MouseDown, this, &TF_Main::MapMouseDown);
     connect(imgView, &TMapImage::MouseMove, this, [this](int x, int y) {
         imgView->setCursor(HitTestTile(Tiles, x, y, 0) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);

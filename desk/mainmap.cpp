@@ -113,6 +113,9 @@ void TF_Main::RedrawTableMap()
     if (tc_Table->count() < 4 || !MapReady)
         return;
     TFlagGuard ready(MapReady);
+    // The whole map is read now: tables listed for a refresh before this (a settlement's, a
+    // send's) are in it and are not read a second time when their message arrives.
+    gPendingTables.clear();
     Strip.Clear();
     gSelectedTile = -1;
     Tiles.clear();

@@ -5,6 +5,7 @@
 #include "desk/billguard.h"
 #include "devices/kitchentickets.h"
 #include "desk/orderlines.h"
+#include "desk/promotions.h"
 #include "foundation/bounds.h"
 #include "foundation/docnumber.h"
 #include "foundation/prompts.h"
@@ -58,9 +59,57 @@ void CheckRegistration(int guests, const QString &waiter, const QString &memo)
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
                      const QString &waiter, const QString &operatorText)
 {
+    // The room's defaults in one statement, written as AddGoodsToBill writes one goods at a
+    // time (each its own batch, in the room list's order). What needs its rules goods by goods
+    // (a promotion on one of them, a pending line it would merge into, the same goods twice, a
+    // quantity or price out of bounds) is left to it: the statement then writes nothing.
+    QString promotion = FindActivePromotion(db);
+    if (const qsizetype amp = promotion.indexOf(QLatin1Char('&')); amp >= 0) {
+        const QString room = promotion.mid(amp + 1);
+        promotion = room == roomId || room == QLatin1String("0") ? promotion.left(amp) : QString();
+    }
+    const TQuery written = OpenBillSql(
+        db,
+        QStringLiteral(
+            "with d as (select tg.GoodsID, g.gJM, g.gName, g.gUnit, g.gSpec, g.gStockM, g.gUseCookRoom, g.gIsTimeGood, "
+            "g.gBellLength, tg.GoodsPrice, "
+            "case when abs(tg.GoodsQTY) <= 0.5 then cast(:guests as integer) else tg.GoodsQTY end as qty, "
+            "case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price, "
+            "row_number() over (order by tg.ctid) as n "
+            "from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID and g.gIsSell = 1 "
+            "where tg.TableTypeID = :room and (abs(tg.GoodsQTY) > 0.5 or cast(:guests as integer) > 0)), "
+            "one_by_one as (select exists (select 1 from d where qty <= 0 or qty > :maxQty "
+            "or (GoodsPrice <> -1 and (GoodsPrice < 0 or GoodsPrice > :maxPrice))) "
+            "or exists (select 1 from d group by GoodsID having count(*) > 1) "
+            "or exists (select 1 from BillDetail where dBillID = :bill and dIsTemp = 1 and dGoodsID in (select GoodsID from d)) "
+            "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = :promotion and Gid in (select GoodsID from d)) as yes), "
+            "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
+            "dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, dState, dGoodsState, dWaiting, "
+            "dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) "
+            "select :bill, 1, :now, '', GoodsID, gJM, gName, gUnit, "
+            "regexp_replace(gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g'), price, 1, price, qty, gStockM, 0, "
+            "case when gUseCookRoom <> 0 then 0 else 9 end, 0, '', :waiter, :op, :op, 1, "
+            "case when gIsTimeGood <> 0 then 1 else 0 end, gBellLength, 0, '', "
+            "cast(n as integer) + (select coalesce(max(dDishIdx), 0) from BillDetail where dBillID = :bill) "
+            "from d where not (select yes from one_by_one) order by n returning dGoodsID, dGoodsNum), "
+            "sold as (update SaleOut s set SaleQty = s.SaleQty + x.q from (select dGoodsID, sum(dGoodsNum) as q "
+            "from added group by dGoodsID) x where s.GoodsID = x.dGoodsID) "
+            "select (select yes from one_by_one), exists (select 1 from TableGoods where TableTypeID = :room)"),
+        {{QStringLiteral("guests"), guests},
+         {QStringLiteral("room"), roomId},
+         {QStringLiteral("maxQty"), QVariant::fromValue(kMaxQuantity)},
+         {QStringLiteral("maxPrice"), QVariant::fromValue(kMaxPrice)},
+         {QStringLiteral("bill"), billId},
+         {QStringLiteral("promotion"), promotion},
+         {QStringLiteral("now"), NowText(0)},
+         {QStringLiteral("waiter"), waiter},
+         {QStringLiteral("op"), operatorText}});
+    if (!written.Fields(0).AsBoolean())
+        return written.Fields(1).AsBoolean();
     TQuery goods = OpenBillSql(db,
                                QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo "
-                                              "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room"),
+                                              "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room "
+                                              "order by ctid"),
                                {{QStringLiteral("room"), roomId}});
     for (goods.First(); !goods.Eof(); goods.Next()) {
         const QString id = goods.FieldByName(QStringLiteral("GoodsID")).AsString();

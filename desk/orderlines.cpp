@@ -58,41 +58,30 @@ struct TNewLine {
     int Waiting = 0; // the column's default for a plain line
 };
 
-void SaleOutAdd(const QSqlDatabase &db, const QString &goodsId, Money quantity)
-{
-    ExecBillSql(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
-                {{QStringLiteral("qty"), M(quantity)}, {QStringLiteral("goods"), goodsId}});
-}
-
+// The line merged into a pending line of the very same dish or inserted, and its quantity
+// added to SaleOut.SaleQty: one statement.
 void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString &goodsId,
                    const TGoodsRow &g, const TNewLine &line, int batch, const QString &waiter,
                    bool autoInsert, const QString &memo, const QString &operatorText)
 {
     // Only a pending line of the very same dish takes more: not a complimentary line, not a
     // set-meal item, not a custom dish (another name) or a line at another price.
-    const int merged = ExecBillSql(
-        db,
-        QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum + :qty where dID = ("
-                       "select dID from BillDetail where dBillID = :bill and dGoodsID = :goods and dIsTemp = 1 "
-                       "and dState <> 2 and dIsSaleAgio = :agio and dGoodsPrice = :price and dAgioPrice = :agioPrice "
-                       "and dGoodsName = :name and dIsAttributeMeal = 0 and dMealAutoID = 0 order by dID limit 1)"),
-        {{QStringLiteral("qty"), M(line.Quantity)},
-         {QStringLiteral("bill"), billId},
-         {QStringLiteral("goods"), goodsId},
-         {QStringLiteral("agio"), line.Promotional},
-         {QStringLiteral("price"), M(line.UnitPrice)},
-         {QStringLiteral("agioPrice"), M(line.AgioPrice)},
-         {QStringLiteral("name"), line.Name}});
-    if (merged > 0)
-        return;
     ExecBillSql(
         db,
-        QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+        QStringLiteral("with merged as (update BillDetail set dGoodsNum = dGoodsNum + :qty where dID = ("
+                       "select dID from BillDetail where dBillID = :bill and dGoodsID = :goods and dIsTemp = 1 "
+                       "and dState <> 2 and dIsSaleAgio = :agio and dGoodsPrice = :price and dAgioPrice = :agioPrice "
+                       "and dGoodsName = :name and dIsAttributeMeal = 0 and dMealAutoID = 0 order by dID limit 1) "
+                       "returning dID), "
+                       "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                        "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
                        "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
-                       "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) values (:bill, 1, :now, '', :goods, :jm, "
-                       ":name, :unit, :spec, :price, :rate, :agioPrice, :qty, :cost, 0, :goodsState, "
-                       ":waiting, :memo, :waiter, :op, :op, :auto, :timeGood, :bell, :agio, :promo, :batch)"),
+                       "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) select :bill, 1, :now, '', :goods, :jm, "
+                       ":name, :unit, :spec, :price, cast(:rate as numeric), :agioPrice, :qty, cast(:cost as numeric), 0, "
+                       "cast(:goodsState as smallint), cast(:waiting as smallint), :memo, :waiter, :op, :op, "
+                       "cast(:auto as smallint), cast(:timeGood as smallint), cast(:bell as integer), :agio, :promo, "
+                       "cast(:batch as integer) where not exists (select 1 from merged) returning dID) "
+                       "update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
         {{QStringLiteral("bill"), billId},
          {QStringLiteral("now"), NowText(0)},
          {QStringLiteral("goods"), goodsId},
@@ -171,7 +160,6 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
                 line.PromotionId = promotion.Id;
                 line.Waiting = kitchenFlag ? 0 : 9;
                 MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
-                SaleOutAdd(db, goodsId, share);
                 AddPromotionSales(db, promotion.Id, goodsId, share);
             }
             const Money remainder = quantity - share;
@@ -183,7 +171,6 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
                 line.AgioPrice = unitPrice;
                 line.Quantity = remainder;
                 MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
-                SaleOutAdd(db, goodsId, remainder);
             }
         });
     } catch (const EDatabaseError &e) {
@@ -392,7 +379,8 @@ TOrderConfirmation::TOrderConfirmation(const QString &billId, const QSqlDatabase
 
 void TOrderConfirmation::Send(const QStringList &linkedBillIds)
 {
-    if (PendingLineIds(m_billId, m_db).isEmpty())
+    QList<int> pending = PendingLineIds(m_billId, m_db);
+    if (pending.isEmpty())
         return;
     m_skipped.clear();
     for (const QString &linked : linkedBillIds) {
@@ -414,7 +402,9 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
         RunBillTransaction(m_db, [&] { CommitBillLines(linked, sent, true, m_db); });
         m_sentTo << linked;
     }
-    const QList<int> pending = PendingLineIds(m_billId, m_db);
+    // Read again only after copies to linked bills: without them nothing was written since.
+    if (!linkedBillIds.isEmpty())
+        pending = PendingLineIds(m_billId, m_db);
     bool unprinted = false;
     for (int id : pending)
         unprinted = unprinted || !m_printed.contains(id);

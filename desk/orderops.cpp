@@ -53,13 +53,26 @@ QString OrderFormCaption(const TOrderBill &bill)
            + QStringLiteral(" 餐台:[") + bill.TableId + QStringLiteral("]") + bill.TableName;
 }
 
+namespace {
+
+QString GoodsListSql()
+{
+    return QStringLiteral("select gID, gName, gJM, gUnit, gModPrice, gSellM, gRebate, gUseCookRoom, gSaleOut, "
+                          "gTypeID, GoodsQty - SaleQty as SaleOutQTY, ")
+           + kSaleOutValueSql
+           + QStringLiteral(" as SaleOut from GoodsInfo left join SaleOut on GoodsID = gID where gIsSell = 1 and ");
+}
+
+} // namespace
+
+void ReadGoodsListRow(TQuery &query, const QString &goodsId)
+{
+    query = OpenBillSql(QSqlDatabase(), GoodsListSql() + QStringLiteral("gID = :id"), {{QStringLiteral("id"), goodsId}});
+}
+
 void SearchGoods(TQuery &query, const QString &key, const QString &typeId)
 {
-    QString sql = QStringLiteral("select gID, gName, gJM, gUnit, gModPrice, gSellM, gRebate, gUseCookRoom, gSaleOut, "
-                                 "gTypeID, GoodsQty - SaleQty as SaleOutQTY, ")
-                  + kSaleOutValueSql
-                  + QStringLiteral(" as SaleOut from GoodsInfo left join SaleOut on GoodsID = gID "
-                                   "where gIsSell = 1 and ");
+    QString sql = GoodsListSql();
     TParameterMaps params;
     sql += SearchCondition({{QStringLiteral("gID")}, {QStringLiteral("gJM")}}, key, params);
     if (!typeId.isEmpty()) {

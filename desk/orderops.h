@@ -35,6 +35,8 @@ QString OrderFormCaption(const TOrderBill &bill);
 // of `typeId` when it is not empty, ordered by type and code, with the remaining limit
 // SaleOutQTY and the list's 沽清 value SaleOut (0 when marked sold out, null without a limit).
 void SearchGoods(TQuery &query, const QString &key, const QString &typeId = QString());
+// The row of SearchGoods's list for one goods (none when it is not for sale).
+void ReadGoodsListRow(TQuery &query, const QString &goodsId);
 // Set meals whose code contains `key`.
 void SearchSetMeals(TQuery &query, const QString &key);
 

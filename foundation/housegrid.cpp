@@ -97,6 +97,19 @@ protected:
     }
 };
 
+// The indicator as wide as the record count the footer writes under it needs (at least its
+// usual width): "112515" was cut to "1251".
+void FitIndicator(QTableView *view, const QWidget *footer, int count)
+{
+    QHeaderView *v = view->verticalHeader();
+    const QFontMetrics metrics(footer->font());
+    // The count is drawn 1 px inside the indicator's cell.
+    const int need = metrics.horizontalAdvance(QString::number(count)) + kFooterPadding.left() + kFooterPadding.right() + 2;
+    const int width = std::max(kIndicatorWidth, need);
+    if (v->width() != width || v->minimumWidth() != width)
+        v->setFixedWidth(width);
+}
+
 } // namespace
 
 // The footer strip under the grid: the record count under the indicator, sums or counts
@@ -338,11 +351,16 @@ THouseGrid::THouseGrid(QWidget *parent, TDataSetModel *model) : QWidget(parent)
     layout->addWidget(m_footer);
 
     auto repaintFooter = [this] { m_footer->update(); };
+    auto countChanged = [this] {
+        FitIndicator(m_view, m_footer, m_model->TotalCount());
+        m_footer->update();
+    };
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, repaintFooter);
     connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this, repaintFooter);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, repaintFooter);
-    connect(m_model, &QAbstractItemModel::modelReset, this, repaintFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, countChanged);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, countChanged);
+    connect(m_model, &QAbstractItemModel::modelReset, this, countChanged);
     connect(m_view->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { PlaceCorner(); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (size > 0 && column < m_widths.size())
@@ -368,8 +386,10 @@ void THouseGrid::SetData(const TQuery &query)
     m_model->SetData(query);
     if (!hadColumns && m_model->columnCount() > 0)
         ColumnsChanged();
+    FitIndicator(m_view, m_footer, m_model->TotalCount());
     m_footer->update();
 }
+
 
 void THouseGrid::ColumnsChanged()
 {
@@ -477,7 +497,7 @@ void THouseGrid::ApplyHouseLook()
     h->setSectionsMovable(true);
     h->setStretchLastSection(false);
     h->setSectionResizeMode(QHeaderView::Interactive);
-    v->setFixedWidth(kIndicatorWidth);
+    FitIndicator(m_view, m_footer, m_model->TotalCount());
     // Qt raises the row height to what the font would like (21 px for the house font).
     v->setMinimumSectionSize(kRowHeight);
     v->setDefaultSectionSize(kRowHeight);

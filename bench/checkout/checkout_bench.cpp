@@ -12,6 +12,7 @@
 #include "foundation/textutil.h"
 #include "desk/undoreckon.h"
 #include "foundation/sqlhelper.h"
+#include "bench/support/actionmeter.h"
 #include "bench/support/databasebench.h"
 
 #include <QSqlQuery>
@@ -56,50 +57,62 @@ void StoreBills(int bills, int lines)
     Exec("update TableInfo set tState = 1");
 }
 
+// The same head and thirty line rows, in one transaction and nothing else.
+void BareSettlement(const QString &doc)
+{
+    QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
+    db.transaction();
+    QSqlQuery head(db);
+    head.prepare("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs) values (?, ?, ?, ?, ?, ?, ?)");
+    for (const QVariant &v : {QVariant(doc), QVariant("2026-12-14 12:00"), QVariant("0000"), QVariant("100.0000"),
+                              QVariant("90.0000"), QVariant("90.0000"), QVariant("现金")})
+        head.addBindValue(v);
+    head.exec();
+    QSqlQuery line(db);
+    line.prepare("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum, dGoodsPrice,"
+                 " dAgioPrice, dWaiter, dUser) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int l = 1; l <= 30; ++l) {
+        for (const QVariant &v : {QVariant(doc), QVariant("B1"), QVariant(QStringLiteral("G%1").arg(l, 3, 10, QLatin1Char('0'))),
+                                  QVariant("菜"), QVariant("份"), QVariant("0.9000"), QVariant("2.0000"), QVariant("20.0000"),
+                                  QVariant("18.0000"), QVariant("[0001]张三"), QVariant("[0000]admin")})
+            line.addBindValue(v);
+        line.exec();
+    }
+    db.commit();
+}
+
+// Beside the bare transaction above (bench/support/actionmeter.h), each round on a fresh bill.
 void SettleThirtyLines(benchmark::State &state)
 {
+    TActionMeter meter;
+    int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         StoreBills(1, 30);
+        meter.Bare([&] { BareSettlement(QStringLiteral("S%1").arg(++n)); });
         TCheckoutModel model;
         QString error;
         LoadCheckoutBill(model, QStringLiteral("B1"), error);
         ChoosePaymentType(model, ptCash);
         CollectTenders(model);
         state.ResumeTiming();
-        if (!SettleBillsOn(model).Committed)
-            state.SkipWithError("not settled");
+        meter.Program([&] {
+            if (!SettleBillsOn(model).Committed)
+                state.SkipWithError("not settled");
+        });
     }
+    meter.Report(state);
 }
 
-// The same head and thirty line rows, in one transaction and nothing else.
 void BareThirtyLines(benchmark::State &state)
 {
-    QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         StoreBills(1, 30);
         const QString doc = QStringLiteral("X%1").arg(++n);
         state.ResumeTiming();
-        db.transaction();
-        QSqlQuery head(db);
-        head.prepare("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs) values (?, ?, ?, ?, ?, ?, ?)");
-        for (const QVariant &v : {QVariant(doc), QVariant("2026-12-14 12:00"), QVariant("0000"), QVariant("100.0000"),
-                                  QVariant("90.0000"), QVariant("90.0000"), QVariant("现金")})
-            head.addBindValue(v);
-        head.exec();
-        QSqlQuery line(db);
-        line.prepare("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum, dGoodsPrice,"
-                     " dAgioPrice, dWaiter, dUser) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (int l = 1; l <= 30; ++l) {
-            for (const QVariant &v : {QVariant(doc), QVariant("B1"), QVariant(QStringLiteral("G%1").arg(l, 3, 10, QLatin1Char('0'))),
-                                      QVariant("菜"), QVariant("份"), QVariant("0.9000"), QVariant("2.0000"), QVariant("20.0000"),
-                                      QVariant("18.0000"), QVariant("[0001]张三"), QVariant("[0000]admin")})
-                line.addBindValue(v);
-            line.exec();
-        }
-        db.commit();
+        BareSettlement(doc);
     }
 }
 
@@ -174,7 +187,7 @@ void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(UndoTwoBillsOfThirty)->Unit(benchmark::kMillisecond);
 BENCHMARK(SettledBillsOverAYear)->Unit(benchmark::kMillisecond);
@@ -183,5 +196,8 @@ BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    return RunDatabaseBenchmarks(argc, argv, StoreRestaurant);
+    StartProxy();
+    const int rc = RunDatabaseBenchmarks(argc, argv, StoreRestaurant);
+    BenchProxy().reset();
+    return rc;
 }

@@ -49,14 +49,18 @@ void StoreRestaurant()
 void ExpiryPass(benchmark::State &state)
 {
     const QDateTime now(kDay, QTime(19, 0));
+    int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Exec("update DestineInfo set dState = 0 where dDate = '2026-05-10'");
         Exec("update DestineTable set tState = 0 where tBillID in (select dID from DestineInfo where dDate = '2026-05-10')");
         Exec("update TableInfo set tState = 2");
         // A server's autovacuum keeps up with the few rows a minute changes; the reset above is
-        // not the load being measured.
-        Exec("vacuum analyze DestineInfo, DestineTable, TableInfo");
+        // not the load being measured. Vacuumed every round, the (paused) vacuum took most of
+        // the run and the benchmark did not end: every 20th round leaves a few thousand dead
+        // rows among 50,000 at most.
+        if (n++ % 20 == 0)
+            Exec("vacuum analyze DestineInfo, DestineTable, TableInfo");
         state.ResumeTiming();
         RunReservationExpiry(QSqlDatabase(), now);
     }
@@ -92,7 +96,7 @@ void SaveFiveTablesThirtyDishes(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ExpiryPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpiryPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BookableList)->Unit(benchmark::kMillisecond);
 BENCHMARK(SaveFiveTablesThirtyDishes)->Unit(benchmark::kMillisecond);
 

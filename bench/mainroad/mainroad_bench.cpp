@@ -4,7 +4,7 @@
 // settled in cash. Reports the time per bill and what crossed the network for it: round trips
 // and statements. Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh
 // database made from the shipped one.
-#include "bench/mainroad/roundtripproxy.h"
+#include "bench/support/actionmeter.h"
 #include "bench/support/databasebench.h"
 #include "desk/checkout.h"
 #include "desk/openbill.h"
@@ -16,8 +16,6 @@
 #include <memory>
 
 namespace {
-
-std::unique_ptr<TRoundTripProxy> gProxy;
 
 void Exec(const QString &sql)
 {
@@ -50,53 +48,43 @@ void FreeTables()
 void OneBill(benchmark::State &state)
 {
     FreeTables();
+    TActionMeter meter;
     int n = 0;
-    long roundTrips = 0;
-    long statements = 0;
-    long prepared = 0;
-    gProxy->Reset();
     for (auto _ : state) {
         if (++n > kTables) {
             state.PauseTiming();
-            const TRoundTripProxy::TCounts before = gProxy->Counts();
             FreeTables();
             n = 1;
-            gProxy->Reset();
-            roundTrips += before.roundTrips;
-            statements += before.statements;
-            prepared += before.preparedTexts;
             state.ResumeTiming();
         }
-        QString bill;
-        if (!CreateBill(QStringLiteral("T%1").arg(n), 0, 4, QString(), QString(), bill, QString(), false)) {
-            state.SkipWithError("not opened");
-            break;
-        }
-        for (int g = 1; g <= 8; ++g)
-            AddGoodsToBill(bill, QStringLiteral("G%1").arg(g + 5, 3, 10, QLatin1Char('0')), QString(), true,
-                           Money::FromInt(1), Money::FromInt(-1), false, QString());
-        TOrderConfirmation(bill).Send();
-        TCheckoutModel model;
-        QString error;
-        if (!LoadCheckoutBill(model, bill, error)) {
-            state.SkipWithError("not loaded");
-            break;
-        }
-        ChoosePaymentType(model, ptCash);
-        CollectTenders(model);
-        if (!SettleBillsOn(model).Committed) {
-            state.SkipWithError("not settled");
+        bool ok = true;
+        meter.Program([&] {
+            QString bill;
+            if (!CreateBill(QStringLiteral("T%1").arg(n), 0, 4, QString(), QString(), bill, QString(), false)) {
+                ok = false;
+                return;
+            }
+            for (int g = 1; g <= 8; ++g)
+                AddGoodsToBill(bill, QStringLiteral("G%1").arg(g + 5, 3, 10, QLatin1Char('0')), QString(), true,
+                               Money::FromInt(1), Money::FromInt(-1), false, QString());
+            TOrderConfirmation(bill).Send();
+            TCheckoutModel model;
+            QString error;
+            if (!LoadCheckoutBill(model, bill, error)) {
+                ok = false;
+                return;
+            }
+            ChoosePaymentType(model, ptCash);
+            CollectTenders(model);
+            ok = SettleBillsOn(model).Committed;
+        });
+        if (!ok) {
+            state.SkipWithError("the bill's road failed");
             break;
         }
     }
-    const TRoundTripProxy::TCounts last = gProxy->Counts();
-    roundTrips += last.roundTrips;
-    statements += last.statements;
-    prepared += last.preparedTexts;
-    const double bills = static_cast<double>(state.iterations());
-    state.counters["round_trips_per_bill"] = static_cast<double>(roundTrips) / bills;
-    state.counters["statements_per_bill"] = static_cast<double>(statements) / bills;
-    state.counters["prepare_texts_per_bill"] = static_cast<double>(prepared) / bills;
+    // Per bill: "ms", "round_trips", "statements".
+    meter.Report(state);
 }
 
 } // namespace
@@ -105,13 +93,8 @@ BENCHMARK(OneBill)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char **argv)
 {
-    const QByteArray host = qEnvironmentVariableIsEmpty("PGHOST") ? QByteArray("127.0.0.1") : qgetenv("PGHOST");
-    const int port = qEnvironmentVariableIsEmpty("PGPORT") ? 5432 : qEnvironmentVariableIntValue("PGPORT");
-    const int delay = qEnvironmentVariableIsSet("HALL_BENCH_RTT_US") ? qEnvironmentVariableIntValue("HALL_BENCH_RTT_US") : 500;
-    gProxy = std::make_unique<TRoundTripProxy>(host.toStdString(), port, delay);
-    qputenv("PGHOST", "127.0.0.1");
-    qputenv("PGPORT", QByteArray::number(gProxy->Port()));
+    StartProxy(500);
     const int rc = RunDatabaseBenchmarks(argc, argv, StoreRestaurant);
-    gProxy.reset();
+    BenchProxy().reset();
     return rc;
 }

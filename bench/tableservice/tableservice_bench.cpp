@@ -1,14 +1,16 @@
-// Table service on the database: opening a table whose room has five default goods, adding
-// one order line, and confirming an order of thirty lines (kitchen print mode 0). Runs against
-// the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the
-// shipped one.
+// Table service on the database, each action beside the bare SQL it needs (bench/support/
+// actionmeter.h): opening a table whose room has five default goods, adding one order line, and
+// confirming an order of thirty lines (kitchen print mode 0). Runs against the server named by
+// PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one, through the
+// counting proxy (HALL_BENCH_RTT_US adds a delay per round trip).
+#include "bench/support/actionmeter.h"
 #include "bench/support/databasebench.h"
+#include "desk/billguard.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
 #include "foundation/globals.h"
 #include "foundation/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
-
 
 #include <benchmark/benchmark.h>
 
@@ -21,16 +23,28 @@ void Exec(const QString &sql)
     helper.ExecSql();
 }
 
-// A room with five default goods and 200 tables, 30 goods for sale with sold-out limits.
+// The bare SQL runs as the data layer sends any statement (one round trip each), in one
+// transaction.
+void BareTransaction(const std::function<void(const QSqlDatabase &)> &statements)
+{
+    RunBillTransaction(QSqlDatabase(), [&] { statements(BillConnection(QSqlDatabase())); });
+}
+
+constexpr int kTables = 200;
+
+// A room with five default goods and 200 tables for the program, 200 more for the bare SQL;
+// 30 goods for sale with sold-out limits.
 void StoreRestaurant()
 {
     Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");
-    Exec("insert into TableInfo (tID, tName, tRoomID) select 'T' || t, '桌' || t, '001' from generate_series(1, 200) t");
+    Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) select p || t, p || t, '001' "
+                        "from generate_series(1, %1) t, unnest(array['T', 'U']) p").arg(kTables));
     Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell, gUseCookRoom)"
          " select 'G' || lpad(g::text, 3, '0'), 1, '菜' || g, '份', 10 + g, 1, g % 2 from generate_series(1, 30) g");
     Exec("insert into SaleOut (GoodsID, GoodsQty) select gID, 1000000 from GoodsInfo where gIsSell = 1");
     Exec("insert into TableGoods (TableTypeID, GoodsID, GoodsPrice, GoodsQTY)"
          " select '001', 'G' || lpad(g::text, 3, '0'), 2, g % 2 from generate_series(1, 5) g");
+    Exec("analyze");
 }
 
 void ClearBills()
@@ -40,20 +54,51 @@ void ClearBills()
     Exec("update TableInfo set tState = 0");
 }
 
+// The opening's writes: the table locked and marked, the bill, its five lines made from the
+// room's defaults, their sold-out counts.
+void BareOpening(int n)
+{
+    const QString table = QStringLiteral("U%1").arg(n);
+    const QString bill = QStringLiteral("BU%1").arg(n);
+    BareTransaction([&](const QSqlDatabase &db) {
+        OpenBillSql(db, "select tState from TableInfo where tID = :t for update", {{"t", table}});
+        ExecBillSql(db, "update TableInfo set tState = 1 where tID = :t", {{"t", table}});
+        ExecBillSql(db, "insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bManNum, bInRoom, bInTime) "
+                        "values (:b, '01', '001', :t, :t, 4, 1, '2026-12-15 12:00:00')",
+                    {{"b", bill}, {"t", table}});
+        ExecBillSql(db,
+                    "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum, "
+                    "dAutoInsert, dIsTemp) select :b, GoodsID, gName, gUnit, GoodsPrice, GoodsPrice, "
+                    "case when GoodsQTY = 0 then 4 else GoodsQTY end, 1, 0 from TableGoods join GoodsInfo on gID = GoodsID "
+                    "where TableTypeID = '001'",
+                    {{"b", bill}});
+        ExecBillSql(db, "update SaleOut s set SaleQty = SaleQty + d.dGoodsNum from BillDetail d "
+                        "where d.dBillID = :b and d.dGoodsID = s.GoodsID",
+                    {{"b", bill}});
+    });
+}
+
 void OpenTableWithFiveDefaults(benchmark::State &state)
 {
     ClearBills();
+    TActionMeter meter;
     int n = 0;
     for (auto _ : state) {
-        QString bill;
-        CreateBill(QStringLiteral("T%1").arg(++n), 0, 4, QString(), QString(), bill, QString(), false);
-        if (n == 200) {
+        if (++n > kTables) {
             state.PauseTiming();
             ClearBills();
-            n = 0;
+            n = 1;
             state.ResumeTiming();
         }
+        state.PauseTiming();
+        meter.Bare([&] { BareOpening(n); });
+        state.ResumeTiming();
+        meter.Program([&] {
+            QString bill;
+            CreateBill(QStringLiteral("T%1").arg(n), 0, 4, QString(), QString(), bill, QString(), false);
+        });
     }
+    meter.Report(state);
 }
 
 void AddOneLine(benchmark::State &state)
@@ -61,16 +106,32 @@ void AddOneLine(benchmark::State &state)
     ClearBills();
     QString bill;
     CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), bill, QString(), false);
+    Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('BARE', '001', 'U1', 'U1', 1)");
+    TActionMeter meter;
     int n = 0;
     for (auto _ : state) {
-        AddGoodsToBill(bill, QStringLiteral("G%1").arg(n % 30 + 1, 3, 10, QLatin1Char('0')), QString(), true,
-                       Money::FromInt(1), Money::FromInt(-1), false, QString());
+        const QString goods = QStringLiteral("G%1").arg(n % 30 + 1, 3, 10, QLatin1Char('0'));
+        state.PauseTiming();
+        meter.Bare([&] {
+            BareTransaction([&](const QSqlDatabase &db) {
+                ExecBillSql(db,
+                            "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, "
+                            "dGoodsNum, dIsTemp) values ('BARE', :g, '菜', '份', 12, 12, 1, 1)",
+                            {{"g", goods}});
+                ExecBillSql(db, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = :g", {{"g", goods}});
+            });
+        });
+        state.ResumeTiming();
+        meter.Program([&] {
+            AddGoodsToBill(bill, goods, QString(), true, Money::FromInt(1), Money::FromInt(-1), false, QString());
+        });
         if (++n % 30 == 0) {
             state.PauseTiming();
             Exec("delete from BillDetail where dIsTemp = 1");
             state.ResumeTiming();
         }
     }
+    meter.Report(state);
     ClearBills();
 }
 
@@ -79,27 +140,44 @@ void ConfirmThirtyLines(benchmark::State &state)
     ClearBills();
     QString bill;
     CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), bill, QString(), false);
+    Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('BARE', '001', 'U1', 'U1', 1)");
+    TActionMeter meter;
     for (auto _ : state) {
         state.PauseTiming();
+        // The bill holds this order only: sent lines of earlier rounds would make it grow
+        // without bound.
+        Exec("delete from BillDetail");
         for (int g = 1; g <= 30; ++g)
             AddGoodsToBill(bill, QStringLiteral("G%1").arg(g, 3, 10, QLatin1Char('0')), QString(), true,
                            Money::FromInt(1), Money::FromInt(-1), false, QString());
+        Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum, dIsTemp)"
+             " select 'BARE', 'G' || lpad(g::text, 3, '0'), '菜', '份', 12, 12, 1, 1 from generate_series(1, 30) g");
+        meter.Bare([&] {
+            BareTransaction([&](const QSqlDatabase &db) {
+                ExecBillSql(db, "update BillDetail set dIsTemp = 0 where dBillID = 'BARE' and dIsTemp = 1");
+                ExecBillSql(db, "update BillInfo set bCountAdd = bCountAdd + 1 where bID = 'BARE'");
+            });
+        });
         state.ResumeTiming();
-        TOrderConfirmation(bill).Send();
+        meter.Program([&] { TOrderConfirmation(bill).Send(); });
     }
+    meter.Report(state);
     ClearBills();
 }
 
 } // namespace
 
-BENCHMARK(OpenTableWithFiveDefaults)->Unit(benchmark::kMillisecond);
-BENCHMARK(AddOneLine)->Unit(benchmark::kMillisecond);
-BENCHMARK(ConfirmThirtyLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenTableWithFiveDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(AddOneLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ConfirmThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    return RunDatabaseBenchmarks(argc, argv, [] {
+    StartProxy();
+    const int rc = RunDatabaseBenchmarks(argc, argv, [] {
         WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 0); // kitchen print mode 0: no tickets
         StoreRestaurant();
     });
+    BenchProxy().reset();
+    return rc;
 }

@@ -206,8 +206,11 @@ TBoundSql SummedSql(const TDaySummary &summary, const QString &beginText, const 
     const QString whole = QStringLiteral("select ") + summary.Keys.join(QStringLiteral(", ")) + QStringLiteral(", ")
                           + summary.Sums.join(QStringLiteral(", ")) + QStringLiteral(" from ") + summary.Table
                           + QStringLiteral(" where sDay between :WholeFrom and :WholeTo");
-    const QString rest = RawPart(summary, QStringLiteral("%1 between :BeginDate and :EndDate and (%1 < :WholeFrom"
-                                                         " or %1 > :WholeTo || '~')")
+    // The partial days at the ends as two ranges of the time column, each a range of its index:
+    // one range over the month with the whole days cut out of it was estimated as most of the
+    // month, and the planner then scanned a year of lines to join them to a day's settlements.
+    const QString rest = RawPart(summary, QStringLiteral("((%1 >= :BeginDate and %1 < :WholeFrom and %1 <= :EndDate)"
+                                                         " or (%1 > :WholeTo || '~' and %1 <= :EndDate and %1 >= :BeginDate))")
                                               .arg(summary.DayColumn));
     sql.Text = Outer(summary, whole + QStringLiteral(" union all ") + rest);
     return sql;

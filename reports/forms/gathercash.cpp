@@ -127,10 +127,12 @@ TReportView CashDetailView()
     return v;
 }
 
-// The cash point of a settlement is its first bill's: a linked group counts once.
+// The cash point of a settlement is its first bill's: a linked group counts once. Looked up
+// per settlement of the range (not grouped over every bill of the history first); a settlement
+// without a bill has no cash point and no row.
 const QString kSettlementPoints = QStringLiteral(
-    " from ReckonBF join (select bDocNo, min(bPosID) as bPosID from BillInfo where bDocNo <> '' group by bDocNo)"
-    " as BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo");
+    " from ReckonBF join lateral (select b.bPosID from BillInfo b where b.bDocNo = ReckonBF.bDocNo"
+    " and b.bDocNo <> '' and b.bPosID is not null order by b.bPosID limit 1) as BillInfo on true");
 
 TReportView CashPointView()
 {

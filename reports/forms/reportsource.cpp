@@ -230,11 +230,32 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
                                                                 + QStringLiteral(") as report_rows"),
                                                             sql.Params});
     }
-    auto cursor = std::make_unique<TReportCursor>(connection, sql);
-    std::vector<QList<QVariant>> first = cursor->Fetch(kFirstRows);
-    while (all && !cursor->AtEnd()) {
-        std::vector<QList<QVariant>> more = cursor->Fetch(kMoreRows);
-        std::move(more.begin(), more.end(), std::back_inserter(first));
+    std::unique_ptr<TReportCursor> cursor;
+    std::vector<QList<QVariant>> first;
+    QStringList names;
+    QList<QMetaType> types;
+    if (all) {
+        // A few rows, read whole as a plain query: the server may run one in parallel, a
+        // cursor never.
+        TQuery rows;
+        connection.Open(rows, sql);
+        for (int k = 0; k < rows.FieldCount(); ++k) {
+            names << rows.FieldName(k);
+            types << rows.FieldType(k);
+        }
+        first.reserve(rows.RecordCount());
+        for (int r = 0; r < rows.RecordCount(); ++r) {
+            QList<QVariant> row;
+            row.reserve(rows.FieldCount());
+            for (int k = 0; k < rows.FieldCount(); ++k)
+                row << rows.Value(r, k);
+            first.push_back(std::move(row));
+        }
+    } else {
+        cursor = std::make_unique<TReportCursor>(connection, sql);
+        first = cursor->Fetch(kFirstRows);
+        names = cursor->FieldNames();
+        types = cursor->FieldTypes();
     }
 
     m_connection = &connection;
@@ -246,7 +267,7 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
             m_sums[summed[k]] = sums.Fields(k + 1).AsMoney();
     }
     m_cursor = std::move(cursor);
-    BeginRows(m_cursor->FieldNames(), m_cursor->FieldTypes());
+    BeginRows(names, types);
     for (QList<QVariant> &row : first)
         row = ColumnRow(row);
     AppendRows(std::move(first));

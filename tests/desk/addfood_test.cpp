@@ -196,6 +196,46 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
     EXPECT_EQ(Pending(), "");
 }
 
+// After an add the list shows the goods' remaining limits as stored: the list without a search
+// key, shown again when the key is cleared, is the one a fresh read gives, with or without a key
+// typed before the add.
+TEST_F(OrderingForm, TheListAfterAnAddShowsTheRemainingLimitsAsStored)
+{
+    const auto shown = [](const TF_AddFood &f) {
+        QStringList rows;
+        const QAbstractItemModel *m = f.grd_Goods->Proxy();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < m->columnCount(); ++c)
+                cells << m->index(r, c).data().toString();
+            rows << cells.join('|');
+        }
+        return rows;
+    };
+    const auto fresh = [&] {
+        TF_AddFood other;
+        other.Prepare(kA2Bill);
+        return shown(other);
+    };
+    Order([&](TF_AddFood &f) {
+        TypeInto(f.ed_Find, "JD");
+        f.ed_Count->selectAll();
+        TypeInto(f.ed_Count, "3");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G001:3");
+        EXPECT_EQ(f.ed_Find->text(), "");
+        EXPECT_EQ(shown(f), fresh());
+        EXPECT_TRUE(shown(f).join('\n').contains("45")) << shown(f).join('\n').toStdString(); // 50 - 2 - 3 left of G001
+        // An add with no key typed: the row read again shows at the next clear.
+        PressKey(f.ed_Find, Qt::Key_Return);
+        EXPECT_EQ(Pending(), "G001:4");
+        TypeInto(f.ed_Find, "JD");
+        PressKey(f.ed_Find, Qt::Key_Backspace);
+        PressKey(f.ed_Find, Qt::Key_Backspace);
+        EXPECT_EQ(shown(f), fresh());
+    });
+}
+
 // Quick codes are stored upper-case and numbers as entered: either is found however it is typed.
 // Hangs: the ordering form is not closed after the search cases (to be mended).
 TEST_F(OrderingForm, DISABLED_CodesAndNumbersAreFoundInEitherCase)

@@ -465,3 +465,48 @@ TEST_F(DeskWindow, AChangedTableRepaintsItsTileAloneAndAChangeBackRestoresIt)
         EXPECT_EQ(TileLines(Tile(c.table)), lines);
     }
 }
+
+// The map is read once per refresh: a command that redraws the whole map after it (the
+// settlement) also lists its tables for a refresh; that message, arriving after the redraw,
+// reads nothing more. A change another station makes after the redraw therefore shows with the
+// next refresh, not through a second read of the settled tables.
+TEST_F(DeskWindow, ACommandThatRedrawsTheMapReadsItOnce)
+{
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    RegisterTableCommand(3, [](const QString &) {
+        gPendingTables += QStringLiteral("'A2',");
+        PostDeskMessage(gMainWindow, WM_REFRESHTABLE);
+        return 1;
+    });
+    window->RunTableCommand(3);
+    const int a2 = IndexOf("A2");
+    ASSERT_GE(a2, 0);
+    const int drawn = window->Tiles[a2].State;
+    QSqlDatabase other = db->database.open();
+    execOrFail(other, QStringLiteral("update TableInfo set tState = %1 where tID = 'A2'").arg(drawn == 4 ? 3 : 4));
+    QApplication::processEvents();
+    EXPECT_EQ(window->Tiles[a2].State, drawn);
+    EXPECT_TRUE(gPendingTables.isEmpty());
+    // A message of its own still reads the table.
+    gPendingTables += QStringLiteral("'A2',");
+    PostDeskMessage(gMainWindow, WM_REFRESHTABLE);
+    QApplication::processEvents();
+    EXPECT_NE(window->Tiles[a2].State, drawn);
+}
+
+// A change of height alone (the window maximised) keeps the map as read; a new width lays it
+// out again.
+TEST_F(DeskWindow, AResizeReadsTheMapOnlyForANewWidth)
+{
+    const int a2 = IndexOf("A2");
+    ASSERT_GE(a2, 0);
+    const int drawn = window->Tiles[a2].State;
+    QSqlDatabase other = db->database.open();
+    execOrFail(other, QStringLiteral("update TableInfo set tState = %1 where tID = 'A2'").arg(drawn == 4 ? 3 : 4));
+    window->resize(window->width(), window->height() + 40);
+    QApplication::processEvents();
+    EXPECT_EQ(window->Tiles[a2].State, drawn);
+    window->resize(window->width() + 40, window->height());
+    QApplication::processEvents();
+    EXPECT_NE(window->Tiles[a2].State, drawn);
+}

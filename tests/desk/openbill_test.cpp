@@ -3,6 +3,7 @@
 #include "desk/billguard.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
+#include "foundation/textutil.h"
 #include "tests/desk/tableservice.h"
 
 #include <QSqlError>
@@ -270,4 +271,97 @@ TEST_F(TableService, TheAdvancePaymentMovesOnce)
     EXPECT_EQ(Text("select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut"),
               "G001=2.0000,G002=6.0000,G003=0.0000");
     EXPECT_EQ(Int("select count(*) from DestineTable where tState = 3"), 2);
+}
+
+// The room's defaults are written by one statement where no rule of a single goods is at
+// stake: the lines, batches, sold-out counts and promotion sales are those the goods-by-goods
+// road writes (the reference below, as opening wrote them before), or its refusal.
+TEST_F(TableService, DefaultGoodsAreWrittenAsGoodsByGoods)
+{
+    // Saturday 2026-12-12, 12:00: inside the promotion of the case that has one.
+    SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSpec, gSellM, gStockM, gIsSell, gUseCookRoom, gIsTimeGood, "
+         "gBellLength) values ('G009', 2, '茶位', 'CW', '位', ' 大份 ', 3, 1.5, 1, 1, 1, 30), "
+         "('G008', 2, '停售', 'TS', '份', '', 5, 0, 0, 0, 0, 0)");
+    Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G009', 100, 0)");
+    const auto lines = [&](const QString &bill) {
+        return Text("select coalesce(string_agg((to_jsonb(d) - 'did' - 'dbillid' - 'dbegintime')::text, E'\\n' order by dID), '') "
+                    "from BillDetail d where dBillID = '" + bill + "'");
+    };
+    const auto counts = [&] {
+        return Text("select concat_ws('|', (select string_agg(GoodsID || '=' || SaleQty, ',' order by GoodsID) from SaleOut), "
+                    "(select string_agg(Gid || '=' || GSaleNum, ',' order by Gid) from GoodsAgioTimeBillInfo))");
+    };
+    const auto byGoods = [&](const QString &bill, int guests) {
+        QSqlQuery q(Global());
+        q.exec("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo where gID = GoodsID), 0) "
+               "from TableGoods where TableTypeID = '002' order by ctid");
+        while (q.next()) {
+            const Money qty = Money::FromVariant(q.value(1));
+            const bool perGuest = qty.Rounded(0).IsZero();
+            if (perGuest && guests <= 0)
+                continue;
+            AddGoodsToBill(bill, q.value(0).toString(), "[0001]张三", q.value(3).toInt() != 0,
+                           perGuest ? Money::FromInt(guests) : qty, Money::FromVariant(q.value(2)), true, QString());
+        }
+    };
+    struct Case {
+        const char *what;
+        const char *defaults; // TableGoods rows of room 002: (goods, price, quantity)
+        int guests;
+        bool promotion; // an active promotion on G002 in every room
+    };
+    const Case cases[] = {
+        {"per guest and a fixed quantity", "('G003', 2, 0), ('G002', 8, 3)", 5, false},
+        {"no guests: the per-guest goods left out", "('G003', 2, 0), ('G002', 8, 3)", 0, false},
+        {"0.5 is per guest, 0.6 is not; the selling price; spec, time goods, kitchen",
+         "('G009', 7, 0.5), ('G001', -1, 0.6), ('G002', -1, 2)", 3, false},
+        {"goods not for sale and unknown goods are skipped", "('G008', 1, 1), ('G404', 1, 1), ('G003', 2, 1)", 2, false},
+        {"a promotion on a default goods", "('G003', 2, 0), ('G002', -1, 2)", 4, true},
+        {"the same goods twice merges", "('G003', 2, 2), ('G003', 2, 0)", 3, false},
+        {"a price out of bounds is refused", "('G003', 2, 1), ('G002', -5, 1)", 2, false},
+        {"a negative quantity is refused", "('G002', 8, -2)", 2, false},
+    };
+    for (const Case &c : cases) {
+        Exec("delete from TableGoods");
+        Exec(QStringLiteral("insert into TableGoods (GoodsID, GoodsPrice, GoodsQTY, TableTypeID) select x.*, '002' "
+                            "from (values %1) x").arg(c.defaults));
+        Exec("delete from GoodsAgioTimeBill");
+        Exec("delete from GoodsAgioTimeBillInfo");
+        if (c.promotion) {
+            Exec("insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, GLevel, "
+                 "GCheckBs, GState) values ('AG1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, '1234567', '0', 0, 1, 1)");
+            Exec("insert into GoodsAgioTimeBillInfo (BillID, Gid, GPrice, GNum, GNumOnlyBill, GSaleNum) "
+                 "values ('AG1', 'G002', 0.5, 0, 0, 0)");
+        }
+        Exec("update SaleOut set SaleQty = 0");
+        QString bill;
+        QString opened;
+        try {
+            CreateBill("B3", 0, c.guests, "[0001]张三", QString(), bill, QString(), true);
+        } catch (const EBillRefused &e) {
+            opened = e.Text();
+        }
+        const QString afterOpening = counts();
+        Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bSubTableID) values ('REF', '002', 'B3', '兰花厅+9', 1, 9)");
+        QString reference;
+        try {
+            RunBillTransaction(QSqlDatabase(), [&] { byGoods("REF", c.guests); });
+        } catch (const EBillRefused &e) {
+            reference = e.Text();
+        }
+        EXPECT_EQ(opened, reference) << c.what;
+        if (opened.isEmpty()) {
+            EXPECT_NE(lines("REF"), "") << c.what;
+            EXPECT_EQ(lines(bill), lines("REF")) << c.what;
+        }
+        // From zero, the opening moved the counts as much as the reference moved them after it.
+        Exec("update SaleOut set SaleQty = SaleQty / 2");
+        Exec("update GoodsAgioTimeBillInfo set GSaleNum = GSaleNum / 2");
+        EXPECT_EQ(counts(), afterOpening) << c.what;
+        Exec("delete from BillDetail where dBillID in ('REF', '" + bill + "')");
+        Exec("delete from BillInfo where bID in ('REF', '" + bill + "')");
+        Exec("update TableInfo set tState = 0 where tID = 'B3'");
+    }
+    SetCurrentDateTimeForTests(QDateTime());
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrinter>
@@ -536,4 +537,31 @@ TEST_F(HouseGridTest, ACodeColumnShowsItsTextSortsByTheCodeAndTheCurrentRowGives
     EXPECT_EQ(grid.Proxy()->index(0, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
     EXPECT_EQ(grid.CurrentValue("GID").toString(), "102") << "the top row after sorting, by field name in any case";
     EXPECT_EQ(grid.CurrentValue("gStockNum").toDouble(), 2);
+}
+
+// The record count under the indicator is never cut: the indicator widens to the count's text
+// and comes back to its usual width when the count is short again.
+TEST_F(HouseGridTest, TheRecordCountFitsUnderTheIndicator)
+{
+    THouseGrid grid;
+    grid.SetColumns({TGridColumn{"n", "序号值"}});
+    grid.resize(400, 200);
+    grid.show();
+    const int usual = grid.View()->verticalHeader()->width();
+    const QList<int> counts{3, 112515, 12};
+    for (int count : counts) {
+        TQuery q;
+        TSqlHelper().OpenQuery(q, QStringLiteral("select generate_series(1, %1) as n").arg(count));
+        grid.SetData(q);
+        QApplication::processEvents();
+        const QString text = QString::number(count);
+        // What the footer paints into the indicator's cell, less the 1 px it keeps free each side.
+        const QWidget *footer = grid.layout()->itemAt(1)->widget(); // the strip under the rows
+        const QFontMetrics metrics(footer->font());
+        const int cell = grid.View()->verticalHeader()->width() - 2;
+        EXPECT_GE(cell, metrics.horizontalAdvance(text)) << count;
+        EXPECT_EQ(metrics.elidedText(text, Qt::ElideRight, cell), text) << count;
+        if (count < 100)
+            EXPECT_EQ(grid.View()->verticalHeader()->width(), usual) << count;
+    }
 }

@@ -1,0 +1,121 @@
+#pragma once
+
+// An action of the program and the bare SQL it needs, measured side by side in one benchmark:
+// each iteration runs the bare SQL while the benchmark's clock is paused and the program's
+// action while it runs, both timed here, their round trips counted at the loopback proxy every
+// connection of the benchmark goes through and their statements by the server
+// (pg_stat_statements, when the server loads it: the connections are encrypted, the proxy sees
+// their flights but not their statements). Reported per iteration: "ms" and "bare_ms" (the
+// mean times), "ratio" (program / bare), "round_trips", "bare_round_trips", "statements",
+// "bare_statements".
+//
+// StartProxy() in main, before the database is opened, points PGHOST/PGPORT at the proxy (it
+// delays each round trip by HALL_BENCH_RTT_US microseconds, 0 by default).
+
+#include "bench/mainroad/roundtripproxy.h"
+
+#include "foundation/sqlhelper.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtGlobal>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+inline std::unique_ptr<TRoundTripProxy> &BenchProxy()
+{
+    static std::unique_ptr<TRoundTripProxy> proxy;
+    return proxy;
+}
+
+inline void StartProxy(int defaultDelayMicroseconds = 0)
+{
+    const QByteArray host = qEnvironmentVariableIsEmpty("PGHOST") ? QByteArray("127.0.0.1") : qgetenv("PGHOST");
+    const int port = qEnvironmentVariableIsEmpty("PGPORT") ? 5432 : qEnvironmentVariableIntValue("PGPORT");
+    const int delay = qEnvironmentVariableIsSet("HALL_BENCH_RTT_US") ? qEnvironmentVariableIntValue("HALL_BENCH_RTT_US")
+                                                                      : defaultDelayMicroseconds;
+    BenchProxy() = std::make_unique<TRoundTripProxy>(host.toStdString(), port, delay);
+    qputenv("PGHOST", "127.0.0.1");
+    qputenv("PGPORT", QByteArray::number(BenchProxy()->Port()));
+}
+
+class TActionMeter {
+public:
+    template <class F>
+    void Program(F &&action)
+    {
+        Measure(m_program, action);
+    }
+    template <class F>
+    void Bare(F &&action)
+    {
+        Measure(m_bare, action);
+    }
+
+    void Report(benchmark::State &state) const
+    {
+        const auto per = [](double total, long runs) { return runs > 0 ? total / static_cast<double>(runs) : 0.0; };
+        const double ms = per(m_program.Ns / 1e6, m_program.Runs);
+        const double bareMs = per(m_bare.Ns / 1e6, m_bare.Runs);
+        state.counters["ms"] = ms;
+        state.counters["round_trips"] = per(m_program.RoundTrips, m_program.Runs);
+        if (ServerStatements() >= 0)
+            state.counters["statements"] = per(m_program.Statements, m_program.Runs);
+        if (m_bare.Runs > 0) {
+            state.counters["bare_ms"] = bareMs;
+            state.counters["ratio"] = bareMs > 0 ? ms / bareMs : 0.0;
+            state.counters["bare_round_trips"] = per(m_bare.RoundTrips, m_bare.Runs);
+            if (ServerStatements() >= 0)
+                state.counters["bare_statements"] = per(m_bare.Statements, m_bare.Runs);
+        }
+    }
+
+private:
+    struct TTotals {
+        double Ns = 0;
+        double Statements = 0;
+        double RoundTrips = 0;
+        long Runs = 0;
+    };
+
+    // The statements the server has run on this database so far; -1 without pg_stat_statements.
+    static double ServerStatements()
+    {
+        static int available = -1; // not yet asked
+        QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+        if (available < 0) {
+            q.exec(QStringLiteral("create extension if not exists pg_stat_statements"));
+            available = q.exec(QStringLiteral("select 1 from pg_stat_statements limit 1")) ? 1 : 0;
+        }
+        if (available == 0 || !q.exec(QStringLiteral("select coalesce(sum(calls), 0) from pg_stat_statements "
+                                                      "where dbid = (select oid from pg_database where datname = current_database())"))
+            || !q.next())
+            return -1;
+        return q.value(0).toDouble();
+    }
+
+    template <class F>
+    static void Measure(TTotals &totals, F &action)
+    {
+        TRoundTripProxy *proxy = BenchProxy().get();
+        const double statements = ServerStatements();
+        const TRoundTripProxy::TCounts before = proxy ? proxy->Counts() : TRoundTripProxy::TCounts{};
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        totals.Ns += static_cast<double>(timer.nsecsElapsed());
+        if (proxy)
+            totals.RoundTrips += static_cast<double>(proxy->Counts().roundTrips - before.roundTrips);
+        // Less the count's own statement before the action.
+        if (statements >= 0)
+            totals.Statements += ServerStatements() - statements - 1;
+        ++totals.Runs;
+    }
+
+    TTotals m_program;
+    TTotals m_bare;
+};
