@@ -431,43 +431,15 @@ bool TouchDialogKey(QWidget *form, const QKeyEvent *event)
     });
 }
 
-TKWTouchPanel::TKWTouchPanel(QWidget *parent) : QWidget(parent), m_color(KWColor(clBtnFace))
+TKWTouchPanel::TKWTouchPanel(QWidget *parent) : TKWCustomPanel(parent)
 {
+    SetFlated(false);
+    SetColor(KWColor(clBtnFace));
     resize(400, 300);
-}
-
-void TKWTouchPanel::SetColor(QColor color)
-{
-    m_color = color;
-    update();
-}
-
-void TKWTouchPanel::SetBevelInner(TBevelCut cut)
-{
-    m_bevelInner = cut;
-    update();
-}
-
-void TKWTouchPanel::SetBevelOuter(TBevelCut cut)
-{
-    m_bevelOuter = cut;
-    update();
-}
-
-void TKWTouchPanel::SetBevelWidth(int width)
-{
-    m_bevelWidth = std::max(1, width);
-    update();
-}
-
-void TKWTouchPanel::SetBorderWidth(int width)
-{
-    m_borderWidth = std::max(0, width);
-    update();
 }
 
 void TKWTouchPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    DrawPanelFace(p, rect(), m_color, m_bevelOuter, m_bevelInner, m_bevelWidth, m_borderWidth);
+    DrawPanelFace(p, rect(), Color(), BevelOuter(), BevelInner(), BevelWidth(), BorderWidth());
 }

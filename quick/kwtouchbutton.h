@@ -165,31 +165,12 @@ private:
 // every control of a form: true when a button took it (the form then drops the key).
 bool TouchDialogKey(QWidget *form, const QKeyEvent *event);
 
-// A panel with its bevels and a border of BorderWidth in its colour; it draws no caption.
-class TKWTouchPanel : public QWidget {
+// A panel with its bevels and a border of BorderWidth in its colour; it never draws a caption.
+class TKWTouchPanel : public TKWCustomPanel {
     Q_OBJECT
-    Q_PROPERTY(QColor Color READ Color)
 public:
     explicit TKWTouchPanel(QWidget *parent = nullptr);
 
-    QColor Color() const { return m_color; }
-    void SetColor(QColor color);
-    TBevelCut BevelInner() const { return m_bevelInner; }
-    void SetBevelInner(TBevelCut cut);
-    TBevelCut BevelOuter() const { return m_bevelOuter; }
-    void SetBevelOuter(TBevelCut cut);
-    int BevelWidth() const { return m_bevelWidth; }
-    void SetBevelWidth(int width);
-    int BorderWidth() const { return m_borderWidth; }
-    void SetBorderWidth(int width);
-
 protected:
     void paintEvent(QPaintEvent *) override;
-
-private:
-    QColor m_color;
-    TBevelCut m_bevelInner = bvNone;
-    TBevelCut m_bevelOuter = bvRaised;
-    int m_bevelWidth = 1;
-    int m_borderWidth = 0;
 };
