@@ -25,6 +25,7 @@ QColor KWColor(TColor value)
         case 0x08: role = QPalette::Text; break;
         case 0x0F: role = QPalette::Button; break;
         case 0x10: role = QPalette::Dark; break;
+        case 0x12: role = QPalette::ButtonText; break;
         case 0x14: role = QPalette::Light; break;
         default: break;
         }

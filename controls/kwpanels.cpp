@@ -146,19 +146,25 @@ void TKWCustomPanel::paintEvent(QPaintEvent *)
         return;
     }
     // The platform's panel: colour, raised or lowered bevels, centred caption.
-    p.fillRect(rect(), m_color);
+    DrawPanelFace(p, rect(), m_color, m_bevelOuter, m_bevelInner, m_bevelWidth, m_borderWidth);
+    paintCaption(p);
+}
+
+QRect DrawPanelFace(QPainter &p, const QRect &rect, QColor color, TBevelCut outer, TBevelCut inner,
+                    int bevelWidth, int borderWidth)
+{
+    p.fillRect(rect, color);
     const QColor light = KWColor(clBtnHighlight), dark = KWColor(clBtnShadow);
     auto bevel = [&](const QRect &r, TBevelCut cut) {
         if (cut == bvRaised)
-            return DrawSideFrame(p, r, light, AllSides, m_bevelWidth, dark);
+            return DrawSideFrame(p, r, light, AllSides, bevelWidth, dark);
         if (cut == bvLowered)
-            return DrawSideFrame(p, r, dark, AllSides, m_bevelWidth, light);
-        return cut == bvSpace ? r.adjusted(m_bevelWidth, m_bevelWidth, -m_bevelWidth, -m_bevelWidth) : r;
+            return DrawSideFrame(p, r, dark, AllSides, bevelWidth, light);
+        return cut == bvSpace ? r.adjusted(bevelWidth, bevelWidth, -bevelWidth, -bevelWidth) : r;
     };
-    QRect r = bevel(rect(), m_bevelOuter);
-    r = r.adjusted(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
-    bevel(r, m_bevelInner);
-    paintCaption(p);
+    QRect r = bevel(rect, outer);
+    r = r.adjusted(borderWidth, borderWidth, -borderWidth, -borderWidth);
+    return bevel(r, inner);
 }
 
 void TKWCustomPanel::paintFlat(QPainter &p)

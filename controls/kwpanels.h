@@ -15,6 +15,11 @@ enum TRoundStyle { rtTop = 1, rtBottom = 2 };
 using TRoundStyles = unsigned;
 enum TVisualStyle { vsClassic, vsGradient };
 
+// The platform panel's face: filled with Color, the outer bevel, a border of BorderWidth in
+// Color, the inner bevel. Returns the rectangle inside them.
+QRect DrawPanelFace(QPainter &p, const QRect &rect, QColor color, TBevelCut outer, TBevelCut inner,
+                    int bevelWidth, int borderWidth);
+
 class TKWCustomPanel : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color)

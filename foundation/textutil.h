@@ -48,6 +48,26 @@ void DeleteLeft(QString &text, int n);
 void DeleteRight(QString &text, int n);
 // The width of `text` in GBK bytes.
 int ByteWidth(const QString &text);
+// How many characters (QChar units) of `text` fit in `bytes` bytes as code page 936 counts
+// them: one byte for an ASCII character, two for any other, a character outside the code page
+// too, and never half of one. The text is not converted, so a character the code page cannot
+// hold is kept as it is. Inline so that the widget-only touch controls use it without the
+// database foundation.
+inline int WholeCharactersIn(const QString &text, int bytes)
+{
+    int taken = 0;
+    int used = 0;
+    while (taken < text.size()) {
+        const bool pair = text.at(taken).isHighSurrogate() && taken + 1 < text.size()
+                          && text.at(taken + 1).isLowSurrogate();
+        const int width = text.at(taken).unicode() < 0x80 ? 1 : 2;
+        if (used + width > bytes)
+            break;
+        used += width;
+        taken += pair ? 2 : 1;
+    }
+    return taken;
+}
 
 QString ZeroPad(long long number, int digits);
 // The text between the first "[" and the first "]"; "" when either is missing or "]" is first.

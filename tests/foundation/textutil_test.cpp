@@ -49,6 +49,26 @@ TEST(TextHelpers, DeleteAndCountBytes)
     EXPECT_EQ(LeftChars("ab", 5), "ab");
 }
 
+TEST(TextHelpers, WholeCharactersInCountsCodePageBytesWithoutConverting)
+{
+    // Characters (QChar units) of the text that fit in a number of bytes: one byte for ASCII,
+    // two for any other character, one outside GBK too (¥ U+00A5, 𠮷 a surrogate pair), and
+    // never half of one.
+    struct Case {
+        QString text;
+        int bytes;
+        int expected;
+    };
+    const Case cases[] = {
+        {"abc", 2, 2},        {"abc", 9, 3},   {"中文", 1, 0},     {"中文", 3, 1},
+        {"中文", 4, 2},       {"a中b", 2, 1},  {"a中b", 3, 2},     {"¥8", 1, 0},
+        {"¥8", 2, 1},         {"𠮷x", 1, 0},  {"𠮷x", 2, 2},      {"𠮷x", 3, 3},
+        {"", 4, 0},           {"ab", 0, 0},    {"ab", -1, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WholeCharactersIn(c.text, c.bytes), c.expected) << c.text.toStdString() << " " << c.bytes;
+}
+
 TEST(TextHelpers, GbkIsNotGb18030)
 {
     // A character that GBK cannot hold is one byte '?', never a failure.
