@@ -6,6 +6,9 @@ TKWBoundLabel::TKWBoundLabel(QWidget *control)
     : QLabel(control->parentWidget())
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // A caption is painted on its parent's face: it never takes a click from a control it
+    // overlaps (a check box or a button beside the edit it names).
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(false);
     setBuddy(control);
 }
@@ -37,7 +40,7 @@ void TKWCaptionLabel::SetCaption(const QString &caption)
         return;
     m_label->setText(caption);
     m_label->adjustSize();
-    place();
+    follow();
 }
 
 void TKWCaptionLabel::SetPosition(TLabelPosition position)
@@ -67,7 +70,9 @@ void TKWCaptionLabel::follow()
         m_label->setParent(m_control->parentWidget());
     m_label->setEnabled(m_control->isEnabled());
     m_label->setLayoutDirection(m_control->layoutDirection());
-    m_label->setVisible(m_control->parentWidget() && !m_control->isHidden());
+    // Without a caption there is nothing to show (an empty label would still cover its default
+    // 100 x 30 pixels beside the control).
+    m_label->setVisible(m_control->parentWidget() && !m_control->isHidden() && !m_label->text().isEmpty());
     place();
 }
 

@@ -2,7 +2,8 @@
 
 // The time field of the forms: a time edit whose typed digits always fill it from the hours
 // ("1930" is 19:30), however the focus came in (a click leaves the cursor anywhere), while
-// Up and Down still step the section the cursor is in.
+// Up and Down still step the section the cursor is in. Typing replaces the whole time: what
+// is not typed reads 0, so "19" left at once is 19:00 and "193" is 19:03, as the field shows.
 
 #include <QTimeEdit>
 
@@ -13,8 +14,8 @@ public:
     TKWTimeEdit(QTime time, QWidget *parent = nullptr);
 
 signals:
-    // The person left the edit (not a dialog taking the focus) with a whole time. A section
-    // left half-typed ("193") gives the time back as it was before the typing, and says nothing.
+    // The person left the edit (not a dialog or a pop-up taking the focus); the time is whole
+    // by then, whatever part of it was typed.
     void Left();
 
 protected:
@@ -23,7 +24,5 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool m_typing = false;  // digits typed since the focus came in or another key was pressed
-    int m_sectionDigits = 0; // of them, those in the section being typed, 1 while it is half-typed
-    QTime m_before;          // the time before those digits
+    bool m_typing = false; // digits typed since the focus came in or another key was pressed
 };

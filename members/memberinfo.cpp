@@ -15,17 +15,35 @@
 #include "members/transferform.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 
 namespace {
 
 // Member rights of the list's actions.
 enum { kEditRight = 1, kDeleteRight, kTopUpRight, kTransferRight, kCardRight, kExcelRight, kPasswordRight };
+
+// Widens the grid's column to the longest text of all its rows, as the item delegate draws a
+// cell (its text margins and the grid line); a column already wide enough stays. Every row is
+// measured, not only those in the viewport: the list is first read before it is laid out.
+void WidenToContents(THouseGrid *grid, int column)
+{
+    const QTableView *view = grid->View();
+    const QFontMetrics cells(view->font());
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+    const QAbstractItemModel *rows = grid->Model();
+    int need = 0;
+    for (int r = 0, n = std::min(rows->rowCount(), 10000); r < n; ++r)
+        need = std::max(need, cells.horizontalAdvance(rows->index(r, column).data().toString()) + margin);
+    if (grid->ColumnWidth(column) < need)
+        view->horizontalHeader()->resizeSection(column, need);
+}
 
 } // namespace
 
@@ -103,6 +121,8 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
 
     connect(KWComboBox1, &TKWCustomComboBox::OnChange, this, [this] { Reload(); });
     connect(cxGrid1->View(), &QAbstractItemView::clicked, this, [this] { ShowBills(); });
+    // Card numbers run long ("MI0126121500001"): the number column shows each whole.
+    connect(cxGrid1->Model(), &QAbstractItemModel::rowsInserted, this, [this] { WidenToContents(cxGrid1, 0); });
 }
 
 void TF_MemberInfo::OpenRows(TQuery &query)

@@ -167,6 +167,24 @@ TEST_F(Edit, TheCaptionLabelStandsBesideOrAboveAndFollowsTheEdit)
     EXPECT_TRUE(watched.isNull());
 }
 
+// A caption stands beside its edit, where the form may have put a button or a check box; a
+// click there, as the pointer delivers it through the window, reaches that control.
+TEST_F(Edit, ACaptionNeverTakesAClickFromAControlItOverlaps)
+{
+    auto *button = new QPushButton(QStringLiteral("设置"), form.get());
+    button->setGeometry(20, 48, 60, 24); // under the 100 x 30 an empty label would take
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    showForm();
+    for (const char *caption : {"", "促销总量折扣"}) {
+        first->SetCaption(QString::fromUtf8(caption));
+        EXPECT_EQ(first->CaptionLabel()->isVisible(), *caption != 0) << caption;
+        const int before = clicks;
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+        EXPECT_EQ(clicks, before + 1) << caption;
+    }
+}
+
 TEST_F(Edit, EnterAndLeaveRaiseTheirEventsButNotForAnotherWindow)
 {
     showForm();

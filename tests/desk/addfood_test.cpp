@@ -237,8 +237,8 @@ TEST_F(OrderingForm, TheListAfterAnAddShowsTheRemainingLimitsAsStored)
 }
 
 // Quick codes are stored upper-case and numbers as entered: either is found however it is typed.
-// Hangs: the ordering form is not closed after the search cases (to be mended).
-TEST_F(OrderingForm, DISABLED_CodesAndNumbersAreFoundInEitherCase)
+// The search is emptied with Backspace: Delete is the form's key for deleting the bill's line.
+TEST_F(OrderingForm, CodesAndNumbersAreFoundInEitherCase)
 {
     const struct {
         const char *typed;
@@ -249,7 +249,7 @@ TEST_F(OrderingForm, DISABLED_CodesAndNumbersAreFoundInEitherCase)
         for (const auto &c : cases) {
             f.ed_Find->setFocus();
             PressKey(f.ed_Find, Qt::Key_A, Qt::ControlModifier);
-            PressKey(f.ed_Find, Qt::Key_Delete);
+            PressKey(f.ed_Find, Qt::Key_Backspace);
             TypeInto(f.ed_Find, c.typed);
             EXPECT_EQ(GoodsIds(f), c.found) << c.typed;
         }

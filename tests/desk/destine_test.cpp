@@ -482,7 +482,7 @@ static void ClickInto(QTimeEdit *edit, int x)
 }
 
 // Typed digits fill a time from the hours wherever the click left the cursor, Up and Down step;
-// a half-typed time gives the old one back unchecked, and a whole one is checked once.
+// a time left half-typed is what the field shows (the rest 0), and each time left is checked once.
 TEST_F(Destine, TheArrivalTimeTakesTypedDigitsAndIsCheckedOnceWhenLeftWhole)
 {
     SetCurrentDateTimeForTests(QDateTime(QDate::currentDate(), QTime(23, 0)));
@@ -512,6 +512,23 @@ TEST_F(Destine, TheArrivalTimeTakesTypedDigitsAndIsCheckedOnceWhenLeftWhole)
     ClickInto(a.te_Time, 4);
     PressKey(a.te_Time, Qt::Key_Tab);
     EXPECT_EQ(db->prompts.Texts().size(), 1);
+
+    const struct {
+        const char *typed;
+        QTime kept;
+        const char *warning; // at 23:00 today, in the 17:00-21:00 slot
+    } halfTyped[] = {{"19", QTime(19, 0), "预抵时间已过, 请您重新选择! "},
+                     {"193", QTime(19, 3), "预抵时间已过, 请您重新选择! "},
+                     {"8", QTime(8, 0), "预抵时间不在预订时间段内!"}};
+    for (const auto &c : halfTyped) {
+        db->prompts.Clear();
+        ClickInto(a.te_Time, a.te_Time->width() / 2);
+        TypeInto(a.te_Time, c.typed);
+        EXPECT_EQ(db->prompts.Texts(), QStringList()) << c.typed;
+        PressKey(a.te_Time, Qt::Key_Tab);
+        EXPECT_EQ(a.te_Time->time(), c.kept) << c.typed;
+        EXPECT_EQ(db->prompts.Texts(), QStringList{c.warning}) << c.typed;
+    }
     SetCurrentDateTimeForTests(QDateTime());
 }
 

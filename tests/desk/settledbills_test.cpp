@@ -86,6 +86,7 @@ TEST_F(SettledBills, ListsTheOperatorsSettlementsToTheMinute)
     EXPECT_EQ(Column(form.Qtablei, "bTableName"), QStringList{"一号桌"});
     form.Qtablei->FocusFirstRow();
     EXPECT_EQ(Column(form.QDetail, "dGoodsName"), QStringList{"宫保鸡丁"});
+    KeepPicture(form, "settled-bills.png");
 }
 
 TEST_F(SettledBills, UndoOnlyToday)

@@ -19,10 +19,12 @@
 #include "tests/support/threads.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSortFilterProxyModel>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <QRegularExpression>
@@ -114,6 +116,46 @@ TEST_F(MemberListTest, RightsAndStatesStopActionsBeforeAnyDialog)
                         &TF_MemberInfo::ImportClick, &TF_MemberInfo::PasswordClick})
         (list.get()->*action)();
     EXPECT_EQ(db.prompts.Texts(), QStringList(8, "权限不足，请联系管理员！"));
+}
+
+// "充值" of the list (the front desk's 会员管理 and the back office's member list) reads the
+// member's state from its row when pressed: 正常 opens the top-up, which books; 挂失 and a card
+// reported lost at another station since the list was read are refused.
+TEST_F(MemberListTest, TheTopUpButtonReadsTheStateFromTheMembersRow)
+{
+    auto list = List();
+    const auto topUp = [&](const char *number, bool opens) {
+        db.prompts.Clear();
+        Type(list->KWEdit1, number);
+        PressKey(list->KWEdit1, Qt::Key_Return);
+        ASSERT_TRUE(list->Locate("cId", number));
+        bool opened = false;
+        if (opens)
+            OnModal<TF_AddMoney>([&](TF_AddMoney &form) {
+                opened = true;
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&form)); // before the person types
+                Type(form.ReceivedEdit, "50");
+                PressKey(form.ReceivedEdit, Qt::Key_Return);
+                Click(form.btnOK);
+                if (form.isVisible())
+                    form.reject();
+            });
+        Click(list->btnTopUp);
+        EXPECT_EQ(opened, opens) << number;
+    };
+    topUp("M01", true);
+    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "150.0000");
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"您是否确认给该会员充值50.00元？"});
+    topUp("M02", false);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"非正常状态的会员不能充值！"});
+    // Another station reports M01 lost while the list still shows it 正常.
+    Type(list->KWEdit1, "M01");
+    PressKey(list->KWEdit1, Qt::Key_Return);
+    db.Exec("update Custom set cCardStat = 1 where cId = 'M01'");
+    db.prompts.Clear();
+    Click(list->btnTopUp);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"非正常状态的会员不能充值！"});
+    EXPECT_EQ(db.Value("select cMoney from Custom where cId = 'M01'"), "150.0000");
 }
 
 TEST_F(MemberListTest, ShowsTheSettledBillsWithTheBillsOperator)
@@ -312,4 +354,20 @@ TEST_F(MemberListTest, PasswordChangeTakesAnImportedMembersEmptyPassword)
     }
     EXPECT_EQ(db.Value("select cPassWord from Custom where cId = 'M02'"), MemberPasswordText("88"));
     EXPECT_EQ(db.Value("select sContent from SysLog where sType = '修改'"), "修改会员密码, 编号: M02,名称:李四");
+}
+
+// Card numbers run long: the number column shows the longest whole from the first reading on
+// (before the list is laid out), and a column the person made wider stays so after a reading.
+TEST_F(MemberListTest, TheNumberColumnShowsLongNumbersWhole)
+{
+    db.Exec("insert into Custom (cId, cName, cjm, cPassWord, cLevel) values ('MI0126121500001', '王五', 'WW', '', '001')");
+    auto list = List();
+    const QAbstractItemView *cells = list->cxGrid1->View();
+    EXPECT_GT(list->cxGrid1->ColumnWidth(0), cells->fontMetrics().horizontalAdvance("MI0126121500001"));
+    EXPECT_GE(list->cxGrid1->ColumnWidth(0), cells->sizeHintForColumn(0));
+    list->cxGrid1->View()->horizontalHeader()->resizeSection(0, 300);
+    Type(list->KWEdit1, "MI01");
+    PressKey(list->KWEdit1, Qt::Key_Return);
+    EXPECT_EQ(Listed(*list), QStringList{"MI0126121500001"});
+    EXPECT_EQ(list->cxGrid1->ColumnWidth(0), 300);
 }

@@ -16,9 +16,12 @@
 #include "office/maintenanceforms.h"
 #include "office/settingsforms.h"
 #include "tests/office/officeshell.h"
+#include "tests/support/pointer.h"
 #include "tests/support/transactionprompts.h"
 
 #include <QCheckBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QHeaderView>
 #include <QMenu>
@@ -104,6 +107,17 @@ TEST_F(OfficeMaintenance, ARangeOfOneDayRemovesThatDaysSettlementsAndKeepsOpenBi
             const bool was = form.KWCheckBox8->isChecked();
             QTest::mouseClick(part, Qt::LeftButton, {}, QPoint(5, part->height() / 2));
             EXPECT_NE(form.KWCheckBox8->isChecked(), was);
+        }
+        // So does a click where the pointer lands on the box's mark or on its "删除".
+        QStyleOptionButton option;
+        option.initFrom(form.KWCheckBox8);
+        const QStyle *style = form.KWCheckBox8->style();
+        for (QStyle::SubElement part : {QStyle::SE_CheckBoxIndicator, QStyle::SE_CheckBoxContents}) {
+            const QPoint at = style->subElementRect(part, &option, form.KWCheckBox8).center();
+            for (bool ticked : {true, false}) {
+                ClickAtPointer(form.KWCheckBox8, at);
+                EXPECT_EQ(form.KWCheckBox8->isChecked(), ticked) << part;
+            }
         }
         ChooseDayOne(form);
         EXPECT_EQ(form.DateTimePicker2->time().toString("HH:mm"), "23:59");

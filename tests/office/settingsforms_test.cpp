@@ -14,6 +14,7 @@
 #include "office/promotions.h"
 #include "office/settingsforms.h"
 #include "tests/office/officeshell.h"
+#include "tests/support/pointer.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -188,6 +189,31 @@ TEST_F(OfficePromotions, TheRateButtonFillsTheRowsAndAFullPriceRowIsAskedAbout)
     EXPECT_EQ(db->prompts.Texts(), QStringList{kFullPriceRowsText});
     EXPECT_EQ(Text("select string_agg(Gid || ':' || GPrice::float8, ',' order by Gid) from GoodsAgioTimeBillInfo"),
               "G1:0.8,G2:0.8");
+}
+
+// Each 设置 takes a click where a person's pointer lands on it, straight after typing its value
+// (the edit not left first): nothing beside it may take the click instead.
+TEST_F(OfficePromotions, EachSetButtonTakesAPointerClickRightAfterTyping)
+{
+    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton6")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+        PickGoods(dialog, "G1");
+        PickGoods(dialog, "G2");
+        const struct {
+            TKWFloatEdit *edit;
+            TKWButton *button;
+            int column;
+            const char *typed;
+        } cases[] = {{dialog.KWFloatEdit3, dialog.btnSetRate, 3, "0.7"},
+                     {dialog.KWFloatEdit1, dialog.btnSetTotal, 4, "50"},
+                     {dialog.KWFloatEdit2, dialog.btnSetPerBill, 5, "2"}};
+        for (const auto &c : cases) {
+            Type(c.edit, c.typed);
+            ClickAtPointer(c.button);
+            for (int row : {0, 1})
+                EXPECT_EQ(dialog.Selected->Row(row).value(c.column), c.typed) << c.typed << " row " << row;
+        }
+        dialog.reject();
+    });
 }
 
 TEST_F(OfficePromotions, SwitchingOnTestsTheAuditAsStoredAndABackwardRangeIsRefused)
