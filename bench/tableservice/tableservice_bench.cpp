@@ -5,8 +5,8 @@
 #include "bench/support/databasebench.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
 

@@ -1,8 +1,8 @@
 // The SQL helper and the data module against a real database.
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QDateTime>
