@@ -69,11 +69,10 @@ function(hall_pch_donor name)
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()
 
-# True in `out` when `target` links `wanted`, itself or through the suite's own libraries.
-function(hall_links target wanted out)
+# Every target that `target` links, itself or through the suite's own libraries.
+function(hall_link_closure target out)
   set(todo ${target})
   set(seen)
-  set(found FALSE)
   while(todo)
     list(POP_FRONT todo t)
     if(t IN_LIST seen OR NOT TARGET ${t})
@@ -83,10 +82,7 @@ function(hall_links target wanted out)
     get_target_property(aliased ${t} ALIASED_TARGET)
     if(aliased)
       set(t ${aliased})
-    endif()
-    if(t STREQUAL wanted)
-      set(found TRUE)
-      break()
+      list(APPEND seen ${t})
     endif()
     get_target_property(imported ${t} IMPORTED)
     if(NOT imported)
@@ -96,7 +92,17 @@ function(hall_links target wanted out)
       endif()
     endif()
   endwhile()
-  set(${out} ${found} PARENT_SCOPE)
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# True in `out` when `target` links `wanted`, itself or through the suite's own libraries.
+function(hall_links target wanted out)
+  hall_link_closure(${target} closure)
+  if(wanted IN_LIST closure)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Every target under `dir` with sources of its own reuses the header set of its kind.
@@ -137,4 +143,33 @@ function(hall_precompile_headers)
   hall_pch_donor(hall_pch_widgets HEADERS ${HALL_PCH_WIDGETS} LIBS Qt6::Widgets)
   hall_pch_donor(hall_pch_tests HEADERS ${HALL_PCH_TESTS} LIBS Qt6::Widgets GTest::gtest)
   hall_reuse_pch(${CMAKE_SOURCE_DIR})
+endfunction()
+
+# The core libraries: the rules and the data layer that every program links, windows or not.
+# They may link Qt Core, Sql and Network and C libraries, never a library of windows; the list
+# below is checked once every target exists (hall_check_core_links, end of the top level).
+set(HALL_WINDOW_LIBRARIES Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Charts Qt6::SerialPort
+    Qt6::OpenGL Qt6::OpenGLWidgets)
+
+function(hall_core_library name)
+  set_property(GLOBAL APPEND PROPERTY HALL_CORE_LIBRARIES ${name})
+endfunction()
+
+# Stops the configure when a core library links a library of windows, and writes what each
+# links to core-links.txt for the test that reads it (tests/core).
+function(hall_check_core_links)
+  get_property(cores GLOBAL PROPERTY HALL_CORE_LIBRARIES)
+  set(report "")
+  foreach(core IN LISTS cores)
+    hall_link_closure(${core} closure)
+    foreach(w IN LISTS HALL_WINDOW_LIBRARIES)
+      if(w IN_LIST closure)
+        message(FATAL_ERROR "The core library ${core} links ${w}; a core library links Qt Core, "
+                            "Sql, Network and C libraries only (docs/libraries.md).")
+      endif()
+    endforeach()
+    list(JOIN closure " " line)
+    string(APPEND report "${core}: ${line}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/core-links.txt "${report}")
 endfunction()

@@ -1,7 +1,7 @@
 #include "controls/kwcalendar.h"
 
 #include "controls/kwcommon.h"
-#include "foundation/calendarlunar.h"
+#include "core/calendarlunar.h"
 
 #include <QKeyEvent>
 #include <QPainter>

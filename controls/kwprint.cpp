@@ -31,6 +31,8 @@ const QChar kFullWidthChar(0x56FD); // 国
 
 } // namespace
 
+TKWPrinter gReceiptPrinter;
+
 TKWPrinter::TKWPrinter() = default;
 
 TKWPrinter::~TKWPrinter()

@@ -70,3 +70,6 @@ private:
     int m_topMargin = 0;
     int m_position = 0;
 };
+
+// The line printer of driver-printed receipts; its printer object is made on first use.
+extern TKWPrinter gReceiptPrinter;

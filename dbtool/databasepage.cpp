@@ -4,7 +4,7 @@
 #include "dbtool/dbfiles.h"
 #include "dbtool/dbtooldialogs.h"
 #include "dbtool/enginecontrol.h"
-#include "foundation/pgtools.h"
+#include "core/pgtools.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "dbtool/dbfiles.h"
 #include "dbtool/enginecontrol.h"
 #include "dbtool/engineobjects.h"
-#include "foundation/localengine.h"
-#include "foundation/pgtools.h"
-#include "foundation/sqlhelper.h"
+#include "core/localengine.h"
+#include "core/pgtools.h"
+#include "core/sqlhelper.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/sqlhelper.h" // QuotedName
+#include "core/sqlhelper.h" // QuotedName
 
-#include "foundation/datamodule.h"
+#include "core/datamodule.h"
 
 #include <QList>
 #include <QString>

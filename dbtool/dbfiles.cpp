@@ -1,7 +1,7 @@
 #include "dbtool/dbfiles.h"
 
-#include "foundation/inifile.h"
-#include "foundation/pgtools.h"
+#include "core/inifile.h"
+#include "core/pgtools.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "dbtool/engineblock.h"
 
 #include "dbtool/enginemessages.h"
-#include "foundation/gbk.h"
+#include "core/gbk.h"
 
 #include <QFile>
 

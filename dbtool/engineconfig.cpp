@@ -1,7 +1,7 @@
 #include "dbtool/engineconfig.h"
 
 #include "dbtool/enginepackage.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 
 #include <QDir>
 #include <QFile>

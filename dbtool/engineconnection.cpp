@@ -2,8 +2,8 @@
 
 #include "dbtool/engineconfig.h"
 #include "dbtool/enginepackage.h"
-#include "foundation/localengine.h"
-#include "foundation/sqlhelper.h"
+#include "core/localengine.h"
+#include "core/sqlhelper.h"
 
 #include <QFile>
 #include <QFileInfo>

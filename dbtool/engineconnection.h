@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/datamodule.h"
+#include "core/datamodule.h"
 
 #include <QSqlDatabase>
 #include <QString>

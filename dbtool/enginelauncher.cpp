@@ -2,7 +2,7 @@
 
 #include "dbtool/firewall.h"
 
-#include "foundation/localengine.h"
+#include "core/localengine.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "dbtool/enginepackage.h"
 
-#include "foundation/pgtools.h"
+#include "core/pgtools.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>

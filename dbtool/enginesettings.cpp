@@ -2,11 +2,11 @@
 
 #include "dbtool/enginepackage.h"
 #include "dbtool/engineservice.h"
-#include "foundation/globals.h"
-#include "foundation/localengine.h"
-#include "foundation/operatorpassword.h"
-#include "foundation/rights.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/localengine.h"
+#include "core/operatorpassword.h"
+#include "core/rights.h"
+#include "core/sqlhelper.h"
 
 #include <QFileInfo>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dbtool/engineconfig.h"
-#include "foundation/datamodule.h"
+#include "core/datamodule.h"
 
 #include <QString>
 

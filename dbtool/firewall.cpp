@@ -1,7 +1,7 @@
 #include "dbtool/firewall.h"
 
-#include "foundation/inifile.h"
-#include "foundation/localengine.h"
+#include "core/inifile.h"
+#include "core/localengine.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "dbtool/launcherfirewall.h"
 
 #include "dbtool/firewall.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 
 #include <QFileInfo>
 #include <QHostAddress>

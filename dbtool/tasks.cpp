@@ -3,8 +3,8 @@
 #include "dbtool/engineconnection.h"
 #include "dbtool/enginemessages.h"
 #include "dbtool/schedule.h"
-#include "foundation/inifile.h"
-#include "foundation/pgtools.h"
+#include "core/inifile.h"
+#include "core/pgtools.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "dbtool/tools.h"
 
 #include "dbtool/engineconfig.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 
 #include <QDir>
 #include <QProcess>

@@ -5,7 +5,7 @@
 // desk/orderops.h and desk/orderlines.h.
 
 #include "desk/orderlines.h"
-#include "desk/orderops.h"
+#include "service/orderops.h"
 #include "foundation/baseform.h"
 
 #include <QHash>

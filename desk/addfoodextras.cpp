@@ -7,8 +7,8 @@
 #include "desk/foodnotes.h"
 #include "desk/setmealorder.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/rights.h"
+#include "core/prompts.h"
+#include "core/rights.h"
 
 #include <QPushButton>
 #include <QSortFilterProxyModel>

@@ -1,8 +1,8 @@
 #include "desk/authorise.h"
 
-#include "desk/billguard.h"
-#include "foundation/operatorpassword.h"
-#include "foundation/rights.h"
+#include "service/billguard.h"
+#include "core/operatorpassword.h"
+#include "core/rights.h"
 
 TAuthRefusal AuthoriseOperator(TAuthTexts texts, const QString &number, const QString &password, int right,
                                TAuthoriser &who, const QSqlDatabase &db)

@@ -4,8 +4,8 @@
 // active and hold the right in his own rights group; his group's limits come back with him.
 // No window: the dialogs of desk/checkoutauth.h show the refusal.
 
-#include "foundation/money.h"
-#include "foundation/prompts.h"
+#include "core/money.h"
+#include "core/prompts.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/deskregistry.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
@@ -13,10 +13,10 @@
 #include "tablemap/tableinfo.h"
 #include "desk/waiterlist.h"
 #include "foundation/waitcursor.h"
-#include "foundation/globals.h"
-#include "foundation/lookups.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QGridLayout>
 #include <QHeaderView>

@@ -3,10 +3,10 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

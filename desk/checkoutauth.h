@@ -7,7 +7,7 @@
 // desk/checkoutdiscount.h.
 
 #include "desk/authorise.h"
-#include "desk/checkoutdiscount.h"
+#include "service/checkoutdiscount.h"
 #include "foundation/baseform.h"
 
 #include <vector>

@@ -1,12 +1,12 @@
 #include "desk/checkoutcommand.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/checkoutform.h"
 #include "desk/deskregistry.h"
 #include "desk/openbill.h"
 #include "tablemap/tableinfo.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
+#include "core/globals.h"
+#include "core/prompts.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int CheckOutCommand(const QString &tableId)
         ShowInfoDlg(RefusalText(tsFree));
         return 0;
     }
-    TF_CheckOut form(gMainWindow);
+    TF_CheckOut form(MainWindowWidget());
     if (!form.Prepare(gCurTableInfo.BillId))
         return 0;
     return form.exec() == QDialog::Accepted ? 1 : 0;

@@ -4,7 +4,7 @@
 // form's confirm-and-check-out): tests the table's state in the database and opens the
 // checkout window on the current table's bill.
 
-#include "desk/checkout.h"
+#include "service/checkout.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -5,7 +5,7 @@
 // discounts, round-off and the tender, and "结账(+)" settles through desk/settle.h. Every total
 // and check is the model's, so the form shows exactly what is stored.
 
-#include "desk/checkout.h"
+#include "service/checkout.h"
 #include "foundation/baseform.h"
 
 class QAction;

@@ -4,7 +4,7 @@
 
 #include "desk/companyaccountform.h"
 #include "desk/checkoutauth.h"
-#include "desk/settle.h"
+#include "desk/settlefinish.h"
 #include "desk/unionmoneyform.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "desk/checkoutmember.h"
 
-#include "desk/billguard.h"
-#include "foundation/lunar.h"
+#include "service/billguard.h"
+#include "core/lunar.h"
 #include "members/memberrecords.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // The member card at checkout without its dialog: whether a card may be taken, its password,
 // and the member level's discount scheme applied to the checkout's lines.
 
-#include "desk/checkout.h"
+#include "service/checkout.h"
 #include "members/memberrecords.h"
 
 #include <QDate>

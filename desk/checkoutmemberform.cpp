@@ -4,10 +4,10 @@
 #include "desk/checkoutmember.h"
 #include "desk/deskregistry.h"
 #include "devices/cardreaders.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "members/memberpicker.h"
 #include "office/listpage.h"
 
@@ -242,7 +242,7 @@ bool ChooseCheckoutMember(QWidget *parent, TCheckoutModel &model)
 void RegisterMemberCardQuery()
 {
     RegisterFunction(34, [] {
-        TF_CheckOutMeb form(gMainWindow);
+        TF_CheckOutMeb form(MainWindowWidget());
         form.bt_OK->hide();
         form.exec();
     });

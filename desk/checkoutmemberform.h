@@ -5,7 +5,7 @@
 // data, picture and birthday hint. The checkout takes the member it shows; the main window's
 // member query (function 34) opens it without its OK button, only to read and show a card.
 
-#include "desk/checkout.h"
+#include "service/checkout.h"
 #include "foundation/baseform.h"
 #include "members/memberrecords.h"
 

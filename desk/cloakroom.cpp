@@ -1,5 +1,5 @@
 #include "desk/cloakroom.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/imgbtn.h"
 #include "controls/kwbuttons.h"
@@ -8,18 +8,18 @@
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
 #include "controls/lookups/quickranges.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/deskregistry.h"
 #include "devices/escpos.h"
 #include "devices/posprint.h"
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/pinyin.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/pinyin.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -515,7 +515,7 @@ void TF_GoodsCheck::done(int result)
 void RegisterCloakroom()
 {
     RegisterFunction(35, [] {
-        TF_GoodsCheck form(gMainWindow);
+        TF_GoodsCheck form(MainWindowWidget());
         form.exec();
     });
 }

@@ -3,8 +3,8 @@
 #include "controls/kwedit.h"
 #include "desk/destinegrid.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // credit each has left; OK (button, PgDn, Enter or a double click on a row) takes the current
 // one when it may be chosen. The rules are in desk/companyaccount.h.
 
-#include "desk/companyaccount.h"
+#include "service/companyaccount.h"
 #include "foundation/baseform.h"
 
 class QLabel;

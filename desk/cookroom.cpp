@@ -1,5 +1,5 @@
 #include "desk/cookroom.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "desk/cookroomslip.h"
 #include "desk/tablecommands.h"

@@ -3,8 +3,8 @@
 // The kitchen pass screen's work without a window: the list of sent dishes that go to the pass,
 // their kitchen states and hurries, and the texts the screen shows for them.
 
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QList>
 #include <QSqlDatabase>

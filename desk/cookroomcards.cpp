@@ -1,6 +1,6 @@
 #include "desk/cookroomcards.h"
 
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 
 #include <QPainter>
 

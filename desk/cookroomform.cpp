@@ -11,15 +11,15 @@
 #include "desk/deskregistry.h"
 #include "desk/foresetting.h"
 #include "desk/foresettingticket.h"
-#include "desk/orderops.h"
+#include "service/orderops.h"
 #include "devices/kitchentickets.h"
 #include "devices/posprint.h"
-#include "foundation/dblink.h"
-#include "foundation/globals.h"
+#include "core/dblink.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/inifile.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/inifile.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "foundation/waitcursor.h"
 
 #include <QHBoxLayout>
@@ -488,7 +488,7 @@ void TF_CookRoom::done(int result)
 
 void ShowCookRoom()
 {
-    TF_CookRoom form(gMainWindow);
+    TF_CookRoom form(MainWindowWidget());
     form.setWindowState(Qt::WindowMaximized);
     form.exec();
 }

@@ -6,7 +6,7 @@
 
 #include "desk/cookroom.h"
 #include "foundation/baseform.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <optional>
 

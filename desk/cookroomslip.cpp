@@ -5,9 +5,9 @@
 #include "devices/posprint.h" // the failure texts
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
-#include "foundation/gbk.h"
-#include "foundation/globals.h"
-#include "foundation/textutil.h"
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/textutil.h"
 
 namespace {
 

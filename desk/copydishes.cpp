@@ -1,13 +1,13 @@
 #include "desk/copydishes.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/orderlines.h"
-#include "desk/orderops.h"
-#include "desk/tablelink.h"
+#include "service/orderops.h"
+#include "service/tablelink.h"
 #include "desk/tablepickers.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

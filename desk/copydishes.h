@@ -5,7 +5,7 @@
 // connection given (invalid: con_Global).
 
 #include "foundation/baseform.h"
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QSqlDatabase>

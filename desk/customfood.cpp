@@ -1,13 +1,13 @@
 #include "desk/customfood.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "desk/billguard.h"
-#include "foundation/bounds.h"
+#include "service/billguard.h"
+#include "core/bounds.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>

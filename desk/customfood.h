@@ -5,9 +5,9 @@
 // dialog "自定义项目".
 
 #include "foundation/baseform.h"
-#include "foundation/globals.h"
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 

@@ -5,7 +5,7 @@
 // before the call returns); one that is only queued goes through PostDeskMessage. Neither
 // carries data: the table code travels in gFoundTable, the changed tables in gPendingTables.
 
-#include "foundation/lookups.h" // WM_REFRESHTABLE
+#include "core/lookups.h" // WM_REFRESHTABLE
 
 #include <QEvent>
 

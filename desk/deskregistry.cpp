@@ -1,7 +1,7 @@
 #include "desk/deskregistry.h"
 
-#include "foundation/prompts.h"
-#include "foundation/rights.h"
+#include "core/prompts.h"
+#include "core/rights.h"
 
 #include <QHash>
 

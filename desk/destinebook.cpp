@@ -1,12 +1,12 @@
 #include "desk/destinebook.h"
 #include "controls/kwtimeedit.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/destinegrid.h"
-#include "foundation/docnumber.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/docnumber.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>

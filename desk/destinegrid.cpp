@@ -1,6 +1,6 @@
 #include "desk/destinegrid.h"
 
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 
 #include <QItemSelectionModel>
 #include <QTableView>

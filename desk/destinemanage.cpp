@@ -1,18 +1,18 @@
 #include "desk/destinemanage.h"
 #include "controls/kwtimeedit.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwpngbutton.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/deskregistry.h"
 #include "desk/destinebook.h"
 #include "desk/destinegrid.h"
 #include "desk/destineops.h"
 #include "desk/destineslots.h"
-#include "foundation/datamodule.h"
-#include "foundation/lookups.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/datamodule.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,15 +1,15 @@
 #include "desk/destineops.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/deskregistry.h"
-#include "foundation/bounds.h"
-#include "foundation/datamodule.h"
-#include "foundation/docnumber.h"
-#include "foundation/globals.h"
-#include "foundation/lookups.h"
-#include "foundation/pinyin.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/bounds.h"
+#include "core/datamodule.h"
+#include "core/docnumber.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/pinyin.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QAtomicInteger>
 #include <QThread>

@@ -5,8 +5,8 @@
 // that take a connection run on it (an invalid one means con_Global); a failure throws
 // EDatabaseError, a refusal meant for the person EBillRefused.
 
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 
 #include "desk/destinegrid.h"
 #include "desk/destineops.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

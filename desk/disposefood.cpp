@@ -1,13 +1,13 @@
 #include "desk/disposefood.h"
 
 #include "controls/kwnumedits.h"
-#include "desk/billguard.h"
-#include "desk/promotions.h"
+#include "service/billguard.h"
+#include "service/promotions.h"
 #include "devices/kitchentickets.h"
-#include "foundation/datamodule.h"
-#include "foundation/lookups.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/datamodule.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -100,7 +100,7 @@ void ReturnLine(const QString &billId, const TOrderLine &line, const TDisposal &
                              + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
     }
     PrintReturnTicket(table, line.GoodsName, PlainNumberText(d.Quantity), unit, GetGoodsTypeId(line.GoodsId));
-    DM->WriteLog(QStringLiteral("POS"), QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+    WriteLogAfter(BillConnection(db), QStringLiteral("POS"), QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                                             + QStringLiteral(" 退单,单位 [") + unit + QStringLiteral("],数量 [")
                                             + MoneyText(before) + QStringLiteral("],价格 [") + MoneyText(price)
                                             + QStringLiteral("],单据号 [") + billId + QStringLiteral("],原因 [") + d.Reason
@@ -151,7 +151,7 @@ void GiftLine(const QString &billId, const TOrderLine &line, const TDisposal &d,
         throw EDatabaseError(QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                              + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
-    DM->WriteLog(QStringLiteral("POS"), QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+    WriteLogAfter(BillConnection(db), QStringLiteral("POS"), QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                                             + QStringLiteral(" ,单位 [") + unit + QStringLiteral("],数量 [")
                                             + MoneyText(before) + QStringLiteral("],价格 [") + MoneyText(price)
                                             + QStringLiteral("],单据号 [") + billId + QStringLiteral("] !"));
@@ -188,7 +188,7 @@ void TakeGiftBack(const QString &billId, const TOrderLine &line, const QSqlDatab
         throw EDatabaseError(QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                              + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
     }
-    DM->WriteLog(QStringLiteral("POS"), QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+    WriteLogAfter(BillConnection(db), QStringLiteral("POS"), QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                                             + QStringLiteral(" ,单位 [") + unit + QStringLiteral("],数量 [")
                                             + MoneyText(quantity) + QStringLiteral("],价格 [") + MoneyText(sellPrice)
                                             + QStringLiteral("],单据号 [") + billId + QStringLiteral("]!"));

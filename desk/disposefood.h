@@ -5,7 +5,7 @@
 // Each write locks the bill row and the line and reads them again inside its transaction, so
 // a line settled, moved or returned at another station meanwhile is refused, not written.
 
-#include "desk/orderops.h"
+#include "service/orderops.h"
 #include "foundation/baseform.h"
 
 class QCheckBox;

@@ -1,10 +1,10 @@
 #include "desk/findtable.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "desk/deskmessages.h"
 #include "tablemap/tableinfo.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QKeyEvent>
 #include <QLabel>

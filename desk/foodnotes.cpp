@@ -1,11 +1,11 @@
 #include "desk/foodnotes.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwedit.h"
-#include "desk/billguard.h"
-#include "foundation/datamodule.h"
+#include "service/billguard.h"
+#include "core/datamodule.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

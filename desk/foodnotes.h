@@ -5,8 +5,8 @@
 // A note is entries joined with commas; free text is kept in square brackets ("[少辣]").
 
 #include "foundation/baseform.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -1,12 +1,13 @@
 #include "desk/foresetting.h"
 
+#include "foundation/housefont.h"
 #include "desk/deskregistry.h"
 #include "desk/foresettingother.h"
 #include "desk/foresettingpay.h"
 #include "desk/foresettingticket.h"
 #include "devices/posprint.h"
 #include "devices/rawprinter.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "reports/dmreports.h"
 
 #include <QCheckBox>
@@ -66,7 +67,7 @@ QComboBox *Combo(const QStringList &items, const char *name, QWidget *parent)
 
 void ShowFont(QLabel *sample, const TFontSetting &font)
 {
-    sample->setFont(font.Font);
+    sample->setFont(ToQFont(font.Font));
 }
 
 } // namespace
@@ -376,10 +377,10 @@ void TF_ForeSetting::ChooseLogo()
 void TF_ForeSetting::ChooseFont(QLabel *sample, TFontSetting &font)
 {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font.Font, this);
+    const QFont chosen = QFontDialog::getFont(&ok, ToQFont(font.Font), this);
     if (!ok)
         return;
-    font.Font = chosen;
+    font.Font = ToFontSpec(chosen);
     ShowFont(sample, font);
 }
 
@@ -396,7 +397,7 @@ void TF_ForeSetting::FormKeyDown(QKeyEvent *event)
 void RegisterForeSetting()
 {
     RegisterForm(QStringLiteral("TF_ForeSetting"), [] {
-        TF_ForeSetting form(gMainWindow);
+        TF_ForeSetting form(MainWindowWidget());
         form.exec();
     });
 }

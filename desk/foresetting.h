@@ -6,7 +6,7 @@
 
 #include "desk/foresettingwidgets.h"
 #include "foundation/baseform.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 
 class QComboBox;
 class QLabel;

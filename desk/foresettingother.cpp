@@ -1,8 +1,8 @@
 #include "desk/foresettingother.h"
 
 #include "desk/scaleport.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "desk/foresettingpay.h"
 
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>

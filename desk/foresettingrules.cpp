@@ -4,11 +4,11 @@
 #include "devices/escpos.h"
 #include "devices/rawprinter.h"
 #include "devices/receiptlayout.h"
-#include "devices/tnpay.h"
-#include "foundation/gbk.h"
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/sqlhelper.h"
+#include "service/tnpay.h"
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/sqlhelper.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #include "desk/foresettingticket.h"
 
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,17 +2,17 @@
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/deskregistry.h"
 #include "desk/orderlines.h"
 #include "tablemap/tableinfo.h"
 #include "desk/waiterlist.h"
-#include "foundation/bounds.h"
-#include "foundation/docnumber.h"
+#include "core/bounds.h"
+#include "core/docnumber.h"
 #include "foundation/housegrid.h"
-#include "foundation/lookups.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 #include "desk/handover.h"
 
 #include "controls/kwbuttons.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/login.h"
 #include "desk/mainform.h"
 #include "devices/receipts.h"
-#include "foundation/datamodule.h"
+#include "core/datamodule.h"
 #include "foundation/formregistry.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -255,7 +255,7 @@ void TF_HandOver::FormKeyDown(QKeyEvent *event)
 void RegisterHandOver()
 {
     RegisterForm(QStringLiteral("TF_HandOver"), [] {
-        TF_HandOver form(gMainWindow);
+        TF_HandOver form(MainWindowWidget());
         form.exec();
     });
 }

@@ -4,7 +4,7 @@
 // as a HandOver row that ends the shift, printed, and followed by the next login.
 
 #include "foundation/baseform.h"
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QMap>
 #include <QSqlDatabase>

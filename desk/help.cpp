@@ -2,7 +2,7 @@
 
 #include "desk/settledbills.h"
 #include "foundation/formregistry.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 
 #include <QDesktopServices>
 #include <QDir>

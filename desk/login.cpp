@@ -1,6 +1,6 @@
 #include "desk/login.h"
 
-#include "foundation/globals.h"
+#include "core/globals.h"
 
 const TLoginProfile &FrontDeskLogin()
 {

@@ -14,14 +14,14 @@
 #include "controls/kwpngbutton.h"
 #include "controls/kwroomview.h"
 #include "devices/smsmessages.h"
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 #include "foundation/lockscreen.h"
-#include "foundation/prompts.h"
-#include "foundation/rights.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/rights.h"
+#include "core/textutil.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -8,12 +8,12 @@
 #include "desk/subbillstrip.h"
 #include "tablemap/tilepainter.h"
 #include "foundation/waitcursor.h"
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,15 +1,15 @@
 #include "desk/marketprice.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwedit.h"
-#include "desk/billguard.h"
-#include "foundation/bounds.h"
-#include "foundation/sqlhelper.h"
+#include "service/billguard.h"
+#include "core/bounds.h"
+#include "core/sqlhelper.h"
 #include "desk/deskregistry.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -408,7 +408,7 @@ void TF_TimePrice::FormKeyDown(QKeyEvent *event)
 void RegisterMarketPriceForms()
 {
     RegisterFunction(43, [] {
-        TF_TimePrice form(gMainWindow);
+        TF_TimePrice form(MainWindowWidget());
         form.exec();
     });
 }

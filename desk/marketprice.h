@@ -6,7 +6,7 @@
 // (invalid: con_Global).
 
 #include "foundation/baseform.h"
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QSqlDatabase>

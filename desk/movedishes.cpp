@@ -1,7 +1,7 @@
 #include "desk/movedishes.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 // discards them. Runs on the connection given (invalid: con_Global).
 
 #include "desk/tabletransfer.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -2,11 +2,11 @@
 
 #include "controls/kwbuttonedit.h"
 #include "controls/kwedit.h"
-#include "desk/billguard.h"
-#include "foundation/datamodule.h"
-#include "foundation/lookups.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "service/billguard.h"
+#include "core/datamodule.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

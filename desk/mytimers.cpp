@@ -1,10 +1,10 @@
 #include "desk/mytimers.h"
 
 #include "desk/deskmessages.h"
-#include "foundation/globals.h"
-#include "foundation/lookups.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 
 #include <QTimer>
 #include <QWidget>

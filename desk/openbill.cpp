@@ -2,14 +2,14 @@
 
 #include "tablemap/tablemap.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "devices/kitchentickets.h"
 #include "desk/orderlines.h"
-#include "desk/promotions.h"
-#include "foundation/bounds.h"
-#include "foundation/docnumber.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "service/promotions.h"
+#include "core/bounds.h"
+#include "core/docnumber.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "tablemap/tablemap.h"
 
 int GetTableState(const QString &tableId)

@@ -3,7 +3,7 @@
 // Opening a table and changing the registration of its bill, without a window: the table row
 // is locked and its state tested again before the bill is written, all in one transaction.
 
-#include "foundation/globals.h"
+#include "core/globals.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "desk/orderlines.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "devices/kitchentickets.h"
-#include "desk/promotions.h"
-#include "foundation/bounds.h"
-#include "foundation/textutil.h"
+#include "service/promotions.h"
+#include "core/bounds.h"
+#include "core/textutil.h"
 
 namespace {
 

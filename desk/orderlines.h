@@ -6,9 +6,9 @@
 // joins or leaves a bill moves SaleOut.SaleQty by a relative update in the same transaction.
 // The routines run without a window, on the connection they are given (invalid: con_Global).
 
-#include "foundation/globals.h"
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QList>
 #include <QSqlDatabase>

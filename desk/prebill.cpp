@@ -2,9 +2,9 @@
 
 #include "devices/escpos.h"
 #include "devices/receipts.h"
-#include "foundation/globals.h"
-#include "foundation/lookups.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/textutil.h"
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
 #include "reports/reportdata.h"

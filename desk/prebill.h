@@ -4,7 +4,7 @@
 // station's receipt style (1 text through the receipt preview, 2 the report template
 // "FrReckonBill.fr3"; any other style prints nothing). Nothing is written.
 
-#include "desk/checkout.h"
+#include "service/checkout.h"
 #include "devices/receiptlayout.h"
 
 // The item rows of the lines for receipt grouping `mode` (TReceiptGrouping).

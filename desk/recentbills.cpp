@@ -4,8 +4,8 @@
 #include "desk/settledbills.h"
 #include "devices/receipts.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 
 #include <QMenu>
 #include <QTabWidget>

@@ -1,6 +1,6 @@
 #include "desk/refreshlabelsum.h"
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <QAtomicInt>
 

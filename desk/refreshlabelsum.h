@@ -4,7 +4,7 @@
 // numbers to the main window. It never touches a control or con_Global.
 
 #include "tablemap/tablemap.h"
-#include "foundation/datamodule.h"
+#include "core/datamodule.h"
 
 #include <QThread>
 

@@ -6,9 +6,9 @@
 #include "controls/kwpngbutton.h"
 #include "desk/deskregistry.h"
 #include "desk/saleouttemp.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -343,11 +343,11 @@ void TF_QTYSaleOut::FormKeyDown(QKeyEvent *event)
 void RegisterSaleOutForms()
 {
     RegisterFunction(41, [] {
-        TF_TempSaleOut form(gMainWindow);
+        TF_TempSaleOut form(MainWindowWidget());
         form.exec();
     });
     RegisterFunction(42, [] {
-        TF_QTYSaleOut form(gMainWindow);
+        TF_QTYSaleOut form(MainWindowWidget());
         form.exec();
     });
 }

@@ -3,7 +3,7 @@
 // "数量沽清": portion limits per goods. The goods for sale on the left, the limits on the right
 // with each goods' remaining portions, typed over and saved as the new limits.
 
-#include "desk/saleout.h"
+#include "service/saleout.h"
 #include "foundation/baseform.h"
 
 class QLabel;

@@ -2,10 +2,10 @@
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
-#include "desk/saleout.h"
+#include "service/saleout.h"
 #include "desk/saleouttiles.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "desk/sampledata.h"
 
-#include "foundation/dblink.h"
-#include "foundation/globals.h"
-#include "foundation/pgtools.h"
-#include "foundation/sqlhelper.h"
+#include "core/dblink.h"
+#include "core/globals.h"
+#include "core/pgtools.h"
+#include "core/sqlhelper.h"
 
 #include <QFileInfo>
 #include <QUuid>

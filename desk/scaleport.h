@@ -2,7 +2,7 @@
 
 // The price scale on a serial port: opening it as the scale wants it and reading its chunks.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,15 +1,15 @@
 #include "desk/setmealorder.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "desk/billguard.h"
-#include "desk/saleout.h"
-#include "foundation/bounds.h"
-#include "foundation/datamodule.h"
+#include "service/billguard.h"
+#include "service/saleout.h"
+#include "core/bounds.h"
+#include "core/datamodule.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -5,8 +5,8 @@
 // share a set-meal number. The work without a window and the dialogs.
 
 #include "foundation/baseform.h"
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QList>
 #include <QSqlDatabase>

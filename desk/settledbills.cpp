@@ -1,18 +1,18 @@
 #include "desk/settledbills.h"
 #include "controls/kwtimeedit.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwdateedit.h"
 #include "controls/lookups/quickranges.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/destinegrid.h"
-#include "desk/undoreckon.h"
-#include "foundation/globals.h"
+#include "service/undoreckon.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/rights.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/rights.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "reports/forms/reckonbillquery.h"
 
 #include <QKeyEvent>
@@ -226,7 +226,7 @@ void TF_UnDoReckon::Button1Click()
 
 void ShowSettledBill(const QString &docNo)
 {
-    TF_UnDoReckon form(gMainWindow);
+    TF_UnDoReckon form(MainWindowWidget());
     form.KWEdit1->setText(docNo);
     form.exec();
 }

@@ -1,8 +1,8 @@
 #include "desk/subbillstrip.h"
 
 #include "tablemap/tablemap.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 int SubTableTurnover(const QString &tableName)
 {

@@ -1,10 +1,10 @@
 #include "desk/tablecommands.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/deskregistry.h"
 #include "tablemap/tableinfo.h"
-#include "foundation/lookups.h"
-#include "foundation/prompts.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
 
 void AddDishesCommand(const QString &billId)
 {

@@ -1,10 +1,10 @@
 #include "desk/tablehurry.h"
 
-#include "desk/billguard.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "service/billguard.h"
+#include "core/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

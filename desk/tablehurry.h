@@ -6,7 +6,7 @@
 
 #include "devices/kitchentickets.h"
 #include "foundation/baseform.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
 #include "desk/tablelinkforms.h"
 
 #include "controls/kwroomview.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/deskregistry.h"
-#include "desk/tablelink.h"
-#include "foundation/prompts.h"
+#include "service/tablelink.h"
+#include "core/prompts.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

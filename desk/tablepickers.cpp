@@ -1,11 +1,11 @@
 #include "desk/tablepickers.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwedit.h"
 #include "controls/kwroomview.h"
-#include "desk/billguard.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "service/billguard.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "desk/tabletransfer.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/openbill.h"
-#include "foundation/bounds.h"
-#include "foundation/textutil.h"
+#include "core/bounds.h"
+#include "core/textutil.h"
 #include "tablemap/tablemap.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 // (invalid: con_Global) under the locks of desk/billguard.h, tests again under the locks what
 // its dialog saw, and throws EBillRefused with the message for the person, or EDatabaseError.
 
-#include "foundation/globals.h"
-#include "foundation/money.h"
+#include "core/globals.h"
+#include "core/money.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -3,8 +3,8 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 // voucher and the online payments take their numbers in small panels, and OK (PgDn) settles
 // only what desk/unionmoney.h accepts.
 
-#include "desk/unionmoney.h"
+#include "service/unionmoney.h"
 #include "foundation/baseform.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "desk/waiterlist.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "foundation/waitcursor.h"
 
 #include <QTableWidget>

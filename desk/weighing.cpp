@@ -1,17 +1,17 @@
 #include "desk/weighing.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
-#include "foundation/bounds.h"
+#include "core/bounds.h"
 #include "controls/kwedit.h"
-#include "desk/billguard.h"
-#include "desk/orderops.h"
+#include "service/billguard.h"
+#include "service/orderops.h"
 #include "desk/scaleport.h"
-#include "foundation/bounds.h"
+#include "core/bounds.h"
 #include "foundation/formregistry.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -305,7 +305,7 @@ void TF_FoodCz::FormKeyDown(QKeyEvent *event)
 void RegisterWeighingForm()
 {
     RegisterForm(QStringLiteral("TF_FoodCz"), [] {
-        TF_FoodCz form(gMainWindow);
+        TF_FoodCz form(MainWindowWidget());
         form.exec();
     });
 }

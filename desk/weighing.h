@@ -5,8 +5,8 @@
 // database runs without a window, on the connection given (invalid: con_Global).
 
 #include "foundation/baseform.h"
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QString>

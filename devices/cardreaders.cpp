@@ -1,11 +1,11 @@
 #include "devices/cardreaders.h"
 
 #include "devices/cardreadersim.h"
-#include "foundation/gbk.h"
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/prompts.h"
-#include "foundation/protectedsettings.h"
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/prompts.h"
+#include "core/protectedsettings.h"
 
 #include <QLineEdit>
 

@@ -1,8 +1,8 @@
 #include "devices/cardreadersim.h"
 
 #include "devices/serialports.h"
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
+#include "core/globals.h"
+#include "core/inifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "devices/escpos.h"
 
-#include "foundation/gbk.h"
-#include "foundation/globals.h"
+#include "core/gbk.h"
+#include "core/globals.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include "devices/posprintbmp.h"
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
-#include "foundation/gbk.h"
-#include "foundation/globals.h"
-#include "foundation/lookups.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QFileInfo>
 

@@ -5,9 +5,10 @@
 #include "devices/posprintbmp.h"
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
-#include "foundation/gbk.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "foundation/housefont.h"
 
 #include <QRegularExpression>
 
@@ -120,9 +121,9 @@ void PrintTextReceipt(const QString &body, const QString &title, const QString &
     const struct {
         QStringList lines;
         QFont font;
-    } parts[] = {{TextLines(title), gPosPrint.PosTitleFont.Font},
-                 {TextLines(body), gPosPrint.PosBillFont.Font},
-                 {TextLines(foot), gPosPrint.PosFootFont.Font}};
+    } parts[] = {{TextLines(title), ToQFont(gPosPrint.PosTitleFont.Font)},
+                 {TextLines(body), ToQFont(gPosPrint.PosBillFont.Font)},
+                 {TextLines(foot), ToQFont(gPosPrint.PosFootFont.Font)}};
 
     const QFont plain = font;
     int length = (gPosPrint.PosBeginLine + gPosPrint.PosEndLine)

@@ -3,7 +3,7 @@
 #include "controls/kwbuttons.h"
 #include "devices/escpos.h"
 #include "devices/posprint.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

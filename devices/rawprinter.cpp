@@ -1,6 +1,6 @@
 #include "devices/rawprinter.h"
 
-#include "foundation/globals.h"
+#include "core/globals.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "devices/receiptlayout.h"
 
 #include "devices/escpos.h"
-#include "foundation/gbk.h"
-#include "foundation/globals.h"
-#include "foundation/textutil.h"
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/textutil.h"
 
 #include <QRegularExpression>
 

@@ -5,7 +5,7 @@
 // and their grouping. Switches and widths are the layout keys of the station's receipt paper
 // width; a missing key reads with the receipts' own default.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>

@@ -4,10 +4,10 @@
 #include "devices/escpos.h"
 #include "devices/posshow.h"
 #include "devices/rawprinter.h"
-#include "foundation/globals.h"
-#include "foundation/lookups.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
 
@@ -242,7 +242,7 @@ TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp)
 
 void ShowTextReceipt(const TReceiptText &receipt)
 {
-    TF_Pos_Show form(gMainWindow);
+    TF_Pos_Show form(MainWindowWidget());
     form.SetLines(receipt.Lines);
     form.PrintCount = receipt.PrintCount;
     form.TitleLineIndex = receipt.TitleLineIndex;

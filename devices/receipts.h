@@ -6,7 +6,7 @@
 // business transaction has been committed and change no row.
 
 #include "devices/receiptlayout.h"
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QMap>
 #include <QString>

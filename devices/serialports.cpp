@@ -1,7 +1,7 @@
 #include "devices/serialports.h"
 
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
+#include "core/globals.h"
+#include "core/inifile.h"
 
 namespace {
 

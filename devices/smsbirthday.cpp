@@ -1,10 +1,10 @@
 #include "devices/smsbirthday.h"
 
 #include "devices/smssettings.h"
-#include "foundation/lunar.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/lunar.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -5,9 +5,9 @@
 #include "devices/smsgateway.h"
 #include "devices/smssendform.h"
 #include "devices/smssettings.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/xlsxreader.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/xlsxreader.h"
 
 #include <QFile>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 // gateway password change.
 
 #include "foundation/baseform.h"
-#include "foundation/xlsxreader.h"
+#include "core/xlsxreader.h"
 
 #include <QList>
 #include <QStringList>

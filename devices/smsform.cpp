@@ -10,10 +10,10 @@
 #include "devices/smsmessages.h"
 #include "devices/smssendform.h"
 #include "devices/smssettings.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // customers and to a list of numbers, and the send log.
 
 #include "foundation/baseform.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 class QCheckBox;
 class QComboBox;

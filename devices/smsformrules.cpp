@@ -2,7 +2,7 @@
 
 #include "devices/smsgateway.h"
 #include "devices/smsmessages.h"
-#include "foundation/gbk.h"
+#include "core/gbk.h"
 
 #include <QStringDecoder>
 

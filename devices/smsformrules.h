@@ -3,8 +3,8 @@
 // The work behind the SMS management form, without a window: the searches, the number lists,
 // the number check, the imports' text handling, the mass send and the send log.
 
-#include "foundation/sqlhelper.h"
-#include "foundation/xlsxreader.h"
+#include "core/sqlhelper.h"
+#include "core/xlsxreader.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -3,9 +3,9 @@
 #include "devices/smsgateway.h"
 #include "devices/smssendform.h"
 #include "devices/smssettings.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QApplication>
 #include <QLabel>

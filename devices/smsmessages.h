@@ -3,8 +3,8 @@
 // Member messages: the member data a business event hands over, the filling of its template,
 // the send log SMS_Record, and the workers that check, send and log one message each.
 
-#include "foundation/datamodule.h"
-#include "foundation/money.h"
+#include "core/datamodule.h"
+#include "core/money.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -2,7 +2,7 @@
 
 #include "devices/smsmessages.h"
 #include "devices/smssettings.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 #include "devices/smsform.h"
 #include "devices/smsbirthday.h"
 #include "devices/smssettings.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "foundation/startupservices.h"
 
 void RegisterSmsServices()
@@ -14,7 +14,7 @@ void RegisterSmsServices()
     services.SmsBirthdayOn = [] { return gSmsBirthdayOn; };
     services.SendBirthdaySms = [] { SendBirthdaySms(); };
     RegisterForm(QStringLiteral("TF_SMS"), [] {
-        TF_SMS form(gMainWindow);
+        TF_SMS form(MainWindowWidget());
         form.exec();
     });
 }

@@ -1,9 +1,9 @@
 #include "devices/smssettings.h"
 
 #include "devices/smsgateway.h"
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/protectedsettings.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/protectedsettings.h"
 
 #include <QEventLoop>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "foundation/backupforms.h"
 
 #include "foundation/waitcursor.h"
-#include "foundation/backup.h"
-#include "foundation/backupmail.h"
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
+#include "core/backup.h"
+#include "core/backupmail.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/prompts.h"
 
 #include <QCheckBox>
 #include <QEventLoop>

@@ -1,4 +1,5 @@
 #include "foundation/baseform.h"
+#include "core/globals.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -158,4 +159,9 @@ void CloseTabbedForm(QTabWidget *tabs, QWidget *form)
             sheet->deleteLater();
         return;
     }
+}
+
+QWidget *MainWindowWidget()
+{
+    return qobject_cast<QWidget *>(gMainWindow);
 }

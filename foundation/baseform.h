@@ -57,3 +57,6 @@ bool IsFormOpen(const QString &formName);
 // Closes the tab that holds `form` (the tab before it becomes current) and detaches the form,
 // which is hidden but not deleted.
 void CloseTabbedForm(QTabWidget *tabs, QWidget *form);
+
+// The program's main window (gMainWindow) as the parent of a form; null when there is none.
+QWidget *MainWindowWidget();

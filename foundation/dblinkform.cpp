@@ -2,11 +2,11 @@
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
-#include "foundation/dblink.h"
-#include "foundation/globals.h"
-#include "foundation/localengine.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/dblink.h"
+#include "core/globals.h"
+#include "core/localengine.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,7 +3,8 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "foundation/money.h"
+#include "core/money.h"
+#include "foundation/plainprompts.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -416,6 +417,11 @@ QString THouseDialogs::FileName(TPromptKind kind, const QString &caption, const 
                                 const QString &filter)
 {
     return PlainPrompts().FileName(kind, caption, folder, filter);
+}
+
+void THouseDialogs::Busy(bool on)
+{
+    PlainPrompts().Busy(on);
 }
 
 void InstallHouseDialogs()

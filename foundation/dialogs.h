@@ -5,7 +5,7 @@
 // them in front of the person.
 
 #include "foundation/baseform.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QColor>
 #include <QFont>
@@ -100,5 +100,6 @@ public:
     bool Input(TPromptKind kind, QString &value, const QString &prompt) override;
     QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
                      const QString &filter) override;
+    void Busy(bool on) override;
 };
 void InstallHouseDialogs();

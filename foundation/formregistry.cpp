@@ -1,7 +1,7 @@
 #include "foundation/formregistry.h"
 
 #include "foundation/baseform.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QHash>
 

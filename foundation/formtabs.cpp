@@ -1,7 +1,7 @@
 #include "foundation/formtabs.h"
 
 #include "foundation/baseform.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "foundation/waitcursor.h"
 
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 #include "foundation/housegrid.h"
 
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

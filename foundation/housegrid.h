@@ -5,8 +5,8 @@
 // per station in Grid.ini, a column chooser, export to a spreadsheet and printing.
 
 #include "foundation/baseform.h"
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -3,8 +3,8 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwflash.h"
-#include "foundation/globals.h"
-#include "foundation/operatorpassword.h"
+#include "core/globals.h"
+#include "core/operatorpassword.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

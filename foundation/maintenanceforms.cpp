@@ -3,15 +3,15 @@
 #include "foundation/backupforms.h"
 #include "foundation/formregistry.h"
 #include "foundation/waitcursor.h"
-#include "foundation/backup.h"
-#include "foundation/globals.h"
+#include "core/backup.h"
+#include "core/globals.h"
 #include "foundation/operatorlogin.h"
-#include "foundation/packfile.h"
-#include "foundation/prompts.h"
-#include "foundation/restore.h"
-#include "foundation/rights.h"
-#include "foundation/schemaupgrade.h"
-#include "foundation/sqlhelper.h"
+#include "core/packfile.h"
+#include "core/prompts.h"
+#include "core/restore.h"
+#include "core/rights.h"
+#include "core/schemaupgrade.h"
+#include "core/sqlhelper.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

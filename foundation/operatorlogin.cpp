@@ -1,12 +1,12 @@
 #include "foundation/operatorlogin.h"
 
 #include "controls/kwedit.h"
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/lookups.h"
-#include "foundation/operatorpassword.h"
-#include "foundation/sqlhelper.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/lookups.h"
+#include "core/operatorpassword.h"
+#include "core/sqlhelper.h"
 
 #include <QKeyEvent>
 #include <QLabel>

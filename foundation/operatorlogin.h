@@ -5,7 +5,7 @@
 // The programs differ only in what their profile names.
 
 #include "foundation/baseform.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QList>
 #include <QPair>

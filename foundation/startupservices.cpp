@@ -1,11 +1,11 @@
 #include "foundation/startupservices.h"
 
-#include "foundation/backup.h"
-#include "foundation/datamodule.h"
-#include "foundation/dblink.h"
+#include "core/backup.h"
+#include "core/datamodule.h"
+#include "core/dblink.h"
 #include "foundation/dblinkform.h"
-#include "foundation/globals.h"
-#include "foundation/schemaupgrade.h"
+#include "core/globals.h"
+#include "core/schemaupgrade.h"
 
 TStartupServices &StartupServices()
 {

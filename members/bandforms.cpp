@@ -2,7 +2,7 @@
 
 #include "controls/kwbuttons.h"
 #include "controls/kwnumedits.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QKeyEvent>
 

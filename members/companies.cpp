@@ -1,10 +1,10 @@
 #include "members/companies.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
-#include "foundation/datamodule.h"
-#include "foundation/docnumber.h"
-#include "foundation/globals.h"
-#include "foundation/textutil.h"
+#include "core/datamodule.h"
+#include "core/docnumber.h"
+#include "core/globals.h"
+#include "core/textutil.h"
 #include "office/officesql.h"
 
 #include <QMap>

@@ -3,8 +3,8 @@
 // Companies that eat on credit (CompanyInfo) and the repayment of their credit rows
 // (ReckonArrear): the work without a window.
 
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QString>

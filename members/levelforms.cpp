@@ -4,7 +4,7 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "foundation/formregistry.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "members/memberlevels.h"
 #include "office/agioforms.h"
 

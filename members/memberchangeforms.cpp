@@ -2,8 +2,8 @@
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "members/memberchanges.h"
 #include "members/memberrecords.h"
 #include "office/officesql.h"

@@ -1,7 +1,7 @@
 #include "members/memberchanges.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
-#include "foundation/datamodule.h"
+#include "core/datamodule.h"
 #include "members/memberrecords.h"
 #include "office/listpage.h"
 #include "office/officesql.h"

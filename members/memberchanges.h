@@ -4,7 +4,7 @@
 // card change and the password change.
 
 #include "foundation/housegrid.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 

@@ -9,9 +9,9 @@
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
 #include "devices/cardreaders.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "members/levelforms.h"
 #include "office/listpage.h"
 

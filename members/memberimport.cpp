@@ -1,10 +1,10 @@
 #include "members/memberimport.h"
 
-#include "foundation/datamodule.h"
-#include "foundation/money.h"
-#include "foundation/pinyin.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/datamodule.h"
+#include "core/money.h"
+#include "core/pinyin.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "members/memberrecords.h"
 #include "office/officesql.h"
 

@@ -3,7 +3,7 @@
 // Members read from the first sheet of a workbook, without a window: the fields that the
 // sheet's columns can fill, the mapping by header, and the import, one transaction per row.
 
-#include "foundation/xlsxreader.h"
+#include "core/xlsxreader.h"
 
 #include <QList>
 #include <QString>

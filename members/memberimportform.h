@@ -4,7 +4,7 @@
 // mapping of its columns to the member fields on the first page, the result on the second.
 
 #include "foundation/baseform.h"
-#include "foundation/xlsxreader.h"
+#include "core/xlsxreader.h"
 
 #include <QList>
 #include <QStringList>

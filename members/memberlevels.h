@@ -3,7 +3,7 @@
 // Member levels without a window: the level list with each level's discount scheme, the
 // schemes to choose from, and the add, modify and delete of a level with their guards.
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <QList>
 #include <QSqlDatabase>

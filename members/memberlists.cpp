@@ -2,8 +2,8 @@
 
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
-#include "foundation/prompts.h"
-#include "foundation/rights.h"
+#include "core/prompts.h"
+#include "core/rights.h"
 #include "reports/dmreports.h"
 
 #include <QHBoxLayout>

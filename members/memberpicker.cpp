@@ -1,10 +1,10 @@
 #include "members/memberpicker.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
-#include "foundation/lookups.h"
-#include "foundation/prompts.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -14,7 +14,7 @@
 
 #include "controls/kwbuttonedit.h"
 #include "foundation/housegrid.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 #include "members/memberrecords.h"
 
 class TKWButton;

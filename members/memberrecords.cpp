@@ -1,11 +1,11 @@
 #include "members/memberrecords.h"
 
-#include "foundation/bounds.h"
-#include "foundation/datamodule.h"
-#include "foundation/docnumber.h"
-#include "foundation/md5.h"
-#include "foundation/pinyin.h"
-#include "foundation/textutil.h"
+#include "core/bounds.h"
+#include "core/datamodule.h"
+#include "core/docnumber.h"
+#include "core/md5.h"
+#include "core/pinyin.h"
+#include "core/textutil.h"
 #include "office/officesql.h"
 
 #include <QBuffer>

@@ -5,8 +5,8 @@
 // picture and the log row), a member read back for editing, and the short summary that the
 // top-up forms and the member picker show.
 
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QByteArray>
 #include <QDate>

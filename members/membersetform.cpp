@@ -4,7 +4,7 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "foundation/waitcursor.h"
 #include "members/memberlists.h"
 #include "members/membersettings.h"

@@ -1,7 +1,7 @@
 #include "members/membersettings.h"
 
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
+#include "core/globals.h"
+#include "core/inifile.h"
 #include "office/officesql.h"
 
 TMemberSettings LoadMemberSettings()

@@ -1,9 +1,9 @@
 #include "members/pointsexchange.h"
 
-#include "foundation/datamodule.h"
-#include "foundation/docnumber.h"
-#include "foundation/globals.h"
-#include "foundation/textutil.h"
+#include "core/datamodule.h"
+#include "core/docnumber.h"
+#include "core/globals.h"
+#include "core/textutil.h"
 #include "office/officesql.h"
 
 QList<TExchangeGoods> ExchangeGoodsOnOffer()

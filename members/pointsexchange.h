@@ -4,7 +4,7 @@
 // The points shown when the dialog opened may be stale (another exchange meanwhile): the
 // booking lowers the points only while the member still holds them.
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <QDate>
 #include <QList>

@@ -5,8 +5,8 @@
 // before the question, the transaction (balance, top-up row and log row together), and the
 // receipt and member message after the commit. Also the bonus bands themselves.
 
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 #include "members/memberrecords.h"
 
 #include <QSqlDatabase>

@@ -1,10 +1,10 @@
 #include "members/transfer.h"
 
-#include "foundation/datamodule.h"
-#include "foundation/dblink.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/datamodule.h"
+#include "core/dblink.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "office/officesql.h"
 
 namespace {

@@ -5,8 +5,8 @@
 // station, a card payment meanwhile): the booking lowers the source only while it still holds
 // the amount, and refuses otherwise.
 
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 #include "members/memberrecords.h"
 
 #include <QSqlDatabase>

@@ -4,9 +4,9 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
-#include "foundation/docnumber.h"
+#include "core/docnumber.h"
 #include "foundation/formregistry.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "office/officesql.h"
 
 #include <QGroupBox>

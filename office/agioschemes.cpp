@@ -1,6 +1,6 @@
 #include "office/agioschemes.h"
 
-#include "foundation/docnumber.h"
+#include "core/docnumber.h"
 #include "office/officesql.h"
 
 namespace {

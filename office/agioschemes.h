@@ -3,7 +3,7 @@
 // Discount schemes of the member levels: a rate per goods type, each type with the goods that
 // keep their full price. The work without a window: load, add, modify and delete a scheme.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "office/excelgoods.h"
 
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
+#include "core/globals.h"
+#include "core/prompts.h"
 #include "foundation/waitcursor.h"
-#include "foundation/xlsxreader.h"
+#include "core/xlsxreader.h"
 #include "office/goodsimport.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 // chooser placed over its row; "导入" writes every row in one transaction.
 
 #include "foundation/baseform.h"
-#include "foundation/xlsxreader.h"
+#include "core/xlsxreader.h"
 
 #include <QList>
 #include <QStringList>

@@ -4,7 +4,7 @@
 // columns of the tables (TableInfo), without a window. Every function works on `db`
 // (con_Global when default) and throws EDatabaseError on a database failure.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QSqlDatabase>

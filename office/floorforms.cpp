@@ -1,13 +1,13 @@
 #include "office/floorforms.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "foundation/docnumber.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/docnumber.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "office/goodspicker.h"
 #include "office/officesql.h"
 

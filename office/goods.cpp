@@ -1,7 +1,7 @@
 #include "office/goods.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <stdexcept>
 

@@ -4,8 +4,8 @@
 // its picture and the mobile choice lists, the checks of the goods dialog, and the search of
 // the goods manager. Every change that touches several tables is one transaction.
 
-#include "foundation/money.h"
-#include "foundation/prompts.h"
+#include "core/money.h"
+#include "core/prompts.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "office/goodsimport.h"
 
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QHash>
 #include <QRegularExpression>

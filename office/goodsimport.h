@@ -3,7 +3,7 @@
 // Goods read from a workbook: the sheet's columns as the import dialog lists them, their
 // pairing with the thirteen goods fields, and the import itself, one transaction.
 
-#include "foundation/xlsxreader.h"
+#include "core/xlsxreader.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,9 +1,9 @@
 #include "office/goodsinfo.h"
 
-#include "foundation/pinyin.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/pinyin.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "office/goodslists.h"
 #include "office/picturepanel.h"
 

@@ -1,9 +1,9 @@
 #include "office/goodslists.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 #include "foundation/waitcursor.h"
 
 #include <QButtonGroup>

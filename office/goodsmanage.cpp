@@ -1,11 +1,11 @@
 #include "office/goodsmanage.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwlistviews.h"
 #include "controls/lookups/lookupfillers.h"
 #include "foundation/formregistry.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "foundation/waitcursor.h"
 #include "office/excelgoods.h"
 #include "office/goods.h"

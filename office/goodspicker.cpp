@@ -1,10 +1,10 @@
 #include "office/goodspicker.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "office/listpage.h"
 #include "office/officesql.h"
 

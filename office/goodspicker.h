@@ -4,7 +4,7 @@
 // with its goods as "name    ￥price", a hidden list of the type or goods id of every node in
 // tree order, a search by number, name or quick code, and the goods a node stands for.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>

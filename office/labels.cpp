@@ -1,7 +1,7 @@
 #include "office/labels.h"
 
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 #include "reports/dmreports.h"
 #include "reports/frxcomponent.h"
 #include "reports/frxreport.h"

@@ -4,7 +4,7 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 
 #include "foundation/baseform.h"
 #include "foundation/housegrid.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <functional>
 #include <tuple>

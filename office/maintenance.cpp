@@ -1,8 +1,8 @@
 #include "office/maintenance.h"
-#include "foundation/searchtext.h"
+#include "core/searchtext.h"
 
-#include "foundation/datamodule.h"
-#include "foundation/operatorpassword.h"
+#include "core/datamodule.h"
+#include "core/operatorpassword.h"
 #include "office/officesql.h"
 
 namespace {

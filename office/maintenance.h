@@ -2,7 +2,7 @@
 
 // The system log ("日志管理") and the data clean-up ("数据清理"): the work without a window.
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <QDate>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "foundation/docnumber.h"
+#include "core/docnumber.h"
 #include "office/listpage.h"
 #include "office/officesql.h"
 

@@ -2,8 +2,8 @@
 
 #include "foundation/baseform.h"
 #include "foundation/formtabs.h"
-#include "foundation/prompts.h"
-#include "foundation/rights.h"
+#include "core/prompts.h"
+#include "core/rights.h"
 
 #include <QWidget>
 

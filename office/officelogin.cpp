@@ -2,7 +2,7 @@
 
 #include "devices/smsservices.h"
 #include "foundation/formregistry.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "foundation/maintenanceforms.h"
 #include "office/baseinfo.h"
 #include "office/setpower.h"

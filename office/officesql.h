@@ -3,7 +3,7 @@
 // Statements with named parameters in one call, for the back office's master-data functions.
 // A default connection is con_Global; every failure throws EDatabaseError.
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 // Runs a statement without rows; returns the rows it affected.
 int ExecParams(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});

@@ -1,7 +1,7 @@
 #include "office/picturepanel.h"
 
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
+#include "core/globals.h"
+#include "core/prompts.h"
 #include "office/goods.h"
 
 #include <QEvent>

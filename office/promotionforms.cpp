@@ -7,9 +7,9 @@
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/quickranges.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "office/goodspicker.h"
 #include "office/officesql.h"
 

@@ -1,8 +1,8 @@
 #include "office/promotions.h"
 
-#include "foundation/docnumber.h"
-#include "foundation/globals.h"
-#include "foundation/textutil.h"
+#include "core/docnumber.h"
+#include "core/globals.h"
+#include "core/textutil.h"
 #include "office/officesql.h"
 
 namespace {

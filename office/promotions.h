@@ -5,7 +5,7 @@
 // audited, then switched on and off; each switch starts its sold quantities from 0. The work
 // without a window.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QDate>
 #include <QList>

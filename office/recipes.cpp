@@ -1,6 +1,6 @@
 #include "office/recipes.h"
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 namespace {
 

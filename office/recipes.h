@@ -3,7 +3,7 @@
 // The recipe of a goods without a window: the ingredients it uses per unit sold (SetDosage),
 // its other cost (SetDosageOther), what may be added, and the save, one transaction.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QString>

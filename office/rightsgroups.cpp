@@ -1,7 +1,7 @@
 #include "office/rightsgroups.h"
 
-#include "foundation/docnumber.h"
-#include "foundation/sqlhelper.h"
+#include "core/docnumber.h"
+#include "core/sqlhelper.h"
 
 
 const QList<TRightsBranch> &RightsTree()

@@ -4,7 +4,7 @@
 // branch of the rights tree (character 1 the branch, character k + 1 its k-th action) and
 // three money limits. Everything here runs without a window, on con_Global.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QSqlDatabase>

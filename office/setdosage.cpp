@@ -1,7 +1,7 @@
 #include "office/setdosage.h"
 
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "office/listpage.h"
 
 #include <QGridLayout>

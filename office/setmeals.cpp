@@ -1,7 +1,7 @@
 #include "office/setmeals.h"
 
-#include "foundation/pinyin.h"
-#include "foundation/sqlhelper.h"
+#include "core/pinyin.h"
+#include "core/sqlhelper.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // Set meals without a window: the items' prices scaled to the meal's total, the editor's
 // checks, and the meal's save and delete, each one transaction.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,8 +3,8 @@
 #include "controls/kwlistviews.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 #include "office/rightsgroups.h"
 
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "office/settingsdata.h"
 
 #include "devices/cardreaders.h"
-#include "foundation/inifile.h"
-#include "foundation/protectedsettings.h"
+#include "core/inifile.h"
+#include "core/protectedsettings.h"
 #include "office/officesql.h"
 
 #include <QImageReader>

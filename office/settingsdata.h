@@ -4,8 +4,8 @@
 // row that the settings forms update and never insert, this station's card reader and receipt
 // keys, and the kitchen printers of the goods. The work without a window.
 
-#include "foundation/globals.h"
-#include "foundation/money.h"
+#include "core/globals.h"
+#include "core/money.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "office/settingsforms.h"
 
+#include "foundation/housefont.h"
 #include "controls/kwlistviews.h"
 #include "controls/lookups/lookupfillers.h"
 #include "devices/rawprinter.h"
@@ -8,7 +9,7 @@
 #include "office/agioforms.h"
 #include "office/maintenanceforms.h"
 #include "office/promotionforms.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "foundation/waitcursor.h"
 #include "office/listpage.h"
 #include "office/officesql.h"
@@ -346,7 +347,7 @@ TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
     for (int i = 0; i < 5; ++i) {
         btnFont[i] = Push(fontCaptions[i], QStringLiteral("btnFont%1").arg(i + 1), kitchenPage);
         lblFont[i] = Named(new QLabel(QStringLiteral("字体范例"), kitchenPage), QStringLiteral("lblFont%1").arg(i + 1));
-        lblFont[i]->setFont(m_layout.Fonts[i].Font);
+        lblFont[i]->setFont(ToQFont(m_layout.Fonts[i].Font));
         k->addWidget(btnFont[i], 6 + i, 0);
         k->addWidget(lblFont[i], 6 + i, 1, 1, 5);
         connect(btnFont[i], &QPushButton::clicked, this, [this, i] {
@@ -517,7 +518,7 @@ void TF_Print::SaveKitchenClick()
     l.PrintMove = chkPrintMove->isChecked();
     l.Cut = chkCut->isChecked();
     for (int i = 0; i < 5; ++i)
-        l.Fonts[i].Font = lblFont[i]->font();
+        l.Fonts[i].Font = ToFontSpec(lblFont[i]->font());
     l.PrintStyle = 0;
     try {
         if (!SaveKitchenLayout(l)) {

@@ -1,8 +1,8 @@
 #include "office/smalllistforms.h"
 
 #include "controls/kwedit.h"
-#include "foundation/pinyin.h"
-#include "foundation/prompts.h"
+#include "core/pinyin.h"
+#include "core/prompts.h"
 #include "office/namedialog.h"
 #include "office/officesql.h"
 #include "office/smalllists.h"

@@ -1,6 +1,6 @@
 #include "office/smalllists.h"
 
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "office/officesql.h"
 
 bool CancelReasonFits(const QString &text)

@@ -1,7 +1,7 @@
 #include "office/staffdata.h"
 
-#include "foundation/operatorpassword.h"
-#include "foundation/pinyin.h"
+#include "core/operatorpassword.h"
+#include "core/pinyin.h"
 #include "office/officesql.h"
 
 namespace {

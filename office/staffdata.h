@@ -3,7 +3,7 @@
 // Staff (PersonnelInfo) and commission rates (SetDeduct), without a window. Every function
 // works on `db` (con_Global when default) and throws EDatabaseError on a database failure.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QList>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #include "quick/kwtouchview.h"
 
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -3,7 +3,7 @@
 // The paged button view of the touch screens: a grid of equal item buttons with its own
 // paging items, its item list and items.
 #include "controls/kwcommon.h"
-#include "foundation/money.h"
+#include "core/money.h"
 #include "quick/kwtouchcommon.h"
 
 #include <QEvent>

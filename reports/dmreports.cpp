@@ -1,7 +1,7 @@
 #include "reports/dmreports.h"
 
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
 #include "reports/frxreport.h"
 
 #include <QObject>

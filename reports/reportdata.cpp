@@ -1,6 +1,6 @@
 #include "reports/reportdata.h"
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <stdexcept>
 

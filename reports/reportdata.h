@@ -3,7 +3,7 @@
 // The rows a report reads: one interface over a query and over an in-memory table, so a
 // template neither knows nor cares where its rows came from.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "reports/reportdesigner.h"
 
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "reports/frxreport.h"
 #include "reports/reportpreview.h"
 

@@ -1,6 +1,6 @@
 #include "reports/reportpreview.h"
 
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "reports/frxreport.h"
 #include "reports/reportui.h"
 

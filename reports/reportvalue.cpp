@@ -1,6 +1,6 @@
 #include "reports/reportvalue.h"
 
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "reports/reportdata.h"
 
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // The values a report expression works with and the display formats of templates. Money
 // stays a fixed-point Money from the column to the printed text; nothing passes through double.
 
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QDateTime>
 #include <QString>

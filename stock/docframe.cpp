@@ -6,15 +6,15 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
-#include "foundation/docnumber.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/docnumber.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "foundation/waitcursor.h"
 #include "office/listpage.h"
 #include "stock/linedialog.h"
 #include "stock/stockquery.h"
-#include "stock/stocksql.h"
+#include "service/billguard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,7 +35,7 @@ void FillCombo(TKWComboBox *box, const QString &sql)
 {
     box->Clear();
     ReportingFailure([&] {
-        const TQuery q = OpenStockSql(Global(), sql);
+        const TQuery q = OpenBillSql(Global(), sql);
         for (int r = 0; r < q.RecordCount(); ++r)
             box->AddItemEx(q.Value(r, 1).toString().trimmed() + QLatin1Char('&') + q.Value(r, 0).toString().trimmed());
     });
@@ -178,7 +178,7 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
     FillCombo(KWCperson, QStringLiteral("select pid, pname from PersonnelInfo"));
     FillCombo(KWCDepot, QStringLiteral("select sid, sname from SetDepot"));
     ReportingFailure([this] {
-        const TQuery q = OpenStockSql(Global(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
+        const TQuery q = OpenBillSql(Global(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
                                       {{QStringLiteral("flag"), 1}});
         if (!q.IsEmpty())
             KWCDepot->SetItemIndex(KWCDepot->findText(q.Value(0, 0).toString().trimmed()));
@@ -312,7 +312,7 @@ void TF_BasicFrmStkMag::PrepareLineDialog(TF_DepotIntoDet &dialog, bool add)
         const QString goods = Lines.value(CurrentLine()).GoodsId;
         const QString depot = dialog.DepotId;
         dialog.ModGoodsQuery = [goods, depot](TQuery &q) {
-            q = OpenStockSql(Global(),
+            q = OpenBillSql(Global(),
                              QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, coalesce(s.sPrice, g.gStockM) as sPrice, "
                                             "coalesce(s.sNum, 0) as sNum from GoodsInfo g left join StockInfo s "
                                             "on s.sID = :depot and s.sGoodsID = g.gID where g.gID = :goods"),

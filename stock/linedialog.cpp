@@ -4,8 +4,8 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "office/listpage.h"
 #include "stock/stockmaster.h"
 

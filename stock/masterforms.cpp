@@ -8,11 +8,11 @@
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "foundation/waitcursor.h"
 #include "stock/stockmaster.h"
-#include "stock/stocksql.h"
+#include "service/billguard.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -235,7 +235,7 @@ TF_GetDepot::TF_GetDepot(TF_SetDepot *list) : TF_EditDialog(QStringLiteral("ä»“å
     KWComboBox1 = new TKWComboBox(this);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
     ReportingFailure([this] {
-        const TQuery q = OpenStockSql(QSqlDatabase::database(kGlobalConnectionName, false),
+        const TQuery q = OpenBillSql(QSqlDatabase::database(kGlobalConnectionName, false),
                                       QStringLiteral("select pName, pID from PersonnelInfo"));
         for (int r = 0; r < q.RecordCount(); ++r)
             KWComboBox1->AddItemEx(q.Value(r, 0).toString().trimmed() + QLatin1Char('&') + q.Value(r, 1).toString().trimmed());

@@ -1,10 +1,10 @@
 #include "stock/stockdocs.h"
 
-#include "foundation/datamodule.h"
-#include "foundation/docnumber.h"
-#include "foundation/moneymath.h"
-#include "foundation/sqlstate.h"
-#include "stock/stocksql.h"
+#include "core/datamodule.h"
+#include "core/docnumber.h"
+#include "core/moneymath.h"
+#include "core/sqlstate.h"
+#include "service/billguard.h"
 
 #include <QStringList>
 
@@ -154,7 +154,7 @@ void InsertHead(const TStockDocKindInfo &kind, const TStockDocHead &head, const 
         marks << QLatin1Char(':') + c.Column;
         params.push_back({c.Column, HeadValue(c.Value, head, number, sum)});
     }
-    ExecStockSql(db,
+    ExecBillSql(db,
                  QStringLiteral("insert into %1 (%2) values (%3)").arg(kind.HeadTable, columns.join(QStringLiteral(", ")),
                                                                       marks.join(QStringLiteral(", "))),
                  params);
@@ -171,7 +171,7 @@ void InsertLines(const TStockDocKindInfo &kind, const QList<TStockDocLine> &line
         amounts << l.Amount.ToString();
     }
     const QString p = kind.LinePrefix;
-    ExecStockSql(db,
+    ExecBillSql(db,
                  QStringLiteral("insert into %1 (%2, %3GoodsID, %3GoodsPrice, %3GoodsNum, %3GoodsSumM, %3ClientShop) "
                                 "select :number, g, c, q, a, '' from unnest(cast(:goods as varchar[]), "
                                 "cast(:prices as numeric[]), cast(:nums as numeric[]), cast(:amounts as numeric[])) "
@@ -199,14 +199,14 @@ std::vector<TStockMove> Moves(const TStockDocKindInfo &kind, const TStockDocHead
 // of the document with it.
 bool WriteLogRow(const TStockDocKindInfo &kind, const QString &number, const QSqlDatabase &db)
 {
-    ExecStockSql(db, QStringLiteral("savepoint stock_log"));
+    ExecBillSql(db, QStringLiteral("savepoint stock_log"));
     try {
         InsertLogRow(db, kind.LogType, kind.LogText + (kind.LogNumber ? number : QString()));
     } catch (const EDatabaseError &) {
-        ExecStockSql(db, QStringLiteral("rollback to savepoint stock_log"));
+        ExecBillSql(db, QStringLiteral("rollback to savepoint stock_log"));
         return false;
     }
-    ExecStockSql(db, QStringLiteral("release savepoint stock_log"));
+    ExecBillSql(db, QStringLiteral("release savepoint stock_log"));
     return true;
 }
 
@@ -266,7 +266,7 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
     const QString name = head.SupplierText.trimmed();
     if (name.isEmpty())
         return Refused(QStringLiteral("请选择供货商！"), F::Supplier);
-    const TQuery found = OpenStockSql(db, QStringLiteral("select 1 from YielderInfo where yName = :name limit 1"),
+    const TQuery found = OpenBillSql(db, QStringLiteral("select 1 from YielderInfo where yName = :name limit 1"),
                                       {{QStringLiteral("name"), name}});
     if (found.IsEmpty())
         return Refused(QStringLiteral("供货商信息有误，请重新选择！"), F::Supplier, false);
@@ -290,7 +290,7 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
         TakeFailedState(db); // an earlier failure on the connection is not this save's
         BeginTransaction(db);
         try {
-            ExecStockSql(db, QStringLiteral("set local lock_timeout = '%1s'").arg(kStockLockTimeoutSeconds));
+            ExecBillSql(db, QStringLiteral("set local lock_timeout = '%1s'").arg(kStockLockTimeoutSeconds));
             // Drawn here, under the stem's lock: the number the form showed was only the next
             // free one when it was drawn, and another station may have stored it since.
             result.DocNo = NextDocumentNumberOn(db, kind.NumberColumn, kind.HeadTable, kind.Prefix, head.MachineNo,

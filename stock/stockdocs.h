@@ -5,8 +5,8 @@
 // row; one window-free routine (SaveStockDocumentOn) checks and saves any of them in one
 // transaction on the caller's connection and tells the form what to show.
 
-#include "foundation/money.h"
-#include "stock/stockmoves.h"
+#include "core/money.h"
+#include "service/stockmoves.h"
 
 #include <QDate>
 #include <QList>

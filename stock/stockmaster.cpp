@@ -1,8 +1,8 @@
 #include "stock/stockmaster.h"
 
-#include "foundation/pinyin.h"
-#include "foundation/searchtext.h"
-#include "stock/stocksql.h"
+#include "core/pinyin.h"
+#include "core/searchtext.h"
+#include "service/billguard.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db)
                                       QStringLiteral("yMemo")},
                                      {QStringLiteral("yNameJm")}},
                                     typed, params);
-    query = OpenStockSql(On(db),
+    query = OpenBillSql(On(db),
                          QStringLiteral("select yID, yName, yLinkMan, yTel, yMobileTel, yArrearage, yAddr, yMemo, yNameJm "
                                         "from YielderInfo")
                              + where,
@@ -34,7 +34,7 @@ void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db)
 
 bool SupplierExists(const QString &id, const QSqlDatabase &db)
 {
-    return !OpenStockSql(On(db), QStringLiteral("select 1 from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}})
+    return !OpenBillSql(On(db), QStringLiteral("select 1 from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}})
                 .IsEmpty();
 }
 
@@ -51,12 +51,12 @@ int SaveSupplier(const TSupplier &s, bool add, const QSqlDatabase &db)
                                 {QStringLiteral("owed"), s.Arrearage.ToString()},
                                 {QStringLiteral("jm"), PinyinInitials(name)}};
     if (add)
-        return ExecStockSql(On(db),
+        return ExecBillSql(On(db),
                             QStringLiteral("insert into YielderInfo (yID, yName, yLinkMan, yTel, yMobileTel, yAddr, yMemo, "
                                            "yArrearage, yNameJm) values (:id, :name, :link, :tel, :mobile, :addr, :memo, "
                                            ":owed, :jm) on conflict (yID) do nothing"),
                             params);
-    return ExecStockSql(On(db),
+    return ExecBillSql(On(db),
                         QStringLiteral("update YielderInfo set yName = :name, yLinkMan = :link, yTel = :tel, "
                                        "yMobileTel = :mobile, yAddr = :addr, yMemo = :memo, yArrearage = :owed, "
                                        "yNameJm = :jm where yID = :id"),
@@ -65,18 +65,18 @@ int SaveSupplier(const TSupplier &s, bool add, const QSqlDatabase &db)
 
 int DeleteSupplier(const QString &id, const QSqlDatabase &db)
 {
-    return ExecStockSql(On(db), QStringLiteral("delete from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}});
+    return ExecBillSql(On(db), QStringLiteral("delete from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}});
 }
 
 void EnsureSystemDepot(const QSqlDatabase &db)
 {
-    ExecStockSql(On(db), QStringLiteral("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) "
+    ExecBillSql(On(db), QStringLiteral("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) "
                                         "values ('000', '总仓库', '', '系统默认仓库', 1) on conflict (sID) do nothing"));
 }
 
 void OpenDepots(TQuery &query, const QSqlDatabase &db)
 {
-    query = OpenStockSql(On(db),
+    query = OpenBillSql(On(db),
                          QStringLiteral("select d.sID, d.sName, p.pName as sAdminName, d.sMemo, d.sIsDefault from SetDepot d "
                                         "join PersonnelInfo p on p.pID = d.sAdmin "
                                         "union all select d.sID, d.sName, d.sAdmin, d.sMemo, d.sIsDefault from SetDepot d "
@@ -91,11 +91,11 @@ int SaveDepot(const TDepot &d, bool add, const QSqlDatabase &db)
                                 {QStringLiteral("memo"), d.Memo},
                                 {QStringLiteral("flag"), d.IsDefault ? 1 : 0}};
     if (add)
-        return ExecStockSql(On(db),
+        return ExecBillSql(On(db),
                             QStringLiteral("insert into SetDepot values (:id, :name, :admin, :memo, :flag) "
                                            "on conflict (sID) do nothing"),
                             params);
-    return ExecStockSql(On(db),
+    return ExecBillSql(On(db),
                         QStringLiteral("update SetDepot set sName = :name, sAdmin = :admin, sMemo = :memo, "
                                        "sIsDefault = :flag where sID = :id"),
                         params);
@@ -103,7 +103,7 @@ int SaveDepot(const TDepot &d, bool add, const QSqlDatabase &db)
 
 int DeleteDepot(const QString &id, const QSqlDatabase &db)
 {
-    return ExecStockSql(On(db), QStringLiteral("delete from SetDepot where sID = :id"), {{QStringLiteral("id"), id}});
+    return ExecBillSql(On(db), QStringLiteral("delete from SetDepot where sID = :id"), {{QStringLiteral("id"), id}});
 }
 
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage, const QSqlDatabase &db)
@@ -120,5 +120,5 @@ void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed,
         sql += QStringLiteral(" and ")
                + SearchCondition({{QStringLiteral("g.gID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}}, typed,
                                  params);
-    query = OpenStockSql(On(db), sql, params);
+    query = OpenBillSql(On(db), sql, params);
 }

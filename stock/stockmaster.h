@@ -3,8 +3,8 @@
 // Suppliers and depots: what their lists and dialogs read and write. Every routine runs on the
 // connection given (an invalid one: con_Global) and throws EDatabaseError.
 
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "controls/kwdateedit.h"
 #include "controls/kwedit.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "reports/frxreport.h"
 #include "reports/dmreports.h"
 #include "reports/forms/reporttemplates.h"

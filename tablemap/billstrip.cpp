@@ -1,7 +1,7 @@
 #include "tablemap/billstrip.h"
 
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "tablemap/mapview.h"
 #include "tablemap/tablemap.h"
 #include "tablemap/tilepainter.h"

@@ -5,7 +5,7 @@
 // globals that hold the current table.
 
 #include "controls/lookups/lookupfillers.h" // TGroupInfo, DrawGroupBoxes
-#include "foundation/money.h"
+#include "core/money.h"
 
 #include <QColor>
 #include <QList>

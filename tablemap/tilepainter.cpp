@@ -3,7 +3,7 @@
 #include "controls/kwcommon.h"
 #include "controls/kwpicturecache.h"
 #include "tablemap/tablemap.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -7,7 +7,7 @@
 #include "dbtool/enginepackage.h"
 #include "dbtool/mainwindow.h"
 #include "dbtool/managerinstance.h"
-#include "foundation/prompts.h"
+#include "foundation/plainprompts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,15 +3,15 @@
 // rows, undoing a settlement of two bills of thirty lines, loading a linked group of five bills of fifty lines each, and the checkout window
 // shown (loaded, laid out and painted) on that group. Runs against the server
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
-#include "desk/checkout.h"
+#include "service/checkout.h"
 #include "desk/checkoutform.h"
-#include "desk/settle.h"
+#include "service/settle.h"
 #include "desk/settledbills.h"
 #include "controls/kwdateedit.h"
 #include "foundation/housegrid.h"
-#include "foundation/textutil.h"
-#include "desk/undoreckon.h"
-#include "foundation/sqlhelper.h"
+#include "core/textutil.h"
+#include "service/undoreckon.h"
+#include "core/sqlhelper.h"
 #include "bench/support/actionmeter.h"
 #include "bench/support/databasebench.h"
 

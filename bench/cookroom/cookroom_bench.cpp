@@ -5,9 +5,9 @@
 #include "bench/support/databasebench.h"
 #include "desk/cookroom.h"
 #include "desk/cookroomform.h"
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/sqlhelper.h"
 
 #include <QApplication>
 

@@ -6,8 +6,8 @@
 #include "desk/mainform.h"
 #include "tablemap/tablemap.h"
 #include "tablemap/tilepainter.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 
 #include <QApplication>
 

@@ -3,9 +3,9 @@
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "bench/support/databasebench.h"
 #include "desk/destineops.h"
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
 

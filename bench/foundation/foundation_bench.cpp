@@ -1,10 +1,10 @@
 // Round trips of the two calls every saved document makes: drawing its number and writing
 // its log row. Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh
 // database made from the shipped one.
-#include "foundation/datamodule.h"
-#include "foundation/docnumber.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/datamodule.h"
+#include "core/docnumber.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QCoreApplication>

@@ -6,12 +6,12 @@
 // database made from the shipped one.
 #include "bench/support/actionmeter.h"
 #include "bench/support/databasebench.h"
-#include "desk/checkout.h"
+#include "service/checkout.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
-#include "desk/settle.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "service/settle.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 
 #include <memory>
 

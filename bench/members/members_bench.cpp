@@ -5,7 +5,7 @@
 // widgets on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "bench/support/databasebench.h"
 #include "bench/support/memberbench.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 #include "members/memberpicker.h"
 #include "office/listpage.h"
 

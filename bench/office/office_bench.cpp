@@ -4,7 +4,7 @@
 // the shipped one; widgets on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "bench/support/databasebench.h"
 #include "foundation/housegrid.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 #include "office/goods.h"
 #include "office/goodsmanage.h"
 

@@ -5,10 +5,10 @@
 #include "controls/kwedit.h"
 #include "desk/addfood.h"
 #include "desk/openbill.h"
-#include "desk/orderops.h"
-#include "foundation/globals.h"
+#include "service/orderops.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 #include "bench/support/databasebench.h"
 
 namespace {

@@ -2,13 +2,13 @@
 // BillCancel row, ticket and log), a partial gift, a note written to 10 lines at once and a
 // set meal of 10 items ordered 3 times. Runs against the server named by PGHOST/PGPORT/PGUSER/
 // PGPASSWORD on a fresh database made from the shipped one.
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/disposefood.h"
 #include "desk/foodnotes.h"
 #include "desk/openbill.h"
 #include "desk/setmealorder.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "bench/support/databasebench.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Copying 30 dishes from another table's bill, one weighing of a line, and the weighing form's
 // query over 2,000 sent lines of open bills. Runs against the server named by PGHOST/PGPORT/
 // PGUSER/PGPASSWORD on a fresh database made from the shipped one.
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/copydishes.h"
 #include "desk/openbill.h"
 #include "desk/weighing.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "bench/support/databasebench.h"
 
 namespace {

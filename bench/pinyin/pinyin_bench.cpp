@@ -1,5 +1,5 @@
 // Quick codes are made while an operator types: the cost of the codes of 10,000 goods names.
-#include "foundation/pinyin.h"
+#include "core/pinyin.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -5,8 +5,8 @@
 // the user-interface thread records the longest gap between its ticks while the job runs.
 // No database is needed. Run: QT_QPA_PLATFORM=offscreen build/bench/printing/bench_printing
 #include "devices/posprint.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
+#include "core/globals.h"
+#include "core/prompts.h"
 #include "tests/devices/printerlistener.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 // from "所有" or "上月" (December) to its first rows and footers, and every summary-backed
 // figure beside the same figure summed raw.
 #include "controls/kwcombobox.h"
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
-#include "foundation/textutil.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/textutil.h"
 #include "reports/forms/daysummaries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/billqueries.h"

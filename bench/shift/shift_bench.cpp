@@ -4,8 +4,8 @@
 #include "bench/support/databasebench.h"
 #include "desk/groupopen.h"
 #include "desk/handover.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
 

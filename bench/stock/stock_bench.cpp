@@ -4,9 +4,9 @@
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "bench/support/databasebench.h"
 #include "controls/kwedit.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 #include "stock/linedialog.h"
 #include "stock/stockdocs.h"
 

@@ -14,7 +14,7 @@
 
 #include "bench/mainroad/roundtripproxy.h"
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

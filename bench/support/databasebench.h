@@ -6,8 +6,8 @@
 // PGHOST/PGPORT/PGUSER/PGPASSWORD, station "01" with "[0000]admin" logged in, filled by
 // `store`, then the benchmarks of the command line.
 
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QApplication>

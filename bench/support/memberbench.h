@@ -3,7 +3,7 @@
 // What the member picker benchmarks share: the members stored, and the typing into a picker's
 // search edit, one search per keystroke.
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 #include "members/memberpicker.h"
 
 #include <benchmark/benchmark.h>

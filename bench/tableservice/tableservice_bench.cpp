@@ -5,11 +5,11 @@
 // counting proxy (HALL_BENCH_RTT_US adds a delay per round trip).
 #include "bench/support/actionmeter.h"
 #include "bench/support/databasebench.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
 #include <benchmark/benchmark.h>

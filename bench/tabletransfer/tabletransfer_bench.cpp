@@ -4,8 +4,8 @@
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one, offscreen.
 #include "desk/tablelinkforms.h"
 #include "desk/tabletransfer.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "bench/support/databasebench.h"
 
 namespace {

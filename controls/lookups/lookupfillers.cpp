@@ -1,7 +1,7 @@
 #include "controls/lookups/lookupfillers.h"
 
-#include "foundation/lookups.h"
-#include "foundation/textutil.h"
+#include "core/lookups.h"
+#include "core/textutil.h"
 
 void FillComboFromSql(const QString &sql, TKWCustomComboBox *box, const QString &firstItem)
 {

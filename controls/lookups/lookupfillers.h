@@ -7,8 +7,8 @@
 #include "controls/kwcombobox.h"
 #include "controls/kwdateedit.h"
 #include "controls/kwlistviews.h"
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QAbstractButton>
 #include <QList>

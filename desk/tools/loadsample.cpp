@@ -2,9 +2,9 @@
 // station of a program folder is linked to (its system.ini, its key for the stored password).
 // scripts/sample runs it.
 #include "desk/sampledata.h"
-#include "foundation/globals.h"
-#include "foundation/protectedsettings.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/protectedsettings.h"
+#include "core/sqlhelper.h"
 
 #include <QCoreApplication>
 #include <QDir>

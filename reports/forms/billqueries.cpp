@@ -2,7 +2,7 @@
 
 #include "controls/kwdateedit.h"
 #include "foundation/formregistry.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "reports/dmreports.h"
 #include "reports/forms/placefilters.h"
 #include "reports/forms/reporttemplates.h"

@@ -2,8 +2,8 @@
 
 #include "controls/kwcombobox.h"
 #include "foundation/formregistry.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "reports/forms/daysummaries.h"
 #include "reports/forms/reportcharts.h"
 

@@ -4,7 +4,7 @@
 // profit, as a chart too, and for one goods the ranking of its type, its month and day trend
 // and the members who bought it.
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 #include "reports/forms/reportform.h"
 
 #include <functional>

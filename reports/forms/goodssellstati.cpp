@@ -2,7 +2,7 @@
 
 #include "controls/kwcombobox.h"
 #include "foundation/formregistry.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "reports/forms/reportcharts.h"
 
 #include <QChartView>

@@ -4,7 +4,7 @@
 // invoice recorded on a settlement), "赠券查询" (the vouchers given at settlement) and
 // "交班查询" (the cashiers' shift hand-overs).
 
-#include "foundation/money.h"
+#include "core/money.h"
 #include "reports/forms/reportform.h"
 
 class QLabel;

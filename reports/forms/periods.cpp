@@ -1,8 +1,8 @@
 #include "reports/forms/periods.h"
 
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/textutil.h"
 #include "reports/forms/daysummaries.h"
 
 namespace {

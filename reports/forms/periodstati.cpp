@@ -1,7 +1,7 @@
 #include "reports/forms/periodstati.h"
 
 #include "foundation/formregistry.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "reports/dmreports.h"
 #include "reports/forms/reporttemplates.h"
 #include "reports/frxreport.h"

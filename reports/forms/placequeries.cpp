@@ -4,8 +4,8 @@
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/quickranges.h"
 #include "foundation/formregistry.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "reports/forms/placefilters.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "devices/receipts.h"
 #include "foundation/formregistry.h"
-#include "foundation/prompts.h"
-#include "foundation/rights.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/rights.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "reports/forms/reportservices.h"
 #include "reports/forms/placefilters.h"
 

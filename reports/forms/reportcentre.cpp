@@ -2,8 +2,8 @@
 
 #include "foundation/formregistry.h"
 #include "foundation/formtabs.h"
-#include "foundation/prompts.h"
-#include "foundation/rights.h"
+#include "core/prompts.h"
+#include "core/rights.h"
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/goodssellsort.h"

@@ -1,6 +1,6 @@
 #include "reports/forms/reportquery.h"
 
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "reports/forms/daysummaries.h"
 
 QString TypedFilterKey(const QString &filter)

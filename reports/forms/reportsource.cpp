@@ -1,8 +1,8 @@
 #include "reports/forms/reportsource.h"
 
-#include "foundation/datamodule.h"
-#include "foundation/reconnect.h"
-#include "foundation/prompts.h"
+#include "core/datamodule.h"
+#include "core/reconnect.h"
+#include "core/prompts.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

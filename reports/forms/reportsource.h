@@ -9,7 +9,7 @@
 // detail or an export reads again in a snapshot of its own.
 
 #include "foundation/housegrid.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "reports/forms/reporttemplates.h"
 
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/placequeries.h"

@@ -2,10 +2,10 @@
 
 #include "controls/kwlistviews.h"
 #include "foundation/formregistry.h"
-#include "foundation/money.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/money.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "foundation/formregistry.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 
 #include <QDate>
 #include <QHBoxLayout>

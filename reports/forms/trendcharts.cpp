@@ -5,8 +5,8 @@
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "reports/forms/daysummaries.h"
 
 #include <QChartView>

@@ -1,13 +1,13 @@
 // The database and connection pages as a person uses them in the manager's window, on a real
 // engine in a temporary program folder.
-#include "foundation/localengine.h"
+#include "core/localengine.h"
 #include "dbtool/connectionspage.h"
 #include "dbtool/databasepage.h"
 #include "dbtool/dbadmindialogs.h"
 #include "dbtool/dbfiles.h"
 #include "dbtool/mainwindow.h"
-#include "foundation/pgtools.h"
-#include "foundation/prompts.h"
+#include "core/pgtools.h"
+#include "core/prompts.h"
 #include "tests/dbtool/programfolder.h"
 #include "tests/support/gtestqt.h"
 

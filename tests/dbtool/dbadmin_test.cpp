@@ -3,7 +3,7 @@
 #include "dbtool/dbadmin.h"
 #include "dbtool/dbfiles.h"
 #include "dbtool/engineconnection.h"
-#include "foundation/localengine.h"
+#include "core/localengine.h"
 #include "tests/dbtool/runningengine.h"
 #include "tests/support/gtestqt.h"
 

@@ -4,7 +4,7 @@
 #include "dbtool/engineconnection.h"
 #include "dbtool/enginelauncher.h"
 #include "dbtool/engineservice.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 #include "tests/support/gtestqt.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Start, stop, the states and the connection test of the engine.
 #include "dbtool/engineconnection.h"
-#include "foundation/localengine.h"
+#include "core/localengine.h"
 #include "tests/dbtool/enginefixture.h"
 #include "tests/support/gtestqt.h"
 

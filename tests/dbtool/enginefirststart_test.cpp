@@ -1,8 +1,8 @@
 // The engine's first start: the password "sa" gets, what another machine can do with it, and
 // a setup that is cut short or a cluster that cannot start.
-#include "foundation/inifile.h"
-#include "foundation/localengine.h"
-#include "foundation/protectedsettings.h"
+#include "core/inifile.h"
+#include "core/localengine.h"
+#include "core/protectedsettings.h"
 #include "tests/dbtool/enginefixture.h"
 #include "tests/dbtool/linkdialog.h"
 #include "tests/support/gtestqt.h"

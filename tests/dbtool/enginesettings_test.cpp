@@ -1,8 +1,8 @@
 // The settings page's save: what reaches Config.ini, and what stops the save.
 #include "dbtool/enginesettings.h"
-#include "foundation/inifile.h"
-#include "foundation/localengine.h"
-#include "foundation/protectedsettings.h"
+#include "core/inifile.h"
+#include "core/localengine.h"
+#include "core/protectedsettings.h"
 #include "tests/support/gtestqt.h"
 
 #include <QDir>

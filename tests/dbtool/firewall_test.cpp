@@ -1,7 +1,7 @@
 // Firewall rules: the address test of the page and the access lines the launcher writes must
 // agree, address by address, over a table of rule lists.
 #include "dbtool/firewall.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 #include "tests/support/gtestqt.h"
 
 #include <QFile>

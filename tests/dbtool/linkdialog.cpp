@@ -2,7 +2,7 @@
 
 #include "controls/kwedit.h"
 #include "foundation/dblinkform.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 
 QString LinkDialogPassword(const QString &programFolder)
 {

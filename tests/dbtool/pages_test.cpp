@@ -4,7 +4,7 @@
 #include "dbtool/firewallpage.h"
 #include "dbtool/mainwindow.h"
 #include "dbtool/taskspage.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 #include "tests/dbtool/programfolder.h"
 #include "tests/support/gtestqt.h"
 

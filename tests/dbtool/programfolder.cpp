@@ -1,7 +1,7 @@
 #include "tests/dbtool/programfolder.h"
 
 #include "dbtool/engineblock.h"
-#include "foundation/protectedsettings.h"
+#include "core/protectedsettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tests/dbtool/runningengine.h"
 
-#include "foundation/localengine.h"
-#include "foundation/protectedsettings.h"
+#include "core/localengine.h"
+#include "core/protectedsettings.h"
 
 #include <QSqlError>
 #include <QTest>

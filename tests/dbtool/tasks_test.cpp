@@ -3,7 +3,7 @@
 // psql, programs, and failures that leave the minute's other tasks running.
 #include "dbtool/enginecontrol.h"
 #include "dbtool/tasks.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 #include "tests/dbtool/otheraccount.h"
 #include "tests/dbtool/programfolder.h"
 #include "tests/support/gtestqt.h"

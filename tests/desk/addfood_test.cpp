@@ -1,7 +1,7 @@
 // The ordering form reached as the operator does: table A2 selected on the map, the add-dishes
 // command, keys sent to the form.
 #include "desk/addfood.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/checkin.h"
 #include "desk/customfood.h"
 #include "desk/disposefood.h"
@@ -9,7 +9,7 @@
 #include "desk/setmealorder.h"
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
-#include "foundation/gbk.h"
+#include "core/gbk.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/printerlistener.h"

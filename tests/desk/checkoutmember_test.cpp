@@ -1,8 +1,8 @@
 // The member card at checkout: which cards are taken, the password, the level's scheme on the
 // checkout's lines.
 #include "desk/checkoutmember.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "members/memberrecords.h"
 #include "tests/desk/tableservice.h"
 

@@ -1,9 +1,9 @@
 // The cloakroom "物品寄存" of function 35: deposit numbers of a day, the search, hand-out and
 // delete through the form, and the ticket as the receipt printer receives it.
 #include "desk/cloakroom.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/shiftservices.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/tableservice.h"
 #include "tests/devices/printerlistener.h"

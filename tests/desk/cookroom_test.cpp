@@ -2,9 +2,9 @@
 // hurries, the strike-off race between two stations, and the dish-pass slips' bytes.
 #include "desk/cookroom.h"
 #include "desk/cookroomslip.h"
-#include "desk/orderops.h"
+#include "service/orderops.h"
 #include "devices/posprint.h"
-#include "foundation/gbk.h"
+#include "core/gbk.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/threads.h"

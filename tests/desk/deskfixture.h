@@ -4,8 +4,8 @@
 // tests/desk/fixture.sql, connected as con_Global, and the program's globals in a scratch
 // program folder.
 
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
+#include "core/globals.h"
+#include "core/prompts.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QTemporaryDir>

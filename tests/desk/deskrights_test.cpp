@@ -8,7 +8,7 @@
 #include "desk/addfood.h"
 #include "desk/checkin.h"
 #include "desk/findtable.h"
-#include "foundation/rights.h"
+#include "core/rights.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/globalsql.h"
 #include "tests/support/keys.h"

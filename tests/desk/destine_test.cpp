@@ -1,7 +1,7 @@
 // Reservations: the expiry pass on a worker connection, two stations booking one table, and
 // the list, the booking dialog and the chooser driven through launcher 33 and the map.
 #include "controls/kwpngbutton.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/checkin.h"
 #include "desk/destinebook.h"
 #include "desk/destinemanage.h"
@@ -9,11 +9,11 @@
 #include "desk/destinegrid.h"
 #include "desk/destineops.h"
 #include "foundation/housegrid.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "controls/kwtimeedit.h"
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
-#include "foundation/gbk.h"
+#include "core/gbk.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/formkeys.h"

@@ -1,13 +1,14 @@
 // Returns and gifts without a window: what a return leaves on the bill and in BillCancel, the
 // refusals found after the locks (also against a settlement on another connection), gifts
 // whole and split, and taking a gift back at today's price.
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/disposefood.h"
 #include "tests/desk/tableservice.h"
 
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <latch>
 
 namespace {
@@ -180,5 +181,44 @@ TEST_F(ReturnsAndGifts, GiftsWholeAndSplitAndTakenBackAtTodaysPrice)
         ADD_FAILURE();
     } catch (const EDatabaseError &e) {
         EXPECT_EQ(e.Text(), "赠送 [G001]宫保鸡丁(促销) 时发生错误!原因:<br><RED>赠菜数量不能大于项目数量 [2]!</C>");
+    }
+}
+
+// Each operation writes on the connection it is given, its log row too: inside a caller's
+// transaction that is rolled back nothing of it stays, and the row is not seen on con_Global
+// before that transaction ends.
+TEST_F(ReturnsAndGifts, TheLogRowGoesOnTheGivenConnection)
+{
+    const struct {
+        const char *name;
+        const char *setup;
+        std::function<void(const QSqlDatabase &)> run;
+        const char *logged;
+    } cases[] = {
+        {"return", "", [&](const QSqlDatabase &c) { ReturnLine(kA2, line, Take("1"), c); }, "POS:将项目 [G001]"},
+        {"gift", "", [&](const QSqlDatabase &c) { GiftLine(kA2, line, Take("1"), c); }, "POS:赠送 [G001]"},
+        {"take back", "update BillDetail set dState = 2",
+         [&](const QSqlDatabase &c) { TakeGiftBack(kA2, line, c); }, "POS:退赠 [G001]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        if (*c.setup)
+            Exec(QString::fromUtf8(c.setup));
+        const QString before = Lines();
+        {
+            QSqlDatabase own = db->dm.OpenWorkerConnection("caller");
+            BeginTransaction(own);
+            c.run(own);
+            TSqlHelper helper(own);
+            TQuery logs;
+            helper.OpenQuery(logs, "select string_agg(sType || ':' || sContent, '|') from SysLog");
+            EXPECT_TRUE(logs.Fields(0).AsString().startsWith(QString::fromUtf8(c.logged)));
+            EXPECT_EQ(Logs(), "");
+            RollbackTransaction(own);
+        }
+        CloseConnection("caller");
+        EXPECT_EQ(Logs(), "");
+        EXPECT_EQ(Lines(), before);
     }
 }

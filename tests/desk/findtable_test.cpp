@@ -1,7 +1,7 @@
 // The table finder driven from the main window's keys, and the cleaning timers.
 #include "desk/findtable.h"
 #include "desk/mytimers.h"
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"
 

@@ -1,7 +1,7 @@
 // The group opening "团体开单": command 10 through the main window, the re-test under the
 // tables' locks, a second station racing for one of the tables, and a group reservation.
 #include "desk/groupopen.h"
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/checkin.h"
 #include "desk/shiftservices.h"
 #include "tests/desk/deskwindow.h"

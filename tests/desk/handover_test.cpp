@@ -3,7 +3,7 @@
 #include "desk/handover.h"
 #include "desk/shiftservices.h"
 #include "foundation/operatorlogin.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"

@@ -1,6 +1,6 @@
 // "帮助文档": the files of Doc listed (not its folders), a double-click opens the file.
 #include "desk/help.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "tests/desk/deskfixture.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 // login leaves in the globals, Settings.ini and the log.
 #include "controls/kwedit.h"
 #include "desk/login.h"
-#include "foundation/inifile.h"
-#include "foundation/operatorpassword.h"
-#include "foundation/sqlhelper.h"
+#include "core/inifile.h"
+#include "core/operatorpassword.h"
+#include "core/sqlhelper.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/support/keys.h"
 

@@ -1,11 +1,11 @@
 // The main window against a real database: views, counts, refreshes, the dispatcher and keys.
 #include "desk/deskmessages.h"
 #include "desk/findtable.h"
-#include "foundation/lookups.h"
+#include "core/lookups.h"
 #include "foundation/housegrid.h"
-#include "foundation/rights.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/rights.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"
 

@@ -1,8 +1,8 @@
 // Market prices: saved all or nothing, the choice of market-price dishes, the form's filter.
 #include "desk/marketprice.h"
 #include "controls/kwedit.h"
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/desk/tableservice.h"
 #include "tests/support/keys.h"

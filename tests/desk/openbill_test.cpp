@@ -1,9 +1,9 @@
 // Opening a table: the bill, its default goods, the re-test under the table's lock and the
 // backstop of one open bill per table and sub-table.
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "tests/desk/tableservice.h"
 
 #include <QSqlError>

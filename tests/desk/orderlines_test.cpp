@@ -1,14 +1,14 @@
 // Pending order lines: the merge rule, SaleOut moved with every quantity, the confirmation and
 // the close without it, timed promotions, and two stations at once.
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
-#include "desk/promotions.h"
+#include "service/promotions.h"
 #include "devices/posprint.h"
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
-#include "foundation/bounds.h"
-#include "foundation/gbk.h"
+#include "core/bounds.h"
+#include "core/gbk.h"
 #include "tests/desk/tableservice.h"
 #include "tests/devices/printerlistener.h"
 

@@ -1,10 +1,10 @@
 // The sample restaurant goes into the database a station is linked to, read from its own
 // settings, and only into one that has no rooms or tables yet.
 #include "desk/sampledata.h"
-#include "foundation/dblink.h"
-#include "foundation/globals.h"
-#include "foundation/protectedsettings.h"
-#include "foundation/sqlhelper.h"
+#include "core/dblink.h"
+#include "core/globals.h"
+#include "core/protectedsettings.h"
+#include "core/sqlhelper.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlQuery>

@@ -1,15 +1,15 @@
 // The checkout model and the settlement: the money cases, a settlement interrupted at each
 // step, two stations on one bill and on one card, bills changed after the load, stock, the
 // online payment refused and the receipt.
-#include "desk/billguard.h"
-#include "desk/checkout.h"
+#include "service/billguard.h"
+#include "service/checkout.h"
 #include "desk/orderlines.h"
-#include "desk/settle.h"
+#include "desk/settlefinish.h"
 #include "devices/escpos.h"
-#include "devices/tnpay.h"
-#include "foundation/gbk.h"
-#include "foundation/inifile.h"
-#include "foundation/textutil.h"
+#include "service/tnpay.h"
+#include "core/gbk.h"
+#include "core/inifile.h"
+#include "core/textutil.h"
 #include "tests/desk/tableservice.h"
 #include "tests/devices/printerlistener.h"
 

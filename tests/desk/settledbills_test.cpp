@@ -2,11 +2,11 @@
 // and lines following the selection, and the undo refused for an older settlement, done for
 // today's through the form's button.
 #include "desk/settledbills.h"
-#include "foundation/datamodule.h"
+#include "core/datamodule.h"
 #include "foundation/housegrid.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
-#include "foundation/globals.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
+#include "core/globals.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/gridtexts.h"
 #include "tests/support/modal.h"

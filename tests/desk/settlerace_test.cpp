@@ -1,13 +1,13 @@
 // A checkout settled while other stations change its bill: withdrawn, moved, given a deposit or
 // a line, settled twice; a station killed in the middle of a settlement; a deadlock. After each
 // race the books agree: bills, settlements, deposits and member cards.
-#include "desk/billguard.h"
-#include "desk/checkout.h"
+#include "service/billguard.h"
+#include "service/checkout.h"
 #include "desk/orderlines.h"
-#include "desk/settle.h"
+#include "service/settle.h"
 #include "desk/tabletransfer.h"
-#include "foundation/datamodule.h"
-#include "foundation/textutil.h"
+#include "core/datamodule.h"
+#include "core/textutil.h"
 #include "tests/desk/tableservice.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "controls/kwnumedits.h"
 #include "devices/smssettings.h"
 #include "foundation/housegrid.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "tests/support/keys.h"
 #include "tests/devices/smsfixture.h"
 

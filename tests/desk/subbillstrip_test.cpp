@@ -1,7 +1,7 @@
 // The sub-bill strip of a shared table on the main window.
 #include "controls/kwnumedits.h"
 #include "desk/tabletransferforms.h"
-#include "foundation/lookups.h"
+#include "core/lookups.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/modal.h"

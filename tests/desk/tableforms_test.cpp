@@ -15,7 +15,7 @@
 #include "desk/tabletransferforms.h"
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
-#include "foundation/gbk.h"
+#include "core/gbk.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"

@@ -1,7 +1,7 @@
 // The table map's reading, layout and texts, without a window.
 #include "desk/subbillstrip.h"
 #include "tablemap/tablemap.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "tests/desk/deskfixture.h"
 
 #include <gtest/gtest.h>

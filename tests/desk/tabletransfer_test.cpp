@@ -1,6 +1,6 @@
 // Transfer, table state, deposit and withdrawal without a window, and two stations racing
 // each of them against the work of another: 200 rounds, both started behind one barrier.
-#include "desk/billguard.h"
+#include "service/billguard.h"
 #include "desk/openbill.h"
 #include "desk/orderlines.h"
 #include "desk/tabletransfer.h"

@@ -1,12 +1,12 @@
 // The undo of a settlement: a two-table settlement paid partly by card comes back whole, two
 // stations undoing one settlement, a table opened again since the check, the connection lost at
 // each step, a number already undone.
-#include "desk/checkout.h"
-#include "desk/settle.h"
-#include "desk/undoreckon.h"
-#include "foundation/datamodule.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "service/checkout.h"
+#include "service/settle.h"
+#include "service/undoreckon.h"
+#include "core/datamodule.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "tests/desk/tableservice.h"
 
 #include <QSqlError>

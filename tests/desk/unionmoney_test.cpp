@@ -1,6 +1,6 @@
 // The split payment: still to pay, the change, and the refusals in their order.
-#include "desk/unionmoney.h"
-#include "foundation/textutil.h"
+#include "service/unionmoney.h"
+#include "core/textutil.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // folder's files: the reader's port, the card, its code or sector key and its data.
 #include "devices/cardreaders.h"
 #include "devices/cardreadersim.h"
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/prompts.h"
-#include "foundation/protectedsettings.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/prompts.h"
+#include "core/protectedsettings.h"
 #include "tests/support/gtestqt.h"
 
 #include <QDir>

@@ -4,11 +4,11 @@
 // of its own, the clock set, an operator logged in and its messages recorded; two loopback
 // network printers.
 #include "devices/receipts.h"
-#include "foundation/gbk.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/gtestqt.h"

@@ -1,7 +1,7 @@
 #include "devices/posprint.h"
 #include "devices/receiptlayout.h"
-#include "foundation/gbk.h"
-#include "foundation/textutil.h"
+#include "core/gbk.h"
+#include "core/textutil.h"
 #include "tests/devices/receiptstation.h"
 
 namespace {

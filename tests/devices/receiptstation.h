@@ -3,8 +3,8 @@
 // A station whose receipt printer is a loopback listener: settings in a folder of their own,
 // messages recorded.
 #include "devices/escpos.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
+#include "core/globals.h"
+#include "core/prompts.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/gtestqt.h"
 

@@ -2,7 +2,7 @@
 // stations start together, and the start-up pass through the stand-in gateway.
 #include "devices/smsbirthday.h"
 #include "devices/smssettings.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "tests/devices/smsfixture.h"
 #include "tests/support/threads.h"
 

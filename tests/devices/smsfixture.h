@@ -7,9 +7,9 @@
 #include "devices/smsclient.h"
 #include "devices/smsgateway.h"
 #include "devices/smsmessages.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/protectedsettings.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/protectedsettings.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/testca.h"
 

@@ -1,11 +1,11 @@
 // Backups and restores against the test server: names, pruning, the timer, and a live
 // database that survives every failed restore.
-#include "foundation/backup.h"
-#include "foundation/globals.h"
-#include "foundation/packfile.h"
-#include "foundation/protectedsettings.h"
-#include "foundation/restore.h"
-#include "foundation/sqlhelper.h"
+#include "core/backup.h"
+#include "core/globals.h"
+#include "core/packfile.h"
+#include "core/protectedsettings.h"
+#include "core/restore.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QCoreApplication>

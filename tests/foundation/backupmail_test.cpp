@@ -1,10 +1,10 @@
 // The backup mail at a real SMTP server on loopback (aiosmtpd with AUTH LOGIN), over TLS with
 // the server's certificate signed by a throwaway CA, and refused where TLS cannot be had.
-#include "foundation/backupmail.h"
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/packfile.h"
-#include "foundation/protectedsettings.h"
+#include "core/backupmail.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/packfile.h"
+#include "core/protectedsettings.h"
 #include "tests/support/gtestqt.h"
 #include "tests/support/smtpsink.h"
 #include "tests/support/testca.h"

@@ -1,8 +1,8 @@
 // The month calendar's day hints: lunar value and text, solar terms and the sexagenary year,
 // checked at the edges, against the per-lunar-year table, ICU's Chinese calendar and an
 // astronomical computation of the solar terms.
-#include "foundation/calendarlunar.h"
-#include "foundation/lunar.h"
+#include "core/calendarlunar.h"
+#include "core/lunar.h"
 #include "tests/foundation/differingruns.h"
 #include "tests/foundation/icuchinesecalendar.h"
 #include "tests/support/gtestqt.h"

@@ -4,7 +4,7 @@
 #include "controls/kwnumbers.h"
 #include "controls/kwnumedits.h"
 #include "foundation/dialogs.h"
-#include "foundation/money.h"
+#include "core/money.h"
 #include "tests/support/gtestqt.h"
 
 #include <QApplication>

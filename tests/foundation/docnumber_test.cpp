@@ -1,8 +1,8 @@
-#include "foundation/docnumber.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/docnumber.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/threads.h"
 

@@ -1,8 +1,8 @@
 // The house grid, its saved layout, export and printing; the base form's key rule.
 #include "foundation/baseform.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "foundation/prompts.h"
+#include "core/prompts.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/pdfwords.h"
 

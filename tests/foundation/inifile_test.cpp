@@ -1,6 +1,6 @@
 // The shared settings files: Windows ini lookups, old GBK files, and several programs writing
 // one file without losing each other's keys.
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 #include "tests/support/gtestqt.h"
 
 #include <QFile>

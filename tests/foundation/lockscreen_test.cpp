@@ -1,9 +1,9 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwflash.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "foundation/lockscreen.h"
-#include "foundation/operatorpassword.h"
+#include "core/operatorpassword.h"
 
 #include <QApplication>
 #include <QTest>

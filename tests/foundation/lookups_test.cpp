@@ -1,7 +1,7 @@
-#include "foundation/globals.h"
-#include "foundation/lookups.h"
-#include "foundation/pinyin.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/pinyin.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/threads.h"
 

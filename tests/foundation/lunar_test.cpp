@@ -1,6 +1,6 @@
 // Lunar dates by lunar year: month and year edges, leap months, the ends of the table, the
 // text forms, and the whole range held against ICU's Chinese calendar.
-#include "foundation/lunar.h"
+#include "core/lunar.h"
 #include "tests/foundation/differingruns.h"
 #include "tests/foundation/icuchinesecalendar.h"
 #include "tests/support/gtestqt.h"

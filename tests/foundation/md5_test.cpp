@@ -1,5 +1,5 @@
 // Member card passwords: MD5 of the GBK bytes, stored as ten hexadecimal characters.
-#include "foundation/md5.h"
+#include "core/md5.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "foundation/money.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Packed backup files: the format other installations read, and damaged files refused whole.
-#include "foundation/packfile.h"
+#include "core/packfile.h"
 #include "tests/support/gtestqt.h"
 
 #include <QDir>

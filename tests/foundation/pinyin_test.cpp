@@ -1,7 +1,7 @@
 // Quick codes: the pinyin of names read as GBK, over both levels of the character set, the
 // symbol rows, single-byte text and characters that GBK cannot hold.
-#include "foundation/gbk.h"
-#include "foundation/pinyin.h"
+#include "core/gbk.h"
+#include "core/pinyin.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>

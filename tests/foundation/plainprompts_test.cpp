@@ -1,5 +1,5 @@
 // The plain system boxes, as a person sees them before and beside the house dialogs.
-#include "foundation/prompts.h"
+#include "foundation/plainprompts.h"
 #include "tests/support/gtestqt.h"
 
 #include <QApplication>

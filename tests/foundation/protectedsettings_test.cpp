@@ -1,6 +1,6 @@
 // Secrets in the settings files: encrypted under the installation's key file, plain values of
 // older files still read, tampering detected.
-#include "foundation/protectedsettings.h"
+#include "core/protectedsettings.h"
 #include "tests/support/gtestqt.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // Operator rights: one character per right, "admin" passes everything, and each test reads
 // its own global rights string.
-#include "foundation/globals.h"
-#include "foundation/rights.h"
+#include "core/globals.h"
+#include "core/rights.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The shipped database: what a new installation restores must hold every table, the seed
 // rows and the single-login function, and obey the schema's house rules.
-#include "foundation/operatorpassword.h"
+#include "core/operatorpassword.h"
 #include "tests/support/testdatabase.h"
 
 #include <QFile>

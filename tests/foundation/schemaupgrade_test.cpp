@@ -1,6 +1,6 @@
 // The versioned upgrade: a database below the current version ends up exactly like a new one.
-#include "foundation/schemaupgrade.h"
-#include "foundation/sqlhelper.h"
+#include "core/schemaupgrade.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,7 @@
-#include "foundation/globals.h"
-#include "foundation/inifile.h"
-#include "foundation/protectedsettings.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/protectedsettings.h"
+#include "foundation/housefont.h"
 #include "tests/support/gtestqt.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // The single-instance lock of the front desk.
-#include "foundation/singleinstance.h"
+#include "core/singleinstance.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The SQL helper and the data module against a real database.
-#include "foundation/datamodule.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QDateTime>
@@ -213,6 +213,33 @@ TEST_F(SqlHelperTest, FailedLogRowLeavesTheTransactionUsable)
     EXPECT_EQ(Count("select count(*) from RoomInfo"), 1);
     EXPECT_EQ(Count("select count(*) from TableInfo"), 1);
     EXPECT_EQ(Count("select count(*) from SysLog"), 0);
+}
+
+// The log writer of the rules: on the connection it is given, inside that connection's open
+// transaction, as the station it is told (a terminal's operator and site), and a failure is
+// returned, never shown, leaving that transaction usable.
+TEST_F(SqlHelperTest, LogWriterOnAConnectionWritesAsTheStationItIsGiven)
+{
+    gOperator = "[0001]张三";
+    gMachineNo = "03";
+    {
+        QSqlDatabase worker = DM->OpenWorkerConnection("log_worker");
+        TSqlHelper helper(worker);
+        helper.BeginTrans();
+        EXPECT_TRUE(WriteLogOn(worker, "触摸屏", "点菜 A01", TLogStation{"[0002]李四", "二楼大厅"}));
+        EXPECT_EQ(Count("select count(*) from SysLog"), 0); // not before the worker commits
+        EXPECT_FALSE(WriteLogOn(worker, QString(40, 'x'), "too long a type"));
+        helper.SetSql("insert into RoomInfo(rID, rName) values('R1', 'hall')");
+        helper.ExecSql();
+        helper.CommitTrans();
+    }
+    CloseConnection("log_worker");
+    TQuery q;
+    TSqlHelper().OpenQuery(q, "select sType || '/' || sContent || '/' || sAdmin || '/' || sHost from SysLog");
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields(0).AsString(), "触摸屏/点菜 A01/[0002]李四/二楼大厅");
+    EXPECT_EQ(Count("select count(*) from RoomInfo"), 1);
+    EXPECT_TRUE(prompts.Entries().isEmpty());
 }
 
 TEST_F(SqlHelperTest, WorkerOpensItsOwnConnection)

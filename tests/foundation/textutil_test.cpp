@@ -1,5 +1,5 @@
-#include "foundation/gbk.h"
-#include "foundation/textutil.h"
+#include "core/gbk.h"
+#include "core/textutil.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // their zip as another program would write them) and a committed binary .xls: shared and
 // inline strings, numbers as Excel shows them, dates of both systems, the first sheet in the
 // workbook's order only, gaps, and files that are no workbook.
-#include "foundation/xlsxreader.h"
+#include "core/xlsxreader.h"
 
 #include <QFile>
 #include <QFileInfo>

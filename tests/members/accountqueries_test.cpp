@@ -5,7 +5,7 @@
 #include "controls/kwedit.h"
 #include "devices/escpos.h"
 #include "devices/receipts.h"
-#include "foundation/gbk.h"
+#include "core/gbk.h"
 #include "members/accountqueries.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/members/memberfixture.h"

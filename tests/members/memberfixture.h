@@ -5,10 +5,10 @@
 // prompts, the member forms registered, and two levels, a scheme and two members:
 // M01 张三 (mobile, balance 100, total 50) and M02 李四 (no mobile).
 
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
 #include "members/memberforms.h"
 #include "reports/forms/reportform.h"
 #include "tests/support/globaldatabase.h"

@@ -6,7 +6,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
-#include "foundation/globals.h"
+#include "core/globals.h"
 #include "members/memberchangeforms.h"
 #include "members/memberchanges.h"
 #include "members/memberimportform.h"

@@ -6,8 +6,8 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "devices/cardreaders.h"
-#include "foundation/inifile.h"
-#include "foundation/protectedsettings.h"
+#include "core/inifile.h"
+#include "core/protectedsettings.h"
 #include "members/membersetform.h"
 #include "tests/members/memberfixture.h"
 

@@ -6,7 +6,7 @@
 #include "devices/escpos.h"
 #include "devices/receipts.h"
 #include "foundation/formregistry.h"
-#include "foundation/gbk.h"
+#include "core/gbk.h"
 #include "members/memberpicker.h"
 #include "members/topup.h"
 #include "members/topupforms.h"

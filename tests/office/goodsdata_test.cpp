@@ -1,8 +1,8 @@
 // Goods, types and set meals on the real server without a window: type ids drawn by two
 // stations at once, the type and goods guards, one transaction per goods save and delete,
 // the goods import from real workbooks, and the set meal's prices following its total.
-#include "foundation/pinyin.h"
-#include "foundation/xlsxreader.h"
+#include "core/pinyin.h"
+#include "core/xlsxreader.h"
 #include "office/goods.h"
 #include "office/goodsimport.h"
 #include "office/setmeals.h"

@@ -1,8 +1,8 @@
 // The back office's login: its own program key in the single-login rule, "[id] name", the
 // five rights strings padded to their minimum lengths, and nothing written by a refusal.
 #include "desk/login.h"
-#include "foundation/inifile.h"
-#include "foundation/rights.h"
+#include "core/inifile.h"
+#include "core/rights.h"
 #include "tests/office/officefixture.h"
 
 #include <QFile>

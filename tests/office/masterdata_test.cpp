@@ -1,7 +1,7 @@
 // The master data of the back office against the real database: staff and their passwords,
 // commission rates saved by two stations, tables guarded against the front desk opening them,
 // batches of tables, and the small lists' numbering.
-#include "foundation/operatorpassword.h"
+#include "core/operatorpassword.h"
 #include "office/floordata.h"
 #include "office/officesql.h"
 #include "office/smalllists.h"

@@ -4,10 +4,10 @@
 // program folder, recorded prompts, and operators whose rights groups a test fills.
 
 #include "controls/kwedit.h"
-#include "foundation/globals.h"
-#include "foundation/operatorpassword.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/operatorpassword.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 #include "office/officelogin.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/globaldatabase.h"

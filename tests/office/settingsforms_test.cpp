@@ -6,7 +6,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 #include "office/agioforms.h"
 #include "office/goodslists.h"
 #include "office/goodspicker.h"

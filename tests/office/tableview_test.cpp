@@ -4,8 +4,8 @@
 #include "tests/office/officefixture.h"
 
 #include "foundation/formtabs.h"
-#include "foundation/lookups.h"
-#include "foundation/textutil.h"
+#include "core/lookups.h"
+#include "core/textutil.h"
 #include "office/officeentries.h"
 #include "controls/kwroomview.h"
 #include "office/tableview.h"

@@ -1,7 +1,7 @@
 // The data module's report calls as the forms make them: a query of the real server, the
 // template path as the forms write it, the two dates, preview or designer.
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
 #include "reports/templates.h"

@@ -1,9 +1,9 @@
 // The preview window and the designer as a person uses them: keys and clicks on the real
 // windows opened by the data module's calls, templates saved and read back, output read
 // from the PDF.
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
 #include "reports/reportdesigner.h"

@@ -3,8 +3,8 @@
 // A fresh database with the program's connection, the station's globals and two depots; the
 // helpers read and write stock figures as the programs store them.
 
-#include "foundation/globals.h"
-#include "foundation/sqlhelper.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
 #include "stock/stockdocs.h"
 #include "tests/support/globaldatabase.h"
 

@@ -12,7 +12,7 @@
 #include "stock/linedialog.h"
 #include "stock/masterforms.h"
 #include "stock/stockquery.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "tests/office/officeshell.h"
 #include "tests/support/modal.h"
 

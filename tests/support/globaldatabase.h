@@ -3,7 +3,7 @@
 // A fresh restaurant database with the program's data module connected to it as con_Global,
 // for tests of code that runs on the program's one connection.
 
-#include "foundation/datamodule.h"
+#include "core/datamodule.h"
 #include "tests/support/testdatabase.h"
 
 class GlobalDatabase {

@@ -2,7 +2,7 @@
 
 // Statements of a test on the program's con_Global: a value read as text, a statement run.
 
-#include "foundation/sqlhelper.h"
+#include "core/sqlhelper.h"
 #include "tests/support/testdatabase.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "tests/support/testdatabase.h"
 
-#include "foundation/pgtools.h"
-#include "foundation/sqlhelper.h"
+#include "core/pgtools.h"
+#include "core/sqlhelper.h"
 
 #include <QCryptographicHash>
 #include <QFile>

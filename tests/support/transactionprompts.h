@@ -3,8 +3,8 @@
 // Recorded prompts that also keep the messages shown while con_Global had a transaction open:
 // such a box waits for a person with the transaction's locks held all that time.
 
-#include "foundation/prompts.h"
-#include "foundation/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

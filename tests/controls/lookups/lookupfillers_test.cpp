@@ -1,5 +1,5 @@
 #include "controls/lookups/lookupfillers.h"
-#include "foundation/textutil.h"
+#include "core/textutil.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/gtestqt.h"

@@ -3,8 +3,8 @@
 // through the summaries equals the same figure summed over the raw rows.
 #include "tests/reports/forms/settlementfixture.h"
 
-#include "foundation/money.h"
-#include "foundation/schemaupgrade.h"
+#include "core/money.h"
+#include "core/schemaupgrade.h"
 #include "reports/forms/daysummaries.h"
 
 #include <QSqlRecord>

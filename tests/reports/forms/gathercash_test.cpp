@@ -3,8 +3,8 @@
 #include "tests/reports/forms/settlementfixture.h"
 
 #include "controls/kwcombobox.h"
-#include "desk/checkout.h"
-#include "desk/settle.h"
+#include "service/checkout.h"
+#include "service/settle.h"
 #include "reports/forms/gathercash.h"
 #include "tests/desk/deskfixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "foundation/money.h"
+#include "core/money.h"
 #include "reports/forms/goodssellstati.h"
 #include "reports/forms/reportcharts.h"
 

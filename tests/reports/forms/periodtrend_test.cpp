@@ -4,7 +4,7 @@
 
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "foundation/inifile.h"
+#include "core/inifile.h"
 #include "reports/forms/periodstati.h"
 #include "reports/forms/trendcharts.h"
 

@@ -2,10 +2,10 @@
 // tests before the undo itself.
 #include "tests/reports/forms/settlementfixture.h"
 
-#include "desk/undoreckon.h"
+#include "service/undoreckon.h"
 #include "foundation/formregistry.h"
-#include "foundation/rights.h"
-#include "foundation/sqlhelper.h"
+#include "core/rights.h"
+#include "core/sqlhelper.h"
 #include "reports/forms/reckonbillquery.h"
 
 #include <QSortFilterProxyModel>

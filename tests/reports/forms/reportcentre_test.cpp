@@ -3,7 +3,7 @@
 
 #include "foundation/formregistry.h"
 #include "foundation/formtabs.h"
-#include "foundation/rights.h"
+#include "core/rights.h"
 #include "reports/forms/reckonbillquery.h"
 #include "office/officeentries.h"
 #include "tests/support/keys.h"

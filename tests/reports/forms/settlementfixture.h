@@ -6,9 +6,9 @@
 // in ReckonDT.
 
 #include "controls/kwpngbutton.h"
-#include "foundation/globals.h"
-#include "foundation/prompts.h"
-#include "foundation/textutil.h"
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/reportform.h"
 #include "reports/forms/reportservices.h"

@@ -1,0 +1,172 @@
+#include "core/datamodule.h"
+
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
+
+#include <QSqlError>
+#include <QTimer>
+
+TDM *DM = nullptr;
+
+namespace {
+
+// A value of a libpq connection string, quoted.
+QString ConnValue(const QString &value)
+{
+    QString quoted = value;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + quoted + u'\'';
+}
+
+} // namespace
+
+QList<QPair<QString, QString>> ServerCheckOptions(const TConnectionSettings &settings)
+{
+    if (settings.host.startsWith(u'/') || settings.host.startsWith(u'@')) {
+        if (settings.serverAccount.isEmpty())
+            return {};
+        return {{QStringLiteral("requirepeer"), settings.serverAccount}};
+    }
+    // SCRAM bound to the TLS channel: the password never travels, and a server that cannot
+    // finish the exchange (one without the verifier, or one asking for a plain password) is
+    // refused before anything of the password is sent.
+    QList<QPair<QString, QString>> options{{QStringLiteral("channel_binding"), QStringLiteral("require")}};
+    if (settings.serverCertificate.isEmpty()) {
+        options.append({QStringLiteral("sslmode"), QStringLiteral("require")});
+    } else {
+        options.append({QStringLiteral("sslmode"), QStringLiteral("verify-ca")});
+        options.append({QStringLiteral("sslrootcert"), settings.serverCertificate});
+    }
+    return options;
+}
+
+QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    // Database names fold to lower case, as the server folds them in SQL.
+    db.setDatabaseName(settings.database.toLower());
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds)};
+    for (const auto &[name, value] : ServerCheckOptions(settings))
+        options << name + u'=' + ConnValue(value);
+    db.setConnectOptions(options.join(u' '));
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        const QString text = ServerText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw EDatabaseError(text);
+    }
+    return db;
+}
+
+void CloseConnection(const QString &connectionName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+TDM::TDM(QObject *parent) : QObject(parent)
+{
+    Timer_Destine = new QTimer(this);
+    Timer_Destine->setInterval(60000);
+    Timer1_bf = new QTimer(this);
+    DM = this;
+}
+
+TDM::~TDM()
+{
+    if (QSqlDatabase::contains(kGlobalConnectionName))
+        CloseConnection(kGlobalConnectionName);
+    if (DM == this)
+        DM = nullptr;
+}
+
+void TDM::ConnectGlobal(const TConnectionSettings &settings)
+{
+    if (QSqlDatabase::contains(kGlobalConnectionName))
+        CloseConnection(kGlobalConnectionName);
+    OpenConnection(settings, kGlobalConnectionName);
+    m_settings = settings;
+}
+
+QSqlDatabase TDM::con_Global() const
+{
+    return QSqlDatabase::database(kGlobalConnectionName, false);
+}
+
+QSqlDatabase TDM::OpenWorkerConnection(const QString &connectionName) const
+{
+    return OpenConnection(m_settings, connectionName);
+}
+
+TLogStation TLogStation::Current()
+{
+    return {gOperator, gMachineNo};
+}
+
+void InsertLogRow(const QSqlDatabase &db, const QString &type, const QString &text,
+                  const TLogStation &station)
+{
+    TSqlHelper helper(db);
+    helper.SQL() << QStringLiteral("insert into SysLog(sType, sContent, sDate, sAdmin, sHost)")
+                 << QStringLiteral("            Values(:Type, :Content, :Date, :Admin, :Host)");
+    helper.Parameters().ParamByName(QStringLiteral("Type")).Value = type;
+    helper.Parameters().ParamByName(QStringLiteral("Content")).Value = text;
+    helper.Parameters().ParamByName(QStringLiteral("Date")).Value = NowText(0);
+    helper.Parameters().ParamByName(QStringLiteral("Admin")).Value = station.Operator;
+    helper.Parameters().ParamByName(QStringLiteral("Host")).Value = station.Host;
+    helper.ExecSql();
+}
+
+bool WriteLogOn(const QSqlDatabase &db, const QString &type, const QString &text,
+                const TLogStation &station)
+{
+    // PostgreSQL aborts a whole transaction at a failed statement; a savepoint keeps a failed
+    // log row from taking the caller's work down with it.
+    const bool guarded = InTransaction(db);
+    try {
+        TSqlHelper helper(db);
+        if (guarded) {
+            helper.SetSql(QStringLiteral("savepoint write_log"));
+            helper.ExecSql();
+        }
+        try {
+            InsertLogRow(db, type, text, station);
+        } catch (const EDatabaseError &) {
+            if (guarded) {
+                helper.SetSql(QStringLiteral("rollback to savepoint write_log"));
+                helper.ExecSql();
+            }
+            throw;
+        }
+        if (guarded) {
+            helper.SetSql(QStringLiteral("release savepoint write_log"));
+            helper.ExecSql();
+        }
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+    return true;
+}
+
+void WriteLogAfter(const QSqlDatabase &db, const QString &type, const QString &text,
+                   const TLogStation &station)
+{
+    if (!WriteLogOn(db, type, text, station))
+        ShowErrorDlg(QStringLiteral("记录日志信息出错！"));
+}
+
+void TDM::WriteLog(const QString &type, const QString &text)
+{
+    WriteLogAfter(con_Global(), type, text);
+}

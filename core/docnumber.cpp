@@ -1,0 +1,169 @@
+#include "core/docnumber.h"
+
+#include "core/globals.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+// Field and table names are the program's own, but they are spliced into the statement:
+// accept plain names only.
+void CheckName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid name").arg(name));
+}
+
+QString EscapeLike(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return text;
+}
+
+// Serialises the stations that draw from `key` until the drawing transaction ends (at once
+// outside a transaction).
+void LockCodes(TSqlHelper &helper, const QString &key)
+{
+    helper.SetSql(QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"));
+    helper.Parameters().ParamByName(QStringLiteral("key")).Value = key;
+    helper.ExecSql();
+}
+
+QString Reported(const std::function<QString()> &work)
+{
+    try {
+        return work();
+    } catch (const std::exception &e) {
+        ShowMessageBox(QStringLiteral("计算单据号时发生错误!原因:\r") + QString::fromStdString(e.what()),
+                       gProductTitle);
+        return QString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct TStem {
+    QString text;          // prefix + machine number + yymmdd
+    QString highestStored; // the statement's part that reads the highest sequence stored
+    TParameterMaps params;
+};
+
+TStem StemOf(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
+             const QDate &date)
+{
+    CheckName(field);
+    CheckName(table);
+    TStem stem;
+    stem.text = prefix + machineNo + date.toString(QStringLiteral("yyMMdd"));
+    // The highest sequence as a number: as text, "1000" would sort below "999".
+    stem.highestStored = QStringLiteral("select coalesce(max(cast(substr(%1, :len + 1) as bigint)), 0) from %2 "
+                                        "where %1 like :bh and substr(%1, :len + 1) ~ '^[0-9]{1,15}$'")
+                             .arg(field, table);
+    stem.params.emplace_back(QStringLiteral("tab"), table.toLower());
+    stem.params.emplace_back(QStringLiteral("stem"), stem.text);
+    stem.params.emplace_back(QStringLiteral("bh"), EscapeLike(stem.text) + QLatin1Char('%'));
+    stem.params.emplace_back(QStringLiteral("len"), static_cast<int>(stem.text.size()));
+    return stem;
+}
+
+// The number of the stem that `sql` gives, its "%1" the statement reading the highest stored.
+QString StemNumber(QSqlDatabase db, TStem stem, const QString &sql)
+{
+    TQuery query;
+    TSqlHelper(db).OpenQueryParams(query, sql.arg(stem.highestStored), std::move(stem.params));
+    return stem.text + ZeroPad(query.Fields(0).AsLargeInt(), 3);
+}
+
+} // namespace
+
+QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
+                             const QString &prefix, const QString &machineNo, const QDate &date)
+{
+    // One statement, so it holds outside a transaction too: the stem's counter row moves one
+    // above both its last value and the highest number stored (rows written before the counter
+    // existed, or by hand). A withdrawn bill or an undone settlement leaves the counter where it
+    // was, so its number never comes back. Two stations on one stem queue on the counter row;
+    // inside a transaction the row stays locked until it ends.
+    return StemNumber(db, StemOf(field, table, prefix, machineNo, date),
+                      QStringLiteral("insert into DocNumberSeq(sTable, sStem, sLast) select :tab, :stem, (%1) + 1 "
+                                     "on conflict (sTable, sStem) do update "
+                                     "set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast) returning sLast"));
+}
+
+QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
+                             const QString &prefix, const QString &machineNo, const QDate &date)
+{
+    return StemNumber(db, StemOf(field, table, prefix, machineNo, date),
+                      QStringLiteral("select greatest((%1), coalesce((select sLast from DocNumberSeq "
+                                     "where sTable = :tab and sStem = :stem), 0)) + 1"));
+}
+
+QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits)
+{
+    CheckName(field);
+    CheckName(table);
+    TSqlHelper helper(db);
+    LockCodes(helper, QStringLiteral("code:") + table.toLower() + QLatin1Char(':') + field.toLower());
+    TQuery query;
+    // Numerically, so that after "99" and "100" comes "101", not "100" again.
+    helper.OpenQuery(query, QStringLiteral("select max(cast(trim(%1) as numeric)) from %2 "
+                                           "where trim(%1) ~ '^[0-9]+$'")
+                                .arg(field, table));
+    return ZeroPad(query.Fields(0).AsLargeInt() + 1, digits);
+}
+
+QString NextDocumentNumber(const QString &field, const QString &table, const QString &prefix)
+{
+    return Reported([&] {
+        return NextDocumentNumberOn(QSqlDatabase::database(kGlobalConnectionName, false), field,
+                                    table, prefix, gMachineNo, CurrentDateTime().date());
+    });
+}
+
+QString PeekDocumentNumber(const QString &field, const QString &table, const QString &prefix)
+{
+    return Reported([&] {
+        return PeekDocumentNumberOn(QSqlDatabase::database(kGlobalConnectionName, false), field,
+                                    table, prefix, gMachineNo, CurrentDateTime().date());
+    });
+}
+
+QString NextDocumentNumberForDate(const QString &field, const QString &table, const QString &prefix,
+                                  const QDate &date)
+{
+    return Reported([&] {
+        return NextDocumentNumberOn(QSqlDatabase::database(kGlobalConnectionName, false), field,
+                                    table, prefix, gMachineNo, date);
+    });
+}
+
+QString NextCode2(const QString &field, const QString &table)
+{
+    return Reported([&] {
+        return NextCodeOn(QSqlDatabase::database(kGlobalConnectionName, false), field, table, 2);
+    });
+}
+
+QString NextCode3(const QString &field, const QString &table)
+{
+    return Reported([&] {
+        return NextCodeOn(QSqlDatabase::database(kGlobalConnectionName, false), field, table, 3);
+    });
+}
+
+QString NextCode4(const QString &field, const QString &table)
+{
+    return Reported([&] {
+        return NextCodeOn(QSqlDatabase::database(kGlobalConnectionName, false), field, table, 4);
+    });
+}

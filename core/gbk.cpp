@@ -1,0 +1,118 @@
+#include "core/gbk.h"
+
+#include <QList>
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace {
+
+// Converts with iconv, replacing what the target cannot hold with `replacement` one input
+// character at a time.
+QByteArray Convert(const char *to, const char *from, const QByteArray &in, int inCharWidthHint,
+                   const QByteArray &replacement)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return QByteArray();
+    QByteArray out;
+    out.reserve(in.size() * 2 + 4);
+    char *src = const_cast<char *>(in.constData());
+    size_t srcLeft = static_cast<size_t>(in.size());
+    char buffer[256];
+    while (srcLeft > 0) {
+        char *dst = buffer;
+        size_t dstLeft = sizeof buffer;
+        const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer, static_cast<int>(dst - buffer));
+        if (r == static_cast<size_t>(-1)) {
+            if (errno == E2BIG)
+                continue;
+            // Unconvertible or invalid input: replace one unit and go on.
+            out.append(replacement);
+            size_t skip = 1;
+            if (inCharWidthHint > 1) {
+                // UTF-8 input: skip the whole character.
+                const unsigned char lead = static_cast<unsigned char>(*src);
+                skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            } else if (srcLeft >= 2 && static_cast<unsigned char>(*src) >= 0x81) {
+                skip = 2; // a GBK pair that does not decode
+            }
+            if (skip > srcLeft)
+                skip = srcLeft;
+            src += skip;
+            srcLeft -= skip;
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+bool InGbk(const QString &character)
+{
+    return !Convert("GBK", "UTF-8", character.toUtf8(), 4, QByteArray()).isEmpty();
+}
+
+// Variants outside GBK met in guests' and dishes' names, with the form GBK holds.
+const struct {
+    char32_t variant;
+    char16_t usual;
+} kNameVariants[] = {
+    {U'\U00020BB7', u'吉'}, {U'\U0002123D', u'土'},
+};
+
+QString PrintableCharacter(char32_t code)
+{
+    const QString character = QString::fromUcs4(&code, 1);
+    if (code < 0x80 || InGbk(character))
+        return character;
+    if (code == U'\u00A5')
+        return QStringLiteral("￥");
+    const QString compatible = character.normalized(QString::NormalizationForm_KC);
+    if (compatible != character && InGbk(compatible))
+        return compatible;
+    for (const auto &v : kNameVariants)
+        if (v.variant == code)
+            return QString(QChar(v.usual));
+    return QStringLiteral("□");
+}
+
+} // namespace
+
+QString PrinterText(const QString &text)
+{
+    bool plain = true;
+    for (const QChar c : text)
+        plain = plain && c.unicode() < 0x80;
+    if (plain)
+        return text;
+    QString out;
+    for (const char32_t code : text.toUcs4())
+        out += PrintableCharacter(code);
+    return out;
+}
+
+QByteArray ToGbk(const QString &text)
+{
+    return ToGbk(text, QByteArray("?"));
+}
+
+QByteArray ToGbk(const QString &text, const QByteArray &replacement)
+{
+    return Convert("GBK", "UTF-8", text.toUtf8(), 4, replacement);
+}
+
+QString FromGbk(const QByteArray &bytes)
+{
+    return QString::fromUtf8(Convert("UTF-8", "GBK", bytes, 1, QByteArray("\xEF\xBF\xBD")));
+}
+
+bool IsGbkLeadByte(const QByteArray &bytes, int index)
+{
+    // Walk the characters from the start: a byte of 0x81 or more opens a two-byte character.
+    int i = 0;
+    while (i < index)
+        i += static_cast<unsigned char>(bytes[i]) >= 0x81 ? 2 : 1;
+    return i == index && index < bytes.size() && static_cast<unsigned char>(bytes[index]) >= 0x81;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The small answers that many forms ask of the database (a goods type's name, a table's
+// waiter, a card's balance, the cash-back voucher and the top-up bonus of an amount), the
+// single-login test, the date ranges of the query forms' presets, and the notice to the main
+// window that tables changed. All run on con_Global.
+
+#include "core/money.h"
+#include "core/sqlhelper.h"
+
+#include <QDate>
+#include <QEvent>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+// `tName` of the goods type with that id; empty when there is none.
+QString GetGoodsTypeName(const QString &typeId);
+// `gTypeID` of the goods with that id, as text; empty when there is none.
+QString GetGoodsTypeId(const QString &goodsId);
+// The waiter of a table (its `tPersonnelID`, even when empty); for a key that is no table, the
+// id in brackets of the latest bill's `bWaiter` with that bill id; empty when neither exists.
+QString GetWaiterId(const QString &key);
+// The balance of a member card; 0 for an empty card number or an unknown card.
+Money GetMemberBalance(const QString &cardNo);
+// Opens on `query` every member whose card number, name or quick code contains `text`, with
+// the columns of the member, its level and its type.
+void SearchCustomers(TQuery &query, const QString &text);
+// Opens "select <column> from SystemSet" on `query` and returns its first field. `column` is a
+// column name (letters, digits and "_" only).
+TField OpenSystemSetField(TQuery &query, const QString &column);
+
+// The cash-back voucher rules of SystemSet: by amount (every `GiftPrice` spent gives
+// `GiftMoney` back) or by rate (a percentage of the total); the rate rule wins when both are on.
+struct TVoucherRule {
+    bool GiftUse = false;
+    Money GiftPrice;
+    Money GiftMoney;
+    bool RateUse = false;
+    Money Rate;
+};
+// On `db` (con_Global when not given), so that a settlement reads it in its own transaction.
+TVoucherRule LoadVoucherRule(const QSqlDatabase &db = QSqlDatabase());
+Money ReturnVoucherFor(Money amount, const TVoucherRule &rule);
+// The voucher for a paid amount under the stored rules.
+Money CalcReturnVoucher(Money amount);
+// The bonus of the first top-up band (in id order) whose bounds include the amount; 0 when
+// none does.
+Money GetRechargeBonus(Money amount);
+
+// True unless the operator is already logged in at that program: `key` is the program's key
+// followed by the operator's id ("Frnt0000"). The slot is taken by this call and held by this
+// program's connection until the program ends or loses the connection. Database failures are
+// thrown (EDatabaseError).
+bool IsLoginSlotFree(const QString &key);
+// The same test on a given connection for a whole slot name (database name + key).
+bool IsLoginSlotFreeOn(const QSqlDatabase &db, const QString &slot);
+
+// Sent to the main window when tables changed; the window redraws the tables listed in
+// gPendingTables and empties it.
+inline const QEvent::Type WM_REFRESHTABLE = QEvent::Type(QEvent::User + 777);
+// Adds `tables` (each id quoted and followed by a comma: "'01','02',") to gPendingTables and
+// sends WM_REFRESHTABLE to gMainWindow, returning when the window has dealt with it. Nothing
+// happens while no main window is registered. Call it on the user-interface thread.
+void NotifyTablesChanged(const QString &tables);
+
+// The from and to days of a query form's date preset (0 today ... 7 since 2000-01-01);
+// nothing for an unknown preset.
+std::optional<std::pair<QDate, QDate>> DatePresetRange(int preset, const QDate &today);

@@ -1,0 +1,11 @@
+#pragma once
+
+// Money arithmetic beyond the operators of Money (foundation/money.h).
+
+#include "core/money.h"
+
+// (a x b + c x d) / divisor: both products kept whole (eight decimals), summed exactly and
+// divided once, rounded half to even (a moving average cost: held quantity x cost + moved
+// quantity x price, over the new quantity). A zero divisor gives zero; a result beyond a
+// Money throws EMoneyOverflow.
+Money ProductSumQuotient(Money a, Money b, Money c, Money d, Money divisor);

@@ -1,0 +1,37 @@
+#include "core/rights.h"
+
+#include "core/globals.h"
+
+bool HasRight(const QString &operatorName, const QString &rights, int position)
+{
+    if (operatorName == QLatin1String("admin"))
+        return true;
+    if (position < 1 || position > rights.size())
+        return false;
+    return rights[position - 1] == QLatin1Char('1');
+}
+
+bool HasFrontRight(int position)
+{
+    return HasRight(gOperatorName, gRightsFront, position);
+}
+
+bool HasMemberRight(int position)
+{
+    return HasRight(gOperatorName, gRightsMember, position);
+}
+
+bool HasStockRight(int position)
+{
+    return HasRight(gOperatorName, gRightsStock, position);
+}
+
+bool HasReportRight(int position)
+{
+    return HasRight(gOperatorName, gRightsReport, position);
+}
+
+bool HasSettingsRight(int position)
+{
+    return HasRight(gOperatorName, gRightsSettings, position);
+}

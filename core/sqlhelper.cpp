@@ -1,0 +1,743 @@
+#include "core/sqlhelper.h"
+#include "core/sqlstate.h"
+
+#include <libpq-fe.h>
+
+#include "core/reconnect.h"
+
+#include <QMutex>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimeZone>
+
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <poll.h>
+
+namespace {
+
+bool IsNameStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+QMutex gTransactionsLock;
+// Connection names with an open transaction, each with the server's reason for the last
+// statement of it that failed ("" while none has).
+QHash<QString, QString> gTransactions;
+
+// Connection names, each with the SQLSTATE of its last failure (TakeFailedState).
+QHash<QString, QString> gFailedStates;
+
+void NoteFailedState(const QSqlDatabase &db, const QSqlError &error)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    gFailedStates.insert(db.connectionName(), error.nativeErrorCode());
+}
+
+// A failed statement ends the transaction on the server, whose COMMIT then only answers
+// "ROLLBACK" without a word: the reason is kept for that COMMIT to report.
+void NoteFailedStatement(const QSqlDatabase &db, const QSqlError &error)
+{
+    // "current transaction is aborted": the statement that aborted it tells why.
+    if (error.nativeErrorCode() == QLatin1String("25P02"))
+        return;
+    NoteFailedState(db, error);
+    QMutexLocker lock(&gTransactionsLock);
+    auto open = gTransactions.find(db.connectionName());
+    if (open != gTransactions.end())
+        *open = ServerText(error);
+}
+
+// The text of a parameter as the server reads it; false for NULL. The texts are those Qt's
+// driver writes into its EXECUTE, so a value reads the same whatever column it meets.
+bool ParamText(const QVariant &raw, const PGconn *conn, QByteArray &out)
+{
+    const QVariant value = ToDatabaseValue(raw);
+    if (!value.isValid() || value.isNull())
+        return false;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        // An instant, written in the session's time zone as the server writes a timestamptz:
+        // a timestamp column keeps that wall time, a text column reads what the server would.
+        const char *zone = PQparameterStatus(conn, "TimeZone");
+        const QTimeZone sessionZone(zone ? QByteArray(zone) : QByteArrayLiteral("UTC"));
+        const QDateTime t = value.toDateTime().toTimeZone(sessionZone.isValid() ? sessionZone : QTimeZone::utc());
+        QString text = t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (const int ms = t.time().msec()) {
+            QString fraction = QStringLiteral(".%1").arg(ms, 3, 10, QLatin1Char('0'));
+            while (fraction.endsWith(QLatin1Char('0')))
+                fraction.chop(1);
+            text += fraction;
+        }
+        const int offset = t.offsetFromUtc();
+        const int minutes = std::abs(offset) / 60;
+        text += QLatin1Char(offset < 0 ? '-' : '+') + QStringLiteral("%1").arg(minutes / 60, 2, 10, QLatin1Char('0'));
+        if (minutes % 60)
+            text += QStringLiteral(":%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+        out = text.toUtf8();
+        break;
+    }
+    case QMetaType::QByteArray:
+        out = QByteArrayLiteral("\\x") + value.toByteArray().toHex();
+        break;
+    default:
+        out = value.toString().toUtf8();
+    }
+    // libpq passes a text up to its first NUL: the rest would be lost without a word.
+    if (out.contains('\0'))
+        throw EDatabaseError(QStringLiteral("文本中含有不能保存的字符"));
+    return true;
+}
+
+// The Qt type a column of this server type reads as, as Qt's own driver maps it.
+QMetaType::Type ColumnType(Oid type)
+{
+    switch (type) {
+    case 16: // bool
+        return QMetaType::Bool;
+    case 20: // int8
+        return QMetaType::LongLong;
+    case 21: case 23: // int2, int4
+        return QMetaType::Int;
+    case 1700: case 700: case 701: // numeric, float4, float8
+        return QMetaType::Double;
+    case 1082: // date
+        return QMetaType::QDate;
+    case 1083: case 1266: // time, timetz
+        return QMetaType::QTime;
+    case 1114: case 1184: // timestamp, timestamptz
+        return QMetaType::QDateTime;
+    case 17: // bytea
+        return QMetaType::QByteArray;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+double FloatValue(const QByteArray &text)
+{
+    if (text == "Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (text == "-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    if (text == "NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    return text.toDouble();
+}
+
+QVariant ColumnValue(QMetaType::Type type, Oid oid, const char *text, int length)
+{
+    switch (type) {
+    case QMetaType::Bool:
+        return text[0] == 't';
+    case QMetaType::LongLong:
+        if (text[0] == '-')
+            return QByteArray::fromRawData(text, length).toLongLong();
+        return QByteArray::fromRawData(text, length).toULongLong();
+    case QMetaType::Int:
+        return QByteArray::fromRawData(text, length).toInt();
+    case QMetaType::Double:
+        // Exact decimals stay text (money is read from it), as with high precision.
+        if (oid == 1700)
+            return QString::fromLatin1(text, length);
+        return FloatValue(QByteArray::fromRawData(text, length));
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(text, length), Qt::ISODate);
+    case QMetaType::QDateTime: {
+        QString t = QString::fromLatin1(text, length);
+        if (t.size() > 10 && t[10] == QLatin1Char(' '))
+            t[10] = QLatin1Char('T');
+        return QDateTime::fromString(t, Qt::ISODate).toLocalTime();
+    }
+    case QMetaType::QByteArray: {
+        size_t size = 0;
+        unsigned char *bytes = PQunescapeBytea(reinterpret_cast<const unsigned char *>(text), &size);
+        QByteArray out(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+        PQfreemem(bytes);
+        return out;
+    }
+    default:
+        return QString::fromUtf8(text, length);
+    }
+}
+
+} // namespace
+
+static PGconn *PgConnection(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    // Qt names the handle's type after the typedef or after the struct behind it.
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+QString TakeFailedState(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    return gFailedStates.take(db.connectionName());
+}
+
+QString ServerText(const QSqlError &error)
+{
+    const QString db = error.databaseText().trimmed();
+    return db.isEmpty() ? error.text().trimmed() : db;
+}
+
+QString QuotedName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString TextArrayParam(const QStringList &values)
+{
+    QStringList quoted;
+    for (QString v : values)
+        quoted << QLatin1Char('"') + v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""))
+                      + QLatin1Char('"');
+    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+EDatabaseError::EDatabaseError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+
+TParsedSql ParseSqlParameters(const QString &sql)
+{
+    TParsedSql out;
+    QString &text = out.text;
+    text.reserve(sql.size() + 8);
+    const int n = static_cast<int>(sql.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A literal or a quoted name; a doubled quote stays inside it.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            text += sql.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            int j = static_cast<int>(sql.indexOf(QLatin1Char('\n'), i));
+            if (j < 0)
+                j = n;
+            text += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            int depth = 1;
+            int j = i + 2;
+            while (j < n && depth > 0) {
+                if (sql[j] == QLatin1Char('/') && j + 1 < n && sql[j + 1] == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else if (sql[j] == QLatin1Char('*') && j + 1 < n && sql[j + 1] == QLatin1Char('/')) {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            text += sql.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('$') && (i == 0 || !IsNameChar(sql[i - 1]))
+                   && (next == QLatin1Char('$') || IsNameStart(next))) {
+            // A dollar-quoted string: $tag$ ... $tag$.
+            int j = i + 1;
+            while (j < n && IsNameChar(sql[j]))
+                ++j;
+            if (j < n && sql[j] == QLatin1Char('$')) {
+                const QString tag = sql.mid(i, j + 1 - i);
+                const int end = static_cast<int>(sql.indexOf(tag, j + 1));
+                const int stop = end < 0 ? n : end + static_cast<int>(tag.size());
+                text += sql.mid(i, stop - i);
+                i = stop;
+            } else {
+                text += c;
+                ++i;
+            }
+        } else if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
+            text += QLatin1String("::");
+            i += 2;
+        } else if (c == QLatin1Char(':') && IsNameStart(next)) {
+            int j = i + 1;
+            while (j < n && IsNameChar(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            int index = -1;
+            for (int k = 0; k < out.names.size(); ++k) {
+                if (out.names[k].compare(name, Qt::CaseInsensitive) == 0) {
+                    index = k;
+                    break;
+                }
+            }
+            if (index < 0) {
+                out.names << name;
+                index = static_cast<int>(out.names.size()) - 1;
+            }
+            text += QLatin1Char('$') + QString::number(index + 1);
+            i = j;
+        } else {
+            text += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+QVariant ToDatabaseValue(const QVariant &value)
+{
+    if (value.typeId() == qMetaTypeId<Money>())
+        return value.value<Money>().ToString();
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        // A null text would reach the database as NULL; the schema wants ''.
+        return value.toString().isNull() ? QVariant(QStringLiteral("")) : value;
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+TParam &TParams::ParamByName(const QString &name)
+{
+    if (TParam *p = FindParam(name))
+        return *p;
+    throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+}
+
+TParam *TParams::FindParam(const QString &name)
+{
+    for (TParam &p : m_items)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+bool TField::IsNull() const
+{
+    return !m_value.isValid() || m_value.isNull();
+}
+
+QString TField::AsString() const
+{
+    return IsNull() ? QString() : m_value.toString();
+}
+
+int TField::AsInteger() const
+{
+    return static_cast<int>(AsLargeInt());
+}
+
+long long TField::AsLargeInt() const
+{
+    if (IsNull())
+        return 0;
+    bool ok = false;
+    const long long v = m_value.toLongLong(&ok);
+    if (ok)
+        return v;
+    // Numeric columns arrive as exact texts ("3.0000").
+    return AsMoney().Rounded(0).Units() / 10000;
+}
+
+
+double TField::AsFloat() const
+{
+    return IsNull() ? 0.0 : m_value.toDouble();
+}
+
+Money TField::AsMoney() const
+{
+    return IsNull() ? Money() : Money::FromVariant(m_value);
+}
+
+bool TField::AsBoolean() const
+{
+    if (IsNull())
+        return false;
+    if (m_value.typeId() == QMetaType::QString) {
+        const QString s = m_value.toString().trimmed();
+        return s.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 || (s.toInt() != 0);
+    }
+    return m_value.toLongLong() != 0;
+}
+
+TQuery::TQuery(const QSqlDatabase &db) : m_db(db) {}
+
+QSqlDatabase TQuery::Connection() const
+{
+    return m_db.isValid() ? m_db : QSqlDatabase::database(kGlobalConnectionName, false);
+}
+
+TParams &TQuery::Parameters()
+{
+    const QString text = SQL.join(QLatin1Char('\n'));
+    if (text != m_parsedFrom || m_parsed.text.isEmpty()) {
+        m_parsed = ParseSqlParameters(text);
+        m_parsedFrom = text;
+        QList<TParam> items;
+        for (const QString &name : m_parsed.names) {
+            TParam p;
+            if (const TParam *old = m_params.FindParam(name))
+                p = *old;
+            p.Name = name;
+            items << p;
+        }
+        m_params.m_items = items;
+    }
+    return m_params;
+}
+
+TQuery TQuery::RowsSubset(const QList<int> &rows) const
+{
+    TQuery subset(m_db);
+    subset.SQL = SQL;
+    subset.m_fieldNames = m_fieldNames;
+    subset.m_fieldTypes = m_fieldTypes;
+    subset.m_active = m_active;
+    subset.m_rows.reserve(rows.size());
+    for (int row : rows)
+        subset.m_rows.push_back(m_rows.at(row));
+    return subset;
+}
+
+void TQuery::Close()
+{
+    m_active = false;
+    m_fieldNames.clear();
+    m_fieldTypes.clear();
+    m_rows.clear();
+    m_recNo = 0;
+}
+
+void TQuery::Open()
+{
+    Run(true);
+}
+
+int TQuery::ExecSQL()
+{
+    Run(false);
+    return m_rowsAffected;
+}
+
+namespace {
+
+void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParams &params, bool fetchRows,
+               QStringList &fieldNames, QList<QMetaType> &fieldTypes, std::vector<QList<QVariant>> &rows,
+               int &rowsAffected)
+{
+    const int count = params.Count();
+    std::vector<QByteArray> texts(count);
+    std::vector<const char *> values(count, nullptr);
+    for (int k = 0; k < count; ++k)
+        if (ParamText(params[k].Value, conn, texts[k]))
+            values[k] = texts[k].constData();
+    const QByteArray sql = text.toUtf8();
+    std::unique_ptr<PGresult, void (*)(PGresult *)> result(
+        PQexecParams(conn, sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0), PQclear);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
+        const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+        const QSqlError error(QString(), message, QSqlError::StatementError,
+                              state ? QString::fromLatin1(state) : QString());
+        NoteFailedStatement(db, error);
+        throw EDatabaseError(ServerText(error));
+    }
+    rowsAffected = QByteArray(PQcmdTuples(result.get())).toInt();
+    if (!fetchRows || status != PGRES_TUPLES_OK)
+        return;
+    const int columns = PQnfields(result.get());
+    std::vector<QMetaType::Type> types(columns);
+    for (int k = 0; k < columns; ++k) {
+        types[k] = ColumnType(PQftype(result.get(), k));
+        fieldNames << QString::fromUtf8(PQfname(result.get(), k));
+        fieldTypes << QMetaType(types[k]);
+    }
+    const int rowCount = PQntuples(result.get());
+    rows.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        QList<QVariant> row;
+        row.reserve(columns);
+        for (int k = 0; k < columns; ++k) {
+            if (PQgetisnull(result.get(), r, k))
+                row << QVariant(QMetaType(types[k]), nullptr);
+            else
+                row << ColumnValue(types[k], PQftype(result.get(), k), PQgetvalue(result.get(), r, k),
+                                   PQgetlength(result.get(), r, k));
+        }
+        rows.push_back(std::move(row));
+    }
+}
+
+} // namespace
+
+void TQuery::Run(bool fetchRows)
+{
+    Close();
+    TParams &params = Parameters();
+    QSqlDatabase db = Connection();
+    // Outside a transaction nothing is lost with a connection the server closed: it is opened
+    // again before the statement, which then runs once on the new one.
+    if (!InTransaction(db) && ConnectionLost(db))
+        ReopenConnection(db);
+    if (!db.isValid() || !db.isOpen())
+        throw EDatabaseError(QStringLiteral("The database connection is not open"));
+
+    // With parameters, one round trip through libpq, the server binding them, where Qt's
+    // driver would PREPARE, EXECUTE and DEALLOCATE. While a result of the driver is still being
+    // read on this connection, the driver's own path finishes it first.
+    if (params.Count() > 0) {
+        PGconn *conn = PgConnection(db);
+        if (conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE) {
+            RunDirect(conn, db, m_parsed.text, params, fetchRows, m_fieldNames, m_fieldTypes, m_rows,
+                      m_rowsAffected);
+            m_active = fetchRows;
+            return;
+        }
+    }
+
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (params.Count() == 0) {
+        // The simple protocol: the text may hold several statements.
+        ok = q.exec(m_parsed.text);
+    } else {
+        ok = q.prepare(m_parsed.text);
+        if (ok) {
+            for (int k = 0; k < params.Count(); ++k)
+                q.addBindValue(ToDatabaseValue(params[k].Value));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        NoteFailedStatement(db, q.lastError());
+        throw EDatabaseError(ServerText(q.lastError()));
+    }
+    m_rowsAffected = q.numRowsAffected();
+    if (fetchRows && q.isSelect()) {
+        const QSqlRecord record = q.record();
+        for (int k = 0; k < record.count(); ++k) {
+            m_fieldNames << record.fieldName(k);
+            m_fieldTypes << record.field(k).metaType();
+        }
+        while (q.next()) {
+            QList<QVariant> row;
+            row.reserve(record.count());
+            for (int k = 0; k < record.count(); ++k)
+                row << q.value(k);
+            m_rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid())
+            throw EDatabaseError(ServerText(q.lastError()));
+    }
+    m_active = fetchRows;
+}
+
+
+int TQuery::FieldIndex(const QString &name) const
+{
+    for (int k = 0; k < m_fieldNames.size(); ++k)
+        if (m_fieldNames[k].compare(name, Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+QVariant TQuery::Value(int row, int field) const
+{
+    if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
+        return QVariant();
+    return m_rows[row][field];
+}
+
+TField TQuery::FieldByName(const QString &name) const
+{
+    const int index = FieldIndex(name);
+    if (index < 0)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return TField(Value(m_recNo, index));
+}
+
+TField TQuery::Fields(int index) const
+{
+    return TField(Value(m_recNo, index));
+}
+
+bool ConnectionLost(const QSqlDatabase &db)
+{
+    if (!db.isValid())
+        return false;
+    if (!db.isOpen())
+        return true;
+    PGconn *conn = PgConnection(db);
+    if (!conn)
+        return false;
+    // Reads what the server sent meanwhile without waiting: its goodbye, then the closed
+    // socket, turn the status bad (one read each). No statement is sent, so none runs twice.
+    if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        pollfd socket{PQsocket(conn), POLLIN, 0};
+        if (poll(&socket, 1, 0) > 0)
+            for (int read = 0; read < 4 && PQstatus(conn) == CONNECTION_OK; ++read)
+                PQconsumeInput(conn);
+    }
+    return PQstatus(conn) == CONNECTION_BAD;
+}
+
+void ReopenConnection(QSqlDatabase db)
+{
+    db.close();
+    if (!db.open())
+        throw EDatabaseError(kConnectionLostText);
+}
+
+bool InTransaction(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    return gTransactions.contains(db.connectionName());
+}
+
+void BeginTransaction(QSqlDatabase db)
+{
+    {
+        QMutexLocker lock(&gTransactionsLock);
+        if (gTransactions.contains(db.connectionName()))
+            throw EDatabaseError(QStringLiteral("A transaction is already open on this connection"));
+    }
+    if (!db.transaction())
+        throw EDatabaseError(ServerText(db.lastError()));
+    QMutexLocker lock(&gTransactionsLock);
+    gTransactions.insert(db.connectionName(), QString());
+}
+
+void CommitTransaction(QSqlDatabase db)
+{
+    QString failedStatement;
+    {
+        QMutexLocker lock(&gTransactionsLock);
+        // Whatever the outcome, the server has ended the transaction.
+        failedStatement = gTransactions.take(db.connectionName());
+    }
+    if (db.commit())
+        return;
+    if (!db.lastError().nativeErrorCode().isEmpty())
+        NoteFailedState(db, db.lastError());
+    QString reason = ServerText(db.lastError());
+    // Without a message of the server the driver gives only its code in brackets: "()".
+    static const QRegularExpression codeOnly(QStringLiteral("^\\(\\w*\\)$"));
+    if (reason.isEmpty() || codeOnly.match(reason).hasMatch())
+        reason = failedStatement.isEmpty()
+                     ? QStringLiteral("The server rolled the transaction back: a statement of it had failed")
+                     : failedStatement;
+    throw EDatabaseError(reason);
+}
+
+void RollbackTransaction(QSqlDatabase db)
+{
+    {
+        QMutexLocker lock(&gTransactionsLock);
+        gTransactions.remove(db.connectionName());
+    }
+    if (!db.rollback())
+        throw EDatabaseError(ServerText(db.lastError()));
+}
+
+TSqlHelper::TSqlHelper() = default;
+
+TSqlHelper::TSqlHelper(const QSqlDatabase &db) : m_query(db) {}
+
+int TSqlHelper::BeginTrans()
+{
+    BeginTransaction(m_query.Connection());
+    return 1;
+}
+
+void TSqlHelper::CommitTrans()
+{
+    CommitTransaction(m_query.Connection());
+}
+
+void TSqlHelper::RollbackTrans()
+{
+    RollbackTransaction(m_query.Connection());
+}
+
+void TSqlHelper::SetSql(const QString &text)
+{
+    m_query.Close();
+    m_query.SQL = QStringList{text};
+}
+
+int TSqlHelper::ExecSql()
+{
+    return m_query.ExecSQL();
+}
+
+void TSqlHelper::OpenQuery(TQuery &query, const QString &sql)
+{
+    query.SetConnection(m_query.Connection());
+    query.Close();
+    query.SQL = QStringList{sql};
+    query.Open();
+}
+
+void TSqlHelper::GetTableNames(QStringList &names, bool systemTables)
+{
+    TQuery query;
+    OpenQueryParams(query,
+                    QStringLiteral("select table_name from information_schema.tables"
+                                   " where table_type = 'BASE TABLE'"
+                                   " and (:system = 1 or table_schema not in ('pg_catalog', 'information_schema'))"
+                                   " order by table_name"),
+                    {TParameterMap(QStringLiteral("system"), systemTables)});
+    names.clear();
+    for (query.First(); !query.Eof(); query.Next())
+        names << query.Fields(0).AsString();
+}
+
+void TSqlHelper::OpenQueryParams(TQuery &query, const QString &sql, TParameterMaps maps)
+{
+    query.SetConnection(m_query.Connection());
+    query.Close();
+    query.SQL = QStringList{sql};
+    TParams &params = query.Parameters();
+    for (const TParameterMap &map : maps) {
+        TParam &p = params.ParamByName(map.key);
+        p.Value = map.value;
+        if (map.size != -1) {
+            p.DataType = map.dataType;
+            p.Size = map.size;
+        }
+    }
+    query.Open();
+}

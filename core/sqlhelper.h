@@ -1,0 +1,201 @@
+#pragma once
+
+// All SQL of a program runs through these: TSqlHelper on the program's connection con_Global
+// (or a worker's own connection), named parameters ":name" matched without regard to case,
+// and TQuery, the rows a query returns, which grids and reports both read.
+
+#include "core/money.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlError;
+
+#include <stdexcept>
+#include <vector>
+
+// The name of the program's one connection.
+inline const QString kGlobalConnectionName = QStringLiteral("con_Global");
+
+// Every database failure: carries the server's own text.
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(const QString &text);
+    QString Text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// A Money sum or product beyond its range (ThrowMoneyOverflow, foundation/money.h).
+class EMoneyOverflow : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// A name (database, role) as an SQL identifier: in double quotes, inner quotes doubled.
+QString QuotedName(const QString &name);
+// Texts as one array parameter, bound to "= any(cast(:x as varchar[]))".
+QString TextArrayParam(const QStringList &values);
+
+// The server's own text of a failure, else the driver's.
+QString ServerText(const QSqlError &error);
+
+// SQL text with its ":name" marks replaced by "$1", "$2" ..., and the names in that order.
+// String literals, quoted names, "::" casts and comments are left alone.
+struct TParsedSql {
+    QString text;
+    QStringList names; // one per distinct parameter, as first written
+};
+TParsedSql ParseSqlParameters(const QString &sql);
+
+// One named parameter handed to TSqlHelper::OpenQueryParams.
+class TParameterMap {
+public:
+    TParameterMap(const QString &key, const QVariant &value) : key(key), value(value) {}
+    QString key;
+    QVariant value;
+    QMetaType::Type dataType = QMetaType::UnknownType;
+    int size = -1; // -1: leave the parameter's derived type alone
+};
+using TParameterMaps = std::vector<TParameterMap>;
+
+class TParam {
+public:
+    QString Name;
+    QVariant Value;
+    QMetaType::Type DataType = QMetaType::UnknownType;
+    int Size = -1;
+};
+
+// The parameters derived from a query's text.
+class TParams {
+public:
+    // The parameter of that name (case-insensitive); throws EDatabaseError naming it if absent.
+    TParam &ParamByName(const QString &name);
+    TParam *FindParam(const QString &name);
+    int Count() const { return static_cast<int>(m_items.size()); }
+    TParam &operator[](int index) { return m_items[index]; }
+
+private:
+    friend class TQuery;
+    QList<TParam> m_items;
+};
+
+// One value of the current row.
+class TField {
+public:
+    TField() = default;
+    explicit TField(const QVariant &value) : m_value(value) {}
+    QVariant Value() const { return m_value; }
+    bool IsNull() const;
+    QString AsString() const;
+    int AsInteger() const;
+    long long AsLargeInt() const;
+    double AsFloat() const;
+    Money AsMoney() const;
+    bool AsBoolean() const;
+
+private:
+    QVariant m_value;
+};
+
+// A query and the rows it returned (all fetched at Open), read through a current row as a
+// form reads a dataset, or by row and column as a grid model does.
+class TQuery {
+public:
+    // A query on `db`; a default connection means con_Global when the query runs.
+    explicit TQuery(const QSqlDatabase &db = QSqlDatabase());
+
+    void SetConnection(const QSqlDatabase &db) { m_db = db; }
+    QSqlDatabase Connection() const;
+
+    QStringList SQL; // the statement's lines; callers clear and add
+    // The parameters of the current text, re-derived when the text changed (values of
+    // parameters that keep their name are kept).
+    TParams &Parameters();
+
+    void Open();   // runs the statement and fetches every row
+    int ExecSQL(); // runs a statement without rows; returns the rows affected
+    void Close();
+    bool Active() const { return m_active; }
+
+    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    bool IsEmpty() const { return m_rows.empty(); }
+    bool Eof() const { return m_recNo >= RecordCount(); }
+    void First() { m_recNo = 0; }
+    void Next() { ++m_recNo; }
+    int RecNo() const { return m_recNo; }
+    void SetRecNo(int row) { m_recNo = row; }
+
+    // A copy holding only the given rows, in that order (a list filtered without the server).
+    TQuery RowsSubset(const QList<int> &rows) const;
+
+    int FieldCount() const { return static_cast<int>(m_fieldNames.size()); }
+    QString FieldName(int index) const { return m_fieldNames.value(index); }
+    // The column's type as the driver reports it (numeric columns: Double, read as exact text).
+    QMetaType FieldType(int index) const { return m_fieldTypes.value(index); }
+    int FieldIndex(const QString &name) const; // -1 when absent; case-insensitive
+    QVariant Value(int row, int field) const;
+    // The current row's field; throws EDatabaseError naming a field that does not exist.
+    TField FieldByName(const QString &name) const;
+    TField Fields(int index) const;
+
+private:
+    void Run(bool fetchRows);
+
+    QSqlDatabase m_db;
+    QString m_parsedFrom;
+    TParsedSql m_parsed;
+    TParams m_params;
+    QStringList m_fieldNames;
+    QList<QMetaType> m_fieldTypes;
+    std::vector<QList<QVariant>> m_rows;
+    int m_recNo = 0;
+    int m_rowsAffected = 0;
+    bool m_active = false;
+};
+
+// The small query object through which a user action runs its SQL.
+class TSqlHelper {
+public:
+    TSqlHelper();                             // on con_Global
+    explicit TSqlHelper(const QSqlDatabase &db);
+
+    // One transaction per connection: a second BeginTrans on the same connection is an error.
+    int BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+
+    QStringList &SQL() { return m_query.SQL; }
+    TParams &Parameters() { return m_query.Parameters(); }
+    void SetSql(const QString &text);
+    int ExecSql();
+    // Runs `sql` in the caller's query on this helper's connection.
+    void OpenQuery(TQuery &query, const QString &sql);
+    // As OpenQuery, setting the parameters from `maps` first; a map whose name is not a
+    // parameter of the text fails before the query runs.
+    void OpenQueryParams(TQuery &query, const QString &sql, TParameterMaps maps);
+    static void FreeParameterMaps(TParameterMaps &maps) { maps.clear(); }
+    // Fills `names` with the base tables of the connected database, in name order (views are
+    // not tables); those of the system catalogs only with `systemTables`.
+    void GetTableNames(QStringList &names, bool systemTables);
+
+    QSqlDatabase Connection() const { return m_query.Connection(); }
+
+private:
+    TQuery m_query;
+};
+
+// Transaction bookkeeping per connection (by connection name).
+bool InTransaction(const QSqlDatabase &db);
+void BeginTransaction(QSqlDatabase db);
+void CommitTransaction(QSqlDatabase db);
+void RollbackTransaction(QSqlDatabase db);
+
+// The value PostgreSQL should receive: '' for an empty text, 0/1 for flags, exact money.
+QVariant ToDatabaseValue(const QVariant &value);

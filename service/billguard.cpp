@@ -1,0 +1,155 @@
+#include "service/billguard.h"
+
+#include "core/sqlstate.h"
+
+QSqlDatabase BillConnection(const QSqlDatabase &db)
+{
+    return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
+}
+
+int ExecBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
+{
+    TQuery q(BillConnection(db));
+    q.SQL = QStringList{sql};
+    for (const TParameterMap &p : params)
+        q.Parameters().ParamByName(p.key).Value = p.value;
+    return q.ExecSQL();
+}
+
+TQuery OpenBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
+{
+    TQuery q;
+    TSqlHelper(BillConnection(db)).OpenQueryParams(q, sql, params);
+    return q;
+}
+
+namespace {
+
+// Deadlock detected, serialization failure.
+bool IsLockConflictState(const QString &state)
+{
+    return state == QLatin1String("40P01") || state == QLatin1String("40001");
+}
+
+} // namespace
+
+QString LockConflictText()
+{
+    return QStringLiteral("其他站点正在修改同一账单或数据，请稍后再试！");
+}
+
+void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work)
+{
+    const QSqlDatabase con = BillConnection(db);
+    if (InTransaction(con)) {
+        work();
+        return;
+    }
+    // The server chose this transaction to end a deadlock or a conflict of snapshots: it has
+    // rolled back whole, so it runs once more from the start; a second such end is reported in
+    // words a cashier can act on.
+    for (int attempt = 1;; ++attempt) {
+        TakeFailedState(con); // a failure of an earlier statement is not this transaction's
+        BeginTransaction(con);
+        try {
+            ExecBillSql(con, QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds));
+            work();
+            CommitTransaction(con);
+            return;
+        } catch (const EDatabaseError &) {
+            const bool conflict = IsLockConflictState(TakeFailedState(con));
+            if (InTransaction(con)) {
+                try {
+                    RollbackTransaction(con);
+                } catch (const EDatabaseError &) {
+                    // The first failure is the one to report.
+                }
+            }
+            if (!conflict)
+                throw;
+            if (attempt == 2)
+                throw EDatabaseError(LockConflictText());
+        } catch (...) {
+            try {
+                RollbackTransaction(con);
+            } catch (const EDatabaseError &) {
+                // The first failure is the one to report.
+            }
+            throw;
+        }
+    }
+}
+
+void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
+{
+    const QSqlDatabase con = BillConnection(db);
+    if (InTransaction(con)) {
+        work();
+        return;
+    }
+    BeginTransaction(con);
+    try {
+        ExecBillSql(con, QStringLiteral("set transaction isolation level repeatable read, read only"));
+        work();
+    } catch (...) {
+        try {
+            RollbackTransaction(con);
+        } catch (const EDatabaseError &) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    CommitTransaction(con);
+}
+
+int LockTableRow(const QSqlDatabase &db, const QString &tableId)
+{
+    const TQuery q = OpenBillSql(db, QStringLiteral("select tState from TableInfo where tID = :id for update"),
+                                 {{QStringLiteral("id"), tableId}});
+    return q.IsEmpty() ? -1 : q.FieldByName(QStringLiteral("tState")).AsInteger();
+}
+
+bool LockOpenBill(const QSqlDatabase &db, const QString &billId, bool forUpdate)
+{
+    const TQuery q = OpenBillSql(db,
+                                 QStringLiteral("select bInRoom from BillInfo where bID = :id ")
+                                     + (forUpdate ? QStringLiteral("for update") : QStringLiteral("for share")),
+                                 {{QStringLiteral("id"), billId}});
+    return !q.IsEmpty() && q.FieldByName(QStringLiteral("bInRoom")).AsInteger() == 1;
+}
+
+bool IsOpenBillConflict(const EDatabaseError &error)
+{
+    return error.Text().contains(QLatin1String("billinfo_open_table"));
+}
+
+bool TakeBillSessionForTransaction(const QSqlDatabase &db, const QString &billId)
+{
+    const TQuery q = OpenBillSql(db, QStringLiteral("select p_BillSession(:bill, 2)"),
+                                 {{QStringLiteral("bill"), billId}});
+    return q.Fields(0).AsInteger() == 1;
+}
+
+TOrderingSession::TOrderingSession(const QSqlDatabase &db, const QString &billId)
+    : m_db(BillConnection(db)), m_billId(billId)
+{
+    const TQuery q = OpenBillSql(m_db, QStringLiteral("select p_BillSession(:bill, 1)"),
+                                 {{QStringLiteral("bill"), billId}});
+    m_held = q.Fields(0).AsInteger() == 1;
+}
+
+TOrderingSession::~TOrderingSession()
+{
+    if (!m_held)
+        return;
+    try {
+        OpenBillSql(m_db, QStringLiteral("select p_BillSession(:bill, 0)"), {{QStringLiteral("bill"), m_billId}});
+    } catch (const EDatabaseError &) {
+        // A lost connection has freed the session already.
+    }
+}
+
+QString BillInSessionText(const QString &tableName)
+{
+    return QStringLiteral("餐台 ") + tableName + QStringLiteral(" 正在其他站点点菜，请稍后再试!");
+}

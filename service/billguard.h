@@ -1,0 +1,74 @@
+#pragma once
+
+// The guards of every write of bills, lines and table states at the front desk: one
+// transaction that waits a bounded time for locks, the lock order (TableInfo row, then
+// BillInfo row), and the ordering session that keeps a second station off a bill while one
+// orders on it. The routines take the connection they run on; an invalid one means con_Global.
+
+#include "core/sqlhelper.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+// How long a write waits for a row another station holds before it gives up.
+inline constexpr int kLockTimeoutSeconds = 5;
+
+// The connection itself, or con_Global for an invalid one.
+QSqlDatabase BillConnection(const QSqlDatabase &db);
+
+// Runs `work` in one transaction on `db` (lock waits limited) and commits; any error rolls
+// back and is thrown again. A deadlock or serialization failure runs `work` once more in a
+// new transaction (so `work` must only assign what it hands out), and a second one throws
+// LockConflictText(). When `db` already has a transaction, `work` joins it and the caller
+// commits (and retries).
+void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work);
+// Runs the reads of `work` in one read-only transaction that sees one moment of the database
+// (joins the caller's transaction when there is one).
+void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work);
+// The refusal after a deadlock or serialization failure that came back on the second try.
+QString LockConflictText();
+
+// One statement with named parameters on `db`; the rows affected.
+int ExecBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});
+// One query with named parameters on `db`, opened.
+TQuery OpenBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});
+
+// A refusal found after the locks were taken: the text is the message for the person.
+class EBillRefused : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
+// Locks the table row for the rest of the transaction; its state, or -1 when there is none.
+int LockTableRow(const QSqlDatabase &db, const QString &tableId);
+// Locks the bill row (shared, or for update); true when the bill exists and is open.
+bool LockOpenBill(const QSqlDatabase &db, const QString &billId, bool forUpdate);
+
+// True when `error` is the refusal of a second open bill on one table and sub-table.
+bool IsOpenBillConflict(const EDatabaseError &error);
+
+// Takes the bill's ordering session for the caller's transaction only; false while an
+// ordering form on another connection holds it.
+bool TakeBillSessionForTransaction(const QSqlDatabase &db, const QString &billId);
+
+// The ordering session of one bill, held by `db`'s connection while this object lives (and
+// freed by the server when the connection ends).
+class TOrderingSession {
+public:
+    TOrderingSession(const QSqlDatabase &db, const QString &billId);
+    ~TOrderingSession();
+    TOrderingSession(const TOrderingSession &) = delete;
+    TOrderingSession &operator=(const TOrderingSession &) = delete;
+
+    bool Held() const { return m_held; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_billId;
+    bool m_held = false;
+};
+
+// The refusal shown when another station is ordering on the bill.
+QString BillInSessionText(const QString &tableName);

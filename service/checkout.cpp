@@ -1,0 +1,457 @@
+#include "service/checkout.h"
+
+#include "service/billguard.h"
+#include "service/tnpay.h"
+#include "core/docnumber.h"
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/textutil.h"
+
+namespace {
+
+const QString kMinimumGoodsName = QStringLiteral("最低消费补差");
+
+// The amount as shown: two decimals.
+Money Shown(Money amount)
+{
+    return amount.Rounded(2);
+}
+
+QString Text(const TQuery &q, const char *field)
+{
+    return q.FieldByName(QString::fromLatin1(field)).AsString();
+}
+Money Amount(const TQuery &q, const char *field)
+{
+    return q.FieldByName(QString::fromLatin1(field)).AsMoney();
+}
+int Int(const TQuery &q, const char *field)
+{
+    return q.FieldByName(QString::fromLatin1(field)).AsInteger();
+}
+
+QStringList LoadedBillIds(const TCheckoutModel &model)
+{
+    QStringList ids;
+    for (const TOutTable &bill : model.Bills)
+        ids << bill.bID;
+    return ids;
+}
+
+void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &billId)
+{
+    // A linked bill brings its whole group, the rooms then taken through the tables.
+    const QString columns = QStringLiteral(
+        "select b.bID, b.bUseUnite, b.bMDocNo, b.bDestID, b.bTableID, b.bTableName, b.bForegift, "
+        "coalesce(r.rID, '') as rID, coalesce(r.rName, '') as rName, coalesce(r.rLowConsume, 0) as rLowConsume, "
+        "coalesce(r.rType, 0) as rType, "
+        "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d where d.dBillID = b.bID), 0) as bConsume "
+        "from BillInfo b ");
+    TQuery q = OpenBillSql(db, columns + QStringLiteral("left join RoomInfo r on r.rID = b.bRoomID where b.bID = :id"),
+                           {{QStringLiteral("id"), billId}});
+    if (q.IsEmpty())
+        return;
+    const QString unite = Text(q, "bUseUnite").toUpper();
+    if (unite == QLatin1String("M") || unite == QLatin1String("D"))
+        q = OpenBillSql(db,
+                        columns + QStringLiteral("left join TableInfo t on t.tID = b.bTableID "
+                                                 "left join RoomInfo r on r.rID = t.tRoomID "
+                                                 "where b.bInRoom = 1 and b.bMDocNo = :group order by b.bID"),
+                        {{QStringLiteral("group"), Text(q, "bMDocNo")}});
+    QStringList names;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TOutTable bill;
+        bill.bID = Text(q, "bID");
+        bill.RoomID = Text(q, "rID").toUpper();
+        bill.RoomName = Text(q, "rName").toUpper();
+        bill.TableID = Text(q, "bTableID").toUpper();
+        bill.TableName = Text(q, "bTableName").toUpper();
+        bill.LowConsume = Amount(q, "rLowConsume");
+        bill.LowBase = std::max(bill.LowConsume, Amount(q, "bConsume"));
+        bill.Foregift = Amount(q, "bForegift");
+        bill.RoundMode = Int(q, "rType");
+        bill.RoundOff = RoundOffAmount(bill.RoundMode, bill.LowBase);
+        bill.UseUnite = Text(q, "bUseUnite");
+        bill.GroupNo = Text(q, "bMDocNo");
+        bill.Master = bill.UseUnite.toUpper() == QLatin1String("M");
+        bill.DestID = Text(q, "bDestID");
+        model.DepositTotal += bill.Foregift;
+        names << bill.TableName;
+        model.Bills.push_back(bill);
+    }
+    model.TableNames = names.join(QLatin1Char(','));
+}
+
+// The minimum-charge goods; false when a room of the group needs it and it is missing.
+bool LoadLowMoney(TCheckoutModel &model, const QSqlDatabase &db, QString &error)
+{
+    QStringList rooms;
+    for (const TOutTable &bill : model.Bills)
+        if (bill.LowConsume > Money() && !rooms.contains(QLatin1Char('[') + bill.RoomName + QLatin1Char(']')))
+            rooms << QLatin1Char('[') + bill.RoomName + QLatin1Char(']');
+    if (rooms.isEmpty())
+        return true;
+    const TQuery q = OpenBillSql(db,
+                                 QStringLiteral("select g.gTypeID, coalesce(t.tName, '') as tName, g.gID, g.gName, g.gJM, g.gUnit "
+                                                "from GoodsInfo g left join GType t on t.tID = g.gTypeID "
+                                                "where g.gName = :name order by g.gID limit 1"),
+                                 {{QStringLiteral("name"), kMinimumGoodsName}});
+    if (q.IsEmpty()) {
+        error = QStringLiteral("餐厅 ") + rooms.join(QLatin1Char(',')) + QStringLiteral(" 设定了最低消费!请先在 [商品资料] 中添加名称为 [")
+                + kMinimumGoodsName + QStringLiteral("] 的商品!");
+        return false;
+    }
+    model.LowMoney = {Int(q, "gTypeID"), Text(q, "tName"), Text(q, "gID"), Text(q, "gName"), Text(q, "gJM"), Text(q, "gUnit")};
+    return true;
+}
+
+void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &now)
+{
+    const TTimedRules rules = LoadTimedRules(db);
+    // Lines of deleted goods are loaded too: the settlement closes every line of the bills.
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select d.*, b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
+                                          "coalesce(t.tName, '') as tName "
+                                          "from BillDetail d join BillInfo b on b.bID = d.dBillID "
+                                          "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
+                                          "where b.bInRoom = 1 and d.dBillID = any(cast(:ids as varchar[])) "
+                                          "order by b.bTableID, d.dID"),
+                           {{QStringLiteral("ids"), TextArrayParam(LoadedBillIds(model))}});
+    for (q.First(); !q.Eof(); q.Next()) {
+        TCheckoutLine l;
+        l.dID = Int(q, "dID");
+        l.dGoodsID = Text(q, "dGoodsID");
+        l.dGoodsName = Text(q, "dGoodsName");
+        l.dGoodsUnit = Text(q, "dGoodsUnit");
+        l.dGoodsJM = Text(q, "dGoodsJM");
+        l.dGspec = Text(q, "dGspec");
+        l.dGoodsPrice = Amount(q, "dGoodsPrice");
+        l.dGoodsNum = Amount(q, "dGoodsNum");
+        l.dCostPrice = Amount(q, "dCostPrice");
+        l.dState = Int(q, "dState");
+        l.bTableID = Text(q, "bTableID");
+        l.bTableName = Text(q, "bTableName");
+        l.dBillID = Text(q, "dBillID");
+        l.dMoveTable = Text(q, "dMoveTable");
+        l.dUser = Text(q, "dUser");
+        l.dMemo = Text(q, "dMemo");
+        l.dAddMan = Text(q, "dAddMan");
+        l.dBeginTime = Text(q, "dBeginTime");
+        l.dEndTime = Text(q, "dEndTime");
+        l.dWaiter = Text(q, "dWaiter");
+        l.dWhys = Text(q, "dWhys");
+        l.gTypeID = Int(q, "gTypeID");
+        l.tName = Text(q, "tName");
+        l.dIsAttributeMeal = Int(q, "dIsAttributeMeal") != 0;
+        l.dIsSaleAgio = Int(q, "dIsSaleAgio") != 0;
+        l.dAutoInsert = Int(q, "dAutoInsert") != 0;
+        l.dIsTimeGood = Int(q, "dIsTimeGood") != 0;
+        l.dMealId = Text(q, "dMealId");
+        l.dMealName = Text(q, "dMealName");
+        l.dSaleAgioBillID = Text(q, "dSaleAgioBillID");
+        l.dMealAutoID = Int(q, "dMealAutoID");
+        l.dBellLength = Int(q, "dBellLength");
+        const Money rate = Amount(q, "dRateAgio");
+        Money timed;
+        if (l.dIsTimeGood) {
+            l.dAddTimeGoodNum = l.dGoodsNum;
+            timed = TimedGoodsAmount(rules, l.dGoodsUnit, l.dBellLength, l.dBeginTime, l.dGoodsPrice, now);
+            l.dGoodsNum = timed / l.dGoodsPrice;
+        }
+        l.dTotal = l.dGoodsPrice * l.dGoodsNum;
+        l.dRateAgio = rate;
+        if (l.dState != 4) {
+            l.dAgioPrice = l.dGoodsPrice * rate;
+            l.dSum = l.dIsTimeGood ? timed : l.dGoodsPrice * rate * l.dGoodsNum;
+        } else {
+            l.dAgioPrice = l.dGoodsPrice;
+            l.dSum = l.dIsTimeGood ? timed : l.dGoodsPrice * rate * l.dGoodsNum;
+        }
+        model.Lines.push_back(l);
+    }
+}
+
+bool Flag(const TQuery &q, const char *field)
+{
+    return !q.IsEmpty() && Int(q, field) != 0;
+}
+
+} // namespace
+
+QStringList IncludedBillIds(const TCheckoutModel &model)
+{
+    QStringList ids;
+    for (const TOutTable &bill : model.Bills)
+        if (bill.Include)
+            ids << bill.bID;
+    return ids;
+}
+
+QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds)
+{
+    const TQuery q = OpenBillSql(
+        db,
+        QStringLiteral("select coalesce(string_agg(concat_ws(':', dID, dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, dState, dIsTemp, "
+                       "dIsTimeGood, dBeginTime), ',' order by dID), '') "
+                       "from BillDetail where dBillID = any(cast(:ids as varchar[]))"),
+        {{QStringLiteral("ids"), TextArrayParam(billIds)}});
+    return q.Fields(0).AsString();
+}
+
+bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &error, const QSqlDatabase &db,
+                      const QDateTime &now)
+{
+    const QSqlDatabase con = BillConnection(db);
+    const QDateTime moment = now.isValid() ? now : CurrentDateTime();
+    model = TCheckoutModel();
+    // Only a guess to show: the settlement draws the number again under its lock.
+    model.DocNo = PeekDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
+                                       gMachineNo, moment.date());
+    // One moment of the database: the settlement compares the rows with exactly what is shown.
+    bool found = false, goods = false;
+    RunBillSnapshot(con, [&] {
+        LoadBills(model, con, billId);
+        found = !model.Bills.empty();
+        if (!found || !(goods = LoadLowMoney(model, con, error)))
+            return;
+        LoadLines(model, con, moment);
+        model.LoadedLinesKey = StoredLinesKey(con, LoadedBillIds(model));
+    });
+    if (!found)
+        error = QStringLiteral("账单不存在！");
+    if (!found || !goods)
+        return false;
+    AddMinimumChargeLines(model);
+    UpdateTotals(model);
+    model.Tendered = model.StillToPay;
+    UpdateChange(model);
+    return true;
+}
+
+TTimedRules LoadTimedRules(const QSqlDatabase &db)
+{
+    const TQuery q = OpenBillSql(db, QStringLiteral("select * from SystemSet limit 1"));
+    TTimedRules r;
+    r.HalfHourUp = Flag(q, "sHalfHourUp");
+    r.HalfHourDown = Flag(q, "sHalfHourDown");
+    r.WholeHour = Flag(q, "sWholeHour");
+    r.HourExact = Flag(q, "sHourAccurateMinute");
+    r.HalfBellUp = Flag(q, "sHalfBellUp");
+    r.HalfBellDown = Flag(q, "sHalfBellDown");
+    r.WholeBell = Flag(q, "sWholeBell");
+    r.BellExact = Flag(q, "sBellAccurateMinute");
+    return r;
+}
+
+Money TimedGoodsAmount(const TTimedRules &rules, const QString &unit, int length, const QString &begin, Money price,
+                       const QDateTime &now)
+{
+    bool up, down, whole, exact;
+    if (unit == QStringLiteral("小时"))
+        up = rules.HalfHourUp, down = rules.HalfHourDown, whole = rules.WholeHour, exact = rules.HourExact;
+    else if (unit == QStringLiteral("钟"))
+        up = rules.HalfBellUp, down = rules.HalfBellDown, whole = rules.WholeBell, exact = rules.BellExact;
+    else
+        return Money();
+    const QDateTime start = QDateTime::fromString(begin.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (length <= 0 || !start.isValid())
+        return Money();
+    const qint64 minutes = std::max<qint64>(0, start.secsTo(now.isValid() ? now : CurrentDateTime()) / 60);
+    if (exact)
+        return (Money::FromInt(minutes) / Money::FromInt(length) * price).Rounded(1);
+    Money units = Money::FromInt(minutes / length);
+    const qint64 rest = minutes % length;
+    const Money half = Money::FromUnits(5000);
+    if (rest > 30) {
+        if (up)
+            units += Money::FromInt(1);
+        if (down)
+            units += half;
+        if (whole)
+            units += Money::FromInt(1);
+    } else if (rest > 0 && rest < 30) {
+        if (up)
+            units += half;
+        if (whole)
+            units += Money::FromInt(1);
+    }
+    return units * price;
+}
+
+void RemoveMinimumChargeLines(TCheckoutModel &model)
+{
+    std::erase_if(model.Lines, [](const TCheckoutLine &l) { return l.dState == 4 && l.dID == 0; });
+    model.MinimumSupplement = Money();
+}
+
+void AddMinimumChargeLines(TCheckoutModel &model)
+{
+    model.MinimumSupplement = Money();
+    for (const TOutTable &bill : model.Bills) {
+        Money sum;
+        for (const TCheckoutLine &l : model.Lines)
+            if (l.bTableID.compare(bill.TableID, Qt::CaseInsensitive) == 0)
+                sum += l.dSum;
+        if (bill.LowConsume <= sum)
+            continue;
+        const Money gap = bill.LowConsume - sum;
+        model.MinimumSupplement += gap;
+        TCheckoutLine l;
+        l.dGoodsID = model.LowMoney.GoodsID;
+        l.dGoodsName = model.LowMoney.GoodsName;
+        l.dGoodsUnit = model.LowMoney.GoodsUnit;
+        l.dGoodsJM = model.LowMoney.GoodsJM;
+        l.gTypeID = model.LowMoney.TypeID;
+        l.tName = model.LowMoney.TypeName;
+        l.dGoodsNum = Money::FromInt(1);
+        l.dGoodsPrice = l.dAgioPrice = l.dSum = gap;
+        l.dRateAgio = Money::FromInt(1);
+        l.dState = 4;
+        l.bTableName = bill.TableName;
+        l.dUser = gOperator;
+        l.dBeginTime = NowText(0);
+        model.Lines.push_back(l);
+    }
+}
+
+std::vector<TTypeSummaryRow> BuildTypeSummary(const TCheckoutModel &model)
+{
+    std::vector<TTypeSummaryRow> rows;
+    for (const TCheckoutLine &l : model.Lines) {
+        auto it = std::find_if(rows.begin(), rows.end(), [&](const TTypeSummaryRow &r) { return r.TypeNo == l.gTypeID; });
+        if (it == rows.end()) {
+            rows.push_back({l.gTypeID, l.tName, {}, {}, {}, {}});
+            it = rows.end() - 1;
+        }
+        it->Num += l.dGoodsNum;
+        it->Old += l.dSum;
+        it->Sum += l.dSum;
+    }
+    return rows;
+}
+
+void UpdateTotals(TCheckoutModel &model)
+{
+    Money sums, totals;
+    for (const TCheckoutLine &l : model.Lines) {
+        sums += l.dSum;
+        totals += l.dTotal;
+    }
+    const bool supplemented = model.MinimumSupplement > Money();
+    model.Consume = Shown(supplemented ? sums : totals);
+    model.Discount = Shown(supplemented ? model.FixedDiscount + model.RoundOff
+                                        : totals - sums + model.FixedDiscount + model.RoundOff);
+    model.Due = Shown(model.Consume - model.Discount - Shown(model.AccountAmount));
+    model.Received = Shown(model.DepositTotal);
+    model.StillToPay = model.Due - model.Received;
+}
+
+void UpdateChange(TCheckoutModel &model)
+{
+    if (model.StillToPay <= Money()) {
+        model.Tendered = Money();
+        model.AmountEnabled = false;
+        model.Remaining = Money();
+        // Deposits beyond what is due go back to the guest as change, so the money is neither
+        // kept unrecorded nor lost from the drawer's count.
+        model.Change = -model.StillToPay;
+        return;
+    }
+    model.AmountEnabled = true;
+    const Money paid = Shown(model.Tendered);
+    model.Remaining = std::max(model.StillToPay - paid, Money());
+    model.Change = std::max(paid - model.StillToPay, Money());
+}
+
+Money RoundOffAmount(int mode, Money amount)
+{
+    const std::int64_t yuan = 10000, tens = 100000;
+    const auto truncated = [&](std::int64_t step) { return Money::FromUnits(amount.Units() / step * step); };
+    Money rounded = amount;
+    switch (mode) {
+    case 1: rounded = truncated(yuan); break;
+    case 2: rounded = truncated(tens); break;
+    case 3: rounded = truncated(yuan); if (rounded != amount) rounded += Money::FromUnits(yuan); break;
+    case 4: rounded = truncated(tens); if (rounded != amount) rounded += Money::FromUnits(tens); break;
+    case 5: rounded = amount.Rounded(0); break;
+    default: break;
+    }
+    return amount - rounded;
+}
+
+void ChooseRoundOff(TCheckoutModel &model, int mode)
+{
+    const bool again = model.RoundOffMode == mode;
+    model.RoundOff = Money();
+    UpdateTotals(model);
+    model.RoundOffMode = again ? 0 : mode;
+    model.RoundOff = RoundOffAmount(model.RoundOffMode, model.Due);
+    UpdateTotals(model);
+    UpdateChange(model);
+}
+
+void ChoosePaymentType(TCheckoutModel &model, int type, const QDateTime &now)
+{
+    model.PaymentType = type;
+    model.CodeVisible = type == ptVoucher;
+    model.PayMemo.clear();
+    model.Tendered = type == ptCash ? Money() : model.StillToPay;
+    if (OnlinePaymentOn(type)) {
+        model.CodeVisible = true;
+        model.PayMemo = OnlineOrderNumber(type == ptZfb ? QStringLiteral("ZFK") : QStringLiteral("WFK"), now);
+    }
+    UpdateChange(model);
+}
+
+bool OnlinePaymentOn(int type)
+{
+    if (type != ptZfb && type != ptWx)
+        return false;
+    const TIniFile ini(SysSetupIniPath());
+    const QString kind = type == ptZfb ? QStringLiteral("Zfb") : QStringLiteral("Wx");
+    return ini.ReadBool(QStringLiteral("TnPay"), kind, false)
+           && !ini.ReadBool(QStringLiteral("TnPay"), kind + QStringLiteral("zf"), true);
+}
+
+QString OnlineOrderNumber(const QString &prefix, const QDateTime &now)
+{
+    return prefix + (now.isValid() ? now : CurrentDateTime()).toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+void CollectTenders(TCheckoutModel &model)
+{
+    TFkfs &t = model.Tenders;
+    t = TFkfs();
+    t.PayType = PaymentTypeNames().value(model.PaymentType);
+    t.PayMemo = model.PayMemo;
+    const Money amount = Shown(model.Tendered);
+    const bool depositBack = model.StillToPay < Money();
+    switch (model.PaymentType) {
+    case ptCash: t.Cash = amount; t.CashChange = model.Change; break;
+    case ptCard: t.Card = amount; break;
+    case ptBank: t.Bank = amount; break;
+    case ptVoucher:
+        t.Voucher = amount;
+        t.VoucherNo = model.CodeText;
+        t.VoucherChange = depositBack ? Money() : model.Change;
+        break;
+    case ptZfb: t.Zfb = amount; t.ZfbOrderNo = model.PayMemo; if (model.CodeVisible) t.ZfbPayCode = model.CodeText; break;
+    case ptWx: t.Wx = amount; t.WxOrderNo = model.PayMemo; if (model.CodeVisible) t.WxPayCode = model.CodeText; break;
+    default: t.Other = amount; break;
+    }
+    // The deposit returned leaves the drawer in cash, whatever tender was chosen.
+    if (depositBack)
+        t.CashChange = model.Change;
+}
+
+QString ValidateTender(const TCheckoutModel &model)
+{
+    // A typing guard: the deposit given back is not typed and may be any amount.
+    if (model.StillToPay > Money() && model.Change >= Money::FromInt(100))
+        return QStringLiteral("找零金额不能大于或等于100！");
+    if (model.PaymentType == ptCard && model.Tenders.Card > model.Member.Balance)
+        return QStringLiteral("卡内余额不足，请选择其它付款方式！");
+    if ((model.PaymentType == ptZfb || model.PaymentType == ptWx) && model.CodeVisible && model.CodeText.trimmed().isEmpty())
+        return QStringLiteral("付款码不能为空！");
+    return {};
+}

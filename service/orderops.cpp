@@ -1,0 +1,177 @@
+#include "service/orderops.h"
+
+#include "service/billguard.h"
+#include "service/promotions.h"
+#include "service/saleout.h"
+#include "core/bounds.h"
+#include "core/searchtext.h"
+
+namespace {
+
+// The stored line, locked for the rest of the transaction; empty when it is gone.
+TQuery LockLine(const QSqlDatabase &db, int lineId)
+{
+    return OpenBillSql(db,
+                       QStringLiteral("select dGoodsID, dGoodsNum, dIsTemp, dIsSaleAgio, dSaleAgioBillID "
+                                      "from BillDetail where dID = :id for update"),
+                       {{QStringLiteral("id"), lineId}});
+}
+
+} // namespace
+
+void MoveLineCounts(const QSqlDatabase &db, const TQuery &line, Money delta)
+{
+    const QString goodsId = line.FieldByName(QStringLiteral("dGoodsID")).AsString();
+    if (line.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
+        AddPromotionSales(db, line.FieldByName(QStringLiteral("dSaleAgioBillID")).AsString(), goodsId, delta);
+    ExecBillSql(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :delta where GoodsID = :goods"),
+                {{QStringLiteral("delta"), QVariant::fromValue(delta)}, {QStringLiteral("goods"), goodsId}});
+}
+
+bool ReadOrderBill(const QString &billId, TOrderBill &bill, const QSqlDatabase &db)
+{
+    const TQuery q = OpenBillSql(db,
+                                 QStringLiteral("select bID, bRoomID, bRoomName, bTableID, bTableName, bWaiter, bMDocNo, "
+                                                "bUseUnite, bInRoom from BillInfo where bID = :bill"),
+                                 {{QStringLiteral("bill"), billId}});
+    if (q.IsEmpty() || q.FieldByName(QStringLiteral("bInRoom")).AsInteger() != 1)
+        return false;
+    bill.BillId = q.FieldByName(QStringLiteral("bID")).AsString();
+    bill.RoomId = q.FieldByName(QStringLiteral("bRoomID")).AsString();
+    bill.RoomName = q.FieldByName(QStringLiteral("bRoomName")).AsString();
+    bill.TableId = q.FieldByName(QStringLiteral("bTableID")).AsString();
+    bill.TableName = q.FieldByName(QStringLiteral("bTableName")).AsString();
+    bill.Waiter = q.FieldByName(QStringLiteral("bWaiter")).AsString();
+    bill.MainBillNo = q.FieldByName(QStringLiteral("bMDocNo")).AsString();
+    bill.LinkMark = q.FieldByName(QStringLiteral("bUseUnite")).AsString();
+    return true;
+}
+
+QString OrderFormCaption(const TOrderBill &bill)
+{
+    return QStringLiteral("加单        餐厅:[") + bill.RoomId + QStringLiteral("]") + bill.RoomName
+           + QStringLiteral(" 餐台:[") + bill.TableId + QStringLiteral("]") + bill.TableName;
+}
+
+namespace {
+
+QString GoodsListSql()
+{
+    return QStringLiteral("select gID, gName, gJM, gUnit, gModPrice, gSellM, gRebate, gUseCookRoom, gSaleOut, "
+                          "gTypeID, GoodsQty - SaleQty as SaleOutQTY, ")
+           + kSaleOutValueSql
+           + QStringLiteral(" as SaleOut from GoodsInfo left join SaleOut on GoodsID = gID where gIsSell = 1 and ");
+}
+
+} // namespace
+
+void ReadGoodsListRow(TQuery &query, const QString &goodsId)
+{
+    query = OpenBillSql(QSqlDatabase(), GoodsListSql() + QStringLiteral("gID = :id"), {{QStringLiteral("id"), goodsId}});
+}
+
+void SearchGoods(TQuery &query, const QString &key, const QString &typeId)
+{
+    QString sql = GoodsListSql();
+    TParameterMaps params;
+    sql += SearchCondition({{QStringLiteral("gID")}, {QStringLiteral("gJM")}}, key, params);
+    if (!typeId.isEmpty()) {
+        sql += QStringLiteral(" and gTypeID = :pType");
+        params.push_back({QStringLiteral("pType"), typeId.toInt()});
+    }
+    query = OpenBillSql(QSqlDatabase(), sql + QStringLiteral(" order by gTypeID, gID"), params);
+}
+
+void SearchSetMeals(TQuery &query, const QString &key)
+{
+    TParameterMaps params;
+    const QString match = SearchCondition({{QStringLiteral("sMealID")}, {}}, key, params);
+    query = OpenBillSql(QSqlDatabase(),
+                        QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sMemo, sLimitedMeal from SetMeal "
+                                       "where ") + match + QStringLiteral(" order by sMealID"),
+                        params);
+}
+
+void OpenBillLines(TQuery &query, const QString &billId)
+{
+    query = OpenBillSql(QSqlDatabase(),
+                        QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsJM, dGoodsUnit, dGspec, dGoodsPrice, dAgioPrice, "
+                                       "dGoodsNum, dWaiting, dGoodsState, bTableID, dBeginTime, dEndTime, dWaiter, dUser, "
+                                       "dAddMan, dIsTemp, dState, dMemo, dIsSaleAgio, dSaleAgioBillID, "
+                                       "dAgioPrice * dGoodsNum as dAmount, dMealId, dMealName, dIsAttributeMeal, "
+                                       "coalesce(gQtyNotSure, 0) as gQtyNotSure, gTypeID "
+                                       "from BillInfo join BillDetail on dBillID = bID left join GoodsInfo on gID = dGoodsID "
+                                       "where bID = :bill order by dID desc"),
+                        {{QStringLiteral("bill"), billId}});
+}
+
+void OpenReturnedLines(TQuery &query, const QString &billId)
+{
+    query = OpenBillSql(QSqlDatabase(),
+                        QStringLiteral("select cGoodsID, cGoodsName, cMealName, cGoodsUnit, cGoodsPrice, cGoodsNum, "
+                                       "cGoodsPrice * cGoodsNum as cAmount, cTableID, cDate, cWaiter, cAddMan, cUser, cWhys, "
+                                       "cMemo from BillCancel where cDocNo = :bill order by cDate"),
+                        {{QStringLiteral("bill"), billId}});
+}
+
+void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db)
+{
+    try {
+        RunBillTransaction(db, [&] {
+            const TQuery stored = LockLine(db, line.Id);
+            if (stored.IsEmpty() || !stored.FieldByName(QStringLiteral("dIsTemp")).AsBoolean())
+                return;
+            MoveLineCounts(db, stored, Money() - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
+            ExecBillSql(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                             + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
+    }
+}
+
+void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const QSqlDatabase &db)
+{
+    const auto failure = [&](const QString &reason) {
+        return EDatabaseError((weighed ? QStringLiteral("称重项目 [") : QStringLiteral("修改项目 [")) + line.GoodsId
+                              + QStringLiteral("]<red>") + line.GoodsName + QStringLiteral("</c> 数量时发生错误!原因:<br><RED>")
+                              + reason + QStringLiteral("</C>"));
+    };
+    if (const QString refusal = QuantityRefusal(quantity); !refusal.isEmpty())
+        throw failure(refusal);
+    try {
+        RunBillTransaction(db, [&] {
+            const TQuery stored = LockLine(db, line.Id);
+            if (stored.IsEmpty())
+                throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
+            MoveLineCounts(db, stored, quantity - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
+            ExecBillSql(db,
+                        QStringLiteral("update BillDetail set dGoodsNum = :qty%1 where dID = :id")
+                            .arg(weighed ? QStringLiteral(", dFoodCzzt = 1") : QString()),
+                        {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("id"), line.Id}});
+        });
+    } catch (const EDatabaseError &e) {
+        throw failure(e.Text());
+    }
+}
+
+void SetServingMode(int lineId, int mode, const QSqlDatabase &db)
+{
+    RunBillTransaction(db, [&] {
+        ExecBillSql(db, QStringLiteral("update BillDetail set dWaiting = :mode where dID = :id"),
+                    {{QStringLiteral("mode"), mode}, {QStringLiteral("id"), lineId}});
+    });
+}
+
+bool HurryLine(int lineId, const QString &operatorText, const QSqlDatabase &db)
+{
+    int rows = 0;
+    RunBillTransaction(db, [&] {
+        rows = ExecBillSql(db,
+                           QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1, "
+                                          "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
+                                          "dLastQuickTime = localtimestamp(0), dQuicker = :who where dID = :id"),
+                           {{QStringLiteral("who"), operatorText}, {QStringLiteral("id"), lineId}});
+    });
+    return rows > 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The work behind the ordering form, without a window, so the touch terminals share it: the
+// goods search, the bill's lines and returned lines, and the operations on one line (deleting
+// a pending line, a new quantity, the serving mode, a hurry). Every write runs in one bill
+// transaction on the connection given (invalid: con_Global) and throws EDatabaseError with the
+// text for the person.
+
+#include "core/globals.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The bill fields the ordering form keeps while it is open.
+struct TOrderBill {
+    QString BillId;
+    QString RoomId;
+    QString RoomName;
+    QString TableId;
+    QString TableName;
+    QString Waiter;
+    QString MainBillNo;
+    QString LinkMark;
+};
+
+// Reads the bill; false when it does not exist or is no longer open.
+bool ReadOrderBill(const QString &billId, TOrderBill &bill, const QSqlDatabase &db = QSqlDatabase());
+
+// "加单" + eight spaces + "餐厅:[" + room id + "]" + room name + " 餐台:[" + table id + "]" + table name.
+QString OrderFormCaption(const TOrderBill &bill);
+
+// Sellable goods whose code or quick code contains `key` (the search boxes' rule, bound),
+// of `typeId` when it is not empty, ordered by type and code, with the remaining limit
+// SaleOutQTY and the list's 沽清 value SaleOut (0 when marked sold out, null without a limit).
+void SearchGoods(TQuery &query, const QString &key, const QString &typeId = QString());
+// The row of SearchGoods's list for one goods (none when it is not for sale).
+void ReadGoodsListRow(TQuery &query, const QString &goodsId);
+// Set meals whose code contains `key`.
+void SearchSetMeals(TQuery &query, const QString &key);
+
+// The bill's lines, newest first, with the amount, gQtyNotSure and gTypeID.
+void OpenBillLines(TQuery &query, const QString &billId);
+// The bill's returned quantities (BillCancel) with their amount, in the order they were returned.
+void OpenReturnedLines(TQuery &query, const QString &billId);
+
+// One line of the bill as the form shows it, for the operations' texts and tickets.
+struct TOrderLine {
+    int Id = 0;
+    QString GoodsId;
+    QString GoodsName;
+    QString Unit;
+    Money Quantity;
+    Money Price; // dAgioPrice
+    QString TableId;
+    QString Memo;
+    int State = 0;  // dState
+    bool Pending = false;
+    bool QtyNotSure = false;
+};
+
+// Deletes a pending line and gives its quantity back to SaleOut and to its promotion. A line
+// no longer pending or gone deletes nothing. Throws
+// "将项目 [" + goods + "]" + name + " 退单时发生错误!原因:<br>" + reason.
+void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db = QSqlDatabase());
+
+// Sets the line's quantity. The line is locked and the change is taken from its stored
+// quantity, since other stations (returns, weighing, the handheld terminals) change lines too;
+// SaleOut and the promotion's sold count move by it in the same transaction. `weighed` marks
+// the quantity as weighed. Refuses a quantity of 0 or less and a line that is gone. Throws
+// "修改项目 [" + goods + "]<red>" + name + "</c> 数量时发生错误!原因:<br><RED>" + reason + "</C>"
+// ("称重项目 ..." when weighed).
+void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed = false,
+                     const QSqlDatabase &db = QSqlDatabase());
+
+// Moves SaleOut and, for a promotional line, its promotion's sold count by `delta`; `line`
+// holds dGoodsID, dIsSaleAgio and dSaleAgioBillID of the stored line. In the caller's transaction.
+void MoveLineCounts(const QSqlDatabase &db, const TQuery &line, Money delta);
+
+// dWaiting of the line: 0 "即起", 1 "叫起", 2 "急起".
+void SetServingMode(int lineId, int mode, const QSqlDatabase &db = QSqlDatabase());
+
+// One more hurry of the line by `operatorText`; the first hurry time is kept once set. True
+// when the line still existed.
+bool HurryLine(int lineId, const QString &operatorText = gOperator, const QSqlDatabase &db = QSqlDatabase());

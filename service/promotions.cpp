@@ -1,0 +1,72 @@
+#include "service/promotions.h"
+
+#include "service/billguard.h"
+
+#include <algorithm>
+
+QString FindActivePromotion(const QSqlDatabase &db, const QDateTime &moment)
+{
+    const TQuery q = OpenBillSql(
+        db,
+        QStringLiteral(
+            "select id, GTypeTableID from GoodsAgioTimeBill "
+            "where GCheckBs = 1 and GState = 1 and GDateB <= :today and GDateE >= :today "
+            "and GTimeB <= :now and GTimeE >= :now "
+            "and ((GUseRule = 0 and position(:weekDay in GWeek) > 0) "
+            "  or (GUseRule = 1 and nullif(regexp_replace(GDay, '[^0-9]', '', 'g'), '')::integer = :day)) "
+            "order by GLevel, id limit 1"),
+        {{QStringLiteral("today"), moment.date().toString(QStringLiteral("yyyy-MM-dd"))},
+         {QStringLiteral("now"), moment.time().toString(QStringLiteral("HH:mm"))},
+         {QStringLiteral("weekDay"), QString::number(moment.date().dayOfWeek())},
+         {QStringLiteral("day"), moment.date().day()}});
+    if (q.IsEmpty())
+        return QString();
+    return q.FieldByName(QStringLiteral("id")).AsString() + QLatin1Char('&')
+           + q.FieldByName(QStringLiteral("GTypeTableID")).AsString();
+}
+
+bool FindGoodsPromotion(const QSqlDatabase &db, const QString &goodsId, const QString &roomId,
+                        TGoodsPromotion &promotion, const QDateTime &moment)
+{
+    const QString active = FindActivePromotion(db, moment);
+    if (active.isEmpty())
+        return false;
+    const int amp = active.indexOf(QLatin1Char('&'));
+    const QString id = active.left(amp);
+    const QString room = active.mid(amp + 1);
+    if (room != roomId && room != QLatin1String("0"))
+        return false;
+    const TQuery q = OpenBillSql(db,
+                                 QStringLiteral("select GNum, GNumOnlyBill, GPrice, GSaleNum from GoodsAgioTimeBillInfo "
+                                                "where BillID = :id and Gid = :goods for update"),
+                                 {{QStringLiteral("id"), id}, {QStringLiteral("goods"), goodsId}});
+    if (q.IsEmpty())
+        return false;
+    promotion.Id = id;
+    promotion.TotalLimit = q.FieldByName(QStringLiteral("GNum")).AsMoney();
+    promotion.BillLimit = q.FieldByName(QStringLiteral("GNumOnlyBill")).AsMoney();
+    promotion.Rate = q.FieldByName(QStringLiteral("GPrice")).AsMoney();
+    promotion.Sold = q.FieldByName(QStringLiteral("GSaleNum")).AsMoney();
+    return true;
+}
+
+Money PromotionalShare(Money requested, const TGoodsPromotion &promotion, Money onBill)
+{
+    Money allowance = requested;
+    if (!promotion.BillLimit.IsZero())
+        allowance = std::min(allowance, promotion.BillLimit - onBill);
+    if (!promotion.TotalLimit.IsZero())
+        allowance = std::min(allowance, promotion.TotalLimit - promotion.Sold);
+    return allowance > Money() ? allowance : Money();
+}
+
+void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId,
+                       Money quantity)
+{
+    ExecBillSql(db,
+                QStringLiteral("update GoodsAgioTimeBillInfo set GSaleNum = GSaleNum + :qty "
+                               "where BillID = :id and Gid = :goods"),
+                {{QStringLiteral("qty"), QVariant::fromValue(quantity)},
+                 {QStringLiteral("id"), promotionId},
+                 {QStringLiteral("goods"), goodsId}});
+}

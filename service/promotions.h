@@ -1,0 +1,39 @@
+#pragma once
+
+// Timed promotions at ordering: the active promotion of the moment, the goods it lists, the
+// share of an order sold at its price, and its sold count. Every routine runs on the caller's
+// connection and inside the caller's transaction.
+
+#include "core/money.h"
+#include "core/textutil.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+// The promotion of a goods as the ordering sees it.
+struct TGoodsPromotion {
+    QString Id;
+    Money Rate;       // GPrice: price factor
+    Money TotalLimit; // GNum, 0 = none
+    Money BillLimit;  // GNumOnlyBill, 0 = none
+    Money Sold;       // GSaleNum
+};
+
+// The active promotion with the highest priority at `moment` (equal priorities by id):
+// id + "&" + room id, or "" when none runs.
+QString FindActivePromotion(const QSqlDatabase &db, const QDateTime &moment = CurrentDateTime());
+
+// True when the active promotion runs in `roomId` (or every room) and lists the goods; then
+// `promotion` holds its values. The goods' row of the promotion stays locked until the
+// transaction ends, so two stations never both sell its last promotional portions.
+bool FindGoodsPromotion(const QSqlDatabase &db, const QString &goodsId, const QString &roomId,
+                        TGoodsPromotion &promotion, const QDateTime &moment = CurrentDateTime());
+
+// The promotional share of `requested` when the bill already holds `onBill` promotional
+// portions of the goods.
+Money PromotionalShare(Money requested, const TGoodsPromotion &promotion, Money onBill);
+
+// GSaleNum += quantity (may be negative) for the promotion and the goods.
+void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId,
+                       Money quantity);

@@ -1,0 +1,77 @@
+#pragma once
+
+// The settlement of a checkout model: one transaction that locks the group's tables and bills,
+// checks they are as loaded, deducts stock, closes the bills, writes the settlement and takes
+// an online payment last. The front desk's follow-up (cleaning timer, redraw, receipt, member
+// SMS, log) is desk/settlefinish.h.
+
+#include "service/checkout.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <functional>
+
+struct TSettleResult {
+    bool Committed = false;
+    // The messages for the person, in order (info dialogs).
+    QStringList Messages;
+    // The bills changed since the load: the checkout must be loaded again.
+    bool Reload = false;
+    // Refused before the transaction: a bill was settled already (an error message).
+    bool AlreadySettled = false;
+};
+
+// Settles the included bills of `model` on `db` (con_Global when invalid) at `now`; the model
+// takes the settlement number drawn and the points earned. Shows nothing.
+TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase(),
+                            const QDateTime &now = QDateTime());
+// As SettleBillsOn on con_Global, its messages shown (through the prompt seam, after the
+// transaction); true when committed. `result`, when given, receives the outcome (the checkout
+// window reloads on Reload). The follow-up of the front desk is SettleAndFinish
+// (desk/settlefinish.h).
+bool SettleBills(TCheckoutModel &model, TSettleResult *result = nullptr);
+
+// The steps of the settlement that other programs' sales take too, each on the caller's
+// connection inside the caller's transaction (a refusal throws EBillRefused):
+// Locks the group in the order every writer of bills keeps (the tables, the bills, their lines,
+// the member card; each in key order) and checks that it is exactly what `model` shows; sets
+// `result.AlreadySettled` or `result.Reload` with the refusal.
+void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result);
+// The card debit (checked in the update itself: two stations on one card cannot both pay) and
+// the member's points; `operatorName` goes into ReckonIC.
+void UpdateMember(const QSqlDatabase &db, TCheckoutModel &model, const QString &when,
+                  const QString &operatorName = gOperator);
+// The company's credit tested again under its row's lock.
+void CheckCompanyCredit(const QSqlDatabase &db, const TCheckoutModel &model);
+// One call of the payment library with the time limit kPayTimeLimitSeconds; 0 when refused
+// or late.
+int PayWithin(bool zfb, const QByteArray &code, const QByteArray &order, const QByteArray &op, double amount);
+// The station words of a payment's log row made here: the operator and this computer's name.
+TLogStation PaymentStation();
+// The log row of a payment taken while the settlement is open, on a connection of its own
+// (cloned from `db`) so that it survives a commit that fails.
+void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &orderNo, Money amount,
+                   const QString &when, const TLogStation &station = PaymentStation());
+
+// Lowers the stock of the bills' sold and spoiled goods and of their recipes in the depot and
+// records the recipe use; inside the caller's transaction.
+void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
+                 const QString &when);
+
+// Gives back what DeductStock took for the bills (their lines back in BillDetail): goods kept in
+// stock into `depotId`, the recorded ingredients into their depots; removes the recipe records.
+void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId);
+
+// The points a settlement of `amount` earns under SystemSet's rule (the undo takes the same
+// back): 0 none; 1 whole yuan of the amount div whole yuan of yuanPerPoint (none below 1
+// yuan); 2 pointsPerVisit; else none.
+int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount);
+
+// Tests: called with the step number (3..18) as each step of the transaction begins.
+extern std::function<void(int)> gSettleStepHook;
+// How long an online payment may take before it counts as refused.
+inline constexpr int kPayTimeLimitSeconds = 60;

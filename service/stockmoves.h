@@ -1,0 +1,51 @@
+#pragma once
+
+// The one way stock figures change. Every writer of StockInfo (the settlement, its undo, the
+// stock documents) hands its (depot, goods, quantity) rows to MoveStock, which makes the
+// missing rows, locks all of them in (depot, goods) order and only then changes them. One lock
+// order for everyone: two writers touching the same goods in any order wait for each other
+// instead of deadlocking, and each change is decided on figures nobody else can change.
+// QtCore and QtSql only: the front desk, the back office and the touch programs share it.
+
+#include "core/money.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <compare>
+#include <map>
+#include <vector>
+
+// The quantity on hand and the moving-average cost of one depot's goods.
+struct TStockFigure {
+    Money Num;
+    Money Price;
+    bool operator==(const TStockFigure &) const = default;
+};
+
+// A stock rule: the figure a row gets from the figure it holds and a moved quantity and price.
+using TStockRule = TStockFigure (*)(const TStockFigure &held, Money quantity, Money price);
+
+struct TStockKey {
+    QString DepotId;
+    QString GoodsId;
+    // Ordered as the server orders these texts (byte order: the database's C collation).
+    std::strong_ordering operator<=>(const TStockKey &o) const;
+    bool operator==(const TStockKey &o) const = default;
+};
+
+struct TStockMove {
+    QString DepotId;
+    QString GoodsId;
+    Money Quantity;
+    Money Price;
+    // Null: the quantity is added to the row as it stands (a sale takes a negative one) and
+    // the cost stays. Otherwise the rule's figure is written.
+    TStockRule Rule = nullptr;
+};
+
+// Makes the StockInfo rows the moves name that do not exist yet (0 at 0), locks every one of
+// them for the caller's transaction in (depot, goods) order, then applies the moves in the order
+// given (several moves of one row apply one after the other). Returns the figures written.
+// Runs inside the caller's transaction on `db`; throws EDatabaseError.
+std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const std::vector<TStockMove> &moves);

@@ -1,0 +1,154 @@
+#include "service/undoreckon.h"
+
+#include "service/billguard.h"
+#include "service/checkout.h"
+#include "service/settle.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
+
+std::function<void(int)> gUndoStepHook;
+
+namespace {
+
+const QString kUndoneText = QStringLiteral("反结账成功！");
+const QString kNothingText = QStringLiteral("无可以反结账的账单！");
+
+void Step(int step)
+{
+    if (gUndoStepHook)
+        gUndoStepHook(step);
+}
+
+// The settled lines back as open lines, served and sent. A complimentary line (state 2) keeps
+// its gift rate and price; the others go back to the list price. A timed line gets its stored
+// quantity back. The minimum-charge line belongs to no bill and is recomputed at the next
+// checkout.
+const QString kLinesBack = QStringLiteral(
+    "insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGspec, "
+    "dGoodsPrice, dGoodsNum, dAddTimeGoodNum, dMemo, dAddMan, dUser, dWaiter, dWhys, dMoveTable, dMealId, dMealName, "
+    "dSaleAgioBillID, dRateAgio, dAgioPrice, dState, dGoodsState, dIsAttributeMeal, dIsSaleAgio, dMealAutoID, "
+    "dCostPrice, dIsTimeGood, dBellLength, dAutoInsert) "
+    "select dBillID, 0, btrim(dBeginTime), btrim(dEndTime), btrim(dGoodsID), btrim(dGoodsJM), btrim(dGoodsName), "
+    "btrim(dGoodsUnit), btrim(dGspec), dGoodsPrice, case when dIsTimeGood = 1 then dAddTimeGoodNum else dGoodsNum end, "
+    "dAddTimeGoodNum, btrim(dMemo), btrim(dAddMan), btrim(dUser), btrim(dWaiter), btrim(dWhys), btrim(dMoveTable), "
+    "btrim(dMealId), btrim(dMealName), btrim(dSaleAgioBillID), case when dState = 2 then dRateAgio else 1 end, "
+    "case when dState = 2 then dAgioPrice else dGoodsPrice end, dState, 7, dIsAttributeMeal, dIsSaleAgio, dMealAutoID, "
+    "dCostPrice, dIsTimeGood, dBellLength, dAutoInsert "
+    "from ReckonDT where dBillID = any(cast(:ids as varchar[])) and dState <> 4 order by dID");
+
+void GiveBackMember(const QSqlDatabase &db, const TQuery &head, const QString &docNo)
+{
+    const QString card = head.FieldByName(QStringLiteral("bMebID")).AsString().trimmed();
+    const Money paid = head.FieldByName(QStringLiteral("bICCard")).AsMoney();
+    if (paid != Money()) {
+        ExecBillSql(db, QStringLiteral("delete from ReckonIC where iDocNo = :doc"), {{QStringLiteral("doc"), docNo}});
+        ExecBillSql(db, QStringLiteral("update Custom set cMoney = cMoney + :amount where cId = :card"),
+                    {{QStringLiteral("amount"), paid.ToString()}, {QStringLiteral("card"), card}});
+    }
+    if (card.isEmpty())
+        return;
+    const Money income = head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
+    const TQuery s = OpenBillSql(db, QStringLiteral("select sUseIntegral, sMIntegral, sTimeInteg from SystemSet limit 1"));
+    const int points =
+        s.IsEmpty() ? 0 : SettlementPoints(s.Fields(0).AsInteger(), s.Fields(1).AsMoney(), s.Fields(2).AsInteger(), income);
+    ExecBillSql(db,
+                QStringLiteral("update Custom set cCount = cCount - 1, cIntegral = cIntegral - :points, "
+                               "cLastInteg = cLastInteg - :points, cSum = cSum - :amount where cId = :card"),
+                {{QStringLiteral("points"), points}, {QStringLiteral("amount"), income.ToString()},
+                 {QStringLiteral("card"), card}});
+}
+
+} // namespace
+
+QString TablesBusyText(const QStringList &roomTableNames)
+{
+    return QStringLiteral("餐台[") + roomTableNames.join(QLatin1Char(',')) + QStringLiteral("]当前处于非空闲状态，不能反结账！");
+}
+
+TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, const QStringList &tableIds,
+                             const QSqlDatabase &db)
+{
+    TUndoResult result;
+    const QSqlDatabase con = BillConnection(db);
+    QStringList ids;
+    for (const QString &id : billIds)
+        ids << id.trimmed();
+    const TParameterMap idsParam{QStringLiteral("ids"), TextArrayParam(ids)};
+    const TParameterMap docParam{QStringLiteral("doc"), docNo};
+    try {
+        RunBillTransaction(con, [&] {
+            Step(1);
+            // The settlement row first: a second undo of the same number waits here, then finds
+            // it gone.
+            const TQuery head = OpenBillSql(con,
+                                            QStringLiteral("select bICCard, bMebID, bIncomeM from ReckonBF "
+                                                           "where bDocNo = :doc for update"),
+                                            {docParam});
+            if (head.IsEmpty() || ids.isEmpty())
+                throw EBillRefused(kNothingText);
+            Step(2);
+            // The callers tested the tables; one may have been opened since.
+            TQuery busy = OpenBillSql(con,
+                                            QStringLiteral("select b.bRoomName, b.bTableName, t.tState from BillInfo b "
+                                                           "join TableInfo t on t.tID = b.bTableID and t.tRoomID = b.bRoomID "
+                                                           "where b.bID = any(cast(:ids as varchar[])) order by b.bID for update of t"),
+                                            {idsParam});
+            QStringList names;
+            for (busy.First(); !busy.Eof(); busy.Next())
+                if (busy.Fields(2).AsInteger() != 0)
+                    names << busy.Fields(0).AsString().trimmed() + QStringLiteral("--") + busy.Fields(1).AsString().trimmed();
+            if (!names.isEmpty())
+                throw EBillRefused(TablesBusyText(names));
+            Step(3);
+            ExecBillSql(con, QStringLiteral("update BillInfo set bUNReckon = 1, bInRoom = 1 where bID = any(cast(:ids as varchar[]))"),
+                        {idsParam});
+            ExecBillSql(con, kLinesBack, {idsParam});
+            ExecBillSql(con, QStringLiteral("update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
+                        {{QStringLiteral("tables"), TextArrayParam(tableIds)}});
+            Step(4);
+            // The member card before the stock rows, the order of the settlement's locks.
+            GiveBackMember(con, head, docNo);
+            Step(5);
+            // Settling again deducts again: what this settlement took goes back first.
+            ReturnStock(con, ids, gDepotId);
+            Step(6);
+            ExecBillSql(con, QStringLiteral("delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) or dDocNo = :doc"),
+                        {idsParam, docParam});
+            for (const char *sql : {"delete from ReckonBF where bDocNo = :doc", "delete from ReckonDM where mDocNo = :doc",
+                                    "delete from ReckonIC where iDocNo = :doc", "delete from ReckonSign where sDocNo = :doc",
+                                    "delete from ReckonArrear where oDocNo = :doc", "delete from ReckonTicket where tDocNo = :doc"})
+                ExecBillSql(con, QString::fromLatin1(sql), {docParam});
+            InsertLogRow(con, QStringLiteral("POS"), QStringLiteral("账单[") + docNo + QStringLiteral("]进行反结账！"));
+        });
+    } catch (const EBillRefused &e) {
+        result.Refused = true;
+        result.Message = e.Text();
+        return result;
+    } catch (const EDatabaseError &e) {
+        result.Message = QStringLiteral("反结账失败！错误代码") + e.Text();
+        return result;
+    }
+    result.Committed = true;
+    result.Message = kUndoneText;
+    return result;
+}
+
+int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds)
+{
+    const TUndoResult result = UndoReckonBillOn(docNo, billIds, tableIds);
+    if (!result.Committed) {
+        if (result.Refused)
+            ShowWarningDlg(result.Message);
+        else
+            ShowErrorDlg(result.Message);
+        return -1;
+    }
+    ShowInfoDlg(result.Message);
+    QString quoted;
+    for (const QString &table : tableIds)
+        quoted += QLatin1Char('\'') + table.trimmed() + QStringLiteral("',");
+    NotifyTablesChanged(quoted);
+    return 1;
+}
