@@ -47,9 +47,16 @@ void AddDigits(QWidget *parent, TKWTouchButton *(&digits)[10], int top)
     }
 }
 
-// Only Backspace, Enter and the characters `allowed` accepts pass; true drops the key.
-bool DropCharacter(QKeyEvent *event, const std::function<bool(QChar)> &allowed)
+// The keys of a keypad form: the base form's hot keys first, Esc closes with Cancel, then only
+// Backspace, Enter and the characters `allowed` accepts pass; true drops the key.
+bool KeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<bool(QChar)> &allowed)
 {
+    if (form.Tfrm_Basic::FormKeyPress(event))
+        return true;
+    if (event->key() == Qt::Key_Escape) {
+        form.done(prCancel);
+        return true;
+    }
     const QString text = event->text();
     if (text.isEmpty())
         return false;
@@ -166,13 +173,7 @@ void Tfrm_InputBox::KWTouchButton1Click()
 
 bool Tfrm_InputBox::FormKeyPress(QKeyEvent *event)
 {
-    if (Tfrm_Basic::FormKeyPress(event))
-        return true;
-    if (event->key() == Qt::Key_Escape) {
-        done(prCancel);
-        return true;
-    }
-    return DropCharacter(event, [this](QChar c) {
+    return KeypadFormKey(*this, event, [this](QChar c) {
         if (c.isDigit())
             return true;
         if (m_kind == ikText)
@@ -281,11 +282,5 @@ void Tfrm_CheckUser::bt_OKClick()
 
 bool Tfrm_CheckUser::FormKeyPress(QKeyEvent *event)
 {
-    if (Tfrm_Basic::FormKeyPress(event))
-        return true;
-    if (event->key() == Qt::Key_Escape) {
-        done(prCancel);
-        return true;
-    }
-    return DropCharacter(event, [](QChar c) { return c.isDigit(); });
+    return KeypadFormKey(*this, event, [](QChar c) { return c.isDigit(); });
 }

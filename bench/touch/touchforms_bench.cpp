@@ -1,7 +1,6 @@
 // The touch forms' costs a person waits for: a message box laid out and painted for a 500-byte
 // text (aim 10 ms), one tap of the on-screen keyboard reaching the edit (aim 5 ms), and looking
-// up every key of the message tables (aim 1 ms in all).
-#include "controls/kwcommon.h"
+// up every key of the message tables (aim 1 ms in all). Part of touch_bench (its main there).
 #include "touch/touchkeyboard.h"
 #include "touch/touchmsgbox.h"
 #include "touchcore/messagetables.h"
@@ -86,14 +85,3 @@ BENCHMARK(KeyboardTap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LookUpEveryKey)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InstallKWFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

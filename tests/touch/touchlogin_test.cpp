@@ -15,6 +15,8 @@
 #include "touch/touchprompts.h"
 #include "touchcore/posoptions.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 // Runs `step` once a modal `Form` is shown (polling, so it may follow another modal window).

@@ -95,7 +95,7 @@ TEST_F(PosOptionsTest, TheConnectionKeepsOneLoginFormAndNoClearPassword)
     EXPECT_EQ(ini.ReadString("Connection", "Initial Catalog", ""), "Tavrin_Cy");
     EXPECT_EQ(ini.ReadString("Connection", "User ID", ""), "waiter");
     const QString stored = ini.ReadString("Connection", "Password", "");
-    EXPECT_TRUE(IsProtectedSetting(stored)) << stored;
+    EXPECT_TRUE(IsProtectedSetting(stored)) << stored.toStdString();
     EXPECT_EQ(UnprotectSetting(stored), "secret");
     EXPECT_FALSE(Read("Default.ini").contains("secret"));
     EXPECT_FALSE(ini.ValueExists("Connection", "Integrated Security"));

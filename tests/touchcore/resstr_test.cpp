@@ -95,7 +95,7 @@ TEST(ResStr, TheTablesHoldTheirTexts)
 // Every key a source of the touch programs looks up has its text.
 TEST(ResStr, EveryKeyTheCodeLooksUpIsInTheTables)
 {
-    static const QRegularExpression lookup(QStringLiteral(R"(Res(?:Text|Format)\(\s*QStringLiteral\("([^"]+)"\))"));
+    static const QRegularExpression lookup(QStringLiteral(R"re(Res(?:Text|Format)\(\s*QStringLiteral\("([^"]+)"\))re"));
     QStringList missing;
     int found = 0;
     for (const char *folder : {"touchcore", "touch", "quick", "apps"}) {
@@ -103,7 +103,7 @@ TEST(ResStr, EveryKeyTheCodeLooksUpIsInTheTables)
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName();
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
             const QString source = QString::fromUtf8(file.readAll());
             for (auto m = lookup.globalMatch(source); m.hasNext();) {
                 const QString key = m.next().captured(1);

@@ -64,8 +64,9 @@ TEST_F(TouchRights, TheRightsStringDecidesWithoutASecondOperator)
         op.Rights = c.rights;
         EXPECT_EQ(op.HasRight(c.n), c.granted) << c.what;
         EXPECT_EQ(prompts.Texts(), c.granted ? QStringList() : QStringList{"权限不足!"}) << c.what;
-        if (!c.granted)
+        if (!c.granted) {
             EXPECT_EQ(prompts.Entries().first().kind, TPromptKind::Error);
+        }
     }
     EXPECT_EQ(logins, 0);
 }

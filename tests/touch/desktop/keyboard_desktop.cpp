@@ -178,13 +178,13 @@ TEST_F(KeyboardDesktop, TappedKeysReachTheEditWhichKeepsTheFocus)
     EXPECT_EQ(keyboard->size(), QSize(502, 201));
 
     Tap(keyboard->Key("a"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == "a"; }, 3000)) << edit->text();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == "a"; }, 3000)) << edit->text().toStdString();
     Tap(keyboard->Key("Shift"));
     EXPECT_TRUE(keyboard->ShiftLatched());
     EXPECT_EQ(keyboard->Key("1")->text(), "!");
     EXPECT_EQ(keyboard->Key("a")->text(), "A");
     Tap(keyboard->Key("1"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == "a!"; }, 3000)) << edit->text();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == "a!"; }, 3000)) << edit->text().toStdString();
     EXPECT_FALSE(keyboard->ShiftLatched()); // released after the key
     EXPECT_EQ(keyboard->Key("1")->text(), "1");
 
@@ -192,7 +192,7 @@ TEST_F(KeyboardDesktop, TappedKeysReachTheEditWhichKeepsTheFocus)
     Tap(keyboard->Key("q"));
     Tap(keyboard->Key("← Back"));
     Tap(keyboard->Key("b"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == "a!B"; }, 3000)) << edit->text();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text() == "a!B"; }, 3000)) << edit->text().toStdString();
 
     EXPECT_TRUE(edit->hasFocus());
     EXPECT_EQ(QApplication::activeWindow(), &form);
