@@ -202,8 +202,10 @@ bool TouchInputBox(const QString &prompt, QString &value, int kind, bool passwor
     Tfrm_InputBox box(kind, QApplication::activeWindow());
     box.lb_Msg->setText(prompt);
     box.ed_Input->setText(value);
-    if (password)
+    if (password) {
         box.ed_Input->setEchoMode(QLineEdit::Password);
+        box.ed_Input->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    }
     box.ed_Input->selectAll();
     const int result = box.exec();
     value = box.ed_Input->text();
@@ -221,7 +223,6 @@ Tfrm_CheckUser::Tfrm_CheckUser(QWidget *parent) : Tfrm_Basic(parent)
     setPalette(p);
     Panel1 = new TKWTouchPanel(this);
     Panel1->SetColor(kFormColor);
-    Panel1->SetFlated(true);
     Panel1->setGeometry(rect());
     const struct {
         const char *caption;
@@ -246,6 +247,7 @@ Tfrm_CheckUser::Tfrm_CheckUser(QWidget *parent) : Tfrm_Basic(parent)
         });
     }
     ed_PassWord->setEchoMode(QLineEdit::Password);
+    ed_PassWord->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     KWTouchButton8->setObjectName(QStringLiteral("KWTouchButton8"));
     KWTouchButton9->setObjectName(QStringLiteral("KWTouchButton9"));
 

@@ -16,6 +16,7 @@
 #include "touchcore/posoptions.h"
 
 #include <QSqlQuery>
+#include <QTest>
 
 namespace {
 
@@ -28,9 +29,9 @@ void WhenShown(const std::function<void(Form &)> &step)
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, step, tries] {
         auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
-        if (++*tries > 400)
+        if (++*tries > 6000)
             timer->deleteLater(); // never shown: the test's expectations say so
-        if (!form || !form->isVisible() || *tries > 400)
+        if (!form || !form->isVisible() || *tries > 6000)
             return;
         timer->stop();
         timer->deleteLater();
@@ -162,7 +163,7 @@ TEST_F(TouchLogin, AKitchenTicketThatDidNotPrintShowsInTheTouchBox)
     WriteSetting("KWComboBox_Hc_Dyj", unreachable.Name());
     WriteSettingInt("KWComboBox_Hc_Zt1", 1);
     QString shown;
-    OnModal<Tfrm_MsgDialog>([&shown](Tfrm_MsgDialog &box) {
+    WhenShown<Tfrm_MsgDialog>([&shown](Tfrm_MsgDialog &box) {
         for (const TMsgRun &run : box.Layout().runs)
             shown += run.text;
         EXPECT_EQ(box.Kind(), 0);
@@ -170,5 +171,7 @@ TEST_F(TouchLogin, AKitchenTicketThatDidNotPrintShowsInTheTouchBox)
         ClickAtPointer(box.bt_OK);
     });
     PrintHurryTicket("A2", "宫保鸡丁", "2", "份", "2", "");
+    // The printer's queue reports the failure once its retries are over.
+    EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.isEmpty(); }, 30000));
     EXPECT_EQ(shown, "打印失败:打印机 " + unreachable.Name() + " 连接不上，没有送到：宫保鸡丁 2份");
 }

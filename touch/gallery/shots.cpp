@@ -19,9 +19,12 @@ namespace {
 
 QString gFolder;
 
-void Shoot(const QString &name)
+void Shoot(const QString &name, QWidget *shown)
 {
-    QTest::qWait(300);
+    if (!QTest::qWaitForWindowExposed(shown))
+        qWarning("%s was not shown", qPrintable(name));
+    shown->repaint();
+    QTest::qWait(500);
     QScreen *screen = QGuiApplication::primaryScreen();
     const QSize size = screen->geometry().size();
     const QString file = QDir(gFolder).filePath(
@@ -67,7 +70,7 @@ int main(int argc, char **argv)
         Centre(box);
         box.show();
         box.tm_AutoExitTimer(); // one second gone: the count shows 4
-        Shoot(QString::fromLatin1(m.name));
+        Shoot(QString::fromLatin1(m.name), &box);
         box.hide();
     }
 
@@ -76,7 +79,7 @@ int main(int argc, char **argv)
     check.show();
     check.ed_UserID->setText(QStringLiteral("0001"));
     check.ed_PassWord->setText(QStringLiteral("123"));
-    Shoot(QStringLiteral("checkuser"));
+    Shoot(QStringLiteral("checkuser"), &check);
     check.hide();
 
     const struct {
@@ -94,10 +97,10 @@ int main(int argc, char **argv)
         Centre(box);
         box.show();
         box.activateWindow();
-        Shoot(QString::fromLatin1(in.name));
+        Shoot(QString::fromLatin1(in.name), &box);
         if (in.kind == ikText) {
             box.KWTouchButton1->Click(); // "字母": the keyboard below the edit
-            Shoot(QStringLiteral("keyboard"));
+            Shoot(QStringLiteral("keyboard"), TouchKeyboard());
             TouchKeyboard()->close();
         }
         box.hide();
