@@ -185,7 +185,6 @@ Tfrm_MsgDialog::Tfrm_MsgDialog(QWidget *parent) : Tfrm_Basic(parent)
 
     QFont caption = font();
     caption.setPixelSize(g.captionPixels);
-    caption.setBold(true);
     bt_OK = new TKWTouchButton(this);
     bt_OK->setObjectName(QStringLiteral("bt_OK"));
     bt_OK->SetCaption(QStringLiteral("√"));
@@ -240,8 +239,14 @@ void Tfrm_MsgDialog::Prepare(const QString &text, int kind)
     setFixedSize(g.client.width(), height);
     tp_Back->setGeometry(back);
     for (TKWTouchButton *b : {bt_OK, bt_Cancel}) {
+        // The caption's size, or smaller where the screen font's lines are taller than the
+        // button (the CJK fonts keep much room above and below a glyph).
         QFont caption = b->font();
-        caption.setPixelSize(g.captionPixels);
+        int pixels = g.captionPixels;
+        do {
+            caption.setPixelSize(pixels);
+            pixels -= 2;
+        } while (pixels > 12 && QFontMetrics(caption).height() > g.ok.height() - 8);
         b->setFont(caption);
     }
     bt_OK->resize(g.ok.size());
