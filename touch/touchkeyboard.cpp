@@ -3,13 +3,13 @@
 #include "touch/touchface.h"
 
 #include <QApplication>
-
-#include <algorithm>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
