@@ -1,0 +1,85 @@
+#pragma once
+
+// The touch input box (a short text, a whole number or a decimal amount on a numeric keypad) and
+// the operator check (account and password on a keypad), with the pieces they share.
+
+#include "touch/touchbasic.h"
+
+#include <QLineEdit>
+
+class QLabel;
+class TKWTouchButton;
+class TKWTouchPanel;
+
+// The edit of the touch forms: upper case as typed, at most 10 characters.
+class TTouchEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TTouchEdit(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+// A keypad key of the touch forms (70 × 60) in the keypad's colours; digits carry their
+// character code in Tag.
+TKWTouchButton *TouchKeypadButton(QWidget *parent, const QString &caption, QRect geometry, QColor color);
+
+// What the input box takes.
+enum TInputKind { ikText = 0, ikInteger = 1, ikDecimal = 2 };
+
+class Tfrm_InputBox : public Tfrm_Basic {
+    Q_OBJECT
+public:
+    explicit Tfrm_InputBox(int kind, QWidget *parent = nullptr);
+
+    bool FormKeyPress(QKeyEvent *event) override;
+
+    TKWTouchPanel *KWTouchPanel1 = nullptr;
+    QLabel *lb_Msg = nullptr;
+    TTouchEdit *ed_Input = nullptr;
+    TKWTouchButton *bt_[10] = {};
+    TKWTouchButton *bt_Clear = nullptr;
+    TKWTouchButton *bt_Cancel = nullptr;
+    TKWTouchButton *bt_OK = nullptr;
+    TKWTouchButton *KWTouchButton1 = nullptr; // "字母", or "." for amounts
+
+    void bt_Click(TKWTouchButton *digit);
+    void bt_ClearClick();
+    void KWTouchButton1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int m_kind;
+};
+
+// Asks for a value of `kind`: true when confirmed with "√"; `value` gets the edit's text in
+// either case (a cancelled box hands back what was typed too).
+bool TouchInputBox(const QString &prompt, QString &value, int kind, bool password = false);
+
+class Tfrm_CheckUser : public Tfrm_Basic {
+    Q_OBJECT
+public:
+    explicit Tfrm_CheckUser(QWidget *parent = nullptr);
+
+    bool FormKeyPress(QKeyEvent *event) override;
+
+    TKWTouchPanel *Panel1 = nullptr;
+    TTouchEdit *ed_UserID = nullptr;
+    TTouchEdit *ed_PassWord = nullptr;
+    TKWTouchButton *KWTouchButton8 = nullptr; // "选中" of the account
+    TKWTouchButton *KWTouchButton9 = nullptr; // "选中" of the password
+    TKWTouchButton *bt_[10] = {};
+    TKWTouchButton *bt_00 = nullptr;
+    TKWTouchButton *bt_Clear = nullptr;
+    TKWTouchButton *bt_Cancel = nullptr;
+    TKWTouchButton *bt_OK = nullptr;
+
+    void bt_OKClick();
+
+private:
+    QLineEdit *typedInto() const;
+};

@@ -1,0 +1,52 @@
+#include "touch/touchprompts.h"
+
+#include "touch/touchinput.h"
+#include "touch/touchmsgbox.h"
+
+int TouchMessageKind(TPromptKind kind)
+{
+    switch (kind) {
+    case TPromptKind::Error:
+    case TPromptKind::ErrorBox:
+        return 1;
+    case TPromptKind::Confirm:
+    case TPromptKind::YesNoCancel:
+    case TPromptKind::Question:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+int TTouchPrompts::Message(TPromptKind kind, const QString &text, const QString &)
+{
+    const int result = TouchMessageBox(SystemBoxText(text).replace(QLatin1Char('\n'), QStringLiteral("<BR>")),
+                                       TouchMessageKind(kind));
+    if (kind == TPromptKind::YesNoCancel || kind == TPromptKind::Question)
+        return result == prOK ? prYes : prNo;
+    return result;
+}
+
+bool TTouchPrompts::Input(TPromptKind kind, QString &value, const QString &prompt)
+{
+    switch (kind) {
+    case TPromptKind::InputMoney:
+        return TouchInputBox(prompt, value, ikDecimal);
+    case TPromptKind::InputPassword:
+        return TouchInputBox(prompt, value, ikText, true);
+    default:
+        return TouchInputBox(prompt, value, ikText);
+    }
+}
+
+QString TTouchPrompts::FileName(TPromptKind, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+void InstallTouchPrompts(TTouchFace face)
+{
+    SetTouchFace(face);
+    static TTouchPrompts prompts;
+    SetPrompts(&prompts);
+}
