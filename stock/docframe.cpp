@@ -8,6 +8,7 @@
 #include "controls/kwnumedits.h"
 #include "core/docnumber.h"
 #include "core/globals.h"
+#include "core/inifile.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "foundation/waitcursor.h"
@@ -214,6 +215,9 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
     };
     connect(KWDate, &TKWDateEdit::OnChange, this, [this] {
         Act([this] {
+            // Each key typed changes the text; a new number once it reads as another date.
+            if (DocumentDate() == m_numberDate)
+                return;
             NewDocumentNumber();
             if (KWLID->text().isEmpty())
                 ShowInfoDlg(QStringLiteral("单据编号为空，请重新操作！"));
@@ -367,9 +371,15 @@ void TF_BasicFrmStkMag::RefreshLines()
         Money sum;
         for (const TStockDocLine &l : Lines)
             sum += l.Amount;
-        KWFMoney1->setText(sum.Rounded(2).ToString());
+        KWFMoney1->setText(MoneyText(sum));
     }
     cxGrid1->View()->setCurrentIndex(cxGrid1->Proxy()->mapFromSource(m_lines->index(std::max(0, std::min(row, int(Lines.size()) - 1)), 0)));
+}
+
+QDate TF_BasicFrmStkMag::DocumentDate() const
+{
+    const QDate typed = QDate::fromString(KWDate->Text(), QStringLiteral("yyyy-MM-dd"));
+    return typed.isValid() ? typed : KWDate->Date().date();
 }
 
 void TF_BasicFrmStkMag::NewDocumentNumber()
@@ -377,11 +387,12 @@ void TF_BasicFrmStkMag::NewDocumentNumber()
     QString number;
     try {
         number = PeekDocumentNumberOn(Global(), m_kind.NumberColumn, m_kind.HeadTable, m_kind.Prefix, gMachineNo,
-                                      KWDate->Date().date());
+                                      DocumentDate());
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(QStringLiteral("计算单据号时发生错误!原因:\n") + e.Text());
     }
     KWLID->setText(number);
+    m_numberDate = DocumentDate();
     KWMemo->clear();
     SupplierId.clear();
 }
@@ -397,7 +408,7 @@ bool TF_BasicFrmStkMag::ValidateDocumentHead()
 
 void TF_BasicFrmStkMag::FillHead(TStockDocHead &head) const
 {
-    head.Date = KWDate->Date().date();
+    head.Date = DocumentDate();
     head.DepotId = Chosen(KWCDepot);
     head.DepotName = KWCDepot->Text();
     head.Keeper = Chosen(KWCperson);

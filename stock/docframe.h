@@ -72,6 +72,8 @@ public:
 
     // True when a depot and a keeper are chosen; else the message and the focus.
     bool ValidateDocumentHead();
+    // The document's date: the one the date edit shows once it reads as a whole date.
+    QDate DocumentDate() const;
     // The next free number of the date in KWDate into KWLID; the memo and the supplier cleared.
     void NewDocumentNumber();
     // Saves through the kind's save; true when saved (the list emptied, the next number drawn).
@@ -115,4 +117,5 @@ private:
 
     TStockDocKindInfo m_kind;
     TStockLineModel *m_lines = nullptr;
+    QDate m_numberDate; // the date the number shown was drawn for
 };
