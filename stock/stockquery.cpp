@@ -67,15 +67,15 @@ QString HeadSelect(const TStockDocKindInfo &k, QList<TGridColumn> &columns)
                TextColumn("DocDate", purchase ? (in ? "入库日期" : "日期") : "出库日期"), MoneyColumn("dSumMoney", "总金额"),
                TextColumn("DepotName", "仓库"), TextColumn("KeeperName", "仓管员")};
     QString sql = QStringLiteral("select h.DID as DocNo, h.dDate as DocDate, %1 as dSumMoney, d.sName as DepotName, "
-                                 "w.pName as KeeperName, h.dMemo as Memo, ")
+                                 "w.pName as KeeperName, ")
                       .arg(Shown(k, QStringLiteral("h.dSumMoney")));
     if (purchase) {
         columns << TextColumn("BuyerName", "采购员") << TextColumn("SupplierName", "供货商", 140);
-        sql += QStringLiteral("b.pName as BuyerName, y.yName as SupplierName from %1 h").arg(n.Head) + Person("b", "dBuyer")
+        sql += QStringLiteral("b.pName as BuyerName, y.yName as SupplierName, h.dMemo as Memo from %1 h").arg(n.Head) + Person("b", "dBuyer")
                + QStringLiteral(" join YielderInfo y on y.yID = h.dProvide");
     } else {
         columns << TextColumn("ShopManName", "店长") << TextColumn("AdminName", "操作员");
-        sql += QStringLiteral("s.pName as ShopManName, a.pName as AdminName from %1 h").arg(n.Head) + Person("s", "dShopMan")
+        sql += QStringLiteral("s.pName as ShopManName, a.pName as AdminName, h.dMemo as Memo from %1 h").arg(n.Head) + Person("s", "dShopMan")
                + Person("a", "dAdmin");
     }
     columns << TextColumn("Memo", "备注", 160);
