@@ -376,6 +376,43 @@ QList<TReportTemplate> BuildManifest()
         {QStringLiteral("sType"), QStringLiteral("sContent"), QStringLiteral("sDate"), QStringLiteral("sAdmin"),
          QStringLiteral("sHost")}};
 
+    // The stock documents, one each: the head as variables, the lines as rows.
+    using THeads = QList<QPair<QString, QString>>;
+    const THeads purchase{{"单号：", "ID"},      {"日期：", "BDate"},    {"仓库：", "Depot"},     {"仓管员：", "DepotAdmin"},
+                          {"采购员：", "Buyer"}, {"操作员：", "BAdmin"}, {"供货商：", "Provide"}, {"联系人：", "Name"},
+                          {"电话：", "Tel"},     {"备注：", "Memo"}};
+    const THeads requisition{{"单号：", "ID"},     {"日期：", "BDate"},     {"仓管员：", "DepotAdmin"},
+                             {"店长：", "ShopMan"}, {"操作员：", "BAdmin"}, {"打印日期：", "Date"},
+                             {"备注：", "Memo"}};
+    const THeads transfer{{"单号：", "ID"},          {"日期：", "BDate"},     {"调出仓库：", "DepotOut"},
+                          {"调出仓管员：", "DepotAdminOut"}, {"调入仓库：", "DepotIn"}, {"调入仓管员：", "DepotAdminIn"},
+                          {"操作员：", "BAdmin"},    {"打印日期：", "Date"},   {"备注：", "Memo"}};
+    const QStringList lineFields{QStringLiteral("GoodsID"), QStringLiteral("GoodsName"), QStringLiteral("GoodsPrice"),
+                                 QStringLiteral("GoodsNum"), QStringLiteral("GoodsSumM")};
+    const auto document = [&](const char *name, const char *title, const THeads &heads, const QStringList &more) {
+        QStringList variables = more;
+        for (const auto &h : heads)
+            if (!variables.contains(h.second))
+                variables << h.second;
+        return TReportTemplate{
+            QString::fromLatin1(name),
+            [caption = QString::fromUtf8(title), heads] {
+                return MakeListTemplate(caption,
+                                        {{QStringLiteral("商品编号"), QStringLiteral("GoodsID"), 28, false, {}},
+                                         {QStringLiteral("商品名称"), QStringLiteral("GoodsName"), 60, false, {}},
+                                         {QStringLiteral("单价"), QStringLiteral("GoodsPrice"), 28, false, QStringLiteral("0.00")},
+                                         {QStringLiteral("数量"), QStringLiteral("GoodsNum"), 28, true, {}},
+                                         {QStringLiteral("金额"), QStringLiteral("GoodsSumM"), 32, true, QStringLiteral("0.00")}},
+                                        heads);
+            },
+            variables, lineFields};
+    };
+    const QStringList chef{QStringLiteral("Time"), QStringLiteral("Chef")};
+    list << document("FrDepotInto", "采购入库单", purchase, {}) << document("FrDeIntoCancel", "采购退货单", purchase, {})
+         << document("FrDepotOut", "领料出库单", requisition, chef)
+         << document("FrDeOutCancel", "领料退货单", requisition, chef)
+         << document("FrStorageMove", "库存调拨单", transfer, {QStringLiteral("Time")});
+
     // Each form's own list template arrives with the form (MakeListTemplate).
     for (const char *name : {
              // members and accounts
@@ -402,11 +439,11 @@ QList<TReportTemplate> BuildManifest()
              // back office
              "FrSellGoodsSort", "FrSellSinglelGoodClientSort",
              // stock
-             "FrDepotInto", "FrDepotIntoTsinv", "FrDepotIntoTsgat", "FrDepotIntoTspar",
-             "FrDeIntoCancel", "FrDeIntoCancelTsinv", "FrDeIntoCancelTsgat", "FrDeIntoCancelTspar",
-             "FrDepotOut", "FrDepotOutTsinv", "FrDepotOutTsgat", "FrDepotOutTspar",
-             "FrDeOutCancel", "FrDeOutCancelTsinv", "FrDeOutCancelTsgat", "FrDeOutCancelTspar",
-             "FrStorageMove", "FrStorageMoveTsinv", "FrStorageMoveTsgat", "FrStorageMoveTspar",
+             "FrDepotIntoTsinv", "FrDepotIntoTsgat", "FrDepotIntoTspar",
+             "FrDeIntoCancelTsinv", "FrDeIntoCancelTsgat", "FrDeIntoCancelTspar",
+             "FrDepotOutTsinv", "FrDepotOutTsgat", "FrDepotOutTspar",
+             "FrDeOutCancelTsinv", "FrDeOutCancelTsgat", "FrDeOutCancelTspar",
+             "FrStorageMoveTsinv", "FrStorageMoveTsgat", "FrStorageMoveTspar",
              "FrProvideGoodsManageTsinv", "FrProvideGoodsManageTsgat", "FrProvideGoodsManageTspar",
              "frStockChange", "FrStkChangeDetail", "frStockAlarm"})
         list << Pending(name);
@@ -415,7 +452,8 @@ QList<TReportTemplate> BuildManifest()
 
 } // namespace
 
-QString MakeListTemplate(const QString &title, const QList<TReportColumn> &columns)
+QString MakeListTemplate(const QString &title, const QList<TReportColumn> &columns,
+                         const QList<QPair<QString, QString>> &heads)
 {
     double totalMm = 0;
     for (const TReportColumn &c : columns)
@@ -426,10 +464,17 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
     b.Variable(QStringLiteral("EndDate"));
     const double w = b.Width();
 
-    TfrxComponent &head = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 32 + kRow);
+    const int headRows = (int(heads.size()) + 2) / 3;
+    TfrxComponent &head = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"),
+                                 32 + kRow + headRows * (kRow + 2));
     Title(b, head, 0, title, -21);
     b.Memo(head, 0, 32, w, kRow,
            QStringLiteral("[IIF(<BeginDate> = '', '', '统计时间:' + <BeginDate> + ' 至 ' + <EndDate>)]"));
+    for (int k = 0; k < heads.size(); ++k) {
+        b.Variable(heads[k].second);
+        b.Memo(head, (k % 3) * w / 3, 32 + kRow + (k / 3) * (kRow + 2), w / 3, kRow,
+               heads[k].first + QLatin1Char('[') + heads[k].second + QLatin1Char(']'));
+    }
 
     // columns keep their widths; a list wider than the page is scaled to fit it
     const double scale = std::min(1.0, w / (totalMm * kUnitsPerMm));

@@ -4,6 +4,7 @@
 // template name the forms use, and the makers that write the default content.
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,10 @@ struct TReportColumn {
 
 // A list template: the title, the period (when BeginDate holds one), column heads repeated on
 // every page, a row per record, the totals of summed columns, "第 x 页 共 y 页" at the foot.
-QString MakeListTemplate(const QString &title, const QList<TReportColumn> &columns);
+// With `heads` it is the template of one document: each (caption, variable) of its head shown
+// under the title as the caption and the variable's value, three to a line.
+QString MakeListTemplate(const QString &title, const QList<TReportColumn> &columns,
+                         const QList<QPair<QString, QString>> &heads = {});
 
 struct TReportTemplate {
     QString name;                  // the file name without ".fr3"

@@ -8,11 +8,14 @@
 #include "controls/kwnumedits.h"
 #include "core/docnumber.h"
 #include "core/globals.h"
+#include "core/inifile.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "foundation/waitcursor.h"
 #include "office/listpage.h"
 #include "stock/linedialog.h"
+#include "stock/masterforms.h"
+#include "stock/stockmaster.h"
 #include "stock/stockquery.h"
 #include "service/billguard.h"
 
@@ -21,6 +24,8 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,7 +58,18 @@ TKWComboBox *HeadCombo(const QString &name, QWidget *parent)
 
 QString Chosen(const TKWComboBox *box)
 {
-    return box->ItemEx(box->ItemIndex());
+    return box ? box->ItemEx(box->ItemIndex()) : QString();
+}
+
+// `to` gets the entries of `from` (texts and values, same order), nothing chosen.
+void CopyCombo(const TKWComboBox *from, TKWComboBox *to)
+{
+    if (!to)
+        return;
+    to->Clear();
+    for (int i = 0; i < from->count(); ++i)
+        to->AddItemEx(from->itemText(i) + QLatin1Char('&') + from->ItemEx(i));
+    to->SetItemIndex(-1);
 }
 
 } // namespace
@@ -113,12 +129,6 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
     TabSheet1 = new QWidget(KWPageControl1);
     auto *entry = new QVBoxLayout(TabSheet1);
     HeadLayout = new QGridLayout;
-    const auto place = [this](const QString &caption, QWidget *control, int row, int column) {
-        auto *label = new QLabel(caption, TabSheet1);
-        HeadLayout->addWidget(label, row, column * 2, Qt::AlignRight);
-        HeadLayout->addWidget(control, row, column * 2 + 1);
-        return label;
-    };
     KWLID = new QLabel(TabSheet1);
     KWLID->setObjectName(QStringLiteral("KWLID"));
     KWLID->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
@@ -136,20 +146,23 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
     KWMemo->SetTabOnEnter(true);
     KWFMoney1 = new TKWFloatEdit(TabSheet1);
     KWFMoney1->setObjectName(QStringLiteral("KWFMoney1"));
+    KWFMoney1->setReadOnly(true);
     KWFMoney2 = new TKWFloatEdit(TabSheet1);
     KWFMoney2->setObjectName(QStringLiteral("KWFMoney2"));
-    place(QStringLiteral("单号："), KWLID, 0, 0);
-    place(QStringLiteral("日期："), KWDate, 0, 1);
-    place(QStringLiteral("仓库："), KWCDepot, 0, 2);
-    place(QStringLiteral("仓管员："), KWCperson, 1, 0);
-    place(QStringLiteral("供货商："), KWProvide, 1, 1);
-    place(QStringLiteral("备注："), KWMemo, 1, 2);
-    // Every document form hides the two amounts.
-    QWidget *amounts[] = {place(QStringLiteral("金额："), KWFMoney1, 2, 0), place(QStringLiteral("金额："), KWFMoney2, 2, 1),
-                          KWFMoney1, KWFMoney2};
-    for (QWidget *w : amounts)
-        w->hide();
-    HeadLayout->setColumnStretch(7, 1);
+    KWFMoney2->hide();
+    if (m_kind.ChecksSupplier)
+        KWCPurchase = HeadCombo(QStringLiteral("KWCPurchase"), TabSheet1);
+    if (m_kind.ChecksShopManager)
+        KWCShopMan = HeadCombo(QStringLiteral("KWCShopMan"), TabSheet1);
+    if (m_kind.ChecksInDepot) {
+        KWCDepotIn = HeadCombo(QStringLiteral("KWCDepotIn"), TabSheet1);
+        KWCPersonIn = HeadCombo(QStringLiteral("KWCPersonIn"), TabSheet1);
+    }
+    if (m_kind.StockUp) {
+        KWStockUp = FormButton(QStringLiteral("导入备货商品"), QStringLiteral("KWStockUp"), TabSheet1);
+        KWStockUp->setAutoDefault(false);
+    }
+    PlaceHead();
     entry->addLayout(HeadLayout);
 
     m_lines = new TStockLineModel(this);
@@ -174,7 +187,8 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
     KWPageControl1->addTab(QueryPage, QStringLiteral(" 单据查询 "));
     connect(QueryPage, &QDialog::finished, this, [this] { close(); });
 
-    // Opening: the lists, the default depot, the first number.
+    // Opening: the lists, the default depot, the first number, then the kind's own lists and
+    // the choices remembered on this station.
     FillCombo(KWCperson, QStringLiteral("select pid, pname from PersonnelInfo"));
     FillCombo(KWCDepot, QStringLiteral("select sid, sname from SetDepot"));
     ReportingFailure([this] {
@@ -187,18 +201,155 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
     RefreshLines();
     NewDocumentNumber();
     KWPageControl1->setCurrentIndex(0);
+    if (KWLID->text().isEmpty()) {
+        ShowInfoDlg(QStringLiteral("单据编号为空，请重新打开！"));
+    } else {
+        for (TKWComboBox *copy : {KWCPurchase, KWCShopMan, KWCPersonIn})
+            CopyCombo(KWCperson, copy);
+        CopyCombo(KWCDepot, KWCDepotIn);
+        RestoreHeadChoices();
+    }
 
+    const auto act = [this](auto *sender, auto signal, void (TF_BasicFrmStkMag::*slot)()) {
+        connect(sender, signal, this, [this, slot] { Act([this, slot] { (this->*slot)(); }); });
+    };
     connect(KWDate, &TKWDateEdit::OnChange, this, [this] {
-        NewDocumentNumber();
-        if (KWLID->text().isEmpty())
-            ShowInfoDlg(QStringLiteral("单据编号为空，请重新操作！"));
+        Act([this] {
+            // Each key typed changes the text; a new number once it reads as another date.
+            if (DocumentDate() == m_numberDate)
+                return;
+            NewDocumentNumber();
+            if (KWLID->text().isEmpty())
+                ShowInfoDlg(QStringLiteral("单据编号为空，请重新操作！"));
+        });
     });
-    connect(KWBAdd, &QPushButton::clicked, this, &TF_BasicFrmStkMag::KWBAddClick);
-    connect(KWBMod, &QPushButton::clicked, this, &TF_BasicFrmStkMag::KWBModClick);
-    connect(KWBDel, &QPushButton::clicked, this, &TF_BasicFrmStkMag::KWBDelClick);
-    connect(KWBOk, &QPushButton::clicked, this, &TF_BasicFrmStkMag::KWBOkClick);
-    connect(KWBCancel, &QPushButton::clicked, this, [this] { close(); });
-    connect(cxGrid1->View(), &QAbstractItemView::doubleClicked, this, [this] { KWBMod->click(); });
+    act(KWBAdd, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBAddClick);
+    act(KWBMod, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBModClick);
+    act(KWBDel, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBDelClick);
+    act(KWBOk, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBOkClick);
+    act(KWBCancel, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBCancelClick);
+    act(cxGrid1->View(), &QAbstractItemView::doubleClicked, &TF_BasicFrmStkMag::KWBModClick);
+    act(KWProvide, &TKWButtonEdit::OnBtnClick, &TF_BasicFrmStkMag::KWProvideBtnClick);
+    act(KWCDepot, &TKWComboBox::OnChange, &TF_BasicFrmStkMag::KWCDepotChange);
+    for (TKWComboBox *box : {KWCperson, KWCPurchase, KWCShopMan, KWCPersonIn})
+        if (box)
+            connect(box, &TKWComboBox::OnChange, this, [this, box] { Act([this, box] { Remember(box); }); });
+    // The purchase-in takes a supplier name typed over whatever the edit held.
+    if (m_kind.Kind == TStockDocKind::PurchaseIn)
+        KWProvide->installEventFilter(this);
+}
+
+void TF_BasicFrmStkMag::PlaceHead()
+{
+    int row = 0;
+    int column = 0;
+    const auto place = [&](const QString &caption, QWidget *control) {
+        auto *label = new QLabel(caption, TabSheet1);
+        HeadLayout->addWidget(label, row, column * 2, Qt::AlignRight);
+        HeadLayout->addWidget(control, row, column * 2 + 1);
+        if (++column == 3) {
+            column = 0;
+            ++row;
+        }
+    };
+    place(QStringLiteral("单号："), KWLID);
+    place(QStringLiteral("日期："), KWDate);
+    place(m_kind.DepotCaption, KWCDepot);
+    place(m_kind.KeeperCaption, KWCperson);
+    if (m_kind.ChecksSupplier) {
+        place(QStringLiteral("供货商："), KWProvide);
+        place(m_kind.BuyerCaption, KWCPurchase);
+    } else {
+        KWProvide->hide();
+    }
+    if (KWCShopMan)
+        place(QStringLiteral("店长："), KWCShopMan);
+    if (KWCDepotIn) {
+        place(QStringLiteral("调入仓库："), KWCDepotIn);
+        place(QStringLiteral("调入仓管员："), KWCPersonIn);
+    }
+    if (m_kind.ShowsAmount)
+        place(QStringLiteral("金额："), KWFMoney1);
+    else
+        KWFMoney1->hide();
+    place(QStringLiteral("备注："), KWMemo);
+    if (KWStockUp)
+        place(QString(), KWStockUp);
+    HeadLayout->setColumnStretch(7, 1);
+}
+
+void TF_BasicFrmStkMag::RestoreHeadChoices()
+{
+    // A choice never made on this station, or no longer listed, leaves the combo without one,
+    // the depot too: a document is not booked to the default depot unasked.
+    for (const QString &name : m_kind.RememberedCombos) {
+        auto *box = findChild<TKWComboBox *>(name);
+        if (!box)
+            continue;
+        const QString text = gSettingsIni ? gSettingsIni->ReadString(m_kind.FormName, name, QString()) : QString();
+        box->SetItemIndex(text.isEmpty() ? -1 : box->findText(text));
+    }
+}
+
+void TF_BasicFrmStkMag::Remember(TKWComboBox *box)
+{
+    if (gSettingsIni && m_kind.RememberedCombos.contains(box->objectName()))
+        gSettingsIni->WriteString(m_kind.FormName, box->objectName(), box->Text());
+}
+
+void TF_BasicFrmStkMag::KWCDepotChange()
+{
+    Remember(KWCDepot);
+    if (m_kind.RefreshesStock)
+        RefreshStockFigures();
+}
+
+void TF_BasicFrmStkMag::RefreshStockFigures()
+{
+    if (Lines.isEmpty() || KWCDepot->ItemIndex() < 0)
+        return;
+    QStringList goods;
+    for (const TStockDocLine &l : Lines)
+        goods << l.GoodsId;
+    // Prices stay as picked; goods the depot does not keep in stock keep their figure.
+    const QHash<QString, Money> figures = DepotStockFigures(Chosen(KWCDepot), goods);
+    for (TStockDocLine &l : Lines) {
+        const auto at = figures.constFind(l.GoodsId.trimmed());
+        if (at != figures.cend())
+            l.StockNum = *at;
+    }
+}
+
+void TF_BasicFrmStkMag::KWProvideBtnClick()
+{
+    TF_YielderManage picker(this);
+    picker.SetPickerMode(true);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    KWProvide->setText(picker.Current(QStringLiteral("yName")));
+    SupplierId = picker.Current(QStringLiteral("yID"));
+}
+
+void TF_BasicFrmStkMag::KWBCancelClick()
+{
+    close();
+}
+
+bool TF_BasicFrmStkMag::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == KWProvide && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, KWProvide, [edit = KWProvide] { edit->selectAll(); });
+    return TF_BaseForm::eventFilter(watched, event);
+}
+
+void TF_BasicFrmStkMag::Act(const std::function<void()> &action)
+{
+    // An exception leaving a slot ends the program: each action shows its own failure.
+    try {
+        action();
+    } catch (const std::exception &e) {
+        ShowErrorDlg(QString::fromUtf8(e.what()));
+    }
 }
 
 TF_BasicFrmStkMag::~TF_BasicFrmStkMag()
@@ -216,7 +367,19 @@ void TF_BasicFrmStkMag::RefreshLines()
 {
     const int row = CurrentLine();
     m_lines->SetLines(Lines);
+    if (m_kind.ShowsAmount) {
+        Money sum;
+        for (const TStockDocLine &l : Lines)
+            sum += l.Amount;
+        KWFMoney1->setText(MoneyText(sum));
+    }
     cxGrid1->View()->setCurrentIndex(cxGrid1->Proxy()->mapFromSource(m_lines->index(std::max(0, std::min(row, int(Lines.size()) - 1)), 0)));
+}
+
+QDate TF_BasicFrmStkMag::DocumentDate() const
+{
+    const QDate typed = QDate::fromString(KWDate->Text(), QStringLiteral("yyyy-MM-dd"));
+    return typed.isValid() ? typed : KWDate->Date().date();
 }
 
 void TF_BasicFrmStkMag::NewDocumentNumber()
@@ -224,11 +387,12 @@ void TF_BasicFrmStkMag::NewDocumentNumber()
     QString number;
     try {
         number = PeekDocumentNumberOn(Global(), m_kind.NumberColumn, m_kind.HeadTable, m_kind.Prefix, gMachineNo,
-                                      KWDate->Date().date());
+                                      DocumentDate());
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(QStringLiteral("计算单据号时发生错误!原因:\n") + e.Text());
     }
     KWLID->setText(number);
+    m_numberDate = DocumentDate();
     KWMemo->clear();
     SupplierId.clear();
 }
@@ -244,12 +408,16 @@ bool TF_BasicFrmStkMag::ValidateDocumentHead()
 
 void TF_BasicFrmStkMag::FillHead(TStockDocHead &head) const
 {
-    head.Date = KWDate->Date().date();
+    head.Date = DocumentDate();
     head.DepotId = Chosen(KWCDepot);
     head.DepotName = KWCDepot->Text();
     head.Keeper = Chosen(KWCperson);
     head.SupplierId = SupplierId;
     head.SupplierText = KWProvide->Text();
+    head.Buyer = Chosen(KWCPurchase);
+    head.ShopManager = Chosen(KWCShopMan);
+    head.InDepotId = Chosen(KWCDepotIn);
+    head.InKeeper = Chosen(KWCPersonIn);
     head.Memo = KWMemo->Text();
     head.Operator = gOperatorId;
     head.MachineNo = gMachineNo;
@@ -261,6 +429,10 @@ QWidget *TF_BasicFrmStkMag::FieldControl(TStockDocField field) const
     case TStockDocField::Depot: return KWCDepot;
     case TStockDocField::Keeper: return KWCperson;
     case TStockDocField::Supplier: return KWProvide;
+    case TStockDocField::Buyer: return KWCPurchase;
+    case TStockDocField::ShopManager: return KWCShopMan;
+    case TStockDocField::InDepot: return KWCDepotIn;
+    case TStockDocField::InKeeper: return KWCPersonIn;
     default: return nullptr;
     }
 }
@@ -324,7 +496,7 @@ void TF_BasicFrmStkMag::PrepareLineDialog(TF_DepotIntoDet &dialog, bool add)
 void TF_BasicFrmStkMag::KWBAddClick()
 {
     if (KWCDepot->ItemIndex() < 0) {
-        RefuseWithError(KWCDepot, QStringLiteral("请先选择仓库！"));
+        RefuseWithError(KWCDepot, m_kind.AddNeedsDepot);
         return;
     }
     TF_DepotIntoDet dialog(this);
@@ -350,7 +522,9 @@ void TF_BasicFrmStkMag::KWBModClick()
 
 QString TF_BasicFrmStkMag::DeleteQuestion(const TStockDocLine &line) const
 {
-    return QStringLiteral("确认删除商品[") + line.Name + QStringLiteral("]吗？");
+    if (m_kind.RedDeleteQuestion)
+        return QStringLiteral("确认<Red>删除</C>选中的商品<Red>[") + line.Name + QStringLiteral("]</C>吗？");
+    return QStringLiteral("确认删除选中的商品[") + line.Name + QStringLiteral("]吗？");
 }
 
 void TF_BasicFrmStkMag::KWBDelClick()

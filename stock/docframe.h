@@ -10,6 +10,8 @@
 #include "foundation/housegrid.h"
 #include "stock/stockdocs.h"
 
+#include <functional>
+
 class QGridLayout;
 class QLabel;
 class QTabWidget;
@@ -46,8 +48,14 @@ public:
     TKWComboBox *KWCperson = nullptr;     // 仓管员：
     TKWButtonEdit *KWProvide = nullptr;   // 供货商：
     TKWEdit *KWMemo = nullptr;            // 备注：
-    TKWFloatEdit *KWFMoney1 = nullptr;    // 金额： (hidden by every form)
-    TKWFloatEdit *KWFMoney2 = nullptr;
+    TKWFloatEdit *KWFMoney1 = nullptr;    // 金额： (the transfer's sum of the lines)
+    TKWFloatEdit *KWFMoney2 = nullptr;    // hidden by every form
+    // The kind's own head controls; null where the kind has none.
+    TKWComboBox *KWCPurchase = nullptr;   // 采购员 (purchases)
+    TKWComboBox *KWCShopMan = nullptr;    // 店长： (requisitions)
+    TKWComboBox *KWCDepotIn = nullptr;    // 调入仓库： (transfer)
+    TKWComboBox *KWCPersonIn = nullptr;   // 调入仓管员： (transfer)
+    TKWButton *KWStockUp = nullptr;       // 导入备货商品 (purchase-in)
     QGridLayout *HeadLayout = nullptr;    // where a form adds its own head controls
     THouseGrid *cxGrid1 = nullptr;        // the lines
     TKWButton *KWBMod = nullptr;
@@ -64,6 +72,8 @@ public:
 
     // True when a depot and a keeper are chosen; else the message and the focus.
     bool ValidateDocumentHead();
+    // The document's date: the one the date edit shows once it reads as a whole date.
+    QDate DocumentDate() const;
     // The next free number of the date in KWDate into KWLID; the memo and the supplier cleared.
     void NewDocumentNumber();
     // Saves through the kind's save; true when saved (the list emptied, the next number drawn).
@@ -74,7 +84,15 @@ public:
     void KWBAddClick();
     void KWBModClick();
     void KWBDelClick();
-    void KWBOkClick();
+    virtual void KWBOkClick();
+    // "关闭": closes the form (through the close request).
+    virtual void KWBCancelClick();
+    // The supplier picker: the chosen supplier's name shown, its id kept.
+    void KWProvideBtnClick();
+    // The depot picked: remembered, and the lines' stock figures read for it.
+    void KWCDepotChange();
+    // The lines' stock figures as the chosen depot holds them now.
+    void RefreshStockFigures();
     // The index of the focused line; -1 when none.
     int CurrentLine() const;
 
@@ -88,8 +106,16 @@ protected:
     // The question before a line is removed.
     virtual QString DeleteQuestion(const TStockDocLine &line) const;
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // `action` as a slot: whatever it throws is shown, never let out of the slot.
+    static void Act(const std::function<void()> &action);
 
 private:
+    void PlaceHead();
+    void RestoreHeadChoices();
+    void Remember(TKWComboBox *box);
+
     TStockDocKindInfo m_kind;
     TStockLineModel *m_lines = nullptr;
+    QDate m_numberDate; // the date the number shown was drawn for
 };

@@ -11,6 +11,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "foundation/waitcursor.h"
+#include "stock/docforms.h"
 #include "stock/stockmaster.h"
 #include "service/billguard.h"
 
@@ -344,4 +345,5 @@ void RegisterStockForms()
 {
     RegisterFormClass(QStringLiteral("TF_YielderManage"), [] { return new TF_YielderManage; });
     RegisterFormClass(QStringLiteral("TF_SetDepot"), [] { return new TF_SetDepot; });
+    RegisterStockDocumentForms();
 }

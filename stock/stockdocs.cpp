@@ -70,17 +70,44 @@ QList<TStockDocKindInfo> MakeKinds()
         Kind(K::Transfer, "TF_StorageMove", "库存调拨", "StorageMove", kTransferHead, "StorageDetail", "sStorBillID", "SM",
              TransferOutRule, "添加", "库存调拨单：", askFull),
     };
+    const QString depot = QStringLiteral("KWCDepot");
+    const QString keeper = QStringLiteral("KWCperson");
+    // The purchases check the supplier inside the save, the purchase-in too: a close request
+    // answered 是 skips the OK button's checks, and a document without its supplier would be
+    // missing from the documents view and the supply query.
+    TStockDocKindInfo &in = kinds[0];
+    in.ChecksSupplier = true;
+    in.BuyerCaption = QStringLiteral("采购员");
+    in.RememberedCombos = {QStringLiteral("KWCPurchase"), depot, keeper};
+    in.StockUp = true;
+    in.RedDeleteQuestion = true;
     TStockDocKindInfo &ret = kinds[1];
     ret.ChecksSupplier = true;
+    ret.BuyerCaption = QStringLiteral("采购员：");
+    ret.RememberedCombos = in.RememberedCombos;
+    ret.RefreshesStock = true;
     ret.ShortageText = QStringLiteral("数量不足,采购退货失败！");
     ret.LogNumber = false;
-    kinds[2].ChecksShopManager = true;
-    kinds[2].ShortageText = QStringLiteral("数量不足,领料出库失败！");
-    kinds[3].ChecksShopManager = true;
+    TStockDocKindInfo &out = kinds[2];
+    out.ChecksShopManager = true;
+    out.ShortageText = QStringLiteral("数量不足,领料出库失败！");
+    out.RememberedCombos = {QStringLiteral("KWCShopMan"), keeper, depot};
+    out.RefreshesStock = true;
+    out.RedDeleteQuestion = true;
+    TStockDocKindInfo &back = kinds[3];
+    back.ChecksShopManager = true;
+    back.RedDeleteQuestion = true;
+    back.AbsoluteQueries = true;
     TStockDocKindInfo &move = kinds[4];
     move.ChecksInDepot = true;
     move.ShortageText = QStringLiteral("数量不足,库存调拨失败！");
     move.InRule = PurchaseInRule;
+    move.DepotCaption = QStringLiteral("调出仓库：");
+    move.KeeperCaption = QStringLiteral("调出仓管员：");
+    move.AddNeedsDepot = QStringLiteral("请先选择调出仓库！");
+    move.RememberedCombos = {keeper, QStringLiteral("KWCPersonIn")};
+    move.ShowsAmount = true;
+    move.RefreshesStock = true;
     return kinds;
 }
 
@@ -101,10 +128,11 @@ TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead
     // A document without a depot would book its stock nowhere.
     if (head.DepotId.trimmed().isEmpty())
         return Refused(QStringLiteral("请选择仓库！"), F::Depot);
+    TStockDocResult passed;
     if (kind.ChecksSupplier) {
-        TStockDocResult r = ValidateSupplier(db, head);
-        if (!r.Message.isEmpty())
-            return r;
+        passed = ValidateSupplier(db, head);
+        if (!passed.Message.isEmpty())
+            return passed;
     }
     if (kind.ChecksShopManager && head.ShopManager.trimmed().isEmpty())
         return Refused(QStringLiteral("请选择店长"), F::ShopManager);
@@ -120,10 +148,10 @@ TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead
         for (const TStockDocLine &line : lines)
             if (line.StockNum < line.Num)
                 return Refused(head.DepotName + QStringLiteral("中，") + line.Name + kind.ShortageText, F::None, false);
-    return {};
+    return passed;
 }
 
-QVariant HeadValue(THeadValue v, const TStockDocHead &head, const QString &number, Money sum)
+QVariant HeadValue(THeadValue v, const TStockDocHead &head, const QString &number, Money sum, const QString &supplier)
 {
     switch (v) {
     case V::Number: return number;
@@ -133,7 +161,7 @@ QVariant HeadValue(THeadValue v, const TStockDocHead &head, const QString &numbe
     case V::Operator: return head.Operator;
     case V::Buyer: return head.Buyer;
     case V::Keeper: return head.Keeper;
-    case V::Supplier: return head.SupplierId;
+    case V::Supplier: return supplier;
     case V::Empty: return QString();
     case V::ShopManager: return head.ShopManager;
     case V::InDepot: return head.InDepotId;
@@ -144,7 +172,7 @@ QVariant HeadValue(THeadValue v, const TStockDocHead &head, const QString &numbe
 }
 
 void InsertHead(const TStockDocKindInfo &kind, const TStockDocHead &head, const QString &number, Money sum,
-                const QSqlDatabase &db)
+                const QString &supplier, const QSqlDatabase &db)
 {
     QStringList columns;
     QStringList marks;
@@ -152,7 +180,7 @@ void InsertHead(const TStockDocKindInfo &kind, const TStockDocHead &head, const 
     for (const THeadColumn &c : kind.HeadColumns) {
         columns << c.Column;
         marks << QLatin1Char(':') + c.Column;
-        params.push_back({c.Column, HeadValue(c.Value, head, number, sum)});
+        params.push_back({c.Column, HeadValue(c.Value, head, number, sum, supplier)});
     }
     ExecBillSql(db,
                  QStringLiteral("insert into %1 (%2) values (%3)").arg(kind.HeadTable, columns.join(QStringLiteral(", ")),
@@ -266,13 +294,26 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
     const QString name = head.SupplierText.trimmed();
     if (name.isEmpty())
         return Refused(QStringLiteral("请选择供货商！"), F::Supplier);
-    const TQuery found = OpenBillSql(db, QStringLiteral("select 1 from YielderInfo where yName = :name limit 1"),
+    const TQuery found = OpenBillSql(db, QStringLiteral("select yID from YielderInfo where yName = :name order by yID"),
                                       {{QStringLiteral("name"), name}});
     if (found.IsEmpty())
         return Refused(QStringLiteral("供货商信息有误，请重新选择！"), F::Supplier, false);
+    // The supplier stored is the one whose name the document shows: a name typed over an
+    // earlier pick is the supplier meant.
+    QString id;
+    for (int r = 0; r < found.RecordCount(); ++r)
+        if (found.Value(r, 0).toString() == head.SupplierId)
+            id = head.SupplierId;
+    if (id.isEmpty() && found.RecordCount() > 1)
+        return Refused(QStringLiteral("有多个供货商名为[") + name + QStringLiteral("]，请从供货商列表中选择！"), F::Supplier,
+                       false);
+    if (id.isEmpty())
+        id = found.Value(0, 0).toString();
     if (head.Buyer.trimmed().isEmpty())
         return Refused(QStringLiteral("请选择采购员！"), F::Buyer);
-    return {};
+    TStockDocResult passed;
+    passed.SupplierId = id;
+    return passed;
 }
 
 TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &head, const QList<TStockDocLine> &lines,
@@ -295,7 +336,7 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             // free one when it was drawn, and another station may have stored it since.
             result.DocNo = NextDocumentNumberOn(db, kind.NumberColumn, kind.HeadTable, kind.Prefix, head.MachineNo,
                                                 head.Date);
-            InsertHead(kind, head, result.DocNo, sum, db);
+            InsertHead(kind, head, result.DocNo, sum, kind.ChecksSupplier ? result.SupplierId : head.SupplierId, db);
             Step(1);
             InsertLines(kind, lines, result.DocNo, db);
             Step(2);

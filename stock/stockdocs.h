@@ -12,6 +12,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -53,6 +54,17 @@ struct TStockDocKindInfo {
     bool LogNumber = true;          // the number follows the text
     QString CloseQuestion;          // asked when a form with lines closes
     QString LinesCaption;           // the line dialog's caption before "__添加" / "__修改"
+    // What the form shows and does beside the frame's number, date, depot, keeper and memo.
+    QString DepotCaption = QStringLiteral("仓库：");
+    QString KeeperCaption = QStringLiteral("仓管员：");
+    QString BuyerCaption;           // the purchases' buyer combo KWCPurchase
+    QString AddNeedsDepot = QStringLiteral("请先选择仓库！");
+    QStringList RememberedCombos;   // written to Settings.ini [FormName] when the person picks
+    bool StockUp = false;           // "导入备货商品"
+    bool ShowsAmount = false;       // the read-only sum of the lines
+    bool RefreshesStock = false;    // a depot change reads the lines' stock figures again
+    bool RedDeleteQuestion = false; // the question marks the goods in red
+    bool AbsoluteQueries = false;   // the query page shows prices and amounts as absolute values
 };
 
 // The five kinds, in the order of TStockDocKind.
@@ -106,11 +118,14 @@ struct TStockDocResult {
     QString Message;        // for the person, when not saved
     bool MessageIsError = true; // error dialog, else information
     TStockDocField Focus = TStockDocField::None;
+    QString SupplierId;     // the supplier stored: the one whose name is shown
     bool LogFailed = false; // saved, but the log row was not: "记录日志信息出错！"
 };
 
 // The supplier check of the purchase documents: a supplier text that names a supplier, and a
-// buyer. Empty Message when it passes.
+// buyer. Empty Message when it passes; SupplierId is then the supplier whose name is shown:
+// the one picked when it has that name, else the only one of that name (several of that name
+// and none of them picked: refused, the person picks one).
 TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &head);
 
 // Checks the document (the kind's checks, then the shortage check on the lines' figures), then

@@ -122,3 +122,43 @@ void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed,
                                  params);
     query = OpenBillSql(On(db), sql, params);
 }
+
+QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringList &goods, const QSqlDatabase &db)
+{
+    QStringList ids;
+    for (const QString &g : goods)
+        ids << g.trimmed();
+    const TQuery q = OpenBillSql(On(db),
+                                  QStringLiteral("select g.gID, coalesce(s.sNum, 0) from GoodsInfo g left join StockInfo s "
+                                                 "on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1 "
+                                                 "and g.gID = any(cast(:goods as varchar[]))"),
+                                  {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), TextArrayParam(ids)}});
+    QHash<QString, Money> figures;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        figures.insert(q.Value(r, 0).toString().trimmed(), Money::FromVariant(q.Value(r, 1)));
+    return figures;
+}
+
+QList<TStockUpRow> ReadStockUpRows(const QSqlDatabase &db)
+{
+    const TQuery q = OpenBillSql(On(db), QStringLiteral("select sID, sGoodsID, sGoodsName, sUnit, sSpec, sNum, sPrice "
+                                                        "from StockUP order by sID"));
+    QList<TStockUpRow> rows;
+    for (int r = 0; r < q.RecordCount(); ++r)
+        rows << TStockUpRow{q.Value(r, 0).toLongLong(),          q.Value(r, 1).toString().trimmed(),
+                            q.Value(r, 2).toString().trimmed(),  q.Value(r, 3).toString().trimmed(),
+                            q.Value(r, 4).toString().trimmed(),  Money::FromVariant(q.Value(r, 5)),
+                            Money::FromVariant(q.Value(r, 6))};
+    return rows;
+}
+
+int DeleteStockUpRows(const QList<qint64> &ids, const QSqlDatabase &db)
+{
+    if (ids.isEmpty())
+        return 0;
+    QStringList numbers;
+    for (qint64 id : ids)
+        numbers << QString::number(id);
+    return ExecBillSql(On(db), QStringLiteral("delete from StockUP where sID = any(cast(:ids as bigint[]))"),
+                       {{QStringLiteral("ids"), TextArrayParam(numbers)}});
+}

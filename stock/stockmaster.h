@@ -6,7 +6,10 @@
 #include "core/money.h"
 #include "core/sqlhelper.h"
 
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QString>
 
 struct TSupplier {
@@ -55,3 +58,25 @@ int DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // `typed` (trimmed) found in the id, the name or the quick code.
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage,
                     const QSqlDatabase &db = QSqlDatabase());
+
+// The depot's quantity of each of `goods` kept in stock (gUseStock = 1), 0 without a stock row;
+// goods not kept in stock are left out. Keys are the trimmed goods ids.
+QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringList &goods,
+                                        const QSqlDatabase &db = QSqlDatabase());
+
+// A row of the stock-up list (StockUP).
+struct TStockUpRow {
+    qint64 Id = 0;
+    QString GoodsId;
+    QString Name;
+    QString Unit;
+    QString Spec;
+    Money Num;
+    Money Price;
+};
+
+// The stock-up list in its order (sID).
+QList<TStockUpRow> ReadStockUpRows(const QSqlDatabase &db = QSqlDatabase());
+// Deletes the rows of these numbers only: a row another station added since they were read
+// stays. The rows deleted.
+int DeleteStockUpRows(const QList<qint64> &ids, const QSqlDatabase &db = QSqlDatabase());

@@ -33,14 +33,23 @@ TNames Names(const TStockDocKindInfo &k)
             QStringLiteral("l.") + k.LinePrefix};
 }
 
+QString Person(const char *alias, const char *column, const char *join = "join")
+{
+    return QStringLiteral(" %3 PersonnelInfo %1 on %1.pID = h.%2")
+        .arg(QLatin1String(alias), QLatin1String(column), QLatin1String(join));
+}
+
+// A price or amount as the kind's queries show it: the requisition return's as absolute values.
+QString Shown(const TStockDocKindInfo &k, const QString &expression)
+{
+    return k.AbsoluteQueries ? QStringLiteral("abs(%1)").arg(expression) : expression;
+}
+
 // The documents with the names of their depot, persons and supplier; a document whose row of
 // one of them is gone is not listed.
 QString HeadSelect(const TStockDocKindInfo &k, QList<TGridColumn> &columns)
 {
     const TNames n = Names(k);
-    const auto person = [](const char *alias, const char *column) {
-        return QStringLiteral(" join PersonnelInfo %1 on %1.pID = h.%2").arg(QLatin1String(alias), QLatin1String(column));
-    };
     using K = TStockDocKind;
     if (k.Kind == K::Transfer) {
         columns = {TextColumn("DocNo", "调拨单号", 120), TextColumn("DocDate", "调拨日期"), TextColumn("InDepot", "调入仓库"),
@@ -50,23 +59,68 @@ QString HeadSelect(const TStockDocKindInfo &k, QList<TGridColumn> &columns)
                               "dout.sName as OutDepot, wo.pName as OutKeeper, a.pName as AdminName, h.sMemo as Memo "
                               "from StorageMove h join SetDepot din on din.sID = h.sIntoDepot "
                               "join SetDepot dout on dout.sID = h.sOutDepot")
-               + person("wi", "sWareHMInto") + person("wo", "sWareHMOut") + person("a", "sAdmin");
+               + Person("wi", "sWareHMInto") + Person("wo", "sWareHMOut") + Person("a", "sAdmin");
     }
     const bool purchase = k.Kind == K::PurchaseIn || k.Kind == K::PurchaseReturn;
-    columns = {TextColumn("DocNo", "单号", 120), TextColumn("DocDate", "日期"), MoneyColumn("dSumMoney", "金额"),
+    const bool in = k.Kind == K::PurchaseIn;
+    columns = {TextColumn("DocNo", purchase ? (in ? "入库单号" : "单号") : "出库单号", 120),
+               TextColumn("DocDate", purchase ? (in ? "入库日期" : "日期") : "出库日期"), MoneyColumn("dSumMoney", "总金额"),
                TextColumn("DepotName", "仓库"), TextColumn("KeeperName", "仓管员")};
-    QString sql = QStringLiteral("select h.DID as DocNo, h.dDate as DocDate, h.dSumMoney, d.sName as DepotName, "
-                                 "w.pName as KeeperName, a.pName as AdminName, h.dMemo as Memo, ");
+    QString sql = QStringLiteral("select h.DID as DocNo, h.dDate as DocDate, %1 as dSumMoney, d.sName as DepotName, "
+                                 "w.pName as KeeperName, ")
+                      .arg(Shown(k, QStringLiteral("h.dSumMoney")));
     if (purchase) {
         columns << TextColumn("BuyerName", "采购员") << TextColumn("SupplierName", "供货商", 140);
-        sql += QStringLiteral("b.pName as BuyerName, y.yName as SupplierName from %1 h").arg(n.Head) + person("b", "dBuyer")
+        sql += QStringLiteral("b.pName as BuyerName, y.yName as SupplierName, h.dMemo as Memo from %1 h").arg(n.Head) + Person("b", "dBuyer")
                + QStringLiteral(" join YielderInfo y on y.yID = h.dProvide");
     } else {
-        columns << TextColumn("ShopManName", "店长");
-        sql += QStringLiteral("s.pName as ShopManName from %1 h").arg(n.Head) + person("s", "dShopMan");
+        columns << TextColumn("ShopManName", "店长") << TextColumn("AdminName", "操作员");
+        sql += QStringLiteral("s.pName as ShopManName, a.pName as AdminName, h.dMemo as Memo from %1 h").arg(n.Head) + Person("s", "dShopMan")
+               + Person("a", "dAdmin");
     }
-    columns << TextColumn("AdminName", "操作员") << TextColumn("Memo", "备注", 160);
-    return sql + QStringLiteral(" join SetDepot d on d.sID = h.dDepotId") + person("w", "dWareHM") + person("a", "dAdmin");
+    columns << TextColumn("Memo", "备注", 160);
+    return sql + QStringLiteral(" join SetDepot d on d.sID = h.dDepotId") + Person("w", "dWareHM");
+}
+
+// The one-document print's report variables, each with what it shows, for the document :DocNo
+// (a name whose row is gone prints empty).
+QList<QPair<QString, QString>> DocumentVariables(const TStockDocKindInfo &k, QString &from)
+{
+    using K = TStockDocKind;
+    const auto name = [](const char *alias) { return QStringLiteral("coalesce(%1.pName, '')").arg(QLatin1String(alias)); };
+    if (k.Kind == K::Transfer) {
+        from = QStringLiteral(" from StorageMove h left join SetDepot din on din.sID = h.sIntoDepot "
+                              "left join SetDepot dout on dout.sID = h.sOutDepot")
+               + Person("wi", "sWareHMInto", "left join") + Person("wo", "sWareHMOut", "left join")
+               + Person("a", "sAdmin", "left join") + QStringLiteral(" where h.sID = :DocNo");
+        return {{"ID", "h.sID"},
+                {"BDate", "h.sDate"},
+                {"Memo", "h.sMemo"},
+                {"DepotIn", "coalesce(din.sName, '')"},
+                {"DepotAdminIn", name("wi")},
+                {"DepotOut", "coalesce(dout.sName, '')"},
+                {"DepotAdminOut", name("wo")},
+                {"BAdmin", name("a")}};
+    }
+    from = QStringLiteral(" from %1 h left join SetDepot d on d.sID = h.dDepotId").arg(k.HeadTable)
+           + Person("w", "dWareHM", "left join") + Person("a", "dAdmin", "left join");
+    QList<QPair<QString, QString>> v{{"ID", "h.DID"},
+                                     {"BDate", "h.dDate"},
+                                     {"Memo", "h.dMemo"},
+                                     {"DepotAdmin", name("w")},
+                                     {"BAdmin", name("a")}};
+    if (k.Kind == K::PurchaseIn || k.Kind == K::PurchaseReturn) {
+        from += Person("b", "dBuyer", "left join") + QStringLiteral(" left join YielderInfo y on y.yID = h.dProvide");
+        v << QPair<QString, QString>{"Depot", "coalesce(d.sName, '')"} << QPair<QString, QString>{"Buyer", name("b")}
+          << QPair<QString, QString>{"Provide", "coalesce(y.yName, '')"}
+          << QPair<QString, QString>{"Tel", "coalesce(y.yTel, '')"}
+          << QPair<QString, QString>{"Name", "coalesce(y.yLinkMan, '')"};
+    } else {
+        from += Person("s", "dShopMan", "left join");
+        v << QPair<QString, QString>{"Chef", "' '"} << QPair<QString, QString>{"ShopMan", name("s")};
+    }
+    from += QStringLiteral(" where h.DID = :DocNo");
+    return v;
 }
 
 // The lines with their document's date and the goods' name; the goods' row may be gone.
@@ -80,7 +134,7 @@ QList<TGridColumn> LineColumns(bool withDocument)
 {
     QList<TGridColumn> c{TextColumn("GoodsID", "商品编号"), TextColumn("GoodsName", "商品名称", 140)};
     if (withDocument)
-        c << TextColumn("DocNo", "单号", 120) << TextColumn("DocDate", "日期");
+        c << TextColumn("DocNo", "单据号", 120) << TextColumn("DocDate", "日期");
     TGridColumn num = TextColumn("GoodsNum", "数量", 70);
     num.DisplayFormat = QStringLiteral("0.####");
     num.Footer = TGridColumn::fkSum;
@@ -90,11 +144,11 @@ QList<TGridColumn> LineColumns(bool withDocument)
     return c;
 }
 
-QString LineFields(const TNames &n)
+QString LineFields(const TStockDocKindInfo &k, const TNames &n)
 {
-    return QStringLiteral("%1GoodsID as GoodsID, g.gName as GoodsName, %2 as DocNo, %3 as DocDate, %1GoodsPrice as GoodsPrice, "
-                          "%1GoodsNum as GoodsNum, %1GoodsSumM as GoodsSumM")
-        .arg(n.P, n.Key, n.Date);
+    return QStringLiteral("%1GoodsID as GoodsID, g.gName as GoodsName, %2 as DocNo, %3 as DocDate, %4 as GoodsPrice, "
+                          "%1GoodsNum as GoodsNum, %5 as GoodsSumM")
+        .arg(n.P, n.Key, n.Date, Shown(k, n.P + QStringLiteral("GoodsPrice")), Shown(k, n.P + QStringLiteral("GoodsSumM")));
 }
 
 // The goods condition of the summary and lines views.
@@ -138,15 +192,15 @@ TF_StockQuery::TF_StockQuery(TStockDocKind kind, QWidget *parent)
     inv.Columns.first().Footer = TGridColumn::fkCount;
     inv.Columns.first().CountFormat = QStringLiteral("共有###0条记录");
     TReportView invLines = View(QStringLiteral("cxGridInvLines"), QString(), QString());
-    invLines.Select = QStringLiteral("select ") + LineFields(n) + LinesFrom(n);
+    invLines.Select = QStringLiteral("select ") + LineFields(m_kind, n) + LinesFrom(n);
     invLines.Where = n.Key + QStringLiteral(" = :DocNo");
     invLines.Few = true;
     invLines.Columns = LineColumns(false);
 
     TReportView gat = View(QStringLiteral("cxGridGat"), stem + QStringLiteral("Tsgat"), m_kind.Caption + QStringLiteral("汇总表"));
     gat.Select = QStringLiteral("select %1GoodsID as GoodsID, g.gName as GoodsName, sum(%1GoodsNum) as GoodsNum, "
-                                "sum(%1GoodsSumM) as GoodsSumM")
-                     .arg(n.P)
+                                "%2 as GoodsSumM")
+                     .arg(n.P, Shown(m_kind, QStringLiteral("sum(%1GoodsSumM)").arg(n.P)))
                  + LinesFrom(n);
     gat.DateColumn = Range(n);
     gat.Filters = {GoodsCondition(n)};
@@ -154,13 +208,13 @@ TF_StockQuery::TF_StockQuery(TStockDocKind kind, QWidget *parent)
     gat.Columns = LineColumns(false);
     gat.Columns.removeAt(2); // no price per goods
     TReportView gatLines = View(QStringLiteral("cxGridGatLines"), QString(), QString());
-    gatLines.Select = QStringLiteral("select ") + LineFields(n) + LinesFrom(n);
+    gatLines.Select = QStringLiteral("select ") + LineFields(m_kind, n) + LinesFrom(n);
     gatLines.Where = n.P + QStringLiteral("GoodsID = :GoodsID");
     gatLines.DateColumn = Range(n);
     gatLines.Columns = LineColumns(true);
 
     TReportView par = View(QStringLiteral("cxGridPar"), stem + QStringLiteral("Tspar"), m_kind.Caption + QStringLiteral("明细表"));
-    par.Select = QStringLiteral("select ") + LineFields(n) + LinesFrom(n);
+    par.Select = QStringLiteral("select ") + LineFields(m_kind, n) + LinesFrom(n);
     par.DateColumn = Range(n);
     par.Filters = {GoodsCondition(n)};
     par.Columns = LineColumns(true);
@@ -183,34 +237,55 @@ TF_StockQuery::TF_StockQuery(TStockDocKind kind, QWidget *parent)
     LinkDetail(cxGridInv, cxGridInvLines, {QStringLiteral("DocNo")});
     LinkDetail(cxGridGat, cxGridGatLines, {QStringLiteral("GoodsID")});
 
-    // The one-document print of the documents view.
+    // The one-document print of the documents view: the lines as rows, the head as variables.
     const QString one = stem;
     TReportView doc;
-    doc.Select = QStringLiteral("select ") + LineFields(n) + LinesFrom(n);
+    doc.Select = QStringLiteral("select ") + LineFields(m_kind, n) + LinesFrom(n);
     doc.Where = n.Key + QStringLiteral(" = :DocNo");
+    QString headFrom;
+    const QList<QPair<QString, QString>> variables = DocumentVariables(m_kind, headFrom);
+    QStringList expressions;
+    for (const auto &v : variables)
+        expressions << v.second;
+    const QString headSql = QStringLiteral("select ") + expressions.join(QStringLiteral(", ")) + headFrom;
     PrintDocument = new QAction(QStringLiteral("打印单据"), PrintMenu);
     DesignDocument = new QAction(QStringLiteral("单据模板设置"), PrintMenu);
     PrintMenu->addAction(PrintDocument);
     PrintMenu->addAction(DesignDocument);
-    connect(PrintDocument, &QAction::triggered, this, [this, one, doc] {
+    connect(PrintDocument, &QAction::triggered, this, [this, one, doc, headSql, variables] {
         if (!cxGridInv->HasRows())
             return;
         try {
-            TBoundSql sql = BuildViewSql(doc, {}, {}, QString(), QString());
-            sql.Bind(QStringLiteral("DocNo"), cxGridInv->CurrentText(QStringLiteral("DocNo")));
-            PreviewRows(one, sql);
-        } catch (const EDatabaseError &e) {
-            ShowErrorDlg(e.Text());
+            const QString number = cxGridInv->CurrentText(QStringLiteral("DocNo"));
+            TBoundSql lines = BuildViewSql(doc, {}, {}, QString(), QString());
+            lines.Bind(QStringLiteral("DocNo"), number);
+            TQuery rows;
+            Connection().Open(rows, lines);
+            TQuery head;
+            Connection().Open(head, {headSql, {{QStringLiteral("DocNo"), number}}});
+            if (head.IsEmpty())
+                return;
+            frxDBDataset1().Bind(rows);
+            TfrxReport &report = LoadReportTemplate(one + QStringLiteral(".fr3"));
+            for (int i = 0; i < variables.size(); ++i)
+                report.SetVariable(variables[i].first, QuotedStr(head.Value(0, i).toString().trimmed()));
+            if (m_kind.Kind != TStockDocKind::PurchaseIn && m_kind.Kind != TStockDocKind::PurchaseReturn)
+                for (const QString &today : {QStringLiteral("Date"), QStringLiteral("Time")})
+                    report.SetVariable(today, QuotedStr(CurrentDateTime().toString(QStringLiteral("yyyy-MM-dd"))));
+            report.ClearPrepared();
+            report.ShowReport();
+        } catch (const std::exception &e) {
+            ShowErrorDlg(QString::fromUtf8(e.what()));
         }
     });
-    connect(DesignDocument, &QAction::triggered, this, [one] {
-        try {
-            EnsureReportFormTemplate(one);
-        } catch (const EReportError &e) {
-            ShowErrorDlg(e.Text());
+    connect(DesignDocument, &QAction::triggered, this, [this, one] {
+        if (!cxGridInv->HasRows())
             return;
+        try {
+            DesignReport(ReportTemplatePath(one));
+        } catch (const std::exception &e) {
+            ShowErrorDlg(QString::fromUtf8(e.what()));
         }
-        DesignReport(ReportTemplatePath(one));
     });
     connect(KWPageControl2, &QTabWidget::currentChanged, this, [this] {
         ViewChanged();

@@ -23,7 +23,8 @@ QString ShippedFolder()
 
 const QSet<QString> kMoneyFields{QStringLiteral("aNum"), QStringLiteral("aMoney"),
                                  QStringLiteral("dAgioPrice"), QStringLiteral("dRateAgio"),
-                                 QStringLiteral("dGoodsPrice"), QStringLiteral("gSellM")};
+                                 QStringLiteral("dGoodsPrice"), QStringLiteral("gSellM"),
+                                 QStringLiteral("GoodsPrice"), QStringLiteral("GoodsNum"), QStringLiteral("GoodsSumM")};
 
 struct ShippedCase {
     const char *name;
@@ -51,6 +52,13 @@ TEST(ShippedTemplates, RenderVariablesRowsAndSums)
         {"FrLogManage",
          {{"删除", "清空所有数据", "2024-05-01 10:00:00", "[0000] admin", "01"}},
          {"日志管理", "日志内容", "清空所有数据", "[0000] admin"}},
+        // the stock documents: the head above, the lines with their sums
+        {"FrDepotInto", {{"G1", "大米", "2.5", "4", "10"}, {"G2", "面粉", "3", "2", "6"}},
+         {"采购入库单", "供货商：", "大米", "2.50", "16.00"}},
+        {"FrDeIntoCancel", {{"G2", "面粉", "3", "2", "6"}}, {"采购退货单", "面粉", "6.00"}},
+        {"FrDepotOut", {{"G2", "面粉", "3.2", "2", "6.4"}}, {"领料出库单", "店长：", "6.40"}},
+        {"FrDeOutCancel", {{"G2", "面粉", "3.2", "2", "6.4"}}, {"领料退货单", "6.40"}},
+        {"FrStorageMove", {{"G2", "面粉", "3.2", "2", "6.4"}}, {"库存调拨单", "调入仓库：", "6.40"}},
     };
     int shipped = 0;
     for (const TReportTemplate &t : ReportTemplates())

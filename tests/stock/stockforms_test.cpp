@@ -13,8 +13,9 @@
 #include "stock/masterforms.h"
 #include "stock/stockquery.h"
 #include "core/textutil.h"
-#include "tests/office/officeshell.h"
+#include "tests/stock/stockshell.h"
 #include "tests/support/modal.h"
+#include "tests/stock/stockformkeys.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -29,75 +30,12 @@ Money M(const char *text)
     return Money::FromString(QString::fromLatin1(text));
 }
 
-// Runs `work` on the modal dialog of class Form that `open` shows; closes it afterwards.
-template <class Form>
-bool WithDialog(const std::function<void()> &open, const std::function<void(Form &)> &work)
-{
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto *form = qobject_cast<Form *>(QApplication::activeModalWidget());
-        if (!form)
-            return;
-        QApplication::setActiveWindow(form);
-        QApplication::processEvents();
-        work(*form);
-        ran = true;
-        if (QApplication::activeModalWidget() == form)
-            form->reject();
-    });
-    open();
-    return ran;
-}
-
-void Enter(QWidget *w)
-{
-    PressKey(w, Qt::Key_Return);
-    QApplication::processEvents();
-}
-
-// A line typed as a person does: the search, Enter, the quantity, Enter, the price, Enter.
-void EnterLine(TF_DepotIntoDet &d, const char *search, const char *num, const char *price)
-{
-    Type(d.KWEdit1, QString::fromUtf8(search));
-    Enter(d.KWEdit1);
-    Type(d.KWFGoodsNum, QString::fromLatin1(num));
-    Enter(d.KWFGoodsNum);
-    EXPECT_EQ(d.focusWidget(), d.KWFGoodsPrice);
-    Type(d.KWFGoodsPrice, QString::fromLatin1(price));
-    Enter(d.KWFGoodsPrice);
-}
-
 QString Picture()
 {
     return qEnvironmentVariable("DESK_PICTURES");
 }
 
 } // namespace
-
-class StockForms : public OfficeShell {
-protected:
-    void SetUp() override
-    {
-        OfficeShell::SetUp();
-        RegisterStockForms();
-        db->Exec("insert into PersonnelInfo (pID, pName, pState) values ('0101', '李四', 1), ('0102', '王五', 1)");
-    }
-
-    template <class Form>
-    Form *OpenStock(int button, const QString &formName)
-    {
-        QTest::mouseClick(window->AdvShapeButton11, Qt::LeftButton);
-        auto *frame = qobject_cast<TNavFrame *>(window->Frames->currentWidget());
-        EXPECT_NE(frame, nullptr);
-        if (!frame)
-            return nullptr;
-        QTest::mouseClick(frame->Button(QStringLiteral("AdvShapeButton%1").arg(button)), Qt::LeftButton);
-        QApplication::processEvents();
-        auto *form = qobject_cast<Form *>(window->Tabs->HostedForm(formName));
-        EXPECT_TRUE(form && form->isVisible()) << formName.toStdString();
-        return form;
-    }
-};
 
 TEST_F(StockForms, SuppliersThroughStockButtonOne)
 {
@@ -301,7 +239,9 @@ TEST_F(StockFrame, FrameEntersAndSavesADocument)
     TF_BasicFrmStkMag frame(TStockDocKind::PurchaseIn);
     frame.show();
     QApplication::setActiveWindow(&frame);
-    EXPECT_EQ(frame.KWCDepot->Text(), "总仓库");
+    // Opened for the first time on this station: no depot chosen, not even the default one.
+    EXPECT_EQ(frame.KWCDepot->ItemIndex(), -1);
+    Choose(frame.KWCDepot, frame.KWCDepot->findText("总仓库"));
     EXPECT_EQ(frame.KWLID->text(), "DI01" + CurrentDateTime().toString("yyMMdd") + "001");
 
     // OK with an empty list does nothing; without a keeper it is refused.
@@ -322,6 +262,9 @@ TEST_F(StockFrame, FrameEntersAndSavesADocument)
     Click(frame.KWBOk);
     EXPECT_EQ(db->prompts.Texts().last(), "请选择仓管员！");
     Choose(frame.KWCperson, 1);
+    db->Exec("insert into YielderInfo (yID, yName) values ('Y01', '粮油公司')");
+    Type(frame.KWProvide, "粮油公司");
+    Choose(frame.KWCPurchase, 1);
     Type(frame.KWMemo, "first");
     Click(frame.KWBOk);
     EXPECT_EQ(Text("select DID || '|' || dSumMoney || '|' || dWareHM || '|' || dMemo from DepotInto"),

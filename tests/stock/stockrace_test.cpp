@@ -1,6 +1,7 @@
 // Two stations changing the same stock rows at the same moment, 200 times: a purchase-in
 // against another purchase-in, against a settlement's deduction and against an undo's return,
-// the two sides touching two goods in opposite order. No deadlock, no lost change: after every
+// and a transfer out of the settlement's depot against the settlement, the two sides touching
+// two goods in opposite order. No deadlock, no lost change: after every
 // round the figures are those of the two changes applied one after the other, in one order
 // for both goods. Two stations with one machine number saving at once store two documents.
 #include "service/settle.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+// By "depot/goods".
 using TFigures = std::map<QString, TStockFigure>;
 
 // One side of a race: what it does on its station's connection, and what it does to figures.
@@ -42,7 +44,7 @@ protected:
     {
         TFigures f;
         QSqlQuery q(con);
-        EXPECT_TRUE(q.exec("select sGoodsID, sNum::text, sPrice::text from StockInfo where sID = '000'"));
+        EXPECT_TRUE(q.exec("select sID || '/' || sGoodsID, sNum::text, sPrice::text from StockInfo"));
         while (q.next())
             f[q.value(0).toString()] = {Money::FromString(q.value(1).toString()), Money::FromString(q.value(2).toString())};
         return f;
@@ -64,7 +66,7 @@ protected:
                 },
                 [lines](TFigures &f) {
                     for (const auto &[goods, price] : lines)
-                        f[goods] = PurchaseInRule(f[goods], M("2"), M(price));
+                        f["000/" + goods] = PurchaseInRule(f["000/" + goods], M("2"), M(price));
                 }};
     }
 
@@ -86,8 +88,26 @@ protected:
                     }
                 },
                 [undo](TFigures &f) {
-                    for (const char *goods : {"G1", "G2"})
+                    for (const char *goods : {"000/G1", "000/G2"})
                         f[goods].Num += undo ? Money::FromInt(1) : Money::FromInt(-1);
+                }};
+    }
+
+    // A transfer of 2 of each goods from 000 to 01 at the out depot's cost when picked.
+    static TStation Transfer(const QList<std::pair<QString, const char *>> &lines)
+    {
+        return {[lines](QSqlDatabase &con) {
+                    QList<TStockDocLine> docLines;
+                    for (const auto &[goods, price] : lines)
+                        docLines << Line(goods, M("2"), M(price));
+                    const TStockDocResult r = SaveStockDocumentOn(TStockDocKind::Transfer, Head(), docLines, con);
+                    EXPECT_TRUE(r.Saved) << r.Message.toStdString();
+                },
+                [lines](TFigures &f) {
+                    for (const auto &[goods, price] : lines) {
+                        f["000/" + goods] = TransferOutRule(f["000/" + goods], M("2"), M(price));
+                        f["01/" + goods] = PurchaseInRule(f["01/" + goods], M("2"), M(price));
+                    }
                 }};
     }
 
@@ -116,8 +136,9 @@ protected:
                     b.model(ba);
                     a.model(ba);
                     const TFigures after = Figures(con);
-                    EXPECT_TRUE(after == ab || after == ba) << "round " << round << ": G1 " << after.at("G1").Num.ToString().toStdString()
-                                                            << "/" << after.at("G1").Price.ToString().toStdString();
+                    EXPECT_TRUE(after == ab || after == ba)
+                        << "round " << round << ": G1 " << after.at("000/G1").Num.ToString().toStdString() << "/"
+                        << after.at("000/G1").Price.ToString().toStdString();
                 }
                 con.close();
             }
@@ -152,4 +173,17 @@ TEST_F(StockRace, PurchaseInAgainstUndo)
 {
     Race(PurchaseIn({{"G2", "3"}, {"G1", "7"}}), Settlement(true));
     EXPECT_EQ(Stock("000", "G1").section('/', 0, 0), QString::number(100 + 3 * kRounds) + ".0000");
+}
+
+// Both depots exact after every round: the out depot loses the transfer and the settlement,
+// the in depot gains the transfer at the price picked.
+TEST_F(StockRace, TransferAgainstSettlementInTheOutDepot)
+{
+    Exec("update StockInfo set sNum = 1000 where sID = '000'");
+    SetStock("01", "G1", "0", "0");
+    SetStock("01", "G2", "0", "0");
+    Race(Transfer({{"G2", "2"}, {"G1", "2"}}), Settlement(false));
+    EXPECT_EQ(Stock("000", "G1"), QString::number(1000 - 3 * kRounds) + ".0000/2.0000");
+    EXPECT_EQ(Stock("01", "G2"), QString::number(2 * kRounds) + ".0000/2.0000");
+    EXPECT_EQ(Int("select count(*) from StorageDetail"), 2 * kRounds);
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+// The five stock document forms, each its kind over the document frame: "库存调拨",
+// "采购入库" (also run modally for the stock-up list), "采购退货", "领料出库", "领料退货".
+
+#include "stock/docframe.h"
+#include "stock/stockmaster.h"
+
+class TF_DepotInto : public TF_BasicFrmStkMag {
+    Q_OBJECT
+public:
+    explicit TF_DepotInto(QWidget *parent = nullptr);
+
+    // 2 while the form runs modally for the stock-up list, else 0.
+    int OpenMode = 0;
+
+    // Mode 2: a purchase-in of the stock-up list's `rows`, shown modally over `owner`.
+    // QDialog::Accepted once the document was saved; the caller then deletes the rows it
+    // passed.
+    static int RunForStockUp(const QList<TStockUpRow> &rows, QWidget *owner);
+
+    // Merges `rows` into the lines: a goods already listed takes the row's quantity and price
+    // when the person agrees, another is appended. The numbers of the rows merged.
+    QList<qint64> MergeStockUp(const QList<TStockUpRow> &rows);
+    // "导入备货商品": the stock-up list merged into the lines, then, when the person agrees,
+    // the rows merged deleted from it.
+    void KWStockUpClick();
+    void KWBOkClick() override;
+    void KWBCancelClick() override;
+};
+
+class TF_DeIntoCancel : public TF_BasicFrmStkMag {
+    Q_OBJECT
+public:
+    explicit TF_DeIntoCancel(QWidget *parent = nullptr) : TF_BasicFrmStkMag(TStockDocKind::PurchaseReturn, parent) {}
+};
+
+class TF_PDepotOut : public TF_BasicFrmStkMag {
+    Q_OBJECT
+public:
+    explicit TF_PDepotOut(QWidget *parent = nullptr) : TF_BasicFrmStkMag(TStockDocKind::RequisitionOut, parent) {}
+};
+
+class TF_DeOutCancel : public TF_BasicFrmStkMag {
+    Q_OBJECT
+public:
+    explicit TF_DeOutCancel(QWidget *parent = nullptr) : TF_BasicFrmStkMag(TStockDocKind::RequisitionReturn, parent) {}
+};
+
+class TF_StorageMove : public TF_BasicFrmStkMag {
+    Q_OBJECT
+public:
+    explicit TF_StorageMove(QWidget *parent = nullptr) : TF_BasicFrmStkMag(TStockDocKind::Transfer, parent) {}
+};
+
+// Registers the five forms by their class names.
+void RegisterStockDocumentForms();
