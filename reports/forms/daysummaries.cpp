@@ -218,15 +218,15 @@ QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today, const TSumm
     return days;
 }
 
-bool DaySummariesStale(QSqlDatabase db, const QDate &today)
+int MarkedSummaryDays(QSqlDatabase db, const QDate &today)
 {
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("select exists (select 1 from ReportDayMark where mDay < ?)")))
+    if (!q.prepare(QStringLiteral("select count(distinct mDay) from ReportDayMark where mDay < ?")))
         throw EDatabaseError(ServerText(q.lastError()));
     q.addBindValue(DayText(today));
     if (!q.exec() || !q.next())
         throw EDatabaseError(ServerText(q.lastError()));
-    return q.value(0).toBool();
+    return q.value(0).toInt();
 }
 
 QStringList RefreshDaySummariesAside(const QDate &today, const std::function<void(int done, int total)> &progress)

@@ -38,8 +38,8 @@ using TSummaryProgress = std::function<bool(int done, int total)>;
 // week of days per snapshot; marks of today stay. One rebuild at a time. Returns the days
 // rebuilt.
 QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today, const TSummaryProgress &progress = {});
-// Whether days before `today` are marked to be summed again.
-bool DaySummariesStale(QSqlDatabase db, const QDate &today);
+// How many days before `today` are marked to be summed again.
+int MarkedSummaryDays(QSqlDatabase db, const QDate &today);
 // RefreshDaySummaries on a worker thread with a connection of its own, while this thread's
 // events go on (windows paint and take input); `progress` is called on this thread. Throws
 // EDatabaseError.

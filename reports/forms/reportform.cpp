@@ -391,8 +391,15 @@ bool TF_ReportForm::SumMarkedDays()
     // Days of settlements changed since the summaries were built are summed again first, on a
     // worker: a long time without a report leaves minutes of it, and the window stays usable.
     const QDate today = CurrentDateTime().date();
-    if (!DaySummariesStale(Connection().Db(), today))
+    const int marked = MarkedSummaryDays(Connection().Db(), today);
+    // A busy restaurant's day (1,400 settlements) is summed in about a quarter of a second: the
+    // few days of an ordinary morning are summed here at once.
+    constexpr int kDaysSummedAtOnce = 3;
+    if (marked <= kDaysSummedAtOnce) {
+        if (marked > 0)
+            RefreshDaySummaries(Connection().Db(), today);
         return true;
+    }
     QPointer<TF_ReportForm> self(this);
     SummingBar->setRange(0, 0);
     SummingBar->show();

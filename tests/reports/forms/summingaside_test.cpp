@@ -14,10 +14,14 @@ namespace {
 TEST(SummingAside, TheWindowTakesInputWhileTheDaysAreSummedAndTheReportReadsTheirSums)
 {
     SalesDatabase db;
+    // A week of days left unsummed besides the fixture's: more than a report sums at once.
+    for (int d = 1; d <= 7; ++d)
+        db.Settlement(QStringLiteral("ZX%1").arg(d), QStringLiteral("KX%1").arg(d), QStringLiteral("2024-03-0%1 12:00:00").arg(d),
+                      QStringLiteral("2024-03-0%1 11:00:00").arg(d), "01", "A1", "[0001]张三");
     TF_GoodsSellStati form;
     form.show();
     QApplication::processEvents();
-    ASSERT_TRUE(DaySummariesStale(db.database.open(), CurrentDateTime().date()));
+    ASSERT_GT(MarkedSummaryDays(db.database.open(), CurrentDateTime().date()), 3);
 
     // Another station's rebuild holds the summaries: this one waits on its worker.
     QSqlDatabase other = db.database.open();
@@ -48,7 +52,7 @@ TEST(SummingAside, TheWindowTakesInputWhileTheDaysAreSummedAndTheReportReadsThei
     EXPECT_TRUE(seenWhileSumming);
     EXPECT_EQ(typed, "G01");
     EXPECT_TRUE(form.SummingBar->isHidden());
-    EXPECT_FALSE(DaySummariesStale(db.database.open(), CurrentDateTime().date()));
+    EXPECT_EQ(MarkedSummaryDays(db.database.open(), CurrentDateTime().date()), 0);
     const QStringList fields{"dGoodsID", "dSunNum", "dSumMoney", "dSumProfit", "dInterestRate"};
     const QStringList summed = GridRows(form.GoodsGrid, fields);
     EXPECT_EQ(summed,
