@@ -6,11 +6,15 @@
 #include "foundation/dblinkform.h"
 #include "core/globals.h"
 #include "core/schemaupgrade.h"
+#include "core/sqlhelper.h"
+
+#include <atomic>
+#include <memory>
 
 TStartupServices &StartupServices()
 {
     // The upgrade and the backup timer are the foundation's own; the SMS part sets its three.
-    static TStartupServices services{&UpgradeSchema, &SetupAutoBackupTimer, {}, {}, {}};
+    static TStartupServices services{&UpgradeSchema, &SetupAutoBackupTimer, {}, {}, {}, {}};
     return services;
 }
 
@@ -33,6 +37,29 @@ void RunUpgradeSchema()
 {
     if (StartupServices().UpgradeSchema)
         StartupServices().UpgradeSchema();
+}
+
+TStartupStep SumReportDaysStep()
+{
+    auto done = std::make_shared<std::atomic<int>>(0);
+    auto total = std::make_shared<std::atomic<int>>(0);
+    TStartupStep step{QStringLiteral("正在汇总营业数据...."), [done, total] {
+                          if (StartupServices().SumReportDays) {
+                              try {
+                                  StartupServices().SumReportDays([done, total](int d, int t) {
+                                      *total = t;
+                                      *done = d;
+                                  });
+                              } catch (const EDatabaseError &) {
+                                  // quiet: the first report sums them again
+                              }
+                          }
+                          return true;
+                      }, 0, true};
+    step.Progress = [done, total] {
+        return *total > 0 ? QStringLiteral("%1/%2 天").arg(done->load()).arg(total->load()) : QString();
+    };
+    return step;
 }
 
 void LoadSettingsAndBackupTimer()

@@ -16,6 +16,9 @@ struct TStartupServices {
     std::function<void(QLabel *)> LoadSmsSettings;     // SMS account, fills the status label
     std::function<bool()> SmsBirthdayOn;               // birthday messages switched on
     std::function<void()> SendBirthdaySms;
+    // Sums the report days marked since the day summaries were built (every settled day after
+    // the upgrade that adds them), reporting days done of all; runs on a worker thread.
+    std::function<void(const std::function<void(int done, int total)> &progress)> SumReportDays;
 };
 TStartupServices &StartupServices();
 
@@ -23,6 +26,8 @@ TStartupServices &StartupServices();
 // con_Global through the link dialog (leaving it without OK ends start-up).
 QList<TStartupStep> EngineAndLinkSteps();
 void RunUpgradeSchema();
+// A background step that sums the marked report days with its progress on the splash.
+TStartupStep SumReportDaysStep();
 // LoadStationSettings, then the automatic backup timer.
 void LoadSettingsAndBackupTimer();
 // The SMS account into `label`, then the birthday messages when they are switched on.

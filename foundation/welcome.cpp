@@ -61,7 +61,7 @@ void TF_Welcome::RunSteps()
     for (const TStartupStep &step : m_steps) {
         if (!step.Status.isEmpty())
             SetStatus(step.Status);
-        const bool goOn = !step.Run || (step.Background ? RunInBackground(step.Run) : step.Run());
+        const bool goOn = !step.Run || (step.Background ? RunInBackground(step) : step.Run());
         QApplication::processEvents();
         if (!goOn)
             break;
@@ -71,10 +71,10 @@ void TF_Welcome::RunSteps()
     accept();
 }
 
-bool TF_Welcome::RunInBackground(const std::function<bool()> &run)
+bool TF_Welcome::RunInBackground(const TStartupStep &step)
 {
     bool result = false;
-    QThread *worker = QThread::create([&result, &run] { result = run(); });
+    QThread *worker = QThread::create([&result, &step] { result = step.Run(); });
     QEventLoop loop;
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
@@ -82,6 +82,12 @@ bool TF_Welcome::RunInBackground(const std::function<bool()> &run)
     QTimer tick;
     tick.setInterval(100);
     connect(&tick, &QTimer::timeout, this, [&] {
+        const QString progress = step.Progress ? step.Progress() : QString();
+        if (!progress.isEmpty()) {
+            lbl_Wait->setText(progress);
+            lbl_Wait->show();
+            return;
+        }
         const qint64 seconds = clock.elapsed() / 1000;
         if (seconds < 1)
             return;

@@ -19,6 +19,8 @@ struct TStartupStep {
     // Runs on a worker thread while the splash keeps painting and counts the seconds waited
     // (a step that may wait long and touches no window).
     bool Background = false;
+    // A background step's progress, shown instead of the seconds waited while not empty.
+    std::function<QString()> Progress;
 };
 
 class TF_Welcome : public QDialog {
@@ -37,7 +39,7 @@ protected:
 
 private:
     void RunSteps();
-    bool RunInBackground(const std::function<bool()> &run);
+    bool RunInBackground(const TStartupStep &step);
     void SetStatus(const QString &text);
 
     QList<TStartupStep> m_steps;

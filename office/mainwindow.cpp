@@ -189,6 +189,7 @@ bool TForm1::RunWelcome(int waitMs)
              RunUpgradeSchema();
              return true;
          }, waitMs / 2},
+        SumReportDaysStep(),
         {QStringLiteral("正在加载系统参数...."), [] {
              LoadSettingsAndBackupTimer();
              return true;

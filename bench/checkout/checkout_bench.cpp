@@ -188,9 +188,11 @@ void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
 } // namespace
 
 BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(UndoTwoBillsOfThirty)->Unit(benchmark::kMillisecond);
-BENCHMARK(SettledBillsOverAYear)->Unit(benchmark::kMillisecond);
+// On real time: their work waits on the server, and on processor time the library ran
+// thousands of rounds, each with its paused set-up.
+BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(UndoTwoBillsOfThirty)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SettledBillsOverAYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,14 @@
 #include "reports/forms/daysummaries.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -144,36 +151,61 @@ TDaySummary DaySummaryBy(const QString &table, const QStringList &keys, const QS
     return s;
 }
 
-QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today)
+QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today, const TSummaryProgress &progress)
 {
     QSqlQuery q(db);
     // A second rebuild waits for the first instead of deleting the same marks in a snapshot
-    // of its own; the lock is taken before the snapshot so it sees the first one's work.
+    // of its own; the lock is taken before the snapshots so they see the first one's work.
     Exec(q, QStringLiteral("select pg_advisory_lock(hashtext('ReportDaySummaries'))"));
     QStringList days;
     try {
-        Exec(q, QStringLiteral("begin transaction isolation level repeatable read"));
-        // The day is a date formatted here (digits and dashes), so it can stand in the text:
-        // the driver cannot prepare a statement that makes a table.
-        Exec(q, QStringLiteral("create temporary table marked on commit drop as"
-                               " with seen as (delete from ReportDayMark where mDay < '%1' returning mDay)"
-                               " select distinct mDay as day from seen")
-                    .arg(DayText(today)));
-        Exec(q, QStringLiteral("select day from marked order by 1"));
+        // The marked days as they stand now, summed a few at a time: a year of them takes
+        // minutes, and each round shows how far it got. Marks that come after a round's
+        // snapshot stay for the next rebuild.
+        QStringList marked;
+        if (!q.prepare(QStringLiteral("select distinct mDay from ReportDayMark where mDay < ? order by 1")))
+            throw EDatabaseError(ServerText(q.lastError()));
+        q.addBindValue(DayText(today));
+        if (!q.exec())
+            throw EDatabaseError(ServerText(q.lastError()));
         while (q.next())
-            days << q.value(0).toString();
-        if (!days.isEmpty()) {
-            for (const TDaySummary &s : DaySummaries()) {
-                Exec(q, QStringLiteral("delete from %1 where sDay in (select day from marked)").arg(s.Table));
-                TDaySummary joined = s;
-                joined.From = s.From + QStringLiteral(" join marked on %1 >= marked.day and %1 < marked.day || '~'")
-                                           .arg(s.DayColumn);
-                Exec(q, QStringLiteral("insert into %1 (sDay, %2, %3) ")
-                            .arg(s.Table, s.Keys.join(QStringLiteral(", ")), s.Sums.join(QStringLiteral(", ")))
-                            + GroupedRaw(joined, QStringLiteral("true")));
+            marked << q.value(0).toString();
+        constexpr int kDaysPerRound = 7;
+        for (qsizetype first = 0; first < marked.size(); first += kDaysPerRound) {
+            if (progress && !progress(static_cast<int>(first), static_cast<int>(marked.size())))
+                break;
+            const qsizetype last = std::min(first + kDaysPerRound, marked.size()) - 1;
+            Exec(q, QStringLiteral("begin transaction isolation level repeatable read"));
+            Exec(q, QStringLiteral("create temporary table marked (day text) on commit drop"));
+            if (!q.prepare(QStringLiteral("with seen as (delete from ReportDayMark where mDay >= ? and mDay <= ?"
+                                          " and mDay < ? returning mDay)"
+                                          " insert into marked select distinct mDay from seen")))
+                throw EDatabaseError(ServerText(q.lastError()));
+            q.addBindValue(marked[first]);
+            q.addBindValue(marked[last]);
+            q.addBindValue(DayText(today));
+            if (!q.exec())
+                throw EDatabaseError(ServerText(q.lastError()));
+            Exec(q, QStringLiteral("select day from marked order by 1"));
+            QStringList round;
+            while (q.next())
+                round << q.value(0).toString();
+            if (!round.isEmpty()) {
+                for (const TDaySummary &s : DaySummaries()) {
+                    Exec(q, QStringLiteral("delete from %1 where sDay in (select day from marked)").arg(s.Table));
+                    TDaySummary joined = s;
+                    joined.From = s.From + QStringLiteral(" join marked on %1 >= marked.day and %1 < marked.day || '~'")
+                                               .arg(s.DayColumn);
+                    Exec(q, QStringLiteral("insert into %1 (sDay, %2, %3) ")
+                                .arg(s.Table, s.Keys.join(QStringLiteral(", ")), s.Sums.join(QStringLiteral(", ")))
+                                + GroupedRaw(joined, QStringLiteral("true")));
+                }
             }
+            Exec(q, QStringLiteral("commit"));
+            days << round;
         }
-        Exec(q, QStringLiteral("commit"));
+        if (progress && days.size() == marked.size())
+            progress(static_cast<int>(marked.size()), static_cast<int>(marked.size()));
     } catch (...) {
         QSqlQuery end(db);
         end.exec(QStringLiteral("rollback"));
@@ -181,7 +213,63 @@ QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today)
         throw;
     }
     Exec(q, QStringLiteral("select pg_advisory_unlock(hashtext('ReportDaySummaries'))"));
+    days.sort();
+    days.removeDuplicates();
     return days;
+}
+
+int MarkedSummaryDays(QSqlDatabase db, const QDate &today)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(QStringLiteral("select count(distinct mDay) from ReportDayMark where mDay < ?")))
+        throw EDatabaseError(ServerText(q.lastError()));
+    q.addBindValue(DayText(today));
+    if (!q.exec() || !q.next())
+        throw EDatabaseError(ServerText(q.lastError()));
+    return q.value(0).toInt();
+}
+
+QStringList RefreshDaySummariesAside(const QDate &today, const std::function<void(int done, int total)> &progress)
+{
+    struct TShared {
+        std::atomic<bool> Stop{false};
+        QStringList Days;
+        QString Error;
+        bool Failed = false;
+    };
+    auto shared = std::make_shared<TShared>();
+    // Progress is handed to this thread through an object of this thread; what is still queued
+    // when it goes is dropped with it.
+    QObject receiver;
+    QThread *worker = QThread::create([shared, today, &receiver, progress] {
+        try {
+            TReportConnection connection;
+            shared->Days = RefreshDaySummaries(connection.Db(), today, [&](int done, int total) {
+                if (progress)
+                    QMetaObject::invokeMethod(&receiver, [progress, done, total] { progress(done, total); },
+                                              Qt::QueuedConnection);
+                return !shared->Stop.load();
+            });
+        } catch (const EDatabaseError &e) {
+            shared->Failed = true;
+            shared->Error = e.Text();
+        } catch (const std::exception &e) {
+            shared->Failed = true;
+            shared->Error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    QEventLoop loop;
+    QObject::connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec();
+    // The loop also ends when the program quits: the rebuild stops after its round.
+    shared->Stop = true;
+    worker->wait();
+    delete worker;
+    QCoreApplication::sendPostedEvents(&receiver);
+    if (shared->Failed)
+        throw EDatabaseError(shared->Error);
+    return shared->Days;
 }
 
 TBoundSql SummedSql(const TDaySummary &summary, const QString &beginText, const QString &endText, const QDate &today)

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct TDaySummary {
     QString Table;        // "SumDayGoods"
     QString From;         // the raw rows: ReckonBF joined with what the summary needs
@@ -29,9 +31,19 @@ const TDaySummary &DaySummary(const QString &table);
 // Summary `table` read per `keys` only ("sDay" for the day), with `sums` only (empty: all).
 TDaySummary DaySummaryBy(const QString &table, const QStringList &keys, const QStringList &sums = {});
 
-// Rebuilds the summaries of the marked days before `today` and deletes the marks it saw, in
-// one snapshot; marks of today stay. One rebuild at a time. Returns the days rebuilt.
-QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today);
+// A rebuild's progress: days summed of the days it found marked. False stops it there.
+using TSummaryProgress = std::function<bool(int done, int total)>;
+
+// Rebuilds the summaries of the marked days before `today` and deletes the marks it saw, a
+// week of days per snapshot; marks of today stay. One rebuild at a time. Returns the days
+// rebuilt.
+QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today, const TSummaryProgress &progress = {});
+// How many days before `today` are marked to be summed again.
+int MarkedSummaryDays(QSqlDatabase db, const QDate &today);
+// RefreshDaySummaries on a worker thread with a connection of its own, while this thread's
+// events go on (windows paint and take input); `progress` is called on this thread. Throws
+// EDatabaseError.
+QStringList RefreshDaySummariesAside(const QDate &today, const std::function<void(int done, int total)> &progress);
 
 // The summary's keys and sums over the settlements of the range texts: whole days before
 // today (and before the end's day) from the summary, the rest from the raw rows.

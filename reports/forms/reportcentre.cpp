@@ -2,6 +2,9 @@
 
 #include "foundation/formregistry.h"
 #include "foundation/formtabs.h"
+#include "foundation/startupservices.h"
+#include "core/textutil.h"
+#include "reports/forms/daysummaries.h"
 #include "core/prompts.h"
 #include "core/rights.h"
 #include "reports/forms/billqueries.h"
@@ -12,6 +15,7 @@
 #include "reports/forms/periodstati.h"
 #include "reports/forms/placequeries.h"
 #include "reports/forms/reckonbillquery.h"
+#include "reports/forms/reportsource.h"
 #include "reports/forms/reportpictures.h"
 #include "reports/forms/runningdata.h"
 #include "reports/forms/staffstati.h"
@@ -182,6 +186,13 @@ void TF_Report::FormResize()
 
 void RegisterReportForms()
 {
+    StartupServices().SumReportDays = [](const std::function<void(int, int)> &progress) {
+        TReportConnection connection;
+        RefreshDaySummaries(connection.Db(), CurrentDateTime().date(), [&progress](int done, int total) {
+            progress(done, total);
+            return true;
+        });
+    };
     RegisterForm(QStringLiteral("TF_Report"), [] {
         TF_Report centre;
         centre.exec();

@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTimeEdit>
@@ -163,6 +165,12 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     ToolbarLayout->addWidget(btnExport);
     ToolbarLayout->addWidget(btnClose);
     ToolbarLayout->addStretch();
+    SummingBar = new QProgressBar(tools);
+    SummingBar->setObjectName(QStringLiteral("SummingBar"));
+    SummingBar->setFormat(QStringLiteral("正在汇总营业数据 %p%"));
+    SummingBar->setFixedWidth(260);
+    SummingBar->hide();
+    ToolbarLayout->addWidget(SummingBar);
     main->addWidget(tools);
 
     QWidget *filters = Bar(this, QStringLiteral("Panel2"), 41);
@@ -357,14 +365,17 @@ void TF_ReportForm::showEvent(QShowEvent *event)
 
 void TF_ReportForm::Query()
 {
-    TWaitCursor wait;
+    // A query asked for while the summaries are summed again is the one that follows them: it
+    // reads the filters as they are then.
+    if (!SummingBar->isHidden())
+        return;
     for (TReportGrid *grid : Grids)
         grid->Close();
     try {
         Connection().ReopenIfClosed();
-        // Days of settlements changed since the summaries were built are summed again first.
-        if (ReadsDaySummaries())
-            RefreshDaySummaries(Connection().Db(), CurrentDateTime().date());
+        if (ReadsDaySummaries() && !SumMarkedDays())
+            return;
+        TWaitCursor wait;
         // One snapshot for the query's grids, committed once they have read.
         TReportSnapshot snapshot(Connection());
         RunQuery();
@@ -373,6 +384,43 @@ void TF_ReportForm::Query()
             grid->Close();
         ShowErrorDlg(e.Text());
     }
+}
+
+bool TF_ReportForm::SumMarkedDays()
+{
+    // Days of settlements changed since the summaries were built are summed again first, on a
+    // worker: a long time without a report leaves minutes of it, and the window stays usable.
+    const QDate today = CurrentDateTime().date();
+    const int marked = MarkedSummaryDays(Connection().Db(), today);
+    // A busy restaurant's day (1,400 settlements) is summed in about a quarter of a second: the
+    // few days of an ordinary morning are summed here at once.
+    constexpr int kDaysSummedAtOnce = 3;
+    if (marked <= kDaysSummedAtOnce) {
+        if (marked > 0)
+            RefreshDaySummaries(Connection().Db(), today);
+        return true;
+    }
+    QPointer<TF_ReportForm> self(this);
+    SummingBar->setRange(0, 0);
+    SummingBar->show();
+    try {
+        RefreshDaySummariesAside(today, [self](int done, int total) {
+            if (!self)
+                return;
+            self->SummingBar->setRange(0, total);
+            self->SummingBar->setValue(done);
+        });
+    } catch (const EDatabaseError &) {
+        if (!self)
+            return false;
+        SummingBar->hide();
+        throw;
+    }
+    // The form may have been closed meanwhile.
+    if (!self)
+        return false;
+    SummingBar->hide();
+    return true;
 }
 
 bool TF_ReportForm::ReadsDaySummaries() const

@@ -19,6 +19,7 @@
 class QBoxLayout;
 class QHBoxLayout;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QTimeEdit;
 class QToolButton;
@@ -80,6 +81,8 @@ public:
     TQuickRangeButton *SpeedButton1 = nullptr;
     QMenu *QuickMenu = nullptr;
     QPushButton *BitBtn1 = nullptr;
+    // Shown while the day summaries are summed again before a query.
+    QProgressBar *SummingBar = nullptr;
 
     // The range texts "yyyy-mm-dd hh:mm".
     QString BeginText() const;
@@ -152,6 +155,9 @@ private:
     // Writes the default of template `templ` when it is missing.
     void EnsureTemplate(const QString &templ) const;
     void RefillChildren(const QString &parent);
+    // Brings the day summaries up to date aside, the window usable and the progress shown;
+    // false when the form went away meanwhile.
+    bool SumMarkedDays();
 
     std::unique_ptr<TReportConnection> m_connection;
     QHash<QString, QWidget *> m_filterControls;

@@ -12,6 +12,7 @@
 
 #include <libpq-fe.h>
 
+#include <atomic>
 #include <iterator>
 
 namespace {
@@ -42,7 +43,8 @@ const QString kSessionSettings = QStringLiteral("set random_page_cost = 1.1; set
 
 TReportConnection::TReportConnection()
 {
-    static int serial = 0;
+    // Connections are also opened on the summaries' worker thread.
+    static std::atomic<int> serial{0};
     m_name = QStringLiteral("report_%1").arg(++serial);
     if (!DM)
         throw EDatabaseError(QStringLiteral("No data module"));

@@ -139,6 +139,36 @@ TEST_F(DaySummaries, AgreeWithTheRowsAfterEveryChange)
     ExpectAgreement("cleaned up");
 }
 
+TEST_F(DaySummaries, ManyDaysAreSummedInRoundsThatEachShowTheirProgress)
+{
+    // Fifteen past days: three rounds of at most a week, and a day settled twice.
+    for (int d = 1; d <= 15; ++d) {
+        TSettlementRow s = Row(QStringLiteral("ZD%1").arg(d, 2, 10, QLatin1Char('0')),
+                               QStringLiteral("2024-04-%1 12:00:00").arg(d, 2, 10, QLatin1Char('0')));
+        s.Lines = {Line(d % 2 ? "G01" : "G02", QString::number(d), "10")};
+        db.Settle(s);
+    }
+    TSettlementRow again = Row("ZD16", "2024-04-08 20:00:00");
+    again.Lines = {Line("G01", "2", "10")};
+    db.Settle(again);
+    QList<QPair<int, int>> steps;
+    const QStringList days = RefreshDaySummaries(Station(), CurrentDateTime().date(), [&](int done, int total) {
+        steps.append({done, total});
+        return true;
+    });
+    EXPECT_EQ(days.size(), 15);
+    EXPECT_EQ(days.first(), "2024-04-01");
+    EXPECT_EQ(steps, (QList<QPair<int, int>>{{0, 15}, {7, 15}, {14, 15}, {15, 15}}));
+    ExpectAgreement("summed in rounds");
+
+    // Stopped after a round: the days not summed stay marked for the next rebuild.
+    db.Exec("insert into ReportDayMark (mDay) select distinct left(bDate, 10) from ReckonBF");
+    const QStringList first = RefreshDaySummaries(Station(), CurrentDateTime().date(), [](int done, int) { return done == 0; });
+    EXPECT_EQ(first.size(), 7);
+    EXPECT_EQ(RefreshDaySummaries(Station(), CurrentDateTime().date()).size(), 8);
+    ExpectAgreement("stopped and summed again");
+}
+
 TEST_F(DaySummaries, TwoStationsSettlingAcrossARebuildNeitherWaitNorGetLost)
 {
     SetCurrentDateTimeForTests(QDateTime(QDate(2024, 5, 17), QTime(0, 1)));
