@@ -352,6 +352,10 @@ THouseGrid::THouseGrid(QWidget *parent, TDataSetModel *model) : QWidget(parent)
 
     auto repaintFooter = [this] { m_footer->update(); };
     auto countChanged = [this] {
+        // SetData takes the rows out and puts the new ones in: the indicator is fitted once,
+        // to the new count, not narrowed to 0 rows and widened again (each a new layout).
+        if (m_takingRows)
+            return;
         FitIndicator(m_view, m_footer, m_model->TotalCount());
         m_footer->update();
     };
@@ -383,7 +387,9 @@ void THouseGrid::SetColumns(const QList<TGridColumn> &columns)
 void THouseGrid::SetData(const TQuery &query)
 {
     const bool hadColumns = m_model->columnCount() > 0;
+    m_takingRows = true;
     m_model->SetData(query);
+    m_takingRows = false;
     if (!hadColumns && m_model->columnCount() > 0)
         ColumnsChanged();
     FitIndicator(m_view, m_footer, m_model->TotalCount());

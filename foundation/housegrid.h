@@ -156,6 +156,7 @@ private:
     QSortFilterProxyModel *m_proxy;
     TGridFooter *m_footer;
     QLabel *m_corner;
+    bool m_takingRows = false; // within SetData
 };
 
 // Gives every house grid of `form` the house look and its saved layout (gAppPath/Grid.ini).

@@ -5,6 +5,7 @@
 #include "controls/kwnumedits.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
+#include "core/searchtext.h"
 #include "core/textutil.h"
 #include "office/listpage.h"
 #include "stock/stockmaster.h"
@@ -102,7 +103,7 @@ TF_DepotIntoDet::TF_DepotIntoDet(QWidget *parent) : TF_BaseForm(parent)
             accept();
     });
     connect(KWBCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(KWEdit1, &TKWEdit::OnChange, this, [this] { OpenGoods(); });
+    connect(KWEdit1, &TKWEdit::OnChange, this, [this] { ShowMatches(); });
     connect(KWDosage, &QCheckBox::clicked, this, [this] { CheckFilter(KWDosage); });
     connect(KWOther, &QCheckBox::clicked, this, [this] { CheckFilter(KWOther); });
     QTableView *view = cxGrid1->View();
@@ -142,14 +143,43 @@ void TF_DepotIntoDet::CheckFilter(QCheckBox *box)
 
 void TF_DepotIntoDet::OpenGoods()
 {
-    ReportingFailure([this] {
+    const bool searched = !(KWLstate == QLatin1String("mod") && ModGoodsQuery);
+    ReportingFailure([&] {
         TQuery q;
-        if (KWLstate == QLatin1String("mod") && ModGoodsQuery)
-            ModGoodsQuery(q);
+        if (searched)
+            OpenStockGoods(q, DepotId, QString(), KWDosage->isChecked() ? 1 : KWOther->isChecked() ? 0 : -1);
         else
-            OpenStockGoods(q, DepotId, KWEdit1->Text(), KWDosage->isChecked() ? 1 : KWOther->isChecked() ? 0 : -1);
-        cxGrid1->SetData(q);
+            ModGoodsQuery(q);
+        m_goods = q;
+        m_searched = searched;
+        m_shown.reset();
+        m_plain.clear();
+        m_codes.clear();
+        const int id = m_goods.FieldIndex(QStringLiteral("gID"));
+        const int name = m_goods.FieldIndex(QStringLiteral("gName"));
+        const int code = m_goods.FieldIndex(QStringLiteral("gJM"));
+        for (int r = 0; r < m_goods.RecordCount(); ++r) {
+            m_plain << QStringList{m_goods.Value(r, id).toString(), m_goods.Value(r, name).toString()};
+            m_codes << m_goods.Value(r, code).toString();
+        }
     });
+    ShowMatches();
+}
+
+void TF_DepotIntoDet::ShowMatches()
+{
+    // The goods are read at opening, on a check box and on Enter, not per keystroke: a query and
+    // a new list of every goods for each character typed were too slow over thousands of goods.
+    const QString typed = KWEdit1->Text();
+    QList<int> found;
+    for (int r = 0; r < m_plain.size(); ++r)
+        if (!m_searched || SearchMatches(typed, m_plain[r], {m_codes[r]}))
+            found << r;
+    // A character more that finds the same goods (a name typed on) leaves the list as it is.
+    if (!m_shown || *m_shown != found) {
+        cxGrid1->SetData(m_goods.RowsSubset(found));
+        m_shown = found;
+    }
     cxGrid1->FocusFirstRow();
     TakeCurrentGoods();
 }

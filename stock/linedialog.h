@@ -5,10 +5,12 @@
 // The caller prepares it (caption, state, kind marker, lines, depot, which parts show) and
 // shows it modally.
 
+#include "core/sqlhelper.h"
 #include "foundation/baseform.h"
 #include "stock/stockdocs.h"
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -17,7 +19,6 @@ class THouseGrid;
 class TKWButton;
 class TKWEdit;
 class TKWFloatEdit;
-class TQuery;
 
 class TF_DepotIntoDet : public TF_BaseForm {
     Q_OBJECT
@@ -43,7 +44,7 @@ public:
     int TargetRow = -1; // the caller's focused line ("mod")
     QString DepotId;
     // The goods list of the "mod" state (the caller's); the "add" state reads the depot's
-    // stock goods under the search text and the check boxes.
+    // stock goods under the check boxes and shows those the search text finds.
     std::function<void(TQuery &)> ModGoodsQuery;
     // Called after each line accepted (the caller refreshes its grid and sums).
     std::function<void()> LinesChanged;
@@ -53,6 +54,8 @@ public:
     void SetPriceVisible(bool visible);
     // Reads the goods list again (the first goods is picked).
     void OpenGoods();
+    // Shows the goods read that the search text finds, without reading again (each keystroke).
+    void ShowMatches();
     // The picked goods, quantity and price of a line being modified.
     void StartWith(const TStockDocLine &line);
     // The picked goods' id; empty when none.
@@ -67,6 +70,12 @@ private:
     void TakeCurrentGoods();
     void ResetEntry();
     void CheckFilter(QCheckBox *box);
+
+    TQuery m_goods;             // the list as last read
+    QList<QStringList> m_plain; // each row's number and name, as the search compares them
+    QStringList m_codes;        // each row's quick code
+    bool m_searched = false;    // the list read is the one the search text narrows
+    std::optional<QList<int>> m_shown; // the rows of m_goods the grid shows
 
     QString m_goodsId;
     QString m_unit;

@@ -109,7 +109,7 @@ int DeleteDepot(const QString &id, const QSqlDatabase &db)
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage, const QSqlDatabase &db)
 {
     TParameterMaps params{{QStringLiteral("depot"), depotId}};
-    QString sql = QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, coalesce(s.sPrice, g.gStockM) as sPrice, "
+    QString sql = QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, coalesce(s.sPrice, g.gStockM) as sPrice, g.gJM, "
                                  "coalesce(s.sNum, 0) as sNum from GoodsInfo g "
                                  "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1");
     if (dosage >= 0) {

@@ -53,7 +53,7 @@ int SaveDepot(const TDepot &depot, bool add, const QSqlDatabase &db = QSqlDataba
 int DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 
 // The goods kept in stock (gUseStock = 1) for the line dialog: id, name, unit, specification,
-// the depot's cost as sPrice (the goods' gStockM without a stock row) and the depot's quantity
+// quick code, the depot's cost as sPrice (the goods' gStockM without a stock row) and the depot's quantity
 // as sNum (0 without a row). `dosage`: 1 ingredients only, 0 single goods only, -1 both;
 // `typed` (trimmed) found in the id, the name or the quick code.
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage,

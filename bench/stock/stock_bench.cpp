@@ -1,5 +1,5 @@
 // The stock documents: a purchase-in of 200 lines saved (number, head, lines, 200 stock rows
-// locked and re-averaged, log), the line dialog's goods list read again for one more typed
+// locked and re-averaged, log), the line dialog's goods list found again for one more typed
 // character over 5,000 goods kept in stock, and the purchase-in query page over a year of
 // 50,000 documents with 500,000 lines: "查询" to the first rows and footers of each view
 // (run with --benchmark_repetitions=3 for min/median/max). Runs against the server named by
@@ -86,7 +86,9 @@ void SavePurchaseOf200Lines(benchmark::State &state)
     }
 }
 
-void LineDialogKeystroke(benchmark::State &state)
+// Each round one keystroke in the search box of the line dialog over the depot "000": the
+// list found again and shown. `texts` are typed one after another, round after round.
+void LineDialogKeystroke(benchmark::State &state, const QStringList &texts)
 {
     QList<TStockDocLine> lines;
     TF_DepotIntoDet dialog;
@@ -94,13 +96,11 @@ void LineDialogKeystroke(benchmark::State &state)
     dialog.DepotId = QStringLiteral("000");
     dialog.resize(640, 460);
     dialog.show();
+    dialog.OpenGoods();
     QApplication::processEvents();
-    // Each round: one more character typed, the list read again and shown ("0", "00", "001" ...).
-    const QString typed = QStringLiteral("00123");
     int n = 0;
     for (auto _ : state) {
-        dialog.KWEdit1->setText(typed.left(n % typed.size() + 1));
-        ++n;
+        dialog.KWEdit1->setText(texts[n++ % texts.size()]);
         QApplication::processEvents();
     }
     state.counters["rows"] = dialog.cxGrid1->Model()->rowCount();
@@ -131,7 +131,12 @@ void DocumentsViewOverAYear(benchmark::State &state)
 } // namespace
 
 BENCHMARK(SavePurchaseOf200Lines)->Unit(benchmark::kMillisecond);
-BENCHMARK(LineDialogKeystroke)->Unit(benchmark::kMillisecond);
+// "原" and "原料" (typed, then one character taken back): every goods matches every time.
+BENCHMARK_CAPTURE(LineDialogKeystroke, all_goods_match, QStringList{QStringLiteral("原"), QStringLiteral("原料")})
+    ->Unit(benchmark::kMillisecond);
+// "0", "00", "001" ... "00123": the list narrows from all goods to one.
+BENCHMARK_CAPTURE(LineDialogKeystroke, narrowing, QStringList{"0", "00", "001", "0012", "00123"})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(DocumentsViewOverAYear)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
