@@ -69,7 +69,7 @@ QString KitchenStateErrorText(const QString &dish, int state);
 // Sets the line's kitchen state; false when no row changed: the line is gone (settled, moved,
 // cancelled) or, striking off, another station struck it off first.
 bool StoreKitchenState(int lineId, int state, const QSqlDatabase &db = QSqlDatabase());
-// A hurry at the pass is the ordering form's hurry of the line (HurryLine, desk/orderops.h).
+// A hurry at the pass is the ordering form's hurry of the line (HurryLine, service/orderops.h).
 
 // What a state change came to.
 struct TKitchenStateChange {

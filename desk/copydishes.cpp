@@ -1,7 +1,7 @@
 #include "desk/copydishes.h"
 
 #include "service/billguard.h"
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 #include "service/orderops.h"
 #include "service/tablelink.h"
 #include "desk/tablepickers.h"

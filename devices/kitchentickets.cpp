@@ -10,6 +10,7 @@
 #include "core/lookups.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
+#include "service/kitchenorders.h"
 
 #include <QFileInfo>
 
@@ -692,3 +693,15 @@ void PrintTransferTicket(const QString &newTable, const QString &oldTable)
         break;
     }
 }
+
+void InstallKitchenTickets()
+{
+    InstallNewOrderTickets(&PrintNewOrderTickets);
+}
+
+namespace {
+
+// Any program that prints kitchen tickets at all sends its orders' tickets through them.
+const bool gKitchenTicketsInstalled = (InstallKitchenTickets(), true);
+
+} // namespace

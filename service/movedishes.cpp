@@ -1,4 +1,4 @@
-#include "desk/movedishes.h"
+#include "service/movedishes.h"
 #include "core/searchtext.h"
 
 #include "service/billguard.h"

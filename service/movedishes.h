@@ -5,7 +5,7 @@
 // their bill id), pending lines as pending: the target's next ordering form sends or
 // discards them. Runs on the connection given (invalid: con_Global).
 
-#include "desk/tabletransfer.h"
+#include "service/tabletransfer.h"
 #include "core/sqlhelper.h"
 
 #include <QList>

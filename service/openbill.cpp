@@ -1,16 +1,14 @@
-#include "desk/openbill.h"
-
-#include "tablemap/tablemap.h"
+#include "service/openbill.h"
 
 #include "service/billguard.h"
-#include "devices/kitchentickets.h"
-#include "desk/orderlines.h"
+#include "service/kitchenorders.h"
+#include "service/orderlines.h"
 #include "service/promotions.h"
 #include "core/bounds.h"
 #include "core/docnumber.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "tablemap/tablemap.h"
+#include "core/lookups.h"
 
 int GetTableState(const QString &tableId)
 {
@@ -235,7 +233,7 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
     // A line whose ticket failed stays pending: the next order on the bill sends it.
     QList<int> sent = added;
     if (printNew) {
-        const QList<int> printed = PrintNewOrderTickets(billId);
+        const QList<int> printed = SendNewOrderTickets(billId);
         sent.removeIf([&](int id) { return !printed.contains(id); });
     }
     RunBillTransaction(db, [&] { CommitBillLines(billId, sent, printNew, db); });

@@ -31,7 +31,7 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
 // joinable and no open bill has the name), writes the bill with the room's default goods
 // (sent at once unless `skipCommit`). Throws EBillRefused with the message for the person
 // when the table was taken or cannot be opened, or guests, waiter or memo are out of bounds
-// (foundation/bounds.h), EDatabaseError with the reason otherwise; nothing is written then.
+// (core/bounds.h), EDatabaseError with the reason otherwise; nothing is written then.
 bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter,
                 const QString &memo, QString &billId, const QString &destId, bool skipCommit,
                 const QSqlDatabase &db = QSqlDatabase(), const TBillWriter &writer = TBillWriter());

@@ -1,7 +1,7 @@
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 
 #include "service/billguard.h"
-#include "devices/kitchentickets.h"
+#include "service/kitchenorders.h"
 #include "service/promotions.h"
 #include "core/bounds.h"
 #include "core/textutil.h"
@@ -398,7 +398,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
         }
         // A copied line whose ticket failed stays pending on the linked bill, where the next
         // order there sends it.
-        const QList<int> sent = PrintNewOrderTickets(linked);
+        const QList<int> sent = SendNewOrderTickets(linked);
         RunBillTransaction(m_db, [&] { CommitBillLines(linked, sent, true, m_db); });
         m_sentTo << linked;
     }
@@ -409,7 +409,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
     for (int id : pending)
         unprinted = unprinted || !m_printed.contains(id);
     if (unprinted)
-        m_printed << PrintNewOrderTickets(m_billId, m_printed);
+        m_printed << SendNewOrderTickets(m_billId, m_printed);
     QList<int> sent;
     m_unsent.clear();
     for (int id : pending)

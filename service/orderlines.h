@@ -18,7 +18,7 @@
 // Adds goods to an open bill as pending lines, the share of an active timed promotion at its
 // price under the name + "(促销)", the rest at `price` (-1: the goods' selling price). Goods
 // that do not exist or are not for sale are skipped silently; a quantity or price out of
-// bounds (foundation/bounds.h) is refused with EBillRefused. Runs in the caller's
+// bounds (core/bounds.h) is refused with EBillRefused. Runs in the caller's
 // transaction when it has one, else in its own. Throws EDatabaseError
 // "添加项目 [" + goods + "]" + name + " 时发生错误!原因:<br>" + reason.
 void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter,

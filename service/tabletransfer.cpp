@@ -1,10 +1,10 @@
-#include "desk/tabletransfer.h"
+#include "service/tabletransfer.h"
 
 #include "service/billguard.h"
-#include "desk/openbill.h"
+#include "service/openbill.h"
 #include "core/bounds.h"
 #include "core/textutil.h"
-#include "tablemap/tablemap.h"
+#include "core/lookups.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 // Transfer of a bill to another table, a table's state, a further deposit and the withdrawal of
 // a bill, without a window. Each runs in one bill transaction on the connection given
-// (invalid: con_Global) under the locks of desk/billguard.h, tests again under the locks what
+// (invalid: con_Global) under the locks of service/billguard.h, tests again under the locks what
 // its dialog saw, and throws EBillRefused with the message for the person, or EDatabaseError.
 
 #include "core/globals.h"

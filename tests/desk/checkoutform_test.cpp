@@ -15,7 +15,7 @@
 #include "desk/findtable.h"
 #include "desk/handover.h"
 #include "desk/mytimers.h"
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 #include "desk/prebill.h"
 #include "desk/shiftservices.h"
 #include "devices/escpos.h"

@@ -3,7 +3,7 @@
 // numbers and count their portions times the meal count.
 #include "desk/customfood.h"
 #include "desk/foodnotes.h"
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 #include "desk/setmealorder.h"
 #include "tests/desk/tableservice.h"
 

@@ -1,6 +1,6 @@
 // Weighed dishes: the scale through a pseudo-terminal, one weighing of a line however many
 // stations try, refused lines, and the weighing form through the main window's menu.
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 #include "desk/weighing.h"
 #include "devices/serialports.h"
 #include "foundation/housegrid.h"
