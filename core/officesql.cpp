@@ -1,4 +1,4 @@
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 namespace {
 

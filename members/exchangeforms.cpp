@@ -12,7 +12,7 @@
 #include "core/textutil.h"
 #include "members/accountqueries.h"
 #include "office/namedialog.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 #include "members/memberchanges.h"
 
 #include <QHBoxLayout>

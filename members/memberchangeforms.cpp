@@ -5,8 +5,8 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "members/memberchanges.h"
-#include "members/memberrecords.h"
-#include "office/officesql.h"
+#include "service/memberrecords.h"
+#include "core/officesql.h"
 
 #include <QApplication>
 #include <QGuiApplication>

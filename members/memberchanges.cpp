@@ -2,9 +2,9 @@
 #include "core/searchtext.h"
 
 #include "core/datamodule.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 #include "office/listpage.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 #include <QSqlError>
 

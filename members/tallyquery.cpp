@@ -8,7 +8,7 @@
 #include "core/rights.h"
 #include "core/textutil.h"
 #include "members/accountqueries.h"
-#include "members/companies.h"
+#include "service/companies.h"
 #include "members/memberchanges.h"
 #include "members/memberlists.h"
 

@@ -1,8 +1,8 @@
-#include "desk/checkoutmember.h"
+#include "service/checkoutmember.h"
 
 #include "service/billguard.h"
 #include "core/lunar.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // and the member level's discount scheme applied to the checkout's lines.
 
 #include "service/checkout.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 #include <QDate>
 #include <QSqlDatabase>

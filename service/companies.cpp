@@ -1,11 +1,11 @@
-#include "members/companies.h"
+#include "service/companies.h"
 #include "core/searchtext.h"
 
 #include "core/datamodule.h"
 #include "core/docnumber.h"
 #include "core/globals.h"
 #include "core/textutil.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 #include <QMap>
 

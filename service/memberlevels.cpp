@@ -1,7 +1,7 @@
-#include "members/memberlevels.h"
+#include "service/memberlevels.h"
 
 #include "core/docnumber.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 #include "core/bounds.h"
 #include "core/datamodule.h"
@@ -6,11 +6,9 @@
 #include "core/md5.h"
 #include "core/pinyin.h"
 #include "core/textutil.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 
 namespace {
 
@@ -118,25 +116,6 @@ TMemberField MemberSaveRefusal(const TMemberRecord &m, const QString &password, 
     }
     text.clear();
     return mfNone;
-}
-
-QByteArray ReadMemberPicture(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMemberRefused(QStringLiteral("无法读取照片文件“%1”！").arg(path));
-    if (file.size() > kMemberPictureCap)
-        throw EMemberRefused(
-            QStringLiteral("会员照片超过%1MB，请选择较小的图片！").arg(kMemberPictureCap / (1024 * 1024)));
-    const QByteArray bytes = file.readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    // By the content: a picture renamed to .jpg is no JPEG.
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    if (reader.format() != "jpeg" || reader.read().isNull())
-        throw EMemberRefused(QStringLiteral("所选文件不是JPEG图片，请重新选择会员照片！"));
-    return bytes;
 }
 
 void SaveMember(const TMemberRecord &m, bool adding, const QString &password, const QByteArray *picture)

@@ -59,10 +59,6 @@ enum TMemberField { mfNone, mfCardNo, mfName, mfPassword, mfLevel };
 TMemberField MemberSaveRefusal(const TMemberRecord &member, const QString &password,
                                const QString &confirmation, QString &text);
 
-// The bytes of a chosen picture file, checked before any transaction: throws EMemberRefused
-// for a file that cannot be read, one larger than kMemberPictureCap or one that is no JPEG.
-QByteArray ReadMemberPicture(const QString &path);
-
 // Adds (with the stored form of `password`) or edits the member in one transaction on
 // con_Global, with the picture when one was chosen (`picture` not null) and the log row. An
 // edit keeps the password, the opening date, the balance, the points and the totals. Throws

@@ -1,11 +1,11 @@
-#include "members/transfer.h"
+#include "service/membertransfer.h"
 
 #include "core/datamodule.h"
 #include "core/dblink.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/money.h"
 #include "core/sqlhelper.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 #include <QSqlDatabase>
 

@@ -1,10 +1,10 @@
-#include "members/pointsexchange.h"
+#include "service/pointsexchange.h"
 
 #include "core/datamodule.h"
 #include "core/docnumber.h"
 #include "core/globals.h"
 #include "core/textutil.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 QList<TExchangeGoods> ExchangeGoodsOnOffer()
 {

@@ -2,12 +2,13 @@
 
 // The stored-value top-up without a window, the one business behind the front desk's and the
 // back office's top-up dialogs: the credited amount proposed by the bonus bands, the checks
-// before the question, the transaction (balance, top-up row and log row together), and the
-// receipt and member message after the commit. Also the bonus bands themselves.
+// before the question and the transaction (balance, top-up row and log row together). The
+// receipt and member message after the commit are members/topupannounce.h. Also the bonus
+// bands themselves.
 
 #include "core/money.h"
 #include "core/sqlhelper.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -45,15 +46,6 @@ QString TopUpLogText(const TTopUp &topUp);
 // Throws ETopUpRefused when TopUpRefusal refuses it or the balance update does not find
 // exactly the member, and EDatabaseError for any other failure; either way nothing is written.
 QString BookTopUp(const QSqlDatabase &db, const TTopUp &topUp);
-
-// After the commit: the top-up receipt with the balance read back now, then the member's
-// top-up message when the member has a mobile number and the station's messages are on.
-void AnnounceTopUp(const TTopUp &topUp);
-
-// The whole top-up as a dialog runs it on con_Global: the question (Cancel ends), the booking
-// (a failure is shown and nothing else happens), the receipt and the message. True when booked.
-// The caller has checked TopUpRefusal.
-bool RunTopUp(const TTopUp &topUp);
 
 // Bonus bands.
 struct TBonusBand {
