@@ -12,7 +12,7 @@
 #include "service/tablelink.h"
 #include "desk/tablehurry.h"
 #include "desk/tablelinkforms.h"
-#include "desk/weighing.h"
+#include "desk/weighingforms.h"
 #include "devices/kitchentickets.h"
 #include "core/bounds.h"
 #include "foundation/housegrid.h"

@@ -3,7 +3,7 @@
 // action and the form stays open.
 #include "desk/addfood.h"
 #include "desk/customfood.h"
-#include "desk/disposefood.h"
+#include "desk/disposefoodform.h"
 #include "desk/foodnotes.h"
 #include "desk/setmealorder.h"
 #include "foundation/housegrid.h"

@@ -696,12 +696,15 @@ void PrintTransferTicket(const QString &newTable, const QString &oldTable)
 
 void InstallKitchenTickets()
 {
-    InstallNewOrderTickets(&PrintNewOrderTickets);
+    TKitchenTickets tickets;
+    tickets.NewOrder = &PrintNewOrderTickets;
+    tickets.Return = &PrintReturnTicket;
+    SetKitchenTickets(tickets);
 }
 
 namespace {
 
 // Any program that prints kitchen tickets at all sends its orders' tickets through them.
-const bool gKitchenTicketsInstalled = (InstallKitchenTickets(), true);
+[[maybe_unused]] const bool gKitchenTicketsInstalled = (InstallKitchenTickets(), true);
 
 } // namespace

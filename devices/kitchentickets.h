@@ -31,7 +31,8 @@ enum THastenMode {
 // The selected keys, joined with ",".
 QString JoinSelectedHastenIds(const QList<THastenItem> &items);
 
-// Makes PrintNewOrderTickets the order rules' tickets (service/kitchenorders.h). Done when this
+// Makes PrintNewOrderTickets and PrintReturnTicket the tickets of the order rules
+// (service/kitchenorders.h). Done when this
 // file is linked into a program; a program calls it at start all the same, so that it is.
 void InstallKitchenTickets();
 

@@ -1,18 +1,11 @@
 #pragma once
 
 // Returning a sent dish, making a dish complimentary and taking that back: the work without a
-// window (shared with the touch terminals) and the quantity-and-reason dialog "退菜处理".
+// window, shared with the touch terminals (the dialog "退菜处理" is desk/disposefoodform.h).
 // Each write locks the bill row and the line and reads them again inside its transaction, so
 // a line settled, moved or returned at another station meanwhile is refused, not written.
 
 #include "service/orderops.h"
-#include "foundation/baseform.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class TKWFloatEdit;
 
 // What the dialog asked for.
 struct TDisposal {
@@ -37,34 +30,3 @@ void GiftLine(const QString &billId, const TOrderLine &line, const TDisposal &d,
 // Throws "退赠 [" + goods + "]" + name + " 时发生错误!原因:<br> " + reason.
 void TakeGiftBack(const QString &billId, const TOrderLine &line, const QSqlDatabase &db = QSqlDatabase(),
                   const QString &operatorId = gOperatorId);
-
-// "退菜处理": the quantity and the reason of a return (mode 0) or a gift (mode 1).
-class TF_DisposeFood : public TF_BaseForm {
-    Q_OBJECT
-public:
-    explicit TF_DisposeFood(QWidget *parent = nullptr);
-
-    // Fills the labels and the reasons for `line`; the quantity is bounded by the line's.
-    void Setup(int mode, const TOrderLine &line);
-    // The answer after Accepted.
-    TDisposal Disposal() const;
-
-    int Mode = 0;
-    QLabel *lb_GoodsName;
-    QLabel *lb_Unit;
-    QLabel *lb_Price;
-    QLabel *lb_Count;
-    QLabel *lb_CountCaption;
-    QLabel *lb_MemoCaption;
-    TKWFloatEdit *ed_Count;
-    QComboBox *cbb_Memo;
-    QCheckBox *cb_Loss;
-    QPushButton *bt_OK;
-    QPushButton *bt_Cancel;
-
-protected:
-    void FormKeyDown(QKeyEvent *event) override;
-
-private:
-    void Confirm();
-};

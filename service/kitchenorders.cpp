@@ -4,20 +4,31 @@
 
 namespace {
 
-TNewOrderTickets gNewOrderTickets = nullptr;
+TKitchenTickets gKitchenTickets;
 
 } // namespace
 
-void InstallNewOrderTickets(TNewOrderTickets print)
+void SetKitchenTickets(const TKitchenTickets &tickets)
 {
-    gNewOrderTickets = print;
+    gKitchenTickets = tickets;
 }
 
 QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed)
 {
-    if (!gNewOrderTickets) {
+    if (!gKitchenTickets.NewOrder) {
         qWarning("No kitchen tickets installed: the order of bill %s stays pending", qPrintable(billId));
         return {};
     }
-    return gNewOrderTickets(billId, printed);
+    return gKitchenTickets.NewOrder(billId, printed);
+}
+
+void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                      const QString &goodsTypeId)
+{
+    if (!gKitchenTickets.Return) {
+        qWarning("No kitchen tickets installed: no return ticket for %s on table %s", qPrintable(dish),
+                 qPrintable(table));
+        return;
+    }
+    gKitchenTickets.Return(table, dish, quantity, unit, goodsTypeId);
 }

@@ -1,23 +1,16 @@
 #pragma once
 
-// Market-price dishes ("时价菜", GoodsInfo.gTimeTag): the form "时价菜设置" edits the name,
-// unit and selling price of the goods for sale, its dialog "选择时价菜" chooses which goods
-// carry the flag. The work on the database runs without a window, on the connection given
-// (invalid: con_Global).
+// Market-price dishes ("时价菜", GoodsInfo.gTimeTag): the work on the database behind the form
+// "时价菜设置" (name, unit and selling price of the goods for sale) and its dialog "选择时价菜"
+// (which goods carry the flag), desk/marketpriceforms.h. It runs without a window, on the
+// connection given (invalid: con_Global).
 
-#include "foundation/baseform.h"
 #include "core/money.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-
-class QCheckBox;
-class QPushButton;
-class QRadioButton;
-class QTableWidget;
-class TKWEdit;
 
 // One goods of the editing list: as loaded and as edited.
 struct TMarketPriceRow {
@@ -58,56 +51,3 @@ QList<TTimePriceChoice> LoadTimePriceChoices(const QSqlDatabase &db = QSqlDataba
 // Clears gTimeTag on every goods and sets it on `goodsIds`, in one transaction. Throws
 // "更新 [菜品信息] 时发生错误!原因:<br><RED>" + reason + "</C>"; nothing is then changed.
 void SaveTimePriceChoices(const QStringList &goodsIds, const QSqlDatabase &db = QSqlDatabase());
-
-// "选择时价菜".
-class TF_SelectTimePrice : public TF_BaseForm {
-    Q_OBJECT
-public:
-    explicit TF_SelectTimePrice(QWidget *parent = nullptr);
-
-    TKWEdit *ed_Find;
-    QCheckBox *cb_Only;
-    QTableWidget *grd_Goods;
-    QPushButton *bt_Save;
-    QPushButton *bt_Cancel;
-
-protected:
-    void FormKeyDown(QKeyEvent *event) override;
-
-private:
-    void ApplyFilter();
-    void Save();
-    QList<TTimePriceChoice> m_rows;
-};
-
-// "时价菜设置".
-class TF_TimePrice : public TF_BaseForm {
-    Q_OBJECT
-public:
-    explicit TF_TimePrice(QWidget *parent = nullptr);
-
-    QRadioButton *rb_Time;
-    QRadioButton *rb_jm;
-    TKWEdit *ed_Find;
-    QCheckBox *cb_TimePrice;
-    QTableWidget *grd_Goods;
-    QPushButton *bt_Load;
-    QPushButton *bt_Choose;
-    QPushButton *bt_Save;
-    QPushButton *bt_Close;
-
-    void Save();
-
-protected:
-    void FormKeyDown(QKeyEvent *event) override;
-
-private:
-    void Load();
-    void ApplyFilter();
-    void PaintRow(int row);
-    QList<TMarketPriceRow> m_rows;
-    bool m_filling = false;
-};
-
-// Makes launcher 43 ("时价菜管理") open TF_TimePrice.
-void RegisterMarketPriceForms();

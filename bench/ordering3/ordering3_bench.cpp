@@ -4,7 +4,7 @@
 #include "service/billguard.h"
 #include "desk/copydishes.h"
 #include "service/openbill.h"
-#include "desk/weighing.h"
+#include "service/weighing.h"
 #include "core/globals.h"
 #include "devices/kitchentickets.h"
 #include "core/sqlhelper.h"

@@ -4,7 +4,7 @@
 #include "service/billguard.h"
 #include "desk/checkin.h"
 #include "desk/customfood.h"
-#include "desk/disposefood.h"
+#include "desk/disposefoodform.h"
 #include "desk/foodnotes.h"
 #include "desk/setmealorder.h"
 #include "devices/printqueue.h"

@@ -7,7 +7,7 @@
 #include "desk/tablecommands.h"
 #include "desk/tablehurry.h"
 #include "desk/tablepickers.h"
-#include "desk/weighing.h"
+#include "desk/weighingforms.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/tableservice.h"
