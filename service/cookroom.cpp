@@ -1,8 +1,5 @@
-#include "desk/cookroom.h"
+#include "service/cookroom.h"
 #include "core/searchtext.h"
-
-#include "desk/cookroomslip.h"
-#include "desk/tablecommands.h"
 
 namespace {
 
@@ -23,6 +20,20 @@ QString TextCase(const QString &column, int last, QString (*text)(int))
 }
 
 } // namespace
+
+void GetKitchenStateName(int state, QString &text)
+{
+    static const char *const names[] = {"待制作", "等叫", "制作中", "加急制作", "无法制作", "制作完成", nullptr, "已上桌"};
+    if (state >= 0 && state < 8 && names[state])
+        text = QString::fromUtf8(names[state]);
+}
+
+void GetServingModeName(int mode, QString &text)
+{
+    static const char *const names[] = {"即起", "叫起", "急起", "起菜"};
+    if (mode >= 0 && mode < 4)
+        text = QString::fromUtf8(names[mode]);
+}
 
 QString KitchenStateText(int state)
 {
@@ -121,18 +132,4 @@ bool StoreKitchenState(int lineId, int state, const QSqlDatabase &db)
     sql.Parameters().ParamByName(QStringLiteral("state")).Value = state;
     sql.Parameters().ParamByName(QStringLiteral("id")).Value = lineId;
     return sql.ExecSql() > 0;
-}
-
-TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, const TDishPassPrinter *slip,
-                                       const QSqlDatabase &db)
-{
-    TKitchenStateChange change;
-    if (!StoreKitchenState(dish.LineId, state, db)) {
-        change.Error = KitchenStateErrorText(dish.GoodsName, state);
-        return change;
-    }
-    change.Stored = true;
-    if (state == ksServed && slip)
-        change.PrintFailure = SendDishPassSlip(dish, *slip);
-    return change;
 }

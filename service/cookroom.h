@@ -1,7 +1,8 @@
 #pragma once
 
 // The kitchen pass screen's work without a window: the list of sent dishes that go to the pass,
-// their kitchen states and hurries, and the texts the screen shows for them.
+// their kitchen states and hurries, and the texts the screen shows for them. Striking a dish
+// off with its slip is desk/cookroomslip.h.
 
 #include "core/money.h"
 #include "core/sqlhelper.h"
@@ -9,8 +10,6 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
-
-struct TDishPassPrinter;
 
 // Kitchen states of a dish line (`dGoodsState`).
 enum TKitchenState {
@@ -51,6 +50,11 @@ struct TKitchenDish {
     int GoodsTypeId = 0;
 };
 
+// 0 "待制作", 1 "等叫", 2 "制作中", 3 "加急制作", 4 "无法制作", 5 "制作完成", 7 "已上桌";
+// other states leave `text` alone.
+void GetKitchenStateName(int state, QString &text);
+// 0 "即起", 1 "叫起", 2 "急起", 3 "起菜"; other modes leave `text` alone.
+void GetServingModeName(int mode, QString &text);
 // The state's text as the screen shows it: those of GetKitchenStateName, and "起菜" for 6.
 QString KitchenStateText(int state);
 // The serving mode's text (GetServingModeName).
@@ -70,14 +74,3 @@ QString KitchenStateErrorText(const QString &dish, int state);
 // cancelled) or, striking off, another station struck it off first.
 bool StoreKitchenState(int lineId, int state, const QSqlDatabase &db = QSqlDatabase());
 // A hurry at the pass is the ordering form's hurry of the line (HurryLine, service/orderops.h).
-
-// What a state change came to.
-struct TKitchenStateChange {
-    bool Stored = false;
-    QString Error;        // the note when nothing was stored
-    QString PrintFailure; // the slip's printing failure; empty when it printed or none was due
-};
-// Stores the state and, when it strikes the dish off, prints its slip on `slip` (none when
-// null). Slip printing runs on the calling thread and reads no station setting.
-TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, const TDishPassPrinter *slip,
-                                       const QSqlDatabase &db = QSqlDatabase());

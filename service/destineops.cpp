@@ -1,7 +1,6 @@
-#include "desk/destineops.h"
+#include "service/destineops.h"
 
 #include "service/billguard.h"
-#include "desk/deskregistry.h"
 #include "core/bounds.h"
 #include "core/datamodule.h"
 #include "core/docnumber.h"
@@ -13,7 +12,6 @@
 
 #include <QAtomicInteger>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 

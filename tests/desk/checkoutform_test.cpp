@@ -13,7 +13,7 @@
 #include "desk/checkoutcommand.h"
 #include "desk/checkoutform.h"
 #include "desk/findtable.h"
-#include "desk/handover.h"
+#include "desk/handoverform.h"
 #include "desk/mytimers.h"
 #include "service/orderlines.h"
 #include "desk/prebill.h"
