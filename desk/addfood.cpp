@@ -4,7 +4,7 @@
 #include "controls/kwlistviews.h"
 #include "controls/kwpngbutton.h"
 #include "controls/lookups/lookupfillers.h"
-#include "desk/copydishes.h"
+#include "desk/copydishesform.h"
 #include "desk/deskregistry.h"
 #include "desk/movedishesform.h"
 #include "service/saleout.h"

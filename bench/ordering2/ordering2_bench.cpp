@@ -4,9 +4,9 @@
 // PGPASSWORD on a fresh database made from the shipped one.
 #include "service/billguard.h"
 #include "service/disposefood.h"
-#include "desk/foodnotes.h"
+#include "service/foodnotes.h"
 #include "service/openbill.h"
-#include "desk/setmealorder.h"
+#include "service/setmealorder.h"
 #include "core/globals.h"
 #include "devices/kitchentickets.h"
 #include "core/sqlhelper.h"

@@ -2,7 +2,7 @@
 // query over 2,000 sent lines of open bills. Runs against the server named by PGHOST/PGPORT/
 // PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "service/billguard.h"
-#include "desk/copydishes.h"
+#include "service/copydishes.h"
 #include "service/openbill.h"
 #include "service/weighing.h"
 #include "core/globals.h"

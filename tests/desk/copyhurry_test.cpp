@@ -3,7 +3,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwpngbutton.h"
 #include "desk/checkin.h"
-#include "desk/copydishes.h"
+#include "desk/copydishesform.h"
 #include "desk/tablecommands.h"
 #include "desk/tablehurry.h"
 #include "desk/tablepickers.h"
