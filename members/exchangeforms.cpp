@@ -13,7 +13,8 @@
 #include "members/accountqueries.h"
 #include "office/namedialog.h"
 #include "core/officesql.h"
-#include "members/memberchanges.h"
+#include "members/membercolumns.h"
+#include "service/memberchanges.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "controls/kwedit.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "members/memberchanges.h"
+#include "service/memberchanges.h"
 #include "service/memberrecords.h"
 #include "core/officesql.h"
 

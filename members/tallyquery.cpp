@@ -9,7 +9,8 @@
 #include "core/textutil.h"
 #include "members/accountqueries.h"
 #include "service/companies.h"
-#include "members/memberchanges.h"
+#include "members/membercolumns.h"
+#include "service/memberchanges.h"
 #include "members/memberlists.h"
 
 #include <QCheckBox>

@@ -3,7 +3,6 @@
 // What the member list does to members, without a window: its two queries, the delete, the
 // card change and the password change.
 
-#include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
@@ -19,12 +18,9 @@ public:
 // level. Columns of the list, with `slevel`, `sState` and `cBirthday_bz`.
 void OpenMemberList(TQuery &query, const QString &text, const QString &levelId);
 // The rows the member list reads from (every member with its level name, state and birthday
-// texts), to be wrapped as "select ... from (...) m"; and the list's columns.
+// texts), to be wrapped as "select ... from (...) m"; the list's columns are
+// members/membercolumns.h.
 QString MemberListSource();
-QList<TGridColumn> MemberListColumns();
-// A column with a count footer in `format`; with a sum footer.
-TGridColumn Counted(TGridColumn column, const QString &format);
-TGridColumn Summed(TGridColumn column);
 // The member's settled bills (ReckonBF with its BillInfo row; "开单人" is the bill's operator).
 void OpenMemberBills(TQuery &query, const QString &cardNo);
 

@@ -8,7 +8,7 @@
 #include "controls/kwpngbutton.h"
 #include "core/globals.h"
 #include "members/memberchangeforms.h"
-#include "members/memberchanges.h"
+#include "service/memberchanges.h"
 #include "members/memberimportform.h"
 #include "members/memberinfo.h"
 #include "service/memberrecords.h"
