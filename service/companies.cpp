@@ -112,7 +112,7 @@ void OpenCompanies(TQuery &query, const QString &search)
                params);
 }
 
-bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &user)
+bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &user, const TLogStation &station)
 {
     return InTransactionOn(db, [&] {
         // Only a row still open is marked: of two stations repaying it, the second finds none.
@@ -130,7 +130,7 @@ bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &us
                         {QStringLiteral("id"), marked.Fields(0).AsString().trimmed()}});
             InsertLogRow(db, QStringLiteral("还款"),
                          QStringLiteral("往来单位") + marked.Fields(1).AsString().trimmed() + QStringLiteral("还款") +
-                             PlainNumberText(amount) + QStringLiteral("元"));
+                             PlainNumberText(amount) + QStringLiteral("元"), station);
         }
         return true;
     });

@@ -3,6 +3,7 @@
 // Companies that eat on credit (CompanyInfo) and the repayment of their credit rows
 // (ReckonArrear): the work without a window.
 
+#include "core/datamodule.h"
 #include "core/money.h"
 #include "core/sqlhelper.h"
 
@@ -39,4 +40,5 @@ void OpenCompanies(TQuery &query, const QString &search);
 // Repays credit row `docNo` whole, in one transaction: the row is marked repaid by `user` now,
 // the company's running total lowered by the amount, the log row written. False, with nothing
 // written, when the row is repaid already (by another station too). Throws EDatabaseError.
-bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &user);
+bool RepayCredit(const QSqlDatabase &db, const QString &docNo, const QString &user,
+                 const TLogStation &station = TLogStation::Current());

@@ -47,7 +47,7 @@ void CheckQuantity(Money quantity, Money stored, const QString &what)
 } // namespace
 
 void ReturnLine(const QString &billId, const TOrderLine &line, const TDisposal &d, const QSqlDatabase &db,
-                const QString &operatorText)
+                const QString &operatorText, const TLogStation &station)
 {
     Money before;
     Money price;
@@ -93,11 +93,11 @@ void ReturnLine(const QString &billId, const TOrderLine &line, const TDisposal &
                                             + QStringLiteral(" 退单,单位 [") + unit + QStringLiteral("],数量 [")
                                             + MoneyText(before) + QStringLiteral("],价格 [") + MoneyText(price)
                                             + QStringLiteral("],单据号 [") + billId + QStringLiteral("],原因 [") + d.Reason
-                                            + QStringLiteral("]!"));
+                                            + QStringLiteral("]!"), station);
 }
 
 void GiftLine(const QString &billId, const TOrderLine &line, const TDisposal &d, const QSqlDatabase &db,
-              const QString &operatorId)
+              const QString &operatorId, const TLogStation &station)
 {
     Money before;
     Money price;
@@ -143,10 +143,11 @@ void GiftLine(const QString &billId, const TOrderLine &line, const TDisposal &d,
     WriteLogAfter(BillConnection(db), QStringLiteral("POS"), QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                                             + QStringLiteral(" ,单位 [") + unit + QStringLiteral("],数量 [")
                                             + MoneyText(before) + QStringLiteral("],价格 [") + MoneyText(price)
-                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("] !"));
+                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("] !"), station);
 }
 
-void TakeGiftBack(const QString &billId, const TOrderLine &line, const QSqlDatabase &db, const QString &operatorId)
+void TakeGiftBack(const QString &billId, const TOrderLine &line, const QSqlDatabase &db, const QString &operatorId,
+                  const TLogStation &station)
 {
     Money quantity;
     Money sellPrice;
@@ -180,5 +181,5 @@ void TakeGiftBack(const QString &billId, const TOrderLine &line, const QSqlDatab
     WriteLogAfter(BillConnection(db), QStringLiteral("POS"), QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                                             + QStringLiteral(" ,单位 [") + unit + QStringLiteral("],数量 [")
                                             + MoneyText(quantity) + QStringLiteral("],价格 [") + MoneyText(sellPrice)
-                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("]!"));
+                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("]!"), station);
 }

@@ -31,7 +31,7 @@ QString JoinLineNote(const QStringList &entries)
 }
 
 void SetLineNote(const QString &billId, int lineId, const QString &dishName, const QString &note,
-                 const QStringList &dishNames, const QSqlDatabase &db)
+                 const QStringList &dishNames, const QSqlDatabase &db, const TLogStation &station)
 {
     try {
         RunBillTransaction(db, [&] {
@@ -60,7 +60,8 @@ void SetLineNote(const QString &billId, int lineId, const QString &dishName, con
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("更新 [") + dishName + QStringLiteral("] 的菜品备注时发生错误!原因:<br>") + e.Text());
     }
-    DM->WriteLog(QStringLiteral("POS"), QStringLiteral("修改项目 [") + QString::number(lineId) + QStringLiteral("]") + dishName
-                                            + QStringLiteral(" 的备注为 [") + note + QStringLiteral("],单据号 [") + billId
-                                            + QStringLiteral("]"));
+    WriteLogAfter(BillConnection(db), QStringLiteral("POS"),
+                  QStringLiteral("修改项目 [") + QString::number(lineId) + QStringLiteral("]") + dishName
+                      + QStringLiteral(" 的备注为 [") + note + QStringLiteral("],单据号 [") + billId + QStringLiteral("]"),
+                  station);
 }

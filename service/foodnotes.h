@@ -5,6 +5,7 @@
 // desk/foodnotesform.h).
 // A note is entries joined with commas; free text is kept in square brackets ("[少辣]").
 
+#include "core/datamodule.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"
 
@@ -20,4 +21,5 @@ QString JoinLineNote(const QStringList &entries);
 // bill's pending lines named in `dishNames`, in one transaction; then the log row. Throws
 // "更新 [" + dish + "] 的菜品备注时发生错误!原因:<br>" + reason; nothing is then written.
 void SetLineNote(const QString &billId, int lineId, const QString &dishName, const QString &note,
-                 const QStringList &dishNames, const QSqlDatabase &db = QSqlDatabase());
+                 const QStringList &dishNames, const QSqlDatabase &db = QSqlDatabase(),
+                 const TLogStation &station = TLogStation::Current());

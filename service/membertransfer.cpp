@@ -44,7 +44,7 @@ TTransferField TransferRefusal(const TTransfer &t, QString &text)
     return xfNone;
 }
 
-void BookTransfer(const QSqlDatabase &db, const TTransfer &t)
+void BookTransfer(const QSqlDatabase &db, const TTransfer &t, const TLogStation &station)
 {
     const QString amount = PlainNumberText(t.Amount);
     InTransactionOn(db, [&] {
@@ -84,10 +84,10 @@ void BookTransfer(const QSqlDatabase &db, const TTransfer &t)
         }
         InsertLogRow(db, QStringLiteral("充值"),
                      QStringLiteral("会员编号:") + t.Source.CardNo + QStringLiteral(",会员名称:") + t.Source.Name +
-                         QStringLiteral(",转出账户金额: ") + amount + QStringLiteral("元! "));
+                         QStringLiteral(",转出账户金额: ") + amount + QStringLiteral("元! "), station);
         InsertLogRow(db, QStringLiteral("充值"),
                      QStringLiteral("会员编号:") + t.Target.CardNo + QStringLiteral(",会员名称:") + t.Target.Name +
-                         QStringLiteral(",转入账户金额:") + amount + QStringLiteral("元! "));
+                         QStringLiteral(",转入账户金额:") + amount + QStringLiteral("元! "), station);
     });
 }
 

@@ -5,6 +5,7 @@
 // station, a card payment meanwhile): the booking lowers the source only while it still holds
 // the amount, and refuses otherwise.
 
+#include "core/datamodule.h"
 #include "core/money.h"
 #include "core/sqlhelper.h"
 #include "service/memberrecords.h"
@@ -33,7 +34,8 @@ TTransferField TransferRefusal(const TTransfer &transfer, QString &text);
 // two rows in card-number order, so two opposite transfers never wait on each other) and the
 // two log rows. Throws ETransferRefused when the source no longer holds the amount or a member
 // is gone, EDatabaseError on any other failure; nothing is written then.
-void BookTransfer(const QSqlDatabase &db, const TTransfer &transfer);
+void BookTransfer(const QSqlDatabase &db, const TTransfer &transfer,
+                  const TLogStation &station = TLogStation::Current());
 
 // The whole booking as the dialog runs it on con_Global; a failure is shown. True when booked.
 bool RunTransfer(const TTransfer &transfer);

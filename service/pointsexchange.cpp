@@ -26,7 +26,7 @@ QString ExchangeRefusal(const TExchange &e)
     return QString();
 }
 
-QString BookExchange(const QSqlDatabase &db, const TExchange &e)
+QString BookExchange(const QSqlDatabase &db, const TExchange &e, const TLogStation &station)
 {
     return InTransactionOn(db, [&] {
         if (ExecParams(db,
@@ -47,7 +47,7 @@ QString BookExchange(const QSqlDatabase &db, const TExchange &e)
                     {QStringLiteral("admin"), gOperatorName},
                     {QStringLiteral("memo"), e.Memo.trimmed()}});
         InsertLogRow(db, QStringLiteral("添加"),
-                     QStringLiteral("会员") + e.MemberName + QStringLiteral("积分兑换") + e.Goods.trimmed());
+                     QStringLiteral("会员") + e.MemberName + QStringLiteral("积分兑换") + e.Goods.trimmed(), station);
         return id;
     });
 }

@@ -4,6 +4,7 @@
 // The points shown when the dialog opened may be stale (another exchange meanwhile): the
 // booking lowers the points only while the member still holds them.
 
+#include "core/datamodule.h"
 #include "core/sqlhelper.h"
 
 #include <QDate>
@@ -41,4 +42,5 @@ QString ExchangeRefusal(const TExchange &exchange);
 // In one transaction on `db`: the points down (only while the member holds them), the
 // ChangeInfo row numbered "CI" + machine + yymmdd + sequence, and the log row; returns the
 // number. Throws EExchangeRefused when the member no longer holds the points (or is gone).
-QString BookExchange(const QSqlDatabase &db, const TExchange &exchange);
+QString BookExchange(const QSqlDatabase &db, const TExchange &exchange,
+                     const TLogStation &station = TLogStation::Current());

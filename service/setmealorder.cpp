@@ -5,6 +5,7 @@
 #include "service/saleout.h"
 #include "core/bounds.h"
 #include "core/datamodule.h"
+#include "core/prompts.h"
 #include "core/textutil.h"
 
 namespace {
@@ -32,7 +33,7 @@ QList<TMealItem> LoadMealItems(const QString &mealId, const QSqlDatabase &db)
 }
 
 int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, int count, bool modified,
-                     const QSqlDatabase &db)
+                     const QSqlDatabase &db, const TLogStation &station)
 {
     // The count dialog offers 1 to 99; each item's quantity times the count stays a quantity.
     if (count < 1 || count > 99)
@@ -41,6 +42,7 @@ int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, 
         if (item.Quantity * std::int64_t(count) > kMaxQuantity)
             throw EBillRefused(item.Name + QStringLiteral(" ") + QuantityRefusal(item.Quantity * std::int64_t(count)));
     int number = 0;
+    bool logged = true;
     RunBillTransaction(db, [&] {
         // The bill's row, for update: the next number is read by one station at a time.
         if (!LockOpenBill(db, order.BillId, true))
@@ -74,10 +76,15 @@ int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, 
             ExecBillSql(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
                         {{QStringLiteral("qty"), M(quantity)}, {QStringLiteral("goods"), item.GoodsId}});
         }
-        DM->WriteLog(modified ? QStringLiteral("修改") : QStringLiteral("添加"),
-                     QStringLiteral("操作员：[") + order.OperatorText + QStringLiteral("]加单[") + order.BillId
-                         + QStringLiteral("]时，加套餐[") + order.MealName
-                         + (modified ? QStringLiteral("]并修改") : QStringLiteral("]")));
+        // On the transaction's connection, telling nobody while the bill and SaleOut rows are
+        // locked; a row that could not be written is reported after the commit.
+        logged = WriteLogOn(db, modified ? QStringLiteral("修改") : QStringLiteral("添加"),
+                            QStringLiteral("操作员：[") + order.OperatorText + QStringLiteral("]加单[") + order.BillId
+                                + QStringLiteral("]时，加套餐[") + order.MealName
+                                + (modified ? QStringLiteral("]并修改") : QStringLiteral("]")),
+                            station);
     });
+    if (!logged)
+        ShowErrorDlg(kLogFailedText);
     return number;
 }

@@ -5,6 +5,7 @@
 // share a set-meal number. The work without a window; the dialogs are
 // desk/setmealorderforms.h.
 
+#include "core/datamodule.h"
 #include "core/money.h"
 #include "core/sqlhelper.h"
 
@@ -39,4 +40,4 @@ QList<TMealItem> LoadMealItems(const QString &mealId, const QSqlDatabase &db = Q
 // raises SaleOut by the same quantities and writes the log row, all in one transaction.
 // Returns the number used; throws EDatabaseError, and nothing is then written.
 int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, int count, bool modified,
-                     const QSqlDatabase &db = QSqlDatabase());
+                     const QSqlDatabase &db = QSqlDatabase(), const TLogStation &station = TLogStation::Current());

@@ -43,7 +43,7 @@ QString TopUpLogText(const TTopUp &t)
            SmsMoneyText(t.Received) + QStringLiteral("元。");
 }
 
-QString BookTopUp(const QSqlDatabase &db, const TTopUp &t)
+QString BookTopUp(const QSqlDatabase &db, const TTopUp &t, const TLogStation &station)
 {
     // The dialog asks first, but no caller may book what it would refuse (no refunds of
     // stored value through a negative top-up).
@@ -71,7 +71,7 @@ QString BookTopUp(const QSqlDatabase &db, const TTopUp &t)
                     {QStringLiteral("admin"), gOperatorName},
                     {QStringLiteral("member"), t.Member.CardNo},
                     {QStringLiteral("date"), TodayText()}});
-        InsertLogRow(db, QStringLiteral("充值"), TopUpLogText(t));
+        InsertLogRow(db, QStringLiteral("充值"), TopUpLogText(t), station);
         return id;
     });
 }

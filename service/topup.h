@@ -6,6 +6,7 @@
 // receipt and member message after the commit are members/topupannounce.h. Also the bonus
 // bands themselves.
 
+#include "core/datamodule.h"
 #include "core/money.h"
 #include "core/sqlhelper.h"
 #include "service/memberrecords.h"
@@ -45,7 +46,7 @@ QString TopUpLogText(const TTopUp &topUp);
 // machine number + yymmdd + sequence, and writes the log row; commits and returns the number.
 // Throws ETopUpRefused when TopUpRefusal refuses it or the balance update does not find
 // exactly the member, and EDatabaseError for any other failure; either way nothing is written.
-QString BookTopUp(const QSqlDatabase &db, const TTopUp &topUp);
+QString BookTopUp(const QSqlDatabase &db, const TTopUp &topUp, const TLogStation &station = TLogStation::Current());
 
 // Bonus bands.
 struct TBonusBand {
