@@ -3,7 +3,9 @@
 #include "devices/receipts.h"
 #include "devices/smsmessages.h"
 #include "devices/smssettings.h"
+#include "core/dblink.h"
 #include "core/globals.h"
+#include "core/lookups.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 
