@@ -1,6 +1,7 @@
 #include "desk/disposefoodform.h"
 
 #include "controls/kwnumedits.h"
+#include "service/billguard.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 

@@ -1,6 +1,7 @@
 #include "desk/weighingforms.h"
 
 #include "controls/kwedit.h"
+#include "service/billguard.h"
 #include "desk/scaleport.h"
 #include "foundation/formregistry.h"
 #include "core/globals.h"

@@ -3,6 +3,9 @@
 #include "service/billguard.h"
 #include "core/datamodule.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 QStringList SplitLineNote(const QString &note)
 {
     QStringList entries;
