@@ -1,4 +1,5 @@
 #include "desk/weighingforms.h"
+#include "core/searchtext.h"
 
 #include "controls/kwedit.h"
 #include "service/billguard.h"
