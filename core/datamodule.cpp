@@ -163,7 +163,7 @@ void WriteLogAfter(const QSqlDatabase &db, const QString &type, const QString &t
                    const TLogStation &station)
 {
     if (!WriteLogOn(db, type, text, station))
-        ShowErrorDlg(QStringLiteral("记录日志信息出错！"));
+        ShowErrorDlg(kLogFailedText);
 }
 
 void TDM::WriteLog(const QString &type, const QString &text)

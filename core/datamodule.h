@@ -82,6 +82,8 @@ void InsertLogRow(const QSqlDatabase &db, const QString &type, const QString &te
 // it never asks or tells a person, so a rule may call it while it holds locks.
 bool WriteLogOn(const QSqlDatabase &db, const QString &type, const QString &text,
                 const TLogStation &station = TLogStation::Current());
+// What a person is told when a log row could not be written.
+inline const QString kLogFailedText = QStringLiteral("记录日志信息出错！");
 // WriteLogOn and, when the row could not be written, "记录日志信息出错！" through the prompt
 // seam: for the log row of work that has committed already (no transaction of the caller open).
 void WriteLogAfter(const QSqlDatabase &db, const QString &type, const QString &text,

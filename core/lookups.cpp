@@ -158,3 +158,10 @@ std::optional<std::pair<QDate, QDate>> DatePresetRange(int preset, const QDate &
     default: return std::nullopt;
     }
 }
+
+QString GetTableStateName(int state)
+{
+    static const QStringList names{QStringLiteral("空闲"), QStringLiteral("占用"), QStringLiteral("预订"),
+                                   QStringLiteral("脏台"), QStringLiteral("停用")};
+    return state >= 0 && state < names.size() ? names[state] : QString();
+}

@@ -68,3 +68,6 @@ void NotifyTablesChanged(const QString &tables);
 // The from and to days of a query form's date preset (0 today ... 7 since 2000-01-01);
 // nothing for an unknown preset.
 std::optional<std::pair<QDate, QDate>> DatePresetRange(int preset, const QDate &today);
+
+// "空闲", "占用", "预订", "脏台", "停用"; "" for a state without a name.
+QString GetTableStateName(int state);

@@ -246,3 +246,15 @@ QString ReservationStateName(int state)
         return QString();
     }
 }
+
+QString SmsMoneyText(Money amount)
+{
+    QString text = amount.ToString(); // four decimals
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}

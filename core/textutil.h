@@ -76,3 +76,6 @@ QVariant IfThenVariant(bool flag, const QVariant &a, const QVariant &b);
 bool IsValidIndex(int index, const QStringList &list);
 // 0 "已订", 1 "取消", 2 "过期", 3 "已经开单"; any other state gives "".
 QString ReservationStateName(int state);
+
+// An amount in its shortest form: 12.5, 100, 0.
+QString SmsMoneyText(Money amount);

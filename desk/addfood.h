@@ -2,9 +2,9 @@
 
 // The ordering form "加单" on one open bill: the goods search, the bill's lines and returned
 // lines, the operations on the current line, and confirming. The work itself is in
-// desk/orderops.h and desk/orderlines.h.
+// service/orderops.h and service/orderlines.h.
 
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 #include "service/orderops.h"
 #include "foundation/baseform.h"
 

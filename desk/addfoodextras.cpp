@@ -2,10 +2,10 @@
 // its dialog and hands the answer to the work without a window; an error is shown for the one
 // action and the form stays open.
 #include "desk/addfood.h"
-#include "desk/customfood.h"
-#include "desk/disposefood.h"
-#include "desk/foodnotes.h"
-#include "desk/setmealorder.h"
+#include "desk/customfoodform.h"
+#include "desk/disposefoodform.h"
+#include "desk/foodnotesform.h"
+#include "desk/setmealorderforms.h"
 #include "foundation/housegrid.h"
 #include "core/prompts.h"
 #include "core/rights.h"

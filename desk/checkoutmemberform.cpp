@@ -1,7 +1,7 @@
 #include "desk/checkoutmemberform.h"
 
 #include "controls/kwbuttons.h"
-#include "desk/checkoutmember.h"
+#include "service/checkoutmember.h"
 #include "desk/deskregistry.h"
 #include "devices/cardreaders.h"
 #include "core/globals.h"

@@ -1,13 +1,13 @@
 #pragma once
 
 // The member card dialog "会员刷卡": finds a member by card (reader or typed number) or search,
-// checks the card (state, expiry, password) through desk/checkoutmember.h and shows the member's
+// checks the card (state, expiry, password) through service/checkoutmember.h and shows the member's
 // data, picture and birthday hint. The checkout takes the member it shows; the main window's
 // member query (function 34) opens it without its OK button, only to read and show a card.
 
 #include "service/checkout.h"
 #include "foundation/baseform.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 #include <QList>
 

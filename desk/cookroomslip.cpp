@@ -98,3 +98,16 @@ QString SendDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &p)
     return SendRawJob(p.Name, DishPassSlipBytes(dish, p, gOperator)) ? QString() : kPrinterDriverError;
 }
 
+TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, const TDishPassPrinter *slip,
+                                       const QSqlDatabase &db)
+{
+    TKitchenStateChange change;
+    if (!StoreKitchenState(dish.LineId, state, db)) {
+        change.Error = KitchenStateErrorText(dish.GoodsName, state);
+        return change;
+    }
+    change.Stored = true;
+    if (state == ksServed && slip)
+        change.PrintFailure = SendDishPassSlip(dish, *slip);
+    return change;
+}

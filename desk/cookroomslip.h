@@ -2,9 +2,10 @@
 
 // Dish-pass slips ("划菜单"): one slip per copy for a dish struck off at the pass, raw on the
 // station's one slip printer or on the printer of the dish's goods type, as the station's slip
-// mode (`KWComboBox_Cphc`) says: 0 none, 1 one printer, 2 per goods type.
+// mode (`KWComboBox_Cphc`) says: 0 none, 1 one printer, 2 per goods type. And the pass
+// screen's state change that prints it.
 
-#include "desk/cookroom.h"
+#include "service/cookroom.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>
@@ -39,3 +40,13 @@ QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &p
 // printer took it, else the failure to show.
 QString SendDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &printer);
 
+// What a state change came to.
+struct TKitchenStateChange {
+    bool Stored = false;
+    QString Error;        // the note when nothing was stored
+    QString PrintFailure; // the slip's printing failure; empty when it printed or none was due
+};
+// Stores the state and, when it strikes the dish off, prints its slip on `slip` (none when
+// null). Slip printing runs on the calling thread and reads no station setting.
+TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, const TDishPassPrinter *slip,
+                                       const QSqlDatabase &db = QSqlDatabase());

@@ -3,7 +3,7 @@
 // The booking dialog "添加预订" / "修改预订": customer and arrival, the tables, the dishes
 // booked for each table; three pages.
 
-#include "desk/destineops.h"
+#include "service/destineops.h"
 #include "foundation/baseform.h"
 
 class QComboBox;

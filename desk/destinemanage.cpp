@@ -7,7 +7,7 @@
 #include "desk/deskregistry.h"
 #include "desk/destinebook.h"
 #include "desk/destinegrid.h"
-#include "desk/destineops.h"
+#include "service/destineops.h"
 #include "desk/destineslots.h"
 #include "core/datamodule.h"
 #include "core/lookups.h"

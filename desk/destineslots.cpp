@@ -2,7 +2,7 @@
 #include "controls/kwtimeedit.h"
 
 #include "desk/destinegrid.h"
-#include "desk/destineops.h"
+#include "service/destineops.h"
 #include "core/prompts.h"
 
 #include <QGroupBox>

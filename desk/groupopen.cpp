@@ -4,7 +4,7 @@
 #include "controls/kwedit.h"
 #include "service/billguard.h"
 #include "desk/deskregistry.h"
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 #include "tablemap/tableinfo.h"
 #include "desk/waiterlist.h"
 #include "core/bounds.h"

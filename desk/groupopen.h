@@ -3,7 +3,7 @@
 // The group opening "团体开单": several tables, or a group reservation's tables, opened in one
 // transaction as one link group (the first table's bill is the master), and its dialog.
 
-#include "desk/openbill.h"
+#include "service/openbill.h"
 #include "foundation/baseform.h"
 
 #include <QList>

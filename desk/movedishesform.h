@@ -2,9 +2,9 @@
 
 // The dialog "转单" of the ordering form: dish lines of its bill move to another open bill;
 // once every line has moved, the emptied bill can be withdrawn in the same transaction. The
-// work itself is in desk/movedishes.h.
+// work itself is in service/movedishes.h.
 
-#include "desk/movedishes.h"
+#include "service/movedishes.h"
 #include "foundation/baseform.h"
 
 #include <QString>

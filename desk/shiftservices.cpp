@@ -2,7 +2,7 @@
 
 #include "desk/cloakroom.h"
 #include "desk/groupopen.h"
-#include "desk/handover.h"
+#include "desk/handoverform.h"
 
 void RegisterShiftServices()
 {

@@ -33,17 +33,3 @@ void AddDishesCommand(const QString &billId)
         RunRegisteredTableCommand(3, tableId, QStringLiteral("结账"));
     NotifyTablesChanged(QStringLiteral("'") + tableId + QStringLiteral("',") + tables);
 }
-
-void GetKitchenStateName(int state, QString &text)
-{
-    static const char *const names[] = {"待制作", "等叫", "制作中", "加急制作", "无法制作", "制作完成", nullptr, "已上桌"};
-    if (state >= 0 && state < 8 && names[state])
-        text = QString::fromUtf8(names[state]);
-}
-
-void GetServingModeName(int mode, QString &text)
-{
-    static const char *const names[] = {"即起", "叫起", "急起", "起菜"};
-    if (mode >= 0 && mode < 4)
-        text = QString::fromUtf8(names[mode]);
-}

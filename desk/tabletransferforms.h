@@ -1,7 +1,7 @@
 #pragma once
 
 // The dialogs and table commands of transfer "调换餐台", table state "修改餐台状态", deposit
-// "添加押金" and withdrawal "退台". The work itself is in desk/tabletransfer.h.
+// "添加押金" and withdrawal "退台". The work itself is in service/tabletransfer.h.
 
 #include "foundation/baseform.h"
 

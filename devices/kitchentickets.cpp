@@ -10,6 +10,7 @@
 #include "core/lookups.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
+#include "service/kitchenorders.h"
 
 #include <QFileInfo>
 
@@ -692,3 +693,18 @@ void PrintTransferTicket(const QString &newTable, const QString &oldTable)
         break;
     }
 }
+
+void InstallKitchenTickets()
+{
+    TKitchenTickets tickets;
+    tickets.NewOrder = &PrintNewOrderTickets;
+    tickets.Return = &PrintReturnTicket;
+    SetKitchenTickets(tickets);
+}
+
+namespace {
+
+// Any program that prints kitchen tickets at all sends its orders' tickets through them.
+[[maybe_unused]] const bool gKitchenTicketsInstalled = (InstallKitchenTickets(), true);
+
+} // namespace

@@ -31,6 +31,11 @@ enum THastenMode {
 // The selected keys, joined with ",".
 QString JoinSelectedHastenIds(const QList<THastenItem> &items);
 
+// Makes PrintNewOrderTickets and PrintReturnTicket the tickets of the order rules
+// (service/kitchenorders.h). Done when this
+// file is linked into a program; a program calls it at start all the same, so that it is.
+void InstallKitchenTickets();
+
 // Tickets of the bill's pending lines (`dIsTemp` = 1) but those of `printed` (lines whose
 // tickets went out already), before the lines are made final. Returns the lines whose tickets
 // reached their printers, with those that print nowhere (no kitchen printing, a goods type

@@ -36,18 +36,6 @@ QString SmsTrim(const QString &text)
     return text.mid(first, last - first);
 }
 
-QString SmsMoneyText(Money amount)
-{
-    QString text = amount.ToString(); // four decimals
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
-}
-
 QString FillSmsTemplate(const Thyxx_SMS &r, const QDateTime &now)
 {
     const QList<std::pair<const char *, QString>> placeholders{

@@ -5,6 +5,7 @@
 
 #include "core/datamodule.h"
 #include "core/money.h"
+#include "core/textutil.h" // SmsMoneyText
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -47,8 +48,6 @@ struct TUpdate_SMS {
 
 // Trims spaces and control characters at both ends (not the ideographic space).
 QString SmsTrim(const QString &text);
-// An amount in its shortest form: 12.5, 100, 0.
-QString SmsMoneyText(Money amount);
 // The template with its placeholders replaced; `now` gives the date and the time.
 QString FillSmsTemplate(const Thyxx_SMS &record, const QDateTime &now);
 

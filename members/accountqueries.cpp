@@ -9,7 +9,8 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "members/exchangeforms.h"
-#include "members/memberchanges.h"
+#include "members/membercolumns.h"
+#include "service/memberchanges.h"
 #include "members/memberlists.h"
 #include "reports/frxreport.h"
 

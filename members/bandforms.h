@@ -4,7 +4,7 @@
 // `TF_MoneyCdsSdsAdd`.
 
 #include "members/memberlists.h"
-#include "members/topup.h"
+#include "service/topup.h"
 
 class TKWFloatEdit;
 

@@ -3,7 +3,7 @@
 // The companies on credit: the list `TF_CompanyInfo` ("往来单位管理") and its dialog
 // `TF_AddCompany`.
 
-#include "members/companies.h"
+#include "service/companies.h"
 #include "members/memberlists.h"
 
 class TKWCheckBox;

@@ -12,8 +12,9 @@
 #include "core/textutil.h"
 #include "members/accountqueries.h"
 #include "office/namedialog.h"
-#include "office/officesql.h"
-#include "members/memberchanges.h"
+#include "core/officesql.h"
+#include "members/membercolumns.h"
+#include "service/memberchanges.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

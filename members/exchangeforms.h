@@ -5,7 +5,7 @@
 
 #include "members/accountqueries.h"
 #include "members/memberlists.h"
-#include "members/pointsexchange.h"
+#include "service/pointsexchange.h"
 #include "office/listpage.h"
 
 class QLabel;

@@ -5,7 +5,7 @@
 #include "controls/kwedit.h"
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
-#include "members/memberlevels.h"
+#include "service/memberlevels.h"
 #include "office/agioforms.h"
 
 #include <QGroupBox>

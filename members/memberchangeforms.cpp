@@ -4,9 +4,9 @@
 #include "controls/kwedit.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "members/memberchanges.h"
-#include "members/memberrecords.h"
-#include "office/officesql.h"
+#include "service/memberchanges.h"
+#include "service/memberrecords.h"
+#include "core/officesql.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -13,6 +13,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "members/levelforms.h"
+#include "members/memberpicture.h"
 #include "office/listpage.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // card number, password, level, birthday, dates and picture.
 
 #include "foundation/baseform.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 class QLabel;
 class QMenu;

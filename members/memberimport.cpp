@@ -5,8 +5,8 @@
 #include "core/pinyin.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "members/memberrecords.h"
-#include "office/officesql.h"
+#include "service/memberrecords.h"
+#include "core/officesql.h"
 
 #include <stdexcept>
 

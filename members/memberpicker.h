@@ -15,7 +15,7 @@
 #include "controls/kwbuttonedit.h"
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 class TKWButton;
 class TKWEdit;

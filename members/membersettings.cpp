@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/inifile.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 TMemberSettings LoadMemberSettings()
 {

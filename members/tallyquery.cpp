@@ -8,8 +8,9 @@
 #include "core/rights.h"
 #include "core/textutil.h"
 #include "members/accountqueries.h"
-#include "members/companies.h"
-#include "members/memberchanges.h"
+#include "service/companies.h"
+#include "members/membercolumns.h"
+#include "service/memberchanges.h"
 #include "members/memberlists.h"
 
 #include <QCheckBox>

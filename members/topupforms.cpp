@@ -6,7 +6,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "members/memberpicker.h"
-#include "members/topup.h"
+#include "members/topupannounce.h"
 #include "office/listpage.h"
 
 #include <QGridLayout>

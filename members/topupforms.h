@@ -2,10 +2,10 @@
 
 // The two top-up dialogs: the front desk's `TF_AddMoney` for the member its caller shows, and
 // the back office's `Tfrm_MebAddMoney`, which picks the member itself. Both share the member
-// box, the two amounts with the bonus proposal and the top-up of members/topup.h.
+// box, the two amounts with the bonus proposal and the top-up of service/topup.h.
 
 #include "foundation/baseform.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 #include <QHash>
 

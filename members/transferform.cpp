@@ -8,7 +8,7 @@
 #include "core/textutil.h"
 #include "members/memberpicker.h"
 #include "members/topupforms.h"
-#include "members/transfer.h"
+#include "service/membertransfer.h"
 #include "office/listpage.h"
 
 #include <QGridLayout>

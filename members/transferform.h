@@ -4,7 +4,7 @@
 // chosen with the member picker, the amount and the source's password.
 
 #include "foundation/baseform.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 
 class QGroupBox;
 class QLabel;

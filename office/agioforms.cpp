@@ -7,7 +7,7 @@
 #include "core/docnumber.h"
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

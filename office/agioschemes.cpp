@@ -1,7 +1,7 @@
 #include "office/agioschemes.h"
 
 #include "core/docnumber.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 namespace {
 

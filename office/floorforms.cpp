@@ -9,7 +9,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "office/goodspicker.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -6,7 +6,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "office/listpage.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

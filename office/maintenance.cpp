@@ -3,7 +3,7 @@
 
 #include "core/datamodule.h"
 #include "core/operatorpassword.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 namespace {
 

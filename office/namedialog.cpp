@@ -5,7 +5,7 @@
 #include "controls/kwnumedits.h"
 #include "core/docnumber.h"
 #include "office/listpage.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -11,7 +11,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "office/goodspicker.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "core/docnumber.h"
 #include "core/globals.h"
 #include "core/textutil.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "devices/cardreaders.h"
 #include "core/inifile.h"
 #include "core/protectedsettings.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 #include <QImageReader>
 

@@ -12,7 +12,7 @@
 #include "core/prompts.h"
 #include "foundation/waitcursor.h"
 #include "office/listpage.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 #include "reports/dmreports.h"
 
 #include <QButtonGroup>

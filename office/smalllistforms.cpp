@@ -4,7 +4,7 @@
 #include "core/pinyin.h"
 #include "core/prompts.h"
 #include "office/namedialog.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 #include "office/smalllists.h"
 
 #include <QTabBar>

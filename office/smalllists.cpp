@@ -1,7 +1,7 @@
 #include "office/smalllists.h"
 
 #include "core/textutil.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 bool CancelReasonFits(const QString &text)
 {

@@ -2,7 +2,7 @@
 
 #include "core/operatorpassword.h"
 #include "core/pinyin.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 
 namespace {
 

@@ -445,10 +445,3 @@ bool HasOpenBill(const QString &tableId)
                             TParameterMap(QStringLiteral("InRoom"), 1)});
     return !q.IsEmpty();
 }
-
-QString GetTableStateName(int state)
-{
-    static const QStringList names{QStringLiteral("空闲"), QStringLiteral("占用"), QStringLiteral("预订"),
-                                   QStringLiteral("脏台"), QStringLiteral("停用")};
-    return state >= 0 && state < names.size() ? names[state] : QString();
-}

@@ -4,6 +4,7 @@
 // tiles out, the texts of a tile, hit tests and the counts per state. The main window draws
 // and presents what these functions produce.
 
+#include "core/lookups.h" // GetTableStateName
 #include "tablemap/tableinfo.h"
 
 #include <QList>
@@ -91,6 +92,3 @@ QStringList StateButtonCaptions(const TStateCounts &counts);
 bool ReadTableRoom(const QString &tableId, QString &roomId);
 // True while the table has an open bill.
 bool HasOpenBill(const QString &tableId);
-
-// "空闲", "占用", "预订", "脏台", "停用"; "" for a state without a name.
-QString GetTableStateName(int state);

@@ -19,9 +19,10 @@
 #include "controls/kwcommon.h"
 #include "desk/foresetting.h"
 #include "desk/saleoutqty.h"
-#include "desk/marketprice.h"
-#include "desk/weighing.h"
+#include "desk/marketpriceforms.h"
+#include "desk/weighingforms.h"
 #include "desk/shiftservices.h"
+#include "devices/kitchentickets.h"
 #include "devices/smsservices.h"
 #include "core/singleinstance.h"
 #include "foundation/baseform.h"
@@ -40,6 +41,7 @@ int main(int argc, char **argv)
     InstallKWFontSubstitutions();
     InstallHouseDialogs();
     InstallReportWindows();
+    InstallKitchenTickets();
 
     const auto instance = LockSingleInstance(QStringLiteral("Tavrin_cy"));
     if (!instance) {

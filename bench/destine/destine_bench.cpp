@@ -2,7 +2,7 @@
 // list of a room, and saving a reservation of 5 tables and 30 dishes. Runs against the server
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "bench/support/databasebench.h"
-#include "desk/destineops.h"
+#include "service/destineops.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"

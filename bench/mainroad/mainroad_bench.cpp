@@ -7,10 +7,11 @@
 #include "bench/support/actionmeter.h"
 #include "bench/support/databasebench.h"
 #include "service/checkout.h"
-#include "desk/openbill.h"
-#include "desk/orderlines.h"
+#include "service/openbill.h"
+#include "service/orderlines.h"
 #include "service/settle.h"
 #include "core/globals.h"
+#include "devices/kitchentickets.h"
 #include "core/sqlhelper.h"
 
 #include <memory>
@@ -93,6 +94,7 @@ BENCHMARK(OneBill)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char **argv)
 {
+    InstallKitchenTickets(); // as the front desk does at start
     StartProxy(500);
     const int rc = RunDatabaseBenchmarks(argc, argv, StoreRestaurant);
     BenchProxy().reset();

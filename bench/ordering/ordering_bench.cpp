@@ -4,9 +4,10 @@
 // from the shipped one, with the form offscreen.
 #include "controls/kwedit.h"
 #include "desk/addfood.h"
-#include "desk/openbill.h"
+#include "service/openbill.h"
 #include "service/orderops.h"
 #include "core/globals.h"
+#include "devices/kitchentickets.h"
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
 #include "bench/support/databasebench.h"
@@ -78,6 +79,7 @@ BENCHMARK(RefreshTwoHundredLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    InstallKitchenTickets(); // as the front desk does at start
     return RunDatabaseBenchmarks(argc, argv, [] {
         Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
         Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001')"));

@@ -3,11 +3,12 @@
 // set meal of 10 items ordered 3 times. Runs against the server named by PGHOST/PGPORT/PGUSER/
 // PGPASSWORD on a fresh database made from the shipped one.
 #include "service/billguard.h"
-#include "desk/disposefood.h"
-#include "desk/foodnotes.h"
-#include "desk/openbill.h"
-#include "desk/setmealorder.h"
+#include "service/disposefood.h"
+#include "service/foodnotes.h"
+#include "service/openbill.h"
+#include "service/setmealorder.h"
 #include "core/globals.h"
+#include "devices/kitchentickets.h"
 #include "core/sqlhelper.h"
 #include "bench/support/databasebench.h"
 
@@ -92,6 +93,7 @@ BENCHMARK(SetMealTenItemsTimesThree)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    InstallKitchenTickets(); // as the front desk does at start
     return RunDatabaseBenchmarks(argc, argv, [] {
         Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
         Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001')"));

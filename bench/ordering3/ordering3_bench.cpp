@@ -2,10 +2,11 @@
 // query over 2,000 sent lines of open bills. Runs against the server named by PGHOST/PGPORT/
 // PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "service/billguard.h"
-#include "desk/copydishes.h"
-#include "desk/openbill.h"
-#include "desk/weighing.h"
+#include "service/copydishes.h"
+#include "service/openbill.h"
+#include "service/weighing.h"
 #include "core/globals.h"
+#include "devices/kitchentickets.h"
 #include "core/sqlhelper.h"
 #include "bench/support/databasebench.h"
 
@@ -75,6 +76,7 @@ BENCHMARK(WeighingQueryOverTwoThousandLines)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    InstallKitchenTickets(); // as the front desk does at start
     return RunDatabaseBenchmarks(argc, argv, [] {
         Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
         Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '桌1', '001'), ('T2', '桌2', '001')"));

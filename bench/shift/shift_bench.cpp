@@ -3,7 +3,7 @@
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "bench/support/databasebench.h"
 #include "desk/groupopen.h"
-#include "desk/handover.h"
+#include "service/handover.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"

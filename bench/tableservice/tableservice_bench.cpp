@@ -6,9 +6,10 @@
 #include "bench/support/actionmeter.h"
 #include "bench/support/databasebench.h"
 #include "service/billguard.h"
-#include "desk/openbill.h"
-#include "desk/orderlines.h"
+#include "service/openbill.h"
+#include "service/orderlines.h"
 #include "core/globals.h"
+#include "devices/kitchentickets.h"
 #include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
@@ -173,6 +174,7 @@ BENCHMARK(ConfirmThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    InstallKitchenTickets(); // as the front desk does at start
     StartProxy();
     const int rc = RunDatabaseBenchmarks(argc, argv, [] {
         WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 0); // kitchen print mode 0: no tickets

@@ -3,7 +3,7 @@
 // bills (100 of them in link groups of four). Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one, offscreen.
 #include "desk/tablelinkforms.h"
-#include "desk/tabletransfer.h"
+#include "service/tabletransfer.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"
 #include "bench/support/databasebench.h"

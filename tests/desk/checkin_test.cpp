@@ -1,6 +1,6 @@
 // The open-table dialog reached through the main window: a double-click on a free table.
 #include "desk/checkin.h"
-#include "desk/openbill.h"
+#include "service/openbill.h"
 #include "desk/tablecommands.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"

@@ -1,9 +1,9 @@
 // The member card at checkout: which cards are taken, the password, the level's scheme on the
 // checkout's lines.
-#include "desk/checkoutmember.h"
+#include "service/checkoutmember.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 #include "tests/desk/tableservice.h"
 
 #include <QRegularExpression>

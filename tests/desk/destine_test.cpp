@@ -7,7 +7,7 @@
 #include "desk/destinemanage.h"
 #include "desk/destineslots.h"
 #include "desk/destinegrid.h"
-#include "desk/destineops.h"
+#include "service/destineops.h"
 #include "foundation/housegrid.h"
 #include "core/textutil.h"
 #include "controls/kwtimeedit.h"

@@ -1,6 +1,6 @@
 // The shift hand-over "交班" opened from the main window's toolbar: the operator's window of
 // settlements, the figures stored at confirmation, the sold-out marks and the next login.
-#include "desk/handover.h"
+#include "desk/handoverform.h"
 #include "desk/shiftservices.h"
 #include "foundation/operatorlogin.h"
 #include "core/textutil.h"

@@ -1,8 +1,8 @@
 // Opening a table: the bill, its default goods, the re-test under the table's lock and the
 // backstop of one open bill per table and sub-table.
 #include "service/billguard.h"
-#include "desk/openbill.h"
-#include "desk/orderlines.h"
+#include "service/openbill.h"
+#include "service/orderlines.h"
 #include "core/textutil.h"
 #include "tests/desk/tableservice.h"
 

@@ -1,10 +1,10 @@
 // Custom dishes, cooking notes and set meals without a window: custom lines stand alone,
 // notes keep bracketed text whole and reach the ticked dishes, set meals get consecutive
 // numbers and count their portions times the meal count.
-#include "desk/customfood.h"
-#include "desk/foodnotes.h"
-#include "desk/orderlines.h"
-#include "desk/setmealorder.h"
+#include "service/customfood.h"
+#include "service/foodnotes.h"
+#include "service/orderlines.h"
+#include "service/setmealorder.h"
 #include "tests/desk/tableservice.h"
 
 namespace {

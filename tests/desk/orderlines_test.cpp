@@ -1,8 +1,8 @@
 // Pending order lines: the merge rule, SaleOut moved with every quantity, the confirmation and
 // the close without it, timed promotions, and two stations at once.
 #include "service/billguard.h"
-#include "desk/openbill.h"
-#include "desk/orderlines.h"
+#include "service/openbill.h"
+#include "service/orderlines.h"
 #include "service/promotions.h"
 #include "devices/posprint.h"
 #include "devices/printqueue.h"

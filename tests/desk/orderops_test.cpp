@@ -1,6 +1,6 @@
 // The line operations without a window: a promotional line's counts follow its quantity, and
 // a line that is no longer pending is left alone.
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 #include "service/orderops.h"
 #include "tests/desk/tableservice.h"
 

@@ -3,7 +3,7 @@
 // online payment refused and the receipt.
 #include "service/billguard.h"
 #include "service/checkout.h"
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 #include "desk/settlefinish.h"
 #include "devices/escpos.h"
 #include "service/tnpay.h"

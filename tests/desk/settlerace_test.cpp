@@ -3,9 +3,9 @@
 // race the books agree: bills, settlements, deposits and member cards.
 #include "service/billguard.h"
 #include "service/checkout.h"
-#include "desk/orderlines.h"
+#include "service/orderlines.h"
 #include "service/settle.h"
-#include "desk/tabletransfer.h"
+#include "service/tabletransfer.h"
 #include "core/datamodule.h"
 #include "core/textutil.h"
 #include "tests/desk/tableservice.h"

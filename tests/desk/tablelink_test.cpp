@@ -1,8 +1,8 @@
 // Link groups and moving dish lines without a window: linking, attaching and unlinking open
 // bills, the copy of an order to a linked bill, and lines moving to another bill.
 #include "service/billguard.h"
-#include "desk/movedishes.h"
-#include "desk/orderlines.h"
+#include "service/movedishes.h"
+#include "service/orderlines.h"
 #include "service/tablelink.h"
 #include "tests/desk/tableservice.h"
 

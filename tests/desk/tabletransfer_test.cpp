@@ -1,9 +1,9 @@
 // Transfer, table state, deposit and withdrawal without a window, and two stations racing
 // each of them against the work of another: 200 rounds, both started behind one barrier.
 #include "service/billguard.h"
-#include "desk/openbill.h"
-#include "desk/orderlines.h"
-#include "desk/tabletransfer.h"
+#include "service/openbill.h"
+#include "service/orderlines.h"
+#include "service/tabletransfer.h"
 #include "tests/desk/tableservice.h"
 
 #include <QSqlQuery>

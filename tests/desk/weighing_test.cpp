@@ -1,7 +1,7 @@
 // Weighed dishes: the scale through a pseudo-terminal, one weighing of a line however many
 // stations try, refused lines, and the weighing form through the main window's menu.
-#include "desk/orderlines.h"
-#include "desk/weighing.h"
+#include "service/orderlines.h"
+#include "desk/weighingforms.h"
 #include "devices/serialports.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"

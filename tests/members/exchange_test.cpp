@@ -7,7 +7,7 @@
 #include "controls/kwnumedits.h"
 #include "controls/kwmemo.h"
 #include "members/exchangeforms.h"
-#include "members/pointsexchange.h"
+#include "service/pointsexchange.h"
 #include "tests/members/memberfixture.h"
 #include "tests/support/threads.h"
 

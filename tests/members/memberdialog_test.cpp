@@ -7,7 +7,7 @@
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
 #include "members/memberdialog.h"
-#include "members/memberrecords.h"
+#include "service/memberrecords.h"
 #include "tests/members/memberfixture.h"
 #include "tests/support/transactionprompts.h"
 

@@ -8,7 +8,7 @@
 #include "foundation/formregistry.h"
 #include "core/gbk.h"
 #include "members/memberpicker.h"
-#include "members/topup.h"
+#include "service/topup.h"
 #include "members/topupforms.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/members/memberfixture.h"

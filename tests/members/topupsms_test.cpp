@@ -1,7 +1,7 @@
 // The member's top-up message after the commit, through the stand-in gateway: sent with the
 // amounts filled when the station's messages are on, never for a member without mobile.
 #include "devices/smssettings.h"
-#include "members/topup.h"
+#include "members/topupannounce.h"
 #include "tests/devices/smsfixture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // batches of tables, and the small lists' numbering.
 #include "core/operatorpassword.h"
 #include "office/floordata.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 #include "office/smalllists.h"
 #include "office/staffdata.h"
 #include "tests/office/officefixture.h"

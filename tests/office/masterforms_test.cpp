@@ -10,7 +10,7 @@
 #include "office/floorforms.h"
 #include "office/goodspicker.h"
 #include "office/namedialog.h"
-#include "office/officesql.h"
+#include "core/officesql.h"
 #include "office/smalllistforms.h"
 #include "office/staffforms.h"
 #include "reports/dmreports.h"

@@ -1,0 +1,43 @@
+#pragma once
+
+// "退菜处理", the dialog of a return or a gift (service/disposefood.h books them).
+
+#include "service/disposefood.h"
+#include "foundation/baseform.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class TKWFloatEdit;
+
+// "退菜处理": the quantity and the reason of a return (mode 0) or a gift (mode 1).
+class TF_DisposeFood : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_DisposeFood(QWidget *parent = nullptr);
+
+    // Fills the labels and the reasons for `line`; the quantity is bounded by the line's.
+    void Setup(int mode, const TOrderLine &line);
+    // The answer after Accepted.
+    TDisposal Disposal() const;
+
+    int Mode = 0;
+    QLabel *lb_GoodsName;
+    QLabel *lb_Unit;
+    QLabel *lb_Price;
+    QLabel *lb_Count;
+    QLabel *lb_CountCaption;
+    QLabel *lb_MemoCaption;
+    TKWFloatEdit *ed_Count;
+    QComboBox *cbb_Memo;
+    QCheckBox *cb_Loss;
+    QPushButton *bt_OK;
+    QPushButton *bt_Cancel;
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+
+private:
+    void Confirm();
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+// The weighing dialog "菜品称重" (typed or read from the scale) and the weighing form TF_FoodCz,
+// over service/weighing.h.
+
+#include "service/weighing.h"
+#include "foundation/baseform.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSerialPort;
+class THouseGrid;
+class TKWEdit;
+
+// The weighing dialog "菜品称重": the caller fills the labels and the price, shows it and
+// reads Weight() after OK. With a scale attached (gJjcSet.Jjc) its port opens with the dialog.
+class TF_FoodQtyNotSure : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_FoodQtyNotSure(QWidget *parent = nullptr);
+    ~TF_FoodQtyNotSure() override;
+
+    void SetLine(const QString &table, const QString &goodsId, const QString &goodsName, const QString &unit,
+                 Money price);
+    Money Weight() const;
+
+    QLabel *lb_Table;
+    QLabel *lb_GoodsId;
+    QLabel *lb_GoodsName;
+    QLabel *lb_Price;
+    QLabel *lb_Rate;
+    QLabel *lb_Unit;
+    QLabel *lb_Total;
+    TKWEdit *ed_Weight;
+    QPushButton *bt_OK;
+    QPushButton *bt_Exit;
+    QSerialPort *Comm;
+
+private:
+    void ShowTotal();
+    Money m_price;
+    Money m_rate = Money::FromInt(1);
+};
+
+// The weighing form over the lines of open bills.
+class TF_FoodCz : public TF_BaseForm {
+    Q_OBJECT
+public:
+    explicit TF_FoodCz(QWidget *parent = nullptr);
+    ~TF_FoodCz() override;
+
+    // Runs the query with the search text and the chosen table.
+    void Query();
+    // Weighs the current line through the weighing dialog.
+    void WeighCurrentLine();
+
+    QListWidget *lb_Tables;
+    TKWEdit *ed_Find;
+    TKWEdit *KWEdit1;
+    QPushButton *Button1;
+    QPushButton *Button2;
+    QPushButton *Button3;
+    THouseGrid *grd_Lines;
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+
+private:
+    void FindTable();
+    TQuery m_lines;
+};
+
+// Makes the main window's "菜品称重" open TF_FoodCz.
+void RegisterWeighingForm();

@@ -1,0 +1,439 @@
+#include "service/destineops.h"
+
+#include "service/billguard.h"
+#include "core/bounds.h"
+#include "core/datamodule.h"
+#include "core/docnumber.h"
+#include "core/globals.h"
+#include "core/lookups.h"
+#include "core/pinyin.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
+
+#include <QAtomicInteger>
+#include <QThread>
+
+namespace {
+
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString MapList(const QStringList &ids)
+{
+    QString list;
+    for (const QString &id : ids)
+        list += QLatin1Char('\'') + id + QStringLiteral("',");
+    return list;
+}
+
+QStringList Column(const TQuery &rows, const QString &name)
+{
+    QStringList values;
+    TQuery q = rows;
+    for (q.First(); !q.Eof(); q.Next())
+        values << q.FieldByName(name).AsString().trimmed();
+    return values;
+}
+
+// The log row of a user action commits or fails with con_Global's transaction (no message while
+// its locks are held); other connections (stations simulated by tests and benchmarks) write none.
+void Log(const QSqlDatabase &db, const QString &type, const QString &text)
+{
+    if (DM && BillConnection(db).connectionName() == kGlobalConnectionName)
+        InsertLogRow(BillConnection(db), type, text);
+}
+
+QString Today() { return CurrentDateTime().date().toString(kDateFormat); }
+
+} // namespace
+
+QList<TDestineSlot> ReservationSlots(const QSqlDatabase &db)
+{
+    const TQuery q = OpenBillSql(db, QStringLiteral("select * from SetDestineTime order by sID"));
+    QList<TDestineSlot> found;
+    TQuery rows = q;
+    for (rows.First(); !rows.Eof(); rows.Next())
+        found << TDestineSlot{rows.FieldByName(QStringLiteral("sID")).AsString().trimmed(),
+                              rows.FieldByName(QStringLiteral("sName")).AsString().trimmed(),
+                              rows.FieldByName(QStringLiteral("sBeginTime")).AsString().trimmed(),
+                              rows.FieldByName(QStringLiteral("sEndTime")).AsString().trimmed()};
+    return found;
+}
+
+QString SaveReservationSlot(int mode, const QString &id, const QString &name, const QTime &begin,
+                            const QTime &end)
+{
+    QString slotId = id;
+    RunBillTransaction(QSqlDatabase(), [&] {
+        const TParameterMaps values{{QStringLiteral("a2"), name.trimmed()},
+                                    {QStringLiteral("a3"), begin.toString(QStringLiteral("HH:mm"))},
+                                    {QStringLiteral("a4"), end.toString(QStringLiteral("HH:mm"))}};
+        TParameterMaps params = values;
+        if (mode == 1) {
+            slotId = NextDocumentNumberOn(BillConnection(QSqlDatabase()), QStringLiteral("sID"),
+                                          QStringLiteral("SetDestineTime"), QStringLiteral("DT"), gMachineNo,
+                                          CurrentDateTime().date());
+            params.push_back({QStringLiteral("a1"), slotId});
+            ExecBillSql(QSqlDatabase(),
+                        QStringLiteral("insert into SetDestineTime(sID,sName,sBeginTime,sEndTime) values(:a1,:a2,:a3,:a4)"),
+                        params);
+            Log(QSqlDatabase(), QStringLiteral("添加"), QStringLiteral("添加预订时段"));
+        } else {
+            params.push_back({QStringLiteral("a1"), slotId});
+            ExecBillSql(QSqlDatabase(),
+                        QStringLiteral("update SetDestineTime set sName=:a2,sBeginTime=:a3,sEndTime=:a4 where sID=:a1"),
+                        params);
+            Log(QSqlDatabase(), QStringLiteral("修改"), QStringLiteral("修改预订时段"));
+        }
+    });
+    return slotId;
+}
+
+void DeleteReservationSlot(const QString &id)
+{
+    RunBillTransaction(QSqlDatabase(), [&] {
+        ExecBillSql(QSqlDatabase(), QStringLiteral("delete from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), id}});
+        Log(QSqlDatabase(), QStringLiteral("删除"), QStringLiteral("删除预定时段"));
+    });
+}
+
+QString ReservationCancelTime(const QDate &date, const QTime &time, int holdMinutes)
+{
+    return QDateTime(date, QTime(time.hour(), time.minute())).addSecs(qint64(holdMinutes) * 60).toString(kDateTimeFormat);
+}
+
+namespace {
+
+const QString kReservedOfSlot = QStringLiteral(
+    "select tTabelID from DestineInfo,DestineTable where (DestineInfo.dID=DestineTable.tBillID) "
+    "and (dPeriodTimeID=:slot and dState=0 and dDate=:day)");
+
+} // namespace
+
+QList<TChosenTable> BookableTables(const QString &roomId, const QString &slotId, const QDate &day,
+                                   const QSqlDatabase &db)
+{
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select tID, tName from TableInfo where tRoomID=:room and tID not in (")
+                               + kReservedOfSlot + QStringLiteral(") order by tID"),
+                           {{QStringLiteral("room"), roomId},
+                            {QStringLiteral("slot"), slotId},
+                            {QStringLiteral("day"), day.toString(kDateFormat)}});
+    QList<TChosenTable> tables;
+    for (q.First(); !q.Eof(); q.Next())
+        tables << TChosenTable{roomId, QString(), q.FieldByName(QStringLiteral("tID")).AsString().trimmed(),
+                               q.FieldByName(QStringLiteral("tName")).AsString().trimmed()};
+    return tables;
+}
+
+QString ReservationTableKey(const QString &destId, const QString &tableId) { return destId + tableId; }
+
+QString ReservationRefusal(const TReservation &r)
+{
+    if (!r.Date.isValid())
+        return QStringLiteral("预订日期无效，请重新录入！");
+    if (!r.Time.isValid())
+        return QStringLiteral("预订时间无效，请重新录入！");
+    if (const QString refusal = TextRefusal({{r.Name.trimmed(), QStringLiteral("客户姓名"), 50},
+                                             {r.Tel.trimmed(), QStringLiteral("联系电话"), 50},
+                                             {r.PersonNum.trimmed(), QStringLiteral("消费人数"), 10},
+                                             {r.Criterion.trimmed(), QStringLiteral("餐台标准"), 10},
+                                             {r.Memo, QStringLiteral("备注"), 0}});
+        !refusal.isEmpty())
+        return refusal;
+    return AmountRefusal(r.Deposit, QStringLiteral("预订押金"), false);
+}
+
+void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
+{
+    // Refused before anything is written: an invalid date used to be stored as an empty one.
+    if (const QString refusal = ReservationRefusal(r); !refusal.isEmpty())
+        throw EBillRefused(refusal);
+    RunBillTransaction(db, [&] {
+        const QString day = r.Date.toString(kDateFormat);
+        if (OpenBillSql(db, QStringLiteral("select 1 from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), r.SlotId}})
+                .IsEmpty())
+            throw EBillRefused(QStringLiteral("预订时段不能为空！您可以在预订管理里的预订设置里设置。"));
+        // Stations booking the same slot and day take turns from here to their commit, so the
+        // check below sees every booking committed before it.
+        OpenBillSql(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('DestineSlot'), hashtext(:slot || '|' || :day))"),
+                    {{QStringLiteral("slot"), r.SlotId}, {QStringLiteral("day"), day}});
+        QStringList ids;
+        for (const TChosenTable &t : r.Tables)
+            ids << t.TableId;
+        TQuery taken = OpenBillSql(
+            db,
+            QStringLiteral("select t.tName from DestineInfo d join DestineTable dt on dt.tBillID=d.dID "
+                           "join TableInfo t on t.tID=dt.tTabelID where d.dPeriodTimeID=:slot and d.dState=0 "
+                           "and d.dDate=:day and d.dID<>:id and dt.tTabelID = any(cast(:ids as text[])) order by t.tID"),
+            {{QStringLiteral("slot"), r.SlotId}, {QStringLiteral("day"), day}, {QStringLiteral("id"), r.Id},
+             {QStringLiteral("ids"), TextArrayParam(ids)}});
+        if (!taken.IsEmpty())
+            throw EBillRefused(QStringLiteral("餐台 %1 在该时段已被预订，请重新选择餐台!")
+                                   .arg(Column(taken, QStringLiteral("tName")).join(QLatin1Char(','))));
+
+        Money carried; // the part of the old deposit already moved into a bill
+        if (modify) {
+            TQuery old = OpenBillSql(db, QStringLiteral("select dMoney, dMoney2 from DestineInfo where dID=:a1 for update"),
+                                     {{QStringLiteral("a1"), r.Id}});
+            if (!old.IsEmpty())
+                carried = old.FieldByName(QStringLiteral("dMoney")).AsMoney() - old.FieldByName(QStringLiteral("dMoney2")).AsMoney();
+            for (const QString &sql : {QStringLiteral("delete from DestineInfo where dID=:a1"),
+                                       QStringLiteral("delete from DestineTable where tBillID=:a1"),
+                                       QStringLiteral("delete from DestineGoods where gBillID=:a1")})
+                ExecBillSql(db, sql, {{QStringLiteral("a1"), r.Id}});
+        }
+        Money toCarry = r.Deposit - carried;
+        if (toCarry < Money())
+            toCarry = Money();
+
+        for (const TChosenTable &t : r.Tables)
+            ExecBillSql(db,
+                        QStringLiteral("insert into DestineTable(tID,tBillID,tTabelID,tRoomID,tState,tMoney) "
+                                       "values(:a4,:a1,:a2,:a3,0,0)"),
+                        {{QStringLiteral("a4"), ReservationTableKey(r.Id, t.TableId)}, {QStringLiteral("a1"), r.Id},
+                         {QStringLiteral("a2"), t.TableId}, {QStringLiteral("a3"), t.RoomId}});
+        const QString criterion = r.Criterion.trimmed().isEmpty() ? QStringLiteral("0") : r.Criterion.trimmed();
+        ExecBillSql(
+            db,
+            QStringLiteral("insert into DestineInfo(dID,dName,dTel,dPeriodTimeID,dArriveTime,dSaveTimes,dCancelTime,dMoney,"
+                           "dPersonNum,dCriterion,dMemo,dState,dAutoCancel,dDate,dTime,dNowDate,dAdmin,dMoney2,dNameJm,dTableID) "
+                           "values(:a1,:a2,:a3,:a4,:a5,:a6,:a7,:a8,:a9,:a10,:a11,0,:a13,:a14,:a15,:a16,:a17,:a_dMoney2,:dNameJm,:dTableID)"),
+            {{QStringLiteral("a1"), r.Id},
+             {QStringLiteral("a2"), r.Name.trimmed()},
+             {QStringLiteral("a3"), r.Tel.trimmed()},
+             {QStringLiteral("a4"), r.SlotId},
+             {QStringLiteral("a5"), day + QLatin1Char(' ') + r.Time.toString(QStringLiteral("HH:mm"))},
+             {QStringLiteral("a6"), QString::number(r.SaveTimes)},
+             {QStringLiteral("a7"), ReservationCancelTime(r.Date, r.Time, r.SaveTimes)},
+             {QStringLiteral("a8"), QVariant::fromValue(r.Deposit)},
+             {QStringLiteral("a9"), r.PersonNum.trimmed()},
+             {QStringLiteral("a10"), criterion},
+             {QStringLiteral("a11"), r.Memo.trimmed()},
+             {QStringLiteral("a13"), r.AutoCancel},
+             {QStringLiteral("a14"), day},
+             {QStringLiteral("a15"), r.Time.toString(QStringLiteral("HH:mm"))},
+             {QStringLiteral("a16"), NowText(0)},
+             {QStringLiteral("a17"), gOperatorId},
+             {QStringLiteral("a_dMoney2"), QVariant::fromValue(toCarry)},
+             {QStringLiteral("dNameJm"), PinyinInitials(r.Name.trimmed())},
+             {QStringLiteral("dTableID"), ids.join(QLatin1Char(';'))}});
+        Log(db, modify ? QStringLiteral("修改") : QStringLiteral("添加"),
+            QStringLiteral("客户") + r.Name.trimmed() + (modify ? QStringLiteral("修改预订单") : QStringLiteral("添加预订单")) + r.Id);
+        for (const TChosenTable &t : r.DishTables) {
+            const QString key = ReservationTableKey(r.Id, t.TableId);
+            ExecBillSql(db,
+                        QStringLiteral("insert into DestineGoods(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
+                                       "gCostMoney,gRateAgio,gGoodsName) select gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,"
+                                       "gGoodsMoney,:bill,gCostMoney,gRateAgio,trim(gGoodsName) from DestineGoodsTemp "
+                                       "where gBillTableID=:a1 order by id"),
+                        {{QStringLiteral("bill"), r.Id}, {QStringLiteral("a1"), key}});
+        }
+        // The whole working copy goes: dishes of tables no longer chosen would come back with them.
+        ExecBillSql(db, QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), r.Id}});
+    });
+}
+
+void AddDishToWorkingCopy(const QString &destId, const QString &tableId, const QString &goodsId, const QSqlDatabase &db)
+{
+    RunBillTransaction(db, [&] {
+        const QString key = ReservationTableKey(destId, tableId);
+        const TParameterMaps params{{QStringLiteral("key"), key}, {QStringLiteral("goods"), goodsId}};
+        if (ExecBillSql(db,
+                        QStringLiteral("update DestineGoodsTemp set gGoodsNum=gGoodsNum+1,gGoodsMoney=gGoodsMoney+"
+                                       "(select gSellM from GoodsInfo where gID=:goods) where gBillTableID=:key and gGoodsID=:goods"),
+                        params) > 0)
+            return;
+        ExecBillSql(db,
+                    QStringLiteral("insert into DestineGoodsTemp(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gRateAgio,gGoodsMoney,"
+                                   "gBillID,gGoodsName) select :key,gID,gSellM,1,1,gSellM,:bill,gName from GoodsInfo where gID=:goods"),
+                    {{QStringLiteral("key"), key}, {QStringLiteral("goods"), goodsId}, {QStringLiteral("bill"), destId}});
+    });
+}
+
+void DeleteWorkingDish(int rowId)
+{
+    ExecBillSql(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where id=:a1"), {{QStringLiteral("a1"), rowId}});
+}
+
+void DiscardWorkingCopy(const QString &destId, const QStringList &tableIds)
+{
+    if (tableIds.isEmpty()) {
+        ExecBillSql(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), destId}});
+        return;
+    }
+    QStringList keys;
+    for (const QString &id : tableIds)
+        keys << ReservationTableKey(destId, id);
+    ExecBillSql(QSqlDatabase(),
+                QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1 and gBillTableID = any(cast(:keys as text[]))"),
+                {{QStringLiteral("a1"), destId}, {QStringLiteral("keys"), TextArrayParam(keys)}});
+}
+
+QList<TChosenTable> PrepareModifyCopy(const QString &destId)
+{
+    QList<TChosenTable> tables;
+    RunBillTransaction(QSqlDatabase(), [&] {
+        ExecBillSql(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), destId}});
+        TQuery q = OpenBillSql(QSqlDatabase(),
+                               QStringLiteral("select DestineTable.tID as tID,tTabelID,DestineTable.tRoomID as tRoomID,tName "
+                                              "from DestineTable,TableInfo where (DestineTable.tTabelID=TableInfo.tID)and(tBillID=:a1) "
+                                              "order by DestineTable.tID"),
+                               {{QStringLiteral("a1"), destId}});
+        for (q.First(); !q.Eof(); q.Next()) {
+            tables << TChosenTable{q.FieldByName(QStringLiteral("tRoomID")).AsString().trimmed(), QString(),
+                                   q.FieldByName(QStringLiteral("tTabelID")).AsString().trimmed(),
+                                   q.FieldByName(QStringLiteral("tName")).AsString().trimmed()};
+            ExecBillSql(QSqlDatabase(),
+                        QStringLiteral("insert into DestineGoodsTemp(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
+                                       "gGoodsName,gRateAgio) select gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
+                                       "gGoodsName,gRateAgio from DestineGoods where gBillTableID=:a1 order by id"),
+                        {{QStringLiteral("a1"), q.FieldByName(QStringLiteral("tID")).AsString()}});
+        }
+    });
+    return tables;
+}
+
+namespace {
+
+// The reservation's tables whose reservation row is in `state`.
+QStringList TablesInState(const QString &destId, int state)
+{
+    return Column(OpenBillSql(QSqlDatabase(),
+                              QStringLiteral("select tTabelID from DestineTable where tBillID = :BillID and tState = :TabState order by tID"),
+                              {{QStringLiteral("BillID"), destId}, {QStringLiteral("TabState"), state}}),
+                  QStringLiteral("tTabelID"));
+}
+
+} // namespace
+
+QString CancelReservation(const QString &destId, const QString &name)
+{
+    QStringList tables;
+    RunBillTransaction(QSqlDatabase(), [&] {
+        tables = TablesInState(destId, 0);
+        ExecBillSql(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=1 where dID=:a2"), {{QStringLiteral("a2"), destId}});
+        Log(QSqlDatabase(), QStringLiteral("取消"), QStringLiteral("客户") + name + QStringLiteral("取消预订单") + destId);
+        ExecBillSql(QSqlDatabase(), QStringLiteral("update DestineTable set tState=1 where (tBillID=:a2)and(tState=0)"),
+                    {{QStringLiteral("a2"), destId}});
+        if (!tables.isEmpty())
+            ExecBillSql(QSqlDatabase(),
+                        QStringLiteral("update TableInfo set tState = 0 where tState = 2 and tID = any(cast(:ids as text[]))"),
+                        {{QStringLiteral("ids"), TextArrayParam(tables)}});
+    });
+    return MapList(tables);
+}
+
+QString RestoreReservation(const QString &destId, const QString &name, const QString &arriveTime)
+{
+    QStringList tables;
+    RunBillTransaction(QSqlDatabase(), [&] {
+        tables = TablesInState(destId, 1);
+        ExecBillSql(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=0 where dID=:a2"), {{QStringLiteral("a2"), destId}});
+        ExecBillSql(QSqlDatabase(), QStringLiteral("update DestineTable set tState=0 where (tBillID=:a2) and (tState=1)"),
+                    {{QStringLiteral("a2"), destId}});
+        if (arriveTime.left(10) == Today() && !tables.isEmpty())
+            ExecBillSql(QSqlDatabase(),
+                        QStringLiteral("update TableInfo set tState = 2 where tState in(0, 3) and tID = any(cast(:ids as text[]))"),
+                        {{QStringLiteral("ids"), TextArrayParam(tables)}});
+        Log(QSqlDatabase(), QStringLiteral("恢复"), QStringLiteral("客户") + name + QStringLiteral("恢复预订单") + destId);
+    });
+    return MapList(tables);
+}
+
+bool MarkTodaysReservedTables()
+{
+    const QString today = Today();
+    QStringList tables;
+    try {
+        tables = Column(OpenBillSql(QSqlDatabase(),
+                                    QStringLiteral("select distinct tTabelID from DestineTable, ( select dID from DestineInfo where "
+                                                   "dArriveTime > :BDate and dArriveTime < :EDate) as tab1 where tBillID = dID and "
+                                                   "tState = 0 and tTabelID in(select tid from TableInfo where tState in(0,3))"),
+                                    {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")},
+                                     {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")}}),
+                        QStringLiteral("tTabelID"));
+    } catch (const EDatabaseError &) {
+        return false;
+    }
+    if (tables.isEmpty())
+        return true;
+    bool ok = true;
+    try {
+        // Re-tested: a table opened since the select keeps its bill and its state.
+        ExecBillSql(QSqlDatabase(), QStringLiteral("update TableInfo set tState = 2 where tState in (0, 3) and tID = any(cast(:ids as text[]))"),
+                    {{QStringLiteral("ids"), TextArrayParam(tables)}});
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(QStringLiteral("更新餐台信息时发生错误!原因:<br>") + e.Text());
+        ok = false;
+    }
+    NotifyTablesChanged(MapList(tables));
+    return ok;
+}
+
+void RunReservationExpiry(const QSqlDatabase &db, const QDateTime &now)
+{
+    const QString nowText = now.toString(kDateTimeFormat);
+    const QString today = now.date().toString(kDateFormat);
+    const TParameterMaps atNow{{QStringLiteral("dCancelTime"), nowText}};
+    // Booked table rows belong to booked reservations only, so "dState=0" in step 1 changes no
+    // result; it lets the pass find the lapsed ones by index instead of reading every booking.
+    ExecBillSql(db,
+                QStringLiteral("update TableInfo set tState=0 where tID in (select tTabelID from DestineTable, DestineInfo where "
+                               "dID=tBillID and DestineTable.tState=0 and dState=0 and dCancelTime<:dCancelTime) and tState=2"),
+                atNow);
+    // A lapsed reservation of today is not held again: step 1 has just freed its tables.
+    ExecBillSql(db,
+                QStringLiteral("update TableInfo set tState=2 where tState=0 and tID in (select tTabelID from DestineTable, "
+                               "DestineInfo where dID=tBillID and DestineTable.tState=0 and dArriveTime>:BDate and dArriveTime<:EDate "
+                               "and dCancelTime>=:dCancelTime)"),
+                {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")}, {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")},
+                 {QStringLiteral("dCancelTime"), nowText}});
+    ExecBillSql(db,
+                QStringLiteral("update DestineTable set tState=2 where tBillID in (select dID from DestineInfo where dState=0 and "
+                               "dCancelTime<:dCancelTime)"),
+                atNow);
+    ExecBillSql(db, QStringLiteral("update DestineInfo set dState=2 where dState=0 and dCancelTime<:dCancelTime"), atNow);
+}
+
+void StartReservationExpiryPass()
+{
+    if (!DM)
+        return;
+    static QAtomicInteger<int> serial;
+    const QString name = QStringLiteral("destine_pass_%1").arg(serial.fetchAndAddRelaxed(1));
+    const QDateTime now = CurrentDateTime();
+    QThread *worker = QThread::create([name, now] {
+        {
+            try {
+                QSqlDatabase db = DM->OpenWorkerConnection(name);
+                RunReservationExpiry(db, now);
+                db.close();
+            } catch (const EDatabaseError &) {
+                // quiet: the next tick runs a full pass again
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+QList<TReservationChoice> TodaysReservationsOfTable(const QString &tableId)
+{
+    const QString today = Today();
+    TQuery q = OpenBillSql(QSqlDatabase(),
+                           QStringLiteral("select * from DestineInfo, DestineTable where tBillID = dID and tState = 0 and "
+                                          "tTabelID = :TableNo and dArriveTime > :BDate and dArriveTime < :EDate order by dArriveTime"),
+                           {{QStringLiteral("TableNo"), tableId},
+                            {QStringLiteral("BDate"), today + QStringLiteral(" 00:00")},
+                            {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")}});
+    QList<TReservationChoice> choices;
+    for (q.First(); !q.Eof(); q.Next())
+        choices << TReservationChoice{q.FieldByName(QStringLiteral("dID")).AsString().trimmed(),
+                                      q.FieldByName(QStringLiteral("dName")).AsString(),
+                                      q.FieldByName(QStringLiteral("dTel")).AsString(),
+                                      q.FieldByName(QStringLiteral("dCancelTime")).AsString(),
+                                      q.FieldByName(QStringLiteral("dMemo")).AsString()};
+    return choices;
+}

@@ -1,0 +1,70 @@
+#include "service/foodnotes.h"
+
+#include "service/billguard.h"
+#include "core/datamodule.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QStringList SplitLineNote(const QString &note)
+{
+    QStringList entries;
+    QString entry;
+    int depth = 0;
+    for (const QChar c : note) {
+        if (c == QLatin1Char('['))
+            ++depth;
+        else if (c == QLatin1Char(']') && depth > 0)
+            --depth;
+        if (c == QLatin1Char(',') && depth == 0) {
+            entries << entry;
+            entry.clear();
+        } else {
+            entry += c;
+        }
+    }
+    entries << entry;
+    entries.removeAll(QString());
+    return entries;
+}
+
+QString JoinLineNote(const QStringList &entries)
+{
+    return entries.join(QLatin1Char(','));
+}
+
+void SetLineNote(const QString &billId, int lineId, const QString &dishName, const QString &note,
+                 const QStringList &dishNames, const QSqlDatabase &db, const TLogStation &station)
+{
+    try {
+        RunBillTransaction(db, [&] {
+            const TQuery line = OpenBillSql(db,
+                                            QStringLiteral("select dID from BillDetail where dID = :id and dBillID = :bill "
+                                                           "and dIsTemp = 1 for update"),
+                                            {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
+            if (line.IsEmpty())
+                throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
+            if (!dishNames.isEmpty()) {
+                // The names travel as one JSON array value: whatever they hold stays data.
+                ExecBillSql(db,
+                            QStringLiteral("update BillDetail set dMemo = case when dMemo = '' then :note "
+                                           "else dMemo || ',' || :note end where dBillID = :bill and dIsTemp = 1 "
+                                           "and dID <> :id and dGoodsName in "
+                                           "(select jsonb_array_elements_text(cast(:names as jsonb)))"),
+                            {{QStringLiteral("note"), note},
+                             {QStringLiteral("bill"), billId},
+                             {QStringLiteral("id"), lineId},
+                             {QStringLiteral("names"),
+                              QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(dishNames)).toJson(QJsonDocument::Compact))}});
+            }
+            ExecBillSql(db, QStringLiteral("update BillDetail set dMemo = :note where dID = :id"),
+                        {{QStringLiteral("note"), note}, {QStringLiteral("id"), lineId}});
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("更新 [") + dishName + QStringLiteral("] 的菜品备注时发生错误!原因:<br>") + e.Text());
+    }
+    WriteLogAfter(BillConnection(db), QStringLiteral("POS"),
+                  QStringLiteral("修改项目 [") + QString::number(lineId) + QStringLiteral("]") + dishName
+                      + QStringLiteral(" 的备注为 [") + note + QStringLiteral("],单据号 [") + billId + QStringLiteral("]"),
+                  station);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// Cooking notes of pending lines: the note as a list of entries, writing it to a line and to
+// the same dishes elsewhere on the bill, without a window (the dialog "菜品备注" is
+// desk/foodnotesform.h).
+// A note is entries joined with commas; free text is kept in square brackets ("[少辣]").
+
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+
+// The entries of a stored note, split at the commas outside square brackets, so free text
+// that holds a comma stays one entry.
+QStringList SplitLineNote(const QString &note);
+QString JoinLineNote(const QStringList &entries);
+
+// Sets the note of the pending line `lineId` of the bill and appends it to the notes of the
+// bill's pending lines named in `dishNames`, in one transaction; then the log row. Throws
+// "更新 [" + dish + "] 的菜品备注时发生错误!原因:<br>" + reason; nothing is then written.
+void SetLineNote(const QString &billId, int lineId, const QString &dishName, const QString &note,
+                 const QStringList &dishNames, const QSqlDatabase &db = QSqlDatabase(),
+                 const TLogStation &station = TLogStation::Current());

@@ -1,0 +1,240 @@
+#include "service/openbill.h"
+
+#include "service/billguard.h"
+#include "service/kitchenorders.h"
+#include "service/orderlines.h"
+#include "service/promotions.h"
+#include "core/bounds.h"
+#include "core/docnumber.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
+#include "core/lookups.h"
+
+int GetTableState(const QString &tableId)
+{
+    const TQuery q = OpenBillSql(QSqlDatabase(), QStringLiteral("select tState from TableInfo where tID = :id"),
+                                 {{QStringLiteral("id"), tableId}});
+    if (q.IsEmpty()) {
+        ShowErrorDlg(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
+        return 0;
+    }
+    return q.Fields(0).AsInteger();
+}
+
+void GetTableStateName(int state, QString &text)
+{
+    if (const QString name = GetTableStateName(state); !name.isEmpty())
+        text = name;
+}
+
+QString TableTakenText(const QString &tableName)
+{
+    return QStringLiteral("餐台 ") + tableName + QStringLiteral(" 已被其他操作员开台!");
+}
+
+namespace {
+
+bool HasOpenBillNamed(const QSqlDatabase &db, const QString &name)
+{
+    return !OpenBillSql(db, QStringLiteral("select bID from BillInfo where bTableName = :name and bInRoom = 1"),
+                        {{QStringLiteral("name"), name}})
+                .IsEmpty();
+}
+
+// Guests, waiter and memo as a bill stores them: refused (EBillRefused) before anything is
+// written, so the server never sees a negative guest count or a NUL.
+void CheckRegistration(int guests, const QString &waiter, const QString &memo)
+{
+    QString refusal = GuestsRefusal(guests);
+    if (refusal.isEmpty())
+        refusal = TextRefusal({{waiter, QStringLiteral("服务员"), 60}, {memo, QStringLiteral("备注"), 0}});
+    if (!refusal.isEmpty())
+        throw EBillRefused(refusal);
+}
+
+} // namespace
+
+bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
+                     const QString &waiter, const QString &operatorText)
+{
+    // The room's defaults in one statement, written as AddGoodsToBill writes one goods at a
+    // time (each its own batch, in the room list's order). What needs its rules goods by goods
+    // (a promotion on one of them, a pending line it would merge into, the same goods twice, a
+    // quantity or price out of bounds) is left to it: the statement then writes nothing.
+    QString promotion = FindActivePromotion(db);
+    if (const qsizetype amp = promotion.indexOf(QLatin1Char('&')); amp >= 0) {
+        const QString room = promotion.mid(amp + 1);
+        promotion = room == roomId || room == QLatin1String("0") ? promotion.left(amp) : QString();
+    }
+    const TQuery written = OpenBillSql(
+        db,
+        QStringLiteral(
+            "with d as (select tg.GoodsID, g.gJM, g.gName, g.gUnit, g.gSpec, g.gStockM, g.gUseCookRoom, g.gIsTimeGood, "
+            "g.gBellLength, tg.GoodsPrice, "
+            "case when abs(tg.GoodsQTY) <= 0.5 then cast(:guests as integer) else tg.GoodsQTY end as qty, "
+            "case when tg.GoodsPrice = -1 then g.gSellM else tg.GoodsPrice end as price, "
+            "row_number() over (order by tg.ctid) as n "
+            "from TableGoods tg join GoodsInfo g on g.gID = tg.GoodsID and g.gIsSell = 1 "
+            "where tg.TableTypeID = :room and (abs(tg.GoodsQTY) > 0.5 or cast(:guests as integer) > 0)), "
+            "one_by_one as (select exists (select 1 from d where qty <= 0 or qty > :maxQty "
+            "or (GoodsPrice <> -1 and (GoodsPrice < 0 or GoodsPrice > :maxPrice))) "
+            "or exists (select 1 from d group by GoodsID having count(*) > 1) "
+            "or exists (select 1 from BillDetail where dBillID = :bill and dIsTemp = 1 and dGoodsID in (select GoodsID from d)) "
+            "or exists (select 1 from GoodsAgioTimeBillInfo where BillID = :promotion and Gid in (select GoodsID from d)) as yes), "
+            "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
+            "dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, dState, dGoodsState, dWaiting, "
+            "dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) "
+            "select :bill, 1, :now, '', GoodsID, gJM, gName, gUnit, "
+            "regexp_replace(gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g'), price, 1, price, qty, gStockM, 0, "
+            "case when gUseCookRoom <> 0 then 0 else 9 end, 0, '', :waiter, :op, :op, 1, "
+            "case when gIsTimeGood <> 0 then 1 else 0 end, gBellLength, 0, '', "
+            "cast(n as integer) + (select coalesce(max(dDishIdx), 0) from BillDetail where dBillID = :bill) "
+            "from d where not (select yes from one_by_one) order by n returning dGoodsID, dGoodsNum), "
+            "sold as (update SaleOut s set SaleQty = s.SaleQty + x.q from (select dGoodsID, sum(dGoodsNum) as q "
+            "from added group by dGoodsID) x where s.GoodsID = x.dGoodsID) "
+            "select (select yes from one_by_one), exists (select 1 from TableGoods where TableTypeID = :room)"),
+        {{QStringLiteral("guests"), guests},
+         {QStringLiteral("room"), roomId},
+         {QStringLiteral("maxQty"), QVariant::fromValue(kMaxQuantity)},
+         {QStringLiteral("maxPrice"), QVariant::fromValue(kMaxPrice)},
+         {QStringLiteral("bill"), billId},
+         {QStringLiteral("promotion"), promotion},
+         {QStringLiteral("now"), NowText(0)},
+         {QStringLiteral("waiter"), waiter},
+         {QStringLiteral("op"), operatorText}});
+    if (!written.Fields(0).AsBoolean())
+        return written.Fields(1).AsBoolean();
+    TQuery goods = OpenBillSql(db,
+                               QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo "
+                                              "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room "
+                                              "order by ctid"),
+                               {{QStringLiteral("room"), roomId}});
+    for (goods.First(); !goods.Eof(); goods.Next()) {
+        const QString id = goods.FieldByName(QStringLiteral("GoodsID")).AsString();
+        const Money qty = goods.FieldByName(QStringLiteral("GoodsQTY")).AsMoney();
+        const bool byGuests = qty.Rounded(0).Units() / 10000 == 0;
+        if (byGuests && guests <= 0)
+            continue; // one portion per guest, and no guests
+        AddGoodsToBill(billId, id, waiter, goods.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean(), byGuests ? Money::FromInt(guests) : qty,
+                       goods.FieldByName(QStringLiteral("GoodsPrice")).AsMoney(), true, QString(), db, operatorText);
+    }
+    return !goods.IsEmpty();
+}
+
+bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter,
+                const QString &memo, QString &billId, const QString &destId, bool skipCommit,
+                const QSqlDatabase &db, const TBillWriter &writer)
+{
+    CheckRegistration(guests, waiter, memo);
+    QString tableName;
+    try {
+        RunBillTransaction(db, [&] {
+            const int state = LockTableRow(db, tableId);
+            if (state < 0)
+                throw EDatabaseError(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
+            const TQuery t = OpenBillSql(db,
+                                         QStringLiteral("select rID, rName, tName, tCanJoin from RoomInfo, TableInfo "
+                                                        "where rID = tRoomID and tID = :TableNo"),
+                                         {{QStringLiteral("TableNo"), tableId}});
+            if (t.IsEmpty())
+                throw EDatabaseError(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
+            const QString roomId = t.FieldByName(QStringLiteral("rID")).AsString();
+            tableName = t.FieldByName(QStringLiteral("tName")).AsString();
+            if (subTableNo >= 1)
+                tableName += QStringLiteral("+") + QString::number(subTableNo);
+            // What the dialog saw may be old: the state and the name are tested again under the lock.
+            if (state > 2) {
+                QString name;
+                GetTableStateName(state, name);
+                throw EBillRefused(QStringLiteral("餐台 ") + tableId + QStringLiteral(" 处于 ") + name
+                                   + QStringLiteral(" 状态!不能进行 [开单] !"));
+            }
+            if ((state == 1 && !t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean()) || HasOpenBillNamed(db, tableName))
+                throw EBillRefused(TableTakenText(tableName));
+            billId = NextDocumentNumberOn(BillConnection(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
+                                          QStringLiteral("BI"), writer.MachineNo, CurrentDateTime().date());
+            ExecBillSql(db, QStringLiteral("update TableInfo set tState = :State where tID = :ID"),
+                        {{QStringLiteral("State"), 1}, {QStringLiteral("ID"), tableId}});
+            ExecBillSql(
+                db,
+                QStringLiteral("Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
+                               "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
+                               "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID) values (:ID, :PosID, :RoomID, "
+                               ":TableID, :TableName, :RoomName, :ManNum, 0, 1, :InTime, '', 0, :pUser, :Waiter, '', '', "
+                               ":DestID, '*', '', 0, 0, :pMemo, :pSubTableID)"),
+                {{QStringLiteral("ID"), billId},
+                 {QStringLiteral("PosID"), writer.MachineNo},
+                 {QStringLiteral("RoomID"), roomId},
+                 {QStringLiteral("TableID"), tableId},
+                 {QStringLiteral("TableName"), tableName},
+                 {QStringLiteral("RoomName"), t.FieldByName(QStringLiteral("rName")).AsString()},
+                 {QStringLiteral("ManNum"), guests},
+                 {QStringLiteral("InTime"), NowText(0)},
+                 {QStringLiteral("pUser"), writer.OperatorId},
+                 {QStringLiteral("Waiter"), waiter},
+                 {QStringLiteral("DestID"), destId},
+                 {QStringLiteral("pMemo"), memo},
+                 {QStringLiteral("pSubTableID"), subTableNo}});
+            if (!destId.isEmpty())
+                ExecBillSql(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
+                            {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
+            if (AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator) && !skipCommit)
+                CommitBillItems(billId, true, db);
+        });
+    } catch (const EBillRefused &) {
+        billId.clear();
+        throw;
+    } catch (const EDatabaseError &e) {
+        billId.clear();
+        if (IsOpenBillConflict(e))
+            throw EBillRefused(TableTakenText(tableName));
+        throw;
+    }
+    return true;
+}
+
+void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo,
+                      int oldGuests, bool printNew, const QSqlDatabase &db, const QString &operatorText)
+{
+    CheckRegistration(guests, waiter, memo);
+    const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableID, bTableName, bRoomID from BillInfo where bID = :id"),
+                                    {{QStringLiteral("id"), billId}});
+    if (bill.IsEmpty())
+        throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
+    const QString tableName = bill.FieldByName(QStringLiteral("bTableName")).AsString();
+    // Held to the end, so no ordering form starts on the bill while its lines are rebuilt.
+    TOrderingSession session(db, billId);
+    if (!session.Held())
+        throw EBillRefused(BillInSessionText(tableName));
+    QList<int> added;
+    RunBillTransaction(db, [&] {
+        added.clear(); // a second try after a deadlock starts again
+        LockTableRow(db, bill.FieldByName(QStringLiteral("bTableID")).AsString());
+        if (!LockOpenBill(db, billId, true))
+            throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
+        ExecBillSql(db, QStringLiteral("Update BillInfo set bManNum = :ManNum, bWaiter = :Waiter, bMemo = :pMemo Where bID = :pBillNo"),
+                    {{QStringLiteral("ManNum"), guests},
+                     {QStringLiteral("Waiter"), waiter},
+                     {QStringLiteral("pMemo"), memo},
+                     {QStringLiteral("pBillNo"), billId}});
+        if (guests == oldGuests)
+            return;
+        const TParameterMaps params{{QStringLiteral("bill"), billId}};
+        MoveSaleQtyByLines(db, QStringLiteral("dBillID = :bill and dAutoInsert = 1"), params, -1);
+        ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = :bill and dAutoInsert = 1"), params);
+        AddDefaultGoods(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests, waiter, operatorText);
+        TQuery q = OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dAutoInsert = 1 and dIsTemp = 1"),
+                               params);
+        for (q.First(); !q.Eof(); q.Next())
+            added << q.Fields(0).AsInteger();
+    });
+    if (added.isEmpty())
+        return;
+    // A line whose ticket failed stays pending: the next order on the bill sends it.
+    QList<int> sent = added;
+    if (printNew) {
+        const QList<int> printed = SendNewOrderTickets(billId);
+        sent.removeIf([&](int id) { return !printed.contains(id); });
+    }
+    RunBillTransaction(db, [&] { CommitBillLines(billId, sent, printNew, db); });
+}

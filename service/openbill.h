@@ -1,0 +1,45 @@
+#pragma once
+
+// Opening a table and changing the registration of its bill, without a window: the table row
+// is locked and its state tested again before the bill is written, all in one transaction.
+
+#include "core/globals.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The state of the table; 0 and an error dialog "没有找到餐台" + id + "!" when there is none.
+int GetTableState(const QString &tableId);
+// 0 "空闲", 1 "占用", 2 "预订", 3 "脏台", 4 "停用"; any other state leaves `text` alone.
+void GetTableStateName(int state, QString &text);
+// "餐台 " + name + " 已被其他操作员开台!"
+QString TableTakenText(const QString &tableName);
+
+// The station and operator a bill is written for.
+struct TBillWriter {
+    QString MachineNo = gMachineNo;
+    QString OperatorId = gOperatorId;
+    QString Operator = gOperator;
+};
+
+// The room's default goods as pending automatic lines of the bill, inside the caller's
+// transaction; quantity GoodsQTY, or `guests` when that is 0. True when the room has any.
+bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
+                     const QString &waiter, const QString &operatorText);
+
+// Opens the table: locks it, tests its state again (free, reserved, or occupied when it is
+// joinable and no open bill has the name), writes the bill with the room's default goods
+// (sent at once unless `skipCommit`). Throws EBillRefused with the message for the person
+// when the table was taken or cannot be opened, or guests, waiter or memo are out of bounds
+// (core/bounds.h), EDatabaseError with the reason otherwise; nothing is written then.
+bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter,
+                const QString &memo, QString &billId, const QString &destId, bool skipCommit,
+                const QSqlDatabase &db = QSqlDatabase(), const TBillWriter &writer = TBillWriter());
+
+// Guests, waiter and memo of an open bill; a changed guest count rebuilds the room's default
+// lines (the removed quantities go back to SaleOut) and sends the new ones, printed first
+// when `printNew`. Refused (EBillRefused) for a settled bill, one another station orders on,
+// and guests, waiter or memo out of bounds.
+void SaveRegistration(const QString &billId, int guests, const QString &waiter, const QString &memo,
+                      int oldGuests, bool printNew, const QSqlDatabase &db = QSqlDatabase(),
+                      const QString &operatorText = gOperator);

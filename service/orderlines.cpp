@@ -1,0 +1,430 @@
+#include "service/orderlines.h"
+
+#include "service/billguard.h"
+#include "service/kitchenorders.h"
+#include "service/promotions.h"
+#include "core/bounds.h"
+#include "core/textutil.h"
+
+namespace {
+
+QVariant M(Money m)
+{
+    return QVariant::fromValue(m);
+}
+
+QString IdList(const QList<int> &ids)
+{
+    QStringList parts;
+    for (int id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+// The goods columns a new line copies.
+struct TGoodsRow {
+    QString Name, Jm, Unit, Spec;
+    Money SellPrice, StockPrice;
+    bool UseCookRoom = false, IsTimeGood = false;
+    int BellLength = 0;
+};
+
+bool ReadGoods(const QSqlDatabase &db, const QString &goodsId, TGoodsRow &g)
+{
+    const TQuery q = OpenBillSql(db,
+                                 QStringLiteral("select gName, gJM, gUnit, gSellM, gUseCookRoom, gIsTimeGood, "
+                                                "gBellLength, gStockM, gSpec from GoodsInfo where gID = :id and gIsSell = 1"),
+                                 {{QStringLiteral("id"), goodsId}});
+    if (q.IsEmpty())
+        return false;
+    g.Name = q.FieldByName(QStringLiteral("gName")).AsString();
+    g.Jm = q.FieldByName(QStringLiteral("gJM")).AsString();
+    g.Unit = q.FieldByName(QStringLiteral("gUnit")).AsString();
+    g.Spec = q.FieldByName(QStringLiteral("gSpec")).AsString().trimmed();
+    g.SellPrice = q.FieldByName(QStringLiteral("gSellM")).AsMoney();
+    g.StockPrice = q.FieldByName(QStringLiteral("gStockM")).AsMoney();
+    g.UseCookRoom = q.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean();
+    g.IsTimeGood = q.FieldByName(QStringLiteral("gIsTimeGood")).AsBoolean();
+    g.BellLength = q.FieldByName(QStringLiteral("gBellLength")).AsInteger();
+    return true;
+}
+
+// One pending line to merge into or insert.
+struct TNewLine {
+    QString Name;
+    Money UnitPrice, Rate, AgioPrice, Quantity;
+    bool Promotional = false;
+    QString PromotionId;
+    int Waiting = 0; // the column's default for a plain line
+};
+
+// The line merged into a pending line of the very same dish or inserted, and its quantity
+// added to SaleOut.SaleQty: one statement.
+void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString &goodsId,
+                   const TGoodsRow &g, const TNewLine &line, int batch, const QString &waiter,
+                   bool autoInsert, const QString &memo, const QString &operatorText)
+{
+    // Only a pending line of the very same dish takes more: not a complimentary line, not a
+    // set-meal item, not a custom dish (another name) or a line at another price.
+    ExecBillSql(
+        db,
+        QStringLiteral("with merged as (update BillDetail set dGoodsNum = dGoodsNum + :qty where dID = ("
+                       "select dID from BillDetail where dBillID = :bill and dGoodsID = :goods and dIsTemp = 1 "
+                       "and dState <> 2 and dIsSaleAgio = :agio and dGoodsPrice = :price and dAgioPrice = :agioPrice "
+                       "and dGoodsName = :name and dIsAttributeMeal = 0 and dMealAutoID = 0 order by dID limit 1) "
+                       "returning dID), "
+                       "added as (insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                       "dGoodsName, dGoodsUnit, dGspec, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, dCostPrice, "
+                       "dState, dGoodsState, dWaiting, dMemo, dWaiter, dAddMan, dUser, dAutoInsert, dIsTimeGood, "
+                       "dBellLength, dIsSaleAgio, dSaleAgioBillID, dDishIdx) select :bill, 1, :now, '', :goods, :jm, "
+                       ":name, :unit, :spec, :price, cast(:rate as numeric), :agioPrice, :qty, cast(:cost as numeric), 0, "
+                       "cast(:goodsState as smallint), cast(:waiting as smallint), :memo, :waiter, :op, :op, "
+                       "cast(:auto as smallint), cast(:timeGood as smallint), cast(:bell as integer), :agio, :promo, "
+                       "cast(:batch as integer) where not exists (select 1 from merged) returning dID) "
+                       "update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
+        {{QStringLiteral("bill"), billId},
+         {QStringLiteral("now"), NowText(0)},
+         {QStringLiteral("goods"), goodsId},
+         {QStringLiteral("jm"), g.Jm},
+         {QStringLiteral("name"), line.Name},
+         {QStringLiteral("unit"), g.Unit},
+         {QStringLiteral("spec"), g.Spec},
+         {QStringLiteral("price"), M(line.UnitPrice)},
+         {QStringLiteral("rate"), M(line.Rate)},
+         {QStringLiteral("agioPrice"), M(line.AgioPrice)},
+         {QStringLiteral("qty"), M(line.Quantity)},
+         {QStringLiteral("cost"), M(g.StockPrice)},
+         {QStringLiteral("goodsState"), g.UseCookRoom ? 0 : 9},
+         {QStringLiteral("waiting"), line.Waiting},
+         {QStringLiteral("memo"), memo},
+         {QStringLiteral("waiter"), waiter},
+         {QStringLiteral("op"), operatorText},
+         {QStringLiteral("auto"), autoInsert},
+         {QStringLiteral("timeGood"), g.IsTimeGood},
+         {QStringLiteral("bell"), g.BellLength},
+         {QStringLiteral("agio"), line.Promotional},
+         {QStringLiteral("promo"), line.PromotionId},
+         {QStringLiteral("batch"), batch}});
+}
+
+} // namespace
+
+void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter,
+                    bool kitchenFlag, Money quantity, Money price, bool autoInsert,
+                    const QString &memo, const QSqlDatabase &db, const QString &operatorText)
+{
+    if (billId.isEmpty() || goodsId.isEmpty())
+        return;
+    TGoodsRow g;
+    if (!ReadGoods(db, goodsId, g))
+        return;
+    // Refused before anything is written: a quantity of 0 or less used to add nothing without
+    // a word, and one too large made the line's amount wrap.
+    QString refusal = QuantityRefusal(quantity);
+    if (refusal.isEmpty() && price != Money::FromInt(-1))
+        refusal = PriceRefusal(price);
+    if (!refusal.isEmpty())
+        throw EBillRefused(QStringLiteral("添加项目 [") + goodsId + QStringLiteral("]") + g.Name
+                           + QStringLiteral(" 时发生错误!原因:<br>") + refusal);
+    try {
+        RunBillTransaction(db, [&] {
+            const TQuery bill = OpenBillSql(
+                db,
+                QStringLiteral("select bInRoom, bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
+                               "where dBillID = bID) as batch from BillInfo where bID = :id for share"),
+                {{QStringLiteral("id"), billId}});
+            if (bill.IsEmpty() || bill.FieldByName(QStringLiteral("bInRoom")).AsInteger() != 1)
+                throw EDatabaseError(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
+            const QString roomId = bill.FieldByName(QStringLiteral("bRoomID")).AsString();
+            const Money unitPrice = price == Money::FromInt(-1) ? g.SellPrice : price;
+            const int batch = bill.FieldByName(QStringLiteral("batch")).AsInteger();
+            Money share;
+            TGoodsPromotion promotion;
+            if (FindGoodsPromotion(db, goodsId, roomId, promotion)) {
+                const Money onBill = OpenBillSql(db,
+                                                 QStringLiteral("select coalesce(sum(dGoodsNum), 0) from BillDetail "
+                                                                "where dBillID = :bill and dGoodsID = :goods and dIsSaleAgio = 1"),
+                                                 {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}})
+                                         .Fields(0)
+                                         .AsMoney();
+                share = PromotionalShare(quantity, promotion, onBill);
+            }
+            if (share > Money()) {
+                TNewLine line;
+                line.Name = g.Name + QStringLiteral("(促销)");
+                line.UnitPrice = unitPrice;
+                line.Rate = promotion.Rate;
+                line.AgioPrice = (unitPrice * promotion.Rate).Rounded(4);
+                line.Quantity = share;
+                line.Promotional = true;
+                line.PromotionId = promotion.Id;
+                line.Waiting = kitchenFlag ? 0 : 9;
+                MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
+                AddPromotionSales(db, promotion.Id, goodsId, share);
+            }
+            const Money remainder = quantity - share;
+            if (remainder > Money()) {
+                TNewLine line;
+                line.Name = g.Name;
+                line.UnitPrice = unitPrice;
+                line.Rate = Money::FromInt(1);
+                line.AgioPrice = unitPrice;
+                line.Quantity = remainder;
+                MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
+            }
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("添加项目 [") + goodsId + QStringLiteral("]") + g.Name
+                             + QStringLiteral(" 时发生错误!原因:<br>") + e.Text());
+    }
+}
+
+void LockSaleOutRows(const QSqlDatabase &db, const QString &goodsSql, const TParameterMaps &params)
+{
+    OpenBillSql(db,
+                QStringLiteral("select GoodsID from SaleOut where GoodsID in (") + goodsSql
+                    + QStringLiteral(") order by GoodsID for update"),
+                params);
+}
+
+void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId,
+                            const QString &waiter, const QSqlDatabase &db, const QString &operatorId)
+{
+    if (billId.isEmpty() || destId.isEmpty())
+        return;
+    RunBillTransaction(db, [&] {
+        // One conditional update takes the payment: a second table opened at the same moment
+        // waits for the first and then finds nothing left to take.
+        const TQuery paid = OpenBillSql(
+            db,
+            QStringLiteral("with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update) "
+                           "update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID "
+                           "returning old.dMoney2, d.dNowDate, d.dAdmin"),
+            {{QStringLiteral("dest"), destId}});
+        if (!paid.IsEmpty()) {
+            const QVariant money = M(paid.Fields(0).AsMoney());
+            // A deposit row of the bill, stamped with the moment and the operator that took the
+            // money at booking: the bill's deposits stay the sum of its rows, and the hand-over
+            // of that shift counts the money once (no longer as still to carry, now as a deposit).
+            ExecBillSql(db,
+                        QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
+                                       "values (:bill, :date, :admin, :money, 0)"),
+                        {{QStringLiteral("bill"), billId}, {QStringLiteral("date"), paid.Fields(1).AsString()},
+                         {QStringLiteral("admin"), paid.Fields(2).AsString()}, {QStringLiteral("money"), money}});
+            ExecBillSql(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
+                        {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
+        }
+        const TParameterMaps params{{QStringLiteral("bill"), billId},
+                                    {QStringLiteral("dest"), destId},
+                                    {QStringLiteral("table"), tableId},
+                                    {QStringLiteral("now"), NowText(0)},
+                                    {QStringLiteral("op"), operatorId},
+                                    {QStringLiteral("waiter"), waiter}};
+        ExecBillSql(
+            db,
+            QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                           "dGoodsName, dGoodsUnit, dGoodsPrice, dGoodsNum, dRateAgio, dAgioPrice, dState, dMemo, "
+                           "dGoodsState, dAddMan, dUser, dWaiter) "
+                           "select :bill, 1, :now, '', g.gID, g.gJM, g.gName, g.gUnit, dg.gGoodsPrice, dg.gGoodsNum, "
+                           "dg.gRateAgio, round(dg.gGoodsPrice * dg.gRateAgio, 4), 0, dg.gMemo, "
+                           "case when g.gUseCookRoom = 1 then 0 else 9 end, :op, :op, :waiter "
+                           "from DestineInfo di join DestineTable dt on dt.tBillID = di.dID "
+                           "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
+                           "where dt.tTabelID = :table and di.dID = :dest order by dg.id"),
+            params);
+        LockSaleOutRows(db,
+                        QStringLiteral("select dg.gGoodsID from DestineTable dt join DestineGoods dg on dg.gBillTableID = dt.tID "
+                                       "where dt.tBillID = :dest and dt.tTabelID = :table"),
+                        {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
+        ExecBillSql(db,
+                    QStringLiteral("update SaleOut s set SaleQty = s.SaleQty + x.n from ("
+                                   "select dg.gGoodsID, sum(dg.gGoodsNum) as n from DestineTable dt "
+                                   "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
+                                   "where dt.tBillID = :dest and dt.tTabelID = :table group by dg.gGoodsID) x "
+                                   "where s.GoodsID = x.gGoodsID"),
+                    {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
+    });
+}
+
+void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TParameterMaps &params, int sign)
+{
+    LockSaleOutRows(db, QStringLiteral("select dGoodsID from BillDetail where ") + where, params);
+    ExecBillSql(db,
+                QStringLiteral("update SaleOut set SaleQty = SaleQty %1 x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                               "from BillDetail where %2 group by dGoodsID) x where GoodsID = x.dGoodsID")
+                    .arg(sign < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                    .arg(where),
+                params);
+}
+
+QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db)
+{
+    TQuery q = OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 order by dID"),
+                           {{QStringLiteral("bill"), billId}});
+    QList<int> ids;
+    for (q.First(); !q.Eof(); q.Next())
+        ids << q.Fields(0).AsInteger();
+    return ids;
+}
+
+namespace {
+
+void CommitLines(const QString &billId, const QString &extraWhere, const TParameterMaps &extra, bool count,
+                 const QSqlDatabase &db)
+{
+    try {
+        TParameterMaps params{{QStringLiteral("bill"), billId}};
+        params.insert(params.end(), extra.begin(), extra.end());
+        ExecBillSql(db, QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere, params);
+        if (count)
+            ExecBillSql(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill"),
+                        {{QStringLiteral("bill"), billId}});
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
+    }
+}
+
+} // namespace
+
+void CommitBillItems(const QString &billId, bool count, const QSqlDatabase &db)
+{
+    CommitLines(billId, QString(), {}, count, db);
+}
+
+void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool count, const QSqlDatabase &db)
+{
+    CommitLines(billId, QStringLiteral(" and dID = any(cast(:ids as integer[]))"), {{QStringLiteral("ids"), IdList(lineIds)}},
+                count, db);
+}
+
+bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db,
+                            const QString &operatorText)
+{
+    Q_UNUSED(operatorText);
+    RunBillTransaction(db, [&] {
+        if (!LockOpenBill(db, targetBillId, false))
+            throw EBillRefused(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
+        if (!TakeBillSessionForTransaction(db, targetBillId))
+            throw EBillRefused(BillInSessionText(OpenBillSql(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
+                                                             {{QStringLiteral("id"), targetBillId}})
+                                                     .Fields(0)
+                                                     .AsString()));
+        // SaleOut takes the copied quantities summed per goods, not the target's whole pending
+        // quantity (an update joined to several lines of one goods would count only one).
+        LockSaleOutRows(db,
+                        QStringLiteral("select dGoodsID from BillDetail where dBillID = :source and dIsTemp = 1 "
+                                       "and dAutoInsert = 0"),
+                        {{QStringLiteral("source"), sourceBillId}});
+        ExecBillSql(
+            db,
+            QStringLiteral("with copied as (insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
+                           "dGoodsName, dGoodsUnit, dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, "
+                           "dMoveTable, dState, dWhys, dMemo, dAddMan, dUser, dIsTemp) "
+                           "select :target, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsNum, "
+                           "dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, dMoveTable, dState, dWhys, dMemo, "
+                           "dAddMan, dUser, dIsTemp from BillInfo, BillDetail where bID = dBillID and bInRoom = 1 "
+                           "and bID = :source and dIsTemp = 1 and dAutoInsert = 0 order by dID "
+                           "returning dGoodsID, dGoodsNum) "
+                           "update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
+                           "from copied group by dGoodsID) x where GoodsID = x.dGoodsID"),
+            {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
+        ExecBillSql(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target"),
+                    {{QStringLiteral("target"), targetBillId}});
+    });
+    return true;
+}
+
+void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db,
+                   const QString &operatorText)
+{
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select dGoodsID, dGoodsNum, bWaiter, dMemo from BillInfo, BillDetail "
+                                          "where bID = :bill and bID = dBillID and dIsTemp = 0 and dAutoInsert = 0 order by dID"),
+                           {{QStringLiteral("bill"), sourceBillId}});
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString goods = q.FieldByName(QStringLiteral("dGoodsID")).AsString();
+        AddGoodsToBill(targetBillId, goods, q.FieldByName(QStringLiteral("bWaiter")).AsString(),
+                       GoodsUsesCookRoom(goods, db), q.FieldByName(QStringLiteral("dGoodsNum")).AsMoney(),
+                       Money::FromInt(-1), false, q.FieldByName(QStringLiteral("dMemo")).AsString(), db, operatorText);
+    }
+}
+
+bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db)
+{
+    const TQuery q = OpenBillSql(db, QStringLiteral("select gUseCookRoom from GoodsInfo where gID = :gID"),
+                                 {{QStringLiteral("gID"), goodsId}});
+    return !q.IsEmpty() && q.Fields(0).AsBoolean();
+}
+
+void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const QSqlDatabase &db)
+{
+    const TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("keep"), IdList(keepIds)}};
+    const QString discarded = QStringLiteral("dBillID = :bill and dIsTemp = 1 and not (dID = any(cast(:keep as integer[])))");
+    try {
+        RunBillTransaction(db, [&] {
+            MoveSaleQtyByLines(db, discarded, params, -1);
+            ExecBillSql(db, QStringLiteral("delete from BillDetail where ") + discarded, params);
+            if (!keepIds.isEmpty())
+                CommitBillLines(billId, keepIds, false, db);
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+    }
+}
+
+TOrderConfirmation::TOrderConfirmation(const QString &billId, const QSqlDatabase &db)
+    : m_billId(billId), m_db(BillConnection(db))
+{
+}
+
+void TOrderConfirmation::Send(const QStringList &linkedBillIds)
+{
+    QList<int> pending = PendingLineIds(m_billId, m_db);
+    if (pending.isEmpty())
+        return;
+    m_skipped.clear();
+    for (const QString &linked : linkedBillIds) {
+        if (m_sentTo.contains(linked))
+            continue;
+        // A table closed or ordered on at another station meanwhile is left out and named (the
+        // copy refuses it). The target's session is held to its commit, so no form opening
+        // there meanwhile discards the copied lines.
+        const TOrderingSession session(m_db, linked);
+        try {
+            CopyPendingItemsToBill(m_billId, linked, m_db);
+        } catch (const EBillRefused &e) {
+            m_skipped << e.Text();
+            continue;
+        }
+        // A copied line whose ticket failed stays pending on the linked bill, where the next
+        // order there sends it.
+        const QList<int> sent = SendNewOrderTickets(linked);
+        RunBillTransaction(m_db, [&] { CommitBillLines(linked, sent, true, m_db); });
+        m_sentTo << linked;
+    }
+    // Read again only after copies to linked bills: without them nothing was written since.
+    if (!linkedBillIds.isEmpty())
+        pending = PendingLineIds(m_billId, m_db);
+    bool unprinted = false;
+    for (int id : pending)
+        unprinted = unprinted || !m_printed.contains(id);
+    if (unprinted)
+        m_printed << SendNewOrderTickets(m_billId, m_printed);
+    QList<int> sent;
+    m_unsent.clear();
+    for (int id : pending)
+        (m_printed.contains(id) ? sent : m_unsent) << id;
+    RunBillTransaction(m_db, [&] { CommitBillLines(m_billId, sent, true, m_db); });
+}
+
+void SendOpeningLines(const QString &billId, const QSqlDatabase &db)
+{
+    // Held so that no ordering form opened meanwhile at another station sends or drops them.
+    const TOrderingSession session(BillConnection(db), billId);
+    TOrderConfirmation(billId, db).Send();
+}
+
+void TOrderConfirmation::Discard()
+{
+    DiscardPendingLines(m_billId, m_printed, m_db);
+}

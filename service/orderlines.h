@@ -1,0 +1,110 @@
+#pragma once
+
+// Order lines of open bills: adding goods as pending lines (merged into a pending line of the
+// same dish), taking over a reservation's advance payment and dishes, sending lines (marking
+// them final), copying lines between bills and giving pending lines back. Every quantity that
+// joins or leaves a bill moves SaleOut.SaleQty by a relative update in the same transaction.
+// The routines run without a window, on the connection they are given (invalid: con_Global).
+
+#include "core/globals.h"
+#include "core/money.h"
+#include "core/sqlhelper.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Adds goods to an open bill as pending lines, the share of an active timed promotion at its
+// price under the name + "(促销)", the rest at `price` (-1: the goods' selling price). Goods
+// that do not exist or are not for sale are skipped silently; a quantity or price out of
+// bounds (core/bounds.h) is refused with EBillRefused. Runs in the caller's
+// transaction when it has one, else in its own. Throws EDatabaseError
+// "添加项目 [" + goods + "]" + name + " 时发生错误!原因:<br>" + reason.
+void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter,
+                    bool kitchenFlag, Money quantity, Money price, bool autoInsert,
+                    const QString &memo, const QSqlDatabase &db = QSqlDatabase(),
+                    const QString &operatorText = gOperator);
+
+// Moves a reservation's advance payment and its dishes for `tableId` onto a newly opened bill
+// (dishes as pending lines, for SendOpeningLines to send). The payment moves once however many
+// tables open at the same moment. Throws EDatabaseError when it fails; nothing of it is then
+// written.
+void AddReservedGoodsToBill(const QString &billId, const QString &destId, const QString &tableId,
+                            const QString &waiter, const QSqlDatabase &db = QSqlDatabase(),
+                            const QString &operatorId = gOperatorId);
+
+// Locks the SaleOut rows of the goods ids `goodsSql` selects, in key order: writers of several
+// rows take them this way, so two stations never wait on each other.
+void LockSaleOutRows(const QSqlDatabase &db, const QString &goodsSql, const TParameterMaps &params);
+
+// Moves SaleOut.SaleQty of each goods by the summed quantity of the BillDetail lines that
+// `where` selects (its parameters in `params`), added or (`sign` -1) taken off.
+void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TParameterMaps &params, int sign);
+
+// The ids of the bill's pending lines.
+QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
+
+// Marks every line of the bill as sent and, with `count`, raises bCountAdd; inside the
+// caller's transaction. Throws "更新临时菜品标记时发生错误!原因:<br>" + reason.
+void CommitBillItems(const QString &billId, bool count, const QSqlDatabase &db = QSqlDatabase());
+// The same for the listed lines of the bill only.
+void CommitBillLines(const QString &billId, const QList<int> &lineIds, bool count,
+                     const QSqlDatabase &db = QSqlDatabase());
+
+// Copies the pending ordered lines of an open bill into another bill, still pending, with
+// their SaleQty and one more bCountAdd on the target; own transaction. Refused (EBillRefused)
+// when the target is closed or another station orders on it.
+bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBillId,
+                            const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
+
+// Adds the sent ordered lines of one bill to another as new pending lines.
+void CopyBillItems(const QString &sourceBillId, const QString &targetBillId,
+                   const QSqlDatabase &db = QSqlDatabase(), const QString &operatorText = gOperator);
+
+// GoodsInfo.gUseCookRoom of the goods; false for an unknown goods.
+bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db = QSqlDatabase());
+
+// Sends the pending lines of a bill just opened (its reservation's dishes) as an ordering form
+// does: their kitchen tickets, then the lines made final. Own transaction, after the opening's;
+// throws the commit's error.
+void SendOpeningLines(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
+
+// Deletes the bill's pending lines except `keepIds` and gives their quantities back to
+// SaleOut; the kept lines are marked sent. Own transaction. Throws
+// "清空临时菜时发生错误!原因:<br><RED>" + reason + "</C>".
+void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {},
+                         const QSqlDatabase &db = QSqlDatabase());
+
+// The confirmation of an ordering form on one bill. It remembers what it has printed and
+// copied, so a retry after a failed commit neither prints nor copies again, and a close
+// without confirmation keeps the lines the kitchen already has.
+class TOrderConfirmation {
+public:
+    explicit TOrderConfirmation(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
+
+    // Sends the pending lines: to each linked bill still open and free (copied, printed,
+    // committed; the others are left out, see Skipped), then this
+    // bill's tickets and the commit of exactly the lines whose tickets reached the kitchen.
+    // A failed ticket is reported by the ticket service; its lines stay pending (Unsent), so
+    // a second Send prints just those. Throws the error of a copy or a commit; the form then
+    // stays open.
+    void Send(const QStringList &linkedBillIds = {});
+    // The close without confirmation.
+    void Discard();
+
+    const QList<int> &PrintedLines() const { return m_printed; }
+    // This bill's lines the last Send left pending because their tickets failed.
+    const QList<int> &Unsent() const { return m_unsent; }
+    // The linked bills that received the order, and the messages of those left out.
+    const QStringList &SentTo() const { return m_sentTo; }
+    const QStringList &Skipped() const { return m_skipped; }
+
+private:
+    QString m_billId;
+    QSqlDatabase m_db;
+    QList<int> m_printed;
+    QList<int> m_unsent;
+    QStringList m_sentTo;
+    QStringList m_skipped;
+};
