@@ -89,7 +89,7 @@ void TF_Dblink::showEvent(QShowEvent *event)
     if (m_reason.isEmpty())
         return;
     // Once the dialog is on screen, so that the message stands above it.
-    QTimer::singleShot(0, this, [this, reason = m_reason] { ShowTipBox(reason); });
+    QTimer::singleShot(0, this, [reason = m_reason] { ShowTipBox(reason); });
     m_reason.clear();
 }
 

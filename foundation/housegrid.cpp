@@ -31,7 +31,6 @@ const QColor kHeadColour(226, 251, 250);
 const QColor kFootColour(226, 251, 250);
 const QColor kSelectColour(200, 255, 254);
 const QColor kHideText(64, 64, 64);
-const QColor kIndicatorColour(234, 245, 255);
 const QColor kBackground(241, 254, 253);
 const QColor kEvenRows(253, 252, 234);
 const int kIndicatorWidth = 30;
