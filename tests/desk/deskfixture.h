@@ -20,9 +20,8 @@ inline const QString kNewSettledLines =
 
 class DeskDatabase : public GlobalDatabase {
 public:
-    DeskDatabase()
+    DeskDatabase() : GlobalDatabase(QStringLiteral(DESK_FIXTURE_SQL))
     {
-        TestDatabase::runScriptFile(database.server(), database.name(), QStringLiteral(DESK_FIXTURE_SQL));
         InitGlobals(folder.path());
         DM = &dm;
         gOperatorName = QStringLiteral("admin");

@@ -73,24 +73,6 @@ protected:
              + bill + "', 0, 'G003', '米饭', 2, 1, 1)");
     }
 
-    // Each station prepares on a connection of its own, then all act at the same moment.
-    void Stations(int count, const std::function<void(int, QSqlDatabase &)> &prepare,
-                  const std::function<void(int, QSqlDatabase &)> &act)
-    {
-        std::barrier start(count);
-        RunOnThreads(count, [&](int i) {
-            const QString name = QStringLiteral("station%1").arg(i);
-            {
-                QSqlDatabase con = db->database.open(name);
-                prepare(i, con);
-                start.arrive_and_wait();
-                act(i, con);
-                con.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-    }
-
     // What must hold whatever raced: every closed bill settled once and every settlement made
     // of closed bills; each settlement's deposits those of its bills, its income the deposits
     // and the tenders less the change; each bill's deposits the sum of its deposit rows,
@@ -140,8 +122,7 @@ TEST_F(SettleRace, WithdrawAgainstSettle)
         QStringList messages;
         std::mutex lock;
         std::vector<TCheckoutModel> models(4);
-        Stations(
-            4,
+        Stations(4).Run(
             [&](int i, QSqlDatabase &con) {
                 if (i > 0) {
                     models[i] = Load(bill, con);
@@ -204,8 +185,7 @@ TEST_F(SettleRace, StaleCheckoutAgainstChanges)
             std::atomic<bool> settled = false, changed = false;
             QString refusal;
             TCheckoutModel model;
-            Stations(
-                2,
+            Stations(2).Run(
                 [&](int i, QSqlDatabase &con) {
                     if (i == 0) {
                         model = Load(bill, con);
@@ -254,8 +234,7 @@ TEST_F(SettleRace, PressedTwiceSettlesOnce)
     EXPECT_TRUE(again.AlreadySettled);
     std::atomic<int> committed = 0;
     std::vector<TCheckoutModel> models(3);
-    Stations(
-        3,
+    Stations(3).Run(
         [&](int i, QSqlDatabase &con) {
             models[i] = Load(i == 0 ? kB1 : QStringLiteral("BI01261214005"), con);
             PayCash(models[i]);
@@ -340,8 +319,7 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
 {
     std::atomic<int> runs = 0;
     std::barrier held(2);
-    Stations(
-        2, [](int, QSqlDatabase &) {},
+    Stations(2).Run(
         [&](int i, QSqlDatabase &con) {
             bool first = true;
             RunBillTransaction(con, [&] {

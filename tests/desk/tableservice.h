@@ -4,6 +4,7 @@
 // con_Global and helpers that run work on further connections of their own threads.
 
 #include "tests/desk/deskfixture.h"
+#include "tests/support/stations.h"
 #include "tests/support/threads.h"
 
 #include <QSqlDatabase>
@@ -27,7 +28,11 @@ protected:
              "('002', 'G003', 2, 0), ('002', 'G002', 8, 3)");
         Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G001', 5000, 0), ('G002', 100, 0), ('G003', 100, 0)");
     }
-    void TearDown() override { db.reset(); }
+    void TearDown() override
+    {
+        stations.reset();
+        db.reset();
+    }
 
     QSqlDatabase Global() const { return QSqlDatabase::database(kGlobalConnectionName); }
 
@@ -48,22 +53,21 @@ protected:
     QString Text(const QString &sql) const { return Value(sql).toString(); }
     int Int(const QString &sql) const { return Value(sql).toInt(); }
 
-    // Runs body(i, connection) for i = 0 and 1 on two threads, each with a connection of its
-    // own opened before both pass the barrier together.
-    void TwoStations(const std::function<void(int, QSqlDatabase &)> &body)
+    // Runs body(i, connection) for i = 0 and 1 on two threads that pass a barrier together,
+    // each on a connection of its own kept from round to round.
+    void TwoStations(const std::function<void(int, QSqlDatabase &)> &body) { Stations(2).Run(body); }
+
+    // count stations, each with its connection, made at the first round and kept until the test ends.
+    TStations &Stations(int count)
     {
-        std::barrier start(2);
-        RunOnThreads(2, [&](int i) {
-            QString name = QStringLiteral("station%1").arg(i);
-            {
-                QSqlDatabase con = db->database.open(name);
-                start.arrive_and_wait();
-                body(i, con);
-                con.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
+        if (!stations || stations->count() != count) {
+            stations.reset();
+            stations = std::make_unique<TStations>(
+                count, [this](int i) { return db->database.open(QStringLiteral("station%1").arg(i)); });
+        }
+        return *stations;
     }
 
     std::unique_ptr<DeskDatabase> db;
+    std::unique_ptr<TStations> stations;
 };

@@ -146,6 +146,16 @@ TEST_F(ShippedDatabase, HoldsTheSeedRows)
     EXPECT_TRUE(IsOperatorPasswordHash(stored));
     EXPECT_TRUE(OperatorPasswordMatches("", stored));
     EXPECT_FALSE(OperatorPasswordMatches("admin", stored));
+    // The tests' copies store it with the least work; the shipped script holds the full form.
+    QFile shipped(TestDatabase::shippedDatabasePath());
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QString script = QString::fromUtf8(shipped.readAll());
+    const qsizetype at = script.indexOf("'$argon2id$") + 1;
+    ASSERT_GT(at, 0);
+    const QString shippedForm = script.mid(at, script.indexOf('\'', at) - at);
+    EXPECT_TRUE(shippedForm.startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << shippedForm.toStdString();
+    EXPECT_TRUE(OperatorPasswordMatches("", shippedForm));
+    EXPECT_FALSE(OperatorPasswordMatches("admin", shippedForm));
 
     ASSERT_TRUE(q.exec("select length(sPower1), length(sPower4), length(sPower11), "
                        "position('0' in sPower1||sPower2||sPower3||sPower4||sPower5||sPower6) "

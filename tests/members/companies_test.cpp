@@ -9,6 +9,7 @@
 #include "members/companyforms.h"
 #include "members/tallyquery.h"
 #include "tests/members/memberfixture.h"
+#include "tests/support/stations.h"
 #include "tests/support/gridtexts.h"
 #include "tests/support/pdfpreview.h"
 #include "tests/support/threads.h"
@@ -79,20 +80,17 @@ TEST_F(CompaniesTest, TwoStationsRepayingOneCreditLowerTheTotalOnce)
                            " from generate_series(0, %1) as n")
                 .arg(kRounds - 1));
     QStringList winners;
+    TStations stations(2, [&](int) { return db.database.open(); });
     for (int round = 0; round < kRounds; ++round) {
         const QString docNo = QStringLiteral("ZD9%1").arg(round, 3, 10, QLatin1Char('0'));
-        std::barrier start(2);
         bool repaid[2] = {false, false};
         QString failure[2];
-        RunOnThreads(2, [&](int i) {
-            QSqlDatabase station = db.database.open();
-            start.arrive_and_wait();
+        stations.Run([&](int i, QSqlDatabase &station) {
             try {
                 repaid[i] = RepayCredit(station, docNo, i == 0 ? QStringLiteral("甲") : QStringLiteral("乙"));
             } catch (const EDatabaseError &e) {
                 failure[i] = e.Text();
             }
-            station.close();
         });
         ASSERT_TRUE(failure[0].isEmpty() && failure[1].isEmpty()) << failure[0].toStdString() << failure[1].toStdString();
         ASSERT_NE(repaid[0], repaid[1]) << "round " << round;

@@ -9,11 +9,10 @@
 #include "service/membertransfer.h"
 #include "members/transferform.h"
 #include "tests/members/memberfixture.h"
-#include "tests/support/threads.h"
+#include "tests/support/stations.h"
 
 #include <QLabel>
 
-#include <barrier>
 
 namespace {
 
@@ -146,16 +145,14 @@ TEST_F(TransferTest, OppositeTransfersAtOnceBothBookOrOneIsRefusedNeverDeadlock)
     TMemberSummary a, b;
     ASSERT_TRUE(LoadMemberSummary("M01", a));
     ASSERT_TRUE(LoadMemberSummary("M02", b));
+    TStations stations(2, [&](int) { return db.database.open(); });
     for (int round = 0; round < 10; ++round) {
         db.Exec("update Custom set cMoney = 100 where cId in ('M01', 'M02')");
         db.Exec("delete from TransferInfo");
         // The second moves more than B holds unless the first has booked already.
         const TTransfer transfers[] = {{a, b, Money::FromInt(80), "123"}, {b, a, Money::FromInt(150), ""}};
-        std::barrier start(2);
         QString outcome[2];
-        RunOnThreads(2, [&](int i) {
-            QSqlDatabase station = db.database.open();
-            start.arrive_and_wait();
+        stations.Run([&](int i, QSqlDatabase &station) {
             try {
                 BookTransfer(station, transfers[i]);
                 outcome[i] = "booked";

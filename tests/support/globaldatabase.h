@@ -8,7 +8,8 @@
 
 class GlobalDatabase {
 public:
-    GlobalDatabase() { dm.ConnectGlobal(Settings()); }
+    // fixture: a script of rows every case of the suite starts from (see TestDatabase).
+    explicit GlobalDatabase(const QString &fixture = QString()) : database(fixture) { dm.ConnectGlobal(Settings()); }
 
     TConnectionSettings Settings() const
     {

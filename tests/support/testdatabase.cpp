@@ -20,6 +20,13 @@ namespace {
 
 const char kTemplate[] = "hall_template";
 
+// The shipped administrator's empty password, stored with the hash's least work. The shipped
+// form takes about a second to check on a slow machine, and nearly every window test logs in
+// as the administrator; the check itself is the same code whatever the stored work factor.
+// ShippedDatabase.HoldsTheSeedRows checks the shipped form in the script itself.
+const char kQuickAdminPassword[] =
+    "$argon2id$v=19$m=8,t=1,p=1$IZgMuXsTImRrp/Jo4yZHMg$8Svgo26IZeuveMEi5QfGyKMxJ23rjyXk3KDuF6Q3zPU";
+
 QString uniqueConnectionName()
 {
     return QStringLiteral("test_") + QUuid::createUuid().toString(QUuid::Id128);
@@ -33,41 +40,60 @@ QSqlQuery execOrThrow(QSqlDatabase &db, const QString &sql)
     return q;
 }
 
-// Makes (or remakes, when the shipped script changed) the template database. Several test
-// processes start at once, so this runs under an advisory lock on the maintenance database.
-void ensureTemplate(const TestServer &server)
+void closeConnection(const QString &name)
 {
-    QFile file(TestDatabase::shippedDatabasePath());
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("shipped database missing: " + file.fileName().toStdString());
-    const QByteArray script = file.readAll();
-    const QString digest =
-        QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha256).toHex());
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
 
-    QSqlDatabase admin = server.open(QStringLiteral("postgres"));
+QString digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("script missing: " + path.toStdString());
+    return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+// Makes (or remakes, when its scripts changed) a template database: `base` (template0 when
+// empty) with the script run into it, marked with `digest`. Several test processes start at
+// once, so this runs under an advisory lock on the maintenance database.
+void ensureTemplate(const TestServer &server, QSqlDatabase &admin, const QString &name, const QString &base,
+                    const QString &script, const QString &digest)
+{
     execOrThrow(admin, QStringLiteral("select pg_advisory_lock(774201)"));
     try {
         QSqlQuery q = execOrThrow(
             admin, QStringLiteral("select shobj_description(oid, 'pg_database') from pg_database "
-                                  "where datname = '%1'").arg(kTemplate));
+                                  "where datname = '%1'").arg(name));
         const bool exists = q.next();
         if (!exists || q.value(0).toString() != digest) {
-            execOrThrow(admin, QStringLiteral("drop database if exists %1").arg(kTemplate));
-            execOrThrow(admin, QStringLiteral("create database %1 encoding 'UTF8' lc_collate 'C' "
-                                              "lc_ctype 'C.UTF-8' template template0")
-                                   .arg(kTemplate));
-            TestDatabase::runScriptFile(server, QString::fromLatin1(kTemplate), file.fileName());
-            execOrThrow(admin, QStringLiteral("comment on database %1 is '%2'").arg(kTemplate, digest));
+            execOrThrow(admin, QStringLiteral("drop database if exists %1").arg(name));
+            if (base.isEmpty())
+                execOrThrow(admin, QStringLiteral("create database %1 encoding 'UTF8' lc_collate 'C' "
+                                                  "lc_ctype 'C.UTF-8' template template0")
+                                       .arg(name));
+            else
+                execOrThrow(admin, QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, base));
+            TestDatabase::runScriptFile(server, name, script);
+            if (base.isEmpty()) {
+                QSqlDatabase made = server.open(name);
+                execOrThrow(made, QStringLiteral("update PersonnelInfo set pPassWord = '%1' where pID = '0000'")
+                                      .arg(QString::fromLatin1(kQuickAdminPassword)));
+                const QString connection = made.connectionName();
+                made = QSqlDatabase();
+                closeConnection(connection);
+            }
+            execOrThrow(admin, QStringLiteral("comment on database %1 is '%2'").arg(name, digest));
         }
     } catch (...) {
         QSqlQuery(admin).exec(QStringLiteral("select pg_advisory_unlock(774201)"));
         throw;
     }
     execOrThrow(admin, QStringLiteral("select pg_advisory_unlock(774201)"));
-    const QString name = admin.connectionName();
-    admin.close();
-    admin = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
@@ -126,30 +152,50 @@ void TestDatabase::runScriptFile(const TestServer &server, const QString &databa
     }
 }
 
-TestDatabase::TestDatabase() : m_server(TestServer::fromEnvironment())
+TestDatabase::TestDatabase(const QString &fixture) : m_server(TestServer::fromEnvironment())
 {
-    ensureTemplate(m_server);
-    m_name = QStringLiteral("t_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate() % 1000000000u);
+    // One connection to the maintenance database serves the template checks, the copy and the
+    // drop: each new connection costs a new server process, a TLS handshake and a password
+    // exchange, and every case makes a database.
     QSqlDatabase admin = m_server.open(QStringLiteral("postgres"));
-    execOrThrow(admin, QStringLiteral("create database %1 template %2").arg(m_name, kTemplate));
-    const QString name = admin.connectionName();
-    admin.close();
-    admin = QSqlDatabase();
-    QSqlDatabase::removeDatabase(name);
+    m_admin = admin.connectionName();
+    // The digest names the template's making too: a change in what is done to it remakes it.
+    const QString shipped = digestOf(shippedDatabasePath()) + QStringLiteral("+quick-admin");
+    ensureTemplate(m_server, admin, QString::fromLatin1(kTemplate), QString(), shippedDatabasePath(), shipped);
+    QString source = QString::fromLatin1(kTemplate);
+    if (!fixture.isEmpty()) {
+        // A fixture's rows are loaded once into a template of their own, not into every case's copy.
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash((shipped + digestOf(fixture)).toLatin1(), QCryptographicHash::Sha256).toHex());
+        source = QStringLiteral("hall_fixture_") + digest.left(16);
+        ensureTemplate(m_server, admin, source, QString::fromLatin1(kTemplate), fixture, digest);
+    }
+    m_name = QStringLiteral("t_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate() % 1000000000u);
+    // A plain file copy of the small template: cheaper than copying it through the write-ahead log.
+    execOrThrow(admin, QStringLiteral("create database %1 template %2 strategy file_copy").arg(m_name, source));
 }
 
 TestDatabase::~TestDatabase()
 {
     try {
-        QSqlDatabase admin = m_server.open(QStringLiteral("postgres"));
-        QSqlQuery(admin).exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_name));
-        const QString name = admin.connectionName();
-        admin.close();
-        admin = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
+        const QString drop = QStringLiteral("drop database if exists %1 with (force)").arg(m_name);
+        bool dropped = false;
+        {
+            QSqlDatabase admin = QSqlDatabase::database(m_admin, false);
+            dropped = admin.isValid() && admin.isOpen() && QSqlQuery(admin).exec(drop);
+        }
+        if (!dropped) {
+            // The case ended the maintenance connection (a killed backend, a restarted server).
+            QSqlDatabase again = m_server.open(QStringLiteral("postgres"));
+            QSqlQuery(again).exec(drop);
+            const QString name = again.connectionName();
+            again = QSqlDatabase();
+            closeConnection(name);
+        }
     } catch (...) {
         // A database left behind goes with the throwaway cluster.
     }
+    closeConnection(m_admin);
 }
 
 QSqlDatabase TestDatabase::open(const QString &connectionName) const
