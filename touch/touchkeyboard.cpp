@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSettings>
 #include <QToolButton>
@@ -15,17 +17,20 @@ namespace {
 
 QPointer<Tfrmtouch> gKeyboard;
 
+// The main keys' size, the size the keyboard opens with.
 constexpr int kWidth = 502;
 constexpr int kHeight = 201;
-// The full keyboard's width: the keyboard never opens further right than screen width less it.
+// The full keyboard's width (main and extended keys): the keyboard never opens further right
+// than screen width less it, and the keypad alone keeps its right edge.
 constexpr int kFullWidth = 774;
 constexpr int kRow = 40;
 
-// Tags of the non-character keys.
+// Tags of the non-character keys; the keys the key table gives no tag get negative ones.
 enum : int {
     tagWinLeft = 10, tagWinRight = 11, tagApp = 12, tagShift = 13, tagShift2 = 14, tagAlt = 15,
     tagAlt2 = 16, tagCtrl = 17, tagCtrl2 = 18, tagEnter = 19, tagEsc = 20, tagBack = 21,
-    tagTab = 22, tagSpace = 23, tagLetter = 4, tagFKeys = 112, tagCaps = -1
+    tagTab = 22, tagSpace = 23, tagLetter = 4, tagFKeys = 112, tagCaps = -1, tagClose = -2,
+    tagKex = -3, tagNumExtended = -4, tagNumKeypad = -5
 };
 
 // The character of a digit or symbol key on a US layout, plain and shifted.
@@ -53,6 +58,107 @@ const TSymbol *Symbol(int tag)
     return nullptr;
 }
 
+// The function key a digit or symbol key presses in F-key mode ("1" … "9" F1 … F9, "0" F10,
+// "-" F11, "=" F12); 0 for the others.
+int FunctionKey(int tag)
+{
+    if (tag >= 49 && tag <= 57)
+        return tag - 48;
+    return tag == 48 ? 10 : tag == 189 ? 11 : tag == 187 ? 12 : 0;
+}
+
+// The extended keys: their tag is the key's scan code.
+const struct {
+    int tag;
+    Qt::Key key;
+} kExtendedKeys[] = {
+    {71, Qt::Key_Home}, {72, Qt::Key_Up},   {73, Qt::Key_PageUp},   {75, Qt::Key_Left},
+    {77, Qt::Key_Right}, {79, Qt::Key_End}, {80, Qt::Key_Down},     {81, Qt::Key_PageDown},
+    {82, Qt::Key_Insert}, {83, Qt::Key_Delete},
+};
+
+// A key of the extended panel or the keypad in its grid of columns and 40-pixel rows.
+struct TGridKey {
+    const char *caption;
+    int tag, column, row, columns = 1, rows = 1;
+};
+// Symbols and modifiers first (the main keys have no room for them), then the editing keys
+// with the arrows as an inverted T. No "Ime" key: switching the input method is the desktop's
+// business, and keys never leave this program.
+const TGridKey kExtendedPanel[] = {
+    {"`", 192, 0, 0},        {"-", 189, 1, 0},   {"=", 187, 2, 0},     {"[", 219, 3, 0},
+    {"]", 221, 4, 0},        {"\\", 220, 5, 0}, {";", 186, 0, 1},     {"'", 222, 1, 1},
+    {",", 188, 2, 1},        {".", 190, 3, 1},   {"/", 191, 4, 1},     {"App", tagApp, 5, 1},
+    {"Ins", 82, 0, 2},       {"Home", 71, 1, 2}, {"PgUp", 73, 2, 2},   {"Ctrl", tagCtrl, 3, 2},
+    {"Alt", tagAlt, 4, 2},   {"Win", tagWinLeft, 5, 2},
+    {"Del", 83, 0, 3},       {"End", 79, 1, 3},  {"PgDn", 81, 2, 3},   {"Num", tagNumExtended, 3, 3},
+    {"▲", 72, 4, 3},         {"X", tagClose, 5, 3},
+    {"F1..F12", tagFKeys, 0, 4, 3}, {"◄", 75, 3, 4}, {"▼", 80, 4, 4},  {"►", 77, 5, 4},
+};
+constexpr int kExtendedColumns = 6, kExtendedStep = 45;
+// The extended panel starts on the main keys' last pixel column so that their borders meet.
+constexpr int kExtendedLeft = kWidth - 2;
+// The keypad's first row is its grip and "Num"; Esc is two rows high, 0 two columns wide.
+const TGridKey kKeypadPanel[] = {
+    {"Num", tagNumKeypad, 3, 0},
+    {"7", 55, 0, 1}, {"8", 56, 1, 1}, {"9", 57, 2, 1}, {"←", tagBack, 3, 1},
+    {"4", 52, 0, 2}, {"5", 53, 1, 2}, {"6", 54, 2, 2}, {"-", 189, 3, 2},
+    {"1", 49, 0, 3}, {"2", 50, 1, 3}, {"3", 51, 2, 3}, {"Esc", tagEsc, 3, 3, 1, 2},
+    {"0", 48, 0, 4, 2}, {".", 190, 2, 4},
+};
+constexpr int kKeypadColumns = 4, kKeypadStep = 49;
+constexpr int kKeypadWidth = kKeypadColumns * kKeypadStep + 1;
+
+// Neighbouring keys share their border line: a key is one pixel wider than its step; the last
+// column reaches the panel's edge.
+QRect GridPlace(const TGridKey &key, int step, int columns, int panelWidth)
+{
+    const int left = key.column * step;
+    const int right = key.column + key.columns == columns ? panelWidth : (key.column + key.columns) * step + 1;
+    return QRect(left, key.row * kRow, right - left, key.rows * kRow + 1);
+}
+
+// The keypad's drag handle: a field of grip dots.
+class TKeyGrip : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        p.setPen(palette().mid().color());
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        for (int y = height() / 2 - 6; y <= height() / 2 + 6; y += 6)
+            for (int x = width() / 2 - 30; x <= width() / 2 + 30; x += 6)
+                p.fillRect(x, y, 2, 2, palette().dark());
+    }
+};
+
+void SetCaptionColour(QToolButton *button, bool blue)
+{
+    if (!button)
+        return;
+    QPalette p = button->palette();
+    p.setColor(QPalette::ButtonText, blue ? QColor(0, 0, 255) : QColor(0, 0, 0));
+    button->setPalette(p);
+}
+
+// The place `place` moved as little as it takes to lie on the screen it is mostly on.
+QRect KeptOnScreen(QRect place)
+{
+    QScreen *screen = QGuiApplication::screenAt(place.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return place;
+    const QRect area = screen->geometry();
+    place.moveLeft(std::clamp(place.left(), area.left(), std::max(area.left(), area.right() + 1 - place.width())));
+    place.moveTop(std::clamp(place.top(), area.top(), std::max(area.top(), area.bottom() + 1 - place.height())));
+    return place;
+}
+
 // The keyboard's place, kept per user as SoftWare\Vivazovadi\Soft\TouchKey\Window.
 const QString kSettingsGroup = QStringLiteral("TouchKey/Window");
 
@@ -67,38 +173,66 @@ Tfrmtouch::Tfrmtouch(QWidget *parent)
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);
+    for (QWidget *&panel : m_panels)
+        panel = new QWidget(this);
+    QWidget *main = m_panels[int(TKeyPanel::Main)];
+    main->setGeometry(0, 0, kWidth, kHeight);
     // Neighbouring keys share their border line: each key starts one pixel before the last ends.
     int x = 0;
     for (char c : QByteArray("1234567890")) {
-        addKey(QString(QLatin1Char(c)), c, x, 0, 50);
+        addKey(main, QString(QLatin1Char(c)), c, QRect(x, 0, 50, kRow + 1));
         x += 49;
     }
     x = 0;
     for (char c : QByteArray("qwertyuiop")) {
-        addKey(QString(QLatin1Char(c)), tagLetter, x, kRow, 50);
+        addKey(main, QString(QLatin1Char(c)), tagLetter, QRect(x, kRow, 50, kRow + 1));
         x += 49;
     }
-    addKey(QStringLiteral("a"), tagLetter, 0, 2 * kRow, 88);
+    addKey(main, QStringLiteral("a"), tagLetter, QRect(0, 2 * kRow, 88, kRow + 1));
     x = 87;
     for (char c : QByteArray("sdfghjk")) {
-        addKey(QString(QLatin1Char(c)), tagLetter, x, 2 * kRow, 50);
+        addKey(main, QString(QLatin1Char(c)), tagLetter, QRect(x, 2 * kRow, 50, kRow + 1));
         x += 49;
     }
-    addKey(QStringLiteral("l"), tagLetter, x, 2 * kRow, 70);
+    addKey(main, QStringLiteral("l"), tagLetter, QRect(x, 2 * kRow, 70, kRow + 1));
     x = 0;
     for (char c : QByteArray("zxcvbnm")) {
-        addKey(QString(QLatin1Char(c)), tagLetter, x, 3 * kRow, 50);
+        addKey(main, QString(QLatin1Char(c)), tagLetter, QRect(x, 3 * kRow, 50, kRow + 1));
         x += 49;
     }
-    addKey(QStringLiteral("← Back"), tagBack, x, 3 * kRow, 75);
-    addKey(QStringLiteral("Esc"), tagEsc, x + 74, 3 * kRow, 75);
-    // The bottom row: without Shift and Caps a shifted character could not be typed.
-    addKey(QStringLiteral("Shift"), tagShift, 0, 4 * kRow, 88);
-    addKey(QStringLiteral("Caps"), tagCaps, 87, 4 * kRow, 70);
-    addKey(QStringLiteral("Space"), tagSpace, 156, 4 * kRow, 196);
-    addKey(QStringLiteral("Tab"), tagTab, 351, 4 * kRow, 70);
-    addKey(QStringLiteral("Enter"), tagEnter, 420, 4 * kRow, 81);
-    resize(kWidth, kHeight);
+    addKey(main, QStringLiteral("← Back"), tagBack, QRect(x, 3 * kRow, 75, kRow + 1));
+    addKey(main, QStringLiteral("Esc"), tagEsc, QRect(x + 74, 3 * kRow, 75, kRow + 1));
+    // The bottom row: without Shift and Caps a shifted character could not be typed; "KEX" at
+    // the right opens the extended keys beside it.
+    const struct {
+        const char *caption;
+        int tag, width;
+    } bottom[] = {{"Shift", tagShift, 88}, {"Caps", tagCaps, 70}, {"Space", tagSpace, 157},
+                  {"Tab", tagTab, 60},     {"Enter", tagEnter, 81}, {"KEX", tagKex, 50}};
+    x = 0;
+    for (const auto &key : bottom) {
+        addKey(main, QString::fromUtf8(key.caption), key.tag, QRect(x, 4 * kRow, key.width, kRow + 1));
+        x += key.width - 1;
+    }
+
+    QWidget *extended = m_panels[int(TKeyPanel::Extended)];
+    extended->setGeometry(kExtendedLeft, 0, kFullWidth - kExtendedLeft, kHeight);
+    for (const TGridKey &key : kExtendedPanel)
+        addKey(extended, QString::fromUtf8(key.caption), key.tag,
+               GridPlace(key, kExtendedStep, kExtendedColumns, extended->width()));
+
+    QWidget *keypad = m_panels[int(TKeyPanel::Keypad)];
+    keypad->setGeometry(0, 0, kKeypadWidth, kHeight);
+    m_grip = new TKeyGrip(keypad);
+    m_grip->setGeometry(0, 0, 3 * kKeypadStep + 1, kRow + 1);
+    m_grip->setCursor(Qt::SizeAllCursor);
+    for (const TGridKey &key : kKeypadPanel)
+        addKey(keypad, QString::fromUtf8(key.caption), key.tag, GridPlace(key, kKeypadStep, kKeypadColumns, kKeypadWidth));
+
+    // The drag handles: "KEX" (a tap still shows or hides the extended keys) and the grip.
+    Key(QStringLiteral("KEX"))->installEventFilter(this);
+    m_grip->installEventFilter(this);
+    ShowMainPanel();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (now && now->window() != this)
             m_lastActive = now->window();
@@ -107,34 +241,58 @@ Tfrmtouch::Tfrmtouch(QWidget *parent)
 
 Tfrmtouch::~Tfrmtouch() = default;
 
-void Tfrmtouch::addKey(const QString &caption, int tag, int x, int y, int width)
+void Tfrmtouch::addKey(QWidget *panel, const QString &caption, int tag, const QRect &place)
 {
-    auto *key = new QToolButton(this);
+    auto *key = new QToolButton(panel);
     key->setText(caption);
     key->setProperty("caption", caption);
     key->setProperty("Tag", tag);
     key->setFocusPolicy(Qt::NoFocus);
     key->setCursor(Qt::PointingHandCursor);
-    key->setGeometry(x, y, width, kRow + 1);
-    connect(key, &QToolButton::clicked, this, [this, tag, caption] {
-        m_tapped = caption;
-        if (tag == tagCaps)
-            BitBtnCapsMouseUp();
-        else if (tag == tagFKeys)
-            SpeedBtn58Click();
-        else
-            SpeedBtnKeyClick(tag);
-    });
+    key->setGeometry(place);
+    connect(key, &QToolButton::clicked, this, [this, tag, caption] { onKey(tag, caption); });
     m_keys << key;
 }
 
-QToolButton *Tfrmtouch::Key(const QString &caption) const
+void Tfrmtouch::onKey(int tag, const QString &caption)
+{
+    m_tapped = caption;
+    switch (tag) {
+    case tagCaps:
+        BitBtnCapsMouseUp();
+        return;
+    case tagFKeys:
+        SpeedBtn58Click();
+        return;
+    case tagKex:
+        SpeedButton60Click();
+        return;
+    case tagNumExtended:
+        SpeedButton30Click();
+        return;
+    case tagNumKeypad:
+        SpeedButton71Click();
+        return;
+    case tagClose:
+        close();
+        return;
+    default:
+        if (tag >= 71 && tag <= 83)
+            ExtendKeyClick(tag);
+        else
+            SpeedBtnKeyClick(tag);
+    }
+}
+
+QToolButton *Tfrmtouch::Key(const QString &caption, TKeyPanel panel) const
 {
     for (QToolButton *key : m_keys)
-        if (key->property("caption").toString() == caption)
+        if (key->parentWidget() == m_panels[int(panel)] && key->property("caption").toString() == caption)
             return key;
     return nullptr;
 }
+
+bool Tfrmtouch::KeypadShown() const { return !m_panels[int(TKeyPanel::Keypad)]->isHidden(); }
 
 void Tfrmtouch::send(int key, const QString &text)
 {
@@ -192,48 +350,53 @@ void Tfrmtouch::SpeedBtnKeyClick(int tag)
     case tagEsc:
         close();
         return;
+    case tagApp:
+        send(Qt::Key_Menu, QString());
+        releaseStep();
+        return;
     case tagShift:
     case tagShift2:
         latch(m_shift, tag, Key(QStringLiteral("Shift")));
-        m_fKeys = false;
+        m_fKeys = m_fKeys && !m_shift;
         updateCaptions();
         return;
     case tagAlt:
     case tagAlt2:
-        latch(m_alt, tag, Key(QStringLiteral("Alt")));
+        latch(m_alt, tag, Key(QStringLiteral("Alt"), TKeyPanel::Extended));
         return;
     case tagCtrl:
     case tagCtrl2:
-        latch(m_ctrl, tag, Key(QStringLiteral("Ctrl")));
+        latch(m_ctrl, tag, Key(QStringLiteral("Ctrl"), TKeyPanel::Extended));
         return;
     case tagWinLeft:
     case tagWinRight:
-        latch(m_win, tag, Key(QStringLiteral("Win")));
+        latch(m_win, tag, Key(QStringLiteral("Win"), TKeyPanel::Extended));
         return;
     default:
         break;
     }
     if (const TSymbol *s = Symbol(tag)) {
-        if (m_fKeys && tag >= 48 && tag <= 57)
-            send(tag == 48 ? Qt::Key_F10 : Qt::Key_F1 + (tag - 49), QString());
-        else if (m_fKeys && tag == 189)
-            send(Qt::Key_F11, QString());
-        else if (m_fKeys && tag == 187)
-            send(Qt::Key_F12, QString());
+        if (const int f = m_fKeys ? FunctionKey(tag) : 0)
+            send(Qt::Key_F1 + f - 1, QString());
         else
             send(s->key, QString(QLatin1Char(m_shift ? s->shifted : s->plain)));
         releaseStep();
     }
 }
 
+void Tfrmtouch::ExtendKeyClick(int tag)
+{
+    for (const auto &extended : kExtendedKeys)
+        if (extended.tag == tag) {
+            send(extended.key, QString());
+            releaseStep();
+        }
+}
+
 void Tfrmtouch::latch(int &state, int tag, QToolButton *button)
 {
     state = state ? 0 : tag;
-    if (button) {
-        QPalette p = button->palette();
-        p.setColor(QPalette::ButtonText, state ? QColor(0, 0, 255) : QColor(0, 0, 0));
-        button->setPalette(p);
-    }
+    SetCaptionColour(button, state != 0);
 }
 
 void Tfrmtouch::releaseStep()
@@ -244,11 +407,11 @@ void Tfrmtouch::releaseStep()
         updateCaptions();
     }
     if (m_alt)
-        latch(m_alt, m_alt, Key(QStringLiteral("Alt")));
+        latch(m_alt, m_alt, Key(QStringLiteral("Alt"), TKeyPanel::Extended));
     if (m_ctrl)
-        latch(m_ctrl, m_ctrl, Key(QStringLiteral("Ctrl")));
+        latch(m_ctrl, m_ctrl, Key(QStringLiteral("Ctrl"), TKeyPanel::Extended));
     if (m_win)
-        latch(m_win, m_win, Key(QStringLiteral("Win")));
+        latch(m_win, m_win, Key(QStringLiteral("Win"), TKeyPanel::Extended));
 }
 
 void Tfrmtouch::BitBtnCapsMouseUp()
@@ -265,23 +428,103 @@ void Tfrmtouch::SpeedBtn58Click()
 
 void Tfrmtouch::updateCaptions()
 {
+    // Every key shows what a tap sends: the keypad's digits follow the F-key mode and Shift too.
     const bool upper = (m_shift != 0) != m_caps;
     for (QToolButton *key : m_keys) {
         const int tag = key->property("Tag").toInt();
         const QString caption = key->property("caption").toString();
-        if (tag == tagLetter) {
+        if (tag == tagLetter)
             key->setText(upper ? caption.toUpper() : caption);
-        } else if (tag >= 48 && tag <= 57 && m_fKeys) {
-            key->setText(QStringLiteral("F%1").arg(tag == 48 ? 10 : tag - 48));
-        } else if (const TSymbol *s = Symbol(tag)) {
+        else if (const int f = m_fKeys ? FunctionKey(tag) : 0)
+            key->setText(QStringLiteral("F%1").arg(f));
+        else if (const TSymbol *s = Symbol(tag))
             key->setText(QString(QLatin1Char(m_shift ? s->shifted : s->plain)));
-        }
     }
+    SetCaptionColour(Key(QStringLiteral("F1..F12"), TKeyPanel::Extended), m_fKeys);
+}
+
+void Tfrmtouch::setWindowPlace(bool keypad, const QRect &place)
+{
+    m_panels[int(TKeyPanel::Main)]->setVisible(!keypad);
+    m_panels[int(TKeyPanel::Extended)]->setVisible(!keypad && m_numKey);
+    m_panels[int(TKeyPanel::Keypad)]->setVisible(keypad);
+    setGeometry(place);
+}
+
+void Tfrmtouch::ShowMainPanel()
+{
+    m_numKey = false;
+    setWindowPlace(false, QRect(pos(), QSize(kWidth, kHeight)));
+}
+
+void Tfrmtouch::SpeedButton60Click()
+{
+    m_numKey = !m_numKey;
+    setWindowPlace(false, QRect(pos(), QSize(m_numKey ? kFullWidth : kWidth, kHeight)));
+}
+
+void Tfrmtouch::SpeedButton30Click()
+{
+    // The keypad's right edge where the full keyboard's was.
+    QRect place(0, y(), kKeypadWidth, kHeight);
+    place.moveRight(x() + kFullWidth - 1);
+    setWindowPlace(true, KeptOnScreen(place));
+}
+
+void Tfrmtouch::SpeedButton71Click()
+{
+    m_numKey = true;
+    QRect place(0, y(), kFullWidth, kHeight);
+    place.moveRight(geometry().right());
+    setWindowPlace(false, KeptOnScreen(place));
+}
+
+bool Tfrmtouch::eventFilter(QObject *watched, QEvent *event)
+{
+    // A handle pressed and moved further than a tap drags the keyboard; the handle's key then
+    // takes no tap from the release.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressed = true;
+            m_dragging = false;
+            m_dragFrom = mouse->globalPosition().toPoint();
+            m_dragStart = pos();
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
+            break;
+        const QPoint moved = mouse->globalPosition().toPoint() - m_dragFrom;
+        if (!m_dragging && moved.manhattanLength() < QApplication::startDragDistance())
+            break;
+        if (!m_dragging)
+            if (auto *button = qobject_cast<QAbstractButton *>(watched))
+                button->setDown(false);
+        m_dragging = true;
+        move(m_dragStart + moved);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressed = false;
+        m_dragging = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Tfrmtouch::showEvent(QShowEvent *event)
 {
-    m_shift = m_alt = m_ctrl = m_win = 0;
+    for (int *state : {&m_shift, &m_alt, &m_ctrl, &m_win})
+        *state = 0;
+    for (const char *modifier : {"Alt", "Ctrl", "Win"})
+        SetCaptionColour(Key(QString::fromLatin1(modifier), TKeyPanel::Extended), false);
+    SetCaptionColour(Key(QStringLiteral("Shift")), false);
     m_fKeys = false;
     updateCaptions();
     if (QWidget *active = QApplication::activeWindow(); active && active != this)
@@ -325,7 +568,7 @@ void ShowTouchKeyboard(const QPoint &point)
 {
     if (!gKeyboard)
         gKeyboard = new Tfrmtouch;
-    gKeyboard->resize(kWidth, kHeight);
+    gKeyboard->ShowMainPanel();
     int top = point.y();
     if (TouchFace() == TTouchFace::Quick)
         top = point.y() - kHeight - 40;

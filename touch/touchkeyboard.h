@@ -4,11 +4,18 @@
 // never takes the focus. A tap sends the key's press and release, with the latched modifiers
 // and the character a US layout gives, to this program's focused control; no key ever leaves
 // the program.
+//
+// Three panels: the main keys (502 × 201, what opens), the extended keys to their right ("KEX"
+// shows and hides them: 774 wide) and the numeric keypad, shown alone ("Num" on either panel
+// switches, the right edge staying where it was). The "KEX" key and the keypad's grip move the
+// keyboard when dragged.
 
 #include <QPointer>
 #include <QWidget>
 
 class QToolButton;
+
+enum class TKeyPanel { Main, Extended, Keypad };
 
 class Tfrmtouch : public QWidget {
     Q_OBJECT
@@ -16,43 +23,63 @@ public:
     explicit Tfrmtouch(QWidget *parent = nullptr);
     ~Tfrmtouch() override;
 
-    // Keys by their caption as first shown ("a", "1", "Shift", "← Back", "Esc", ...).
-    QToolButton *Key(const QString &caption) const;
+    // A key of `panel` by its caption as first shown ("a", "1", "Shift", "← Back", "Home", ...).
+    QToolButton *Key(const QString &caption, TKeyPanel panel = TKeyPanel::Main) const;
+    // The keypad's drag handle.
+    QWidget *Grip() const { return m_grip; }
 
     // What a tagged key does (the tag of the key table).
     void SpeedBtnKeyClick(int tag);
+    // The extended keys (tags 71 to 83: Home, the arrows, Ins, Del, ...).
+    void ExtendKeyClick(int tag);
     void BitBtnCapsMouseUp();
-    void SpeedBtn58Click(); // F-key mode
+    void SpeedBtn58Click();    // F-key mode on or off
+    void SpeedButton60Click(); // "KEX": the extended panel shown or hidden
+    void SpeedButton30Click(); // "Num" of the extended panel: the keypad alone
+    void SpeedButton71Click(); // "Num" of the keypad: the full keyboard again
+    // The main keys alone (what opening the keyboard shows).
+    void ShowMainPanel();
 
     bool ShiftLatched() const { return m_shift != 0; }
     bool CapsLock() const { return m_caps; }
+    bool FKeyMode() const { return m_fKeys; }
+    bool ExtendedShown() const { return m_numKey; }
+    bool KeypadShown() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void addKey(const QString &caption, int tag, int x, int y, int width);
+    void addKey(QWidget *panel, const QString &caption, int tag, const QRect &place);
+    void onKey(int tag, const QString &caption);
     void send(int key, const QString &text);
     void releaseStep();
     void latch(int &state, int tag, QToolButton *button);
     void updateCaptions();
+    void setWindowPlace(bool keypad, const QRect &place);
 
+    QWidget *m_panels[3] = {};
+    QWidget *m_grip = nullptr;
     QList<QToolButton *> m_keys;
     int m_shift = 0, m_alt = 0, m_ctrl = 0, m_win = 0;
     bool m_fKeys = false;
     bool m_caps = false;
-    bool m_numKey = false;
-    QString m_tapped; // the caption of the letter key tapped
+    bool m_numKey = false; // the extended panel is shown
+    QString m_tapped;      // the caption of the letter key tapped
+    // A drag of a handle: where the pointer and the window were when it was pressed.
+    bool m_pressed = false, m_dragging = false;
+    QPoint m_dragFrom, m_dragStart;
     // The window that was active before a tap; given back the activation if the keyboard takes it.
     QPointer<QWidget> m_lastActive;
 };
 
-// Opens the keyboard (one at a time) at `point`, the bottom-left corner of the edit to type
-// into, in screen coordinates: HallOrder's just below it, HallQuick's with its bottom 40 pixels
-// above it; never further right than the screen width less 774.
+// Opens the keyboard (one at a time) with its main keys alone at `point`, the bottom-left corner
+// of the edit to type into, in screen coordinates: HallOrder's just below it, HallQuick's with
+// its bottom 40 pixels above it; never further right than the screen width less 774.
 void ShowTouchKeyboard(const QPoint &point);
 // The keyboard when one is open.
 Tfrmtouch *TouchKeyboard();

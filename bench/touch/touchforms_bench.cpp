@@ -1,6 +1,7 @@
 // The touch forms' costs a person waits for: a message box laid out and painted for a 500-byte
-// text (aim 10 ms), one tap of the on-screen keyboard reaching the edit (aim 5 ms), and looking
-// up every key of the message tables (aim 1 ms in all). Part of touch_bench (its main there).
+// text (aim 10 ms), one tap of the on-screen keyboard reaching the edit on each of its panels
+// (aim 5 ms), and looking up every key of the message tables (aim 1 ms in all). Part of
+// touch_bench (its main there).
 #include "touch/touchkeyboard.h"
 #include "touch/touchmsgbox.h"
 #include "touchcore/messagetables.h"
@@ -47,8 +48,18 @@ void KeyboardTap(benchmark::State &state)
     edit->setFocus();
     QApplication::processEvents();
     ShowTouchKeyboard(edit->mapToGlobal(QPoint(0, edit->height())));
+    Tfrmtouch *keyboard = TouchKeyboard();
+    // A key of each panel: the main keys, the extended keys beside them, the keypad alone.
+    QToolButton *key = keyboard->Key(QStringLiteral("a"));
+    if (state.range(0) >= 1) {
+        keyboard->SpeedButton60Click();
+        key = keyboard->Key(QStringLiteral("-"), TKeyPanel::Extended);
+    }
+    if (state.range(0) == 2) {
+        keyboard->SpeedButton30Click();
+        key = keyboard->Key(QStringLiteral("7"), TKeyPanel::Keypad);
+    }
     QApplication::processEvents();
-    QToolButton *key = TouchKeyboard()->Key(QStringLiteral("a"));
     int typed = 0;
     for (auto _ : state) {
         key->click();
@@ -60,7 +71,7 @@ void KeyboardTap(benchmark::State &state)
     }
     if (edit->text().isEmpty() && typed % 1000 != 0)
         state.SkipWithError("the taps did not reach the edit");
-    TouchKeyboard()->close();
+    keyboard->close();
 }
 
 void LookUpEveryKey(benchmark::State &state)
@@ -81,7 +92,7 @@ void LookUpEveryKey(benchmark::State &state)
 }
 
 BENCHMARK(MessageBox500Bytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(KeyboardTap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeyboardTap)->ArgName("panel")->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LookUpEveryKey)->Unit(benchmark::kMicrosecond);
 
 } // namespace

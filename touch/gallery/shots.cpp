@@ -1,6 +1,6 @@
 // Pictures of the touch forms as a person sees them: "touchshots FOLDER" shows each message box
-// kind, the operator check, each input box and the keyboard over a backdrop filling the screen
-// and saves the whole screen as FOLDER/touch-<form>-<width>x<height>.png. Run on a real X
+// kind, the operator check, each input box and the keyboard's panels over a backdrop filling the
+// screen and saves the whole screen as FOLDER/touch-<form>-<width>x<height>.png. Run on a real X
 // display (scripts/touchshots runs it on Xvfb with openbox at 1024 × 768 and 1920 × 1080).
 #include "controls/kwcommon.h"
 #include "quick/kwtouchbutton.h"
@@ -100,8 +100,16 @@ int main(int argc, char **argv)
         Shoot(QString::fromLatin1(in.name), &box);
         if (in.kind == ikText) {
             box.KWTouchButton1->Click(); // "字母": the keyboard below the edit
-            Shoot(QStringLiteral("keyboard"), TouchKeyboard());
-            TouchKeyboard()->close();
+            Tfrmtouch *keyboard = TouchKeyboard();
+            Shoot(QStringLiteral("keyboard"), keyboard);
+            keyboard->SpeedButton60Click(); // "KEX": the extended keys beside
+            Shoot(QStringLiteral("keyboard-extended"), keyboard);
+            keyboard->SpeedBtn58Click(); // F-key mode
+            Shoot(QStringLiteral("keyboard-fkeys"), keyboard);
+            keyboard->SpeedBtn58Click();
+            keyboard->SpeedButton30Click(); // "Num": the keypad alone
+            Shoot(QStringLiteral("keyboard-keypad"), keyboard);
+            keyboard->close();
         }
         box.hide();
     }

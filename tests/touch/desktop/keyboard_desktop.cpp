@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +73,7 @@ public:
             return;
         qputenv("DISPLAY", m_display.toLatin1());
         qputenv("HOME", m_home.path().toLocal8Bit());
+        qunsetenv("XDG_CONFIG_HOME"); // the keyboard's settings go under this home
         qputenv("QT_QPA_PLATFORM", "xcb");
         qunsetenv("WAYLAND_DISPLAY");
         QFile rc(m_home.filePath("rc.xml"));
@@ -105,15 +107,35 @@ private:
     qint64 m_xvfb = 0, m_wm = 0;
 };
 
-// A tap of the X server's pointer at the middle of `key`.
-void Tap(QToolButton *key)
+void XDoTool(const QStringList &arguments)
 {
-    ASSERT_NE(key, nullptr);
-    const QPoint at = key->mapToGlobal(key->rect().center());
     QProcess xdotool;
-    xdotool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    xdotool.start("xdotool", arguments);
     ASSERT_TRUE(xdotool.waitForFinished(10000));
     QTest::qWait(50);
+}
+
+QStringList MoveTo(QPoint at) { return {"mousemove", QString::number(at.x()), QString::number(at.y())}; }
+
+// A tap of the X server's pointer at the middle of `key`.
+void Tap(QWidget *key)
+{
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(key->isVisible());
+    XDoTool(MoveTo(key->mapToGlobal(key->rect().center())) + QStringList{"click", "1"});
+}
+
+// The X server's pointer pressed on `handle`, moved by `by` in two steps and let go once the
+// handle is under it again (the release then falls on the handle, as a person's does).
+void Drag(QWidget *handle, QPoint by)
+{
+    ASSERT_NE(handle, nullptr);
+    const QPoint from = handle->mapToGlobal(handle->rect().center());
+    XDoTool(MoveTo(from) + QStringList{"mousedown", "1"});
+    XDoTool(MoveTo(from + by / 2));
+    XDoTool(MoveTo(from + by));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handle->mapToGlobal(handle->rect().center()) == from + by; }, 3000));
+    XDoTool({"mouseup", "1"});
 }
 
 // Counts the activations of a window.
@@ -218,6 +240,101 @@ TEST_F(KeyboardDesktop, ThePointOfSaleOpensItAboveTheEditAndNeitherPastTheScreen
     keyboard = Open(QPoint(kScreenWidth - 100, 300));
     ASSERT_NE(keyboard, nullptr);
     EXPECT_EQ(keyboard->geometry().topLeft(), QPoint(kScreenWidth - 774, 300));
+}
+
+TEST_F(KeyboardDesktop, TheExtendedKeysAndTheKeypadTypeIntoTheEdit)
+{
+    Tfrmtouch *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
+    ASSERT_NE(keyboard, nullptr);
+    const QRect opened = keyboard->geometry();
+    const auto extended = [&](const char *caption) { return keyboard->Key(caption, TKeyPanel::Extended); };
+    const auto keypad = [&](const char *caption) { return keyboard->Key(caption, TKeyPanel::Keypad); };
+    const auto reads = [&](const char *text) {
+        return QTest::qWaitFor([&] { return edit->text() == text; }, 3000);
+    };
+
+    Tap(keyboard->Key("KEX"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard->geometry() == QRect(opened.topLeft(), QSize(774, 201)); }, 3000));
+    Tap(extended("-"));
+    Tap(keyboard->Key("Shift"));
+    Tap(extended("="));
+    EXPECT_TRUE(reads("-+")) << edit->text().toStdString();
+    Tap(extended("Home"));
+    Tap(keyboard->Key("x"));
+    Tap(extended("Del"));
+    EXPECT_TRUE(reads("x+")) << edit->text().toStdString();
+    EXPECT_EQ(edit->cursorPosition(), 1);
+    Tap(extended("►"));
+    EXPECT_EQ(edit->cursorPosition(), 2);
+
+    // F-key mode: the digit row and "-" "=" show and press F1 … F12, typing nothing.
+    Tap(extended("F1..F12"));
+    EXPECT_EQ(keyboard->Key("1")->text(), "F1");
+    EXPECT_EQ(keyboard->Key("0")->text(), "F10");
+    EXPECT_EQ(extended("-")->text(), "F11");
+    EXPECT_EQ(extended("=")->text(), "F12");
+    Tap(keyboard->Key("1"));
+    Tap(extended("F1..F12"));
+    EXPECT_EQ(keyboard->Key("1")->text(), "1");
+
+    Tap(extended("Num"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard->geometry().size() == QSize(197, 201); }, 3000));
+    EXPECT_EQ(keyboard->geometry().right(), opened.left() + 773);
+    Tap(keypad("7"));
+    Tap(keypad("."));
+    Tap(keypad("5"));
+    Tap(keypad("←"));
+    Tap(keypad("-"));
+    EXPECT_TRUE(reads("x+7.-")) << edit->text().toStdString();
+    Tap(keypad("Num"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard->geometry() == QRect(opened.topLeft(), QSize(774, 201)); }, 3000));
+
+    Tap(extended("Ctrl"));
+    Tap(keyboard->Key("a")); // select all
+    Tap(extended("Del"));
+    EXPECT_TRUE(reads("")) << edit->text().toStdString();
+
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+    EXPECT_FALSE(keyboard->isActiveWindow());
+    Tap(extended("X"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return TouchKeyboard() == nullptr; }, 3000));
+}
+
+TEST_F(KeyboardDesktop, DraggingAHandleMovesTheKeyboardWhichKeepsItsPlaceOnClosing)
+{
+    Tfrmtouch *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
+    ASSERT_NE(keyboard, nullptr);
+    const QPoint opened = keyboard->pos();
+    const auto movedTo = [&](QPoint at) {
+        return QTest::qWaitFor([&] { return keyboard->pos() == at; }, 3000);
+    };
+
+    // "KEX" dragged moves the keyboard and is no tap; tapped, it shows the extended keys.
+    Drag(keyboard->Key("KEX"), QPoint(-60, 150));
+    EXPECT_TRUE(movedTo(opened + QPoint(-60, 150))) << keyboard->pos().x() << "," << keyboard->pos().y();
+    EXPECT_EQ(keyboard->width(), 502);
+    EXPECT_FALSE(keyboard->ExtendedShown());
+    Tap(keyboard->Key("KEX"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard->width() == 774; }, 3000));
+
+    Tap(keyboard->Key("Num", TKeyPanel::Extended));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard->width() == 197; }, 3000));
+    const QPoint keypad = keyboard->pos();
+    Drag(keyboard->Grip(), QPoint(-200, 40));
+    EXPECT_TRUE(movedTo(keypad + QPoint(-200, 40))) << keyboard->pos().x() << "," << keyboard->pos().y();
+    EXPECT_TRUE(keyboard->KeypadShown());
+
+    const QPoint last = keyboard->pos();
+    Tap(keyboard->Key("Esc", TKeyPanel::Keypad));
+    EXPECT_TRUE(QTest::qWaitFor([] { return TouchKeyboard() == nullptr; }, 3000));
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Vivazovadi", "Soft");
+    settings.beginGroup("TouchKey/Window");
+    EXPECT_EQ(settings.value("Left").toInt(), last.x());
+    EXPECT_EQ(settings.value("Top").toInt(), last.y());
+    EXPECT_TRUE(settings.value("Numkey").toBool());
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(QApplication::activeWindow(), &form);
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,302 @@
+// The on-screen keyboard's panels, keys and places, tapped through its window as a pointer taps
+// (a key of a hidden panel cannot be reached that way). The real desktop's focus and activation
+// are tested in desktop/keyboard_desktop.cpp.
+#include "touch/touchkeyboard.h"
+
+#include "tests/support/gtestqt.h"
+#include "tests/support/pointer.h"
+#include "touch/touchface.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The key presses that reached a control.
+struct TPress {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+class TPresses : public QObject {
+public:
+    QList<TPress> Seen;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            Seen << TPress{key->key(), key->modifiers(), key->text()};
+        }
+        return false;
+    }
+};
+
+int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
+
+class TouchKeyboard_ : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The keyboard writes its place on closing: into this test's own folder.
+        ASSERT_TRUE(settingsHome.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsHome.path());
+        SetTouchFace(TTouchFace::Order);
+        form.setGeometry(10, 10, 400, 120);
+        edit = new QLineEdit(&form);
+        edit->setGeometry(10, 10, 300, 40);
+        edit->installEventFilter(&presses);
+        form.show();
+        form.activateWindow();
+        edit->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        Close();
+        SetTouchFace(TTouchFace::Order);
+    }
+
+    Tfrmtouch *Open(QPoint at = QPoint(20, 100))
+    {
+        ShowTouchKeyboard(at);
+        QApplication::processEvents();
+        return TouchKeyboard();
+    }
+    static void Close()
+    {
+        if (Tfrmtouch *keyboard = TouchKeyboard()) {
+            keyboard->close();
+            delete keyboard;
+        }
+    }
+    // Taps the key of that caption on whichever panel shows it.
+    static void Tap(const QString &caption)
+    {
+        Tfrmtouch *keyboard = TouchKeyboard();
+        ASSERT_NE(keyboard, nullptr);
+        for (TKeyPanel panel : {TKeyPanel::Main, TKeyPanel::Extended, TKeyPanel::Keypad})
+            if (QToolButton *key = keyboard->Key(caption, panel); key && key->isVisible()) {
+                ClickAtPointer(key);
+                return;
+            }
+        ADD_FAILURE() << "no key " << caption.toStdString() << " is shown";
+    }
+    static void TapAll(const QString &captions)
+    {
+        for (const QString &caption : captions.split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            Tap(caption);
+    }
+
+    QTemporaryDir settingsHome;
+    QWidget form;
+    QLineEdit *edit = nullptr;
+    TPresses presses;
+};
+
+} // namespace
+
+TEST_F(TouchKeyboard_, EveryKindOfKeyShowsWhatItSendsToTheFocusedControl)
+{
+    const Qt::KeyboardModifiers none;
+    const struct {
+        const char *first; // taps before the key: latches and panel switches
+        TKeyPanel panel;
+        const char *key;
+        const char *shown;
+        int sent;
+        Qt::KeyboardModifiers modifiers;
+        const char *text;
+    } cases[] = {
+        {"", TKeyPanel::Main, "a", "a", Qt::Key_A, none, "a"},
+        {"Shift", TKeyPanel::Main, "a", "A", Qt::Key_A, Qt::ShiftModifier, "A"},
+        {"Caps|Shift", TKeyPanel::Main, "q", "q", Qt::Key_Q, Qt::ShiftModifier, "q"},
+        {"Shift", TKeyPanel::Main, "1", "!", Qt::Key_1, Qt::ShiftModifier, "!"},
+        {"", TKeyPanel::Main, "Space", "Space", Qt::Key_Space, none, " "},
+        {"", TKeyPanel::Main, "Tab", "Tab", Qt::Key_Tab, none, "\t"},
+        {"", TKeyPanel::Main, "← Back", "← Back", Qt::Key_Backspace, none, "\b"},
+        // F-key mode: the digit row and "-" "=" of the extended keys.
+        {"KEX|F1..F12", TKeyPanel::Main, "1", "F1", Qt::Key_F1, none, ""},
+        {"KEX|F1..F12", TKeyPanel::Main, "0", "F10", Qt::Key_F10, none, ""},
+        {"KEX|F1..F12", TKeyPanel::Extended, "-", "F11", Qt::Key_F11, none, ""},
+        {"KEX|F1..F12", TKeyPanel::Extended, "=", "F12", Qt::Key_F12, none, ""},
+        {"KEX|F1..F12|Shift", TKeyPanel::Main, "1", "!", Qt::Key_1, Qt::ShiftModifier, "!"},
+        // The extended keys.
+        {"KEX", TKeyPanel::Extended, "-", "-", Qt::Key_Minus, none, "-"},
+        {"Shift|KEX", TKeyPanel::Extended, "=", "+", Qt::Key_Equal, Qt::ShiftModifier, "+"},
+        {"Shift|KEX", TKeyPanel::Extended, "'", "\"", Qt::Key_Apostrophe, Qt::ShiftModifier, "\""},
+        {"Shift|KEX", TKeyPanel::Extended, "\\", "|", Qt::Key_Backslash, Qt::ShiftModifier, "|"},
+        {"KEX", TKeyPanel::Extended, "`", "`", Qt::Key_QuoteLeft, none, "`"},
+        {"KEX", TKeyPanel::Extended, "/", "/", Qt::Key_Slash, none, "/"},
+        {"Shift|KEX", TKeyPanel::Extended, "Home", "Home", Qt::Key_Home, Qt::ShiftModifier, ""},
+        {"KEX", TKeyPanel::Extended, "End", "End", Qt::Key_End, none, ""},
+        {"KEX", TKeyPanel::Extended, "PgUp", "PgUp", Qt::Key_PageUp, none, ""},
+        {"KEX", TKeyPanel::Extended, "PgDn", "PgDn", Qt::Key_PageDown, none, ""},
+        {"KEX", TKeyPanel::Extended, "Ins", "Ins", Qt::Key_Insert, none, ""},
+        {"KEX", TKeyPanel::Extended, "Del", "Del", Qt::Key_Delete, none, ""},
+        {"KEX", TKeyPanel::Extended, "▲", "▲", Qt::Key_Up, none, ""},
+        {"KEX", TKeyPanel::Extended, "◄", "◄", Qt::Key_Left, none, ""},
+        {"KEX", TKeyPanel::Extended, "▼", "▼", Qt::Key_Down, none, ""},
+        {"KEX", TKeyPanel::Extended, "►", "►", Qt::Key_Right, none, ""},
+        {"KEX", TKeyPanel::Extended, "App", "App", Qt::Key_Menu, none, ""},
+        {"KEX|Ctrl", TKeyPanel::Main, "s", "s", Qt::Key_S, Qt::ControlModifier, ""},
+        {"KEX|Alt", TKeyPanel::Main, "x", "x", Qt::Key_X, Qt::AltModifier, ""},
+        {"KEX|Win", TKeyPanel::Extended, "◄", "◄", Qt::Key_Left, Qt::MetaModifier, ""},
+        {"KEX|Ctrl|Shift", TKeyPanel::Extended, "►", "►", Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, ""},
+        // The keypad alone.
+        {"KEX|Num", TKeyPanel::Keypad, "7", "7", Qt::Key_7, none, "7"},
+        {"KEX|Num", TKeyPanel::Keypad, "0", "0", Qt::Key_0, none, "0"},
+        {"KEX|Num", TKeyPanel::Keypad, ".", ".", Qt::Key_Period, none, "."},
+        {"KEX|Num", TKeyPanel::Keypad, "-", "-", Qt::Key_Minus, none, "-"},
+        {"KEX|Num", TKeyPanel::Keypad, "←", "←", Qt::Key_Backspace, none, "\b"},
+        {"KEX|F1..F12|Num", TKeyPanel::Keypad, "3", "F3", Qt::Key_F3, none, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.key);
+        Tfrmtouch *keyboard = Open();
+        ASSERT_NE(keyboard, nullptr);
+        TapAll(QString::fromUtf8(c.first));
+        QToolButton *key = keyboard->Key(QString::fromUtf8(c.key), c.panel);
+        ASSERT_NE(key, nullptr);
+        EXPECT_TRUE(key->isVisible());
+        EXPECT_EQ(key->text(), QString::fromUtf8(c.shown));
+        presses.Seen.clear();
+        ClickAtPointer(key);
+        ASSERT_EQ(presses.Seen.size(), 1);
+        EXPECT_EQ(presses.Seen[0].key, c.sent);
+        EXPECT_EQ(presses.Seen[0].modifiers, c.modifiers);
+        EXPECT_EQ(presses.Seen[0].text, QString::fromUtf8(c.text));
+        // The latches end with the key; the F-key mode stays.
+        EXPECT_FALSE(keyboard->ShiftLatched());
+        presses.Seen.clear();
+        ClickAtPointer(key);
+        ASSERT_EQ(presses.Seen.size(), 1);
+        EXPECT_EQ(presses.Seen[0].modifiers, none);
+        EXPECT_TRUE(edit->hasFocus());
+        Close();
+    }
+}
+
+TEST_F(TouchKeyboard_, TheCloseKeysCloseItAndOnlyEnterSendsAKey)
+{
+    const struct {
+        const char *first;
+        const char *key;
+        int sent; // 0: nothing
+    } cases[] = {
+        {"", "Enter", Qt::Key_Return},
+        {"", "Esc", 0},
+        {"KEX", "X", 0},
+        {"KEX|Num", "Esc", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_NE(Open(), nullptr);
+        TapAll(QString::fromUtf8(c.first));
+        presses.Seen.clear();
+        Tap(QString::fromUtf8(c.key));
+        QApplication::processEvents();
+        EXPECT_FALSE(TouchKeyboard() && TouchKeyboard()->isVisible());
+        ASSERT_EQ(presses.Seen.size(), c.sent ? 1 : 0);
+        if (c.sent)
+            EXPECT_EQ(presses.Seen[0].key, c.sent);
+        Close();
+    }
+}
+
+TEST_F(TouchKeyboard_, ThePanelsSwitchKeepingTheRightEdgeOnTheScreen)
+{
+    const int screen = ScreenWidth();
+    const struct {
+        const char *what;
+        QPoint at;         // where the keyboard stands before the taps
+        const char *taps;
+        QRect expected;
+    } cases[] = {
+        {"opens with the main keys", {20, 100}, "", {20, 100, 502, 201}},
+        {"KEX adds the extended keys", {20, 100}, "KEX", {20, 100, 774, 201}},
+        {"KEX again takes them away", {20, 100}, "KEX|KEX", {20, 100, 502, 201}},
+        {"Num: the keypad's right edge where the full keyboard's was", {20, 100}, "KEX|Num",
+         {20 + 774 - 197, 100, 197, 201}},
+        {"Num on the keypad: the full keyboard, right edge kept", {20, 100}, "KEX|Num|Num", {20, 100, 774, 201}},
+        {"a keypad that would leave the screen stays at its right edge", {screen - 300, 100}, "KEX|Num",
+         {screen - 197, 100, 197, 201}},
+        {"the full keyboard from a keypad at the left stays on the screen", {0, 100}, "KEX|Num|Num",
+         {0, 100, 774, 201}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Tfrmtouch *keyboard = Open();
+        ASSERT_NE(keyboard, nullptr);
+        keyboard->move(c.at); // where a drag left it
+        TapAll(QString::fromUtf8(c.taps));
+        EXPECT_EQ(keyboard->geometry(), c.expected);
+        const bool keypad = c.expected.width() == 197;
+        EXPECT_EQ(keyboard->KeypadShown(), keypad);
+        EXPECT_EQ(keyboard->Key("a")->isVisible(), !keypad);
+        EXPECT_EQ(keyboard->Key("Home", TKeyPanel::Extended)->isVisible(), c.expected.width() == 774);
+        EXPECT_EQ(keyboard->Key("7", TKeyPanel::Keypad)->isVisible(), keypad);
+        Close();
+    }
+}
+
+TEST_F(TouchKeyboard_, ItOpensBelowTheEditOrAboveThePointOfSalesSearchNeverPastTheEdge)
+{
+    const int screen = ScreenWidth();
+    const struct {
+        TTouchFace face;
+        QPoint at;
+        QPoint expected;
+    } cases[] = {
+        {TTouchFace::Order, {15, 300}, {15, 300}},
+        {TTouchFace::Quick, {15, 500}, {15, 500 - 241}},
+        {TTouchFace::Order, {screen - 100, 300}, {screen - 774, 300}},
+        {TTouchFace::Quick, {screen - 100, 500}, {screen - 774, 259}},
+    };
+    for (const auto &c : cases) {
+        SetTouchFace(c.face);
+        Tfrmtouch *keyboard = Open(c.at);
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->geometry(), QRect(c.expected, QSize(502, 201)));
+        Close();
+    }
+    // Opened again while its keypad shows: the main keys at the new point.
+    SetTouchFace(TTouchFace::Order);
+    Tfrmtouch *keyboard = Open(QPoint(15, 300));
+    TapAll("KEX|Num");
+    ASSERT_TRUE(keyboard->KeypadShown());
+    ShowTouchKeyboard(QPoint(20, 200));
+    EXPECT_EQ(TouchKeyboard(), keyboard);
+    EXPECT_EQ(keyboard->geometry(), QRect(20, 200, 502, 201));
+    EXPECT_FALSE(keyboard->KeypadShown());
+    EXPECT_FALSE(keyboard->ExtendedShown());
+}
+
+TEST_F(TouchKeyboard_, ClosingKeepsItsPlaceAndExtendedFlagForTheUser)
+{
+    const struct {
+        const char *taps;
+        bool extended;
+    } cases[] = {{"KEX", true}, {"", false}, {"KEX|KEX", false}, {"KEX|Num", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.taps);
+        Tfrmtouch *keyboard = Open();
+        ASSERT_NE(keyboard, nullptr);
+        keyboard->move(33, 44);
+        TapAll(QString::fromUtf8(c.taps));
+        const QPoint at = keyboard->pos();
+        keyboard->close();
+        delete keyboard;
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, "Vivazovadi", "Soft");
+        settings.beginGroup("TouchKey/Window");
+        EXPECT_EQ(settings.value("Top").toInt(), at.y());
+        EXPECT_EQ(settings.value("Left").toInt(), at.x());
+        EXPECT_EQ(settings.value("Numkey").toBool(), c.extended);
+    }
+}
