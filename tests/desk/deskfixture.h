@@ -20,8 +20,9 @@ inline const QString kNewSettledLines =
 
 class DeskDatabase : public GlobalDatabase {
 public:
-    DeskDatabase() : GlobalDatabase(QStringLiteral(DESK_FIXTURE_SQL))
+    DeskDatabase()
     {
+        TestDatabase::runScriptFile(database.server(), database.name(), QStringLiteral(DESK_FIXTURE_SQL));
         InitGlobals(folder.path());
         DM = &dm;
         gOperatorName = QStringLiteral("admin");

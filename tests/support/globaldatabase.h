@@ -8,8 +8,7 @@
 
 class GlobalDatabase {
 public:
-    // fixture: a script of rows every case of the suite starts from (see TestDatabase).
-    explicit GlobalDatabase(const QString &fixture = QString()) : database(fixture) { dm.ConnectGlobal(Settings()); }
+    GlobalDatabase() { dm.ConnectGlobal(Settings()); }
 
     TConnectionSettings Settings() const
     {

@@ -58,11 +58,11 @@ QString digestOf(const QString &path)
     return QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
 }
 
-// Makes (or remakes, when its scripts changed) a template database: `base` (template0 when
-// empty) with the script run into it, marked with `digest`. Several test processes start at
-// once, so this runs under an advisory lock on the maintenance database.
-void ensureTemplate(const TestServer &server, QSqlDatabase &admin, const QString &name, const QString &base,
-                    const QString &script, const QString &digest)
+// Makes (or remakes, when its script changed) the template database `name` from the shipped
+// script, marked with `digest`. Several test processes start at once, so this runs under an
+// advisory lock on the maintenance database.
+void ensureTemplate(const TestServer &server, QSqlDatabase &admin, const QString &name, const QString &script,
+                    const QString &digest)
 {
     execOrThrow(admin, QStringLiteral("select pg_advisory_lock(774201)"));
     try {
@@ -72,21 +72,16 @@ void ensureTemplate(const TestServer &server, QSqlDatabase &admin, const QString
         const bool exists = q.next();
         if (!exists || q.value(0).toString() != digest) {
             execOrThrow(admin, QStringLiteral("drop database if exists %1").arg(name));
-            if (base.isEmpty())
-                execOrThrow(admin, QStringLiteral("create database %1 encoding 'UTF8' lc_collate 'C' "
-                                                  "lc_ctype 'C.UTF-8' template template0")
-                                       .arg(name));
-            else
-                execOrThrow(admin, QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, base));
+            execOrThrow(admin, QStringLiteral("create database %1 encoding 'UTF8' lc_collate 'C' "
+                                              "lc_ctype 'C.UTF-8' template template0")
+                                   .arg(name));
             TestDatabase::runScriptFile(server, name, script);
-            if (base.isEmpty()) {
-                QSqlDatabase made = server.open(name);
-                execOrThrow(made, QStringLiteral("update PersonnelInfo set pPassWord = '%1' where pID = '0000'")
-                                      .arg(QString::fromLatin1(kQuickAdminPassword)));
-                const QString connection = made.connectionName();
-                made = QSqlDatabase();
-                closeConnection(connection);
-            }
+            QSqlDatabase made = server.open(name);
+            execOrThrow(made, QStringLiteral("update PersonnelInfo set pPassWord = '%1' where pID = '0000'")
+                                  .arg(QString::fromLatin1(kQuickAdminPassword)));
+            const QString connection = made.connectionName();
+            made = QSqlDatabase();
+            closeConnection(connection);
             execOrThrow(admin, QStringLiteral("comment on database %1 is '%2'").arg(name, digest));
         }
     } catch (...) {
@@ -152,27 +147,19 @@ void TestDatabase::runScriptFile(const TestServer &server, const QString &databa
     }
 }
 
-TestDatabase::TestDatabase(const QString &fixture) : m_server(TestServer::fromEnvironment())
+TestDatabase::TestDatabase() : m_server(TestServer::fromEnvironment())
 {
-    // One connection to the maintenance database serves the template checks, the copy and the
+    // One connection to the maintenance database serves the template check, the copy and the
     // drop: each new connection costs a new server process, a TLS handshake and a password
     // exchange, and every case makes a database.
     QSqlDatabase admin = m_server.open(QStringLiteral("postgres"));
     m_admin = admin.connectionName();
     // The digest names the template's making too: a change in what is done to it remakes it.
-    const QString shipped = digestOf(shippedDatabasePath()) + QStringLiteral("+quick-admin");
-    ensureTemplate(m_server, admin, QString::fromLatin1(kTemplate), QString(), shippedDatabasePath(), shipped);
-    QString source = QString::fromLatin1(kTemplate);
-    if (!fixture.isEmpty()) {
-        // A fixture's rows are loaded once into a template of their own, not into every case's copy.
-        const QString digest = QString::fromLatin1(
-            QCryptographicHash::hash((shipped + digestOf(fixture)).toLatin1(), QCryptographicHash::Sha256).toHex());
-        source = QStringLiteral("hall_fixture_") + digest.left(16);
-        ensureTemplate(m_server, admin, source, QString::fromLatin1(kTemplate), fixture, digest);
-    }
+    const QString digest = digestOf(shippedDatabasePath()) + QStringLiteral("+quick-admin");
+    ensureTemplate(m_server, admin, QString::fromLatin1(kTemplate), shippedDatabasePath(), digest);
     m_name = QStringLiteral("t_%1_%2").arg(::getpid()).arg(QRandomGenerator::global()->generate() % 1000000000u);
     // A plain file copy of the small template: cheaper than copying it through the write-ahead log.
-    execOrThrow(admin, QStringLiteral("create database %1 template %2 strategy file_copy").arg(m_name, source));
+    execOrThrow(admin, QStringLiteral("create database %1 template %2 strategy file_copy").arg(m_name, kTemplate));
 }
 
 TestDatabase::~TestDatabase()

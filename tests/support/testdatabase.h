@@ -19,11 +19,10 @@ struct TestServer {
 };
 
 // A fresh restaurant database for one test, cloned from a template that is made once from
-// the shipped database (build/dist/Tavrin_Cy), or from the shipped database with a fixture
-// script run into it; dropped again when the object goes.
+// the shipped database (build/dist/Tavrin_Cy); dropped again when the object goes.
 class TestDatabase {
 public:
-    explicit TestDatabase(const QString &fixture = QString());
+    TestDatabase();
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
