@@ -45,14 +45,8 @@ const QString kChosen = QStringLiteral(" h.dDate between :b and :e and h.dProvid
 TReportView View(const char *name, const char *templ, const char *title, const QString &select,
                  const QList<TGridColumn> &columns)
 {
-    TReportView v;
-    v.Name = QStringLiteral("F_ProvideGoodsManage.") + QLatin1String(name);
-    if (templ)
-        v.Template = QLatin1String(templ);
-    v.Title = QString::fromUtf8(title);
-    v.Select = select;
-    v.Columns = columns;
-    return v;
+    return ListView(QStringLiteral("F_ProvideGoodsManage.") + QLatin1String(name), QLatin1String(templ),
+                    QString::fromUtf8(title), columns, select);
 }
 
 QList<TGridColumn> GoodsLineColumns(bool withDocument)

@@ -23,38 +23,26 @@ const QString kFilter = QStringLiteral("KWEFilter");
 
 TReportView AlarmView()
 {
-    TReportView v;
-    v.Name = QStringLiteral("F_StockAlarm.cxGrid1");
-    v.Template = QStringLiteral("frStockAlarm");
-    v.Title = QStringLiteral("库存报警");
     TGridColumn used = HiddenColumn(QStringLiteral("gUseStock"));
     used.Caption = QStringLiteral("参与库存计算");
-    v.Columns = {CountedColumn("gID", "编号", 90),       TextColumn("gName", "名称", 140),
-                 TextColumn("lx", "报警类型", 70),        TextColumn("gtype", "类别", 80),
-                 TextColumn("gUnit", "单位", 50),         TextColumn("gSpec", "规格型号", 70),
-                 QuantityColumn("num", "当前库存", false), QuantityColumn("gStockUpper", "库存上限", false),
-                 QuantityColumn("gStockLower", "库存下限", false), used,
-                 TextColumn("gManufact", "生产厂商", 100), TextColumn("gIsDosage", "是否是配料", 70),
-                 TextColumn("gMemo", "备注", 100)};
-    v.Columns[11].IsCheck = true;
-    return v;
+    TGridColumn dosage = TextColumn("gIsDosage", "是否是配料", 70);
+    dosage.IsCheck = true;
+    return ListView(QStringLiteral("F_StockAlarm.cxGrid1"), QStringLiteral("frStockAlarm"), QStringLiteral("库存报警"),
+                    {CountedColumn("gID", "编号", 90), TextColumn("gName", "名称", 140), TextColumn("lx", "报警类型", 70),
+                     TextColumn("gtype", "类别", 80), TextColumn("gUnit", "单位", 50), TextColumn("gSpec", "规格型号", 70),
+                     QuantityColumn("num", "当前库存", false), QuantityColumn("gStockUpper", "库存上限", false),
+                     QuantityColumn("gStockLower", "库存下限", false), used, TextColumn("gManufact", "生产厂商", 100), dosage,
+                     TextColumn("gMemo", "备注", 100)});
 }
 
 TReportView StockUpView()
 {
-    TReportView v;
-    v.Name = QStringLiteral("F_StockUp.cxGrid1");
-    v.Columns = {CountedColumn("sGoodsID", "编号", 90),
-                 TextColumn("sGoodsName", "名称", 140),
-                 QuantityColumn("sStockUpper", "库存上限", false),
-                 QuantityColumn("sStockLower", "库存下限", false),
-                 QuantityColumn("num", "当前库存", false),
-                 QuantityColumn("sNum", "备货数量", false),
-                 MoneyColumn("sPrice", "预设进价", false),
-                 TextColumn("sUnit", "单位", 50),
-                 TextColumn("sSpec", "规格型号", 70),
-                 HiddenColumn(QStringLiteral("sID"))};
-    return v;
+    return ListView(QStringLiteral("F_StockUp.cxGrid1"), QString(), QStringLiteral("备货管理"),
+                    {CountedColumn("sGoodsID", "编号", 90), TextColumn("sGoodsName", "名称", 140),
+                     QuantityColumn("sStockUpper", "库存上限", false), QuantityColumn("sStockLower", "库存下限", false),
+                     QuantityColumn("num", "当前库存", false), QuantityColumn("sNum", "备货数量", false),
+                     MoneyColumn("sPrice", "预设进价", false), TextColumn("sUnit", "单位", 50), TextColumn("sSpec", "规格型号", 70),
+                     HiddenColumn(QStringLiteral("sID"))});
 }
 
 // The typed filter as a LIKE pattern.

@@ -31,35 +31,29 @@ const QString kGoods = QStringLiteral("KWEGoods");
 // The stock rows of the goods kept in stock, with their goods and depot.
 TReportView StockListView()
 {
-    TReportView v;
-    v.Name = QStringLiteral("F_StockChange.cxGrid1");
-    v.Template = QStringLiteral("frStockChange");
-    v.Title = QStringLiteral("库存查询");
-    v.Select = QStringLiteral(
-        "select g.gID, g.gName, g.gUnit, g.gSpec, d.sName, s.sNum, s.sPrice, s.sPrice * s.sNum as sSumMoney, "
-        "g.gManufact, g.gMemo from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID join SetDepot d on d.sID = s.sID");
-    // The depot as the Part's LIKE (% for all); the types one bound array, none for every type.
+    TReportView v = ListView(
+        QStringLiteral("F_StockChange.cxGrid1"), QStringLiteral("frStockChange"), QStringLiteral("库存查询"),
+        {CountedColumn("gID", "商品编号", 90), TextColumn("gName", "商品名称", 160), TextColumn("gUnit", "单位", 50),
+         TextColumn("gSpec", "规格", 70), TextColumn("sName", "所在仓库", 90), QuantityColumn("sNum", "库存数量"),
+         MoneyColumn("sPrice", "成本价", false), MoneyColumn("sSumMoney", "库存总成本"), TextColumn("gManufact", "生产厂商", 120),
+         TextColumn("gMemo", "备注", 120)},
+        QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, d.sName, s.sNum, s.sPrice, s.sPrice * s.sNum as sSumMoney, "
+                       "g.gManufact, g.gMemo from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
+                       "join SetDepot d on d.sID = s.sID"));
+    // The depot matched with LIKE (% for all); the types one bound array, none for every type.
     v.Where = QStringLiteral("g.gUseStock = 1 and s.sID like :depot and (g.gID like :x or g.gName like :x or g.gJM like :x) "
                              "and (cardinality(cast(:types as integer[])) = 0 or g.gTypeID = any(cast(:types as integer[])))");
     v.OrderBy = QStringLiteral("g.gID");
-    v.Columns = {CountedColumn("gID", "商品编号", 90), TextColumn("gName", "商品名称", 160), TextColumn("gUnit", "单位", 50),
-                 TextColumn("gSpec", "规格", 70), TextColumn("sName", "所在仓库", 90), QuantityColumn("sNum", "库存数量"),
-                 MoneyColumn("sPrice", "成本价", false), MoneyColumn("sSumMoney", "库存总成本"),
-                 TextColumn("gManufact", "生产厂商", 120), TextColumn("gMemo", "备注", 120)};
     return v;
 }
 
 TReportView LedgerView()
 {
-    TReportView v;
-    v.Name = QStringLiteral("F_StkChangeDetail.cxGrid1");
-    v.Template = QStringLiteral("FrStkChangeDetail");
-    v.Title = QStringLiteral("库存变动明细");
-    v.Columns = {CountedColumn("cDate", "日期", 120),       TextColumn("cBillId", "单据号", 130),
-                 TextColumn("cNote", "说明", 80),             TextColumn("cGoodId", "商品编号", 90),
-                 TextColumn("cGoodName", "商品名称", 140),    QuantityColumn("cEnterHouse", "入库数量"),
-                 QuantityColumn("cOutHouse", "出库数量")};
-    return v;
+    return ListView(QStringLiteral("F_StkChangeDetail.cxGrid1"), QStringLiteral("FrStkChangeDetail"),
+                    QStringLiteral("库存变动明细"),
+                    {CountedColumn("cDate", "日期", 120), TextColumn("cBillId", "单据号", 130), TextColumn("cNote", "说明", 80),
+                     TextColumn("cGoodId", "商品编号", 90), TextColumn("cGoodName", "商品名称", 140),
+                     QuantityColumn("cEnterHouse", "入库数量"), QuantityColumn("cOutHouse", "出库数量")});
 }
 
 // The ledger's source menu, in the order it lists them.

@@ -36,6 +36,20 @@ inline TGridColumn HiddenColumn(const QString &field)
     return c;
 }
 
+// A grid's declaration: its name (its section in Grid.ini), list template (none: empty) and
+// title, its columns and statement.
+inline TReportView ListView(const QString &name, const QString &templ, const QString &title,
+                            const QList<TGridColumn> &columns, const QString &select = QString())
+{
+    TReportView v;
+    v.Name = name;
+    v.Template = templ;
+    v.Title = title;
+    v.Columns = columns;
+    v.Select = select;
+    return v;
+}
+
 // Reads the rest of the grid's rows (a report grid reads them as it scrolls).
 void FetchAllRows(TReportGrid *grid);
 // The value of `field` in row `row` of the grid's model; invalid for a field it lacks.

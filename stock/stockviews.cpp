@@ -16,7 +16,7 @@ QSqlDatabase On(const QSqlDatabase &db)
 
 // One source of the ledger: its tables (head h, lines l), the columns it gives and the depot it
 // moves. Sources without a name of their own take the goods' name (a deleted goods is left out).
-struct TLedgerPart {
+struct TLedgerRead {
     TLedgerSource Source;
     const char *Note;
     const char *From;
@@ -29,7 +29,7 @@ struct TLedgerPart {
     const char *Name = nullptr;
 };
 
-const TLedgerPart kLedgerParts[] = {
+const TLedgerRead kLedgerReads[] = {
     {TLedgerSource::Check, "库存盘点", "CheckInfo h join CheckDetail l on l.dCheckBillID = h.cID", "h.cDate",
      "l.dCheckBillID", "l.dGoodsID", "l.dDepotID", "case when l.dCheckNum - l.dDepotNum > 0 then l.dCheckNum - l.dDepotNum else 0 end",
      "case when l.dCheckNum - l.dDepotNum > 0 then 0 else l.dDepotNum - l.dCheckNum end"},
@@ -53,7 +53,7 @@ const TLedgerPart kLedgerParts[] = {
      "l.BDosNum", "l.BDosageName"},
 };
 
-QString PartSql(const TLedgerPart &p)
+QString SourceSql(const TLedgerRead &p)
 {
     const QString goods = QLatin1String(p.Goods);
     QString from = QLatin1String(p.From);
@@ -83,9 +83,9 @@ QString Cut(const QVariant &value)
 QString StockLedgerSql(TLedgerSource source)
 {
     QStringList parts;
-    for (const TLedgerPart &p : kLedgerParts)
+    for (const TLedgerRead &p : kLedgerReads)
         if (source == TLedgerSource::All || source == p.Source)
-            parts << PartSql(p);
+            parts << SourceSql(p);
     // Every row counts: two equal consumption rows are two movements.
     return parts.join(QStringLiteral(" union all "));
 }
