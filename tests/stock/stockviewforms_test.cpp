@@ -15,11 +15,13 @@
 #include "stock/providequery.h"
 #include "stock/stockalarm.h"
 #include "stock/stockchange.h"
+#include "tests/reports/reportfixture.h"
 #include "tests/stock/stockformkeys.h"
 #include "tests/stock/stockshell.h"
 #include "tests/support/gridtexts.h"
 #include "tests/support/modal.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -300,6 +302,24 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
         ClickMenu(l.SourceMenu, "库存调拨单");
         EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse", "cOutHouse"}), Sorted({"库存调拨|0|3", "库存调拨|3|0"}));
     }));
+
+    // The list prints through its template, made at its first use: each row's cells on one line.
+    QDir(db->folder.path()).mkpath("report");
+    TRecordedReportUi reports(db->folder.path() + "/frStockChange.pdf");
+    Click(f->btnPrint);
+    ClickMenu(f->PrintMenu, "打印预览");
+    ASSERT_EQ(reports.calls, QStringList{"preview frStockChange.fr3"});
+    const QList<TPdfWord> words = PdfWords(reports.pdf);
+    const auto line = [&](const QString &text) {
+        for (const TPdfWord &w : words)
+            if (w.text == text)
+                return w.box.center().y();
+        ADD_FAILURE() << text.toStdString() << " not printed";
+        return -1.0;
+    };
+    EXPECT_NEAR(line("面粉"), line("G2"), 2);
+    EXPECT_NEAR(line("12.00"), line("G2"), 2);
+    EXPECT_GT(line("G2"), line("G1"));
 }
 
 TEST_F(StockViewForms, AlarmByButtonFourStocksUpWhatIsBelowTheLowerLimit)
