@@ -483,13 +483,8 @@ void TF_BasicFrmStkMag::PrepareLineDialog(TF_DepotIntoDet &dialog, bool add)
     if (!add) {
         const QString goods = Lines.value(CurrentLine()).GoodsId;
         const QString depot = dialog.DepotId;
-        dialog.ModGoodsQuery = [goods, depot](TQuery &q) {
-            q = OpenBillSql(Global(),
-                             QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, coalesce(s.sPrice, g.gStockM) as sPrice, "
-                                            "coalesce(s.sNum, 0) as sNum from GoodsInfo g left join StockInfo s "
-                                            "on s.sID = :depot and s.sGoodsID = g.gID where g.gID = :goods"),
-                             {{QStringLiteral("depot"), depot}, {QStringLiteral("goods"), goods}});
-        };
+        const bool goodsRow = m_kind.ModListsGoodsRow;
+        dialog.ModGoodsQuery = [goods, depot, goodsRow](TQuery &q) { OpenModGoods(q, depot, goods, goodsRow); };
     }
 }
 

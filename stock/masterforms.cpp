@@ -13,6 +13,7 @@
 #include "foundation/waitcursor.h"
 #include "stock/docforms.h"
 #include "stock/stockmaster.h"
+#include "stock/viewforms.h"
 #include "service/billguard.h"
 
 #include <QFormLayout>
@@ -346,4 +347,5 @@ void RegisterStockForms()
     RegisterFormClass(QStringLiteral("TF_YielderManage"), [] { return new TF_YielderManage; });
     RegisterFormClass(QStringLiteral("TF_SetDepot"), [] { return new TF_SetDepot; });
     RegisterStockDocumentForms();
+    RegisterStockViewForms();
 }

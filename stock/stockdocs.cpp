@@ -81,6 +81,7 @@ QList<TStockDocKindInfo> MakeKinds()
     in.RememberedCombos = {QStringLiteral("KWCPurchase"), depot, keeper};
     in.StockUp = true;
     in.RedDeleteQuestion = true;
+    in.ModListsGoodsRow = true;
     TStockDocKindInfo &ret = kinds[1];
     ret.ChecksSupplier = true;
     ret.BuyerCaption = QStringLiteral("采购员：");
@@ -88,6 +89,7 @@ QList<TStockDocKindInfo> MakeKinds()
     ret.RefreshesStock = true;
     ret.ShortageText = QStringLiteral("数量不足,采购退货失败！");
     ret.LogNumber = false;
+    ret.ModListsGoodsRow = true;
     TStockDocKindInfo &out = kinds[2];
     out.ChecksShopManager = true;
     out.ShortageText = QStringLiteral("数量不足,领料出库失败！");

@@ -123,6 +123,21 @@ void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed,
     query = OpenBillSql(On(db), sql, params);
 }
 
+void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId, bool goodsRow, const QSqlDatabase &db)
+{
+    const QString columns = QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, g.gJM, ");
+    if (goodsRow) {
+        query = OpenBillSql(On(db), columns + QStringLiteral("g.gStockM as sPrice, g.gStockNum as sNum from GoodsInfo g "
+                                                             "where g.gID = :goods"),
+                            {{QStringLiteral("goods"), goodsId}});
+        return;
+    }
+    query = OpenBillSql(On(db),
+                        columns + QStringLiteral("s.sPrice, s.sNum from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
+                                                 "where s.sID = :depot and s.sGoodsID = :goods"),
+                        {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
+}
+
 QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringList &goods, const QSqlDatabase &db)
 {
     QStringList ids;

@@ -59,6 +59,12 @@ int DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage,
                     const QSqlDatabase &db = QSqlDatabase());
 
+// The goods list of the line dialog's "mod" state for one goods. `goodsRow`: the goods' own row,
+// its cost gStockM as sPrice and gStockNum as sNum (the purchases); else the depot's stock row
+// of the goods with its sPrice and sNum, none when the depot holds no row of it.
+void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId, bool goodsRow,
+                  const QSqlDatabase &db = QSqlDatabase());
+
 // The depot's quantity of each of `goods` kept in stock (gUseStock = 1), 0 without a stock row;
 // goods not kept in stock are left out. Keys are the trimmed goods ids.
 QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringList &goods,

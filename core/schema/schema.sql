@@ -1288,6 +1288,10 @@ CREATE INDEX reckonsign_docno ON ReckonSign (sDocNo);
 CREATE INDEX reckonticket_docno ON ReckonTicket (tDocNo);
 CREATE INDEX reckondm_docno ON ReckonDM (mDocNo);
 CREATE INDEX reckondtdosage_bill ON ReckonDTDosage (BBillID);
+-- One ingredient's consumption over a range (the stock movement ledger).
+CREATE INDEX reckondtdosage_dosage_date ON ReckonDTDosage (BDosageID, BDate);
+-- One stock-up row per goods: two stations stocking up one goods at once cannot both insert.
+CREATE UNIQUE INDEX stockup_goods ON StockUP (sGoodsID);
 CREATE INDEX handover_user ON HandOver (bUser, bDate);
 CREATE INDEX custom_jm ON Custom (cjm varchar_pattern_ops);
 CREATE INDEX custom_mobile ON Custom (cMobileTel);
@@ -1487,7 +1491,7 @@ CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
 CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

@@ -314,3 +314,24 @@ CREATE TABLE DocNumberSeq (
     sLast bigint NOT NULL,
     PRIMARY KEY (sTable, sStem)
 );
+
+-- @step 14
+-- One stock-up row per goods. Rows of one goods that two stations stocked up at once are
+-- merged first into the first of them, their quantities summed; the index then keeps it so.
+-- One statement: on a database that has the index its creation fails and the merge with it.
+-- @group
+DO $$
+BEGIN
+  UPDATE StockUP k SET sNum = m.total
+    FROM (SELECT sGoodsID, min(sID) AS first, sum(sNum) AS total FROM StockUP
+          GROUP BY sGoodsID HAVING count(*) > 1) m
+    WHERE k.sID = m.first;
+  DELETE FROM StockUP k
+    USING (SELECT sGoodsID, min(sID) AS first FROM StockUP GROUP BY sGoodsID HAVING count(*) > 1) m
+    WHERE k.sGoodsID = m.sGoodsID AND k.sID <> m.first;
+  CREATE UNIQUE INDEX stockup_goods ON StockUP (sGoodsID);
+END
+$$;
+-- One ingredient's consumption over a range, for the stock movement ledger.
+-- @group
+CREATE INDEX reckondtdosage_dosage_date ON ReckonDTDosage (BDosageID, BDate);

@@ -380,26 +380,28 @@ TEST_F(StockDocForms, ImportingTheStockUpListDeletesOnlyTheRowsMerged)
     ASSERT_NE(form, nullptr);
     // Nothing happens on an empty list.
     db->Exec("insert into StockUP (sGoodsID, sGoodsName, sUnit, sNum, sPrice) values "
-             "('G1', '大米', '斤', 5, 2), ('G2', '面粉', '斤', 3, 3.5), ('G1', '大米', '斤', 7, 2)");
+             "('G3', '菜油', '桶', 4, 6), ('G2', '面粉', '斤', 3, 3.5), ('G1', '大米', '斤', 7, 2)");
     Click(form->KWStockUp);
     EXPECT_TRUE(db->prompts.Texts().isEmpty());
     ChooseDepotAndKeeper(*f);
-    AddLines(*f, true, {{"mf", "1"}});
-    ASSERT_EQ(f->Lines.size(), 1);
+    AddLines(*f, true, {{"mf", "1"}, {"dm", "1"}});
+    ASSERT_EQ(f->Lines.size(), 2);
 
     StockUpWhileAsked prompts(*db);
     prompts.QueueResult(prOK);     // 面粉: take the list's figures
-    prompts.QueueResult(prCancel); // 大米 the second time: keep the first
+    prompts.QueueResult(prCancel); // 大米: keep the line as typed
     prompts.QueueResult(prOK);     // delete what was merged
     Click(form->KWStockUp);
     EXPECT_EQ(prompts.Texts(), QStringList({"商品[面粉]已经存在，是否修改其数量及进货价？",
                                             "商品[大米]已经存在，是否修改其数量及进货价？",
                                             "备货商品添加完成,是否删除数据库中已添加的备货数据?"}));
-    ASSERT_EQ(f->Lines.size(), 2);
+    ASSERT_EQ(f->Lines.size(), 3);
     EXPECT_EQ(f->Lines[0].Num, Money::FromInt(3));
     EXPECT_EQ(f->Lines[0].Amount, Money::FromString("10.5"));
     EXPECT_EQ(f->Lines[1].GoodsId, "G1");
-    EXPECT_EQ(f->Lines[1].Num, Money::FromInt(5));
+    EXPECT_EQ(f->Lines[1].Num, Money::FromInt(1));
+    EXPECT_EQ(f->Lines[2].GoodsId, "G3"); // appended without a question
+    EXPECT_EQ(f->Lines[2].Num, Money::FromInt(4));
     // The row another station added and the row not merged stay.
     EXPECT_EQ(Text("select string_agg(sGoodsID || ':' || sNum::int, ',' order by sID) from StockUP"), "G1:7,G9:1");
 

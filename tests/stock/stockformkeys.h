@@ -61,3 +61,11 @@ inline void EnterLineWithoutPrice(TF_DepotIntoDet &d, const char *search, const 
     EXPECT_EQ(d.focusWidget(), d.KWBOK);
     Click(d.KWBOK);
 }
+
+// Picks the combo's entry showing `text` by keys.
+inline void PickText(QComboBox *box, const QString &text)
+{
+    const int at = box->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    Choose(box, at);
+}

@@ -1,0 +1,201 @@
+#include "stock/stockalarm.h"
+
+#include "controls/kwedit.h"
+#include "controls/kwpngbutton.h"
+#include "core/money.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "foundation/waitcursor.h"
+#include "stock/docforms.h"
+#include "stock/stockmaster.h"
+#include "office/listpage.h"
+#include "stock/stockviewgrid.h"
+#include "stock/stockviews.h"
+
+#include <QMenu>
+#include <QTableView>
+
+#include <functional>
+
+namespace {
+
+const QString kFilter = QStringLiteral("KWEFilter");
+
+TReportView AlarmView()
+{
+    TGridColumn used = HiddenColumn(QStringLiteral("gUseStock"));
+    used.Caption = QStringLiteral("参与库存计算");
+    TGridColumn dosage = TextColumn("gIsDosage", "是否是配料", 70);
+    dosage.IsCheck = true;
+    return ListView(QStringLiteral("F_StockAlarm.cxGrid1"), QStringLiteral("frStockAlarm"), QStringLiteral("库存报警"),
+                    {CountedColumn("gID", "编号", 90), TextColumn("gName", "名称", 140), TextColumn("lx", "报警类型", 70),
+                     TextColumn("gtype", "类别", 80), TextColumn("gUnit", "单位", 50), TextColumn("gSpec", "规格型号", 70),
+                     QuantityColumn("num", "当前库存", false), QuantityColumn("gStockUpper", "库存上限", false),
+                     QuantityColumn("gStockLower", "库存下限", false), used, TextColumn("gManufact", "生产厂商", 100), dosage,
+                     TextColumn("gMemo", "备注", 100)});
+}
+
+TReportView StockUpView()
+{
+    return ListView(QStringLiteral("F_StockUp.cxGrid1"), QString(), QStringLiteral("备货管理"),
+                    {CountedColumn("sGoodsID", "编号", 90), TextColumn("sGoodsName", "名称", 140),
+                     QuantityColumn("sStockUpper", "库存上限", false), QuantityColumn("sStockLower", "库存下限", false),
+                     QuantityColumn("num", "当前库存", false), QuantityColumn("sNum", "备货数量", false),
+                     MoneyColumn("sPrice", "预设进价", false), TextColumn("sUnit", "单位", 50), TextColumn("sSpec", "规格型号", 70),
+                     HiddenColumn(QStringLiteral("sID"))});
+}
+
+// The typed filter as a LIKE pattern.
+QString Pattern(const TKWEdit *edit)
+{
+    return QStringLiteral("%") + edit->text().trimmed() + QStringLiteral("%");
+}
+
+// Runs `work`; a database failure is shown, never left in a slot.
+void Showing(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+    }
+}
+
+} // namespace
+
+TF_StockAlarm::TF_StockAlarm(QWidget *parent) : TF_ReportForm(QStringLiteral("库存报警"), parent)
+{
+    setObjectName(QStringLiteral("F_StockAlarm"));
+    HideRange();
+    AddFilter({TReportFilter::fkText, kFilter, QStringLiteral("商品编号、名称："), {}, {}, {}, QString(), 160, false});
+    KWEFilter = TextFilter(kFilter);
+    btnStockUp = AddToolButton(QStringLiteral("备货"), QStringLiteral("btnStockUp"), [this] { StockUp(true); });
+    cxGrid1 = AddGrid(AlarmView(), this, true);
+    cxGrid1->View()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    StockUpSelected = cxGrid1->PopupMenu->addAction(QStringLiteral("备货所选商品"), this, [this] { StockUp(false); });
+    StockUpAll = cxGrid1->PopupMenu->addAction(QStringLiteral("备货全部商品"), this, [this] { StockUp(true); });
+    cxGrid1->PopupMenu->addAction(QStringLiteral("打         印"), this, [this] { PrintPreview(); });
+    Body->addWidget(cxGrid1);
+    connect(cxGrid1->View(), &QAbstractItemView::doubleClicked, this, [this] { StockUp(true); });
+    RunOnEnter(KWEFilter, [this] { BitBtn1->click(); });
+}
+
+void TF_StockAlarm::RunQuery()
+{
+    TBoundSql sql{StockAlarmSql(), {}};
+    sql.Bind(QStringLiteral("x"), Pattern(KWEFilter));
+    cxGrid1->Open(Connection(), sql);
+}
+
+void TF_StockAlarm::StockUp(bool all)
+{
+    if (!cxGrid1->HasRows())
+        return;
+    QTableView *view = cxGrid1->View();
+    const QModelIndex remembered = view->currentIndex();
+    if (all) {
+        FetchAllRows(cxGrid1);
+        view->selectAll();
+    }
+    QStringList goods;
+    for (int row : SelectedRows(cxGrid1))
+        goods << GridValue(cxGrid1, row, QStringLiteral("gID")).toString();
+    Showing([&] {
+        // Asked with nothing locked: each statement of the stocking up stands alone.
+        StockUpGoods(goods, [](const QString &name) {
+            return ShowConfirmDlg(QStringLiteral("商品") + name + QStringLiteral("已经存在，是否累加其备货数量？")) == prOK;
+        });
+    });
+    ShowInfoDlg(QStringLiteral("备货完成！"));
+    if (remembered.isValid())
+        view->setCurrentIndex(remembered);
+}
+
+TF_StockUp::TF_StockUp(QWidget *parent) : TF_ReportForm(QStringLiteral("备货管理"), parent)
+{
+    setObjectName(QStringLiteral("F_StockUp"));
+    HideRange();
+    btnPrint->hide();
+    btnExport->hide();
+    AddFilter({TReportFilter::fkText, kFilter, QStringLiteral("商品编号、名称、简码 ："), {}, {}, {}, QString(), 160, false});
+    KWEFilter = TextFilter(kFilter);
+    btnDelete = AddToolButton(QStringLiteral("删除"), QStringLiteral("btnDelete"), [this] { DeleteClick(); });
+    btnModify = AddToolButton(QStringLiteral("修改"), QStringLiteral("btnModify"), [this] { ModifyClick(); });
+    btnPurchase = AddToolButton(QStringLiteral("进货"), QStringLiteral("btnPurchase"), [this] { PurchaseClick(); });
+    cxGrid1 = AddGrid(StockUpView(), this, true);
+    cxGrid1->PopupMenu->addAction(QStringLiteral("进         货"), this, [this] { PurchaseClick(); });
+    cxGrid1->PopupMenu->addAction(QStringLiteral("修         改"), this, [this] { ModifyClick(); });
+    cxGrid1->PopupMenu->addAction(QStringLiteral("删         除"), this, [this] { DeleteClick(); });
+    Body->addWidget(cxGrid1);
+    connect(cxGrid1->View(), &QAbstractItemView::doubleClicked, this, [this] { ModifyClick(); });
+    RunOnEnter(KWEFilter, [this] { BitBtn1->click(); });
+}
+
+void TF_StockUp::RunQuery()
+{
+    const bool filtered = !KWEFilter->text().trimmed().isEmpty();
+    TBoundSql sql{StockUpListSql(filtered), {}};
+    if (filtered)
+        sql.Bind(QStringLiteral("x"), Pattern(KWEFilter));
+    cxGrid1->Open(Connection(), sql);
+}
+
+void TF_StockUp::ModifyClick()
+{
+    if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
+        return;
+    const QString id = cxGrid1->CurrentText(QStringLiteral("sID"));
+    QString typed;
+    if (!InputText(typed, QStringLiteral("请输入备货数量")))
+        return;
+    // Only a number reaches the list; anything else is refused here, nothing written.
+    Money quantity;
+    if (!Money::TryParse(typed.trimmed(), quantity)) {
+        ShowErrorDlg(QStringLiteral("备货数量必须是数字，请重新输入！"));
+        return;
+    }
+    Showing([&] { SetStockUpQuantity(id.toLongLong(), quantity); });
+    Query();
+    cxGrid1->GoToRow(QStringLiteral("sID"), id);
+}
+
+void TF_StockUp::DeleteClick()
+{
+    if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
+        return;
+    const qint64 id = cxGrid1->CurrentText(QStringLiteral("sID")).toLongLong();
+    if (ShowConfirmDlg(QStringLiteral("你将删除选定的记录,继续吗?")) != prOK)
+        return;
+    int deleted = 0;
+    Showing([&] { deleted = DeleteStockUpRows({id}); });
+    if (deleted > 0)
+        Query();
+}
+
+void TF_StockUp::PurchaseClick()
+{
+    if (!cxGrid1->HasRows())
+        return;
+    // The rows as shown, in the order shown: only these leave the list afterwards, never a row
+    // another station added since.
+    FetchAllRows(cxGrid1);
+    QList<TStockUpRow> rows;
+    QList<qint64> ids;
+    for (int shown = 0; shown < cxGrid1->Proxy()->rowCount(); ++shown) {
+        const int r = cxGrid1->Proxy()->mapToSource(cxGrid1->Proxy()->index(shown, 0)).row();
+        const auto text = [&](const char *field) { return GridValue(cxGrid1, r, QLatin1String(field)).toString().trimmed(); };
+        rows << TStockUpRow{text("sID").toLongLong(),
+                            text("sGoodsID"),
+                            text("sGoodsName"),
+                            text("sUnit"),
+                            text("sSpec"),
+                            Money::FromVariant(GridValue(cxGrid1, r, QStringLiteral("sNum"))),
+                            Money::FromVariant(GridValue(cxGrid1, r, QStringLiteral("sPrice")))};
+        ids << rows.last().Id;
+    }
+    // Deleted only once the purchase-in is saved (its commit); cancelled, the list keeps them.
+    if (TF_DepotInto::RunForStockUp(rows, this) != QDialog::Accepted)
+        return;
+    Showing([&] { DeleteStockUpRows(ids); });
+    Query();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// "库存报警": the goods at their stock limits, those below the lower limit stocked up into the
+// stock-up list; "备货管理": the stock-up list, its quantities changed, rows deleted, and the
+// list bought in through a purchase-in of its own.
+
+#include "reports/forms/reportform.h"
+
+class QAction;
+
+class TF_StockAlarm : public TF_ReportForm {
+    Q_OBJECT
+public:
+    explicit TF_StockAlarm(QWidget *parent = nullptr);
+
+    TKWEdit *KWEFilter = nullptr;      // 商品编号、名称：
+    TKWPNGButton *btnStockUp = nullptr; // 备货 (every goods listed)
+    TReportGrid *cxGrid1 = nullptr;
+    QAction *StockUpSelected = nullptr; // 备货所选商品
+    QAction *StockUpAll = nullptr;      // 备货全部商品
+
+    // Stocks up the goods of the selected rows (every row first with `all`).
+    void StockUp(bool all);
+
+protected:
+    void RunQuery() override;
+};
+
+class TF_StockUp : public TF_ReportForm {
+    Q_OBJECT
+public:
+    explicit TF_StockUp(QWidget *parent = nullptr);
+
+    TKWEdit *KWEFilter = nullptr; // 商品编号、名称、简码 ：
+    TKWPNGButton *btnDelete = nullptr;
+    TKWPNGButton *btnModify = nullptr;
+    TKWPNGButton *btnPurchase = nullptr;
+    TReportGrid *cxGrid1 = nullptr;
+
+    void ModifyClick();
+    void DeleteClick();
+    // "进货": the rows shown become a purchase-in; saved, they leave the list.
+    void PurchaseClick();
+
+protected:
+    void RunQuery() override;
+};
