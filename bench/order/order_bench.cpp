@@ -26,7 +26,7 @@ void StoreRestaurant()
     Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");
     Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) select 'T' || t, 'T' || t, '001' "
                         "from generate_series(1, %1) t").arg(kTables));
-    Exec("insert into GType (tID, tName, tParentID) values (1, '热菜', 0), (2, '酒水', 0)");
+    Exec("insert into GType (tID, tName, tParentID) values (1, '热菜', 0), (2, '酒水', 0) on conflict (tID) do nothing");
     Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell, gUseCookRoom)"
          " select 'G' || lpad(g::text, 3, '0'), 1 + g % 2, '菜' || g, '份', 10 + g, 1, g % 2 from generate_series(1, 30) g");
     Exec("insert into SaleOut (GoodsID, GoodsQty) select gID, 1000000 from GoodsInfo where gIsSell = 1");
