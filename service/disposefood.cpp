@@ -62,6 +62,24 @@ TDisposed Disposed(const TQuery &stored)
     return done;
 }
 
+// The log row of a finished disposal: the caller's, or the front desk's own `deskText`.
+void LogDisposal(const TDisposeLog &log, const TDisposed &done, const QSqlDatabase &db, const QString &deskText,
+                 const TLogStation &station)
+{
+    if (log)
+        log(done);
+    else
+        WriteLogAfter(BillConnection(db), QStringLiteral("POS"), deskText, station);
+}
+
+// The front desk's text of a gift or take-back up to its closing bracket.
+QString GiftLogText(const QString &verb, const TOrderLine &line, const TDisposed &done, Money quantity, const QString &billId)
+{
+    return verb + QStringLiteral(" [") + line.GoodsId + QStringLiteral("]") + line.GoodsName + QStringLiteral(" ,单位 [") + done.Unit
+           + QStringLiteral("],数量 [") + MoneyText(quantity) + QStringLiteral("],价格 [") + MoneyText(done.Price)
+           + QStringLiteral("],单据号 [") + billId + QStringLiteral("]");
+}
+
 // The front desk's errors carry the dish; the touch terminal formats the bare reason itself.
 [[noreturn]] void Rethrow(TDisposeRules rules, const QString &deskText)
 {
@@ -110,15 +128,12 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
                                 + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
     }
     SendReturnTicket(done.TableId, done.GoodsName, PlainNumberText(done.Quantity), done.Unit, done.GoodsTypeId);
-    if (log)
-        log(done);
-    else
-        WriteLogAfter(BillConnection(db), QStringLiteral("POS"),
-                      QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                          + QStringLiteral(" 退单,单位 [") + done.Unit + QStringLiteral("],数量 [") + MoneyText(done.Before)
-                          + QStringLiteral("],价格 [") + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId
-                          + QStringLiteral("],原因 [") + d.Reason + QStringLiteral("]!"),
-                      station);
+    LogDisposal(log, done, db,
+                QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName + QStringLiteral(" 退单,单位 [")
+                    + done.Unit + QStringLiteral("],数量 [") + MoneyText(done.Before) + QStringLiteral("],价格 [")
+                    + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId + QStringLiteral("],原因 [") + d.Reason
+                    + QStringLiteral("]!"),
+                station);
     return done;
 }
 
@@ -172,14 +187,7 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
         Rethrow(d.Rules, QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                                 + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
-    if (log)
-        log(done);
-    else
-        WriteLogAfter(BillConnection(db), QStringLiteral("POS"),
-                      QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName + QStringLiteral(" ,单位 [")
-                          + done.Unit + QStringLiteral("],数量 [") + MoneyText(done.Before) + QStringLiteral("],价格 [")
-                          + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId + QStringLiteral("] !"),
-                      station);
+    LogDisposal(log, done, db, GiftLogText(QStringLiteral("赠送"), line, done, done.Before, billId) + QStringLiteral(" !"), station);
     return done;
 }
 
@@ -215,13 +223,6 @@ TDisposed TakeGiftBack(const QString &billId, const TOrderLine &line, const QSql
         Rethrow(rules, QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                               + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
     }
-    if (log)
-        log(done);
-    else
-        WriteLogAfter(BillConnection(db), QStringLiteral("POS"),
-                      QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName + QStringLiteral(" ,单位 [")
-                          + done.Unit + QStringLiteral("],数量 [") + MoneyText(done.Quantity) + QStringLiteral("],价格 [")
-                          + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId + QStringLiteral("]!"),
-                      station);
+    LogDisposal(log, done, db, GiftLogText(QStringLiteral("退赠"), line, done, done.Quantity, billId) + QStringLiteral("!"), station);
     return done;
 }

@@ -50,6 +50,16 @@ struct TService {
     TOrder Order;
 };
 
+// A bill opened on T1 by the service.
+QString OpenedBill(TService &s)
+{
+    ClearBills();
+    s.Order.CheckIn("T1", 4, QString(), QString(), QString(), 0);
+    QString bill;
+    s.Order.GetOpenBillID("T1", bill, 0);
+    return bill;
+}
+
 void CheckInWithFiveDefaults(benchmark::State &state)
 {
     ClearBills();
@@ -70,11 +80,8 @@ void CheckInWithFiveDefaults(benchmark::State &state)
 
 void AddDish(benchmark::State &state)
 {
-    ClearBills();
     TService s;
-    s.Order.CheckIn("T1", 4, QString(), QString(), QString(), 0);
-    QString bill;
-    s.Order.GetOpenBillID("T1", bill, 0);
+    const QString bill = OpenedBill(s);
     int n = 0;
     for (auto _ : state) {
         const QString goods = QStringLiteral("G%1").arg(n % 30 + 1, 3, 10, QLatin1Char('0'));
@@ -92,11 +99,8 @@ void AddDish(benchmark::State &state)
 
 void CalcBillOfHundredLines(benchmark::State &state)
 {
-    ClearBills();
     TService s;
-    s.Order.CheckIn("T1", 4, QString(), QString(), QString(), 0);
-    QString bill;
-    s.Order.GetOpenBillID("T1", bill, 0);
+    const QString bill = OpenedBill(s);
     Exec("delete from BillDetail");
     Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum)"
          " select '" + bill + "', 'G' || lpad((g % 30 + 1)::text, 3, '0'), '菜', '份', 12.5, 1, 12.5, 1 + g % 3"
