@@ -699,6 +699,8 @@ void InstallKitchenTickets()
     TKitchenTickets tickets;
     tickets.NewOrder = &PrintNewOrderTickets;
     tickets.Return = &PrintReturnTicket;
+    tickets.Hurry = &PrintHurryTicket;
+    tickets.Transfer = &PrintTransferTicket;
     SetKitchenTickets(tickets);
 }
 

@@ -69,6 +69,27 @@ int BirthdayHintDays(const QSqlDatabase &db)
     return q.IsEmpty() || q.Fields(0).AsInteger() == 0 ? -1 : q.Fields(1).AsInteger();
 }
 
+Money SchemeRateOf(const std::vector<TSchemeRate> &scheme, int typeId, const QString &goodsId)
+{
+    const auto row = std::find_if(scheme.begin(), scheme.end(), [&](const TSchemeRate &r) { return r.TypeID == typeId; });
+    if (row == scheme.end())
+        return Money::FromInt(1);
+    for (const QString &excluded : row->Exclude.split(QLatin1Char(',')))
+        if (!goodsId.isEmpty() && excluded.trimmed() == goodsId)
+            return Money::FromInt(1);
+    return row->Rate;
+}
+
+std::vector<TSchemeRate> LoadSchemeRates(const QString &schemeId, const QSqlDatabase &db)
+{
+    TQuery q = OpenBillSql(db, QStringLiteral("select dTypeID, dAgio, exclude from SetAgioDetail where dID = :id"),
+                           {{QStringLiteral("id"), schemeId}});
+    std::vector<TSchemeRate> scheme;
+    for (q.First(); !q.Eof(); q.Next())
+        scheme.push_back({q.Fields(0).AsInteger(), q.Fields(1).AsMoney(), q.Fields(2).AsString()});
+    return scheme;
+}
+
 std::vector<TSchemeRate> LoadMemberScheme(const QString &cardNo, const QSqlDatabase &db)
 {
     TQuery q = OpenBillSql(db,
@@ -88,13 +109,12 @@ void ApplyMemberScheme(TCheckoutModel &model, const std::vector<TSchemeRate> &sc
     for (TCheckoutLine &line : model.Lines) {
         if (line.dState != 0 && line.dState != 3)
             continue;
-        const auto row = std::find_if(scheme.begin(), scheme.end(),
-                                      [&](const TSchemeRate &r) { return r.TypeID == line.gTypeID; });
-        if (row == scheme.end() || row->Rate == Money::FromInt(1) || row->Exclude.contains(line.dGoodsID))
+        const Money rate = SchemeRateOf(scheme, line.gTypeID, line.dGoodsID);
+        if (rate == Money::FromInt(1))
             continue;
-        line.dRateAgio = row->Rate;
-        line.dAgioPrice = line.dGoodsPrice * row->Rate;
-        line.dSum = (line.dGoodsPrice * row->Rate).Rounded(4) * line.dGoodsNum;
+        line.dRateAgio = rate;
+        line.dAgioPrice = line.dGoodsPrice * rate;
+        line.dSum = (line.dGoodsPrice * rate).Rounded(4) * line.dGoodsNum;
     }
     AddMinimumChargeLines(model);
     UpdateTotals(model);

@@ -40,6 +40,12 @@ struct TSchemeRate {
     Money Rate = Money::FromInt(1);
     QString Exclude;
 };
+// The rate of a goods under a scheme: its type's row, or 1 when the type has no row or the
+// goods is one of the row's excluded ids (Exclude lists whole ids, comma-separated: goods 101
+// is not excluded by 1011).
+Money SchemeRateOf(const std::vector<TSchemeRate> &scheme, int typeId, const QString &goodsId);
+// The rows of discount scheme `schemeId`; none for an empty or unknown id.
+std::vector<TSchemeRate> LoadSchemeRates(const QString &schemeId, const QSqlDatabase &db = QSqlDatabase());
 // The scheme rows of the member's level; none without a level or scheme.
 std::vector<TSchemeRate> LoadMemberScheme(const QString &cardNo, const QSqlDatabase &db = QSqlDatabase());
 // The scheme's rates on the normal lines (state 0 or 3) of their goods type, unless the rate is 1

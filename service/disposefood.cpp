@@ -22,7 +22,8 @@ TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
     if (!LockOpenBill(db, billId, false))
         throw EBillRefused(QStringLiteral("账单已不是未结账单!"));
     TQuery line = OpenBillSql(db,
-                              QStringLiteral("select BillDetail.*, bTableID from BillDetail join BillInfo on bID = dBillID "
+                              QStringLiteral("select BillDetail.*, bTableID, (select cast(gTypeID as text) from GoodsInfo "
+                                             "where gID = dGoodsID) as gTypeID from BillDetail join BillInfo on bID = dBillID "
                                              "where dID = :id and dBillID = :bill for update of BillDetail"),
                               {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
     if (line.IsEmpty())
@@ -35,151 +36,193 @@ QString Field(const TQuery &q, const char *name)
     return q.FieldByName(QString::fromUtf8(name)).AsString();
 }
 
-// The quantity asked for against the stored one.
-void CheckQuantity(Money quantity, Money stored, const QString &what)
+// The quantity asked for against the stored one; the touch terminal takes at most what is stored.
+Money CheckQuantity(const TDisposal &d, Money stored, const QString &what)
 {
-    if (quantity <= Money())
+    if (d.Quantity <= Money())
         throw EBillRefused(what + QStringLiteral("数量必须大于0!"));
-    if (quantity > stored)
+    if (d.Quantity > stored && d.Rules == TDisposeRules::Touch)
+        return stored;
+    if (d.Quantity > stored)
         throw EBillRefused(what + QStringLiteral("数量不能大于项目数量 [") + PlainNumberText(stored) + QStringLiteral("]!"));
+    return d.Quantity;
+}
+
+TDisposed Disposed(const TQuery &stored)
+{
+    TDisposed done;
+    done.Before = stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney();
+    done.Quantity = done.Before;
+    done.Price = stored.FieldByName(QStringLiteral("dAgioPrice")).AsMoney();
+    done.GoodsId = Field(stored, "dGoodsID");
+    done.GoodsName = Field(stored, "dGoodsName");
+    done.Unit = Field(stored, "dGoodsUnit");
+    done.TableId = Field(stored, "bTableID");
+    done.GoodsTypeId = Field(stored, "gTypeID");
+    return done;
+}
+
+// The log row of a finished disposal: the caller's, or the front desk's own `deskText`.
+void LogDisposal(const TDisposeLog &log, const TDisposed &done, const QSqlDatabase &db, const QString &deskText,
+                 const TLogStation &station)
+{
+    if (log)
+        log(done);
+    else
+        WriteLogAfter(BillConnection(db), QStringLiteral("POS"), deskText, station);
+}
+
+// The front desk's text of a gift or take-back up to its closing bracket.
+QString GiftLogText(const QString &verb, const TOrderLine &line, const TDisposed &done, Money quantity, const QString &billId)
+{
+    return verb + QStringLiteral(" [") + line.GoodsId + QStringLiteral("]") + line.GoodsName + QStringLiteral(" ,单位 [") + done.Unit
+           + QStringLiteral("],数量 [") + MoneyText(quantity) + QStringLiteral("],价格 [") + MoneyText(done.Price)
+           + QStringLiteral("],单据号 [") + billId + QStringLiteral("]");
+}
+
+// The front desk's errors carry the dish; the touch terminal formats the bare reason itself.
+[[noreturn]] void Rethrow(TDisposeRules rules, const QString &deskText)
+{
+    if (rules == TDisposeRules::Touch)
+        throw;
+    throw EDatabaseError(deskText);
 }
 
 } // namespace
 
-void ReturnLine(const QString &billId, const TOrderLine &line, const TDisposal &d, const QSqlDatabase &db,
-                const QString &operatorText, const TLogStation &station)
+TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDisposal &d, const QSqlDatabase &db,
+                     const QString &operatorText, const TLogStation &station, const TDisposeLog &log)
 {
-    Money before;
-    Money price;
-    QString unit;
-    QString table;
+    TDisposed done;
     try {
         RunBillTransaction(db, [&] {
             const TQuery stored = LockBillLine(db, billId, line.Id);
-            before = stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney();
-            price = stored.FieldByName(QStringLiteral("dAgioPrice")).AsMoney();
-            unit = Field(stored, "dGoodsUnit");
-            table = Field(stored, "bTableID");
-            CheckQuantity(d.Quantity, before, QStringLiteral("退菜"));
+            done = Disposed(stored);
+            done.Quantity = CheckQuantity(d, done.Before, QStringLiteral("退菜"));
             if (stored.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
-                AddPromotionSales(db, Field(stored, "dSaleAgioBillID"), Field(stored, "dGoodsID"), -d.Quantity);
+                AddPromotionSales(db, Field(stored, "dSaleAgioBillID"), done.GoodsId, -done.Quantity);
             ExecBillSql(db,
                         QStringLiteral("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsJM, cGoodsName, "
                                        "cGoodsUnit, cGoodsNum, cGoodsPrice, cWaiter, cAddMan, cUser, cWhys, cLoss, cMemo, "
                                        "cMealId, cMealName, cIsAttributeMeal) "
                                        "select dBillID, :table, :now, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, :qty, "
-                                       "dAgioPrice, dWaiter, dAddMan, :user, :why, :loss, '退菜', dMealId, dMealName, "
+                                       "dAgioPrice, dWaiter, dAddMan, :user, :why, :loss, :memo, dMealId, dMealName, "
                                        "dIsAttributeMeal from BillDetail where dID = :id"),
-                        {{QStringLiteral("table"), table},
+                        {{QStringLiteral("table"), done.TableId},
                          {QStringLiteral("now"), NowText(0)},
-                         {QStringLiteral("qty"), M(d.Quantity)},
+                         {QStringLiteral("qty"), M(done.Quantity)},
                          {QStringLiteral("user"), operatorText},
                          {QStringLiteral("why"), d.Reason},
                          {QStringLiteral("loss"), d.Loss ? 1 : 0},
+                         {QStringLiteral("memo"), d.Rules == TDisposeRules::Touch ? QString() : QStringLiteral("退菜")},
                          {QStringLiteral("id"), line.Id}});
-            if (d.Quantity == before)
+            if (done.Quantity == done.Before)
                 ExecBillSql(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
             else
                 ExecBillSql(db, QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
-                            {{QStringLiteral("qty"), M(d.Quantity)}, {QStringLiteral("user"), operatorText},
+                            {{QStringLiteral("qty"), M(done.Quantity)}, {QStringLiteral("user"), operatorText},
                              {QStringLiteral("id"), line.Id}});
         });
     } catch (const EDatabaseError &e) {
-        throw EDatabaseError(QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                             + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
+        Rethrow(d.Rules, QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                                + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
     }
-    SendReturnTicket(table, line.GoodsName, PlainNumberText(d.Quantity), unit, GetGoodsTypeId(line.GoodsId));
-    WriteLogAfter(BillConnection(db), QStringLiteral("POS"), QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                                            + QStringLiteral(" 退单,单位 [") + unit + QStringLiteral("],数量 [")
-                                            + MoneyText(before) + QStringLiteral("],价格 [") + MoneyText(price)
-                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("],原因 [") + d.Reason
-                                            + QStringLiteral("]!"), station);
+    SendReturnTicket(done.TableId, done.GoodsName, PlainNumberText(done.Quantity), done.Unit, done.GoodsTypeId);
+    LogDisposal(log, done, db,
+                QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName + QStringLiteral(" 退单,单位 [")
+                    + done.Unit + QStringLiteral("],数量 [") + MoneyText(done.Before) + QStringLiteral("],价格 [")
+                    + MoneyText(done.Price) + QStringLiteral("],单据号 [") + billId + QStringLiteral("],原因 [") + d.Reason
+                    + QStringLiteral("]!"),
+                station);
+    return done;
 }
 
-void GiftLine(const QString &billId, const TOrderLine &line, const TDisposal &d, const QSqlDatabase &db,
-              const QString &operatorId, const TLogStation &station)
+TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposal &d, const QSqlDatabase &db,
+                   const QString &operatorId, const TLogStation &station, const TDisposeLog &log)
 {
-    Money before;
-    Money price;
-    QString unit;
+    const bool touch = d.Rules == TDisposeRules::Touch;
+    TDisposed done;
     try {
         RunBillTransaction(db, [&] {
             const TQuery stored = LockBillLine(db, billId, line.Id);
-            before = stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney();
-            price = stored.FieldByName(QStringLiteral("dAgioPrice")).AsMoney();
-            unit = Field(stored, "dGoodsUnit");
+            done = Disposed(stored);
             if (stored.FieldByName(QStringLiteral("dState")).AsInteger() == 2)
                 throw EBillRefused(QStringLiteral("该项目已是赠送项目!"));
-            CheckQuantity(d.Quantity, before, QStringLiteral("赠菜"));
+            done.Quantity = CheckQuantity(d, done.Before, QStringLiteral("赠菜"));
             const TParameterMaps marks{{QStringLiteral("why"), d.Reason},
                                        {QStringLiteral("user"), operatorId},
                                        {QStringLiteral("id"), line.Id}};
-            if (d.Quantity == before) {
-                ExecBillSql(db,
-                            QStringLiteral("update BillDetail set dGoodsName = dGoodsName || '(赠)', dRateAgio = 0, "
-                                           "dAgioPrice = 0, dState = 2, dWhys = :why, dUser = :user where dID = :id"),
-                            marks);
+            if (done.Quantity == done.Before) {
+                // The touch terminal names a whole gift after the goods and keeps no reason.
+                if (touch)
+                    ExecBillSql(db,
+                                QStringLiteral("update BillDetail set dGoodsName = '*' || coalesce((select gName from "
+                                               "GoodsInfo where gID = dGoodsID), dGoodsName), dRateAgio = 0, "
+                                               "dAgioPrice = 0, dState = 2, dUser = :user where dID = :id"),
+                                {{QStringLiteral("user"), operatorId}, {QStringLiteral("id"), line.Id}});
+                else
+                    ExecBillSql(db,
+                                QStringLiteral("update BillDetail set dGoodsName = dGoodsName || '(赠)', dRateAgio = 0, "
+                                               "dAgioPrice = 0, dState = 2, dWhys = :why, dUser = :user where dID = :id"),
+                                marks);
                 return;
             }
             TParameterMaps params = marks;
-            params.push_back({QStringLiteral("qty"), M(d.Quantity)});
+            params.push_back({QStringLiteral("qty"), M(done.Quantity)});
             ExecBillSql(db,
                         QStringLiteral("insert into BillDetail (dBillID, dGoodsNum, dGoodsName, dGoodsPrice, dRateAgio, "
                                        "dAgioPrice, dState, dWhys, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                                        "dGoodsUnit, dGoodsState, dMemo, dAddMan, dWaiter, dUser) "
-                                       "select dBillID, :qty, dGoodsName || '(赠)', dGoodsPrice, 0, 0, 2, :why, dIsTemp, "
+                                       "select dBillID, :qty, %1, dGoodsPrice, 0, 0, 2, :why, dIsTemp, "
                                        "dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsUnit, dGoodsState, dMemo, "
-                                       "dAddMan, dWaiter, :user from BillDetail where dID = :id"),
+                                       "dAddMan, dWaiter, :user from BillDetail where dID = :id")
+                            .arg(touch ? QStringLiteral("'*' || dGoodsName") : QStringLiteral("dGoodsName || '(赠)'")),
                         params);
             ExecBillSql(db,
                         QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
-                        {{QStringLiteral("qty"), M(d.Quantity)}, {QStringLiteral("user"), operatorId},
+                        {{QStringLiteral("qty"), M(done.Quantity)}, {QStringLiteral("user"), operatorId},
                          {QStringLiteral("id"), line.Id}});
         });
     } catch (const EDatabaseError &e) {
-        throw EDatabaseError(QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                             + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+        Rethrow(d.Rules, QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                                + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
-    WriteLogAfter(BillConnection(db), QStringLiteral("POS"), QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                                            + QStringLiteral(" ,单位 [") + unit + QStringLiteral("],数量 [")
-                                            + MoneyText(before) + QStringLiteral("],价格 [") + MoneyText(price)
-                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("] !"), station);
+    LogDisposal(log, done, db, GiftLogText(QStringLiteral("赠送"), line, done, done.Before, billId) + QStringLiteral(" !"), station);
+    return done;
 }
 
-void TakeGiftBack(const QString &billId, const TOrderLine &line, const QSqlDatabase &db, const QString &operatorId,
-                  const TLogStation &station)
+TDisposed TakeGiftBack(const QString &billId, const TOrderLine &line, const QSqlDatabase &db, const QString &operatorId,
+                       const TLogStation &station, TDisposeRules rules, const TDisposeLog &log)
 {
-    Money quantity;
-    Money sellPrice;
-    QString unit;
+    TDisposed done;
     try {
         RunBillTransaction(db, [&] {
             const TQuery stored = LockBillLine(db, billId, line.Id);
+            done = Disposed(stored);
             if (stored.FieldByName(QStringLiteral("dState")).AsInteger() != 2)
                 throw EBillRefused(QStringLiteral("该项目不是赠送项目!"));
-            quantity = stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney();
-            unit = Field(stored, "dGoodsUnit");
             const TQuery goods = OpenBillSql(db, QStringLiteral("select gName, gRebate, gSellM from GoodsInfo where gID = :goods"),
-                                             {{QStringLiteral("goods"), Field(stored, "dGoodsID")}});
+                                             {{QStringLiteral("goods"), done.GoodsId}});
             if (goods.IsEmpty())
                 throw EBillRefused(QStringLiteral("该项目的商品资料已不存在!"));
-            sellPrice = goods.FieldByName(QStringLiteral("gSellM")).AsMoney();
-            const Money rebate = goods.FieldByName(QStringLiteral("gRebate")).AsMoney();
+            const Money sellPrice = goods.FieldByName(QStringLiteral("gSellM")).AsMoney();
+            const Money rebate = rules == TDisposeRules::Touch ? Money::FromInt(1)
+                                                               : goods.FieldByName(QStringLiteral("gRebate")).AsMoney();
+            done.Price = sellPrice;
+            done.GoodsName = Field(goods, "gName");
             ExecBillSql(db,
                         QStringLiteral("update BillDetail set dGoodsName = :name, dRateAgio = :rebate, dAgioPrice = :price, "
                                        "dState = 0, dUser = :user where dID = :id"),
-                        {{QStringLiteral("name"), Field(goods, "gName")},
+                        {{QStringLiteral("name"), done.GoodsName},
                          {QStringLiteral("rebate"), M(rebate)},
                          {QStringLiteral("price"), M(sellPrice * rebate)},
                          {QStringLiteral("user"), operatorId},
                          {QStringLiteral("id"), line.Id}});
         });
     } catch (const EDatabaseError &e) {
-        throw EDatabaseError(QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                             + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
+        Rethrow(rules, QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                              + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
     }
-    WriteLogAfter(BillConnection(db), QStringLiteral("POS"), QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                                            + QStringLiteral(" ,单位 [") + unit + QStringLiteral("],数量 [")
-                                            + MoneyText(quantity) + QStringLiteral("],价格 [") + MoneyText(sellPrice)
-                                            + QStringLiteral("],单据号 [") + billId + QStringLiteral("]!"), station);
+    LogDisposal(log, done, db, GiftLogText(QStringLiteral("退赠"), line, done, done.Quantity, billId) + QStringLiteral("!"), station);
+    return done;
 }

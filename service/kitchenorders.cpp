@@ -32,3 +32,16 @@ void SendReturnTicket(const QString &table, const QString &dish, const QString &
     }
     gKitchenTickets.Return(table, dish, quantity, unit, goodsTypeId);
 }
+
+void SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                     const QString &goodsTypeId, const QString &note)
+{
+    if (gKitchenTickets.Hurry)
+        gKitchenTickets.Hurry(table, dish, quantity, unit, goodsTypeId, note);
+}
+
+void SendTransferTicket(const QString &newTable, const QString &oldTable)
+{
+    if (gKitchenTickets.Transfer)
+        gKitchenTickets.Transfer(newTable, oldTable);
+}

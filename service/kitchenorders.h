@@ -1,6 +1,7 @@
 #pragma once
 
-// The kitchen tickets that the order rules send: a new order's and a return's. The printing
+// The kitchen tickets that the order rules send: a new order's, a return's, a hurry's and a
+// table transfer's. The printing
 // itself lives above the core (devices/kitchentickets.h, `InstallKitchenTickets`), where the
 // printers and the message about a failed ticket are; each program installs it when it starts.
 // The rules call it outside their transaction: a printer may take seconds to answer.
@@ -16,6 +17,11 @@ struct TKitchenTickets {
     // The ticket of a returned dish; `goodsTypeId` chooses the type line and the printer.
     void (*Return)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                    const QString &goodsTypeId) = nullptr;
+    // The ticket of a hurried dish (the note under it).
+    void (*Hurry)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                  const QString &goodsTypeId, const QString &note) = nullptr;
+    // "餐台：" + old table + "  转到  " + new table.
+    void (*Transfer)(const QString &newTable, const QString &oldTable) = nullptr;
 };
 
 void SetKitchenTickets(const TKitchenTickets &tickets);
@@ -26,3 +32,7 @@ QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed 
 // Through what is installed; without it the return is booked and no ticket prints.
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                       const QString &goodsTypeId);
+// Through what is installed; without it nothing prints.
+void SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+                     const QString &goodsTypeId, const QString &note);
+void SendTransferTicket(const QString &newTable, const QString &oldTable);

@@ -121,6 +121,23 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
     return !goods.IsEmpty();
 }
 
+QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId)
+{
+    OpenBillSql(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('BillInfo.SufNo'), hashtext(:site))"),
+                {{QStringLiteral("site"), siteId}});
+    // Past 999 the numbers grow a digit; the longest is the highest.
+    const QString highest = OpenBillSql(db,
+                                        QStringLiteral("select SufNo from BillInfo where bPosID = :site "
+                                                       "order by length(SufNo) desc, SufNo desc limit 1"),
+                                        {{QStringLiteral("site"), siteId}})
+                                .Fields(0)
+                                .AsString();
+    bool numeric = false;
+    const int last = highest.mid(siteId.size()).toInt(&numeric);
+    const int next = numeric && highest.startsWith(siteId) ? last + 1 : 1;
+    return siteId + QString::number(next).rightJustified(3, QLatin1Char('0'));
+}
+
 bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter,
                 const QString &memo, QString &billId, const QString &destId, bool skipCommit,
                 const QSqlDatabase &db, const TBillWriter &writer)
@@ -159,9 +176,9 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 db,
                 QStringLiteral("Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
                                "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
-                               "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID) values (:ID, :PosID, :RoomID, "
-                               ":TableID, :TableName, :RoomName, :ManNum, 0, 1, :InTime, '', 0, :pUser, :Waiter, '', '', "
-                               ":DestID, '*', '', 0, 0, :pMemo, :pSubTableID)"),
+                               "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID, PreNo, SufNo) values (:ID, :PosID, "
+                               ":RoomID, :TableID, :TableName, :RoomName, :ManNum, 0, 1, :InTime, '', 0, :pUser, :Waiter, '', "
+                               "'', :DestID, '*', '', 0, 0, :pMemo, :pSubTableID, :serial, :serial)"),
                 {{QStringLiteral("ID"), billId},
                  {QStringLiteral("PosID"), writer.MachineNo},
                  {QStringLiteral("RoomID"), roomId},
@@ -174,11 +191,12 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                  {QStringLiteral("Waiter"), waiter},
                  {QStringLiteral("DestID"), destId},
                  {QStringLiteral("pMemo"), memo},
-                 {QStringLiteral("pSubTableID"), subTableNo}});
+                 {QStringLiteral("pSubTableID"), subTableNo},
+                 {QStringLiteral("serial"), writer.SerialNumber ? NextSerialNumberOn(db, writer.MachineNo) : QString()}});
             if (!destId.isEmpty())
                 ExecBillSql(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
                             {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
-            if (AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator) && !skipCommit)
+            if (writer.DefaultGoods && AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator) && !skipCommit)
                 CommitBillItems(billId, true, db);
         });
     } catch (const EBillRefused &) {

@@ -15,12 +15,23 @@ void GetTableStateName(int state, QString &text);
 // "餐台 " + name + " 已被其他操作员开台!"
 QString TableTakenText(const QString &tableName);
 
-// The station and operator a bill is written for.
+// The station and operator a bill is written for, and what the program opening it adds.
 struct TBillWriter {
     QString MachineNo = gMachineNo;
-    QString OperatorId = gOperatorId;
+    QString OperatorId = gOperatorId; // bUser: the front desk's bare id, the touch terminal's "[id]name"
     QString Operator = gOperator;
+    // The room's default goods inside the opening (the touch terminal adds them afterwards,
+    // one order at a time).
+    bool DefaultGoods = true;
+    // PreNo and SufNo: the station's next serial number (the touch terminal's).
+    bool SerialNumber = false;
 };
+
+// The next serial number of site `siteId`: the site followed by three digits, one above the
+// last three characters of the site's highest SufNo; "001" when it has none or the day close
+// has marked them all ".". Inside the caller's transaction, under a lock per site held to its
+// end, so two stations of one site never draw the same number.
+QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId);
 
 // The room's default goods as pending automatic lines of the bill, inside the caller's
 // transaction; quantity GoodsQTY, or `guests` when that is 0. True when the room has any.

@@ -138,17 +138,8 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
             const QString roomId = bill.FieldByName(QStringLiteral("bRoomID")).AsString();
             const Money unitPrice = price == Money::FromInt(-1) ? g.SellPrice : price;
             const int batch = bill.FieldByName(QStringLiteral("batch")).AsInteger();
-            Money share;
             TGoodsPromotion promotion;
-            if (FindGoodsPromotion(db, goodsId, roomId, promotion)) {
-                const Money onBill = OpenBillSql(db,
-                                                 QStringLiteral("select coalesce(sum(dGoodsNum), 0) from BillDetail "
-                                                                "where dBillID = :bill and dGoodsID = :goods and dIsSaleAgio = 1"),
-                                                 {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}})
-                                         .Fields(0)
-                                         .AsMoney();
-                share = PromotionalShare(quantity, promotion, onBill);
-            }
+            const Money share = BillPromotionalShare(db, billId, goodsId, roomId, quantity, promotion);
             if (share > Money()) {
                 TNewLine line;
                 line.Name = g.Name + QStringLiteral("(促销)");

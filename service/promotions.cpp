@@ -60,6 +60,20 @@ Money PromotionalShare(Money requested, const TGoodsPromotion &promotion, Money 
     return allowance > Money() ? allowance : Money();
 }
 
+Money BillPromotionalShare(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const QString &roomId,
+                           Money quantity, TGoodsPromotion &promotion)
+{
+    if (!FindGoodsPromotion(db, goodsId, roomId, promotion))
+        return Money();
+    const Money onBill = OpenBillSql(db,
+                                     QStringLiteral("select coalesce(sum(dGoodsNum), 0) from BillDetail "
+                                                    "where dBillID = :bill and dGoodsID = :goods and dIsSaleAgio = 1"),
+                                     {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}})
+                             .Fields(0)
+                             .AsMoney();
+    return PromotionalShare(quantity, promotion, onBill);
+}
+
 void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId,
                        Money quantity)
 {

@@ -34,6 +34,10 @@ bool FindGoodsPromotion(const QSqlDatabase &db, const QString &goodsId, const QS
 // portions of the goods.
 Money PromotionalShare(Money requested, const TGoodsPromotion &promotion, Money onBill);
 
+// The promotional share of ordering `quantity` of the goods on the bill: FindGoodsPromotion
+// (its row locked) against the promotional portions the bill already holds; 0 without one.
+Money BillPromotionalShare(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const QString &roomId,
+                           Money quantity, TGoodsPromotion &promotion);
 // GSaleNum += quantity (may be negative) for the promotion and the goods.
 void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId,
                        Money quantity);

@@ -41,6 +41,8 @@ QList<int> LockBillForChange(const QSqlDatabase &db, const QString &billId, cons
     }
 }
 
+} // namespace
+
 int OpenBillsOnTable(const QSqlDatabase &db, const QString &tableId)
 {
     return OpenBillSql(db, QStringLiteral("select count(*) from BillInfo where bTableID = :table and bInRoom = 1"),
@@ -48,8 +50,6 @@ int OpenBillsOnTable(const QSqlDatabase &db, const QString &tableId)
         .Fields(0)
         .AsInteger();
 }
-
-} // namespace
 
 QString BillClosedText(const QString &billId)
 {

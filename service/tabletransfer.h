@@ -53,6 +53,8 @@ struct TWithdrawnBill {
 TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason,
                                 const QSqlDatabase &db = QSqlDatabase());
 
+// The open bills on the table.
+int OpenBillsOnTable(const QSqlDatabase &db, const QString &tableId);
 // Locks the TableInfo rows of the ids in one order (so two stations never wait on each other);
 // the states by id, -1 for an id without a row.
 QList<int> LockTableRows(const QSqlDatabase &db, const QStringList &tableIds);

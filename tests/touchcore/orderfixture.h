@@ -1,0 +1,85 @@
+#pragma once
+
+// The order service over the sample restaurant (tests/desk/fixture.sql, with the room
+// defaults and sold-out limits of the table service tests): site "01" named "一号机",
+// operator 0001 张三, kitchen tickets to a printer on the loopback.
+
+#include "core/datamodule.h"
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/textutil.h"
+#include "devices/kitchentickets.h"
+#include "service/billguard.h"
+#include "tests/desk/tableservice.h"
+#include "tests/devices/printerlistener.h"
+#include "touchcore/order.h"
+
+class OrderTest : public TableService {
+protected:
+    void SetUp() override
+    {
+        TableService::SetUp();
+        InstallKitchenTickets(); // as the terminal does at start
+        // Saturday 2026-12-12, 12:00: inside the sample promotions' hours.
+        SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+        order = NewStation(QStringLiteral("act_Order"));
+    }
+    void TearDown() override
+    {
+        order.reset();
+        SetCurrentDateTimeForTests(QDateTime());
+        TableService::TearDown();
+    }
+
+    static std::unique_ptr<TOrder> NewStation(const QString &connection)
+    {
+        auto o = std::make_unique<TOrder>(connection);
+        o->SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0001"),
+                      QStringLiteral("张三"));
+        return o;
+    }
+
+    // Kitchen tickets of mode 1 to `printer`.
+    void KitchenPrinter(const TPrinterListener &printer)
+    {
+        WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+        WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer.Name());
+    }
+
+public:
+    using TableService::Exec;
+
+    // A promotion running all Saturday noon with the goods' row.
+    void Promotion(const QString &id, int level, const QString &room, int total, int perBill, int sold = 0,
+                   const char *goods = "G001")
+    {
+        Exec(QString("insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, "
+                     "GLevel, GCheckBs, GState) values ('%1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, '1234567', "
+                     "'%2', %3, 1, 1)")
+                 .arg(id, room)
+                 .arg(level));
+        if (goods)
+            Exec(QString("insert into GoodsAgioTimeBillInfo (BillID, Gid, GPrice, GNum, GNumOnlyBill, GSaleNum) "
+                         "values ('%1', '%2', 0.5, %3, %4, %5)")
+                     .arg(id, goods)
+                     .arg(total)
+                     .arg(perBill)
+                     .arg(sold));
+    }
+
+protected:
+    // goods/name/quantity/price after rate/promotion/dish index of the bill's lines, by id.
+    QString Lines(const QString &bill) const
+    {
+        return Text("select coalesce(string_agg(dGoodsID || '/' || dGoodsName || '/' || trim_scale(dGoodsNum) || '/' || "
+                    "trim_scale(dAgioPrice) || '/' || dIsSaleAgio || '/' || dDishIdx, ' ' order by dID), 'none') "
+                    "from BillDetail where dBillID = '" + bill + "'");
+    }
+    QString Logs() const
+    {
+        return Text("select coalesce(string_agg(sType || '|' || sAdmin || '|' || sHost || '|' || sContent, ' ; ' order by id), "
+                    "'none') from SysLog");
+    }
+
+    std::unique_ptr<TOrder> order;
+};
