@@ -1,0 +1,52 @@
+#include "order/pfunction.h"
+
+#include "core/prompts.h"
+#include "touchcore/resstr.h"
+
+#include <QGuiApplication>
+#include <QNetworkInterface>
+#include <QScreen>
+#include <QWidget>
+
+int AskRes(const QString &key, int mode)
+{
+    if (mode != 0 && mode != 1)
+        return 0;
+    return Prompts().Message(TPromptKind::Confirm, ResText(key), QString());
+}
+
+void InfoRes(const QString &key)
+{
+    Prompts().Message(TPromptKind::Info, ResText(key), QString());
+}
+
+void ErrorResFmt(const QString &key, const QVariantList &args)
+{
+    Prompts().Message(TPromptKind::Error, ResFormat(key, args), QString());
+}
+
+void InfoResFmt(const QString &key, const QVariantList &args)
+{
+    Prompts().Message(TPromptKind::Info, ResFormat(key, args), QString());
+}
+
+QString FirstStationIPv4(const QList<QHostAddress> &addresses)
+{
+    for (const QHostAddress &address : addresses) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
+QString GetLocalIP()
+{
+    return FirstStationIPv4(QNetworkInterface::allAddresses());
+}
+
+void MakeFullScreen(QWidget *form)
+{
+    form->setWindowFlag(Qt::FramelessWindowHint, true);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    form->setGeometry(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
+}
