@@ -1,6 +1,8 @@
 #include "order/pfunction.h"
 
 #include "core/prompts.h"
+#include "touch/touchmsgbox.h"
+#include "touch/touchprompts.h"
 #include "touchcore/resstr.h"
 
 #include <QGuiApplication>
@@ -12,6 +14,10 @@ int AskRes(const QString &key, int mode)
 {
     if (mode != 0 && mode != 1)
         return 0;
+    // Mode 1 is a question whose countdown answers Cancel: the touch box has that kind, the
+    // seam's questions count down to OK. Other prompts (tests) answer as for any question.
+    if (mode == 1 && dynamic_cast<TTouchPrompts *>(&Prompts()))
+        return TouchMessageBox(ResText(key), 3);
     return Prompts().Message(TPromptKind::Confirm, ResText(key), QString());
 }
 

@@ -10,7 +10,8 @@
 
 class QWidget;
 
-// A question by key: mode 0 and 1 ask (OK 1, Cancel 2); any other mode asks nothing and gives 0.
+// A question by key: mode 0 and 1 ask (OK 1, Cancel 2; mode 1 answers Cancel when it closes
+// itself); any other mode asks nothing and gives 0.
 int AskRes(const QString &key, int mode);
 void InfoRes(const QString &key);
 void ErrorResFmt(const QString &key, const QVariantList &args);
