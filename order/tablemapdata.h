@@ -1,0 +1,33 @@
+#pragma once
+
+// What the touch terminal's table map shows, read from RoomInfo and TableInfo only.
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+struct TMapTable {
+    QString ID;
+    QString Name;
+    int State = 0;
+};
+
+struct TMapArea {
+    QString ID;
+    QString Name;
+};
+
+// The tables of the map: `state` -1 for every state, `roomId` empty for every area; in area
+// and table order. Throws EDatabaseError.
+QList<TMapTable> LoadMapTables(int state, const QString &roomId);
+// The areas in their order.
+QList<TMapArea> LoadMapAreas();
+
+// Every table counted, whatever the map shows: all, free (0), occupied (1), reserved (2).
+struct TMapCounts {
+    int All = 0, Free = 0, Used = 0, Reserved = 0;
+};
+TMapCounts CountMapTables();
+
+// The tile colour of a table state (a state without a colour is white).
+QColor TableStateColor(int state);
