@@ -1,0 +1,79 @@
+// The table map of the main window over the sample restaurant: tiles, filters, areas, counts.
+#include "order/ordermain.h"
+
+#include "order/tablemapdata.h"
+#include "quick/kwtouchbutton.h"
+#include "quick/kwtouchview.h"
+#include "tests/desk/deskfixture.h"
+#include "touchcore/posoptions.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TableMap : public ::testing::Test {
+protected:
+    TableMap()
+    {
+        ResetPosOptions(std::make_unique<TPosOptions>(db.folder.path() + "/"));
+        window.LoadAreas();
+        window.BuildTableMap();
+    }
+    ~TableMap() override { ResetPosOptions(nullptr); }
+
+    QStringList Tiles() const
+    {
+        QStringList tiles;
+        for (int i = 0; i < window.tv_Tables->Items().Count(); ++i) {
+            const TTouchItem *item = window.tv_Tables->Items()[i];
+            tiles << QStringLiteral("%1:%2").arg(item->ID).arg(item->State);
+            EXPECT_EQ(item->Color(), TableStateColor(item->State)) << qPrintable(item->ID);
+        }
+        return tiles;
+    }
+    QStringList Counts() const
+    {
+        return {window.bt_ShowAll->Caption(), window.bt_Null->Caption(), window.bt_Use->Caption(),
+                window.bt_Destine->Caption()};
+    }
+    void TouchArea(int index)
+    {
+        TTouchItemClickEvent click(index);
+        QCoreApplication::sendEvent(window.tv_Area, &click);
+    }
+
+    DeskDatabase db;
+    Tfrm_Main window;
+};
+
+TEST_F(TableMap, EveryTableByAreaWithTheCountsOfAll)
+{
+    EXPECT_EQ(Tiles(), QStringList({"A1:0", "A10:0", "A2:1", "A3:2", "A4:3", "A5:4", "S1:1", "B1:1", "B2:1", "B3:0"}));
+    EXPECT_EQ(Counts(), QStringList({"  全部:10", "  空台:3", "  占用:4", "  预订:1"}));
+    QStringList areas;
+    for (int i = 0; i < window.tv_Area->Items().Count(); ++i)
+        areas << window.tv_Area->Items()[i]->Caption();
+    EXPECT_EQ(areas, QStringList({"全部", "大厅", "包间"}));
+}
+
+TEST_F(TableMap, FilterAndAreaNarrowTheTilesNotTheCounts)
+{
+    // Another station opens B3 meanwhile: the next touch shows it.
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'B3'"));
+    window.bt_Null->Click();
+    EXPECT_EQ(Tiles(), QStringList({"A1:0", "A10:0"}));
+    EXPECT_EQ(Counts(), QStringList({"  全部:10", "  空台:2", "  占用:5", "  预订:1"}));
+
+    // The filter stays when the area changes.
+    window.bt_Use->Click();
+    TouchArea(2);
+    EXPECT_EQ(Tiles(), QStringList({"B1:1", "B2:1", "B3:1"}));
+    window.bt_ShowAll->Click();
+    TouchArea(0);
+    EXPECT_EQ(Tiles().size(), 10);
+}
+
+} // namespace
