@@ -106,6 +106,7 @@ Tfrm_LinkSql::Tfrm_LinkSql(TDM &dm, QWidget *parent) : Tfrm_Basic(parent), m_dm(
     const int last = kGap + 4 * (kKey + kGap);
     auto *dot = MakeButton(pn_Keys, QStringLiteral("bt_Dot"), QStringLiteral("."), QRect(kGap, last, kKey, kKey),
                            kKeyColor);
+    dot->setFont(big);
     Keys << dot;
     bt_Space = MakeButton(pn_Keys, QStringLiteral("bt_Space"), QStringLiteral(" "),
                           QRect(kGap + kKey + kGap, last, 4 * kKey + 3 * kGap, kKey), kKeyColor);
