@@ -2,6 +2,7 @@
 
 #include "controls/kwcommon.h"
 #include "core/globals.h"
+#include "core/lookups.h"
 #include "foundation/startupservices.h"
 #include "foundation/welcome.h"
 #include "order/pfunction.h"
@@ -166,4 +167,27 @@ void Tfrm_Main::BuildTableMap()
     bt_Null->SetCaption(QStringLiteral("  ") + FormatResText(ResText(QStringLiteral("b_NullTable")), {counts.Free}));
     bt_Use->SetCaption(QStringLiteral("  ") + FormatResText(ResText(QStringLiteral("b_UseTable")), {counts.Used}));
     bt_Destine->SetCaption(QStringLiteral("  ") + FormatResText(ResText(QStringLiteral("b_Destine")), {counts.Reserved}));
+}
+
+void Tfrm_Main::RefreshTables(const QString &list)
+{
+    for (const TMapTable &table : LoadTableStates(NoticeTableIds(list))) {
+        for (int i = 0; i < tv_Tables->Items().Count(); ++i) {
+            TTouchItem *item = tv_Tables->Items()[i];
+            if (item->ID.trimmed() != table.ID)
+                continue;
+            item->State = table.State;
+            item->SetColor(TableStateColor(table.State));
+        }
+    }
+}
+
+bool Tfrm_Main::event(QEvent *event)
+{
+    if (event->type() != WM_REFRESHTABLE)
+        return QWidget::event(event);
+    const QString pending = gPendingTables;
+    gPendingTables.clear();
+    RefreshTables(pending);
+    return true;
 }

@@ -23,6 +23,9 @@ public:
     void LoadAreas();
     // The tiles of the filter and area chosen, and the counts of every table.
     void BuildTableMap();
+    // The tiles of the tables in a change notice ("'A01','A05'") take their state again; the
+    // counts stay as they are.
+    void RefreshTables(const QString &list);
 
     TKWTouchView *tv_Tables = nullptr;
     TKWTouchView *tv_Area = nullptr;
@@ -34,4 +37,8 @@ public:
     QLabel *gs_Site = nullptr;
     QLabel *RzStatusPane1 = nullptr;
     int StateFilter = -1;
+
+protected:
+    // WM_REFRESHTABLE: the tables of gPendingTables.
+    bool event(QEvent *event) override;
 };

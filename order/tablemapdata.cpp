@@ -48,3 +48,35 @@ QColor TableStateColor(int state)
     static const TColor colours[] = {0xFAFBBB, 0xC9F7FA, 0xFEDCA8, 0x808080, 0xC0C0C0, 0x000080, 0x7575E7};
     return state >= 0 && state < 7 ? KWColor(colours[state]) : QColor(Qt::white);
 }
+
+QStringList NoticeTableIds(const QString &list)
+{
+    QStringList ids;
+    for (QString id : list.split(QLatin1Char(','))) {
+        id = id.trimmed();
+        if (id.size() >= 2 && id.startsWith(QLatin1Char('\'')) && id.endsWith(QLatin1Char('\'')))
+            id = id.mid(1, id.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        id = id.trimmed();
+        if (!id.isEmpty())
+            ids << id;
+    }
+    return ids;
+}
+
+QList<TMapTable> LoadTableStates(const QStringList &ids)
+{
+    QList<TMapTable> tables;
+    if (ids.isEmpty())
+        return tables;
+    TSqlHelper helper;
+    TQuery rows;
+    helper.OpenQueryParams(rows,
+                           QStringLiteral("select tID, tName, tState from TableInfo "
+                                          "where tID = any(cast(:ids as varchar[])) order by tID"),
+                           {TParameterMap(QStringLiteral("ids"), TextArrayParam(ids))});
+    for (rows.First(); !rows.Eof(); rows.Next())
+        tables.append({rows.FieldByName(QStringLiteral("tID")).AsString().trimmed(),
+                       rows.FieldByName(QStringLiteral("tName")).AsString().trimmed(),
+                       rows.FieldByName(QStringLiteral("tState")).AsInteger()});
+    return tables;
+}

@@ -31,3 +31,9 @@ TMapCounts CountMapTables();
 
 // The tile colour of a table state (a state without a colour is white).
 QColor TableStateColor(int state);
+
+// The table ids of a change notice: "'A01','A05'" (a trailing comma allowed), quotes and
+// blanks taken off; empty ids dropped.
+QStringList NoticeTableIds(const QString &list);
+// The state of each listed table that exists, in id order.
+QList<TMapTable> LoadTableStates(const QStringList &ids);

@@ -1,6 +1,7 @@
 // The table map of the main window over the sample restaurant: tiles, filters, areas, counts.
 #include "order/ordermain.h"
 
+#include "core/lookups.h"
 #include "order/tablemapdata.h"
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"
@@ -74,6 +75,35 @@ TEST_F(TableMap, FilterAndAreaNarrowTheTilesNotTheCounts)
     window.bt_ShowAll->Click();
     TouchArea(0);
     EXPECT_EQ(Tiles().size(), 10);
+}
+
+TEST_F(TableMap, AChangeNoticeRepaintsTheListedTilesOnly)
+{
+    gMainWindow = &window;
+    window.bt_Null->Click(); // A1, A10, B3
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID in ('A10', 'B3', 'A4')"));
+    NotifyTablesChanged(QStringLiteral("'A10','B3','A4','ZZ',"));
+    EXPECT_EQ(Tiles(), QStringList({"A1:0", "A10:1", "B3:1"}));
+    EXPECT_EQ(Counts()[1], QStringLiteral("  空台:3")); // not recounted
+    NotifyTablesChanged(QString());
+    EXPECT_EQ(Tiles().size(), 3);
+}
+
+TEST(ChangeNotice, TheIdsOfTheList)
+{
+    const struct {
+        const char *list;
+        QStringList ids;
+    } cases[] = {
+        {"'A01','A05'", {"A01", "A05"}},
+        {"'A01',", {"A01"}},
+        {" 'B 1' , 'O''Neil' ", {"B 1", "O'Neil"}},
+        {"", {}},
+        {"'',", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NoticeTableIds(QString::fromUtf8(c.list)), c.ids) << c.list;
 }
 
 } // namespace
