@@ -6,6 +6,7 @@
 #include "foundation/startupservices.h"
 #include "foundation/welcome.h"
 #include "order/pfunction.h"
+#include "order/tableactions.h"
 #include "order/tablemapdata.h"
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"
@@ -65,7 +66,7 @@ Tfrm_Main::Tfrm_Main(QWidget *parent) : QWidget(parent)
         filters->addWidget(b);
         connect(b, &TKWTouchButton::OnClick, this, [this, b] {
             StateFilter = b->property("state").toInt();
-            BuildTableMap();
+            RunTouchAction([this] { BuildTableMap(); });
         });
     }
     layout->addLayout(filters);
@@ -84,7 +85,12 @@ Tfrm_Main::Tfrm_Main(QWidget *parent) : QWidget(parent)
     tv_Area->SetColCount(1);
     tv_Area->setFixedWidth(160);
     middle->addWidget(tv_Area);
-    connect(tv_Area, &TKWTouchView::OnItemClick, this, [this] { BuildTableMap(); });
+    connect(tv_Area, &TKWTouchView::OnItemClick, this, [this] { RunTouchAction([this] { BuildTableMap(); }); });
+    connect(tv_Tables, &TKWTouchView::OnItemClick, this, [](TKWTouchView *, int, TTouchItem *item) {
+        const QString id = item->ID;
+        const int state = item->State;
+        RunTouchAction([&] { ActOnTable(id, state); });
+    });
     layout->addLayout(middle, 1);
 
     auto *status = new QHBoxLayout;

@@ -36,6 +36,18 @@ void InfoResFmt(const QString &key, const QVariantList &args)
     Prompts().Message(TPromptKind::Info, ResFormat(key, args), QString());
 }
 
+bool InputResInt(const QString &key, int &value)
+{
+    QString text = value != 0 ? QString::number(value) : QString();
+    if (!Prompts().Input(TPromptKind::InputText, text, ResText(key)) || text.trimmed().isEmpty())
+        return false;
+    bool ok = false;
+    const int read = text.trimmed().toInt(&ok);
+    if (ok)
+        value = read;
+    return ok;
+}
+
 QString FirstStationIPv4(const QList<QHostAddress> &addresses)
 {
     for (const QHostAddress &address : addresses) {

@@ -16,6 +16,9 @@ int AskRes(const QString &key, int mode);
 void InfoRes(const QString &key);
 void ErrorResFmt(const QString &key, const QVariantList &args);
 void InfoResFmt(const QString &key, const QVariantList &args);
+// A whole number asked with the key's prompt, preset with `value` when not 0; true when
+// confirmed with a number (stored in `value`); else `value` stays.
+bool InputResInt(const QString &key, int &value);
 
 // The first IPv4 address of `addresses` that is not a loopback one; "127.0.0.1" when there is
 // none. (A Debian host name resolves to 127.0.1.1, which no station row names.)

@@ -3,13 +3,12 @@
 #include "controls/kwcommon.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
-#include "core/lookups.h"
-#include "core/prompts.h"
 #include "core/singleinstance.h"
 #include "devices/smsservices.h"
 #include "order/linksql.h"
 #include "order/orderlink.h"
 #include "order/ordermain.h"
+#include "order/tableactions.h"
 #include "reports/reportwindows.h"
 #include "touch/touchprompts.h"
 #include "touchcore/order.h"
@@ -49,12 +48,7 @@ int main(int argc, char **argv)
     {
         Tfrm_Main mainWindow;
         gMainWindow = &mainWindow;
-        // The order service's table-change notices reach the map as the front desk's do.
-        try {
-            OrderService().OnTablesChanged = [](const QString &list) { NotifyTablesChanged(list + QLatin1Char(',')); };
-        } catch (const std::exception &e) {
-            Prompts().Message(TPromptKind::Error, QString::fromUtf8(e.what()), QString());
-        }
+        RunTouchAction(ConnectOrderService);
         if (mainWindow.RunWelcome()) {
             mainWindow.show();
             code = app.exec();

@@ -2,7 +2,13 @@
 #include "order/ordermain.h"
 
 #include "core/lookups.h"
+#include "order/tableactions.h"
 #include "order/tablemapdata.h"
+#include "touch/touchlogin.h"
+#include "touchcore/order.h"
+#include "touchcore/touchoperator.h"
+
+#include <QSqlQuery>
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"
 #include "tests/desk/deskfixture.h"
@@ -88,6 +94,54 @@ TEST_F(TableMap, AChangeNoticeRepaintsTheListedTilesOnly)
     EXPECT_EQ(Counts()[1], QStringLiteral("  空台:3")); // not recounted
     NotifyTablesChanged(QString());
     EXPECT_EQ(Tiles().size(), 3);
+}
+
+// A touch on a tile, as the view reports it.
+void TouchTable(Tfrm_Main &window, const QString &id)
+{
+    for (int i = 0; i < window.tv_Tables->Items().Count(); ++i) {
+        if (window.tv_Tables->Items()[i]->ID == id) {
+            TTouchItemClickEvent click(i);
+            QCoreApplication::sendEvent(window.tv_Tables, &click);
+            return;
+        }
+    }
+    ADD_FAILURE() << qPrintable(id);
+}
+
+TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
+{
+    gMainWindow = &window;
+    ConnectOrderService();
+    CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0000"), QString()).Login; };
+    db.prompts.QueueInput(QStringLiteral("3"));
+    TouchTable(window, QStringLiteral("A1"));
+
+    QSqlDatabase other = db.database.open();
+    QSqlQuery bill(other);
+    ASSERT_TRUE(bill.exec(QStringLiteral("select bManNum, bWaiter, bSubTableID from BillInfo "
+                                         "where bInRoom = 1 and bTableID = 'A1'")));
+    ASSERT_TRUE(bill.next());
+    EXPECT_EQ(bill.value(0).toInt(), 3);
+    EXPECT_TRUE(bill.value(1).toString().contains(QStringLiteral("0000"))) << qPrintable(bill.value(1).toString());
+    EXPECT_EQ(bill.value(2).toInt(), 0);
+    EXPECT_FALSE(bill.next());
+    EXPECT_EQ(Tiles()[0], QStringLiteral("A1:1"));
+    ASSERT_EQ(db.prompts.Entries().size(), 2);
+    EXPECT_EQ(db.prompts.Entries()[0].text, QStringLiteral("请输入人数:"));
+    CurrentOperator().Logout();
+    ResetOrderService();
+}
+
+TEST_F(TableMap, OtherStatesAnswerWithAMessage)
+{
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, QStringLiteral("update TableInfo set tState = 6 where tID = 'A10'"));
+    window.BuildTableMap();
+    TouchTable(window, QStringLiteral("A10"));
+    TouchTable(window, QStringLiteral("A3"));
+    TouchTable(window, QStringLiteral("A4"));
+    EXPECT_EQ(db.prompts.Texts(), QStringList({"该餐台已埋单!", "A3", "A4"}));
 }
 
 TEST(ChangeNotice, TheIdsOfTheList)
