@@ -1,0 +1,61 @@
+// HallOrder: one instance per machine; the data module connects (offering the link form when
+// it cannot), then the main window's splash loads the station and the table map.
+#include "controls/kwcommon.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/singleinstance.h"
+#include "devices/smsservices.h"
+#include "order/linksql.h"
+#include "order/orderlink.h"
+#include "order/ordermain.h"
+#include "order/tableactions.h"
+#include "reports/reportwindows.h"
+#include "touch/touchprompts.h"
+#include "touchcore/order.h"
+#include "touchcore/resstr.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    InstallKWFontSubstitutions();
+    // Every message from here on is the touch box, the shared routines' included.
+    InstallTouchPrompts(TTouchFace::Order);
+    InstallReportWindows();
+
+    const auto instance = LockSingleInstance(QStringLiteral("HallOrder"));
+    if (!instance) {
+        QMessageBox::critical(nullptr, ResText(QStringLiteral("Error")), ResText(QStringLiteral("AppExist")));
+        return 0;
+    }
+
+    // The program folder first: the link is read from its system.ini.
+    InitGlobals();
+    RegisterSmsServices();
+    TDM dm;
+    DM = &dm;
+    const bool connected = ConnectOrderDatabase(dm, [&dm] {
+        Tfrm_LinkSql form(dm);
+        form.exec();
+    });
+    if (!connected) {
+        DM = nullptr;
+        return 0;
+    }
+    int code = 0;
+    {
+        Tfrm_Main mainWindow;
+        gMainWindow = &mainWindow;
+        RunTouchAction(ConnectOrderService);
+        if (mainWindow.RunWelcome()) {
+            mainWindow.show();
+            code = app.exec();
+        }
+        gMainWindow = nullptr;
+    }
+    ResetOrderService();
+    DM = nullptr;
+    return code;
+}
