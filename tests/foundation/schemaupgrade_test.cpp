@@ -71,6 +71,8 @@ const char kBackToVersion3[] =
     "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute, SumDayBill, SumDayGift;"
     "drop index reckondt_gift; drop index reckondt_goods; drop index billinfo_outtime; drop index appendminfo_date;"
     "drop table DocNumberSeq;"
+    "drop index depotinto_day, deintocancel_day, depotout_day, deoutcancel_day, storagemove_day,"
+    "  depotdetailinto_goods, deintoceldetail_goods, depotdetailout_goods, deoutceldetail_goods, storagedetail_goods;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -85,11 +87,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "16|4", "17|5", "18|6", "19|7", "20|8", "21|9", "22|10", "23|11", "24|12", "25|13", "26|14"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "17|4", "18|5", "19|6", "20|7", "21|8", "22|9", "23|10", "24|11", "25|12", "26|13", "27|14", "28|15"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "16|4", "17|5", "18|6", "19|7", "20|8", "21|9", "22|10", "23|11", "24|12", "25|13", "26|14"}},
+         {"1|0", "2|1", "3|2", "4|3", "17|4", "18|5", "19|6", "20|7", "21|8", "22|9", "23|10", "24|11", "25|12", "26|13", "27|14", "28|15"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,6 +120,6 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"15|14"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"16|15"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
