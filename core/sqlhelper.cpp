@@ -423,10 +423,24 @@ TQuery TQuery::RowsSubset(const QList<int> &rows) const
     subset.m_fieldNames = m_fieldNames;
     subset.m_fieldTypes = m_fieldTypes;
     subset.m_active = m_active;
-    subset.m_rows.reserve(rows.size());
-    for (int row : rows)
-        subset.m_rows.push_back(m_rows.at(row));
+    const qsizetype width = m_fieldNames.size();
+    for (int row : rows) {
+        if (row < 0 || row >= m_recordCount)
+            throw std::out_of_range("TQuery::RowsSubset");
+        for (qsizetype k = 0; k < width; ++k)
+            subset.m_cells.push_back(m_cells[row * width + k]);
+    }
+    subset.m_recordCount = static_cast<int>(rows.size());
     return subset;
+}
+
+TCells TQuery::TakeCells()
+{
+    TCells cells = std::move(m_cells);
+    m_cells = TCells();
+    m_recordCount = 0;
+    m_recNo = 0;
+    return cells;
 }
 
 void TQuery::Close()
@@ -434,7 +448,8 @@ void TQuery::Close()
     m_active = false;
     m_fieldNames.clear();
     m_fieldTypes.clear();
-    m_rows.clear();
+    m_cells.clear();
+    m_recordCount = 0;
     m_recNo = 0;
 }
 
@@ -452,8 +467,8 @@ int TQuery::ExecSQL()
 namespace {
 
 void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParams &params, bool fetchRows,
-               QStringList &fieldNames, QList<QMetaType> &fieldTypes, std::vector<QList<QVariant>> &rows,
-               int &rowsAffected)
+               QStringList &fieldNames, QList<QMetaType> &fieldTypes, TCells &cells,
+               int &recordCount, int &rowsAffected)
 {
     const int count = params.Count();
     std::vector<QByteArray> texts(count);
@@ -484,19 +499,26 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParam
         fieldTypes << QMetaType(types[k]);
     }
     const int rowCount = PQntuples(result.get());
-    rows.reserve(rowCount);
+    // A column's value equal to the one above it shares that one's copy: lists repeat units,
+    // types and zero amounts row after row, and a text made per cell is memory taken and
+    // touched (100,000 goods: some 3 million cells).
+    std::vector<QByteArrayView> above(columns);
     for (int r = 0; r < rowCount; ++r) {
-        QList<QVariant> row;
-        row.reserve(columns);
         for (int k = 0; k < columns; ++k) {
-            if (PQgetisnull(result.get(), r, k))
-                row << QVariant(QMetaType(types[k]), nullptr);
+            if (PQgetisnull(result.get(), r, k)) {
+                cells.push_back(QVariant(QMetaType(types[k]), nullptr));
+                above[k] = QByteArrayView();
+                continue;
+            }
+            const QByteArrayView text(PQgetvalue(result.get(), r, k), PQgetlength(result.get(), r, k));
+            if (!above[k].isNull() && above[k] == text)
+                cells.push_back(QVariant(cells[cells.size() - columns]));
             else
-                row << ColumnValue(types[k], PQftype(result.get(), k), PQgetvalue(result.get(), r, k),
-                                   PQgetlength(result.get(), r, k));
+                cells.push_back(ColumnValue(types[k], PQftype(result.get(), k), text.data(), static_cast<int>(text.size())));
+            above[k] = text;
         }
-        rows.push_back(std::move(row));
     }
+    recordCount = rowCount;
 }
 
 } // namespace
@@ -514,13 +536,16 @@ void TQuery::Run(bool fetchRows)
         throw EDatabaseError(QStringLiteral("The database connection is not open"));
 
     // With parameters, one round trip through libpq, the server binding them, where Qt's
-    // driver would PREPARE, EXECUTE and DEALLOCATE. While a result of the driver is still being
-    // read on this connection, the driver's own path finishes it first.
-    if (params.Count() > 0) {
+    // driver would PREPARE, EXECUTE and DEALLOCATE. Rows without parameters come the same way
+    // as one result: the driver reads a forward-only query a row at a time, a result of its
+    // own per row (a third of the time of 100,000 goods read). A text with a semicolon may
+    // hold several statements, which only the driver's simple protocol runs. While a result of
+    // the driver is still being read on this connection, the driver's own path finishes it first.
+    if (params.Count() > 0 || (fetchRows && !m_parsed.text.contains(QLatin1Char(';')))) {
         PGconn *conn = PgConnection(db);
         if (conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE) {
-            RunDirect(conn, db, m_parsed.text, params, fetchRows, m_fieldNames, m_fieldTypes, m_rows,
-                      m_rowsAffected);
+            RunDirect(conn, db, m_parsed.text, params, fetchRows, m_fieldNames, m_fieldTypes, m_cells,
+                      m_recordCount, m_rowsAffected);
             m_active = fetchRows;
             return;
         }
@@ -553,11 +578,9 @@ void TQuery::Run(bool fetchRows)
             m_fieldTypes << record.field(k).metaType();
         }
         while (q.next()) {
-            QList<QVariant> row;
-            row.reserve(record.count());
             for (int k = 0; k < record.count(); ++k)
-                row << q.value(k);
-            m_rows.push_back(std::move(row));
+                m_cells.push_back(q.value(k));
+            ++m_recordCount;
         }
         if (q.lastError().isValid())
             throw EDatabaseError(ServerText(q.lastError()));
@@ -578,7 +601,7 @@ QVariant TQuery::Value(int row, int field) const
 {
     if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
         return QVariant();
-    return m_rows[row][field];
+    return m_cells[static_cast<size_t>(row) * m_fieldNames.size() + field];
 }
 
 TField TQuery::FieldByName(const QString &name) const

@@ -15,6 +15,8 @@
 
 class QSqlError;
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -104,6 +106,56 @@ private:
     QVariant m_value;
 };
 
+// Rows' values one after another, a field count to a row, in blocks of 64 KB: a list per row
+// (35 values, over a kilobyte) or a small block per few values made the allocator the main
+// cost of 100,000 goods read, and one block of them all is memory mapped and touched afresh at
+// every read.
+class TCells {
+public:
+    TCells() = default;
+    TCells(const TCells &other) { *this = other; }
+    TCells(TCells &&) noexcept = default;
+    TCells &operator=(TCells &&) noexcept = default;
+    TCells &operator=(const TCells &other)
+    {
+        if (this == &other)
+            return *this;
+        clear();
+        for (size_t at = 0; at < other.m_size; ++at)
+            push_back(other[at]);
+        return *this;
+    }
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    QVariant &operator[](size_t at) { return m_blocks[at / kBlock][at % kBlock]; }
+    const QVariant &operator[](size_t at) const { return m_blocks[at / kBlock][at % kBlock]; }
+    void push_back(QVariant value)
+    {
+        if (m_size == m_blocks.size() * kBlock)
+            m_blocks.push_back(std::make_unique<QVariant[]>(kBlock));
+        (*this)[m_size++] = std::move(value);
+    }
+    // Keeps the first `count` values.
+    void truncate(size_t count)
+    {
+        for (size_t at = count; at < m_size; ++at)
+            (*this)[at] = QVariant();
+        m_size = std::min(count, m_size);
+        m_blocks.resize((m_size + kBlock - 1) / kBlock);
+    }
+    void clear()
+    {
+        m_blocks.clear();
+        m_size = 0;
+    }
+
+private:
+    static constexpr size_t kBlock = 2048;
+    std::vector<std::unique_ptr<QVariant[]>> m_blocks;
+    size_t m_size = 0;
+};
+
 // A query and the rows it returned (all fetched at Open), read through a current row as a
 // form reads a dataset, or by row and column as a grid model does.
 class TQuery {
@@ -124,8 +176,8 @@ public:
     void Close();
     bool Active() const { return m_active; }
 
-    int RecordCount() const { return static_cast<int>(m_rows.size()); }
-    bool IsEmpty() const { return m_rows.empty(); }
+    int RecordCount() const { return m_recordCount; }
+    bool IsEmpty() const { return m_recordCount == 0; }
     bool Eof() const { return m_recNo >= RecordCount(); }
     void First() { m_recNo = 0; }
     void Next() { ++m_recNo; }
@@ -134,6 +186,9 @@ public:
 
     // A copy holding only the given rows, in that order (a list filtered without the server).
     TQuery RowsSubset(const QList<int> &rows) const;
+    // The rows' values, FieldCount() to a row, taken out: the query keeps its fields and has
+    // no rows left.
+    TCells TakeCells();
 
     int FieldCount() const { return static_cast<int>(m_fieldNames.size()); }
     QString FieldName(int index) const { return m_fieldNames.value(index); }
@@ -154,7 +209,8 @@ private:
     TParams m_params;
     QStringList m_fieldNames;
     QList<QMetaType> m_fieldTypes;
-    std::vector<QList<QVariant>> m_rows;
+    TCells m_cells; // FieldCount() to a row
+    int m_recordCount = 0;
     int m_recNo = 0;
     int m_rowsAffected = 0;
     bool m_active = false;

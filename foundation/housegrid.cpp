@@ -155,29 +155,77 @@ void TDataSetModel::SetColumns(const QList<TGridColumn> &columns)
     m_columns = columns;
     m_sourceField.clear();
     m_numericField.clear();
-    m_rows.clear();
+    m_cells.clear();
+    m_rowCount = 0;
     endResetModel();
+}
+
+namespace {
+
+void FieldsOf(const TQuery &query, QStringList &names, QList<QMetaType> &types)
+{
+    for (int f = 0; f < query.FieldCount(); ++f) {
+        names << query.FieldName(f);
+        types << query.FieldType(f);
+    }
+}
+
+} // namespace
+
+void TDataSetModel::SetData(TQuery &&query)
+{
+    // Each column shows a later field than the one before it: the values move down within
+    // the query's own block, row after row, and the fields no column shows are dropped.
+    bool inOrder = true;
+    QStringList names;
+    QList<QMetaType> types;
+    FieldsOf(query, names, types);
+    BeginRows(names, types);
+    for (qsizetype c = 0; c < m_sourceField.size() && inOrder; ++c)
+        inOrder = m_sourceField[c] >= 0 && (c == 0 || m_sourceField[c] > m_sourceField[c - 1]);
+    if (!inOrder || m_sourceField.isEmpty()) {
+        FillRows(query);
+        return;
+    }
+    const int count = query.RecordCount();
+    const size_t fields = static_cast<size_t>(query.FieldCount());
+    const size_t width = static_cast<size_t>(m_sourceField.size());
+    TCells cells = query.TakeCells();
+    for (size_t r = 0; r < static_cast<size_t>(count); ++r)
+        for (size_t c = 0; c < width; ++c) {
+            const size_t from = r * fields + static_cast<size_t>(m_sourceField[c]);
+            if (from != r * width + c)
+                cells[r * width + c] = std::move(cells[from]);
+        }
+    cells.truncate(static_cast<size_t>(count) * width);
+    if (count == 0)
+        return;
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    m_cells = std::move(cells);
+    m_rowCount = count;
+    endInsertRows();
 }
 
 void TDataSetModel::SetData(const TQuery &query)
 {
     QStringList names;
     QList<QMetaType> types;
-    for (int f = 0; f < query.FieldCount(); ++f) {
-        names << query.FieldName(f);
-        types << query.FieldType(f);
-    }
+    FieldsOf(query, names, types);
     BeginRows(names, types);
-    std::vector<QList<QVariant>> rows;
-    rows.reserve(query.RecordCount());
-    for (int r = 0; r < query.RecordCount(); ++r) {
-        QList<QVariant> row;
-        row.reserve(m_columns.size());
+    FillRows(query);
+}
+
+void TDataSetModel::FillRows(const TQuery &query)
+{
+    const int count = query.RecordCount();
+    if (count == 0)
+        return;
+    beginInsertRows(QModelIndex(), 0, count - 1);
+    for (int r = 0; r < count; ++r)
         for (int field : m_sourceField)
-            row << query.Value(r, field);
-        rows.push_back(std::move(row));
-    }
-    AppendRows(std::move(rows));
+            m_cells.push_back(query.Value(r, field));
+    m_rowCount = count;
+    endInsertRows();
 }
 
 void TDataSetModel::BeginRows(const QStringList &names, const QList<QMetaType> &types)
@@ -191,11 +239,13 @@ void TDataSetModel::BeginRows(const QStringList &names, const QList<QMetaType> &
             column.Caption = name;
             m_columns << column;
         }
-        m_rows.clear();
-    } else if (!m_rows.empty()) {
+        m_cells.clear();
+        m_rowCount = 0;
+    } else if (m_rowCount > 0) {
         // Rows out and in, not a reset: the view keeps its column layout.
-        beginRemoveRows(QModelIndex(), 0, static_cast<int>(m_rows.size()) - 1);
-        m_rows.clear();
+        beginRemoveRows(QModelIndex(), 0, m_rowCount - 1);
+        m_cells.clear();
+        m_rowCount = 0;
         endRemoveRows();
     }
     m_sourceField.clear();
@@ -226,10 +276,13 @@ void TDataSetModel::AppendRows(std::vector<QList<QVariant>> rows)
 {
     if (rows.empty())
         return;
-    const int first = static_cast<int>(m_rows.size());
+    const int first = m_rowCount;
+    const qsizetype width = m_columns.size();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     for (QList<QVariant> &row : rows)
-        m_rows.push_back(std::move(row));
+        for (qsizetype c = 0; c < width; ++c)
+            m_cells.push_back(c < row.size() ? std::move(row[c]) : QVariant());
+    m_rowCount += static_cast<int>(rows.size());
     endInsertRows();
 }
 
@@ -239,23 +292,27 @@ TGridRowSource TDataSetModel::ExportRows(const QSortFilterProxyModel *proxy) con
         if (r >= proxy->rowCount())
             return false;
         const int sourceRow = proxy->mapToSource(proxy->index(r++, 0)).row();
-        row = m_rows[sourceRow];
+        row.clear();
+        for (qsizetype c = 0; c < m_columns.size(); ++c)
+            row << m_cells[static_cast<size_t>(sourceRow) * m_columns.size() + c];
         return true;
     };
 }
 
 QVariant TDataSetModel::RawValue(int row, int column) const
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()) || column < 0 || column >= m_columns.size())
+    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
         return QVariant();
-    return m_rows[row][column];
+    return m_cells[static_cast<size_t>(row) * m_columns.size() + column];
 }
 
 Money TDataSetModel::Sum(int column) const
 {
     Money sum;
-    for (const QList<QVariant> &row : m_rows)
-        sum += Money::FromVariant(row.value(column));
+    if (column < 0 || column >= m_columns.size())
+        return sum;
+    for (int r = 0; r < m_rowCount; ++r)
+        sum += Money::FromVariant(m_cells[static_cast<size_t>(r) * m_columns.size() + column]);
     return sum;
 }
 
@@ -276,7 +333,7 @@ QString TDataSetModel::NumberText(int column, Money value) const
 
 int TDataSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int TDataSetModel::columnCount(const QModelIndex &parent) const
@@ -385,9 +442,19 @@ void THouseGrid::SetColumns(const QList<TGridColumn> &columns)
 
 void THouseGrid::SetData(const TQuery &query)
 {
+    TakeData([&] { m_model->SetData(query); });
+}
+
+void THouseGrid::SetData(TQuery &&query)
+{
+    TakeData([&] { m_model->SetData(std::move(query)); });
+}
+
+void THouseGrid::TakeData(const std::function<void()> &fill)
+{
     const bool hadColumns = m_model->columnCount() > 0;
     m_takingRows = true;
-    m_model->SetData(query);
+    fill();
     m_takingRows = false;
     if (!hadColumns && m_model->columnCount() > 0)
         ColumnsChanged();

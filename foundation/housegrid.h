@@ -57,6 +57,9 @@ public:
     const QList<TGridColumn> &Columns() const { return m_columns; }
     // Takes the rows of `query`. With columns already defined, the view keeps its layout.
     void SetData(const TQuery &query);
+    // The same, moving the query's values in (the query is left without rows) where the
+    // columns show its fields in their order: a long list is not copied value by value.
+    void SetData(TQuery &&query);
 
     QVariant RawValue(int row, int column) const;
     // The exact sum of a column over all rows.
@@ -81,6 +84,8 @@ protected:
     // Starts new rows of fields named `names`: the old rows go (the view keeps its layout),
     // a model without columns takes the fields as its columns.
     void BeginRows(const QStringList &names, const QList<QMetaType> &types);
+    // The rows of `query` after BeginRows, copied into the columns.
+    void FillRows(const TQuery &query);
     // A row of the fields given to BeginRows as a row of the columns.
     QList<QVariant> ColumnRow(const QList<QVariant> &fieldRow) const;
     // Appends rows of the columns.
@@ -90,7 +95,8 @@ private:
     QList<TGridColumn> m_columns;
     QList<int> m_sourceField; // field of the query shown in each column, -1 when absent
     QList<bool> m_numericField;
-    std::vector<QList<QVariant>> m_rows;
+    TCells m_cells; // a column count to a row
+    int m_rowCount = 0;
 };
 
 class THouseGrid : public QWidget {
@@ -108,6 +114,8 @@ public:
     // Takes the rows of `query`; a grid without defined columns takes the query's fields as
     // its columns the first time, in the house look and with its saved layout.
     void SetData(const TQuery &query);
+    // The same, the query's values moved in where they can be (the query is left without rows).
+    void SetData(TQuery &&query);
 
     // 0: whole rows are selected; any other value keeps cell selection.
     int Tag = 0;
@@ -147,6 +155,8 @@ private:
     void ColumnsChanged();
     void SetColumnWidth(int column, int width);
     void FocusTopRow();
+    // Runs `fill` (the model taking its rows), then fits the indicator and the footer once.
+    void TakeData(const std::function<void()> &fill);
 
     std::function<void(int, Qt::SortOrder)> m_serverSort;
     QString m_layoutFile; // set once prepared

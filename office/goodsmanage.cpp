@@ -232,12 +232,14 @@ void TF_GoodsManage::ShowGoods(const TGoodsFilter &filter, const QString &positi
     m_filter = filter;
     TQuery query;
     OpenGoodsList(query, filter);
-    grdGoods->SetData(query);
+    // Moved, not copied: 100,000 goods are some 3 million values.
+    grdGoods->SetData(std::move(query));
     if (positionOn.isEmpty())
         return;
-    for (int r = 0; r < query.RecordCount(); ++r)
-        if (query.Value(r, 0).toString().trimmed() == positionOn)
-            grdGoods->View()->setCurrentIndex(grdGoods->Proxy()->mapFromSource(grdGoods->Model()->index(r, 0)));
+    const TDataSetModel *model = grdGoods->Model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->RawValue(r, 0).toString().trimmed() == positionOn)
+            grdGoods->View()->setCurrentIndex(grdGoods->Proxy()->mapFromSource(model->index(r, 0)));
 }
 
 void TF_GoodsManage::ListByTree()

@@ -205,6 +205,9 @@ TF_StockQuery::TF_StockQuery(TStockDocKind kind, QWidget *parent)
     gat.DateColumn = Range(n);
     gat.Filters = {GoodsCondition(n)};
     gat.GroupBy = n.P + QStringLiteral("GoodsID, g.gName");
+    // A row per goods: read whole as one plain query (the server may share it among workers),
+    // not counted and summed by a query of its own and then run again behind a cursor.
+    gat.Few = true;
     gat.Columns = LineColumns(false);
     gat.Columns.removeAt(2); // no price per goods
     TReportView gatLines = View(QStringLiteral("cxGridGatLines"), QString(), QString());

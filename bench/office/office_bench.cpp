@@ -1,7 +1,9 @@
 // The goods manager's grid over 100,000 goods in 50 types: the query alone, and the whole
-// listing of the root (query, model, the grid's own layout) as the manager runs it. Runs
+// listing of the root (query, model, the grid's own layout) as the manager runs it beside the
+// bare SQL it needs (the statement run and its rows received, nothing converted). Runs
 // against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from
 // the shipped one; widgets on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
+#include "bench/support/actionmeter.h"
 #include "bench/support/databasebench.h"
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
@@ -9,6 +11,9 @@
 #include "office/goodsmanage.h"
 
 #include <QApplication>
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
 
 #include <benchmark/benchmark.h>
 
@@ -45,17 +50,35 @@ void ListAllGoodsInTheManager(benchmark::State &state)
     manager.resize(1200, 800);
     manager.show();
     QApplication::processEvents();
+    // The statement the listing runs, as the server receives it.
+    TQuery statement;
+    OpenGoodsList(statement, {});
+    const QByteArray text = statement.SQL.join(QLatin1Char('\n')).toUtf8();
+    const QVariant handle = QSqlDatabase::database(kGlobalConnectionName).driver()->handle();
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    TActionMeter meter;
     for (auto _ : state) {
-        manager.ListByTree();
-        QApplication::processEvents();
+        state.PauseTiming();
+        meter.Bare([&] {
+            PGresult *result = PQexec(conn, text.constData());
+            if (PQresultStatus(result) != PGRES_TUPLES_OK)
+                state.SkipWithError("the bare statement failed");
+            PQclear(result);
+        });
+        state.ResumeTiming();
+        meter.Program([&] {
+            manager.ListByTree();
+            QApplication::processEvents();
+        });
     }
+    meter.Report(state);
     state.counters["rows"] = manager.grdGoods->Model()->rowCount();
 }
 
 } // namespace
 
 BENCHMARK(OpenGoodsQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListAllGoodsInTheManager)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListAllGoodsInTheManager)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

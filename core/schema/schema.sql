@@ -1303,6 +1303,18 @@ CREATE INDEX destinetable_bill ON DestineTable (tBillID);
 CREATE INDEX destinetable_table ON DestineTable (tTabelID, tState);
 CREATE INDEX destinegoods_billtable ON DestineGoods (gBillTableID);
 CREATE INDEX destinegoodstemp_bill ON DestineGoodsTemp (gBillID);
+-- The stock documents' queries: a range of document dates as the range compares them (the
+-- index also gives the planner the figures of that expression), the lines of one goods.
+CREATE INDEX depotinto_day ON DepotInto ((dDate || ' 00:00'));
+CREATE INDEX deintocancel_day ON DeIntoCancel ((dDate || ' 00:00'));
+CREATE INDEX depotout_day ON DepotOut ((dDate || ' 00:00'));
+CREATE INDEX deoutcancel_day ON DeOutCancel ((dDate || ' 00:00'));
+CREATE INDEX storagemove_day ON StorageMove ((sDate || ' 00:00'));
+CREATE INDEX depotdetailinto_goods ON DepotDetailInto (gGoodsID);
+CREATE INDEX deintoceldetail_goods ON DeIntoCelDetail (gGoodsID);
+CREATE INDEX depotdetailout_goods ON DepotDetailOut (gGoodsID);
+CREATE INDEX deoutceldetail_goods ON DeOutCelDetail (gGoodsID);
+CREATE INDEX storagedetail_goods ON StorageDetail (sGoodsID);
 
 -- Ids that the programs use as markers can never name a real row: type 0 is the root of the
 -- goods-type tree, rooms "0" and "-1" mean "all rooms", staff "TC000" means "every waiter".
@@ -1491,7 +1503,7 @@ CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
 CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

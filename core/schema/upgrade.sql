@@ -335,3 +335,27 @@ $$;
 -- One ingredient's consumption over a range, for the stock movement ledger.
 -- @group
 CREATE INDEX reckondtdosage_dosage_date ON ReckonDTDosage (BDosageID, BDate);
+
+-- @step 15
+-- The stock documents' queries read a range of document dates (as the range compares them:
+-- the index also gives the planner the figures of that expression) and the lines of one goods.
+-- @group
+CREATE INDEX depotinto_day ON DepotInto ((dDate || ' 00:00'));
+-- @group
+CREATE INDEX deintocancel_day ON DeIntoCancel ((dDate || ' 00:00'));
+-- @group
+CREATE INDEX depotout_day ON DepotOut ((dDate || ' 00:00'));
+-- @group
+CREATE INDEX deoutcancel_day ON DeOutCancel ((dDate || ' 00:00'));
+-- @group
+CREATE INDEX storagemove_day ON StorageMove ((sDate || ' 00:00'));
+-- @group
+CREATE INDEX depotdetailinto_goods ON DepotDetailInto (gGoodsID);
+-- @group
+CREATE INDEX deintoceldetail_goods ON DeIntoCelDetail (gGoodsID);
+-- @group
+CREATE INDEX depotdetailout_goods ON DepotDetailOut (gGoodsID);
+-- @group
+CREATE INDEX deoutceldetail_goods ON DeOutCelDetail (gGoodsID);
+-- @group
+CREATE INDEX storagedetail_goods ON StorageDetail (sGoodsID);

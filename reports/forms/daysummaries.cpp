@@ -294,13 +294,17 @@ TBoundSql SummedSql(const TDaySummary &summary, const QString &beginText, const 
     const QString whole = QStringLiteral("select ") + summary.Keys.join(QStringLiteral(", ")) + QStringLiteral(", ")
                           + summary.Sums.join(QStringLiteral(", ")) + QStringLiteral(" from ") + summary.Table
                           + QStringLiteral(" where sDay between :WholeFrom and :WholeTo");
-    // The partial days at the ends as two ranges of the time column, each a range of its index:
-    // one range over the month with the whole days cut out of it was estimated as most of the
-    // month, and the planner then scanned a year of lines to join them to a day's settlements.
-    const QString rest = RawPart(summary, QStringLiteral("((%1 >= :BeginDate and %1 < :WholeFrom and %1 <= :EndDate)"
-                                                         " or (%1 > :WholeTo || '~' and %1 <= :EndDate and %1 >= :BeginDate))")
-                                              .arg(summary.DayColumn));
-    sql.Text = Outer(summary, whole + QStringLiteral(" union all ") + rest);
+    // The partial days at the ends as two ranges of the time column, each a statement of its
+    // own over a range of its index: one range over the month with the whole days cut out of
+    // it was estimated as most of the month, and the two ranges joined by "or" as a tenth of
+    // the year (the bounds of a range are paired only at the top of a condition); either way
+    // the planner scanned a year of gift lines to join them to a day's settlements. The two
+    // ranges never overlap: the first ends before the whole days, the second starts after.
+    const QString before = RawPart(summary, QStringLiteral("%1 >= :BeginDate and %1 < :WholeFrom and %1 <= :EndDate")
+                                                .arg(summary.DayColumn));
+    const QString after = RawPart(summary, QStringLiteral("%1 > :WholeTo || '~' and %1 <= :EndDate and %1 >= :BeginDate")
+                                               .arg(summary.DayColumn));
+    sql.Text = Outer(summary, whole + QStringLiteral(" union all ") + before + QStringLiteral(" union all ") + after);
     return sql;
 }
 

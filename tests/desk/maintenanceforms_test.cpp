@@ -343,8 +343,8 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"17:0", "18:1", "19:2", "20:3", "21:4", "22:5", "23:6", "24:7", "25:8", "26:9", "27:10", "28:11",
-                           "29:12", "30:13", "31:14", "32:15"}));
+              QStringList({"18:0", "19:1", "20:2", "21:3", "22:4", "23:5", "24:6", "25:7", "26:8", "27:9", "28:10", "29:11",
+                           "30:12", "31:13", "32:14", "33:15", "34:16"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

@@ -205,6 +205,51 @@ TEST_F(HouseGridTest, ShowsRowsNumbersAndExactFooters)
     EXPECT_EQ(grid.FooterText(2), "38.50");
 }
 
+// A query moved into the grid shows what the same query copied in shows, cell for cell and in
+// its footers, whether its fields line up with the columns, leave some out or stand in
+// another order.
+TEST_F(HouseGridTest, AQueryMovedInShowsWhatACopyShows)
+{
+    const QList<TGridColumn> columns{{"gID", "编号", 60}, {"gName", "名称", 120}, {"gSellM", "售价", 70}};
+    const struct {
+        const char *what;
+        QString sql;
+        int rows;
+        QString sum;
+    } cases[] = {
+        {"the fields of the columns", "select gID, gName, gSellM from GoodsInfo where gTypeID > 1 order by gID", 3, "38.80"},
+        {"fields between and after",
+         "select gID, gTypeID, gName, gUnit, gSellM, gSpec from GoodsInfo where gTypeID > 1 order by gID", 3, "38.80"},
+        {"another order", "select gSellM, gName, gID from GoodsInfo where gTypeID > 1 order by gID", 3, "38.80"},
+        {"a column without a field", "select gName, gID from GoodsInfo where gTypeID > 1 order by gID", 3, "0.00"},
+        {"no rows", "select gID, gName, gSellM from GoodsInfo where false", 0, "0.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        THouseGrid copied;
+        THouseGrid moved;
+        TGridColumn count = columns[0];
+        count.Footer = TGridColumn::fkCount;
+        TGridColumn sum = columns[2];
+        sum.Footer = TGridColumn::fkSum;
+        sum.IsMoney = true;
+        for (THouseGrid *grid : {&copied, &moved})
+            grid->SetColumns({count, columns[1], sum});
+        TQuery q;
+        TSqlHelper().OpenQuery(q, c.sql);
+        copied.SetData(q);
+        moved.SetData(std::move(q));
+        ASSERT_EQ(copied.Model()->rowCount(), c.rows);
+        ASSERT_EQ(moved.Model()->rowCount(), c.rows);
+        for (int r = 0; r < copied.Model()->rowCount(); ++r)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(moved.Model()->RawValue(r, k), copied.Model()->RawValue(r, k)) << r << " " << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(moved.FooterText(k), copied.FooterText(k));
+        EXPECT_EQ(moved.FooterText(2), c.sum);
+    }
+}
+
 TEST_F(HouseGridTest, LayoutChosenOnceComesBackNextTime)
 {
     {

@@ -72,6 +72,8 @@ const char kBackToVersion3[] =
     "drop index reckondt_gift; drop index reckondt_goods; drop index billinfo_outtime; drop index appendminfo_date;"
     "drop table DocNumberSeq;"
     "drop index stockup_goods; drop index reckondtdosage_dosage_date;"
+    "drop index depotinto_day, deintocancel_day, depotout_day, deoutcancel_day, storagemove_day,"
+    "  depotdetailinto_goods, deintoceldetail_goods, depotdetailout_goods, deoutceldetail_goods, storagedetail_goods;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -86,11 +88,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "17|4", "18|5", "19|6", "20|7", "21|8", "22|9", "23|10", "24|11", "25|12", "26|13", "27|14", "28|15"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "18|4", "19|5", "20|6", "21|7", "22|8", "23|9", "24|10", "25|11", "26|12", "27|13", "28|14", "29|15", "30|16"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "17|4", "18|5", "19|6", "20|7", "21|8", "22|9", "23|10", "24|11", "25|12", "26|13", "27|14", "28|15"}},
+         {"1|0", "2|1", "3|2", "4|3", "18|4", "19|5", "20|6", "21|7", "22|8", "23|9", "24|10", "25|11", "26|12", "27|13", "28|14", "29|15", "30|16"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,6 +121,6 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"16|15"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"17|16"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }

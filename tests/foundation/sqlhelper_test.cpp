@@ -374,6 +374,40 @@ TEST_F(SqlHelperTest, ParameterisedStatementsReadAndWriteAsTheDriverDoes)
     }
 }
 
+// Rows without parameters come through libpq as one result, a value equal to the one above it
+// sharing that one's copy: every cell must still be what the driver reads, nulls and changes
+// between equal values included.
+TEST_F(SqlHelperTest, RowsReadWholeAreTheDriversCellForCell)
+{
+    const QString sql =
+        "select * from (values (1, '份'::varchar, 1.5000::numeric(19,4), true, date '2026-12-15', ''::varchar),"
+        " (2, '份', 1.5000, true, date '2026-12-15', ''), (3, null, null, null, null, null),"
+        " (4, '份', 1.5000, false, date '2026-12-16', 'x'), (5, '份 ', 1.50, false, date '2026-12-16', 'x'),"
+        " (6, '份', 0.0000, null, date '2026-12-16', '')) as t(n, unit, money, flag, day, memo) order by n";
+    TQuery ours;
+    TSqlHelper().OpenQuery(ours, sql);
+    QSqlQuery driver(QSqlDatabase::database(kGlobalConnectionName));
+    driver.setForwardOnly(true);
+    driver.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(driver.exec(sql));
+    int row = 0;
+    for (; driver.next(); ++row)
+        for (int k = 0; k < driver.record().count(); ++k) {
+            SCOPED_TRACE(QString("row %1 field %2").arg(row).arg(k).toStdString());
+            EXPECT_EQ(ours.Value(row, k).typeId(), driver.value(k).typeId());
+            EXPECT_EQ(ours.Value(row, k).isNull(), driver.value(k).isNull());
+            EXPECT_EQ(ours.Value(row, k), driver.value(k));
+        }
+    EXPECT_EQ(ours.RecordCount(), row);
+    EXPECT_EQ(ours.Value(4, 2).toString(), "1.50"); // as the server wrote it, not the row above's
+    // A subset keeps the rows asked for, in that order.
+    const TQuery subset = ours.RowsSubset({5, 0});
+    ASSERT_EQ(subset.RecordCount(), 2);
+    EXPECT_EQ(subset.Value(0, 0).toInt(), 6);
+    EXPECT_EQ(subset.Value(1, 1).toString(), "份");
+    EXPECT_EQ(subset.Value(1, 5).toString(), "");
+}
+
 TEST_F(SqlHelperTest, ParameterisedWritesCountTheirRowsAndRefuseNul)
 {
     TSqlHelper helper;
