@@ -5,6 +5,7 @@
 #include "service/orderlines.h"
 #include "core/textutil.h"
 #include "tests/desk/tableservice.h"
+#include "tests/support/lockwait.h"
 
 #include <QSqlError>
 #include <QThread>
@@ -144,17 +145,8 @@ TEST_F(TableService, ABackendKilledInTheMiddleLeavesNothing)
     });
     opener->start();
     QSqlDatabase watcher = db->database.open("watcher");
-    QSqlQuery waiting(watcher);
-    int pid = 0;
-    while (pid == 0 && !opener->isFinished()) {
-        if (!waiting.exec("select pid from pg_stat_activity where wait_event_type = 'Lock' and datname = current_database()"))
-            break;
-        if (waiting.next())
-            pid = waiting.value(0).toInt();
-        else
-            QThread::msleep(5);
-    }
-    EXPECT_NE(pid, 0) << waiting.lastError().text().toStdString();
+    const int pid = WaitForBackendOnLock(watcher, *opener);
+    EXPECT_NE(pid, 0);
     EXPECT_EQ(Int("select count(*) from BillInfo where bTableID = 'B3'"), 0);
     QSqlQuery(watcher).exec(QString("select pg_terminate_backend(%1)").arg(pid));
     holder.rollback();

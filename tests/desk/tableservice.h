@@ -70,4 +70,22 @@ protected:
 
     std::unique_ptr<DeskDatabase> db;
     std::unique_ptr<TStations> stations;
+
+public:
+    // A timed promotion of one goods from 11:00 to 14:00 through December on the week days
+    // `week` ("1234567": every day), for room type `room` ("0": every room).
+    void Promotion(const QString &id, int level, const QString &room, const QString &week, int total, int perBill,
+                   int sold = 0, const char *goods = "G001")
+    {
+        Exec(QString("insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, "
+                     "GLevel, GCheckBs, GState) values ('%1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, '%2', '%3', %4, 1, 1)")
+                 .arg(id, week, room)
+                 .arg(level));
+        Exec(QString("insert into GoodsAgioTimeBillInfo (BillID, Gid, GPrice, GNum, GNumOnlyBill, GSaleNum) "
+                     "values ('%1', '%2', 0.5, %3, %4, %5)")
+                 .arg(id, goods)
+                 .arg(total)
+                 .arg(perBill)
+                 .arg(sold));
+    }
 };

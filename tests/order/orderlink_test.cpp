@@ -14,17 +14,6 @@
 
 namespace {
 
-TConnectionSettings SettingsOf(const TestDatabase &database)
-{
-    TConnectionSettings s;
-    s.host = database.server().host;
-    s.port = database.server().port;
-    s.user = database.server().user;
-    s.password = database.server().password;
-    s.database = database.name();
-    return s;
-}
-
 struct SiteCase {
     const char *name;
     const char *rows; // CompIP rows: cid, cName, cIP, cType

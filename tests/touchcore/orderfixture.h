@@ -49,22 +49,11 @@ protected:
 public:
     using TableService::Exec;
 
-    // A promotion running all Saturday noon with the goods' row.
+    // A promotion running every day at noon with the goods' row.
     void Promotion(const QString &id, int level, const QString &room, int total, int perBill, int sold = 0,
                    const char *goods = "G001")
     {
-        Exec(QString("insert into GoodsAgioTimeBill (id, GDateB, GDateE, GTimeB, GTimeE, GUseRule, GWeek, GTypeTableID, "
-                     "GLevel, GCheckBs, GState) values ('%1', '2026-12-01', '2026-12-31', '11:00', '14:00', 0, '1234567', "
-                     "'%2', %3, 1, 1)")
-                 .arg(id, room)
-                 .arg(level));
-        if (goods)
-            Exec(QString("insert into GoodsAgioTimeBillInfo (BillID, Gid, GPrice, GNum, GNumOnlyBill, GSaleNum) "
-                         "values ('%1', '%2', 0.5, %3, %4, %5)")
-                     .arg(id, goods)
-                     .arg(total)
-                     .arg(perBill)
-                     .arg(sold));
+        TableService::Promotion(id, level, room, QStringLiteral("1234567"), total, perBill, sold, goods);
     }
 
 protected:

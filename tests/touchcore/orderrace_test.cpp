@@ -1,6 +1,7 @@
 // Two stations at the same moment, 200 rounds each: check-ins on one free table (also against
 // the front desk's opening), returns of one line, the last promotional portion, a return
 // against a settlement; and a station whose server process dies in the middle of a check-in.
+#include "tests/support/lockwait.h"
 #include "tests/touchcore/orderfixture.h"
 
 #include "service/checkout.h"
@@ -233,16 +234,7 @@ TEST_F(OrderRace, BackendKilledInACheckIn)
     });
     station->start();
     QSqlDatabase watcher = db->database.open("watcher");
-    QSqlQuery waiting(watcher);
-    int pid = 0;
-    while (pid == 0 && !station->isFinished()) {
-        if (!waiting.exec("select pid from pg_stat_activity where wait_event_type = 'Lock' and datname = current_database()"))
-            break;
-        if (waiting.next())
-            pid = waiting.value(0).toInt();
-        else
-            QThread::msleep(5);
-    }
+    const int pid = WaitForBackendOnLock(watcher, *station);
     ASSERT_NE(pid, 0);
     QSqlQuery(watcher).exec(QString("select pg_terminate_backend(%1)").arg(pid));
     holder.rollback();
