@@ -3,7 +3,7 @@
 #include "core/lookups.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
-#include "foundation/formregistry.h"
+#include "order/addfoodmain.h"
 #include "order/pfunction.h"
 #include "touch/touchlogin.h"
 #include "touchcore/order.h"
@@ -52,8 +52,7 @@ void OpenTableOrderScreen(const QString &tableId, int subTable)
         Prompts().Message(TPromptKind::Error, ResText(QStringLiteral("NotFindTableInfo")), QString());
         return;
     }
-    // The order screen comes with the next part of the terminal.
-    Prompts().Message(TPromptKind::Info, NotAvailableText(QStringLiteral("点菜")), QString());
+    ShowTableOrder(bill.FieldByName(QStringLiteral("bID")).AsString());
 }
 
 void ActOnTable(const QString &tableId, int state)
