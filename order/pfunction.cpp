@@ -1,6 +1,9 @@
 #include "order/pfunction.h"
 
 #include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
+#include "touch/kwtouchgrid.h"
 #include "touch/touchmsgbox.h"
 #include "touch/touchprompts.h"
 #include "touchcore/resstr.h"
@@ -19,6 +22,92 @@ int AskRes(const QString &key, int mode)
     if (mode == 1 && dynamic_cast<TTouchPrompts *>(&Prompts()))
         return TouchMessageBox(ResText(key), 3);
     return Prompts().Message(TPromptKind::Confirm, ResText(key), QString());
+}
+
+int AskResFmt(const QString &key, const QVariantList &args, int mode)
+{
+    if (mode != 0 && mode != 1)
+        return 0;
+    const QString text = ResFormat(key, args);
+    if (mode == 1 && dynamic_cast<TTouchPrompts *>(&Prompts()))
+        return TouchMessageBox(text, 3);
+    return Prompts().Message(TPromptKind::Confirm, text, QString());
+}
+
+void ErrorRes(const QString &key)
+{
+    Prompts().Message(TPromptKind::Error, ResText(key), QString());
+}
+
+bool InputResText(const QString &key, QString &text)
+{
+    QString value = text;
+    if (!Prompts().Input(TPromptKind::InputText, value, ResText(key)) || value.isEmpty())
+        return false;
+    text = value;
+    return true;
+}
+
+bool InputResMoney(const QString &key, Money &value)
+{
+    QString text = value.Units() != 0 ? PosMoneyText(value) : QString();
+    if (!Prompts().Input(TPromptKind::InputMoney, text, ResText(key)) || text.trimmed().isEmpty())
+        return false;
+    Money read;
+    if (!Money::TryParse(text.trimmed(), read))
+        return false;
+    value = read;
+    return true;
+}
+
+QString PosNowText(int kind)
+{
+    return kind >= 0 && kind <= 2 ? NowText(kind) : QString();
+}
+
+QString PosDateText()
+{
+    return TodayText();
+}
+
+QString PosTimeText()
+{
+    return CurrentDateTime().time().toString(QStringLiteral("HH:mm"));
+}
+
+QString FormatResDate(int kind, const QDate &date)
+{
+    return date.toString(ResText(kind == 1 ? QStringLiteral("ShortDate") : QStringLiteral("DateFormat")));
+}
+
+QString FormatResTime(int kind, const QTime &time)
+{
+    return time.toString(ResText(kind == 1 ? QStringLiteral("ShortTime") : QStringLiteral("TimeFormat")));
+}
+
+QString PosMoneyText(Money amount)
+{
+    return FormatNumber(ResText(QStringLiteral("MoneyFormat")), amount);
+}
+
+QString AlignText(const QString &text, int width, int alignment)
+{
+    return FitText(text, width, alignment);
+}
+
+QVariant ReadSystemSetField(const QString &column)
+{
+    TSqlHelper helper;
+    TQuery row;
+    helper.OpenQuery(row, QStringLiteral("select ") + column + QStringLiteral(" from SystemSet"));
+    return row.IsEmpty() ? QVariant() : row.Value(0, 0);
+}
+
+void SelectGridRow(TKWTouchGrid *grid, int row)
+{
+    const int perPage = qMax(1, grid->height() / qMax(1, grid->ItemHeight()));
+    grid->SetPageIndex((row + 1 + perPage - 1) / perPage - 1);
+    grid->SelectItem(row);
 }
 
 void InfoRes(const QString &key)

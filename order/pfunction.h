@@ -3,19 +3,48 @@
 // The terminal's routine library: message boxes by message key through the prompt seam (the
 // touch boxes once the program installed them), this computer's address and full-screen forms.
 
+#include "core/money.h"
+
+#include <QDate>
 #include <QHostAddress>
+#include <QTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
 
 class QWidget;
+class TKWTouchGrid;
 
 // A question by key: mode 0 and 1 ask (OK 1, Cancel 2; mode 1 answers Cancel when it closes
 // itself); any other mode asks nothing and gives 0.
 int AskRes(const QString &key, int mode);
+int AskResFmt(const QString &key, const QVariantList &args, int mode);
 void InfoRes(const QString &key);
+void ErrorRes(const QString &key);
 void ErrorResFmt(const QString &key, const QVariantList &args);
 void InfoResFmt(const QString &key, const QVariantList &args);
+// A text asked with the key's prompt; true when confirmed with a non-empty text.
+bool InputResText(const QString &key, QString &text);
+// An amount asked with the key's prompt, preset with its money text when not 0; true when
+// confirmed with a valid amount (stored in `value`).
+bool InputResMoney(const QString &key, Money &value);
+
+// Now as 0 "YYYY-MM-DD HH:NN", 1 "YYYY-MM-DD HH:NN:SS", 2 "MM-DD HH:NN"; other kinds "".
+QString PosNowText(int kind);
+QString PosDateText();  // "YYYY-MM-DD"
+QString PosTimeText();  // "HH:NN"
+// By the message store's formats: kind 0 DateFormat / TimeFormat, 1 ShortDate / ShortTime.
+QString FormatResDate(int kind, const QDate &date);
+QString FormatResTime(int kind, const QTime &time);
+// By the message store's MoneyFormat ("0.00").
+QString PosMoneyText(Money amount);
+// Pads or cuts to `width` GBK bytes: 3 left, 4 right, 5 centred; other alignments "".
+QString AlignText(const QString &text, int width, int alignment);
+
+// The one SystemSet row's column (a name from the code, never from a person).
+QVariant ReadSystemSetField(const QString &column);
+// Turns the grid to the page of `row` and selects it.
+void SelectGridRow(TKWTouchGrid *grid, int row);
 // A whole number asked with the key's prompt, preset with `value` when not 0; true when
 // confirmed with a number (stored in `value`); else `value` stays.
 bool InputResInt(const QString &key, int &value);
