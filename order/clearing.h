@@ -3,5 +3,44 @@
 // The terminal's closing form: the shift hand-over (mode 1) of the logged-in operator and the
 // day close (mode 2), each summing the takings of its time window.
 
+#include "touch/touchbasic.h"
+#include "touchcore/orderclearing.h"
+
+class TKWTouchButton;
+class TKWTouchGrid;
+
 // Shows the closing form modally in `mode`; the caller has tested the right.
 void ShowClearing(int mode);
+
+class Tfrm_Clearing : public Tfrm_Basic {
+    Q_OBJECT
+public:
+    explicit Tfrm_Clearing(int mode, QWidget *parent = nullptr);
+
+    // The figures of the window up to now, in the grid (on show).
+    void FillFigures();
+    // The hand-over receipt of the figures shown.
+    void PrintHandOver();
+    // "交班": the HandOver row, the log line, the operator logged out; the form closes.
+    void ChangeWork();
+    // "日结": the day closed, the log line; the form closes.
+    void DayClosing();
+
+    int Mode;
+    TClearingFigures Figures;
+    TKWTouchGrid *grd_Sums = nullptr;
+    TKWTouchButton *bt_ChangeWork = nullptr;
+    TKWTouchButton *bt_Print = nullptr;
+    TKWTouchButton *bt_Exit = nullptr;
+    TKWTouchButton *bt_Prior = nullptr;
+    TKWTouchButton *bt_Next = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void addRow(const QString &a, const QString &b, const QString &c, const QString &d);
+    void log(const char *key);
+    bool m_filled = false;
+};

@@ -12,3 +12,56 @@ enum class TPrintAgainMode { View = 2, Reason = 3 };
 QString ShowPrintAgain(TPrintAgainMode mode, bool settled, const QString &billId);
 // The list of settled bills for a reprint, modal.
 void ShowAgainPrint();
+
+#include "touch/touchbasic.h"
+
+#include <QStringList>
+
+class QLabel;
+class TKWTouchButton;
+class TKWTouchGrid;
+
+class Tfrm_PrintAgain : public Tfrm_Basic {
+    Q_OBJECT
+public:
+    Tfrm_PrintAgain(TPrintAgainMode mode, bool settled, const QString &billId, QWidget *parent = nullptr);
+
+    // The bill's lines and sums (on show).
+    void ShowBill();
+    // "消单原因": the first page of the cancel reasons on the reason panel.
+    void ChooseReason();
+    // A reason key: its caption becomes the reason and the form closes.
+    void PickReason(TKWTouchButton *key);
+    // The reason panel's arrows: the reasons' prior or next page of nine.
+    void TurnReasonPage(int step);
+
+    TPrintAgainMode Mode;
+    bool Settled;
+    QString BillID;
+    QString Reason;
+
+    TKWTouchGrid *grd_DishList = nullptr;
+    QLabel *lb_Scheme = nullptr;
+    QLabel *lb_GoodsSum = nullptr;
+    QLabel *lb_Agio = nullptr;
+    QLabel *lb_RoundOff = nullptr;
+    QLabel *lb_Total = nullptr;
+    QWidget *pn_Bill = nullptr;
+    QWidget *pn_Reason = nullptr;
+    TKWTouchButton *bt_Print = nullptr;
+    TKWTouchButton *bt_Exit = nullptr;
+    TKWTouchButton *sc[9] = {};
+    TKWTouchButton *bt_ReasonExit = nullptr;
+
+    // A hot key acts on the panel shown when it was typed: the "4" that opens the reasons does
+    // not pick the fourth of them as well.
+    bool FormKeyPress(QKeyEvent *event) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showReasonPage();
+    QStringList m_reasons;
+    int m_reasonPage = 0;
+};

@@ -19,10 +19,16 @@ struct THandOverSums {
     Money Change() const { return Cash + ICCard + Ticket + BankCard + Arrear + SignDoc + Other - Income; }
 };
 
-// The operator's latest hand-over time, "2000-01-01 00:00" before the first.
-QString HandOverStart(const QString &operatorId, const QSqlDatabase &db = QSqlDatabase());
+// The operator's latest hand-over time, `first` before the first.
+QString HandOverStart(const QString &operatorId, const QSqlDatabase &db = QSqlDatabase(),
+                      const QString &first = QStringLiteral("2000-01-01 00:00"));
 THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, const QString &end,
                                const QSqlDatabase &db = QSqlDatabase());
+// The same figures over every operator (the touch terminal's day close).
+THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSqlDatabase &db = QSqlDatabase());
+// The HandOver row that ends the operator's shift at `end` with the figures `s`.
+void InsertHandOver(const QString &operatorId, const QString &posId, const QString &end, const THandOverSums &s,
+                    const QString &memo, const QSqlDatabase &db = QSqlDatabase());
 
 // Ends the shift in one transaction: every temporary sold-out mark cleared, the figures read
 // again up to the moment of confirmation (`end`, returned) and stored with the note. Throws

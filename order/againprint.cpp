@@ -1,0 +1,164 @@
+#include "order/againprint.h"
+
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "devices/receipts.h"
+#include "order/pfunction.h"
+#include "order/printagain.h"
+#include "order/printagainkeys.h"
+#include "order/tableactions.h"
+#include "quick/kwtouchbutton.h"
+#include "touch/kwtouchgrid.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { cDocNo, cTable, cDate, cGuests, cTotal, cPaid, cChange, cPayType, cCancel, cUnReckon, cBillId, cCashier };
+
+} // namespace
+
+void ShowAgainPrint()
+{
+    TF_AgainPrint form;
+    form.exec();
+}
+
+void AgainPrintPeriodDays(TAgainPrintPeriod period, const QDate &today, QDate &first, QDate &last)
+{
+    last = today;
+    switch (period) {
+    case TAgainPrintPeriod::Today:
+        first = today;
+        break;
+    case TAgainPrintPeriod::Yesterday:
+        first = last = today.addDays(-1);
+        break;
+    case TAgainPrintPeriod::ThisWeek:
+        first = today.addDays(1 - today.dayOfWeek());
+        break;
+    case TAgainPrintPeriod::ThisMonth:
+        first = QDate(today.year(), today.month(), 1);
+        break;
+    case TAgainPrintPeriod::LastMonth:
+        last = QDate(today.year(), today.month(), 1).addDays(-1);
+        first = QDate(last.year(), last.month(), 1);
+        break;
+    }
+}
+
+TF_AgainPrint::TF_AgainPrint(QWidget *parent) : Tfrm_Basic(parent)
+{
+    setObjectName(QStringLiteral("F_AgainPrint"));
+    setWindowTitle(QStringLiteral("重新打印"));
+    MakeFullScreen(this);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    KWTouchGrid1 = NewTouchGrid(this, "KWTouchGrid1", 27,
+                                {{"单号", 80, taLeftJustify}, {"桌号", 55, taLeftJustify}, {"日期", 130, taCenter},
+                                 {"人数", 48, taRightJustify}, {"总计", 90, taRightJustify}, {"实收", 90, taRightJustify},
+                                 {"找零", 70, taRightJustify}, {"付款方式", 120, taCenter}, {"IsCancelBill", 0, taLeftJustify},
+                                 {"bUNReckon", 0, taLeftJustify}, {"sBillID", 0, taLeftJustify},
+                                 {"收银员", 100, taCenter}});
+    layout->addWidget(KWTouchGrid1, 1);
+
+    auto *keys = new QVBoxLayout;
+    bt_Today = NewTouchKey(this, "bt_Today", QStringLiteral("今天"), QLatin1Char('1'));
+    bt_Yesterday = NewTouchKey(this, "bt_Yesterday", QStringLiteral("昨天"), QLatin1Char('2'));
+    bt_Week = NewTouchKey(this, "bt_Week", QStringLiteral("本周"), QLatin1Char('3'));
+    bt_Month = NewTouchKey(this, "bt_Month", QStringLiteral("本月"), QLatin1Char('4'));
+    bt_LastMonth = NewTouchKey(this, "bt_LastMonth", QStringLiteral("上月"), QLatin1Char('5'));
+    bt_Print = NewTouchKey(this, "bt_Print", QStringLiteral("重新打印"), QLatin1Char('6'));
+    TKWTouchButton *prior = NewTouchKey(this, "bt_Prior", QStringLiteral("上一条"), QLatin1Char('-'));
+    TKWTouchButton *next = NewTouchKey(this, "bt_Next", QStringLiteral("下一条"), QLatin1Char('+'));
+    bt_Exit = NewTouchKey(this, "bt_Exit", QStringLiteral("退出"), QLatin1Char('0'));
+    bt_Exit->SetCancel(true);
+    const struct {
+        TKWTouchButton *key;
+        TAgainPrintPeriod period;
+    } periods[] = {{bt_Today, TAgainPrintPeriod::Today},
+                   {bt_Yesterday, TAgainPrintPeriod::Yesterday},
+                   {bt_Week, TAgainPrintPeriod::ThisWeek},
+                   {bt_Month, TAgainPrintPeriod::ThisMonth},
+                   {bt_LastMonth, TAgainPrintPeriod::LastMonth}};
+    for (const auto &p : periods) {
+        keys->addWidget(p.key);
+        const TAgainPrintPeriod period = p.period;
+        connect(p.key, &TKWTouchButton::OnClick, this, [this, period] { fillPeriod(period); });
+    }
+    keys->addStretch(1);
+    auto *arrows = new QHBoxLayout;
+    arrows->addWidget(prior);
+    arrows->addWidget(next);
+    keys->addLayout(arrows);
+    keys->addWidget(bt_Print);
+    keys->addWidget(bt_Exit);
+    auto *side = new QWidget(this);
+    side->setFixedWidth(200);
+    side->setLayout(keys);
+    layout->addWidget(side);
+    connect(prior, &TKWTouchButton::OnClick, this, [this] { moveSelection(-1); });
+    connect(next, &TKWTouchButton::OnClick, this, [this] { moveSelection(1); });
+    connect(bt_Print, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { PrintAgain(); }); });
+    connect(bt_Exit, &TKWTouchButton::OnClick, this, [this] { done(QDialog::Rejected); });
+}
+
+void TF_AgainPrint::showEvent(QShowEvent *event)
+{
+    Tfrm_Basic::showEvent(event);
+    fillPeriod(TAgainPrintPeriod::Today);
+}
+
+void TF_AgainPrint::fillPeriod(TAgainPrintPeriod period)
+{
+    QDate first, last;
+    AgainPrintPeriodDays(period, QDate::currentDate(), first, last);
+    RunTouchAction([&] { FillAgainPrintList(first, last); });
+}
+
+void TF_AgainPrint::FillAgainPrintList(const QDate &first, const QDate &last)
+{
+    KWTouchGrid1->Items().BeginUpdate();
+    KWTouchGrid1->Items().Clear();
+    KWTouchGrid1->Items().EndUpdate();
+    TSqlHelper helper;
+    TQuery q;
+    helper.OpenQueryParams(
+        q,
+        QStringLiteral("select b.bDocNo, b.bTableID, b.bInTime, b.bManNum, r.bConsumeM, b.PayMoney, b.BalanceMoney, "
+                       "b.PayType, b.IsCancelBill, b.bUNReckon, b.bID, b.Cashier from BillInfo b "
+                       "join ReckonBF r on r.bDocNo = b.bDocNo where substr(b.bInTime, 1, 10) between :first and :last"),
+        {{QStringLiteral("first"), first.toString(QStringLiteral("yyyy-MM-dd"))},
+         {QStringLiteral("last"), last.toString(QStringLiteral("yyyy-MM-dd"))}});
+    KWTouchGrid1->Items().BeginUpdate();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const auto text = [&q](int i) { return q.Fields(i).AsString().trimmed(); };
+        const auto money = [&q](int i) { return PosMoneyText(q.Fields(i).AsMoney()); };
+        KWTouchGrid1->Items().Add()->SetSubItems({text(cDocNo), text(cTable), text(cDate).mid(2), text(cGuests),
+                                                  money(cTotal), money(cPaid), money(cChange), text(cPayType),
+                                                  QString::number(q.Fields(cCancel).AsInteger() != 0 ? 1 : 0),
+                                                  text(cUnReckon), text(cBillId), text(cCashier)});
+    }
+    KWTouchGrid1->Items().EndUpdate();
+    if (KWTouchGrid1->Items().Count() > 0)
+        KWTouchGrid1->SelectItem(0);
+}
+
+void TF_AgainPrint::moveSelection(int step)
+{
+    const int count = KWTouchGrid1->Items().Count();
+    if (count == 0)
+        return;
+    SelectGridRow(KWTouchGrid1, qBound(0, KWTouchGrid1->GetSelectedIndex() + step, count - 1));
+}
+
+void TF_AgainPrint::PrintAgain()
+{
+    const TKWGridItem *row = KWTouchGrid1->GetSelectedItem();
+    if (!row) {
+        Prompts().Message(TPromptKind::Info, QStringLiteral("您还没有选择要打印的账单！"), QString());
+        return;
+    }
+    PrintCheckoutReceipt(row->SubItems().value(cDocNo), row->SubItems().value(cChange), QStringLiteral("补打结账单"));
+}

@@ -1,0 +1,73 @@
+#include "order/clearingreceipt.h"
+
+#include "core/sqlhelper.h"
+#include "order/pfunction.h"
+#include "order/touchprint.h"
+#include "touchcore/resstr.h"
+
+namespace {
+
+constexpr int kLeft = 3, kRight = 4, kCentre = 5;
+
+QString Line(const QString &key, const QString &value)
+{
+    return ResFormat(key, {value});
+}
+
+// Name, money and quantity in the columns of the goods type table.
+QString TypeLine(const QString &name, const QString &money, const QString &quantity, int width)
+{
+    return AlignText(name, width - 18, kLeft) + AlignText(money, 8, kRight) + AlignText(quantity, 10, kRight);
+}
+
+} // namespace
+
+TPosReceiptSet ReadPosReceiptSet()
+{
+    TSqlHelper helper;
+    TQuery row;
+    helper.OpenQuery(row, QStringLiteral("select PosTitle, PosPrintCount, PosBeginLine, PosEndLine, PosCut from PrintSet limit 1"));
+    TPosReceiptSet set;
+    if (row.IsEmpty())
+        return set;
+    set.Title = row.Fields(0).AsString().trimmed();
+    set.Copies = row.Fields(1).AsInteger();
+    set.BeginLines = qMax(0, row.Fields(2).AsInteger());
+    set.EndLines = qMax(0, row.Fields(3).AsInteger());
+    set.Cut = row.Fields(4).AsInteger() != 0;
+    return set;
+}
+
+QStringList HandOverReceiptLines(const TClearingFigures &f, const QString &operatorId, const QString &operatorName,
+                                 const TPosReceiptSet &set, int width, const QString &printedAt)
+{
+    const THandOverSums &s = f.Takings;
+    const QString dashes(width, QLatin1Char('-'));
+    const QString equals(width, QLatin1Char('='));
+    const auto m = [](Money v) { return PosMoneyText(v); };
+    QStringList lines;
+    lines << QString(set.BeginLines, QLatin1Char('\n')) + AlignText(set.Title, width, kCentre) + QLatin1Char('\n') +
+                 AlignText(ResText(QStringLiteral("CW_0")), width, kCentre);
+    lines << ResFormat(QStringLiteral("CW_1"), {operatorId, operatorName});
+    lines << Line(QStringLiteral("CW_2"), f.Start) << Line(QStringLiteral("CW_3"), f.End);
+    lines << dashes << Line(QStringLiteral("CW_4"), m(s.Income)) << Line(QStringLiteral("CW_5"), m(f.Change())) << dashes;
+    lines << Line(QStringLiteral("CW_7"), m(s.Cash)) << Line(QStringLiteral("CW_8"), m(s.ICCard))
+          << Line(QStringLiteral("CW_9"), m(s.Ticket)) << Line(QStringLiteral("CW_10"), m(s.BankCard))
+          << Line(QStringLiteral("CW_11"), m(s.Arrear)) << Line(QStringLiteral("CW_12"), m(s.SignDoc))
+          << Line(QStringLiteral("CW_13"), m(s.Other)) << dashes;
+    lines << Line(QStringLiteral("CW_14"), m(s.Foregift)) << Line(QStringLiteral("CW_15"), m(s.DestMoney)) << dashes;
+    lines << Line(QStringLiteral("CW_16"), m(s.Trunc)) << Line(QStringLiteral("CW_17"), m(s.Invoice))
+          << Line(QStringLiteral("CW_18"), m(s.GivenTickets)) << equals;
+    lines << AlignText(ResText(QStringLiteral("CW_19")), width, kCentre) << dashes;
+    lines << AlignText(ResText(QStringLiteral("CW_20")), width - 18, kLeft) +
+                 AlignText(ResText(QStringLiteral("CW_21")), 10, kLeft) +
+                 AlignText(ResText(QStringLiteral("CW_22")), 8, kLeft) + QLatin1Char('\n') + dashes;
+    for (const TGoodsTypeSales &t : f.Types)
+        lines << TypeLine(t.Name, m(t.Amount), m(t.Quantity), width);
+    lines << dashes << TypeLine(ResText(QStringLiteral("J022")), m(f.TypesTotal), QString(), width);
+    lines << equals << Line(QStringLiteral("CW_23"), printedAt) << ResText(QStringLiteral("CW_24"));
+    lines << QString(set.EndLines, QLatin1Char('\n'));
+    if (set.Cut)
+        lines << RawCutCommand();
+    return lines;
+}

@@ -1,0 +1,233 @@
+// The terminal's shift hand-over and day close: the figures of each window, the hand-over row
+// summed again at confirmation, the receipt at a loopback printer, the day close's marks.
+#include "order/clearing.h"
+
+#include "core/gbk.h"
+#include "order/touchprint.h"
+#include "quick/kwtouchbutton.h"
+#include "tests/desk/deskfixture.h"
+#include "tests/devices/printerlistener.h"
+#include "tests/order/formpictures.h"
+#include "touch/kwtouchgrid.h"
+#include "touchcore/order.h"
+#include "touchcore/posoptions.h"
+#include "touchcore/touchoperator.h"
+
+#include <QSqlQuery>
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A key typed on the touch screen's keyboard.
+void Press(QWidget *form, char key)
+{
+    QTest::keyClick(form, key);
+}
+
+QList<QStringList> GridRows(const TKWTouchGrid *grid)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < grid->Items().Count(); ++i)
+        rows << grid->Items()[i]->SubItems();
+    return rows;
+}
+
+QStringList Column(QSqlDatabase db, const QString &sql)
+{
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(sql)) << qPrintable(sql);
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
+class Clearing : public ::testing::Test {
+protected:
+    Clearing()
+    {
+        ResetPosOptions(std::make_unique<TPosOptions>(db.folder.path() + "/"));
+        PosOptions().SiteID = QStringLiteral("07");
+        other = db.database.open();
+        // The sample's settlement is the admin's; 张三 handed over three hours ago just after
+        // one settlement of the same minute, then settled two bills, 李四 one.
+        execOrFail(other, QStringLiteral(
+            "insert into HandOver (bPOSID, bUser, bDate) values ('07', '0001', %1);"
+            "insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bICCard, bTruncM, bZfb, bWx, bInvoice) values "
+            "('Z1', %1, '0001', 500, 500, 0, 0, 0, 0, 0), "
+            "('Z2', %2, '0001', 100, 60, 10, 0.5, 20, 15, 30), "
+            "('Z3', %3, '0001', 36, 36, 0, 0, 0, 0, 0), "
+            "('Z4', %3, '0002', 50, 50, 0, 0, 0, 0, 0);"
+            "insert into ReckonDT (dDocNo, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dGoodsNum) values "
+            "('Z1', 'G001', '宫保鸡丁', 38, 38, 10), ('Z2', 'G001', '宫保鸡丁', 38, 38, 2), "
+            "('Z2', 'G003', '米饭', 2, 2, 5), ('Z3', 'G002', '啤酒', 10, 10, 3.5), ('Z4', 'G002', '啤酒', 10, 10, 5);"
+            "insert into Foregift (FBID, FForegift, FDate, FAdmin, FDocSign) values "
+            "('BI01261214001', 100, %3, '0001', 0), ('BI01261214002', 70, %3, '0001', 1);")
+                              .arg(Ago(180), Ago(120), Ago(60)));
+        shiftStart = Column(other, QStringLiteral("select bDate from HandOver")).value(0);
+        CurrentOperator().ID = QStringLiteral("0001");
+        CurrentOperator().Name = QStringLiteral("张三");
+    }
+    ~Clearing() override
+    {
+        CurrentOperator().Logout();
+        ResetOrderService();
+        ResetPosOptions(nullptr);
+        gPosPrint = TPosPrint();
+    }
+
+    // The server's time `minutes` ago, as the program stores it.
+    static QString Ago(int minutes)
+    {
+        return QStringLiteral("to_char(now() - interval '%1 minutes', 'YYYY-MM-DD HH24:MI')").arg(minutes);
+    }
+
+    DeskDatabase db;
+    QSqlDatabase other;
+    QString shiftStart;
+};
+
+TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
+{
+    // Change: 96 + 10 + 20 + 15 - 136 of the cash, card, Alipay and WeChat against the income.
+    const QList<QStringList> handOverHead = {
+        {"登录时间", shiftStart, "交班时间", "?"},
+        {"实收总额", "136.00", "找    零", "5.00"},
+        {"现    金", "96.00", "挂    账", "0.00"},
+        {"储 值 卡", "10.00", "签    单", "0.00"},
+        {"现 金 券", "0.00", "其他方式", "0.00"},
+        {"银 行 卡", "0.00", "抹零金额", "0.50"},
+        {"支付宝", "20.00", "微信", "15.00"},
+        {"营业押金", "100.00", "预订押金", "0.00"},
+        {"发票总额", "30.00", "送出赠券", "0.00"},
+        {"------------------", "菜品大类统计", "------------------", "------------------"},
+        {"类别名称", "销售总额", "销售数量", ""},
+        {"热菜", "76.00", "2.00", ""},
+        {"酒水", "35.00", "3.50", ""},
+        {"主食", "10.00", "5.00", ""},
+        {"菜品大类合计", "121.00", "", ""},
+    };
+    Tfrm_Clearing handOver(1);
+    handOver.show();
+    QList<QStringList> rows = GridRows(handOver.grd_Sums);
+    ASSERT_EQ(rows.size(), handOverHead.size());
+    EXPECT_EQ(rows[0][3], handOver.Figures.End);
+    rows[0][3] = QStringLiteral("?");
+    EXPECT_EQ(rows, handOverHead);
+    EXPECT_TRUE(handOver.bt_ChangeWork->isVisible());
+    EXPECT_EQ(handOver.bt_Print->Caption(), QStringLiteral("打印"));
+    KeepFormPictures(handOver, "order-handover");
+
+    // The first day close: every operator's since 2007, no Alipay and WeChat row.
+    Tfrm_Clearing dayClose(2);
+    dayClose.show();
+    rows = GridRows(dayClose.grd_Sums);
+    EXPECT_EQ(rows[0].mid(0, 3), QStringList({"起始时间", "2007-01-01 00:00", "终止时间"}));
+    EXPECT_EQ(rows[1], QStringList({"实收总额", "728.00", "找    零", "5.00"}));
+    EXPECT_EQ(rows[6], QStringList({"营业押金", "200.00", "预订押金", "0.00"}));
+    EXPECT_EQ(rows.mid(10, 3), QList<QStringList>({{"热菜", "494.00", "13.00", ""}, {"酒水", "85.00", "8.50", ""}, {"主食", "14.00", "7.00", ""}}));
+    EXPECT_EQ(rows.last(), QStringList({"菜品大类合计", "593.00", "", ""}));
+    EXPECT_FALSE(dayClose.bt_ChangeWork->isVisible());
+    EXPECT_EQ(dayClose.bt_Print->Caption(), QStringLiteral("日结"));
+    KeepFormPictures(dayClose, "order-dayclose");
+}
+
+TEST_F(Clearing, ASettlementBetweenShowAndConfirmationIsCountedOnce)
+{
+    Tfrm_Clearing form(1);
+    form.show();
+    EXPECT_EQ(form.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("136.00"));
+    // Another station settles one of 张三's bills while the figures are on the screen.
+    execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash) values "
+                                     "('Z5', to_char(now(), 'YYYY-MM-DD HH24:MI'), '0001', 64, 64)"));
+    Press(&form, '3');
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(CurrentOperator().ID, QString()); // logged out
+    EXPECT_EQ(Column(other, QStringLiteral("select bPOSID || ' ' || bIncomeM || ' ' || bCash || ' ' || bZfb "
+                                           "from HandOver where bUser = '0001' order by bDate")),
+              QStringList({"07 0.0000 0.0000 0.0000", "07 200.0000 160.0000 20.0000"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select sContent from SysLog where sContent like '%交班'")).size(), 1);
+
+    // The next shift starts where this one was stored: the settlement is not in it again.
+    CurrentOperator().ID = QStringLiteral("0001");
+    CurrentOperator().Name = QStringLiteral("张三");
+    Tfrm_Clearing next(1);
+    next.show();
+    EXPECT_EQ(next.Figures.Start, form.Figures.End);
+    EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("0.00"));
+    EXPECT_EQ(next.grd_Sums->Items().Count(), 12); // no goods type sold: header and the 0.00 total
+    EXPECT_EQ(next.grd_Sums->Items()[11]->SubItems(), QStringList({"菜品大类合计", "0.00", "", ""}));
+}
+
+TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
+{
+    // Terminal bills: footed 001 and 002 (002 already closed), unfooted 003; the front desk's
+    // bills keep '' and are never footed.
+    execOrFail(other, QStringLiteral(
+        "update BillInfo set SufNo = '001', IsFootBill = 1 where bID = 'BI01261214001';"
+        "update BillInfo set SufNo = '.', IsFootBill = 1 where bID = 'BI01261214002';"
+        "update BillInfo set SufNo = '003', IsFootBill = 0 where bID = 'BI01261214003';"
+        "update GoodsInfo set gSaleOut = 1 where gID in ('G001', 'G002')"));
+    Tfrm_Clearing form(2);
+    form.show();
+    Press(&form, '4');
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Column(other, QStringLiteral("select bID || ':' || SufNo from BillInfo order by bID")),
+              QStringList({"BI01261214000:", "BI01261214001:.", "BI01261214002:.", "BI01261214003:003",
+                           "BI01261214004:", "BI01261214005:"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select count(*) from GoodsInfo where gSaleOut <> 0")), QStringList({"0"}));
+    const QStringList stamp = Column(other, QStringLiteral("select DayClosing from SystemVer"));
+    ASSERT_EQ(stamp.size(), 1);
+    EXPECT_GE(stamp[0], form.Figures.End);
+    EXPECT_EQ(Column(other, QStringLiteral("select sContent from SysLog where sContent like '%日结'")),
+              QStringList({"操作员[0001]张三日结"}));
+    EXPECT_EQ(CurrentOperator().ID, QStringLiteral("0001")); // the day close logs nobody out
+
+    // The next day close starts at the stamp.
+    Tfrm_Clearing next(2);
+    next.show();
+    EXPECT_EQ(next.Figures.Start, stamp[0]);
+    EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("0.00"));
+}
+
+TEST_F(Clearing, TheHandOverReceiptAtTheReceiptPrinter)
+{
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    execOrFail(other, QStringLiteral("update PrintSet set PosTitle = ' 好味餐厅 ', PosPrintCount = 1, PosBeginLine = 1, "
+                                     "PosEndLine = 2, PosCut = 1"));
+    execOrFail(other, QStringLiteral("delete from ReckonDT where dGoodsID <> 'G001'"));
+    Tfrm_Clearing form(1);
+    form.show();
+    Press(&form, '4');
+    EXPECT_TRUE(form.isVisible());
+    const QByteArray job = printer.Job();
+    QStringList lines = FromGbk(job).split(QStringLiteral("\r\n"));
+    const int printedAt = int(lines.indexOf(QRegularExpression(QStringLiteral("^打印时间:\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))));
+    ASSERT_GE(printedAt, 0) << qPrintable(lines.join('|'));
+    lines[printedAt] = QStringLiteral("打印时间:?");
+    const QString dashes(32, QLatin1Char('-')), equals(32, QLatin1Char('='));
+    const QStringList expected = {
+        "\n            好味餐厅            \n            交班明细            ",
+        "交 班 人:[0001]张三",
+        "登录时间:" + shiftStart,
+        "交班时间:" + form.Figures.End,
+        dashes, "实收总额:136.00", "找    零:5.00", dashes,
+        "现    金:96.00", "储 值 卡:10.00", "现 金 券:0.00", "银 行 卡:0.00", "挂    账:0.00", "签    单:0.00",
+        "其他方式:0.00", dashes,
+        "营业押金:100.00", "预订押金:0.00", dashes,
+        "抹零金额:0.50", "发票总额:30.00", "送出赠券:0.00", equals,
+        "          菜品大类统计          ", dashes,
+        "类别名称      销售总额  销售数量\n" + dashes,
+        "热菜             76.00      2.00",
+        dashes,
+        "菜品大类合计     76.00          ",
+        equals, "打印时间:?", "签    字:", "\n\n", RawCutCommand(), ""};
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(job.endsWith(QByteArray::fromHex("1D56310D0A")));
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "touchcore/orderclearing.h"
+
+#include "core/textutil.h"
+#include "service/billguard.h"
+
+QString TouchHandOverStart(const QString &operatorId, const QSqlDatabase &db)
+{
+    return HandOverStart(operatorId, db, kFirstClearingStart);
+}
+
+QString DayClosingStart(const QSqlDatabase &db)
+{
+    const TQuery q = OpenBillSql(db, QStringLiteral("select trim(DayClosing) from SystemVer limit 1"));
+    const QString stored = q.IsEmpty() ? QString() : q.Fields(0).AsString();
+    return stored.isEmpty() ? kFirstClearingStart : stored;
+}
+
+TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &start, const QString &end,
+                                     const QSqlDatabase &db)
+{
+    TClearingFigures f;
+    f.Start = start;
+    f.End = end;
+    const bool byUser = !operatorId.isEmpty();
+    f.Takings = byUser ? ReadHandOverSums(operatorId, start, end, db) : ReadAllTakings(start, end, db);
+    TParameterMaps params{{QStringLiteral("b"), start}, {QStringLiteral("e"), end}};
+    if (byUser)
+        params.push_back({QStringLiteral("user"), operatorId});
+    TQuery q = OpenBillSql(
+        db,
+        QStringLiteral("select t.tName, coalesce(sum(d.dGoodsNum * d.dGoodsPrice), 0), coalesce(sum(d.dGoodsNum), 0) "
+                       "from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo join GoodsInfo g on g.gID = d.dGoodsID "
+                       "join GType t on t.tID = g.gTypeID where %1b.bDate > :b and b.bDate <= :e "
+                       "group by t.tID, t.tName order by t.tID")
+            .arg(byUser ? QStringLiteral("b.bUser = :user and ") : QString()),
+        params);
+    for (q.First(); !q.Eof(); q.Next()) {
+        f.Types.append({q.Fields(0).AsString().trimmed(), q.Fields(1).AsMoney(), q.Fields(2).AsMoney()});
+        f.TypesTotal += f.Types.last().Amount;
+    }
+    return f;
+}
+
+TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &posId, const QString &start,
+                                      const QSqlDatabase &db)
+{
+    TClearingFigures f;
+    RunBillTransaction(db, [&] {
+        f = ReadClearingFigures(operatorId, start, NowText(0), db);
+        InsertHandOver(operatorId, posId, f.End, f.Takings, QString(), db);
+    });
+    return f;
+}
+
+QString CloseTouchDay(const QSqlDatabase &db)
+{
+    QString now;
+    RunBillTransaction(db, [&] {
+        ExecBillSql(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
+        // The footed bills leave the cashier's list and the count of the next serial number.
+        ExecBillSql(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' and IsFootBill <> 0"));
+        now = NowText(0);
+        // The one row is shipped; a database without it gets it rather than a day close that
+        // stamps nothing.
+        if (ExecBillSql(db, QStringLiteral("update SystemVer set DayClosing = :now"), {{QStringLiteral("now"), now}}) == 0)
+            ExecBillSql(db, QStringLiteral("insert into SystemVer (DayClosing) values (:now)"), {{QStringLiteral("now"), now}});
+    });
+    return now;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// The touch terminal's closing figures without a window: the shift hand-over of one operator
+// and the day close of every operator, each over a time window (start, end] of "YYYY-MM-DD
+// HH:NN" texts, with the sales per goods type; and the two writes that end them. The takings
+// are the front desk's hand-over figures (service/handover.h).
+
+#include "service/handover.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+struct TGoodsTypeSales {
+    QString Name;
+    Money Amount;
+    Money Quantity;
+};
+
+struct TClearingFigures {
+    QString Start, End;
+    THandOverSums Takings;
+    QList<TGoodsTypeSales> Types;
+    Money TypesTotal;
+    // What the tenders counted beyond the income; here Alipay and WeChat count with them.
+    Money Change() const { return Takings.Change() + Takings.Zfb + Takings.Wx; }
+};
+
+// The start of a window when none was closed before.
+inline const QString kFirstClearingStart = QStringLiteral("2007-01-01 00:00");
+
+// The start of the operator's next hand-over window: the latest HandOver row's time.
+QString TouchHandOverStart(const QString &operatorId, const QSqlDatabase &db = QSqlDatabase());
+// The start of the next day close window: the stored time of the last day close.
+QString DayClosingStart(const QSqlDatabase &db = QSqlDatabase());
+
+// The figures of the window; an empty operator sums every operator (the day close). Throws
+// EDatabaseError.
+TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &start, const QString &end,
+                                     const QSqlDatabase &db = QSqlDatabase());
+
+// Ends the operator's shift in one transaction: the window is closed at this moment and its
+// figures summed again under it, so a settlement made while the figures were on the screen
+// counts in this shift; the HandOver row stores them. Throws EDatabaseError; nothing is written
+// then.
+TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &posId, const QString &start,
+                                      const QSqlDatabase &db = QSqlDatabase());
+
+// Closes the day in one transaction: every temporary sold-out mark cleared, the footed bills'
+// serial numbers closed with ".", the day-close time stamped (answered). Throws
+// EDatabaseError; nothing is written then.
+QString CloseTouchDay(const QSqlDatabase &db = QSqlDatabase());
