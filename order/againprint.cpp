@@ -55,7 +55,7 @@ TF_AgainPrint::TF_AgainPrint(QWidget *parent) : Tfrm_Basic(parent)
     MakeFullScreen(this);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    KWTouchGrid1 = NewTouchGrid(this, "KWTouchGrid1", 27,
+    KWTouchGrid1 = NewTouchGrid(this, "KWTouchGrid1", 27, 12,
                                 {{"单号", 80, taLeftJustify}, {"桌号", 55, taLeftJustify}, {"日期", 130, taCenter},
                                  {"人数", 48, taRightJustify}, {"总计", 90, taRightJustify}, {"实收", 90, taRightJustify},
                                  {"找零", 70, taRightJustify}, {"付款方式", 120, taCenter}, {"IsCancelBill", 0, taLeftJustify},
@@ -70,8 +70,6 @@ TF_AgainPrint::TF_AgainPrint(QWidget *parent) : Tfrm_Basic(parent)
     bt_Month = NewTouchKey(this, "bt_Month", QStringLiteral("本月"), QLatin1Char('4'));
     bt_LastMonth = NewTouchKey(this, "bt_LastMonth", QStringLiteral("上月"), QLatin1Char('5'));
     bt_Print = NewTouchKey(this, "bt_Print", QStringLiteral("重新打印"), QLatin1Char('6'));
-    TKWTouchButton *prior = NewTouchKey(this, "bt_Prior", QStringLiteral("上一条"), QLatin1Char('-'));
-    TKWTouchButton *next = NewTouchKey(this, "bt_Next", QStringLiteral("下一条"), QLatin1Char('+'));
     bt_Exit = NewTouchKey(this, "bt_Exit", QStringLiteral("退出"), QLatin1Char('0'));
     bt_Exit->SetCancel(true);
     const struct {
@@ -88,18 +86,16 @@ TF_AgainPrint::TF_AgainPrint(QWidget *parent) : Tfrm_Basic(parent)
         connect(p.key, &TKWTouchButton::OnClick, this, [this, period] { fillPeriod(period); });
     }
     keys->addStretch(1);
-    auto *arrows = new QHBoxLayout;
-    arrows->addWidget(prior);
-    arrows->addWidget(next);
-    keys->addLayout(arrows);
+    TKWTouchButton *arrows[2];
+    keys->addLayout(NewArrowKeys(this, "bt_", QStringLiteral("上一条"), QStringLiteral("下一条"), arrows));
     keys->addWidget(bt_Print);
     keys->addWidget(bt_Exit);
     auto *side = new QWidget(this);
     side->setFixedWidth(200);
     side->setLayout(keys);
     layout->addWidget(side);
-    connect(prior, &TKWTouchButton::OnClick, this, [this] { moveSelection(-1); });
-    connect(next, &TKWTouchButton::OnClick, this, [this] { moveSelection(1); });
+    connect(arrows[0], &TKWTouchButton::OnClick, this, [this] { moveSelection(-1); });
+    connect(arrows[1], &TKWTouchButton::OnClick, this, [this] { moveSelection(1); });
     connect(bt_Print, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { PrintAgain(); }); });
     connect(bt_Exit, &TKWTouchButton::OnClick, this, [this] { done(QDialog::Rejected); });
 }

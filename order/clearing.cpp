@@ -38,7 +38,7 @@ Tfrm_Clearing::Tfrm_Clearing(int mode, QWidget *parent) : Tfrm_Basic(parent), Mo
     MakeFullScreen(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    grd_Sums = NewTouchGrid(this, "grd_Sums", 28,
+    grd_Sums = NewTouchGrid(this, "grd_Sums", 28, 18,
                             {{"", 200, taLeftJustify}, {"", 200, taLeftJustify}, {"", 200, taLeftJustify},
                              {"", 200, taLeftJustify}});
     grd_Sums->SetShowTitle(false);

@@ -52,7 +52,7 @@ Tfrm_PrintAgain::Tfrm_PrintAgain(TPrintAgainMode mode, bool settled, const QStri
     MakeFullScreen(this);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    grd_DishList = NewTouchGrid(this, "grd_DishList", 24,
+    grd_DishList = NewTouchGrid(this, "grd_DishList", 24, 15,
                                 {{"编号", 80, taLeftJustify}, {"菜品", 330, taLeftJustify}, {"数量", 60, taRightJustify},
                                  {"价格", 80, taRightJustify}, {"小计", 80, taRightJustify}, {"时间", 80, taCenter},
                                  {"员工", 80, taLeftJustify}});
@@ -74,17 +74,13 @@ Tfrm_PrintAgain::Tfrm_PrintAgain(TPrintAgainMode mode, bool settled, const QStri
     bt_Print = NewTouchKey(pn_Bill, "bt_Print", QStringLiteral("重新打印"), QLatin1Char('4'));
     bt_Exit = NewTouchKey(pn_Bill, "bt_Exit", QStringLiteral("退出"), QLatin1Char('0'));
     bt_Exit->SetCancel(true);
-    auto *arrows = new QHBoxLayout;
-    TKWTouchButton *prior = NewTouchKey(pn_Bill, "bt_Prior", QStringLiteral("上一页"), QLatin1Char('-'));
-    TKWTouchButton *next = NewTouchKey(pn_Bill, "bt_Next", QStringLiteral("下一页"), QLatin1Char('+'));
-    arrows->addWidget(prior);
-    arrows->addWidget(next);
-    bill->addLayout(arrows);
+    TKWTouchButton *arrows[2];
+    bill->addLayout(NewArrowKeys(pn_Bill, "bt_", QStringLiteral("上一页"), QStringLiteral("下一页"), arrows));
     bill->addWidget(bt_Print);
     bill->addWidget(bt_Exit);
     layout->addWidget(pn_Bill);
-    connect(prior, &TKWTouchButton::OnClick, grd_DishList, &TKWTouchGrid::PriorPage);
-    connect(next, &TKWTouchButton::OnClick, grd_DishList, &TKWTouchGrid::NextPage);
+    connect(arrows[0], &TKWTouchButton::OnClick, grd_DishList, &TKWTouchGrid::PriorPage);
+    connect(arrows[1], &TKWTouchButton::OnClick, grd_DishList, &TKWTouchGrid::NextPage);
     connect(bt_Print, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { ChooseReason(); }); });
     connect(bt_Exit, &TKWTouchButton::OnClick, this, [this] { done(QDialog::Rejected); });
 
@@ -106,18 +102,14 @@ Tfrm_PrintAgain::Tfrm_PrintAgain(TPrintAgainMode mode, bool settled, const QStri
         reason->addWidget(sc[i]);
         connect(sc[i], &TKWTouchButton::OnClick, this, [this, i] { PickReason(sc[i]); });
     }
-    auto *reasonArrows = new QHBoxLayout;
-    TKWTouchButton *reasonPrior = NewTouchKey(pn_Reason, "bt_ReasonPrior", QStringLiteral("上一页"), QLatin1Char('-'));
-    TKWTouchButton *reasonNext = NewTouchKey(pn_Reason, "bt_ReasonNext", QStringLiteral("下一页"), QLatin1Char('+'));
-    reasonArrows->addWidget(reasonPrior);
-    reasonArrows->addWidget(reasonNext);
-    reason->addLayout(reasonArrows);
+    TKWTouchButton *reasonArrows[2];
+    reason->addLayout(NewArrowKeys(pn_Reason, "bt_Reason", QStringLiteral("上一页"), QStringLiteral("下一页"), reasonArrows));
     bt_ReasonExit = NewTouchKey(pn_Reason, "bt_ReasonExit", QStringLiteral("退出"), QLatin1Char('0'));
     reason->addWidget(bt_ReasonExit);
     layout->addWidget(pn_Reason);
     pn_Reason->hide();
-    connect(reasonPrior, &TKWTouchButton::OnClick, this, [this] { TurnReasonPage(-1); });
-    connect(reasonNext, &TKWTouchButton::OnClick, this, [this] { TurnReasonPage(1); });
+    connect(reasonArrows[0], &TKWTouchButton::OnClick, this, [this] { TurnReasonPage(-1); });
+    connect(reasonArrows[1], &TKWTouchButton::OnClick, this, [this] { TurnReasonPage(1); });
     connect(bt_ReasonExit, &TKWTouchButton::OnClick, this, [this] {
         pn_Reason->hide();
         pn_Bill->show();

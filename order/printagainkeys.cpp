@@ -3,6 +3,8 @@
 #include "quick/kwtouchbutton.h"
 #include "touch/kwtouchgrid.h"
 
+#include <QHBoxLayout>
+
 TKWTouchButton *NewTouchKey(QWidget *parent, const char *name, const QString &caption, QChar hotKey)
 {
     auto *b = new TKWTouchButton(parent);
@@ -17,13 +19,25 @@ TKWTouchButton *NewTouchKey(QWidget *parent, const char *name, const QString &ca
     return b;
 }
 
-TKWTouchGrid *NewTouchGrid(QWidget *parent, const char *name, int itemHeight, std::initializer_list<TGridColumn> columns)
+QHBoxLayout *NewArrowKeys(QWidget *parent, const char *name, const QString &prior, const QString &next,
+                          TKWTouchButton *keys[2])
+{
+    auto *row = new QHBoxLayout;
+    keys[0] = NewTouchKey(parent, (QByteArray(name) + "Prior").constData(), prior, QLatin1Char('-'));
+    keys[1] = NewTouchKey(parent, (QByteArray(name) + "Next").constData(), next, QLatin1Char('+'));
+    row->addWidget(keys[0]);
+    row->addWidget(keys[1]);
+    return row;
+}
+
+TKWTouchGrid *NewTouchGrid(QWidget *parent, const char *name, int itemHeight, int fontSize,
+                           std::initializer_list<TGridColumn> columns)
 {
     auto *grid = new TKWTouchGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
     grid->SetItemHeight(itemHeight);
     QFont f = grid->ItemFont();
-    f.setPixelSize(15);
+    f.setPixelSize(fontSize);
     grid->SetItemFont(f);
     for (const TGridColumn &c : columns) {
         TKWListColumn *column = grid->Columns().Add();

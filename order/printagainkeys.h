@@ -13,10 +13,17 @@ class TKWTouchGrid;
 
 TKWTouchButton *NewTouchKey(QWidget *parent, const char *name, const QString &caption, QChar hotKey);
 
+// The "-" and "+" keys side by side (named `name` + "Prior" and + "Next"): keys[0] and keys[1].
+class QHBoxLayout;
+QHBoxLayout *NewArrowKeys(QWidget *parent, const char *name, const QString &prior, const QString &next,
+                          TKWTouchButton *keys[2]);
+
 struct TGridColumn {
     const char *caption;
     int width;  // 0: a hidden column holding data only
     TAlignment alignment;
 };
 
-TKWTouchGrid *NewTouchGrid(QWidget *parent, const char *name, int itemHeight, std::initializer_list<TGridColumn> columns);
+// `fontSize` in pixels.
+TKWTouchGrid *NewTouchGrid(QWidget *parent, const char *name, int itemHeight, int fontSize,
+                           std::initializer_list<TGridColumn> columns);

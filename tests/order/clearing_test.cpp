@@ -193,6 +193,41 @@ TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
     EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("0.00"));
 }
 
+TEST_F(Clearing, AFailedWriteLeavesNothingAndTellsWhy)
+{
+    execOrFail(other, QStringLiteral(
+        "update BillInfo set SufNo = '001', IsFootBill = 1 where bID = 'BI01261214001';"
+        "update GoodsInfo set gSaleOut = 1 where gID = 'G001';"
+        "create function refuse() returns trigger language plpgsql as $$ begin raise exception '磁盘已满'; end $$;"
+        "create trigger refuse_handover before insert on HandOver for each row execute function refuse();"
+        "create trigger refuse_dayclosing before update on SystemVer for each row execute function refuse();"));
+    const struct {
+        int mode;
+        char key;
+        const char *message, *log;
+    } cases[] = {
+        {1, '3', "插入 [交班] 记录时发生错误!原因:<br>", "操作员[0001]张三交班"},
+        {2, '4', "日结时发生错误!原因:<br>", "操作员[0001]张三日结"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        db.prompts.Clear();
+        Tfrm_Clearing form(c.mode);
+        form.show();
+        Press(&form, c.key);
+        EXPECT_FALSE(form.isVisible());
+        ASSERT_EQ(db.prompts.Texts().size(), 1);
+        EXPECT_TRUE(db.prompts.Texts()[0].startsWith(QString::fromUtf8(c.message))) << qPrintable(db.prompts.Texts()[0]);
+        EXPECT_TRUE(db.prompts.Texts()[0].contains(QStringLiteral("磁盘已满")));
+        EXPECT_EQ(Column(other, QStringLiteral("select count(*) from SysLog where sContent = '%1'").arg(QString::fromUtf8(c.log))),
+                  QStringList({"1"}));
+        EXPECT_EQ(CurrentOperator().ID, QStringLiteral("0001")); // still logged in
+    }
+    EXPECT_EQ(Column(other, QStringLiteral("select count(*) from HandOver")), QStringList({"1"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select SufNo from BillInfo where bID = 'BI01261214001'")), QStringList({"001"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select gSaleOut from GoodsInfo where gID = 'G001'")), QStringList({"1"}));
+}
+
 TEST_F(Clearing, TheHandOverReceiptAtTheReceiptPrinter)
 {
     TPrinterListener printer;
