@@ -15,7 +15,12 @@ class TTouchKeyFilter : public QObject {
 public:
     bool eventFilter(QObject *receiver, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress || !receiver->isWidgetType())
+        // A filter installed while a key is handled (a house form that the key's action opens,
+        // a receipt's preview) moves this one down Qt's list of application filters, and Qt
+        // hands it the same key again at once: the key's button would be clicked twice.
+        const bool again = event == m_handled && receiver == m_handledBy && event->type() == QEvent::KeyPress;
+        m_handled = nullptr;
+        if (again || event->type() != QEvent::KeyPress || !receiver->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(receiver);
         auto *form = qobject_cast<Tfrm_Basic *>(widget->window());
@@ -24,8 +29,15 @@ public:
         QWidget *focus = QApplication::focusWidget();
         if (widget != focus && focus && widget->isAncestorOf(focus))
             return false; // on its way up from the focused control: already seen there
-        return form->FormKeyPress(static_cast<QKeyEvent *>(event));
+        const bool taken = form->FormKeyPress(static_cast<QKeyEvent *>(event));
+        m_handled = event; // compared by address only, until the next event comes through
+        m_handledBy = receiver;
+        return taken;
     }
+
+private:
+    const QEvent *m_handled = nullptr;
+    const QObject *m_handledBy = nullptr;
 };
 
 void InstallTouchKeyFilter()

@@ -8,14 +8,13 @@
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/order/formpictures.h"
+#include "tests/support/keys.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/order.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/touchoperator.h"
 
 #include <QSqlQuery>
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +23,7 @@ namespace {
 // A key typed on the touch screen's keyboard.
 void Press(QWidget *form, char key)
 {
-    QTest::keyClick(form, key);
+    PressKey(form, key, Qt::NoModifier, QString(QLatin1Char(key)));
 }
 
 QList<QStringList> GridRows(const TKWTouchGrid *grid)

@@ -11,14 +11,13 @@
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/order/formpictures.h"
+#include "tests/support/keys.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/order.h"
 #include "touchcore/posoptions.h"
 
 #include <QLabel>
 
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +39,7 @@ QStringList Captions(TKWTouchButton *const (&keys)[9])
 // A key typed on the touch screen's keyboard.
 void Press(QWidget *form, char key)
 {
-    QTest::keyClick(form, key);
+    PressKey(form, key, Qt::NoModifier, QString(QLatin1Char(key)));
 }
 
 class BillView : public ::testing::Test {
@@ -165,7 +164,7 @@ TEST_F(BillView, ABillWithoutLinesOffersNoReason)
     Press(&form, '4');
     EXPECT_EQ(db.prompts.Texts(), QStringList({"请选择单据！"}));
     EXPECT_FALSE(form.pn_Reason->isVisible());
-    QTest::keyClick(&form, Qt::Key_Escape);
+    PressKey(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.Reason, QString());
 }
@@ -218,9 +217,8 @@ TEST_F(BillView, TheReprintListPrintsTheSelectedReceiptAgain)
     EXPECT_EQ(Row(form.KWTouchGrid1, 0),
               QStringList({"ZD8", "B3", yesterday + " 12:00", "4", "87.50", "100.00", "12.50", "现金", "0", "0", "BI8",
                            "[0001] 张三"}));
-    // Touched: the first receipt of a session installs the house forms' key filter while the
-    // key is still being handled, and the touch base form then sees that key twice.
-    QTest::mouseClick(form.bt_Print, Qt::LeftButton);
+    // The receipt's preview form, made while the key is handled, must not make it click twice.
+    Press(&form, '6');
     const QList<QByteArray> jobs = printer.Jobs(1);
     ASSERT_EQ(jobs.size(), 1);
     const QString text = FromGbk(jobs[0]);
