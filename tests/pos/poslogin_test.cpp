@@ -17,6 +17,7 @@ protected:
     static void Type(TF_Dl &login, const QString &id, const QString &password)
     {
         login.show();
+        WaitActive(&login);
         ClickAtPointer(login.Edit_Use); // the box the keypad types into
         ClickAtPointer(login.btn_Clear);
         QTest::keyClicks(login.Edit_Use, id);

@@ -1,5 +1,5 @@
 // Not a test: pictures of HallQuick's windows for docs/, taken on an X display with a window
-// manager (tests/pos/posshots.sh runs it on Xvfb with openbox at both screen sizes). Needs the
+// manager (tests/pos/onxvfb.sh runs it on Xvfb with openbox at both screen sizes). Needs the
 // database server of PGHOST/PGPORT/PGUSER/PGPASSWORD.
 #include "core/globals.h"
 #include "foundation/welcome.h"

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -48,6 +49,13 @@ public:
 private:
     QTimer m_timer;
 };
+
+// Waits until `window` is the window that takes the keys and taps (on a desktop the window
+// manager gives the activation some moments after the window shows).
+inline void WaitActive(QWidget *window)
+{
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+}
 
 // Three goods types (besides the shipped one), six goods (one not on sale), a second depot and three cashiers: 0001 "123"
 // (stored hashed), 0002 "123", 0003 disabled.

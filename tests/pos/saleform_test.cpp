@@ -22,8 +22,7 @@ class SaleScreen : public PosStation {
 protected:
     SaleScreen()
     {
-        form.resize(1024, 768);
-        form.show();
+        form.showMaximized(); // the screen's size: 1024 × 768 and 1920 × 1080 on the desktop runs
         QApplication::processEvents();
     }
 
@@ -140,7 +139,9 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
          {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * 1"}, "47.50"},
         {"修改 to 2.5 at 9.9", 1, [&] {
              OnModal<TF_Xgsp>([](TF_Xgsp &dialog) {
+                 WaitActive(&dialog);
                  EXPECT_EQ(dialog.Label_Spmc->text(), "鸡蛋炒饭");
+                 ClickAtPointer(dialog.Edit_Sl);
                  ClickAtPointer(dialog.btn_Clear);                  // the quantity box empty
                  for (TKWTouchButton *key : {dialog.Digit[2], dialog.btn_Dot, dialog.Digit[5]})
                      ClickAtPointer(key);
@@ -157,7 +158,8 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
          {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
         {"a price that is no number leaves the line", 1, [&] {
              OnModal<TF_Xgsp>([](TF_Xgsp &dialog) {
-                 dialog.Edit_Dj->setFocus();
+                 WaitActive(&dialog);
+                 ClickAtPointer(dialog.Edit_Dj);
                  QTest::keyClicks(dialog.Edit_Dj, "..");
                  ClickAtPointer(dialog.btn_Save);
              });
