@@ -66,7 +66,7 @@ TF_Xtsz::TF_Xtsz(QWidget *parent) : Tfrm_Basic(parent)
 {
     setObjectName(QStringLiteral("F_Xtsz"));
     setWindowTitle(QStringLiteral("参数设置"));
-    resize(720, 600);
+    resize(860, 560);
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
     PageControl1->addTab(makeReceiptPage(), QStringLiteral("小票打印设置"));
     PageControl1->addTab(makeOtherPage(), QStringLiteral("其它设置"));
@@ -127,13 +127,19 @@ QWidget *TF_Xtsz::makeReceiptPage()
 
     pnl_Style = new QStackedWidget(page);
     pnl_Style->addWidget(new QWidget);
+    // Two columns, so the page fits a 1024 × 768 screen: the printer and its counts on the
+    // left, the texts printed on the right.
     auto *receipt = new QWidget;
-    auto *grid = new QFormLayout(receipt);
+    auto *columns = new QHBoxLayout(receipt);
+    auto *left = new QFormLayout;
+    auto *right = new QFormLayout;
+    columns->addLayout(left, 2);
+    columns->addLayout(right, 3);
     cbb_PosPrint = Named(new QComboBox(receipt), "cbb_PosPrint");
-    grid->addRow(QStringLiteral("打 印 机"), cbb_PosPrint);
+    left->addRow(QStringLiteral("打 印 机"), cbb_PosPrint);
     cbb_Pos_PrintWidth = Named(new QComboBox(receipt), "cbb_Pos_PrintWidth");
     cbb_Pos_PrintWidth->addItems(ReceiptWidthItems());
-    grid->addRow(QStringLiteral("打印宽度"), cbb_Pos_PrintWidth);
+    left->addRow(QStringLiteral("打印宽度"), cbb_Pos_PrintWidth);
     for (const auto &[name, caption] : LayoutControls()) {
         const QString text = QString::fromUtf8(caption);
         QWidget *widget = layoutWidget(name, text, receipt);
@@ -143,18 +149,20 @@ QWidget *TF_Xtsz::makeReceiptPage()
             row->addWidget(widget);
             row->addWidget(new QLabel(key == QLatin1String("ed_PrintCount") ? QStringLiteral("份") : QStringLiteral("行")));
             row->addStretch();
-            grid->addRow(text, row);
+            left->addRow(text, row);
+        } else if (key.startsWith(QLatin1String("cb_")) || key == QLatin1String("KWCheckBox_Pos_Show")) {
+            left->addRow(widget);
         } else if (key == QLatin1String("KWEdit_Pos_Logo")) {
             static_cast<QLineEdit *>(widget)->setReadOnly(true);
             btn_Logo = Named(new QPushButton(QStringLiteral("..."), receipt), "btn_Logo");
             auto *row = new QHBoxLayout;
             row->addWidget(widget);
             row->addWidget(btn_Logo);
-            grid->addRow(QString(), row);
+            right->addRow(row);
         } else if (key == QLatin1String("KWComboBox_Pos_Font")) {
-            grid->addRow(text, widget);
+            right->addRow(text, widget);
         } else {
-            grid->addRow(widget);
+            right->addRow(widget);
         }
     }
     connect(btn_Logo, &QPushButton::clicked, this, [this] {

@@ -14,6 +14,7 @@
 #include "desk/foresettingpay.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QScreen>
 #include <QTabWidget>
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     }
     {
         TF_Xtsz settings;
+        settings.cbb_Pos_PrintStyle->setCurrentIndex(1); // the receipt printer's fields
         settings.show();
         const char *pages[] = {"settings-receipt", "settings-other", "settings-payment"};
         for (int i = 0; i < 3; ++i) {
