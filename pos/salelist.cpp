@@ -10,10 +10,14 @@ namespace {
 const QColor kLineColor(0x9D, 0xD5, 0xF9); // $F9D59D
 const QColor kTypeColor(0xC2, 0xEB, 0xEA); // $EAEBC2
 
-QFont ItemFont()
+// One font shared by every item (a search may make thousands of tiles per keystroke).
+const QFont &ItemFont()
 {
-    QFont font;
-    font.setPointSize(15);
+    static const QFont font = [] {
+        QFont f;
+        f.setPointSize(15);
+        return f;
+    }();
     return font;
 }
 
@@ -63,15 +67,17 @@ void LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &se
     helper.OpenQueryParams(q, sql, std::move(params));
     view.BeginUpdate();
     view.Clear();
+    // By position, in the order of the select list: read per row of every keystroke.
+    enum { cID, cName, cUnit, cPrice, cCode, cSpec };
     for (q.First(); !q.Eof(); q.Next()) {
-        const QString name = q.FieldByName(QStringLiteral("gName")).AsString();
-        const Money price = q.FieldByName(QStringLiteral("gSellM")).AsMoney();
+        const QString name = q.Fields(cName).AsString();
+        const Money price = q.Fields(cPrice).AsMoney();
         TTouchItem *tile = view.Items().Add(name + QLatin1Char('\r') + QStringLiteral("￥") + MoneyText(price));
-        tile->ID = q.FieldByName(QStringLiteral("gID")).AsString();
+        tile->ID = q.Fields(cID).AsString();
         tile->GoodsName = name;
-        tile->GoodsUnit = q.FieldByName(QStringLiteral("gUnit")).AsString();
-        tile->QuickCode = q.FieldByName(QStringLiteral("gJM")).AsString();
-        tile->Spec = q.FieldByName(QStringLiteral("gSpec")).AsString();
+        tile->GoodsUnit = q.Fields(cUnit).AsString();
+        tile->QuickCode = q.Fields(cCode).AsString();
+        tile->Spec = q.Fields(cSpec).AsString();
         tile->Price = price;
         Dress(*tile, kLineColor);
     }

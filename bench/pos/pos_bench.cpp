@@ -53,6 +53,27 @@ void BM_SearchKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_SearchKeystroke)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The two ends of it: a keystroke that leaves one goods (the last digit of a code) and one that
+// shows every goods (the first).
+void BM_SearchOneOrAll(benchmark::State &state)
+{
+    StoreGoods(int(state.range(0)));
+    Pos::TForm1 form;
+    form.resize(1024, 768);
+    form.show();
+    const QString typed = state.range(1) ? QStringLiteral("690000000123") : QString();
+    const QChar key = state.range(1) ? QLatin1Char('4') : QLatin1Char('6');
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.edt_Search->setText(typed);
+        state.ResumeTiming();
+        QTest::keyClick(form.edt_Search, key.toLatin1());
+        benchmark::DoNotOptimize(form.tv_Goods->Items().Count());
+    }
+}
+BENCHMARK(BM_SearchOneOrAll)->Args({5000, 1})->Args({5000, 0})->Args({100000, 1})->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
