@@ -67,7 +67,7 @@ TLoginCheck CheckLogin(const TLoginProfile &profile, const QString &typedId, con
             return Refuse(TPromptKind::Error, QStringLiteral("密码错误！"), true);
         if (q.FieldByName(QStringLiteral("pState")).AsInteger() == 0)
             return Refuse(TPromptKind::Warning, QStringLiteral("用户") + typedId + QStringLiteral("的帐号已被停用!"));
-        if (!IsLoginSlotFree(profile.ProgramKey + id))
+        if (profile.TestSlot && !IsLoginSlotFree(profile.ProgramKey + id))
             return Refuse(TPromptKind::Warning,
                           QStringLiteral("用户") + typedId + QStringLiteral("已经登录，请选择其它用户名！"));
         check.Ok = true;
@@ -97,8 +97,8 @@ void ApplyLogin(const TLoginProfile &profile, const TLoginCheck &check, const QS
     for (const auto &[column, global] : profile.Rights)
         *global = rights[column - 1].mid(1);
     if (gSettingsIni)
-        gSettingsIni->WriteString(QStringLiteral("F_Login"), profile.LastIdKey, typedId);
-    if (DM)
+        gSettingsIni->WriteString(profile.LastIdSection, profile.LastIdKey, typedId);
+    if (DM && profile.LogLogin)
         DM->WriteLog(QStringLiteral("登陆"), QStringLiteral("用户：") + gOperator + QStringLiteral("登陆"));
 }
 

@@ -26,6 +26,11 @@ struct TLoginProfile {
     // Which stored string (1 = sPower1) fills which global, without its first character.
     QList<QPair<int, QString *>> Rights;
     QString Title;             // painted on the dialog
+    // HallQuick: a re-login keeps the slot taken at start-up, the id is remembered in its own
+    // section and no log row is written.
+    bool TestSlot = true;      // refuse an operator whose slot is taken elsewhere
+    QString LastIdSection = QStringLiteral("F_Login");
+    bool LogLogin = true;      // a SysLog row "登陆"
 };
 
 // The eleven rights strings of a rights group, trimmed and padded with "0" to their minimum

@@ -1,0 +1,8 @@
+#include "pos/posmessage.h"
+
+#include "touch/touchmsgbox.h"
+
+int ShowPosMessage(const QString &text, int kind)
+{
+    return TouchMessageBox(text, kind);
+}

@@ -1,0 +1,155 @@
+#include "pos/salelist.h"
+
+#include "core/searchtext.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
+#include "quick/kwtouchview.h"
+
+namespace {
+
+const QColor kLineColor(0x9D, 0xD5, 0xF9); // $F9D59D
+const QColor kTypeColor(0xC2, 0xEB, 0xEA); // $EAEBC2
+
+// One font shared by every item (a search may make thousands of tiles per keystroke).
+const QFont &ItemFont()
+{
+    static const QFont font = [] {
+        QFont f;
+        f.setPointSize(15);
+        return f;
+    }();
+    return font;
+}
+
+void Dress(TTouchItem &item, QColor color)
+{
+    item.SetColor(color);
+    item.Font = ItemFont();
+    item.FontColor = Qt::black;
+}
+
+} // namespace
+
+void LoadGoodsTypeBar(TKWTouchView &view)
+{
+    TSqlHelper helper;
+    TQuery q;
+    // In id order: the bar reads the same at every station and after every change.
+    helper.OpenQuery(q, QStringLiteral("select tID, tName from GType order by tID"));
+    view.BeginUpdate();
+    view.Clear();
+    Dress(*view.Items().Add(QStringLiteral("所有商品")), kTypeColor);
+    for (q.First(); !q.Eof(); q.Next()) {
+        TTouchItem *item = view.Items().Add(q.FieldByName(QStringLiteral("tName")).AsString());
+        item->ID = q.FieldByName(QStringLiteral("tID")).AsString();
+        Dress(*item, kTypeColor);
+    }
+    view.EndUpdate();
+    if (view.Items().Count() > 0)
+        view.SetItemIndex(0);
+}
+
+void LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &search)
+{
+    QString sql = QStringLiteral("select gID, gName, gUnit, gSellM, gJM, gSpec from GoodsInfo where gIsSell <> 0");
+    TParameterMaps params;
+    if (!typeId.isEmpty()) {
+        sql += QStringLiteral(" and gTypeID = :type");
+        params.emplace_back(QStringLiteral("type"), typeId.toInt());
+    }
+    if (!search.trimmed().isEmpty())
+        sql += QStringLiteral(" and ")
+               + SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}}, search,
+                                 params);
+    sql += QStringLiteral(" order by gID");
+    TSqlHelper helper;
+    TQuery q;
+    helper.OpenQueryParams(q, sql, std::move(params));
+    view.BeginUpdate();
+    view.Clear();
+    // By position, in the order of the select list: read per row of every keystroke.
+    enum { cID, cName, cUnit, cPrice, cCode, cSpec };
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString name = q.Fields(cName).AsString();
+        const Money price = q.Fields(cPrice).AsMoney();
+        TTouchItem *tile = view.Items().Add(name + QLatin1Char('\r') + QStringLiteral("￥") + MoneyText(price));
+        tile->ID = q.Fields(cID).AsString();
+        tile->GoodsName = name;
+        tile->GoodsUnit = q.Fields(cUnit).AsString();
+        tile->QuickCode = q.Fields(cCode).AsString();
+        tile->Spec = q.Fields(cSpec).AsString();
+        tile->Price = price;
+        Dress(*tile, kLineColor);
+    }
+    view.EndUpdate();
+}
+
+QString SaleLineCaption(const TTouchItem &line)
+{
+    return QString::number(line.Index() + 1) + QStringLiteral("、") + line.GoodsName + QLatin1Char('\r')
+           + QStringLiteral("    ￥") + MoneyText(line.Price) + QStringLiteral(" * ") + PlainNumberText(line.Quantity);
+}
+
+void RefreshSaleLineTexts(TKWTouchView &view)
+{
+    for (int i = 0; i < view.Items().Count(); ++i)
+        view.Items()[i]->SetCaption(SaleLineCaption(*view.Items()[i]));
+}
+
+Money SaleListTotal(const TKWTouchView &view)
+{
+    Money total;
+    for (int i = 0; i < view.Items().Count(); ++i) {
+        const TTouchItem &line = *view.Items()[i];
+        total += line.Price * line.Quantity * line.Rate;
+    }
+    return total;
+}
+
+TTouchItem *AddSaleLine(TKWTouchView &list, const TTouchItem &tile)
+{
+    TTouchItem *line = list.Items().Add(QString());
+    line->ID = tile.ID;
+    line->GoodsName = tile.GoodsName;
+    line->GoodsUnit = tile.GoodsUnit;
+    line->QuickCode = tile.QuickCode;
+    line->Spec = tile.Spec;
+    line->Price = tile.Price;
+    line->Quantity = Money::FromInt(1);
+    line->Rate = Money::FromInt(1);
+    Dress(*line, kLineColor);
+    line->SetCaption(SaleLineCaption(*line));
+    list.SetItemIndex(line->Index());
+    return line;
+}
+
+void DeleteSaleLine(TKWTouchView &list, int index)
+{
+    if (index < 0 || index >= list.Items().Count())
+        return;
+    list.Items().Delete(index);
+    RefreshSaleLineTexts(list);
+}
+
+bool DecreaseSaleLine(TKWTouchView &list, int index)
+{
+    TTouchItem *line = list.Items()[index];
+    if (line->Quantity == Money::FromInt(1)) {
+        DeleteSaleLine(list, index);
+        return true;
+    }
+    line->Quantity -= Money::FromInt(1);
+    line->SetCaption(SaleLineCaption(*line));
+    return false;
+}
+
+QList<TSaleLine> SaleLinesOf(const TKWTouchView &list)
+{
+    QList<TSaleLine> lines;
+    for (int i = 0; i < list.Items().Count(); ++i) {
+        const TTouchItem &item = *list.Items()[i];
+        lines << TSaleLine{item.ID, item.GoodsName, item.GoodsUnit, item.QuickCode, item.Spec,
+                           item.Price, item.Quantity, item.Rate};
+    }
+    return lines;
+}

@@ -1,0 +1,167 @@
+// "参数设置": the receipt fields kept per paper width, the station keys, and the scan-payment
+// settings as the front desk's settings form reads them back.
+#include "pos/possettings.h"
+
+#include "controls/kwnumedits.h"
+#include "core/inifile.h"
+#include "desk/foresetting.h"
+#include "desk/foresettingpay.h"
+#include "desk/foresettingrules.h"
+#include "devices/cardreaders.h"
+#include "service/tnpay.h"
+#include "tests/pos/posstation.h"
+#include "tests/support/keys.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class PosSettings : public PosStation {
+protected:
+    PosSettings() { gPosPrint.PosPrint = QStringLiteral("socket://127.0.0.1:9100"); }
+
+    // Chooses `item` of a list the way the keyboard does.
+    static void Choose(QComboBox *list, int item)
+    {
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < item; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+    }
+    static void Retype(QWidget *edit, const QString &text)
+    {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        TypeInto(edit, text);
+    }
+    static void Tick(QWidget *box, bool on)
+    {
+        auto *check = static_cast<QCheckBox *>(box);
+        if (check->isChecked() != on)
+            ClickAtPointer(check, QPoint(6, check->height() / 2));
+    }
+
+    TPosMessages messages;
+};
+
+TEST_F(PosSettings, ReceiptFieldsAreKeptPerPaperWidth)
+{
+    const struct {
+        int widthItem;
+        int width;
+        QString title;
+        bool drawer;
+        int copies;
+    } widths[] = {{2, 80, "八十毫米店", true, 2}, {0, 58, "五八店", false, 1}};
+    for (const auto &w : widths) {
+        TF_Xtsz form;
+        form.show();
+        Choose(form.cbb_Pos_PrintStyle, 1);
+        Choose(form.cbb_Pos_PrintWidth, w.widthItem);
+        Retype(form.Layout.value("mm_PosTitle"), w.title);
+        Tick(form.Layout.value("cb_PosBox"), w.drawer);
+        Retype(form.Layout.value("ed_PrintCount"), QString::number(w.copies));
+        ClickAtPointer(form.btn_Save);
+        EXPECT_EQ(messages.texts.value(messages.texts.size() - 1), "保存成功！");
+    }
+    EXPECT_EQ(gPosPrint.PosWidth, 58); // the stations' settings were read again
+    EXPECT_EQ(gPosPrint.PosPrintStyle, 1);
+    for (const auto &w : widths) {
+        SCOPED_TRACE(w.width);
+        EXPECT_EQ(ReadSetting(QString::number(w.width) + "mm_PosTitle", ""), w.title);
+        EXPECT_EQ(ReadSettingBool(QString::number(w.width) + "cb_PosBox", !w.drawer), w.drawer);
+        EXPECT_EQ(ReadSettingInt(QString::number(w.width) + "ed_PrintCount", 0), w.copies);
+    }
+    // The next opening shows the stored width with its own fields.
+    WriteSettingInt("PosWidth", 80);
+    LoadStationSettings();
+    TF_Xtsz again;
+    EXPECT_EQ(again.cbb_Pos_PrintWidth->currentIndex(), 2);
+    EXPECT_EQ(static_cast<QPlainTextEdit *>(again.Layout.value("mm_PosTitle"))->toPlainText(), "八十毫米店");
+    EXPECT_TRUE(static_cast<QCheckBox *>(again.Layout.value("cb_PosBox"))->isChecked());
+}
+
+TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)
+{
+    TF_Xtsz form;
+    form.show();
+    form.PageControl1->setCurrentIndex(1);
+    Retype(form.KWCompID, " 7 9");          // two characters at most, stored trimmed
+    Choose(form.cbb_Depot, 1);
+    ClickAtPointer(form.rb_IcCard, QPoint(6, form.rb_IcCard->height() / 2));
+    EXPECT_TRUE(form.KWCardCom->isEnabled());
+    Choose(form.KWCardCom, 3);
+    Choose(form.KWReaderType, 1);
+    Retype(form.KWReaderPwd, "ffffffffffff");
+    form.PageControl1->setCurrentIndex(0);
+    Choose(form.KWComboBox1, 2);
+    ClickAtPointer(form.btn_Save);
+
+    EXPECT_EQ(gMachineNo, "7");
+    EXPECT_EQ(gDepotId, "001");
+    EXPECT_EQ(gDepotName, "前台仓");
+    EXPECT_TRUE(gUseMemberCard);
+    EXPECT_EQ(ReadSettingInt("Xsw", 0), 2);
+    for (const QString section : {"SystemSet", "syssetup"}) {
+        const TCardReaderSetup reader = ReadCardReaderSetup(section);
+        EXPECT_EQ(reader.CardCom, 3) << section.toStdString();
+        EXPECT_EQ(reader.ReaderType, 1);
+        EXPECT_EQ(reader.ReaderKey, "ffffffffffff");
+    }
+    EXPECT_NE(gSettingsIni->ReadString("SystemSet", "sReaderPwd", ""), "ffffffffffff"); // protected
+}
+
+TEST_F(PosSettings, PaymentSettingsAreSavedFromTheirPageAndReadByTheFrontDesk)
+{
+    auto fill = [](TF_Xtsz &form) {
+        TPayPage &pay = *form.TabSheet_Pay;
+        form.PageControl1->setCurrentWidget(&pay);
+        pay.PageControl2->setCurrentIndex(1);
+        Tick(pay.CheckBox_Wx, true);
+        Retype(pay.AdvEdit_APP_ID, "wx8888");
+        Retype(pay.AdvEdit_MCH_ID, "1900000109");
+        Retype(pay.AdvEdit_KEYID, "k3y");
+    };
+    {
+        // Saved from the first page: the payment settings stay as they were.
+        TF_Xtsz form;
+        form.show();
+        fill(form);
+        form.PageControl1->setCurrentIndex(0);
+        ClickAtPointer(form.btn_Save);
+        EXPECT_FALSE(ReadPaySettings().Wx);
+    }
+    {
+        TF_Xtsz form;
+        form.show();
+        fill(form);
+        ClickAtPointer(form.btn_Save);
+    }
+    EXPECT_EQ(messages.texts, (QStringList{"保存成功！", "保存成功！"}));
+    TF_ForeSetting desk;
+    EXPECT_TRUE(desk.TabSheet_Pay->CheckBox_Wx->isChecked());
+    EXPECT_EQ(desk.TabSheet_Pay->AdvEdit_APP_ID->text(), "wx8888");
+    EXPECT_EQ(desk.TabSheet_Pay->AdvEdit_MCH_ID->text(), "1900000109");
+    EXPECT_EQ(desk.TabSheet_Pay->AdvEdit_KEYID->text(), "k3y");
+    const TIniFile sysSetup(SysSetupIniPath());
+    EXPECT_NE(sysSetup.ReadString("TnPay", "Wx_KEYID", ""), "k3y"); // never in clear
+}
+
+TEST(PosLogo, APictureOfAtMost250000PixelsFits)
+{
+    const struct {
+        QSize size;
+        bool fits;
+    } cases[] = {{{500, 500}, true}, {{501, 500}, false}, {{250000, 1}, true}, {{}, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(LogoPictureFits(c.size), c.fits) << c.size.width() << "x" << c.size.height();
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The sale screen as the cashier works it: the search box (typed and scanned), tiles, the sale
+// list with its line panel and the line dialog, the total, the empty checkout and the drawer.
+#include "pos/saleform.h"
+
+#include "core/textutil.h"
+#include "devices/escpos.h"
+#include "pos/lineedit.h"
+#include "pos/salelist.h"
+#include "quick/kwtouchview.h"
+#include "tests/devices/printerlistener.h"
+#include "tests/pos/posstation.h"
+#include "tests/support/keys.h"
+#include "tests/support/modal.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class SaleScreen : public PosStation {
+protected:
+    SaleScreen()
+    {
+        form.showMaximized(); // the screen's size: 1024 × 768 and 1920 × 1080 on the desktop runs
+        QApplication::processEvents();
+    }
+
+    QStringList Captions(TKWTouchView &view)
+    {
+        QStringList captions;
+        for (int i = 0; i < view.Items().Count(); ++i)
+            captions << view.Items()[i]->Caption();
+        return captions;
+    }
+    QStringList TileIds()
+    {
+        QStringList ids;
+        for (int i = 0; i < form.tv_Goods->Items().Count(); ++i)
+            ids << form.tv_Goods->Items()[i]->ID;
+        return ids;
+    }
+    void Search(const QString &text)
+    {
+        form.edt_Search->setFocus();
+        form.edt_Search->clear();
+        TypeInto(form.edt_Search, text);
+    }
+    void PressTile(const QString &id)
+    {
+        for (int i = 0; i < form.tv_Goods->Items().Count(); ++i)
+            if (form.tv_Goods->Items()[i]->ID == id) {
+                ClickAtPointer(form.tv_Goods, form.tv_Goods->ItemRect(i).center());
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no tile " << id.toStdString();
+    }
+    void PressLine(int index)
+    {
+        if (form.pnl_Line->isVisible())
+            PanelKey(form.btn_Close); // the open panel may cover the line
+        ClickAtPointer(form.tv_Sale, form.tv_Sale->ItemRect(index).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(form.pnl_Line->isVisible());
+    }
+    void PanelKey(TKWTouchButton *key)
+    {
+        ClickAtPointer(key);
+        QApplication::processEvents();
+    }
+
+    TPosMessages messages;
+    Pos::TForm1 form;
+};
+
+TEST_F(SaleScreen, TheSearchFindsTilesAsTypedAndAScannedCodeAddsOneLine)
+{
+    EXPECT_EQ(Captions(*form.tv_Type), (QStringList{"所有商品", "其他", "主食", "小吃", "饮料"}));
+    EXPECT_EQ(TileIds().size(), 5); // goods not on sale have no tile
+    const struct {
+        QString typed;
+        QStringList ids;
+    } searches[] = {
+        {"cola", {"6901234567892"}},           // names whatever their case
+        {"nrm", {"1001"}},                     // quick codes whatever their case
+        {"69012345678", {"6901234567892", "6901234567893"}},
+        {"%", {}},                             // no wildcard
+        {" 2001 ", {"2001"}},
+    };
+    for (const auto &s : searches) {
+        Search(s.typed);
+        EXPECT_EQ(TileIds(), s.ids) << s.typed.toStdString();
+    }
+
+    // A scanner types the code and Enter: one line, the box empty for the next code.
+    Search("6901234567893");
+    PressKey(form.edt_Search, Qt::Key_Return);
+    EXPECT_EQ(Captions(*form.tv_Sale), QStringList{"1、雪碧\r    ￥3.50 * 1"});
+    EXPECT_EQ(form.edt_Search->text(), "");
+    EXPECT_EQ(form.Label4->text(), "3.50");
+    // Enter while two goods are shown adds nothing.
+    Search("690123456789");
+    PressKey(form.edt_Search, Qt::Key_Return);
+    EXPECT_EQ(form.tv_Sale->Items().Count(), 1);
+    EXPECT_EQ(form.edt_Search->text(), "690123456789");
+
+    // The type bar narrows the tiles; the search keeps to the chosen type.
+    form.edt_Search->clear();
+    ClickAtPointer(form.tv_Type, form.tv_Type->ItemRect(2).center());
+    QApplication::processEvents();
+    EXPECT_EQ(TileIds(), (QStringList{"1001", "1002"}));
+    Search("面");
+    EXPECT_EQ(TileIds(), QStringList{"1001"});
+}
+
+TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
+{
+    // Three lines: noodles twice (two lines, numbered 1 and 2), then rice.
+    PressTile("1001");
+    PressTile("1001");
+    PressTile("1002");
+    EXPECT_EQ(Captions(*form.tv_Sale), (QStringList{"1、牛肉面\r    ￥12.50 * 1", "2、牛肉面\r    ￥12.50 * 1",
+                                                     "3、鸡蛋炒饭\r    ￥10.00 * 1"}));
+    const struct {
+        const char *what;
+        int line;
+        std::function<void()> act;
+        QStringList captions;
+        QString total;
+    } steps[] = {
+        {"数量+1 twice", 0, [&] { PanelKey(form.btn_Plus); PanelKey(form.btn_Plus); },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、牛肉面\r    ￥12.50 * 1", "3、鸡蛋炒饭\r    ￥10.00 * 1"}, "60.00"},
+        {"数量-1 at 1 removes and renumbers", 1, [&] { PanelKey(form.btn_Minus); },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * 1"}, "47.50"},
+        {"退货", 1, [&] { PanelKey(form.btn_Return); },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * -1"}, "27.50"},
+        {"退货 again restores", 1, [&] { PanelKey(form.btn_Return); },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * 1"}, "47.50"},
+        {"修改 to 2.5 at 9.9", 1, [&] {
+             OnModal<TF_Xgsp>([](TF_Xgsp &dialog) {
+                 WaitActive(&dialog);
+                 EXPECT_EQ(dialog.Label_Spmc->text(), "鸡蛋炒饭");
+                 ClickAtPointer(dialog.Edit_Sl);
+                 ClickAtPointer(dialog.btn_Clear);                  // the quantity box empty
+                 for (TKWTouchButton *key : {dialog.Digit[2], dialog.btn_Dot, dialog.Digit[5]})
+                     ClickAtPointer(key);
+                 PressKey(dialog.Edit_Sl, Qt::Key_Return);         // on to the price
+                 ClickAtPointer(dialog.btn_Clear);
+                 QTest::keyClicks(dialog.Edit_Dj, "9x.9");         // the letter is refused
+                 EXPECT_EQ(dialog.Label_Hj->text(), "24.75");
+                 PressKey(dialog.Edit_Dj, Qt::Key_Return);         // "保存"
+             });
+             PanelKey(form.btn_Edit);
+         },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 2.5"}, "62.25"},
+        {"数量-1 at 2.5", 1, [&] { PanelKey(form.btn_Minus); },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
+        {"a price that is no number leaves the line", 1, [&] {
+             OnModal<TF_Xgsp>([](TF_Xgsp &dialog) {
+                 WaitActive(&dialog);
+                 ClickAtPointer(dialog.Edit_Dj);
+                 QTest::keyClicks(dialog.Edit_Dj, "..");
+                 ClickAtPointer(dialog.btn_Save);
+             });
+             PanelKey(form.btn_Edit);
+         },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
+        {"删除 the first renumbers", 0, [&] { PanelKey(form.btn_Delete); },
+         {"1、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "14.85"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        PressLine(step.line);
+        step.act();
+        EXPECT_EQ(Captions(*form.tv_Sale), step.captions);
+        EXPECT_EQ(form.Label4->text(), step.total);
+    }
+    EXPECT_EQ(form.Label4->text(), MoneyText(SaleListTotal(*form.tv_Sale)));
+
+    ClickAtPointer(form.btn_ClearAll);
+    EXPECT_EQ(form.tv_Sale->Items().Count(), 0);
+    EXPECT_EQ(form.Label4->text(), "0.00");
+    EXPECT_TRUE(messages.texts.isEmpty());
+    PressKey(form.edt_Search, Qt::Key_F6);
+    EXPECT_EQ(messages.texts, QStringList{"请选择要销售的商品！"});
+}
+
+TEST_F(SaleScreen, TheDrawerKeyKicksTheDrawerOnTheReceiptPrinter)
+{
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    PressKey(form.edt_Search, Qt::Key_F4);
+    EXPECT_EQ(printer.Job(), QByteArray("\x1B\x70\x00\x3C\xFF", 5));
+    EXPECT_EQ(OpenDrawerCommand(), QByteArray("\x1B\x70\x00\x3C\xFF", 5));
+}
+
+TEST_F(SaleScreen, LeavingAsksFirst)
+{
+    messages.answerCancel = true;
+    PressKey(form.edt_Search, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    messages.answerCancel = false;
+    ClickAtPointer(form.btn_Exit);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(messages.texts, (QStringList{"确认退出系统吗?", "确认退出系统吗?"}));
+}
+
+} // namespace
