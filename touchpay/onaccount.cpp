@@ -12,11 +12,11 @@
 
 namespace {
 
-QLabel *WhiteLabel(const QString &text, QRect geometry, QWidget *parent)
+QLabel *WhiteLabel(const QString &text, QRect geometry, QWidget *parent, int pixels = 16)
 {
     auto *label = new QLabel(text, parent);
     QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(16);
+    font.setPixelSize(pixels);
     font.setBold(true);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: white"));
@@ -36,7 +36,7 @@ Tfrm_ReturnMoney::Tfrm_ReturnMoney(std::vector<TCompanyCredit> companies, QWidge
     TV = new TKWTouchView(this);
     TV->setGeometry(8, 32, 360, 436);
     TV->SetColCount(2);
-    TV->SetRowCount(5);
+    TV->SetRowCount(4);
     TV->SetHorizonButtonSpace(4);
     TV->SetVerticalButtonSpace(4);
     TV->BeginUpdate();
@@ -63,10 +63,10 @@ Tfrm_ReturnMoney::Tfrm_ReturnMoney(std::vector<TCompanyCredit> companies, QWidge
         Edit1->clear();
         Edit1->setFocus();
     });
-    WhiteLabel(QStringLiteral("挂账单位："), QRect(376, 336, 112, 24), this);
-    lb_Company = WhiteLabel(QString(), QRect(488, 336, 110, 24), this);
-    WhiteLabel(QStringLiteral("最大挂账金额："), QRect(376, 362, 112, 24), this);
-    lb_Limit = WhiteLabel(QString(), QRect(488, 362, 110, 24), this);
+    WhiteLabel(QStringLiteral("挂账单位："), QRect(376, 336, 84, 24), this);
+    lb_Company = WhiteLabel(QString(), QRect(460, 336, 140, 24), this, 14);
+    WhiteLabel(QStringLiteral("最大挂账金额："), QRect(376, 362, 116, 24), this);
+    lb_Limit = WhiteLabel(QString(), QRect(492, 362, 108, 24), this, 14);
     bt_OK = PayKey(this, QStringLiteral("确定"), QRect(376, 400, 106, 60), 3);
     bt_OK->setObjectName(QStringLiteral("bt_OK"));
     bt_Cancel = PayKey(this, QStringLiteral("关闭"), QRect(489, 400, 106, 60), 2);

@@ -17,7 +17,7 @@ TF_ScanPay::TF_ScanPay(const TScanPayRequest &request, QWidget *parent) : Tfrm_B
     const bool alipay = request.Kind == TScanPayKind::Alipay;
     setObjectName(alipay ? QStringLiteral("F_ZfbFk") : QStringLiteral("F_WxFk"));
     SetPayFormFrame(this, alipay ? QStringLiteral("支付宝付款") : QStringLiteral("微信付款"), true);
-    setFixedSize(329, 440);
+    setFixedSize(329, 392);
     m_tradeNo = OnlineOrderNumber(alipay ? QStringLiteral("ZFK") : QStringLiteral("WFK"));
     m_recordOnly = ScanPayRecordOnly(alipay);
 
@@ -30,16 +30,16 @@ TF_ScanPay::TF_ScanPay(const TScanPayRequest &request, QWidget *parent) : Tfrm_B
     const struct {
         const char *caption;
         int top;
-    } rows[] = {{"支付金额", 8}, {"扫码支付", 60}};
+    } rows[] = {{"支付金额", 8}, {"扫码支付", 62}};
     QLineEdit **edits[] = {&Edit1, &Edit3};
     TKWTouchButton **picks[] = {&bt_Select1, &bt_Select3};
     for (int i = 0; i < 2; ++i) {
         auto *label = new QLabel(QString::fromUtf8(rows[i].caption), Panel1);
         label->setFont(font);
         label->setStyleSheet(QStringLiteral("color: white"));
-        label->setGeometry(8, rows[i].top, 72, 46);
-        *edits[i] = PayAmountEdit(Panel1, QRect(80, rows[i].top, 160, 46), i == 0 ? 24 : 16, false);
-        *picks[i] = PayKey(Panel1, QStringLiteral("选中"), QRect(250, rows[i].top, 70, 46), 4);
+        label->setGeometry(8, rows[i].top, 72, 48);
+        *edits[i] = PayAmountEdit(Panel1, QRect(80, rows[i].top, 164, 48), i == 0 ? 24 : 14, false);
+        *picks[i] = PayKey(Panel1, QStringLiteral("选中"), QRect(251, rows[i].top, 70, 48), 4);
         (*picks[i])->setObjectName(i == 0 ? QStringLiteral("bt_Select1") : QStringLiteral("bt_Select3"));
     }
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -55,10 +55,10 @@ TF_ScanPay::TF_ScanPay(const TScanPayRequest &request, QWidget *parent) : Tfrm_B
         Edit3->setEnabled(false);
     }
 
-    Keys = AddPayKeypad(Panel1, 8, 118);
-    bt_Clear = PayKey(Panel1, QStringLiteral("←"), QRect(154, 307, 70, 60), 1);
-    bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(250, 118, 70, 123), 2);
-    bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(250, 244, 70, 123), 3);
+    Keys = AddPayKeypad(Panel1, 8, 120);
+    bt_Clear = PayKey(Panel1, QStringLiteral("←"), QRect(154, 309, 70, 60), 1);
+    bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(251, 120, 70, 123), 2);
+    bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(251, 246, 70, 123), 3);
     for (TKWTouchButton *key : Keys.Digit)
         connect(key, &TKWTouchButton::OnClick, this,
                 [this, key] { TypeKey(focusedEdit(), key->Caption(), TKeyTyping::ReplaceSelected); });
