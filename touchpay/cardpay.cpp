@@ -16,10 +16,7 @@ Tfrm_CashMeb::Tfrm_CashMeb(TCardPayMode mode, QWidget *parent) : Tfrm_Basic(pare
 {
     setObjectName(QStringLiteral("frm_CashMeb"));
     SetPayFormFrame(this, QStringLiteral("储值卡支付"));
-    setFixedSize(312, 400);
-    Panel1 = new TKWTouchPanel(this);
-    Panel1->SetColor(PayFormColor());
-    Panel1->setGeometry(rect());
+    Panel1 = PayFormPanel(this, QSize(312, 400));
     const bool card = mode == TCardPayMode::MemberCard;
     const struct {
         QString caption;
@@ -30,14 +27,8 @@ Tfrm_CashMeb::Tfrm_CashMeb(TCardPayMode mode, QWidget *parent) : Tfrm_Basic(pare
     QLabel **labels[] = {&Label3, &Label2, &Label1};
     QLineEdit **edits[] = {&Edit3, &Edit2, &Edit1};
     TKWTouchButton **picks[] = {&bt_Select3, &bt_Select2, &bt_Select1};
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(16);
-    font.setBold(true);
     for (int i = 0; i < 3; ++i) {
-        *labels[i] = new QLabel(rows[i].caption, Panel1);
-        (*labels[i])->setFont(font);
-        (*labels[i])->setStyleSheet(QStringLiteral("color: white"));
-        (*labels[i])->setGeometry(6, rows[i].top, 72, 42);
+        *labels[i] = PayLabel(rows[i].caption, QRect(6, rows[i].top, 72, 42), Panel1);
         *edits[i] = PayAmountEdit(Panel1, QRect(78, rows[i].top, 152, 42), 22, false);
         (*edits[i])->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         *picks[i] = PayKey(Panel1, QStringLiteral("选中"), QRect(235, rows[i].top, 70, 42), 4);
@@ -63,16 +54,7 @@ Tfrm_CashMeb::Tfrm_CashMeb(TCardPayMode mode, QWidget *parent) : Tfrm_Basic(pare
     bt_Clear = PayKey(Panel1, QStringLiteral("←"), QRect(154, 331, 70, 60), 1);
     bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(235, 142, 70, 123), 2);
     bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(235, 268, 70, 123), 3);
-    for (TKWTouchButton *key : Keys.Digit)
-        connect(key, &TKWTouchButton::OnClick, this,
-                [this, key] { TypeKey(focusedEdit(), key->Caption(), TKeyTyping::Append); });
-    connect(Keys.Point, &TKWTouchButton::OnClick, this,
-            [this] { TypeKey(focusedEdit(), QStringLiteral("."), TKeyTyping::Append); });
-    connect(bt_Clear, &TKWTouchButton::OnClick, this, [this] {
-        QLineEdit *edit = focusedEdit();
-        edit->clear();
-        edit->setFocus();
-    });
+    WirePayKeypad(this, Keys, bt_Clear, [this] { return focusedEdit(); }, TKeyTyping::Append);
     connect(bt_OK, &TKWTouchButton::OnClick, this, &Tfrm_CashMeb::bt_OKClick);
 }
 

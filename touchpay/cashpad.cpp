@@ -9,17 +9,8 @@ Tfrm_Cash::Tfrm_Cash(TCashPadMode mode, QWidget *parent) : Tfrm_Basic(parent), m
 {
     setObjectName(QStringLiteral("frm_Cash"));
     SetPayFormFrame(this, QStringLiteral("现金支付"));
-    setFixedSize(378, 340);
-    Panel1 = new TKWTouchPanel(this);
-    Panel1->SetColor(PayFormColor());
-    Panel1->setGeometry(rect());
-    Label1 = new QLabel(QStringLiteral("请输入客户支付金额"), Panel1);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(18);
-    font.setBold(true);
-    Label1->setFont(font);
-    Label1->setStyleSheet(QStringLiteral("color: white"));
-    Label1->setGeometry(8, 6, 300, 24);
+    Panel1 = PayFormPanel(this, QSize(378, 340));
+    Label1 = PayLabel(QStringLiteral("请输入客户支付金额"), QRect(8, 6, 300, 24), Panel1, 18);
     Edit1 = PayAmountEdit(Panel1, QRect(8, 32, 362, 44), 29, true);
 
     // Keypad at the left, the quick amounts and the dialog's keys in two columns at the right.
@@ -40,15 +31,7 @@ Tfrm_Cash::Tfrm_Cash(TCashPadMode mode, QWidget *parent) : Tfrm_Basic(parent), m
     bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(300, 145, 70, 60), 2);
     bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(300, 208, 70, 123), 3);
 
-    for (TKWTouchButton *key : Keys.Digit)
-        connect(key, &TKWTouchButton::OnClick, this,
-                [this, key] { TypeKey(Edit1, key->Caption(), TKeyTyping::ReplaceSelected); });
-    connect(Keys.Point, &TKWTouchButton::OnClick, this,
-            [this] { TypeKey(Edit1, QStringLiteral("."), TKeyTyping::ReplaceSelected); });
-    connect(bt_Clear, &TKWTouchButton::OnClick, this, [this] {
-        Edit1->clear();
-        Edit1->setFocus();
-    });
+    WirePayKeypad(this, Keys, bt_Clear, [this] { return Edit1; }, TKeyTyping::ReplaceSelected);
     connect(bt_Select, &TKWTouchButton::OnClick, this, [this] { SelectEdit(Edit1); });
     connect(bt_OK, &TKWTouchButton::OnClick, this, &Tfrm_Cash::bt_OKClick);
 }

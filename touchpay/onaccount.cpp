@@ -10,29 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-QLabel *WhiteLabel(const QString &text, QRect geometry, QWidget *parent, int pixels = 16)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: white"));
-    label->setGeometry(geometry);
-    return label;
-}
-
-} // namespace
-
 Tfrm_ReturnMoney::Tfrm_ReturnMoney(std::vector<TCompanyCredit> companies, QWidget *parent)
     : Tfrm_Basic(parent), m_companies(std::move(companies))
 {
     setObjectName(QStringLiteral("frm_ReturnMoney"));
     SetPayFormFrame(this, QStringLiteral("挂账单位"), true);
     setFixedSize(604, 476);
-    Label1 = WhiteLabel(QStringLiteral("从下列单位中选择挂账单位"), QRect(8, 6, 360, 24), this);
+    Label1 = PayLabel(QStringLiteral("从下列单位中选择挂账单位"), QRect(8, 6, 360, 24), this);
     TV = new TKWTouchView(this);
     TV->setGeometry(8, 32, 360, 436);
     TV->SetColCount(2);
@@ -52,21 +36,15 @@ Tfrm_ReturnMoney::Tfrm_ReturnMoney(std::vector<TCompanyCredit> companies, QWidge
     TV->EndUpdate();
     connect(TV, &TKWTouchView::OnItemClick, this, [this](TKWTouchView *, int index, TTouchItem *) { TVItemClick(index); });
 
-    Label2 = WhiteLabel(QStringLiteral("请输入挂账金额："), QRect(376, 6, 220, 24), this);
+    Label2 = PayLabel(QStringLiteral("请输入挂账金额："), QRect(376, 6, 220, 24), this);
     Edit1 = PayAmountEdit(this, QRect(376, 32, 219, 44), 26, true);
     Keys = AddPayKeypad(this, 376, 82);
     bt_Clear = PayKey(this, QStringLiteral("←"), QRect(522, 271, 70, 60), 1);
-    for (TKWTouchButton *key : Keys.Digit)
-        connect(key, &TKWTouchButton::OnClick, this, [this, key] { TypeKey(Edit1, key->Caption(), TKeyTyping::Append); });
-    connect(Keys.Point, &TKWTouchButton::OnClick, this, [this] { TypeKey(Edit1, QStringLiteral("."), TKeyTyping::Append); });
-    connect(bt_Clear, &TKWTouchButton::OnClick, this, [this] {
-        Edit1->clear();
-        Edit1->setFocus();
-    });
-    WhiteLabel(QStringLiteral("挂账单位："), QRect(376, 336, 84, 24), this);
-    lb_Company = WhiteLabel(QString(), QRect(460, 336, 140, 24), this, 14);
-    WhiteLabel(QStringLiteral("最大挂账金额："), QRect(376, 362, 116, 24), this);
-    lb_Limit = WhiteLabel(QString(), QRect(492, 362, 108, 24), this, 14);
+    WirePayKeypad(this, Keys, bt_Clear, [this] { return Edit1; }, TKeyTyping::Append);
+    PayLabel(QStringLiteral("挂账单位："), QRect(376, 336, 84, 24), this);
+    lb_Company = PayLabel(QString(), QRect(460, 336, 140, 24), this, 14);
+    PayLabel(QStringLiteral("最大挂账金额："), QRect(376, 362, 116, 24), this);
+    lb_Limit = PayLabel(QString(), QRect(492, 362, 108, 24), this, 14);
     bt_OK = PayKey(this, QStringLiteral("确定"), QRect(376, 400, 106, 60), 3);
     bt_OK->setObjectName(QStringLiteral("bt_OK"));
     bt_Cancel = PayKey(this, QStringLiteral("关闭"), QRect(489, 400, 106, 60), 2);

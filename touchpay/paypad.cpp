@@ -8,6 +8,7 @@
 #include "touch/touchmsgbox.h"
 #include "touch/touchprompts.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
@@ -55,6 +56,39 @@ TPayKeypad AddPayKeypad(QWidget *parent, int left, int top)
     pad.Point = PayKey(parent, QStringLiteral("."), QRect(left + 73, top + 3 * 63, 70, 60), 0);
     pad.Point->setObjectName(QStringLiteral("bt_Point"));
     return pad;
+}
+
+void WirePayKeypad(QObject *owner, const TPayKeypad &pad, TKWTouchButton *clear, std::function<QLineEdit *()> target,
+                   TKeyTyping typing)
+{
+    for (TKWTouchButton *key : pad.Digit)
+        QObject::connect(key, &TKWTouchButton::OnClick, owner,
+                         [target, key, typing] { TypeKey(target(), key->Caption(), typing); });
+    QObject::connect(pad.Point, &TKWTouchButton::OnClick, owner,
+                     [target, typing] { TypeKey(target(), QStringLiteral("."), typing); });
+    QObject::connect(clear, &TKWTouchButton::OnClick, owner, [target] {
+        QLineEdit *edit = target();
+        edit->clear();
+        edit->setFocus();
+    });
+}
+
+QLabel *PayLabel(const QString &text, QRect geometry, QWidget *parent, int pixels)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(BoldFont(pixels));
+    label->setStyleSheet(QStringLiteral("color: white"));
+    label->setGeometry(geometry);
+    return label;
+}
+
+TKWTouchPanel *PayFormPanel(QWidget *form, QSize size)
+{
+    form->setFixedSize(size);
+    auto *panel = new TKWTouchPanel(form);
+    panel->SetColor(PayFormColor());
+    panel->setGeometry(form->rect());
+    return panel;
 }
 
 void TypeKey(QLineEdit *edit, const QString &text, TKeyTyping typing)

@@ -9,12 +9,17 @@
 #include "touch/touchbasic.h"
 
 #include <QColor>
+#include <QSize>
+
+#include <functional>
 #include <QRect>
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QWidget;
 class TKWTouchButton;
+class TKWTouchPanel;
 
 // The dialogs' face colour.
 QColor PayFormColor();
@@ -26,14 +31,22 @@ struct TPayKeypad {
     TKWTouchButton *Point = nullptr;
 };
 TPayKeypad AddPayKeypad(QWidget *parent, int left, int top);
-// A key of the dialogs' keypad colours; kind 0 a digit key, 1 "←", 2 "×", 3 "√", 4 "选中".
-TKWTouchButton *PayKey(QWidget *parent, const QString &caption, QRect geometry, int kind);
-
 // How a key's caption goes into an edit.
 enum class TKeyTyping {
     ReplaceSelected, // the whole text selected: replaced; otherwise appended
     Append,
 };
+// Wires the keypad and its "←" key to the edit `target` gives at the time of the key: a digit or
+// "." typed the `typing` way, "←" empties it.
+void WirePayKeypad(QObject *owner, const TPayKeypad &pad, TKWTouchButton *clear, std::function<QLineEdit *()> target,
+                   TKeyTyping typing);
+// Sizes `form` and fills it with the dialogs' panel, on which its controls go.
+TKWTouchPanel *PayFormPanel(QWidget *form, QSize size);
+// A white bold label of the dialogs, `pixels` high.
+QLabel *PayLabel(const QString &text, QRect geometry, QWidget *parent, int pixels = 16);
+// A key of the dialogs' keypad colours; kind 0 a digit key, 1 "←", 2 "×", 3 "√", 4 "选中".
+TKWTouchButton *PayKey(QWidget *parent, const QString &caption, QRect geometry, int kind);
+
 // Types `text` into `edit` the dialogs' way; the caret goes to the end and the edit keeps the
 // focus.
 void TypeKey(QLineEdit *edit, const QString &text, TKeyTyping typing);

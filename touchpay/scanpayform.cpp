@@ -17,16 +17,10 @@ TF_ScanPay::TF_ScanPay(const TScanPayRequest &request, QWidget *parent) : Tfrm_B
     const bool alipay = request.Kind == TScanPayKind::Alipay;
     setObjectName(alipay ? QStringLiteral("F_ZfbFk") : QStringLiteral("F_WxFk"));
     SetPayFormFrame(this, alipay ? QStringLiteral("支付宝付款") : QStringLiteral("微信付款"), true);
-    setFixedSize(329, 392);
     m_tradeNo = OnlineOrderNumber(alipay ? QStringLiteral("ZFK") : QStringLiteral("WFK"));
     m_recordOnly = ScanPayRecordOnly(alipay);
 
-    Panel1 = new TKWTouchPanel(this);
-    Panel1->SetColor(PayFormColor());
-    Panel1->setGeometry(rect());
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(16);
-    font.setBold(true);
+    Panel1 = PayFormPanel(this, QSize(329, 392));
     const struct {
         const char *caption;
         int top;
@@ -34,10 +28,7 @@ TF_ScanPay::TF_ScanPay(const TScanPayRequest &request, QWidget *parent) : Tfrm_B
     QLineEdit **edits[] = {&Edit1, &Edit3};
     TKWTouchButton **picks[] = {&bt_Select1, &bt_Select3};
     for (int i = 0; i < 2; ++i) {
-        auto *label = new QLabel(QString::fromUtf8(rows[i].caption), Panel1);
-        label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: white"));
-        label->setGeometry(8, rows[i].top, 72, 48);
+        PayLabel(QString::fromUtf8(rows[i].caption), QRect(8, rows[i].top, 72, 48), Panel1);
         *edits[i] = PayAmountEdit(Panel1, QRect(80, rows[i].top, 164, 48), i == 0 ? 24 : 14, false);
         *picks[i] = PayKey(Panel1, QStringLiteral("选中"), QRect(251, rows[i].top, 70, 48), 4);
         (*picks[i])->setObjectName(i == 0 ? QStringLiteral("bt_Select1") : QStringLiteral("bt_Select3"));
@@ -59,16 +50,7 @@ TF_ScanPay::TF_ScanPay(const TScanPayRequest &request, QWidget *parent) : Tfrm_B
     bt_Clear = PayKey(Panel1, QStringLiteral("←"), QRect(154, 309, 70, 60), 1);
     bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(251, 120, 70, 123), 2);
     bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(251, 246, 70, 123), 3);
-    for (TKWTouchButton *key : Keys.Digit)
-        connect(key, &TKWTouchButton::OnClick, this,
-                [this, key] { TypeKey(focusedEdit(), key->Caption(), TKeyTyping::ReplaceSelected); });
-    connect(Keys.Point, &TKWTouchButton::OnClick, this,
-            [this] { TypeKey(focusedEdit(), QStringLiteral("."), TKeyTyping::ReplaceSelected); });
-    connect(bt_Clear, &TKWTouchButton::OnClick, this, [this] {
-        QLineEdit *edit = focusedEdit();
-        edit->clear();
-        edit->setFocus();
-    });
+    WirePayKeypad(this, Keys, bt_Clear, [this] { return focusedEdit(); }, TKeyTyping::ReplaceSelected);
     connect(bt_OK, &TKWTouchButton::OnClick, this, &TF_ScanPay::bt_OKClick);
 }
 
