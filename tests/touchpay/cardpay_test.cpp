@@ -2,9 +2,15 @@
 // card's stored password form and balance, a signer's hashed password and rights group.
 #include "touchpay/cardpay.h"
 
+#include "core/globals.h"
+#include "core/inifile.h"
 #include "core/operatorpassword.h"
+#include "devices/cardreadersim.h"
 #include "service/memberrecords.h"
 #include "tests/touchpay/payfixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -144,4 +150,39 @@ TEST_F(CardPay, KeysTypeIntoTheFocusedRowAndTheRowsAreRelabelledForSigning)
                        });
     EXPECT_EQ(tenders.SignedBill, Money::FromInt(6));
     EXPECT_EQ(tenders.Signer, "[0002] 李四");
+}
+
+TEST_F(CardPay, WithACardReaderTheFirstKeyReadsTheCard)
+{
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    ResetCardReaderHandles();
+    gSettingsIni->WriteInteger("syssetup", "sReaderType", 0);
+    gSettingsIni->WriteInteger("syssetup", "sCardCom", 1);
+    gSettingsIni->WriteString("syssetup", "sReaderPwd", "3a9c5e");
+    QDir().mkpath(CardReaderSimFolder());
+    TIniFile card(CardReaderSimFolder() + "Mwr_ic.ini");
+    card.WriteString("Reader", "Port", "COM1");
+    card.WriteBool("Card", "Inserted", true);
+    card.WriteString("Card", "Code", "3a9c5e");
+    card.WriteString("Card", "Memory",
+                     QString::fromLatin1((QByteArray(32, '\xFF') + QByteArray("C100").leftJustified(20, '\0')).toHex()));
+    gUseMemberCard = true;
+    TTenderSet tenders;
+    EXPECT_TRUE(Work<Tfrm_CashMeb>([&] { return ShowCardPay(TCardPayMode::MemberCard, Money::FromInt(30), tenders); },
+                                   [&](Tfrm_CashMeb &d) {
+                                       EXPECT_EQ(d.bt_Select3->Caption(), "读IC卡");
+                                       Tap(d.bt_Select3);
+                                       EXPECT_EQ(d.Edit3->text(), "C100");
+                                       EXPECT_EQ(d.focusWidget(), d.Edit2); // the password next
+                                       TapDigits(d, "123");
+                                       Tap(d.bt_OK);
+                                   }));
+    gUseMemberCard = false;
+    EXPECT_EQ(Shown(), QStringList{"i:支付前卡上余额:100,支付后当前余额:70。"});
+    EXPECT_EQ(tenders.CardNo, "C100");
+    EXPECT_EQ(tenders.Card, Money::FromInt(30));
+    // Without a reader the key selects, as the others do.
+    Tfrm_CashMeb plain(TCardPayMode::MemberCard);
+    EXPECT_EQ(plain.bt_Select3->Caption(), "选中");
 }
