@@ -21,5 +21,8 @@ struct TScanPayResult {
     QString TradeNo;
 };
 
-// True when the form closed with a tender to book (charged, or recorded only).
+// True when the form closed with a tender to book (charged, or recorded only): `result` has
+// the amount and the form's trade number ("ZFK"/"WFK" and the time). Each charge is written to
+// SysLog (type "PAY", on a connection of its own) as it succeeds, with the trade number and
+// BillID: a charge whose settlement then fails is still on record.
 bool ShowScanPay(const TScanPayRequest &request, TScanPayResult &result);

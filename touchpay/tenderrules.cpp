@@ -1,0 +1,85 @@
+#include "touchpay/tenderrules.h"
+
+#include "core/inifile.h"
+#include "core/sqlhelper.h"
+#include "service/checkoutmember.h"
+#include "service/tnpay.h"
+
+TCardBalance ReadCardBalance(const QString &cardNo)
+{
+    TSqlHelper helper;
+    TQuery q;
+    helper.OpenQueryParams(q, QStringLiteral("select cPassWord, cMoney from Custom where cId = :a1"),
+                           {TParameterMap(QStringLiteral("a1"), cardNo)});
+    TCardBalance card;
+    if (q.IsEmpty())
+        return card;
+    card.Found = true;
+    card.Password = q.FieldByName(QStringLiteral("cPassWord")).AsString();
+    card.Balance = q.FieldByName(QStringLiteral("cMoney")).AsMoney();
+    return card;
+}
+
+bool CardPasswordMatches(const TCardBalance &card, const QString &typed)
+{
+    TMemberCard stored;
+    stored.Password = card.Password;
+    return MemberPasswordMatches(stored, typed);
+}
+
+TBillSigner ReadBillSigner(const QString &id)
+{
+    TSqlHelper helper;
+    TQuery q;
+    helper.OpenQueryParams(q,
+                           QStringLiteral("select p.pName, p.pPassWord, p.pState, g.sMaxArrearage "
+                                          "from PersonnelInfo p join SetPowerGroup g on g.sID = p.pPowerGroupID "
+                                          "where p.pID = :a1"),
+                           {TParameterMap(QStringLiteral("a1"), id)});
+    TBillSigner signer;
+    if (q.IsEmpty())
+        return signer;
+    signer.Found = true;
+    signer.Name = q.FieldByName(QStringLiteral("pName")).AsString().trimmed();
+    signer.Active = q.FieldByName(QStringLiteral("pState")).AsInteger() != 0;
+    signer.Password = q.FieldByName(QStringLiteral("pPassWord")).AsString().trimmed();
+    signer.MaxArrearage = q.FieldByName(QStringLiteral("sMaxArrearage")).AsMoney();
+    return signer;
+}
+
+namespace {
+
+const QString kCompanies = QStringLiteral(
+    "select c.cID, c.cName, c.cState, c.cTallyMone, coalesce(a.owed, 0) as owed from CompanyInfo c "
+    "left join (select oClientID, sum(oMoney) as owed from ReckonArrear where oIsBack = 0 group by oClientID) a "
+    "on a.oClientID = c.cID");
+
+TCompanyCredit CompanyOf(const TQuery &q)
+{
+    TCompanyCredit c;
+    c.Id = q.FieldByName(QStringLiteral("cID")).AsString().trimmed();
+    c.Name = q.FieldByName(QStringLiteral("cName")).AsString().trimmed();
+    c.State = q.FieldByName(QStringLiteral("cState")).AsInteger();
+    c.Limit = q.FieldByName(QStringLiteral("cTallyMone")).AsMoney();
+    c.Used = q.FieldByName(QStringLiteral("owed")).AsMoney();
+    return c;
+}
+
+} // namespace
+
+std::vector<TCompanyCredit> LoadTallyCompanies()
+{
+    TSqlHelper helper;
+    TQuery q;
+    helper.OpenQuery(q, kCompanies + QStringLiteral(" order by c.cID"));
+    std::vector<TCompanyCredit> companies;
+    for (; !q.Eof(); q.Next())
+        companies.push_back(CompanyOf(q));
+    return companies;
+}
+
+bool ScanPayRecordOnly(bool alipay)
+{
+    const TIniFile ini(SysSetupIniPath());
+    return ini.ReadBool(QStringLiteral("TnPay"), alipay ? QStringLiteral("Zfbzf") : QStringLiteral("Wxzf"), false);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// What the tender dialogs read, without their windows: a member card's balance and password, a
+// signer of bills with the most the signer may sign for, the companies that take accounts with
+// what each owes, and the scan forms' record-only switches. Each reads on con_Global and throws
+// EDatabaseError when the server fails; nothing is written.
+
+#include "core/money.h"
+#include "service/companyaccount.h"
+
+#include <QString>
+
+#include <vector>
+
+struct TCardBalance {
+    bool Found = false;
+    QString Password; // the stored form
+    Money Balance;
+};
+TCardBalance ReadCardBalance(const QString &cardNo);
+// The typed password against the card's stored form (both trimmed).
+bool CardPasswordMatches(const TCardBalance &card, const QString &typed);
+
+struct TBillSigner {
+    bool Found = false; // a staff row with its rights group
+    QString Name;
+    bool Active = false;
+    QString Password; // the stored form
+    Money MaxArrearage;
+};
+TBillSigner ReadBillSigner(const QString &id);
+
+// Every company by number, with its unpaid accounts as Used.
+std::vector<TCompanyCredit> LoadTallyCompanies();
+
+// The scan form's kind is only recorded (SysSetup.ini [TnPay] Zfbzf or Wxzf), no code charged.
+bool ScanPayRecordOnly(bool alipay);
