@@ -61,10 +61,19 @@ TEST_F(TableMap, AChangeNoticeRepaintsTheListedTilesOnly)
 TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
 {
     gMainWindow = &window;
-    ConnectOrderService();
-    CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0000"), QString()).Login; };
+    window.show();
+    ConnectOrderService(); // the operator check asks who touches
+    bool checked = false;
+    OnModal<Tfrm_CheckUser>([&](Tfrm_CheckUser &form) {
+        checked = true;
+        TypeInto(form.ed_UserID, QStringLiteral("0000"));
+        PressKey(form.ed_UserID, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // on to the password
+        PressKey(form.ed_PassWord, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // empty: confirmed
+    });
     db.prompts.QueueInput(QStringLiteral("3"));
     TouchTable(QStringLiteral("A1"));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(window.gs_Operator->text(), QStringLiteral(" 操作员: [0000]admin "));
 
     QSqlDatabase other = db.database.open();
     QSqlQuery bill(other);
