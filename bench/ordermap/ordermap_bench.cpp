@@ -12,20 +12,18 @@
 
 namespace {
 
-void Exec(const QString &sql)
-{
-    TSqlHelper helper;
-    helper.SetSql(sql);
-    helper.ExecSql();
-}
-
 // 10 areas of 50 tables each, every state on some.
 void StoreRestaurant()
 {
-    Exec("insert into RoomInfo (rID, rName) select lpad(r::text, 3, '0'), '区' || r from generate_series(1, 10) r");
-    Exec("insert into TableInfo (tID, tName, tRoomID, tState) select 'T' || lpad(t::text, 3, '0'), t || '号桌', "
-         "lpad((1 + (t - 1) / 50)::text, 3, '0'), t % 7 from generate_series(1, 500) t");
-    Exec("analyze");
+    TSqlHelper helper;
+    for (const char *sql :
+         {"insert into RoomInfo (rID, rName) select lpad(r::text, 3, '0'), '区' || r from generate_series(1, 10) r",
+          "insert into TableInfo (tID, tName, tRoomID, tState) select 'T' || lpad(t::text, 3, '0'), t || '号桌', "
+          "lpad((1 + (t - 1) / 50)::text, 3, '0'), t % 7 from generate_series(1, 500) t",
+          "analyze"}) {
+        helper.SetSql(QString::fromUtf8(sql));
+        helper.ExecSql();
+    }
 }
 
 // The main window at the terminal's size, its map built once.
@@ -51,11 +49,13 @@ void BuildTableMapOf500(benchmark::State &state)
 void RefreshTwoTables(benchmark::State &state)
 {
     TMap map;
+    TSqlHelper helper;
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Another station's change of the two tables, as the order service reports it.
-        Exec(QStringLiteral("update TableInfo set tState = %1 where tID in ('T101', 'T405')").arg(++n % 2));
+        helper.SetSql(QStringLiteral("update TableInfo set tState = %1 where tID in ('T101', 'T405')").arg(++n % 2));
+        helper.ExecSql();
         state.ResumeTiming();
         map.window.RefreshTables(QStringLiteral("'T101','T405'"));
     }

@@ -171,6 +171,10 @@ TEST_F(TableMap, PagingAndAreaKeysInTheSearchAreConsumed)
         EXPECT_EQ(window.ed_Find->cursorPosition(), 2) << k.key; // the edit never saw it
     }
 
+    // Esc in the search leaves the map open.
+    PressKey(window.ed_Find, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_TRUE(window.isVisible());
+
     // Without the area column, Up and Down change nothing.
     PosOptions().ShowTableArea = false;
     window.BuildTableMap();
