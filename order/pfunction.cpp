@@ -157,3 +157,10 @@ void MakeFullScreen(QWidget *form)
     const QScreen *screen = QGuiApplication::primaryScreen();
     form->setGeometry(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
 }
+
+QString PosClockText(const QDateTime &moment)
+{
+    static const char *const days[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
+    return moment.toString(QStringLiteral("yyyy-MM-dd ")) + QString::fromUtf8(days[moment.date().dayOfWeek() - 1])
+           + moment.toString(QStringLiteral(" HH:mm:ss"));
+}

@@ -6,11 +6,14 @@
 #include "core/money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QTime>
 #include <QList>
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 class QWidget;
 class TKWTouchGrid;
@@ -57,3 +60,15 @@ QString GetLocalIP();
 
 // Borderless, at 0,0, as large as the screen.
 void MakeFullScreen(QWidget *form);
+
+// The status bar's clock: "YYYY-MM-DD ddd HH:NN:SS" with the weekday's short Chinese name
+// ("2026-12-15 周二 17:05:09"), never the locale's.
+QString PosClockText(const QDateTime &moment);
+
+// Asks the system to power the computer off now; "" when it accepted, else why it refused.
+using TPowerOff = std::function<QString()>;
+// Replaces the way of powering off (tests: a recorder); gives the previous one back. The
+// default asks logind (PowerOff over the system bus) without asking the person again.
+TPowerOff PowerOffSeam(TPowerOff powerOff);
+// Powers the computer off; a refusal is shown in the error box.
+void ShutDownComputer();

@@ -5,6 +5,8 @@
 #include "core/sqlhelper.h"
 #include "order/addfoodmain.h"
 #include "order/pfunction.h"
+#include "order/reckonsys.h"
+#include "order/setsystem.h"
 #include "touch/touchlogin.h"
 #include "touchcore/order.h"
 #include "touchcore/posoptions.h"
@@ -53,6 +55,18 @@ void OpenTableOrderScreen(const QString &tableId, int subTable)
         return;
     }
     ShowTableOrder(bill.FieldByName(QStringLiteral("bID")).AsString());
+}
+
+void OpenCashier()
+{
+    if (CurrentOperator().CanReckon())
+        ShowReckonSys();
+}
+
+void OpenOptionsForm()
+{
+    if (CurrentOperator().CanEditOptions())
+        ShowSetSystem();
 }
 
 void ActOnTable(const QString &tableId, int state)

@@ -12,6 +12,10 @@
 void OpenTableAndOrder(const QString &tableId, int subTable);
 // The order screen of the table's open bill, or "没有找到该餐台信息!".
 void OpenTableOrderScreen(const QString &tableId, int subTable);
+// The cashier, for an operator with the right 结账.
+void OpenCashier();
+// The options form, for an operator with the right 参数设置.
+void OpenOptionsForm();
 // The action of a touch on a table in `state` (-1: a search that found no single table).
 void ActOnTable(const QString &tableId, int state);
 

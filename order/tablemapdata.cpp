@@ -80,3 +80,18 @@ QList<TMapTable> LoadTableStates(const QStringList &ids)
                        rows.FieldByName(QStringLiteral("tState")).AsInteger()});
     return tables;
 }
+
+TMapTable FindMapTable(const QString &text)
+{
+    TSqlHelper helper;
+    TQuery rows;
+    helper.OpenQueryParams(rows,
+                           QStringLiteral("select tID, tName, tState from TableInfo "
+                                          "where upper(trim(tID)) = upper(trim(:id)) limit 2"),
+                           {TParameterMap(QStringLiteral("id"), text)});
+    if (rows.RecordCount() != 1)
+        return {QString(), QString(), -1};
+    return {rows.FieldByName(QStringLiteral("tID")).AsString().trimmed(),
+            rows.FieldByName(QStringLiteral("tName")).AsString().trimmed(),
+            rows.FieldByName(QStringLiteral("tState")).AsInteger()};
+}

@@ -37,3 +37,7 @@ QColor TableStateColor(int state);
 QStringList NoticeTableIds(const QString &list);
 // The state of each listed table that exists, in id order.
 QList<TMapTable> LoadTableStates(const QStringList &ids);
+
+// The table a person typed, matched without regard to case or surrounding blanks: its id and
+// state; State -1 (and an empty id) unless exactly one table matches.
+TMapTable FindMapTable(const QString &text);

@@ -269,14 +269,17 @@ Tfrm_CheckUser::Tfrm_CheckUser(QWidget *parent) : Tfrm_Basic(parent)
     ed_UserID->setFocus();
 }
 
+// The form's own focus, not the application's: a key or tap can arrive while the window
+// manager has not yet made the form active (it appears over the full-screen map), and Enter
+// in the account would then have closed the form with no password.
 QLineEdit *Tfrm_CheckUser::typedInto() const
 {
-    return ed_UserID->hasFocus() ? static_cast<QLineEdit *>(ed_UserID) : ed_PassWord;
+    return focusWidget() == ed_UserID ? static_cast<QLineEdit *>(ed_UserID) : ed_PassWord;
 }
 
 void Tfrm_CheckUser::bt_OKClick()
 {
-    if (ed_UserID->hasFocus())
+    if (focusWidget() == ed_UserID)
         ed_PassWord->setFocus();
     else
         done(prOK);

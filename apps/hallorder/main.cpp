@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "core/globals.h"
 #include "core/singleinstance.h"
+#include "desk/foresetting.h"
 #include "devices/smsservices.h"
 #include "order/linksql.h"
 #include "order/orderlink.h"
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
     // The program folder first: the link is read from its system.ini.
     InitGlobals();
     RegisterSmsServices();
+    // "其它系统设置" of the options form is the front desk's settings form.
+    RegisterForeSetting();
     TDM dm;
     DM = &dm;
     const bool connected = ConnectOrderDatabase(dm, [&dm] {

@@ -1,59 +1,21 @@
-// The table map of the main window over the sample restaurant: tiles, filters, areas, counts.
-#include "order/ordermain.h"
-
+// The table map of the main window over the sample restaurant: tiles, filters, areas, counts,
+// the search, the bottom bar and leaving the program.
+#include "core/inifile.h"
 #include "core/lookups.h"
+#include "order/pfunction.h"
+#include "order/setsystem.h"
 #include "order/tableactions.h"
-#include "order/tablemapdata.h"
-#include "touch/touchlogin.h"
-#include "touchcore/order.h"
-#include "touchcore/touchoperator.h"
+#include "tests/order/mapfixture.h"
+#include "tests/support/keys.h"
+#include "tests/support/modal.h"
+#include "tests/support/pointer.h"
+#include "touch/touchinput.h"
 
+#include <QLineEdit>
 #include <QSqlQuery>
-#include "quick/kwtouchbutton.h"
-#include "quick/kwtouchview.h"
-#include "tests/desk/deskfixture.h"
-#include "touchcore/posoptions.h"
-
-#include <QCoreApplication>
-
-#include <gtest/gtest.h>
+#include <QTimer>
 
 namespace {
-
-class TableMap : public ::testing::Test {
-protected:
-    TableMap()
-    {
-        ResetPosOptions(std::make_unique<TPosOptions>(db.folder.path() + "/"));
-        window.LoadAreas();
-        window.BuildTableMap();
-    }
-    ~TableMap() override { ResetPosOptions(nullptr); }
-
-    QStringList Tiles() const
-    {
-        QStringList tiles;
-        for (int i = 0; i < window.tv_Tables->Items().Count(); ++i) {
-            const TTouchItem *item = window.tv_Tables->Items()[i];
-            tiles << QStringLiteral("%1:%2").arg(item->ID).arg(item->State);
-            EXPECT_EQ(item->Color(), TableStateColor(item->State)) << qPrintable(item->ID);
-        }
-        return tiles;
-    }
-    QStringList Counts() const
-    {
-        return {window.bt_ShowAll->Caption(), window.bt_Null->Caption(), window.bt_Use->Caption(),
-                window.bt_Destine->Caption()};
-    }
-    void TouchArea(int index)
-    {
-        TTouchItemClickEvent click(index);
-        QCoreApplication::sendEvent(window.tv_Area, &click);
-    }
-
-    DeskDatabase db;
-    Tfrm_Main window;
-};
 
 TEST_F(TableMap, EveryTableByAreaWithTheCountsOfAll)
 {
@@ -96,26 +58,22 @@ TEST_F(TableMap, AChangeNoticeRepaintsTheListedTilesOnly)
     EXPECT_EQ(Tiles().size(), 3);
 }
 
-// A touch on a tile, as the view reports it.
-void TouchTable(Tfrm_Main &window, const QString &id)
-{
-    for (int i = 0; i < window.tv_Tables->Items().Count(); ++i) {
-        if (window.tv_Tables->Items()[i]->ID == id) {
-            TTouchItemClickEvent click(i);
-            QCoreApplication::sendEvent(window.tv_Tables, &click);
-            return;
-        }
-    }
-    ADD_FAILURE() << qPrintable(id);
-}
-
 TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
 {
     gMainWindow = &window;
-    ConnectOrderService();
-    CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0000"), QString()).Login; };
+    window.show();
+    ConnectOrderService(); // the operator check asks who touches
+    bool checked = false;
+    OnModal<Tfrm_CheckUser>([&](Tfrm_CheckUser &form) {
+        checked = true;
+        TypeInto(form.ed_UserID, QStringLiteral("0000"));
+        PressKey(form.ed_UserID, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // on to the password
+        PressKey(form.ed_PassWord, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // empty: confirmed
+    });
     db.prompts.QueueInput(QStringLiteral("3"));
-    TouchTable(window, QStringLiteral("A1"));
+    TouchTable(QStringLiteral("A1"));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(window.gs_Operator->text(), QStringLiteral(" 操作员: [0000]admin "));
 
     QSqlDatabase other = db.database.open();
     QSqlQuery bill(other);
@@ -138,10 +96,257 @@ TEST_F(TableMap, OtherStatesAnswerWithAMessage)
     QSqlDatabase other = db.database.open();
     execOrFail(other, QStringLiteral("update TableInfo set tState = 6 where tID = 'A10'"));
     window.BuildTableMap();
-    TouchTable(window, QStringLiteral("A10"));
-    TouchTable(window, QStringLiteral("A3"));
-    TouchTable(window, QStringLiteral("A4"));
+    TouchTable(QStringLiteral("A10"));
+    TouchTable(QStringLiteral("A3"));
+    TouchTable(QStringLiteral("A4"));
     EXPECT_EQ(db.prompts.Texts(), QStringList({"该餐台已埋单!", "A3", "A4"}));
+}
+
+TEST_F(TableMap, TheSearchActsOnTheOneTableTypedInAnyCase)
+{
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, QStringLiteral("update TableInfo set tState = 6 where tID = 'A10'"));
+    // A second "B2" but for case: the search cannot tell them apart.
+    execOrFail(other, QStringLiteral("insert into TableInfo (tID, tName, tRoomID, tState) values ('b2', '小二号', '002', 2)"));
+    window.show();
+    window.ed_Find->setFocus();
+    const struct {
+        const char *typed;
+        const char *kept; // what the search shows before Enter
+        QStringList said;
+    } cases[] = {
+        {"a3", "a3", {"A3"}},                 // reserved: its id
+        {"A-4*", "A4", {"A4"}},               // keys other than letters and digits dropped
+        {"a10", "a10", {"该餐台已埋单!"}},      // the state read now, not the tile's
+        {"b2", "b2", {}},                     // two tables match: none
+        {"zz9", "zz9", {}},
+    };
+    for (const auto &c : cases) {
+        db.prompts.Clear();
+        TypeInto(window.ed_Find, QString::fromUtf8(c.typed));
+        EXPECT_EQ(window.ed_Find->text(), QString::fromUtf8(c.kept)) << c.typed;
+        PressKey(window.ed_Find, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        EXPECT_EQ(window.ed_Find->text(), QString()) << c.typed;
+        EXPECT_EQ(db.prompts.Texts(), c.said) << c.typed;
+    }
+
+    // The keypad picture asks for the table number instead.
+    db.prompts.Clear();
+    db.prompts.QueueInput(QStringLiteral("a5"));
+    ClickAtPointer(window.img_KeyBoard);
+    EXPECT_EQ(db.prompts.Texts(), QStringList({"请输入餐台号:", "A5"}));
+}
+
+TEST_F(TableMap, PagingAndAreaKeysInTheSearchAreConsumed)
+{
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, QStringLiteral("insert into TableInfo (tID, tName, tRoomID) "
+                                     "select 'H' || lpad(n::text, 2, '0'), 'H' || n, '001' from generate_series(1, 45) n"));
+    window.resize(1024, 768);
+    window.show();
+    window.BuildTableMap();
+    ASSERT_EQ(window.tv_Tables->Items().Count(), 55);
+    EXPECT_EQ(window.tv_Tables->RowCount(), 6);
+    EXPECT_EQ(window.tv_Tables->ColCount(), 7);
+    const QRect first = window.tv_Tables->ItemRect(0), second = window.tv_Tables->ItemRect(1);
+    EXPECT_EQ(second.left() - first.right() - 1, 2);
+    EXPECT_EQ(window.tv_Tables->ItemRect(7).top() - first.bottom() - 1, 2);
+
+    TypeInto(window.ed_Find, QStringLiteral("ab"));
+    const struct {
+        Qt::Key key;
+        int page, area;
+        int tiles; // on the map after the key
+    } keys[] = {
+        {Qt::Key_PageDown, 1, 0, 55}, {Qt::Key_Right, 1, 0, 55}, {Qt::Key_PageUp, 0, 0, 55},
+        {Qt::Key_Left, 0, 0, 55},     {Qt::Key_Down, 0, 1, 52},  {Qt::Key_Down, 0, 2, 3},
+        {Qt::Key_Up, 0, 1, 52},       {Qt::Key_Up, 0, 0, 55},    {Qt::Key_Up, 0, 0, 55},
+    };
+    for (const auto &k : keys) {
+        PressKey(window.ed_Find, k.key);
+        QCoreApplication::processEvents(); // the area's click is posted
+        EXPECT_EQ(window.tv_Tables->GetPageIndex(), k.page) << k.key;
+        EXPECT_EQ(window.tv_Area->GetItemIndex(), k.area) << k.key;
+        EXPECT_EQ(window.tv_Tables->Items().Count(), k.tiles) << k.key;
+        EXPECT_EQ(window.ed_Find->cursorPosition(), 2) << k.key; // the edit never saw it
+    }
+
+    // Esc in the search leaves the map open.
+    PressKey(window.ed_Find, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+    EXPECT_TRUE(window.isVisible());
+
+    // Without the area column, Up and Down change nothing.
+    PosOptions().ShowTableArea = false;
+    window.BuildTableMap();
+    EXPECT_FALSE(window.tv_Area->isVisible());
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        PressKey(window.ed_Find, key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.tv_Area->GetItemIndex(), 0);
+        EXPECT_EQ(window.tv_Tables->Items().Count(), 55);
+    }
+}
+
+TEST_F(TableMap, ADatabaseErrorInARebuildIsShownAndTheMapKept)
+{
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, QStringLiteral("alter table TableInfo rename to TableInfoGone"));
+    window.bt_Null->Click();
+    ASSERT_EQ(db.prompts.Entries().size(), 1);
+    EXPECT_TRUE(db.prompts.Entries()[0].text.startsWith(QStringLiteral("<RED>"))) << qPrintable(db.prompts.Entries()[0].text);
+    EXPECT_TRUE(db.prompts.Entries()[0].text.contains(QStringLiteral("tableinfo"), Qt::CaseInsensitive));
+    EXPECT_EQ(Tiles().size(), 10);
+    EXPECT_EQ(Counts()[0], QStringLiteral("  全部:10"));
+}
+
+TEST_F(TableMap, RightsRefusedOpenNothing)
+{
+    // 张三's group holds no touch right; nobody may grant one.
+    PosOptions().CheckUser = false;
+    LoginAs(QStringLiteral("0001"), QStringLiteral("123"));
+    window.show();
+    window.ed_Find->setFocus();
+    bool formShown = false;
+    auto *watch = new QTimer(&window);
+    QObject::connect(watch, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            formShown = true;
+            modal->close();
+        }
+    });
+    watch->start(5);
+    // The hot keys of 收银, 参数设置, 交班, 日结 and 沽清, typed in the search.
+    for (const char *key : {"/", "4", "3", "2", "1"}) {
+        db.prompts.Clear();
+        TypeInto(window.ed_Find, QString::fromLatin1(key));
+        EXPECT_EQ(db.prompts.Texts(), QStringList({"权限不足!"})) << key;
+    }
+    watch->stop();
+    EXPECT_FALSE(formShown);
+    EXPECT_EQ(CurrentOperator().ID, QStringLiteral("0001"));
+}
+
+TEST_F(TableMap, TheOptionsButtonOpensTheOptionsFormAndShowsTheAreasAsSet)
+{
+    LoginAs(QStringLiteral("0000"));
+    window.show();
+    EXPECT_TRUE(window.tv_Area->isVisible());
+    OnModal<Tfrm_SetSystem>([](Tfrm_SetSystem &form) {
+        ClickAtPointer(form.OptionButton(QStringLiteral("bt_Sys_02"))); // 是否显示餐台的区域: off
+        PressKey(&form, Qt::Key_Escape);
+    });
+    ClickAtPointer(window.bt_Setup);
+    EXPECT_FALSE(window.tv_Area->isVisible());
+    EXPECT_EQ(db.prompts.Texts(), QStringList());
+}
+
+TEST_F(TableMap, ExitLogsOutAnOperatorElseAsksOrChecks)
+{
+    PosOptions().SiteID = QStringLiteral("01");
+    PosOptions().SiteName = QStringLiteral("一楼大厅");
+    LoginAs(QStringLiteral("0000"));
+    ASSERT_TRUE(CurrentOperator().EnsureLogin());
+    window.show();
+    EXPECT_EQ(window.bt_Exit->Caption(), QStringLiteral("注销"));
+    EXPECT_EQ(window.bt_Setup->Title(), QStringLiteral("admin"));
+    EXPECT_EQ(window.gs_Site->text(), QStringLiteral(" 站点: [01]一楼大厅 "));
+    EXPECT_EQ(window.gs_Operator->text(), QStringLiteral(" 操作员: [0000]admin "));
+
+    // Logged in: only a log-out.
+    ClickAtPointer(window.bt_Exit);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(CurrentOperator().ID, QString());
+    EXPECT_EQ(window.bt_Exit->Caption(), QStringLiteral("退出"));
+    EXPECT_EQ(window.bt_Setup->Title(), QString());
+    EXPECT_EQ(window.gs_Operator->text(), QStringLiteral(" 操作员: 未登录 "));
+    EXPECT_EQ(db.prompts.Texts(), QStringList());
+
+    // Nobody logged in: the question; Cancel stays.
+    db.prompts.QueueResult(prCancel);
+    ClickAtPointer(window.bt_Exit);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(db.prompts.Texts(), QStringList({"确认要退出系统吗?"}));
+
+    // With ExitCheckUser the operator check instead: cancelled stays, an operator leaves.
+    PosOptions().ExitCheckUser = true;
+    for (const char *id : {"", "0000"}) {
+        OnModal<Tfrm_CheckUser>([id](Tfrm_CheckUser &form) {
+            if (!*id) {
+                ClickAtPointer(form.bt_Cancel);
+                return;
+            }
+            TypeInto(form.ed_UserID, QString::fromLatin1(id));
+            ClickAtPointer(form.bt_OK); // on to the password, left empty
+            ClickAtPointer(form.bt_OK);
+        });
+        ClickAtPointer(window.bt_Exit);
+        EXPECT_EQ(window.isVisible(), !*id) << id;
+    }
+    EXPECT_EQ(CurrentOperator().ID, QString()); // the check let the program end, nobody logged in
+}
+
+TEST_F(TableMap, ClosingWithExitShutDownPowersOffAndShowsARefusal)
+{
+    const struct {
+        bool shutDown;
+        const char *refusal;
+        int asked;
+        QStringList said;
+    } cases[] = {
+        {false, "", 0, {"确认要退出系统吗?"}},
+        {true, "", 1, {"确认要退出系统吗?"}},
+        {true, "Interactive authentication required.", 1, {"确认要退出系统吗?", "Interactive authentication required."}},
+    };
+    for (const auto &c : cases) {
+        int asked = 0;
+        const QString refusal = QString::fromLatin1(c.refusal);
+        const TPowerOff previous = PowerOffSeam([&] {
+            ++asked;
+            return refusal;
+        });
+        PosOptions().ExitShutDown = c.shutDown;
+        db.prompts.Clear();
+        window.show();
+        ClickAtPointer(window.bt_Exit); // the question's default answer: OK
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(asked, c.asked) << c.refusal;
+        EXPECT_EQ(db.prompts.Texts(), c.said) << c.refusal;
+        PowerOffSeam(previous);
+    }
+}
+
+TEST_F(TableMap, TheRebuildTimerRunsOnlyWhenTheFileSaysSo)
+{
+    for (const bool on : {false, true}) {
+        TIniFile(db.folder.path() + QStringLiteral("/Default.ini"))
+            .WriteBool(QStringLiteral("TouchScreen"), QStringLiteral("FRefreshTable"), on);
+        window.hide();
+        window.show();
+        EXPECT_EQ(window.Timer_RefreshTable->isActive(), on);
+    }
+    EXPECT_EQ(window.Timer_RefreshTable->interval(), 30000);
+
+    // Its tick: another station's change shows, the counts with it.
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A1'"));
+    window.RefreshTimerTick();
+    EXPECT_EQ(Tiles()[0], QStringLiteral("A1:1"));
+    EXPECT_EQ(Counts()[1], QStringLiteral("  空台:2"));
+    EXPECT_TRUE(window.Timer_RefreshTable->isActive());
+}
+
+TEST(PosClock, DateWeekdayAndTime)
+{
+    const struct {
+        QDateTime moment;
+        const char *text;
+    } cases[] = {
+        {QDateTime(QDate(2026, 12, 15), QTime(17, 5, 9)), "2026-12-15 周二 17:05:09"},
+        {QDateTime(QDate(2027, 1, 3), QTime(0, 0, 0)), "2027-01-03 周日 00:00:00"},
+        {QDateTime(QDate(2027, 1, 4), QTime(23, 59, 59)), "2027-01-04 周一 23:59:59"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PosClockText(c.moment), QString::fromUtf8(c.text));
 }
 
 TEST(ChangeNotice, TheIdsOfTheList)

@@ -157,6 +157,30 @@ TEST(TouchInputBox, MoneyThroughThePromptSeamIsReadExactly)
     SetPrompts(nullptr);
 }
 
+TEST(TouchCheckUser, EnterInTheAccountMovesToThePasswordBeforeTheFormIsActive)
+{
+    // The window manager has not yet activated the form: another window still is.
+    QWidget map;
+    map.show();
+    Tfrm_CheckUser form;
+    bool closed = false;
+    QObject::connect(&form, &QDialog::finished, [&] { closed = true; });
+    form.show();
+    map.activateWindow();
+    QApplication::processEvents();
+    ASSERT_FALSE(form.ed_UserID->hasFocus());
+    TypeInto(form.ed_UserID, "0001");
+    PressKey(form.ed_UserID, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(form.focusWidget(), form.ed_PassWord);
+    TypeInto(form.ed_PassWord, "123");
+    PressKey(form.ed_PassWord, Qt::Key_Enter, Qt::KeypadModifier, "\r");
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(form.result(), prOK);
+    EXPECT_EQ(form.ed_UserID->text(), "0001");
+    EXPECT_EQ(form.ed_PassWord->text(), "123");
+}
+
 TEST(TouchCheckUser, TheKeypadTypesIntoTheFocusedEditAndOkMovesOnFirst)
 {
     Tfrm_CheckUser form;
