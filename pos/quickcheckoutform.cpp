@@ -28,6 +28,9 @@ TKWTouchButton *Button(QWidget *parent, const QString &caption, const QRect &pla
     b->SetCaption(caption);
     b->SetColor(color);
     b->setGeometry(place);
+    QFont f = b->font();
+    f.setPixelSize(24);
+    b->setFont(f);
     return b;
 }
 

@@ -17,7 +17,8 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
-#include <QScreen>
+#include <QPainter>
+#include <QPixmap>
 #include <QSqlQuery>
 
 namespace {
@@ -66,18 +67,20 @@ QStringList Lines(QByteArray job)
     return FromGbk(job).split(QLatin1Char('\n'));
 }
 
-// With DESK_PICTURES set (a run under Xvfb, tests/pos/quickshots.sh), the whole screen as the
-// cashier sees it, named by the screen's size.
-void KeepScreen(const char *name)
+// With DESK_PICTURES and DESK_SCREEN ("1024x768") set (tests/pos/quickshots.sh), the form as
+// the cashier's screen of that size shows it: centred on the desktop.
+void KeepScreen(QWidget &form, const char *name)
 {
     const QString folder = qEnvironmentVariable("DESK_PICTURES");
-    if (folder.isEmpty())
+    const QStringList size = qEnvironmentVariable("DESK_SCREEN").split('x');
+    if (folder.isEmpty() || size.size() != 2)
         return;
-    QTest::qWait(300); // the window manager places and paints the dialog
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QSize size = screen->size();
-    screen->grabWindow(0).save(
-        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(QLatin1String(name)).arg(size.width()).arg(size.height())));
+    QApplication::processEvents();
+    QPixmap screen(size[0].toInt(), size[1].toInt());
+    screen.fill(QColor(0x30, 0x30, 0x30));
+    const QPixmap window = form.grab();
+    QPainter(&screen).drawPixmap((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2, window);
+    screen.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), size.join('x'))));
 }
 
 class QuickForms : public PrintingStation {
@@ -93,9 +96,8 @@ protected:
         gPosPrint.PosPrint = p1.Name();
         gPosPrint.PosPrintStyle = 1;
         gPosPrint.PosWidth = 58;
-        gPosPrint.PosBeginLine = 0;
-        gPosPrint.PosEndLine = 0;
-        WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+        gPosPrint.PosBeginLine = gPosPrint.PosEndLine = 0;
+        WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false); // straight to the printer
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gUseStock) values ('G1', 1, '汉堡', '份', 1), "
              "('G2', 1, '可乐', '杯', 0)");
     }
@@ -139,7 +141,7 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
                 Press(form, k == 'Q' ? QStringLiteral("20") : QString(k));
             EXPECT_EQ(Shown(form), QString::fromLatin1(s.shown));
             if (!*s.refusal)
-                KeepScreen("quick-checkout");
+                KeepScreen(form, "quick-checkout");
             if (QString::fromUtf8(s.refusal) == "-")
                 continue;
             prompts.Clear();
@@ -212,7 +214,7 @@ TEST_F(QuickForms, HandOverShowsAndPrintsTheOperatorsFigures)
                                       "销售总额：37.00", "实收金额：37.00", "现金合计：30.00", "储值卡合计：50.00",
                                       "其它合计：0.00", "银行卡合计：0.00", "微信合计：0.00", "支付宝合计：0.00",
                                       "代金券合计：0.00", "营业额合计：30.00"}));
-        KeepScreen("quick-handover");
+        KeepScreen(form, "quick-handover");
         Press(form, "打印小票");
         Press(form, "开始交班");
     });
