@@ -3,5 +3,12 @@
 // HallQuick's shift hand-over: the logged-in cashier's takings since the login, printed and
 // handed over.
 
+#include <functional>
+
 // Shows the hand-over modally; true when the shift was handed over.
 bool ShowQuickHandOver();
+
+// The re-login of "开始交班": the login dialog in hand-over mode unless a test puts another
+// here (true when an operator logged in; the sale screen then shows the new operator). The
+// shift starts at the last login (gLoginTime, pos/poslogin.h).
+extern std::function<bool()> gQuickReLogin;

@@ -1,0 +1,254 @@
+#include "pos/quickcheckoutform.h"
+
+#include "controls/kwnumedits.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
+#include "devices/receipts.h"
+#include "pos/quickcheckout.h"
+#include "quick/kwtouchbutton.h"
+#include "reports/frxreport.h"
+#include "touchpay/scanpay.h"
+#include "touchpay/tenders.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace {
+
+const QColor kKeyColor(0xD4, 0xD0, 0xC8);
+const QColor kTenderColor(0x9D, 0xD5, 0xF9);
+const QColor kConfirmColor(0xF9, 0xC0, 0x6B);
+constexpr int kKey = 72;
+constexpr int kGap = 8;
+
+TKWTouchButton *Button(QWidget *parent, const QString &caption, const QRect &place, QColor color)
+{
+    auto *b = new TKWTouchButton(parent);
+    b->setObjectName(caption);
+    b->SetCaption(caption);
+    b->SetColor(color);
+    b->setGeometry(place);
+    QFont f = b->font();
+    f.setPixelSize(24);
+    b->setFont(f);
+    return b;
+}
+
+QLabel *Label(QWidget *parent, const QString &text, const QRect &place, int pixels)
+{
+    auto *l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPixelSize(pixels);
+    f.setBold(true);
+    l->setFont(f);
+    l->setGeometry(place);
+    return l;
+}
+
+void Inform(const QString &text)
+{
+    Prompts().Message(TPromptKind::Info, text, QString());
+}
+
+} // namespace
+
+TF_Jz::TF_Jz(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent)
+{
+    setWindowTitle(QStringLiteral("结账"));
+    setFixedSize(760, 600);
+    setStyleSheet(QStringLiteral("TF_Jz { background: #3A6EA5; } QLabel { color: white; }"));
+
+    m_sale.Lines = lines;
+    // The total the sale screen shows, read back from its two-decimal text.
+    Money total;
+    for (const TSaleLine &l : lines)
+        total += l.Price * l.Quantity * l.Rate;
+    m_sale.Total = Money::FromString(MoneyText(total));
+    m_sale.Receivable = RoundReceivable(m_sale.Total, ReceivableDecimals());
+
+    // The three figures at the top.
+    const char *figures[] = {"应收金额：", "还需支付：", "找零金额："};
+    QLabel **values[] = {&Label_Ysje, &Label_Zf, &Label_Zl};
+    const char *names[] = {"Label_Ysje", "Label_Zf", "Label_Zl"};
+    for (int i = 0; i < 3; ++i) {
+        Label(this, QString::fromUtf8(figures[i]), QRect(20 + i * 245, 16, 130, 40), 22);
+        *values[i] = Label(this, QStringLiteral("0.00"), QRect(140 + i * 245, 16, 120, 40), 26);
+        (*values[i])->setObjectName(QString::fromLatin1(names[i]));
+        (*values[i])->setStyleSheet(QStringLiteral("color: #FFE400;"));
+    }
+
+    // The typed tenders, left.
+    const char *captions[] = {"现    金", "银 行 卡", "其它方式"};
+    TKWFloatEdit **edits[] = {&KWFloatEdit_Xj, &KWFloatEdit_Yhk, &KWFloatEdit_Qt};
+    const char *editNames[] = {"KWFloatEdit_Xj", "KWFloatEdit_Yhk", "KWFloatEdit_Qt"};
+    for (int i = 0; i < 3; ++i) {
+        Label(this, QString::fromUtf8(captions[i]), QRect(20, 80 + i * 64, 110, 52), 22);
+        auto *edit = new TKWFloatEdit(this);
+        edit->setObjectName(QString::fromLatin1(editNames[i]));
+        QFont f = edit->font();
+        f.setPixelSize(26);
+        edit->setFont(f);
+        edit->setGeometry(130, 80 + i * 64, 220, 52);
+        edit->setText(QStringLiteral("0"));
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, &TF_Jz::RecalcTenders);
+        *edits[i] = edit;
+    }
+
+    // The dialog tenders, under the typed ones; their titles show their amounts.
+    const char *dialogs[] = {"储值卡", "代金券", "微信", "支付宝"};
+    TKWTouchButton **tenders[] = {&KWTouchButton_Czk, &KWTouchButton_Djq, &KWTouchButton2, &KWTouchButton3};
+    for (int i = 0; i < 4; ++i) {
+        *tenders[i] = Button(this, QString::fromUtf8(dialogs[i]), QRect(20 + (i % 2) * 170, 280 + (i / 2) * 100, 160, 90),
+                             kTenderColor);
+        (*tenders[i])->SetTitle(QStringLiteral("0.00"));
+    }
+    connect(KWTouchButton_Czk, &TKWTouchButton::OnClick, this, &TF_Jz::CardClick);
+    connect(KWTouchButton_Djq, &TKWTouchButton::OnClick, this, &TF_Jz::VoucherClick);
+    connect(KWTouchButton2, &TKWTouchButton::OnClick, this, [this] { ScanClick(false); });
+    connect(KWTouchButton3, &TKWTouchButton::OnClick, this, [this] { ScanClick(true); });
+
+    // The pad, right: digits, the decimal point, clear; the quick amounts beside it.
+    const QStringList pad{"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "←"};
+    for (int i = 0; i < pad.size(); ++i) {
+        TKWTouchButton *key = Button(this, pad[i], QRect(380 + (i % 3) * (kKey + kGap), 80 + (i / 3) * (kKey + kGap), kKey, kKey),
+                                     kKeyColor);
+        connect(key, &TKWTouchButton::OnClick, this, [this, key] { TypeKey(key->Caption()); });
+    }
+    const QStringList quick{"100", "50", "20", "10"};
+    for (int i = 0; i < quick.size(); ++i) {
+        TKWTouchButton *key = Button(this, quick[i], QRect(380 + 3 * (kKey + kGap), 80 + i * (kKey + kGap), kKey + 20, kKey),
+                                     kKeyColor);
+        connect(key, &TKWTouchButton::OnClick, this, [this, key] {
+            if (QLineEdit *edit = TypingEdit())
+                edit->setText(key->Caption());
+        });
+    }
+    TB_Close = Button(this, QStringLiteral("确认结账"), QRect(380, 400, 3 * kKey + 2 * kGap, 90), kConfirmColor);
+    TB_Close->setObjectName(QStringLiteral("TB_Close"));
+    TB_Close->SetDefault(true);
+    connect(TB_Close, &TKWTouchButton::OnClick, this, &TF_Jz::TB_CloseClick);
+    TKWTouchButton *quit = Button(this, QStringLiteral("退出"), QRect(380 + 3 * (kKey + kGap), 400, kKey + 20, 90), kKeyColor);
+    quit->SetCancel(true);
+    connect(quit, &TKWTouchButton::OnClick, this, &QDialog::reject);
+
+    Label_Ysje->setText(MoneyText(m_sale.Receivable));
+    m_typing = KWFloatEdit_Xj;
+    RecalcTenders();
+    KWFloatEdit_Xj->setFocus();
+}
+
+bool TF_Jz::eventFilter(QObject *watched, QEvent *event)
+{
+    // Typing into an edit that holds 0 starts afresh.
+    if (event->type() == QEvent::FocusIn)
+        if (auto *edit = qobject_cast<TKWFloatEdit *>(watched)) {
+            m_typing = edit;
+            if (Money::FromString(edit->text()).IsZero())
+                edit->clear();
+        }
+    return Tfrm_Basic::eventFilter(watched, event);
+}
+
+QLineEdit *TF_Jz::TypingEdit() const
+{
+    return m_typing;
+}
+
+void TF_Jz::TypeKey(const QString &key)
+{
+    QLineEdit *edit = TypingEdit();
+    if (!edit)
+        return;
+    if (key == QStringLiteral("←")) {
+        edit->clear();
+        return;
+    }
+    edit->end(false);
+    edit->insert(key);
+}
+
+void TF_Jz::RecalcTenders()
+{
+    if (!Label_Zl)
+        return;
+    TTenderSet &t = m_sale.Tenders;
+    t.Cash = Money::FromString(KWFloatEdit_Xj->text());
+    t.BankCard = Money::FromString(KWFloatEdit_Yhk->text());
+    t.Other = Money::FromString(KWFloatEdit_Qt->text());
+    const TQuickDue due = QuickDue(m_sale.Receivable, t);
+    Label_Zf->setText(MoneyText(due.StillToPay));
+    Label_Zl->setText(MoneyText(due.Change));
+}
+
+Money TF_Jz::RestDue(Money own) const
+{
+    const Money rest = m_sale.Receivable - (TendersPaid(m_sale.Tenders) - own);
+    return rest < Money() ? Money() : rest;
+}
+
+void TF_Jz::VoucherClick()
+{
+    TTenderSet &t = m_sale.Tenders;
+    ShowCashPad(TCashPadMode::Voucher, RestDue(t.Voucher), t);
+    KWTouchButton_Djq->SetTitle(PlainNumberText(t.Voucher));
+    RecalcTenders();
+}
+
+void TF_Jz::CardClick()
+{
+    TTenderSet &t = m_sale.Tenders;
+    t.Card = Money();
+    t.CardNo.clear();
+    ShowCardPay(TCardPayMode::MemberCard, RestDue(Money()), t);
+    KWTouchButton_Czk->SetTitle(PlainNumberText(t.Card));
+    RecalcTenders();
+}
+
+void TF_Jz::ScanClick(bool alipay)
+{
+    Money &amount = alipay ? m_sale.Tenders.Alipay : m_sale.Tenders.WeChat;
+    QString &tradeNo = alipay ? m_sale.AlipayTradeNo : m_sale.WeChatTradeNo;
+    amount = Money();
+    tradeNo.clear();
+    TScanPayRequest request;
+    request.Kind = alipay ? TScanPayKind::Alipay : TScanPayKind::WeChat;
+    request.Proposed = request.Receivable = RestDue(Money());
+    TScanPayResult result;
+    if (ShowScanPay(request, result)) {
+        amount = result.Amount;
+        tradeNo = result.TradeNo;
+    }
+    (alipay ? KWTouchButton3 : KWTouchButton2)->SetTitle(PlainNumberText(amount));
+    RecalcTenders();
+}
+
+void TF_Jz::TB_CloseClick()
+{
+    RecalcTenders();
+    m_sale.Change = Money::FromString(Label_Zl->text());
+    const QString refusal = QuickTenderRefusal(m_sale.Receivable, m_sale.Tenders, m_sale.Change);
+    if (!refusal.isEmpty()) {
+        Inform(refusal);
+        KWFloatEdit_Xj->setFocus();
+        return;
+    }
+    const TQuickCommit done = CommitQuickSale(m_sale, TQuickStation::Current());
+    if (!done.Committed) {
+        Inform(done.Message);
+        return;
+    }
+    // The sale stands; a receipt that cannot print is reported and changes nothing.
+    try {
+        PrintCheckoutReceipt(done.DocNo, Label_Zl->text(), QStringLiteral("结账单"));
+    } catch (const EReportError &e) {
+        Inform(e.Text());
+    }
+    accept();
+}
+
+bool ShowQuickCheckout(const QList<TSaleLine> &lines)
+{
+    TF_Jz form(lines);
+    return form.exec() == QDialog::Accepted;
+}

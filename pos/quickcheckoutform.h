@@ -1,0 +1,51 @@
+#pragma once
+
+// The checkout "结账" of HallQuick's sale screen: the receivable over seven tenders (cash, bank
+// card and other typed on the pad; stored-value card, voucher, WeChat and Alipay through their
+// dialogs), then the commit (touchcore/quicksale.h) and the receipt.
+
+#include "touch/touchbasic.h"
+#include "touchcore/quicksale.h"
+
+class QLabel;
+class QLineEdit;
+class TKWFloatEdit;
+class TKWTouchButton;
+
+class TF_Jz : public Tfrm_Basic {
+    Q_OBJECT
+public:
+    TF_Jz(const QList<TSaleLine> &lines, QWidget *parent = nullptr);
+
+    QLabel *Label_Ysje = nullptr;  // receivable
+    QLabel *Label_Zf = nullptr;    // still to pay
+    QLabel *Label_Zl = nullptr;    // change
+    TKWFloatEdit *KWFloatEdit_Xj = nullptr;
+    TKWFloatEdit *KWFloatEdit_Yhk = nullptr;
+    TKWFloatEdit *KWFloatEdit_Qt = nullptr;
+    TKWTouchButton *KWTouchButton_Czk = nullptr;  // stored-value card
+    TKWTouchButton *KWTouchButton_Djq = nullptr;  // voucher
+    TKWTouchButton *KWTouchButton2 = nullptr;     // WeChat
+    TKWTouchButton *KWTouchButton3 = nullptr;     // Alipay
+    TKWTouchButton *TB_Close = nullptr;           // "确认结账"
+
+    const TQuickSale &Sale() const { return m_sale; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void RecalcTenders();
+    // The receivable less every tender but `own` (which the dialog is about to set); 0 when
+    // the others cover it.
+    Money RestDue(Money own) const;
+    void VoucherClick();
+    void CardClick();
+    void ScanClick(bool alipay);
+    void TypeKey(const QString &key);
+    void TB_CloseClick();
+    QLineEdit *TypingEdit() const;
+
+    TQuickSale m_sale;
+    TKWFloatEdit *m_typing = nullptr;
+};
