@@ -427,6 +427,14 @@ void Tfrm_Main::keyPressEvent(QKeyEvent *event)
     Tfrm_Basic::keyPressEvent(event);
 }
 
+bool Tfrm_Main::FormKeyPress(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (focusWidget() == ed_Find && text.size() == 1 && text.at(0).isLetterOrNumber() && FindKeyAllowed(text.at(0)))
+        return false;
+    return Tfrm_Basic::FormKeyPress(event);
+}
+
 bool Tfrm_Main::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ed_Find && event->type() == QEvent::KeyPress)

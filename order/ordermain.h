@@ -72,6 +72,9 @@ protected:
     // Esc never closes the map.
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A letter or digit typed into the search is the search's, not a hot key: a table number
+    // with a 1 in it must not open the sold-out screen on its way.
+    bool FormKeyPress(QKeyEvent *event) override;
 
 private:
     QWidget *makeTopBar();

@@ -215,12 +215,22 @@ TEST_F(TableMap, RightsRefusedOpenNothing)
         }
     });
     watch->start(5);
-    // The hot keys of 收银, 参数设置, 交班, 日结 and 沽清, typed in the search.
+    // The hot keys of 收银, 参数设置, 交班, 日结 and 沽清, typed away from the search.
+    window.tv_Tables->setFocusPolicy(Qt::StrongFocus);
+    window.tv_Tables->setFocus();
     for (const char *key : {"/", "4", "3", "2", "1"}) {
         db.prompts.Clear();
-        TypeInto(window.ed_Find, QString::fromLatin1(key));
+        TypeInto(window.tv_Tables, QString::fromLatin1(key));
         EXPECT_EQ(db.prompts.Texts(), QStringList({"权限不足!"})) << key;
     }
+    // In the search a digit is part of a table number; "/" is no search key and still acts.
+    window.ed_Find->setFocus();
+    db.prompts.Clear();
+    TypeInto(window.ed_Find, QStringLiteral("1234"));
+    EXPECT_EQ(window.ed_Find->text(), QStringLiteral("1234"));
+    EXPECT_EQ(db.prompts.Texts(), QStringList());
+    TypeInto(window.ed_Find, QStringLiteral("/"));
+    EXPECT_EQ(db.prompts.Texts(), QStringList({"权限不足!"}));
     watch->stop();
     EXPECT_FALSE(formShown);
     EXPECT_EQ(CurrentOperator().ID, QStringLiteral("0001"));
