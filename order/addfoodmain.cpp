@@ -145,6 +145,7 @@ Tfrm_AddFoodMain::Tfrm_AddFoodMain(QWidget *parent) : Tfrm_Basic(parent)
     bt_Dot = findChild<TKWTouchButton *>(QStringLiteral("bt_Dot"));
     bt_Up = findChild<TKWTouchButton *>(QStringLiteral("bt_Up"));
     bt_Down = findChild<TKWTouchButton *>(QStringLiteral("bt_Down"));
+    bt_Dot->setFont(BoldFont(16));
     bt_Up->SetCaption(QStringLiteral("▲"));
     bt_Down->SetCaption(QStringLiteral("▼"));
     bt_[0]->SetColor(KWColor(0x625EF7));
@@ -307,7 +308,7 @@ void Tfrm_AddFoodMain::setCaptions()
         showChoicePage();
         break;
     case 1:
-        bt_Dot->SetCaption(m_head.TableID + QStringLiteral("\n\n") + ResText(QStringLiteral("b_AddDish")));
+        bt_Dot->SetCaption(m_head.TableID + QStringLiteral("\n") + ResText(QStringLiteral("b_AddDish")));
         caption(1, "b_Edit");
         caption(2, "b_GuestQty");
         caption(3, "b_Agio");

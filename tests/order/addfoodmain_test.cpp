@@ -138,30 +138,31 @@ TEST_F(OrderScreen, AnOccupiedTableOnTheMapOpensItsBillOnTheOrderScreen)
     bool ran = false;
     OnModal<Tfrm_AddFoodMain>([&](Tfrm_AddFoodMain &form) {
         ran = true;
-        KeepPicture(form, "order-screen-main.png");
+        KeepPicture(form, "order-screen-1-main.png");
         EXPECT_EQ(Rows(form.grd_DishList),
                   QStringList({"G001|宫保鸡丁|2|38.00|76.00|11:05|张三|", "G002|啤酒|2|10.00|20.00|11:05|张三|"}));
         EXPECT_EQ(form.grd_DishList->Columns()[0]->Caption(), "A2");
         EXPECT_EQ(form.grd_DishList->Columns()[1]->Caption(), "3人                  菜品");
         EXPECT_EQ(Shown(form), ".123467-+0");
-        EXPECT_EQ(Captions(form), QStringList({"A2\n\n点菜", "修改", "人数", "折扣", "查单", "厨房", "换桌", "▲", "▼",
+        EXPECT_EQ(Captions(form), QStringList({"A2\n点菜", "修改", "人数", "折扣", "查单", "厨房", "换桌", "▲", "▼",
                                                "退出"}));
         // Each level's buttons, and "0" back to the main level.
         const struct {
             QString tap;
             QString shown;
             QStringList captions;
+            const char *picture;
         } levels[] = {
-            {"1", "1234-+0", {"取消菜品", "赠菜", "修改数量", "修改价格", "▲", "▼", "退出"}},
-            {"3", "120", {"折扣率", "抹零", "退出"}},
-            {"4", "50", {"打印临时单", "退出"}},
-            {"6", "1234-+0", {"催菜", "类别催菜", "等叫催菜", "整桌催菜", "▲", "▼", "退出"}},
+            {"1", "1234-+0", {"取消菜品", "赠菜", "修改数量", "修改价格", "▲", "▼", "退出"}, "order-screen-2-edit.png"},
+            {"3", "120", {"折扣率", "抹零", "退出"}, "order-screen-3-discount.png"},
+            {"4", "50", {"打印临时单", "退出"}, "order-screen-4-view.png"},
+            {"6", "1234-+0", {"催菜", "类别催菜", "等叫催菜", "整桌催菜", "▲", "▼", "退出"}, "order-screen-6-kitchen.png"},
         };
         for (const auto &level : levels) {
             TypeInto(KeyTarget(form), level.tap);
             EXPECT_EQ(Shown(form), level.shown) << qPrintable(level.tap);
             EXPECT_EQ(Captions(form), level.captions) << qPrintable(level.tap);
-            KeepPicture(form, qPrintable(QStringLiteral("order-screen-level%1.png").arg(level.tap)));
+            KeepPicture(form, level.picture);
             EXPECT_EQ(form.pl_CalcBill->isVisible(), level.tap == "4");
             TypeInto(KeyTarget(form), "0");
             EXPECT_EQ(form.Level(), 1);
@@ -195,7 +196,7 @@ TEST_F(OrderScreen, AReturnReasonIsPickedFromPagesOfNine)
     EXPECT_EQ(Shown(*form), ".123456789-+0");
     EXPECT_EQ(Captions(*form).mid(1, 9),
               QStringList({"原因01", "原因02", "原因03", "原因04", "原因05", "原因06", "原因07", "原因08", "原因09"}));
-    KeepPicture(*form, "order-screen-reasons.png");
+    KeepPicture(*form, "order-screen-0-reasons.png");
     // The rows cannot be touched while the list shows.
     ClickAtPointer(form->grd_DishList, form->grd_DishList->RowRect(1).center());
     EXPECT_EQ(form->grd_DishList->GetSelectedIndex(), 0);
@@ -254,6 +255,49 @@ TEST_F(OrderScreen, GiftsAndTakingThemBack)
               "0/2");
 }
 
+TEST_F(OrderScreen, GuestsQuantitiesSchemesAndHurries)
+{
+    Exec("update GoodsInfo set gQtyNotSure = 1 where gID = 'G002'");
+    Exec("insert into SetAgio (sID, sName) values ('01', '九折'), ('02', '八折')");
+    auto form = Open(kA2);
+    const QString lines = "select string_agg(dGoodsID || '/' || trim_scale(dGoodsNum) || '/' || dGoodsState, ' ' "
+                          "order by dID) from BillDetail where dBillID = '" + kA2 + "'";
+    const struct {
+        const char *what;
+        QString taps;
+        QStringList inputs;
+        QStringList prompts;
+        QString sql, value; // what the database holds afterwards
+        int level;
+    } cases[] = {
+        {"guests", "2", {"5"}, {"请输入新人数:"}, "select bManNum from BillInfo where bID = '" + kA2 + "'", "5", 1},
+        {"the same guests change nothing", "2", {"5"}, {"请输入新人数:"},
+         "select bManNum from BillInfo where bID = '" + kA2 + "'", "5", 1},
+        {"a fixed quantity", "13", {}, {"该菜品不能修改数量!"}, lines, "G001/2/0 G002/2/0", 2},
+        {"a fixed price", "4", {}, {"该菜品不能修改金额!"}, lines, "G001/2/0 G002/2/0", 2},
+        {"a quantity not fixed", "+3", {"4"}, {"请输入新数量:"}, lines, "G001/2/0 G002/4/0", 2},
+        {"a scheme picked", "0311", {}, {}, "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'", "01", 3},
+        {"the scheme taken off", "1", {}, {}, "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'", "", 3},
+        {"the whole table hurried", "064", {}, {}, lines, "G001/2/3 G002/4/3", 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.prompts.Clear();
+        for (const QString &input : c.inputs)
+            db.prompts.QueueInput(input);
+        Tap(*form, c.taps);
+        EXPECT_EQ(db.prompts.Texts(), c.prompts);
+        EXPECT_EQ(Text(c.sql), c.value);
+        EXPECT_EQ(form->Level(), c.level);
+        if (QString(c.what) == "a scheme picked") {
+            EXPECT_EQ(form->bt_[1]->Caption(), "九折");
+            EXPECT_EQ(form->bt_[1]->Title(), Text("select pName from PersonnelInfo where pID = '0000'"));
+            KeepPicture(*form, "order-screen-3-scheme.png");
+        }
+    }
+    EXPECT_EQ(form->grd_DishList->Columns()[1]->Caption(), "5人                  菜品");
+}
+
 TEST_F(OrderScreen, ChangingTheTable)
 {
     QSqlDatabase other = db.database.open();
@@ -289,7 +333,7 @@ TEST_F(OrderScreen, ChangingTheTable)
         EXPECT_EQ(Text("select bTableID from BillInfo where bID = '" + kA2 + "'"), c.table);
     }
     EXPECT_EQ(form->grd_DishList->Columns()[0]->Caption(), "B3");
-    EXPECT_EQ(form->bt_Dot->Caption(), "B3\n\n点菜");
+    EXPECT_EQ(form->bt_Dot->Caption(), "B3\n点菜");
 }
 
 TEST_F(OrderScreen, TheTemporaryBillAtTheReceiptPrinter)
@@ -311,7 +355,7 @@ TEST_F(OrderScreen, TheTemporaryBillAtTheReceiptPrinter)
     for (QLabel *l : form->lb_Calc)
         panel << l->text();
     EXPECT_EQ(panel, QStringList({"无", "96.00", "0.00", "5.00", "91.00"}));
-    KeepPicture(*form, "order-screen-totals.png");
+    KeepPicture(*form, "order-screen-4-totals.png");
     Tap(*form, "5");
 
     const QString name = Text("select pName from PersonnelInfo where pID = '0000'");
@@ -392,7 +436,7 @@ TEST_F(OrderScreen, ThePendingViewMarksTheRecordsItIsGiven)
         EXPECT_EQ(QString("%1 %2").arg(a.KitchenState).arg(b.KitchenState), QString("%1 %2").arg(c.a).arg(c.b))
             << qPrintable(c.taps);
     }
-    KeepPicture(form, "order-screen-pending.png");
+    KeepPicture(form, "order-screen-8-pending.png");
     Tap(form, "0");
     EXPECT_FALSE(form.isVisible());
 }
