@@ -211,7 +211,7 @@ void Tfrm_AddFoodMain::LoadBill(const QString &billId)
     setColumnCaptions();
     reloadLines();
     setLevel(1);
-    if (!m_head.HasLines)
+    if (m_head.Found && !m_head.HasLines)
         dotClick();
 }
 

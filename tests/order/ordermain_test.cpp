@@ -14,7 +14,10 @@
 #include "tests/desk/deskfixture.h"
 #include "touchcore/posoptions.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +118,20 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
     ConnectOrderService();
     CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0000"), QString()).Login; };
     db.prompts.QueueInput(QStringLiteral("3"));
+    // The bill's screens follow the check-in; each is closed as it shows.
+    QStringList screens;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&screens] {
+        if (auto *screen = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            screens << QString::fromLatin1(screen->metaObject()->className());
+            screen->reject();
+        }
+    });
+    closer.start();
     TouchTable(window, QStringLiteral("A1"));
+    closer.stop();
+    EXPECT_TRUE(screens.contains(QStringLiteral("Tfrm_AddFoodMain"))) << qPrintable(screens.join(' '));
 
     QSqlDatabase other = db.database.open();
     QSqlQuery bill(other);
