@@ -101,7 +101,9 @@ TEST(FoodBackKeypad, ModesFiveAndSixShareOneResultOtherModesStoreNothing)
     QString goods;
     OnModal<Tfrm_FoodBack>([&](Tfrm_FoodBack &keypad) {
         goods = keypad.FoodID->text() + "|" + keypad.FoodName->text() + "|" + keypad.lb_Prompt->text();
-        Work(keypad, {"3", "√"});
+        Work(keypad, {"3"});
+        KeepPicture(keypad, "keypad-foodback.png");
+        Work(keypad, {"√"});
     });
     EXPECT_TRUE(ShowFoodBack(5, "1001", "宫保鸡丁"));
     EXPECT_EQ(goods, "1001|宫保鸡丁|沽清数量");
