@@ -13,6 +13,8 @@
 
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 namespace {
@@ -71,9 +73,23 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
         PressKey(form.ed_PassWord, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // empty: confirmed
     });
     db.prompts.QueueInput(QStringLiteral("3"));
+    // The bill's screens follow the check-in; each is closed as it shows.
+    QStringList screens;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&screens] {
+        auto *screen = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (screen && !qobject_cast<Tfrm_CheckUser *>(screen)) {
+            screens << QString::fromLatin1(screen->metaObject()->className());
+            screen->reject();
+        }
+    });
+    closer.start();
     TouchTable(QStringLiteral("A1"));
+    closer.stop();
     EXPECT_TRUE(checked);
     EXPECT_EQ(window.gs_Operator->text(), QStringLiteral(" 操作员: [0000]admin "));
+    EXPECT_TRUE(screens.contains(QStringLiteral("Tfrm_AddFoodMain"))) << qPrintable(screens.join(' '));
 
     QSqlDatabase other = db.database.open();
     QSqlQuery bill(other);
