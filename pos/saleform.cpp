@@ -106,7 +106,10 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
         view->SetHorizonButtonSpace(3);
         view->SetVerticalButtonSpace(3);
     }
-    connect(tv_Type, &TKWTouchView::OnItemClick, this, [this] { LoadGoodsTiles(*tv_Goods, tv_Type->GetSelectedItem()->ID, QString()); });
+    connect(tv_Type, &TKWTouchView::OnItemClick, this, [this] {
+        m_searchGoods.reset();
+        LoadGoodsTiles(*tv_Goods, tv_Type->GetSelectedItem()->ID, QString());
+    });
     connect(tv_Goods, &TKWTouchView::OnItemClick, this,
             [this](TKWTouchView *, int, TTouchItem *tile) { tileClicked(tile); });
     connect(tv_Sale, &TKWTouchView::OnItemClick, this, [this](TKWTouchView *, int index, TTouchItem *) { lineClicked(index); });
@@ -319,7 +322,29 @@ void TForm1::paintEvent(QPaintEvent *)
 void TForm1::reloadTiles()
 {
     const TTouchItem *type = tv_Type->GetSelectedItem();
-    LoadGoodsTiles(*tv_Goods, type ? type->ID : QString(), edt_Search->text().trimmed());
+    const QString typeId = type ? type->ID : QString();
+    const QString search = edt_Search->text().trimmed();
+    if (search.isEmpty()) {
+        m_searchGoods.reset();
+        LoadGoodsTiles(*tv_Goods, typeId, QString());
+        return;
+    }
+    // A search reads the goods at its first key and narrows them in memory at the next ones (a
+    // keystroke costs no round trip); the next search reads them again, with the prices and
+    // goods stored meanwhile.
+    if (!m_searchGoods || m_searchType != typeId) {
+        m_searchGoods = ReadSaleGoods(typeId);
+        m_searchType = typeId;
+        m_searched.clear();
+    }
+    // A longer text finds among what the shorter one found; the same goods keep their tiles.
+    const bool narrows = !m_searched.isEmpty() && search.contains(m_searched, Qt::CaseInsensitive);
+    const QList<int> found = MatchSaleGoods(*m_searchGoods, narrows ? &m_searchFound : nullptr, search);
+    const bool same = narrows && found.size() == m_searchFound.size();
+    m_searched = search;
+    m_searchFound = found;
+    if (!same)
+        ShowGoodsTiles(*tv_Goods, *m_searchGoods, found);
 }
 
 void TForm1::searchEntered()

@@ -4,6 +4,8 @@
 // search box and ends with Enter), the sale list with its line panel, the total and the six
 // function keys.
 
+#include "pos/salelist.h"
+#include <optional>
 #include <QWidget>
 
 class QLabel;
@@ -75,6 +77,11 @@ private:
     QLabel *m_totalCaption = nullptr;
     QLabel *m_searchCaption = nullptr;
     QTimer *m_clock = nullptr;
+    // The goods a search narrows: read at its first key, for the type chosen then.
+    std::optional<QList<TSaleGoods>> m_searchGoods;
+    QString m_searchType;
+    QString m_searched;       // the search the tiles show
+    QList<int> m_searchFound; // its goods' places in m_searchGoods
 };
 
 } // namespace Pos

@@ -49,7 +49,7 @@ void LoadGoodsTypeBar(TKWTouchView &view)
         view.SetItemIndex(0);
 }
 
-void LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &search)
+QList<TSaleGoods> ReadSaleGoods(const QString &typeId)
 {
     QString sql = QStringLiteral("select gID, gName, gUnit, gSellM, gJM, gSpec from GoodsInfo where gIsSell <> 0");
     TParameterMaps params;
@@ -57,31 +57,56 @@ void LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &se
         sql += QStringLiteral(" and gTypeID = :type");
         params.emplace_back(QStringLiteral("type"), typeId.toInt());
     }
-    if (!search.trimmed().isEmpty())
-        sql += QStringLiteral(" and ")
-               + SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}}, search,
-                                 params);
     sql += QStringLiteral(" order by gID");
     TSqlHelper helper;
     TQuery q;
     helper.OpenQueryParams(q, sql, std::move(params));
+    QList<TSaleGoods> goods;
+    goods.reserve(q.RecordCount());
+    // By position, in the order of the select list.
+    enum { cID, cName, cUnit, cPrice, cCode, cSpec };
+    for (q.First(); !q.Eof(); q.Next())
+        goods.append({q.Fields(cID).AsString(), q.Fields(cName).AsString(), q.Fields(cUnit).AsString(),
+                      q.Fields(cCode).AsString(), q.Fields(cSpec).AsString(), q.Fields(cPrice).AsMoney()});
+    return goods;
+}
+
+QList<int> MatchSaleGoods(const QList<TSaleGoods> &goods, const QList<int> *among, const QString &search)
+{
+    const QString typed = search.trimmed();
+    QList<int> found;
+    const int count = among ? among->size() : goods.size();
+    for (int i = 0; i < count; ++i) {
+        const int at = among ? among->at(i) : i;
+        const TSaleGoods &g = goods[at];
+        if (typed.isEmpty() || SearchMatches(typed, {g.ID, g.Name}, {g.QuickCode}))
+            found.append(at);
+    }
+    return found;
+}
+
+void ShowGoodsTiles(TKWTouchView &view, const QList<TSaleGoods> &goods, const QList<int> &which)
+{
     view.BeginUpdate();
     view.Clear();
-    // By position, in the order of the select list: read per row of every keystroke.
-    enum { cID, cName, cUnit, cPrice, cCode, cSpec };
-    for (q.First(); !q.Eof(); q.Next()) {
-        const QString name = q.Fields(cName).AsString();
-        const Money price = q.Fields(cPrice).AsMoney();
-        TTouchItem *tile = view.Items().Add(name + QLatin1Char('\r') + QStringLiteral("￥") + MoneyText(price));
-        tile->ID = q.Fields(cID).AsString();
-        tile->GoodsName = name;
-        tile->GoodsUnit = q.Fields(cUnit).AsString();
-        tile->QuickCode = q.Fields(cCode).AsString();
-        tile->Spec = q.Fields(cSpec).AsString();
-        tile->Price = price;
+    for (const int at : which) {
+        const TSaleGoods &g = goods[at];
+        TTouchItem *tile = view.Items().Add(g.Name + QLatin1Char('\r') + QStringLiteral("￥") + MoneyText(g.Price));
+        tile->ID = g.ID;
+        tile->GoodsName = g.Name;
+        tile->GoodsUnit = g.Unit;
+        tile->QuickCode = g.QuickCode;
+        tile->Spec = g.Spec;
+        tile->Price = g.Price;
         Dress(*tile, kLineColor);
     }
     view.EndUpdate();
+}
+
+void LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &search)
+{
+    const QList<TSaleGoods> goods = ReadSaleGoods(typeId);
+    ShowGoodsTiles(view, goods, MatchSaleGoods(goods, nullptr, search));
 }
 
 QString SaleLineCaption(const TTouchItem &line)

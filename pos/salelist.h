@@ -14,8 +14,19 @@ class TTouchItem;
 
 // Fills the type bar: "所有商品" (no id), then every goods type by its id.
 void LoadGoodsTypeBar(TKWTouchView &view);
-// Fills the tiles with the goods on sale, of `typeId` when it is not empty, whose id, name or
-// quick code holds `search` (trimmed, whatever its case) when it is not empty.
+// A goods on sale as its tile shows it.
+struct TSaleGoods {
+    QString ID, Name, Unit, QuickCode, Spec;
+    Money Price;
+};
+// The goods on sale, of `typeId` when it is not empty, by id.
+QList<TSaleGoods> ReadSaleGoods(const QString &typeId);
+// The places in `goods`, among `among` (every goods when null), of those whose id, name or
+// quick code holds `search` (trimmed, whatever its case; the one rule of every search box).
+QList<int> MatchSaleGoods(const QList<TSaleGoods> &goods, const QList<int> *among, const QString &search);
+// Fills the tiles with the goods at `which`.
+void ShowGoodsTiles(TKWTouchView &view, const QList<TSaleGoods> &goods, const QList<int> &which);
+// The two at once: the goods on sale of the type, narrowed by `search`.
 void LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &search);
 
 // "3、名称" + CR + "    ￥12.50 * 3".

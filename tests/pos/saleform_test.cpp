@@ -93,6 +93,21 @@ TEST_F(SaleScreen, TheSearchFindsTilesAsTypedAndAScannedCodeAddsOneLine)
         EXPECT_EQ(TileIds(), s.ids) << s.typed.toStdString();
     }
 
+    // A search reads the goods at its first key and narrows them at the next ones; a shorter
+    // text widens again, and a goods stored meanwhile shows from the next search on.
+    Search("6901234567893");
+    EXPECT_EQ(TileIds(), QStringList{"6901234567893"});
+    PressKey(form.edt_Search, Qt::Key_Backspace);
+    EXPECT_EQ(TileIds(), (QStringList{"6901234567892", "6901234567893"}));
+    QSqlQuery store(QSqlDatabase::database(kGlobalConnectionName));
+    ASSERT_TRUE(store.exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell) "
+                           "values ('6901234567894', 4, '芬达', 'FD', '瓶', 3.5, 1)"));
+    TypeInto(form.edt_Search, "4");
+    EXPECT_EQ(TileIds(), QStringList());
+    Search("6901234567894");
+    EXPECT_EQ(TileIds(), QStringList{"6901234567894"});
+    ASSERT_TRUE(store.exec("delete from GoodsInfo where gID = '6901234567894'"));
+
     // A scanner types the code and Enter: one line, the box empty for the next code.
     Search("6901234567893");
     PressKey(form.edt_Search, Qt::Key_Return);
