@@ -187,12 +187,23 @@ Money TF_Jz::RestDue(Money own) const
     return rest < Money() ? Money() : rest;
 }
 
+void TF_Jz::ResumeTyping()
+{
+    RecalcTenders();
+    if (!m_typing)
+        return;
+    // Its exit, when the dialog took the focus, wrote a zero as "0.00": keys start afresh.
+    if (Money::FromString(m_typing->text()).IsZero())
+        m_typing->clear();
+    m_typing->setFocus();
+}
+
 void TF_Jz::VoucherClick()
 {
     TTenderSet &t = m_sale.Tenders;
     ShowCashPad(TCashPadMode::Voucher, RestDue(t.Voucher), t);
     KWTouchButton_Djq->SetTitle(PlainNumberText(t.Voucher));
-    RecalcTenders();
+    ResumeTyping();
 }
 
 void TF_Jz::CardClick()
@@ -202,7 +213,7 @@ void TF_Jz::CardClick()
     t.CardNo.clear();
     ShowCardPay(TCardPayMode::MemberCard, RestDue(Money()), t);
     KWTouchButton_Czk->SetTitle(PlainNumberText(t.Card));
-    RecalcTenders();
+    ResumeTyping();
 }
 
 void TF_Jz::ScanClick(bool alipay)
@@ -220,7 +231,7 @@ void TF_Jz::ScanClick(bool alipay)
         tradeNo = result.TradeNo;
     }
     (alipay ? KWTouchButton3 : KWTouchButton2)->SetTitle(PlainNumberText(amount));
-    RecalcTenders();
+    ResumeTyping();
 }
 
 void TF_Jz::TB_CloseClick()

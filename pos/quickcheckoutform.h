@@ -39,6 +39,8 @@ private:
     // The receivable less every tender but `own` (which the dialog is about to set); 0 when
     // the others cover it.
     Money RestDue(Money own) const;
+    // Back from a tender's dialog: the figures again, the keys to the edit typed into last.
+    void ResumeTyping();
     void VoucherClick();
     void CardClick();
     void ScanClick(bool alipay);

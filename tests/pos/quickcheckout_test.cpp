@@ -14,6 +14,7 @@
 
 #include "controls/kwnumedits.h"
 #include "quick/kwtouchbutton.h"
+#include "touchpay/cashpad.h"
 
 #include <QDateTimeEdit>
 #include <QDir>
@@ -171,6 +172,31 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
     const QStringList lines = Lines(job);
     EXPECT_TRUE(lines.contains("账单号:" + doc)) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("现金支付:12    找零:8.00")) << lines.join('\n').toStdString();
+}
+
+// A tender of its own dialog: the voucher typed on the amount pad shows on its key, leaves the
+// rest to pay and is booked with the cash.
+TEST_F(QuickForms, AVoucherFromTheAmountPadIsBookedWithTheCash)
+{
+    OnModal<TF_Jz>([&](TF_Jz &form) {
+        OnModal<Tfrm_Cash>([](Tfrm_Cash &pad) {
+            Click(pad.Keys.Digit[5]); // the amount proposed is selected: the key replaces it
+            Click(pad.bt_OK);
+        });
+        Click(form.KWTouchButton_Djq);
+        EXPECT_EQ(form.KWTouchButton_Djq->Title(), "5");
+        EXPECT_EQ(Shown(form), "12.00/7.00/0.00");
+        PressKeys(form, "7");
+        EXPECT_EQ(Shown(form), "12.00/0.00/0.00");
+        Press(form, "确认结账");
+        if (form.isVisible()) {
+            ADD_FAILURE() << "still open: " << prompts.Texts().join(' ').toStdString();
+            form.reject();
+        }
+    });
+    ASSERT_TRUE(ShowQuickCheckout({Line("G1", "汉堡", "12", "1")}));
+    EXPECT_EQ(Text("select concat_ws('/', trim_scale(bTicket), trim_scale(bCash), trim_scale(bIncomeM)) from ReckonBF"),
+              "5/7/12");
 }
 
 // Esc leaves the checkout with nothing written and nothing printed.
