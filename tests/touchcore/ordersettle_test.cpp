@@ -238,6 +238,27 @@ TEST_F(CashierTest, ChangedAfterTheListWasRead)
     EXPECT_EQ(Int("select count(*) from ReckonBF where bZt = 2"), 0);
 }
 
+// A scan payment is taken and logged by its form before "结账" (on a connection of its own); a
+// settlement refused afterwards leaves the log row and the tenders as they were, so the cashier
+// still sees what was taken.
+TEST_F(CashierTest, AScanPaymentOutlivesARefusedSettlement)
+{
+    const QString id = Bill(*order, "A1", 3);
+    const TCashierBill row = Row(*order, id);
+    RecordPayment(order->Connection(), "支付宝", "ZFK20261212120000", row.Due, "2026-12-12 12:00", {"张三", "一号机"});
+    TTenderSet t;
+    t.Alipay = row.Due;
+    t.ScanTradeNo = "ZFK20261212120000";
+    ASSERT_TRUE(order->AddDish(id, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0));
+    const TCashierResult r = SettleCashierBill(*order, row, t);
+    EXPECT_FALSE(r.Done);
+    EXPECT_EQ(t.Alipay, row.Due);
+    EXPECT_EQ(t.ScanTradeNo, "ZFK20261212120000");
+    EXPECT_EQ(Text("select concat_ws('|', sType, sContent, sAdmin) from SysLog where sType = 'PAY'"),
+              "PAY|支付宝 ZFK20261212120000 30.00|张三");
+    EXPECT_EQ(Int("select count(*) from ReckonBF where bZt = 2"), 0);
+}
+
 // Cancelling: the rows move with the reason and the table is free at once; a bill with another
 // on its table keeps it occupied; a bill reopened by the front desk's undo is refused.
 TEST_F(CashierTest, Cancel)
