@@ -72,6 +72,9 @@ Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
     KWTouchGrid1 = new TKWTouchGrid(this);
     KWTouchGrid1->setObjectName(QStringLiteral("KWTouchGrid1"));
     KWTouchGrid1->SetItemHeight(27);
+    QFont itemFont = KWTouchGrid1->ItemFont();
+    itemFont.setPixelSize(15);
+    KWTouchGrid1->SetItemFont(itemFont);
     struct Column {
         const char *caption;
         int width;

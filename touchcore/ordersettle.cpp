@@ -233,44 +233,38 @@ QString TenderRefusal(Money due, const TTenderSum &sum)
 
 namespace {
 
-// The bills a settlement closes: the selected one, or every open bill of its linked group.
-struct TGroupBill {
-    QString Id, TableId, TableName, Unite, GroupNo, DestId;
-    Money Foregift;
-};
-
-std::vector<TGroupBill> ReadGroup(const QSqlDatabase &db, const QString &billId)
+// The bills a settlement closes: the selected one, or every open bill of its linked group (as
+// the front desk's group lock wants them shown: table id and name upper-cased).
+std::vector<TOutTable> ReadGroup(const QSqlDatabase &db, const QString &billId)
 {
-    const QString columns = QStringLiteral("select bID, upper(bTableID), upper(bTableName), bUseUnite, bMDocNo, bDestID, "
+    const QString columns = QStringLiteral("select bID, upper(bTableID), upper(bTableName), bUseUnite, bMDocNo, "
                                            "bForegift, bInRoom from BillInfo where ");
     TQuery q = OpenBillSql(db, columns + QStringLiteral("bID = :bill"), {{QStringLiteral("bill"), billId}});
-    if (!q.IsEmpty() && q.Fields(7).AsInteger() == 1 && IsGroup(q.Fields(3).AsString().trimmed(), q.Fields(4).AsString().trimmed()))
+    if (!q.IsEmpty() && q.Fields(6).AsInteger() == 1 && IsGroup(q.Fields(3).AsString().trimmed(), q.Fields(4).AsString().trimmed()))
         q = OpenBillSql(db,
                         columns + QStringLiteral("bInRoom = 1 and upper(bUseUnite) in ('M', 'D') and bMDocNo = :group order by bID"),
                         {{QStringLiteral("group"), q.Fields(4).AsString().trimmed()}});
-    std::vector<TGroupBill> bills;
-    for (q.First(); !q.Eof(); q.Next())
-        bills.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString(),
-                         q.Fields(4).AsString(), q.Fields(5).AsString().trimmed(), q.Fields(6).AsMoney()});
+    std::vector<TOutTable> bills;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TOutTable b;
+        b.bID = q.Fields(0).AsString();
+        b.TableID = q.Fields(1).AsString();
+        b.TableName = q.Fields(2).AsString();
+        b.UseUnite = q.Fields(3).AsString();
+        b.GroupNo = q.Fields(4).AsString();
+        b.Foregift = q.Fields(5).AsMoney();
+        bills.push_back(b);
+    }
     return bills;
 }
 
 // The front desk's lock of a group: tables, bills (each still open, unchanged, in no ordering
 // session), their lines and the member card, in the order every writer keeps.
-void LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TGroupBill> &bills, const QStringList &ids,
+void LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TOutTable> &bills, const QStringList &ids,
                const QString &cardNo)
 {
     TCheckoutModel shape;
-    for (const TGroupBill &b : bills) {
-        TOutTable t;
-        t.bID = b.Id;
-        t.TableID = b.TableId;
-        t.TableName = b.TableName;
-        t.Foregift = b.Foregift;
-        t.UseUnite = b.Unite;
-        t.GroupNo = b.GroupNo;
-        shape.Bills.push_back(t);
-    }
+    shape.Bills = bills;
     shape.LoadedLinesKey = StoredLinesKey(db, ids);
     shape.Member.CardNo = cardNo;
     TSettleResult refusal;
@@ -401,15 +395,15 @@ void WriteSettlement(TSettleWork &w)
     const QSqlDatabase db = w.order.Connection();
     const QDateTime moment = CurrentDateTime();
     Step(1);
-    const std::vector<TGroupBill> bills = ReadGroup(db, w.shown.BillID);
+    const std::vector<TOutTable> bills = ReadGroup(db, w.shown.BillID);
     if (bills.empty())
         throw EBillRefused(SettledText(w.shown));
     QStringList ids;
     w.tables.clear();
-    for (const TGroupBill &b : bills) {
-        ids << b.Id;
-        if (!w.tables.contains(b.TableId))
-            w.tables << b.TableId;
+    for (const TOutTable &b : bills) {
+        ids << b.bID;
+        if (!w.tables.contains(b.TableID))
+            w.tables << b.TableID;
     }
     Step(2);
     LockBills(db, w.shown, bills, ids, w.t.CardNo);

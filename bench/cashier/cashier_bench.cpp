@@ -17,9 +17,7 @@ namespace {
 
 void Exec(const QString &sql)
 {
-    TSqlHelper helper;
-    helper.SetSql(sql);
-    helper.ExecSql();
+    ExecBillSql(QSqlDatabase(), sql);
 }
 
 void StoreRestaurant()
