@@ -128,6 +128,54 @@ TEST_F(CashierTest, TenderCases)
     EXPECT_EQ(Int("select count(*) from ReckonBF where bZt = 2"), 4);
 }
 
+// An account tested again under the company's lock by the terminal's rule (a limit of 0 takes up
+// to 100000.00 at once), and a signed bill, each with its row.
+TEST_F(CashierTest, AccountAndSignedBill)
+{
+    Exec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('C1', '一号公司', 0, 1000), "
+         "('C2', '二号公司', 0, 0), ('C3', '三号公司', 1, 0)");
+    Exec("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack) values "
+         "('ZDX1', 'C1', '一号公司', '2026-12-01 12:00', 800, 0), ('ZDX2', 'C1', '一号公司', '2026-12-01 12:00', 500, 1)");
+    struct Case {
+        const char *company;
+        int beers;
+        const char *message; // empty: settled with its ReckonArrear row
+    };
+    const Case cases[] = {
+        {"C1", 21, "结账时发生错误!原因:<br>该客户的最大挂账金额为 [1000.00]<br>当前已挂账 [800.00]<br>不能再进行挂账！"},
+        {"C1", 15, ""},
+        {"C1", 6, "结账时发生错误!原因:<br>该客户的最大挂账金额为 [1000.00]<br>当前已挂账 [950.00]<br>不能再进行挂账！"},
+        {"C2", 90, ""},
+        {"C3", 1, "结账时发生错误!原因:<br>[三号公司] 的帐号已被停用！"},
+    };
+    for (const Case &c : cases) {
+        const QString id = Bill(*order, "A1", c.beers);
+        TTenderSet t;
+        t.OnAccount = Money::FromInt(c.beers * 10);
+        t.CompanyID = c.company;
+        t.CompanyName = "公司";
+        const TCashierResult r = SettleCashierBill(*order, Row(*order, id), t);
+        EXPECT_EQ(r.Message, QString(c.message)) << c.company << " " << c.beers;
+        if (r.Done)
+            EXPECT_EQ(Text("select concat_ws('/', oClientID, trim_scale(oMoney), oIsBack) from ReckonArrear where oDocNo = '" + r.DocNo
+                           + "'"),
+                      QString("%1/%2/0").arg(c.company).arg(c.beers * 10));
+        else
+            ASSERT_TRUE(CancelCashierBill(*order, Row(*order, id), "").Done);
+    }
+    // A signed bill: its row with the signer and the amount due.
+    const QString id = Bill(*order, "A1", 4);
+    TTenderSet t;
+    t.SignedBill = Money::FromInt(30);
+    t.Signer = "[0001] 张三";
+    t.Cash = Money::FromInt(10);
+    const TCashierResult r = SettleCashierBill(*order, Row(*order, id), t);
+    ASSERT_TRUE(r.Done) << r.Message.toStdString();
+    EXPECT_EQ(Text("select concat_ws('/', sUser, trim_scale(sBillMoney), trim_scale(sSignMoney), bFkfs) from ReckonSign, ReckonBF "
+                   "where sDocNo = '" + r.DocNo + "' and bDocNo = sDocNo"),
+              "[0001] 张三/40/30/现金 签单");
+}
+
 // What one settlement writes: the terminal's marks, the scheme's rate on the lines, the
 // commission, the deposit and round-off, the table free at once; no stock, no front-desk bill.
 TEST_F(CashierTest, SettlementRows)
