@@ -170,19 +170,19 @@ std::vector<std::pair<QString, Money>> GroupDues(TOrder &order, const QStringLis
 std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
 {
     std::vector<TDueRow> rows;
+    std::vector<std::pair<QString, Money>> groupDues;
     RunBillSnapshot(order.Connection(), [&] {
         rows = ReadDue(order,
                        QStringLiteral("b.SufNo not in ('', '.') and b.IsCancelBill = 0")
                            + (unpaidOnly ? QStringLiteral(" and b.bDocNo = ''") : QString()),
                        {});
+        // An open bill of a linked group owes what the group owes: it settles them all.
+        QStringList groups;
+        for (const TDueRow &r : rows)
+            if (r.Open && IsGroup(r.Unite, r.GroupNo) && !groups.contains(r.GroupNo))
+                groups << r.GroupNo;
+        groupDues = GroupDues(order, groups);
     });
-    // An open bill of a linked group owes what the group owes: it settles them all.
-    QStringList groups;
-    for (const TDueRow &r : rows)
-        if (r.Open && IsGroup(r.Unite, r.GroupNo) && !groups.contains(r.GroupNo))
-            groups << r.GroupNo;
-    std::vector<std::pair<QString, Money>> groupDues;
-    RunBillSnapshot(order.Connection(), [&] { groupDues = GroupDues(order, groups); });
     std::vector<TCashierBill> bills;
     bills.reserve(rows.size());
     for (TDueRow &r : rows) {
