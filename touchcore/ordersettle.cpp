@@ -369,8 +369,11 @@ void CheckTouchCredit(const QSqlDatabase &db, const TTenderSet &t)
     const Money limit = row.Fields(0).AsMoney();
     const Money debt = CompanyUnpaid(t.CompanyID, db);
     const Money room = limit.IsZero() ? kNoLimitRoom : limit - debt;
-    if (t.OnAccount > room)
+    if (room <= Money())
         throw EBillRefused(ResFormat(QStringLiteral("R034"), {MoneyText(limit), MoneyText(debt)}));
+    if (t.OnAccount > room)
+        throw EBillRefused(QStringLiteral("当前客户还可挂账金额为[%1]<br>小于您输入的挂账金额[%2]")
+                               .arg(MoneyText(room), MoneyText(t.OnAccount)));
 }
 
 QString Quoted(const QStringList &tables)
