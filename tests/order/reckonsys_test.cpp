@@ -138,6 +138,26 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
     EXPECT_EQ(Rows(f).size(), 2);
 }
 
+// A dish added at another station after the list was read: the settlement is refused, the list
+// read again shows what the bill owes now, and the payment panel stays on that bill.
+TEST_F(Cashier, AChangedBillIsRefusedAndTheListReadAgain)
+{
+    const QString a10 = Bill("A10", 0);
+    Tfrm_ReckonSys f;
+    f.show();
+    Key(&f, '1');
+    {
+        TOrder other(QStringLiteral("other"));
+        other.SetSession("触摸屏", "", "二号机", "0000", "admin");
+        ASSERT_TRUE(other.AddDish(a10, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "", false, "", 0));
+    }
+    Key(&f, '*');
+    EXPECT_EQ(Messages(), QStringList({"结账时发生错误!原因:<br>账单已被其他站点修改，请重新选择账单！"}));
+    EXPECT_EQ(Rows(f), QStringList({"001|A10|2|20.00|0.00|0.00|未结账||0|0|" + a10 + "|"}));
+    EXPECT_TRUE(f.cash->isVisible());
+    EXPECT_EQ(Text("select count(*) from ReckonBF where bZt = 2"), "0");
+}
+
 TEST_F(Cashier, CancelFindAndAnEmptyList)
 {
     const QString a1 = Bill("A1", 1);
