@@ -170,6 +170,12 @@ bool Tfrm_ReckonSys::FormKeyPress(QKeyEvent *event)
     return dropped;
 }
 
+void Tfrm_ReckonSys::reject()
+{
+    if (ResetTenders())
+        Tfrm_Basic::reject();
+}
+
 void Tfrm_ReckonSys::ShowPanel(bool paying)
 {
     m_paying = paying;

@@ -41,6 +41,9 @@ public:
                    *KWTouchButton23 = nullptr, *KWTouchButton10 = nullptr, *KWTouchButton13 = nullptr,
                    *KWTouchButton14 = nullptr;
 
+    // Closing the form (退出, Esc) drops the tenders: asked first when a scan payment is among them.
+    void reject() override;
+
 protected:
     bool FormKeyPress(QKeyEvent *event) override;
 
