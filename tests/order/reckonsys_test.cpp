@@ -7,17 +7,20 @@
 #include "core/globals.h"
 #include "core/textutil.h"
 #include "devices/escpos.h"
+#include "order/keypads.h"
 #include "order/tableactions.h"
 #include "quick/kwtouchbutton.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
+#include "tests/support/modal.h"
 #include "touch/kwtouchgrid.h"
 #include "touch/touchlogin.h"
 #include "touchcore/order.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/touchoperator.h"
 
+#include <QLineEdit>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -155,6 +158,32 @@ TEST_F(Cashier, AChangedBillIsRefusedAndTheListReadAgain)
     EXPECT_EQ(Messages(), QStringList({"结账时发生错误!原因:<br>账单已被其他站点修改，请重新选择账单！"}));
     EXPECT_EQ(Rows(f), QStringList({"001|A10|2|20.00|0.00|0.00|未结账||0|0|" + a10 + "|"}));
     EXPECT_TRUE(f.cash->isVisible());
+    EXPECT_EQ(Text("select count(*) from ReckonBF where bZt = 2"), "0");
+}
+
+// 账单查找 and 找零 through the table finder keypad: the entry typed, then Enter.
+TEST_F(Cashier, FindABillAndWorkOutChange)
+{
+    Bill("A1", 15);
+    Bill("A10", 0);
+    Tfrm_ReckonSys f;
+    f.show();
+    const auto keypad = [&](char key, const QString &typed) {
+        OnModal<Tfrm_FindTable>([typed](Tfrm_FindTable &pad) {
+            for (const QChar c : typed + '\r')
+                PressKey(pad.Edit1, c == '\r' ? int(Qt::Key_Return) : int(c.unicode()), Qt::NoModifier, QString(c));
+        });
+        Key(&f, key);
+    };
+    keypad('7', "002");
+    EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), 1);
+    keypad('7', "009");
+    EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), 1);
+    EXPECT_EQ(Messages(), QStringList({"您所查找的账单不存在！"}));
+    Key(&f, '-');
+    keypad('5', "200");
+    keypad('5', "120");
+    EXPECT_EQ(Messages(), QStringList({"找零：50.00", "找零：-30.00"}));
     EXPECT_EQ(Text("select count(*) from ReckonBF where bZt = 2"), "0");
 }
 
