@@ -1,0 +1,479 @@
+#include "order/reckonsys.h"
+#include "order/reckonsysform.h"
+
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "devices/receipts.h"
+#include "order/keypads.h"
+#include "order/pfunction.h"
+#include "order/printagain.h"
+#include "order/tableactions.h"
+#include "quick/kwtouchbutton.h"
+#include "touch/kwtouchgrid.h"
+#include "touchcore/order.h"
+#include "touchcore/resstr.h"
+#include "touchcore/touchoperator.h"
+#include "touchpay/scanpay.h"
+#include "touchpay/tenders.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+const QString kSettled = QStringLiteral("已结账");
+const QString kUnsettled = QStringLiteral("未结账");
+const QString kShowUnpaid = QStringLiteral("未付");
+const QString kShowAll = QStringLiteral("全部");
+
+TKWTouchButton *Button(QWidget *panel, QGridLayout *grid, const char *name, const QString &caption, QChar key, int row, int col)
+{
+    auto *b = new TKWTouchButton(panel);
+    b->setObjectName(QString::fromLatin1(name));
+    b->SetCaption(caption);
+    b->HotKey().SetKey(key);
+    b->setMinimumSize(110, 60);
+    QFont f = b->font();
+    f.setPixelSize(18);
+    f.setBold(true);
+    b->setFont(f);
+    grid->addWidget(b, row, col);
+    return b;
+}
+
+void Error(const QString &text)
+{
+    Prompts().Message(TPromptKind::Error, text, QString());
+}
+
+} // namespace
+
+Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
+{
+    setObjectName(QStringLiteral("frm_ReckonSys"));
+    setWindowTitle(QStringLiteral("收银"));
+    MakeFullScreen(this);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0x1E, 0x3C, 0x5A));
+    setPalette(p);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *left = new QVBoxLayout;
+    Header = new QLabel(QStringLiteral(" 单号     桌号  日期"), this);
+    Header->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold"));
+    left->addWidget(Header);
+    KWTouchGrid1 = new TKWTouchGrid(this);
+    KWTouchGrid1->setObjectName(QStringLiteral("KWTouchGrid1"));
+    KWTouchGrid1->SetItemHeight(27);
+    QFont itemFont = KWTouchGrid1->ItemFont();
+    itemFont.setPixelSize(15);
+    KWTouchGrid1->SetItemFont(itemFont);
+    struct Column {
+        const char *caption;
+        int width;
+        TAlignment alignment;
+    };
+    const Column columns[] = {{"单号", 80, taLeftJustify},      {"桌号", 55, taLeftJustify},   {"日期", 130, taCenter},
+                              {"人数", 48, taRightJustify},     {"总计", 90, taRightJustify}, {"实收", 90, taRightJustify},
+                              {"找零", 70, taRightJustify},     {"结账状态", 80, taCenter},   {"付款方式", 120, taCenter},
+                              {"IsCancelBill", 0, taLeftJustify}, {"bUNReckon", 0, taLeftJustify}, {"sBillID", 0, taLeftJustify},
+                              {"收银员", 120, taCenter}};
+    for (const Column &c : columns) {
+        TKWListColumn *column = KWTouchGrid1->Columns().Add();
+        column->SetCaption(QString::fromUtf8(c.caption));
+        column->SetWidth(c.width);
+        column->SetAlignment(c.alignment);
+    }
+    left->addWidget(KWTouchGrid1, 1);
+    layout->addLayout(left, 1);
+
+    bill = new QWidget(this);
+    auto *b = new QGridLayout(bill);
+    KWTouchButton25 = Button(bill, b, "KWTouchButton25", QStringLiteral("付款"), QLatin1Char('1'), 0, 0);
+    KWTouchButton26 = Button(bill, b, "KWTouchButton26", QStringLiteral("重新打印"), QLatin1Char('2'), 0, 1);
+    KWTouchButton27 = Button(bill, b, "KWTouchButton27", QStringLiteral("查单"), QLatin1Char('3'), 1, 0);
+    KWTouchButton30 = Button(bill, b, "KWTouchButton30", QStringLiteral("消单"), QLatin1Char('4'), 1, 1);
+    KWTouchButton32 = Button(bill, b, "KWTouchButton32", QStringLiteral("找零"), QLatin1Char('5'), 2, 0);
+    KWTouchButton31 = Button(bill, b, "KWTouchButton31", QStringLiteral("餐台查找"), QLatin1Char('6'), 2, 1);
+    KWTouchButton35 = Button(bill, b, "KWTouchButton35", QStringLiteral("账单查找"), QLatin1Char('7'), 3, 0);
+    KWTouchButton29 = Button(bill, b, "KWTouchButton29", kShowUnpaid, QLatin1Char('8'), 3, 1);
+    KWTouchButton33 = Button(bill, b, "KWTouchButton33", QStringLiteral("▲"), QLatin1Char('-'), 4, 0);
+    KWTouchButton34 = Button(bill, b, "KWTouchButton34", QStringLiteral("▼"), QLatin1Char('+'), 4, 1);
+    KWTouchButton28 = Button(bill, b, "KWTouchButton28", QStringLiteral("退出"), QLatin1Char('0'), 5, 0);
+    b->setRowStretch(6, 1);
+
+    cash = new QWidget(this);
+    auto *c = new QGridLayout(cash);
+    KWTouchButton_Xj = Button(cash, c, "KWTouchButton_Xj", ResText(QStringLiteral("R045")), QLatin1Char('1'), 0, 0);
+    KWTouchButton_Czk = Button(cash, c, "KWTouchButton_Czk", ResText(QStringLiteral("R046")), QLatin1Char('2'), 0, 1);
+    KWTouchButton_Djq = Button(cash, c, "KWTouchButton_Djq", ResText(QStringLiteral("R047")), QLatin1Char('3'), 1, 0);
+    KWTouchButton_Yhk = Button(cash, c, "KWTouchButton_Yhk", ResText(QStringLiteral("R048")), QLatin1Char('4'), 1, 1);
+    KWTouchButton_Gz = Button(cash, c, "KWTouchButton_Gz", ResText(QStringLiteral("R049")), QLatin1Char('5'), 2, 0);
+    KWTouchButton_Qd = Button(cash, c, "KWTouchButton_Qd", ResText(QStringLiteral("R050")), QLatin1Char('6'), 2, 1);
+    KWTouchButton_Qtfs = Button(cash, c, "KWTouchButton_Qtfs", ResText(QStringLiteral("R051")), QLatin1Char('7'), 3, 0);
+    KWTouchButton_Zfb = Button(cash, c, "KWTouchButton_Zfb", QStringLiteral("支付宝"), QLatin1Char('8'), 3, 1);
+    KWTouchButton_Wx = Button(cash, c, "KWTouchButton_Wx", QStringLiteral("微信"), QLatin1Char('9'), 4, 0);
+    KWTouchButton23 = Button(cash, c, "KWTouchButton23", QStringLiteral("结账"), QLatin1Char('*'), 4, 1);
+    KWTouchButton13 = Button(cash, c, "KWTouchButton13", QStringLiteral("▲"), QLatin1Char('-'), 5, 0);
+    KWTouchButton14 = Button(cash, c, "KWTouchButton14", QStringLiteral("▼"), QLatin1Char('+'), 5, 1);
+    KWTouchButton10 = Button(cash, c, "KWTouchButton10", QStringLiteral("退出"), QLatin1Char('0'), 6, 0);
+    c->setRowStretch(7, 1);
+    layout->addWidget(bill);
+    layout->addWidget(cash);
+
+    // Every action but the arrows belongs to one panel: a hot key typed while the other shows
+    // does nothing.
+    const auto on = [this](TKWTouchButton *button, QWidget *panel, std::function<void()> action) {
+        connect(button, &TKWTouchButton::OnClick, this, [this, panel, action] {
+            if (PanelShown(panel))
+                RunTouchAction(action);
+        });
+    };
+    on(KWTouchButton25, bill, [this] { Pay(); });
+    on(KWTouchButton26, bill, [] { ShowAgainPrint(); });
+    on(KWTouchButton27, bill, [this] { ViewBill(); });
+    on(KWTouchButton30, bill, [this] { CancelBill(); });
+    on(KWTouchButton32, bill, [this] { CalcChange(); });
+    on(KWTouchButton31, bill, [this] { FindTable(); });
+    on(KWTouchButton35, bill, [this] { FindBill(); });
+    on(KWTouchButton29, bill, [this] { SwitchFilter(); });
+    on(KWTouchButton28, bill, [this] { reject(); });
+    for (TKWTouchButton *tender : {KWTouchButton_Xj, KWTouchButton_Czk, KWTouchButton_Djq, KWTouchButton_Yhk, KWTouchButton_Gz,
+                                   KWTouchButton_Qd, KWTouchButton_Qtfs, KWTouchButton_Zfb, KWTouchButton_Wx})
+        on(tender, cash, [this, tender] { OpenTender(tender); });
+    on(KWTouchButton23, cash, [this] { SettleBill(); });
+    on(KWTouchButton10, cash, [this] { LeavePayment(); });
+    for (TKWTouchButton *arrow : {KWTouchButton33, KWTouchButton13})
+        connect(arrow, &TKWTouchButton::OnClick, this, [this] { Step(-1); });
+    for (TKWTouchButton *arrow : {KWTouchButton34, KWTouchButton14})
+        connect(arrow, &TKWTouchButton::OnClick, this, [this] { Step(1); });
+    connect(KWTouchGrid1, &TKWTouchGrid::OnSelectItem, this, [this] { RowSelected(); });
+
+    ShowPanel(false);
+    ShowTenderTitles();
+    RunTouchAction([this] { FillBillList(false); });
+}
+
+bool Tfrm_ReckonSys::FormKeyPress(QKeyEvent *event)
+{
+    m_inKey = true;
+    m_keyPaying = m_paying;
+    const bool dropped = Tfrm_Basic::FormKeyPress(event);
+    m_inKey = false;
+    return dropped;
+}
+
+void Tfrm_ReckonSys::reject()
+{
+    if (ResetTenders())
+        Tfrm_Basic::reject();
+}
+
+void Tfrm_ReckonSys::ShowPanel(bool paying)
+{
+    m_paying = paying;
+    bill->setVisible(!paying);
+    cash->setVisible(paying);
+}
+
+QStringList Tfrm_ReckonSys::RowTexts(const TCashierBill &b) const
+{
+    return {b.SufNo,
+            b.TableID,
+            b.InTime.mid(2),
+            QString::number(b.Guests),
+            PosMoneyText(b.Due),
+            PosMoneyText(b.PayMoney),
+            PosMoneyText(b.Balance),
+            b.Settled ? kSettled : kUnsettled,
+            b.PayType,
+            b.Cancelled ? QStringLiteral("1") : QStringLiteral("0"),
+            QString::number(b.Unreckoned),
+            b.BillID,
+            b.Cashier};
+}
+
+void Tfrm_ReckonSys::FillBillList(bool unpaidOnly, const QString &keepBill)
+{
+    m_unpaidOnly = unpaidOnly;
+    m_bills = ReadCashierBills(OrderService(), unpaidOnly);
+    TKWGridItems &items = KWTouchGrid1->Items();
+    items.BeginUpdate();
+    items.Clear();
+    int keep = 0;
+    for (const TCashierBill &b : m_bills) {
+        if (b.BillID == keepBill)
+            keep = items.Count();
+        items.Add()->SetSubItems(RowTexts(b));
+    }
+    items.EndUpdate();
+    if (!m_bills.empty())
+        SelectGridRow(KWTouchGrid1, keep);
+    else
+        RowSelected();
+}
+
+const TCashierBill *Tfrm_ReckonSys::SelectedBill() const
+{
+    const int row = KWTouchGrid1->GetSelectedIndex();
+    return row >= 0 && row < int(m_bills.size()) ? &m_bills[row] : nullptr;
+}
+
+void Tfrm_ReckonSys::RowSelected()
+{
+    if (m_selecting)
+        return;
+    const TCashierBill *b = SelectedBill();
+    if (b && b->BillID == m_tenderBill)
+        return;
+    if (ResetTenders())
+        return;
+    // The scan payment is kept: back to its bill.
+    for (int i = 0; i < int(m_bills.size()); ++i)
+        if (m_bills[i].BillID == m_tenderBill) {
+            m_selecting = true;
+            SelectGridRow(KWTouchGrid1, i);
+            m_selecting = false;
+        }
+}
+
+bool Tfrm_ReckonSys::ResetTenders()
+{
+    const Money scanned = m_tenders.Alipay + m_tenders.WeChat;
+    if (!scanned.IsZero()
+        && Prompts().Message(TPromptKind::Confirm,
+                             QStringLiteral("已扫码收款 %1 元（交易号 %2），放弃后须另行退款。<br>您确定放弃这笔收款吗？")
+                                 .arg(PosMoneyText(scanned), m_tenders.ScanTradeNo),
+                             QString())
+               != 1)
+        return false;
+    m_tenders.Reset();
+    const TCashierBill *b = SelectedBill();
+    m_tenderBill = b ? b->BillID : QString();
+    ShowTenderTitles();
+    return true;
+}
+
+void Tfrm_ReckonSys::ShowTenderTitles()
+{
+    const std::pair<TKWTouchButton *, Money> titles[] = {
+        {KWTouchButton_Xj, m_tenders.Cash},       {KWTouchButton_Czk, m_tenders.Card},   {KWTouchButton_Djq, m_tenders.Voucher},
+        {KWTouchButton_Yhk, m_tenders.BankCard},  {KWTouchButton_Gz, m_tenders.OnAccount},
+        {KWTouchButton_Qd, m_tenders.SignedBill}, {KWTouchButton_Qtfs, m_tenders.Other}, {KWTouchButton_Zfb, m_tenders.Alipay},
+        {KWTouchButton_Wx, m_tenders.WeChat}};
+    for (const auto &[button, amount] : titles)
+        button->SetTitle(PosMoneyText(amount));
+}
+
+void Tfrm_ReckonSys::Step(int delta)
+{
+    const int row = KWTouchGrid1->GetSelectedIndex() + delta;
+    if (row >= 0 && row < int(m_bills.size()))
+        SelectGridRow(KWTouchGrid1, row);
+}
+
+void Tfrm_ReckonSys::Pay()
+{
+    if (!CurrentOperator().CanReckon())
+        return;
+    const TCashierBill *b = SelectedBill();
+    if (!b)
+        return ErrorRes(QStringLiteral("R058"));
+    if (b->Settled)
+        return Error(QStringLiteral("该单据已经结过账了"));
+    if (!ResetTenders())
+        return;
+    ShowPanel(true);
+}
+
+void Tfrm_ReckonSys::LeavePayment()
+{
+    if (!ResetTenders())
+        return;
+    ShowPanel(false);
+}
+
+void Tfrm_ReckonSys::OpenTender(TKWTouchButton *button)
+{
+    const TCashierBill *b = SelectedBill();
+    if (!b)
+        return ErrorRes(QStringLiteral("R058"));
+    const Money due = b->Due;
+    TTenderSet &t = m_tenders;
+    if (button == KWTouchButton_Zfb || button == KWTouchButton_Wx) {
+        const bool alipay = button == KWTouchButton_Zfb;
+        Money &amount = alipay ? t.Alipay : t.WeChat;
+        if (!amount.IsZero() && Prompts().Message(TPromptKind::Confirm,
+                                                  QStringLiteral("已扫码收款 %1 元，重新扫码将放弃这笔收款，您确定吗？")
+                                                      .arg(PosMoneyText(amount)),
+                                                  QString())
+                                    != 1)
+            return;
+        amount = Money();
+        t.ScanTradeNo.clear();
+        TScanPayResult result;
+        if (ShowScanPay({alipay ? TScanPayKind::Alipay : TScanPayKind::WeChat, due, due, b->BillID}, result)) {
+            amount = result.Amount;
+            t.ScanTradeNo = result.TradeNo;
+        }
+    } else if (button == KWTouchButton_Czk || button == KWTouchButton_Qd) {
+        const bool card = button == KWTouchButton_Czk;
+        (card ? t.Card : t.SignedBill) = Money();
+        (card ? t.CardNo : t.Signer).clear();
+        ShowCardPay(card ? TCardPayMode::MemberCard : TCardPayMode::SignedBill, due, t);
+    } else if (button == KWTouchButton_Gz) {
+        if (!CurrentOperator().CanOnAccount())
+            return;
+        t.OnAccount = Money();
+        t.CompanyID.clear();
+        t.CompanyName.clear();
+        ShowOnAccount(due, t);
+    } else {
+        const std::pair<TKWTouchButton *, std::pair<TCashPadMode, Money *>> pads[] = {
+            {KWTouchButton_Xj, {TCashPadMode::Cash, &t.Cash}},
+            {KWTouchButton_Djq, {TCashPadMode::Voucher, &t.Voucher}},
+            {KWTouchButton_Yhk, {TCashPadMode::BankCard, &t.BankCard}},
+            {KWTouchButton_Qtfs, {TCashPadMode::Other, &t.Other}}};
+        for (const auto &[padButton, pad] : pads)
+            if (padButton == button) {
+                *pad.second = Money();
+                ShowCashPad(pad.first, due, t);
+            }
+    }
+    ShowTenderTitles();
+}
+
+void Tfrm_ReckonSys::SettleBill()
+{
+    const TCashierBill *b = SelectedBill();
+    if (!b)
+        return ErrorRes(QStringLiteral("R058"));
+    const TCashierBill shown = *b;
+    const int row = KWTouchGrid1->GetSelectedIndex();
+    const TCashierResult r = SettleCashierBill(OrderService(), shown, m_tenders);
+    if (!r.Done) {
+        Prompts().Message(r.InfoMessage ? TPromptKind::Info : TPromptKind::Error, r.Message, QString());
+        // The list as it is now; the tenders stay while their bill is still listed.
+        if (r.Refill)
+            FillBillList(m_unpaidOnly, shown.BillID);
+        return;
+    }
+    try {
+        PrintCheckoutReceipt(r.DocNo, PosMoneyText(r.Sum.Change), QStringLiteral("结账单"));
+    } catch (const std::exception &e) {
+        Error(QString::fromUtf8(e.what()));
+    }
+    TCashierBill &settled = m_bills[row];
+    settled.PayMoney = r.Sum.Total;
+    settled.Balance = r.Sum.Change;
+    settled.Settled = true;
+    settled.PayType = m_tenders.PayTypeText;
+    settled.Cashier = r.Cashier;
+    QStringList texts = RowTexts(settled);
+    texts[10] = QStringLiteral("1");
+    KWTouchGrid1->Items()[row]->SetSubItems(texts);
+    KWTouchGrid1->update();
+    m_tenders.Reset();
+    ShowTenderTitles();
+    InfoResFmt(QStringLiteral("R038"), {shown.TableID});
+    ShowPanel(false);
+}
+
+void Tfrm_ReckonSys::CancelBill()
+{
+    const TCashierBill *b = SelectedBill();
+    if (!b)
+        return ErrorRes(QStringLiteral("R058"));
+    const QString settledText = QStringLiteral("该单据已经结过账，不能消单！");
+    if (b->Settled)
+        return Error(settledText);
+    if (!CurrentOperator().CanCancelBill())
+        return;
+    if (b->Unreckoned != 0)
+        return Error(settledText);
+    if (AskRes(QStringLiteral("R039"), 1) != 1)
+        return;
+    const TCashierBill shown = *b;
+    const int row = KWTouchGrid1->GetSelectedIndex();
+    const QString reason = ShowPrintAgain(TPrintAgainMode::Reason, false, shown.BillID);
+    const TCashierResult r = CancelCashierBill(OrderService(), shown, reason);
+    if (!r.Done)
+        return Error(r.Message);
+    FillBillList(false);
+    if (row < int(m_bills.size()))
+        SelectGridRow(KWTouchGrid1, row);
+}
+
+void Tfrm_ReckonSys::FindBill()
+{
+    FindTableResult(2).clear();
+    ShowFindTable(2);
+    const QString entry = FindTableResult(2);
+    if (entry.isEmpty())
+        return;
+    for (int i = 0; i < int(m_bills.size()); ++i)
+        if (m_bills[i].SufNo == entry)
+            return SelectGridRow(KWTouchGrid1, i);
+    if (!m_bills.empty())
+        InfoRes(QStringLiteral("R019"));
+}
+
+void Tfrm_ReckonSys::FindTable()
+{
+    QString entry;
+    if (!InputResText(QStringLiteral("InputTableID"), entry) || entry.isEmpty())
+        return;
+    if (m_findStart >= int(m_bills.size()))
+        m_findStart = 0;
+    for (int i = m_findStart; i < int(m_bills.size()); ++i)
+        if (m_bills[i].TableID == entry) {
+            SelectGridRow(KWTouchGrid1, i);
+            m_findStart = i + 1;
+            return;
+        }
+    m_findStart = 0;
+}
+
+void Tfrm_ReckonSys::CalcChange()
+{
+    const TCashierBill *b = SelectedBill();
+    if (!b)
+        return ErrorRes(QStringLiteral("R058"));
+    FindTableResult(4).clear();
+    ShowFindTable(4);
+    const QString entry = FindTableResult(4);
+    if (entry.isEmpty())
+        return;
+    Money paid;
+    if (!Money::TryParse(entry, paid))
+        return Error(QStringLiteral("[%1] 不是有效的金额！").arg(entry));
+    InfoResFmt(QStringLiteral("R021"), {PosMoneyText(paid - b->Due)});
+}
+
+void Tfrm_ReckonSys::ViewBill()
+{
+    const TCashierBill *b = SelectedBill();
+    if (!b)
+        return ErrorRes(QStringLiteral("R058"));
+    ShowPrintAgain(TPrintAgainMode::View, b->Settled, b->BillID);
+}
+
+void Tfrm_ReckonSys::SwitchFilter()
+{
+    const bool unpaid = KWTouchButton29->Caption() == kShowUnpaid;
+    KWTouchButton29->SetCaption(unpaid ? kShowAll : kShowUnpaid);
+    FillBillList(unpaid, m_tenderBill);
+}
+
+void ShowReckonSys()
+{
+    Tfrm_ReckonSys form;
+    form.exec();
+}

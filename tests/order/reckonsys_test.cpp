@@ -1,0 +1,245 @@
+// The cashier's window over the sample restaurant, through its hot keys and touches: the list of
+// the terminal's bills, the two panels, a settlement printed at a receipt printer on the
+// loopback, the refusals, cancelling, finding a table and the unpaid switch.
+#include "order/reckonsysform.h"
+
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/textutil.h"
+#include "devices/escpos.h"
+#include "order/keypads.h"
+#include "order/tableactions.h"
+#include "quick/kwtouchbutton.h"
+#include "tests/desk/deskfixture.h"
+#include "tests/devices/printerlistener.h"
+#include "tests/support/keys.h"
+#include "tests/support/modal.h"
+#include "touch/kwtouchgrid.h"
+#include "touch/touchlogin.h"
+#include "touchcore/order.h"
+#include "touchcore/posoptions.h"
+#include "touchcore/touchoperator.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Cashier : public ::testing::Test {
+protected:
+    Cashier()
+    {
+        ResetPosOptions(std::make_unique<TPosOptions>(db.folder.path() + "/"));
+        SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
+        ConnectOrderService();
+        CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0000"), QString()).Login; };
+        gPosPrint.PosPrint = printer.Name();
+        gPosPrint.PosPrintStyle = 1;
+        WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+    }
+    ~Cashier() override
+    {
+        CurrentOperator().Logout();
+        ResetOrderService();
+        ResetPosOptions(nullptr);
+        SetCurrentDateTimeForTests(QDateTime());
+        gPosPrint = TPosPrint();
+    }
+
+    // A terminal bill on `table` with `beers` beers at 10.00.
+    QString Bill(const QString &table, int beers)
+    {
+        TOrder &o = OrderService();
+        EXPECT_TRUE(o.CheckIn(table, 2, "", "", "", 0)) << o.GetLastError().toStdString();
+        QString id;
+        o.GetOpenBillID(table, id, 0);
+        if (beers > 0)
+            EXPECT_TRUE(o.AddDish(id, "G002", "", "", Money::FromInt(beers), Money::FromInt(-1), "", false, "", 0));
+        return id;
+    }
+    QString Text(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
+        return q.value(0).toString();
+    }
+    static QStringList Rows(const Tfrm_ReckonSys &f)
+    {
+        QStringList rows;
+        const TKWGridItems &items = f.KWTouchGrid1->Items();
+        for (int i = 0; i < items.Count(); ++i) {
+            QStringList texts = items[i]->SubItems();
+            texts.removeAt(2); // the time of the check-in
+            rows << texts.join('|');
+        }
+        return rows;
+    }
+    static void Key(QWidget *f, char c) { PressKey(f, c, Qt::NoModifier, QString(QChar(c))); }
+    QStringList Messages()
+    {
+        QStringList texts = db.prompts.Texts();
+        db.prompts.Clear();
+        return texts;
+    }
+
+    DeskDatabase db;
+    TPrinterListener printer;
+};
+
+TEST_F(Cashier, SettleThroughTheKeysAndPrint)
+{
+    const QString a1 = Bill("A1", 15);
+    const QString b3 = Bill("A10", 0);
+    Tfrm_ReckonSys f;
+    f.show();
+    // The terminal's bills only (the front desk's sample bills have no number), the first selected.
+    EXPECT_EQ(Rows(f), QStringList({"001|A1|2|150.00|0.00|0.00|未结账||0|0|" + a1 + "|", "002|A10|2|0.00|0.00|0.00|未结账||0|0|" + b3 + "|"}));
+    EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), 0);
+
+    // A tender key while the bill panel shows does the bill panel's action: '4' is 消单 there,
+    // and answering Cancel to its question leaves the bill.
+    db.prompts.QueueResult(2);
+    Key(&f, '4');
+    EXPECT_EQ(Messages(), QStringList({"您确定消单吗？"}));
+    // Pay A1 with nothing tendered: refused, the panel stays.
+    Key(&f, '1');
+    EXPECT_TRUE(f.cash->isVisible());
+    EXPECT_FALSE(f.bill->isVisible());
+    Key(&f, '*');
+    EXPECT_EQ(Messages(), QStringList({"付款金额小于账单金额！"}));
+    EXPECT_TRUE(f.cash->isVisible());
+    // Back, down to A10 (nothing owed) and settle it: printed, the row marked, the panel gone.
+    Key(&f, '0');
+    EXPECT_TRUE(f.bill->isVisible());
+    Key(&f, '+');
+    EXPECT_EQ(f.SelectedBill()->BillID, b3);
+    Key(&f, '1');
+    Key(&f, '*');
+    EXPECT_EQ(Messages(), QStringList({"餐台 [A10] 结账成功！"}));
+    EXPECT_TRUE(f.bill->isVisible());
+    const QString docNo = Text("select bDocNo from BillInfo where bID = '" + b3 + "'");
+    EXPECT_EQ(docNo, "ZD261212001"); // no site set: the stem is the date's alone
+    EXPECT_EQ(Rows(f)[1], "002|A10|2|0.00|0.00|0.00|已结账||0|1|" + b3 + "|[0000] " + OrderService().OperatorName)
+        << Rows(f)[1].toStdString();
+    const QList<QByteArray> jobs = printer.Jobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("结账单"))) << jobs[0].toHex(' ').toStdString();
+    EXPECT_TRUE(jobs[0].contains(docNo.toLatin1()));
+    EXPECT_EQ(Text("select concat_ws('/', bZt, tState) from ReckonBF, TableInfo where bDocNo = '" + docNo + "' and tID = 'A10'"),
+              "2/0");
+    // A settled row is not paid again nor cancelled.
+    Key(&f, '1');
+    Key(&f, '4');
+    EXPECT_EQ(Messages(), QStringList({"该单据已经结过账了", "该单据已经结过账，不能消单！"}));
+    // Unpaid only: A10 leaves the list; all again.
+    Key(&f, '8');
+    EXPECT_EQ(f.KWTouchButton29->Caption(), "全部");
+    EXPECT_EQ(Rows(f).size(), 1);
+    Key(&f, '8');
+    EXPECT_EQ(Rows(f).size(), 2);
+}
+
+// A dish added at another station after the list was read: the settlement is refused, the list
+// read again shows what the bill owes now, and the payment panel stays on that bill.
+TEST_F(Cashier, AChangedBillIsRefusedAndTheListReadAgain)
+{
+    const QString a10 = Bill("A10", 0);
+    Tfrm_ReckonSys f;
+    f.show();
+    Key(&f, '1');
+    {
+        TOrder other(QStringLiteral("other"));
+        other.SetSession("触摸屏", "", "二号机", "0000", "admin");
+        ASSERT_TRUE(other.AddDish(a10, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "", false, "", 0));
+    }
+    Key(&f, '*');
+    EXPECT_EQ(Messages(), QStringList({"结账时发生错误!原因:<br>账单已被其他站点修改，请重新选择账单！"}));
+    EXPECT_EQ(Rows(f), QStringList({"001|A10|2|20.00|0.00|0.00|未结账||0|0|" + a10 + "|"}));
+    EXPECT_TRUE(f.cash->isVisible());
+    EXPECT_EQ(Text("select count(*) from ReckonBF where bZt = 2"), "0");
+}
+
+// 账单查找 and 找零 through the table finder keypad: the entry typed, then Enter.
+TEST_F(Cashier, FindABillAndWorkOutChange)
+{
+    Bill("A1", 15);
+    Bill("A10", 0);
+    Tfrm_ReckonSys f;
+    f.show();
+    const auto keypad = [&](char key, const QString &typed) {
+        OnModal<Tfrm_FindTable>([typed](Tfrm_FindTable &pad) {
+            for (const QChar c : typed + '\r')
+                PressKey(pad.Edit1, c == '\r' ? int(Qt::Key_Return) : int(c.unicode()), Qt::NoModifier, QString(c));
+        });
+        Key(&f, key);
+    };
+    keypad('7', "002");
+    EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), 1);
+    keypad('7', "009");
+    EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), 1);
+    EXPECT_EQ(Messages(), QStringList({"您所查找的账单不存在！"}));
+    Key(&f, '-');
+    keypad('5', "200");
+    keypad('5', "120");
+    EXPECT_EQ(Messages(), QStringList({"找零：50.00", "找零：-30.00"}));
+    EXPECT_EQ(Text("select count(*) from ReckonBF where bZt = 2"), "0");
+}
+
+TEST_F(Cashier, CancelFindAndAnEmptyList)
+{
+    const QString a1 = Bill("A1", 1);
+    const QString a10 = Bill("A10", 2);
+    Tfrm_ReckonSys f;
+    f.show();
+    // 餐台查找: A10 is found, then the search starts after it and finds nothing, then again.
+    for (const int expected : {1, 1, 1}) {
+        db.prompts.QueueInput("A10");
+        Key(&f, '6');
+        EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), expected);
+    }
+    // 消单 of A10 (the reason form shows nothing yet): the bill moved, the table free.
+    db.prompts.QueueResult(1);
+    Key(&f, '4');
+    Messages();
+    EXPECT_EQ(Text("select concat_ws('/', (select count(*) from WithdrawTableMain where wID = '" + a10 + "'), "
+                   "(select count(*) from BillInfo where bID = '" + a10 + "'), (select tState from TableInfo where tID = 'A10'))"),
+              "1/0/0");
+    EXPECT_EQ(Rows(f).size(), 1);
+    db.prompts.QueueResult(1);
+    Key(&f, '4');
+    Messages();
+    EXPECT_EQ(Rows(f).size(), 0);
+    // Nothing listed: each action on a row says so.
+    for (const char key : {'1', '5', '3', '4'}) {
+        Key(&f, key);
+        EXPECT_EQ(Messages(), QStringList({"您还没有选择要付款的账单！"})) << key;
+    }
+    EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + a1 + "'"), "0");
+}
+
+// The two panels as pictures for the documentation, when CASHIER_SHOTS names a folder (run under
+// Xvfb with the screen size wanted).
+TEST_F(Cashier, Pictures)
+{
+    const QString folder = qEnvironmentVariable("CASHIER_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "CASHIER_SHOTS not set";
+    Bill("A1", 15);
+    Bill("A10", 3);
+    Bill("B3", 0);
+    Tfrm_ReckonSys f;
+    f.show();
+    QApplication::processEvents();
+    Key(&f, '+');
+    const QString width = QString::number(f.width());
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(folder + "/order-cashier-bills-" + width + ".png"));
+    Key(&f, '-');
+    Key(&f, '1');
+    QApplication::processEvents();
+    EXPECT_TRUE(f.grab().save(folder + "/order-cashier-payment-" + width + ".png"));
+}
+
+} // namespace

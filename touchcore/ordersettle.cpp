@@ -1,0 +1,601 @@
+// The terminal's settlement and cancellation. The settlement takes the front desk's steps where
+// both programs do the same (the group's locks and tests, the card debit and points, the
+// company's credit re-read under its lock, the round-off) and keeps the terminal's own where
+// they differ: no stock or voucher rows, tables straight back to free, the scheme's rate on the
+// lines, the tendered total as income and as the base of the points.
+#include "touchcore/ordersettle.h"
+
+#include "core/docnumber.h"
+#include "core/textutil.h"
+#include "service/billguard.h"
+#include "service/checkout.h"
+#include "service/checkoutmember.h"
+#include "service/companyaccount.h"
+#include "service/settle.h"
+#include "service/tabletransfer.h"
+#include "touchcore/order.h"
+#include "touchcore/resstr.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+std::function<void(int)> gCashierStepHook;
+
+namespace {
+
+const QString kChangedText = QStringLiteral("账单已被其他站点修改，请重新选择账单！");
+const Money kMaxChange = Money::FromInt(100);
+// What may go on the account of a company without a limit, in one settlement.
+const Money kNoLimitRoom = Money::FromInt(100000);
+
+// The refusal of a bill settled or footed elsewhere (or gone).
+QString SettledText(const TCashierBill &shown)
+{
+    return ResFormat(QStringLiteral("R037"), {shown.TableID});
+}
+
+void Step(int step)
+{
+    if (gCashierStepHook)
+        gCashierStepHook(step);
+}
+
+QVariant M(Money m)
+{
+    return QVariant::fromValue(m);
+}
+
+bool IsGroup(const QString &unite, const QString &groupNo)
+{
+    return !groupNo.isEmpty() && (unite.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
+                                  || unite.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0);
+}
+
+// A bill with what it owes and what the list and the settlement need of it.
+struct TDueRow {
+    TCashierBill Bill;
+    bool Open = false, Footed = false, RequestPaid = false;
+    QString Unite, GroupNo, Scheme;
+    Money AgioMoney;
+};
+
+// The goods total of the bills under a discount scheme (not a payment request's): their lines
+// at the scheme's rates, each line as the order service's scheme sum takes it, read at once for
+// all of them.
+void ApplySchemes(const QSqlDatabase &db, std::vector<TDueRow> &rows)
+{
+    QStringList ids;
+    for (const TDueRow &r : rows)
+        if (!r.RequestPaid && !r.Scheme.isEmpty())
+            ids << r.Bill.BillID;
+    if (ids.isEmpty())
+        return;
+    std::vector<std::pair<QString, std::vector<TSchemeRate>>> schemes;
+    const auto ratesOf = [&](const QString &id) -> const std::vector<TSchemeRate> & {
+        for (const auto &[scheme, rates] : schemes)
+            if (scheme == id)
+                return rates;
+        schemes.push_back({id, LoadSchemeRates(id, db)});
+        return schemes.back().second;
+    };
+    std::vector<std::pair<QString, Money>> sums;
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select d.dBillID, d.dGoodsNum * d.dAgioPrice, d.dGoodsID, coalesce(t.tID, -1) "
+                                          "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID "
+                                          "left join GType t on t.tID = g.gTypeID where d.dBillID = any(cast(:ids as varchar[])) "
+                                          "order by d.dBillID"),
+                           {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    for (TDueRow &r : rows)
+        if (!r.RequestPaid && !r.Scheme.isEmpty())
+            r.Bill.Due = -r.AgioMoney;
+    auto row = rows.begin();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString bill = q.Fields(0).AsString();
+        if (row == rows.end() || row->Bill.BillID != bill)
+            row = std::find_if(rows.begin(), rows.end(), [&](const TDueRow &r) { return r.Bill.BillID == bill; });
+        row->Bill.Due += (q.Fields(1).AsMoney() * SchemeRateOf(ratesOf(row->Scheme), q.Fields(3).AsInteger(), q.Fields(2).AsString()))
+                             .Rounded(4);
+    }
+}
+
+// The bills `where` picks, each with what it owes: a payment request's stored total, else its
+// lines (at the scheme's rates when it has one) less its discount amount. Throws EDatabaseError.
+std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParameterMaps &params)
+{
+    const QSqlDatabase db = order.Connection();
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select b.bID, b.SufNo, b.bTableID, b.bInTime, b.bManNum, b.PayMoney, b.BalanceMoney, "
+                                          "b.bDocNo, b.PayType, b.IsCancelBill, b.bUNReckon, b.Cashier, b.bRequestPay, "
+                                          "b.SumMoney, b.bAgioFoodID, b.bAgioMoney, coalesce(s.goods, 0), b.bInRoom, "
+                                          "b.bUseUnite, b.bMDocNo, b.IsFootBill from BillInfo b left join (select dBillID, "
+                                          "sum(dAgioPrice * dGoodsNum) as goods from BillDetail group by dBillID) s "
+                                          "on s.dBillID = b.bID where ")
+                               + where + QStringLiteral(" order by b.bID"),
+                           params);
+    std::vector<TDueRow> rows;
+    rows.reserve(q.RecordCount());
+    for (q.First(); !q.Eof(); q.Next()) {
+        TDueRow r;
+        TCashierBill &b = r.Bill;
+        b.BillID = q.Fields(0).AsString();
+        b.SufNo = q.Fields(1).AsString().trimmed();
+        b.TableID = q.Fields(2).AsString().trimmed();
+        b.InTime = q.Fields(3).AsString();
+        b.Guests = q.Fields(4).AsInteger();
+        b.PayMoney = q.Fields(5).AsMoney();
+        b.Balance = q.Fields(6).AsMoney();
+        b.Settled = !q.Fields(7).AsString().trimmed().isEmpty();
+        b.PayType = q.Fields(8).AsString().trimmed();
+        b.Cancelled = q.Fields(9).AsInteger() != 0;
+        b.Unreckoned = q.Fields(10).AsInteger();
+        b.Cashier = q.Fields(11).AsString();
+        r.Scheme = q.Fields(14).AsString().trimmed();
+        r.AgioMoney = q.Fields(15).AsMoney();
+        r.RequestPaid = q.Fields(12).AsInteger() != 0;
+        r.Footed = q.Fields(20).AsInteger() != 0;
+        b.Due = r.RequestPaid ? q.Fields(13).AsMoney() : q.Fields(16).AsMoney() - r.AgioMoney;
+        r.Open = q.Fields(17).AsInteger() == 1;
+        r.Unite = q.Fields(18).AsString().trimmed();
+        r.GroupNo = q.Fields(19).AsString().trimmed();
+        rows.push_back(std::move(r));
+    }
+    ApplySchemes(db, rows);
+    for (TDueRow &r : rows)
+        r.Bill.Due = r.Bill.Due.Rounded(2);
+    return rows;
+}
+
+// What the open bills of each linked group owe together.
+std::vector<std::pair<QString, Money>> GroupDues(TOrder &order, const QStringList &groups)
+{
+    std::vector<std::pair<QString, Money>> sums;
+    if (groups.isEmpty())
+        return sums;
+    for (const TDueRow &r : ReadDue(order,
+                                    QStringLiteral("b.bInRoom = 1 and upper(b.bUseUnite) in ('M', 'D') "
+                                                   "and b.bMDocNo = any(cast(:groups as varchar[]))"),
+                                    {{QStringLiteral("groups"), TextArrayParam(groups)}})) {
+        auto it = std::find_if(sums.begin(), sums.end(), [&](const auto &s) { return s.first == r.GroupNo; });
+        if (it == sums.end())
+            sums.push_back({r.GroupNo, r.Bill.Due});
+        else
+            it->second += r.Bill.Due;
+    }
+    return sums;
+}
+
+} // namespace
+
+std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
+{
+    std::vector<TDueRow> rows;
+    std::vector<std::pair<QString, Money>> groupDues;
+    RunBillSnapshot(order.Connection(), [&] {
+        rows = ReadDue(order,
+                       QStringLiteral("b.SufNo not in ('', '.') and b.IsCancelBill = 0")
+                           + (unpaidOnly ? QStringLiteral(" and b.bDocNo = ''") : QString()),
+                       {});
+        // An open bill of a linked group owes what the group owes: it settles them all.
+        QStringList groups;
+        for (const TDueRow &r : rows)
+            if (r.Open && IsGroup(r.Unite, r.GroupNo) && !groups.contains(r.GroupNo))
+                groups << r.GroupNo;
+        groupDues = GroupDues(order, groups);
+    });
+    std::vector<TCashierBill> bills;
+    bills.reserve(rows.size());
+    for (TDueRow &r : rows) {
+        if (r.Open && IsGroup(r.Unite, r.GroupNo))
+            for (const auto &[group, due] : groupDues)
+                if (group == r.GroupNo)
+                    r.Bill.Due = due;
+        bills.push_back(std::move(r.Bill));
+    }
+    return bills;
+}
+
+TTenderSum SumTenders(TTenderSet &t, Money due)
+{
+    const std::pair<Money, QString> kinds[] = {
+        {t.Cash, ResText(QStringLiteral("R045"))},       {t.Card, ResText(QStringLiteral("R046"))},
+        {t.Voucher, ResText(QStringLiteral("R047"))},    {t.BankCard, ResText(QStringLiteral("R048"))},
+        {t.OnAccount, ResText(QStringLiteral("R049"))},  {t.SignedBill, ResText(QStringLiteral("R050"))},
+        {t.Other, ResText(QStringLiteral("R051"))},      {t.Alipay, QStringLiteral("支付宝")},
+        {t.WeChat, QStringLiteral("微信")}};
+    TTenderSum sum;
+    QStringList names;
+    for (const auto &[amount, name] : kinds) {
+        sum.Total += amount;
+        if (!amount.IsZero())
+            names << name;
+    }
+    t.PayTypeText = names.join(QLatin1Char(' '));
+    sum.CashKept = t.Cash;
+    if (sum.Total > due && t.Cash > Money()) {
+        sum.CashKept = due - (sum.Total - t.Cash);
+        sum.Change = t.Cash - sum.CashKept;
+    }
+    return sum;
+}
+
+QString TenderRefusal(Money due, const TTenderSum &sum)
+{
+    const Money paid = sum.Total - sum.Change;
+    if (due > paid)
+        return QStringLiteral("付款金额小于账单金额！");
+    if (due < paid)
+        return QStringLiteral("付款金额大于账单金额！");
+    if (sum.Change >= kMaxChange)
+        return QStringLiteral("找零金额不能大于或等于100元！");
+    return {};
+}
+
+namespace {
+
+// The bills a settlement closes: the selected one, or every open bill of its linked group (as
+// the front desk's group lock wants them shown: table id and name upper-cased).
+std::vector<TOutTable> ReadGroup(const QSqlDatabase &db, const QString &billId)
+{
+    const QString columns = QStringLiteral("select bID, upper(bTableID), upper(bTableName), bUseUnite, bMDocNo, "
+                                           "bForegift, bInRoom from BillInfo where ");
+    TQuery q = OpenBillSql(db, columns + QStringLiteral("bID = :bill"), {{QStringLiteral("bill"), billId}});
+    if (!q.IsEmpty() && q.Fields(6).AsInteger() == 1 && IsGroup(q.Fields(3).AsString().trimmed(), q.Fields(4).AsString().trimmed()))
+        q = OpenBillSql(db,
+                        columns + QStringLiteral("bInRoom = 1 and upper(bUseUnite) in ('M', 'D') and bMDocNo = :group order by bID"),
+                        {{QStringLiteral("group"), q.Fields(4).AsString().trimmed()}});
+    std::vector<TOutTable> bills;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TOutTable b;
+        b.bID = q.Fields(0).AsString();
+        b.TableID = q.Fields(1).AsString();
+        b.TableName = q.Fields(2).AsString();
+        b.UseUnite = q.Fields(3).AsString();
+        b.GroupNo = q.Fields(4).AsString();
+        b.Foregift = q.Fields(5).AsMoney();
+        bills.push_back(b);
+    }
+    return bills;
+}
+
+// The front desk's lock of a group: tables, bills (each still open, unchanged, in no ordering
+// session), their lines and the member card, in the order every writer keeps.
+void LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TOutTable> &bills, const QStringList &ids,
+               const QString &cardNo)
+{
+    TCheckoutModel shape;
+    shape.Bills = bills;
+    shape.LoadedLinesKey = StoredLinesKey(db, ids);
+    shape.Member.CardNo = cardNo;
+    TSettleResult refusal;
+    try {
+        LockGroup(db, shape, refusal);
+    } catch (const EBillRefused &) {
+        if (refusal.AlreadySettled)
+            throw EBillRefused(SettledText(shown));
+        throw;
+    }
+}
+
+// A payment request's stored total computed again from the bill as it is now.
+bool RequestStillHolds(TOrder &order, const QString &billId)
+{
+    const TQuery b = OpenBillSql(order.Connection(),
+                                 QStringLiteral("select b.bAgioFoodID, b.bAgioMoney, case when b.bServiceFeeTag <> 0 then "
+                                                "coalesce(r.rServiceRate, 0) / 100 else 0 end, coalesce(r.rType, 0), b.SumMoney "
+                                                "from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = :bill"),
+                                 {{QStringLiteral("bill"), billId}});
+    TBillSums sums;
+    order.ClearLastError();
+    if (!order.CalcBill(billId, b.Fields(0).AsString().trimmed(), b.Fields(1).AsMoney(), b.Fields(2).AsMoney(),
+                        b.Fields(3).AsInteger(), sums))
+        throw EDatabaseError(order.GetLastError());
+    return sums.Total.Rounded(2) == b.Fields(4).AsMoney().Rounded(2);
+}
+
+// Tests every locked bill again and works out what the group owes now; a bill settled, footed
+// or changed since the list was read refuses the settlement.
+void RetestUnderLocks(TOrder &order, const TCashierBill &shown, const QStringList &ids)
+{
+    Money due;
+    bool found = false;
+    for (const TDueRow &r : ReadDue(order, QStringLiteral("b.bID = any(cast(:ids as varchar[]))"),
+                                    {{QStringLiteral("ids"), TextArrayParam(ids)}})) {
+        found = found || r.Bill.BillID == shown.BillID;
+        if (!r.Open || r.Bill.Settled || r.Footed)
+            throw EBillRefused(SettledText(shown));
+        if (r.RequestPaid && !RequestStillHolds(order, r.Bill.BillID))
+            throw EBillRefused(kChangedText);
+        due += r.Bill.Due;
+    }
+    if (!found)
+        throw EBillRefused(SettledText(shown));
+    if (due != shown.Due)
+        throw EBillRefused(kChangedText);
+}
+
+// The round-off (discount amounts and each room's rounding of its minimum or list total) and the
+// deposits of the settlement's bills.
+std::pair<Money, Money> TruncAndDeposit(const QSqlDatabase &db, const QStringList &ids)
+{
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select b.bAgioMoney, b.bForegift, coalesce(r.rType, 0), greatest(coalesce(r.rLowConsume, 0), "
+                                          "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d "
+                                          "where d.dBillID = b.bID), 0)) from BillInfo b left join RoomInfo r on r.rID = b.bRoomID "
+                                          "where b.bID = any(cast(:ids as varchar[])) order by b.bID"),
+                           {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    Money trunc, deposit;
+    for (q.First(); !q.Eof(); q.Next()) {
+        trunc += q.Fields(0).AsMoney() + RoundOffAmount(q.Fields(2).AsInteger(), q.Fields(3).AsMoney());
+        deposit += q.Fields(1).AsMoney();
+    }
+    return {trunc, deposit};
+}
+
+// The scheme's rate of every line of the bills (1 without a scheme or for an excluded goods):
+// line ids and rates as two arrays.
+std::pair<QString, QString> LineRates(const QSqlDatabase &db, const QStringList &ids, const QString &schemeId)
+{
+    const std::vector<TSchemeRate> scheme = LoadSchemeRates(schemeId, db);
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select d.dID, d.dGoodsID, coalesce(t.tID, -1) from BillDetail d "
+                                          "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
+                                          "where d.dBillID = any(cast(:ids as varchar[])) order by d.dID"),
+                           {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    QStringList lines, rates;
+    for (q.First(); !q.Eof(); q.Next()) {
+        lines << q.Fields(0).AsString();
+        rates << (schemeId.isEmpty() ? Money::FromInt(1) : SchemeRateOf(scheme, q.Fields(2).AsInteger(), q.Fields(1).AsString()))
+                     .ToString();
+    }
+    return {TextArrayParam(lines), TextArrayParam(rates)};
+}
+
+// The lines with their rates, joined as `d` and `r`.
+const QString kRatedLines = QStringLiteral(
+    "from BillDetail d join BillInfo b on b.bID = d.dBillID "
+    "join unnest(cast(:lines as integer[]), cast(:rates as numeric[])) as r(id, rate) on r.id = d.dID ");
+
+// The company's credit under its row's lock, as the on-account dialog tests it: no room left,
+// or more than the room; a company without a limit takes up to 100000.00 at once.
+void CheckTouchCredit(const QSqlDatabase &db, const TTenderSet &t)
+{
+    const TQuery row = OpenBillSql(db, QStringLiteral("select cTallyMone, cState, cName from CompanyInfo where cID = :id for update"),
+                                   {{QStringLiteral("id"), t.CompanyID}});
+    if (row.IsEmpty())
+        throw EBillRefused(QStringLiteral("挂账单位 [%1] 不存在！").arg(t.CompanyID));
+    if (row.Fields(1).AsInteger() != 0)
+        throw EBillRefused(ResFormat(QStringLiteral("R033"), {row.Fields(2).AsString().trimmed()}));
+    const Money limit = row.Fields(0).AsMoney();
+    const Money debt = CompanyUnpaid(t.CompanyID, db);
+    const Money room = limit.IsZero() ? kNoLimitRoom : limit - debt;
+    if (room <= Money())
+        throw EBillRefused(ResFormat(QStringLiteral("R034"), {MoneyText(limit), MoneyText(debt)}));
+    if (t.OnAccount > room)
+        throw EBillRefused(QStringLiteral("当前客户还可挂账金额为[%1]<br>小于您输入的挂账金额[%2]")
+                               .arg(MoneyText(room), MoneyText(t.OnAccount)));
+}
+
+QString Quoted(const QStringList &tables)
+{
+    QStringList quoted;
+    for (const QString &t : tables)
+        quoted << QLatin1Char('\'') + t + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(','));
+}
+
+struct TSettleWork {
+    TOrder &order;
+    const TCashierBill &shown;
+    TTenderSet &t;
+    const TTenderSum &sum;
+    QString when, cashier, docNo;
+    QStringList tables;
+};
+
+void WriteSettlement(TSettleWork &w)
+{
+    const QSqlDatabase db = w.order.Connection();
+    const QDateTime moment = CurrentDateTime();
+    Step(1);
+    const std::vector<TOutTable> bills = ReadGroup(db, w.shown.BillID);
+    if (bills.empty())
+        throw EBillRefused(SettledText(w.shown));
+    QStringList ids;
+    w.tables.clear();
+    for (const TOutTable &b : bills) {
+        ids << b.bID;
+        if (!w.tables.contains(b.TableID))
+            w.tables << b.TableID;
+    }
+    Step(2);
+    LockBills(db, w.shown, bills, ids, w.t.CardNo);
+    RetestUnderLocks(w.order, w.shown, ids);
+    w.docNo = NextDocumentNumberOn(db, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"), w.order.SiteID,
+                                   moment.date());
+    const auto [trunc, deposit] = TruncAndDeposit(db, ids);
+    const QString scheme = OpenBillSql(db, QStringLiteral("select bAgioFoodID from BillInfo where bID = :bill"),
+                                       {{QStringLiteral("bill"), w.shown.BillID}})
+                               .Fields(0)
+                               .AsString()
+                               .trimmed();
+    const TParameterMap idsParam{QStringLiteral("ids"), TextArrayParam(ids)};
+    Step(3);
+    ExecBillSql(db,
+                QStringLiteral("update DestineTable t set tMoney = :due from BillInfo b where b.bID = :bill and b.bDestID <> '' "
+                               "and t.tBillID = b.bDestID and t.tTabelID = b.bTableID"),
+                {{QStringLiteral("due"), M(w.shown.Due)}, {QStringLiteral("bill"), w.shown.BillID}});
+    // The terminal frees its tables at once: no cleaning state.
+    ExecBillSql(db,
+                QStringLiteral("update TableInfo t set tState = 0, tDirtyTime = 0 "
+                               "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
+                               "and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
+                               "and not (o.bID = any(cast(:ids as varchar[]))))"),
+                {idsParam});
+    Step(4);
+    ExecBillSql(db,
+                QStringLiteral("update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc "
+                               "where bInRoom = 1 and bID = any(cast(:ids as varchar[]))"),
+                {{QStringLiteral("date"), w.when}, {QStringLiteral("doc"), w.docNo}, idsParam});
+    ExecBillSql(db, QStringLiteral("update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))"), {idsParam});
+    // The last bill read is the group's main bill.
+    ExecBillSql(db,
+                QStringLiteral("update BillInfo set bUseUnite = case when bID = :main then 'M' else 'D' end, bMDocNo = :main "
+                               "where bID = any(cast(:ids as varchar[]))"),
+                {{QStringLiteral("main"), ids.last()}, idsParam});
+    Step(5);
+    ExecBillSql(db,
+                QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
+                               "bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, "
+                               "bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values (:doc, :date, :user, '', :meb, :com, :pos, :due, "
+                               ":income, :trunc, 0, 0, :cash, :card, :voucher, :bank, :account, :signed, :other, :zfb, :wx, "
+                               ":zfId, :fkfs, :deposit, 2)"),
+                {{QStringLiteral("doc"), w.docNo}, {QStringLiteral("date"), w.when}, {QStringLiteral("user"), w.order.OperatorID},
+                 {QStringLiteral("meb"), w.t.CardNo}, {QStringLiteral("com"), w.t.CompanyID},
+                 {QStringLiteral("pos"), w.order.SiteID}, {QStringLiteral("due"), M(w.shown.Due)},
+                 {QStringLiteral("income"), M(w.sum.Total)}, {QStringLiteral("trunc"), M(trunc)},
+                 {QStringLiteral("cash"), M(w.sum.CashKept)}, {QStringLiteral("card"), M(w.t.Card)},
+                 {QStringLiteral("voucher"), M(w.t.Voucher)}, {QStringLiteral("bank"), M(w.t.BankCard)},
+                 {QStringLiteral("account"), M(w.t.OnAccount)}, {QStringLiteral("signed"), M(w.t.SignedBill)},
+                 {QStringLiteral("other"), M(w.t.Other)}, {QStringLiteral("zfb"), M(w.t.Alipay)},
+                 {QStringLiteral("wx"), M(w.t.WeChat)}, {QStringLiteral("zfId"), w.t.ScanTradeNo},
+                 {QStringLiteral("fkfs"), w.t.PayTypeText}, {QStringLiteral("deposit"), M(deposit)}});
+    Step(6);
+    const auto [lines, rates] = LineRates(db, ids, scheme);
+    TParameterMaps rated{{QStringLiteral("doc"), w.docNo}, {QStringLiteral("lines"), lines}, {QStringLiteral("rates"), rates}};
+    ExecBillSql(db,
+                QStringLiteral("insert into ReckonDT (dDocNo, dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsName, dGoodsUnit, "
+                               "dRateAgio, dGoodsNum, dGoodsPrice, dMoveTable, dUser, dWhys, dMemo, dGoodsJM, dAgioPrice, dState, "
+                               "dAddMan, dWaiter, dIsAttributeMeal, dMealId, dMealName, dIsSaleAgio, dSaleAgioBillID, dMealAutoID, "
+                               "dAutoInsert, dIsTimeGood, dBellLength, dAddTimeGoodNum, dCostPrice, dGspec, dZt) "
+                               "select :doc, d.dBillID, d.dBeginTime, d.dEndTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, r.rate, "
+                               "d.dGoodsNum, d.dGoodsPrice, d.dMoveTable, d.dUser, d.dWhys, d.dMemo, d.dGoodsJM, "
+                               "d.dAgioPrice * r.rate, d.dState, d.dAddMan, d.dWaiter, d.dIsAttributeMeal, d.dMealId, d.dMealName, "
+                               "d.dIsSaleAgio, d.dSaleAgioBillID, d.dMealAutoID, d.dAutoInsert, d.dIsTimeGood, d.dBellLength, "
+                               "case when d.dIsTimeGood <> 0 then d.dAddTimeGoodNum else 0 end, d.dCostPrice, d.dGspec, 2 ")
+                    + kRatedLines + QStringLiteral("order by d.dID"),
+                rated);
+    Step(7);
+    // The card debit and the points, as the front desk books them; the points and the member's
+    // total count what was tendered.
+    TCheckoutModel member;
+    member.DocNo = w.docNo;
+    member.Tenders.Card = w.t.Card;
+    member.Member.CardNo = w.t.CardNo;
+    member.Due = w.sum.Total;
+    UpdateMember(db, member, w.when, w.cashier);
+    Step(8);
+    if (w.t.OnAccount > Money()) {
+        CheckTouchCredit(db, w.t);
+        ExecBillSql(db,
+                    QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
+                                   "values (:doc, :id, :name, :date, :money, 0, '', '')"),
+                    {{QStringLiteral("doc"), w.docNo}, {QStringLiteral("id"), w.t.CompanyID},
+                     {QStringLiteral("name"), w.t.CompanyName}, {QStringLiteral("date"), w.when},
+                     {QStringLiteral("money"), M(w.t.OnAccount)}});
+    }
+    if (w.t.SignedBill > Money())
+        ExecBillSql(db,
+                    QStringLiteral("insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney, sMemo) "
+                                   "values (:doc, :date, :user, :due, :signed, '')"),
+                    {{QStringLiteral("doc"), w.docNo}, {QStringLiteral("date"), w.when}, {QStringLiteral("user"), w.t.Signer},
+                     {QStringLiteral("due"), M(w.shown.Due)}, {QStringLiteral("signed"), M(w.t.SignedBill)}});
+    Step(9);
+    rated.push_back({QStringLiteral("op"), w.order.OperatorID});
+    // Commissions of every goods with a rule for its waiter or for everyone ("TC000", booked to
+    // the operator).
+    ExecBillSql(db,
+                QStringLiteral("insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, "
+                               "mDeduct, mDeductSum, mGoodsSum, mWaiter) "
+                               "select :doc, d.dBeginTime, b.bTableID, d.dGoodsID, d.dGoodsName, d.dGoodsPrice, d.dGoodsNum, "
+                               "s.sDeduct, s.sDeduct * d.dGoodsNum, d.dGoodsPrice * r.rate * d.dGoodsNum, "
+                               "case when s.sWaiterID = 'TC000' then cast(:op as varchar) else s.sWaiterID end ")
+                    + kRatedLines
+                    + QStringLiteral("join SetDeduct s on s.sGoodsID = d.dGoodsID join GoodsInfo g on g.gID = s.sGoodsID "
+                                     "where s.sWaiterID = 'TC000' or s.sWaiterID = case when strpos(d.dWaiter, ']') > 0 "
+                                     "then substr(d.dWaiter, 2, strpos(d.dWaiter, ']') - 2) else '' end "
+                                     "order by d.dID, s.id"),
+                rated);
+    Step(10);
+    ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"), {idsParam});
+    Step(11);
+    // The cashier's columns: the bill paid, and the terminal's other bills of the group footed
+    // with it (the day close takes footed bills off the list).
+    ExecBillSql(db,
+                QStringLiteral("update BillInfo set PayMoney = case when bID = :bill then cast(:paid as numeric) else 0 end, "
+                               "BalanceMoney = case when bID = :bill then cast(:change as numeric) else 0 end, PayType = :type, "
+                               "Cashier = :cashier, IsFootBill = 1 where bID = any(cast(:ids as varchar[])) "
+                               "and (bID = :bill or SufNo not in ('', '.'))"),
+                {{QStringLiteral("bill"), w.shown.BillID}, {QStringLiteral("paid"), M(w.sum.Total)},
+                 {QStringLiteral("change"), M(w.sum.Change)}, {QStringLiteral("type"), w.t.PayTypeText},
+                 {QStringLiteral("cashier"), w.cashier}, idsParam});
+    Step(12);
+}
+
+QString CashierText(const TOrder &order)
+{
+    return QLatin1Char('[') + order.OperatorID + QStringLiteral("] ") + order.OperatorName;
+}
+
+} // namespace
+
+TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTenderSet &tenders)
+{
+    TCashierResult result;
+    result.Sum = SumTenders(tenders, bill.Due);
+    result.Message = TenderRefusal(bill.Due, result.Sum);
+    if (!result.Message.isEmpty()) {
+        result.InfoMessage = true;
+        return result;
+    }
+    result.Cashier = CashierText(order);
+    TSettleWork work{order, bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()), result.Cashier, {}, {}};
+    try {
+        RunBillTransaction(order.Connection(), [&] { WriteSettlement(work); });
+    } catch (const EBillRefused &e) {
+        result.Refill = true;
+        result.Message = e.Text() == SettledText(bill) ? e.Text() : ResFormat(QStringLiteral("R056"), {e.Text()});
+        return result;
+    } catch (const EDatabaseError &e) {
+        result.Message = ResFormat(QStringLiteral("R056"), {e.Text()});
+        return result;
+    }
+    result.Done = true;
+    result.DocNo = work.docNo;
+    order.LogMessage(QStringLiteral("Log_Reckon"), {bill.TableID, bill.BillID});
+    order.NotifyTableChange(Quoted(work.tables));
+    return result;
+}
+
+TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const QString &reason)
+{
+    TCashierResult result;
+    const QSqlDatabase db = order.Connection();
+    TWithdrawnBill withdrawn;
+    try {
+        RunBillTransaction(db, [&] {
+            const QString table = OpenBillSql(db, QStringLiteral("select bTableID from BillInfo where bID = :bill"),
+                                              {{QStringLiteral("bill"), bill.BillID}})
+                                      .Fields(0)
+                                      .AsString();
+            LockTableRow(db, table);
+            // A bill the front desk's undo reopened was settled once: it is never cancelled.
+            const TQuery b = OpenBillSql(db, QStringLiteral("select bUNReckon, bDocNo from BillInfo where bID = :bill for update"),
+                                         {{QStringLiteral("bill"), bill.BillID}});
+            if (!b.IsEmpty() && (b.Fields(0).AsInteger() != 0 || !b.Fields(1).AsString().trimmed().isEmpty()))
+                throw EBillRefused(QStringLiteral("该单据已经结过账，不能消单！"));
+            withdrawn = WithdrawOpenBill(bill.BillID, reason, db);
+            if (OpenBillsOnTable(db, withdrawn.TableId) == 0)
+                ExecBillSql(db, QStringLiteral("update TableInfo set tState = 0, tDirtyTime = 0 where tID = :table"),
+                            {{QStringLiteral("table"), withdrawn.TableId}});
+        });
+    } catch (const EDatabaseError &e) {
+        result.Refill = true;
+        result.Message = ResFormat(QStringLiteral("R057"), {e.Text()});
+        return result;
+    }
+    result.Done = true;
+    order.LogMessage(QStringLiteral("Log_CancelTable"), {bill.TableID, bill.BillID});
+    order.NotifyTableChange(Quoted({withdrawn.TableId}));
+    return result;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// The terminal's cashier without its window: the list of the terminal's bills with what each
+// owes, the sum of a bill's tenders, its settlement and its cancellation. Everything runs on
+// the order service's connection (its site and operator); nothing here asks a person.
+
+#include "core/money.h"
+#include "touchcore/tenderset.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class TOrder;
+
+// One bill of the cashier's list.
+struct TCashierBill {
+    QString SufNo;      // the number given at check-in
+    QString TableID;
+    QString InTime;     // as stored
+    int Guests = 0;
+    Money Due;          // what the bill owes now, to the cent
+    Money PayMoney;     // tendered total
+    Money Balance;      // change
+    bool Settled = false;  // bDocNo set
+    QString PayType;
+    bool Cancelled = false;
+    int Unreckoned = 0;    // bUNReckon: reopened by the front desk's undo
+    QString BillID;
+    QString Cashier;
+};
+
+// The terminal's bills (a number of its own, not yet closed by the day close, not cancelled);
+// only those not settled when `unpaidOnly`. Front-desk bills (no number) are never listed.
+// Throws EDatabaseError.
+std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly);
+
+// What a bill's tenders come to.
+struct TTenderSum {
+    Money Total;     // the nine tenders
+    Money Change;    // only ever out of the cash
+    Money CashKept;  // the cash booked
+};
+// Sums the tenders against `due` and sets tenders.PayTypeText.
+TTenderSum SumTenders(TTenderSet &tenders, Money due);
+// Why the tenders cannot settle `due` (one of the three amount checks), or empty.
+QString TenderRefusal(Money due, const TTenderSum &sum);
+
+// The outcome of a settlement or a cancellation. A refusal leaves the database as it was.
+struct TCashierResult {
+    bool Done = false;
+    bool InfoMessage = false;  // Message is information (an amount check), not an error
+    bool Refill = false;       // the bill changed or went elsewhere: the list must be read again
+    QString Message;
+    QString DocNo;             // the settlement number
+    TTenderSum Sum;
+    QString Cashier;           // "[" + operator id + "] " + name
+};
+
+// Settles the bill `bill` (as the list showed it) with `tenders`: the whole linked group when the
+// bill belongs to one. One transaction on the order service's connection takes the number, locks
+// the tables, the bills, their lines and the member card, tests each bill again and refuses when
+// what is owed is no longer what the list showed; the cashier's columns go in the same
+// transaction. Then the log row and the table map's notice.
+TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTenderSet &tenders);
+
+// Cancels the open bill with `reason` (may be empty): its rows move to the withdrawal tables and
+// its table is freed (state 0) when it held no other open bill; then the log row and the notice.
+TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const QString &reason);
+
+// Tests: called with the step number as each step of the settlement's transaction begins.
+extern std::function<void(int)> gCashierStepHook;
