@@ -8,12 +8,14 @@
 #include "core/textutil.h"
 #include "devices/escpos.h"
 #include "order/keypads.h"
+#include "order/printagain.h"
 #include "order/tableactions.h"
 #include "quick/kwtouchbutton.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
+#include "tests/support/pointer.h"
 #include "touch/kwtouchgrid.h"
 #include "touch/touchlogin.h"
 #include "touchcore/order.h"
@@ -199,15 +201,23 @@ TEST_F(Cashier, CancelFindAndAnEmptyList)
         Key(&f, '6');
         EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), expected);
     }
-    // 消单 of A10 (the reason form shows nothing yet): the bill moved, the table free.
+    // 消单 of A10 with a reason picked on the bill view: the bill moved with it, the table free.
+    QSqlQuery reasons(QSqlDatabase::database(kGlobalConnectionName));
+    ASSERT_TRUE(reasons.exec("insert into UnDoCase (uCase) values ('客人离开')"));
     db.prompts.QueueResult(1);
+    OnModal<Tfrm_PrintAgain>([](Tfrm_PrintAgain &view) {
+        ClickAtPointer(view.bt_Print); // "消单原因": the reasons
+        ClickAtPointer(view.sc[0]);
+    });
     Key(&f, '4');
     Messages();
-    EXPECT_EQ(Text("select concat_ws('/', (select count(*) from WithdrawTableMain where wID = '" + a10 + "'), "
+    EXPECT_EQ(Text("select concat_ws('/', (select count(*) from WithdrawTableMain where wID = '" + a10 + "' and wWhys = '客人离开'), "
                    "(select count(*) from BillInfo where bID = '" + a10 + "'), (select tState from TableInfo where tID = 'A10'))"),
               "1/0/0");
     EXPECT_EQ(Rows(f).size(), 1);
+    // Leaving the bill view without a reason cancels with none.
     db.prompts.QueueResult(1);
+    OnModal<Tfrm_PrintAgain>([](Tfrm_PrintAgain &view) { ClickAtPointer(view.bt_Exit); });
     Key(&f, '4');
     Messages();
     EXPECT_EQ(Rows(f).size(), 0);
