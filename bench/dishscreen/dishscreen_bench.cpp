@@ -70,7 +70,8 @@ void SoldOutScreenTypeTiles(benchmark::State &state)
     view.resize(800, 600);
     for (auto _ : state) {
         FillGoodsTilesByType(&view, 1);
-        if (view.Items().Count() != kGoods)
+        // The shipped database's goods of the type besides.
+        if (view.Items().Count() < kGoods)
             state.SkipWithError("not every dish shown");
     }
 }
