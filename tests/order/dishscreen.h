@@ -15,7 +15,20 @@
 #include "touchcore/posoptions.h"
 #include "touchcore/touchoperator.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 inline const QString kA2Bill = QStringLiteral("BI01261214001");
+
+// Saves a picture of the screen into $DESK_PICTURES as `name`-<screen width>.png (the docs'
+// pictures, taken under Xvfb at 1024 × 768 and 1920 × 1080).
+inline void KeepScreenPicture(QWidget &screen, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("DESK_PICTURES");
+    QApplication::processEvents();
+    if (!folder.isEmpty())
+        screen.grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, name).arg(QGuiApplication::primaryScreen()->size().width()));
+}
 
 class DishScreen : public TableService {
 protected:

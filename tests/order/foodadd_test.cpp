@@ -115,6 +115,8 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     PressKey(f.ed_Input, Qt::Key_Return);
     EXPECT_EQ(db->prompts.Texts(), QStringList({"菜品[999]不存在!"}));
     EXPECT_EQ(Rows(f), QStringList({"12 宫保鸡丁[加辣]", "1 清蒸鲈鱼"}));
+    Touch(f.tv_MenuType, "热菜");
+    KeepScreenPicture(f, QStringLiteral("order-dish-screen"));
     Type(f.ed_Input, ".");
     ASSERT_FALSE(f.pl_KeyBoard->isVisible());
     EXPECT_EQ(Lines(true), "");

@@ -85,6 +85,7 @@ TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
     Tile(f.TVFoodList, "G001", &color);
     EXPECT_EQ(color, KWColor(0xC8D0D4));
     EXPECT_EQ(Details(f).last(), QStringLiteral("沽    清：|已沽清"));
+    KeepScreenPicture(f, QStringLiteral("order-sold-out"));
 
     f.KWTouchButton1->Click();
     EXPECT_EQ(Marks(), QString(before).replace("G001:0:6", "G001:0:-"));
