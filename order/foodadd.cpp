@@ -4,6 +4,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "order/addfoodmain.h"
+#include "order/foodaddparts.h"
 #include "order/foodaddrules.h"
 #include "order/goodstiles.h"
 #include "order/tableactions.h"
@@ -36,16 +37,7 @@ constexpr TColor kSentRowColor = 0xFF8080;
 
 TKWTouchButton *TouchButton(QWidget *parent, const char *name, const QString &caption, QChar hotKey = QChar())
 {
-    auto *b = new TKWTouchButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->SetCaption(caption);
-    b->HotKey().SetKey(hotKey);
-    b->setMinimumHeight(48);
-    QFont f = b->font();
-    f.setPixelSize(18);
-    f.setBold(true);
-    b->setFont(f);
-    return b;
+    return FoodScreenButton(parent, name, caption, hotKey, 48);
 }
 
 QLabel *InfoLabel(QWidget *parent, const char *name, int pixelSize)
@@ -91,13 +83,7 @@ Tfrm_FoodAdd::Tfrm_FoodAdd(QWidget *parent) : Tfrm_Basic(parent)
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
     root->setSpacing(4);
-    tv_MenuType = new TKWTouchView(this);
-    tv_MenuType->setObjectName(QStringLiteral("tv_MenuType"));
-    tv_MenuType->SetColCount(10);
-    tv_MenuType->SetRowCount(1);
-    tv_MenuType->SetUpDownStyle(usLeftRight);
-    tv_MenuType->SetHorizonButtonSpace(2);
-    tv_MenuType->setFixedHeight(64);
+    tv_MenuType = GoodsTypeBar(this, "tv_MenuType");
     root->addWidget(tv_MenuType);
 
     auto *middle = new QHBoxLayout;
@@ -170,13 +156,8 @@ Tfrm_FoodAdd::Tfrm_FoodAdd(QWidget *parent) : Tfrm_Basic(parent)
     middle->addWidget(leftBox);
 
     auto *centre = new QVBoxLayout;
-    tv_MenuItem = new TKWTouchView(this);
-    tv_MenuItem->setObjectName(QStringLiteral("tv_MenuItem"));
-    tv_MenuItem->SetRowCount(6);
-    tv_MenuItem->SetColCount(5);
+    tv_MenuItem = GoodsTileView(this, "tv_MenuItem");
     tv_MenuItem->SetUpDownButtonStyle(ubTwoButton);
-    tv_MenuItem->SetHorizonButtonSpace(2);
-    tv_MenuItem->SetVerticalButtonSpace(2);
     centre->addWidget(tv_MenuItem, 1);
     pl_MenuSum = InfoLabel(this, "pl_MenuSum", 14);
     centre->addWidget(pl_MenuSum);

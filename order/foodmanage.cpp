@@ -3,6 +3,7 @@
 #include "controls/kwcommon.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
+#include "order/foodaddparts.h"
 #include "order/foodmanagerules.h"
 #include "order/goodstiles.h"
 #include "order/keypads.h"
@@ -23,16 +24,7 @@ constexpr TColor kUnmarkedColor = 0x6994E3;
 
 TKWTouchButton *ManageButton(QWidget *parent, const char *name, const QString &caption, QChar hotKey)
 {
-    auto *b = new TKWTouchButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->SetCaption(caption);
-    b->HotKey().SetKey(hotKey);
-    b->setMinimumHeight(64);
-    QFont f = b->font();
-    f.setPixelSize(18);
-    f.setBold(true);
-    b->setFont(f);
-    return b;
+    return FoodScreenButton(parent, name, caption, hotKey, 64);
 }
 
 // id CR name CR " ￥" + price, the figure in brackets after it when there is one.
@@ -62,24 +54,13 @@ Tfrm_FoodManage::Tfrm_FoodManage(QWidget *parent) : Tfrm_Basic(parent)
 
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(4, 4, 4, 4);
-    TVFoodType = new TKWTouchView(this);
-    TVFoodType->setObjectName(QStringLiteral("TVFoodType"));
-    TVFoodType->SetColCount(10);
-    TVFoodType->SetRowCount(1);
-    TVFoodType->SetUpDownStyle(usLeftRight);
-    TVFoodType->SetHorizonButtonSpace(2);
-    TVFoodType->setFixedHeight(64);
+    TVFoodType = GoodsTypeBar(this, "TVFoodType");
     root->addWidget(TVFoodType);
 
     auto *middle = new QHBoxLayout;
     root->addLayout(middle, 1);
-    TVFoodList = new TKWTouchView(this);
-    TVFoodList->setObjectName(QStringLiteral("TVFoodList"));
-    TVFoodList->SetRowCount(6);
-    TVFoodList->SetColCount(5);
+    TVFoodList = GoodsTileView(this, "TVFoodList");
     TVFoodList->SetUpDownStyle(usLeftRight);
-    TVFoodList->SetHorizonButtonSpace(2);
-    TVFoodList->SetVerticalButtonSpace(2);
     middle->addWidget(TVFoodList, 1);
 
     auto *side = new QVBoxLayout;
@@ -113,8 +94,8 @@ Tfrm_FoodManage::Tfrm_FoodManage(QWidget *parent) : Tfrm_Basic(parent)
     const auto act = [this](void (Tfrm_FoodManage::*action)()) {
         return [this, action] { RunTouchAction([this, action] { (this->*action)(); }); };
     };
-    connect(KWTouchButton18, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::MarkSoldOut));
-    connect(KWTouchButton1, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::TakeMarkOff));
+    connect(KWTouchButton18, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { SetMark(true); }); });
+    connect(KWTouchButton1, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { SetMark(false); }); });
     connect(KWTouchButton11, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::SetPrice));
     connect(KWTouchButton2, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::ShowSoldOutList));
     connect(KWTouchButton12, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::Find));
@@ -156,34 +137,21 @@ void Tfrm_FoodManage::ShowDetails()
     TGFoodList->Items().EndUpdate();
 }
 
-void Tfrm_FoodManage::MarkSoldOut()
+void Tfrm_FoodManage::SetMark(bool soldOut)
 {
     TTouchItem *tile = SelectedTile();
-    if (!tile || AskRes(QStringLiteral("R009"), 1) == 2)
+    if (!tile || AskRes(soldOut ? QStringLiteral("R009") : QStringLiteral("R011"), 1) == 2)
         return;
     try {
-        SetSoldOut(tile->ID, true);
+        SetSoldOut(tile->ID, soldOut);
     } catch (const EDatabaseError &e) {
         ErrorResFmt(QStringLiteral("R010"), {e.Text()});
     }
-    tile->SetColor(KWColor(kMarkedColor));
-    tile->Spec = QStringLiteral("0");
-    ShowDetails();
-}
-
-void Tfrm_FoodManage::TakeMarkOff()
-{
-    TTouchItem *tile = SelectedTile();
-    if (!tile || AskRes(QStringLiteral("R011"), 1) == 2)
-        return;
-    try {
-        SetSoldOut(tile->ID, false);
-    } catch (const EDatabaseError &e) {
-        ErrorResFmt(QStringLiteral("R010"), {e.Text()});
-    }
-    tile->SetColor(KWColor(kUnmarkedColor));
-    tile->Spec.clear();
-    tile->SetCaption(ManagedCaption(tile, PlainNumberText(tile->Price)));
+    // The tile shows the new state all the same, until the dishes are loaded again.
+    tile->SetColor(KWColor(soldOut ? kMarkedColor : kUnmarkedColor));
+    tile->Spec = soldOut ? QStringLiteral("0") : QString();
+    if (!soldOut)
+        tile->SetCaption(ManagedCaption(tile, PlainNumberText(tile->Price)));
     ShowDetails();
 }
 

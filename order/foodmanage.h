@@ -36,8 +36,8 @@ private:
     // The selected dish tile; none while nothing is selected.
     TTouchItem *SelectedTile() const;
     void ShowDetails();
-    void MarkSoldOut();
-    void TakeMarkOff();
+    // "临时沽清" (true) or "取消沽清" on the selected tile.
+    void SetMark(bool soldOut);
     void SetPrice();
     void ShowSoldOutList();
     void Find();
