@@ -10,6 +10,7 @@
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "touch/kwtouchgrid.h"
+#include "controls/kwcommon.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +236,54 @@ TEST_F(DishOrdering, AnAddFailureAtTheThirdOfFiveThenExitLeavesNoPendingLineAndT
     EXPECT_EQ(Lines(true), "");
     EXPECT_EQ(Lines(false), "");
     EXPECT_EQ(Sold("G001"), "0");
+}
+
+TEST_F(DishOrdering, SoldOutDishesAreGreyAndAskTypedQuantitiesAreWholeAndPricesAsked)
+{
+    // G006 marked, G005 with nothing left of its limit, G004 with 6 left; 101's price changes daily.
+    Exec("update GoodsInfo set gSaleOut = 1 where gID = 'G006'");
+    Exec("update GoodsInfo set gModPrice = 1 where gID = '101'");
+    Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G005', 3, 3), ('G004', 10, 4)");
+    PosOptions().OrderDishAskQty = true;
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    Touch(f.tv_MenuType, "热菜");
+    QStringList grey;
+    for (int i = 0; i < f.tv_MenuItem->Items().Count(); ++i)
+        if (f.tv_MenuItem->Items()[i]->Color() == KWColor(0xC0C0C0))
+            grey << f.tv_MenuItem->Items()[i]->ID;
+    EXPECT_EQ(grey, QStringList({"G005", "G006"}));
+
+    const struct {
+        const char *goods;
+        int answer;        // to the sold-out question, 0 when none is asked
+        const char *typed; // the quantity, then the price when it is asked
+        const char *price;
+        int asked;         // questions and inputs shown
+        const char *row;   // the row added, "" for none
+    } cases[] = {
+        {"G006", prOK, "", "", 1, ""},            // OK cancels the pick
+        {"G005", prCancel, "2", "", 2, "2 水煮鱼"}, // Cancel goes on
+        {"G004", 0, "2.5", "", 1, ""},            // a quantity is a whole number
+        {"G004", 0, "0", "", 1, ""},
+        {"101", 0, "1", "45", 2, "1 清蒸鲈鱼"},
+    };
+    for (const auto &c : cases) {
+        db->prompts.Clear();
+        const int before = f.Order().Count();
+        if (c.answer)
+            db->prompts.QueueResult(c.answer);
+        for (const char *typed : {c.typed, c.price})
+            if (*typed)
+                db->prompts.QueueInput(QString::fromUtf8(typed));
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, c.goods);
+        EXPECT_EQ(db->prompts.Texts().size(), c.asked) << c.goods << c.typed;
+        const QStringList rows = Rows(f);
+        EXPECT_EQ(f.Order().Count() > before ? rows.last() : QString(), QString::fromUtf8(c.row)) << c.goods << c.typed;
+    }
+    EXPECT_EQ(f.Order().Dish(1)->Price, Money::FromInt(45));
 }
 
 TEST(DishSurcharge, EachStyleOfATasteTile)
