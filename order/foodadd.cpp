@@ -379,7 +379,7 @@ void Tfrm_FoodAdd::DrawInfo()
         const TPickedDish *dish = m_order->Dish(row);
         lb_DishName->setText(PickedQuantityText(*dish) + QStringLiteral("×") + dish->GoodsName);
         lb_DishMemo->setText(dish->Taste);
-        lb_DishPrice->setText(PlainNumberText(dish->Price * dish->Quantity + dish->Surcharge));
+        lb_DishPrice->setText(PlainNumberText(PickedAmount(*dish)));
     } else {
         lb_DishName->clear();
         lb_DishMemo->clear();

@@ -118,6 +118,12 @@ QString PickedQuantityText(const TPickedDish &dish)
     return dish.BillLineId > 0 ? PlainNumberText(dish.StoredQuantity) : QString::number(dish.Quantity);
 }
 
+Money PickedAmount(const TPickedDish &dish)
+{
+    const Money quantity = dish.BillLineId > 0 ? dish.StoredQuantity : Money::FromInt(dish.Quantity);
+    return dish.Price * quantity + dish.Surcharge;
+}
+
 TDishOrder::TDishOrder(const QString &billId, int guests) : m_billId(billId), m_guests(guests) {}
 
 TDishOrder::~TDishOrder() = default;

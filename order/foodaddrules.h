@@ -66,6 +66,8 @@ QList<TCookWay> LoadFoodMemos(int kind);
 Money TasteSurcharge(const TCookWay &way, int quantity, int guests);
 // The text of a quantity on the screen: a typed one whole, a stored one with its decimals.
 QString PickedQuantityText(const TPickedDish &dish);
+// Quantity × price + surcharge.
+Money PickedAmount(const TPickedDish &dish);
 
 class TDishOrder {
 public:

@@ -164,13 +164,14 @@ TEST_F(DishOrdering, AnotherStationOrderingOnTheBillKeepsTheScreenShut)
 
 TEST_F(DishOrdering, ALineLeftPendingByADeadStationIsListedAndGoesWithTheNextSend)
 {
-    // What a station that stopped while ordering left: 啤酒 ×2, marked to wait in its view.
-    Exec("update BillDetail set dIsTemp = 1 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    // What a station that stopped while ordering left: 啤酒 ×2.5 (weighed), marked to wait.
+    Exec("update BillDetail set dIsTemp = 1, dGoodsNum = 2.5 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
     const int deadLine = Int("select dID from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
     Tfrm_FoodAdd f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
-    EXPECT_EQ(Rows(f), QStringList({"2 啤酒*"}));
+    EXPECT_EQ(Rows(f), QStringList({"2.5 啤酒*"}));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("25"));
     f.Order().Dish(0)->KitchenState = 1;  // as the pending view marks it
     Touch(f.tv_MenuType, "热菜");
     Touch(f.tv_MenuItem, "G004");
