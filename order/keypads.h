@@ -4,7 +4,13 @@
 // and the result text that "√" fills with the trimmed entry; each result keeps its value
 // between showings until the caller clears it.
 
+#include "touch/touchbasic.h"
+
 #include <QString>
+
+class QLabel;
+class QLineEdit;
+class TKWTouchButton;
 
 // "退菜" keypad: mode 5 "沽清数量", mode 6 "菜品时价" (one result for both); the goods id and
 // name are shown above the entry. True when closed by "√" (or Enter).
@@ -15,3 +21,57 @@ QString &FoodBackResult();
 // key types "00"). True when closed by "√" (or Enter).
 bool ShowFindTable(int mode);
 QString &FindTableResult(int mode);
+
+// The borderless keypad both share: a prompt, the edit, "0" … "9", ".", "←" (clears), "选中"
+// (selects the whole entry), "×" and "√". The edit takes only digits, ".", Backspace and Enter.
+class TNumericKeypad : public Tfrm_Basic {
+    Q_OBJECT
+public:
+    explicit TNumericKeypad(int mode, QWidget *parent = nullptr);
+
+    bool FormKeyPress(QKeyEvent *event) override;
+
+    QLabel *lb_Prompt = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    TKWTouchButton *bt_[10] = {};
+    TKWTouchButton *bt_Dot = nullptr;
+    TKWTouchButton *bt_Clear = nullptr;
+    TKWTouchButton *bt_Select = nullptr;
+    TKWTouchButton *bt_Cancel = nullptr;
+    TKWTouchButton *bt_OK = nullptr;
+    int Mode = 0;
+
+protected:
+    // The result text "√" fills in this mode; null stores nothing.
+    virtual QString *Result() = 0;
+    // What the "." key types.
+    virtual QString DotText() const { return QStringLiteral("."); }
+    void SetPrompt(const QString &prompt);
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void typeText(const QString &text);
+    void okClick();
+};
+
+class Tfrm_FoodBack : public TNumericKeypad {
+    Q_OBJECT
+public:
+    Tfrm_FoodBack(int mode, const QString &goodsId, const QString &goodsName, QWidget *parent = nullptr);
+
+    QLabel *FoodID = nullptr;
+    QLabel *FoodName = nullptr;
+
+protected:
+    QString *Result() override;
+};
+
+class Tfrm_FindTable : public TNumericKeypad {
+    Q_OBJECT
+public:
+    explicit Tfrm_FindTable(int mode, QWidget *parent = nullptr);
+
+protected:
+    QString *Result() override;
+    QString DotText() const override;
+};

@@ -1,0 +1,224 @@
+#include "order/keypads.h"
+
+#include "core/prompts.h"
+#include "quick/kwtouchbutton.h"
+#include "touch/touchinput.h"
+#include "touchcore/resstr.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QColor kFormColor = KWColor(0xA4A719);
+const QColor kDigitColor = KWColor(0xD9DC73);
+const QColor kClearColor = KWColor(0xFE92D7);
+const QColor kCancelColor = KWColor(0x625EF7);
+const QColor kOkColor = KWColor(0xD4D902);
+
+// The keypad's width and the top of its keys; a food keypad puts the goods above the entry.
+constexpr int kWidth = 300;
+constexpr int kKeyTop = 112;
+
+QFont BoldFont(int pixels)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+QLabel *WhiteLabel(QWidget *parent, int pixels, QRect geometry)
+{
+    auto *label = new QLabel(parent);
+    label->setFont(BoldFont(pixels));
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("color: white"));
+    label->setGeometry(geometry);
+    return label;
+}
+
+bool KeypadChar(QChar c)
+{
+    return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('\b') || c == QLatin1Char('\r')
+        || c == QLatin1Char('\n');
+}
+
+} // namespace
+
+TNumericKeypad::TNumericKeypad(int mode, QWidget *parent) : Tfrm_Basic(parent), Mode(mode)
+{
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kFormColor);
+    setPalette(p);
+    auto *panel = new TKWTouchPanel(this);
+    panel->SetColor(kFormColor);
+    lb_Prompt = WhiteLabel(panel, 20, QRect(7, 6, kWidth - 14, 40));
+    Edit1 = new TTouchEdit(panel);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(12);
+    Edit1->setGeometry(7, 50, kWidth - 14, 56);
+
+    // 7 8 9 / 4 5 6 / 1 2 3 / 0 . ← in four rows; "选中", "×" and "√" in the right column.
+    for (int d = 1; d <= 9; ++d) {
+        const int row = 2 - (d - 1) / 3, col = (d - 1) % 3;
+        bt_[d] = TouchKeypadButton(panel, QString::number(d), QRect(7 + col * 73, kKeyTop + row * 63, 70, 60),
+                                   kDigitColor);
+    }
+    bt_[0] = TouchKeypadButton(panel, QStringLiteral("0"), QRect(7, kKeyTop + 189, 70, 60), kDigitColor);
+    bt_Dot = TouchKeypadButton(panel, DotText(), QRect(80, kKeyTop + 189, 70, 60), kDigitColor);
+    bt_Dot->setObjectName(QStringLiteral("bt_Dot"));
+    bt_Clear = TouchKeypadButton(panel, QStringLiteral("←"), QRect(153, kKeyTop + 189, 70, 60), kClearColor);
+    bt_Clear->setObjectName(QStringLiteral("bt_Clear"));
+    bt_Select = TouchKeypadButton(panel, QStringLiteral("选中"), QRect(226, kKeyTop, 70, 60), kDigitColor);
+    bt_Select->setObjectName(QStringLiteral("bt_Select"));
+    bt_Select->setFont(BoldFont(18));
+    bt_Cancel = TouchKeypadButton(panel, QStringLiteral("×"), QRect(226, kKeyTop + 63, 70, 60), kCancelColor);
+    bt_Cancel->setObjectName(QStringLiteral("bt_Cancel"));
+    bt_Cancel->SetCancel(true);
+    bt_Cancel->SetModalResult(prCancel);
+    bt_OK = TouchKeypadButton(panel, QStringLiteral("√"), QRect(226, kKeyTop + 126, 70, 123), kOkColor);
+    bt_OK->setObjectName(QStringLiteral("bt_OK"));
+    bt_OK->SetDefault(true);
+    setFixedSize(kWidth, kKeyTop + 256);
+    panel->setGeometry(rect());
+
+    for (TKWTouchButton *digit : bt_)
+        connect(digit, &TKWTouchButton::OnClick, this, [this, digit] { typeText(digit->Caption()); });
+    connect(bt_Dot, &TKWTouchButton::OnClick, this, [this] { typeText(DotText()); });
+    connect(bt_Clear, &TKWTouchButton::OnClick, this, [this] {
+        Edit1->clear();
+        Edit1->setFocus();
+    });
+    connect(bt_Select, &TKWTouchButton::OnClick, this, [this] {
+        Edit1->setFocus();
+        Edit1->selectAll();
+    });
+    connect(bt_OK, &TKWTouchButton::OnClick, this, &TNumericKeypad::okClick);
+}
+
+void TNumericKeypad::SetPrompt(const QString &prompt)
+{
+    lb_Prompt->setText(prompt);
+}
+
+void TNumericKeypad::typeText(const QString &text)
+{
+    // Typed where the caret is, over a selection, as the edit takes keys.
+    Edit1->insert(text);
+    Edit1->setFocus();
+}
+
+void TNumericKeypad::okClick()
+{
+    if (QString *result = Result())
+        *result = Edit1->text().trimmed();
+    done(prOK);
+}
+
+bool TNumericKeypad::FormKeyPress(QKeyEvent *event)
+{
+    if (Tfrm_Basic::FormKeyPress(event))
+        return true;
+    if (event->key() == Qt::Key_Escape) {
+        done(prCancel);
+        return true;
+    }
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false; // arrows, Home, End move the caret
+    return !KeypadChar(text.at(0));
+}
+
+void TNumericKeypad::showEvent(QShowEvent *event)
+{
+    Tfrm_Basic::showEvent(event);
+    // The caller's screen stays behind; the keypad in its middle.
+    if (QWidget *owner = parentWidget())
+        move(owner->window()->geometry().center() - rect().center());
+    Edit1->setFocus();
+}
+
+Tfrm_FoodBack::Tfrm_FoodBack(int mode, const QString &goodsId, const QString &goodsName, QWidget *parent)
+    : TNumericKeypad(mode, parent)
+{
+    setWindowTitle(QStringLiteral("退菜"));
+    // The goods above the prompt: the prompt and the entry move down by one line.
+    QWidget *panel = lb_Prompt->parentWidget();
+    FoodID = WhiteLabel(panel, 16, QRect(7, 4, 80, 22));
+    FoodID->setObjectName(QStringLiteral("FoodID"));
+    FoodName = WhiteLabel(panel, 16, QRect(90, 4, kWidth - 97, 22));
+    FoodName->setObjectName(QStringLiteral("FoodName"));
+    FoodID->setText(goodsId);
+    FoodName->setText(goodsName);
+    lb_Prompt->setGeometry(7, 24, kWidth - 14, 26);
+    Edit1->setGeometry(7, 52, kWidth - 14, 54);
+    if (mode == 5)
+        SetPrompt(QStringLiteral("沽清数量"));
+    else if (mode == 6)
+        SetPrompt(QStringLiteral("菜品时价"));
+}
+
+QString *Tfrm_FoodBack::Result()
+{
+    return Mode == 5 || Mode == 6 ? &FoodBackResult() : nullptr;
+}
+
+Tfrm_FindTable::Tfrm_FindTable(int mode, QWidget *parent) : TNumericKeypad(mode, parent)
+{
+    switch (mode) {
+    case 1:
+        SetPrompt(QStringLiteral("请输入餐台编号"));
+        break;
+    case 2:
+        SetPrompt(ResText(QStringLiteral("R018")));
+        break;
+    case 3:
+        SetPrompt(ResText(QStringLiteral("R017")));
+        break;
+    case 4:
+        SetPrompt(ResText(QStringLiteral("R020")));
+        break;
+    default:
+        break;
+    }
+    bt_Dot->SetCaption(DotText());
+}
+
+QString *Tfrm_FindTable::Result()
+{
+    return Mode >= 1 && Mode <= 4 ? &FindTableResult(Mode) : nullptr;
+}
+
+QString Tfrm_FindTable::DotText() const
+{
+    // An amount paid is whole hundreds far more often than it has cents.
+    return Mode == 4 ? QStringLiteral("00") : QStringLiteral(".");
+}
+
+bool ShowFoodBack(int mode, const QString &goodsId, const QString &goodsName)
+{
+    Tfrm_FoodBack keypad(mode, goodsId, goodsName, QApplication::activeWindow());
+    return keypad.exec() == prOK;
+}
+
+QString &FoodBackResult()
+{
+    static QString result;
+    return result;
+}
+
+bool ShowFindTable(int mode)
+{
+    Tfrm_FindTable keypad(mode, QApplication::activeWindow());
+    return keypad.exec() == prOK;
+}
+
+QString &FindTableResult(int mode)
+{
+    static QString results[5];
+    return results[mode >= 1 && mode <= 4 ? mode : 0];
+}
