@@ -38,6 +38,8 @@ protected:
         InstallKitchenTickets();
         ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
         ConnectOrderService();
+        // The front desk's group holds every right of the terminal.
+        Exec("update SetPowerGroup set sPower6 = repeat('1', 20) where sID = '002'");
         CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0001"), QStringLiteral("123")).Login; };
         ASSERT_TRUE(CurrentOperator().EnsureLogin());
         WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);

@@ -2,6 +2,7 @@
 // tastes, the keypad, the sends with their kitchen tickets, and what is left on the bill.
 #include "order/foodadd.h"
 
+#include "order/addfoodmain.h"
 #include "order/foodaddrules.h"
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"
@@ -285,6 +286,45 @@ TEST_F(DishOrdering, SoldOutDishesAreGreyAndAskTypedQuantitiesAreWholeAndPricesA
         EXPECT_EQ(f.Order().Count() > before ? rows.last() : QString(), QString::fromUtf8(c.row)) << c.goods << c.typed;
     }
     EXPECT_EQ(f.Order().Dish(1)->Price, Money::FromInt(45));
+}
+
+TEST_F(DishOrdering, MarksSetInThePendingViewGoWithTheSend)
+{
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    for (const char *goods : {"G001", "G004"}) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, goods);
+    }
+    OnModal<Tfrm_AddFoodMain>([](Tfrm_AddFoodMain &view) {
+        EXPECT_EQ(view.Level(), 8);
+        view.bt_[6]->Click(); // every dish waits
+        view.bt_[2]->Click(); // the first is not to be made
+        view.bt_[0]->Click();
+    });
+    Type(Keys(f), "4"); // "查看"
+    Type(Keys(f), "1");
+    EXPECT_EQ(Lines(false), "G001:1:38::-1 G004:1:18::1");
+}
+
+TEST_F(DishOrdering, TheOrderScreensOrderingButtonOpensTheDishScreenForItsBill)
+{
+    Tfrm_AddFoodMain screen;
+    screen.LoadBill(kA2Bill);
+    screen.show();
+    bool shown = false;
+    OnModal<Tfrm_FoodAdd>([&](Tfrm_FoodAdd &f) {
+        shown = true;
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+    });
+    screen.bt_Dot->Click();
+    EXPECT_TRUE(shown) << db->prompts.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Lines(false), "G005:1:58::0");
+    EXPECT_EQ(KitchenJobs().size(), 1);
 }
 
 TEST(DishSurcharge, EachStyleOfATasteTile)

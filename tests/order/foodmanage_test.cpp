@@ -4,11 +4,17 @@
 #include "order/foodmanage.h"
 
 #include "order/foodmanagerules.h"
+#include "order/keypads.h"
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"
 #include "service/billguard.h"
 #include "tests/order/dishscreen.h"
 #include "touch/kwtouchgrid.h"
+#include "tests/support/keys.h"
+#include "tests/support/modal.h"
+
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -140,4 +146,66 @@ TEST_F(SoldOutScreen, AMarketPriceThatIsNoAmountWritesNothing)
         EXPECT_EQ(refused, c.refused) << c.text;
         EXPECT_EQ(Text("select trim_scale(gSellM) from GoodsInfo where gID = 'G001'"), c.stored) << c.text;
     }
+}
+
+TEST_F(SoldOutScreen, AMarketPriceTypedOnTheKeypad)
+{
+    const struct {
+        const char *typed;
+        bool confirmed; // "√", else "×"
+        const char *stored;
+        const char *caption;
+        const char *message; // after the question, "" for none
+    } cases[] = {
+        {"12.5", true, "12.5", "G001\r宫保鸡丁\r ￥12.5[6]", ""},
+        {"1.2.3", true, "12.5", "G001\r宫保鸡丁\r ￥12.5[6]",
+         "设置[时价菜品]时发生错误!原因:<br><RED>[1.2.3]不是有效的价格!</C>"},
+        {"20", false, "12.5", "G001\r宫保鸡丁\r ￥12.5[6]", ""},
+    };
+    Touch(f.TVFoodList, "G001");
+    for (const auto &c : cases) {
+        db->prompts.Clear();
+        OnModal<Tfrm_FoodBack>([&](Tfrm_FoodBack &keypad) {
+            EXPECT_EQ(keypad.Edit1->text(), QString()) << c.typed;
+            EXPECT_TRUE(keypad.FoodName->text().contains(QStringLiteral("宫保鸡丁")));
+            TypeInto(keypad.Edit1, QString::fromUtf8(c.typed));
+            (c.confirmed ? keypad.bt_OK : keypad.bt_Cancel)->Click();
+        });
+        f.KWTouchButton11->Click();
+        QStringList expected{QStringLiteral("您确定要对您选择的菜品进行时价设置吗？")};
+        if (*c.message)
+            expected << QString::fromUtf8(c.message);
+        EXPECT_EQ(db->prompts.Texts(), expected) << c.typed;
+        EXPECT_EQ(Text("select trim_scale(gSellM) from GoodsInfo where gID = 'G001'"), c.stored) << c.typed;
+        EXPECT_EQ(Tile(f.TVFoodList, "G001"), QString::fromUtf8(c.caption)) << c.typed;
+    }
+}
+
+TEST_F(SoldOutScreen, FindShowsTheOneDishOfTheTypedId)
+{
+    const struct {
+        const char *typed;
+        int tiles;
+        const char *caption;
+        TColor color;
+    } cases[] = {
+        {"101", 1, "101\r清蒸鲈鱼\r￥68", 0x6994E3},
+        {"G001", 1, "G001\r宫保鸡丁\r￥38[6]", 0xC8D0D4},
+        {"999", 0, "", 0},
+    };
+    for (const auto &c : cases) {
+        OnModal<Tfrm_FindTable>([&](Tfrm_FindTable &keypad) {
+            keypad.Edit1->setText(QString::fromUtf8(c.typed));
+            keypad.bt_OK->Click();
+        });
+        f.KWTouchButton12->Click();
+        ASSERT_EQ(f.TVFoodList->Items().Count(), c.tiles) << c.typed;
+        if (c.tiles == 0)
+            continue;
+        EXPECT_EQ(f.TVFoodList->Items()[0]->Caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(f.TVFoodList->Items()[0]->Color(), KWColor(c.color));
+    }
+    // Escape closes the screen.
+    PressKey(&f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
 }
