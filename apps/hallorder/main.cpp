@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/singleinstance.h"
 #include "desk/foresetting.h"
+#include "devices/kitchentickets.h"
 #include "devices/smsservices.h"
 #include "order/linksql.h"
 #include "order/orderlink.h"
@@ -25,6 +26,8 @@ int main(int argc, char **argv)
     // Every message from here on is the touch box, the shared routines' included.
     InstallTouchPrompts(TTouchFace::Order);
     InstallReportWindows();
+    // The dish screen's sends print the new dishes' tickets, as the front desk's do.
+    InstallKitchenTickets();
 
     const auto instance = LockSingleInstance(QStringLiteral("HallOrder"));
     if (!instance) {

@@ -1,0 +1,122 @@
+#pragma once
+
+// What the dish ordering screen decides, without a window: the dishes of a goods type with
+// their sold-out state, the cooking ways, tastes and requests, the list of picked dishes
+// (merging, tastes with their surcharge, quantities) and the send that adds the picks to the
+// bill through the order service, prints their kitchen tickets and makes the lines final.
+// The bill's ordering session is held on the order service's connection while the list lives.
+
+#include "core/money.h"
+#include "order/dish.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TOrderConfirmation;
+class TOrderingSession;
+
+// A dish tile's goods.
+struct TMenuItem {
+    QString GoodsID;
+    QString Name;
+    QString Unit;
+    Money Price;
+    bool QtyNotSure = false;
+    bool ModPrice = false;
+    bool Limited = false; // marked sold out, or under a quantity limit
+    Money QtyLeft;        // 0 when marked; a limit's remainder, never below 0
+
+    bool SoldOut() const { return Limited && QtyLeft <= Money(); }
+};
+
+// A taste tile: a cooking way of the dish (GoodsID set) or a taste or request (price 0).
+struct TCookWay {
+    QString GoodsID;
+    QString WayID;
+    QString WayName;
+    Money AddPrice;
+    int AddStyle = 0; // 0 quantity × price, 1 price, 2 guests × price, 3 quantity × price × guests
+    QString GroupID;
+};
+
+// A picked dish; one found pending on the bill when the session was taken (left by a station
+// that died while ordering) carries its line id and is already on the bill.
+struct TPickedDish : TDish {
+    int BillLineId = 0;
+    int StoredKitchenState = 0;
+    Money StoredQuantity; // a line weighed at the front desk keeps its decimals
+    QString SurchargeTag; // the taste whose tile set the surcharge
+};
+
+// The goods on sale of the type, by id. Throws EDatabaseError.
+QList<TMenuItem> LoadMenuItems(int typeId);
+// The goods on sale whose id is `goodsId` exactly.
+std::optional<TMenuItem> FindMenuItem(const QString &goodsId);
+// The dish's own cooking ways, then those of its way types.
+QList<TCookWay> LoadCookWays(const QString &goodsId);
+// Tastes (kind 0) or requests (kind 1).
+QList<TCookWay> LoadFoodMemos(int kind);
+
+// The surcharge a taste tile sets on a dish of `quantity` for `guests`.
+Money TasteSurcharge(const TCookWay &way, int quantity, int guests);
+// The text of a quantity on the screen: a typed one whole, a stored one with its decimals.
+QString PickedQuantityText(const TPickedDish &dish);
+// Quantity × price + surcharge.
+Money PickedAmount(const TPickedDish &dish);
+
+class TDishOrder {
+public:
+    TDishOrder(const QString &billId, int guests);
+    ~TDishOrder();
+    TDishOrder(const TDishOrder &) = delete;
+    TDishOrder &operator=(const TDishOrder &) = delete;
+
+    // Takes the bill's ordering session and lists the lines left pending on the bill. False
+    // with the refusal (naming the table) while another station orders on the bill.
+    bool Open(QString &refusal);
+
+    const QString &BillId() const { return m_billId; }
+    int Guests() const { return m_guests; }
+    int Count() const { return int(m_dishes.size()); }
+    TPickedDish *Dish(int index) const { return m_dishes.at(size_t(index)).get(); }
+    QList<TDish *> Dishes() const;
+    bool HasUnsent() const;
+
+    // Adds a pick; with `unite` an unsent pick of the same goods grows instead. The row to
+    // select.
+    int Add(const TMenuItem &goods, Money price, int quantity, bool unite, const QString &waiter);
+    // Each answers false for a sent row (nothing changes).
+    bool Increase(int index);
+    // At quantity 1 the row goes.
+    bool Decrease(int index);
+    // The taste text and surcharge go; without a taste text the row goes.
+    bool Clear(int index);
+    bool SetQuantity(int index, int quantity);
+    // Adds "[name]" and sets the surcharge from the tile, or takes every such tag off again
+    // (with the surcharge when that taste set it).
+    bool TouchTaste(int index, const TCookWay &way);
+    // Any row, sent or not.
+    void Remove(int index);
+
+    // Adds every unsent row to the bill, then prints the tickets of the bill's pending lines
+    // and makes exactly those lines final (also those whose ticket failed: the failure was
+    // shown). False with the message; rows added before a failure stay on the bill, pending.
+    bool Send(const QString &waiter, const std::function<void(int percent)> &progress, QString &error);
+    // The close: lines still pending on the bill are deleted and their portions given back
+    // (those printed already are kept and made final). Throws EDatabaseError.
+    void Close();
+
+private:
+    bool Editable(int index) const;
+
+    QString m_billId;
+    int m_guests;
+    std::unique_ptr<TOrderingSession> m_session;
+    std::unique_ptr<TOrderConfirmation> m_confirmation;
+    std::vector<std::unique_ptr<TPickedDish>> m_dishes;
+};

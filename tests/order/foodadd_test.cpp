@@ -1,0 +1,350 @@
+// The dish ordering screen over bill A2 (二号桌), worked with touches and keys: picks, merging,
+// tastes, the keypad, the sends with their kitchen tickets, and what is left on the bill.
+#include "order/foodadd.h"
+
+#include "order/addfoodmain.h"
+#include "order/foodaddrules.h"
+#include "quick/kwtouchbutton.h"
+#include "quick/kwtouchview.h"
+#include "service/billguard.h"
+#include "tests/order/dishscreen.h"
+#include "tests/support/keys.h"
+#include "tests/support/modal.h"
+#include "touch/kwtouchgrid.h"
+#include "controls/kwcommon.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QStringList Captions(const TKWTouchView *view)
+{
+    QStringList captions;
+    for (int i = 0; i < view->Items().Count(); ++i)
+        captions << view->Items()[i]->Caption().replace(QStringLiteral("\r\r"), QStringLiteral("/"));
+    return captions;
+}
+
+void Touch(TKWTouchView *view, const QString &text)
+{
+    for (int i = 0; i < view->Items().Count(); ++i) {
+        const TTouchItem *item = view->Items()[i];
+        if (item->ID == text || item->Caption() == text) {
+            TTouchItemClickEvent click(i);
+            QCoreApplication::sendEvent(view, &click);
+            return;
+        }
+    }
+    ADD_FAILURE() << qPrintable(text);
+}
+
+// The picked list as quantity name+tastes, sent rows marked "*".
+QStringList Rows(Tfrm_FoodAdd &f)
+{
+    QStringList rows;
+    for (int i = 0; i < f.grd_DishList->Items().Count(); ++i) {
+        const QStringList cells = f.grd_DishList->Items()[i]->SubItems();
+        rows << cells.join(QLatin1Char(' ')) + (f.Order().Dish(i)->Sent ? QStringLiteral("*") : QString());
+    }
+    return rows;
+}
+
+void Type(QWidget *target, const QString &text)
+{
+    for (const QChar c : text)
+        PressKey(target, c == QLatin1Char('.') ? Qt::Key_Period : c.unicode(), Qt::NoModifier, QString(c));
+}
+
+// Where a key typed on the screen arrives: the focused control, else the screen.
+QWidget *Keys(Tfrm_FoodAdd &f)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && f.isAncestorOf(focus) ? focus : &f;
+}
+
+} // namespace
+
+class DishOrdering : public DishScreen {
+protected:
+    void SetUp() override
+    {
+        DishScreen::SetUp();
+        // A2's lines are all sent unless a test leaves one pending.
+        Exec("update BillDetail set dIsTemp = 0 where dBillID = '" + kA2Bill + "'");
+        MarkLines();
+    }
+};
+
+TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrintsThem)
+{
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    EXPECT_EQ(Captions(f.tv_MenuType), QStringList({"其他", "热菜", "酒水", "主食"}));
+    Touch(f.tv_MenuType, "热菜");
+    EXPECT_EQ(Captions(f.tv_MenuItem), QStringList({"101/清蒸鲈鱼", "G001/宫保鸡丁", "G004/麻婆豆腐", "G005/水煮鱼", "G006/回锅肉"}));
+    EXPECT_EQ(f.pl_MenuSum->text(), QStringLiteral(" 菜单: 共5项 第1/1页"));
+
+    Touch(f.tv_MenuItem, "G001");
+    // The dish's own way first, then those of its way types.
+    EXPECT_EQ(Captions(f.tv_MenuItem), QStringList({"加辣", "少盐"}));
+    EXPECT_EQ(f.pl_MenuSum->text(), QStringLiteral(" 口味: 共2项 第1/1页"));
+    // A taste touched twice is gone again.
+    f.bt_Taste->Click();
+    EXPECT_EQ(Captions(f.tv_MenuItem), QStringList({"少辣", "不要葱"}));
+    Touch(f.tv_MenuItem, "少辣");
+    EXPECT_EQ(Rows(f), QStringList({"1 宫保鸡丁[少辣]"}));
+    Touch(f.tv_MenuItem, "少辣");
+    EXPECT_EQ(Rows(f), QStringList({"1 宫保鸡丁"}));
+
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");
+    EXPECT_EQ(Rows(f), QStringList({"2 宫保鸡丁"}));
+    Touch(f.tv_MenuItem, "加辣"); // style 0: 2 portions × 2
+    EXPECT_EQ(f.lb_DishName->text(), QStringLiteral("2×宫保鸡丁"));
+    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[加辣]"));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("80"));
+
+    // The keypad: two digits set the quantity, three or more add the goods of that id.
+    Type(Keys(f), ".");
+    ASSERT_TRUE(f.pl_KeyBoard->isVisible());
+    Type(f.ed_Input, "12");
+    PressKey(f.ed_Input, Qt::Key_Return);
+    Type(f.ed_Input, "101");
+    f.bt_Add->Click();
+    Type(f.ed_Input, "999");
+    PressKey(f.ed_Input, Qt::Key_Return);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"菜品[999]不存在!"}));
+    EXPECT_EQ(Rows(f), QStringList({"12 宫保鸡丁[加辣]", "1 清蒸鲈鱼"}));
+    Touch(f.tv_MenuType, "热菜");
+    KeepScreenPicture(f, QStringLiteral("order-dish-screen"));
+    Type(f.ed_Input, ".");
+    ASSERT_FALSE(f.pl_KeyBoard->isVisible());
+    EXPECT_EQ(Lines(true), "");
+
+    Type(Keys(f), "1"); // "先送"
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Rows(f), QStringList({"12 宫保鸡丁[加辣]*", "1 清蒸鲈鱼*"}));
+    // The surcharge rides on the unit price.
+    EXPECT_EQ(Lines(false), "G001:12:42:[加辣]:0 101:1:68::0");
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Sold("G001"), "12");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")));
+    EXPECT_TRUE(jobs[0].contains(ToGbk("清蒸鲈鱼")));
+
+    // A sent dish is not merged again; "退出" with nothing unsent closes without a question.
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");
+    EXPECT_EQ(Rows(f).last(), QStringLiteral("1 宫保鸡丁"));
+    EXPECT_EQ(f.pl_DishSum->text(), QStringLiteral(" 已点: 共3项 第1/1页"));
+    PressKey(Keys(f), Qt::Key_Delete);
+    Type(Keys(f), "0");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(db->prompts.Texts().size(), 1);
+}
+
+TEST_F(DishOrdering, AnotherStationOrderingOnTheBillKeepsTheScreenShut)
+{
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    QSqlQuery q(other);
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 1)"));
+    Tfrm_FoodAdd f;
+    EXPECT_FALSE(f.Prepare(kA2Bill, 3));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({BillInSessionText(QStringLiteral("二号桌"))}));
+
+    // Free again, the screen opens and holds the session itself.
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 0)"));
+    Tfrm_FoodAdd g;
+    ASSERT_TRUE(g.Prepare(kA2Bill, 3));
+    ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 1)") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+TEST_F(DishOrdering, ALineLeftPendingByADeadStationIsListedAndGoesWithTheNextSend)
+{
+    // What a station that stopped while ordering left: 啤酒 ×2.5 (weighed), marked to wait.
+    Exec("update BillDetail set dIsTemp = 1, dGoodsNum = 2.5 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    const int deadLine = Int("select dID from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    EXPECT_EQ(Rows(f), QStringList({"2.5 啤酒*"}));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("25"));
+    f.Order().Dish(0)->KitchenState = 1;  // as the pending view marks it
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G004");
+    f.Order().Dish(1)->KitchenState = -1;
+    f.bt_FirstSend->Click();
+    EXPECT_EQ(Text(QStringLiteral("select dIsTemp || ':' || dGoodsState from BillDetail where dID = %1").arg(deadLine)), "0:1");
+    EXPECT_EQ(Lines(false), "G004:1:18::-1");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("啤酒")));
+    EXPECT_TRUE(jobs[0].contains(ToGbk("麻婆豆腐")));
+}
+
+TEST_F(DishOrdering, AFailedTicketIsShownAndTheLinesStillBecomeFinalOnce)
+{
+    printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G005");
+    f.bt_FirstSend->Click();
+    ASSERT_EQ(db->prompts.Texts().size(), 1);
+    EXPECT_TRUE(db->prompts.Texts()[0].contains(printer->Name()));
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Lines(false), "G005:1:58::0");
+    // Nothing is left to send: another send prints and writes nothing.
+    printer->StartServing();
+    f.bt_FirstSend->Click();
+    EXPECT_EQ(KitchenJobs().size(), 0);
+    EXPECT_EQ(Lines(false), "G005:1:58::0");
+}
+
+TEST_F(DishOrdering, AnAddFailureAtTheThirdOfFiveThenExitLeavesNoPendingLineAndTheCountsBack)
+{
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    for (const char *goods : {"G001", "G004", "101", "G005", "G006"}) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, goods);
+    }
+    // The third dish is taken off the menu at the back office meanwhile.
+    QSqlDatabase other = db->database.open(QStringLiteral("other"));
+    execOrFail(other, "update GoodsInfo set gIsSell = 0 where gID = '101'");
+    db->prompts.QueueResult(prOK); // "确认要送单吗?"
+    Type(Keys(f), "5");
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(db->prompts.Texts().size(), 2);
+    EXPECT_EQ(db->prompts.Texts()[1], QStringLiteral("送单时出错:<br>菜品编号未找到!"));
+    EXPECT_EQ(Lines(true), "G001:1:38::0 G004:1:18::0");
+    EXPECT_EQ(Sold("G001"), "1");
+    EXPECT_EQ(Rows(f), QStringList({"1 宫保鸡丁*", "1 麻婆豆腐*", "1 清蒸鲈鱼", "1 水煮鱼", "1 回锅肉"}));
+
+    db->prompts.QueueResult(prCancel); // "确认不送单直接返回吗?": stay
+    Type(Keys(f), "0");
+    EXPECT_TRUE(f.isVisible());
+    db->prompts.QueueResult(prOK);
+    Type(Keys(f), "0");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(db->prompts.Texts().mid(2), QStringList({"确认不送单直接返回吗?", "确认不送单直接返回吗?"}));
+    EXPECT_EQ(Lines(true), "");
+    EXPECT_EQ(Lines(false), "");
+    EXPECT_EQ(Sold("G001"), "0");
+}
+
+TEST_F(DishOrdering, SoldOutDishesAreGreyAndAskTypedQuantitiesAreWholeAndPricesAsked)
+{
+    // G006 marked, G005 with nothing left of its limit, G004 with 6 left; 101's price changes daily.
+    Exec("update GoodsInfo set gSaleOut = 1 where gID = 'G006'");
+    Exec("update GoodsInfo set gModPrice = 1 where gID = '101'");
+    Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G005', 3, 3), ('G004', 10, 4)");
+    PosOptions().OrderDishAskQty = true;
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    Touch(f.tv_MenuType, "热菜");
+    QStringList grey;
+    for (int i = 0; i < f.tv_MenuItem->Items().Count(); ++i)
+        if (f.tv_MenuItem->Items()[i]->Color() == KWColor(0xC0C0C0))
+            grey << f.tv_MenuItem->Items()[i]->ID;
+    EXPECT_EQ(grey, QStringList({"G005", "G006"}));
+
+    const struct {
+        const char *goods;
+        int answer;        // to the sold-out question, 0 when none is asked
+        const char *typed; // the quantity, then the price when it is asked
+        const char *price;
+        int asked;         // questions and inputs shown
+        const char *row;   // the row added, "" for none
+    } cases[] = {
+        {"G006", prOK, "", "", 1, ""},            // OK cancels the pick
+        {"G005", prCancel, "2", "", 2, "2 水煮鱼"}, // Cancel goes on
+        {"G004", 0, "2.5", "", 1, ""},            // a quantity is a whole number
+        {"G004", 0, "0", "", 1, ""},
+        {"101", 0, "1", "45", 2, "1 清蒸鲈鱼"},
+    };
+    for (const auto &c : cases) {
+        db->prompts.Clear();
+        const int before = f.Order().Count();
+        if (c.answer)
+            db->prompts.QueueResult(c.answer);
+        for (const char *typed : {c.typed, c.price})
+            if (*typed)
+                db->prompts.QueueInput(QString::fromUtf8(typed));
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, c.goods);
+        EXPECT_EQ(db->prompts.Texts().size(), c.asked) << c.goods << c.typed;
+        const QStringList rows = Rows(f);
+        EXPECT_EQ(f.Order().Count() > before ? rows.last() : QString(), QString::fromUtf8(c.row)) << c.goods << c.typed;
+    }
+    EXPECT_EQ(f.Order().Dish(1)->Price, Money::FromInt(45));
+}
+
+TEST_F(DishOrdering, MarksSetInThePendingViewGoWithTheSend)
+{
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    for (const char *goods : {"G001", "G004"}) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, goods);
+    }
+    OnModal<Tfrm_AddFoodMain>([](Tfrm_AddFoodMain &view) {
+        EXPECT_EQ(view.Level(), 8);
+        view.bt_[6]->Click(); // every dish waits
+        view.bt_[2]->Click(); // the first is not to be made
+        view.bt_[0]->Click();
+    });
+    Type(Keys(f), "4"); // "查看"
+    Type(Keys(f), "1");
+    EXPECT_EQ(Lines(false), "G001:1:38::-1 G004:1:18::1");
+}
+
+TEST_F(DishOrdering, TheOrderScreensOrderingButtonOpensTheDishScreenForItsBill)
+{
+    Tfrm_AddFoodMain screen;
+    screen.LoadBill(kA2Bill);
+    screen.show();
+    bool shown = false;
+    OnModal<Tfrm_FoodAdd>([&](Tfrm_FoodAdd &f) {
+        shown = true;
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+    });
+    screen.bt_Dot->Click();
+    EXPECT_TRUE(shown) << db->prompts.Texts().join(" | ").toStdString();
+    EXPECT_EQ(Lines(false), "G005:1:58::0");
+    EXPECT_EQ(KitchenJobs().size(), 1);
+}
+
+TEST(DishSurcharge, EachStyleOfATasteTile)
+{
+    const struct {
+        int style;
+        int quantity;
+        int guests;
+        int expected;
+    } cases[] = {
+        {0, 3, 4, 6},  // quantity × price
+        {1, 3, 4, 2},  // price
+        {2, 3, 4, 8},  // guests × price
+        {3, 3, 4, 24}, // quantity × price × guests
+        {9, 3, 4, 0},
+    };
+    for (const auto &c : cases) {
+        TCookWay way;
+        way.AddPrice = Money::FromInt(2);
+        way.AddStyle = c.style;
+        EXPECT_EQ(TasteSurcharge(way, c.quantity, c.guests), Money::FromInt(c.expected)) << c.style;
+    }
+}

@@ -1,0 +1,211 @@
+// Sold-out management over the sample menu: the detail grid, marks set and taken off (with the
+// quantity limit), the list of marked dishes and the price of a dish, through the screen's
+// touches where the screen owns the step.
+#include "order/foodmanage.h"
+
+#include "order/foodmanagerules.h"
+#include "order/keypads.h"
+#include "quick/kwtouchbutton.h"
+#include "quick/kwtouchview.h"
+#include "service/billguard.h"
+#include "tests/order/dishscreen.h"
+#include "touch/kwtouchgrid.h"
+#include "tests/support/keys.h"
+#include "tests/support/modal.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+void Touch(TKWTouchView *view, const QString &id)
+{
+    for (int i = 0; i < view->Items().Count(); ++i) {
+        if (view->Items()[i]->ID == id) {
+            TTouchItemClickEvent click(i);
+            QCoreApplication::sendEvent(view, &click);
+            return;
+        }
+    }
+    ADD_FAILURE() << qPrintable(id);
+}
+
+// The tile's caption and colour.
+QString Tile(const TKWTouchView *view, const QString &id, QColor *color = nullptr)
+{
+    for (int i = 0; i < view->Items().Count(); ++i) {
+        if (view->Items()[i]->ID == id) {
+            if (color)
+                *color = view->Items()[i]->Color();
+            return view->Items()[i]->Caption();
+        }
+    }
+    return QStringLiteral("<none>");
+}
+
+QStringList Details(const Tfrm_FoodManage &f)
+{
+    QStringList rows;
+    for (int i = 0; i < f.TGFoodList->Items().Count(); ++i)
+        rows << f.TGFoodList->Items()[i]->SubItems().join(QLatin1Char('|'));
+    return rows;
+}
+
+} // namespace
+
+class SoldOutScreen : public DishScreen {
+protected:
+    void SetUp() override
+    {
+        DishScreen::SetUp();
+        Exec("update SaleOut set GoodsQty = 10, SaleQty = 4 where GoodsID = 'G001'");
+        f.Load();
+        f.show();
+        Touch(f.TVFoodType, QStringLiteral("2"));
+    }
+    QString Marks() const
+    {
+        return Text("select string_agg(gID || ':' || gSaleOut || ':' || coalesce(trim_scale(GoodsQty - SaleQty)::text, '-'), ' ' "
+                    "order by gID) from GoodsInfo left join SaleOut on gID = GoodsID where gTypeID = 2");
+    }
+    Tfrm_FoodManage f;
+};
+
+TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
+{
+    EXPECT_EQ(Tile(f.TVFoodType, "1"), QStringLiteral("其他"));
+    const QString before = Marks();
+    EXPECT_EQ(before, "101:0:- G001:0:6 G004:0:- G005:0:- G006:0:-");
+    EXPECT_EQ(Tile(f.TVFoodList, "G001"), QStringLiteral("G001\r宫保鸡丁\r￥38[6]"));
+    // Nothing selected yet: the buttons ask nothing and write nothing.
+    for (TKWTouchButton *b : {f.KWTouchButton18, f.KWTouchButton1, f.KWTouchButton11})
+        b->Click();
+    EXPECT_EQ(db->prompts.Texts(), QStringList());
+    EXPECT_EQ(Marks(), before);
+
+    Touch(f.TVFoodList, "G001");
+    EXPECT_EQ(Details(f), QStringList({"编    号：|G001", "名    称：|宫保鸡丁", "沽    清：|可售数量 6"}));
+    f.KWTouchButton18->Click();
+    EXPECT_EQ(Marks(), "101:0:- G001:1:6 G004:0:- G005:0:- G006:0:-");
+    QColor color;
+    Tile(f.TVFoodList, "G001", &color);
+    EXPECT_EQ(color, KWColor(0xC8D0D4));
+    EXPECT_EQ(Details(f).last(), QStringLiteral("沽    清：|已沽清"));
+    KeepScreenPicture(f, QStringLiteral("order-sold-out"));
+
+    f.KWTouchButton1->Click();
+    EXPECT_EQ(Marks(), QString(before).replace("G001:0:6", "G001:0:-"));
+    EXPECT_EQ(Tile(f.TVFoodList, "G001"), QStringLiteral("G001\r宫保鸡丁\r ￥38"));
+    EXPECT_EQ(Details(f).last(), QStringLiteral("沽    清：|未沽清"));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"您确定要对您选择的菜品进行临时沽清吗？",
+                                                "您确定要对您选择的菜品进行<br><RED>取消沽清</C>吗？"}));
+
+    // Cancel keeps G004 on sale; the marked list then holds G006 alone.
+    Touch(f.TVFoodList, "G004");
+    db->prompts.QueueResult(prCancel);
+    f.KWTouchButton18->Click();
+    Touch(f.TVFoodList, "G006");
+    f.KWTouchButton18->Click();
+    f.KWTouchButton2->Click();
+    ASSERT_EQ(f.TVFoodList->Items().Count(), 1);
+    EXPECT_EQ(f.TVFoodList->Items()[0]->Caption(), QStringLiteral("G006\r回锅肉\r ￥32[0]"));
+    EXPECT_EQ(Marks(), "101:0:- G001:0:- G004:0:- G005:0:- G006:1:-");
+}
+
+TEST_F(SoldOutScreen, EachSpecificationOfTheDishWithItsPrice)
+{
+    Exec("update GoodsInfo set gSpecNum = '123', gSpec = '小', gSpec2 = '中', gSpec3 = '大', gSellM2 = 48, "
+         "gSellM3 = 58.5 where gID = 'G001'");
+    Touch(f.TVFoodList, "G001");
+    EXPECT_EQ(Details(f), QStringList({"编    号：|G001", "名    称：|宫保鸡丁", "规   格1：|小", "价   格1：|38",
+                                       "规   格2：|中", "价   格2：|48", "规   格3：|大", "价   格3：|58.5",
+                                       "沽    清：|可售数量 6"}));
+}
+
+TEST_F(SoldOutScreen, AMarketPriceThatIsNoAmountWritesNothing)
+{
+    const struct {
+        const char *text;
+        const char *stored; // the price afterwards
+        bool refused;
+    } cases[] = {
+        {"12.5", "12.5", false},
+        {"1.2.3", "12.5", true},
+        {" 20 ", "20", false},
+        {"", "20", true},
+        {"-3", "20", true},
+    };
+    for (const auto &c : cases) {
+        bool refused = false;
+        try {
+            SetMarketPrice(QStringLiteral("G001"), QString::fromUtf8(c.text));
+        } catch (const EDatabaseError &e) {
+            refused = true;
+            EXPECT_FALSE(e.Text().isEmpty());
+        }
+        EXPECT_EQ(refused, c.refused) << c.text;
+        EXPECT_EQ(Text("select trim_scale(gSellM) from GoodsInfo where gID = 'G001'"), c.stored) << c.text;
+    }
+}
+
+TEST_F(SoldOutScreen, AMarketPriceTypedOnTheKeypad)
+{
+    const struct {
+        const char *typed;
+        bool confirmed; // "√", else "×"
+        const char *stored;
+        const char *caption;
+        const char *message; // after the question, "" for none
+    } cases[] = {
+        {"12.5", true, "12.5", "G001\r宫保鸡丁\r ￥12.5[6]", ""},
+        {"1.2.3", true, "12.5", "G001\r宫保鸡丁\r ￥12.5[6]",
+         "设置[时价菜品]时发生错误!原因:<br><RED>[1.2.3]不是有效的价格!</C>"},
+        {"20", false, "12.5", "G001\r宫保鸡丁\r ￥12.5[6]", ""},
+    };
+    Touch(f.TVFoodList, "G001");
+    for (const auto &c : cases) {
+        db->prompts.Clear();
+        OnModal<Tfrm_FoodBack>([&](Tfrm_FoodBack &keypad) {
+            EXPECT_EQ(keypad.Edit1->text(), QString()) << c.typed;
+            EXPECT_TRUE(keypad.FoodName->text().contains(QStringLiteral("宫保鸡丁")));
+            TypeInto(keypad.Edit1, QString::fromUtf8(c.typed));
+            (c.confirmed ? keypad.bt_OK : keypad.bt_Cancel)->Click();
+        });
+        f.KWTouchButton11->Click();
+        QStringList expected{QStringLiteral("您确定要对您选择的菜品进行时价设置吗？")};
+        if (*c.message)
+            expected << QString::fromUtf8(c.message);
+        EXPECT_EQ(db->prompts.Texts(), expected) << c.typed;
+        EXPECT_EQ(Text("select trim_scale(gSellM) from GoodsInfo where gID = 'G001'"), c.stored) << c.typed;
+        EXPECT_EQ(Tile(f.TVFoodList, "G001"), QString::fromUtf8(c.caption)) << c.typed;
+    }
+}
+
+TEST_F(SoldOutScreen, FindShowsTheOneDishOfTheTypedId)
+{
+    const struct {
+        const char *typed;
+        int tiles;
+        const char *caption;
+        TColor color;
+    } cases[] = {
+        {"101", 1, "101\r清蒸鲈鱼\r￥68", 0x6994E3},
+        {"G001", 1, "G001\r宫保鸡丁\r￥38[6]", 0xC8D0D4},
+        {"999", 0, "", 0},
+    };
+    for (const auto &c : cases) {
+        OnModal<Tfrm_FindTable>([&](Tfrm_FindTable &keypad) {
+            keypad.Edit1->setText(QString::fromUtf8(c.typed));
+            keypad.bt_OK->Click();
+        });
+        f.KWTouchButton12->Click();
+        ASSERT_EQ(f.TVFoodList->Items().Count(), c.tiles) << c.typed;
+        if (c.tiles == 0)
+            continue;
+        EXPECT_EQ(f.TVFoodList->Items()[0]->Caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(f.TVFoodList->Items()[0]->Color(), KWColor(c.color));
+    }
+    // Escape closes the screen.
+    PressKey(&f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+}
