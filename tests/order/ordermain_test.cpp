@@ -101,7 +101,7 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
     EXPECT_EQ(bill.value(2).toInt(), 0);
     EXPECT_FALSE(bill.next());
     EXPECT_EQ(Tiles()[0], QStringLiteral("A1:1"));
-    ASSERT_EQ(db.prompts.Entries().size(), 2);
+    ASSERT_EQ(db.prompts.Entries().size(), 1);
     EXPECT_EQ(db.prompts.Entries()[0].text, QStringLiteral("请输入人数:"));
     CurrentOperator().Logout();
     ResetOrderService();
