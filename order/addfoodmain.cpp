@@ -256,10 +256,9 @@ void Tfrm_AddFoodMain::fillPendingRows()
     grd_DishList->Items().BeginUpdate();
     grd_DishList->Items().Clear();
     for (TDish *d : m_pending) {
-        const Money unit = d->Price + d->Surcharge;
         TKWGridItem *row = grd_DishList->Items().Add();
-        row->SetSubItems({d->GoodsID, d->GoodsName + d->Taste, QString::number(d->Quantity), PosMoneyText(unit),
-                          PosMoneyText(unit * d->Quantity), d->Time, d->WaiterID, QString()});
+        row->SetSubItems({d->GoodsID, d->GoodsName + d->Taste, QString::number(d->Quantity), PosMoneyText(d->UnitPrice()),
+                          PosMoneyText(d->Price * d->Quantity + d->Surcharge), d->Time, d->WaiterID, QString()});
         row->SetData(d);
     }
     grd_DishList->Items().EndUpdate();

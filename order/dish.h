@@ -24,4 +24,8 @@ struct TDish {
     bool QtyNotSure = false;
     bool ModPrice = false;
     Money Surcharge;        // of a picked dish's tastes, for the whole line
+
+    // The price of one portion as the bill stores it: the surcharge spread over the portions,
+    // so that the line comes to quantity × price + surcharge, as the screen shows it.
+    Money UnitPrice() const { return Quantity > 0 ? Price + Surcharge / Money::FromInt(Quantity) : Price + Surcharge; }
 };

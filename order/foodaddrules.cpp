@@ -296,7 +296,7 @@ bool TDishOrder::Send(const QString &waiter, const std::function<void(int)> &pro
     for (const auto &dish : m_dishes) {
         if (!dish->Sent) {
             if (!order.AddDish(m_billId, dish->GoodsID, dish->GoodsName, dish->Unit, Money::FromInt(dish->Quantity),
-                               dish->Price + dish->Surcharge, waiter, false, dish->Taste, dish->KitchenState)) {
+                               dish->UnitPrice(), waiter, false, dish->Taste, dish->KitchenState)) {
                 error = ResText(QStringLiteral("AddDishError")) + QStringLiteral("<br>") + order.GetLastError();
                 return false;
             }

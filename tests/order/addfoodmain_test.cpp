@@ -416,7 +416,7 @@ TEST_F(OrderScreen, ThePendingViewMarksTheRecordsItIsGiven)
     form.ShowPending({&a, &b});
     form.show();
     EXPECT_EQ(Rows(form.grd_DishList),
-              QStringList({"G001|宫保鸡丁[少辣]|2|40.00|80.00|12:00|0000|", "G003|米饭|1|2.00|2.00|12:01|0000|"}));
+              QStringList({"G001|宫保鸡丁[少辣]|2|39.00|78.00|12:00|0000|", "G003|米饭|1|2.00|2.00|12:01|0000|"}));
     EXPECT_EQ(Shown(form), "1267-+0");
     const struct {
         QString taps;

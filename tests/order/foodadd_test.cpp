@@ -126,8 +126,9 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     Type(Keys(f), "1"); // "先送"
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(Rows(f), QStringList({"12 宫保鸡丁[加辣]*", "1 清蒸鲈鱼*"}));
-    // The surcharge rides on the unit price.
-    EXPECT_EQ(Lines(false), "G001:12:42:[加辣]:0 101:1:68::0");
+    // The surcharge is spread over the portions: the line comes to 12 × 38 + 4, as the label
+    // showed it, not 12 × (38 + 4).
+    EXPECT_EQ(Lines(false), "G001:12:38.3333:[加辣]:0 101:1:68::0");
     EXPECT_EQ(Lines(true), "");
     EXPECT_EQ(Sold("G001"), "12");
     const QList<QByteArray> jobs = KitchenJobs();
