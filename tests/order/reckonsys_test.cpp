@@ -9,6 +9,7 @@
 #include "devices/escpos.h"
 #include "order/keypads.h"
 #include "order/printagain.h"
+#include "touchpay/cashpad.h"
 #include "order/tableactions.h"
 #include "quick/kwtouchbutton.h"
 #include "tests/desk/deskfixture.h"
@@ -227,6 +228,30 @@ TEST_F(Cashier, CancelFindAndAnEmptyList)
         EXPECT_EQ(Messages(), QStringList({"您还没有选择要付款的账单！"})) << key;
     }
     EXPECT_EQ(Text("select count(*) from BillInfo where bID = '" + a1 + "'"), "0");
+}
+
+// Tenders through their dialogs from the payment panel: cash typed on the amount pad above the
+// amount due, and a signed part; the change leaves the cash column.
+TEST_F(Cashier, TendersFromTheirDialogsAreBookedWithTheChange)
+{
+    const QString a1 = Bill("A1", 15);
+    Tfrm_ReckonSys f;
+    f.show();
+    Key(&f, '1');
+    ASSERT_TRUE(f.cash->isVisible());
+    OnModal<Tfrm_Cash>([](Tfrm_Cash &pad) {
+        for (const int digit : {2, 0, 0}) // the amount due is selected: the first key replaces it
+            ClickAtPointer(pad.Keys.Digit[digit]);
+        ClickAtPointer(pad.bt_OK);
+    });
+    ClickAtPointer(f.KWTouchButton_Xj);
+    EXPECT_EQ(f.KWTouchButton_Xj->Title(), "200.00");
+    Key(&f, '*');
+    EXPECT_EQ(Messages(), QStringList({"餐台 [A1] 结账成功！"}));
+    EXPECT_EQ(Text("select concat_ws('/', trim_scale(r.bCash), trim_scale(r.bIncomeM), trim_scale(b.PayMoney), "
+                   "trim_scale(b.BalanceMoney), trim(b.PayType)) from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo "
+                   "where b.bID = '" + a1 + "'"),
+              "150/200/200/50/现金");
 }
 
 // The two panels as pictures for the documentation, when CASHIER_SHOTS names a folder (run under
