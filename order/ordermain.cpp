@@ -10,6 +10,7 @@
 #include "order/clearing.h"
 #include "order/foodmanage.h"
 #include "order/pfunction.h"
+#include "order/printagainkeys.h"
 #include "order/tableactions.h"
 #include "order/tablemapdata.h"
 #include "quick/kwtouchbutton.h"
@@ -37,14 +38,9 @@ const QColor kBarColor(0x1E, 0x3C, 0x5A);
 
 TKWTouchButton *BarButton(QWidget *parent, const char *name, const QString &caption, QChar hotKey = QChar())
 {
-    auto *b = new TKWTouchButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->SetCaption(caption);
-    b->HotKey().SetKey(hotKey);
-    b->setMinimumHeight(56);
+    TKWTouchButton *b = NewTouchKey(parent, name, caption, hotKey);
     QFont f = b->font();
     f.setPixelSize(20);
-    f.setBold(true);
     b->setFont(f);
     QFont title = f;
     title.setPixelSize(12);
