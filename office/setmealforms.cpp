@@ -312,7 +312,7 @@ void TF_AppendMeal::ShowItems(int current)
     grdItems->setRowCount(static_cast<int>(m_items.size()));
     Money num, amount;
     for (int r = 0; r < m_items.size(); ++r) {
-        const TMealItem &item = m_items[r];
+        const TMealPart &item = m_items[r];
         const QStringList cells{item.GoodsId, item.GoodsName, item.Unit, PlainNumberText(item.Num),
                                 MoneyText(item.Price), MoneyText(item.Amount)};
         for (int c = 0; c < cells.size(); ++c) {
@@ -329,17 +329,17 @@ void TF_AppendMeal::ShowItems(int current)
         grdItems->setCurrentCell(qBound(0, current, static_cast<int>(m_items.size()) - 1), 0);
 }
 
-void TF_AppendMeal::AddItem(const TMealItem &goods)
+void TF_AppendMeal::AddItem(const TMealPart &goods)
 {
     AddMealItem(m_items, goods, Total());
-    const auto at = std::find_if(m_items.begin(), m_items.end(), [&](const TMealItem &i) { return i.GoodsId == goods.GoodsId; });
+    const auto at = std::find_if(m_items.begin(), m_items.end(), [&](const TMealPart &i) { return i.GoodsId == goods.GoodsId; });
     ShowItems(static_cast<int>(at - m_items.begin()));
 }
 
 void TF_AppendMeal::ItemAddClick()
 {
     TF_MealSelectGoods select(this);
-    TMealItem goods;
+    TMealPart goods;
     if (select.exec() == QDialog::Accepted && select.Chosen(goods))
         AddItem(goods);
 }
@@ -352,7 +352,7 @@ void TF_AppendMeal::ItemEditClick()
     TF_MealUpdateNumPrice change(m_items[row], this);
     if (change.exec() != QDialog::Accepted)
         return;
-    TMealItem &item = m_items[row];
+    TMealPart &item = m_items[row];
     item.Num = change.Num();
     item.Price = change.Price();
     item.Amount = item.Num * item.Price;
@@ -471,20 +471,20 @@ void TF_MealSelectGoods::ListGoods()
         grdGoods->View()->setCurrentIndex(grdGoods->Proxy()->index(0, 0));
 }
 
-bool TF_MealSelectGoods::Chosen(TMealItem &item) const
+bool TF_MealSelectGoods::Chosen(TMealPart &item) const
 {
     const QModelIndex index = grdGoods->Proxy()->mapToSource(grdGoods->View()->currentIndex());
     if (!index.isValid())
         return false;
     const TDataSetModel *m = grdGoods->Model();
-    item = TMealItem{m->RawValue(index.row(), 0).toString().trimmed(), m->RawValue(index.row(), 1).toString().trimmed(),
+    item = TMealPart{m->RawValue(index.row(), 0).toString().trimmed(), m->RawValue(index.row(), 1).toString().trimmed(),
                      m->RawValue(index.row(), 3).toString().trimmed(), Money::FromInt(1),
                      Money::FromVariant(m->RawValue(index.row(), 4)), Money()};
     item.Amount = item.Price;
     return true;
 }
 
-TF_MealUpdateNumPrice::TF_MealUpdateNumPrice(const TMealItem &item, QWidget *parent) : TF_BaseForm(parent)
+TF_MealUpdateNumPrice::TF_MealUpdateNumPrice(const TMealPart &item, QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_MealUpdateNumPrice"));
     setWindowTitle(QStringLiteral("修改项目价格和数量"));

@@ -55,8 +55,8 @@ public:
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
     TPicturePanel *pnlPicture = nullptr;
 
-    const QList<TMealItem> &Items() const { return m_items; }
-    void AddItem(const TMealItem &goods);
+    const QList<TMealPart> &Items() const { return m_items; }
+    void AddItem(const TMealPart &goods);
     void ItemAddClick();
     void ItemEditClick();
     void ItemDeleteClick();
@@ -69,7 +69,7 @@ private:
     TSetMeal Meal() const;
 
     bool m_adding;
-    QList<TMealItem> m_items;
+    QList<TMealPart> m_items;
 };
 
 class TF_MealSelectGoods : public TF_BaseForm {
@@ -81,7 +81,7 @@ public:
     THouseGrid *grdGoods = nullptr;
     QPushButton *btnOK = nullptr, *btnExit = nullptr;
     // The grid's current goods as an item (quantity 1 at its sale price).
-    bool Chosen(TMealItem &item) const;
+    bool Chosen(TMealPart &item) const;
 
 private:
     void ListGoods();
@@ -90,7 +90,7 @@ private:
 class TF_MealUpdateNumPrice : public TF_BaseForm {
     Q_OBJECT
 public:
-    explicit TF_MealUpdateNumPrice(const TMealItem &item, QWidget *parent = nullptr);
+    explicit TF_MealUpdateNumPrice(const TMealPart &item, QWidget *parent = nullptr);
     QLineEdit *edtNum = nullptr, *edtPrice = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
     Money Num() const;

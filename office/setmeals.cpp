@@ -31,16 +31,16 @@ QSqlDatabase Db(QSqlDatabase db)
 
 } // namespace
 
-void ScaleMealItemPrices(QList<TMealItem> &items, Money total)
+void ScaleMealItemPrices(QList<TMealPart> &items, Money total)
 {
     Money sum;
-    for (const TMealItem &item : items)
+    for (const TMealPart &item : items)
         sum += item.Amount;
     if (total.IsZero() || items.isEmpty() || sum.IsZero())
         return;
     Money given;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        TMealItem &item = items[i];
+        TMealPart &item = items[i];
         item.Amount = i + 1 == items.size() ? total - given
                                             : Money::FromUnits(MulDiv(item.Amount.Units(), total.Units(), sum.Units()));
         given += item.Amount;
@@ -48,14 +48,14 @@ void ScaleMealItemPrices(QList<TMealItem> &items, Money total)
     }
 }
 
-void AddMealItem(QList<TMealItem> &items, const TMealItem &goods, Money total)
+void AddMealItem(QList<TMealPart> &items, const TMealPart &goods, Money total)
 {
-    auto it = std::find_if(items.begin(), items.end(), [&](const TMealItem &i) { return i.GoodsId == goods.GoodsId; });
+    auto it = std::find_if(items.begin(), items.end(), [&](const TMealPart &i) { return i.GoodsId == goods.GoodsId; });
     if (it != items.end()) {
         it->Num += Money::FromInt(1);
         it->Amount = it->Num * it->Price;
     } else {
-        TMealItem item = goods;
+        TMealPart item = goods;
         item.Num = Money::FromInt(1);
         item.Amount = item.Price;
         items << item;
@@ -63,7 +63,7 @@ void AddMealItem(QList<TMealItem> &items, const TMealItem &goods, Money total)
     ScaleMealItemPrices(items, total);
 }
 
-TMealCheck CheckSetMeal(const TSetMeal &meal, const QString &perNumText, const QList<TMealItem> &items, bool adding)
+TMealCheck CheckSetMeal(const TSetMeal &meal, const QString &perNumText, const QList<TMealPart> &items, bool adding)
 {
     if (meal.Id.trimmed().isEmpty())
         return {QStringLiteral("请输入套餐编号!"), QStringLiteral("edtID")};
@@ -90,7 +90,7 @@ TMealCheck CheckSetMeal(const TSetMeal &meal, const QString &perNumText, const Q
     return {};
 }
 
-void SaveSetMeal(const TSetMeal &meal, const QList<TMealItem> &items, const QByteArray &picture, bool adding,
+void SaveSetMeal(const TSetMeal &meal, const QList<TMealPart> &items, const QByteArray &picture, bool adding,
                  QSqlDatabase db)
 {
     TSqlHelper helper(Db(db));
@@ -116,7 +116,7 @@ void SaveSetMeal(const TSetMeal &meal, const QList<TMealItem> &items, const QByt
               {QStringLiteral("jm"), PinyinInitials(name)}, {QStringLiteral("mobile"), meal.Mobile},
               {QStringLiteral("text"), meal.MobileText}});
         exec(QStringLiteral("delete from SetMealDetail where DMealID = :id"), {{QStringLiteral("id"), id}});
-        for (const TMealItem &item : items)
+        for (const TMealPart &item : items)
             exec(QStringLiteral("insert into SetMealDetail (DMealID, dGoodsID, dGoodsName, dUnit, dNum, dPrice, dMemo, "
                                 "MChooseID, MGroupID) values (:id, :goods, :name, :unit, :num, :price, '', '1', :id)"),
                  {{QStringLiteral("id"), id}, {QStringLiteral("goods"), item.GoodsId},
@@ -153,7 +153,7 @@ void DeleteSetMeal(const QString &id)
     }
 }
 
-bool LoadSetMeal(const QString &id, TSetMeal &meal, QList<TMealItem> &items, QByteArray &picture)
+bool LoadSetMeal(const QString &id, TSetMeal &meal, QList<TMealPart> &items, QByteArray &picture)
 {
     TSqlHelper helper;
     TQuery q;
@@ -169,7 +169,7 @@ bool LoadSetMeal(const QString &id, TSetMeal &meal, QList<TMealItem> &items, QBy
                            {TParameterMap(QStringLiteral("id"), id)});
     items.clear();
     for (q.First(); !q.Eof(); q.Next()) {
-        TMealItem item{q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed(), q.Fields(2).AsString().trimmed(),
+        TMealPart item{q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed(), q.Fields(2).AsString().trimmed(),
                        q.Fields(3).AsMoney(), q.Fields(4).AsMoney(), Money()};
         item.Amount = item.Num * item.Price;
         items << item;

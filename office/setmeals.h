@@ -10,7 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
-struct TMealItem {
+struct TMealPart {
     QString GoodsId, GoodsName, Unit;
     Money Num, Price;
     Money Amount; // Num x Price
@@ -26,23 +26,23 @@ struct TSetMeal {
 // When the total is not 0, the list not empty and the items' amounts not 0 in sum: each
 // amount becomes amount / sum x total (exact, half to even; the last item takes the rounding
 // rest, so the amounts add up to the total) and each price amount / quantity. Else nothing.
-void ScaleMealItemPrices(QList<TMealItem> &items, Money total);
+void ScaleMealItemPrices(QList<TMealPart> &items, Money total);
 // Adds the goods as an item (quantity 1 at its sale price), or raises the quantity of the item
 // that has it by 1; then scales to the total.
-void AddMealItem(QList<TMealItem> &items, const TMealItem &goods, Money total);
+void AddMealItem(QList<TMealPart> &items, const TMealPart &goods, Money total);
 
 // A refused save: its message and the editor's field to focus ("" when the meal passes).
 struct TMealCheck {
     QString Message;
     QString Field;
 };
-TMealCheck CheckSetMeal(const TSetMeal &meal, const QString &perNumText, const QList<TMealItem> &items, bool adding);
+TMealCheck CheckSetMeal(const TSetMeal &meal, const QString &perNumText, const QList<TMealPart> &items, bool adding);
 
 // Writes the meal, replaces its items (in list order, "1" and the meal id as choice and group)
 // and its picture, in one transaction; throws EDatabaseError with nothing written.
-void SaveSetMeal(const TSetMeal &meal, const QList<TMealItem> &items, const QByteArray &picture, bool adding,
+void SaveSetMeal(const TSetMeal &meal, const QList<TMealPart> &items, const QByteArray &picture, bool adding,
                  QSqlDatabase db = QSqlDatabase());
 // Deletes the meal's items, row and picture in one transaction.
 void DeleteSetMeal(const QString &id);
 
-bool LoadSetMeal(const QString &id, TSetMeal &meal, QList<TMealItem> &items, QByteArray &picture);
+bool LoadSetMeal(const QString &id, TSetMeal &meal, QList<TMealPart> &items, QByteArray &picture);

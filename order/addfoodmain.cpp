@@ -236,7 +236,7 @@ void Tfrm_AddFoodMain::reloadLines()
     m_lines = LoadOrderLines(m_billId, PosOptions().NaturalOrder);
     grd_DishList->Items().BeginUpdate();
     grd_DishList->Items().Clear();
-    for (TOrderLine &line : m_lines) {
+    for (TScreenLine &line : m_lines) {
         const TDish &d = line.Dish;
         TKWGridItem *row = grd_DishList->Items().Add();
         row->SetSubItems({d.GoodsID, d.GoodsName + line.Memo, PlainNumberText(line.Qty), PosMoneyText(d.Price),

@@ -91,7 +91,7 @@ private:
     Money m_agioMoney;
     int m_level = 1;
     bool m_closeAtOnce = false;
-    QList<TOrderLine> m_lines;
+    QList<TScreenLine> m_lines;
     QList<TDish *> m_pending;      // level 8: the dish screen's records
     TBillSums m_sums;
 

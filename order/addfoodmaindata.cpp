@@ -47,7 +47,7 @@ TOrderBillHead LoadOrderBillHead(const QString &billId)
     return head;
 }
 
-QList<TOrderLine> LoadOrderLines(const QString &billId, bool naturalOrder)
+QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder)
 {
     // The waiter is kept as "[id]name"; a bare id (older rows) matches too.
     QString sql = QStringLiteral(
@@ -58,9 +58,9 @@ QList<TOrderLine> LoadOrderLines(const QString &billId, bool naturalOrder)
         "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID where d.dBillID = :bill order by ");
     sql += naturalOrder ? QStringLiteral("d.dID") : QStringLiteral("g.gTypeID, d.dGoodsID, d.dID");
     TQuery rows = Open(sql, {TParameterMap(QStringLiteral("bill"), billId)});
-    QList<TOrderLine> lines;
+    QList<TScreenLine> lines;
     for (rows.First(); !rows.Eof(); rows.Next()) {
-        TOrderLine line;
+        TScreenLine line;
         TDish &d = line.Dish;
         d.LineNo = rows.FieldByName(QStringLiteral("dID")).AsInteger();
         d.GoodsID = Text(rows, "dGoodsID");

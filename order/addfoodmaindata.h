@@ -22,7 +22,7 @@ struct TOrderBillHead {
 TOrderBillHead LoadOrderBillHead(const QString &billId);
 
 // A line of the bill as the screen lists it; the dish record is what the row keeps.
-struct TOrderLine {
+struct TScreenLine {
     TDish Dish;
     Money Qty;          // as stored: a line weighed at the front desk has decimals
     QString Memo;
@@ -30,7 +30,7 @@ struct TOrderLine {
     QString WaiterName;
 };
 // In line order when `naturalOrder`, else by goods type and goods id.
-QList<TOrderLine> LoadOrderLines(const QString &billId, bool naturalOrder);
+QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder);
 
 // An entry of the choice list.
 struct TChoiceEntry {

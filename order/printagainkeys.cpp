@@ -31,7 +31,7 @@ QHBoxLayout *NewArrowKeys(QWidget *parent, const char *name, const QString &prio
 }
 
 TKWTouchGrid *NewTouchGrid(QWidget *parent, const char *name, int itemHeight, int fontSize,
-                           std::initializer_list<TGridColumn> columns)
+                           std::initializer_list<TTouchGridColumn> columns)
 {
     auto *grid = new TKWTouchGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
@@ -39,7 +39,7 @@ TKWTouchGrid *NewTouchGrid(QWidget *parent, const char *name, int itemHeight, in
     QFont f = grid->ItemFont();
     f.setPixelSize(fontSize);
     grid->SetItemFont(f);
-    for (const TGridColumn &c : columns) {
+    for (const TTouchGridColumn &c : columns) {
         TKWListColumn *column = grid->Columns().Add();
         column->SetCaption(QString::fromUtf8(c.caption));
         column->SetWidth(c.width);

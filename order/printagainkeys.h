@@ -18,7 +18,7 @@ class QHBoxLayout;
 QHBoxLayout *NewArrowKeys(QWidget *parent, const char *name, const QString &prior, const QString &next,
                           TKWTouchButton *keys[2]);
 
-struct TGridColumn {
+struct TTouchGridColumn {
     const char *caption;
     int width;  // 0: a hidden column holding data only
     TAlignment alignment;
@@ -26,4 +26,4 @@ struct TGridColumn {
 
 // `fontSize` in pixels.
 TKWTouchGrid *NewTouchGrid(QWidget *parent, const char *name, int itemHeight, int fontSize,
-                           std::initializer_list<TGridColumn> columns);
+                           std::initializer_list<TTouchGridColumn> columns);

@@ -264,12 +264,12 @@ TEST(GoodsImport, ColumnsListedUpTo34AndTheCommittedXls)
 TEST(SetMeals, PricesFollowTheTotal)
 {
     const auto item = [](const char *id, int num, const char *price) {
-        TMealItem i{id, id, "份", Money::FromInt(num), Money::FromString(price), {}};
+        TMealPart i{id, id, "份", Money::FromInt(num), Money::FromString(price), {}};
         i.Amount = i.Num * i.Price;
         return i;
     };
     const struct {
-        QList<TMealItem> items;
+        QList<TMealPart> items;
         Money total;
         QStringList amounts, prices;
     } cases[] = {
@@ -283,14 +283,14 @@ TEST(SetMeals, PricesFollowTheTotal)
     for (auto c : cases) {
         ScaleMealItemPrices(c.items, c.total);
         QStringList amounts, prices;
-        for (const TMealItem &i : c.items) {
+        for (const TMealPart &i : c.items) {
             amounts << i.Amount.ToString();
             prices << i.Price.ToString();
         }
         EXPECT_EQ(amounts, c.amounts);
         EXPECT_EQ(prices, c.prices);
     }
-    QList<TMealItem> items{item("a", 1, "75"), item("b", 1, "25")};
+    QList<TMealPart> items{item("a", 1, "75"), item("b", 1, "25")};
     AddMealItem(items, item("a", 1, "30"), Money::FromInt(100));
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].Num.ToString(), "2.0000");
@@ -301,7 +301,7 @@ TEST(SetMeals, SaveReplacesItemsAndPictureDeleteTakesAll)
 {
     OfficeDatabase db;
     TSetMeal meal{"01", " 双人餐 ", "", "", Money::FromInt(100), 2, true, false};
-    QList<TMealItem> items{{"101", "鱼", "份", Money::FromInt(1), Money::FromInt(75), Money::FromInt(75)},
+    QList<TMealPart> items{{"101", "鱼", "份", Money::FromInt(1), Money::FromInt(75), Money::FromInt(75)},
                            {"102", "饭", "碗", Money::FromInt(2), Money::FromString("12.5"), Money::FromInt(25)}};
     EXPECT_EQ(CheckSetMeal(meal, "2", items, true).Message, "");
     SaveSetMeal(meal, items, QByteArray("\xff\xd8", 2), true);
@@ -335,5 +335,5 @@ TEST(SetMeals, SaveReplacesItemsAndPictureDeleteTakesAll)
         {{"03", "餐", "", "", Money::FromInt(1)}, "1", false, "请选择套餐明细"},
     };
     for (const auto &c : checks)
-        EXPECT_EQ(CheckSetMeal(c.meal, c.per, c.items ? items : QList<TMealItem>{}, true).Message, c.message);
+        EXPECT_EQ(CheckSetMeal(c.meal, c.per, c.items ? items : QList<TMealPart>{}, true).Message, c.message);
 }
