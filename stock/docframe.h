@@ -24,7 +24,7 @@ class TKWDateEdit;
 class TKWEdit;
 class TKWFloatEdit;
 
-// The line list as a grid model: goods id, name, unit, specification, price, quantity, amount.
+// The line list as a grid model: goods id, name, unit, size (gSpec), price, quantity, amount.
 class TStockLineModel : public TDataSetModel {
     Q_OBJECT
 public:

@@ -52,7 +52,7 @@ void OpenDepots(TQuery &query, const QSqlDatabase &db = QSqlDatabase());
 int SaveDepot(const TDepot &depot, bool add, const QSqlDatabase &db = QSqlDatabase());
 int DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 
-// The goods kept in stock (gUseStock = 1) for the line dialog: id, name, unit, specification,
+// The goods kept in stock (gUseStock = 1) for the line dialog: id, name, unit, size (gSpec),
 // quick code, the depot's cost as sPrice (the goods' gStockM without a stock row) and the depot's quantity
 // as sNum (0 without a row). `dosage`: 1 ingredients only, 0 single goods only, -1 both;
 // `typed` (trimmed) found in the id, the name or the quick code.

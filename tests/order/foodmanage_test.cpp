@@ -112,7 +112,7 @@ TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
     EXPECT_EQ(Marks(), "101:0:- G001:0:- G004:0:- G005:0:- G006:1:-");
 }
 
-TEST_F(SoldOutScreen, EachSpecificationOfTheDishWithItsPrice)
+TEST_F(SoldOutScreen, EachSizeOfTheDishWithItsPrice)
 {
     Exec("update GoodsInfo set gSpecNum = '123', gSpec = '小', gSpec2 = '中', gSpec3 = '大', gSellM2 = 48, "
          "gSellM3 = 58.5 where gID = 'G001'");
