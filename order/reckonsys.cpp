@@ -6,6 +6,7 @@
 #include "devices/receipts.h"
 #include "order/keypads.h"
 #include "order/pfunction.h"
+#include "order/printagainkeys.h"
 #include "order/printagain.h"
 #include "order/tableactions.h"
 #include "quick/kwtouchbutton.h"
@@ -69,28 +70,20 @@ Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
     Header = new QLabel(QStringLiteral(" 单号     桌号  日期"), this);
     Header->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold"));
     left->addWidget(Header);
-    KWTouchGrid1 = new TKWTouchGrid(this);
-    KWTouchGrid1->setObjectName(QStringLiteral("KWTouchGrid1"));
-    KWTouchGrid1->SetItemHeight(27);
-    QFont itemFont = KWTouchGrid1->ItemFont();
-    itemFont.setPixelSize(15);
-    KWTouchGrid1->SetItemFont(itemFont);
-    struct Column {
-        const char *caption;
-        int width;
-        TAlignment alignment;
-    };
-    const Column columns[] = {{"单号", 80, taLeftJustify},      {"桌号", 55, taLeftJustify},   {"日期", 130, taCenter},
-                              {"人数", 48, taRightJustify},     {"总计", 90, taRightJustify}, {"实收", 90, taRightJustify},
-                              {"找零", 70, taRightJustify},     {"结账状态", 80, taCenter},   {"付款方式", 120, taCenter},
-                              {"IsCancelBill", 0, taLeftJustify}, {"bUNReckon", 0, taLeftJustify}, {"sBillID", 0, taLeftJustify},
-                              {"收银员", 120, taCenter}};
-    for (const Column &c : columns) {
-        TKWListColumn *column = KWTouchGrid1->Columns().Add();
-        column->SetCaption(QString::fromUtf8(c.caption));
-        column->SetWidth(c.width);
-        column->SetAlignment(c.alignment);
-    }
+    KWTouchGrid1 = NewTouchGrid(this, "KWTouchGrid1", 27, 15,
+                                {{"单号", 80, taLeftJustify},
+                                 {"桌号", 55, taLeftJustify},
+                                 {"日期", 130, taCenter},
+                                 {"人数", 48, taRightJustify},
+                                 {"总计", 90, taRightJustify},
+                                 {"实收", 90, taRightJustify},
+                                 {"找零", 70, taRightJustify},
+                                 {"结账状态", 80, taCenter},
+                                 {"付款方式", 120, taCenter},
+                                 {"IsCancelBill", 0, taLeftJustify},
+                                 {"bUNReckon", 0, taLeftJustify},
+                                 {"sBillID", 0, taLeftJustify},
+                                 {"收银员", 120, taCenter}});
     left->addWidget(KWTouchGrid1, 1);
     layout->addLayout(left, 1);
 
