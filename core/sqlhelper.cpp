@@ -423,24 +423,19 @@ TQuery TQuery::RowsSubset(const QList<int> &rows) const
     subset.m_fieldNames = m_fieldNames;
     subset.m_fieldTypes = m_fieldTypes;
     subset.m_active = m_active;
+    subset.m_result = m_result;
     const qsizetype width = m_fieldNames.size();
     for (int row : rows) {
         if (row < 0 || row >= m_recordCount)
             throw std::out_of_range("TQuery::RowsSubset");
-        for (qsizetype k = 0; k < width; ++k)
-            subset.m_cells.push_back(m_cells[row * width + k]);
+        if (m_result)
+            subset.m_rowMap.push_back(m_rowMap.empty() ? row : m_rowMap[static_cast<size_t>(row)]);
+        else
+            for (qsizetype k = 0; k < width; ++k)
+                subset.m_cells.push_back(m_cells[row * width + k]);
     }
     subset.m_recordCount = static_cast<int>(rows.size());
     return subset;
-}
-
-TCells TQuery::TakeCells()
-{
-    TCells cells = std::move(m_cells);
-    m_cells = TCells();
-    m_recordCount = 0;
-    m_recNo = 0;
-    return cells;
 }
 
 void TQuery::Close()
@@ -448,6 +443,8 @@ void TQuery::Close()
     m_active = false;
     m_fieldNames.clear();
     m_fieldTypes.clear();
+    m_result.reset();
+    m_rowMap.clear();
     m_cells.clear();
     m_recordCount = 0;
     m_recNo = 0;
@@ -467,8 +464,8 @@ int TQuery::ExecSQL()
 namespace {
 
 void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParams &params, bool fetchRows,
-               QStringList &fieldNames, QList<QMetaType> &fieldTypes, TCells &cells,
-               int &recordCount, int &rowsAffected)
+               QStringList &fieldNames, QList<QMetaType> &fieldTypes,
+               std::shared_ptr<const pg_result> &rows, int &recordCount, int &rowsAffected)
 {
     const int count = params.Count();
     std::vector<QByteArray> texts(count);
@@ -477,7 +474,7 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParam
         if (ParamText(params[k].Value, conn, texts[k]))
             values[k] = texts[k].constData();
     const QByteArray sql = text.toUtf8();
-    std::unique_ptr<PGresult, void (*)(PGresult *)> result(
+    std::shared_ptr<PGresult> result(
         PQexecParams(conn, sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0), PQclear);
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -492,33 +489,21 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParam
     if (!fetchRows || status != PGRES_TUPLES_OK)
         return;
     const int columns = PQnfields(result.get());
-    std::vector<QMetaType::Type> types(columns);
     for (int k = 0; k < columns; ++k) {
-        types[k] = ColumnType(PQftype(result.get(), k));
         fieldNames << QString::fromUtf8(PQfname(result.get(), k));
-        fieldTypes << QMetaType(types[k]);
+        fieldTypes << QMetaType(ColumnType(PQftype(result.get(), k)));
     }
-    const int rowCount = PQntuples(result.get());
-    // A column's value equal to the one above it shares that one's copy: lists repeat units,
-    // types and zero amounts row after row, and a text made per cell is memory taken and
-    // touched (100,000 goods: some 3 million cells).
-    std::vector<QByteArrayView> above(columns);
-    for (int r = 0; r < rowCount; ++r) {
-        for (int k = 0; k < columns; ++k) {
-            if (PQgetisnull(result.get(), r, k)) {
-                cells.push_back(QVariant(QMetaType(types[k]), nullptr));
-                above[k] = QByteArrayView();
-                continue;
-            }
-            const QByteArrayView text(PQgetvalue(result.get(), r, k), PQgetlength(result.get(), r, k));
-            if (!above[k].isNull() && above[k] == text)
-                cells.push_back(QVariant(cells[cells.size() - columns]));
-            else
-                cells.push_back(ColumnValue(types[k], PQftype(result.get(), k), text.data(), static_cast<int>(text.size())));
-            above[k] = text;
-        }
-    }
-    recordCount = rowCount;
+    recordCount = PQntuples(result.get());
+    rows = std::move(result);
+}
+
+// One value of a result, as the driver would have read it.
+QVariant ResultValue(const PGresult *result, int row, int field, QMetaType type)
+{
+    if (PQgetisnull(result, row, field))
+        return QVariant(type, nullptr);
+    return ColumnValue(static_cast<QMetaType::Type>(type.id()), PQftype(result, field), PQgetvalue(result, row, field),
+                       PQgetlength(result, row, field));
 }
 
 } // namespace
@@ -544,7 +529,7 @@ void TQuery::Run(bool fetchRows)
     if (params.Count() > 0 || (fetchRows && !m_parsed.text.contains(QLatin1Char(';')))) {
         PGconn *conn = PgConnection(db);
         if (conn && PQtransactionStatus(conn) != PQTRANS_ACTIVE) {
-            RunDirect(conn, db, m_parsed.text, params, fetchRows, m_fieldNames, m_fieldTypes, m_cells,
+            RunDirect(conn, db, m_parsed.text, params, fetchRows, m_fieldNames, m_fieldTypes, m_result,
                       m_recordCount, m_rowsAffected);
             m_active = fetchRows;
             return;
@@ -601,6 +586,9 @@ QVariant TQuery::Value(int row, int field) const
 {
     if (row < 0 || row >= RecordCount() || field < 0 || field >= FieldCount())
         return QVariant();
+    if (m_result)
+        return ResultValue(m_result.get(), m_rowMap.empty() ? row : m_rowMap[static_cast<size_t>(row)], field,
+                           m_fieldTypes[field]);
     return m_cells[static_cast<size_t>(row) * m_fieldNames.size() + field];
 }
 

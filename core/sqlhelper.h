@@ -14,6 +14,7 @@
 #include <QVariant>
 
 class QSqlError;
+struct pg_result;
 
 #include <algorithm>
 #include <memory>
@@ -157,7 +158,9 @@ private:
 };
 
 // A query and the rows it returned (all fetched at Open), read through a current row as a
-// form reads a dataset, or by row and column as a grid model does.
+// form reads a dataset, or by row and column as a grid model does. Rows read in one result
+// stay in it and a value is made when it is read: a long list costs what the server sent,
+// not a value object per cell, and copies of the query share the one result.
 class TQuery {
 public:
     // A query on `db`; a default connection means con_Global when the query runs.
@@ -186,9 +189,6 @@ public:
 
     // A copy holding only the given rows, in that order (a list filtered without the server).
     TQuery RowsSubset(const QList<int> &rows) const;
-    // The rows' values, FieldCount() to a row, taken out: the query keeps its fields and has
-    // no rows left.
-    TCells TakeCells();
 
     int FieldCount() const { return static_cast<int>(m_fieldNames.size()); }
     QString FieldName(int index) const { return m_fieldNames.value(index); }
@@ -209,7 +209,11 @@ private:
     TParams m_params;
     QStringList m_fieldNames;
     QList<QMetaType> m_fieldTypes;
-    TCells m_cells; // FieldCount() to a row
+    // The rows: a result of the server's (row r is m_rowMap[r] there, or r without a map), or
+    // values read through the driver, FieldCount() to a row.
+    std::shared_ptr<const pg_result> m_result;
+    std::vector<int> m_rowMap;
+    TCells m_cells;
     int m_recordCount = 0;
     int m_recNo = 0;
     int m_rowsAffected = 0;

@@ -155,64 +155,41 @@ void TDataSetModel::SetColumns(const QList<TGridColumn> &columns)
     m_columns = columns;
     m_sourceField.clear();
     m_numericField.clear();
-    m_cells.clear();
-    m_rowCount = 0;
+    DropRows();
     endResetModel();
 }
 
-namespace {
-
-void FieldsOf(const TQuery &query, QStringList &names, QList<QMetaType> &types)
+void TDataSetModel::DropRows()
 {
+    m_query = TQuery();
+    m_cells.clear();
+    m_rowCount = 0;
+}
+
+void TDataSetModel::SetData(TQuery &&query)
+{
+    QStringList names;
+    QList<QMetaType> types;
     for (int f = 0; f < query.FieldCount(); ++f) {
         names << query.FieldName(f);
         types << query.FieldType(f);
     }
-}
-
-} // namespace
-
-void TDataSetModel::SetData(TQuery &&query)
-{
-    // Each column shows a later field than the one before it: the values move down within
-    // the query's own block, row after row, and the fields no column shows are dropped.
-    bool inOrder = true;
-    QStringList names;
-    QList<QMetaType> types;
-    FieldsOf(query, names, types);
     BeginRows(names, types);
-    for (qsizetype c = 0; c < m_sourceField.size() && inOrder; ++c)
-        inOrder = m_sourceField[c] >= 0 && (c == 0 || m_sourceField[c] > m_sourceField[c - 1]);
-    if (!inOrder || m_sourceField.isEmpty()) {
-        FillRows(query);
+    const int count = query.RecordCount();
+    if (count == 0) {
+        query.Close();
         return;
     }
-    const int count = query.RecordCount();
-    const size_t fields = static_cast<size_t>(query.FieldCount());
-    const size_t width = static_cast<size_t>(m_sourceField.size());
-    TCells cells = query.TakeCells();
-    for (size_t r = 0; r < static_cast<size_t>(count); ++r)
-        for (size_t c = 0; c < width; ++c) {
-            const size_t from = r * fields + static_cast<size_t>(m_sourceField[c]);
-            if (from != r * width + c)
-                cells[r * width + c] = std::move(cells[from]);
-        }
-    cells.truncate(static_cast<size_t>(count) * width);
-    if (count == 0)
-        return;
     beginInsertRows(QModelIndex(), 0, count - 1);
-    m_cells = std::move(cells);
+    m_query = std::move(query);
+    query.Close(); // what was moved from holds no rows
     m_rowCount = count;
     endInsertRows();
 }
 
 void TDataSetModel::SetData(const TQuery &query)
 {
-    QStringList names;
-    QList<QMetaType> types;
-    FieldsOf(query, names, types);
-    BeginRows(names, types);
-    FillRows(query);
+    SetData(TQuery(query));
 }
 
 void TDataSetModel::FillRows(const TQuery &query)
@@ -220,12 +197,20 @@ void TDataSetModel::FillRows(const TQuery &query)
     const int count = query.RecordCount();
     if (count == 0)
         return;
-    beginInsertRows(QModelIndex(), 0, count - 1);
+    beginInsertRows(QModelIndex(), m_rowCount, m_rowCount + count - 1);
     for (int r = 0; r < count; ++r)
         for (int field : m_sourceField)
             m_cells.push_back(query.Value(r, field));
-    m_rowCount = count;
+    m_rowCount += count;
     endInsertRows();
+}
+
+QVariant TDataSetModel::Cell(int row, int column) const
+{
+    const int fromQuery = m_query.RecordCount();
+    if (row < fromQuery)
+        return m_query.Value(row, m_sourceField.value(column, -1));
+    return m_cells[static_cast<size_t>(row - fromQuery) * m_columns.size() + column];
 }
 
 void TDataSetModel::BeginRows(const QStringList &names, const QList<QMetaType> &types)
@@ -239,13 +224,11 @@ void TDataSetModel::BeginRows(const QStringList &names, const QList<QMetaType> &
             column.Caption = name;
             m_columns << column;
         }
-        m_cells.clear();
-        m_rowCount = 0;
+        DropRows();
     } else if (m_rowCount > 0) {
         // Rows out and in, not a reset: the view keeps its column layout.
         beginRemoveRows(QModelIndex(), 0, m_rowCount - 1);
-        m_cells.clear();
-        m_rowCount = 0;
+        DropRows();
         endRemoveRows();
     }
     m_sourceField.clear();
@@ -293,8 +276,8 @@ TGridRowSource TDataSetModel::ExportRows(const QSortFilterProxyModel *proxy) con
             return false;
         const int sourceRow = proxy->mapToSource(proxy->index(r++, 0)).row();
         row.clear();
-        for (qsizetype c = 0; c < m_columns.size(); ++c)
-            row << m_cells[static_cast<size_t>(sourceRow) * m_columns.size() + c];
+        for (int c = 0; c < m_columns.size(); ++c)
+            row << Cell(sourceRow, c);
         return true;
     };
 }
@@ -303,7 +286,7 @@ QVariant TDataSetModel::RawValue(int row, int column) const
 {
     if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
         return QVariant();
-    return m_cells[static_cast<size_t>(row) * m_columns.size() + column];
+    return Cell(row, column);
 }
 
 Money TDataSetModel::Sum(int column) const
@@ -312,7 +295,7 @@ Money TDataSetModel::Sum(int column) const
     if (column < 0 || column >= m_columns.size())
         return sum;
     for (int r = 0; r < m_rowCount; ++r)
-        sum += Money::FromVariant(m_cells[static_cast<size_t>(r) * m_columns.size() + column]);
+        sum += Money::FromVariant(Cell(r, column));
     return sum;
 }
 

@@ -56,9 +56,10 @@ public:
     void SetColumns(const QList<TGridColumn> &columns);
     const QList<TGridColumn> &Columns() const { return m_columns; }
     // Takes the rows of `query`. With columns already defined, the view keeps its layout.
+    // The model keeps the query and reads a cell from it when the cell is asked for: a long
+    // list costs its rows as the server sent them, not a value per cell made in advance.
     void SetData(const TQuery &query);
-    // The same, moving the query's values in (the query is left without rows) where the
-    // columns show its fields in their order: a long list is not copied value by value.
+    // The same, moving the query in (the query is left without rows).
     void SetData(TQuery &&query);
 
     QVariant RawValue(int row, int column) const;
@@ -92,10 +93,16 @@ protected:
     void AppendRows(std::vector<QList<QVariant>> rows);
 
 private:
+    QVariant Cell(int row, int column) const;
+    void DropRows();
+
     QList<TGridColumn> m_columns;
     QList<int> m_sourceField; // field of the query shown in each column, -1 when absent
     QList<bool> m_numericField;
-    TCells m_cells; // a column count to a row
+    // The first rows are the query's (m_query.RecordCount() of them, read through
+    // m_sourceField), the rows appended after them are values held, a column count to a row.
+    TQuery m_query;
+    TCells m_cells;
     int m_rowCount = 0;
 };
 

@@ -374,9 +374,9 @@ TEST_F(SqlHelperTest, ParameterisedStatementsReadAndWriteAsTheDriverDoes)
     }
 }
 
-// Rows without parameters come through libpq as one result, a value equal to the one above it
-// sharing that one's copy: every cell must still be what the driver reads, nulls and changes
-// between equal values included.
+// Rows without parameters come through libpq as one result and a value is made when it is
+// read: every cell must still be what the driver reads, nulls and changes between equal values
+// included, also through subsets of subsets and after the query that read them is closed.
 TEST_F(SqlHelperTest, RowsReadWholeAreTheDriversCellForCell)
 {
     const QString sql =
@@ -406,6 +406,13 @@ TEST_F(SqlHelperTest, RowsReadWholeAreTheDriversCellForCell)
     EXPECT_EQ(subset.Value(0, 0).toInt(), 6);
     EXPECT_EQ(subset.Value(1, 1).toString(), "份");
     EXPECT_EQ(subset.Value(1, 5).toString(), "");
+    const TQuery ofSubset = subset.RowsSubset({1});
+    ours.Close();
+    ASSERT_EQ(ofSubset.RecordCount(), 1);
+    EXPECT_EQ(ofSubset.Value(0, 0).toInt(), 1);
+    EXPECT_EQ(ofSubset.Value(0, 2).toString(), "1.5000");
+    EXPECT_EQ(subset.Value(0, 3), QVariant(QMetaType(QMetaType::Bool), nullptr));
+    EXPECT_TRUE(subset.Value(0, 3).isNull());
 }
 
 TEST_F(SqlHelperTest, ParameterisedWritesCountTheirRowsAndRefuseNul)
