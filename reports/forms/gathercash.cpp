@@ -127,16 +127,12 @@ TReportView CashDetailView()
     return v;
 }
 
-// The cash point of a settlement is its first bill's: a linked group counts once; a settlement
-// without a bill has no cash point and no row. Only the bills of the range's settlements are
-// grouped (the range bound inside as well as outside), so the planner can look a month's
-// bills up one by one and join a year's at once: grouping every bill of the history first made
-// a month cost a year, looking each settlement up made a year cost seconds.
+// The cash point of a settlement is its first bill's: a linked group counts once. Looked up
+// per settlement of the range (not grouped over every bill of the history first); a settlement
+// without a bill has no cash point and no row.
 const QString kSettlementPoints = QStringLiteral(
-    " from ReckonBF join (select b.bDocNo, min(b.bPosID) as bPosID from BillInfo b"
-    " join ReckonBF r on r.bDocNo = b.bDocNo where r.bDate between :BeginDate and :EndDate"
-    " and b.bDocNo <> '' and b.bPosID is not null group by b.bDocNo) as BillInfo"
-    " on BillInfo.bDocNo = ReckonBF.bDocNo");
+    " from ReckonBF join lateral (select b.bPosID from BillInfo b where b.bDocNo = ReckonBF.bDocNo"
+    " and b.bDocNo <> '' and b.bPosID is not null order by b.bPosID limit 1) as BillInfo on true");
 
 TReportView CashPointView()
 {
