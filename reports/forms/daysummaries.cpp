@@ -191,14 +191,25 @@ QStringList RefreshDaySummaries(QSqlDatabase db, const QDate &today, const TSumm
             while (q.next())
                 round << q.value(0).toString();
             if (!round.isEmpty()) {
+                // The planner knows neither how few days the new table holds nor which: without
+                // its figures and the round's bounds spelt out it joined every line of the year
+                // to the marks (minutes a round) instead of reading the round's days by index.
+                Exec(q, QStringLiteral("analyze marked"));
                 for (const TDaySummary &s : DaySummaries()) {
                     Exec(q, QStringLiteral("delete from %1 where sDay in (select day from marked)").arg(s.Table));
                     TDaySummary joined = s;
                     joined.From = s.From + QStringLiteral(" join marked on %1 >= marked.day and %1 < marked.day || '~'")
                                                .arg(s.DayColumn);
-                    Exec(q, QStringLiteral("insert into %1 (sDay, %2, %3) ")
-                                .arg(s.Table, s.Keys.join(QStringLiteral(", ")), s.Sums.join(QStringLiteral(", ")))
-                                + GroupedRaw(joined, QStringLiteral("true")));
+                    const QString insert =
+                        QStringLiteral("insert into %1 (sDay, %2, %3) ")
+                            .arg(s.Table, s.Keys.join(QStringLiteral(", ")), s.Sums.join(QStringLiteral(", ")))
+                        + GroupedRaw(joined, QStringLiteral("%1 >= ? and %1 < ?").arg(s.DayColumn));
+                    if (!q.prepare(insert))
+                        throw EDatabaseError(ServerText(q.lastError()));
+                    q.addBindValue(round.first());
+                    q.addBindValue(round.last() + QLatin1Char('~'));
+                    if (!q.exec())
+                        throw EDatabaseError(ServerText(q.lastError()));
                 }
             }
             Exec(q, QStringLiteral("commit"));
