@@ -192,19 +192,6 @@ void TDataSetModel::SetData(const TQuery &query)
     SetData(TQuery(query));
 }
 
-void TDataSetModel::FillRows(const TQuery &query)
-{
-    const int count = query.RecordCount();
-    if (count == 0)
-        return;
-    beginInsertRows(QModelIndex(), m_rowCount, m_rowCount + count - 1);
-    for (int r = 0; r < count; ++r)
-        for (int field : m_sourceField)
-            m_cells.push_back(query.Value(r, field));
-    m_rowCount += count;
-    endInsertRows();
-}
-
 QVariant TDataSetModel::Cell(int row, int column) const
 {
     const int fromQuery = m_query.RecordCount();

@@ -85,8 +85,6 @@ protected:
     // Starts new rows of fields named `names`: the old rows go (the view keeps its layout),
     // a model without columns takes the fields as its columns.
     void BeginRows(const QStringList &names, const QList<QMetaType> &types);
-    // The rows of `query` after BeginRows, copied into the columns.
-    void FillRows(const TQuery &query);
     // A row of the fields given to BeginRows as a row of the columns.
     QList<QVariant> ColumnRow(const QList<QVariant> &fieldRow) const;
     // Appends rows of the columns.

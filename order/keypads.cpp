@@ -12,38 +12,18 @@
 
 namespace {
 
-const QColor kFormColor = KWColor(0xA4A719);
-const QColor kDigitColor = KWColor(0xD9DC73);
-const QColor kClearColor = KWColor(0xFE92D7);
-const QColor kCancelColor = KWColor(0x625EF7);
-const QColor kOkColor = KWColor(0xD4D902);
-
 // The keypad's width and the top of its keys; a food keypad puts the goods above the entry.
 constexpr int kWidth = 300;
 constexpr int kKeyTop = 112;
 
-QFont BoldFont(int pixels)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
 QLabel *WhiteLabel(QWidget *parent, int pixels, QRect geometry)
 {
     auto *label = new QLabel(parent);
-    label->setFont(BoldFont(pixels));
+    label->setFont(TouchKeypadFont(pixels));
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: white"));
     label->setGeometry(geometry);
     return label;
-}
-
-bool KeypadChar(QChar c)
-{
-    return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('\b') || c == QLatin1Char('\r')
-        || c == QLatin1Char('\n');
 }
 
 } // namespace
@@ -51,11 +31,12 @@ bool KeypadChar(QChar c)
 TNumericKeypad::TNumericKeypad(int mode, QWidget *parent) : Tfrm_Basic(parent), Mode(mode)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    const TTouchKeypadColors &colors = TouchKeypadColors();
     QPalette p = palette();
-    p.setColor(QPalette::Window, kFormColor);
+    p.setColor(QPalette::Window, colors.Form);
     setPalette(p);
     auto *panel = new TKWTouchPanel(this);
-    panel->SetColor(kFormColor);
+    panel->SetColor(colors.Form);
     lb_Prompt = WhiteLabel(panel, 20, QRect(7, 6, kWidth - 14, 40));
     Edit1 = new TTouchEdit(panel);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -66,21 +47,21 @@ TNumericKeypad::TNumericKeypad(int mode, QWidget *parent) : Tfrm_Basic(parent), 
     for (int d = 1; d <= 9; ++d) {
         const int row = 2 - (d - 1) / 3, col = (d - 1) % 3;
         bt_[d] = TouchKeypadButton(panel, QString::number(d), QRect(7 + col * 73, kKeyTop + row * 63, 70, 60),
-                                   kDigitColor);
+                                   colors.Digit);
     }
-    bt_[0] = TouchKeypadButton(panel, QStringLiteral("0"), QRect(7, kKeyTop + 189, 70, 60), kDigitColor);
-    bt_Dot = TouchKeypadButton(panel, DotText(), QRect(80, kKeyTop + 189, 70, 60), kDigitColor);
+    bt_[0] = TouchKeypadButton(panel, QStringLiteral("0"), QRect(7, kKeyTop + 189, 70, 60), colors.Digit);
+    bt_Dot = TouchKeypadButton(panel, DotText(), QRect(80, kKeyTop + 189, 70, 60), colors.Digit);
     bt_Dot->setObjectName(QStringLiteral("bt_Dot"));
-    bt_Clear = TouchKeypadButton(panel, QStringLiteral("←"), QRect(153, kKeyTop + 189, 70, 60), kClearColor);
+    bt_Clear = TouchKeypadButton(panel, QStringLiteral("←"), QRect(153, kKeyTop + 189, 70, 60), colors.Clear);
     bt_Clear->setObjectName(QStringLiteral("bt_Clear"));
-    bt_Select = TouchKeypadButton(panel, QStringLiteral("选中"), QRect(226, kKeyTop, 70, 60), kDigitColor);
+    bt_Select = TouchKeypadButton(panel, QStringLiteral("选中"), QRect(226, kKeyTop, 70, 60), colors.Digit);
     bt_Select->setObjectName(QStringLiteral("bt_Select"));
-    bt_Select->setFont(BoldFont(18));
-    bt_Cancel = TouchKeypadButton(panel, QStringLiteral("×"), QRect(226, kKeyTop + 63, 70, 60), kCancelColor);
+    bt_Select->setFont(TouchKeypadFont(18));
+    bt_Cancel = TouchKeypadButton(panel, QStringLiteral("×"), QRect(226, kKeyTop + 63, 70, 60), colors.Cancel);
     bt_Cancel->setObjectName(QStringLiteral("bt_Cancel"));
     bt_Cancel->SetCancel(true);
     bt_Cancel->SetModalResult(prCancel);
-    bt_OK = TouchKeypadButton(panel, QStringLiteral("√"), QRect(226, kKeyTop + 126, 70, 123), kOkColor);
+    bt_OK = TouchKeypadButton(panel, QStringLiteral("√"), QRect(226, kKeyTop + 126, 70, 123), colors.Ok);
     bt_OK->setObjectName(QStringLiteral("bt_OK"));
     bt_OK->SetDefault(true);
     setFixedSize(kWidth, kKeyTop + 256);
@@ -121,16 +102,7 @@ void TNumericKeypad::okClick()
 
 bool TNumericKeypad::FormKeyPress(QKeyEvent *event)
 {
-    if (Tfrm_Basic::FormKeyPress(event))
-        return true;
-    if (event->key() == Qt::Key_Escape) {
-        done(prCancel);
-        return true;
-    }
-    const QString text = event->text();
-    if (text.isEmpty())
-        return false; // arrows, Home, End move the caret
-    return !KeypadChar(text.at(0));
+    return TouchKeypadFormKey(*this, event, [](QChar c) { return c.isDigit() || c == QLatin1Char('.'); });
 }
 
 void TNumericKeypad::showEvent(QShowEvent *event)

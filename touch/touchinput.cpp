@@ -13,11 +13,11 @@
 
 namespace {
 
-const QColor kFormColor = KWColor(0xA4A719);
-const QColor kDigitColor = KWColor(0xD9DC73);
-const QColor kClearColor = KWColor(0xFE92D7);
-const QColor kCancelColor = KWColor(0x625EF7);
-const QColor kOkColor = KWColor(0xD4D902);
+const QColor kFormColor = TouchKeypadColors().Form;
+const QColor kDigitColor = TouchKeypadColors().Digit;
+const QColor kClearColor = TouchKeypadColors().Clear;
+const QColor kCancelColor = TouchKeypadColors().Cancel;
+const QColor kOkColor = TouchKeypadColors().Ok;
 
 // Types `text` into `edit` as keys, so its upper-casing and length limit apply.
 void TypeInto(QLineEdit *edit, const QString &text)
@@ -27,14 +27,6 @@ void TypeInto(QLineEdit *edit, const QString &text)
         QApplication::sendEvent(edit, &press);
     }
     edit->end(false);
-}
-
-QFont BoldFont(int pixels)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
 }
 
 // The keypad of both forms: 1 … 9 in three rows at left 7, 80, 153 from `top`.
@@ -47,9 +39,24 @@ void AddDigits(QWidget *parent, TKWTouchButton *(&digits)[10], int top)
     }
 }
 
-// The keys of a keypad form: the base form's hot keys first, Esc closes with Cancel, then only
-// Backspace, Enter and the characters `allowed` accepts pass; true drops the key.
-bool KeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<bool(QChar)> &allowed)
+} // namespace
+
+const TTouchKeypadColors &TouchKeypadColors()
+{
+    static const TTouchKeypadColors colors{KWColor(0xA4A719), KWColor(0xD9DC73), KWColor(0xFE92D7),
+                                           KWColor(0x625EF7), KWColor(0xD4D902)};
+    return colors;
+}
+
+QFont TouchKeypadFont(int pixels)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+bool TouchKeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<bool(QChar)> &allowed)
 {
     if (form.Tfrm_Basic::FormKeyPress(event))
         return true;
@@ -66,12 +73,10 @@ bool KeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<bool(
     return !allowed(c);
 }
 
-} // namespace
-
 TTouchEdit::TTouchEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(10);
-    setFont(BoldFont(29));
+    setFont(TouchKeypadFont(29));
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
@@ -95,7 +100,7 @@ TKWTouchButton *TouchKeypadButton(QWidget *parent, const QString &caption, QRect
     b->setObjectName(QStringLiteral("bt_") + caption);
     b->SetCaption(caption);
     b->SetColor(color);
-    b->setFont(BoldFont(24));
+    b->setFont(TouchKeypadFont(24));
     b->setGeometry(geometry);
     if (caption.size() == 1 && caption.at(0).isDigit()) {
         b->setProperty("Tag", int(caption.at(0).unicode()));
@@ -112,7 +117,7 @@ Tfrm_InputBox::Tfrm_InputBox(int kind, QWidget *parent) : Tfrm_Basic(parent), m_
     KWTouchPanel1->SetColor(kFormColor);
     KWTouchPanel1->setGeometry(rect());
     lb_Msg = new QLabel(KWTouchPanel1);
-    lb_Msg->setFont(BoldFont(20));
+    lb_Msg->setFont(TouchKeypadFont(20));
     lb_Msg->setWordWrap(true);
     lb_Msg->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lb_Msg->setTextFormat(Qt::PlainText);
@@ -173,7 +178,7 @@ void Tfrm_InputBox::KWTouchButton1Click()
 
 bool Tfrm_InputBox::FormKeyPress(QKeyEvent *event)
 {
-    return KeypadFormKey(*this, event, [this](QChar c) {
+    return TouchKeypadFormKey(*this, event, [this](QChar c) {
         if (c.isDigit())
             return true;
         if (m_kind == ikText)
@@ -232,14 +237,14 @@ Tfrm_CheckUser::Tfrm_CheckUser(QWidget *parent) : Tfrm_Basic(parent)
     TKWTouchButton **picks[] = {&KWTouchButton8, &KWTouchButton9};
     for (int i = 0; i < 2; ++i) {
         auto *label = new QLabel(QString::fromUtf8(rows[i].caption), Panel1);
-        label->setFont(BoldFont(20));
+        label->setFont(TouchKeypadFont(20));
         label->setStyleSheet(QStringLiteral("color: white"));
         label->setGeometry(7, rows[i].top, 50, 48);
         *edits[i] = new TTouchEdit(Panel1);
-        (*edits[i])->setFont(BoldFont(32));
+        (*edits[i])->setFont(TouchKeypadFont(32));
         (*edits[i])->setGeometry(57, rows[i].top, 163, 48);
         *picks[i] = TouchKeypadButton(Panel1, QStringLiteral("选中"), QRect(226, rows[i].top, 70, 48), kDigitColor);
-        (*picks[i])->setFont(BoldFont(18));
+        (*picks[i])->setFont(TouchKeypadFont(18));
         TTouchEdit *edit = *edits[i];
         connect(*picks[i], &TKWTouchButton::OnClick, this, [edit] {
             edit->setFocus();
@@ -287,5 +292,5 @@ void Tfrm_CheckUser::bt_OKClick()
 
 bool Tfrm_CheckUser::FormKeyPress(QKeyEvent *event)
 {
-    return KeypadFormKey(*this, event, [](QChar c) { return c.isDigit(); });
+    return TouchKeypadFormKey(*this, event, [](QChar c) { return c.isDigit(); });
 }

@@ -5,7 +5,11 @@
 
 #include "touch/touchbasic.h"
 
+#include <QColor>
+#include <QFont>
 #include <QLineEdit>
+
+#include <functional>
 
 class QLabel;
 class TKWTouchButton;
@@ -21,9 +25,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 };
 
+// The colours of the touch keypad forms: the form, digit keys, "←", "×" and "√".
+struct TTouchKeypadColors {
+    QColor Form, Digit, Clear, Cancel, Ok;
+};
+const TTouchKeypadColors &TouchKeypadColors();
+// The keypad forms' bold face at `pixels`.
+QFont TouchKeypadFont(int pixels);
+
 // A keypad key of the touch forms (70 × 60) in the keypad's colours; digits carry their
 // character code in Tag.
 TKWTouchButton *TouchKeypadButton(QWidget *parent, const QString &caption, QRect geometry, QColor color);
+
+// The keys of a keypad form: the base form's hot keys first, Esc closes with Cancel, then only
+// Backspace, Enter and the characters `allowed` accepts pass; true drops the key.
+bool TouchKeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<bool(QChar)> &allowed);
 
 // What the input box takes.
 enum TInputKind { ikText = 0, ikInteger = 1, ikDecimal = 2 };
