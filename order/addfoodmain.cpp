@@ -7,6 +7,7 @@
 #include "order/touchprint.h"
 #include "quick/kwtouchbutton.h"
 #include "touch/kwtouchgrid.h"
+#include "touch/touchinput.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/resstr.h"
 #include "touchcore/touchoperator.h"
@@ -45,14 +46,6 @@ int ShownButtons(int level)
 // The fixed columns: 编号, 数量, 价格, 小计, 时间, 员工 and the state picture.
 constexpr int kFixedColumns = 60 + 60 + 70 + 70 + 80 + 80 + 30;
 constexpr int kButtonColumn = 160;
-
-QFont BoldFont(int pixels)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
 
 // The state picture: a coloured mark with the state's first character.
 void DrawKitchenState(QPainter &canvas, const QRect &cell, int state)
@@ -100,8 +93,8 @@ Tfrm_AddFoodMain::Tfrm_AddFoodMain(QWidget *parent) : Tfrm_Basic(parent)
     grd_DishList->setObjectName(QStringLiteral("grd_DishList"));
     grd_DishList->SetItemHeight(24);
     grd_DishList->SetTitleHeight(28);
-    grd_DishList->SetItemFont(BoldFont(15));
-    grd_DishList->SetTitleFont(BoldFont(15));
+    grd_DishList->SetItemFont(TouchBoldFont(15));
+    grd_DishList->SetTitleFont(TouchBoldFont(15));
     grd_DishList->SetColor(Qt::white);
     const struct {
         const char *caption;
@@ -130,8 +123,8 @@ Tfrm_AddFoodMain::Tfrm_AddFoodMain(QWidget *parent) : Tfrm_Basic(parent)
 
     for (int n = 0; n < kButtons; ++n) {
         auto *b = new TKWTouchButton(this);
-        b->setFont(BoldFont(20));
-        b->SetTitleFont(BoldFont(12));
+        b->setFont(TouchBoldFont(20));
+        b->SetTitleFont(TouchBoldFont(12));
         b->SetColor(KWColor(0xF9D59D));
         const QChar key = n == kDot ? QLatin1Char('.') : n == kUp ? QLatin1Char('-') : n == kDown ? QLatin1Char('+')
                                                                                                  : QChar('0' + n);
@@ -145,7 +138,7 @@ Tfrm_AddFoodMain::Tfrm_AddFoodMain(QWidget *parent) : Tfrm_Basic(parent)
     bt_Dot = findChild<TKWTouchButton *>(QStringLiteral("bt_Dot"));
     bt_Up = findChild<TKWTouchButton *>(QStringLiteral("bt_Up"));
     bt_Down = findChild<TKWTouchButton *>(QStringLiteral("bt_Down"));
-    bt_Dot->setFont(BoldFont(16));
+    bt_Dot->setFont(TouchBoldFont(16));
     bt_Up->SetCaption(QStringLiteral("▲"));
     bt_Down->SetCaption(QStringLiteral("▼"));
     bt_[0]->SetColor(KWColor(0x625EF7));
@@ -156,10 +149,10 @@ Tfrm_AddFoodMain::Tfrm_AddFoodMain(QWidget *parent) : Tfrm_Basic(parent)
     const char *heads[] = {"折扣方案", "原价合计", "折扣金额", "抹零金额", "总  价"};
     for (int i = 0; i < 5; ++i) {
         auto *head = new QLabel(QString::fromUtf8(heads[i]), pl_CalcBill);
-        head->setFont(BoldFont(20));
+        head->setFont(TouchBoldFont(20));
         head->setGeometry(16, 12 + i * 40, 120, 34);
         lb_Calc[i] = new QLabel(pl_CalcBill);
-        lb_Calc[i]->setFont(BoldFont(20));
+        lb_Calc[i]->setFont(TouchBoldFont(20));
         lb_Calc[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         lb_Calc[i]->setGeometry(140, 12 + i * 40, 200, 34);
     }

@@ -19,7 +19,7 @@ constexpr int kKeyTop = 112;
 QLabel *WhiteLabel(QWidget *parent, int pixels, QRect geometry)
 {
     auto *label = new QLabel(parent);
-    label->setFont(TouchKeypadFont(pixels));
+    label->setFont(TouchBoldFont(pixels));
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color: white"));
     label->setGeometry(geometry);
@@ -56,7 +56,7 @@ TNumericKeypad::TNumericKeypad(int mode, QWidget *parent) : Tfrm_Basic(parent), 
     bt_Clear->setObjectName(QStringLiteral("bt_Clear"));
     bt_Select = TouchKeypadButton(panel, QStringLiteral("选中"), QRect(226, kKeyTop, 70, 60), colors.Digit);
     bt_Select->setObjectName(QStringLiteral("bt_Select"));
-    bt_Select->setFont(TouchKeypadFont(18));
+    bt_Select->setFont(TouchBoldFont(18));
     bt_Cancel = TouchKeypadButton(panel, QStringLiteral("×"), QRect(226, kKeyTop + 63, 70, 60), colors.Cancel);
     bt_Cancel->setObjectName(QStringLiteral("bt_Cancel"));
     bt_Cancel->SetCancel(true);

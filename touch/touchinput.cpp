@@ -48,7 +48,7 @@ const TTouchKeypadColors &TouchKeypadColors()
     return colors;
 }
 
-QFont TouchKeypadFont(int pixels)
+QFont TouchBoldFont(int pixels)
 {
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(pixels);
@@ -76,7 +76,7 @@ bool TouchKeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<
 TTouchEdit::TTouchEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(10);
-    setFont(TouchKeypadFont(29));
+    setFont(TouchBoldFont(29));
     QPalette p = palette();
     p.setColor(QPalette::Base, Qt::white);
     p.setColor(QPalette::Text, Qt::black);
@@ -100,7 +100,7 @@ TKWTouchButton *TouchKeypadButton(QWidget *parent, const QString &caption, QRect
     b->setObjectName(QStringLiteral("bt_") + caption);
     b->SetCaption(caption);
     b->SetColor(color);
-    b->setFont(TouchKeypadFont(24));
+    b->setFont(TouchBoldFont(24));
     b->setGeometry(geometry);
     if (caption.size() == 1 && caption.at(0).isDigit()) {
         b->setProperty("Tag", int(caption.at(0).unicode()));
@@ -117,7 +117,7 @@ Tfrm_InputBox::Tfrm_InputBox(int kind, QWidget *parent) : Tfrm_Basic(parent), m_
     KWTouchPanel1->SetColor(kFormColor);
     KWTouchPanel1->setGeometry(rect());
     lb_Msg = new QLabel(KWTouchPanel1);
-    lb_Msg->setFont(TouchKeypadFont(20));
+    lb_Msg->setFont(TouchBoldFont(20));
     lb_Msg->setWordWrap(true);
     lb_Msg->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lb_Msg->setTextFormat(Qt::PlainText);
@@ -237,14 +237,14 @@ Tfrm_CheckUser::Tfrm_CheckUser(QWidget *parent) : Tfrm_Basic(parent)
     TKWTouchButton **picks[] = {&KWTouchButton8, &KWTouchButton9};
     for (int i = 0; i < 2; ++i) {
         auto *label = new QLabel(QString::fromUtf8(rows[i].caption), Panel1);
-        label->setFont(TouchKeypadFont(20));
+        label->setFont(TouchBoldFont(20));
         label->setStyleSheet(QStringLiteral("color: white"));
         label->setGeometry(7, rows[i].top, 50, 48);
         *edits[i] = new TTouchEdit(Panel1);
-        (*edits[i])->setFont(TouchKeypadFont(32));
+        (*edits[i])->setFont(TouchBoldFont(32));
         (*edits[i])->setGeometry(57, rows[i].top, 163, 48);
         *picks[i] = TouchKeypadButton(Panel1, QStringLiteral("选中"), QRect(226, rows[i].top, 70, 48), kDigitColor);
-        (*picks[i])->setFont(TouchKeypadFont(18));
+        (*picks[i])->setFont(TouchBoldFont(18));
         TTouchEdit *edit = *edits[i];
         connect(*picks[i], &TKWTouchButton::OnClick, this, [edit] {
             edit->setFocus();

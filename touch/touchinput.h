@@ -30,8 +30,8 @@ struct TTouchKeypadColors {
     QColor Form, Digit, Clear, Cancel, Ok;
 };
 const TTouchKeypadColors &TouchKeypadColors();
-// The keypad forms' bold face at `pixels`.
-QFont TouchKeypadFont(int pixels);
+// The touch forms' bold face at `pixels`.
+QFont TouchBoldFont(int pixels);
 
 // A keypad key of the touch forms (70 × 60) in the keypad's colours; digits carry their
 // character code in Tag.

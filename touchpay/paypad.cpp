@@ -12,18 +12,6 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-namespace {
-
-QFont BoldFont(int pixels)
-{
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
-
-} // namespace
-
 QColor PayFormColor()
 {
     return KWColor(0xA4A719);
@@ -35,7 +23,7 @@ TKWTouchButton *PayKey(QWidget *parent, const QString &caption, QRect geometry, 
                                      KWColor(0xD9DC73)};
     TKWTouchButton *key = TouchKeypadButton(parent, caption, geometry, colours[kind]);
     if (kind == 4)
-        key->setFont(BoldFont(18));
+        key->setFont(TouchBoldFont(18));
     if (kind == 2) {
         key->SetCancel(true);
         key->SetModalResult(prCancel);
@@ -76,7 +64,7 @@ void WirePayKeypad(QObject *owner, const TPayKeypad &pad, TKWTouchButton *clear,
 QLabel *PayLabel(const QString &text, QRect geometry, QWidget *parent, int pixels)
 {
     auto *label = new QLabel(text, parent);
-    label->setFont(BoldFont(pixels));
+    label->setFont(TouchBoldFont(pixels));
     label->setStyleSheet(QStringLiteral("color: white"));
     label->setGeometry(geometry);
     return label;
@@ -113,7 +101,7 @@ QLineEdit *PayAmountEdit(QWidget *parent, QRect geometry, int pixels, bool digit
 {
     auto *edit = new QLineEdit(parent);
     edit->setGeometry(geometry);
-    edit->setFont(BoldFont(pixels));
+    edit->setFont(TouchBoldFont(pixels));
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (digitsOnly)
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
