@@ -5,7 +5,9 @@
 // "--screenshots DIR" saves the centre and the settled-bill query of December as PNGs instead.
 // Prints the build time, the day summaries' build time, then for every form and view the time
 // from "所有" or "上月" (December) to its first rows and footers, and every summary-backed
-// figure beside the same figure summed raw.
+// figure beside the same figure summed raw. "--only TEXT" times only the forms whose name holds
+// TEXT ("收银查询/收银明细"). "--busy" reads a busy restaurant's year instead (109,800
+// settlements with 8 lines each, database "hall_bench_busy").
 #include "controls/kwcombobox.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
@@ -53,9 +55,19 @@ struct TTimed {
     int total;
 };
 
+// "--only TEXT": only the forms whose name holds TEXT are timed.
+QString gOnly;
+
+bool Skipped(const QString &what)
+{
+    return !gOnly.isEmpty() && !what.contains(gOnly);
+}
+
 // Picks the quick range and times the query it runs; returns the rows and the time.
 TTimed Run(TF_ReportForm &form, const QString &what, const QString &range, std::function<TReportGrid *()> grid)
 {
+    if (Skipped(what))
+        return {what + " " + range, -1, 0};
     QElapsedTimer t;
     t.start();
     for (QAction *a : form.QuickMenu->actions())
@@ -76,6 +88,8 @@ void PickQuick(TF_ReportForm &form, const QString &range)
 // A chart form's time from the range to its drawn points.
 TTimed RunChart(TF_ReportForm &form, const QString &what, const QString &range, std::function<int()> points)
 {
+    if (Skipped(what))
+        return {what + " " + range, -1, 0};
     QElapsedTimer t;
     t.start();
     PickQuick(form, range);
@@ -238,10 +252,13 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
+    if (const int only = app.arguments().indexOf(QStringLiteral("--only")); only > 0)
+        gOnly = app.arguments().value(only + 1);
     QTemporaryDir folder;
     InitGlobals(folder.path());
 
-    const TConnectionSettings settings = OpenBenchYear(rebuild);
+    const bool busy = app.arguments().contains(QStringLiteral("--busy"));
+    const TConnectionSettings settings = OpenBenchYear(rebuild, busy ? kBusyYear : kYear);
     TDM dm;
     dm.ConnectGlobal(settings);
     DM = &dm;
@@ -367,7 +384,7 @@ int main(int argc, char **argv)
               << RunForm<TF_RoomBusinessAnalysis>("餐厅营业分析", range);
     }
     times << SalesTimes();
-    {
+    if (gOnly.isEmpty()) {
         // The running figures refresh every second: the slowest of twenty reads of the year's last day.
         double slowest = 0;
         for (int i = 0; i < 20; ++i) {
@@ -380,7 +397,12 @@ int main(int argc, char **argv)
     }
     std::printf("\n%-40s %8s %10s\n", "form and range", "seconds", "rows");
     for (const TTimed &t : times)
-        std::printf("%-40s %8.3f %10d\n", qPrintable(t.what), t.seconds, t.total);
+        if (t.seconds >= 0 && !Skipped(t.what))
+            std::printf("%-40s %8.3f %10d\n", qPrintable(t.what), t.seconds, t.total);
+    if (!gOnly.isEmpty()) {
+        DM = nullptr;
+        return 0;
+    }
 
     std::printf("\n%-40s %10s %10s\n", "summary-backed figure", "summary s", "raw s");
     const QList<QPair<QString, QPair<QString, QString>>> ranges{

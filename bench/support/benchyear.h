@@ -4,6 +4,8 @@
 // lines, 600 goods, 500 tables, 50 staff, 50,000 members, gifts, returns, credits, signed bills
 // and commissions. Built once into the database "hall_bench_year" on the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD and kept for the next run of any benchmark that uses it.
+// A busy restaurant's year (300 settlements a day with 8 lines each: 109,800 settlements) is
+// built the same way into "hall_bench_busy".
 
 #include "core/datamodule.h"
 #include "tests/support/testdatabase.h"
@@ -16,7 +18,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-inline const char kYear[] = "hall_bench_year";
+// The size of a year: its database, its settlements, how many a day and the lines of each.
+struct TBenchYear {
+    const char *Database;
+    int Settlements;
+    int PerDay;
+    int Lines;
+};
+
+inline constexpr TBenchYear kYear{"hall_bench_year", 500000, 1367, 10};
+inline constexpr TBenchYear kBusyYear{"hall_bench_busy", 109800, 300, 8};
 
 inline void Exec(QSqlDatabase db, const QString &sql)
 {
@@ -32,10 +43,12 @@ inline double Seconds(QElapsedTimer &t)
     return t.nsecsElapsed() / 1e9;
 }
 
-// One settlement in about 0.7 s of business: 10:00 to 22:59 every day of 2024.
-inline void BuildYear(QSqlDatabase db)
+// The settlements spread over 10:00 to 22:59 of every day of 2024.
+inline void BuildYear(QSqlDatabase db, const TBenchYear &year)
 {
-    const QStringList steps{
+    const QString perDay = QString::number(year.PerDay);
+    const QString spacing = QString::number(46500 / year.PerDay);
+    QStringList steps{
         "insert into RoomInfo (rID, rName) select lpad(r::text, 3, '0'), '餐厅' || r from generate_series(1, 10) r",
         "insert into TableInfo (tID, tName, tRoomID) select 'T' || lpad(t::text, 3, '0'), '台' || t,"
         " lpad((1 + t % 10)::text, 3, '0') from generate_series(1, 500) t",
@@ -46,11 +59,11 @@ inline void BuildYear(QSqlDatabase db)
         "insert into PersonnelInfo (pID, pName, pJM, pState) select 'P' || lpad(p::text, 2, '0'), '员工' || p,"
         " 'yg' || p, 1 from generate_series(1, 50) p",
         "insert into Custom (cId, cName) select 'M' || lpad(m::text, 6, '0'), '会员' || m from generate_series(1, 50000) m",
-        // The settlements: number n on day n / 1366 of the year.
+        // The settlements: number n on day n / PerDay of the year.
         "create temporary table s as select n, 'ZD' || lpad(n::text, 7, '0') as doc,"
-        " to_char(timestamp '2024-01-01 10:00' + (n / 1367) * interval '1 day'"
-        "   + ((n % 1367) * 34) * interval '1 second', 'YYYY-MM-DD HH24:MI:SS') as at"
-        " from generate_series(1, 500000) n",
+        " to_char(timestamp '2024-01-01 10:00' + (n / " + perDay + ") * interval '1 day'"
+        "   + ((n % " + perDay + ") * " + spacing + ") * interval '1 second', 'YYYY-MM-DD HH24:MI:SS') as at"
+        " from generate_series(1, " + QString::number(year.Settlements) + ") n",
         "insert into ReckonBF (bDocNo, bDate, bUser, bMebID, bPOSID, bConsumeM, bIncomeM, bCash, bICCard,"
         " bBankCard, bArrear, bSignDoc, bTruncM, bDeductM, bZfb, bWx)"
         " select doc, at, 'P' || lpad((1 + n % 50)::text, 2, '0'), case when n % 7 = 0 then 'M' || lpad((n % 50000)::text, 6, '0') else '' end,"
@@ -71,14 +84,14 @@ inline void BuildYear(QSqlDatabase db)
         " bUser, bMDocNo, bDocNo)"
         " select 'L' || lpad(n::text, 7, '0'), '01', '001', '餐厅1', 'T' || lpad(((n + 1) % 500)::text, 3, '0'),"
         " '台' || ((n + 1) % 500), 4, at, at, 'P01', 'K' || lpad(n::text, 7, '0'), doc from s where n % 30 = 0",
-        // Ten lines a settlement: every 20th a gift, every 101st a return.
+        // The lines of a settlement: every 20th a gift, every 101st a return.
         "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dGoodsPrice, dAgioPrice,"
         " dState, dWaiter, dBeginTime)"
         " select doc, 'K' || lpad(n::text, 7, '0'), 'G' || lpad((1 + (n * 7 + k * 61) % 600)::text, 3, '0'),"
         " '菜品' || (1 + (n * 7 + k * 61) % 600), '份', case when (n + k) % 101 = 0 then -1 else 1 + k % 3 end,"
         " 5 + (n + k) % 95, case when (n + k) % 20 = 0 then 0 else 5 + (n + k) % 95 end,"
         " case when (n + k) % 20 = 0 then 2 else 0 end, '[P' || lpad((1 + (n + k) % 50)::text, 2, '0') || ']员工',"
-        " at from s, generate_series(1, 10) k",
+        " at from s, generate_series(1, " + QString::number(year.Lines) + ") k",
         "insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney) select doc, at, '经理', 300, 300"
         " from s where n % 100 = 4",
         "insert into ReckonArrear (oDocNo, oClientID, oDate, oMoney) select doc, 'CP0001', at, 300 from s where n % 50 = 3",
@@ -126,24 +139,24 @@ inline void BuildYear(QSqlDatabase db)
 }
 
 // The year's connection settings; the year is built first when it is missing or `rebuild`.
-inline TConnectionSettings OpenBenchYear(bool rebuild)
+inline TConnectionSettings OpenBenchYear(bool rebuild, const TBenchYear &year = kYear)
 {
     const TestServer server = TestServer::fromEnvironment();
     {
         TestDatabase made; // makes sure the template of a fresh database exists
         QSqlDatabase admin = server.open(QStringLiteral("postgres"));
         QSqlQuery q(admin);
-        q.exec(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(kYear));
+        q.exec(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(QLatin1String(year.Database)));
         const bool exists = q.next();
         if (!exists || rebuild) {
-            Exec(admin, QStringLiteral("drop database if exists %1 with (force)").arg(kYear));
-            Exec(admin, QStringLiteral("create database %1 template hall_template").arg(kYear));
+            Exec(admin, QStringLiteral("drop database if exists %1 with (force)").arg(QLatin1String(year.Database)));
+            Exec(admin, QStringLiteral("create database %1 template hall_template").arg(QLatin1String(year.Database)));
             std::printf("Building the year:\n");
             QElapsedTimer t;
             t.start();
             {
-                QSqlDatabase year = server.open(kYear);
-                BuildYear(year);
+                QSqlDatabase db = server.open(QLatin1String(year.Database));
+                BuildYear(db, year);
             }
             std::printf("The year built in %.1f s\n", Seconds(t));
         }
@@ -153,6 +166,6 @@ inline TConnectionSettings OpenBenchYear(bool rebuild)
     settings.port = server.port;
     settings.user = server.user;
     settings.password = server.password;
-    settings.database = kYear;
+    settings.database = QLatin1String(year.Database);
     return settings;
 }
