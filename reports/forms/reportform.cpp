@@ -220,7 +220,13 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Query(); });
 }
 
-TF_ReportForm::~TF_ReportForm() = default;
+TF_ReportForm::~TF_ReportForm()
+{
+    // A grid's rows are a table of the form's connection: let them go while it is still open
+    // (the grids, children of the form, outlive its members).
+    for (TReportGrid *grid : findChildren<TReportGrid *>())
+        grid->Close();
+}
 
 QString TF_ReportForm::BeginText() const
 {

@@ -96,7 +96,8 @@ TReportSnapshot::TReportSnapshot(TReportConnection &connection) : m_connection(c
 {
     if (connection.m_inSnapshot)
         return;
-    connection.Exec(QStringLiteral("begin transaction isolation level repeatable read read only"));
+    // Not read only: a listing's rows are written to a temporary table of the connection.
+    connection.Exec(QStringLiteral("begin transaction isolation level repeatable read"));
     connection.m_inSnapshot = true;
     m_began = true;
 }
@@ -106,7 +107,7 @@ TReportSnapshot::~TReportSnapshot()
     if (!m_began)
         return;
     m_connection.m_inSnapshot = false;
-    // Read only: a commit keeps the held cursors; after a failure it ends the aborted snapshot.
+    // A commit keeps the tables of rows; after a failure it ends the aborted snapshot.
     QSqlQuery(m_connection.Db()).exec(QStringLiteral("commit"));
 }
 
@@ -122,11 +123,11 @@ void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
     query.Open();
 }
 
-void TReportConnection::Declare(const QString &name, const TBoundSql &sql)
+void TReportConnection::CreateTable(const QString &name, const TBoundSql &sql)
 {
     ReopenIfClosed();
-    // The driver prepares statements by name, which a cursor declaration cannot be; libpq
-    // binds the parameters of one directly.
+    // The driver prepares statements by name, which a CREATE TABLE AS cannot be; libpq binds
+    // the parameters of one directly.
     const TParsedSql parsed = ParseSqlParameters(sql.Text);
     QList<QByteArray> values;
     for (const QString &param : parsed.names) {
@@ -143,9 +144,7 @@ void TReportConnection::Declare(const QString &name, const TBoundSql &sql)
     std::vector<const char *> pointers;
     for (const QByteArray &v : values)
         pointers.push_back(v.constData());
-    // WITH HOLD: the rows stay readable after the snapshot is committed.
-    const QByteArray text = (QStringLiteral("declare ") + name + QStringLiteral(" no scroll cursor with hold for ")
-                             + parsed.text).toUtf8();
+    const QByteArray text = (QStringLiteral("create temporary table ") + name + QStringLiteral(" as ") + parsed.text).toUtf8();
     PGresult *result = PQexecParams(Handle(Db()), text.constData(), static_cast<int>(pointers.size()), nullptr,
                                     pointers.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
@@ -155,61 +154,76 @@ void TReportConnection::Declare(const QString &name, const TBoundSql &sql)
         throw EDatabaseError(error);
 }
 
-TReportCursor::TReportCursor(TReportConnection &connection, const TBoundSql &sql)
-    : m_connection(connection), m_name(connection.NewCursorName()), m_generation(-1)
+TReportRows::TReportRows(TReportConnection &connection, const TBoundSql &sql)
+    : m_connection(connection), m_table(connection.NewTableName()), m_generation(-1)
 {
-    m_connection.Declare(m_name, sql);
+    m_connection.CreateTable(m_table, sql);
     m_generation = m_connection.Generation();
 }
 
-TReportCursor::~TReportCursor()
+TReportRows::~TReportRows()
 {
-    if (AtEnd() || !m_connection.Db().isOpen())
+    if (!Readable() || !m_connection.Db().isOpen())
         return;
-    // A held cursor lasts until it is closed: its rows are kept on the server till then.
+    // A temporary table lasts as long as the connection: its rows are kept on the server till
+    // it is dropped. Inside a failed snapshot the drop fails and the rollback removes it.
     QSqlQuery q(m_connection.Db());
-    q.exec(QStringLiteral("close ") + m_name);
+    q.exec(QStringLiteral("drop table if exists ") + m_table);
 }
 
-bool TReportCursor::AtEnd() const
+bool TReportRows::Readable() const
 {
-    return m_atEnd || m_generation != m_connection.Generation();
+    return m_generation == m_connection.Generation();
 }
 
-std::vector<QList<QVariant>> TReportCursor::Fetch(int count)
+std::vector<QList<QVariant>> TReportRows::Fetch(TPosition &at, int count)
 {
     std::vector<QList<QVariant>> rows;
-    if (AtEnd())
+    if (at.AtEnd || !Readable())
         return rows;
-    QSqlQuery q(m_connection.Db());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(QStringLiteral("fetch forward %1 from %2").arg(count).arg(m_name))) {
-        m_atEnd = true;
+    // The table holds the rows in the order the statement gave them, one after another; its
+    // row addresses keep that order, and a range of them is read without the rows before it.
+    TQuery q;
+    try {
+        m_connection.Open(q, {QStringLiteral("select cast(ctid as text) as report_position, * from %1 where ctid > cast(:after as tid)"
+                                             " limit %2")
+                                  .arg(m_table)
+                                  .arg(count),
+                              {{QStringLiteral("after"), at.After}}});
+    } catch (const EDatabaseError &e) {
+        at.AtEnd = true;
         if (ConnectionLost(m_connection.Db()))
             throw EDatabaseError(kReportRowsLostText);
-        throw EDatabaseError(ServerText(q.lastError()));
+        throw;
     }
-    const QSqlRecord record = q.record();
     if (m_names.isEmpty())
-        for (int k = 0; k < record.count(); ++k) {
-            m_names << record.fieldName(k);
-            m_types << record.field(k).metaType();
+        for (int k = 1; k < q.FieldCount(); ++k) {
+            m_names << q.FieldName(k);
+            m_types << q.FieldType(k);
         }
-    while (q.next()) {
+    rows.reserve(q.RecordCount());
+    for (int r = 0; r < q.RecordCount(); ++r) {
         QList<QVariant> row;
-        row.reserve(record.count());
-        for (int k = 0; k < record.count(); ++k)
-            row << q.value(k);
+        row.reserve(q.FieldCount() - 1);
+        for (int k = 1; k < q.FieldCount(); ++k)
+            row << q.Value(r, k);
         rows.push_back(std::move(row));
     }
-    if (static_cast<int>(rows.size()) < count) {
-        m_atEnd = true;
-        q.finish();
-        QSqlQuery close(m_connection.Db());
-        close.exec(QStringLiteral("close ") + m_name);
-    }
+    if (q.RecordCount() > 0)
+        at.After = q.Value(q.RecordCount() - 1, 0).toString();
+    if (q.RecordCount() < count)
+        at.AtEnd = true;
     return rows;
+}
+
+TQuery TReportRows::Totals(const QStringList &fields)
+{
+    QString sql = QStringLiteral("select count(*) as report_count");
+    for (const QString &field : fields)
+        sql += QStringLiteral(", sum(%1)").arg(field);
+    TQuery q;
+    m_connection.Open(q, {sql + QStringLiteral(" from ") + m_table, {}});
+    return q;
 }
 
 void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, bool all, const TBoundSql &totals)
@@ -217,28 +231,15 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
     Close();
     // The count, the sums and the rows of one snapshot.
     TReportSnapshot snapshot(connection);
-    // Count and sums first: the grid's footer is right from the first rows on.
-    TQuery sums;
-    QList<int> summed;
-    if (!all) {
-        QString aggregate = QStringLiteral("select count(*) as report_count");
-        for (int c = 0; c < Columns().size(); ++c)
-            if (Columns()[c].Footer == TGridColumn::fkSum) {
-                aggregate += QStringLiteral(", sum(report_rows.%1)").arg(Columns()[c].FieldName);
-                summed << c;
-            }
-        connection.Open(sums, !totals.IsEmpty() ? totals
-                                                : TBoundSql{aggregate + QStringLiteral(" from (") + sql.Text
-                                                                + QStringLiteral(") as report_rows"),
-                                                            sql.Params});
-    }
-    std::unique_ptr<TReportCursor> cursor;
+    std::shared_ptr<TReportRows> table;
+    TReportRows::TPosition read;
     std::vector<QList<QVariant>> first;
     QStringList names;
     QList<QMetaType> types;
+    TQuery sums;
+    QList<int> summed;
     if (all) {
-        // A few rows, read whole as a plain query: the server may run one in parallel, a
-        // cursor never.
+        // A few rows, read whole as a plain query.
         TQuery rows;
         connection.Open(rows, sql);
         for (int k = 0; k < rows.FieldCount(); ++k) {
@@ -254,10 +255,20 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
             first.push_back(std::move(row));
         }
     } else {
-        cursor = std::make_unique<TReportCursor>(connection, sql);
-        first = cursor->Fetch(kFirstRows);
-        names = cursor->FieldNames();
-        types = cursor->FieldTypes();
+        table = std::make_shared<TReportRows>(connection, sql);
+        QStringList fields;
+        for (int c = 0; c < Columns().size(); ++c)
+            if (Columns()[c].Footer == TGridColumn::fkSum) {
+                fields << Columns()[c].FieldName;
+                summed << c;
+            }
+        if (!totals.IsEmpty())
+            connection.Open(sums, totals);
+        else
+            sums = table->Totals(fields);
+        first = table->Fetch(read, kFirstRows);
+        names = table->FieldNames();
+        types = table->FieldTypes();
     }
 
     m_connection = &connection;
@@ -268,7 +279,8 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
         for (int k = 0; k < summed.size(); ++k)
             m_sums[summed[k]] = sums.Fields(k + 1).AsMoney();
     }
-    m_cursor = std::move(cursor);
+    m_rows = std::move(table);
+    m_read = read;
     BeginRows(names, types);
     for (QList<QVariant> &row : first)
         row = ColumnRow(row);
@@ -277,7 +289,8 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
 
 void TReportModel::Close()
 {
-    m_cursor.reset();
+    m_rows.reset();
+    m_read = {};
     m_connection = nullptr;
     m_total = 0;
     m_sums.clear();
@@ -286,7 +299,7 @@ void TReportModel::Close()
 
 bool TReportModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_cursor && !m_cursor->AtEnd();
+    return !parent.isValid() && m_rows && !m_read.AtEnd && m_rows->Readable();
 }
 
 void TReportModel::fetchMore(const QModelIndex &parent)
@@ -295,7 +308,7 @@ void TReportModel::fetchMore(const QModelIndex &parent)
         return;
     std::vector<QList<QVariant>> rows;
     try {
-        rows = m_cursor->Fetch(kMoreRows);
+        rows = m_rows->Fetch(m_read, kMoreRows);
     } catch (const EDatabaseError &e) {
         // The view asks for more while it paints: the person reads why the rows end here.
         ShowErrorDlg(e.Text());
@@ -313,18 +326,20 @@ Money TReportModel::Sum(int column) const
     return TDataSetModel::Sum(column);
 }
 
-TGridRowSource TReportModel::ExportRows(const QSortFilterProxyModel *) const
+TGridRowSource TReportModel::ExportRows(const QSortFilterProxyModel *proxy) const
 {
     if (!m_connection)
         return [](QList<QVariant> &) { return false; };
-    // A cursor of its own over the same statement: every row, not only those the grid has
-    // read so far, and never all of them in memory.
-    auto cursor = std::make_shared<TReportCursor>(*m_connection, m_sql);
+    if (!m_rows)
+        return TDataSetModel::ExportRows(proxy);
+    // Every row of the table, not only those the grid has read so far, and never all of them
+    // in memory.
     auto batch = std::make_shared<std::vector<QList<QVariant>>>();
     auto next = std::make_shared<size_t>(0);
-    return [this, cursor, batch, next](QList<QVariant> &row) {
+    auto at = std::make_shared<TReportRows::TPosition>();
+    return [this, rows = m_rows, batch, next, at](QList<QVariant> &row) {
         if (*next >= batch->size()) {
-            *batch = cursor->Fetch(kMoreRows);
+            *batch = rows->Fetch(*at, kMoreRows);
             *next = 0;
             if (batch->empty())
                 return false;

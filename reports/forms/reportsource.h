@@ -2,11 +2,12 @@
 
 // What a report form reads with. Listings reach a year of settlements, so a form reads on a
 // connection of its own (con_Global stays free for the other tabs and the timers), each query
-// in one REPEATABLE READ snapshot: the count and the sums from one aggregate of the rows, the
-// rows themselves through a cursor that outlives the snapshot (WITH HOLD), read as the grid
-// scrolls. The snapshot ends as soon as the query has read: no transaction stays open while
-// the person looks at the rows, so no other station waits for a report tab. A re-sort, a
-// detail or an export reads again in a snapshot of its own.
+// in one REPEATABLE READ snapshot. A listing's statement runs once, into a temporary table of
+// the connection (the server may run it in parallel, which it never does for a cursor); the
+// count and the sums are read from that table and the rows from it as the grid scrolls, in the
+// statement's order. The snapshot ends as soon as the query has read: no transaction stays
+// open while the person looks at the rows, so no other station waits for a report tab. A
+// re-sort or a detail reads again in a snapshot of its own; an export reads the rows shown.
 
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
@@ -39,13 +40,13 @@ public:
     QSqlDatabase Db() const;
     // True inside a snapshot (TReportSnapshot).
     bool InSnapshot() const { return m_inSnapshot; }
-    // Counts the connections: a cursor of an earlier one went with it.
+    // Counts the connections: a table of rows of an earlier one went with it.
     int Generation() const { return m_generation; }
     // Every row of `sql`, in the current snapshot when one is open, else in the statement's own.
     void Open(TQuery &query, const TBoundSql &sql);
-    // Declares the held cursor `name` over `sql`, as Open.
-    void Declare(const QString &name, const TBoundSql &sql);
-    QString NewCursorName() { return QStringLiteral("report_rows_%1").arg(++m_cursors); }
+    // Runs `sql` into the new temporary table `name`; throws EDatabaseError.
+    void CreateTable(const QString &name, const TBoundSql &sql);
+    QString NewTableName() { return QStringLiteral("report_rows_%1").arg(++m_tables); }
     // Runs a statement without rows on this connection; throws EDatabaseError.
     void Exec(const QString &sql);
     // Opens the connection again when the server has closed it (outside a snapshot); every
@@ -58,11 +59,11 @@ private:
     QString m_name;
     bool m_inSnapshot = false;
     int m_generation = 0;
-    int m_cursors = 0;
+    int m_tables = 0;
 };
 
 // One snapshot for the reads of a scope: begun when none is open, committed when the scope
-// that began it ends (held cursors keep their rows, nothing stays open).
+// that began it ends (the tables of rows stay with the connection, nothing stays open).
 class TReportSnapshot {
 public:
     explicit TReportSnapshot(TReportConnection &connection);
@@ -79,39 +80,48 @@ private:
 inline const QString kReportRowsLostText =
     QStringLiteral("与数据库服务器的连接已断开，其余的行没有读到，请重新查询。");
 
-// The rows of one statement read a batch at a time.
-class TReportCursor {
+// The rows of one statement, run once inside a snapshot into a temporary table of the
+// connection, dropped with this object. Read a batch at a time from any position.
+class TReportRows {
 public:
-    TReportCursor(TReportConnection &connection, const TBoundSql &sql);
-    ~TReportCursor();
-    TReportCursor(const TReportCursor &) = delete;
-    TReportCursor &operator=(const TReportCursor &) = delete;
+    TReportRows(TReportConnection &connection, const TBoundSql &sql);
+    ~TReportRows();
+    TReportRows(const TReportRows &) = delete;
+    TReportRows &operator=(const TReportRows &) = delete;
 
-    // The next `count` rows (fewer at the end); the field names and types are known after it.
-    std::vector<QList<QVariant>> Fetch(int count);
-    bool AtEnd() const;
+    // Where a reader stands: before the first row, then after the last row it read.
+    struct TPosition {
+        QString After = QStringLiteral("(0,0)");
+        bool AtEnd = false;
+    };
+    // The next `count` rows after `at` (fewer at the end, which then marks `at`); the field
+    // names and types are known after the first read.
+    std::vector<QList<QVariant>> Fetch(TPosition &at, int count);
+    // A row of the count and the sums of `fields` over every row.
+    TQuery Totals(const QStringList &fields);
+    // False once the connection was opened again: the table went with the old one.
+    bool Readable() const;
     const QStringList &FieldNames() const { return m_names; }
     const QList<QMetaType> &FieldTypes() const { return m_types; }
 
 private:
     TReportConnection &m_connection;
-    QString m_name;
+    QString m_table;
     int m_generation;
-    bool m_atEnd = false;
     QStringList m_names;
     QList<QMetaType> m_types;
 };
 
 // The rows of a report grid: the first batch at once, more as the view scrolls to the end; the
-// count and the footer sums of the whole result from one aggregate.
+// count and the footer sums of the whole result from the same run of the statement.
 class TReportModel : public TDataSetModel {
     Q_OBJECT
 public:
     using TDataSetModel::TDataSetModel;
 
-    // Reads `sql` on `connection` in one snapshot (the current one when open). With `all` (a statement whose rows
-    // are few) every row at once, counted and summed here: the statement runs once. `totals`,
-    // when given, is the count and the sums of the summed columns in their order.
+    // Reads `sql` on `connection` in one snapshot (the current one when open). With `all` (a
+    // statement whose rows are few) every row at once, counted and summed here. `totals`, when
+    // given, is the count and the sums of the summed columns in their order.
     void Open(TReportConnection &connection, const TBoundSql &sql, bool all = false, const TBoundSql &totals = {});
     // No rows, nothing open.
     void Close();
@@ -131,7 +141,8 @@ public:
 private:
     TReportConnection *m_connection = nullptr;
     TBoundSql m_sql;
-    std::unique_ptr<TReportCursor> m_cursor;
+    std::shared_ptr<TReportRows> m_rows;
+    TReportRows::TPosition m_read;
     int m_total = 0;
     QList<Money> m_sums; // per column; summed columns only; empty: summed from the rows held
 };

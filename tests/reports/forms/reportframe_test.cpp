@@ -180,15 +180,25 @@ TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
         EXPECT_EQ(Column(grid, "bIncomeM").mid(0, 3), (QStringList{"250.00", "249.00", "248.00"}));
     EXPECT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
     EXPECT_EQ(grid->FooterText(5), "31375.00");
-
-    // The export writes every row, not only those read so far, in the order shown.
+    // Read to the end a batch at a time, the rows keep the sorted order: none twice, none left out.
     const QString path = db.folder.filePath("rows.xlsx");
     db.prompts.QueueFileName(path);
     Click(form->btnExport);
+    for (int i = 0; i < 5 && grid->Model()->rowCount() < 250; ++i) {
+        grid->View()->scrollToBottom();
+        QApplication::processEvents();
+    }
+    QStringList sorted;
+    for (int i = 1; i <= 250; ++i)
+        sorted << QStringLiteral("%1.00").arg(grid->SortOrder() == Qt::AscendingOrder ? i : 251 - i);
+    EXPECT_EQ(Column(grid, "bIncomeM"), sorted);
+
+    // The export, made while only the first rows were read, wrote every row in the order shown.
     const QList<QStringList> sheet = ReadXlsxFirstSheet(path).ToList();
     ASSERT_EQ(sheet.size(), 251);
     EXPECT_EQ(sheet[0].value(0), "单据编号");
-    EXPECT_EQ(sheet[1].value(0), grid->Proxy()->index(0, 0).data().toString());
+    for (int r = 0; r < 250; ++r)
+        ASSERT_EQ(sheet[r + 1].value(0), grid->Proxy()->index(r, 0).data().toString()) << r;
 }
 
 // Sessions of this database that sit inside a transaction while nothing runs.
