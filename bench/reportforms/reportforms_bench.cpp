@@ -7,7 +7,8 @@
 // from "所有" or "上月" (December) to its first rows and footers, and every summary-backed
 // figure beside the same figure summed raw. "--only TEXT" times only the forms whose name holds
 // TEXT ("收银查询/收银明细"). "--busy" reads a busy restaurant's year instead (109,800
-// settlements with 8 lines each, database "hall_bench_busy").
+// settlements with 8 lines each, database "hall_bench_busy"), "--month" that year's December
+// alone ("hall_bench_month").
 #include "controls/kwcombobox.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
@@ -257,8 +258,10 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     InitGlobals(folder.path());
 
-    const bool busy = app.arguments().contains(QStringLiteral("--busy"));
-    const TConnectionSettings settings = OpenBenchYear(rebuild, busy ? kBusyYear : kYear);
+    const TBenchYear &year = app.arguments().contains(QStringLiteral("--busy"))    ? kBusyYear
+                             : app.arguments().contains(QStringLiteral("--month")) ? kBusyDecember
+                                                                                   : kYear;
+    const TConnectionSettings settings = OpenBenchYear(rebuild, year);
     TDM dm;
     dm.ConnectGlobal(settings);
     DM = &dm;

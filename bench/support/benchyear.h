@@ -5,7 +5,8 @@
 // and commissions. Built once into the database "hall_bench_year" on the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD and kept for the next run of any benchmark that uses it.
 // A busy restaurant's year (300 settlements a day with 8 lines each: 109,800 settlements) is
-// built the same way into "hall_bench_busy".
+// built the same way into "hall_bench_busy", and its December alone into "hall_bench_month" (a
+// month's reports there against the same month with a year before it).
 
 #include "core/datamodule.h"
 #include "tests/support/testdatabase.h"
@@ -18,16 +19,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The size of a year: its database, its settlements, how many a day and the lines of each.
+// The size of a year: its database, its settlements, how many a day and the lines of each, and
+// the number of its first settlement (a later one leaves out the days before it).
 struct TBenchYear {
     const char *Database;
     int Settlements;
     int PerDay;
     int Lines;
+    int First = 1;
 };
 
 inline constexpr TBenchYear kYear{"hall_bench_year", 500000, 1367, 10};
 inline constexpr TBenchYear kBusyYear{"hall_bench_busy", 109800, 300, 8};
+inline constexpr TBenchYear kBusyDecember{"hall_bench_month", 109800, 300, 8, 300 * 335};
 
 inline void Exec(QSqlDatabase db, const QString &sql)
 {
@@ -63,7 +67,7 @@ inline void BuildYear(QSqlDatabase db, const TBenchYear &year)
         "create temporary table s as select n, 'ZD' || lpad(n::text, 7, '0') as doc,"
         " to_char(timestamp '2024-01-01 10:00' + (n / " + perDay + ") * interval '1 day'"
         "   + ((n % " + perDay + ") * " + spacing + ") * interval '1 second', 'YYYY-MM-DD HH24:MI:SS') as at"
-        " from generate_series(1, " + QString::number(year.Settlements) + ") n",
+        " from generate_series(" + QString::number(year.First) + ", " + QString::number(year.Settlements) + ") n",
         "insert into ReckonBF (bDocNo, bDate, bUser, bMebID, bPOSID, bConsumeM, bIncomeM, bCash, bICCard,"
         " bBankCard, bArrear, bSignDoc, bTruncM, bDeductM, bZfb, bWx)"
         " select doc, at, 'P' || lpad((1 + n % 50)::text, 2, '0'), case when n % 7 = 0 then 'M' || lpad((n % 50000)::text, 6, '0') else '' end,"
