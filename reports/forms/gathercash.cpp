@@ -100,15 +100,28 @@ TReportView View(const QString &name, const QString &select, const QString &grou
     return v;
 }
 
+// The `value`s of a settlement's bills as one text, in the order of `order`, or with `distinct`
+// each value once in its own order. Most settlements have one bill, whose value is taken as it
+// is: only a linked group's values are sorted, not every settlement's one.
+QString BillsText(const QString &value, const QString &order, bool distinct = false)
+{
+    const QString joined = distinct ? QStringLiteral("(select string_agg(distinct u.v, ',') from unnest(array_agg(%1)) as u(v))").arg(value)
+                                    : QStringLiteral("(select string_agg(u.v, ',' order by u.k) from unnest(array_agg(%1), array_agg(%2))"
+                                                     " as u(v, k))")
+                                          .arg(value, order);
+    return QStringLiteral("case when count(*) = 1 then min(%1) else %2 end").arg(value, joined);
+}
+
 // One row per settlement: a linked group's bills are listed in it, its money counted once.
 TReportView CashDetailView()
 {
+    const QString bill = QStringLiteral("BillInfo.bID");
     TReportView v = View(
         QStringLiteral("cxGrid1DBTableView1"),
-        QStringLiteral("select string_agg(BillInfo.bID, ',' order by BillInfo.bID) as bID, min(BillInfo.bPosID) as bPosID,"
-                       " string_agg(distinct RoomInfo.rName, ',') as rName,"
-                       " string_agg(TableInfo.tName, ',' order by BillInfo.bID) as tName, ReckonBF.bDate,"
+        QStringLiteral("select %1 as bID, min(BillInfo.bPosID) as bPosID, %2 as rName, %3 as tName, ReckonBF.bDate,"
                        " PersonnelInfo.pName, ")
+                .arg(BillsText(bill, bill), BillsText(QStringLiteral("RoomInfo.rName"), QString(), true),
+                     BillsText(QStringLiteral("TableInfo.tName"), bill))
             + TenderFields() + kBillJoins,
         QStringLiteral("ReckonBF.bDocNo, PersonnelInfo.pID"),
         QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),

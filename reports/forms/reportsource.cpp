@@ -185,14 +185,19 @@ std::vector<QList<QVariant>> TReportRows::Fetch(TPosition &at, int count)
     // row addresses keep that order, and a range of them is read without the rows before it.
     TQuery q;
     try {
+        // A connection the server closed is opened again by the next statement, without this
+        // table: the rows still to come are lost.
+        m_connection.ReopenIfClosed();
+        if (!Readable())
+            throw EDatabaseError(kReportRowsLostText);
         m_connection.Open(q, {QStringLiteral("select cast(ctid as text) as report_position, * from %1 where ctid > cast(:after as tid)"
                                              " limit %2")
                                   .arg(m_table)
                                   .arg(count),
                               {{QStringLiteral("after"), at.After}}});
-    } catch (const EDatabaseError &e) {
+    } catch (const EDatabaseError &) {
         at.AtEnd = true;
-        if (ConnectionLost(m_connection.Db()))
+        if (!Readable() || ConnectionLost(m_connection.Db()))
             throw EDatabaseError(kReportRowsLostText);
         throw;
     }

@@ -51,6 +51,7 @@ TEST_F(Takings, ALinkedSettlementCountsOnceInEveryView)
     Click(form.BitBtn1); // tab 0: a row per settlement with a known cashier, its bills listed
     EXPECT_EQ(Column(grid(0), "bID"), QStringList{"D1,M1"});
     EXPECT_EQ(Column(grid(0), "tName"), QStringList{"A1台,B1台"});
+    EXPECT_EQ(Column(grid(0), "rName"), QStringList{"包间,大厅"});
     EXPECT_EQ(Column(grid(0), "bIncomeM"), QStringList{"100.00"});
     EXPECT_FALSE(grid(1)->ReportModel()->Active()); // only the active tab's query runs
 

@@ -138,7 +138,8 @@ TEST_F(ReportFrame, FilterValuesAreParameters)
     EXPECT_EQ(tables, (QStringList{"A1台", "A2台", "B1台", "全部"}));
 }
 
-TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
+// Settlements ZD0001 .. ZD0250 of 1.00 .. 250.00 on one day, a bill each.
+void SettleMany(SettlementDatabase &db)
 {
     QStringList values;
     for (int i = 1; i <= 250; ++i)
@@ -149,6 +150,11 @@ TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
     db.Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) values " + values.join(","));
     db.Exec("insert into BillInfo (bID, bRoomID, bRoomName, bTableID, bTableName, bDocNo)"
             " select 'K' || bDocNo, '01', '大厅', 'A1', 'A1台', bDocNo from ReckonBF");
+}
+
+TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
+{
+    SettleMany(db);
     Show();
     form->resize(900, 500);
     Click(form->BitBtn1);
@@ -199,6 +205,35 @@ TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
     EXPECT_EQ(sheet[0].value(0), "单据编号");
     for (int r = 0; r < 250; ++r)
         ASSERT_EQ(sheet[r + 1].value(0), grid->Proxy()->index(r, 0).data().toString()) << r;
+}
+
+// The server ends the report's session while rows are still to come: scrolling says they are
+// lost, keeps the rows read, and the next query reads them all again.
+TEST_F(ReportFrame, RowsStillToComeWhenTheServerEndsTheSessionAreSaidToBeLost)
+{
+    SettleMany(db);
+    Show();
+    Click(form->BitBtn1);
+    TReportGrid *grid = form->cxGrid1;
+    ASSERT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
+    QSqlDatabase admin = db.database.server().open("postgres");
+    QSqlQuery q(admin);
+    ASSERT_TRUE(q.exec(QString("select count(pg_terminate_backend(pid, 5000)) from pg_stat_activity"
+                               " where datname = '%1' and pid <> pg_backend_pid()").arg(db.database.name())));
+    grid->View()->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(db.prompts.Texts(), QStringList{kReportRowsLostText});
+    EXPECT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
+    EXPECT_FALSE(grid->Model()->canFetchMore(QModelIndex()));
+    db.prompts.Clear();
+    Click(form->BitBtn1);
+    EXPECT_EQ(grid->Model()->TotalCount(), 250);
+    for (int i = 0; i < 5 && grid->Model()->rowCount() < 250; ++i) {
+        grid->View()->scrollToBottom();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(grid->Model()->rowCount(), 250);
+    EXPECT_EQ(db.prompts.Texts(), QStringList());
 }
 
 // Sessions of this database that sit inside a transaction while nothing runs.
