@@ -37,7 +37,8 @@ QString ParamText(const QVariant &value)
 namespace {
 
 // Settings of the report connection's session, given again when it is opened again.
-const QString kSessionSettings = QStringLiteral("set random_page_cost = 1.1; set jit = off");
+const QString kSessionSettings =
+    QStringLiteral("set random_page_cost = 1.1; set jit = off; set parallel_tuple_cost = 0.01");
 
 } // namespace
 
@@ -53,7 +54,9 @@ TReportConnection::TReportConnection()
         throw EDatabaseError(ServerText(db.lastError()));
     // A month of lines is found through the date and document indexes only when the planner
     // believes random reads are cheap, as they are on a cached database; compiling the plan of
-    // a short report costs more than it saves.
+    // a short report costs more than it saves. A listing's rows carry money worked out per row,
+    // which the planner prices as nearly free: passing rows from parallel workers is priced
+    // low, so a long listing is worked out by several processes.
     Exec(kSessionSettings);
 }
 
