@@ -112,7 +112,8 @@ QString BillsText(const QString &value, const QString &order, bool distinct = fa
     return QStringLiteral("case when count(*) = 1 then min(%1) else %2 end").arg(value, joined);
 }
 
-// One row per settlement: a linked group's bills are listed in it, its money counted once.
+// One row per settlement in number order: a linked group's bills are listed in it, its money
+// counted once.
 TReportView CashDetailView()
 {
     const QString bill = QStringLiteral("BillInfo.bID");
@@ -133,6 +134,7 @@ TReportView CashDetailView()
             + TenderColumns(false, QStringLiteral("挂账"), true),
         QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
     v.Few = false; // a row per settlement: as many as the bills
+    v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.Filters << TFilterUse{kCondition,
                             {QStringLiteral("BillInfo.bID"), QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
                              QStringLiteral("TableInfo.tName"), QStringLiteral("ReckonBF.bUser"),

@@ -33,9 +33,9 @@ TReportView SettlementsView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    // One row per settlement: of a linked group only its master bill. Distinct rows, grouped
-    // rather than "distinct": the settlement's own columns follow its number, so the rows come
-    // in the number's order as they are read instead of after a sort of them all.
+    // One row per settlement: of a linked group only its master bill, in the settlements' number
+    // order. Distinct rows, grouped rather than "distinct": the settlement's own columns follow
+    // its number, and the rows are grouped in that order, so the order costs no sort of its own.
     v.Select = QStringLiteral(
         "select ReckonBF.bDocNo, ReckonBF.bDate, BillInfo.bRoomName, BillInfo.bTableName,"
         " ReckonBF.bConsumeM + ReckonBF.bTruncM as bConsumeM, ReckonBF.bIncomeM, ReckonBF.bCash,"
@@ -45,6 +45,7 @@ TReportView SettlementsView()
         " from ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo");
     v.Where = QStringLiteral("BillInfo.bID = BillInfo.bMDocNo or BillInfo.bMDocNo = ''");
     v.GroupBy = QStringLiteral("ReckonBF.bDocNo, BillInfo.bRoomName, BillInfo.bTableName");
+    v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{kBillFilter, {QStringLiteral("ReckonBF.bDocNo"), QStringLiteral("BillInfo.bTableName"),
                                           QStringLiteral("ReckonBF.bMemo")}}

@@ -161,6 +161,7 @@ TEST_F(ReportFrame, RowsComeAsTheGridScrollsWithFootersOfAllRows)
     TReportGrid *grid = form->cxGrid1;
     EXPECT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
     EXPECT_EQ(grid->Model()->TotalCount(), 250);
+    EXPECT_EQ(Column(grid, "bDocNo").mid(0, 3), (QStringList{"ZD0001", "ZD0002", "ZD0003"})); // number order
     EXPECT_EQ(grid->FooterText(5), "31375.00"); // 1 + ... + 250
     // Scrolling to the end reads the rest.
     for (int i = 0; i < 5 && grid->Model()->rowCount() < 250; ++i) {
