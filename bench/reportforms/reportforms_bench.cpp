@@ -8,7 +8,7 @@
 // figure beside the same figure summed raw. "--only TEXT" times only the forms whose name holds
 // TEXT ("收银查询/收银明细"). "--busy" reads a busy restaurant's year instead (109,800
 // settlements with 8 lines each, database "hall_bench_busy"), "--month" that year's December
-// alone ("hall_bench_month").
+// alone ("hall_bench_month"). "--warm" reads each range once before timing it.
 #include "controls/kwcombobox.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
@@ -58,6 +58,8 @@ struct TTimed {
 
 // "--only TEXT": only the forms whose name holds TEXT are timed.
 QString gOnly;
+// "--warm": each range is read once before it is timed, so its pages are in the server's buffers.
+bool gWarm = false;
 
 bool Skipped(const QString &what)
 {
@@ -69,11 +71,16 @@ TTimed Run(TF_ReportForm &form, const QString &what, const QString &range, std::
 {
     if (Skipped(what))
         return {what + " " + range, -1, 0};
+    const auto pick = [&] {
+        for (QAction *a : form.QuickMenu->actions())
+            if (a->text() == range)
+                a->trigger();
+    };
+    if (gWarm)
+        pick();
     QElapsedTimer t;
     t.start();
-    for (QAction *a : form.QuickMenu->actions())
-        if (a->text() == range)
-            a->trigger();
+    pick();
     const double seconds = Seconds(t);
     return {what + " " + range, seconds, grid()->Model()->TotalCount()};
 }
@@ -91,6 +98,8 @@ TTimed RunChart(TF_ReportForm &form, const QString &what, const QString &range, 
 {
     if (Skipped(what))
         return {what + " " + range, -1, 0};
+    if (gWarm)
+        PickQuick(form, range);
     QElapsedTimer t;
     t.start();
     PickQuick(form, range);
@@ -255,6 +264,7 @@ int main(int argc, char **argv)
     const bool rebuild = app.arguments().contains(QStringLiteral("--rebuild"));
     if (const int only = app.arguments().indexOf(QStringLiteral("--only")); only > 0)
         gOnly = app.arguments().value(only + 1);
+    gWarm = app.arguments().contains(QStringLiteral("--warm"));
     QTemporaryDir folder;
     InitGlobals(folder.path());
 
