@@ -32,6 +32,30 @@ QString ParamText(const QVariant &value)
     return ToDatabaseValue(value).toString();
 }
 
+// The rows of `query` from field `from` on.
+std::vector<QList<QVariant>> QueryRows(const TQuery &query, int from)
+{
+    std::vector<QList<QVariant>> rows;
+    rows.reserve(query.RecordCount());
+    for (int r = 0; r < query.RecordCount(); ++r) {
+        QList<QVariant> row;
+        row.reserve(query.FieldCount() - from);
+        for (int k = from; k < query.FieldCount(); ++k)
+            row << query.Value(r, k);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The names and types of the fields of `query` from `from` on.
+void QueryFields(const TQuery &query, int from, QStringList &names, QList<QMetaType> &types)
+{
+    for (int k = from; k < query.FieldCount(); ++k) {
+        names << query.FieldName(k);
+        types << query.FieldType(k);
+    }
+}
+
 } // namespace
 
 namespace {
@@ -188,11 +212,6 @@ std::vector<QList<QVariant>> TReportRows::Fetch(TPosition &at, int count)
     // row addresses keep that order, and a range of them is read without the rows before it.
     TQuery q;
     try {
-        // A connection the server closed is opened again by the next statement, without this
-        // table: the rows still to come are lost.
-        m_connection.ReopenIfClosed();
-        if (!Readable())
-            throw EDatabaseError(kReportRowsLostText);
         m_connection.Open(q, {QStringLiteral("select cast(ctid as text) as report_position, * from %1 where ctid > cast(:after as tid)"
                                              " limit %2")
                                   .arg(m_table)
@@ -200,23 +219,16 @@ std::vector<QList<QVariant>> TReportRows::Fetch(TPosition &at, int count)
                               {{QStringLiteral("after"), at.After}}});
     } catch (const EDatabaseError &) {
         at.AtEnd = true;
+        // A connection the server closed is opened again by the statement, without this table:
+        // the rows still to come are lost.
         if (!Readable() || ConnectionLost(m_connection.Db()))
             throw EDatabaseError(kReportRowsLostText);
         throw;
     }
+    // The first field is the row's address.
     if (m_names.isEmpty())
-        for (int k = 1; k < q.FieldCount(); ++k) {
-            m_names << q.FieldName(k);
-            m_types << q.FieldType(k);
-        }
-    rows.reserve(q.RecordCount());
-    for (int r = 0; r < q.RecordCount(); ++r) {
-        QList<QVariant> row;
-        row.reserve(q.FieldCount() - 1);
-        for (int k = 1; k < q.FieldCount(); ++k)
-            row << q.Value(r, k);
-        rows.push_back(std::move(row));
-    }
+        QueryFields(q, 1, m_names, m_types);
+    rows = QueryRows(q, 1);
     if (q.RecordCount() > 0)
         at.After = q.Value(q.RecordCount() - 1, 0).toString();
     if (q.RecordCount() < count)
@@ -250,18 +262,8 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
         // A few rows, read whole as a plain query.
         TQuery rows;
         connection.Open(rows, sql);
-        for (int k = 0; k < rows.FieldCount(); ++k) {
-            names << rows.FieldName(k);
-            types << rows.FieldType(k);
-        }
-        first.reserve(rows.RecordCount());
-        for (int r = 0; r < rows.RecordCount(); ++r) {
-            QList<QVariant> row;
-            row.reserve(rows.FieldCount());
-            for (int k = 0; k < rows.FieldCount(); ++k)
-                row << rows.Value(r, k);
-            first.push_back(std::move(row));
-        }
+        QueryFields(rows, 0, names, types);
+        first = QueryRows(rows, 0);
     } else {
         table = std::make_shared<TReportRows>(connection, sql);
         QStringList fields;

@@ -138,6 +138,15 @@ TEST_F(ReportFrame, FilterValuesAreParameters)
     EXPECT_EQ(tables, (QStringList{"A1台", "A2台", "B1台", "全部"}));
 }
 
+// The server ends every session of the test's database, as a restart or a restore elsewhere does.
+void EndSessions(SettlementDatabase &db)
+{
+    QSqlDatabase admin = db.database.server().open("postgres");
+    QSqlQuery q(admin);
+    ASSERT_TRUE(q.exec(QString("select count(pg_terminate_backend(pid, 5000)) from pg_stat_activity"
+                               " where datname = '%1'").arg(db.database.name())));
+}
+
 // Settlements ZD0001 .. ZD0250 of 1.00 .. 250.00 on one day, a bill each.
 void SettleMany(SettlementDatabase &db)
 {
@@ -217,10 +226,7 @@ TEST_F(ReportFrame, RowsStillToComeWhenTheServerEndsTheSessionAreSaidToBeLost)
     Click(form->BitBtn1);
     TReportGrid *grid = form->cxGrid1;
     ASSERT_EQ(grid->Model()->rowCount(), TReportModel::kFirstRows);
-    QSqlDatabase admin = db.database.server().open("postgres");
-    QSqlQuery q(admin);
-    ASSERT_TRUE(q.exec(QString("select count(pg_terminate_backend(pid, 5000)) from pg_stat_activity"
-                               " where datname = '%1' and pid <> pg_backend_pid()").arg(db.database.name())));
+    EndSessions(db);
     grid->View()->scrollToBottom();
     QApplication::processEvents();
     EXPECT_EQ(db.prompts.Texts(), QStringList{kReportRowsLostText});
@@ -294,13 +300,7 @@ TEST_F(ReportFrame, AConnectionTheServerClosedIsOpenedAgainBeforeTheNextQuery)
     Show();
     Click(form->BitBtn1);
     ASSERT_EQ(form->cxGrid1->Model()->TotalCount(), 1);
-    const auto endSessions = [&] {
-        QSqlDatabase admin = db.database.server().open("postgres");
-        QSqlQuery q(admin);
-        ASSERT_TRUE(q.exec(QString("select count(pg_terminate_backend(pid, 5000)) from pg_stat_activity"
-                                   " where datname = '%1'").arg(db.database.name())));
-    };
-    endSessions();
+    EndSessions(db);
     db.Settle(Row("ZD02", "2024-05-02 13:00:00"));
     Click(form->BitBtn1);
     EXPECT_EQ(db.prompts.Texts(), QStringList());
@@ -312,7 +312,7 @@ TEST_F(ReportFrame, AConnectionTheServerClosedIsOpenedAgainBeforeTheNextQuery)
 
     QSqlDatabase admin = db.database.server().open("postgres");
     execOrFail(admin, QString("alter database %1 allow_connections false").arg(db.database.name()));
-    endSessions();
+    EndSessions(db);
     Click(form->BitBtn1);
     EXPECT_EQ(db.prompts.Texts(), QStringList{kConnectionLostText});
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
