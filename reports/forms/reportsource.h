@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // A statement and the values of its ":name" parameters.
 struct TBoundSql {
@@ -28,6 +29,8 @@ struct TBoundSql {
     void Bind(const QString &name, const QVariant &value) { Params.append({name, value}); }
     bool IsEmpty() const { return Text.isEmpty(); }
 };
+
+class TReportSnapshot;
 
 class TReportConnection {
 public:
@@ -42,9 +45,10 @@ public:
     bool InSnapshot() const { return m_inSnapshot; }
     // Counts the connections: a table of rows of an earlier one went with it.
     int Generation() const { return m_generation; }
-    // Every row of `sql`, in the current snapshot when one is open, else in the statement's own.
+    // Every row of `sql`, in the current snapshot when one is open, else in the statement's own
+    // (with the settlement numbers it names, SettledInRange).
     void Open(TQuery &query, const TBoundSql &sql);
-    // Runs `sql` into the new temporary table `name`; throws EDatabaseError.
+    // Runs `sql` into the new temporary table `name`, as Open; throws EDatabaseError.
     void CreateTable(const QString &name, const TBoundSql &sql);
     QString NewTableName() { return QStringLiteral("report_rows_%1").arg(++m_tables); }
     // Runs a statement without rows on this connection; throws EDatabaseError.
@@ -55,6 +59,9 @@ public:
 
 private:
     friend class TReportSnapshot;
+    // `sql` with :SettledFrom and :SettledTo bound when it names them (SettledInRange), read in
+    // `sql`'s own snapshot; `snapshot` holds one open for it while it runs.
+    TBoundSql WithSettledBounds(const TBoundSql &sql, std::optional<TReportSnapshot> &snapshot);
 
     QString m_name;
     bool m_inSnapshot = false;
