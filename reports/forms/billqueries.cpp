@@ -213,7 +213,7 @@ TReportView SalesPrintView(const QString &templ)
 // ---- 赠菜查询 ----
 
 // The gift lines of settled bills (at the settlement's time) and of open ones (at the time
-// they were ordered), for a range on "gifts.dDate"; `unite` is "union" or "union all".
+// they were ordered); `unite` is "union" or "union all".
 QString Gifts(const QString &unite)
 {
     return QStringLiteral(
@@ -221,8 +221,8 @@ QString Gifts(const QString &unite)
                " ReckonDT.dGoodsPrice, ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice as dSumMoney, ReckonBF.bDate as dDate,"
                " ReckonDT.dWhys, BillInfo.bRoomID, BillInfo.bRoomName, BillInfo.bTableID, BillInfo.bTableName"
                " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo and ReckonDT.dState = 2"
-               " join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo where ")
-           + SettledInRange(QStringLiteral("ReckonDT.dDocNo")) + QStringLiteral(" ") + unite
+               " join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo ")
+           + unite
            + QStringLiteral(
                " select BillDetail.dGoodsID, BillDetail.dGoodsName, BillDetail.dGoodsUnit, BillDetail.dGoodsNum,"
                " BillDetail.dGoodsPrice, BillDetail.dGoodsNum * BillDetail.dGoodsPrice, BillDetail.dBeginTime,"

@@ -84,8 +84,6 @@ const QString kBillJoins = QStringLiteral(
     " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
     " join TableInfo on TableInfo.tID = BillInfo.bTableID"
     " join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser");
-// The column of those joins that holds the settlement's number.
-const QStringList kBillSettlement{QStringLiteral("BillInfo.bDocNo")};
 
 TReportView View(const QString &name, const QString &select, const QString &groupBy, QList<TGridColumn> columns,
                  const QString &templ, const QString &title)
@@ -137,7 +135,6 @@ TReportView CashDetailView()
         QStringLiteral("FrGatherCash"), QStringLiteral("收银明细"));
     v.Few = false; // a row per settlement: as many as the bills
     v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
-    v.SettlementColumns = kBillSettlement;
     v.Filters << TFilterUse{kCondition,
                             {QStringLiteral("BillInfo.bID"), QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
                              QStringLiteral("TableInfo.tName"), QStringLiteral("ReckonBF.bUser"),
@@ -237,7 +234,6 @@ TReportView RoomTableView()
                          QStringLiteral("FrGatherCashBillStati"), QStringLiteral("收款查询-单据汇总"));
     v.Filters = kRoomAndTable;
     v.Few = true;
-    v.SettlementColumns = kBillSettlement;
     return v;
 }
 
@@ -245,7 +241,6 @@ TReportView BillsOfTableView()
 {
     TReportView v = View(QStringLiteral("cxGrid2DBTableView1"), BillSelect(), {}, BillColumns(), {}, {});
     v.Where = QStringLiteral("BillInfo.bRoomID = :bRoomID and BillInfo.bTableID = :bTableID");
-    v.SettlementColumns = kBillSettlement;
     return v;
 }
 
@@ -257,7 +252,6 @@ TReportView BillPrintView()
                              + BillColumns(),
                          QStringLiteral("FrGatherCashBillStatiPrint"), QStringLiteral("收款查询-单据汇总"));
     v.Filters = kRoomAndTable;
-    v.SettlementColumns = kBillSettlement;
     return v;
 }
 

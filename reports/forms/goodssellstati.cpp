@@ -82,7 +82,6 @@ TReportView BillsView()
         " from ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
         " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID join TableInfo on TableInfo.tID = BillInfo.bTableID");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.SettlementColumns = {QStringLiteral("BillInfo.bDocNo")};
     v.Filters << TFilterUse{kCondition,
                             {QStringLiteral("BillInfo.bID"), QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
                              QStringLiteral("TableInfo.tName"), QStringLiteral("BillInfo.bWaiter")}};
@@ -120,7 +119,6 @@ TReportView LinesView()
     v.Name = QStringLiteral("cxGrid3DBTableView1");
     v.Select = QStringLiteral("select ReckonDT.dBillID as bID, ReckonBF.bDate, ") + kLineFields + kLines;
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.SettlementColumns = {QStringLiteral("ReckonDT.dDocNo")};
     v.Filters << ExactOnLines(QStringLiteral("ReckonDT.dBillID"), true);
     v.TotalsTable = QStringLiteral("SumDayGoods");
     v.Totals = QStringLiteral("select sum(g.sLines), sum(g.sQty), sum(g.sPriceMoney), sum(g.sPriceMoney - g.sCostMoney)"
@@ -199,7 +197,6 @@ TReportView BillsPrintView(const QString &templ)
                + QStringLiteral(" join TableInfo on TableInfo.tID = BillInfo.bTableID"
                                 " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.SettlementColumns = {QStringLiteral("ReckonDT.dDocNo"), QStringLiteral("BillInfo.bDocNo")};
     v.Filters << ExactOnLines(QStringLiteral("BillInfo.bID"), false);
     v.Columns = QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据号"), 120),
                                    TextColumn(QStringLiteral("bDate"), QStringLiteral("结账日期"), 130),

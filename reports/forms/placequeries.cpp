@@ -145,7 +145,6 @@ TReportView ClientView()
         " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
         " left join Custom on Custom.cId = BillInfo.bMebID");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.SettlementColumns = {QStringLiteral("BillInfo.bDocNo")};
     v.Filters << TFilterUse{QStringLiteral("KWEdtClientName"),
                             {QStringLiteral("Custom.cName"), QStringLiteral("ReckonBF.bMemo"), QStringLiteral("Custom.cId"),
                              QStringLiteral("Custom.cjm")}};

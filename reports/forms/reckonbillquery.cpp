@@ -47,7 +47,6 @@ TReportView SettlementsView()
     v.GroupBy = QStringLiteral("ReckonBF.bDocNo, BillInfo.bRoomName, BillInfo.bTableName");
     v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.SettlementColumns = {QStringLiteral("BillInfo.bDocNo")};
     v.Filters << TFilterUse{kBillFilter, {QStringLiteral("ReckonBF.bDocNo"), QStringLiteral("BillInfo.bTableName"),
                                           QStringLiteral("ReckonBF.bMemo")}}
               << CombosOnBill();

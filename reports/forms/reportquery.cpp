@@ -18,29 +18,6 @@ TBoundSql SummedPart(const TReportView &view, const QString &beginText, const QS
 
 } // namespace
 
-QString SettledInRange(const QString &column)
-{
-    return column + QStringLiteral(" between :SettledFrom and :SettledTo");
-}
-
-TBoundSql SettledBoundsSql(const TBoundSql &sql)
-{
-    const QStringList names = ParseSqlParameters(sql.Text).names;
-    if (!names.contains(QStringLiteral("SettledFrom"), Qt::CaseInsensitive)
-        && !names.contains(QStringLiteral("SettledTo"), Qt::CaseInsensitive))
-        return {};
-    TBoundSql bounds;
-    // The range's numbers through the date index: "offset 0" keeps the planner from finding the
-    // lowest by walking the number index from the start and testing each settlement's date.
-    bounds.Text = QStringLiteral(
-        "select min(r.bDocNo) as SettledFrom, max(r.bDocNo) as SettledTo from (select bDocNo from ReckonBF"
-        " where bDate between :BeginDate and :EndDate offset 0) as r");
-    for (const auto &[name, value] : sql.Params)
-        if (name == QStringLiteral("BeginDate") || name == QStringLiteral("EndDate"))
-            bounds.Bind(name, value);
-    return bounds;
-}
-
 TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filters, const TFilterValues &values,
                        const QString &beginText, const QString &endText)
 {
@@ -69,8 +46,6 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
         conditions << view.DateColumn + QStringLiteral(" between :BeginDate and :EndDate");
         sql.Bind(QStringLiteral("BeginDate"), beginText);
         sql.Bind(QStringLiteral("EndDate"), endText);
-        for (const QString &column : view.SettlementColumns)
-            conditions << SettledInRange(column);
     }
     for (const TFilterUse &use : view.Filters) {
         const QString param = QStringLiteral("f_") + use.Filter;

@@ -72,22 +72,7 @@ struct TReportView {
     // sum of each summed column in column order.
     QString TotalsTable;
     QString Totals;
-    // Columns that an inner join makes equal to the number of a settlement in the range
-    // (`DateColumn` being ReckonBF.bDate): each is bounded by SettledInRange as well.
-    QStringList SettlementColumns;
 };
-
-// "`column` lies between :SettledFrom and :SettledTo", the lowest and the highest number of the
-// settlements made from :BeginDate to :EndDate, which the report connection reads and binds
-// before it runs the statement (SettledBoundsSql). True of every row joined to such a
-// settlement, so the rows stay the same. Settlement numbers grow with time: with the bounds
-// known when the statement is planned, a month's bills and lines are read as one stretch of
-// their number index instead of joined from a scan of the whole history, and a long range is
-// still read whole.
-QString SettledInRange(const QString &column);
-// The statement reading :SettledFrom and :SettledTo for `sql` (over its :BeginDate and
-// :EndDate); empty when `sql` names neither.
-TBoundSql SettledBoundsSql(const TBoundSql &sql);
 
 // The filters that are set: a combo's key (index above 0), a text filter's trimmed text.
 // A typed combo's text is kept under TypedFilterKey(name).

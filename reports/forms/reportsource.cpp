@@ -3,7 +3,6 @@
 #include "core/datamodule.h"
 #include "core/reconnect.h"
 #include "core/prompts.h"
-#include "reports/forms/reportquery.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -139,27 +138,9 @@ TReportSnapshot::~TReportSnapshot()
     QSqlQuery(m_connection.Db()).exec(QStringLiteral("commit"));
 }
 
-TBoundSql TReportConnection::WithSettledBounds(const TBoundSql &sql, std::optional<TReportSnapshot> &snapshot)
-{
-    const TBoundSql bounds = SettledBoundsSql(sql);
-    if (bounds.IsEmpty())
-        return sql;
-    // The bounds and the rows in one snapshot: a settlement committed between them would lie
-    // in the range but above its highest number.
-    snapshot.emplace(*this);
-    TQuery read;
-    Open(read, bounds);
-    TBoundSql bound = sql;
-    bound.Bind(QStringLiteral("SettledFrom"), read.FieldByName(QStringLiteral("SettledFrom")).AsString());
-    bound.Bind(QStringLiteral("SettledTo"), read.FieldByName(QStringLiteral("SettledTo")).AsString());
-    return bound;
-}
-
-void TReportConnection::Open(TQuery &query, const TBoundSql &unbound)
+void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
 {
     ReopenIfClosed();
-    std::optional<TReportSnapshot> snapshot;
-    const TBoundSql sql = WithSettledBounds(unbound, snapshot);
     query.SetConnection(Db());
     query.SQL.clear();
     query.SQL << sql.Text;
@@ -169,11 +150,9 @@ void TReportConnection::Open(TQuery &query, const TBoundSql &unbound)
     query.Open();
 }
 
-void TReportConnection::CreateTable(const QString &name, const TBoundSql &unbound)
+void TReportConnection::CreateTable(const QString &name, const TBoundSql &sql)
 {
     ReopenIfClosed();
-    std::optional<TReportSnapshot> snapshot;
-    const TBoundSql sql = WithSettledBounds(unbound, snapshot);
     // The driver prepares statements by name, which a CREATE TABLE AS cannot be; libpq binds
     // the parameters of one directly.
     const TParsedSql parsed = ParseSqlParameters(sql.Text);

@@ -19,7 +19,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
 // A statement and the values of its ":name" parameters.
 struct TBoundSql {
@@ -29,8 +28,6 @@ struct TBoundSql {
     void Bind(const QString &name, const QVariant &value) { Params.append({name, value}); }
     bool IsEmpty() const { return Text.isEmpty(); }
 };
-
-class TReportSnapshot;
 
 class TReportConnection {
 public:
@@ -45,10 +42,9 @@ public:
     bool InSnapshot() const { return m_inSnapshot; }
     // Counts the connections: a table of rows of an earlier one went with it.
     int Generation() const { return m_generation; }
-    // Every row of `sql`, in the current snapshot when one is open, else in the statement's own
-    // (with the settlement numbers it names, SettledInRange).
+    // Every row of `sql`, in the current snapshot when one is open, else in the statement's own.
     void Open(TQuery &query, const TBoundSql &sql);
-    // Runs `sql` into the new temporary table `name`, as Open; throws EDatabaseError.
+    // Runs `sql` into the new temporary table `name`; throws EDatabaseError.
     void CreateTable(const QString &name, const TBoundSql &sql);
     QString NewTableName() { return QStringLiteral("report_rows_%1").arg(++m_tables); }
     // Runs a statement without rows on this connection; throws EDatabaseError.
@@ -59,9 +55,6 @@ public:
 
 private:
     friend class TReportSnapshot;
-    // `sql` with :SettledFrom and :SettledTo bound when it names them (SettledInRange), read in
-    // `sql`'s own snapshot; `snapshot` holds one open for it while it runs.
-    TBoundSql WithSettledBounds(const TBoundSql &sql, std::optional<TReportSnapshot> &snapshot);
 
     QString m_name;
     bool m_inSnapshot = false;

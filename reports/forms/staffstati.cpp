@@ -93,7 +93,6 @@ TReportView WaiterBillsView()
     v.Select = QStringLiteral("select ") + kBillFields + kWaiterBills;
     v.Where = QStringLiteral("PersonnelInfo.pID = :pID");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.SettlementColumns = {QStringLiteral("BillInfo.bDocNo")};
     v.Columns = WaiterBillColumns();
     return v;
 }
@@ -104,7 +103,6 @@ TReportView WaiterPrintView(const QString &templ)
     v.Select = QStringLiteral("select distinct ") + kStaffFields + QStringLiteral(", ") + kBillFields + kWaiterBills;
     v.Where = QStringLiteral("PersonnelInfo.pState = 1");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.SettlementColumns = {QStringLiteral("BillInfo.bDocNo")};
     v.Filters << TFilterUse{kWaiterFilter, {QStringLiteral("PersonnelInfo.pID"), QStringLiteral("PersonnelInfo.pName")}};
     v.Columns = StaffColumns().mid(0, 2) + WaiterBillColumns();
     v.Template = templ;
@@ -164,7 +162,6 @@ TReportView SellerView()
         "        0 as CancelDestineNum"
         "       from ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
         "       where ReckonBF.bDate between :BeginDate and :EndDate and (:seller = '' or BillInfo.bUser = :seller)"
-        "        and ") + SettledInRange(QStringLiteral("BillInfo.bDocNo")) + QStringLiteral(
         "       group by BillInfo.bUser"
         "      union all"
         "       select dAdmin, 0, 0, 0, 0, count(dID), count(case when dState = 1 then 1 end)"

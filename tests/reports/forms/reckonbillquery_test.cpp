@@ -2,7 +2,6 @@
 // tests before the undo itself.
 #include "tests/reports/forms/settlementfixture.h"
 
-#include "controls/kwdateedit.h"
 #include "service/undoreckon.h"
 #include "foundation/formregistry.h"
 #include "core/rights.h"
@@ -10,7 +9,6 @@
 #include "reports/forms/reckonbillquery.h"
 
 #include <QSortFilterProxyModel>
-#include <QTimeEdit>
 
 namespace {
 
@@ -75,24 +73,6 @@ TEST_F(ReckonBillQuery, ThePrintListsTheLinesOfBillsOpenedInTheRange)
     docs.sort();
     // The group's three lines, once per bill of the group; the late bill's line not at all.
     EXPECT_EQ(docs, QStringList(6, "ZD01"));
-}
-
-TEST_F(ReckonBillQuery, TheRangeTakesTheSettlementsMadeInItWhateverTheirNumbers)
-{
-    // Numbers that do not follow time (one typed in, one carried over): a later settlement with
-    // a lower number, an earlier one with a higher, and outside the range numbers between them.
-    const QList<QPair<QString, QString>> settled{{"ZD00", "2024-05-15 12:00:00"}, {"ZD05", "2024-05-14 00:00:00"},
-                                                 {"ZD03", "2024-05-16 00:00:00"}, {"ZD02", "2024-05-13 23:59:59"},
-                                                 {"ZD09", "2024-05-13 20:00:00"}};
-    for (const auto &[docNo, date] : settled)
-        db.Settle(Row(docNo, date));
-    TypeDate(form->dtpBegin, QDate(2024, 5, 14));
-    TypeTime(form->dtpBeginTime, "0000");
-    TypeDate(form->dtpEnd, QDate(2024, 5, 15));
-    TypeTime(form->dtpEndTime, "2359");
-    Click(form->BitBtn1);
-    EXPECT_EQ(GridValues(form->cxGrid1, "bDocNo"), QStringList({"ZD00", "ZD01", "ZD05"}));
-    EXPECT_EQ(form->cxGrid1->FooterText(5), "119.50"); // 10 + 99.50 + 10
 }
 
 TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
