@@ -131,7 +131,8 @@ inline void BuildYear(QSqlDatabase db, const TBenchYear &year)
         " '菜品' || (1 + (t * 7 + k) % 600), '份', 1, 20, case when (t + k) % 20 = 0 then 0 else 20 end,"
         " case when (t + k) % 20 = 0 then 2 else 0 end, '2024-12-31 18:10:00', '[P01]员工1', 'P01'"
         " from generate_series(1, 100) t, generate_series(1, 10) k",
-        "analyze",
+        // A year of settlements has long been vacuumed: its pages are marked all-visible.
+        "vacuum analyze",
     };
     for (const QString &sql : steps) {
         QElapsedTimer t;
