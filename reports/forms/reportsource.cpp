@@ -62,7 +62,8 @@ namespace {
 
 // Settings of the report connection's session, given again when it is opened again.
 const QString kSessionSettings =
-    QStringLiteral("set random_page_cost = 1.1; set jit = off; set parallel_tuple_cost = 0.01");
+    QStringLiteral("set random_page_cost = 1.1; set jit = off; set parallel_tuple_cost = 0.01;"
+                   " set parallel_setup_cost = 4000");
 
 } // namespace
 
@@ -80,7 +81,9 @@ TReportConnection::TReportConnection()
     // believes random reads are cheap, as they are on a cached database; compiling the plan of
     // a short report costs more than it saves. A listing's rows carry money worked out per row,
     // which the planner prices as nearly free: passing rows from parallel workers is priced
-    // low, so a long listing is worked out by several processes.
+    // low, so a long listing is worked out by several processes. Starting those processes is
+    // priced higher than the server's default (it takes tens of milliseconds on a small
+    // machine), so a month's sums are not worked out by workers that cost more than they save.
     Exec(kSessionSettings);
 }
 
