@@ -54,19 +54,21 @@ INSERT INTO Foregift (FBID, FDate, FAdmin, FForegift, FDocSign)
 SELECT bID, bInTime, '0000', bForegift, 0 FROM BillInfo WHERE bID = 'BI01261214001';
 
 -- A bill of A1 settled today in cash, as the settlement writes it: the bill closed under its
--- settlement number, the settlement and its lines. A1 has turned over once.
+-- settlement number, the settlement and its lines. A1 has turned over once. Its times are just
+-- after midnight, never after the time the sample is made (a run in the first half hour of a
+-- day would otherwise hold a settlement not yet made).
 INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom,
                       bInTime, bOutTime, bUser, bUseUnite, bSubTableID, bDocNo) VALUES
   ('BI01261214000', '01', '001', '大厅', 'A1', '一号桌', 2, 0,
-   to_char(now(), 'YYYY-MM-DD') || ' 00:01', to_char(now(), 'YYYY-MM-DD') || ' 00:30', '0000', '*', 0,
+   least(to_char(now(), 'YYYY-MM-DD') || ' 00:01', to_char(now(), 'YYYY-MM-DD HH24:MI')), least(to_char(now(), 'YYYY-MM-DD') || ' 00:30', to_char(now(), 'YYYY-MM-DD HH24:MI')), '0000', '*', 0,
    'ZD01261214000');
 INSERT INTO ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs) VALUES
-  ('ZD01261214000', to_char(now(), 'YYYY-MM-DD') || ' 00:30', '0000', 42, 42, 42, '现金');
+  ('ZD01261214000', least(to_char(now(), 'YYYY-MM-DD') || ' 00:30', to_char(now(), 'YYYY-MM-DD HH24:MI')), '0000', 42, 42, 42, '现金');
 INSERT INTO ReckonDT (dDocNo, dBillID, dBeginTime, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum,
                       dGoodsPrice, dAgioPrice, dUser, dAddMan) VALUES
-  ('ZD01261214000', 'BI01261214000', to_char(now(), 'YYYY-MM-DD') || ' 00:05', 'G001', '宫保鸡丁', '份', 1, 1,
+  ('ZD01261214000', 'BI01261214000', least(to_char(now(), 'YYYY-MM-DD') || ' 00:05', to_char(now(), 'YYYY-MM-DD HH24:MI')), 'G001', '宫保鸡丁', '份', 1, 1,
    38, 38, '[0000]admin', '[0000]admin'),
-  ('ZD01261214000', 'BI01261214000', to_char(now(), 'YYYY-MM-DD') || ' 00:05', 'G003', '米饭', '碗', 1, 2,
+  ('ZD01261214000', 'BI01261214000', least(to_char(now(), 'YYYY-MM-DD') || ' 00:05', to_char(now(), 'YYYY-MM-DD HH24:MI')), 'G003', '米饭', '碗', 1, 2,
    2, 2, '[0000]admin', '[0000]admin');
 
 -- Lines of the open bills, each ordered a few minutes after its bill opened: committed
