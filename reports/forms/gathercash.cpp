@@ -220,19 +220,26 @@ QList<TGridColumn> BillColumns()
            + TenderColumns(false, QStringLiteral("客户挂账"), true);
 }
 
+// The rooms and tables with a bill settled in the range, read from the bills summed per day and
+// place (the range's partial days raw): a month after years of bills reads a month of day rows,
+// not every bill of the years.
 TReportView RoomTableView()
 {
     TReportView v = View(QStringLiteral("cxGrid1DBTableView1"),
-                         QStringLiteral("select distinct BillInfo.bRoomID, RoomInfo.rName, BillInfo.bTableID,"
-                                        " TableInfo.tName")
-                             + kBillJoins,
+                         QStringLiteral("select s.sRoomID as bRoomID, RoomInfo.rName, s.sTableID as bTableID,"
+                                        " TableInfo.tName from summed as s join RoomInfo on RoomInfo.rID = s.sRoomID"
+                                        " join TableInfo on TableInfo.tID = s.sTableID"),
                          {},
                          {TextColumn(QStringLiteral("bRoomID"), QStringLiteral("餐厅编号")),
                           TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅名称")),
                           TextColumn(QStringLiteral("bTableID"), QStringLiteral("餐台编号")),
                           TextColumn(QStringLiteral("tName"), QStringLiteral("餐台名称"))},
                          QStringLiteral("FrGatherCashBillStati"), QStringLiteral("收款查询-单据汇总"));
-    v.Filters = kRoomAndTable;
+    v.DateColumn.clear();
+    v.SummaryTable = QStringLiteral("SumDayBill");
+    v.SummaryKeys = {QStringLiteral("sRoomID"), QStringLiteral("sTableID")};
+    v.Filters = {{kRoomFilter, {QStringLiteral("s.sRoomID")}}, {kTableFilter, {QStringLiteral("s.sTableID")}}};
+    v.OrderBy = QStringLiteral("s.sRoomID, s.sTableID");
     v.Few = true;
     return v;
 }
