@@ -60,7 +60,8 @@ SELECT bID, bInTime, '0000', bForegift, 0 FROM BillInfo WHERE bID = 'BI012612140
 INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom,
                       bInTime, bOutTime, bUser, bUseUnite, bSubTableID, bDocNo) VALUES
   ('BI01261214000', '01', '001', '大厅', 'A1', '一号桌', 2, 0,
-   least(to_char(now(), 'YYYY-MM-DD') || ' 00:01', to_char(now(), 'YYYY-MM-DD HH24:MI')), least(to_char(now(), 'YYYY-MM-DD') || ' 00:30', to_char(now(), 'YYYY-MM-DD HH24:MI')), '0000', '*', 0,
+   least(to_char(now(), 'YYYY-MM-DD') || ' 00:01', to_char(now(), 'YYYY-MM-DD HH24:MI')),
+   least(to_char(now(), 'YYYY-MM-DD') || ' 00:30', to_char(now(), 'YYYY-MM-DD HH24:MI')), '0000', '*', 0,
    'ZD01261214000');
 INSERT INTO ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs) VALUES
   ('ZD01261214000', least(to_char(now(), 'YYYY-MM-DD') || ' 00:30', to_char(now(), 'YYYY-MM-DD HH24:MI')), '0000', 42, 42, 42, '现金');
