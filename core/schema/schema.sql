@@ -1435,6 +1435,25 @@ CREATE TABLE SumDayGift (
     sQty numeric(19,4) NOT NULL
 );
 CREATE INDEX sumdaygift_day ON SumDayGift (sDay);
+-- The settlements per day and cash point (their first bill's): what each tender took.
+CREATE TABLE SumDayPos (
+    sDay varchar(10) NOT NULL,
+    sPosID varchar(10) NOT NULL,
+    sConsumeM numeric(19,4) NOT NULL,
+    sIncomeM numeric(19,4) NOT NULL,
+    sCash numeric(19,4) NOT NULL,
+    sICCard numeric(19,4) NOT NULL,
+    sTicket numeric(19,4) NOT NULL,
+    sSignDoc numeric(19,4) NOT NULL,
+    sArrear numeric(19,4) NOT NULL,
+    sBankCard numeric(19,4) NOT NULL,
+    sOther numeric(19,4) NOT NULL,
+    sZfb numeric(19,4) NOT NULL,
+    sWx numeric(19,4) NOT NULL,
+    sTruncM numeric(19,4) NOT NULL,
+    sDeductM numeric(19,4) NOT NULL
+);
+CREATE INDEX sumdaypos_day ON SumDayPos (sDay);
 
 CREATE FUNCTION p_MarkReportDays()
 RETURNS trigger
@@ -1461,6 +1480,7 @@ BEGIN
   DELETE FROM SumDayMinute;
   DELETE FROM SumDayBill;
   DELETE FROM SumDayGift;
+  DELETE FROM SumDayPos;
   DELETE FROM ReportDayMark;
   RETURN NULL;
 END
@@ -1503,7 +1523,7 @@ CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
 CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

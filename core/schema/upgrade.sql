@@ -359,3 +359,45 @@ CREATE INDEX depotdetailout_goods ON DepotDetailOut (gGoodsID);
 CREATE INDEX deoutceldetail_goods ON DeOutCelDetail (gGoodsID);
 -- @group
 CREATE INDEX storagedetail_goods ON StorageDetail (sGoodsID);
+
+-- @step 16
+-- The takings per cash point read a long range from a summary per day and cash point; every
+-- settled day is summed again, which fills it.
+-- @group
+-- The settlements per day and cash point (their first bill's): what each tender took.
+CREATE TABLE SumDayPos (
+    sDay varchar(10) NOT NULL,
+    sPosID varchar(10) NOT NULL,
+    sConsumeM numeric(19,4) NOT NULL,
+    sIncomeM numeric(19,4) NOT NULL,
+    sCash numeric(19,4) NOT NULL,
+    sICCard numeric(19,4) NOT NULL,
+    sTicket numeric(19,4) NOT NULL,
+    sSignDoc numeric(19,4) NOT NULL,
+    sArrear numeric(19,4) NOT NULL,
+    sBankCard numeric(19,4) NOT NULL,
+    sOther numeric(19,4) NOT NULL,
+    sZfb numeric(19,4) NOT NULL,
+    sWx numeric(19,4) NOT NULL,
+    sTruncM numeric(19,4) NOT NULL,
+    sDeductM numeric(19,4) NOT NULL
+);
+CREATE INDEX sumdaypos_day ON SumDayPos (sDay);
+-- @group
+CREATE OR REPLACE FUNCTION p_ClearReportDays()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM SumDayGoods;
+  DELETE FROM SumDayWaiter;
+  DELETE FROM SumDayTable;
+  DELETE FROM SumDayMinute;
+  DELETE FROM SumDayBill;
+  DELETE FROM SumDayGift;
+  DELETE FROM SumDayPos;
+  DELETE FROM ReportDayMark;
+  RETURN NULL;
+END
+$$;
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;

@@ -123,6 +123,23 @@ const QList<TDaySummary> &DaySummaries()
          {QStringLiteral("sLines"), QStringLiteral("sQty")},
          {QStringLiteral("1"), QStringLiteral("ReckonDT.dGoodsNum")},
          QStringLiteral("ReckonDT.dBeginTime")},
+        // Per settlement at its cash point, its first bill's (a linked group counts once), each
+        // tender as it took: looked up per settlement, never by grouping every bill of the
+        // history first. A settlement without a bill has no cash point and no row.
+        {QStringLiteral("SumDayPos"),
+         QStringLiteral("ReckonBF join lateral (select b.bPosID from BillInfo b where b.bDocNo = ReckonBF.bDocNo"
+                        " and b.bDocNo <> '' and b.bPosID is not null order by b.bPosID limit 1) as BillInfo on true"),
+         {QStringLiteral("sPosID")},
+         {QStringLiteral("BillInfo.bPosID")},
+         {QStringLiteral("sConsumeM"), QStringLiteral("sIncomeM"), QStringLiteral("sCash"), QStringLiteral("sICCard"),
+          QStringLiteral("sTicket"), QStringLiteral("sSignDoc"), QStringLiteral("sArrear"), QStringLiteral("sBankCard"),
+          QStringLiteral("sOther"), QStringLiteral("sZfb"), QStringLiteral("sWx"), QStringLiteral("sTruncM"),
+          QStringLiteral("sDeductM")},
+         {QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM"), QStringLiteral("ReckonBF.bCash"),
+          QStringLiteral("ReckonBF.bICCard"), QStringLiteral("ReckonBF.bTicket"), QStringLiteral("ReckonBF.bSignDoc"),
+          QStringLiteral("ReckonBF.bArrear"), QStringLiteral("ReckonBF.bBankCard"), QStringLiteral("ReckonBF.bOther"),
+          QStringLiteral("ReckonBF.bZfb"), QStringLiteral("ReckonBF.bWx"), QStringLiteral("ReckonBF.bTruncM"),
+          QStringLiteral("ReckonBF.bDeductM")}},
     };
     return summaries;
 }

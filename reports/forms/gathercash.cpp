@@ -142,22 +142,28 @@ TReportView CashDetailView()
     return v;
 }
 
-// The cash point of a settlement is its first bill's: a linked group counts once. Looked up
-// per settlement of the range (not grouped over every bill of the history first); a settlement
-// without a bill has no cash point and no row.
-const QString kSettlementPoints = QStringLiteral(
-    " from ReckonBF join lateral (select b.bPosID from BillInfo b where b.bDocNo = ReckonBF.bDocNo"
-    " and b.bDocNo <> '' and b.bPosID is not null order by b.bPosID limit 1) as BillInfo on true");
-
+// The takings per cash point (a settlement's is its first bill's) from the settlements summed
+// per day and cash point, the range's partial days raw: a year reads a few thousand day rows.
 TReportView CashPointView()
 {
+    QStringList sums;
+    for (const TTender &t : kTenders) {
+        const QString field = QString::fromLatin1(t.Field);
+        sums << QStringLiteral("s.s%1 as %2").arg(field.mid(1), SumField(field));
+    }
     TReportView v = View(QStringLiteral("cxGrid2DBTableView1"),
-                         QStringLiteral("select BillInfo.bPosID, ") + TenderSums() + kSettlementPoints,
-                         QStringLiteral("BillInfo.bPosID"),
+                         QStringLiteral("select s.sPosID as bPosID, ") + sums.join(QStringLiteral(", "))
+                             + QStringLiteral(" from summed as s"),
+                         {},
                          QList<TGridColumn>{TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号"))}
                              + TenderColumns(true, QStringLiteral("客户挂账"), false),
                          QStringLiteral("FrGatherCashPosStati"), QStringLiteral("按收银点汇总"));
-    v.Filters << TFilterUse{kCondition, {QStringLiteral("BillInfo.bPosID")}};
+    v.DateColumn.clear();
+    v.SummaryTable = QStringLiteral("SumDayPos");
+    v.SummaryKeys = {QStringLiteral("sPosID")};
+    v.Filters << TFilterUse{kCondition, {QStringLiteral("s.sPosID")}};
+    v.OrderBy = QStringLiteral("s.sPosID");
+    v.Few = true;
     return v;
 }
 

@@ -343,8 +343,8 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"18:0", "19:1", "20:2", "21:3", "22:4", "23:5", "24:6", "25:7", "26:8", "27:9", "28:10", "29:11",
-                           "30:12", "31:13", "32:14", "33:15", "34:16"}));
+              QStringList({"19:0", "20:1", "21:2", "22:3", "23:4", "24:5", "25:6", "26:7", "27:8", "28:9", "29:10", "30:11",
+                           "31:12", "32:13", "33:14", "34:15", "35:16", "36:17"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

@@ -208,7 +208,8 @@ TEST_F(DaySummaries, EmptiedSettlementsEmptyTheSummaries)
     RefreshDaySummaries(Station(), CurrentDateTime().date());
     db.Exec("truncate ReckonBF");
     QSqlQuery q(Station());
-    ASSERT_TRUE(q.exec("select (select count(*) from SumDayGoods) + (select count(*) from SumDayMinute)"));
+    ASSERT_TRUE(q.exec("select (select count(*) from SumDayGoods) + (select count(*) from SumDayMinute)"
+                       " + (select count(*) from SumDayPos)"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
 }
@@ -235,6 +236,27 @@ TEST(DaySummaryUpgrade, MarksEveryDayAlreadySettled)
     while (q.next())
         days << q.value(0).toString();
     EXPECT_EQ(days, (QStringList{"2023-12-31", "2024-05-01"}));
+}
+
+TEST(DaySummaryUpgrade, TheCashPointSummaryIsFilledForEveryDayAlreadySummed)
+{
+    SettlementDatabase db;
+    db.Settle(Row("ZD01", "2024-05-01 09:00:00"));
+    TSettlementRow second = Row("ZD02", "2024-05-02 10:00:00");
+    second.Income = "25";
+    db.Settle(second);
+    const QDate today = CurrentDateTime().date();
+    RefreshDaySummaries(db.database.open(), today);
+    // A database of the version before: its other summaries current, no cash point summary.
+    db.Exec("drop table SumDayPos; delete from Data_Ver where Ver > 16");
+    UpgradeSchema();
+    RefreshDaySummaries(db.database.open(), today);
+    QSqlQuery q(db.database.open());
+    ASSERT_TRUE(q.exec("select sDay || ' ' || sPosID || ' ' || sIncomeM::numeric(10,2) from SumDayPos order by 1"));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    EXPECT_EQ(rows, (QStringList{"2024-05-01 01 10.00", "2024-05-02 01 25.00"}));
 }
 
 } // namespace
