@@ -1454,6 +1454,16 @@ CREATE TABLE SumDayPos (
     sDeductM numeric(19,4) NOT NULL
 );
 CREATE INDEX sumdaypos_day ON SumDayPos (sDay);
+-- The settled bills per day and the operator who opened them: bills, guests, takings, credit.
+CREATE TABLE SumDayUser (
+    sDay varchar(10) NOT NULL,
+    sUser varchar(60) NOT NULL,
+    sBills integer NOT NULL,
+    sGuests integer NOT NULL,
+    sIncome numeric(19,4) NOT NULL,
+    sArrear numeric(19,4) NOT NULL
+);
+CREATE INDEX sumdayuser_day ON SumDayUser (sDay);
 
 CREATE FUNCTION p_MarkReportDays()
 RETURNS trigger
@@ -1481,6 +1491,7 @@ BEGIN
   DELETE FROM SumDayBill;
   DELETE FROM SumDayGift;
   DELETE FROM SumDayPos;
+  DELETE FROM SumDayUser;
   DELETE FROM ReportDayMark;
   RETURN NULL;
 END

@@ -361,8 +361,8 @@ CREATE INDEX deoutceldetail_goods ON DeOutCelDetail (gGoodsID);
 CREATE INDEX storagedetail_goods ON StorageDetail (sGoodsID);
 
 -- @step 16
--- The takings per cash point read a long range from a summary per day and cash point; every
--- settled day is summed again, which fills it.
+-- The takings per cash point and the staff's bills read a long range from summaries per day and
+-- cash point or operator; every settled day is summed again, which fills them.
 -- @group
 -- The settlements per day and cash point (their first bill's): what each tender took.
 CREATE TABLE SumDayPos (
@@ -384,6 +384,17 @@ CREATE TABLE SumDayPos (
 );
 CREATE INDEX sumdaypos_day ON SumDayPos (sDay);
 -- @group
+-- The settled bills per day and the operator who opened them: bills, guests, takings, credit.
+CREATE TABLE SumDayUser (
+    sDay varchar(10) NOT NULL,
+    sUser varchar(60) NOT NULL,
+    sBills integer NOT NULL,
+    sGuests integer NOT NULL,
+    sIncome numeric(19,4) NOT NULL,
+    sArrear numeric(19,4) NOT NULL
+);
+CREATE INDEX sumdayuser_day ON SumDayUser (sDay);
+-- @group
 CREATE OR REPLACE FUNCTION p_ClearReportDays()
 RETURNS trigger
 LANGUAGE plpgsql AS $$
@@ -395,6 +406,7 @@ BEGIN
   DELETE FROM SumDayBill;
   DELETE FROM SumDayGift;
   DELETE FROM SumDayPos;
+  DELETE FROM SumDayUser;
   DELETE FROM ReportDayMark;
   RETURN NULL;
 END

@@ -140,6 +140,14 @@ const QList<TDaySummary> &DaySummaries()
           QStringLiteral("ReckonBF.bArrear"), QStringLiteral("ReckonBF.bBankCard"), QStringLiteral("ReckonBF.bOther"),
           QStringLiteral("ReckonBF.bZfb"), QStringLiteral("ReckonBF.bWx"), QStringLiteral("ReckonBF.bTruncM"),
           QStringLiteral("ReckonBF.bDeductM")}},
+        // Per bill by the operator who opened it, each carrying its settlement's money as the
+        // table and room summaries do.
+        {QStringLiteral("SumDayUser"), QStringLiteral("ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
+         {QStringLiteral("sUser")},
+         {QStringLiteral("BillInfo.bUser")},
+         {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sIncome"), QStringLiteral("sArrear")},
+         {QStringLiteral("1"), QStringLiteral("BillInfo.bManNum"), QStringLiteral("ReckonBF.bIncomeM"),
+          QStringLiteral("ReckonBF.bArrear")}},
     };
     return summaries;
 }

@@ -147,22 +147,22 @@ TReportView CashierView()
     return v;
 }
 
-// Bills, guests and takings by the bill's operator, reservations by their taker; the range
-// is :BeginDate to :EndDate, the staff member :seller (empty: all).
+// Bills, guests and takings by the bill's operator (from the bills summed per day and operator,
+// the range's partial days raw), reservations by their taker; the range is :BeginDate to
+// :EndDate, the staff member :seller (empty: all).
 TReportView SellerView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
+    v.SummaryTable = QStringLiteral("SumDayUser");
+    v.SummaryKeys = {QStringLiteral("sUser")};
     v.Select = QStringLiteral(
         "select w.id as bUser, PersonnelInfo.pName, sum(w.BillNum) as BillNum, sum(w.GuestNum) as GuestNum,"
         " sum(w.IncomeSum) as IncomeSum, sum(w.IncomeSum - w.ArrearSum) as PaymentSum, sum(w.ArrearSum) as ArrearSum,"
         " sum(w.DestineNum) as DestineNum, sum(w.CancelDestineNum) as CancelDestineNum"
-        " from (select BillInfo.bUser as id, count(distinct BillInfo.bID) as BillNum, sum(BillInfo.bManNum) as GuestNum,"
-        "        sum(ReckonBF.bIncomeM) as IncomeSum, sum(ReckonBF.bArrear) as ArrearSum, 0 as DestineNum,"
-        "        0 as CancelDestineNum"
-        "       from ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
-        "       where ReckonBF.bDate between :BeginDate and :EndDate and (:seller = '' or BillInfo.bUser = :seller)"
-        "       group by BillInfo.bUser"
+        " from (select s.sUser as id, s.sBills as BillNum, s.sGuests as GuestNum, s.sIncome as IncomeSum,"
+        "        s.sArrear as ArrearSum, 0 as DestineNum, 0 as CancelDestineNum"
+        "       from summed as s where :seller = '' or s.sUser = :seller"
         "      union all"
         "       select dAdmin, 0, 0, 0, 0, count(dID), count(case when dState = 1 then 1 end)"
         "       from DestineInfo"

@@ -59,8 +59,8 @@ TEST_F(ShippedDatabase, HoldsEveryTable)
         "SetDeduct", "SystemSet", "PrintSet", "SysLog", "Data_Ver", "CompIP", "DestineInfo",
         "DestineTable", "DestineGoods", "DestineGoodsTemp", "SetDestineTime", "CookWay",
         "GoodsCookWay", "UnDoCase", "SystemVer", "SMS_Record", "CheckResInfo", "BillFree",
-        "ReckonPM", "ReportDayMark", "SumDayGoods", "SumDayWaiter", "SumDayTable", "SumDayMinute", "SumDayBill", "SumDayGift", "SumDayPos", "DocNumberSeq"};
-    ASSERT_EQ(tables.size(), 97);
+        "ReckonPM", "ReportDayMark", "SumDayGoods", "SumDayWaiter", "SumDayTable", "SumDayMinute", "SumDayBill", "SumDayGift", "SumDayPos", "SumDayUser", "DocNumberSeq"};
+    ASSERT_EQ(tables.size(), 98);
     for (const QString &table : tables)
         EXPECT_TRUE(scalar(db, QStringLiteral("select to_regclass('%1') is not null").arg(table.toLower()))
                         .toBool())
@@ -68,7 +68,7 @@ TEST_F(ShippedDatabase, HoldsEveryTable)
     EXPECT_EQ(scalar(db, "select count(*) from information_schema.tables where table_schema = "
                          "current_schema() and table_type = 'BASE TABLE'")
                   .toInt(),
-              97);
+              98);
 }
 
 TEST_F(ShippedDatabase, FollowsTheColumnRules)

@@ -68,7 +68,7 @@ const char kBackToVersion3[] =
     "drop function p_MarkReportDays; drop function p_ClearReportDays;"
     "drop trigger reckondt_mark_insert on ReckonDT; drop trigger reckondt_mark_update on ReckonDT;"
     "drop trigger reckondt_mark_delete on ReckonDT; drop function p_MarkReportLineDays;"
-    "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute, SumDayBill, SumDayGift, SumDayPos;"
+    "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute, SumDayBill, SumDayGift, SumDayPos, SumDayUser;"
     "drop index reckondt_gift; drop index reckondt_goods; drop index billinfo_outtime; drop index appendminfo_date;"
     "drop table DocNumberSeq;"
     "drop index stockup_goods; drop index reckondtdosage_dosage_date;"

@@ -209,7 +209,7 @@ TEST_F(DaySummaries, EmptiedSettlementsEmptyTheSummaries)
     db.Exec("truncate ReckonBF");
     QSqlQuery q(Station());
     ASSERT_TRUE(q.exec("select (select count(*) from SumDayGoods) + (select count(*) from SumDayMinute)"
-                       " + (select count(*) from SumDayPos)"));
+                       " + (select count(*) from SumDayPos) + (select count(*) from SumDayUser)"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
 }
@@ -238,7 +238,7 @@ TEST(DaySummaryUpgrade, MarksEveryDayAlreadySettled)
     EXPECT_EQ(days, (QStringList{"2023-12-31", "2024-05-01"}));
 }
 
-TEST(DaySummaryUpgrade, TheCashPointSummaryIsFilledForEveryDayAlreadySummed)
+TEST(DaySummaryUpgrade, TheCashPointAndOperatorSummariesAreFilledForEveryDayAlreadySummed)
 {
     SettlementDatabase db;
     db.Settle(Row("ZD01", "2024-05-01 09:00:00"));
@@ -247,16 +247,18 @@ TEST(DaySummaryUpgrade, TheCashPointSummaryIsFilledForEveryDayAlreadySummed)
     db.Settle(second);
     const QDate today = CurrentDateTime().date();
     RefreshDaySummaries(db.database.open(), today);
-    // A database of the version before: its other summaries current, no cash point summary.
-    db.Exec("drop table SumDayPos; delete from Data_Ver where Ver > 16");
+    // A database of the version before: its other summaries current, none per cash point or operator.
+    db.Exec("drop table SumDayPos, SumDayUser; delete from Data_Ver where Ver > 16");
     UpgradeSchema();
     RefreshDaySummaries(db.database.open(), today);
     QSqlQuery q(db.database.open());
-    ASSERT_TRUE(q.exec("select sDay || ' ' || sPosID || ' ' || sIncomeM::numeric(10,2) from SumDayPos order by 1"));
+    ASSERT_TRUE(q.exec("select sDay || ' ' || sPosID || ' ' || sIncomeM::numeric(10,2) from SumDayPos"
+                       " union all select sDay || ' ' || sUser || ' ' || sIncome::numeric(10,2) from SumDayUser order by 1"));
     QStringList rows;
     while (q.next())
         rows << q.value(0).toString();
-    EXPECT_EQ(rows, (QStringList{"2024-05-01 01 10.00", "2024-05-02 01 25.00"}));
+    EXPECT_EQ(rows, (QStringList{"2024-05-01 0001 10.00", "2024-05-01 01 10.00", "2024-05-02 0001 25.00",
+                                 "2024-05-02 01 25.00"}));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ TEST(SummingAside, TheWindowTakesInputWhileTheDaysAreSummedAndTheReportReadsThei
 
     // Every summary emptied and summed again from the rows in one go: the same report.
     db.Exec("delete from SumDayGoods; delete from SumDayWaiter; delete from SumDayTable; delete from SumDayMinute;"
-            " delete from SumDayBill; delete from SumDayGift; delete from SumDayPos;"
+            " delete from SumDayBill; delete from SumDayGift; delete from SumDayPos; delete from SumDayUser;"
             " insert into ReportDayMark (mDay) select distinct left(bDate, 10) from ReckonBF;"
             " insert into ReportDayMark (mDay) select distinct left(dBeginTime, 10) from ReckonDT");
     RefreshDaySummaries(db.database.open(), CurrentDateTime().date());
