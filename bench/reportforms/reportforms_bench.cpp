@@ -66,30 +66,32 @@ bool Skipped(const QString &what)
     return !gOnly.isEmpty() && !what.contains(gOnly);
 }
 
+// Chooses the quick range "range", which runs the form's query.
+void TriggerQuick(TF_ReportForm &form, const QString &range)
+{
+    for (QAction *a : form.QuickMenu->actions())
+        if (a->text() == range)
+            a->trigger();
+}
+
 // Picks the quick range and times the query it runs; returns the rows and the time.
 TTimed Run(TF_ReportForm &form, const QString &what, const QString &range, std::function<TReportGrid *()> grid)
 {
     if (Skipped(what))
         return {what + " " + range, -1, 0};
-    const auto pick = [&] {
-        for (QAction *a : form.QuickMenu->actions())
-            if (a->text() == range)
-                a->trigger();
-    };
     if (gWarm)
-        pick();
+        TriggerQuick(form, range);
     QElapsedTimer t;
     t.start();
-    pick();
+    TriggerQuick(form, range);
     const double seconds = Seconds(t);
     return {what + " " + range, seconds, grid()->Model()->TotalCount()};
 }
 
+// The quick range chosen and what it shows drawn.
 void PickQuick(TF_ReportForm &form, const QString &range)
 {
-    for (QAction *a : form.QuickMenu->actions())
-        if (a->text() == range)
-            a->trigger();
+    TriggerQuick(form, range);
     QApplication::processEvents();
 }
 
