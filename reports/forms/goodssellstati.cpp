@@ -97,6 +97,7 @@ TReportView BillsView()
                  TextColumn(QStringLiteral("bMebID"), QStringLiteral("会员编号"))};
     v.Template = QStringLiteral("FrSellBillMain");
     v.Title = QStringLiteral("销售单据表");
+    v.WideRows = true;
     return v;
 }
 

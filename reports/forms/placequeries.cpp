@@ -159,6 +159,7 @@ TReportView ClientView()
                  TextColumn(QStringLiteral("bMemo"), QStringLiteral("备注"), 120)};
     v.Template = QStringLiteral("FrClientConsumeGather");
     v.Title = QStringLiteral("客户消费查询");
+    v.WideRows = true;
     return v;
 }
 

@@ -88,6 +88,7 @@ TBoundSql BuildViewSql(const TReportView &view, const QList<TReportFilter> &filt
         sql.Text += QStringLiteral(" group by ") + view.GroupBy;
     if (!view.OrderBy.isEmpty())
         sql.Text += QStringLiteral(" order by ") + view.OrderBy;
+    sql.WideRows = view.WideRows;
     return sql;
 }
 

@@ -72,6 +72,8 @@ struct TReportView {
     // sum of each summed column in column order.
     QString TotalsTable;
     QString Totals;
+    // The statement picks the range's bills out of every bill kept (TBoundSql::WideRows).
+    bool WideRows = false;
 };
 
 // The filters that are set: a combo's key (index above 0), a text filter's trimmed text.

@@ -175,6 +175,14 @@ void TReportConnection::CreateTable(const QString &name, const TBoundSql &sql)
     for (const QByteArray &v : values)
         pointers.push_back(v.constData());
     const QByteArray text = (QStringLiteral("create temporary table ") + name + QStringLiteral(" as ") + parsed.text).toUtf8();
+    // The planner prices reading a row at a hundredth of a page, however wide the row: to join
+    // a month's settlements to their bills it would read and hash every bill kept (wide rows of
+    // some seventy columns) rather than look the month's bills up by their settlement number,
+    // which takes a third of the time once a year of bills is kept. The higher price holds for
+    // this statement only (a setting of the snapshot, reset after it; a failed statement's
+    // rollback undoes it).
+    if (sql.WideRows)
+        Exec(QStringLiteral("set local cpu_tuple_cost = 0.05"));
     PGresult *result = PQexecParams(Handle(Db()), text.constData(), static_cast<int>(pointers.size()), nullptr,
                                     pointers.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
@@ -182,6 +190,8 @@ void TReportConnection::CreateTable(const QString &name, const TBoundSql &sql)
     PQclear(result);
     if (!ok)
         throw EDatabaseError(error);
+    if (sql.WideRows)
+        Exec(QStringLiteral("reset cpu_tuple_cost"));
 }
 
 TReportRows::TReportRows(TReportConnection &connection, const TBoundSql &sql)

@@ -24,6 +24,8 @@
 struct TBoundSql {
     QString Text;
     QList<QPair<QString, QVariant>> Params;
+    // The rows it reads are wide (bills): planned with a row priced higher (CreateTable).
+    bool WideRows = false;
 
     void Bind(const QString &name, const QVariant &value) { Params.append({name, value}); }
     bool IsEmpty() const { return Text.isEmpty(); }
