@@ -47,6 +47,7 @@ TReportView SettlementsView()
     v.GroupBy = QStringLiteral("ReckonBF.bDocNo, BillInfo.bRoomName, BillInfo.bTableName");
     v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
+    v.WideRows = true;
     v.Filters << TFilterUse{kBillFilter, {QStringLiteral("ReckonBF.bDocNo"), QStringLiteral("BillInfo.bTableName"),
                                           QStringLiteral("ReckonBF.bMemo")}}
               << CombosOnBill();
