@@ -72,7 +72,8 @@ struct TReportView {
     // sum of each summed column in column order.
     QString TotalsTable;
     QString Totals;
-    // The statement picks the range's bills out of every bill kept (TBoundSql::WideRows).
+    // A listing that picks the range's bills out of every bill kept (TBoundSql::WideRows); a
+    // view of few rows keeps the server's plan prices.
     bool WideRows = false;
 };
 
