@@ -49,12 +49,15 @@ QList<TGridColumn> TenderColumns(bool summed, const QString &arrear, bool ticket
     return columns;
 }
 
-// Every tender summed under its summed name.
-QString TenderSums()
+// Every tender under its summed name; `format` takes the field's name after its "b" (summed
+// raw, or read from a day summary's "s" column).
+QString TenderSums(const QString &format = QStringLiteral("sum(ReckonBF.b%1)"))
 {
     QStringList sums;
-    for (const TTender &t : kTenders)
-        sums << QStringLiteral("sum(ReckonBF.%1) as %2").arg(QString::fromLatin1(t.Field), SumField(QString::fromLatin1(t.Field)));
+    for (const TTender &t : kTenders) {
+        const QString field = QString::fromLatin1(t.Field);
+        sums << format.arg(field.mid(1)) + QStringLiteral(" as ") + SumField(field);
+    }
     return sums.join(QStringLiteral(", "));
 }
 
@@ -146,13 +149,8 @@ TReportView CashDetailView()
 // per day and cash point, the range's partial days raw: a year reads a few thousand day rows.
 TReportView CashPointView()
 {
-    QStringList sums;
-    for (const TTender &t : kTenders) {
-        const QString field = QString::fromLatin1(t.Field);
-        sums << QStringLiteral("s.s%1 as %2").arg(field.mid(1), SumField(field));
-    }
     TReportView v = View(QStringLiteral("cxGrid2DBTableView1"),
-                         QStringLiteral("select s.sPosID as bPosID, ") + sums.join(QStringLiteral(", "))
+                         QStringLiteral("select s.sPosID as bPosID, ") + TenderSums(QStringLiteral("s.s%1"))
                              + QStringLiteral(" from summed as s"),
                          {},
                          QList<TGridColumn>{TextColumn(QStringLiteral("bPosID"), QStringLiteral("收银点编号"))}
