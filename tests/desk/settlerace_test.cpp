@@ -324,7 +324,10 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
             bool first = true;
             RunBillTransaction(con, [&] {
                 ++runs;
-                const QString a = i == 0 ? "G001" : "G002", b = i == 0 ? "G002" : "G001";
+                // A run again takes the rows in one order: when both stations were ended, their
+                // second runs overlap and must not meet in a cycle of their own.
+                const bool reversed = first && i == 1;
+                const QString a = reversed ? "G002" : "G001", b = reversed ? "G001" : "G002";
                 ExecBillSql(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + a + "'");
                 if (first) // both hold their first row before either asks for its second
                     held.arrive_and_wait();
