@@ -238,7 +238,8 @@ TEST_F(TopUpTest, ABackendLostBeforeTheCommitWritesNothing)
         QSqlQuery q(watcher);
         for (int tries = 0; tries < 500; ++tries) {
             q.exec("select pg_terminate_backend(pid) from pg_stat_activity"
-                   " where wait_event_type = 'Lock' and query ilike '%insert into SysLog%'"
+                   " where datname = current_database() and wait_event_type = 'Lock'"
+                   " and query ilike '%insert into SysLog%'"
                    " and pid <> pg_backend_pid()");
             if (q.next())
                 return;
