@@ -169,6 +169,9 @@ TEST_F(DesktopTest, HotKeysBringTheWindowBackCentred)
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
     // Minimised, Win + F9 brings it back where it was.
     xdotool({"windowminimize", "--sync", QString::number(shownWindow())});
+    // Under load the window can still be listed as visible for a moment: a key pressed only
+    // once it is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindow() == 0; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             if (shownWindow() == 0) {
@@ -179,7 +182,8 @@ TEST_F(DesktopTest, HotKeysBringTheWindowBackCentred)
         },
         10000))
         << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
-    EXPECT_TRUE(managerLog(first).contains("  HotKey    显示管理器."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return managerLog(first).contains("  HotKey    显示管理器."); }, 5000))
+        << managerLog(first).toStdString();
 
     // A manager of another instance beside it finds the keys taken.
     TestProgramFolder second;
