@@ -324,9 +324,11 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
             bool first = true;
             RunBillTransaction(con, [&] {
                 ++runs;
-                // A run again takes the rows in one order: when both stations were ended, their
-                // second runs overlap and must not meet in a cycle of their own.
-                const bool reversed = first && i == 1;
+                // The run again asks first for the row the other station still holds, so it
+                // waits holding nothing. Asking first for its own row again could take it before
+                // the other station, woken by the rollback, does (the rolled-back lock no longer
+                // holds the row) and close a new cycle on a loaded machine.
+                const bool reversed = (i == 1) == first;
                 const QString a = reversed ? "G002" : "G001", b = reversed ? "G001" : "G002";
                 ExecBillSql(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + a + "'");
                 if (first) // both hold their first row before either asks for its second
@@ -335,9 +337,8 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
                 ExecBillSql(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + b + "'");
             });
         });
-    // Under load both may find the cycle at once and both run again.
-    EXPECT_GE(runs, 3);
-    EXPECT_LE(runs, 4);
+    // The server ends one of the two; that one runs again.
+    EXPECT_EQ(runs, 3);
     EXPECT_EQ(Text("select string_agg(SaleQty::text, ',' order by GoodsID) from SaleOut where GoodsID in ('G001', 'G002')"),
               "2.0000,2.0000");
     runs = 0;
