@@ -8,7 +8,7 @@
 
 // Fixed-point currency: a 64-bit count of ten-thousandths, as the database's numeric(19,4)
 // stores it. Nothing in the suite sums money in binary floating point.
-// Raises EMoneyOverflow (an EDatabaseError, foundation/sqlhelper.h): an amount or quantity
+// Raises EMoneyOverflow (an EDatabaseError, core/sqlhelper.h): an amount or quantity
 // beyond what a Money holds. Every caller already reports an EDatabaseError as its action's
 // failure, and a transaction rolls back on it.
 [[noreturn]] void ThrowMoneyOverflow();

@@ -1,6 +1,6 @@
 #pragma once
 
-// Money arithmetic beyond the operators of Money (foundation/money.h).
+// Money arithmetic beyond the operators of Money (core/money.h).
 
 #include "core/money.h"
 

@@ -34,7 +34,7 @@ private:
     QString m_text;
 };
 
-// A Money sum or product beyond its range (ThrowMoneyOverflow, foundation/money.h).
+// A Money sum or product beyond its range (ThrowMoneyOverflow, core/money.h).
 class EMoneyOverflow : public EDatabaseError {
 public:
     using EDatabaseError::EDatabaseError;

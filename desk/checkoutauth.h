@@ -4,7 +4,7 @@
 // (TF_Subtract) and the amount dialog TF_PaymentType (opened for the company account). Each
 // asks for the number and password of an operator whose own group holds the right; PgUp
 // cancels, PgDn confirms. The checks are in desk/authorise.h, the rates' effect in
-// desk/checkoutdiscount.h.
+// service/checkoutdiscount.h.
 
 #include "desk/authorise.h"
 #include "service/checkoutdiscount.h"

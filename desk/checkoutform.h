@@ -1,8 +1,8 @@
 #pragma once
 
-// The checkout window "宾客结账": a view of one checkout model (desk/checkout.h). It shows the
+// The checkout window "宾客结账": a view of one checkout model (service/checkout.h). It shows the
 // bill or linked group with its minimum-charge lines and the totals, lets the cashier choose
-// discounts, round-off and the tender, and "结账(+)" settles through desk/settle.h. Every total
+// discounts, round-off and the tender, and "结账(+)" settles through service/settle.h. Every total
 // and check is the model's, so the form shows exactly what is stored.
 
 #include "service/checkout.h"

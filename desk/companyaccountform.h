@@ -2,7 +2,7 @@
 
 // "往来单位选择": the companies that may take an account, found by what is typed, with the
 // credit each has left; OK (button, PgDn, Enter or a double click on a row) takes the current
-// one when it may be chosen. The rules are in desk/companyaccount.h.
+// one when it may be chosen. The rules are in service/companyaccount.h.
 
 #include "service/companyaccount.h"
 #include "foundation/baseform.h"

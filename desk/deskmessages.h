@@ -17,7 +17,7 @@ enum TDeskMessage : int {
     WM_RELATTABLE = QEvent::User + 702,   // select it, then link tables
     WM_UNITETABLE = QEvent::User + 703,   // select it, then transfer it
 };
-// WM_REFRESHTABLE (QEvent::User + 777, foundation/lookups.h): redraw the tables listed in
+// WM_REFRESHTABLE (QEvent::User + 777, core/lookups.h): redraw the tables listed in
 // gPendingTables.
 
 // Handled before returning; a null target does nothing.

@@ -2,7 +2,7 @@
 
 // The link dialog "关联餐台" (linked bills by group on the left, unlinked bills on the right;
 // tiles are dragged between them) and the dialog "选择要发送的关联餐台" that ticks the linked
-// tables an order also goes to. The work itself is in desk/tablelink.h.
+// tables an order also goes to. The work itself is in service/tablelink.h.
 
 #include "desk/tilepanel.h"
 #include "foundation/baseform.h"

@@ -110,7 +110,7 @@ protected:
     }
 };
 
-// The evening: a room with a minimum charge of 300 paid by card, withdrawn at one
+// A busy evening: a room with a minimum charge of 300 paid by card, withdrawn at one
 // station while three others press "结账" on checkouts loaded before.
 TEST_F(SettleRace, WithdrawAgainstSettle)
 {
