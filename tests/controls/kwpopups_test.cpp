@@ -203,7 +203,7 @@ TEST_F(PopUpNotes, NoteNeverTakesTheFocus)
     // The offscreen platform activates every window it shows, whatever the hints; a desktop
     // (run these tests with QT_QPA_PLATFORM=xcb) keeps the person's window and focus.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return;
+        GTEST_SKIP() << "the focus half needs a desktop (QT_QPA_PLATFORM=xcb); the window's hints were checked";
     QTest::qWait(200);
     EXPECT_EQ(QApplication::activeWindow(), form.get());
     EXPECT_EQ(QApplication::focusWidget(), edit);
