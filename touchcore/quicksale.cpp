@@ -128,11 +128,14 @@ TSettlement QuickSettlement(const QSqlDatabase &db, const TQuickSale &sale, cons
     s.PosId = station.PosId;
     s.Memo = QStringLiteral("前台POS销售");
     s.PayOrders = sale.AlipayTradeNo + QLatin1Char(' ') + sale.WeChatTradeNo;
-    s.PayKinds = QuickPayKindText(t);
+    // The tenders as kept: a return pays its cash out and names it.
+    TTenderSet kept = t;
+    kept.Cash = t.Cash - sale.Change;
+    s.PayKinds = QuickPayKindText(kept);
     s.Consume = sale.Total;
     s.Due = sale.Receivable;
     s.Discount = sale.Total - sale.Receivable;
-    s.Cash = t.Cash - sale.Change;
+    s.Cash = kept.Cash;
     s.Card = t.Card;
     s.Voucher = t.Voucher;
     s.Bank = t.BankCard;
