@@ -1,5 +1,6 @@
 #include "service/settle.h"
 #include "service/stockmoves.h"
+#include "service/settlementwriter.h"
 
 #include "service/billguard.h"
 #include "service/companyaccount.h"
@@ -25,8 +26,14 @@ std::function<void(int)> gSettleStepHook;
 namespace {
 
 const QString kChangedText = QStringLiteral("账单已被其他操作员修改，请重新结账");
-const QString kCardShortText = QStringLiteral("卡内余额不足，请选择其它付款方式！");
 const QString kPayFailedText = QStringLiteral("在线支付失败！");
+
+// An online payment kept on record against the bill, not yet in a settlement.
+QString PaidText(const QString &kind, const QString &orderNo, Money amount)
+{
+    return QStringLiteral("%1已收款[%2]（订单号 %3），已记在本账单上，再次结账不会重复收款。")
+        .arg(kind, MoneyText(amount), orderNo);
+}
 
 void Step(int step)
 {
@@ -165,135 +172,7 @@ void FreeTables(const QSqlDatabase &db, const QStringList &ids)
                 {{QStringLiteral("ids"), TextArrayParam(ids)}});
 }
 
-void InsertHead(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when)
-{
-    const TFkfs &t = model.Tenders;
-    const QString linked = model.TableNames.contains(QLatin1Char(','))
-                               ? QStringLiteral(" 关联餐台：") + model.TableNames : QString();
-    const auto m = [](Money v) { return v.Rounded(2).ToString(); };
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
-                               "bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID, "
-                               "bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values (:doc, :date, :user, :memo, :meb, :com, :pos, :consume, "
-                               ":income, :trunc, :deduct, :invoice, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, :ticketId, "
-                               ":zfb, :wx, :zfId, :fkfs, :deposit, 0)"),
-                {{QStringLiteral("doc"), model.DocNo}, {QStringLiteral("date"), when}, {QStringLiteral("user"), gOperatorId},
-                 {QStringLiteral("memo"), t.PayMemo + QLatin1Char(' ') + model.Memo + linked},
-                 {QStringLiteral("meb"), model.Member.CardNo}, {QStringLiteral("com"), model.AccountCompanyId},
-                 {QStringLiteral("pos"), gPosId}, {QStringLiteral("consume"), m(model.Consume)},
-                 {QStringLiteral("income"), m(model.Due)}, {QStringLiteral("trunc"), m(model.RoundOff)},
-                 {QStringLiteral("deduct"), m(model.Discount)}, {QStringLiteral("invoice"), m(model.Invoice)},
-                 {QStringLiteral("cash"), m(t.Cash - t.CashChange)}, {QStringLiteral("ic"), m(t.Card)},
-                 {QStringLiteral("ticket"), m(t.Voucher - t.VoucherChange)}, {QStringLiteral("bank"), m(t.Bank)},
-                 {QStringLiteral("arrear"), m(model.AccountAmount)}, {QStringLiteral("sign"), m(model.FixedDiscount)},
-                 {QStringLiteral("other"), m(t.Other)}, {QStringLiteral("ticketId"), model.CodeText},
-                 {QStringLiteral("zfb"), m(t.Zfb)}, {QStringLiteral("wx"), m(t.Wx)},
-                 {QStringLiteral("zfId"), t.ZfbOrderNo + QLatin1Char(' ') + t.WxOrderNo}, {QStringLiteral("fkfs"), t.PayType},
-                 {QStringLiteral("deposit"), m(model.Received)}});
-}
-
-// All lines in one statement: one array per column, unnested side by side.
-void InsertLines(const QSqlDatabase &db, const TCheckoutModel &model)
-{
-    struct Column {
-        const char *name, *type;
-        std::function<QString(const TCheckoutLine &)> value;
-    };
-    const auto text = [](QString TCheckoutLine::*field) {
-        return [field](const TCheckoutLine &l) { return l.*field; };
-    };
-    const auto money = [](Money TCheckoutLine::*field) {
-        return [field](const TCheckoutLine &l) { return (l.*field).ToString(); };
-    };
-    const auto number = [](auto field) {
-        return [field](const TCheckoutLine &l) { return QString::number(int(l.*field)); };
-    };
-    const std::vector<Column> columns{
-        {"dBillID", "varchar", text(&TCheckoutLine::dBillID)},
-        {"dBeginTime", "varchar", text(&TCheckoutLine::dBeginTime)},
-        {"dEndTime", "varchar", text(&TCheckoutLine::dEndTime)},
-        {"dGoodsID", "varchar", text(&TCheckoutLine::dGoodsID)},
-        {"dGoodsName", "varchar", text(&TCheckoutLine::dGoodsName)},
-        {"dGoodsUnit", "varchar", text(&TCheckoutLine::dGoodsUnit)},
-        {"dRateAgio", "numeric", money(&TCheckoutLine::dRateAgio)},
-        {"dGoodsNum", "numeric", money(&TCheckoutLine::dGoodsNum)},
-        {"dGoodsPrice", "numeric", money(&TCheckoutLine::dGoodsPrice)},
-        {"dMoveTable", "varchar", text(&TCheckoutLine::dMoveTable)},
-        {"dUser", "varchar", text(&TCheckoutLine::dUser)},
-        {"dWhys", "text", text(&TCheckoutLine::dWhys)},
-        {"dMemo", "text", text(&TCheckoutLine::dMemo)},
-        {"dGoodsJM", "varchar", text(&TCheckoutLine::dGoodsJM)},
-        {"dAgioPrice", "numeric", money(&TCheckoutLine::dAgioPrice)},
-        {"dState", "smallint", number(&TCheckoutLine::dState)},
-        {"dAddMan", "varchar", text(&TCheckoutLine::dAddMan)},
-        {"dWaiter", "varchar", text(&TCheckoutLine::dWaiter)},
-        {"dIsAttributeMeal", "smallint", number(&TCheckoutLine::dIsAttributeMeal)},
-        {"dMealId", "varchar", text(&TCheckoutLine::dMealId)},
-        {"dMealName", "varchar", text(&TCheckoutLine::dMealName)},
-        {"dIsSaleAgio", "smallint", number(&TCheckoutLine::dIsSaleAgio)},
-        {"dSaleAgioBillID", "varchar", text(&TCheckoutLine::dSaleAgioBillID)},
-        {"dMealAutoID", "integer", number(&TCheckoutLine::dMealAutoID)},
-        {"dAutoInsert", "smallint", number(&TCheckoutLine::dAutoInsert)},
-        {"dIsTimeGood", "smallint", number(&TCheckoutLine::dIsTimeGood)},
-        {"dBellLength", "integer", number(&TCheckoutLine::dBellLength)},
-        {"dAddTimeGoodNum", "numeric",
-         [](const TCheckoutLine &l) { return (l.dIsTimeGood ? l.dAddTimeGoodNum : Money()).ToString(); }},
-        {"dCostPrice", "numeric", money(&TCheckoutLine::dCostPrice)},
-        {"dGspec", "varchar", text(&TCheckoutLine::dGspec)},
-    };
-    QStringList names, arrays;
-    TParameterMaps params{{QStringLiteral("doc"), model.DocNo}};
-    for (const Column &c : columns) {
-        QStringList values;
-        for (const TCheckoutLine &l : model.Lines)
-            values << c.value(l);
-        const QString name = QString::fromLatin1(c.name);
-        names << name;
-        arrays << QStringLiteral("cast(:%1 as %2[])").arg(name, QString::fromLatin1(c.type));
-        params.push_back({name, TextArrayParam(values)});
-    }
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonDT (dDocNo, %1, dZt) select :doc, u.*, 0 from unnest(%2) as u")
-                    .arg(names.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", "))),
-                params);
-}
-
 } // namespace
-
-// Card payment and member points; a card short of the amount refuses the settlement.
-void UpdateMember(const QSqlDatabase &db, TCheckoutModel &model, const QString &when, const QString &operatorName)
-{
-    const Money card = model.Tenders.Card.Rounded(2);
-    if (card > Money()) {
-        ExecBillSql(db,
-                    QStringLiteral("insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
-                                   "values (:doc, :date, :card, :amount, 0, :user)"),
-                    {{QStringLiteral("doc"), model.DocNo}, {QStringLiteral("date"), when},
-                     {QStringLiteral("card"), model.Member.CardNo}, {QStringLiteral("amount"), card.ToString()},
-                     {QStringLiteral("user"), operatorName}});
-        // The balance is checked in the update itself: two stations on one card cannot both pay.
-        const int paid = ExecBillSql(db,
-                                     QStringLiteral("update Custom set cMoney = cMoney - :amount, cDateLast = :date "
-                                                    "where cId = :card and cMoney >= :amount"),
-                                     {{QStringLiteral("amount"), card.ToString()}, {QStringLiteral("date"), when},
-                                      {QStringLiteral("card"), model.Member.CardNo}});
-        if (paid == 0)
-            throw EBillRefused(kCardShortText);
-    }
-    Step(12);
-    if (model.Member.CardNo.isEmpty())
-        return;
-    const TQuery s = OpenBillSql(db, QStringLiteral("select sUseIntegral, sMIntegral, sTimeInteg from SystemSet limit 1"));
-    model.Member.PointsEarned =
-        s.IsEmpty() ? 0
-                    : SettlementPoints(s.Fields(0).AsInteger(), s.Fields(1).AsMoney(), s.Fields(2).AsInteger(), model.Due);
-    ExecBillSql(db,
-                QStringLiteral("update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + :points, "
-                               "cLastInteg = cLastInteg + :points, cSum = cSum + :due where cId = :card"),
-                {{QStringLiteral("date"), when}, {QStringLiteral("points"), model.Member.PointsEarned},
-                 {QStringLiteral("due"), model.Due.ToString()}, {QStringLiteral("card"), model.Member.CardNo}});
-}
-
 
 // The company's credit tested again under its row's lock: two stations may both have passed the
 // account dialog's test. A limit of 0 is no limit.
@@ -311,84 +190,6 @@ void CheckCompanyCredit(const QSqlDatabase &db, const TCheckoutModel &model)
     if (!refusal.isEmpty())
         throw EBillRefused(refusal);
 }
-
-namespace {
-
-void InsertSideRows(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when)
-{
-    Step(13);
-    if (model.AccountAmount > Money())
-        CheckCompanyCredit(db, model);
-    if (model.AccountAmount > Money())
-        ExecBillSql(db,
-                    QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
-                                   "values (:doc, :id, :name, :date, :money, 0, '', '')"),
-                    {{QStringLiteral("doc"), model.DocNo}, {QStringLiteral("id"), model.AccountCompanyId},
-                     {QStringLiteral("name"), model.AccountCompanyName}, {QStringLiteral("date"), when},
-                     {QStringLiteral("money"), model.AccountAmount.Rounded(2).ToString()}});
-    Step(14);
-    if (model.FixedDiscount > Money())
-        ExecBillSql(db,
-                    QStringLiteral("insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney, sMemo) "
-                                   "values (:doc, :date, :user, :bill, :sign, '定额优惠')"),
-                    {{QStringLiteral("doc"), model.DocNo}, {QStringLiteral("date"), when},
-                     {QStringLiteral("user"), model.FixedDiscountUser}, {QStringLiteral("bill"), model.Due.ToString()},
-                     {QStringLiteral("sign"), model.FixedDiscount.Rounded(2).ToString()}});
-    Step(15);
-    if (model.ReturnVoucher) {
-        // The voucher the cashier saw in the window: the same rule on the same amount.
-        const Money present = ReturnVoucherFor(model.Due, LoadVoucherRule(db)).Rounded(2);
-        ExecBillSql(db,
-                    QStringLiteral("insert into ReckonTicket (tNo, tDocNo, tBillDate, tBillMoney, tPresentMoney, tParValue, tGuest, tUser) "
-                                   "values (:no, :doc, :date, :bill, :present, :par, :guest, :user)"),
-                    {{QStringLiteral("no"), model.ReturnVoucherNo}, {QStringLiteral("doc"), model.DocNo},
-                     {QStringLiteral("date"), when}, {QStringLiteral("bill"), model.Consume.ToString()},
-                     {QStringLiteral("present"), present.ToString()},
-                     {QStringLiteral("par"), model.ReturnVoucherAmount.ToString()},
-                     {QStringLiteral("guest"), model.Member.Name}, {QStringLiteral("user"), gOperatorId}});
-    }
-}
-
-QString WaiterId(const QString &waiter)
-{
-    if (!waiter.startsWith(QLatin1Char('[')))
-        return {};
-    const int close = waiter.indexOf(QLatin1Char(']'));
-    return close < 0 ? QString() : waiter.mid(1, close - 1);
-}
-
-void InsertCommissions(const QSqlDatabase &db, const TCheckoutModel &model)
-{
-    QStringList goods;
-    for (const TCheckoutLine &l : model.Lines)
-        goods << l.dGoodsID;
-    TQuery ruled = OpenBillSql(db,
-                               QStringLiteral("select distinct s.sGoodsID from SetDeduct s join GoodsInfo g on g.gID = s.sGoodsID "
-                                              "where g.gUseDeduct = 1 and s.sGoodsID = any(cast(:ids as varchar[]))"),
-                               {{QStringLiteral("ids"), TextArrayParam(goods)}});
-    QStringList withRules;
-    for (ruled.First(); !ruled.Eof(); ruled.Next())
-        withRules << ruled.Fields(0).AsString();
-    for (const TCheckoutLine &l : model.Lines) {
-        if (!withRules.contains(l.dGoodsID))
-            continue;
-        ExecBillSql(db,
-                    QStringLiteral("insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, "
-                                   "mDeduct, mDeductSum, mGoodsSum, mWaiter) "
-                                   "select :doc, :time, :table, cast(:gid as varchar), :gname, :price, cast(:num as numeric), "
-                                   "s.sDeduct, cast(:num as numeric) * s.sDeduct, :sum, "
-                                   "case when s.sWaiterID = 'TC000' then :op else s.sWaiterID end "
-                                   "from SetDeduct s join GoodsInfo g on g.gID = s.sGoodsID "
-                                   "where s.sGoodsID = :gid and g.gUseDeduct = 1 and (s.sWaiterID = 'TC000' or s.sWaiterID = :waiter)"),
-                    {{QStringLiteral("doc"), model.DocNo}, {QStringLiteral("time"), l.dBeginTime},
-                     {QStringLiteral("table"), l.bTableID}, {QStringLiteral("gid"), l.dGoodsID},
-                     {QStringLiteral("gname"), l.dGoodsName}, {QStringLiteral("price"), l.dGoodsPrice.ToString()},
-                     {QStringLiteral("num"), l.dGoodsNum.ToString()}, {QStringLiteral("sum"), l.dSum.ToString()},
-                     {QStringLiteral("op"), gOperatorId}, {QStringLiteral("waiter"), WaiterId(l.dWaiter)}});
-    }
-}
-
-} // namespace
 
 // A payment taken while the settlement is still open: recorded on a connection of its own so
 // that it survives a commit that fails.
@@ -427,29 +228,98 @@ int PayWithin(bool zfb, const QByteArray &code, const QByteArray &order, const Q
 
 namespace {
 
-// The online tenders; the refusal's own message is added to `messages`.
-bool PayOnline(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when, QStringList &messages)
+struct TOnline {
+    bool zfb;
+    Money amount;
+    QString code;
+    QString *order;
+    QString kind, refused;
+};
+
+// The online tenders of the checkout (the order numbers may be replaced by remembered ones).
+std::vector<TOnline> OnlineTenders(TFkfs &t)
 {
-    const TFkfs &t = model.Tenders;
-    struct Online {
-        bool zfb;
-        Money amount;
-        QString code, order, kind, refused;
-    };
-    const Online kinds[] = {{true, t.Zfb, t.ZfbPayCode, t.ZfbOrderNo, QStringLiteral("支付宝"), QStringLiteral("支付宝在线支付失败！")},
-                            {false, t.Wx, t.WxPayCode, t.WxOrderNo, QStringLiteral("微信"), QStringLiteral("微信在线支付失败！")}};
-    for (const Online &k : kinds) {
+    return {{true, t.Zfb, t.ZfbPayCode, &t.ZfbOrderNo, QStringLiteral("支付宝"), QStringLiteral("支付宝在线支付失败！")},
+            {false, t.Wx, t.WxPayCode, &t.WxOrderNo, QStringLiteral("微信"), QStringLiteral("微信在线支付失败！")}};
+}
+
+// Takes the online tenders before the settlement's transaction, holding no lock while the
+// payment provider answers. A payment taken for one of the bills and not yet settled is not
+// taken again: its order number is used; of another amount, it refuses (the cashier collects
+// what was paid). Each payment taken is remembered with the first bill (BillPayment) and logged.
+// False with the refusal in `messages`.
+bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QStringList &ids, const QString &when,
+                        QStringList &messages)
+{
+    for (const TOnline &k : OnlineTenders(model.Tenders)) {
         if (k.amount <= Money() || k.code.isEmpty())
             continue;
+        const TQuery taken = OpenBillSql(db,
+                                         QStringLiteral("select pOrderNo, pMoney from BillPayment where pKind = :kind and pDocNo = '' "
+                                                        "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
+                                         {{QStringLiteral("kind"), k.kind}, {QStringLiteral("ids"), TextArrayParam(ids)}});
+        if (!taken.IsEmpty()) {
+            const Money paid = taken.Fields(1).AsMoney();
+            if (paid != k.amount.Rounded(2)) {
+                messages << PaidText(k.kind, taken.Fields(0).AsString(), paid);
+                return false;
+            }
+            *k.order = taken.Fields(0).AsString();
+            continue;
+        }
         TnPay().initialization_Pay();
-        if (PayWithin(k.zfb, ToGbk(k.code), ToGbk(k.order), ToGbk(gOperator), k.amount.Rounded(2).ToDouble()) == 0) {
+        if (PayWithin(k.zfb, ToGbk(k.code), ToGbk(*k.order), ToGbk(gOperator), k.amount.Rounded(2).ToDouble()) == 0) {
             messages << k.refused;
             return false;
         }
         TnPay().FreeDll();
-        RecordPayment(db, k.kind, k.order, k.amount, when);
+        ExecBillSql(db,
+                    QStringLiteral("insert into BillPayment (pBillID, pKind, pOrderNo, pMoney, pDate) "
+                                   "values (:bill, :kind, :order, :money, :date)"),
+                    {{QStringLiteral("bill"), ids.value(0)}, {QStringLiteral("kind"), k.kind},
+                     {QStringLiteral("order"), *k.order}, {QStringLiteral("money"), QVariant::fromValue(k.amount.Rounded(2))},
+                     {QStringLiteral("date"), when}});
+        RecordPayment(db, k.kind, *k.order, k.amount, when);
     }
     return true;
+}
+
+// What the cashier is told of online payments kept on record for bills the settlement did not
+// close.
+QStringList PaidOnlineTexts(const QSqlDatabase &db, const QStringList &ids)
+{
+    QStringList texts;
+    try {
+        TQuery q = OpenBillSql(db,
+                               QStringLiteral("select pKind, pOrderNo, pMoney from BillPayment where pDocNo = '' "
+                                              "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
+                               {{QStringLiteral("ids"), TextArrayParam(ids)}});
+        for (q.First(); !q.Eof(); q.Next())
+            texts << PaidText(q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsMoney());
+    } catch (const EDatabaseError &) {
+        // The refusal is told anyway; the record stays with the bill for the next settlement.
+    }
+    return texts;
+}
+
+// The cashier's columns of the terminal's bills (a number of their own) settled here, as the
+// terminal's own settlement leaves them: footed, what was tendered on the first of them and
+// the change, the tender and the cashier.
+void FootTerminalBills(const QSqlDatabase &db, const TCheckoutModel &model, const QStringList &ids)
+{
+    const TFkfs &t = model.Tenders;
+    const Money change = t.CashChange + t.VoucherChange;
+    ExecBillSql(db,
+                QStringLiteral("update BillInfo b set IsFootBill = 1, PayType = :type, Cashier = :cashier, "
+                               "PayMoney = case when b.bID = f.first then cast(:paid as numeric) else 0 end, "
+                               "BalanceMoney = case when b.bID = f.first then cast(:change as numeric) else 0 end "
+                               "from (select min(bID) as first from BillInfo where bID = any(cast(:ids as varchar[])) "
+                               "and SufNo not in ('', '.')) f where b.bID = any(cast(:ids as varchar[])) "
+                               "and b.SufNo not in ('', '.')"),
+                {{QStringLiteral("type"), t.PayType}, {QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperator},
+                 {QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))},
+                 {QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))},
+                 {QStringLiteral("ids"), TextArrayParam(ids)}});
 }
 
 } // namespace
@@ -501,13 +371,15 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                                  "(select u.gid, u.qty from ")
                       + used
                       + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                                       "union all select r.sDosage, r.sNum * u.qty from ")
+                                       "union all select r.sDosage, ")
+                      + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(" from ")
                       + used + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid order by s.gid"),
                   params);
     ExecBillSql(db,
                 QStringLiteral("insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, "
                                "BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign) "
-                               "select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), u.qty * r.sNum, "
+                               "select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), ")
+                    + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(", "
                                "coalesce(st.sPrice, 0), u.qty * r.sNum * coalesce(st.sPrice, 0), coalesce(i.gSpec, ''), "
                                "coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign from ")
                     + used
@@ -533,6 +405,76 @@ void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                 {{QStringLiteral("ids"), TextArrayParam(billIds)}});
 }
 
+namespace {
+
+// The voucher the cashier saw in the window: the same rule on the same amount.
+void InsertReturnVoucher(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when)
+{
+    const Money present = ReturnVoucherFor(model.Due, LoadVoucherRule(db)).Rounded(2);
+    ExecBillSql(db,
+                QStringLiteral("insert into ReckonTicket (tNo, tDocNo, tBillDate, tBillMoney, tPresentMoney, tParValue, tGuest, tUser) "
+                               "values (:no, :doc, :date, :bill, :present, :par, :guest, :user)"),
+                {{QStringLiteral("no"), model.ReturnVoucherNo}, {QStringLiteral("doc"), model.DocNo},
+                 {QStringLiteral("date"), when}, {QStringLiteral("bill"), model.Consume.ToString()},
+                 {QStringLiteral("present"), present.ToString()},
+                 {QStringLiteral("par"), model.ReturnVoucherAmount.ToString()},
+                 {QStringLiteral("guest"), model.Member.Name}, {QStringLiteral("user"), gOperatorId}});
+}
+
+// The front desk's settlement as the one writer takes it.
+TSettlement DeskSettlement(const TCheckoutModel &model, const QStringList &ids, const QString &when)
+{
+    const TFkfs &t = model.Tenders;
+    TSettlement s;
+    s.Source = TSettlementSource::Desk;
+    s.DocNo = model.DocNo;
+    s.When = when;
+    s.UserId = gOperatorId;
+    s.PosId = gPosId;
+    const QString linked = model.TableNames.contains(QLatin1Char(',')) ? QStringLiteral(" 关联餐台：") + model.TableNames : QString();
+    s.Memo = t.PayMemo + QLatin1Char(' ') + model.Memo + linked;
+    s.TicketId = model.CodeText;
+    s.PayOrders = t.ZfbOrderNo + QLatin1Char(' ') + t.WxOrderNo;
+    s.PayKinds = t.PayType;
+    s.Consume = model.Consume;
+    s.Due = model.Due;
+    s.RoundOff = model.RoundOff;
+    s.Discount = model.Discount;
+    s.Invoice = model.Invoice;
+    s.Deposit = model.Received;
+    s.Cash = t.Cash - t.CashChange;
+    s.Card = t.Card;
+    s.Voucher = t.Voucher - t.VoucherChange;
+    s.Bank = t.Bank;
+    s.Other = t.Other;
+    s.Zfb = t.Zfb;
+    s.Wx = t.Wx;
+    s.Lines = model.Lines;
+    s.BillIds = ids;
+    s.DepotId = gDepotId;
+    s.DepotName = gDepotName;
+    s.CardNo = model.Member.CardNo;
+    s.CardOperator = gOperator;
+    s.Account = model.AccountAmount;
+    s.CompanyId = model.AccountCompanyId;
+    s.CompanyName = model.AccountCompanyName;
+    s.CheckCredit = [&model](const QSqlDatabase &db) { CheckCompanyCredit(db, model); };
+    s.Signed = model.FixedDiscount;
+    s.SignUser = model.FixedDiscountUser;
+    s.SignMemo = QStringLiteral("定额优惠");
+    s.CommissionOperator = gOperatorId;
+    return s;
+}
+
+// The desk's step numbers of the writer's steps.
+void WriterStep(TWriteStep step)
+{
+    static const int kSteps[] = {0, 3, 9, 10, 11, 12, 13, 14, 16};
+    Step(kSteps[static_cast<int>(step)]);
+}
+
+} // namespace
+
 TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &now)
 {
     TSettleResult result;
@@ -552,15 +494,27 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     const QString when = DateTimeText(0, moment);
     const QString shownDocNo = model.DocNo;
-    QStringList payMessages;
+    // The online payment first, with no lock held while the provider answers; the settlement
+    // below is short and never waits for it.
+    try {
+        if (!TakeOnlinePayments(con, model, ids, when, result.Messages)) {
+            result.Messages << QStringLiteral("结账失败：") + kPayFailedText;
+            return result;
+        }
+    } catch (const EDatabaseError &e) {
+        result.Messages << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
+        return result;
+    }
     try {
         RunBillTransaction(con, [&] {
             LockGroup(con, model, result);
             // Drawn again under the stem's lock: the number shown at load was only a guess.
             model.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
                                                gMachineNo, moment.date());
-            Step(3);
-            DeductStock(con, ids, gDepotId, gDepotName, when);
+            // The writer takes the stock from the bills' lines before they are deleted below.
+            TSettlement s = DeskSettlement(model, ids, when);
+            WriteSettlement(con, s, WriterStep);
+            model.Member.PointsEarned = s.PointsEarned;
             Step(4);
             UpdateReservations(con, model);
             Step(5);
@@ -579,27 +533,24 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             ExecBillSql(con, QStringLiteral("delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"), {idsParam});
             Step(8);
             ExecBillSql(con, QStringLiteral("update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))"), {idsParam});
-            Step(9);
-            InsertHead(con, model, when);
-            Step(10);
-            InsertLines(con, model);
-            Step(11);
-            UpdateMember(con, model, when);
-            InsertSideRows(con, model, when);
-            Step(16);
-            InsertCommissions(con, model);
+            Step(15);
+            if (model.ReturnVoucher)
+                InsertReturnVoucher(con, model, when);
             Step(17);
-            if (!PayOnline(con, model, when, payMessages))
-                throw EDatabaseError(kPayFailedText);
+            // The online payments taken for the bills belong to this settlement now.
+            ExecBillSql(con, QStringLiteral("update BillPayment set pDocNo = :doc where pDocNo = '' "
+                                            "and pBillID = any(cast(:ids as varchar[]))"),
+                        {{QStringLiteral("doc"), model.DocNo}, idsParam});
             Step(18);
+            FootTerminalBills(con, model, ids);
         });
     } catch (const EBillRefused &e) {
         model.DocNo = shownDocNo;
-        result.Messages << e.Text();
+        result.Messages << e.Text() << PaidOnlineTexts(con, ids);
         return result;
     } catch (const EDatabaseError &e) {
         model.DocNo = shownDocNo;
-        result.Messages << payMessages << QStringLiteral("结账失败：") + e.Text();
+        result.Messages << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
         return result;
     }
     result.Committed = true;
@@ -611,12 +562,9 @@ bool SettleBills(TCheckoutModel &model, TSettleResult *outcome)
     const TSettleResult result = SettleBillsOn(model);
     if (outcome)
         *outcome = result;
-    for (const QString &message : result.Messages) {
-        if (result.AlreadySettled)
-            ShowErrorDlg(message);
-        else
-            ShowInfoDlg(message);
-    }
+    // Refusals, a bill settled already among them, are information for the person.
+    for (const QString &message : result.Messages)
+        ShowInfoDlg(message);
     return result.Committed;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The settlement of a checkout model: one transaction that locks the group's tables and bills,
-// checks they are as loaded, deducts stock, closes the bills, writes the settlement and takes
-// an online payment last. The front desk's follow-up (cleaning timer, redraw, receipt, member
+// The settlement of a checkout model: the online payment taken first (no lock held while the
+// provider answers), then one short transaction that locks the group's tables and bills, checks
+// they are as loaded, hands the settlement to the one writer (settlementwriter.h) and closes the
+// bills. The front desk's follow-up (cleaning timer, redraw, receipt, member
 // SMS, log) is desk/settlefinish.h.
 
 #include "service/checkout.h"
@@ -21,7 +22,7 @@ struct TSettleResult {
     QStringList Messages;
     // The bills changed since the load: the checkout must be loaded again.
     bool Reload = false;
-    // Refused before the transaction: a bill was settled already (an error message).
+    // Refused: a bill was settled already.
     bool AlreadySettled = false;
 };
 
@@ -29,8 +30,8 @@ struct TSettleResult {
 // takes the settlement number drawn and the points earned. Shows nothing.
 TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase(),
                             const QDateTime &now = QDateTime());
-// As SettleBillsOn on con_Global, its messages shown (through the prompt seam, after the
-// transaction); true when committed. `result`, when given, receives the outcome (the checkout
+// As SettleBillsOn on con_Global, its messages shown as information (through the prompt seam,
+// after the transaction); true when committed. `result`, when given, receives the outcome (the checkout
 // window reloads on Reload). The follow-up of the front desk is SettleAndFinish
 // (desk/settlefinish.h).
 bool SettleBills(TCheckoutModel &model, TSettleResult *result = nullptr);
@@ -41,11 +42,8 @@ bool SettleBills(TCheckoutModel &model, TSettleResult *result = nullptr);
 // the member card; each in key order) and checks that it is exactly what `model` shows; sets
 // `result.AlreadySettled` or `result.Reload` with the refusal.
 void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result);
-// The card debit (checked in the update itself: two stations on one card cannot both pay) and
-// the member's points; `operatorName` goes into ReckonIC.
-void UpdateMember(const QSqlDatabase &db, TCheckoutModel &model, const QString &when,
-                  const QString &operatorName = gOperator);
-// The company's credit tested again under its row's lock.
+// The company's credit tested again under its row's lock (the front desk's rule: a limit of 0 is
+// no limit).
 void CheckCompanyCredit(const QSqlDatabase &db, const TCheckoutModel &model);
 // One call of the payment library with the time limit kPayTimeLimitSeconds; 0 when refused
 // or late.
@@ -58,7 +56,7 @@ void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &o
                    const QString &when, const TLogStation &station = PaymentStation());
 
 // Lowers the stock of the bills' sold and spoiled goods and of their recipes in the depot and
-// records the recipe use; inside the caller's transaction.
+// records the recipe use (RecipeUseSql); inside the caller's transaction.
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
                  const QString &when);
 
@@ -71,7 +69,8 @@ void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
 // yuan); 2 pointsPerVisit; else none.
 int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount);
 
-// Tests: called with the step number (3..18) as each step of the transaction begins.
+// Tests: called with the step number (3..18) as each step of the transaction begins (17 the
+// bills' online payments marked settled, 18 the terminal's bills footed).
 extern std::function<void(int)> gSettleStepHook;
 // How long an online payment may take before it counts as refused.
 inline constexpr int kPayTimeLimitSeconds = 60;

@@ -21,9 +21,11 @@ void Step(int step)
         gUndoStepHook(step);
 }
 
-// The settled lines back as open lines, served and sent. A complimentary line (state 2) keeps
-// its gift rate and price; the others go back to the list price. A timed line gets its stored
-// quantity back. The minimum-charge line belongs to no bill and is recomputed at the next
+// The settled lines back as open lines, served and sent, each at the rate and price it was
+// settled at (a timed promotion's, a discount's, a gift's), so that settling the reopened bill
+// again with nothing changed comes to what the first settlement did. The terminal books its
+// discount scheme's rate on the line (the bill keeps the scheme): its lines go back to the price
+// before the scheme. A timed line gets its stored quantity back. The minimum-charge line belongs to no bill and is recomputed at the next
 // checkout.
 const QString kLinesBack = QStringLiteral(
     "insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGspec, "
@@ -33,8 +35,9 @@ const QString kLinesBack = QStringLiteral(
     "select dBillID, 0, btrim(dBeginTime), btrim(dEndTime), btrim(dGoodsID), btrim(dGoodsJM), btrim(dGoodsName), "
     "btrim(dGoodsUnit), btrim(dGspec), dGoodsPrice, case when dIsTimeGood = 1 then dAddTimeGoodNum else dGoodsNum end, "
     "dAddTimeGoodNum, btrim(dMemo), btrim(dAddMan), btrim(dUser), btrim(dWaiter), btrim(dWhys), btrim(dMoveTable), "
-    "btrim(dMealId), btrim(dMealName), btrim(dSaleAgioBillID), case when dState = 2 then dRateAgio else 1 end, "
-    "case when dState = 2 then dAgioPrice else dGoodsPrice end, dState, 7, dIsAttributeMeal, dIsSaleAgio, dMealAutoID, "
+    "btrim(dMealId), btrim(dMealName), btrim(dSaleAgioBillID), case when dZt = 2 then 1 else dRateAgio end, "
+    "case when dZt <> 2 then dAgioPrice when dRateAgio <> 0 then round(dAgioPrice / dRateAgio, 4) else dGoodsPrice end, "
+    "dState, 7, dIsAttributeMeal, dIsSaleAgio, dMealAutoID, "
     "dCostPrice, dIsTimeGood, dBellLength, dAutoInsert "
     "from ReckonDT where dBillID = any(cast(:ids as varchar[])) and dState <> 4 order by dID");
 

@@ -1,5 +1,7 @@
 #include "service/unionmoney.h"
 
+#include <algorithm>
+
 namespace {
 
 Money NonCash(const TUnionMoney &split)
@@ -8,6 +10,13 @@ Money NonCash(const TUnionMoney &split)
     for (size_t i = 1; i < split.Amounts.size(); ++i)
         sum += split.Amounts[i];
     return sum;
+}
+
+// What the deposits leave over the amount due: it goes back to the guest as change, as the plain
+// checkout gives it, whatever tenders are ticked.
+Money DepositBack(const TUnionMoney &split)
+{
+    return std::max(-split.ToCollect, Money());
 }
 
 } // namespace
@@ -20,6 +29,8 @@ TUnionTotals UnionTotals(const TUnionMoney &split)
         totals.StillToPay = split.ToCollect - paid;
     } else if (split.Cash) {
         totals.Change = std::max(split.Amounts[0] - (split.ToCollect - NonCash(split)), Money());
+    } else {
+        totals.Change = DepositBack(split);
     }
     return totals;
 }
@@ -27,11 +38,12 @@ TUnionTotals UnionTotals(const TUnionMoney &split)
 QString UnionRefusal(const TUnionMoney &split)
 {
     const TUnionTotals totals = UnionTotals(split);
-    if (totals.Change >= Money::FromInt(100))
+    // A typing guard: the deposit given back is not typed and may be any amount.
+    if (totals.Change - DepositBack(split) >= Money::FromInt(100))
         return QStringLiteral("找零金额不能大于或等于100！");
     if (totals.StillToPay > Money())
         return QStringLiteral("支付金额不能小于应收金额！");
-    if (NonCash(split) > split.ToCollect)
+    if (NonCash(split) > std::max(split.ToCollect, Money()))
         return QStringLiteral("支付金额不能大于应收金额！");
     if (split.Amounts[1] > split.CardBalance)
         return QStringLiteral("储值卡支付金额大于卡内余额，请重新输入！");

@@ -1,8 +1,10 @@
-// The terminal's settlement and cancellation. The settlement takes the front desk's steps where
-// both programs do the same (the group's locks and tests, the card debit and points, the
-// company's credit re-read under its lock, the round-off) and keeps the terminal's own where
-// they differ: no stock or voucher rows, tables straight back to free, the scheme's rate on the
-// lines, the tendered total as income and as the base of the points.
+// The terminal's settlement and cancellation. The settlement hands the one settlement writer
+// (service/settlementwriter.h) its description after the front desk's group locks and the
+// terminal's own tests: the amount due as takings (the tendered total and the change stay in
+// the bill's cashier columns), the lines at the scheme's rates, the card, the member's visit and
+// points on the amount due, the company's credit by the terminal's rule, the signed bill and the
+// commissions of every goods with a rule. Its own steps stay here: no stock or voucher rows,
+// tables straight back to free, the bills footed.
 #include "touchcore/ordersettle.h"
 
 #include "core/docnumber.h"
@@ -12,6 +14,8 @@
 #include "service/checkoutmember.h"
 #include "service/companyaccount.h"
 #include "service/settle.h"
+#include "service/settlementwriter.h"
+#include "core/globals.h"
 #include "service/tabletransfer.h"
 #include "touchcore/order.h"
 #include "touchcore/resstr.h"
@@ -273,6 +277,8 @@ void LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vec
     } catch (const EBillRefused &) {
         if (refusal.AlreadySettled)
             throw EBillRefused(SettledText(shown));
+        if (refusal.Reload)
+            throw EBillRefused(kChangedText);
         throw;
     }
 }
@@ -356,6 +362,64 @@ const QString kRatedLines = QStringLiteral(
     "from BillDetail d join BillInfo b on b.bID = d.dBillID "
     "join unnest(cast(:lines as integer[]), cast(:rates as numeric[])) as r(id, rate) on r.id = d.dID ");
 
+// The bills' lines as the settlement books them: the scheme's rate on each (S45 of the terminal:
+// the rate in dRateAgio, the line's price times it in dAgioPrice), a timed line's stored
+// quantity, in line order.
+std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList &ids, const QString &scheme)
+{
+    const auto [lines, rates] = LineRates(db, ids, scheme);
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select d.dBillID, d.dBeginTime, d.dEndTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, r.rate, "
+                                          "d.dGoodsNum, d.dGoodsPrice, d.dMoveTable, d.dUser, d.dWhys, d.dMemo, d.dGoodsJM, "
+                                          "d.dAgioPrice * r.rate, d.dState, d.dAddMan, d.dWaiter, d.dIsAttributeMeal, d.dMealId, "
+                                          "d.dMealName, d.dIsSaleAgio, d.dSaleAgioBillID, d.dMealAutoID, d.dAutoInsert, "
+                                          "d.dIsTimeGood, d.dBellLength, d.dAddTimeGoodNum, d.dCostPrice, d.dGspec, b.bTableID, "
+                                          "d.dGoodsPrice * r.rate * d.dGoodsNum ")
+                               + kRatedLines + QStringLiteral("order by d.dID"),
+                           {{QStringLiteral("lines"), lines}, {QStringLiteral("rates"), rates}});
+    std::vector<TCheckoutLine> rated;
+    for (q.First(); !q.Eof(); q.Next()) {
+        TCheckoutLine l;
+        const auto text = [&](int i) { return q.Fields(i).AsString(); };
+        const auto money = [&](int i) { return q.Fields(i).AsMoney(); };
+        const auto number = [&](int i) { return q.Fields(i).AsInteger(); };
+        l.dBillID = text(0);
+        l.dBeginTime = text(1);
+        l.dEndTime = text(2);
+        l.dGoodsID = text(3);
+        l.dGoodsName = text(4);
+        l.dGoodsUnit = text(5);
+        l.dRateAgio = money(6);
+        l.dGoodsNum = money(7);
+        l.dGoodsPrice = money(8);
+        l.dMoveTable = text(9);
+        l.dUser = text(10);
+        l.dWhys = text(11);
+        l.dMemo = text(12);
+        l.dGoodsJM = text(13);
+        l.dAgioPrice = money(14);
+        l.dState = number(15);
+        l.dAddMan = text(16);
+        l.dWaiter = text(17);
+        l.dIsAttributeMeal = number(18) != 0;
+        l.dMealId = text(19);
+        l.dMealName = text(20);
+        l.dIsSaleAgio = number(21) != 0;
+        l.dSaleAgioBillID = text(22);
+        l.dMealAutoID = number(23);
+        l.dAutoInsert = number(24) != 0;
+        l.dIsTimeGood = number(25) != 0;
+        l.dBellLength = number(26);
+        l.dAddTimeGoodNum = money(27);
+        l.dCostPrice = money(28);
+        l.dGspec = text(29);
+        l.bTableID = text(30);
+        l.dSum = money(31);
+        rated.push_back(l);
+    }
+    return rated;
+}
+
 // The company's credit under its row's lock, as the on-account dialog tests it: no room left,
 // or more than the room; a company without a limit takes up to 100000.00 at once.
 void CheckTouchCredit(const QSqlDatabase &db, const TTenderSet &t)
@@ -393,7 +457,7 @@ struct TSettleWork {
     QStringList tables;
 };
 
-void WriteSettlement(TSettleWork &w)
+void WriteCashierSettlement(TSettleWork &w)
 {
     const QSqlDatabase db = w.order.Connection();
     const QDateTime moment = CurrentDateTime();
@@ -443,79 +507,48 @@ void WriteSettlement(TSettleWork &w)
                 QStringLiteral("update BillInfo set bUseUnite = case when bID = :main then 'M' else 'D' end, bMDocNo = :main "
                                "where bID = any(cast(:ids as varchar[]))"),
                 {{QStringLiteral("main"), ids.last()}, idsParam});
-    Step(5);
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
-                               "bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, "
-                               "bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values (:doc, :date, :user, '', :meb, :com, :pos, :due, "
-                               ":income, :trunc, 0, 0, :cash, :card, :voucher, :bank, :account, :signed, :other, :zfb, :wx, "
-                               ":zfId, :fkfs, :deposit, 2)"),
-                {{QStringLiteral("doc"), w.docNo}, {QStringLiteral("date"), w.when}, {QStringLiteral("user"), w.order.OperatorID},
-                 {QStringLiteral("meb"), w.t.CardNo}, {QStringLiteral("com"), w.t.CompanyID},
-                 {QStringLiteral("pos"), w.order.SiteID}, {QStringLiteral("due"), M(w.shown.Due)},
-                 {QStringLiteral("income"), M(w.sum.Total)}, {QStringLiteral("trunc"), M(trunc)},
-                 {QStringLiteral("cash"), M(w.sum.CashKept)}, {QStringLiteral("card"), M(w.t.Card)},
-                 {QStringLiteral("voucher"), M(w.t.Voucher)}, {QStringLiteral("bank"), M(w.t.BankCard)},
-                 {QStringLiteral("account"), M(w.t.OnAccount)}, {QStringLiteral("signed"), M(w.t.SignedBill)},
-                 {QStringLiteral("other"), M(w.t.Other)}, {QStringLiteral("zfb"), M(w.t.Alipay)},
-                 {QStringLiteral("wx"), M(w.t.WeChat)}, {QStringLiteral("zfId"), w.t.ScanTradeNo},
-                 {QStringLiteral("fkfs"), w.t.PayTypeText}, {QStringLiteral("deposit"), M(deposit)}});
-    Step(6);
-    const auto [lines, rates] = LineRates(db, ids, scheme);
-    TParameterMaps rated{{QStringLiteral("doc"), w.docNo}, {QStringLiteral("lines"), lines}, {QStringLiteral("rates"), rates}};
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonDT (dDocNo, dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsName, dGoodsUnit, "
-                               "dRateAgio, dGoodsNum, dGoodsPrice, dMoveTable, dUser, dWhys, dMemo, dGoodsJM, dAgioPrice, dState, "
-                               "dAddMan, dWaiter, dIsAttributeMeal, dMealId, dMealName, dIsSaleAgio, dSaleAgioBillID, dMealAutoID, "
-                               "dAutoInsert, dIsTimeGood, dBellLength, dAddTimeGoodNum, dCostPrice, dGspec, dZt) "
-                               "select :doc, d.dBillID, d.dBeginTime, d.dEndTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, r.rate, "
-                               "d.dGoodsNum, d.dGoodsPrice, d.dMoveTable, d.dUser, d.dWhys, d.dMemo, d.dGoodsJM, "
-                               "d.dAgioPrice * r.rate, d.dState, d.dAddMan, d.dWaiter, d.dIsAttributeMeal, d.dMealId, d.dMealName, "
-                               "d.dIsSaleAgio, d.dSaleAgioBillID, d.dMealAutoID, d.dAutoInsert, d.dIsTimeGood, d.dBellLength, "
-                               "case when d.dIsTimeGood <> 0 then d.dAddTimeGoodNum else 0 end, d.dCostPrice, d.dGspec, 2 ")
-                    + kRatedLines + QStringLiteral("order by d.dID"),
-                rated);
-    Step(7);
-    // The card debit and the points, as the front desk books them; the points and the member's
-    // total count what was tendered.
-    TCheckoutModel member;
-    member.DocNo = w.docNo;
-    member.Tenders.Card = w.t.Card;
-    member.Member.CardNo = w.t.CardNo;
-    member.Due = w.sum.Total;
-    UpdateMember(db, member, w.when, w.cashier);
-    Step(8);
-    if (w.t.OnAccount > Money()) {
-        CheckTouchCredit(db, w.t);
-        ExecBillSql(db,
-                    QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
-                                   "values (:doc, :id, :name, :date, :money, 0, '', '')"),
-                    {{QStringLiteral("doc"), w.docNo}, {QStringLiteral("id"), w.t.CompanyID},
-                     {QStringLiteral("name"), w.t.CompanyName}, {QStringLiteral("date"), w.when},
-                     {QStringLiteral("money"), M(w.t.OnAccount)}});
-    }
-    if (w.t.SignedBill > Money())
-        ExecBillSql(db,
-                    QStringLiteral("insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney, sMemo) "
-                                   "values (:doc, :date, :user, :due, :signed, '')"),
-                    {{QStringLiteral("doc"), w.docNo}, {QStringLiteral("date"), w.when}, {QStringLiteral("user"), w.t.Signer},
-                     {QStringLiteral("due"), M(w.shown.Due)}, {QStringLiteral("signed"), M(w.t.SignedBill)}});
-    Step(9);
-    rated.push_back({QStringLiteral("op"), w.order.OperatorID});
-    // Commissions of every goods with a rule for its waiter or for everyone ("TC000", booked to
-    // the operator).
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, "
-                               "mDeduct, mDeductSum, mGoodsSum, mWaiter) "
-                               "select :doc, d.dBeginTime, b.bTableID, d.dGoodsID, d.dGoodsName, d.dGoodsPrice, d.dGoodsNum, "
-                               "s.sDeduct, s.sDeduct * d.dGoodsNum, d.dGoodsPrice * r.rate * d.dGoodsNum, "
-                               "case when s.sWaiterID = 'TC000' then cast(:op as varchar) else s.sWaiterID end ")
-                    + kRatedLines
-                    + QStringLiteral("join SetDeduct s on s.sGoodsID = d.dGoodsID join GoodsInfo g on g.gID = s.sGoodsID "
-                                     "where s.sWaiterID = 'TC000' or s.sWaiterID = case when strpos(d.dWaiter, ']') > 0 "
-                                     "then substr(d.dWaiter, 2, strpos(d.dWaiter, ']') - 2) else '' end "
-                                     "order by d.dID, s.id"),
-                rated);
+    TSettlement s;
+    s.Source = TSettlementSource::Terminal;
+    s.DocNo = w.docNo;
+    s.When = w.when;
+    s.UserId = w.order.OperatorID;
+    s.PosId = w.order.SiteID;
+    s.PayOrders = w.t.ScanTradeNo;
+    s.PayKinds = w.t.PayTypeText;
+    // The takings are what was owed, less what went on an account or was signed for; the
+    // tendered total and the change stay the cashier's columns of the bill.
+    s.Consume = w.shown.Due;
+    s.Due = w.shown.Due - w.t.OnAccount - w.t.SignedBill;
+    s.RoundOff = trunc;
+    s.Deposit = deposit;
+    s.Cash = w.sum.CashKept;
+    s.Card = w.t.Card;
+    s.Voucher = w.t.Voucher;
+    s.Bank = w.t.BankCard;
+    s.Other = w.t.Other;
+    s.Zfb = w.t.Alipay;
+    s.Wx = w.t.WeChat;
+    s.Lines = RatedLines(db, ids, scheme);
+    s.BillIds = ids;
+    // The terminal keeps no stock; a recipe dish still costs its ingredients in the station's depot.
+    s.TakeStock = false;
+    s.DepotId = gDepotId;
+    s.CardNo = w.t.CardNo;
+    s.CardOperator = w.cashier;
+    s.Account = w.t.OnAccount;
+    s.CompanyId = w.t.CompanyID;
+    s.CompanyName = w.t.CompanyName;
+    s.CheckCredit = [&w](const QSqlDatabase &con) { CheckTouchCredit(con, w.t); };
+    s.Signed = w.t.SignedBill;
+    s.SignUser = w.t.Signer;
+    s.CommissionNeedsSwitch = false;
+    s.CommissionOperator = w.order.OperatorID;
+    WriteSettlement(db, s, [](TWriteStep step) {
+        // The terminal's step numbers of the writer's steps (0: not reported).
+        static const int kSteps[] = {0, 0, 5, 6, 7, 0, 8, 0, 9};
+        if (const int at = kSteps[static_cast<int>(step)])
+            Step(at);
+    });
     Step(10);
     ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"), {idsParam});
     Step(11);
@@ -551,10 +584,13 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
     result.Cashier = CashierText(order);
     TSettleWork work{order, bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()), result.Cashier, {}, {}};
     try {
-        RunBillTransaction(order.Connection(), [&] { WriteSettlement(work); });
+        RunBillTransaction(order.Connection(), [&] { WriteCashierSettlement(work); });
     } catch (const EBillRefused &e) {
+        // A refusal (settled already, changed elsewhere, the card or the account short) is told
+        // as it is, as information; only a failure is an error.
         result.Refill = true;
-        result.Message = e.Text() == SettledText(bill) ? e.Text() : ResFormat(QStringLiteral("R056"), {e.Text()});
+        result.InfoMessage = true;
+        result.Message = e.Text();
         return result;
     } catch (const EDatabaseError &e) {
         result.Message = ResFormat(QStringLiteral("R056"), {e.Text()});

@@ -50,7 +50,7 @@ QString TenderRefusal(Money due, const TTenderSum &sum);
 // The outcome of a settlement or a cancellation. A refusal leaves the database as it was.
 struct TCashierResult {
     bool Done = false;
-    bool InfoMessage = false;  // Message is information (an amount check), not an error
+    bool InfoMessage = false;  // Message is information (an amount check or a refusal), not an error
     bool Refill = false;       // the bill changed or went elsewhere: the list must be read again
     QString Message;
     QString DocNo;             // the settlement number

@@ -6,7 +6,7 @@
 #include "core/textutil.h"
 #include "service/billguard.h"
 #include "service/settle.h"
-#include "service/stockmoves.h"
+#include "service/settlementwriter.h"
 
 #include <QStringList>
 
@@ -23,11 +23,6 @@ void Step(int step)
 {
     if (gQuickSaleStepHook)
         gQuickSaleStepHook(step);
-}
-
-QVariant M(Money m)
-{
-    return QVariant::fromValue(m);
 }
 
 const QString kSaveFailed = QStringLiteral("保存失败，错误代码：");
@@ -88,8 +83,9 @@ QString QuickPayKindText(const TTenderSet &t)
         {t.WeChat, "微信"}, {t.Alipay, "支付宝"}, {t.Other, "其它"},
     };
     QStringList names;
+    // A return pays out: its tender is named as well.
     for (const auto &[amount, name] : kinds)
-        if (amount > Money())
+        if (!amount.IsZero())
             names << QString::fromUtf8(name);
     return names.join(QLatin1Char(','));
 }
@@ -101,140 +97,73 @@ TQuickStation TQuickStation::Current()
 
 namespace {
 
-struct TLineArrays {
-    QString Goods, Quantities;
-};
-
-TLineArrays Arrays(const QList<TSaleLine> &lines)
+// The goods' cost in the station's depot (0 without a row); a recipe dish's is its ingredients',
+// which the writer books.
+std::map<QString, Money> DepotCosts(const QSqlDatabase &db, const QList<TSaleLine> &lines, const QString &depot)
 {
-    QStringList goods, quantities;
-    for (const TSaleLine &l : lines) {
-        goods << l.GoodsID;
-        quantities << l.Quantity.ToString();
-    }
-    return {TextArrayParam(goods), TextArrayParam(quantities)};
-}
-
-// The goods kept in stock by their quantity and the ingredients of every recipe by theirs,
-// summed per goods, out of the station's depot through the one stock routine (rows made when
-// missing, locked in key order, changed relative to what they hold).
-void MoveSaleStock(const QSqlDatabase &db, const TLineArrays &a, const QString &depot)
-{
-    const QString sold = QStringLiteral("unnest(cast(:ids as varchar[]), cast(:qty as numeric[])) as u(gid, qty)");
-    const TQuery rows = OpenBillSql(
-        db,
-        QStringLiteral("select s.gid, -sum(s.qty) from (select u.gid, u.qty from ") + sold
-            + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                             "union all select r.sDosage, round(r.sNum * u.qty, 4) from ")
-            + sold + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid order by s.gid"),
-        {{QStringLiteral("ids"), a.Goods}, {QStringLiteral("qty"), a.Quantities}});
-    std::vector<TStockMove> moves;
-    for (int r = 0; r < rows.RecordCount(); ++r)
-        moves.push_back({depot, rows.Value(r, 0).toString(), Money::FromVariant(rows.Value(r, 1)), Money(), nullptr});
-    MoveStock(db, moves);
-}
-
-// The lines in list order, each with the cost its goods has in the depot (0 without a row).
-void InsertLines(const QSqlDatabase &db, const TQuickSale &sale, const TQuickStation &station, const QString &docNo,
-                 const QString &when)
-{
-    QStringList ids, names, units, codes, specs, quantities, prices;
-    for (const TSaleLine &l : sale.Lines) {
+    QStringList ids;
+    for (const TSaleLine &l : lines)
         ids << l.GoodsID;
-        names << l.GoodsName;
-        units << l.GoodsUnit;
-        codes << l.QuickCode;
-        specs << l.Spec;
-        quantities << l.Quantity.ToString();
-        prices << l.Price.ToString();
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select sGoodsID, sPrice from StockInfo where sID = :depot "
+                                          "and sGoodsID = any(cast(:ids as varchar[]))"),
+                           {{QStringLiteral("depot"), depot}, {QStringLiteral("ids"), TextArrayParam(ids)}});
+    std::map<QString, Money> costs;
+    for (q.First(); !q.Eof(); q.Next())
+        costs[q.Fields(0).AsString()] = q.Fields(1).AsMoney();
+    return costs;
+}
+
+// The sale as the one writer takes it: no bill, its lines leave the stock, the rounding of the
+// receivable is its reduction.
+TSettlement QuickSettlement(const QSqlDatabase &db, const TQuickSale &sale, const TQuickStation &station, const QString &docNo,
+                            const QString &when)
+{
+    const TTenderSet &t = sale.Tenders;
+    TSettlement s;
+    s.Source = TSettlementSource::Quick;
+    s.DocNo = docNo;
+    s.When = when;
+    s.UserId = station.OperatorId;
+    s.PosId = station.PosId;
+    s.Memo = QStringLiteral("前台POS销售");
+    s.PayOrders = sale.AlipayTradeNo + QLatin1Char(' ') + sale.WeChatTradeNo;
+    // The tenders as kept: a return pays its cash out and names it.
+    TTenderSet kept = t;
+    kept.Cash = t.Cash - sale.Change;
+    s.PayKinds = QuickPayKindText(kept);
+    s.Consume = sale.Total;
+    s.Due = sale.Receivable;
+    s.Discount = sale.Total - sale.Receivable;
+    s.Cash = kept.Cash;
+    s.Card = t.Card;
+    s.Voucher = t.Voucher;
+    s.Bank = t.BankCard;
+    s.Other = t.Other;
+    s.Zfb = t.Alipay;
+    s.Wx = t.WeChat;
+    const std::map<QString, Money> costs = DepotCosts(db, sale.Lines, station.DepotId);
+    for (const TSaleLine &sold : sale.Lines) {
+        TCheckoutLine l;
+        l.dBeginTime = l.dEndTime = when;
+        l.dGoodsID = sold.GoodsID;
+        l.dGoodsName = sold.GoodsName;
+        l.dGoodsUnit = sold.GoodsUnit;
+        l.dGoodsJM = sold.QuickCode;
+        l.dGspec = sold.Spec;
+        l.dGoodsNum = sold.Quantity;
+        l.dGoodsPrice = l.dAgioPrice = sold.Price;
+        l.dUser = l.dAddMan = station.Operator;
+        l.dMemo = QStringLiteral("POS端消费");
+        const auto cost = costs.find(sold.GoodsID);
+        l.dCostPrice = cost == costs.end() ? Money() : cost->second;
+        s.Lines.push_back(l);
     }
-    ExecBillSql(
-        db,
-        QStringLiteral(
-            "insert into ReckonDT (dDocNo, dBillID, dMoveTable, dWhys, dWaiter, dMealId, dMealName, dSaleAgioBillID, "
-            "dBeginTime, dEndTime, dGoodsID, dGoodsName, dGoodsUnit, dGoodsJM, dGspec, dRateAgio, dGoodsNum, dGoodsPrice, "
-            "dAgioPrice, dUser, dAddMan, dMemo, dState, dIsAttributeMeal, dIsSaleAgio, dAutoInsert, dIsTimeGood, "
-            "dMealAutoID, dBellLength, dAddTimeGoodNum, dCostPrice, dZt) "
-            "select :doc, '', '', '', '', '', '', '', :when, :when, u.gid, u.gname, u.unit, u.code, u.spec, 1, u.qty, "
-            "u.price, u.price, :op, :op, 'POS端消费', 0, 0, 0, 0, 0, 0, 0, 0, coalesce(st.sPrice, 0), 3 "
-            "from unnest(cast(:ids as varchar[]), cast(:names as varchar[]), cast(:units as varchar[]), "
-            "cast(:codes as varchar[]), cast(:specs as varchar[]), cast(:qty as numeric[]), cast(:prices as numeric[])) "
-            "with ordinality as u(gid, gname, unit, code, spec, qty, price, n) "
-            "left join StockInfo st on st.sID = :depot and st.sGoodsID = u.gid order by u.n"),
-        {{QStringLiteral("doc"), docNo},
-         {QStringLiteral("when"), when},
-         {QStringLiteral("op"), station.Operator},
-         {QStringLiteral("depot"), station.DepotId},
-         {QStringLiteral("ids"), TextArrayParam(ids)},
-         {QStringLiteral("names"), TextArrayParam(names)},
-         {QStringLiteral("units"), TextArrayParam(units)},
-         {QStringLiteral("codes"), TextArrayParam(codes)},
-         {QStringLiteral("specs"), TextArrayParam(specs)},
-         {QStringLiteral("qty"), TextArrayParam(quantities)},
-         {QStringLiteral("prices"), TextArrayParam(prices)}});
-}
-
-void InsertHead(const QSqlDatabase &db, const TQuickSale &sale, const TQuickStation &station, const QString &docNo,
-                const QString &when)
-{
-    const TTenderSet &t = sale.Tenders;
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bTicketID, bPOSID, "
-                               "bConsumeM, bIncomeM, bTruncM, bInvoice, bArrear, bSignDoc, bDeposit, bDeductM, bCash, "
-                               "bICCard, bTicket, bBankCard, bOther, bZfb, bWx, bZfID, bFkfs, bZt) "
-                               "values (:doc, :when, :user, '前台POS销售', :card, '', '', :pos, :consume, :income, 0, 0, 0, "
-                               "0, 0, :deduct, :cash, :iccard, :ticket, :bank, :other, :zfb, :wx, :zfid, :fkfs, 3)"),
-                {{QStringLiteral("doc"), docNo},
-                 {QStringLiteral("when"), when},
-                 {QStringLiteral("user"), station.OperatorId},
-                 {QStringLiteral("card"), t.CardNo},
-                 {QStringLiteral("pos"), station.PosId},
-                 {QStringLiteral("consume"), M(sale.Total)},
-                 {QStringLiteral("income"), M(sale.Receivable)},
-                 {QStringLiteral("deduct"), M(sale.Total - sale.Receivable)},
-                 {QStringLiteral("cash"), M(t.Cash - sale.Change)},
-                 {QStringLiteral("iccard"), M(t.Card)},
-                 {QStringLiteral("ticket"), M(t.Voucher)},
-                 {QStringLiteral("bank"), M(t.BankCard)},
-                 {QStringLiteral("other"), M(t.Other)},
-                 {QStringLiteral("zfb"), M(t.Alipay)},
-                 {QStringLiteral("wx"), M(t.WeChat)},
-                 {QStringLiteral("zfid"), sale.AlipayTradeNo + QLatin1Char(' ') + sale.WeChatTradeNo},
-                 {QStringLiteral("fkfs"), QuickPayKindText(t)}});
-}
-
-// The member's visit, spending and points; then the card's debit, checked in the update itself
-// so that two stations on one card cannot both pay from one balance. A return paid back to the
-// card (a negative amount) is recorded too.
-void UpdateCard(const QSqlDatabase &db, const TQuickSale &sale, const TQuickStation &station, const QString &docNo,
-                const QString &when)
-{
-    const TTenderSet &t = sale.Tenders;
-    const TQuery rule = OpenBillSql(db, QStringLiteral("select sUseIntegral, sMIntegral, sTimeInteg from SystemSet limit 1"));
-    const int points = rule.IsEmpty() ? 0
-                                      : SettlementPoints(rule.Fields(0).AsInteger(), rule.Fields(1).AsMoney(),
-                                                         rule.Fields(2).AsInteger(), sale.Receivable);
-    const TParameterMap card{QStringLiteral("card"), t.CardNo};
-    const TParameterMap date{QStringLiteral("date"), when};
-    if (ExecBillSql(db,
-                    QStringLiteral("update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + :points, "
-                                   "cLastInteg = cLastInteg + :points, cSum = cSum + :income where cId = :card"),
-                    {date, card, {QStringLiteral("points"), points}, {QStringLiteral("income"), M(sale.Receivable)}})
-        == 0)
-        throw EBillRefused(QStringLiteral("储值卡号[%1]不存在！").arg(t.CardNo));
-    if (t.Card.IsZero())
-        return;
-    const TParameterMap amount{QStringLiteral("amount"), M(t.Card)};
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
-                               "values (:doc, :date, :card, :amount, 0, :user)"),
-                {{QStringLiteral("doc"), docNo}, date, card, amount, {QStringLiteral("user"), station.Operator}});
-    if (ExecBillSql(db,
-                    QStringLiteral("update Custom set cMoney = cMoney - :amount, cDateLast = :date "
-                                   "where cId = :card and cMoney >= :amount"),
-                    {amount, date, card})
-        == 0)
-        throw EBillRefused(QStringLiteral("卡内余额不足，请选择其它付款方式！"));
+    s.DepotId = station.DepotId;
+    s.CardNo = t.CardNo;
+    s.CardOperator = station.Operator;
+    s.Commissions = false;
+    return s;
 }
 
 } // namespace
@@ -246,7 +175,6 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
     const QSqlDatabase con = BillConnection(db);
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     const QString when = DateTimeText(0, moment);
-    const TLineArrays arrays = Arrays(sale.Lines);
     try {
         RunBillTransaction(con, [&] {
             Step(1);
@@ -254,15 +182,13 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
             // stem waiting until this sale's number is stored.
             result.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
                                                 QStringLiteral("ZD"), station.MachineNo, moment.date());
-            Step(2);
-            MoveSaleStock(con, arrays, station.DepotId);
-            Step(3);
-            InsertLines(con, sale, station, result.DocNo, when);
-            Step(4);
-            InsertHead(con, sale, station, result.DocNo, when);
-            Step(5);
-            if (!sale.Tenders.CardNo.isEmpty())
-                UpdateCard(con, sale, station, result.DocNo, when);
+            TSettlement settlement = QuickSettlement(con, sale, station, result.DocNo, when);
+            WriteSettlement(con, settlement, [](TWriteStep step) {
+                // The sale's step numbers of the writer's steps (0: not reported).
+                static const int kSteps[] = {0, 2, 4, 3, 5, 0, 0, 0, 0};
+                if (const int at = kSteps[static_cast<int>(step)])
+                    Step(at);
+            });
         });
         result.Committed = true;
     } catch (const EDatabaseError &e) {

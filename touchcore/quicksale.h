@@ -37,7 +37,7 @@ TQuickDue QuickDue(Money receivable, const TTenderSet &tenders);
 // committed.
 QString QuickTenderRefusal(Money receivable, const TTenderSet &tenders, Money change);
 
-// The names of the tenders above 0, comma-separated, in the order of the settlement's columns
+// The names of the tenders other than 0 (a return pays out), comma-separated, in the order of the settlement's columns
 // (现金, 储值卡, 银行卡, 代金券, 微信, 支付宝, 其它).
 QString QuickPayKindText(const TTenderSet &tenders);
 

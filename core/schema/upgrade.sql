@@ -413,3 +413,22 @@ END
 $$;
 -- @group
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 17
+-- One meaning of a settlement's figures whichever program settled: the touch terminal stored the
+-- tendered total, change included, as the takings; the takings are the amount due less what
+-- went on a company's account or was signed for, as the front desk stores them. The online
+-- payments taken before a settlement are remembered with their bill.
+-- @group
+UPDATE ReckonBF SET bIncomeM = bConsumeM - bArrear - bSignDoc WHERE bZt = 2;
+-- @group
+CREATE TABLE BillPayment (
+    pOrderNo varchar(40) NOT NULL,
+    pBillID varchar(20) NOT NULL,
+    pKind varchar(10) NOT NULL,
+    pMoney numeric(19,4) NOT NULL,
+    pDate varchar(19) NOT NULL,
+    pDocNo varchar(20) NOT NULL DEFAULT '',
+    PRIMARY KEY (pOrderNo)
+);
+CREATE INDEX billpayment_bill ON BillPayment (pBillID);

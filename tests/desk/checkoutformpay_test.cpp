@@ -321,6 +321,32 @@ TEST_F(CheckoutPay, SplitCollectsWhatTheDepositLeavesAndEscChangesNothing)
     EXPECT_EQ(GlobalText("select count(*) from " + kNewSettlements), "0");
 }
 
+// Deposits beyond the bill: the split payment gives the rest back as change, as the plain
+// checkout does, cash ticked or not; the settlement keeps the deposits less the change.
+TEST_F(CheckoutPay, SplitGivesBackADepositBeyondTheBill)
+{
+    GlobalExec("update BillInfo set bForegift = 300 where bID = '" + kA2Bill + "'");
+    QString docNo;
+    Checkout([&](TF_CheckOut &f) {
+        docNo = f.Model.DocNo;
+        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+            EXPECT_EQ(d.lb_Due->text(), "280.00");
+            EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
+            EXPECT_EQ(d.lb_Change->text(), "20.00");
+            PressKey(&d, Qt::Key_F1);
+            EXPECT_TRUE(d.chkPay[utCash]->Checked());
+            EXPECT_EQ(d.edtPay[utCash]->text(), "0.00");
+            EXPECT_EQ(d.lb_Change->text(), "20.00");
+            PressKey(d.edtPay[utCash], Qt::Key_PageDown);
+            EXPECT_EQ(db->prompts.Texts(), QStringList());
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+        });
+        EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
+    });
+    EXPECT_EQ(GlobalText("select concat_ws('/', bFkfs, bIncomeM, bDeposit, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
+              "联合结账/280.0000/300.0000/-20.0000");
+}
+
 // Alipay online: entering its amount draws an order number and opens the code panel; no code,
 // no settlement; a code the payment library refuses settles nothing and the checkout stays.
 TEST_F(CheckoutPay, SplitWithAlipayOnline)

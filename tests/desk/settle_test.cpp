@@ -461,10 +461,10 @@ TEST_F(Settle, FinishPrintsTheReceipt)
     EXPECT_TRUE(job.contains("找零:10.00")) << job.toStdString();
     EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS'"), "将餐台 'S1', 结账! 账单号[" + model.DocNo + "]");
     EXPECT_EQ(gPendingTables, "'S1',");
-    // The same checkout again: refused before anything is written, as an error.
+    // The same checkout again: refused before anything is written, told as information.
     EXPECT_FALSE(SettleAndFinish(model));
     ASSERT_EQ(db->prompts.Entries().size(), 1);
-    EXPECT_EQ(db->prompts.Entries()[0].kind, TPromptKind::Error);
+    EXPECT_EQ(db->prompts.Entries()[0].kind, TPromptKind::Info);
     EXPECT_EQ(db->prompts.Entries()[0].text, "餐台 [散座]已经结账离店！");
     EXPECT_EQ(Int("select count(*) from " + kNewSettlements), 1);
     gPosPrint = TPosPrint();

@@ -101,11 +101,12 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
               kB1 + "/1/1/t," + kB2 + "/1/1/t");
     EXPECT_EQ(Text("select string_agg(tID || '=' || tState, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"),
               "B1=1,B2=1");
-    // Rate 1 and list price, served and sent; the gift as settled; the set-meal group kept.
+    // At the rate and price settled, served and sent; the gift as settled; the set-meal group kept; the
+    // dish's cost as settled (its recipe's ingredients in the depot: 200 × 0.02).
     EXPECT_EQ(Text("select string_agg(concat_ws('/', dBillID = '" + kB1 + "', dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, "
                    "dAgioPrice, dState, dGoodsState, dIsTemp, dMealId, dMealAutoID, dIsAttributeMeal, dGspec, dCostPrice), "
                    "',' order by dBillID, dGoodsID, dState, dMealAutoID) from BillDetail where dBillID in ('" + kB1 + "', '" + kB2 + "')"),
-              "t/G001/1.0000/71.0000/1.0000/71.0000/0/7/0//0/0/大/12.0000,"
+              "t/G001/1.0000/71.0000/0.5000/35.5000/0/7/0//0/0/大/4.0000,"
               "t/G003/2.0000/0.0000/1.0000/0.0000/0/7/0/T1/7/1//0.0000,"
               "t/G003/1.0000/2.0000/0.0000/0.0000/2/7/0//0/0//0.0000,"
               "f/G002/6.0000/10.0000/1.0000/10.0000/0/7/0//0/0//0.0000");
@@ -118,8 +119,8 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
             << table; // the sample's own settlement stays
     EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS' order by sDate desc limit 1"), "账单[" + doc + "]进行反结账！");
 
-    // Settled again, the reopened group charges the list prices.
-    const QString again = SettleGroup("131.00");
+    // Settled again with nothing changed, the reopened group comes to what it came to the first time.
+    const QString again = SettleGroup("95.50");
     EXPECT_EQ(Int("select count(*) from ReckonBF where bDocNo = '" + again + "'"), 1);
 }
 

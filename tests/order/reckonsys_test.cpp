@@ -158,7 +158,10 @@ TEST_F(Cashier, AChangedBillIsRefusedAndTheListReadAgain)
         ASSERT_TRUE(other.AddDish(a10, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "", false, "", 0));
     }
     Key(&f, '*');
-    EXPECT_EQ(Messages(), QStringList({"结账时发生错误!原因:<br>账单已被其他站点修改，请重新选择账单！"}));
+    // One refusal, told as information.
+    ASSERT_EQ(db.prompts.Entries().size(), 1);
+    EXPECT_EQ(db.prompts.Entries()[0].kind, TPromptKind::Info);
+    EXPECT_EQ(Messages(), QStringList({"账单已被其他站点修改，请重新选择账单！"}));
     EXPECT_EQ(Rows(f), QStringList({"001|A10|2|20.00|0.00|0.00|未结账||0|0|" + a10 + "|"}));
     EXPECT_TRUE(f.cash->isVisible());
     EXPECT_EQ(Text("select count(*) from ReckonBF where bZt = 2"), "0");
@@ -251,7 +254,7 @@ TEST_F(Cashier, TendersFromTheirDialogsAreBookedWithTheChange)
     EXPECT_EQ(Text("select concat_ws('/', trim_scale(r.bCash), trim_scale(r.bIncomeM), trim_scale(b.PayMoney), "
                    "trim_scale(b.BalanceMoney), trim(b.PayType)) from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo "
                    "where b.bID = '" + a1 + "'"),
-              "150/200/200/50/现金");
+              "150/150/200/50/现金"); // the takings are the amount due; the tendered total and change the bill's
 }
 
 // The two panels as pictures for the documentation, when CASHIER_SHOTS names a folder (run under

@@ -70,7 +70,9 @@ TEST_F(CashierTest, TenderCases)
         int beers;  // the amount due is 10.00 a beer
         TTenderSet tenders;
         const char *message;  // empty: settled
-        const char *booked;   // ReckonBF bCash/bIncomeM/bICCard/bFkfs; BillInfo PayMoney/BalanceMoney; Custom cMoney/cIntegral/cSum
+        // ReckonBF bCash/bIncomeM/bICCard/bFkfs; BillInfo PayMoney/BalanceMoney; Custom cMoney/cIntegral/cSum:
+        // the takings and the points are the amount due, the tendered total and the change the bill's.
+        const char *booked;
     };
     const auto set = [](auto fill) {
         TTenderSet t;
@@ -80,7 +82,7 @@ TEST_F(CashierTest, TenderCases)
     const Money m150 = Money::FromInt(150);
     const Case cases[] = {
         {"bank card exact", 15, set([&](TTenderSet &t) { t.BankCard = m150; }), "", "0/150/0/银行卡;150/0;500/0/0"},
-        {"cash 200 for 150", 15, set([](TTenderSet &t) { t.Cash = Money::FromInt(200); }), "", "150/200/0/现金;200/50;500/0/0"},
+        {"cash 200 for 150", 15, set([](TTenderSet &t) { t.Cash = Money::FromInt(200); }), "", "150/150/0/现金;200/50;500/0/0"},
         {"change of 100", 15, set([](TTenderSet &t) { t.Cash = Money::FromInt(250); }), "找零金额不能大于或等于100元！", ""},
         {"bank card above", 15, set([](TTenderSet &t) { t.BankCard = Money::FromInt(160); }), "付款金额大于账单金额！", ""},
         {"too little", 15, set([](TTenderSet &t) { t.Cash = Money::FromInt(100); }), "付款金额小于账单金额！", ""},
@@ -89,18 +91,18 @@ TEST_F(CashierTest, TenderCases)
              t.CardNo = "M01";
              t.Cash = Money::FromInt(10);
          }),
-         "", "-20/130/120/现金 储值卡;130/30;380/130/130"},
+         "", "-20/100/120/现金 储值卡;130/30;380/100/100"},
         {"card 100 cash 50 for 120", 12, set([](TTenderSet &t) {
              t.Card = Money::FromInt(100);
              t.CardNo = "M01";
              t.Cash = Money::FromInt(50);
          }),
-         "", "20/150/100/现金 储值卡;150/30;400/150/150"},
+         "", "20/120/100/现金 储值卡;150/30;400/120/120"},
         {"card beyond its balance", 15, set([](TTenderSet &t) {
              t.Card = Money::FromInt(150);
              t.CardNo = "M02";
          }),
-         "结账时发生错误!原因:<br>卡内余额不足，请选择其它付款方式！", ""},
+         "卡内余额不足，请选择其它付款方式！", ""},
     };
     for (const Case &c : cases) {
         Exec("update Custom set cMoney = 500, cIntegral = 0, cSum = 0 where cId = 'M01'");
@@ -139,16 +141,16 @@ TEST_F(CashierTest, AccountAndSignedBill)
     struct Case {
         const char *company;
         int beers;
-        const char *message; // empty: settled with its ReckonArrear row
+        const char *message; // empty: settled with its ReckonArrear row; else the refusal, as information
     };
     const Case cases[] = {
-        {"C1", 21, "结账时发生错误!原因:<br>当前客户还可挂账金额为[200.00]<br>小于您输入的挂账金额[210.00]"},
+        {"C1", 21, "当前客户还可挂账金额为[200.00]<br>小于您输入的挂账金额[210.00]"},
         {"C1", 15, ""},
-        {"C1", 6, "结账时发生错误!原因:<br>当前客户还可挂账金额为[50.00]<br>小于您输入的挂账金额[60.00]"},
+        {"C1", 6, "当前客户还可挂账金额为[50.00]<br>小于您输入的挂账金额[60.00]"},
         {"C1", 5, ""},
-        {"C1", 1, "结账时发生错误!原因:<br>该客户的最大挂账金额为 [1000.00]<br>当前已挂账 [1000.00]<br>不能再进行挂账！"},
+        {"C1", 1, "该客户的最大挂账金额为 [1000.00]<br>当前已挂账 [1000.00]<br>不能再进行挂账！"},
         {"C2", 90, ""},
-        {"C3", 1, "结账时发生错误!原因:<br>[三号公司] 的帐号已被停用！"},
+        {"C3", 1, "[三号公司] 的帐号已被停用！"},
     };
     for (const Case &c : cases) {
         const QString id = Bill(*order, "A1", c.beers);
@@ -158,6 +160,7 @@ TEST_F(CashierTest, AccountAndSignedBill)
         t.CompanyName = "公司";
         const TCashierResult r = SettleCashierBill(*order, Row(*order, id), t);
         EXPECT_EQ(r.Message, QString(c.message)) << c.company << " " << c.beers;
+        EXPECT_EQ(r.InfoMessage, !r.Done) << c.company << " " << c.beers;
         if (r.Done)
             EXPECT_EQ(Text("select concat_ws('/', oClientID, trim_scale(oMoney), oIsBack) from ReckonArrear where oDocNo = '" + r.DocNo
                            + "'"),
@@ -165,7 +168,8 @@ TEST_F(CashierTest, AccountAndSignedBill)
         else
             ASSERT_TRUE(CancelCashierBill(*order, Row(*order, id), "").Done);
     }
-    // A signed bill: its row with the signer and the amount due.
+    // A signed bill: its row with the signer and, as at the front desk, the amount due less what
+    // was signed for, which is also the takings.
     const QString id = Bill(*order, "A1", 4);
     TTenderSet t;
     t.SignedBill = Money::FromInt(30);
@@ -175,7 +179,10 @@ TEST_F(CashierTest, AccountAndSignedBill)
     ASSERT_TRUE(r.Done) << r.Message.toStdString();
     EXPECT_EQ(Text("select concat_ws('/', sUser, trim_scale(sBillMoney), trim_scale(sSignMoney), bFkfs) from ReckonSign, ReckonBF "
                    "where sDocNo = '" + r.DocNo + "' and bDocNo = sDocNo"),
-              "[0001] 张三/40/30/现金 签单");
+              "[0001] 张三/10/30/现金 签单");
+    EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bSignDoc)) from ReckonBF "
+                   "where bDocNo = '" + r.DocNo + "'"),
+              "40/10/30");
 }
 
 // What one settlement writes: the terminal's marks, the scheme's rate on the lines, the
@@ -274,7 +281,9 @@ TEST_F(CashierTest, ChangedAfterTheListWasRead)
     const TCashierResult r = SettleCashierBill(*order, row, t);
     EXPECT_FALSE(r.Done);
     EXPECT_TRUE(r.Refill);
-    EXPECT_TRUE(r.Message.startsWith("结账时发生错误!")) << r.Message.toStdString();
+    // One refusal text, told as information.
+    EXPECT_EQ(r.Message, "账单已被其他站点修改，请重新选择账单！");
+    EXPECT_TRUE(r.InfoMessage);
     EXPECT_EQ(Int("select count(*) from ReckonBF where bZt = 2"), 0);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + id + "'"), 2);
     EXPECT_EQ(Row(*order, id).Due, Money::FromInt(32));

@@ -122,11 +122,12 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
         {"cash short", {Line("G003", "10.5", "1")}, 2, tender("5"), "10.5", "5.50/0.00", "付款金额[5]小于应收金额[10.5]！", ""},
         {"voucher 10 and cash 50 of 30", {Line("G002", "15", "2")}, 0, tender("50", "0", "0", "10"), "30", "0.00/30.00", "",
          "30/30/0/20/10/0/现金,代金券"},
+        // A return pays its cash out: the tender is named.
         {"all returns, no tender", {Line("G003", "4", "-1"), Line("G002", "6", "-1")}, 0, tender("0"), "-10", "0.00/10.00",
-         "", "-10/-10/0/-10/0/0/"},
+         "", "-10/-10/0/-10/0/0/现金"},
         {"nothing due, nothing paid", {Line("G003", "0", "1")}, 0, tender("0"), "0", "0.00/0.00", "", "0/0/0/0/0/0/"},
         {"-0.5 rounds away from zero", {Line("G003", "0.5", "-1")}, 0, tender("0"), "-1", "0.00/1.00", "",
-         "-0.5/-1/0.5/-1/0/0/"},
+         "-0.5/-1/0.5/-1/0/0/现金"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +171,18 @@ TEST_F(QuickSale, WritesTheHeadAndLinesAsTheHandOverAndReportsReadThem)
               "ZD01261215001//2026-12-15 10:30/2026-12-15 10:30/G002/G002名/份/JM/大/1/2/15/15/[0001]张三/[0001]张三/POS端消费/3/3"
               " ; ZD01261215001//2026-12-15 10:30/2026-12-15 10:30/G003/G003名/份/JM/大/1/1/6.5/6.5/[0001]张三/[0001]张三/"
               "POS端消费/0/3");
+}
+
+// A dish made from a recipe costs what its ingredients cost in the depot, as the front desk's
+// settlement books them: 0.3333 × 6 + 1 × 3; a goods without a recipe its own cost there.
+TEST_F(QuickSale, ARecipeDishCostsItsIngredients)
+{
+    Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'I01', 100, 6)");
+    const TQuickCommit done = Commit(Sale({Line("G001", "38", "2"), Line("G002", "10", "1")}, 0, TTenderSet()));
+    ASSERT_TRUE(done.Committed) << done.Message.toStdString();
+    EXPECT_EQ(Text("select string_agg(dGoodsID || '/' || trim_scale(dCostPrice), ' ' order by dGoodsID) from ReckonDT "
+                   "where dDocNo = '" + done.DocNo + "'"),
+              "G001/4.9998 G002/3");
 }
 
 // Kept goods move by their quantity, recipes by their rows whether or not the dish is kept;

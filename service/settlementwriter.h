@@ -1,0 +1,85 @@
+#pragma once
+
+// The one writer of a settlement, whichever program settles: the front desk's checkout, the
+// touch terminal's cashier and the fast-food sale each lock what their sale stands on and hand
+// it one description; the writer books the head, the lines, the stock, the card, the member's
+// visit and points, the company's account, the signed bill and the commissions, inside the
+// caller's transaction, so that each column means the same whoever settled:
+//   bConsumeM  what the goods came to before the settlement's reductions;
+//   bIncomeM   the amount due: what the guest owed and paid (change is never takings);
+//   bCash      the cash kept (tendered less the change);
+//   iAMT       the card debit, to the cent;
+//   dCostPrice a recipe dish costs what its ingredients cost in the depot it is sold from.
+// Each program's own steps (tables, bills, deposits, vouchers, the cashier's columns) stay
+// with its entry point.
+
+#include "service/checkout.h"
+#include "core/money.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The program a settlement comes from, stored as ReckonBF.bZt and ReckonDT.dZt.
+enum class TSettlementSource { Desk = 0, Terminal = 2, Quick = 3 };
+
+struct TSettlement {
+    TSettlementSource Source = TSettlementSource::Desk;
+    QString DocNo, When;
+    QString UserId;    // bUser
+    QString PosId;     // bPOSID
+    QString Memo, TicketId, PayOrders, PayKinds; // bMemo, bTicketID, bZfID, bFkfs
+
+    // The head's figures, as each program works them out (stored to the cent).
+    Money Consume, Due, RoundOff, Discount, Invoice, Deposit;
+    // The tenders as kept: cash after the change, vouchers after theirs.
+    Money Cash, Card, Voucher, Bank, Other, Zfb, Wx;
+
+    std::vector<TCheckoutLine> Lines;
+
+    // The bills the settlement closes: their lines and spoiled cancellations leave the stock
+    // (and their recipe use is recorded). Without bills (a fast-food sale) the lines leave it.
+    QStringList BillIds;
+    bool TakeStock = true;
+    QString DepotId, DepotName;
+
+    // The member: the card paid from (Card above), the visit and the points on Due.
+    QString CardNo;
+    QString CardOperator; // ReckonIC.iUser
+
+    // A company's account and a signed bill.
+    Money Account;
+    QString CompanyId, CompanyName;
+    // The program's own test of the company's credit, run under the company row's lock
+    // (taken by the writer) before the account is booked; it throws EBillRefused.
+    std::function<void(const QSqlDatabase &)> CheckCredit;
+    Money Signed;
+    QString SignUser, SignMemo;
+
+    // Commissions: the goods with a rule for the line's waiter or for everyone ("TC000", booked
+    // to CommissionOperator); only goods switched to commissions (gUseDeduct) when asked.
+    bool Commissions = true;
+    bool CommissionNeedsSwitch = true;
+    QString CommissionOperator;
+
+    // Set by the writer: the points the visit earned.
+    int PointsEarned = 0;
+};
+
+// The steps of WriteSettlement, reported as each begins (the entry points' test hooks).
+enum class TWriteStep { Stock = 1, Head, Lines, Card, Visit, Account, Signed, Commissions };
+
+// Writes `s` on `db` inside the caller's transaction. A refusal (card short or gone, the
+// company's credit) throws EBillRefused; a database error EDatabaseError.
+void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function<void(TWriteStep)> &step = {});
+
+// What a recipe line takes of one ingredient: the recipe's quantity per dish times the dishes,
+// rounded to four places per line, so that what a settlement takes and records is what its
+// undo gives back.
+inline QString RecipeUseSql(const QString &perDish, const QString &dishes)
+{
+    return QStringLiteral("round(%1 * %2, 4)").arg(perDish, dishes);
+}

@@ -1,0 +1,165 @@
+// One sale settled by each of the three programs (the front desk's checkout, the terminal's
+// cashier, the fast-food commit) books the same figures in the same columns: the takings, the
+// cash kept, the card debit, the member's points and spending, the costs of a recipe dish and of
+// a kept goods, and the stock each program takes; a terminal's bill settled at the front desk is
+// footed as its own cashier foots it.
+#include "tests/touchcore/orderfixture.h"
+
+#include "service/checkout.h"
+#include "service/settle.h"
+#include "service/unionmoney.h"
+#include "touchcore/ordersettle.h"
+#include "touchcore/quicksale.h"
+
+namespace {
+
+enum class TSource { Desk, Terminal, Quick };
+
+Money M(const char *text)
+{
+    return Money::FromString(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class SettlementWriter : public OrderTest {
+protected:
+    void SetUp() override
+    {
+        OrderTest::SetUp();
+        gDepotId = QStringLiteral("01");
+        gDepotName = QStringLiteral("总仓");
+        gOperator = QStringLiteral("张三");
+        // A soup made of three portions of an ingredient at 0.50 (its own cost price says 9),
+        // beer kept in stock at 4.
+        Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gStockM) values "
+             "('R01', 2, '鸡汤', 'JT', '份', 20, 1, 9), ('I01', 2, '鸡肉', 'JR', '份', 0, 0, 0)");
+        Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('R01', 'I01', 3)");
+        Exec("update GoodsInfo set gUseStock = 1, gStockM = 4 where gID = 'G002'");
+        Exec("insert into Custom (cId, cName, cMoney, cPassWord) values ('M01', '王五', 500, '')");
+        Exec("update SystemSet set sUseIntegral = 1, sMIntegral = 1");
+    }
+
+    // Two soups and three beers (70.00), 20.00 from the member's card and 100.00 cash: 50.00 back.
+    QString Settle(TSource source)
+    {
+        switch (source) {
+        case TSource::Desk: {
+            const QString bill = TerminalBill("A1");
+            TCheckoutModel model;
+            QString error;
+            EXPECT_TRUE(LoadCheckoutBill(model, bill, error)) << error.toStdString();
+            model.Member.CardNo = "M01";
+            model.Member.Balance = M("500");
+            TUnionMoney split;
+            split.ToCollect = model.StillToPay;
+            split.CardBalance = model.Member.Balance;
+            split.Amounts[utCash] = M("100");
+            split.Amounts[utCard] = M("20");
+            split.Cash = true;
+            EXPECT_EQ(UnionRefusal(split), "");
+            ApplyUnionTenders(model, split);
+            const TSettleResult r = SettleBillsOn(model);
+            EXPECT_TRUE(r.Committed) << r.Messages.join('|').toStdString();
+            return model.DocNo;
+        }
+        case TSource::Terminal: {
+            const QString bill = TerminalBill("A10");
+            TTenderSet t;
+            t.Cash = M("100");
+            t.Card = M("20");
+            t.CardNo = "M01";
+            const std::vector<TCashierBill> bills = ReadCashierBills(*order, true);
+            const auto row = std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
+            EXPECT_NE(row, bills.end());
+            const TCashierResult r = SettleCashierBill(*order, *row, t);
+            EXPECT_TRUE(r.Done) << r.Message.toStdString();
+            return r.DocNo;
+        }
+        case TSource::Quick: {
+            TQuickSale sale;
+            const auto line = [](const char *goods, const char *name, const char *price, const char *qty) {
+                TSaleLine l;
+                l.GoodsID = goods;
+                l.GoodsName = name;
+                l.GoodsUnit = "份";
+                l.Price = M(price);
+                l.Quantity = M(qty);
+                return l;
+            };
+            sale.Lines = {line("R01", "鸡汤", "20", "2"), line("G002", "啤酒", "10", "3")};
+            sale.Total = sale.Receivable = M("70");
+            sale.Tenders.Cash = M("100");
+            sale.Tenders.Card = M("20");
+            sale.Tenders.CardNo = "M01";
+            sale.Change = QuickDue(sale.Receivable, sale.Tenders).Change;
+            const TQuickCommit r = CommitQuickSale(sale, {"0001", "[0001]张三", "01", "01", "01"});
+            EXPECT_TRUE(r.Committed) << r.Message.toStdString();
+            return r.DocNo;
+        }
+        }
+        return {};
+    }
+
+    // The terminal's bill of the sale on `table`.
+    QString TerminalBill(const QString &table)
+    {
+        EXPECT_TRUE(order->CheckIn(table, 2, "[0001]张三", "", "", 0)) << order->GetLastError().toStdString();
+        QString id;
+        EXPECT_TRUE(order->GetOpenBillID(table, id, 0));
+        EXPECT_TRUE(order->AddDish(id, "R01", "", "", M("2"), M("-1"), "[0001]张三", false, "", 0))
+            << order->GetLastError().toStdString();
+        EXPECT_TRUE(order->AddDish(id, "G002", "", "", M("3"), M("-1"), "[0001]张三", false, "", 0))
+            << order->GetLastError().toStdString();
+        return id;
+    }
+};
+
+TEST_F(SettlementWriter, TheSameSaleBooksTheSameWhoeverSettles)
+{
+    const struct {
+        const char *what;
+        TSource source;
+        int zt;
+        const char *stock; // what left the depot: beer, ingredient
+    } cases[] = {
+        {"front desk", TSource::Desk, 0, "-3/-6"},
+        {"terminal", TSource::Terminal, 2, "0/0"}, // the terminal keeps no stock
+        {"fast food", TSource::Quick, 3, "-3/-6"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec("delete from StockInfo; insert into StockInfo (sID, sGoodsID, sNum, sPrice) values "
+             "('01', 'G002', 100, 4), ('01', 'I01', 100, 0.5)");
+        Exec("update Custom set cMoney = 500, cIntegral = 0, cSum = 0, cCount = 0 where cId = 'M01'");
+        const QString doc = Settle(c.source);
+        ASSERT_FALSE(doc.isEmpty());
+        const QString where = " where bDocNo = '" + doc + "'";
+        // The takings are what was owed; the cash kept is the cash less the change.
+        EXPECT_EQ(Text("select concat_ws('/', bZt, trim_scale(bIncomeM), trim_scale(bCash), trim_scale(bICCard), bMebID) "
+                       "from ReckonBF" + where),
+                  QString("%1/70/50/20/M01").arg(c.zt));
+        EXPECT_EQ(Text("select string_agg(trim_scale(iAMT)::text, ',') from ReckonIC where iDocNo = '" + doc + "'"), "20");
+        EXPECT_EQ(Text("select concat_ws('/', trim_scale(cMoney), cIntegral, trim_scale(cSum), cCount) from Custom "
+                       "where cId = 'M01'"),
+                  "480/70/70/1");
+        // The soup costs its ingredients (3 × 0.50), the beer its cost.
+        EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, trim_scale(dGoodsNum), trim_scale(dCostPrice), dZt), ' ' "
+                       "order by dGoodsID) from ReckonDT where dDocNo = '" + doc + "'"),
+                  QString("G002/3/4/%1 R01/2/1.5/%1").arg(c.zt));
+        EXPECT_EQ(Text("select concat_ws('/', (select trim_scale(sNum - 100) from StockInfo where sGoodsID = 'G002'), "
+                       "(select trim_scale(sNum - 100) from StockInfo where sGoodsID = 'I01'))"),
+                  c.stock);
+        if (c.source != TSource::Quick)
+            // Footed for the terminal's cashier list: tendered, change, tender, cashier.
+            EXPECT_EQ(Text("select concat_ws('/', IsFootBill, trim_scale(PayMoney), trim_scale(BalanceMoney), PayType, Cashier) "
+                           "from BillInfo" + where),
+                      c.source == TSource::Desk ? "1/120/50/联合结账/[0000] 张三" : "1/120/50/现金 储值卡/[0001] 张三");
+    }
+    // The terminal's list shows both bills settled, neither still to pay.
+    const std::vector<TCashierBill> listed = ReadCashierBills(*order, false);
+    ASSERT_EQ(listed.size(), 2u);
+    for (const TCashierBill &b : listed)
+        EXPECT_TRUE(b.Settled && b.PayMoney == M("120") && b.Balance == M("50")) << b.BillID.toStdString();
+    EXPECT_TRUE(ReadCashierBills(*order, true).empty());
+}
