@@ -413,3 +413,10 @@ END
 $$;
 -- @group
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 17
+-- The bill and cash-point summaries carry the sales without a bill (the fast-food counter's):
+-- the days that have one are summed again.
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF r
+  WHERE NOT EXISTS (SELECT 1 FROM BillInfo b WHERE b.bDocNo = r.bDocNo);
