@@ -7,7 +7,18 @@
 #include "tests/desk/tableservice.h"
 #include "tests/reports/forms/settlementfixture.h"
 
+#include "core/gbk.h"
 #include "desk/handoverform.h"
+#include "devices/escpos.h"
+#include "devices/receipts.h"
+#include "order/clearing.h"
+#include "pos/poslogin.h"
+#include "pos/quickhandoverform.h"
+#include "tests/devices/printerlistener.h"
+#include "tests/support/keys.h"
+#include "touch/kwtouchgrid.h"
+#include "touchcore/posoptions.h"
+#include "touchcore/touchoperator.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/goodssellstati.h"
 #include "reports/forms/reckonbillquery.h"
@@ -35,6 +46,23 @@ int Field(TReportGrid *grid, const QString &name)
     return -1;
 }
 
+QList<QStringList> GridRows(const TKWTouchGrid *grid)
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < grid->Items().Count(); ++i)
+        rows << grid->Items()[i]->SubItems();
+    return rows;
+}
+
+// A money figure as the receipt prints it: no trailing zeros.
+QString ReceiptNumber(Money value)
+{
+    QString text = MoneyText(value);
+    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+        text.chop(1);
+    return text;
+}
+
 QStringList Values(TReportGrid *grid, const QString &name)
 {
     QStringList values;
@@ -54,6 +82,14 @@ protected:
         gOperatorName = QStringLiteral("admin");
         gOperator = QStringLiteral("[0000]admin");
         gDepotId = QStringLiteral("000");
+    }
+    void TearDown() override
+    {
+        CurrentOperator().Logout();
+        ResetOrderService();
+        ResetPosOptions(nullptr);
+        gPosPrint = TPosPrint();
+        TableService::TearDown();
     }
 
     // The front desk settles the bill (or its group) in cash, `extra` over what is still to pay;
@@ -195,19 +231,59 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
         EXPECT_EQ(Money::FromString(form.lb_Type1->text()) + Money::FromString(form.lb_Foregift->text()), deskIncome);
     }
     // The terminal's hand-over: its bill only, the change positive; its day close: everything.
-    const QString now = NowText(0);
-    const TClearingFigures shift = ReadClearingFigures(QStringLiteral("0000"), kFirstClearingStart, now);
-    EXPECT_EQ(shift.Takings.Cash, terminalDue);
-    EXPECT_EQ(shift.Takings.Change, Money::FromInt(20));
-    const TClearingFigures day = ReadClearingFigures(QString(), kFirstClearingStart, now);
-    EXPECT_EQ(day.Takings.Cash, cashKept);
-    EXPECT_EQ(day.Takings.Change, Money::FromInt(20));
-    // The counter's hand-over: its sale only.
-    const TQuickShiftSums counterShift =
-        ReadQuickShiftSums(QStringLiteral("0000"), QStringLiteral("[0000]admin"), kFirstClearingStart, now);
-    EXPECT_EQ(counterShift.Sales, 1);
-    EXPECT_EQ(counterShift.Income, Money::FromInt(20));
-    EXPECT_EQ(counterShift.Cash, Money::FromInt(20));
+    // The terminal's hand-over window: its bill only, the change positive, and its receipt.
+    TPrinterListener printer;
+    gPosPrint.PosPrint = printer.Name();
+    gPosPrint.PosPrintStyle = 1;
+    WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+    ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
+    CurrentOperator().ID = QStringLiteral("0000");
+    CurrentOperator().Name = QStringLiteral("admin");
+    const QString terminalCash = MoneyText(terminalDue);
+    {
+        Tfrm_Clearing shift(1);
+        shift.show();
+        const QList<QStringList> rows = GridRows(shift.grd_Sums);
+        EXPECT_EQ(rows[1][3], "20.00"); // 找零
+        EXPECT_EQ(rows[2][1], terminalCash);
+        EXPECT_EQ(rows[6], QStringList({"支付宝", "0.00", "微信", "0.00"}));
+        PressKey(&shift, '4', Qt::NoModifier, QStringLiteral("4"));
+        const QStringList printed = FromGbk(printer.Job()).split(QStringLiteral("\r\n"));
+        EXPECT_TRUE(printed.contains("找    零:20.00")) << printed.join('|').toStdString();
+        EXPECT_TRUE(printed.contains("现    金:" + terminalCash)) << printed.join('|').toStdString();
+    }
+    // The day close: every program's, each tender on the screen.
+    {
+        Tfrm_Clearing day(2);
+        day.show();
+        const QList<QStringList> rows = GridRows(day.grd_Sums);
+        EXPECT_EQ(rows[1][3], "20.00");
+        EXPECT_EQ(rows[2][1], MoneyText(cashKept));
+        EXPECT_EQ(rows[6][0], "支付宝");
+    }
+    // The counter's hand-over window: its sale only; its receipt.
+    gLoginTime = QDateTime(CurrentDateTime().date(), QTime(0, 0));
+    {
+        TF_Jb counterShift;
+        const QList<std::pair<QString, QString>> figures = counterShift.Figures();
+        const auto figure = [&](const char *caption) {
+            for (const auto &[c, v] : figures)
+                if (c == QString::fromUtf8(caption))
+                    return v;
+            return QStringLiteral("?");
+        };
+        EXPECT_EQ(figure("销售单数："), "1");
+        EXPECT_EQ(figure("实收金额："), "20.00");
+        EXPECT_EQ(figure("现金合计："), "20.00");
+        counterShift.Print();
+        const QString printed = FromGbk(printer.Jobs(2).value(1));
+        EXPECT_TRUE(printed.contains("现金合计：20.00")) << printed.toStdString();
+    }
+    // The front desk's receipt of the group: what was owed and the change given.
+    PrintCheckoutReceipt(group.DocNo, MoneyText(group.Change), QStringLiteral("结账单"));
+    const QString receipt = FromGbk(printer.Jobs(3).value(2));
+    EXPECT_TRUE(receipt.contains("应收金额:" + ReceiptNumber(group.Due))) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains("找零:8.00")) << receipt.toStdString();
     EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
 }
 
