@@ -105,7 +105,7 @@ void TF_HandOver::ShowSums(const THandOverSums &s)
         {lb_SumMoney, s.Income}, {lb_Type1, s.Cash},  {lb_Type2, s.ICCard},      {lb_Type3, s.Ticket},
         {lb_Type4, s.BankCard},  {lb_Type5, s.Arrear}, {lb_Type6, s.SignDoc},    {lb_Type7, s.Other},
         {lb_Type8, s.Trunc},     {KWLabel_Zfb, s.Zfb}, {KWLabel_Wx, s.Wx},       {lb_Invoice, s.Invoice},
-        {lb_DestMoney, s.DestMoney}, {lb_Foregift, s.Foregift}, {lb_Ticket, s.GivenTickets}, {lb_zl, s.Change()}};
+        {lb_DestMoney, s.DestMoney}, {lb_Foregift, s.Foregift}, {lb_Ticket, s.GivenTickets}, {lb_zl, s.Change}};
     for (const auto &[label, value] : figures)
         label->setText(MoneyText(value));
 }

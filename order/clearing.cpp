@@ -102,13 +102,13 @@ void Tfrm_Clearing::FillFigures()
         addRow(R("J001"), Figures.Start, R("J002"), Figures.End);
     else
         addRow(R("J027"), Figures.Start, R("J028"), Figures.End);
-    addRow(R("J003"), m(s.Income), R("J004"), m(Figures.Change()));
+    addRow(R("J003"), m(s.Income), R("J004"), m(s.Change));
     addRow(R("J005"), m(s.Cash), R("J006"), m(s.Arrear));
     addRow(R("J007"), m(s.ICCard), R("J008"), m(s.SignDoc));
     addRow(R("J009"), m(s.Ticket), R("J010"), m(s.Other));
     addRow(R("J011"), m(s.BankCard), R("J012"), m(s.Trunc));
-    if (handOver)
-        addRow(QStringLiteral("支付宝"), m(s.Zfb), QStringLiteral("微信"), m(s.Wx));
+    // Both modes show every tender, so the day's screen adds up to its income.
+    addRow(QStringLiteral("支付宝"), m(s.Zfb), QStringLiteral("微信"), m(s.Wx));
     addRow(R("J013"), m(s.Foregift), R("J014"), m(s.DestMoney));
     addRow(R("J015"), m(s.Invoice), R("J016"), m(s.GivenTickets));
     addRow(R("J017"), R("J018"), R("J017"), R("J017"));

@@ -50,7 +50,7 @@ QStringList HandOverReceiptLines(const TClearingFigures &f, const QString &opera
                  AlignText(ResText(QStringLiteral("CW_0")), width, kCentre);
     lines << ResFormat(QStringLiteral("CW_1"), {operatorId, operatorName});
     lines << Line(QStringLiteral("CW_2"), f.Start) << Line(QStringLiteral("CW_3"), f.End);
-    lines << dashes << Line(QStringLiteral("CW_4"), m(s.Income)) << Line(QStringLiteral("CW_5"), m(f.Change())) << dashes;
+    lines << dashes << Line(QStringLiteral("CW_4"), m(s.Income)) << Line(QStringLiteral("CW_5"), m(s.Change)) << dashes;
     lines << Line(QStringLiteral("CW_7"), m(s.Cash)) << Line(QStringLiteral("CW_8"), m(s.ICCard))
           << Line(QStringLiteral("CW_9"), m(s.Ticket)) << Line(QStringLiteral("CW_10"), m(s.BankCard))
           << Line(QStringLiteral("CW_11"), m(s.Arrear)) << Line(QStringLiteral("CW_12"), m(s.SignDoc))

@@ -7,12 +7,18 @@
 
 namespace {
 
-// The figures of the window; `byUser` limits every source to the operator bound as :user.
-THandOverSums ReadSums(const TParameterMaps &params, bool byUser, const QSqlDatabase &db)
+// The figures of the window; `byUser` limits every source to the operator bound as :user,
+// `source` the settlements to one program's.
+THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource source, const QSqlDatabase &db)
 {
     const auto who = [byUser](const char *column) {
         return byUser ? QStringLiteral("%1 = :user and ").arg(QLatin1String(column)) : QString();
     };
+    QString settlements = QStringLiteral("%1r.bDate > :b and r.bDate <= :e").arg(who("r.bUser"));
+    if (source != ssAll) {
+        settlements += QStringLiteral(" and r.bZt = :source");
+        params.push_back({QStringLiteral("source"), static_cast<int>(source)});
+    }
     const TQuery r = OpenBillSql(
         db,
         QStringLiteral("select coalesce(sum(bIncomeM), 0), coalesce(sum(bCash), 0), coalesce(sum(bICCard), 0), "
@@ -20,17 +26,21 @@ THandOverSums ReadSums(const TParameterMaps &params, bool byUser, const QSqlData
                        "coalesce(sum(bSignDoc), 0), coalesce(sum(bOther), 0), coalesce(sum(bTruncM), 0), "
                        "coalesce(sum(bZfb), 0), coalesce(sum(bWx), 0), coalesce(sum(bInvoice), 0), "
                        "(select coalesce(sum(dMoney2), 0) from DestineInfo where %1dNowDate > :b and dNowDate <= :e), "
-                       // Deposits of bills still open; a settled bill's deposit is in its settlement.
-                       "(select coalesce(sum(FForegift), 0) from Foregift where %2FDate > :b and FDate <= :e "
-                       "and FDocSign = 0), "
+                       // Every deposit when it was taken: one used by a settlement of the same
+                       // shift is in no tender of that settlement.
+                       "(select coalesce(sum(FForegift), 0) from Foregift where %2FDate > :b and FDate <= :e), "
                        "(select coalesce(sum(tParValue), 0) from ReckonTicket where %3tBillDate > :b "
-                       "and tBillDate <= :e) "
-                       "from ReckonBF where %4bDate > :b and bDate <= :e")
-            .arg(who("dAdmin"), who("FAdmin"), who("tUser"), who("bUser")),
+                       "and tBillDate <= :e), "
+                       // The change stays on the bills; a sale without a bill kept its cash net.
+                       "(select coalesce(sum(b.BalanceMoney), 0) from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo "
+                       "where b.bDocNo <> '' and %4) "
+                       "from ReckonBF r where %4")
+            .arg(who("dAdmin"), who("FAdmin"), who("tUser"), settlements),
         params);
     THandOverSums s;
-    Money *const fields[] = {&s.Income, &s.Cash, &s.ICCard, &s.Ticket, &s.BankCard, &s.Arrear, &s.SignDoc, &s.Other,
-                             &s.Trunc, &s.Zfb, &s.Wx, &s.Invoice, &s.DestMoney, &s.Foregift, &s.GivenTickets};
+    Money *const fields[] = {&s.Income, &s.Cash,    &s.ICCard,   &s.Ticket,    &s.BankCard,     &s.Arrear,
+                             &s.SignDoc, &s.Other,  &s.Trunc,    &s.Zfb,       &s.Wx,           &s.Invoice,
+                             &s.DestMoney, &s.Foregift, &s.GivenTickets, &s.Change};
     int i = 0;
     for (Money *field : fields)
         *field = r.Fields(i++).AsMoney();
@@ -47,15 +57,15 @@ QString HandOverStart(const QString &operatorId, const QSqlDatabase &db, const Q
 }
 
 THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, const QString &end,
-                               const QSqlDatabase &db)
+                               const QSqlDatabase &db, TSettlementSource source)
 {
     return ReadSums({{QStringLiteral("user"), operatorId}, {QStringLiteral("b"), begin}, {QStringLiteral("e"), end}},
-                    true, db);
+                    true, source, db);
 }
 
 THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSqlDatabase &db)
 {
-    return ReadSums({{QStringLiteral("b"), begin}, {QStringLiteral("e"), end}}, false, db);
+    return ReadSums({{QStringLiteral("b"), begin}, {QStringLiteral("e"), end}}, false, ssAll, db);
 }
 
 void InsertHandOver(const QString &operatorId, const QString &posId, const QString &end, const THandOverSums &s,

@@ -22,17 +22,19 @@ TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &s
     f.Start = start;
     f.End = end;
     const bool byUser = !operatorId.isEmpty();
-    f.Takings = byUser ? ReadHandOverSums(operatorId, start, end, db) : ReadAllTakings(start, end, db);
+    f.Takings = byUser ? ReadHandOverSums(operatorId, start, end, db, ssOrder) : ReadAllTakings(start, end, db);
     TParameterMaps params{{QStringLiteral("b"), start}, {QStringLiteral("e"), end}};
-    if (byUser)
+    if (byUser) {
         params.push_back({QStringLiteral("user"), operatorId});
+        params.push_back({QStringLiteral("source"), static_cast<int>(ssOrder)});
+    }
     TQuery q = OpenBillSql(
         db,
         QStringLiteral("select t.tName, coalesce(sum(d.dGoodsNum * d.dGoodsPrice), 0), coalesce(sum(d.dGoodsNum), 0) "
                        "from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo join GoodsInfo g on g.gID = d.dGoodsID "
                        "join GType t on t.tID = g.gTypeID where %1b.bDate > :b and b.bDate <= :e "
                        "group by t.tID, t.tName order by t.tID")
-            .arg(byUser ? QStringLiteral("b.bUser = :user and ") : QString()),
+            .arg(byUser ? QStringLiteral("b.bUser = :user and b.bZt = :source and ") : QString()),
         params);
     for (q.First(); !q.Eof(); q.Next()) {
         f.Types.append({q.Fields(0).AsString().trimmed(), q.Fields(1).AsMoney(), q.Fields(2).AsMoney()});
@@ -57,8 +59,11 @@ QString CloseTouchDay(const QSqlDatabase &db)
     QString now;
     RunBillTransaction(db, [&] {
         ExecBillSql(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
-        // The footed bills leave the cashier's list and the count of the next serial number.
-        ExecBillSql(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' and IsFootBill <> 0"));
+        // The settled bills leave the cashier's list and the count of the next serial number:
+        // those footed here and the terminal's bills that another program settled without
+        // footing them.
+        ExecBillSql(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' "
+                                       "and (IsFootBill <> 0 or (bDocNo <> '' and SufNo <> ''))"));
         now = NowText(0);
         // The one row is shipped; a database without it gets it rather than a day close that
         // stamps nothing.

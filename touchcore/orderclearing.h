@@ -3,7 +3,8 @@
 // The touch terminal's closing figures without a window: the shift hand-over of one operator
 // and the day close of every operator, each over a time window (start, end] of "YYYY-MM-DD
 // HH:NN" texts, with the sales per goods type; and the two writes that end them. The takings
-// are the front desk's hand-over figures (service/handover.h).
+// are the front desk's hand-over figures (service/handover.h): the hand-over counts the
+// terminal's own settlements, the day close every program's.
 
 #include "service/handover.h"
 
@@ -22,8 +23,6 @@ struct TClearingFigures {
     THandOverSums Takings;
     QList<TGoodsTypeSales> Types;
     Money TypesTotal;
-    // What the tenders counted beyond the income; here Alipay and WeChat count with them.
-    Money Change() const { return Takings.Change() + Takings.Zfb + Takings.Wx; }
 };
 
 // The start of a window when none was closed before.
@@ -46,7 +45,8 @@ TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &s
 TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &posId, const QString &start,
                                       const QSqlDatabase &db = QSqlDatabase());
 
-// Closes the day in one transaction: every temporary sold-out mark cleared, the footed bills'
-// serial numbers closed with ".", the day-close time stamped (answered). Throws
-// EDatabaseError; nothing is written then.
+// Closes the day in one transaction: every temporary sold-out mark cleared, the serial numbers
+// of the terminal's settled bills closed with "." (footed here or settled by another
+// program), the day-close time stamped (answered). Throws EDatabaseError; nothing is written
+// then.
 QString CloseTouchDay(const QSqlDatabase &db = QSqlDatabase());

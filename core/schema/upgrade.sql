@@ -432,3 +432,11 @@ CREATE TABLE BillPayment (
     PRIMARY KEY (pOrderNo)
 );
 CREATE INDEX billpayment_bill ON BillPayment (pBillID);
+
+-- @step 18
+-- The bill and cash-point summaries carry the sales without a bill (the fast-food counter's), and
+-- the touch terminal's takings changed meaning in the step before: the days that have either are
+-- summed again.
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF r
+  WHERE r.bZt = 2 OR NOT EXISTS (SELECT 1 FROM BillInfo b WHERE b.bDocNo = r.bDocNo);

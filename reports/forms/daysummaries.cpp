@@ -108,13 +108,14 @@ const QList<TDaySummary> &DaySummaries()
           QStringLiteral("coalesce(lines.sold, 0)")}},
         // Each bill of a settlement carries the settlement's money: a linked group counts it once
         // per bill, as the table, room and average-spend reports join them. The bill's waiter
-        // tells the waiters on duty.
-        {QStringLiteral("SumDayBill"), QStringLiteral("ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
+        // tells the waiters on duty. A sale without a bill is a row of no room, table or waiter.
+        {QStringLiteral("SumDayBill"), QStringLiteral("ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
          {QStringLiteral("sRoomID"), QStringLiteral("sTableID"), QStringLiteral("sWaiter")},
-         {QStringLiteral("BillInfo.bRoomID"), QStringLiteral("BillInfo.bTableID"), QStringLiteral("BillInfo.bWaiter")},
+         {QStringLiteral("coalesce(BillInfo.bRoomID, '')"), QStringLiteral("coalesce(BillInfo.bTableID, '')"),
+          QStringLiteral("coalesce(BillInfo.bWaiter, '')")},
          {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sConsume"), QStringLiteral("sIncome"),
           QStringLiteral("sDeduct")},
-         {QStringLiteral("1"), QStringLiteral("BillInfo.bManNum"), QStringLiteral("ReckonBF.bConsumeM"),
+         {QStringLiteral("1"), QStringLiteral("coalesce(BillInfo.bManNum, 0)"), QStringLiteral("ReckonBF.bConsumeM"),
           QStringLiteral("ReckonBF.bIncomeM"), QStringLiteral("ReckonBF.bDeductM")}},
         // The settled gifts by the day of their own line time, whenever they were settled.
         {QStringLiteral("SumDayGift"), QStringLiteral("(select * from ReckonDT where ReckonDT.dState = 2) as ReckonDT"),
@@ -125,12 +126,12 @@ const QList<TDaySummary> &DaySummaries()
          QStringLiteral("ReckonDT.dBeginTime")},
         // Per settlement at its cash point, its first bill's (a linked group counts once), each
         // tender as it took: looked up per settlement, never by grouping every bill of the
-        // history first. A settlement without a bill has no cash point and no row.
+        // history first. A settlement without a bill is at its own cash point.
         {QStringLiteral("SumDayPos"),
-         QStringLiteral("ReckonBF join lateral (select b.bPosID from BillInfo b where b.bDocNo = ReckonBF.bDocNo"
+         QStringLiteral("ReckonBF left join lateral (select b.bPosID from BillInfo b where b.bDocNo = ReckonBF.bDocNo"
                         " and b.bDocNo <> '' and b.bPosID is not null order by b.bPosID limit 1) as BillInfo on true"),
          {QStringLiteral("sPosID")},
-         {QStringLiteral("BillInfo.bPosID")},
+         {QStringLiteral("coalesce(BillInfo.bPosID, ReckonBF.bPOSID)")},
          {QStringLiteral("sConsumeM"), QStringLiteral("sIncomeM"), QStringLiteral("sCash"), QStringLiteral("sICCard"),
           QStringLiteral("sTicket"), QStringLiteral("sSignDoc"), QStringLiteral("sArrear"), QStringLiteral("sBankCard"),
           QStringLiteral("sOther"), QStringLiteral("sZfb"), QStringLiteral("sWx"), QStringLiteral("sTruncM"),

@@ -70,23 +70,29 @@ QString TenderFields()
 }
 
 // The tenders on a settlement's first bill only (a linked group's master bill), zero on the
-// other bills of the group: a row per bill then counts the group's money once.
+// other bills of the group: a row per bill then counts the group's money once. A sale without
+// a bill is its own row.
 QString FirstBillTenderFields()
 {
     QStringList fields;
     for (const TTender &t : kTenders)
-        fields << QStringLiteral("case when BillInfo.bID = (select f.bID from BillInfo f where f.bDocNo = ReckonBF.bDocNo"
-                                 " order by f.bID <> f.bMDocNo, f.bID limit 1) then ReckonBF.%1 else 0 end as %1")
+        fields << QStringLiteral("case when BillInfo.bID is null or BillInfo.bID = (select f.bID from BillInfo f"
+                                 " where f.bDocNo = ReckonBF.bDocNo order by f.bID <> f.bMDocNo, f.bID limit 1)"
+                                 " then ReckonBF.%1 else 0 end as %1")
                       .arg(QString::fromLatin1(t.Field));
     return fields.join(QStringLiteral(", "));
 }
 
-// The bills of the settlements with their room, table and cashier.
+// The settlements with their bills' rooms and tables and their cashier; a sale without a bill
+// (the fast-food counter's) has no room or table and goes by its settlement number.
 const QString kBillJoins = QStringLiteral(
-    " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
-    " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
-    " join TableInfo on TableInfo.tID = BillInfo.bTableID"
+    " from ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
+    " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
+    " left join TableInfo on TableInfo.tID = BillInfo.bTableID"
     " join PersonnelInfo on PersonnelInfo.pID = ReckonBF.bUser");
+const QString kBillNo = QStringLiteral("coalesce(BillInfo.bID, ReckonBF.bDocNo)");
+const QString kRoomID = QStringLiteral("coalesce(BillInfo.bRoomID, '')");
+const QString kTableID = QStringLiteral("coalesce(BillInfo.bTableID, '')");
 
 TReportView View(const QString &name, const QString &select, const QString &groupBy, QList<TGridColumn> columns,
                  const QString &templ, const QString &title)
@@ -119,10 +125,11 @@ QString BillsText(const QString &value, const QString &order, bool distinct = fa
 // counted once.
 TReportView CashDetailView()
 {
-    const QString bill = QStringLiteral("BillInfo.bID");
+    const QString bill = kBillNo;
     TReportView v = View(
         QStringLiteral("cxGrid1DBTableView1"),
-        QStringLiteral("select %1 as bID, min(BillInfo.bPosID) as bPosID, %2 as rName, %3 as tName, ReckonBF.bDate,"
+        QStringLiteral("select %1 as bID, coalesce(min(BillInfo.bPosID), ReckonBF.bPOSID) as bPosID, %2 as rName,"
+                       " %3 as tName, ReckonBF.bDate,"
                        " PersonnelInfo.pName, ")
                 .arg(BillsText(bill, bill), BillsText(QStringLiteral("RoomInfo.rName"), QString(), true),
                      BillsText(QStringLiteral("TableInfo.tName"), bill))
@@ -139,7 +146,7 @@ TReportView CashDetailView()
     v.Few = false; // a row per settlement: as many as the bills
     v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.Filters << TFilterUse{kCondition,
-                            {QStringLiteral("BillInfo.bID"), QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
+                            {kBillNo, QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
                              QStringLiteral("TableInfo.tName"), QStringLiteral("ReckonBF.bUser"),
                              QStringLiteral("PersonnelInfo.pName"), QStringLiteral("PersonnelInfo.pJM")}};
     return v;
@@ -206,13 +213,13 @@ TReportView SignView()
     return v;
 }
 
-const QList<TFilterUse> kRoomAndTable{{kRoomFilter, {QStringLiteral("BillInfo.bRoomID")}},
-                                      {kTableFilter, {QStringLiteral("BillInfo.bTableID")}}};
+const QList<TFilterUse> kRoomAndTable{{kRoomFilter, {kRoomID}}, {kTableFilter, {kTableID}}};
 
 QString BillSelect()
 {
-    return QStringLiteral("select distinct BillInfo.bRoomID, RoomInfo.rName, BillInfo.bTableID, TableInfo.tName,"
-                          " BillInfo.bID, ReckonBF.bDate, PersonnelInfo.pName, ")
+    return QStringLiteral("select distinct %1 as bRoomID, RoomInfo.rName, %2 as bTableID, TableInfo.tName,"
+                          " %3 as bID, ReckonBF.bDate, PersonnelInfo.pName, ")
+               .arg(kRoomID, kTableID, kBillNo)
            + FirstBillTenderFields() + kBillJoins;
 }
 
@@ -226,13 +233,13 @@ QList<TGridColumn> BillColumns()
 
 // The rooms and tables with a bill settled in the range, read from the bills summed per day and
 // place (the range's partial days raw): a month after years of bills reads a month of day rows,
-// not every bill of the years.
+// not every bill of the years. The sales without a bill are the row of no room and no table.
 TReportView RoomTableView()
 {
     TReportView v = View(QStringLiteral("cxGrid1DBTableView1"),
                          QStringLiteral("select s.sRoomID as bRoomID, RoomInfo.rName, s.sTableID as bTableID,"
-                                        " TableInfo.tName from summed as s join RoomInfo on RoomInfo.rID = s.sRoomID"
-                                        " join TableInfo on TableInfo.tID = s.sTableID"),
+                                        " TableInfo.tName from summed as s left join RoomInfo on RoomInfo.rID = s.sRoomID"
+                                        " left join TableInfo on TableInfo.tID = s.sTableID"),
                          {},
                          {TextColumn(QStringLiteral("bRoomID"), QStringLiteral("餐厅编号")),
                           TextColumn(QStringLiteral("rName"), QStringLiteral("餐厅名称")),
@@ -251,7 +258,7 @@ TReportView RoomTableView()
 TReportView BillsOfTableView()
 {
     TReportView v = View(QStringLiteral("cxGrid2DBTableView1"), BillSelect(), {}, BillColumns(), {}, {});
-    v.Where = QStringLiteral("BillInfo.bRoomID = :bRoomID and BillInfo.bTableID = :bTableID");
+    v.Where = QStringLiteral("%1 = :bRoomID and %2 = :bTableID").arg(kRoomID, kTableID);
     return v;
 }
 

@@ -22,10 +22,11 @@ const QString kCondition = QStringLiteral("KWEdtBillId");
 const QString kMoney = QStringLiteral("ReckonDT.dGoodsPrice * ReckonDT.dGoodsNum");
 const QString kProfit = QStringLiteral("(ReckonDT.dGoodsPrice - ReckonDT.dCostPrice) * ReckonDT.dGoodsNum");
 
-// The margin in per cent of `profit` over `money`, 0 where the money is 0.
+// The margin in per cent of `profit` over `money`, 0 where the money is 0. Both are
+// expressions: a product divides as a whole.
 QString Margin(const QString &profit, const QString &money)
 {
-    return QStringLiteral("case when %2 = 0 then 0 else round(%1 * 100 / %2, 2) end").arg(profit, money);
+    return QStringLiteral("case when (%2) = 0 then 0 else round((%1) * 100 / (%2), 2) end").arg(profit, money);
 }
 
 TGridColumn NumberColumn(const QString &field, const QString &caption, bool sum = true)
@@ -52,7 +53,18 @@ const QString kLineFields = QStringLiteral(
     " %2 as dProfit, %3 as dInterestRate, ReckonDT.dUser, ReckonDT.dWaiter")
                                    .arg(kMoney, kProfit, Margin(kProfit, kMoney));
 const QString kLines = QStringLiteral(" from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo");
-const QString kLineJoins = kLines + QStringLiteral(" join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo");
+// A settlement's bills with their places; a sale without a bill (the fast-food counter's) is
+// listed under its own number.
+const QString kBills = QStringLiteral(
+    " left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
+    " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID left join TableInfo on TableInfo.tID = BillInfo.bTableID");
+const QString kLineJoins = kLines + kBills;
+const QString kBillNo = QStringLiteral("coalesce(BillInfo.bID, ReckonBF.bDocNo)");
+// The bill's columns, or the settlement's own for a sale without a bill.
+const QString kBillFields = QStringLiteral(
+    "coalesce(BillInfo.bPosID, ReckonBF.bPOSID) as bPosID, RoomInfo.rName, TableInfo.tName,"
+    " coalesce(BillInfo.bManNum, 0) as bManNum, coalesce(BillInfo.bUser, ReckonBF.bUser) as bUser,"
+    " coalesce(BillInfo.bWaiter, '') as bWaiter, ReckonBF.bConsumeM, coalesce(BillInfo.bMebID, ReckonBF.bMebID) as bMebID");
 
 // The filter text equal to one of `columns`.
 TFilterUse Whole(const QStringList &columns)
@@ -76,14 +88,10 @@ TReportView BillsView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.Select = QStringLiteral(
-        "select BillInfo.bID, ReckonBF.bDate, BillInfo.bPosID, RoomInfo.rName, TableInfo.tName, BillInfo.bManNum,"
-        " BillInfo.bUser, BillInfo.bWaiter, ReckonBF.bConsumeM, BillInfo.bMebID"
-        " from ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
-        " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID join TableInfo on TableInfo.tID = BillInfo.bTableID");
+    v.Select = QStringLiteral("select %1 as bID, ReckonBF.bDate, %2 from ReckonBF").arg(kBillNo, kBillFields) + kBills;
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{kCondition,
-                            {QStringLiteral("BillInfo.bID"), QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
+                            {kBillNo, QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
                              QStringLiteral("TableInfo.tName"), QStringLiteral("BillInfo.bWaiter")}};
     TGridColumn guests = NumberColumn(QStringLiteral("bManNum"), QStringLiteral("人数"));
     v.Columns = {TextColumn(QStringLiteral("bID"), QStringLiteral("单据号"), 120),
@@ -106,8 +114,8 @@ TReportView BillLinesView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid2DBTableView1");
-    v.Select = QStringLiteral("select BillInfo.bID, ReckonBF.bDate, ") + kLineFields + kLineJoins;
-    v.Where = QStringLiteral("ReckonBF.bDate between :DayBegin and :DayEnd and BillInfo.bID = :bID");
+    v.Select = QStringLiteral("select %1 as bID, ReckonBF.bDate, ").arg(kBillNo) + kLineFields + kLineJoins;
+    v.Where = QStringLiteral("ReckonBF.bDate between :DayBegin and :DayEnd and %1 = :bID").arg(kBillNo);
     v.Few = true;
     v.Columns = LineColumns();
     return v;
@@ -190,15 +198,10 @@ TReportView TypeView()
 TReportView BillsPrintView(const QString &templ)
 {
     TReportView v;
-    v.Select = QStringLiteral(
-                   "select BillInfo.bID, ReckonBF.bDate, BillInfo.bPosID, ReckonDT.dAgioPrice, RoomInfo.rName,"
-                   " TableInfo.tName, BillInfo.bManNum, ReckonBF.bConsumeM, BillInfo.bMebID, BillInfo.bUser,"
-                   " BillInfo.bWaiter, ")
-               + kLineFields + kLineJoins
-               + QStringLiteral(" join TableInfo on TableInfo.tID = BillInfo.bTableID"
-                                " join RoomInfo on RoomInfo.rID = BillInfo.bRoomID");
+    v.Select = QStringLiteral("select %1 as bID, ReckonBF.bDate, %2, ReckonDT.dAgioPrice, ").arg(kBillNo, kBillFields)
+               + kLineFields + kLineJoins;
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
-    v.Filters << ExactOnLines(QStringLiteral("BillInfo.bID"), false);
+    v.Filters << ExactOnLines(kBillNo, false);
     v.Columns = QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据号"), 120),
                                    TextColumn(QStringLiteral("bDate"), QStringLiteral("结账日期"), 130),
                                    TextColumn(QStringLiteral("tName"), QStringLiteral("餐台"))}

@@ -34,16 +34,17 @@ TReportView SettlementsView()
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
     // One row per settlement: of a linked group only its master bill, in the settlements' number
-    // order. Distinct rows, grouped rather than "distinct": the settlement's own columns follow
-    // its number, and the rows are grouped in that order, so the order costs no sort of its own.
+    // order; a sale without a bill (the fast-food counter's) with no room or table. Distinct
+    // rows, grouped rather than "distinct": the settlement's own columns follow its number, and
+    // the rows are grouped in that order, so the order costs no sort of its own.
     v.Select = QStringLiteral(
         "select ReckonBF.bDocNo, ReckonBF.bDate, BillInfo.bRoomName, BillInfo.bTableName,"
         " ReckonBF.bConsumeM + ReckonBF.bTruncM as bConsumeM, ReckonBF.bIncomeM, ReckonBF.bCash,"
         " ReckonBF.bICCard, ReckonBF.bTicket, ReckonBF.bZfb, ReckonBF.bWx, ReckonBF.bSignDoc, ReckonBF.bArrear,"
         " ReckonBF.bBankCard, ReckonBF.bOther, ReckonBF.bTruncM, ReckonBF.bDeductM, ReckonBF.bMebID,"
         " ReckonBF.bUser, ReckonBF.bMemo"
-        " from ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo");
-    v.Where = QStringLiteral("BillInfo.bID = BillInfo.bMDocNo or BillInfo.bMDocNo = ''");
+        " from ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
+        " and (BillInfo.bID = BillInfo.bMDocNo or BillInfo.bMDocNo = '')");
     v.GroupBy = QStringLiteral("ReckonBF.bDocNo, BillInfo.bRoomName, BillInfo.bTableName");
     v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
@@ -107,7 +108,8 @@ TReportView PrintView()
         " BillInfo.bTableID, BillInfo.bTableName"
         " from ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
         " join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo");
-    v.DateColumn = QStringLiteral("BillInfo.bInTime");
+    // A sale without a bill opened when it was settled.
+    v.DateColumn = QStringLiteral("coalesce(BillInfo.bInTime, ReckonBF.bDate)");
     v.Filters << TFilterUse{kBillFilter, {QStringLiteral("ReckonBF.bDocNo")}} << CombosOnBill();
     v.Columns = {TextColumn(QStringLiteral("bDocNo"), QStringLiteral("单据编号"), 120),
                  TextColumn(QStringLiteral("bDate"), QStringLiteral("结账时间"), 130),

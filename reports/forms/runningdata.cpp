@@ -24,7 +24,10 @@ const QString kFiguresSql = QStringLiteral(
     " (select count(*) from TableInfo) as Tables,"
     " (select count(*) from TableInfo where tState in (1, 5)) as TablesInUse,"
     " (select count(*) from BillInfo where bDocNo = '') as OpenBills,"
-    " (select count(*) from BillInfo where bOutTime >= :today and bOutTime < :tomorrow and bDocNo <> '') as SettledBills,"
+    " (select count(*) from BillInfo where bOutTime >= :today and bOutTime < :tomorrow and bDocNo <> '')"
+    // and the sales without a bill (the fast-food counter's), each its own settled bill
+    " + (select count(*) from ReckonBF r where r.bDate >= :today and r.bDate < :tomorrow"
+    "   and not exists (select 1 from BillInfo b where b.bDocNo = r.bDocNo)) as SettledBills,"
     " (select coalesce(sum(dAgioPrice * dGoodsNum), 0) from BillDetail where dState <> 2) as OpenMoney,"
     " (select coalesce(sum(d.dGoodsNum * d.dAgioPrice), 0) from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo"
     "   where b.bDate >= :today and b.bDate < :tomorrow and d.dState <> 2) as SettledMoney,"

@@ -77,6 +77,9 @@ protected:
         Settle("S2", "0000", "2026-12-14 12:00", 100, 100);
         Settle("S3", "0000", "2026-12-14 18:00", 100, 60, 30, 10); // the end text: this shift's
         Settle("S4", "0001", "2026-12-14 12:00", 999, 999);     // another operator's
+        // The operator's sales at the fast-food counter and at the terminal: their own hand-overs'.
+        Sql("insert into ReckonBF (bDocNo, bUser, bDate, bIncomeM, bCash, bZt) values "
+            "('Q1', '0000', '2026-12-14 13:00', 25, 25, 3), ('O1', '0000', '2026-12-14 14:00', 36, 36, 2)");
         Sql("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) values "
             "('B1', '2026-12-14 09:00', '0000', 30, 0), ('B2', '2026-12-14 09:00', '0000', 40, 1)");
         Sql("insert into DestineInfo (dID, dNowDate, dAdmin, dMoney, dMoney2) values ('D1', '2026-12-14 10:00', '0000', 50, 20)");
@@ -99,10 +102,12 @@ TEST_F(HandOver, TheShiftIsSummedShownStoredAndEnded)
             {f.lb_User, "[0000]admin"},   {f.lb_BTime, "2026-12-14 08:00"}, {f.lb_ETime, "2026-12-14 18:00"},
             {f.lb_SumMoney, "200.00"},    {f.lb_Type1, "160.00"},           {f.lb_Type4, "2.00"},
             {f.KWLabel_Zfb, "30.00"},     {f.KWLabel_Wx, "10.00"},          {f.lb_Type8, "1.00"},
-            {f.lb_Invoice, "4.00"},       {f.lb_DestMoney, "20.00"},        {f.lb_Foregift, "30.00"},
+            {f.lb_Invoice, "4.00"},       {f.lb_DestMoney, "20.00"},
+            // every deposit taken in the shift, also the one its settlement has used since
+            {f.lb_Foregift, "70.00"},
             {f.lb_Ticket, "10.00"},       {f.lb_Type2, "0.00"},
-            // cash + bank card - income; Alipay and WeChat lower it
-            {f.lb_zl, "-38.00"}};
+            // no change recorded on a bill: the cash is what the drawer kept
+            {f.lb_zl, "0.00"}};
         for (const auto &[label, text] : shown)
             EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
         EXPECT_FALSE(f.lb_zl->isVisible());

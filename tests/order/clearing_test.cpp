@@ -51,18 +51,24 @@ protected:
         ResetPosOptions(std::make_unique<TPosOptions>(db.folder.path() + "/"));
         PosOptions().SiteID = QStringLiteral("07");
         other = db.database.open();
-        // The sample's settlement is the admin's; 张三 handed over three hours ago just after
-        // one settlement of the same minute, then settled two bills, 李四 one.
+        // The sample's settlement is the admin's at the front desk; 张三 handed over three hours
+        // ago just after one settlement of the same minute, then settled two bills at the
+        // terminal (Z2 paid 105 for 100, 5 given back, its bill recording the change) and sold
+        // once at the fast-food counter; 李四 settled one bill.
         execOrFail(other, QStringLiteral(
             "insert into HandOver (bPOSID, bUser, bDate) values ('07', '0001', %1);"
-            "insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bICCard, bTruncM, bZfb, bWx, bInvoice) values "
-            "('Z1', %1, '0001', 500, 500, 0, 0, 0, 0, 0), "
-            "('Z2', %2, '0001', 100, 60, 10, 0.5, 20, 15, 30), "
-            "('Z3', %3, '0001', 36, 36, 0, 0, 0, 0, 0), "
-            "('Z4', %3, '0002', 50, 50, 0, 0, 0, 0, 0);"
+            "insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bICCard, bTruncM, bZfb, bWx, bInvoice, bZt) "
+            "values ('Z1', %1, '0001', 500, 500, 0, 0, 0, 0, 0, 2), "
+            "('Z2', %2, '0001', 100, 55, 10, 0.5, 20, 15, 30, 2), "
+            "('Z3', %3, '0001', 36, 36, 0, 0, 0, 0, 0, 2), "
+            "('Z4', %3, '0002', 50, 50, 0, 0, 0, 0, 0, 2), "
+            "('Z6', %3, '0001', 40, 40, 0, 0, 0, 0, 0, 3);"
+            "insert into BillInfo (bID, bDocNo, SufNo, IsFootBill, PayMoney, BalanceMoney, bInRoom) values "
+            "('BZ2', 'Z2', '.', 1, 105, 5, 0);"
             "insert into ReckonDT (dDocNo, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dGoodsNum) values "
             "('Z1', 'G001', '宫保鸡丁', 38, 38, 10), ('Z2', 'G001', '宫保鸡丁', 38, 38, 2), "
-            "('Z2', 'G003', '米饭', 2, 2, 5), ('Z3', 'G002', '啤酒', 10, 10, 3.5), ('Z4', 'G002', '啤酒', 10, 10, 5);"
+            "('Z2', 'G003', '米饭', 2, 2, 5), ('Z3', 'G002', '啤酒', 10, 10, 3.5), ('Z4', 'G002', '啤酒', 10, 10, 5), "
+            "('Z6', 'G002', '啤酒', 10, 10, 4);"
             "insert into Foregift (FBID, FForegift, FDate, FAdmin, FDocSign) values "
             "('BI01261214001', 100, %3, '0001', 0), ('BI01261214002', 70, %3, '0001', 1);")
                               .arg(Ago(180), Ago(120), Ago(60)));
@@ -91,16 +97,17 @@ protected:
 
 TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
 {
-    // Change: 96 + 10 + 20 + 15 - 136 of the cash, card, Alipay and WeChat against the income.
+    // The terminal's own settlements Z2 and Z3: the tenders kept add up to the income, the
+    // change is the one recorded; every deposit taken, the settled bill's 70 too.
     const QList<QStringList> handOverHead = {
         {"登录时间", shiftStart, "交班时间", "?"},
         {"实收总额", "136.00", "找    零", "5.00"},
-        {"现    金", "96.00", "挂    账", "0.00"},
+        {"现    金", "91.00", "挂    账", "0.00"},
         {"储 值 卡", "10.00", "签    单", "0.00"},
         {"现 金 券", "0.00", "其他方式", "0.00"},
         {"银 行 卡", "0.00", "抹零金额", "0.50"},
         {"支付宝", "20.00", "微信", "15.00"},
-        {"营业押金", "100.00", "预订押金", "0.00"},
+        {"营业押金", "170.00", "预订押金", "0.00"},
         {"发票总额", "30.00", "送出赠券", "0.00"},
         {"------------------", "菜品大类统计", "------------------", "------------------"},
         {"类别名称", "销售总额", "销售数量", ""},
@@ -120,15 +127,21 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
     EXPECT_EQ(handOver.bt_Print->Caption(), QStringLiteral("打印"));
     KeepFormPictures(handOver, "order-handover");
 
-    // The first day close: every operator's since 2007, no Alipay and WeChat row.
+    // The first day close: every operator's and every program's since 2007, each tender on
+    // the screen, so the tenders add up to the income: 723 + 10 + 20 + 15 = 768.
     Tfrm_Clearing dayClose(2);
     dayClose.show();
     rows = GridRows(dayClose.grd_Sums);
     EXPECT_EQ(rows[0].mid(0, 3), QStringList({"起始时间", "2007-01-01 00:00", "终止时间"}));
-    EXPECT_EQ(rows[1], QStringList({"实收总额", "728.00", "找    零", "5.00"}));
-    EXPECT_EQ(rows[6], QStringList({"营业押金", "200.00", "预订押金", "0.00"}));
-    EXPECT_EQ(rows.mid(10, 3), QList<QStringList>({{"热菜", "494.00", "13.00", ""}, {"酒水", "85.00", "8.50", ""}, {"主食", "14.00", "7.00", ""}}));
-    EXPECT_EQ(rows.last(), QStringList({"菜品大类合计", "593.00", "", ""}));
+    EXPECT_EQ(rows.mid(1, 6), QList<QStringList>({{"实收总额", "768.00", "找    零", "5.00"},
+                                                  {"现    金", "723.00", "挂    账", "0.00"},
+                                                  {"储 值 卡", "10.00", "签    单", "0.00"},
+                                                  {"现 金 券", "0.00", "其他方式", "0.00"},
+                                                  {"银 行 卡", "0.00", "抹零金额", "0.50"},
+                                                  {"支付宝", "20.00", "微信", "15.00"}}));
+    EXPECT_EQ(rows[7], QStringList({"营业押金", "270.00", "预订押金", "0.00"}));
+    EXPECT_EQ(rows.mid(11, 3), QList<QStringList>({{"热菜", "494.00", "13.00", ""}, {"酒水", "125.00", "12.50", ""}, {"主食", "14.00", "7.00", ""}}));
+    EXPECT_EQ(rows.last(), QStringList({"菜品大类合计", "633.00", "", ""}));
     EXPECT_FALSE(dayClose.bt_ChangeWork->isVisible());
     EXPECT_EQ(dayClose.bt_Print->Caption(), QStringLiteral("日结"));
     KeepFormPictures(dayClose, "order-dayclose");
@@ -140,14 +153,14 @@ TEST_F(Clearing, ASettlementBetweenShowAndConfirmationIsCountedOnce)
     form.show();
     EXPECT_EQ(form.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("136.00"));
     // Another station settles one of 张三's bills while the figures are on the screen.
-    execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash) values "
-                                     "('Z5', to_char(now(), 'YYYY-MM-DD HH24:MI'), '0001', 64, 64)"));
+    execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
+                                     "('Z5', to_char(now(), 'YYYY-MM-DD HH24:MI'), '0001', 64, 64, 2)"));
     Press(&form, '3');
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(CurrentOperator().ID, QString()); // logged out
     EXPECT_EQ(Column(other, QStringLiteral("select bPOSID || ' ' || bIncomeM || ' ' || bCash || ' ' || bZfb "
                                            "from HandOver where bUser = '0001' order by bDate")),
-              QStringList({"07 0.0000 0.0000 0.0000", "07 200.0000 160.0000 20.0000"}));
+              QStringList({"07 0.0000 0.0000 0.0000", "07 200.0000 155.0000 20.0000"}));
     EXPECT_EQ(Column(other, QStringLiteral("select sContent from SysLog where sContent like '%交班'")).size(), 1);
 
     // The next shift starts where this one was stored: the settlement is not in it again.
@@ -163,20 +176,22 @@ TEST_F(Clearing, ASettlementBetweenShowAndConfirmationIsCountedOnce)
 
 TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
 {
-    // Terminal bills: footed 001 and 002 (002 already closed), unfooted 003; the front desk's
-    // bills keep '' and are never footed.
+    // Terminal bills: footed 001 and 002 (002 already closed), unfooted 003 still open, and 000
+    // settled at the front desk, which did not foot it; the front desk's own bills keep '' and
+    // are never footed.
     execOrFail(other, QStringLiteral(
         "update BillInfo set SufNo = '001', IsFootBill = 1 where bID = 'BI01261214001';"
         "update BillInfo set SufNo = '.', IsFootBill = 1 where bID = 'BI01261214002';"
         "update BillInfo set SufNo = '003', IsFootBill = 0 where bID = 'BI01261214003';"
+        "update BillInfo set SufNo = '004', IsFootBill = 0 where bID = 'BI01261214000';"
         "update GoodsInfo set gSaleOut = 1 where gID in ('G001', 'G002')"));
     Tfrm_Clearing form(2);
     form.show();
     Press(&form, '4');
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(Column(other, QStringLiteral("select bID || ':' || SufNo from BillInfo order by bID")),
-              QStringList({"BI01261214000:", "BI01261214001:.", "BI01261214002:.", "BI01261214003:003",
-                           "BI01261214004:", "BI01261214005:"}));
+              QStringList({"BI01261214000:.", "BI01261214001:.", "BI01261214002:.", "BI01261214003:003",
+                           "BI01261214004:", "BI01261214005:", "BZ2:."}));
     EXPECT_EQ(Column(other, QStringLiteral("select count(*) from GoodsInfo where gSaleOut <> 0")), QStringList({"0"}));
     const QStringList stamp = Column(other, QStringLiteral("select DayClosing from SystemVer"));
     ASSERT_EQ(stamp.size(), 1);
@@ -250,9 +265,9 @@ TEST_F(Clearing, TheHandOverReceiptAtTheReceiptPrinter)
         "登录时间:" + shiftStart,
         "交班时间:" + form.Figures.End,
         dashes, "实收总额:136.00", "找    零:5.00", dashes,
-        "现    金:96.00", "储 值 卡:10.00", "现 金 券:0.00", "银 行 卡:0.00", "挂    账:0.00", "签    单:0.00",
+        "现    金:91.00", "储 值 卡:10.00", "现 金 券:0.00", "银 行 卡:0.00", "挂    账:0.00", "签    单:0.00",
         "其他方式:0.00", dashes,
-        "营业押金:100.00", "预订押金:0.00", dashes,
+        "营业押金:170.00", "预订押金:0.00", dashes,
         "抹零金额:0.50", "发票总额:30.00", "送出赠券:0.00", equals,
         "          菜品大类统计          ", dashes,
         "类别名称      销售总额  销售数量\n" + dashes,

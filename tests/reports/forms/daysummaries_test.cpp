@@ -92,6 +92,13 @@ TEST_F(DaySummaries, AgreeWithTheRowsAfterEveryChange)
     db.Settle(other);
     ExpectAgreement("settled on past days");
 
+    // A fast-food sale: a settlement and its lines without a bill, at no cash point.
+    db.Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bPOSID, bZt)"
+            " values ('ZD07', '2024-05-12 09:00:00', '0001', 20, 20, 20, '', 3);"
+            "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsNum, dGoodsPrice, dAgioPrice, dBeginTime, dZt)"
+            " values ('ZD07', '', 'G02', 2, 10, 10, '2024-05-12 09:00:00', 3)");
+    ExpectAgreement("a sale without a bill");
+
     // A return: the returned quantity as a negative line of the settlement.
     TSettlementRow returned = Row("ZD03", "2024-05-11 12:00:00");
     returned.Lines = {Line("G01", "3", "20"), Line("G01", "-1", "20")};

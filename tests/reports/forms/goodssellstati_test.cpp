@@ -46,6 +46,17 @@ TEST_F(GoodsSales, GoodsAndTypeSumsWithProfitOverCostAndMargins)
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
+TEST_F(GoodsSales, ALineMarginIsItsProfitOverItsAmountWhateverTheQuantity)
+{
+    ClickTab(form.KWPageControl1, 1);
+    Click(form.BitBtn1);
+    // Price 10, cost 4: 60 per cent on a line of one as on a line of two.
+    for (const QString &row : GridRows(form.LinesGrid, {"dGoodsID", "dGoodsNum", "dSumMoney", "dProfit", "dInterestRate"}))
+        if (row.startsWith("G01|"))
+            EXPECT_TRUE(row.endsWith("|60")) << row.toStdString();
+    EXPECT_TRUE(GridRows(form.LinesGrid, {"dGoodsID", "dGoodsNum"}).contains("G01|2"));
+}
+
 TEST_F(GoodsSales, TabZeroMatchesPartsTheOthersWholeValues)
 {
     struct Case {
