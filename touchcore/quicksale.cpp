@@ -118,7 +118,7 @@ TLineArrays Arrays(const QList<TSaleLine> &lines)
 // The goods kept in stock by their quantity and the ingredients of every recipe by theirs,
 // summed per goods, out of the station's depot through the one stock routine (rows made when
 // missing, locked in key order, changed relative to what they hold).
-void MoveSaleStock(const QSqlDatabase &db, const TLineArrays &a, const QString &depot)
+void MoveSaleStock(const QSqlDatabase &db, const TLineArrays &a, const QString &depot, const TStockNote &note)
 {
     const QString sold = QStringLiteral("unnest(cast(:ids as varchar[]), cast(:qty as numeric[])) as u(gid, qty)");
     const TQuery rows = OpenBillSql(
@@ -131,7 +131,7 @@ void MoveSaleStock(const QSqlDatabase &db, const TLineArrays &a, const QString &
     std::vector<TStockMove> moves;
     for (int r = 0; r < rows.RecordCount(); ++r)
         moves.push_back({depot, rows.Value(r, 0).toString(), Money::FromVariant(rows.Value(r, 1)), Money(), nullptr});
-    MoveStock(db, moves);
+    MoveStock(db, note, moves);
 }
 
 // The lines in list order, each with the cost its goods has in the depot (0 without a row).
@@ -255,7 +255,7 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
             result.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
                                                 QStringLiteral("ZD"), station.MachineNo, moment.date());
             Step(2);
-            MoveSaleStock(con, arrays, station.DepotId);
+            MoveSaleStock(con, arrays, station.DepotId, {TStockSource::QuickSale, result.DocNo, when});
             Step(3);
             InsertLines(con, sale, station, result.DocNo, when);
             Step(4);

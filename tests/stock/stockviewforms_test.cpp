@@ -183,9 +183,10 @@ protected:
         QSqlDatabase con = Global();
         BeginTransaction(con);
         if (undo)
-            ReturnStock(con, {QLatin1String(bill)}, QLatin1String(depot));
+            ReturnStock(con, {QLatin1String(bill)}, QLatin1String(depot), QLatin1String(bill));
         else
-            DeductStock(con, {QLatin1String(bill)}, QLatin1String(depot), QLatin1String(depot), QLatin1String(when));
+            DeductStock(con, {QLatin1String(bill)}, QLatin1String(depot), QLatin1String(depot), QLatin1String(when),
+                        QLatin1String(bill));
         CommitTransaction(con);
     }
 };
@@ -266,14 +267,14 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
         const char *count, *in, *out;
     } views[] = {
         {"所有仓库",
-         {"前台销售|0|0.2", "前台销售|0|0.2", "库存报损|0|1.5", "库存损溢|0.5|0", "库存盘点|0|0", "库存盘点|0|2",
+         {"前台销售|0|0.4", "前台销售|0|1", "反结账|1|0", "库存报损|0|1.5", "库存损溢|0.5|0", "库存盘点|0|0", "库存盘点|0|2",
           "库存盘点|2|0", "库存调拨|0|3", "库存调拨|3|0", "采购入库|10|0", "采购退货|0|1", "领料出库|0|2", "领料退货|0.5|0"},
-         "共有13条记录", "16", "9.9"},
+         "共有14条记录", "17", "10.9"},
         {"总仓库",
-         {"前台销售|0|0.2", "前台销售|0|0.2", "库存报损|0|1.5", "库存盘点|0|2", "库存盘点|2|0", "库存调拨|0|3", "采购入库|10|0",
+         {"前台销售|0|0.4", "库存报损|0|1.5", "库存盘点|0|2", "库存盘点|2|0", "库存调拨|0|3", "采购入库|10|0",
           "采购退货|0|1", "领料出库|0|2", "领料退货|0.5|0"},
-         "共有10条记录", "12.5", "9.9"},
-        {"厨房仓", {"库存损溢|0.5|0", "库存盘点|0|0", "库存调拨|3|0"}, "共有3条记录", "3.5", "0"},
+         "共有9条记录", "12.5", "9.9"},
+        {"厨房仓", {"前台销售|0|1", "反结账|1|0", "库存损溢|0.5|0", "库存盘点|0|0", "库存调拨|3|0"}, "共有5条记录", "4.5", "1"},
     };
     ASSERT_TRUE(WithDialog<TF_StkChangeDetail>([&] { ClickRow(f->cxGrid1, "sName", "总仓库", true); },
                                                [&](TF_StkChangeDetail &l) {
@@ -293,11 +294,13 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
         }
         PickText(l.KWCDepot, "所有仓库");
         KeepPicture(l, "stock-F_StkChangeDetail.png");
-        // One source alone: the consumption shows the ingredient, settled at 23:59 on the last day.
+        // One source alone: the sales show the ingredient, settled at 23:59 on the last day, and
+        // the undo that gave it back.
         Click(l.btnSource);
         ClickMenu(l.SourceMenu, "前台销售单");
-        EXPECT_EQ(Rows(l.cxGrid1, {"cDate", "cBillId", "cGoodId", "cGoodName", "cOutHouse"}),
-                  Sorted({"2026-12-15 23:59|B1|G1|大米|0.2", "2026-12-15 23:59|B1|G1|大米|0.2"}));
+        EXPECT_EQ(Rows(l.cxGrid1, {"cDate", "cBillId", "cGoodId", "cGoodName", "cEnterHouse", "cOutHouse"}),
+                  Sorted({"2026-12-15 23:59|B1|G1|大米|0|0.4", "2026-12-14 12:00|B2|G1|大米|0|1",
+                          "2026-12-15 10:00:00|B2|G1|大米|1|0"}));
         Click(l.btnSource);
         ClickMenu(l.SourceMenu, "库存调拨单");
         EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse", "cOutHouse"}), Sorted({"库存调拨|0|3", "库存调拨|3|0"}));
