@@ -490,3 +490,78 @@ TEST_F(StockViewForms, SupplyQueryByButtonSevenSubtractsReturns)
     ClickTab(f->PageControl, 0);
     EXPECT_EQ(Footer(f->cxGridInv, "dSumMoney"), "35.00");
 }
+
+// A quantity of 0 or below never reaches the stock-up list, and a row without a price (a goods
+// with no stock cost) is refused by the purchase-in's save when it is bought in: nothing is
+// bought at 0 to pull the average down.
+TEST_F(StockViewForms, StockUpBuysNothingOfZeroQuantityOrPrice)
+{
+    db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G3', 4, 1)");
+    db->Exec("insert into StockUP (sGoodsID, sGoodsName, sJm, sUnit, sStockUpper, sStockLower, sPrice, sNum) values "
+             "('G2', '面粉', 'MF', '斤', 0, 8, 3.5, 3), ('G3', '可乐', 'KL', '瓶', 0, 8, 0, 2)");
+    auto *f = OpenStock<TF_StockUp>(6, "F_StockUp");
+    ASSERT_NE(f, nullptr);
+    Click(f->BitBtn1);
+    const QString stored = "select string_agg(sGoodsID || ':' || sNum::float8, ',' order by sID) from StockUP";
+    ClickRow(f->cxGrid1, "sGoodsID", "G2");
+    for (const char *typed : {"0", "-2", "1e9"}) {
+        db->prompts.Clear();
+        db->prompts.QueueInput(QString::fromLatin1(typed));
+        Click(f->btnModify);
+        EXPECT_EQ(db->prompts.Texts().value(1), QString::fromLatin1(typed) == "1e9" ? "备货数量必须是数字，请重新输入！"
+                                                                                   : "备货数量必须大于零，请重新输入！")
+            << typed;
+    }
+    EXPECT_EQ(Text(stored), "G2:3,G3:2");
+
+    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) {
+        ASSERT_EQ(form.Lines.size(), 2);
+        PickText(form.KWCDepot, "总仓库");
+        PickText(form.KWCperson, "李四");
+        Type(form.KWProvide, "粮油公司");
+        PickText(form.KWCPurchase, "王五");
+        db->prompts.Clear();
+        Click(form.KWBOk);
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"商品[可乐]单价不能为零，请重新录入！"});
+        EXPECT_TRUE(form.isVisible());
+        Click(form.KWBCancel);
+    });
+    Click(f->btnPurchase);
+    EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
+    EXPECT_EQ(Text(stored), "G2:3,G3:2");
+    EXPECT_EQ(Text("select sNum || '/' || sPrice from StockInfo where sID = '000' and sGoodsID = 'G3'"), "4.0000/1.0000");
+}
+
+// A depot numbered "%" shows its own stock and movements only: the depot is compared, not
+// matched as a pattern.
+TEST_F(StockViewForms, ADepotNumberedPercentShowsOnlyItsOwn)
+{
+    db->Exec("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) values ('%', '百分仓', '0101', '', 0), "
+             "('0_', '下划仓', '0101', '', 0)");
+    Save(TStockDocKind::PurchaseIn, "000", kToday, {{"G1", "10", "2"}});
+    Save(TStockDocKind::PurchaseIn, "%", kToday, {{"G1", "3", "2"}});
+    Save(TStockDocKind::PurchaseIn, "0_", kToday, {{"G1", "4", "2"}});
+    auto *f = OpenStock<TF_StockChange>(5, "F_StockChange");
+    ASSERT_NE(f, nullptr);
+    const QStringList fields{"gID", "sName", "sNum"};
+    const struct {
+        const char *depot;
+        QStringList rows;
+        QStringList ledger;
+    } cases[] = {
+        {"百分仓", {"G1|百分仓|3"}, {"采购入库|3"}},
+        {"下划仓", {"G1|下划仓|4"}, {"采购入库|4"}},
+        {"所有仓库", {"G1|下划仓|4", "G1|总仓库|10", "G1|百分仓|3"}, {"采购入库|10", "采购入库|3", "采购入库|4"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depot);
+        PickText(f->KWCDepot, QString::fromUtf8(c.depot));
+        Click(f->BitBtn1);
+        EXPECT_EQ(Rows(f->cxGrid1, fields), Sorted(c.rows));
+        ASSERT_TRUE(WithDialog<TF_StkChangeDetail>([&] { ClickRow(f->cxGrid1, "gID", "G1", true); },
+                                                   [&](TF_StkChangeDetail &l) {
+            Click(l.BitBtn1);
+            EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse"}), Sorted(c.ledger));
+        }));
+    }
+}
