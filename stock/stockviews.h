@@ -1,7 +1,7 @@
 #pragma once
 
 // What the stock's read-only views and the stock-up list rest on, without windows: the
-// movement ledger's statement over its nine sources, the alarm's statement, stocking up the
+// movement ledger's statement over its sources, the alarm's statement, stocking up the
 // goods below their lower limit, the stock-up list's changes and the supply query's suppliers.
 // Every routine runs on the connection given (an invalid one: con_Global) and throws
 // EDatabaseError.

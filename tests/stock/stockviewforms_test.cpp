@@ -1,6 +1,6 @@
 // The stock's list forms as a person uses them, opened by stock buttons 4 to 7: the stock query
-// with its type tree, depot and goods text, and the movement ledger of a goods over the nine
-// sources, seen from each depot and from "所有仓库"; the alarm and its stocking up; the stock-up
+// with its type tree, depot and goods text, and the movement ledger of a goods over every
+// source, seen from each depot and from "所有仓库"; the alarm and its stocking up; the stock-up
 // list's modify, delete and purchase; the supply query's three pages and their signs.
 #include "controls/kwbuttonedit.h"
 #include "controls/kwbuttons.h"
