@@ -223,10 +223,21 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (ShowConfirmDlg(QStringLiteral("确认退出系统吗?")) == prOK)
-        event->accept();
-    else
+    if (ShowConfirmDlg(QStringLiteral("确认退出系统吗?")) != prOK) {
         event->ignore();
+        return;
+    }
+    // Each open form closes as its tab's close button would close it: a document with unsaved
+    // lines asks whether to save them, and one kept open keeps the program running.
+    QTabWidget *pages = Tabs->Pages();
+    for (int i = pages->count() - 1; i > 0; --i) {
+        pages->setCurrentIndex(i);
+        if (auto *form = qobject_cast<QWidget *>(pages->widget(i)); form && !form->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
 }
 
 void TForm1::FormResize()

@@ -400,7 +400,7 @@ QList<TReportTemplate> BuildManifest()
                 return MakeListTemplate(caption,
                                         {{QStringLiteral("商品编号"), QStringLiteral("GoodsID"), 28, false, {}},
                                          {QStringLiteral("商品名称"), QStringLiteral("GoodsName"), 60, false, {}},
-                                         {QStringLiteral("单价"), QStringLiteral("GoodsPrice"), 28, false, QStringLiteral("0.00")},
+                                         {QStringLiteral("单价"), QStringLiteral("GoodsPrice"), 28, false, QStringLiteral("0.00##")},
                                          {QStringLiteral("数量"), QStringLiteral("GoodsNum"), 28, true, {}},
                                          {QStringLiteral("金额"), QStringLiteral("GoodsSumM"), 32, true, QStringLiteral("0.00")}},
                                         heads);

@@ -343,20 +343,20 @@ const QString kUsedGoods = QStringLiteral(
     "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
 
 // The (depot, goods, quantity) rows `sql` selects, added to stock through the one stock routine.
-void MoveStockRows(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
+void MoveStockRows(const QSqlDatabase &db, const TStockNote &note, const QString &sql, const TParameterMaps &params)
 {
     const TQuery rows = OpenBillSql(db, sql, params);
     std::vector<TStockMove> moves;
     for (int r = 0; r < rows.RecordCount(); ++r)
         moves.push_back({rows.Value(r, 0).toString(), rows.Value(r, 1).toString(), Money::FromVariant(rows.Value(r, 2)),
                          Money(), nullptr});
-    MoveStock(BillConnection(db), moves);
+    MoveStock(BillConnection(db), note, moves);
 }
 
 } // namespace
 
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
-                 const QString &when)
+                 const QString &when, const QString &docNo)
 {
     const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
     TParameterMaps recordParams = params;
@@ -366,7 +366,7 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     // Goods kept in stock and the ingredients of recipes, summed per goods, lowered through the
     // one stock routine (a missing row starts at 0 at cost 0, the rows locked in key order as
     // every writer of stock locks them; only the quantity changes, relative).
-    MoveStockRows(db,
+    MoveStockRows(db, {TStockSource::DeskSale, docNo, when},
                   QStringLiteral("select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
                                  "(select u.gid, u.qty from ")
                       + used
@@ -388,11 +388,11 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                 recordParams);
 }
 
-void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId)
+void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
 {
     const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
     // Goods kept in stock into the depot; the ingredients as recorded, into the depot they left.
-    MoveStockRows(db,
+    MoveStockRows(db, {TStockSource::Undo, docNo, QString()},
                   QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
                                  "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
                       + kUsedGoods

@@ -56,13 +56,15 @@ void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &o
                    const QString &when, const TLogStation &station = PaymentStation());
 
 // Lowers the stock of the bills' sold and spoiled goods and of their recipes in the depot and
-// records the recipe use (RecipeUseSql); inside the caller's transaction.
+// records the recipe use (RecipeUseSql); the movement ledger names settlement `docNo`. Inside the
+// caller's transaction.
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
-                 const QString &when);
+                 const QString &when, const QString &docNo);
 
 // Gives back what DeductStock took for the bills (their lines back in BillDetail): goods kept in
 // stock into `depotId`, the recorded ingredients into their depots; removes the recipe records.
-void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId);
+// The movement ledger names the undone settlement `docNo`.
+void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo);
 
 // The points a settlement of `amount` earns under SystemSet's rule (the undo takes the same
 // back): 0 none; 1 whole yuan of the amount div whole yuan of yuanPerPoint (none below 1

@@ -140,7 +140,7 @@ void MoveLineStock(const QSqlDatabase &db, const TSettlement &s)
     std::vector<TStockMove> moves;
     for (int r = 0; r < rows.RecordCount(); ++r)
         moves.push_back({s.DepotId, rows.Value(r, 0).toString(), Money::FromVariant(rows.Value(r, 1)), Money(), nullptr});
-    MoveStock(db, moves);
+    MoveStock(db, {TStockSource::QuickSale, s.DocNo, s.When}, moves);
 }
 
 // The member's visit, spending and points on the amount due; a card that no longer exists
@@ -250,7 +250,7 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
         if (s.BillIds.isEmpty())
             MoveLineStock(db, s);
         else
-            DeductStock(db, s.BillIds, s.DepotId, s.DepotName, s.When);
+            DeductStock(db, s.BillIds, s.DepotId, s.DepotName, s.When, s.DocNo);
     }
     step(TWriteStep::Head);
     InsertHead(db, s);

@@ -1,10 +1,12 @@
 #pragma once
 
-// The one way stock figures change. Every writer of StockInfo (the settlement, its undo, the
+// The one way stock figures change. Every writer of StockInfo (the settlements, their undo, the
 // stock documents) hands its (depot, goods, quantity) rows to MoveStock, which makes the
 // missing rows, locks all of them in (depot, goods) order and only then changes them. One lock
 // order for everyone: two writers touching the same goods in any order wait for each other
 // instead of deadlocking, and each change is decided on figures nobody else can change.
+// Each change is also written to the movement ledger (StockLedger) in the same transaction, so
+// that what went in less what went out is what a depot holds.
 // QtCore and QtSql only: the front desk, the back office and the touch programs share it.
 
 #include "core/money.h"
@@ -26,6 +28,28 @@ struct TStockFigure {
 // A stock rule: the figure a row gets from the figure it holds and a moved quantity and price.
 using TStockRule = TStockFigure (*)(const TStockFigure &held, Money quantity, Money price);
 
+// What moved the stock, as StockLedger.lKind stores it (the ledger's own numbers: 1, 6 and 7 are
+// the counts, losses and overflows another program keeps in their own tables).
+enum class TStockSource {
+    PurchaseIn = 2,
+    PurchaseReturn = 3,
+    RequisitionOut = 4,
+    RequisitionReturn = 5,
+    Transfer = 8,
+    DeskSale = 9,   // a front-desk settlement
+    QuickSale = 10, // a fast-food sale (its returned lines too)
+    Undo = 11,      // a front-desk settlement undone
+    Adjustment = 12 // what the stock held beyond its recorded movements when the ledger began
+};
+
+// The ledger's record of one call: its source, the document or settlement number and the date
+// ("YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss"; empty: now).
+struct TStockNote {
+    TStockSource Source;
+    QString BillId;
+    QString Date;
+};
+
 struct TStockKey {
     QString DepotId;
     QString GoodsId;
@@ -44,8 +68,14 @@ struct TStockMove {
     TStockRule Rule = nullptr;
 };
 
-// Makes the StockInfo rows the moves name that do not exist yet (0 at 0), locks every one of
-// them for the caller's transaction in (depot, goods) order, then applies the moves in the order
-// given (several moves of one row apply one after the other). Returns the figures written.
-// Runs inside the caller's transaction on `db`; throws EDatabaseError.
-std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const std::vector<TStockMove> &moves);
+// Makes the StockInfo rows of `keys` that do not exist yet (0 at 0) and locks every one of them
+// for the caller's transaction in (depot, goods) order. Returns the figures they hold. Runs
+// inside the caller's transaction on `db`; throws EDatabaseError.
+std::map<TStockKey, TStockFigure> LockStock(const QSqlDatabase &db, const std::vector<TStockKey> &keys);
+
+// Locks the rows the moves name (LockStock), then applies the moves in the order given (several
+// moves of one row apply one after the other) and writes one ledger row per move that changed a
+// quantity, under `note`. Returns the figures written. Runs inside the caller's transaction on
+// `db`; throws EDatabaseError.
+std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStockNote &note,
+                                            const std::vector<TStockMove> &moves);

@@ -115,7 +115,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
             GiveBackMember(con, head, docNo);
             Step(5);
             // Settling again deducts again: what this settlement took goes back first.
-            ReturnStock(con, ids, gDepotId);
+            ReturnStock(con, ids, gDepotId, docNo);
             Step(6);
             ExecBillSql(con, QStringLiteral("delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) or dDocNo = :doc"),
                         {idsParam, docParam});

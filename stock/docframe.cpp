@@ -91,6 +91,7 @@ TStockLineModel::TStockLineModel(QObject *parent) : TDataSetModel(parent)
     };
     TGridColumn price = column("ggoodsprice", "单价", 70);
     price.IsMoney = true;
+    price.DisplayFormat = QStringLiteral("0.00##");
     TGridColumn num = column("ggoodsnum", "数量", 70);
     num.DisplayFormat = QStringLiteral("0.####");
     num.Footer = TGridColumn::fkSum;
@@ -458,6 +459,11 @@ bool TF_BasicFrmStkMag::SaveDocument()
     }
     if (r.LogFailed)
         ShowErrorDlg(QStringLiteral("记录日志信息出错！"));
+    // Another station stored the number shown meanwhile: the keeper files the paper under the
+    // number the document really has.
+    if (r.DocNo != KWLID->text())
+        ShowInfoDlg(QStringLiteral("单号") + KWLID->text() + QStringLiteral("已被其他站点使用，本单据已保存为") + r.DocNo
+                    + QStringLiteral("！"));
     Lines.clear();
     RefreshLines();
     NewDocumentNumber();
@@ -467,14 +473,13 @@ bool TF_BasicFrmStkMag::SaveDocument()
 void TF_BasicFrmStkMag::PrepareLineDialog(TF_DepotIntoDet &dialog, bool add)
 {
     using K = TStockDocKind;
-    const bool requisition = m_kind.Kind == K::RequisitionOut || m_kind.Kind == K::RequisitionReturn;
     dialog.setWindowTitle(m_kind.LinesCaption + (add ? QStringLiteral("__添加") : QStringLiteral("__修改")));
     dialog.KWLstate = add ? QStringLiteral("add") : QStringLiteral("mod");
     dialog.KWLManage = m_kind.Kind == K::RequisitionOut || m_kind.Kind == K::Transfer ? QStringLiteral("DO") : QString();
     dialog.TargetLines = &Lines;
     dialog.TargetRow = add ? -1 : CurrentLine();
     dialog.DepotId = Chosen(KWCDepot);
-    dialog.SetPriceVisible(!requisition && m_kind.Kind != K::Transfer);
+    dialog.SetPriceVisible(m_kind.PricedLines);
     dialog.SetStockColumnVisible(m_kind.Kind != K::PurchaseIn && m_kind.Kind != K::PurchaseReturn);
     dialog.FilterPanel->setVisible(add);
     dialog.KWEdit1->setEnabled(add);

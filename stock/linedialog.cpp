@@ -30,10 +30,12 @@ TKWFloatEdit *AmountEdit(const QString &name, QWidget *parent)
     return edit;
 }
 
-// The edit's value exactly as typed (no binary floating point on the way).
-Money EditMoney(TKWFloatEdit *edit)
+// The edit's value exactly as typed (no binary floating point on the way); false for what is
+// not a plain decimal number ("1e9", "1-2", letters): such a text is refused, never read as some
+// other number.
+bool EditMoney(TKWFloatEdit *edit, Money &value)
 {
-    return Money::FromString(edit->Text().remove(QLatin1Char(',')));
+    return ParseStockNumber(edit->Text().remove(QLatin1Char(',')), value);
 }
 
 } // namespace
@@ -64,6 +66,7 @@ TF_DepotIntoDet::TF_DepotIntoDet(QWidget *parent) : TF_BaseForm(parent)
     cxGrid1 = new THouseGrid(this);
     cxGrid1->setObjectName(QStringLiteral("F_DepotIntoDet.cxGrid1"));
     TGridColumn price = GridColumn(QStringLiteral("sPrice"), QStringLiteral("单价"), 70, true, true);
+    price.DisplayFormat = QStringLiteral("0.00##");
     TGridColumn stock = GridColumn(QStringLiteral("sNum"), QStringLiteral("当前库存"), 70);
     stock.DisplayFormat = QStringLiteral("0.####");
     cxGrid1->SetColumns({GridColumn(QStringLiteral("gID"), QStringLiteral("商品编号"), 80),
@@ -219,11 +222,20 @@ bool TF_DepotIntoDet::AcceptLine()
 {
     if (m_goodsId.isEmpty())
         return RefuseWithError(cxGrid1->View(), QStringLiteral("请选择商品！"));
-    const Money num = EditMoney(KWFGoodsNum);
-    const Money price = EditMoney(KWFGoodsPrice);
+    const bool priceShown = KWFGoodsPrice->isVisibleTo(this);
+    Money num;
+    Money price;
+    if (!EditMoney(KWFGoodsNum, num)) {
+        KWFGoodsNum->selectAll();
+        return RefuseWithError(KWFGoodsNum, QStringLiteral("商品数量必须是数字，请重新录入！"));
+    }
+    if (!EditMoney(KWFGoodsPrice, price) && priceShown) {
+        KWFGoodsPrice->selectAll();
+        return RefuseWithError(KWFGoodsPrice, QStringLiteral("商品单价必须是数字，请重新录入！"));
+    }
     if (num.IsZero())
         return RefuseWithError(KWFGoodsNum, QStringLiteral("商品数量不能为零，请重新录入！"));
-    if (KWFGoodsPrice->isVisibleTo(this) && price.IsZero())
+    if (priceShown && price.IsZero())
         return RefuseWithError(KWFGoodsPrice, QStringLiteral("商品单价不能为零，请重新录入！"));
     Money amount;
     try {
@@ -260,6 +272,18 @@ bool TF_DepotIntoDet::AcceptLine()
 
 void TF_DepotIntoDet::FormKeyDown(QKeyEvent *event)
 {
+    // The number edits drop a character that is no part of a number, so "1e9" would read as 19:
+    // here it stays in the text as typed, and accepting refuses the text as no number.
+    if (auto *edit = qobject_cast<TKWFloatEdit *>(focusWidget()); edit == KWFGoodsNum || edit == KWFGoodsPrice) {
+        const QString typed = event->text();
+        const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!shortcut && typed.size() == 1 && typed[0].unicode() >= 32 && !edit->IsValidChar(typed[0])
+            && !edit->isReadOnly()) {
+            edit->insert(typed);
+            event->accept();
+            return;
+        }
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QWidget *focus = focusWidget();
         const bool priceShown = KWFGoodsPrice->isVisibleTo(this);

@@ -266,6 +266,8 @@ bool TF_GetDepot::Save()
     const QString duplicate = QStringLiteral("该仓库编号已经存在, 请重新录入! ");
     if (add && m_list->Locate(QStringLiteral("sID"), d.Id))
         return RefuseWithError(KWEdit1, duplicate);
+    if (const QString problem = DepotIdProblem(d.Id); add && !problem.isEmpty())
+        return RefuseWithError(KWEdit1, problem);
     d.Admin = KWComboBox1->ItemEx(KWComboBox1->ItemIndex());
     d.Memo = KWMemo1->toPlainText();
     d.IsDefault = !add && m_list->Current(QStringLiteral("sIsDefault")).toInt() == 1;
@@ -336,9 +338,15 @@ void TF_SetDepot::DeleteClick()
     }
     if (ShowConfirmDlg(QStringLiteral("确认删除该仓库信息？")) == prCancel)
         return;
-    int deleted = 0;
-    ReportingFailure([&] { deleted = DeleteDepot(id); });
-    if (deleted > 0)
+    TDepotDelete outcome = TDepotDelete::Gone;
+    if (!ReportingFailure([&] { outcome = DeleteDepot(id); }))
+        return;
+    // Its stock and its documents would vanish from the stock query and the documents' pages.
+    if (outcome == TDepotDelete::HoldsStock)
+        ShowInfoDlg(QStringLiteral("该仓库还有库存, 不能删除! "));
+    else if (outcome == TDepotDelete::HasDocuments)
+        ShowInfoDlg(QStringLiteral("该仓库已有出入库单据, 不能删除! "));
+    else
         Reload();
 }
 

@@ -55,7 +55,7 @@ QList<TGridColumn> GoodsLineColumns(bool withDocument)
     if (withDocument)
         c << CountedColumn("DocNo", "入库单号", 120);
     c << (withDocument ? TextColumn("GoodsID", "商品编号") : CountedColumn("GoodsID", "商品编号"))
-      << TextColumn("GoodsName", "商品名称", 140) << MoneyColumn("GoodsPrice", "单价", false)
+      << TextColumn("GoodsName", "商品名称", 140) << PriceColumn("GoodsPrice", "单价")
       << QuantityColumn("GoodsNum", "数量", false) << MoneyColumn("GoodsSumM", "金额");
     return c;
 }
@@ -121,7 +121,7 @@ TF_ProvideGoodsManage::TF_ProvideGoodsManage(QWidget *parent) : TF_ReportForm(QS
                                  "{S}l.gGoodsSumM as GoodsSumM")
                   + kLinesFrom + QStringLiteral(" join YielderInfo y on y.yID = h.dProvide where") + kChosen),
         {CountedColumn("SupplierName", "供货商", 140), TextColumn("DocNo", "单据号", 120), TextColumn("DocDate", "日期"),
-         TextColumn("GoodsID", "商品编号"), TextColumn("GoodsName", "商品名称", 140), MoneyColumn("GoodsPrice", "单价", false),
+         TextColumn("GoodsID", "商品编号"), TextColumn("GoodsName", "商品名称", 140), PriceColumn("GoodsPrice", "单价"),
          QuantityColumn("GoodsNum", "数量", false), MoneyColumn("GoodsSumM", "金额")});
 
     PageControl = new QTabWidget(this);

@@ -41,7 +41,7 @@ TReportView StockUpView()
                     {CountedColumn("sGoodsID", "编号", 90), TextColumn("sGoodsName", "名称", 140),
                      QuantityColumn("sStockUpper", "库存上限", false), QuantityColumn("sStockLower", "库存下限", false),
                      QuantityColumn("num", "当前库存", false), QuantityColumn("sNum", "备货数量", false),
-                     MoneyColumn("sPrice", "预设进价", false), TextColumn("sUnit", "单位", 50), TextColumn("sSpec", "规格型号", 70),
+                     PriceColumn("sPrice", "预设进价"), TextColumn("sUnit", "单位", 50), TextColumn("sSpec", "规格型号", 70),
                      HiddenColumn(QStringLiteral("sID"))});
 }
 
@@ -148,10 +148,15 @@ void TF_StockUp::ModifyClick()
     QString typed;
     if (!InputText(typed, QStringLiteral("请输入备货数量")))
         return;
-    // Only a number reaches the list; anything else is refused here, nothing written.
+    // Only a number reaches the list; anything else is refused here, nothing written. A quantity
+    // to buy is above 0: the list becomes a purchase-in, whose save takes no line of 0.
     Money quantity;
-    if (!Money::TryParse(typed.trimmed(), quantity)) {
+    if (!ParseStockNumber(typed, quantity)) {
         ShowErrorDlg(QStringLiteral("备货数量必须是数字，请重新输入！"));
+        return;
+    }
+    if (quantity <= Money()) {
+        ShowErrorDlg(QStringLiteral("备货数量必须大于零，请重新输入！"));
         return;
     }
     Showing([&] { SetStockUpQuantity(id.toLongLong(), quantity); });

@@ -35,13 +35,14 @@ TReportView StockListView()
         QStringLiteral("F_StockChange.cxGrid1"), QStringLiteral("frStockChange"), QStringLiteral("库存查询"),
         {CountedColumn("gID", "商品编号", 90), TextColumn("gName", "商品名称", 160), TextColumn("gUnit", "单位", 50),
          TextColumn("gSpec", "规格", 70), TextColumn("sName", "所在仓库", 90), QuantityColumn("sNum", "库存数量"),
-         MoneyColumn("sPrice", "成本价", false), MoneyColumn("sSumMoney", "库存总成本"), TextColumn("gManufact", "生产厂商", 120),
+         PriceColumn("sPrice", "成本价"), MoneyColumn("sSumMoney", "库存总成本"), TextColumn("gManufact", "生产厂商", 120),
          TextColumn("gMemo", "备注", 120)},
         QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, d.sName, s.sNum, s.sPrice, s.sPrice * s.sNum as sSumMoney, "
                        "g.gManufact, g.gMemo from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
                        "join SetDepot d on d.sID = s.sID"));
-    // The depot matched with LIKE (% for all); the types one bound array, none for every type.
-    v.Where = QStringLiteral("g.gUseStock = 1 and s.sID like :depot and (g.gID like :x or g.gName like :x or g.gJM like :x) "
+    // The depot compared exactly ("所有仓库" is its own choice: an id may hold any character); the
+    // types one bound array, none for every type.
+    v.Where = QStringLiteral("g.gUseStock = 1 and (cast(:all as integer) = 1 or s.sID = :depot) and (g.gID like :x or g.gName like :x or g.gJM like :x) "
                              "and (cardinality(cast(:types as integer[])) = 0 or g.gTypeID = any(cast(:types as integer[])))");
     v.OrderBy = QStringLiteral("g.gID");
     return v;
@@ -65,6 +66,13 @@ const struct {
                 {"库存盘点单", TLedgerSource::Check},             {"库存调拨单", TLedgerSource::Transfer},
                 {"商品报损单", TLedgerSource::Loss},              {"商品报溢单", TLedgerSource::Overflow},
                 {"前台销售单", TLedgerSource::Sales}};
+
+// The chosen depot as the queries take it: every depot for "所有仓库" (the first entry) or none.
+QList<QPair<QString, QVariant>> DepotParams(const TKWComboBox *box)
+{
+    const int chosen = box->ItemIndex();
+    return {{QStringLiteral("all"), chosen <= 0 ? 1 : 0}, {QStringLiteral("depot"), chosen <= 0 ? QString() : box->ItemEx(chosen)}};
+}
 
 } // namespace
 
@@ -157,10 +165,10 @@ void TF_StockChange::ChooseType()
 
 void TF_StockChange::RunQuery()
 {
-    const int depot = KWCDepot->ItemIndex();
-    OpenGrid(cxGrid1, {{QStringLiteral("depot"), depot < 0 ? QStringLiteral("%") : KWCDepot->ItemEx(depot)},
-                       {QStringLiteral("x"), QStringLiteral("%") + KWEGoods->text() + QStringLiteral("%")},
-                       {QStringLiteral("types"), TextArrayParam(m_types)}});
+    QList<QPair<QString, QVariant>> params = DepotParams(KWCDepot);
+    params.append({QStringLiteral("x"), QStringLiteral("%") + KWEGoods->text() + QStringLiteral("%")});
+    params.append({QStringLiteral("types"), TextArrayParam(m_types)});
+    OpenGrid(cxGrid1, params);
     if (cxGrid1->HasRows()) {
         cxGrid1->View()->setFocus();
     } else {
@@ -241,11 +249,11 @@ void TF_StkChangeDetail::QuerySource(TLedgerSource source)
 
 void TF_StkChangeDetail::RunQuery()
 {
-    const int depot = KWCDepot->ItemIndex();
     TBoundSql sql{QStringLiteral("select * from (") + StockLedgerSql(m_source) + QStringLiteral(") as ledger"), {}};
     sql.Bind(QStringLiteral("goods"), lblGoodsId->text());
     sql.Bind(QStringLiteral("b"), dtpBegin->Date().date().toString(QStringLiteral("yyyy-MM-dd")));
     sql.Bind(QStringLiteral("e"), dtpEnd->Date().date().toString(QStringLiteral("yyyy-MM-dd")));
-    sql.Bind(QStringLiteral("depot"), depot < 0 ? QStringLiteral("%") : KWCDepot->ItemEx(depot));
+    for (const auto &[name, value] : DepotParams(KWCDepot))
+        sql.Bind(name, value);
     cxGrid1->Open(Connection(), sql);
 }

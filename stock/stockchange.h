@@ -2,7 +2,7 @@
 
 // "库存查询": the stock per depot and goods with its value, filtered by goods type, depot and a
 // goods text; a double-click opens "库存变动明细", every movement of that goods in a range from
-// the ledger's nine sources. Both read only.
+// the movement ledger (StockLedger and the counts, losses and overflows). Both read only.
 
 #include "reports/forms/reportform.h"
 #include "stock/stockviews.h"

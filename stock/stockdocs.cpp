@@ -6,6 +6,7 @@
 #include "core/sqlstate.h"
 #include "service/billguard.h"
 
+#include <QHash>
 #include <QStringList>
 
 std::function<void(int)> gStockSaveStepHook;
@@ -15,6 +16,19 @@ namespace {
 TStockFigure Figure(Money n, Money p)
 {
     return {n, n.IsZero() ? Money() : p};
+}
+
+Money NotNegative(Money cost)
+{
+    return cost < Money() ? Money() : cost;
+}
+
+// The cost of n = held + q at price c: the moving average, or the cost held when the average
+// would be below 0.
+Money Average(const TStockFigure &held, Money q, Money c, Money n)
+{
+    const Money average = ProductSumQuotient(held.Num, held.Price, q, c, n);
+    return average < Money() ? NotNegative(held.Price) : average;
 }
 
 using V = THeadValue;
@@ -31,7 +45,8 @@ const QList<THeadColumn> kTransferHead{{"sID", V::Number},          {"sDate", V:
 
 TStockDocKindInfo Kind(TStockDocKind kind, const char *formClass, const char *caption, const char *headTable,
                        const QList<THeadColumn> &head, const char *lineTable, const char *lineKey, const char *prefix,
-                       TStockRule rule, const char *logType, const char *logText, const char *question)
+                       TStockRule rule, TStockSource source, const char *logType, const char *logText,
+                       const char *question)
 {
     TStockDocKindInfo k;
     k.Kind = kind;
@@ -46,6 +61,7 @@ TStockDocKindInfo Kind(TStockDocKind kind, const char *formClass, const char *ca
     k.LinePrefix = k.LineKey.left(1).toLower();
     k.Prefix = QString::fromUtf8(prefix);
     k.Rule = rule;
+    k.Source = source;
     k.LogType = QString::fromUtf8(logType);
     k.LogText = QString::fromUtf8(logText);
     k.CloseQuestion = QString::fromUtf8(question);
@@ -60,15 +76,15 @@ QList<TStockDocKindInfo> MakeKinds()
     const char *askFull = "商品列表不为空，是否保存？";
     QList<TStockDocKindInfo> kinds{
         Kind(K::PurchaseIn, "TF_DepotInto", "采购入库", "DepotInto", kPurchaseHead, "DepotDetailInto", "GDepotBInId", "DI",
-             PurchaseInRule, "添加", "采购入库单: ", askComma),
+             PurchaseInRule, TStockSource::PurchaseIn, "添加", "采购入库单: ", askComma),
         Kind(K::PurchaseReturn, "TF_DeIntoCancel", "采购退货", "DeIntoCancel", kPurchaseHead, "DeIntoCelDetail",
-             "GDepotBInId", "IC", PurchaseReturnRule, "添加", "采购退货单", askFull),
+             "GDepotBInId", "IC", PurchaseReturnRule, TStockSource::PurchaseReturn, "添加", "采购退货单", askFull),
         Kind(K::RequisitionOut, "TF_PDepotOut", "领料出库", "DepotOut", kRequisitionHead, "DepotDetailOut", "gDepotBOutID",
-             "DO", RequisitionOutRule, "501", "领料出库单：", askComma),
+             "DO", RequisitionOutRule, TStockSource::RequisitionOut, "501", "领料出库单：", askComma),
         Kind(K::RequisitionReturn, "TF_DeOutCancel", "领料退货", "DeOutCancel", kRequisitionHead, "DeOutCelDetail",
-             "gDepotBOutID", "OC", RequisitionReturnRule, "501", "领料退货单：", askComma),
+             "gDepotBOutID", "OC", RequisitionReturnRule, TStockSource::RequisitionReturn, "501", "领料退货单：", askComma),
         Kind(K::Transfer, "TF_StorageMove", "库存调拨", "StorageMove", kTransferHead, "StorageDetail", "sStorBillID", "SM",
-             TransferOutRule, "添加", "库存调拨单：", askFull),
+             TransferOutRule, TStockSource::Transfer, "添加", "库存调拨单：", askFull),
     };
     const QString depot = QStringLiteral("KWCDepot");
     const QString keeper = QStringLiteral("KWCperson");
@@ -77,6 +93,7 @@ QList<TStockDocKindInfo> MakeKinds()
     // missing from the documents view and the supply query.
     TStockDocKindInfo &in = kinds[0];
     in.ChecksSupplier = true;
+    in.PricedLines = true;
     in.BuyerCaption = QStringLiteral("采购员");
     in.RememberedCombos = {QStringLiteral("KWCPurchase"), depot, keeper};
     in.StockUp = true;
@@ -84,6 +101,7 @@ QList<TStockDocKindInfo> MakeKinds()
     in.ModListsGoodsRow = true;
     TStockDocKindInfo &ret = kinds[1];
     ret.ChecksSupplier = true;
+    ret.PricedLines = true;
     ret.BuyerCaption = QStringLiteral("采购员：");
     ret.RememberedCombos = in.RememberedCombos;
     ret.RefreshesStock = true;
@@ -145,6 +163,14 @@ TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead
             return Refused(QStringLiteral("请选择调入仓管员！"), F::InKeeper);
         if (head.InDepotId == head.DepotId)
             return Refused(QStringLiteral("调入仓库与调出仓库不能相同！"), F::None);
+    }
+    // Whatever built the lines (the line dialog, the stock-up list, a workbook), the save takes
+    // none that the line dialog would refuse.
+    for (const TStockDocLine &line : lines) {
+        if (line.Num.IsZero())
+            return Refused(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量不能为零，请重新录入！"), F::None);
+        if (kind.PricedLines && line.Price.IsZero())
+            return Refused(QStringLiteral("商品[") + line.Name + QStringLiteral("]单价不能为零，请重新录入！"), F::None);
     }
     if (!kind.ShortageText.isEmpty())
         for (const TStockDocLine &line : lines)
@@ -225,6 +251,31 @@ std::vector<TStockMove> Moves(const TStockDocKindInfo &kind, const TStockDocHead
     return moves;
 }
 
+// The transfer's lines at the out depot's cost as its row holds it now, locked for the save (the
+// goods' gStockM where that depot holds none): the in depot is booked at what the goods cost
+// where they come from, not at what they cost when the line was picked.
+void PriceAtSendingCost(const TStockDocHead &head, QList<TStockDocLine> &lines, const QSqlDatabase &db)
+{
+    std::vector<TStockKey> keys;
+    QStringList goods;
+    for (const TStockDocLine &l : lines) {
+        keys.push_back({head.DepotId, l.GoodsId});
+        keys.push_back({head.InDepotId, l.GoodsId});
+        goods << l.GoodsId;
+    }
+    const std::map<TStockKey, TStockFigure> held = LockStock(db, keys);
+    const TQuery costs = OpenBillSql(db, QStringLiteral("select gID, gStockM from GoodsInfo where gID = any(cast(:goods as varchar[]))"),
+                                     {{QStringLiteral("goods"), TextArrayParam(goods)}});
+    QHash<QString, Money> standard;
+    for (int r = 0; r < costs.RecordCount(); ++r)
+        standard.insert(costs.Value(r, 0).toString(), Money::FromVariant(costs.Value(r, 1)));
+    for (TStockDocLine &l : lines) {
+        const TStockFigure out = held.at({head.DepotId, l.GoodsId});
+        l.Price = out.Num > Money() ? out.Price : standard.value(l.GoodsId);
+        l.Amount = l.Num * l.Price;
+    }
+}
+
 // The log row under a savepoint: its failure is reported after the commit and takes nothing
 // of the document with it.
 bool WriteLogRow(const TStockDocKindInfo &kind, const QString &number, const QSqlDatabase &db)
@@ -263,14 +314,14 @@ TStockFigure PurchaseInRule(const TStockFigure &held, Money q, Money c)
 {
     const Money n = held.Num + q;
     if (held.Num <= Money())
-        return Figure(n, c);
-    return Figure(n, ProductSumQuotient(held.Num, held.Price, q, c, n));
+        return Figure(n, NotNegative(c));
+    return Figure(n, Average(held, q, c, n));
 }
 
 TStockFigure PurchaseReturnRule(const TStockFigure &held, Money q, Money c)
 {
     const Money n = held.Num - q;
-    return Figure(n, ProductSumQuotient(held.Num, held.Price, -q, c, n));
+    return Figure(n, Average(held, -q, c, n));
 }
 
 TStockFigure RequisitionOutRule(const TStockFigure &held, Money q, Money)
@@ -338,11 +389,15 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             // free one when it was drawn, and another station may have stored it since.
             result.DocNo = NextDocumentNumberOn(db, kind.NumberColumn, kind.HeadTable, kind.Prefix, head.MachineNo,
                                                 head.Date);
+            QList<TStockDocLine> stored = lines;
+            if (kind.Kind == TStockDocKind::Transfer)
+                PriceAtSendingCost(head, stored, db);
             InsertHead(kind, head, result.DocNo, sum, kind.ChecksSupplier ? result.SupplierId : head.SupplierId, db);
             Step(1);
-            InsertLines(kind, lines, result.DocNo, db);
+            InsertLines(kind, stored, result.DocNo, db);
             Step(2);
-            MoveStock(db, Moves(kind, head, lines));
+            MoveStock(db, {kind.Source, result.DocNo, head.Date.toString(QStringLiteral("yyyy-MM-dd"))},
+                      Moves(kind, head, stored));
             Step(3);
             result.LogFailed = !WriteLogRow(kind, result.DocNo, db);
             Step(4);
@@ -359,7 +414,11 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
         }
         result.Saved = true;
     } catch (const EDatabaseError &e) {
-        result = Refused(QStringLiteral("保存单据失败！") + e.Text(), TStockDocField::None);
+        // A settlement or another document holding these goods' stock rows past the wait.
+        const bool busy = TakeFailedState(db) == QLatin1String("55P03");
+        result = Refused(QStringLiteral("保存单据失败！")
+                             + (busy ? QStringLiteral("其他站点正在使用单据中的商品，请稍后再试。") : e.Text()),
+                         TStockDocField::None);
     }
     return result;
 }

@@ -46,9 +46,11 @@ struct TStockDocKindInfo {
     bool ChecksSupplier = false;    // supplier and buyer inside the save
     bool ChecksShopManager = false; // "请选择店长"
     bool ChecksInDepot = false;     // the transfer's in depot and keeper
+    bool PricedLines = false;       // each line has a price of its own, never 0 (the purchases)
     QString ShortageText;           // after depot name + "中，" + goods name; empty: no check
     TStockRule Rule = nullptr;      // on the document's (out) depot
     TStockRule InRule = nullptr;    // the transfer's in depot
+    TStockSource Source = TStockSource::PurchaseIn; // as the movement ledger names it
     QString LogType;
     QString LogText;                // the log row's text before the number
     bool LogNumber = true;          // the number follows the text
@@ -74,11 +76,13 @@ const QList<TStockDocKindInfo> &StockDocKinds();
 const TStockDocKindInfo &StockDocKind(TStockDocKind kind);
 
 // The stock rules, on the figure a row holds, for a line of quantity q at price c. Every rule
-// gives cost 0 to a row whose quantity reaches 0.
+// gives cost 0 to a row whose quantity reaches 0, and no rule gives a negative cost.
 // n + q; the average of held and bought, or c when nothing (or less) was held: a cost never
-// comes from averaging over a negative quantity.
+// comes from averaging over a negative quantity. An average below 0 (a negative line dearer
+// than the stock) keeps the cost held.
 TStockFigure PurchaseInRule(const TStockFigure &held, Money q, Money c);
-// n - q; (n p - q c) / (n - q).
+// n - q; (n p - q c) / (n - q), or the cost held when that is below 0: goods given back dearer
+// than they stand in stock leave what remains at its own cost.
 TStockFigure PurchaseReturnRule(const TStockFigure &held, Money q, Money c);
 // n - q; the cost stays while the quantity stays above 0.
 TStockFigure RequisitionOutRule(const TStockFigure &held, Money q, Money c);
@@ -116,7 +120,7 @@ struct TStockDocLine {
 
 struct TStockDocResult {
     bool Saved = false;
-    QString DocNo;          // the number stored
+    QString DocNo;          // the number stored (another than the one shown when a station took that)
     QString Message;        // for the person, when not saved
     bool MessageIsError = true; // error dialog, else information
     TStockDocField Focus = TStockDocField::None;
@@ -130,10 +134,12 @@ struct TStockDocResult {
 // and none of them picked: refused, the person picks one).
 TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &head);
 
-// Checks the document (the kind's checks, then the shortage check on the lines' figures), then
-// in one transaction on `db` draws the number of the document's date under the stem's lock,
-// inserts head and lines, moves the stock by the kind's rules and writes the log row. Any
-// failure rolls everything back and leaves Saved false with the message. Never shows anything.
+// Checks the document (the kind's checks, the lines as the line dialog checks them, then the
+// shortage check on the lines' figures), then in one transaction on `db` draws the number of
+// the document's date under the stem's lock, inserts head and lines, moves the stock by the
+// kind's rules and writes the log row. A transfer's lines are priced at the out depot's cost as
+// its locked row holds it (the goods' gStockM when that depot holds none). Any failure rolls
+// everything back and leaves Saved false with the message. Never shows anything.
 TStockDocResult SaveStockDocumentOn(TStockDocKind kind, const TStockDocHead &head, const QList<TStockDocLine> &lines,
                                     const QSqlDatabase &db);
 

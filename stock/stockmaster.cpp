@@ -2,6 +2,9 @@
 
 #include "core/pinyin.h"
 #include "core/searchtext.h"
+#include "core/textutil.h"
+
+#include <QRegularExpression>
 #include "service/billguard.h"
 
 namespace {
@@ -49,7 +52,7 @@ int SaveSupplier(const TSupplier &s, bool add, const QSqlDatabase &db)
                                 {QStringLiteral("addr"), s.Addr.trimmed()},
                                 {QStringLiteral("memo"), s.Memo.trimmed()},
                                 {QStringLiteral("owed"), s.Arrearage.ToString()},
-                                {QStringLiteral("jm"), PinyinInitials(name)}};
+                                {QStringLiteral("jm"), LeftChars(PinyinInitials(name), 50)}};
     if (add)
         return ExecBillSql(On(db),
                             QStringLiteral("insert into YielderInfo (yID, yName, yLinkMan, yTel, yMobileTel, yAddr, yMemo, "
@@ -101,9 +104,30 @@ int SaveDepot(const TDepot &d, bool add, const QSqlDatabase &db)
                         params);
 }
 
-int DeleteDepot(const QString &id, const QSqlDatabase &db)
+QString DepotIdProblem(const QString &id)
 {
-    return ExecBillSql(On(db), QStringLiteral("delete from SetDepot where sID = :id"), {{QStringLiteral("id"), id}});
+    for (const QChar c : id)
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c.isSpace())
+            return QStringLiteral("仓库编号不能含有空格、“%”或“_”, 请重新录入! ");
+    return QString();
+}
+
+TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db)
+{
+    const QString documents = QStringLiteral(
+        "exists (select 1 from DepotInto where dDepotId = :id) or exists (select 1 from DeIntoCancel where dDepotId = :id) "
+        "or exists (select 1 from DepotOut where dDepotId = :id) or exists (select 1 from DeOutCancel where dDepotId = :id) "
+        "or exists (select 1 from StorageMove where sOutDepot = :id or sIntoDepot = :id)");
+    const QString stock = QStringLiteral("exists (select 1 from StockInfo where sID = :id and sNum <> 0)");
+    const TParameterMaps params{{QStringLiteral("id"), id}};
+    if (ExecBillSql(On(db), QStringLiteral("delete from SetDepot where sID = :id and not (%1) and not (%2)").arg(stock, documents),
+                    params)
+        > 0)
+        return TDepotDelete::Deleted;
+    const TQuery why = OpenBillSql(On(db), QStringLiteral("select %1, %2").arg(stock, documents), params);
+    if (why.Value(0, 0).toBool())
+        return TDepotDelete::HoldsStock;
+    return why.Value(0, 1).toBool() ? TDepotDelete::HasDocuments : TDepotDelete::Gone;
 }
 
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage, const QSqlDatabase &db)
@@ -152,6 +176,13 @@ QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringLis
     for (int r = 0; r < q.RecordCount(); ++r)
         figures.insert(q.Value(r, 0).toString().trimmed(), Money::FromVariant(q.Value(r, 1)));
     return figures;
+}
+
+bool ParseStockNumber(const QString &typed, Money &value)
+{
+    static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString text = typed.trimmed();
+    return plain.match(text).hasMatch() && Money::TryParse(text, value);
 }
 
 QList<TStockUpRow> ReadStockUpRows(const QSqlDatabase &db)

@@ -29,7 +29,7 @@ void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db =
 bool SupplierExists(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // Adds the supplier (nothing when its number exists: 0 rows, so a second station adding the
 // same number is refused as the duplicate it is) or updates the one of its number; the texts
-// trimmed, the quick code from the name. The rows written.
+// trimmed, the quick code from the name (cut to its column's 50). The rows written.
 int SaveSupplier(const TSupplier &supplier, bool add, const QSqlDatabase &db = QSqlDatabase());
 int DeleteSupplier(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 
@@ -50,7 +50,14 @@ void EnsureSystemDepot(const QSqlDatabase &db = QSqlDatabase());
 void OpenDepots(TQuery &query, const QSqlDatabase &db = QSqlDatabase());
 // Adds (nothing when the number exists: 0 rows) or updates the depot of that number.
 int SaveDepot(const TDepot &depot, bool add, const QSqlDatabase &db = QSqlDatabase());
-int DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+// Why a new depot number cannot be used ("" when it can): "%", "_" and spaces are refused, so
+// that a number never reads as a pattern or loses its edges.
+QString DepotIdProblem(const QString &id);
+
+enum class TDepotDelete { Deleted, HoldsStock, HasDocuments, Gone };
+// Deletes the depot unless it holds stock (a quantity other than 0) or a stock document names it,
+// in one statement, so that neither can slip in between the look and the delete.
+TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 
 // The goods kept in stock (gUseStock = 1) for the line dialog: id, name, unit, size (gSpec),
 // quick code, the depot's cost as sPrice (the goods' gStockM without a stock row) and the depot's quantity
@@ -69,6 +76,11 @@ void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId,
 // goods not kept in stock are left out. Keys are the trimmed goods ids.
 QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringList &goods,
                                         const QSqlDatabase &db = QSqlDatabase());
+
+// A quantity or price as a person typed it: a plain decimal number (sign, digits, one point),
+// surrounding spaces aside. False for anything else ("1e9", "1-2", letters), which is refused,
+// never read as some other number.
+bool ParseStockNumber(const QString &typed, Money &value);
 
 // A row of the stock-up list (StockUP).
 struct TStockUpRow {

@@ -7,6 +7,7 @@
 #include "reports/frxreport.h"
 #include "reports/dmreports.h"
 #include "reports/forms/reporttemplates.h"
+#include "stock/stockviewgrid.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -138,7 +139,7 @@ QList<TGridColumn> LineColumns(bool withDocument)
     TGridColumn num = TextColumn("GoodsNum", "数量", 70);
     num.DisplayFormat = QStringLiteral("0.####");
     num.Footer = TGridColumn::fkSum;
-    c << MoneyColumn("GoodsPrice", "单价", false) << num << MoneyColumn("GoodsSumM", "金额");
+    c << PriceColumn("GoodsPrice", "单价") << num << MoneyColumn("GoodsSumM", "金额");
     c.first().Footer = TGridColumn::fkCount;
     c.first().CountFormat = QStringLiteral("共有###0条记录");
     return c;

@@ -28,6 +28,15 @@ inline TGridColumn QuantityColumn(const QString &field, const QString &caption, 
     return c;
 }
 
+// A unit price or cost as stored, with up to four decimals (at least two): a line's price times
+// its quantity gives the amount shown beside it, on screen and on paper.
+inline TGridColumn PriceColumn(const QString &field, const QString &caption)
+{
+    TGridColumn c = MoneyColumn(field, caption, false);
+    c.DisplayFormat = QStringLiteral("0.00##");
+    return c;
+}
+
 // A column the grid holds but does not show (a row's key).
 inline TGridColumn HiddenColumn(const QString &field)
 {

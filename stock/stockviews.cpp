@@ -14,8 +14,8 @@ QSqlDatabase On(const QSqlDatabase &db)
     return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
 }
 
-// One source of the ledger: its tables (head h, lines l), the columns it gives and the depot it
-// moves. Sources without a name of their own take the goods' name (a deleted goods is left out).
+// A source that another program keeps in tables of its own (counts, losses, overflows): its
+// tables (head h, lines l), the columns it gives and the depot it moves.
 struct TLedgerRead {
     TLedgerSource Source;
     const char *Note;
@@ -26,50 +26,74 @@ struct TLedgerRead {
     const char *Depot;
     const char *In;
     const char *Out;
-    const char *Name = nullptr;
 };
 
 const TLedgerRead kLedgerReads[] = {
     {TLedgerSource::Check, "库存盘点", "CheckInfo h join CheckDetail l on l.dCheckBillID = h.cID", "h.cDate",
      "l.dCheckBillID", "l.dGoodsID", "l.dDepotID", "case when l.dCheckNum - l.dDepotNum > 0 then l.dCheckNum - l.dDepotNum else 0 end",
      "case when l.dCheckNum - l.dDepotNum > 0 then 0 else l.dDepotNum - l.dCheckNum end"},
-    {TLedgerSource::PurchaseIn, "采购入库", "DepotInto h join DepotDetailInto l on l.GDepotBInId = h.DID", "h.dDate",
-     "l.GDepotBInId", "l.gGoodsID", "h.dDepotId", "l.gGoodsNum", "0"},
-    {TLedgerSource::PurchaseReturn, "采购退货", "DeIntoCancel h join DeIntoCelDetail l on l.GDepotBInId = h.DID",
-     "h.dDate", "l.GDepotBInId", "l.gGoodsID", "h.dDepotId", "0", "l.gGoodsNum"},
-    {TLedgerSource::RequisitionOut, "领料出库", "DepotOut h join DepotDetailOut l on l.gDepotBOutID = h.DID", "h.dDate",
-     "l.gDepotBOutID", "l.gGoodsID", "h.dDepotId", "0", "l.gGoodsNum"},
-    {TLedgerSource::RequisitionReturn, "领料退货", "DeOutCancel h join DeOutCelDetail l on l.gDepotBOutID = h.DID",
-     "h.dDate", "l.gDepotBOutID", "l.gGoodsID", "h.dDepotId", "l.gGoodsNum", "0"},
     {TLedgerSource::Loss, "库存报损", "LossDepot h join LossDepotDetail l on l.dLossBillID = h.lID", "h.lDate",
      "l.dLossBillID", "l.dGoodsID", "h.lDepot", "0", "l.dGoodsNum"},
     {TLedgerSource::Overflow, "库存损溢", "OverflowDepot h join OverflowDetail l on l.dOverflowID = h.fID", "h.fDate",
      "l.dOverflowID", "l.dGoodsID", "h.fDepotID", "l.dGoodsNum", "0"},
-    {TLedgerSource::Transfer, "库存调拨", "StorageMove h join StorageDetail l on l.sStorBillID = h.sID", "h.sDate",
-     "l.sStorBillID", "l.sGoodsID", "h.sIntoDepot", "l.sGoodsNum", "0"},
-    {TLedgerSource::Transfer, "库存调拨", "StorageMove h join StorageDetail l on l.sStorBillID = h.sID", "h.sDate",
-     "l.sStorBillID", "l.sGoodsID", "h.sOutDepot", "0", "l.sGoodsNum"},
-    {TLedgerSource::Sales, "前台销售", "ReckonDTDosage l", "l.BDate", "l.BBillID", "l.BDosageID", "l.BDepotID", "0",
-     "l.BDosNum", "l.BDosageName"},
 };
+
+// What this suite's programs moved, as the stock routine wrote it: each kind with its note and
+// the source-menu entry that shows it.
+const struct {
+    TStockSource Kind;
+    TLedgerSource Source;
+    const char *Note;
+} kLedgerKinds[] = {
+    {TStockSource::PurchaseIn, TLedgerSource::PurchaseIn, "采购入库"},
+    {TStockSource::PurchaseReturn, TLedgerSource::PurchaseReturn, "采购退货"},
+    {TStockSource::RequisitionOut, TLedgerSource::RequisitionOut, "领料出库"},
+    {TStockSource::RequisitionReturn, TLedgerSource::RequisitionReturn, "领料退货"},
+    {TStockSource::Transfer, TLedgerSource::Transfer, "库存调拨"},
+    {TStockSource::DeskSale, TLedgerSource::Sales, "前台销售"},
+    {TStockSource::QuickSale, TLedgerSource::Sales, "快餐销售"},
+    {TStockSource::Undo, TLedgerSource::Sales, "反结账"},
+    {TStockSource::Adjustment, TLedgerSource::All, "账面调整"},
+};
+
+// The depot column matched exactly, or every depot.
+QString DepotMatch(const QString &column)
+{
+    return QStringLiteral("(cast(:all as integer) = 1 or %1 = :depot)").arg(column);
+}
 
 QString SourceSql(const TLedgerRead &p)
 {
     const QString goods = QLatin1String(p.Goods);
-    QString from = QLatin1String(p.From);
-    QString name = QLatin1String(p.Name ? p.Name : "g.gName");
-    if (!p.Name)
-        from += QStringLiteral(" join GoodsInfo g on g.gID = ") + goods;
-    QString sql = QStringLiteral("select %1 as cDate, %2 as cBillId, '%3' as cNote, %4 as cGoodId, %5 as cGoodName, "
-                                 "cast(%6 as numeric(19,4)) as cEnterHouse, cast(%7 as numeric(19,4)) as cOutHouse "
-                                 "from %8 where %4 = :goods and left(%1, 10) between :b and :e and %9 like :depot")
-                      .arg(QLatin1String(p.Date), QLatin1String(p.Bill), QString::fromUtf8(p.Note), goods, name,
-                           QLatin1String(p.In), QLatin1String(p.Out), from, QLatin1String(p.Depot));
-    // A date whose first ten characters reach the start is itself no smaller: the consumption's
-    // index on (ingredient, date) reads from the start on.
-    if (p.Source == TLedgerSource::Sales)
-        sql += QStringLiteral(" and l.BDate >= :b");
-    return sql;
+    return QStringLiteral("select %1 as cDate, %2 as cBillId, '%3' as cNote, %4 as cGoodId, g.gName as cGoodName, "
+                          "cast(%5 as numeric(19,4)) as cEnterHouse, cast(%6 as numeric(19,4)) as cOutHouse "
+                          "from %7 join GoodsInfo g on g.gID = %4 where %4 = :goods and left(%1, 10) between :b and :e "
+                          "and %8")
+        .arg(QLatin1String(p.Date), QLatin1String(p.Bill), QString::fromUtf8(p.Note), goods, QLatin1String(p.In),
+             QLatin1String(p.Out), QLatin1String(p.From), DepotMatch(QLatin1String(p.Depot)));
+}
+
+// The movements of the kinds `source` shows (every kind for All).
+QString MovesSql(TLedgerSource source)
+{
+    QStringList kinds;
+    QString note = QStringLiteral("case l.lKind");
+    for (const auto &k : kLedgerKinds) {
+        note += QStringLiteral(" when %1 then '%2'").arg(static_cast<int>(k.Kind)).arg(QString::fromUtf8(k.Note));
+        if (source == TLedgerSource::All || source == k.Source)
+            kinds << QString::number(static_cast<int>(k.Kind));
+    }
+    if (kinds.isEmpty())
+        return QString();
+    note += QStringLiteral(" else '' end");
+    // A date whose first ten characters reach the start is itself no smaller: the index on
+    // (goods, date) reads from the start on.
+    return QStringLiteral("select l.lDate as cDate, l.lBillID as cBillId, %1 as cNote, l.lGoodsID as cGoodId, "
+                          "g.gName as cGoodName, cast(greatest(l.lNum, 0) as numeric(19,4)) as cEnterHouse, "
+                          "cast(greatest(-l.lNum, 0) as numeric(19,4)) as cOutHouse from StockLedger l "
+                          "join GoodsInfo g on g.gID = l.lGoodsID where l.lGoodsID = :goods and l.lDate >= :b "
+                          "and left(l.lDate, 10) between :b and :e and l.lKind in (%2) and %3")
+        .arg(note, kinds.join(QLatin1Char(',')), DepotMatch(QStringLiteral("l.lDepotID")));
 }
 
 // The texts of a stock-up row, cut as the list stores them.
@@ -86,6 +110,9 @@ QString StockLedgerSql(TLedgerSource source)
     for (const TLedgerRead &p : kLedgerReads)
         if (source == TLedgerSource::All || source == p.Source)
             parts << SourceSql(p);
+    const QString moves = MovesSql(source);
+    if (!moves.isEmpty())
+        parts << moves;
     // Every row counts: two equal consumption rows are two movements.
     return parts.join(QStringLiteral(" union all "));
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // What the stock's read-only views and the stock-up list rest on, without windows: the
-// movement ledger's statement over its nine sources, the alarm's statement, stocking up the
+// movement ledger's statement over its sources, the alarm's statement, stocking up the
 // goods below their lower limit, the stock-up list's changes and the supply query's suppliers.
 // Every routine runs on the connection given (an invalid one: con_Global) and throws
 // EDatabaseError.
 
 #include "core/money.h"
+#include "service/stockmoves.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -14,16 +15,19 @@
 
 #include <functional>
 
-// The sources of the movement ledger; All is their sum.
+// The sources of the movement ledger; All is their sum. Sales shows the front desk's and the
+// fast-food sales and the undone settlements; the adjustment made when the ledger began shows
+// only in the whole ledger.
 enum class TLedgerSource { All, Check, PurchaseIn, PurchaseReturn, RequisitionOut, RequisitionReturn, Loss, Overflow,
                            Transfer, Sales };
 
 // The ledger's rows (cDate, cBillId, cNote, cGoodId, cGoodName, cEnterHouse, cOutHouse) of one
-// source, or of all of them (every row, equal ones too: two equal consumption rows are two
-// movements). Parameters: :goods (exact), :b and :e ("YYYY-MM-DD", a row counts by the first ten
-// characters of its date, both ends included) and :depot (LIKE: "%" for every depot). The front
-// desk's consumption shows the ingredient it lowered (BDosageID, BDosageName) and its quantity
-// (BDosNum) as going out.
+// source, or of all of them (every row, equal ones too: two equal movements are two). Every
+// change the suite's programs make to stock is read from StockLedger (what raised the quantity
+// as in, what lowered it as out), the counts, losses and overflows from their own tables; so
+// the in less the out of every date is what a depot holds. Parameters: :goods (exact), :b and
+// :e ("YYYY-MM-DD", a row counts by the first ten characters of its date, both ends included),
+// :all (1: every depot) and :depot (the depot's id, compared exactly).
 QString StockLedgerSql(TLedgerSource source);
 
 // The alarm's rows: goods kept in stock whose total over all depots (0 without a stock row) is at

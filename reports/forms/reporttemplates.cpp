@@ -26,7 +26,8 @@ void EnsureListTemplate(const TReportView &view)
     for (const TGridColumn &c : view.Columns)
         if (c.Visible) // what the list keeps hidden is not printed either
             columns << TReportColumn{c.Caption, c.FieldName, c.Width / 4.0, c.Footer == TGridColumn::fkSum,
-                                     c.IsMoney ? QStringLiteral("0.00") : QString()};
+                                     c.IsMoney ? (c.DisplayFormat.isEmpty() ? QStringLiteral("0.00") : c.DisplayFormat)
+                                               : QString()};
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

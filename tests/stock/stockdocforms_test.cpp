@@ -440,3 +440,119 @@ TEST_F(StockDocForms, PurchaseInForTheStockUpList)
     EXPECT_EQ(TF_DepotInto::RunForStockUp(rows, window.get()), QDialog::Rejected);
     EXPECT_EQ(Text("select count(*) from DepotInto"), "1");
 }
+
+// What is typed as a quantity is what is judged: "1e9" is refused, not read as 19. A price of
+// four decimals prints with them, so the printed line multiplies.
+TEST_F(StockDocForms, QuantityAsTypedAndPricesPrintedWithTheirDecimals)
+{
+    QDir(db->folder.path()).mkpath("report");
+    TF_BasicFrmStkMag *f = Open(9, "F_DepotInto");
+    ASSERT_NE(f, nullptr);
+    ChooseDepotAndKeeper(*f);
+    ChooseOwnHead(*f);
+    ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(f->KWBAdd); }, [&](TF_DepotIntoDet &d) {
+        db->prompts.Clear();
+        EnterLine(d, "mf", "1e9", "65.1234");
+        EXPECT_EQ(d.KWFGoodsNum->Text(), "1e9");
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"商品数量必须是数字，请重新录入！"});
+        EnterLine(d, "mf", "10", "6x5");
+        EXPECT_EQ(db->prompts.Texts().last(), "商品单价必须是数字，请重新录入！");
+        EnterLine(d, "mf", "10", "65.1234");
+    }));
+    ASSERT_EQ(f->Lines.size(), 1);
+    EXPECT_EQ(f->Lines[0].Num, Money::FromInt(10));
+    db->prompts.Clear();
+    Click(f->KWBOk);
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join(";").toStdString();
+
+    f->KWPageControl1->setCurrentIndex(1);
+    TF_StockQuery *q = f->QueryPage;
+    Click(q->BitBtn1);
+    ASSERT_TRUE(q->cxGridInv->HasRows());
+    ASSERT_TRUE(QFile::copy(HALL_DIST_DIR "/report/FrDepotInto.fr3", db->folder.path() + "/report/FrDepotInto.fr3"));
+    TRecordedReportUi reports(db->folder.path() + "/FrDepotInto.pdf");
+    Click(q->btnPrint);
+    QTest::mouseClick(q->PrintMenu, Qt::LeftButton, Qt::NoModifier, q->PrintMenu->actionGeometry(q->PrintDocument).center());
+    QApplication::processEvents();
+    ASSERT_EQ(reports.calls, QStringList{"preview FrDepotInto.fr3"});
+    QStringList line;
+    double flour = -1;
+    const QList<TPdfWord> words = PdfWords(reports.pdf);
+    for (const TPdfWord &w : words)
+        if (w.text == "G2")
+            flour = w.box.center().y();
+    for (const TPdfWord &w : words)
+        if (std::abs(w.box.center().y() - flour) < 2)
+            line << w.text;
+    EXPECT_TRUE(line.contains("65.1234")) << line.join(' ').toStdString();
+    EXPECT_TRUE(line.contains("651.23")) << line.join(' ').toStdString();
+}
+
+// Another station stored the number shown: the keeper is told the number the document has. A
+// settlement holding the goods: the keeper is told to try again, and keeps the lines.
+TEST_F(StockDocForms, TheNumberStoredAndABusyStationAreTold)
+{
+    TF_BasicFrmStkMag *f = Open(9, "F_DepotInto");
+    ASSERT_NE(f, nullptr);
+    ChooseDepotAndKeeper(*f);
+    ChooseOwnHead(*f);
+    AddLines(*f, true, {{"mf", "2"}});
+    const QString shown = f->KWLID->text();
+    db->Exec("insert into DepotInto (DID, dDate, dDepotId) values ('" + shown + "', '2026-12-15', '01')");
+    db->prompts.Clear();
+    Click(f->KWBOk);
+    QString stored = shown;
+    stored.replace(stored.size() - 3, 3, "002");
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"单号" + shown + "已被其他站点使用，本单据已保存为" + stored + "！"});
+    EXPECT_EQ(Text("select count(*) from DepotDetailInto where GDepotBInId = '" + stored + "'"), "1");
+
+    AddLines(*f, true, {{"mf", "2"}});
+    {
+        QSqlDatabase other = db->database.open(QStringLiteral("settling"));
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec("begin"));
+        ASSERT_TRUE(hold.exec("select * from StockInfo where sID = '000' and sGoodsID = 'G2' for update"));
+        db->prompts.Clear();
+        Click(f->KWBOk);
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"保存单据失败！其他站点正在使用单据中的商品，请稍后再试。"});
+        EXPECT_EQ(f->Lines.size(), 1);
+        ASSERT_TRUE(hold.exec("rollback"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("settling"));
+    db->prompts.Clear();
+    Click(f->KWBOk);
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join(";").toStdString();
+    EXPECT_TRUE(f->Lines.isEmpty());
+}
+
+// "退出系统" closes the open forms as their tabs do: a document with lines asks first, and 取消
+// keeps it and the program open.
+TEST_F(StockDocForms, ExitAsksForEachDocumentWithUnsavedLines)
+{
+    TF_BasicFrmStkMag *in = Open(9, "F_DepotInto");
+    ASSERT_NE(in, nullptr);
+    ChooseDepotAndKeeper(*in);
+    AddLines(*in, true, {{"mf", "2"}});
+    ASSERT_NE(Open(11, "F_PDepotOut"), nullptr); // no lines: closes without a word
+    auto *exit = window->findChild<QPushButton *>("AdvShapeButton6");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text(), "退出系统");
+
+    db->prompts.Clear();
+    db->prompts.QueueResult(prOK);
+    db->prompts.QueueResult(prCancel);
+    Click(exit);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认退出系统吗?", "商品列表不为空, 是否保存？"}));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(window->Tabs->HostedForm("F_DepotInto"), in);
+    EXPECT_EQ(in->Lines.size(), 1);
+
+    db->prompts.Clear();
+    db->prompts.QueueResult(prOK);
+    db->prompts.QueueResult(prNo);
+    Click(exit);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认退出系统吗?", "商品列表不为空, 是否保存？"}));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
+}

@@ -21,6 +21,11 @@ struct TStockCase {
     // The figures after, "n/p".
     const char *after;
     const char *afterIn;
+    // "q/c": a purchase-in at the document's depot saved after the line was picked, before the
+    // document is saved.
+    const char *boughtMeanwhile = nullptr;
+    // "c/a": the transfer's line as stored (and printed): its price and amount.
+    const char *stored = nullptr;
 };
 
 // The held figures as "n/p".
@@ -57,10 +62,27 @@ TEST_F(StockSave, EveryKindMovesStockByItsRule)
         {"transfer of everything to a new row", K::Transfer, "4/3", "", "4", "3", "0.0000/0.0000", "4.0000/3.0000"},
         {"transfer making up a sale", K::Transfer, "9/2", "-4/0", "4", "2", "5.0000/2.0000", "0.0000/0.0000"},
         {"transfer onto a sale's row", K::Transfer, "9/2", "-3/0", "4", "2", "5.0000/2.0000", "1.0000/2.0000"},
-        {"transfer out of nothing", K::Transfer, "", "", "2", "1.5", "-2.0000/0.0000", "2.0000/1.5000"},
-        {"rounding to four decimals, half to even", K::PurchaseIn, "1/0.0001", "", "1", "0", "2.0000/0.0000", ""},
+        // The in depot is booked at the out depot's cost as the save finds it, whatever the line
+        // was picked at; where the out depot holds none, at the goods' own cost (1.25 here).
+        {"transfer out of nothing", K::Transfer, "", "", "2", "1.5", "-2.0000/0.0000", "2.0000/1.2500", nullptr,
+         "1.2500/2.5000"},
+        {"transfer out of a sold-out depot", K::Transfer, "-1/0", "", "2", "1.5", "-3.0000/0.0000", "2.0000/1.2500",
+         nullptr, "1.2500/2.5000"},
+        {"transfer at the out cost, not the picked price", K::Transfer, "10/3", "5/6", "5", "9", "5.0000/3.0000",
+         "10.0000/4.5000", nullptr, "3.0000/15.0000"},
+        {"transfer after a purchase-in at the out depot", K::Transfer, "10/3", "", "5", "3", "15.0000/4.0000",
+         "5.0000/4.0000", "10/5", "4.0000/20.0000"},
+        // A cost is never negative: goods given back (or bought negative) dearer than they stand
+        // leave what remains at the cost it had.
+        {"return above the average", K::PurchaseReturn, "26/1.9", "", "25", "2", "1.0000/1.9000", ""},
+        {"return above the average leaving a tenth", K::PurchaseReturn, "25.1/1.9", "", "25", "2", "0.1000/1.9000", ""},
+        {"return below the average", K::PurchaseReturn, "26/1.9", "", "25", "1.8", "1.0000/4.4000", ""},
+        {"negative purchase-in above the average", K::PurchaseIn, "10/3", "", "-9", "5", "1.0000/3.0000", ""},
+        {"rounding to four decimals, half to even", K::PurchaseIn, "1/0.0001", "", "1", "0.0002", "2.0000/0.0002", ""},
         {"a third of a cent", K::PurchaseIn, "2/1", "", "1", "0.0001", "3.0000/0.6667", ""},
     };
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gUseStock, gStockM) "
+         "select 'G' || lpad(i::text, 2, '0'), 1, 'G' || i, '斤', 1, 1.25 from generate_series(1, 60) i");
     int i = 0;
     for (const TStockCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,10 +95,19 @@ TEST_F(StockSave, EveryKindMovesStockByItsRule)
             const auto [n, p] = Split(c.heldIn);
             SetStock("01", goods, n.constData(), p.constData());
         }
-        const TStockDocResult r =
-            SaveStockDocumentOn(c.kind, Head(), {Line(goods, M(c.quantity), M(c.price))}, Global());
+        const TStockDocLine picked = Line(goods, M(c.quantity), M(c.price));
+        if (c.boughtMeanwhile) {
+            const auto [q, p] = Split(c.boughtMeanwhile);
+            ASSERT_TRUE(SaveStockDocumentOn(K::PurchaseIn, Head(), {Line(goods, M(q.constData()), M(p.constData()))},
+                                            Global()).Saved);
+        }
+        const TStockDocResult r = SaveStockDocumentOn(c.kind, Head(), {picked}, Global());
         ASSERT_TRUE(r.Saved) << r.Message.toStdString();
         EXPECT_EQ(Stock("000", goods), QString::fromUtf8(c.after));
+        if (c.stored)
+            EXPECT_EQ(Text(QStringLiteral("select sGoodsPrice::text || '/' || sGoodsSumM::text from StorageDetail "
+                                          "where sStorBillID = '%1'").arg(r.DocNo)),
+                      QString::fromLatin1(c.stored));
         EXPECT_EQ(Stock("01", goods), *c.afterIn ? QString::fromUtf8(c.afterIn) : QStringLiteral("none"));
     }
 }
@@ -100,8 +131,9 @@ TEST_F(StockSave, WritesHeadLinesNumberAndLogOfEachKind)
          "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "501|领料出库单：DO01261215001"},
         {K::RequisitionReturn, "OC01261215001", "OC01261215001|2026-12-15|21.0000|000|0001||0001|0001|备注",
          "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "501|领料退货单：OC01261215001"},
+        // The transfer's lines at the out depot's cost: it holds neither goods, which have no cost.
         {K::Transfer, "SM01261215001", "SM01261215001|2026-12-15|000|01|0001|0001|0001|备注",
-         "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "添加|库存调拨单：SM01261215001"},
+         "A1|0.0000|2.0000|0.0000|;B2|0.0000|4.0000|0.0000|", "添加|库存调拨单：SM01261215001"},
     };
     for (const auto &c : cases) {
         const TStockDocKindInfo &kind = StockDocKind(c.kind);

@@ -324,3 +324,63 @@ TEST_F(StockFrame, QueryPageListsTheKindsDocuments)
     Click(q->BitBtn1);
     EXPECT_FALSE(q->cxGridGat->HasRows());
 }
+
+// A depot that holds stock or that documents name stays, saying why (its stock would vanish
+// from the stock query and its documents from their pages); one with nothing left goes. A new
+// number holds no "%", "_" or space.
+TEST_F(StockForms, DepotsWithStockOrDocumentsStayAndNumbersArePlain)
+{
+    db->Exec("insert into SetDepot values ('01', '厨房仓', '0101', '', 0), ('02', '吧台仓', '0101', '', 0), "
+             "('03', '旧仓', '0101', '', 0)");
+    db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G1', 5, 2), ('02', 'G1', 0, 0), "
+             "('03', 'G1', 0, 0)");
+    db->Exec("insert into StorageMove (sID, sDate, sOutDepot, sIntoDepot) values ('SM01261215001', '2026-12-15', '000', '02')");
+    auto *list = OpenStock<TF_SetDepot>(3, QStringLiteral("F_SetDepot"));
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char *depot;
+        const char *said; // after the question; "" when deleted
+    } cases[] = {{"01", "该仓库还有库存, 不能删除! "}, {"02", "该仓库已有出入库单据, 不能删除! "}, {"03", ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depot);
+        ASSERT_TRUE(list->Locate("sID", c.depot));
+        db->prompts.Clear();
+        db->prompts.QueueResult(prOK);
+        Click(list->KWPNGButton3);
+        QStringList said{"确认删除该仓库信息？"};
+        if (*c.said)
+            said << QString::fromUtf8(c.said);
+        EXPECT_EQ(db->prompts.Texts(), said);
+        EXPECT_EQ(Text(QStringLiteral("select count(*) from SetDepot where sID = '%1'").arg(c.depot)), *c.said ? "1" : "0");
+    }
+    EXPECT_FALSE(list->Locate("sID", "03"));
+
+    for (const char *id : {"%", "0_1", "0 1"}) {
+        db->prompts.Clear();
+        ASSERT_TRUE(WithDialog<TF_GetDepot>([&] { Click(list->KWPNGButton1); }, [&](TF_GetDepot &d) {
+            Type(d.KWEdit1, QString::fromLatin1(id));
+            Type(d.KWEdit2, "新仓");
+            Choose(d.KWComboBox1, 1);
+            Click(d.btnOK);
+            EXPECT_TRUE(d.isVisible());
+        }));
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"仓库编号不能含有空格、“%”或“_”, 请重新录入! "}) << id;
+    }
+    EXPECT_EQ(Text("select count(*) from SetDepot where sName = '新仓'"), "0");
+}
+
+// A supplier name as long as its column is saved; its quick code is cut to its own column.
+TEST_F(StockForms, ASupplierNameOfAHundredCharactersIsSaved)
+{
+    const QString name = QString(40, QChar(0x7cae)) + QString(60, QLatin1Char('x')); // 40 × 粮, 60 letters
+    TF_YielderInfo d;
+    d.Mode = "add";
+    d.show();
+    Type(d.KWEdit1, "Y9");
+    Type(d.KWEdit2, name + "more");
+    Click(d.btnOK);
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join(";").toStdString();
+    EXPECT_EQ(Text("select yName from YielderInfo where yID = 'Y9'"), name); // the edit takes what is stored
+    EXPECT_EQ(Text("select left(yNameJm, 40) || '|' || length(yNameJm) from YielderInfo where yID = 'Y9'"),
+              QString(40, QLatin1Char('L')) + "|50");
+}

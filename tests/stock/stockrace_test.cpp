@@ -77,10 +77,10 @@ protected:
                     try {
                         BeginTransaction(con);
                         if (undo)
-                            ReturnStock(con, {QStringLiteral("B1")}, QStringLiteral("000"));
+                            ReturnStock(con, {QStringLiteral("B1")}, QStringLiteral("000"), QStringLiteral("ZD1"));
                         else
                             DeductStock(con, {QStringLiteral("B1")}, QStringLiteral("000"), QStringLiteral("总仓库"),
-                                        QStringLiteral("2026-12-15 12:00"));
+                                        QStringLiteral("2026-12-15 12:00"), QStringLiteral("ZD1"));
                         CommitTransaction(con);
                     } catch (const EDatabaseError &e) {
                         ADD_FAILURE() << e.Text().toStdString();

@@ -1,6 +1,6 @@
 // The stock's list forms as a person uses them, opened by stock buttons 4 to 7: the stock query
-// with its type tree, depot and goods text, and the movement ledger of a goods over the nine
-// sources, seen from each depot and from "所有仓库"; the alarm and its stocking up; the stock-up
+// with its type tree, depot and goods text, and the movement ledger of a goods over every
+// source, seen from each depot and from "所有仓库"; the alarm and its stocking up; the stock-up
 // list's modify, delete and purchase; the supply query's three pages and their signs.
 #include "controls/kwbuttonedit.h"
 #include "controls/kwbuttons.h"
@@ -183,9 +183,10 @@ protected:
         QSqlDatabase con = Global();
         BeginTransaction(con);
         if (undo)
-            ReturnStock(con, {QLatin1String(bill)}, QLatin1String(depot));
+            ReturnStock(con, {QLatin1String(bill)}, QLatin1String(depot), QLatin1String(bill));
         else
-            DeductStock(con, {QLatin1String(bill)}, QLatin1String(depot), QLatin1String(depot), QLatin1String(when));
+            DeductStock(con, {QLatin1String(bill)}, QLatin1String(depot), QLatin1String(depot), QLatin1String(when),
+                        QLatin1String(bill));
         CommitTransaction(con);
     }
 };
@@ -266,14 +267,14 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
         const char *count, *in, *out;
     } views[] = {
         {"所有仓库",
-         {"前台销售|0|0.2", "前台销售|0|0.2", "库存报损|0|1.5", "库存损溢|0.5|0", "库存盘点|0|0", "库存盘点|0|2",
+         {"前台销售|0|0.4", "前台销售|0|1", "反结账|1|0", "库存报损|0|1.5", "库存损溢|0.5|0", "库存盘点|0|0", "库存盘点|0|2",
           "库存盘点|2|0", "库存调拨|0|3", "库存调拨|3|0", "采购入库|10|0", "采购退货|0|1", "领料出库|0|2", "领料退货|0.5|0"},
-         "共有13条记录", "16", "9.9"},
+         "共有14条记录", "17", "10.9"},
         {"总仓库",
-         {"前台销售|0|0.2", "前台销售|0|0.2", "库存报损|0|1.5", "库存盘点|0|2", "库存盘点|2|0", "库存调拨|0|3", "采购入库|10|0",
+         {"前台销售|0|0.4", "库存报损|0|1.5", "库存盘点|0|2", "库存盘点|2|0", "库存调拨|0|3", "采购入库|10|0",
           "采购退货|0|1", "领料出库|0|2", "领料退货|0.5|0"},
-         "共有10条记录", "12.5", "9.9"},
-        {"厨房仓", {"库存损溢|0.5|0", "库存盘点|0|0", "库存调拨|3|0"}, "共有3条记录", "3.5", "0"},
+         "共有9条记录", "12.5", "9.9"},
+        {"厨房仓", {"前台销售|0|1", "反结账|1|0", "库存损溢|0.5|0", "库存盘点|0|0", "库存调拨|3|0"}, "共有5条记录", "4.5", "1"},
     };
     ASSERT_TRUE(WithDialog<TF_StkChangeDetail>([&] { ClickRow(f->cxGrid1, "sName", "总仓库", true); },
                                                [&](TF_StkChangeDetail &l) {
@@ -293,11 +294,13 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
         }
         PickText(l.KWCDepot, "所有仓库");
         KeepPicture(l, "stock-F_StkChangeDetail.png");
-        // One source alone: the consumption shows the ingredient, settled at 23:59 on the last day.
+        // One source alone: the sales show the ingredient, settled at 23:59 on the last day, and
+        // the undo that gave it back.
         Click(l.btnSource);
         ClickMenu(l.SourceMenu, "前台销售单");
-        EXPECT_EQ(Rows(l.cxGrid1, {"cDate", "cBillId", "cGoodId", "cGoodName", "cOutHouse"}),
-                  Sorted({"2026-12-15 23:59|B1|G1|大米|0.2", "2026-12-15 23:59|B1|G1|大米|0.2"}));
+        EXPECT_EQ(Rows(l.cxGrid1, {"cDate", "cBillId", "cGoodId", "cGoodName", "cEnterHouse", "cOutHouse"}),
+                  Sorted({"2026-12-15 23:59|B1|G1|大米|0|0.4", "2026-12-14 12:00|B2|G1|大米|0|1",
+                          "2026-12-15 10:00:00|B2|G1|大米|1|0"}));
         Click(l.btnSource);
         ClickMenu(l.SourceMenu, "库存调拨单");
         EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse", "cOutHouse"}), Sorted({"库存调拨|0|3", "库存调拨|3|0"}));
@@ -486,4 +489,79 @@ TEST_F(StockViewForms, SupplyQueryByButtonSevenSubtractsReturns)
     EXPECT_EQ(Rows(f->cxGridPar, {"GoodsID"}).size(), 4);
     ClickTab(f->PageControl, 0);
     EXPECT_EQ(Footer(f->cxGridInv, "dSumMoney"), "35.00");
+}
+
+// A quantity of 0 or below never reaches the stock-up list, and a row without a price (a goods
+// with no stock cost) is refused by the purchase-in's save when it is bought in: nothing is
+// bought at 0 to pull the average down.
+TEST_F(StockViewForms, StockUpBuysNothingOfZeroQuantityOrPrice)
+{
+    db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G3', 4, 1)");
+    db->Exec("insert into StockUP (sGoodsID, sGoodsName, sJm, sUnit, sStockUpper, sStockLower, sPrice, sNum) values "
+             "('G2', '面粉', 'MF', '斤', 0, 8, 3.5, 3), ('G3', '可乐', 'KL', '瓶', 0, 8, 0, 2)");
+    auto *f = OpenStock<TF_StockUp>(6, "F_StockUp");
+    ASSERT_NE(f, nullptr);
+    Click(f->BitBtn1);
+    const QString stored = "select string_agg(sGoodsID || ':' || sNum::float8, ',' order by sID) from StockUP";
+    ClickRow(f->cxGrid1, "sGoodsID", "G2");
+    for (const char *typed : {"0", "-2", "1e9"}) {
+        db->prompts.Clear();
+        db->prompts.QueueInput(QString::fromLatin1(typed));
+        Click(f->btnModify);
+        EXPECT_EQ(db->prompts.Texts().value(1), QString::fromLatin1(typed) == "1e9" ? "备货数量必须是数字，请重新输入！"
+                                                                                   : "备货数量必须大于零，请重新输入！")
+            << typed;
+    }
+    EXPECT_EQ(Text(stored), "G2:3,G3:2");
+
+    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) {
+        ASSERT_EQ(form.Lines.size(), 2);
+        PickText(form.KWCDepot, "总仓库");
+        PickText(form.KWCperson, "李四");
+        Type(form.KWProvide, "粮油公司");
+        PickText(form.KWCPurchase, "王五");
+        db->prompts.Clear();
+        Click(form.KWBOk);
+        EXPECT_EQ(db->prompts.Texts(), QStringList{"商品[可乐]单价不能为零，请重新录入！"});
+        EXPECT_TRUE(form.isVisible());
+        Click(form.KWBCancel);
+    });
+    Click(f->btnPurchase);
+    EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
+    EXPECT_EQ(Text(stored), "G2:3,G3:2");
+    EXPECT_EQ(Text("select sNum || '/' || sPrice from StockInfo where sID = '000' and sGoodsID = 'G3'"), "4.0000/1.0000");
+}
+
+// A depot numbered "%" shows its own stock and movements only: the depot is compared, not
+// matched as a pattern.
+TEST_F(StockViewForms, ADepotNumberedPercentShowsOnlyItsOwn)
+{
+    db->Exec("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) values ('%', '百分仓', '0101', '', 0), "
+             "('0_', '下划仓', '0101', '', 0)");
+    Save(TStockDocKind::PurchaseIn, "000", kToday, {{"G1", "10", "2"}});
+    Save(TStockDocKind::PurchaseIn, "%", kToday, {{"G1", "3", "2"}});
+    Save(TStockDocKind::PurchaseIn, "0_", kToday, {{"G1", "4", "2"}});
+    auto *f = OpenStock<TF_StockChange>(5, "F_StockChange");
+    ASSERT_NE(f, nullptr);
+    const QStringList fields{"gID", "sName", "sNum"};
+    const struct {
+        const char *depot;
+        QStringList rows;
+        QStringList ledger;
+    } cases[] = {
+        {"百分仓", {"G1|百分仓|3"}, {"采购入库|3"}},
+        {"下划仓", {"G1|下划仓|4"}, {"采购入库|4"}},
+        {"所有仓库", {"G1|下划仓|4", "G1|总仓库|10", "G1|百分仓|3"}, {"采购入库|10", "采购入库|3", "采购入库|4"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depot);
+        PickText(f->KWCDepot, QString::fromUtf8(c.depot));
+        Click(f->BitBtn1);
+        EXPECT_EQ(Rows(f->cxGrid1, fields), Sorted(c.rows));
+        ASSERT_TRUE(WithDialog<TF_StkChangeDetail>([&] { ClickRow(f->cxGrid1, "gID", "G1", true); },
+                                                   [&](TF_StkChangeDetail &l) {
+            Click(l.BitBtn1);
+            EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse"}), Sorted(c.ledger));
+        }));
+    }
 }
