@@ -6,6 +6,8 @@
 #include "core/bounds.h"
 #include "core/textutil.h"
 
+const QString kUnsentLine = QStringLiteral("dIsTemp = 1 and dKitchenPrint <> %1").arg(int(kpPrinted));
+
 namespace {
 
 QVariant M(Money m)
@@ -350,13 +352,14 @@ bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db)
 void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const QSqlDatabase &db)
 {
     const TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("keep"), IdList(keepIds)}};
-    const QString discarded = QStringLiteral("dBillID = :bill and dIsTemp = 1 and not (dID = any(cast(:keep as integer[])))");
+    // A line whose ticket a printer took is the kitchen's: it stays, made final.
+    const QString discarded = QStringLiteral("dBillID = :bill and ") + kUnsentLine
+                              + QStringLiteral(" and not (dID = any(cast(:keep as integer[])))");
     try {
         RunBillTransaction(db, [&] {
             MoveSaleQtyByLines(db, discarded, params, -1);
             ExecBillSql(db, QStringLiteral("delete from BillDetail where ") + discarded, params);
-            if (!keepIds.isEmpty())
-                CommitBillLines(billId, keepIds, false, db);
+            CommitBillItems(billId, false, db);
         });
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
@@ -389,7 +392,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
         }
         // A copied line whose ticket failed stays pending on the linked bill, where the next
         // order there sends it.
-        const QList<int> sent = SendNewOrderTickets(linked);
+        const QList<int> sent = SendNewOrderTickets(linked, {}, m_db);
         RunBillTransaction(m_db, [&] { CommitBillLines(linked, sent, true, m_db); });
         m_sentTo << linked;
     }
@@ -400,7 +403,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
     for (int id : pending)
         unprinted = unprinted || !m_printed.contains(id);
     if (unprinted)
-        m_printed << SendNewOrderTickets(m_billId, m_printed);
+        m_printed << SendNewOrderTickets(m_billId, m_printed, m_db);
     QList<int> sent;
     m_unsent.clear();
     for (int id : pending)
@@ -418,4 +421,71 @@ void SendOpeningLines(const QString &billId, const QSqlDatabase &db)
 void TOrderConfirmation::Discard()
 {
     DiscardPendingLines(m_billId, m_printed, m_db);
+}
+
+QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &db)
+{
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select dID, dBillID, bTableName, dGoodsName, dGoodsNum, dGoodsUnit "
+                                          "from BillDetail join BillInfo on bID = dBillID "
+                                          "where dBillID = any(cast(:ids as varchar[])) and ")
+                               + kUnsentLine + QStringLiteral(" order by bTableID, dID"),
+                           {{QStringLiteral("ids"), TextArrayParam(billIds)}});
+    QList<TUnsentLine> lines;
+    for (q.First(); !q.Eof(); q.Next())
+        lines << TUnsentLine{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString().trimmed(),
+                             q.Fields(3).AsString().trimmed(), q.Fields(4).AsMoney(), q.Fields(5).AsString().trimmed()};
+    return lines;
+}
+
+QString UnsentLinesQuestion(const QList<TUnsentLine> &lines)
+{
+    QStringList named;
+    for (const TUnsentLine &line : lines)
+        named << QStringLiteral("[") + line.TableName + QStringLiteral("] ") + line.GoodsName + QLatin1Char(' ')
+                     + PlainNumberText(line.Quantity) + line.Unit;
+    return QStringLiteral("以下菜品还没有送单，厨房没有收到：<br>") + named.join(QStringLiteral("<br>"))
+           + QStringLiteral("<br>现在送单，还是删除这些菜品？");
+}
+
+namespace {
+
+QStringList BillsOf(const QList<TUnsentLine> &lines)
+{
+    QStringList bills;
+    for (const TUnsentLine &line : lines)
+        if (!bills.contains(line.BillId))
+            bills << line.BillId;
+    return bills;
+}
+
+// Runs `work` on each bill of the lines under its ordering session; refused (EBillRefused) while
+// another station orders on one of them.
+void OnEachBillInSession(const QList<TUnsentLine> &lines, const QSqlDatabase &db,
+                         const std::function<void(const QString &billId)> &work)
+{
+    const QSqlDatabase con = BillConnection(db);
+    for (const QString &billId : BillsOf(lines)) {
+        const TOrderingSession session(con, billId);
+        if (!session.Held()) {
+            QString table;
+            for (const TUnsentLine &line : lines)
+                if (line.BillId == billId)
+                    table = line.TableName;
+            throw EBillRefused(BillInSessionText(table));
+        }
+        work(billId);
+    }
+}
+
+} // namespace
+
+void SendUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
+{
+    OnEachBillInSession(lines, db, [&](const QString &billId) { TOrderConfirmation(billId, db).Send(); });
+}
+
+void RemoveUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
+{
+    OnEachBillInSession(lines, db, [&](const QString &billId) { DiscardPendingLines(billId, {}, BillConnection(db)); });
 }

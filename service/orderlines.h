@@ -70,11 +70,35 @@ bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db = QSqlData
 // throws the commit's error.
 void SendOpeningLines(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 
-// Deletes the bill's pending lines except `keepIds` and gives their quantities back to
-// SaleOut; the kept lines are marked sent. Own transaction. Throws
+// Deletes the bill's pending lines except `keepIds` and those whose ticket a printer took, and
+// gives their quantities back to SaleOut; the lines kept are marked sent. Own transaction. Throws
 // "清空临时菜时发生错误!原因:<br><RED>" + reason + "</C>".
 void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {},
                          const QSqlDatabase &db = QSqlDatabase());
+
+// A pending line whose kitchen ticket no printer has taken: SQL over BillDetail's columns.
+extern const QString kUnsentLine;
+
+// A line of an open bill never sent to the kitchen (left pending by a station that stopped while
+// it sent, or whose ticket failed).
+struct TUnsentLine {
+    int LineId = 0;
+    QString BillId;
+    QString TableName;
+    QString GoodsName;
+    Money Quantity;
+    QString Unit;
+};
+// The unsent lines of the bills, by table and line.
+QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &db = QSqlDatabase());
+// The question a settlement asks about them, naming each.
+QString UnsentLinesQuestion(const QList<TUnsentLine> &lines);
+// The answers, each bill under its ordering session (EBillRefused with BillInSessionText while
+// another station orders on it): sent as an ordering form sends (a ticket that fails is shown by
+// the ticket service and its line stays unsent), or removed with their SaleQty given back. The
+// connection must hold no transaction: the tickets print in between.
+void SendUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db = QSqlDatabase());
+void RemoveUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db = QSqlDatabase());
 
 // The confirmation of an ordering form on one bill. It remembers what it has printed and
 // copied, so a retry after a failed commit neither prints nor copies again, and a close

@@ -413,3 +413,9 @@ END
 $$;
 -- @group
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 17
+-- Which pending lines' kitchen tickets reached their printer: a station that stops while it
+-- sends leaves them for the next send to print only what never printed.
+-- @group
+ALTER TABLE BillDetail ADD COLUMN dKitchenPrint smallint NOT NULL DEFAULT 0;

@@ -328,6 +328,32 @@ TEST_F(DishOrdering, TheOrderScreensOrderingButtonOpensTheDishScreenForItsBill)
     EXPECT_EQ(KitchenJobs().size(), 1);
 }
 
+TEST_F(DishOrdering, TheSurchargesOfEveryChosenWayAndTasteAddUpAndEachGoesAlone)
+{
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001"); // 2 × 38.00
+    Touch(f.tv_MenuItem, "少盐");  // style 1: +3.00 once
+    f.bt_Taste->Click();
+    Touch(f.tv_MenuItem, "少辣");  // free: the 3.00 stays
+    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少盐][少辣]"));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("79"));
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");  // a third portion; the ways already chosen keep their charge
+    Touch(f.tv_MenuItem, "加辣");  // style 0: 3 portions × 2.00
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("123"));
+    Touch(f.tv_MenuItem, "少盐");  // taken off: only its own 3.00 goes
+    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少辣][加辣]"));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("120"));
+    f.bt_FirstSend->Click();
+    EXPECT_EQ(Text("select trim_scale(dGoodsNum * dGoodsPrice) from BillDetail where dID > " + QString::number(m_lastLine)),
+              "120");
+}
+
 TEST(DishSurcharge, EachStyleOfATasteTile)
 {
     const struct {
