@@ -6,7 +6,10 @@
 #include "core/bounds.h"
 #include "core/textutil.h"
 
-const QString kUnsentLine = QStringLiteral("dIsTemp = 1 and dKitchenPrint <> %1").arg(int(kpPrinted));
+QString UnsentLineCondition()
+{
+    return QStringLiteral("dIsTemp = 1 and dKitchenPrint <> %1").arg(int(kpPrinted));
+}
 
 namespace {
 
@@ -353,7 +356,7 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
 {
     const TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("keep"), IdList(keepIds)}};
     // A line whose ticket a printer took is the kitchen's: it stays, made final.
-    const QString discarded = QStringLiteral("dBillID = :bill and ") + kUnsentLine
+    const QString discarded = QStringLiteral("dBillID = :bill and ") + UnsentLineCondition()
                               + QStringLiteral(" and not (dID = any(cast(:keep as integer[])))");
     try {
         RunBillTransaction(db, [&] {
@@ -421,71 +424,4 @@ void SendOpeningLines(const QString &billId, const QSqlDatabase &db)
 void TOrderConfirmation::Discard()
 {
     DiscardPendingLines(m_billId, m_printed, m_db);
-}
-
-QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &db)
-{
-    TQuery q = OpenBillSql(db,
-                           QStringLiteral("select dID, dBillID, bTableName, dGoodsName, dGoodsNum, dGoodsUnit "
-                                          "from BillDetail join BillInfo on bID = dBillID "
-                                          "where dBillID = any(cast(:ids as varchar[])) and ")
-                               + kUnsentLine + QStringLiteral(" order by bTableID, dID"),
-                           {{QStringLiteral("ids"), TextArrayParam(billIds)}});
-    QList<TUnsentLine> lines;
-    for (q.First(); !q.Eof(); q.Next())
-        lines << TUnsentLine{q.Fields(0).AsInteger(), q.Fields(1).AsString(), q.Fields(2).AsString().trimmed(),
-                             q.Fields(3).AsString().trimmed(), q.Fields(4).AsMoney(), q.Fields(5).AsString().trimmed()};
-    return lines;
-}
-
-QString UnsentLinesQuestion(const QList<TUnsentLine> &lines)
-{
-    QStringList named;
-    for (const TUnsentLine &line : lines)
-        named << QStringLiteral("[") + line.TableName + QStringLiteral("] ") + line.GoodsName + QLatin1Char(' ')
-                     + PlainNumberText(line.Quantity) + line.Unit;
-    return QStringLiteral("以下菜品还没有送单，厨房没有收到：<br>") + named.join(QStringLiteral("<br>"))
-           + QStringLiteral("<br>现在送单，还是删除这些菜品？");
-}
-
-namespace {
-
-QStringList BillsOf(const QList<TUnsentLine> &lines)
-{
-    QStringList bills;
-    for (const TUnsentLine &line : lines)
-        if (!bills.contains(line.BillId))
-            bills << line.BillId;
-    return bills;
-}
-
-// Runs `work` on each bill of the lines under its ordering session; refused (EBillRefused) while
-// another station orders on one of them.
-void OnEachBillInSession(const QList<TUnsentLine> &lines, const QSqlDatabase &db,
-                         const std::function<void(const QString &billId)> &work)
-{
-    const QSqlDatabase con = BillConnection(db);
-    for (const QString &billId : BillsOf(lines)) {
-        const TOrderingSession session(con, billId);
-        if (!session.Held()) {
-            QString table;
-            for (const TUnsentLine &line : lines)
-                if (line.BillId == billId)
-                    table = line.TableName;
-            throw EBillRefused(BillInSessionText(table));
-        }
-        work(billId);
-    }
-}
-
-} // namespace
-
-void SendUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
-{
-    OnEachBillInSession(lines, db, [&](const QString &billId) { TOrderConfirmation(billId, db).Send(); });
-}
-
-void RemoveUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
-{
-    OnEachBillInSession(lines, db, [&](const QString &billId) { DiscardPendingLines(billId, {}, BillConnection(db)); });
 }

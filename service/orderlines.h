@@ -77,28 +77,7 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {},
                          const QSqlDatabase &db = QSqlDatabase());
 
 // A pending line whose kitchen ticket no printer has taken: SQL over BillDetail's columns.
-extern const QString kUnsentLine;
-
-// A line of an open bill never sent to the kitchen (left pending by a station that stopped while
-// it sent, or whose ticket failed).
-struct TUnsentLine {
-    int LineId = 0;
-    QString BillId;
-    QString TableName;
-    QString GoodsName;
-    Money Quantity;
-    QString Unit;
-};
-// The unsent lines of the bills, by table and line.
-QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &db = QSqlDatabase());
-// The question a settlement asks about them, naming each.
-QString UnsentLinesQuestion(const QList<TUnsentLine> &lines);
-// The answers, each bill under its ordering session (EBillRefused with BillInSessionText while
-// another station orders on it): sent as an ordering form sends (a ticket that fails is shown by
-// the ticket service and its line stays unsent), or removed with their SaleQty given back. The
-// connection must hold no transaction: the tickets print in between.
-void SendUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db = QSqlDatabase());
-void RemoveUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db = QSqlDatabase());
+QString UnsentLineCondition();
 
 // The confirmation of an ordering form on one bill. It remembers what it has printed and
 // copied, so a retry after a failed commit neither prints nor copies again, and a close
