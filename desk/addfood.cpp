@@ -255,6 +255,13 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     auto *lists = new QHBoxLayout;
     lists->addWidget(pc_Goods, 2);
     auto *billSide = new QVBoxLayout;
+    // Dishes a station left unsent when it stopped while ordering: this form's confirmation
+    // sends them with the new ones, and its close without confirming deletes them.
+    lb_Unsent = new QLabel(this);
+    lb_Unsent->setObjectName(QStringLiteral("lb_Unsent"));
+    lb_Unsent->setStyleSheet(QStringLiteral("color: white; background: #D32F2F; padding: 3px"));
+    lb_Unsent->hide();
+    billSide->addWidget(lb_Unsent);
     billSide->addWidget(pc_Bill, 1);
     lb_Sum = new QLabel(this);
     billSide->addWidget(lb_Sum);
@@ -411,6 +418,10 @@ bool TF_AddFood::Prepare(const QString &billId)
     }
     m_confirmation = std::make_unique<TOrderConfirmation>(m_bill.BillId);
     setWindowTitle(OrderFormCaption(m_bill));
+    bool unsent = false;
+    Guarded([&] { unsent = HasUnsentLines(m_bill.BillId); });
+    lb_Unsent->setText(UnsentLinesMark() + QStringLiteral("：本桌有没有送到厨房的菜品（红色），确定即送单，退出则删除。"));
+    lb_Unsent->setVisible(unsent);
     setUpdatesEnabled(false);
     SearchGoodsList();
     RefreshReturnedLines();

@@ -6,6 +6,7 @@
 
 #include "service/orderlines.h"
 #include "service/orderops.h"
+#include "service/orderlinesunsent.h"
 #include "foundation/baseform.h"
 
 #include <QHash>
@@ -52,6 +53,7 @@ public:
     THouseGrid *grd_Bill;
     THouseGrid *grd_Cancel;
     QLabel *lb_Sum;
+    QLabel *lb_Unsent; // shown when the bill held dishes never sent when the form opened
     QPushButton *bt_Modify;
     QPushButton *bt_Delete;
     QPushButton *bt_Gift;

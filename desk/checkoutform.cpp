@@ -9,6 +9,7 @@
 #include "controls/kwpngbutton.h"
 #include "desk/checkoutauth.h"
 #include "service/checkoutdiscount.h"
+#include "service/orderlinesunsent.h"
 #include "desk/checkoutmemberform.h"
 #include "desk/prebill.h"
 #include "desk/settlefinish.h"
@@ -428,6 +429,17 @@ bool TF_CheckOut::Load()
     }
     if (!error.isEmpty()) {
         ShowErrorDlg(error);
+        return false;
+    }
+    // Dishes the kitchen never got are not charged without a word: once they are sent or
+    // removed the bills are read again (and asked about again while a ticket still fails).
+    switch (AskAboutUnsentLines(IncludedBillIds(Model))) {
+    case TUnsentOutcome::NoneUnsent:
+        break;
+    case TUnsentOutcome::Sent:
+    case TUnsentOutcome::Removed:
+        return Load();
+    default:
         return false;
     }
     lb_DocNo->setText(Model.DocNo);

@@ -14,6 +14,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <exception>
 
 namespace {
@@ -52,6 +54,7 @@ struct TKitchenPrinter {
 // One dish of a ticket, with the printer of its goods type (per goods type only).
 struct TTicketDish {
     int LineId = 0; // the bill line; 0 for a one-dish ticket
+    bool Resent = false; // sent to a printer before by a send that stopped: it may have printed
     QString TableId;
     QString Name;
     QString Quantity;
@@ -125,7 +128,8 @@ enum class TLineSet {
 QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QString &ids,
                                    bool byTypeName, const QList<int> &leftOut = {})
 {
-    QString where = QStringLiteral("d.dIsTemp = 1");
+    // A pending line whose ticket a printer took already is not printed again.
+    QString where = QStringLiteral("d.dIsTemp = 1 and d.dKitchenPrint <> %1").arg(int(kpPrinted));
     TParameterMaps params{TParameterMap(QStringLiteral("bill"), billId)};
     if (set != TLineSet::Pending) {
         where = set == TLineSet::SentOfGoodsTypes
@@ -134,7 +138,7 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
         params.emplace_back(QStringLiteral("ids"), ids);
     }
     const QString sql =
-        QStringLiteral("select d.dID, b.bTableID, d.dGoodsName, d.dGoodsNum, d.dGoodsUnit, d.dMemo,"
+        QStringLiteral("select d.dID, d.dKitchenPrint, b.bTableID, d.dGoodsName, d.dGoodsNum, d.dGoodsUnit, d.dMemo,"
                        " coalesce(t.tName, '') as tName,")
         + QLatin1String(kGoodsTypeColumns)
         + QStringLiteral(" from BillDetail d join BillInfo b on b.bID = d.dBillID"
@@ -151,6 +155,7 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
         dish.LineId = query.FieldByName("dID").AsInteger();
         if (leftOut.contains(dish.LineId))
             continue;
+        dish.Resent = set == TLineSet::Pending && query.FieldByName("dKitchenPrint").AsInteger() == kpOnItsWay;
         dish.TableId = query.FieldByName("bTableID").AsString();
         dish.Name = query.FieldByName("dGoodsName").AsString();
         dish.Quantity = PlainNumberText(query.FieldByName("dGoodsNum").AsMoney());
@@ -318,13 +323,19 @@ private:
 };
 
 // Sends one job; a failure is added with the items the job held.
-bool SendJob(const QString &printer, const QByteArray &bytes, const QStringList &items,
-             TTicketFailures &failures)
+TPrintOutcome SendJobFor(const QString &printer, const QByteArray &bytes, const QStringList &items,
+                         TTicketFailures &failures)
 {
     const TPrintOutcome outcome = PrintRawJob(printer, bytes);
     if (!outcome.Printed)
         failures.Add(printer, outcome, items);
-    return outcome.Printed;
+    return outcome;
+}
+
+bool SendJob(const QString &printer, const QByteArray &bytes, const QStringList &items,
+             TTicketFailures &failures)
+{
+    return SendJobFor(printer, bytes, items, failures).Printed;
 }
 
 // The station's checks of the common kitchen printer; false after adding why not.
@@ -357,15 +368,47 @@ struct TLinesTicket {
     bool CutEachCopy; // else one cut after everything (whole-table hurry)
 };
 
+// Tells the journal of a new order (none for a hurry) about one printer's jobs: before the
+// first, and once they are through or failed.
+class TJobJournal {
+public:
+    TJobJournal(const TTicketJournal *journal, const QList<TTicketDish> &dishes)
+        : m_journal(journal), m_lines(LineIds(dishes))
+    {
+    }
+    void Sending() const { Tell(m_journal ? m_journal->Sending : nullptr); }
+    void Reached() const { Tell(m_journal ? m_journal->Reached : nullptr); }
+    // A failed job: the lines go back only when the printer surely got none of it.
+    void Failed(const QString &error) const
+    {
+        if (JobNeverReachedPrinter(error))
+            Tell(m_journal ? m_journal->Missed : nullptr);
+    }
+    void NeverTried() const { Tell(m_journal ? m_journal->Missed : nullptr); }
+
+private:
+    void Tell(const std::function<void(const QList<int> &)> &step) const
+    {
+        if (step)
+            step(m_lines);
+    }
+    const TTicketJournal *m_journal;
+    QList<int> m_lines;
+};
+
 // One job on the common printer; the lines that reached it.
 QList<int> PrintLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QList<TTicketDish> &byLine,
-                                      const TLinesTicket &kind, TTicketFailures &failures)
+                                      const TLinesTicket &kind, TTicketFailures &failures,
+                                      const TTicketJournal *journal = nullptr)
 {
     const TKitchenPrinter p = KitchenPrinterSettings();
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
     const QStringList items = DishTexts(byType);
-    if (!KitchenPrinterReady(p, items, failures))
+    const TJobJournal told(journal, byType);
+    if (!KitchenPrinterReady(p, items, failures)) {
+        told.NeverTried();
         return {};
+    }
     QByteArray bytes;
     const QByteArray perCopyCut = kind.CutEachCopy ? Cut(p) : QByteArray();
     if (p.Whole)
@@ -379,24 +422,37 @@ QList<int> PrintLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QL
         }
     if (!kind.CutEachCopy)
         bytes += Cut(p);
-    return SendJob(p.Name, bytes, items, failures) ? LineIds(byType) : QList<int>();
+    told.Sending();
+    const TPrintOutcome outcome = SendJobFor(p.Name, bytes, items, failures);
+    if (!outcome.Printed) {
+        told.Failed(outcome.Error);
+        return {};
+    }
+    told.Reached();
+    return LineIds(byType);
 }
 
-// The jobs of one goods-type printer; true when all of them reached it.
+// The jobs of one goods-type printer; true when all of them reached it. A whole ticket that
+// printed before its split ones failed leaves the lines on their way.
 bool PrintOwnLines(const QString &name, const QList<TTicketDish> &own, const TLinesTicket &kind,
-                   TTicketFailures &failures)
+                   TTicketFailures &failures, const TTicketJournal *journal)
 {
     const QStringList items = DishTexts(own);
+    const TJobJournal told(journal, own);
     // The whole tickets follow the printer's first dish's type, the split tickets are
     // switched by its last one's, and each split ticket follows its own dish's type.
     const TKitchenPrinter &first = own.first().Printer;
     const TTicketWidths widths = TicketWidths(first.WidthIndex, first.WholeSize);
+    told.Sending();
     if (first.Whole) {
         QByteArray bytes;
         for (int copy = 0; copy < first.WholeCopies; ++copy)
             bytes += WholeTicket(own, kind.Picture, first, widths, kind.WithNotes) + Cut(first);
-        if (!SendJob(name, bytes, items, failures))
+        const TPrintOutcome outcome = SendJobFor(name, bytes, items, failures);
+        if (!outcome.Printed) {
+            told.Failed(outcome.Error);
             return false;
+        }
     }
     const TKitchenPrinter &last = own.last().Printer;
     if (last.Split) {
@@ -405,35 +461,44 @@ bool PrintOwnLines(const QString &name, const QList<TTicketDish> &own, const TLi
             for (const TTicketDish &dish : own)
                 bytes += SplitTicket(dish, kind.Picture, dish.Printer, widths, kind.WithNotes)
                          + Reset(dish.Printer) + Feeds(dish.Printer) + Cut(dish.Printer);
-        if (!SendJob(name, bytes, items, failures))
+        const TPrintOutcome outcome = SendJobFor(name, bytes, items, failures);
+        if (!outcome.Printed) {
+            if (!first.Whole)
+                told.Failed(outcome.Error);
             return false;
+        }
     }
+    told.Reached();
     return true;
 }
 
 // Every printer is served on its own: one that fails keeps only its own dishes back. The
 // lines that reached their printer or print nowhere.
 QList<int> PrintLinesByGoodsType(const QList<TTicketDish> &dishes, const TLinesTicket &kind,
-                                 TTicketFailures &failures)
+                                 TTicketFailures &failures, const TTicketJournal *journal = nullptr)
 {
     QStringList printers;
-    QList<int> sent;
+    QList<TTicketDish> nowhere;
     for (const TTicketDish &dish : dishes) {
         if (!dish.Printer.Print || dish.Printer.Name.isEmpty())
-            sent << dish.LineId;
+            nowhere << dish;
         else if (!printers.contains(dish.Printer.Name))
             printers << dish.Printer.Name;
     }
+    TJobJournal(journal, nowhere).Reached();
+    QList<int> sent = LineIds(nowhere);
     const bool installed = printers.isEmpty() || AnyPrinterInstalled(printers);
     for (const QString &name : printers) {
         QList<TTicketDish> own;
         for (const TTicketDish &dish : dishes)
             if (dish.Printer.Print && dish.Printer.Name == name)
                 own << dish;
-        if (!installed)
+        if (!installed) {
             failures.Add(kNoPrinterInstalled, DishTexts(own));
-        else if (PrintOwnLines(name, own, kind, failures))
+            TJobJournal(journal, own).NeverTried();
+        } else if (PrintOwnLines(name, own, kind, failures, journal)) {
             sent << LineIds(own);
+        }
     }
     return sent;
 }
@@ -626,19 +691,36 @@ TTicketWidths KitchenTicketWidths()
     return TicketWidths(p.WidthIndex, p.WholeSize);
 }
 
-QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed)
+QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed, const TTicketJournal &journal)
 {
     const int mode = KitchenPrintMode();
     const QList<TTicketDish> byType = OpenTicketLines(billId, TLineSet::Pending, QString(), true, printed);
     // Without kitchen printing, and for an order without pending lines, nothing prints.
-    if (byType.isEmpty() || (mode != 1 && mode != 2))
+    if (byType.isEmpty() || (mode != 1 && mode != 2)) {
+        TJobJournal(&journal, byType).Reached();
         return LineIds(byType);
+    }
+    // Lines a stopped send may have printed go on a ticket of their own marked "补打", so the
+    // kitchen knows them for a repeat; the others make the new order's ticket as ever.
+    QList<TTicketDish> fresh, resent;
+    for (const TTicketDish &dish : byType)
+        (dish.Resent ? resent : fresh) << dish;
     TTicketFailures failures;
-    if (mode == 1)
-        return PrintLinesOnKitchenPrinter(
-            byType, OpenTicketLines(billId, TLineSet::Pending, QString(), false, printed),
-            {tpNewOrder, true, true}, failures);
-    return PrintLinesByGoodsType(byType, {tpNewOrder, true, true}, failures);
+    QList<int> sent;
+    for (const auto &[dishes, picture] : {std::pair{fresh, int(tpNewOrder)}, std::pair{resent, int(tpReprint)}}) {
+        if (dishes.isEmpty())
+            continue;
+        const TLinesTicket kind{picture, true, true};
+        if (mode == 1) {
+            QList<TTicketDish> byLine = dishes;
+            std::sort(byLine.begin(), byLine.end(),
+                      [](const TTicketDish &a, const TTicketDish &b) { return a.LineId < b.LineId; });
+            sent << PrintLinesOnKitchenPrinter(dishes, byLine, kind, failures, &journal);
+        } else {
+            sent << PrintLinesByGoodsType(dishes, kind, failures, &journal);
+        }
+    }
+    return sent;
 }
 
 void PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
@@ -697,7 +779,9 @@ void PrintTransferTicket(const QString &newTable, const QString &oldTable)
 void InstallKitchenTickets()
 {
     TKitchenTickets tickets;
-    tickets.NewOrder = &PrintNewOrderTickets;
+    tickets.NewOrder = [](const QString &billId, const QList<int> &printed, const TTicketJournal &journal) {
+        return PrintNewOrderTickets(billId, printed, journal);
+    };
     tickets.Return = &PrintReturnTicket;
     tickets.Hurry = &PrintHurryTicket;
     tickets.Transfer = &PrintTransferTicket;

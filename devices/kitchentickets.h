@@ -4,12 +4,15 @@
 // one common kitchen printer or to the printer of each dish's goods type, as the station's
 // kitchen print mode (`KWComboBox_Hc`) says: 0 none, 1 the common printer, 2 per goods type.
 //
-// The routines only read (bills, lines, goods types, settings) and change no row. Every
+// The routines only read (bills, lines, goods types, settings) and change no row; a new order's
+// printing tells its journal (service/kitchenorders.h) how each printer's jobs went. Every
 // printer is served on its own, through its printer queue (printqueue.h): a ticket counts as
 // printed only when the printer took all of it. What did not reach its printer is reported in
 // one message box naming each printer, why it failed and the dishes it did not get; a new
 // order's lines that did not reach their printer are left for the caller to keep unsent.
 // Callers print outside their transaction: a printer may take seconds to answer.
+
+#include "service/kitchenorders.h"
 
 #include <QList>
 #include <QString>
@@ -36,11 +39,14 @@ QString JoinSelectedHastenIds(const QList<THastenItem> &items);
 // file is linked into a program; a program calls it at start all the same, so that it is.
 void InstallKitchenTickets();
 
-// Tickets of the bill's pending lines (`dIsTemp` = 1) but those of `printed` (lines whose
-// tickets went out already), before the lines are made final. Returns the lines whose tickets
-// reached their printers, with those that print nowhere (no kitchen printing, a goods type
-// without tickets): only these may be marked sent.
-QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed = {});
+// Tickets of the bill's pending lines (`dIsTemp` = 1) but those a printer took already
+// (`dKitchenPrint` 2) or listed in `printed`, before the lines are made final; lines an earlier
+// send left on their way (1) print on a ticket of their own marked "补打". Each printer's lines
+// are told to `journal` before and after their jobs. Returns the lines whose tickets reached
+// their printers, with those that print nowhere (no kitchen printing, a goods type without
+// tickets): only these may be marked sent.
+QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed = {},
+                                const TTicketJournal &journal = {});
 // Whole-table hurry of the bill's sent lines, restricted to the selected keys of `items`.
 void PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
 // One-dish tickets; `goodsTypeId` chooses the type line and, per goods type, the printer.

@@ -145,6 +145,11 @@ bool IsPrinterDevice(const QString &path)
 
 } // namespace
 
+bool JobNeverReachedPrinter(const QString &error)
+{
+    return error == kNotConnected || error == kRefused;
+}
+
 TRawPrinterKind RawPrinterKind(const QString &name)
 {
     if (name.startsWith(QLatin1String("socket://"), Qt::CaseInsensitive))

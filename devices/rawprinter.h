@@ -68,3 +68,6 @@ private:
 // Opens `printer`, writes `bytes` and closes on the calling thread: true when the printer took
 // them all; `error` (when given) receives why not.
 bool SendRawJobHere(const QString &printer, const QByteArray &bytes, QString *error = nullptr);
+// True when the failure `error` left the printer without a byte of the job: it could not be
+// connected to or did not accept it. Any other failure may have printed part of it.
+bool JobNeverReachedPrinter(const QString &error);

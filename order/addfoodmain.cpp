@@ -6,6 +6,7 @@
 #include "order/pfunction.h"
 #include "order/touchprint.h"
 #include "quick/kwtouchbutton.h"
+#include "service/orderlinesunsent.h"
 #include "touch/kwtouchgrid.h"
 #include "touch/touchinput.h"
 #include "touchcore/posoptions.h"
@@ -232,7 +233,9 @@ void Tfrm_AddFoodMain::reloadLines()
     for (TScreenLine &line : m_lines) {
         const TDish &d = line.Dish;
         TKWGridItem *row = grd_DishList->Items().Add();
-        row->SetSubItems({d.GoodsID, d.GoodsName + line.Memo, PlainNumberText(line.Qty), PosMoneyText(d.Price),
+        // A dish the kitchen never got says so on its row: the next send or the cashier asks.
+        const QString unsent = line.Unsent ? QStringLiteral(" 【") + UnsentLinesMark() + QStringLiteral("】") : QString();
+        row->SetSubItems({d.GoodsID, d.GoodsName + line.Memo + unsent, PlainNumberText(line.Qty), PosMoneyText(d.Price),
                           PosMoneyText((line.Qty * d.Price).Rounded(2)), line.BeginTime.right(5), line.WaiterName,
                           QString()});
         row->SetData(&line.Dish);

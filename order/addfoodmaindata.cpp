@@ -4,6 +4,7 @@
 #include "core/textutil.h"
 #include "order/pfunction.h"
 #include "order/touchprint.h"
+#include "service/orderlines.h"
 #include "touchcore/resstr.h"
 
 namespace {
@@ -52,10 +53,11 @@ QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder)
     // The waiter is kept as "[id]name"; a bare id (older rows) matches too.
     QString sql = QStringLiteral(
         "select d.dID, d.dBeginTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, d.dGoodsNum, d.dWaiter, d.dGoodsPrice, "
-        "d.dAgioPrice, d.dGoodsState, d.dState, d.dMemo, g.gTypeID, g.gModPrice, g.gQtyNotSure, "
-        "(select p.pName from PersonnelInfo p where p.pID = d.dWaiter "
-        "or position('[' || p.pID || ']' in d.dWaiter) = 1 limit 1) as pName "
-        "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID where d.dBillID = :bill order by ");
+        "d.dAgioPrice, d.dGoodsState, d.dState, d.dMemo, g.gTypeID, g.gModPrice, g.gQtyNotSure, (")
+        + UnsentLineCondition()
+        + QStringLiteral(") as unsent, (select p.pName from PersonnelInfo p where p.pID = d.dWaiter "
+                         "or position('[' || p.pID || ']' in d.dWaiter) = 1 limit 1) as pName "
+                         "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID where d.dBillID = :bill order by ");
     sql += naturalOrder ? QStringLiteral("d.dID") : QStringLiteral("g.gTypeID, d.dGoodsID, d.dID");
     TQuery rows = Open(sql, {TParameterMap(QStringLiteral("bill"), billId)});
     QList<TScreenLine> lines;
@@ -77,6 +79,7 @@ QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder)
         line.Memo = Text(rows, "dMemo");
         line.BeginTime = Text(rows, "dBeginTime");
         line.WaiterName = Text(rows, "pName");
+        line.Unsent = rows.FieldByName(QStringLiteral("unsent")).AsBoolean();
         lines.append(line);
     }
     return lines;

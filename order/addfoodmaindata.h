@@ -28,6 +28,7 @@ struct TScreenLine {
     QString Memo;
     QString BeginTime;
     QString WaiterName;
+    bool Unsent = false; // never sent to the kitchen (left by a station that stopped while sending)
 };
 // In line order when `naturalOrder`, else by goods type and goods id.
 QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder);

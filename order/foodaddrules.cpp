@@ -243,7 +243,7 @@ bool TDishOrder::Clear(int index)
     } else {
         dish->Taste.clear();
         dish->Surcharge = Money();
-        dish->SurchargeTag.clear();
+        dish->TasteCharges.clear();
     }
     return true;
 }
@@ -265,15 +265,17 @@ bool TDishOrder::TouchTaste(int index, const TCookWay &way)
     const QString tag = QLatin1Char('[') + way.WayName + QLatin1Char(']');
     if (dish->Taste.contains(tag)) {
         dish->Taste.remove(tag);
-        // A taste taken off is not charged.
-        if (dish->SurchargeTag == tag) {
-            dish->Surcharge = Money();
-            dish->SurchargeTag.clear();
-        }
+        // A taste taken off is not charged; the others keep theirs.
+        for (int i = int(dish->TasteCharges.size()) - 1; i >= 0; --i)
+            if (dish->TasteCharges[i].first == tag) {
+                dish->Surcharge -= dish->TasteCharges[i].second;
+                dish->TasteCharges.removeAt(i);
+            }
     } else {
         dish->Taste += tag;
-        dish->Surcharge = TasteSurcharge(way, dish->Quantity, m_guests);
-        dish->SurchargeTag = tag;
+        const Money charge = TasteSurcharge(way, dish->Quantity, m_guests);
+        dish->TasteCharges.append({tag, charge});
+        dish->Surcharge += charge;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "order/dish.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -50,7 +51,9 @@ struct TPickedDish : TDish {
     int BillLineId = 0;
     int StoredKitchenState = 0;
     Money StoredQuantity; // a line weighed at the front desk keeps its decimals
-    QString SurchargeTag; // the taste whose tile set the surcharge
+    // Each chosen way or taste with what its tile charged; Surcharge is their sum, so taking
+    // one off takes off only its own.
+    QList<QPair<QString, Money>> TasteCharges;
 };
 
 // The goods on sale of the type, by id. Throws EDatabaseError.
@@ -97,8 +100,8 @@ public:
     // The taste text and surcharge go; without a taste text the row goes.
     bool Clear(int index);
     bool SetQuantity(int index, int quantity);
-    // Adds "[name]" and sets the surcharge from the tile, or takes every such tag off again
-    // (with the surcharge when that taste set it).
+    // Adds "[name]" with the tile's surcharge on top of those already chosen, or takes every
+    // such tag off again with its own surcharge only.
     bool TouchTaste(int index, const TCookWay &way);
     // Any row, sent or not.
     void Remove(int index);

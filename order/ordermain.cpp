@@ -303,7 +303,7 @@ void Tfrm_Main::BuildTableMap()
     tv_Tables->BeginUpdate();
     tv_Tables->Clear();
     for (const TMapTable &table : tables) {
-        TTouchItem *item = tv_Tables->Items().Add(table.Name);
+        TTouchItem *item = tv_Tables->Items().Add(MapTileCaption(table));
         item->ID = table.ID;
         item->State = table.State;
         item->SetColor(TableStateColor(table.State));
@@ -328,6 +328,7 @@ void Tfrm_Main::RefreshTables(const QString &list)
                 continue;
             item->State = table.State;
             item->SetColor(TableStateColor(table.State));
+            item->SetCaption(MapTileCaption(table));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "order/printagain.h"
 #include "order/tableactions.h"
 #include "quick/kwtouchbutton.h"
+#include "service/orderlinesunsent.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/order.h"
 #include "touchcore/resstr.h"
@@ -50,6 +51,15 @@ TKWTouchButton *Button(QWidget *panel, QGridLayout *grid, const char *name, cons
 void Error(const QString &text)
 {
     Prompts().Message(TPromptKind::Error, text, QString());
+}
+
+// Dishes the kitchen never got are not charged without a word: asked about before the tenders
+// and again before the settlement. True to go on; after a removal the list must be read again.
+bool UnsentLinesLeftAlone(const QString &billId, bool &removed)
+{
+    const TUnsentOutcome outcome = AskAboutUnsentLines({billId}, OrderService().Connection());
+    removed = outcome == TUnsentOutcome::Removed;
+    return outcome == TUnsentOutcome::NoneUnsent || outcome == TUnsentOutcome::Sent;
 }
 
 } // namespace
@@ -283,6 +293,13 @@ void Tfrm_ReckonSys::Pay()
         return Error(QStringLiteral("该单据已经结过账了"));
     if (!ResetTenders())
         return;
+    const QString billId = b->BillID;
+    bool removed = false;
+    if (!UnsentLinesLeftAlone(billId, removed)) {
+        if (removed)
+            FillBillList(m_unpaidOnly, billId);
+        return;
+    }
     ShowPanel(true);
 }
 
@@ -350,6 +367,12 @@ void Tfrm_ReckonSys::SettleBill()
         return ErrorRes(QStringLiteral("R058"));
     const TCashierBill shown = *b;
     const int row = KWTouchGrid1->GetSelectedIndex();
+    bool removed = false;
+    if (!UnsentLinesLeftAlone(shown.BillID, removed)) {
+        if (removed)
+            FillBillList(m_unpaidOnly, shown.BillID);
+        return;
+    }
     const TCashierResult r = SettleCashierBill(OrderService(), shown, m_tenders);
     if (!r.Done) {
         Prompts().Message(r.InfoMessage ? TPromptKind::Info : TPromptKind::Error, r.Message, QString());

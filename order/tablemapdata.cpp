@@ -2,21 +2,41 @@
 
 #include "controls/kwcommon.h"
 #include "core/sqlhelper.h"
+#include "service/orderlines.h"
+#include "service/orderlinesunsent.h"
+
+namespace {
+
+// The column "unsent" of a row of TableInfo t.
+QString UnsentColumn()
+{
+    return QStringLiteral("exists (select 1 from BillInfo join BillDetail on dBillID = bID where bTableID = t.tID "
+                          "and bInRoom = 1 and ")
+           + UnsentLineCondition() + QStringLiteral(") as unsent");
+}
+
+TMapTable MapTableOf(const TQuery &rows)
+{
+    return {rows.FieldByName(QStringLiteral("tID")).AsString().trimmed(),
+            rows.FieldByName(QStringLiteral("tName")).AsString().trimmed(),
+            rows.FieldByName(QStringLiteral("tState")).AsInteger(), rows.FieldByName(QStringLiteral("unsent")).AsBoolean()};
+}
+
+} // namespace
 
 QList<TMapTable> LoadMapTables(int state, const QString &roomId)
 {
-    QString sql = QStringLiteral("select t.tID, t.tName, t.tState from RoomInfo r join TableInfo t on r.rID = t.tRoomID "
-                                 "where (:state = -1 or t.tState = :state) and (:room = '' or r.rID = :room) "
-                                 "order by r.rID, t.tID");
+    QString sql = QStringLiteral("select t.tID, t.tName, t.tState, ") + UnsentColumn()
+                  + QStringLiteral(" from RoomInfo r join TableInfo t on r.rID = t.tRoomID "
+                                   "where (:state = -1 or t.tState = :state) and (:room = '' or r.rID = :room) "
+                                   "order by r.rID, t.tID");
     TSqlHelper helper;
     TQuery rows;
     helper.OpenQueryParams(rows, sql,
                            {TParameterMap(QStringLiteral("state"), state), TParameterMap(QStringLiteral("room"), roomId)});
     QList<TMapTable> tables;
     for (rows.First(); !rows.Eof(); rows.Next())
-        tables.append({rows.FieldByName(QStringLiteral("tID")).AsString().trimmed(),
-                       rows.FieldByName(QStringLiteral("tName")).AsString().trimmed(),
-                       rows.FieldByName(QStringLiteral("tState")).AsInteger()});
+        tables.append(MapTableOf(rows));
     return tables;
 }
 
@@ -41,6 +61,11 @@ TMapCounts CountMapTables()
                                          "count(*) filter (where tState = 2) as r from TableInfo"));
     return {row.FieldByName(QStringLiteral("a")).AsInteger(), row.FieldByName(QStringLiteral("f")).AsInteger(),
             row.FieldByName(QStringLiteral("u")).AsInteger(), row.FieldByName(QStringLiteral("r")).AsInteger()};
+}
+
+QString MapTileCaption(const TMapTable &table)
+{
+    return table.Unsent ? table.Name + QStringLiteral("\r") + UnsentLinesMark() : table.Name;
 }
 
 QColor TableStateColor(int state)
@@ -71,13 +96,11 @@ QList<TMapTable> LoadTableStates(const QStringList &ids)
     TSqlHelper helper;
     TQuery rows;
     helper.OpenQueryParams(rows,
-                           QStringLiteral("select tID, tName, tState from TableInfo "
-                                          "where tID = any(cast(:ids as varchar[])) order by tID"),
+                           QStringLiteral("select tID, tName, tState, ") + UnsentColumn()
+                               + QStringLiteral(" from TableInfo t where tID = any(cast(:ids as varchar[])) order by tID"),
                            {TParameterMap(QStringLiteral("ids"), TextArrayParam(ids))});
     for (rows.First(); !rows.Eof(); rows.Next())
-        tables.append({rows.FieldByName(QStringLiteral("tID")).AsString().trimmed(),
-                       rows.FieldByName(QStringLiteral("tName")).AsString().trimmed(),
-                       rows.FieldByName(QStringLiteral("tState")).AsInteger()});
+        tables.append(MapTableOf(rows));
     return tables;
 }
 

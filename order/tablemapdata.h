@@ -10,6 +10,7 @@ struct TMapTable {
     QString ID;
     QString Name;
     int State = 0;
+    bool Unsent = false; // an open bill of the table holds dishes never sent to the kitchen
 };
 
 struct TMapArea {
@@ -29,6 +30,8 @@ struct TMapCounts {
 };
 TMapCounts CountMapTables();
 
+// The tile's caption: the name, and under it the mark of unsent dishes.
+QString MapTileCaption(const TMapTable &table);
 // The tile colour of a table state (a state without a colour is white).
 QColor TableStateColor(int state);
 

@@ -1,10 +1,49 @@
 #include "service/kitchenorders.h"
 
+#include "service/billguard.h"
+
+#include <QStringList>
 #include <QtGlobal>
+
+std::function<void(int)> gOrderTicketStepHook;
 
 namespace {
 
 TKitchenTickets gKitchenTickets;
+
+void Step(int step)
+{
+    if (gOrderTicketStepHook)
+        gOrderTicketStepHook(step);
+}
+
+// Writes the kitchen state of the bill's pending lines among `lines` (only of those in state
+// `onlyFrom`, -1 for any); the lines written.
+QList<int> MarkLines(const QSqlDatabase &db, const QString &billId, const QList<int> &lines, TKitchenPrint state,
+                     int onlyFrom = -1)
+{
+    QList<int> marked;
+    if (lines.isEmpty())
+        return marked;
+    QStringList ids;
+    for (int id : lines)
+        ids << QString::number(id);
+    RunBillTransaction(db, [&] {
+        marked.clear();
+        TQuery q = OpenBillSql(
+            db,
+            QStringLiteral("update BillDetail set dKitchenPrint = cast(:state as smallint) where dBillID = :bill "
+                           "and dIsTemp = 1 and dID = any(cast(:ids as integer[])) "
+                           "and (cast(:from as integer) = -1 or dKitchenPrint = cast(:from as integer)) returning dID"),
+            {{QStringLiteral("state"), int(state)},
+             {QStringLiteral("bill"), billId},
+             {QStringLiteral("ids"), QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')},
+             {QStringLiteral("from"), onlyFrom}});
+        for (q.First(); !q.Eof(); q.Next())
+            marked << q.Fields(0).AsInteger();
+    });
+    return marked;
+}
 
 } // namespace
 
@@ -13,13 +52,45 @@ void SetKitchenTickets(const TKitchenTickets &tickets)
     gKitchenTickets = tickets;
 }
 
-QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed)
+QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed, const QSqlDatabase &db)
 {
     if (!gKitchenTickets.NewOrder) {
         qWarning("No kitchen tickets installed: the order of bill %s stays pending", qPrintable(billId));
         return {};
     }
-    return gKitchenTickets.NewOrder(billId, printed);
+    const QSqlDatabase con = BillConnection(db);
+    // The lines this send marked as on their way: only those go back when their printer could
+    // not be reached at all. A line already on its way keeps that mark, as it may have printed
+    // at an earlier send.
+    QList<int> marked;
+    TTicketJournal journal;
+    journal.Sending = [&](const QList<int> &lines) {
+        Step(1);
+        marked << MarkLines(con, billId, lines, kpOnItsWay, kpNotPrinted);
+        Step(2);
+    };
+    journal.Reached = [&](const QList<int> &lines) {
+        Step(3);
+        MarkLines(con, billId, lines, kpPrinted);
+        Step(4);
+    };
+    journal.Missed = [&](const QList<int> &lines) {
+        QList<int> back;
+        for (int id : lines)
+            if (marked.contains(id))
+                back << id;
+        MarkLines(con, billId, back, kpNotPrinted, kpOnItsWay);
+    };
+    QList<int> reached = gKitchenTickets.NewOrder(billId, printed, journal);
+    // The lines a printer took at an earlier send that stopped before they were made final.
+    TQuery taken = OpenBillSql(con,
+                               QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 "
+                                              "and dKitchenPrint = :printed order by dID"),
+                               {{QStringLiteral("bill"), billId}, {QStringLiteral("printed"), int(kpPrinted)}});
+    for (taken.First(); !taken.Eof(); taken.Next())
+        if (!reached.contains(taken.Fields(0).AsInteger()))
+            reached << taken.Fields(0).AsInteger();
+    return reached;
 }
 
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,

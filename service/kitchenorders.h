@@ -7,13 +7,36 @@
 // The rules call it outside their transaction: a printer may take seconds to answer.
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
+// BillDetail.dKitchenPrint of a pending line.
+enum TKitchenPrint : int {
+    kpNotPrinted = 0,
+    kpOnItsWay = 1, // sent to a printer; whether it arrived is not known should the station stop
+    kpPrinted = 2,  // taken by its printer, or printing nowhere
+};
+
+// What a new order's printing tells as it goes, job by job, so that the lines' kitchen state
+// (BillDetail.dKitchenPrint) is written before and after each printer is tried: a station that
+// stops in between leaves lines marked as on their way, which the next send prints as "补打".
+struct TTicketJournal {
+    // The lines a job is about to carry.
+    std::function<void(const QList<int> &lines)> Sending;
+    // The lines whose tickets the printer took, or that print nowhere.
+    std::function<void(const QList<int> &lines)> Reached;
+    // The lines of a job that surely never reached a printer (it could not be reached at all).
+    std::function<void(const QList<int> &lines)> Missed;
+};
+
 struct TKitchenTickets {
-    // Prints the tickets of the bill's pending lines but those of `printed` and returns the
+    // Prints the tickets of the bill's pending lines not yet taken by a printer (nor listed in
+    // `printed`), those that may have printed already under the mark "补打", and returns the
     // lines whose tickets reached their printers, with those that print nowhere: only these
     // may be marked sent.
-    QList<int> (*NewOrder)(const QString &billId, const QList<int> &printed) = nullptr;
+    QList<int> (*NewOrder)(const QString &billId, const QList<int> &printed, const TTicketJournal &journal) = nullptr;
     // The ticket of a returned dish; `goodsTypeId` chooses the type line and the printer.
     void (*Return)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                    const QString &goodsTypeId) = nullptr;
@@ -26,9 +49,13 @@ struct TKitchenTickets {
 
 void SetKitchenTickets(const TKitchenTickets &tickets);
 
-// Through what is installed. Without it no line counts as printed, so every line stays
-// pending: an order is never marked sent that the kitchen did not get.
-QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed = {});
+// Through what is installed, writing each line's kitchen state on `db` as the printers answer
+// (own short writes: the caller holds no transaction while it prints). Returns the lines that
+// reached the kitchen, with the bill's pending lines a printer took at an earlier send. Without
+// an installed printing no line counts as printed, so every line stays pending: an order is
+// never marked sent that the kitchen did not get.
+QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed = {},
+                               const QSqlDatabase &db = QSqlDatabase());
 // Through what is installed; without it the return is booked and no ticket prints.
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                       const QString &goodsTypeId);
@@ -36,3 +63,7 @@ void SendReturnTicket(const QString &table, const QString &dish, const QString &
 void SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                      const QString &goodsTypeId, const QString &note);
 void SendTransferTicket(const QString &newTable, const QString &oldTable);
+
+// Tests: called at each step of a new order's printing, 1 before a job's lines are marked on
+// their way, 2 after, 3 once the printer took them, before that is written, 4 after.
+extern std::function<void(int)> gOrderTicketStepHook;

@@ -6,6 +6,11 @@
 #include "core/bounds.h"
 #include "core/textutil.h"
 
+QString UnsentLineCondition()
+{
+    return QStringLiteral("dIsTemp = 1 and dKitchenPrint <> %1").arg(int(kpPrinted));
+}
+
 namespace {
 
 QVariant M(Money m)
@@ -350,13 +355,14 @@ bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db)
 void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const QSqlDatabase &db)
 {
     const TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("keep"), IdList(keepIds)}};
-    const QString discarded = QStringLiteral("dBillID = :bill and dIsTemp = 1 and not (dID = any(cast(:keep as integer[])))");
+    // A line whose ticket a printer took is the kitchen's: it stays, made final.
+    const QString discarded = QStringLiteral("dBillID = :bill and ") + UnsentLineCondition()
+                              + QStringLiteral(" and not (dID = any(cast(:keep as integer[])))");
     try {
         RunBillTransaction(db, [&] {
             MoveSaleQtyByLines(db, discarded, params, -1);
             ExecBillSql(db, QStringLiteral("delete from BillDetail where ") + discarded, params);
-            if (!keepIds.isEmpty())
-                CommitBillLines(billId, keepIds, false, db);
+            CommitBillItems(billId, false, db);
         });
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
@@ -389,7 +395,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
         }
         // A copied line whose ticket failed stays pending on the linked bill, where the next
         // order there sends it.
-        const QList<int> sent = SendNewOrderTickets(linked);
+        const QList<int> sent = SendNewOrderTickets(linked, {}, m_db);
         RunBillTransaction(m_db, [&] { CommitBillLines(linked, sent, true, m_db); });
         m_sentTo << linked;
     }
@@ -400,7 +406,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
     for (int id : pending)
         unprinted = unprinted || !m_printed.contains(id);
     if (unprinted)
-        m_printed << SendNewOrderTickets(m_billId, m_printed);
+        m_printed << SendNewOrderTickets(m_billId, m_printed, m_db);
     QList<int> sent;
     m_unsent.clear();
     for (int id : pending)

@@ -70,11 +70,14 @@ bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db = QSqlData
 // throws the commit's error.
 void SendOpeningLines(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 
-// Deletes the bill's pending lines except `keepIds` and gives their quantities back to
-// SaleOut; the kept lines are marked sent. Own transaction. Throws
+// Deletes the bill's pending lines except `keepIds` and those whose ticket a printer took, and
+// gives their quantities back to SaleOut; the lines kept are marked sent. Own transaction. Throws
 // "清空临时菜时发生错误!原因:<br><RED>" + reason + "</C>".
 void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {},
                          const QSqlDatabase &db = QSqlDatabase());
+
+// A pending line whose kitchen ticket no printer has taken: SQL over BillDetail's columns.
+QString UnsentLineCondition();
 
 // The confirmation of an ordering form on one bill. It remembers what it has printed and
 // copied, so a retry after a failed commit neither prints nor copies again, and a close

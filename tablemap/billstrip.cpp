@@ -23,8 +23,9 @@ QList<TTableInfo> LoadSubBillTiles(const QString &tableId)
         q,
         QStringLiteral("select a.* ,coalesce(aMoney,0) as aMoney from ( "
                        "select rID, rName, rLowConsume,tID,tName,bTableName,tSeatQty, bID,"
-                       "bSubTableID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift "
-                       "from RoomInfo, TableInfo, BillInfo "
+                       "bSubTableID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift, ")
+            + UnsentColumn()
+            + QStringLiteral(" from RoomInfo, TableInfo, BillInfo "
                        "where rID = tRoomID and tID = bTableID and bInRoom = :InRoom and bTableID = :TableID"
                        ") a left join "
                        "(select dbillid, Sum(dGoodsPrice * dRateAgio * dGoodsNum) as aMoney "
@@ -48,6 +49,7 @@ QList<TTableInfo> LoadSubBillTiles(const QString &tableId)
     fresh.TableId = tableId.toUpper();
     fresh.TableName = tableName.toUpper() + QLatin1Char('+') + QString::number(lastSub + 1);
     fresh.State = tsFree;
+    fresh.Unsent = false;
     fresh.ClearBill();
     fresh.MinCharge = Money();
     tiles << fresh;

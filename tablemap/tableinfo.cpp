@@ -19,6 +19,7 @@ void TTableInfo::ClearBill()
     Guests = 0;
     Deposit = Money();
     Amount = Money();
+    Unsent = false;
 }
 
 void ClearCurrentTable()

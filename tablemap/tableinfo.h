@@ -77,6 +77,7 @@ struct TTableInfo {
     bool Shared = false;
     int Turnover = 0;
     Money Deposit;
+    bool Unsent = false; // the bill (or a bill of the shared table) holds lines never sent to the kitchen
 
     // In a link group: linked and with a master bill.
     bool IsLinked() const { return LinkMark != QLatin1String("*") && !MasterBillNo.isEmpty(); }

@@ -2,8 +2,15 @@
 
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
+#include "service/orderlines.h"
 
 #include <QHash>
+
+QString UnsentColumn()
+{
+    return QStringLiteral("exists (select 1 from BillDetail where dBillID = bID and ") + UnsentLineCondition()
+           + QStringLiteral(") as aUnsent");
+}
 
 namespace {
 
@@ -80,7 +87,7 @@ QString MapSql(const TMapScope &scope, TParameterMaps &params)
     QString sql = QStringLiteral(
         "select rID, rName, tID, bTableName as tName, rLowConsume, tSeatQty, tCanJoin, bID,"
         " bSubTableID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime, bForegift, ")
-        + kCommittedAmount
+        + UnsentColumn() + QStringLiteral(", ") + kCommittedAmount
         + QStringLiteral(" as aMoney from RoomInfo, TableInfo, BillInfo"
                          " where rID = tRoomID and tID = bTableID and bInRoom = :InRoom");
     params.emplace_back(QStringLiteral("InRoom"), 1);
@@ -156,6 +163,7 @@ void ReadTileBill(const TQuery &row, TTableInfo &tile)
     tile.OpenTime = row.FieldByName(QStringLiteral("bInTime")).AsString();
     tile.Deposit = row.FieldByName(QStringLiteral("bForegift")).AsMoney();
     tile.Amount = row.FieldByName(QStringLiteral("aMoney")).AsMoney();
+    tile.Unsent = row.FieldByName(QStringLiteral("aUnsent")).AsBoolean();
 }
 
 QList<TRoomTab> ReadRoomTabs()
@@ -212,7 +220,7 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids)
     helper.OpenQueryParams(single,
                            QStringLiteral("select bTableID, bID, bSubTableID, bInTime, bUseUnite,"
                                           " bMDocNo, bManNum, bMemo, bForegift, ")
-                               + kCommittedAmount
+                               + UnsentColumn() + QStringLiteral(", ") + kCommittedAmount
                                + QStringLiteral(" as aMoney from BillInfo join TableInfo on"
                                                 " tID = bTableID where tCanJoin = 0 and bInRoom = :InRoom")
                                + only,
@@ -231,7 +239,8 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids)
         shared,
         QStringLiteral("select bTableID, count(*) as SubQty,"
                        " sum(case when coalesce(nullif(bUseUnite, ''), '*') <> '*' then 1 else 0 end)"
-                       " as LinkedQty, coalesce(sum(aMoney), 0) as aMoney"
+                       " as LinkedQty, coalesce(sum(aMoney), 0) as aMoney,"
+                       " bool_or(exists (select 1 from BillDetail where dBillID = bID and ") + UnsentLineCondition() + QStringLiteral(")) as aUnsent"
                        " from BillInfo join TableInfo on tID = bTableID"
                        " left join (select dBillID, sum(dGoodsPrice * dGoodsNum * dRateAgio) as aMoney"
                        " from BillDetail group by dBillID) d on dBillID = bID"
@@ -246,6 +255,7 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids)
             tile.Amount = shared.FieldByName(QStringLiteral("aMoney")).AsMoney();
             tile.SubBillCount = shared.FieldByName(QStringLiteral("SubQty")).AsInteger();
             tile.LinkedSubBillCount = shared.FieldByName(QStringLiteral("LinkedQty")).AsInteger();
+            tile.Unsent = shared.FieldByName(QStringLiteral("aUnsent")).AsBoolean();
         }
     }
 }

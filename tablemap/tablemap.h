@@ -54,8 +54,11 @@ QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMap
 // the column `nameField`; ids and names upper-cased.
 void ReadTileTable(const TQuery &row, const QString &nameField, TTableInfo &tile);
 // A tile's bill fields from a row with bID, bUseUnite, bMDocNo, bManNum, bMemo, bInTime,
-// bForegift and the bill's amount aMoney.
+// bForegift, the bill's amount aMoney and its mark of unsent lines aUnsent (UnsentColumn).
 void ReadTileBill(const TQuery &row, TTableInfo &tile);
+// The select column aUnsent of a row of BillInfo: true while the bill holds lines never sent to
+// the kitchen.
+QString UnsentColumn();
 
 // Index of the first tile holding (x - offset, y - offset); -1 when none.
 int HitTestTile(const QList<TTableInfo> &tiles, int x, int y, int offset);

@@ -4,6 +4,7 @@
 #include "controls/kwpicturecache.h"
 #include "tablemap/tablemap.h"
 #include "core/textutil.h"
+#include "service/orderlinesunsent.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -58,6 +59,8 @@ QPixmap MakeSharedIcon()
     return pixmap;
 }
 
+const QColor kUnsentMarkColour(0xD3, 0x2F, 0x2F);
+
 QFont TileFont(bool bold)
 {
     QFont font(QStringLiteral("微软雅黑"));
@@ -75,7 +78,7 @@ QByteArray TileKey(const TTableInfo &tile, const TTileLook &look, const QString 
     const qint32 fields[] = {tile.Rect.Right - tile.Rect.Left, tile.Rect.Bottom - tile.Rect.Top,
                              box.BoxWidth, box.BoxHeight, box.ImageHeight, qint32(box.BackColor.rgba()),
                              look.Bold, qint32(look.TextColor.rgba()), look.Picture, marks,
-                             marks && tile.State != tsOccupied, marks ? tile.SubBillCount : 0};
+                             marks && tile.State != tsOccupied, marks ? tile.SubBillCount : 0, tile.Unsent};
     QByteArray key(reinterpret_cast<const char *>(fields), sizeof fields);
     key.append(reinterpret_cast<const char *>(text.constData()), text.size() * qsizetype(sizeof(QChar)));
     return key;
@@ -148,6 +151,23 @@ QRect TextInk(const QPainter &p, bool bold, const QString &text, const QRect &bo
     return box.adjusted(-left, -above, right, below);
 }
 
+// The red mark "未送单" in the corner left of and above `bottomRight`: the bill holds dishes the
+// kitchen never got, which a settlement would otherwise charge. Returns the area painted.
+QRect PaintUnsentMark(QPainter &p, QPoint bottomRight)
+{
+    QFont font = TileFont(true);
+    font.setPointSize(7);
+    p.setFont(font);
+    const QString mark = UnsentLinesMark();
+    const int width = p.fontMetrics().horizontalAdvance(mark) + 6;
+    const int height = p.fontMetrics().height() + 2;
+    const QRect badge(bottomRight.x() - width - 2, bottomRight.y() - height - 2, width, height);
+    p.fillRect(badge, kUnsentMarkColour);
+    p.setPen(Qt::white);
+    p.drawText(badge, Qt::AlignCenter | Qt::TextSingleLine, mark);
+    return badge | TextInk(p, true, mark, badge, true);
+}
+
 // Paints a tile with its top-left at `origin`; returns the area painted.
 QRect PaintTileAt(QPainter &p, QPoint origin, const TTableInfo &tile, const TTileLook &look,
                   const QString &text)
@@ -173,6 +193,8 @@ QRect PaintTileAt(QPainter &p, QPoint origin, const TTableInfo &tile, const TTil
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text);
     painted |= TextInk(p, look.Bold, text, textRect, false);
 
+    if (tile.Unsent)
+        painted |= PaintUnsentMark(p, QPoint(right, top + tile.Rect.Bottom - tile.Rect.Top));
     if (!look.SharedMarks)
         return painted;
     const QPixmap &icon = SharedTableIcon();

@@ -482,3 +482,9 @@ SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), s.sID, s.sGoodsID, 12, 
       UNION ALL SELECT h.fDepotID, l.dGoodsID, l.dGoodsNum FROM OverflowDepot h JOIN OverflowDetail l ON l.dOverflowID = h.fID
     ) u GROUP BY d, g) m ON m.d = s.sID AND m.g = s.sGoodsID
  WHERE s.sNum <> coalesce(m.n, 0);
+
+-- @step 20
+-- Which pending lines' kitchen tickets reached their printer: a station that stops while it
+-- sends leaves them for the next send to print only what never printed.
+-- @group
+ALTER TABLE BillDetail ADD COLUMN dKitchenPrint smallint NOT NULL DEFAULT 0;

@@ -89,11 +89,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "20|4", "21|5", "22|6", "23|7", "24|8", "25|9", "26|10", "27|11", "28|12", "29|13", "30|14", "31|15", "32|16", "33|17", "34|18", "35|19", "36|20"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "20|4", "21|5", "22|6", "23|7", "24|8", "25|9", "26|10", "27|11", "28|12", "29|13", "30|14", "31|15", "32|16", "33|17", "34|18", "35|19", "36|20", "37|21"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "20|4", "21|5", "22|6", "23|7", "24|8", "25|9", "26|10", "27|11", "28|12", "29|13", "30|14", "31|15", "32|16", "33|17", "34|18", "35|19", "36|20"}},
+         {"1|0", "2|1", "3|2", "4|3", "20|4", "21|5", "22|6", "23|7", "24|8", "25|9", "26|10", "27|11", "28|12", "29|13", "30|14", "31|15", "32|16", "33|17", "34|18", "35|19", "36|20", "37|21"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,6 +122,6 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"21|20"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"22|21"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }

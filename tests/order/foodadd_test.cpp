@@ -13,8 +13,16 @@
 #include "touch/kwtouchgrid.h"
 #include "controls/kwcommon.h"
 
+#include "core/datamodule.h"
+#include "service/kitchenorders.h"
+
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
 
 namespace {
 
@@ -326,6 +334,134 @@ TEST_F(DishOrdering, TheOrderScreensOrderingButtonOpensTheDishScreenForItsBill)
     EXPECT_TRUE(shown) << db->prompts.Texts().join(" | ").toStdString();
     EXPECT_EQ(Lines(false), "G005:1:58::0");
     EXPECT_EQ(KitchenJobs().size(), 1);
+}
+
+TEST_F(DishOrdering, TheSurchargesOfEveryChosenWayAndTasteAddUpAndEachGoesAlone)
+{
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001"); // 2 × 38.00
+    Touch(f.tv_MenuItem, "少盐");  // style 1: +3.00 once
+    f.bt_Taste->Click();
+    Touch(f.tv_MenuItem, "少辣");  // free: the 3.00 stays
+    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少盐][少辣]"));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("79"));
+    Touch(f.tv_MenuType, "热菜");
+    Touch(f.tv_MenuItem, "G001");  // a third portion; the ways already chosen keep their charge
+    Touch(f.tv_MenuItem, "加辣");  // style 0: 3 portions × 2.00
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("123"));
+    Touch(f.tv_MenuItem, "少盐");  // taken off: only its own 3.00 goes
+    EXPECT_EQ(f.lb_DishMemo->text(), QStringLiteral("[少辣][加辣]"));
+    EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("120"));
+    f.bt_FirstSend->Click();
+    EXPECT_EQ(Text("select trim_scale(dGoodsNum * dGoodsPrice) from BillDetail where dID > " + QString::number(m_lastLine)),
+              "120");
+}
+
+// The waiter's "送单" of 麻婆豆腐 and 水煮鱼 at a station killed (SIGKILL) somewhere in it: at each
+// step of the tickets' printing, and twice when the kitchen printer has the job in hand, at
+// whatever point the station then is. The next waiter's send on the bill makes every dish
+// final, and the kitchen never gets a dish twice without "补打" on the second ticket.
+TEST_F(DishOrdering, AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked)
+{
+    int printedBefore = 0;
+    for (const int step : {1, 2, 3, 4, 0, 0}) {
+        SCOPED_TRACE(step);
+        MarkLines();
+        QProcess station;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HALL_SENDING_STATION_DB", db->database.name());
+        env.insert("HALL_SENDING_STATION_PRINTER", printer->Name());
+        env.insert("HALL_SENDING_STATION_STEP", QString::number(step));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
+        station.setProcessEnvironment(env);
+        station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DishSendingStation.Sends"});
+        ASSERT_TRUE(station.waitForStarted());
+        if (step == 0) {
+            // Killed the moment the kitchen's printer has read the job, before or after the
+            // station heard so.
+            printer->Jobs(int(printer->Jobs().size()) + 1);
+            ::kill(pid_t(station.processId()), SIGKILL);
+        }
+        ASSERT_TRUE(station.waitForFinished(60000));
+        if (step != 0)
+            ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << station.readAll().toStdString();
+        // The server ends the dead station's session once it notices the connection gone.
+        while (Int("select p_BillSession('" + kA2Bill + "', 2)") != 1)
+            QThread::msleep(10);
+
+        Tfrm_FoodAdd f;
+        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+        f.show();
+        if (f.Order().Count() > 0)
+            db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(Lines(true), "");
+        EXPECT_EQ(Lines(false), "G004:1:18::0 G005:1:58::0");
+        const QList<QByteArray> jobs = KitchenJobs();
+        for (const char *dish : {"麻婆豆腐", "水煮鱼"}) {
+            int plain = 0, marked = 0;
+            for (const QByteArray &job : jobs.mid(printedBefore))
+                if (job.contains(ToGbk(QString::fromUtf8(dish))))
+                    ++(job.contains(ToGbk(QStringLiteral("补打"))) ? marked : plain);
+            EXPECT_LE(plain, 1) << dish;
+            EXPECT_GE(plain + marked, 1) << dish;
+        }
+        printedBefore = int(jobs.size());
+    }
+}
+
+// The station AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked starts: HallOrder's
+// dish screen on A2, two dishes picked and "送单", killed at the step given (0: by the test).
+TEST(DishSendingStation, Sends)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("HALL_SENDING_STATION_DB"))
+        GTEST_SKIP() << "started by AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked only";
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    TDM dm;
+    TConnectionSettings s;
+    const TestServer server = TestServer::fromEnvironment();
+    s.host = server.host;
+    s.port = server.port;
+    s.user = server.user;
+    s.password = server.password;
+    s.database = env.value("HALL_SENDING_STATION_DB");
+    dm.ConnectGlobal(s);
+    DM = &dm;
+    TRecordedPrompts prompts;
+    gMachineNo = QStringLiteral("02");
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), env.value("HALL_SENDING_STATION_PRINTER"));
+    ResetPosOptions(std::make_unique<TPosOptions>(folder.path() + "/"));
+    ConnectOrderService();
+    CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0001"), QStringLiteral("123")).Login; };
+    ASSERT_TRUE(CurrentOperator().EnsureLogin());
+    const int step = env.value("HALL_SENDING_STATION_STEP").toInt();
+    gOrderTicketStepHook = [step](int at) {
+        if (at == step)
+            std::raise(SIGKILL);
+    };
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    for (const char *goods : {"G004", "G005"}) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, goods);
+    }
+    prompts.QueueResult(prOK); // "确认要送单吗?"
+    f.bt_Send->Click();
+    EXPECT_FALSE(f.isVisible());
+    if (step != 0)
+        ADD_FAILURE() << "the send passed step " << step;
 }
 
 TEST(DishSurcharge, EachStyleOfATasteTile)
