@@ -87,9 +87,8 @@ void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
         work();
         return;
     }
-    BeginTransaction(con);
+    BeginTransaction(con, TTransactionKind::Snapshot);
     try {
-        ExecBillSql(con, QStringLiteral("set transaction isolation level repeatable read, read only"));
         work();
     } catch (...) {
         try {
