@@ -72,3 +72,11 @@ private:
 
 // The refusal shown when another station is ordering on the bill.
 QString BillInSessionText(const QString &tableName);
+
+// The refusal of a change to a bill that is no longer open, read in the caller's transaction:
+// settled (naming its table), or `goneText` when there is no such bill.
+QString ClosedBillText(const QSqlDatabase &db, const QString &billId, const QString &goneText);
+// Why the ordering session of a bill was not free, outside a transaction: the bill settled
+// meanwhile, another station settling or changing it at this moment (its row held for an
+// update), or another station ordering on it.
+QString BillBusyText(const QSqlDatabase &db, const QString &billId);
