@@ -6,10 +6,10 @@ QString OperatorSentence(const QString &state, bool connectionLost)
 {
     const QString kind = state.left(2);
     // The server going away (a restart, a failover, an idle cut) ends the statement and with it
-    // any transaction: nothing of it was stored.
+    // any transaction (a commit's own loss is settled by asking the server afterwards).
     if (connectionLost || kind == QLatin1String("08") || state == QLatin1String("57P01")
         || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
-        return QStringLiteral("与数据库服务器的连接中断，这次操作没有完成，请确认服务器正在运行后重试。");
+        return QStringLiteral("与数据库服务器的连接中断，请确认数据库服务器正在运行后重试。");
     if (state == QLatin1String("53100"))
         return QStringLiteral("数据库服务器的磁盘已满，数据没有保存，请通知管理员清理磁盘后重试。");
     if (state == QLatin1String("53300"))

@@ -19,7 +19,9 @@ inline constexpr int kLockTimeoutSeconds = 5;
 QSqlDatabase BillConnection(const QSqlDatabase &db);
 
 // Runs `work` in one transaction on `db` (lock waits limited) and commits; any error rolls
-// back and is thrown again. A deadlock or serialization failure runs `work` once more in a
+// back and is thrown again. A connection the server has ended is opened again before the
+// transaction begins, and a commit whose answer is lost reports what the server stored
+// (CommitTransaction). A deadlock or serialization failure runs `work` once more in a
 // new transaction (so `work` must only assign what it hands out), and a second one throws
 // LockConflictText(). When `db` already has a transaction, `work` joins it and the caller
 // commits (and retries).

@@ -250,3 +250,21 @@ TEST_F(ConnectionFaults, TheFirstActionAfterTheConnectionEndedSucceeds)
         EXPECT_NO_THROW(RunBillSnapshot(Global(), [] { OpenBillSql(QSqlDatabase(), "select 1"); }));
     }
 }
+
+// The server ends the station's connection in the middle of a sale: the cashier reads one
+// sentence in the program's words, not the server's or the driver's text.
+TEST_F(ConnectionFaults, AConnectionEndedMidSaleReadsAsOneSentence)
+{
+    const QString pid = OpenBillSql(Global(), "select pg_backend_pid()").Fields(0).AsString();
+    gQuickSaleStepHook = [&](int at) {
+        if (at == 2)
+            QSqlQuery(check).exec("select pg_terminate_backend(" + pid + ", 5000)");
+    };
+    const QList<long long> before = Stored();
+    const QString said = QuickSale();
+    gQuickSaleStepHook = nullptr;
+    EXPECT_EQ(said, "保存失败，错误代码：" + OperatorSentence(QString(), true));
+    EXPECT_EQ(Stored(), before);
+    // The next try runs on a new connection.
+    EXPECT_EQ(QuickSale(), "");
+}
