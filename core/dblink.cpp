@@ -268,8 +268,9 @@ TDbLink ReadDbLink()
     const QString stored = ini.ReadString(kDbLink, QStringLiteral("sevPwd"), QStringLiteral("sevPwd"));
     try {
         link.sevPwd = UnprotectSetting(stored);
-    } catch (const ProtectedSettingError &) {
-        link.sevPwd = stored; // unreadable here: the connection fails and the dialog shows
+    } catch (const ProtectedSettingError &e) {
+        qWarning("system.ini [DBLINK] sevPwd cannot be read: %s", e.what());
+        link.PasswordDamaged = true;
     }
     link.SoftVer = ini.ReadInteger(kDbLink, QStringLiteral("SoftVer"), 0);
     return link;
@@ -309,7 +310,9 @@ bool ConnectDatabase(TDM &dm, const std::function<bool(const QString &reason)> &
         const bool configured = !(link.sevIP == QLatin1String("sevIP") && link.sevName == QLatin1String("sevName")
                                   && link.sevPwd == QLatin1String("sevPwd"));
         QString reason;
-        if (configured) {
+        if (link.PasswordDamaged) {
+            reason = kDamagedPasswordText;
+        } else if (configured) {
             try {
                 dm.ConnectGlobal(SettingsFromConnectionString(
                     BuildConnectionString(link.sevPwd, link.sevName, gDbName, link.sevIP)));

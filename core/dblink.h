@@ -37,7 +37,13 @@ struct TDbLink {
     QString sevName;
     QString sevPwd; // plain; stored protected
     int SoftVer = 0;
+    // The stored password could not be decrypted (altered, cut, or protected under another
+    // installation's key); sevPwd is then empty.
+    bool PasswordDamaged = false;
 };
+// What the link dialog says when the stored password is damaged.
+inline const QString kDamagedPasswordText =
+    QStringLiteral("保存的数据库密码已损坏，无法读取，请重新输入密码，测试连接后保存连接。");
 // Reads [DBLINK]; each key missing (or the file missing) reads as its own name.
 TDbLink ReadDbLink();
 void WriteDbLink(const TDbLink &link);

@@ -99,8 +99,38 @@ void WriteSettingBool(const QString &key, bool value)
     Settings().WriteBool(kSystemSet, key, value);
 }
 
+namespace {
+
+// The sane range of each numeric setting that drives a count, a size or a time, by the end of
+// its key (a receipt layout's keys carry its prefix); the others are indices and colours their
+// users test.
+struct TSettingRange {
+    const char *keyEnd;
+    int min;
+    int max;
+};
+const TSettingRange kSettingRanges[] = {
+    {"PosWidth", 30, 120},       // receipt paper, mm
+    {"PrintCount", 1, 99},       // copies: PosPrintCount, a layout's ed_PrintCount
+    {"_Fs1", 1, 99},             // kitchen ticket and pass slip copies
+    {"_Fs2", 1, 99},
+    {"_Kh", 0, 99},              // blank lines fed after a ticket
+    {"BeginLine", 0, 99},        // blank lines before and after a receipt
+    {"EndLine", 0, 99},
+    {"FontSize", 1, 200},        // points
+    {"AutoBackups_Sj", 1, 596},  // hours between automatic backups
+    {"AutoBackups_Bl", 1, 999},  // backups kept
+    {"Xsw", 0, 2},               // decimals of an amount due
+    {"Hysr_Ts", 0, 365},         // days before a member's birthday
+};
+
+} // namespace
+
 int ReadSettingInt(const QString &key, int defaultValue)
 {
+    for (const TSettingRange &r : kSettingRanges)
+        if (key.endsWith(QLatin1String(r.keyEnd), Qt::CaseInsensitive))
+            return Settings().ReadInteger(kSystemSet, key, defaultValue, r.min, r.max);
     return Settings().ReadInteger(kSystemSet, key, defaultValue);
 }
 

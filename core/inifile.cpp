@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QLockFile>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
@@ -149,6 +151,23 @@ int TIniFile::ReadInteger(const QString &section, const QString &ident, int defa
     else
         value = text.toInt(&ok, 10);
     return ok ? value : defaultValue;
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &ident, int defaultValue, int min, int max) const
+{
+    const int value = ReadInteger(section, ident, defaultValue);
+    if (value >= min && value <= max)
+        return value;
+    static QMutex lock;
+    static QSet<QString> named;
+    const QString what = m_fileName + u'|' + section.toLower() + u'|' + ident.toLower() + u'|' + QString::number(value);
+    QMutexLocker locked(&lock);
+    if (!named.contains(what)) {
+        named.insert(what);
+        qWarning("%s [%s] %s=%d is outside %d..%d: %d is used", qUtf8Printable(m_fileName), qUtf8Printable(section),
+                 qUtf8Printable(ident), value, min, max, defaultValue);
+    }
+    return defaultValue;
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &ident, bool defaultValue) const

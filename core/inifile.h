@@ -24,6 +24,10 @@ public:
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
     int ReadInteger(const QString &section, const QString &ident, int defaultValue) const;
+    // A number that drives a count, a size or a time: a value outside `min`..`max` (a file
+    // edited by hand, damaged or from elsewhere) reads as the default, and the program's log
+    // names it once.
+    int ReadInteger(const QString &section, const QString &ident, int defaultValue, int min, int max) const;
     bool ReadBool(const QString &section, const QString &ident, bool defaultValue) const;
     double ReadFloat(const QString &section, const QString &ident, double defaultValue) const;
 

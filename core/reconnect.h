@@ -1,8 +1,8 @@
 #pragma once
 
-// A connection the server closed (a restore, a restart, an administrator) is opened again
-// once before the next statement; the query layer (sqlhelper.cpp) and the report connection
-// do it.
+// A connection the server closed (a restore, a restart, a failover, an idle cut) is opened
+// again once before the next statement outside a transaction and before a transaction begins;
+// the query layer (sqlhelper.cpp) and the report connection do it.
 
 #include <QSqlDatabase>
 #include <QString>

@@ -33,31 +33,39 @@ bool IsNameChar(QChar c)
 }
 
 QMutex gTransactionsLock;
-// Connection names with an open transaction, each with the server's reason for the last
-// statement of it that failed ("" while none has).
-QHash<QString, QString> gTransactions;
+
+// A transaction open on a connection: the server's reason for the last statement of it that
+// failed ("" while none has), and what identifies it on the server once its connection is gone.
+struct TOpenTransaction {
+    QString failedReason;
+    qint64 txid = 0;     // 0: not read (a read-only snapshot)
+    int backendPid = 0;
+};
+// Connection names with an open transaction.
+QHash<QString, TOpenTransaction> gTransactions;
 
 // Connection names, each with the SQLSTATE of its last failure (TakeFailedState).
 QHash<QString, QString> gFailedStates;
 
-void NoteFailedState(const QSqlDatabase &db, const QSqlError &error)
+void NoteFailedState(const QSqlDatabase &db, const QString &state)
 {
     QMutexLocker lock(&gTransactionsLock);
-    gFailedStates.insert(db.connectionName(), error.nativeErrorCode());
+    gFailedStates.insert(db.connectionName(), state);
 }
 
 // A failed statement ends the transaction on the server, whose COMMIT then only answers
-// "ROLLBACK" without a word: the reason is kept for that COMMIT to report.
-void NoteFailedStatement(const QSqlDatabase &db, const QSqlError &error)
+// "ROLLBACK" without a word: the reason (`text`, as the person reads it) is kept for that COMMIT
+// to report.
+void NoteFailedStatement(const QSqlDatabase &db, const QString &state, const QString &text)
 {
     // "current transaction is aborted": the statement that aborted it tells why.
-    if (error.nativeErrorCode() == QLatin1String("25P02"))
+    if (state == QLatin1String("25P02"))
         return;
-    NoteFailedState(db, error);
+    NoteFailedState(db, state);
     QMutexLocker lock(&gTransactionsLock);
     auto open = gTransactions.find(db.connectionName());
     if (open != gTransactions.end())
-        *open = ServerText(error);
+        open->failedReason = text;
 }
 
 // The text of a parameter as the server reads it; false for NULL. The texts are those Qt's
@@ -187,6 +195,13 @@ static PGconn *PgConnection(const QSqlDatabase &db)
         || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// The text of a failure the driver reports on `db`, as FailureText gives it.
+static QString DriverFailureText(const QSqlDatabase &db, const QSqlError &error)
+{
+    const PGconn *conn = PgConnection(db);
+    return FailureText(error.nativeErrorCode(), ServerText(error), conn && PQstatus(conn) == CONNECTION_BAD);
 }
 
 QString TakeFailedState(const QSqlDatabase &db)
@@ -480,10 +495,10 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParam
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
         const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-        const QSqlError error(QString(), message, QSqlError::StatementError,
-                              state ? QString::fromLatin1(state) : QString());
-        NoteFailedStatement(db, error);
-        throw EDatabaseError(ServerText(error));
+        const QString code = state ? QString::fromLatin1(state) : QString();
+        const QString text = FailureText(code, message.trimmed(), PQstatus(conn) == CONNECTION_BAD);
+        NoteFailedStatement(db, code, text);
+        throw EDatabaseError(text);
     }
     rowsAffected = QByteArray(PQcmdTuples(result.get())).toInt();
     if (!fetchRows || status != PGRES_TUPLES_OK)
@@ -552,8 +567,9 @@ void TQuery::Run(bool fetchRows)
         }
     }
     if (!ok) {
-        NoteFailedStatement(db, q.lastError());
-        throw EDatabaseError(ServerText(q.lastError()));
+        const QString text = DriverFailureText(db, q.lastError());
+        NoteFailedStatement(db, q.lastError().nativeErrorCode(), text);
+        throw EDatabaseError(text);
     }
     m_rowsAffected = q.numRowsAffected();
     if (fetchRows && q.isSelect()) {
@@ -568,7 +584,7 @@ void TQuery::Run(bool fetchRows)
             ++m_recordCount;
         }
         if (q.lastError().isValid())
-            throw EDatabaseError(ServerText(q.lastError()));
+            throw EDatabaseError(DriverFailureText(db, q.lastError()));
     }
     m_active = fetchRows;
 }
@@ -638,38 +654,172 @@ bool InTransaction(const QSqlDatabase &db)
     return gTransactions.contains(db.connectionName());
 }
 
-void BeginTransaction(QSqlDatabase db)
+namespace {
+
+// One simple query on libpq's connection (several statements in one round trip; the last one's
+// result), or null where the driver still reads a result of its own on the connection.
+std::shared_ptr<PGresult> ExecSimple(PGconn *conn, const char *sql)
+{
+    if (!conn || PQtransactionStatus(conn) == PQTRANS_ACTIVE)
+        return nullptr;
+    return std::shared_ptr<PGresult>(PQexec(conn, sql), PQclear);
+}
+
+bool Succeeded(const std::shared_ptr<PGresult> &result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The text and state of a failed simple query, noted for TakeFailedState.
+EDatabaseError SimpleFailure(const QSqlDatabase &db, PGconn *conn, const std::shared_ptr<PGresult> &result)
+{
+    const QString message =
+        QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn)).trimmed();
+    const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    const QString code = state ? QString::fromLatin1(state) : QString();
+    NoteFailedState(db, code);
+    return EDatabaseError(FailureText(code, message, PQstatus(conn) == CONNECTION_BAD));
+}
+
+// Starts the transaction on the server; false (with `error`) when it could not. A transaction
+// that writes reads its id in the same round trip: when the answer to its COMMIT is lost, the
+// server is asked afterwards whether that id was stored.
+bool StartTransaction(QSqlDatabase db, TTransactionKind kind, TOpenTransaction &open, QString &error)
+{
+    PGconn *conn = PgConnection(db);
+    if (!conn) {
+        if (db.transaction())
+            return true;
+        error = DriverFailureText(db, db.lastError());
+        return false;
+    }
+    const char *sql = kind == TTransactionKind::Snapshot
+                          ? "begin isolation level repeatable read, read only"
+                          : "begin; select txid_current()";
+    const std::shared_ptr<PGresult> result = ExecSimple(conn, sql);
+    if (!result) {
+        // The driver finishes its own result first.
+        if (!db.transaction()) {
+            error = DriverFailureText(db, db.lastError());
+            return false;
+        }
+        if (kind == TTransactionKind::Snapshot)
+            QSqlQuery(db).exec(QStringLiteral("set transaction isolation level repeatable read, read only"));
+        return true;
+    }
+    if (!Succeeded(result)) {
+        error = SimpleFailure(db, conn, result).Text();
+        // The begin may have run before the statement after it failed.
+        if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+            ExecSimple(conn, "rollback");
+        return false;
+    }
+    if (kind == TTransactionKind::Write) {
+        open.txid = QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
+        open.backendPid = PQbackendPID(conn);
+    }
+    return true;
+}
+
+// The server's word on transaction `txid` whose COMMIT's answer was lost with the connection:
+// returns when it was stored, throws when it was not or no one can say. Asked on the connection
+// opened again; a transaction still running there (its server process has not yet seen its
+// client go) is ended first, so the answer is final and a retry never stores it twice.
+void SettleLostCommit(QSqlDatabase db, qint64 txid, int backendPid, const QString &serverText)
+{
+    qWarning("The answer to COMMIT of transaction %lld was lost: %s", txid, qUtf8Printable(serverText));
+    try {
+        ReopenConnection(db);
+        const auto status = [&db, txid] {
+            TQuery q(db);
+            q.SQL = QStringList{QStringLiteral("select txid_status(:txid)")};
+            q.Parameters().ParamByName(QStringLiteral("txid")).Value = txid;
+            q.Open();
+            return q.Fields(0).AsString();
+        };
+        QString outcome = status();
+        if (outcome == QLatin1String("in progress")) {
+            TQuery end(db);
+            end.SQL = QStringList{QStringLiteral("select pg_terminate_backend(:pid, 5000)")};
+            end.Parameters().ParamByName(QStringLiteral("pid")).Value = backendPid;
+            end.Open();
+            outcome = status();
+        }
+        qWarning("Transaction %lld: %s", txid, qUtf8Printable(outcome.isEmpty() ? QStringLiteral("unknown") : outcome));
+        if (outcome == QLatin1String("committed"))
+            return;
+        if (outcome == QLatin1String("aborted"))
+            throw EDatabaseError(kCommitNotStoredText);
+    } catch (const EDatabaseError &e) {
+        if (e.Text() == kCommitNotStoredText)
+            throw;
+        qWarning("Transaction %lld could not be looked up: %s", txid, qUtf8Printable(e.Text()));
+    }
+    throw EDatabaseError(kCommitUnknownText);
+}
+
+} // namespace
+
+void BeginTransaction(QSqlDatabase db, TTransactionKind kind)
 {
     {
         QMutexLocker lock(&gTransactionsLock);
         if (gTransactions.contains(db.connectionName()))
             throw EDatabaseError(QStringLiteral("A transaction is already open on this connection"));
     }
-    if (!db.transaction())
-        throw EDatabaseError(ServerText(db.lastError()));
+    // A connection the server has ended (a restart, a failover, an idle cut) is opened again
+    // before the transaction begins: nothing of the work has run yet.
+    if (ConnectionLost(db))
+        ReopenConnection(db);
+    TOpenTransaction open;
+    QString error;
+    if (!StartTransaction(db, kind, open, error)) {
+        // An end the server did not announce shows only when the begin fails: still nothing
+        // has run, so the connection is opened again and the begin sent once more.
+        if (!ConnectionLost(db))
+            throw EDatabaseError(error);
+        ReopenConnection(db);
+        if (!StartTransaction(db, kind, open, error))
+            throw EDatabaseError(error);
+    }
     QMutexLocker lock(&gTransactionsLock);
-    gTransactions.insert(db.connectionName(), QString());
+    gTransactions.insert(db.connectionName(), open);
 }
 
 void CommitTransaction(QSqlDatabase db)
 {
-    QString failedStatement;
+    TOpenTransaction open;
     {
         QMutexLocker lock(&gTransactionsLock);
         // Whatever the outcome, the server has ended the transaction.
-        failedStatement = gTransactions.take(db.connectionName());
+        open = gTransactions.take(db.connectionName());
     }
-    if (db.commit())
+    PGconn *conn = PgConnection(db);
+    const std::shared_ptr<PGresult> result = ExecSimple(conn, "commit");
+    QString reason;
+    if (!result) {
+        if (db.commit())
+            return;
+        if (!db.lastError().nativeErrorCode().isEmpty())
+            NoteFailedState(db, db.lastError().nativeErrorCode());
+        reason = DriverFailureText(db, db.lastError());
+    } else if (Succeeded(result)) {
+        // A transaction a failed statement had aborted ends with "ROLLBACK", without a word.
+        if (qstrcmp(PQcmdStatus(result.get()), "ROLLBACK") != 0)
+            return;
+    } else if (PQstatus(conn) == CONNECTION_BAD && open.txid != 0) {
+        SettleLostCommit(db, open.txid, open.backendPid, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
         return;
-    if (!db.lastError().nativeErrorCode().isEmpty())
-        NoteFailedState(db, db.lastError());
-    QString reason = ServerText(db.lastError());
+    } else {
+        reason = SimpleFailure(db, conn, result).Text();
+    }
     // Without a message of the server the driver gives only its code in brackets: "()".
     static const QRegularExpression codeOnly(QStringLiteral("^\\(\\w*\\)$"));
     if (reason.isEmpty() || codeOnly.match(reason).hasMatch())
-        reason = failedStatement.isEmpty()
+        reason = open.failedReason.isEmpty()
                      ? QStringLiteral("The server rolled the transaction back: a statement of it had failed")
-                     : failedStatement;
+                     : open.failedReason;
     throw EDatabaseError(reason);
 }
 
@@ -679,8 +829,18 @@ void RollbackTransaction(QSqlDatabase db)
         QMutexLocker lock(&gTransactionsLock);
         gTransactions.remove(db.connectionName());
     }
-    if (!db.rollback())
-        throw EDatabaseError(ServerText(db.lastError()));
+    PGconn *conn = PgConnection(db);
+    // A connection that is gone has rolled back on the server already.
+    if (conn && PQstatus(conn) == CONNECTION_BAD)
+        return;
+    const std::shared_ptr<PGresult> result = ExecSimple(conn, "rollback");
+    if (!result) {
+        if (!db.rollback())
+            throw EDatabaseError(DriverFailureText(db, db.lastError()));
+        return;
+    }
+    if (!Succeeded(result))
+        throw SimpleFailure(db, conn, result);
 }
 
 TSqlHelper::TSqlHelper() = default;

@@ -253,7 +253,16 @@ private:
 
 // Transaction bookkeeping per connection (by connection name).
 bool InTransaction(const QSqlDatabase &db);
-void BeginTransaction(QSqlDatabase db);
+enum class TTransactionKind {
+    Write,    // may store: when the answer to its COMMIT is lost, the server is asked the outcome
+    Snapshot, // reads only, one moment of the database (repeatable read)
+};
+// Begins a transaction; a connection the server has ended is opened again first.
+void BeginTransaction(QSqlDatabase db, TTransactionKind kind = TTransactionKind::Write);
+// Commits. When the connection ends before the answer comes, the server is asked on a new
+// connection whether the transaction was stored: it returns when it was and throws
+// kCommitNotStoredText or kCommitUnknownText (core/sqlstate.h) when it was not or no one can
+// say; the transaction is never left running to be stored later.
 void CommitTransaction(QSqlDatabase db);
 void RollbackTransaction(QSqlDatabase db);
 

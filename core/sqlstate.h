@@ -1,7 +1,8 @@
 #pragma once
 
-// The server's SQLSTATE of the last statement (or commit) that failed on a connection, for the
-// few callers that act on the kind of failure rather than show its text.
+// The kinds of server failure: the SQLSTATE of the last statement (or commit) that failed on a
+// connection, for the few callers that act on the kind of failure, and the one sentence a person
+// reads for each kind that is the server's or the network's doing rather than a rule's.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -9,3 +10,20 @@
 // The SQLSTATE of the connection's last failure since the previous call ("" for none), and
 // forgets it.
 QString TakeFailedState(const QSqlDatabase &db);
+
+// What a person reads for a failure of this SQLSTATE: one sentence in the program's words
+// saying what happened and what to do; "" when the server's own text is meant for a person (a
+// rule's refusal raised by a function, a constraint a caller recognises). `connectionLost`:
+// the connection was gone when the statement failed, whatever the state.
+QString OperatorSentence(const QString &state, bool connectionLost);
+// The text a failure carries: the sentence for its kind, or the server's text when there is
+// none. A replaced server text is written to the program's log.
+QString FailureText(const QString &state, const QString &serverText, bool connectionLost);
+
+// What a person reads when the connection ended while a transaction was being committed and
+// the server, asked afterwards, could not say whether it was stored.
+inline const QString kCommitUnknownText = QStringLiteral(
+    "保存时与数据库服务器的连接中断，无法确认数据是否已经保存，请先查看数据再决定是否重做。");
+// ... and when the server says the transaction was not stored.
+inline const QString kCommitNotStoredText =
+    QStringLiteral("保存时与数据库服务器的连接中断，数据没有保存，请重试。");

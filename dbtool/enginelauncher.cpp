@@ -390,8 +390,9 @@ int TEngineLauncher::Run()
     // A new log for each run, as the manager replays the current run's log when it attaches.
     if (!m_options.errorLog.isEmpty()) {
         m_errorLog.setFileName(m_options.errorLog);
-        // The server's words may quote data: its account and group read them, nobody else.
-        const QFileDevice::Permissions logMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+        // The server's words may quote statements with their secrets: its account alone reads
+        // them, as every other file holding data.
+        const QFileDevice::Permissions logMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         if (!m_errorLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, logMode))
             m_errorLog.setFileName(QString());
         else

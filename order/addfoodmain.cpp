@@ -465,7 +465,7 @@ void Tfrm_AddFoodMain::dotClick()
 void Tfrm_AddFoodMain::editGuestQty()
 {
     int guests = m_head.Guests;
-    if (!InputResInt(QStringLiteral("InputNewGuestQty"), guests) || guests == m_head.Guests)
+    if (!InputResGuests(QStringLiteral("InputNewGuestQty"), guests) || guests == m_head.Guests)
         return;
     if (!order().EditGuestQty(m_billId, m_head.Guests, guests)) {
         ErrorResFmt(QStringLiteral("EditGuestQtyError"), {order().GetLastError()});
@@ -619,7 +619,10 @@ void Tfrm_AddFoodMain::changeTable()
         return;
     const int state = order().GetTableState(target);
     if (state == -1) {
-        ErrorResFmt(QStringLiteral("NotFindTable"), {target});
+        if (order().GetLastError().isEmpty())
+            ErrorResFmt(QStringLiteral("NotFindTable"), {target});
+        else
+            ErrorResFmt(QStringLiteral("Info"), {order().GetLastError()});
         return;
     }
     if (state != 0) {

@@ -134,9 +134,7 @@ bool TDishOrder::Open(QString &refusal)
     m_session = std::make_unique<TOrderingSession>(db, m_billId);
     if (!m_session->Held()) {
         m_session.reset();
-        const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableName from BillInfo where bID = :bill"),
-                                        {{QStringLiteral("bill"), m_billId}});
-        refusal = BillInSessionText(bill.IsEmpty() ? QString() : bill.Fields(0).AsString().trimmed());
+        refusal = BillBusyText(db, m_billId);
         return false;
     }
     m_confirmation = std::make_unique<TOrderConfirmation>(m_billId, db);

@@ -1,5 +1,6 @@
 #include "order/pfunction.h"
 
+#include "core/bounds.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
@@ -10,6 +11,7 @@
 
 #include <QGuiApplication>
 #include <QNetworkInterface>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 
@@ -135,6 +137,30 @@ bool InputResInt(const QString &key, int &value)
     if (ok)
         value = read;
     return ok;
+}
+
+bool InputResGuests(const QString &key, int &guests)
+{
+    QString text = guests != 0 ? QString::number(guests) : QString();
+    if (!Prompts().Input(TPromptKind::InputText, text, ResText(key)) || text.trimmed().isEmpty())
+        return false;
+    text = text.trimmed();
+    bool ok = false;
+    int read = text.toInt(&ok);
+    // Digits beyond an int's range are a count beyond every bound, not a text to ignore.
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!ok && digits.match(text).hasMatch()) {
+        read = kMaxGuests + 1;
+        ok = true;
+    }
+    if (!ok)
+        return false;
+    if (const QString refusal = GuestsRefusal(read); !refusal.isEmpty()) {
+        Prompts().Message(TPromptKind::Error, refusal, QString());
+        return false;
+    }
+    guests = read;
+    return true;
 }
 
 QString FirstStationIPv4(const QList<QHostAddress> &addresses)

@@ -51,6 +51,9 @@ void SelectGridRow(TKWTouchGrid *grid, int row);
 // A whole number asked with the key's prompt, preset with `value` when not 0; true when
 // confirmed with a number (stored in `value`); else `value` stays.
 bool InputResInt(const QString &key, int &value);
+// A bill's guest count asked as InputResInt does; a count beyond the bounds of a bill's guests
+// (however many digits were typed) is refused with their message and gives false.
+bool InputResGuests(const QString &key, int &guests);
 
 // The first IPv4 address of `addresses` that is not a loopback one; "127.0.0.1" when there is
 // none. (A Debian host name resolves to 127.0.1.1, which no station row names.)

@@ -29,7 +29,7 @@ void OpenTableAndOrder(const QString &tableId, int subTable)
     if (!CurrentOperator().CanCheckIn())
         return;
     int guests = 1;
-    if (PosOptions().CheckInNeedGuestQty && !InputResInt(QStringLiteral("InputGuestQty"), guests))
+    if (PosOptions().CheckInNeedGuestQty && !InputResGuests(QStringLiteral("InputGuestQty"), guests))
         return;
     TOrder &order = OrderService();
     // The waiter is the operator; no note, no reservation.

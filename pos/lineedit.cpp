@@ -1,6 +1,8 @@
 #include "pos/lineedit.h"
 
+#include "core/bounds.h"
 #include "core/prompts.h"
+#include "pos/posmessage.h"
 #include "core/textutil.h"
 #include "quick/kwtouchbutton.h"
 #include "touch/touchinput.h"
@@ -104,11 +106,23 @@ QLineEdit *TF_Xgsp::typedInto() const
 
 void TF_Xgsp::showTotal()
 {
+    // Values beyond the bounds show no product: it could exceed what an amount holds.
     Money quantity, price;
-    if (BoxValue(Edit_Sl, Money(), quantity) && BoxValue(Edit_Dj, Money(), price))
+    if (BoxValue(Edit_Sl, Money(), quantity) && BoxValue(Edit_Dj, Money(), price)
+        && QuantityRefusal(quantity < Money() ? -quantity : quantity).isEmpty() && PriceRefusal(price).isEmpty())
         Label_Hj->setText(PlainNumberText(quantity * price));
     else
         Label_Hj->clear();
+}
+
+QString TF_Xgsp::Refusal() const
+{
+    Money quantity, price;
+    if (!Values(quantity, price))
+        return QString(); // not a number: the line stays as it was
+    // A return line keeps its sign; its size has the bounds of any quantity.
+    const QString refusal = QuantityRefusal(quantity < Money() ? -quantity : quantity);
+    return refusal.isEmpty() ? PriceRefusal(price) : refusal;
 }
 
 bool TF_Xgsp::Values(Money &quantity, Money &price) const
@@ -122,6 +136,11 @@ void TF_Xgsp::save()
         Edit_Sl->setText(QStringLiteral("1"));
     if (Edit_Dj->text().trimmed().isEmpty())
         Edit_Dj->setText(QStringLiteral("0"));
+    if (const QString refusal = Refusal(); !refusal.isEmpty()) {
+        ShowPosMessage(refusal, 0);
+        (refusal == PriceRefusal(Money::FromString(Edit_Dj->text())) ? Edit_Dj : Edit_Sl)->setFocus();
+        return;
+    }
     done(prOK);
 }
 

@@ -27,6 +27,9 @@ public:
     // After "保存": the boxes read as numbers (an empty quantity 1, an empty price 0); false
     // when either is not a number, and the line stays as it was.
     bool Values(Money &quantity, Money &price) const;
+    // The bounds' refusal of the typed values (core/bounds.h); "" when they may be kept or are
+    // no numbers. "保存" shows it and keeps the dialog open.
+    QString Refusal() const;
 
     bool FormKeyPress(QKeyEvent *event) override;
 

@@ -1,6 +1,7 @@
 #include "pos/quickcheckoutform.h"
 
 #include "controls/kwnumedits.h"
+#include "core/bounds.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "devices/receipts.h"
@@ -173,9 +174,21 @@ void TF_Jz::RecalcTenders()
     if (!Label_Zl)
         return;
     TTenderSet &t = m_sale.Tenders;
-    t.Cash = Money::FromString(KWFloatEdit_Xj->text());
-    t.BankCard = Money::FromString(KWFloatEdit_Yhk->text());
-    t.Other = Money::FromString(KWFloatEdit_Qt->text());
+    // A typed amount beyond the bounds of any amount counts nothing: summed with the others it
+    // could exceed what an amount holds.
+    m_tenderRefusal.clear();
+    const auto typed = [this](const TKWFloatEdit *edit, const QString &caption) {
+        const Money amount = Money::FromString(edit->text());
+        const QString refusal = AmountRefusal(amount, caption, false);
+        if (refusal.isEmpty())
+            return amount;
+        if (m_tenderRefusal.isEmpty())
+            m_tenderRefusal = refusal;
+        return Money();
+    };
+    t.Cash = typed(KWFloatEdit_Xj, QStringLiteral("现金"));
+    t.BankCard = typed(KWFloatEdit_Yhk, QStringLiteral("银行卡"));
+    t.Other = typed(KWFloatEdit_Qt, QStringLiteral("其它方式"));
     const TQuickDue due = QuickDue(m_sale.Receivable, t);
     Label_Zf->setText(MoneyText(due.StillToPay));
     Label_Zl->setText(MoneyText(due.Change));
@@ -238,7 +251,9 @@ void TF_Jz::TB_CloseClick()
 {
     RecalcTenders();
     m_sale.Change = Money::FromString(Label_Zl->text());
-    const QString refusal = QuickTenderRefusal(m_sale.Receivable, m_sale.Tenders, m_sale.Change);
+    const QString refusal = m_tenderRefusal.isEmpty()
+                                ? QuickTenderRefusal(m_sale.Receivable, m_sale.Tenders, m_sale.Change)
+                                : m_tenderRefusal;
     if (!refusal.isEmpty()) {
         Inform(refusal);
         KWFloatEdit_Xj->setFocus();

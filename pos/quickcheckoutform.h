@@ -50,4 +50,7 @@ private:
 
     TQuickSale m_sale;
     TKWFloatEdit *m_typing = nullptr;
+    // The bounds' refusal of a typed tender ("" while each is within them): such a tender
+    // counts nothing and the confirm key shows why.
+    QString m_tenderRefusal;
 };

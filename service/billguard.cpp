@@ -87,9 +87,8 @@ void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
         work();
         return;
     }
-    BeginTransaction(con);
+    BeginTransaction(con, TTransactionKind::Snapshot);
     try {
-        ExecBillSql(con, QStringLiteral("set transaction isolation level repeatable read, read only"));
         work();
     } catch (...) {
         try {
@@ -152,4 +151,42 @@ TOrderingSession::~TOrderingSession()
 QString BillInSessionText(const QString &tableName)
 {
     return QStringLiteral("餐台 ") + tableName + QStringLiteral(" 正在其他站点点菜，请稍后再试!");
+}
+
+namespace {
+
+QString SettledBillText(const QString &tableName)
+{
+    return QStringLiteral("餐台 [") + tableName + QStringLiteral("] 已经结账！");
+}
+
+} // namespace
+
+QString ClosedBillText(const QSqlDatabase &db, const QString &billId, const QString &goneText)
+{
+    const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableName, bInRoom from BillInfo where bID = :id"),
+                                    {{QStringLiteral("id"), billId}});
+    if (bill.IsEmpty() || bill.Fields(1).AsInteger() == 1)
+        return goneText;
+    return SettledBillText(bill.Fields(0).AsString().trimmed());
+}
+
+QString BillBusyText(const QSqlDatabase &db, const QString &billId)
+{
+    const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableName, bInRoom from BillInfo where bID = :id"),
+                                    {{QStringLiteral("id"), billId}});
+    const QString table = bill.IsEmpty() ? QString() : bill.Fields(0).AsString().trimmed();
+    if (!bill.IsEmpty() && bill.Fields(1).AsInteger() != 1)
+        return SettledBillText(table);
+    // A settlement holds the bill's row for its update while it runs; an ordering screen
+    // holds only the session.
+    try {
+        OpenBillSql(db, QStringLiteral("select 1 from BillInfo where bID = :id for share nowait"),
+                    {{QStringLiteral("id"), billId}});
+    } catch (const EDatabaseError &) {
+        if (TakeFailedState(BillConnection(db)) != QLatin1String("55P03"))
+            throw;
+        return QStringLiteral("餐台 ") + table + QStringLiteral(" 正在其他站点结账或修改，请稍后再试!");
+    }
+    return BillInSessionText(table);
 }

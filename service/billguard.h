@@ -19,7 +19,9 @@ inline constexpr int kLockTimeoutSeconds = 5;
 QSqlDatabase BillConnection(const QSqlDatabase &db);
 
 // Runs `work` in one transaction on `db` (lock waits limited) and commits; any error rolls
-// back and is thrown again. A deadlock or serialization failure runs `work` once more in a
+// back and is thrown again. A connection the server has ended is opened again before the
+// transaction begins, and a commit whose answer is lost reports what the server stored
+// (CommitTransaction). A deadlock or serialization failure runs `work` once more in a
 // new transaction (so `work` must only assign what it hands out), and a second one throws
 // LockConflictText(). When `db` already has a transaction, `work` joins it and the caller
 // commits (and retries).
@@ -72,3 +74,11 @@ private:
 
 // The refusal shown when another station is ordering on the bill.
 QString BillInSessionText(const QString &tableName);
+
+// The refusal of a change to a bill that is no longer open, read in the caller's transaction:
+// settled (naming its table), or `goneText` when there is no such bill.
+QString ClosedBillText(const QSqlDatabase &db, const QString &billId, const QString &goneText);
+// Why the ordering session of a bill was not free, outside a transaction: the bill settled
+// meanwhile, another station settling or changing it at this moment (its row held for an
+// update), or another station ordering on it.
+QString BillBusyText(const QSqlDatabase &db, const QString &billId);

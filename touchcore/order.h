@@ -76,6 +76,8 @@ public:
     bool CheckWaiter(const QString &waiterId);
     QString GetUserName(const QString &operatorId);
 
+    // The table's state; -1 when there is no such table, or when it could not be read: then
+    // GetLastError() says why (a lost connection is no missing table).
     int GetTableState(const QString &tableId);
     QString GetTableStateName(int state);
     bool GetTableInfo(TQuery &query, const QString &tableId);

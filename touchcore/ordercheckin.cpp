@@ -25,7 +25,8 @@ bool TOrder::CheckIn(const QString &tableId, int guests, const QString &waiter, 
 {
     const int state = GetTableState(tableId);
     if (state < 0) {
-        LastError = ResFormat(QStringLiteral("NotFindTable"), {tableId});
+        if (LastError.isEmpty())
+            LastError = ResFormat(QStringLiteral("NotFindTable"), {tableId});
         return false;
     }
     if (state >= 3) {
@@ -79,7 +80,7 @@ bool TOrder::EditGuestQty(const QString &billId, int oldQty, int newQty)
         [&] {
             RunBillTransaction(Connection(), [&] {
                 if (!LockOpenBill(Connection(), billId, true))
-                    throw EBillRefused(ResText(QStringLiteral("NotFindBill")));
+                    throw EBillRefused(ClosedBillText(Connection(), billId, ResText(QStringLiteral("NotFindBill"))));
                 ExecBillSql(Connection(), QStringLiteral("update BillInfo set bManNum = :n where bID = :id"),
                             {{QStringLiteral("n"), newQty}, {QStringLiteral("id"), billId}});
             });

@@ -51,7 +51,7 @@ QString IdList(const QList<int> &ids)
 void LockBill(const QSqlDatabase &db, const QString &billId)
 {
     if (!LockOpenBill(db, billId, false))
-        throw EBillRefused(ResText(QStringLiteral("NotFindBill")));
+        throw EBillRefused(ClosedBillText(db, billId, ResText(QStringLiteral("NotFindBill"))));
 }
 
 // The line of the open bill, locked; refused when the bill is closed or the line gone.

@@ -154,6 +154,7 @@ QString TOrder::GetUserName(const QString &operatorId)
 int TOrder::GetTableState(const QString &tableId)
 {
     int state = -1;
+    LastError.clear();
     Try([&] {
         const TQuery q = OpenBillSql(Connection(), QStringLiteral("select tState from TableInfo where tID = :id"),
                                      {{QStringLiteral("id"), tableId}});

@@ -34,7 +34,7 @@ QString LockBillAndTable(const QSqlDatabase &db, const QString &billId)
                                   .AsString();
         LockTableRow(db, table);
         if (!LockOpenBill(db, billId, true))
-            throw EBillRefused(ResText(QStringLiteral("NotFindBill")));
+            throw EBillRefused(ClosedBillText(db, billId, ResText(QStringLiteral("NotFindBill"))));
         // Moved to another table before the locks: the locks are taken again for that one.
         if (OpenBillSql(db, QStringLiteral("select bTableID from BillInfo where bID = :id"), {{QStringLiteral("id"), billId}})
                 .Fields(0)
@@ -64,7 +64,8 @@ bool TOrder::ChangeTable(const QString &billId, const QString &newTableId)
         return false;
     const int state = GetTableState(target);
     if (state < 0) {
-        LastError = ResFormat(QStringLiteral("Err_TableNotExist"), {target});
+        if (LastError.isEmpty())
+            LastError = ResFormat(QStringLiteral("Err_TableNotExist"), {target});
         return false;
     }
     if (state == 1) {
@@ -99,8 +100,9 @@ bool TOrder::MergeTo(const QString &sourceBillId, const QString &targetBillId)
             RunBillTransaction(db, [&] {
                 LockTableRows(db, {sourceTable, targetTable});
                 // A settled target would take the lines out of every bill: both must be open.
-                if (!LockOpenBill(db, sourceBillId, true) || !LockOpenBill(db, targetBillId, true))
-                    throw EBillRefused(ResText(QStringLiteral("NotFindBill")));
+                for (const QString &bill : {sourceBillId, targetBillId})
+                    if (!LockOpenBill(db, bill, true))
+                        throw EBillRefused(ClosedBillText(db, bill, ResText(QStringLiteral("NotFindBill"))));
                 if (!TakeBillSessionForTransaction(db, sourceBillId) || !TakeBillSessionForTransaction(db, targetBillId))
                     throw EBillRefused(BillInSessionText(sourceTable));
                 openOnSource = OpenBillsOnTable(db, sourceTable);

@@ -23,6 +23,7 @@ struct TBoolKey {
 struct TIntKey {
     const char *key;
     int TPosOptions::*field;
+    int min, max; // a value outside reads as the default
 };
 const TBoolKey kBoolKeys[] = {
     {"ShowTableID", &TPosOptions::ShowTableID},
@@ -51,10 +52,10 @@ const TBoolKey kBoolKeys[] = {
     {"PrintBill", &TPosOptions::PrintBill},
 };
 const TIntKey kIntKeys[] = {
-    {"AutoCloseTime", &TPosOptions::AutoCloseTime},
-    {"CheckInTimeOut", &TPosOptions::CheckInTimeOut},
-    {"ReservTimeOut", &TPosOptions::ReservTimeOut},
-    {"CharCount", &TPosOptions::CharCount},
+    {"AutoCloseTime", &TPosOptions::AutoCloseTime, 1, 3600},  // seconds
+    {"CheckInTimeOut", &TPosOptions::CheckInTimeOut, 0, 1440}, // minutes
+    {"ReservTimeOut", &TPosOptions::ReservTimeOut, 0, 1440},
+    {"CharCount", &TPosOptions::CharCount, 16, 128},           // characters of a printed line
 };
 
 bool SetSystemClock(const QDateTime &moment)
@@ -93,13 +94,15 @@ void TPosOptions::Load()
 {
     const TIniFile &ini = *IniFile;
     ServerIP = ini.ReadString(kSystemSet, QStringLiteral("ServerIP"), QStringLiteral("127.0.0.1"));
-    UDPPort = ini.ReadInteger(kSystemSet, QStringLiteral("UDPPort"), 88888);
+    // The shipped UDP port is beyond the ports' range; it stays the default.
+    UDPPort = ini.ReadInteger(kSystemSet, QStringLiteral("UDPPort"), 88888, 1, 88888);
     PrintIP = ini.ReadString(kSystemSet, QStringLiteral("PrintIP"), QStringLiteral("127.0.0.1"));
-    PrintPort = ini.ReadInteger(kSystemSet, QStringLiteral("PrintPort"), 10086);
+    PrintPort = ini.ReadInteger(kSystemSet, QStringLiteral("PrintPort"), 10086, 1, 65535);
     for (const TBoolKey &k : kBoolKeys)
         this->*k.field = ini.ReadBool(kTouchScreen, QString::fromLatin1(k.key), this->*k.field);
+    // The value held is the default: the built-in one, or one read within its range before.
     for (const TIntKey &k : kIntKeys)
-        this->*k.field = ini.ReadInteger(kTouchScreen, QString::fromLatin1(k.key), this->*k.field);
+        this->*k.field = ini.ReadInteger(kTouchScreen, QString::fromLatin1(k.key), this->*k.field, k.min, k.max);
 }
 
 bool TPosOptions::Save()

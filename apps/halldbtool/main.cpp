@@ -7,6 +7,7 @@
 #include "dbtool/enginepackage.h"
 #include "dbtool/mainwindow.h"
 #include "dbtool/managerinstance.h"
+#include "foundation/hallapplication.h"
 #include "foundation/plainprompts.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ QStringList ForeignLibraries(const QString &runPath)
 int main(int argc, char **argv)
 {
     ::signal(SIGPIPE, SIG_IGN);
-    QApplication app(argc, argv);
+    THallApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("HallDbTool"));
     QApplication::setQuitOnLastWindowClosed(false); // the window hides to the tray
     InstallQtTranslations();

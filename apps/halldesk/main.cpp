@@ -32,12 +32,13 @@
 #include "core/prompts.h"
 #include "members/memberforms.h"
 #include "reports/reportwindows.h"
+#include "foundation/hallapplication.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    THallApplication app(argc, argv);
     InstallKWFontSubstitutions();
     InstallHouseDialogs();
     InstallReportWindows();

@@ -14,12 +14,13 @@
 #include "office/officelogin.h"
 #include "reports/reportwindows.h"
 #include "stock/masterforms.h"
+#include "foundation/hallapplication.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    THallApplication app(argc, argv);
     InstallKWFontSubstitutions();
     InstallHouseDialogs();
     InstallReportWindows();

@@ -7,6 +7,7 @@
 #include "desk/foresetting.h"
 #include "devices/kitchentickets.h"
 #include "devices/smsservices.h"
+#include "foundation/hallapplication.h"
 #include "order/linksql.h"
 #include "order/orderlink.h"
 #include "order/ordermain.h"
@@ -21,7 +22,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    THallApplication app(argc, argv);
     InstallKWFontSubstitutions();
     // Every message from here on is the touch box, the shared routines' included.
     InstallTouchPrompts(TTouchFace::Order);

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/singleinstance.h"
+#include "foundation/hallapplication.h"
 #include "pos/poslogin.h"
 #include "pos/saleform.h"
 #include "reports/reportwindows.h"
@@ -15,7 +16,7 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    THallApplication app(argc, argv);
     InstallKWFontSubstitutions();
     // Every message from here on is HallQuick's touch box, the shared routines' included.
     InstallTouchPrompts(TTouchFace::Quick);

@@ -95,6 +95,10 @@ TEST_F(EngineFirstStartTest, SaGetsAPasswordOfItsOwnThatOtherMachinesNeed)
         TEngineControl &c = startEngine();
         ASSERT_TRUE(waitForState(esRunning)) << logText();
         EXPECT_TRUE(c.Connected());
+        // The engine's log may quote statements with secrets: its account alone reads it.
+        struct stat log {};
+        ASSERT_EQ(::stat(QFile::encodeName(msde() + "Log/SQL日志.Log").constData(), &log), 0);
+        EXPECT_EQ(log.st_mode & 0777, 0600u);
 
         const QString stored = TIniFile(folder->path() + "/system.ini").ReadString("LocalEngine", "saPwd", "");
         EXPECT_TRUE(IsProtectedSetting(stored)) << stored.toStdString();

@@ -406,3 +406,36 @@ TEST_F(DatabaseLink, LinkDialogSaysWhyItCameBack)
     QCoreApplication::processEvents();
     EXPECT_EQ(prompts.Entries().size(), 1);
 }
+
+// A stored password that can no longer be read (here cut short): the dialog comes with the
+// reason, without trying the server, and its password box is empty, not the stored text.
+TEST_F(DatabaseLink, ADamagedStoredPasswordIsNamedByTheDialog)
+{
+    TDbLink link;
+    link.sevIP = server.host + "," + QString::number(server.port);
+    link.sevPort = QString::number(server.port);
+    link.sevName = server.user;
+    link.sevPwd = server.password;
+    WriteDbLink(link);
+    TIniFile ini(folder.filePath("system.ini"));
+    QString stored = ini.ReadString("DBLINK", "sevPwd", "");
+    stored.chop(4);
+    ASSERT_TRUE(ini.WriteString("DBLINK", "sevPwd", stored));
+
+    TDM dm;
+    QStringList reasons;
+    EXPECT_FALSE(ConnectDatabase(dm, [&](const QString &reason) {
+        reasons << reason;
+        return false;
+    }));
+    EXPECT_EQ(reasons, QStringList{kDamagedPasswordText});
+    gStartupAbort = 0;
+
+    TRecordedPrompts prompts;
+    TF_Dblink form(nullptr, kDamagedPasswordText);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Entries().isEmpty(); }, 2000));
+    EXPECT_EQ(prompts.Texts(), QStringList{kDamagedPasswordText});
+    EXPECT_EQ(form.edtPwd->text(), "");
+    EXPECT_EQ(form.edtName->text(), server.user);
+}

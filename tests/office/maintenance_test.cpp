@@ -184,7 +184,8 @@ TEST_F(OfficeMaintenance, ABackendKilledOrATableHeldElsewhereChangesNothing)
         ASSERT_EQ(db->prompts.Texts().size(), 2);
         EXPECT_TRUE(db->prompts.Texts()[1].startsWith("清除失败！")) << db->prompts.Texts()[1].toStdString();
         if (!kill) {
-            EXPECT_TRUE(db->prompts.Texts()[1].contains("lock timeout")) << db->prompts.Texts()[1].toStdString();
+            // The lock timeout in the program's words; the server's text is in the log.
+            EXPECT_TRUE(db->prompts.Texts()[1].contains("等待超时")) << db->prompts.Texts()[1].toStdString();
         }
         EXPECT_EQ(RangeCounts(), before);
         EXPECT_EQ(Count("GoodsInfo"), goods);

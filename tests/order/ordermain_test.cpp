@@ -1,11 +1,14 @@
 // The table map of the main window over the sample restaurant: tiles, filters, areas, counts,
 // the search, the bottom bar and leaving the program.
+#include "core/bounds.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
+#include "core/reconnect.h"
 #include "order/pfunction.h"
 #include "order/setsystem.h"
 #include "order/tableactions.h"
 #include "tests/order/mapfixture.h"
+#include "tests/support/faultproxy.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"
@@ -105,6 +108,35 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
     EXPECT_EQ(db.prompts.Entries()[0].text, QStringLiteral("请输入人数:"));
     CurrentOperator().Logout();
     ResetOrderService();
+}
+
+// A touch on a free table that opens nothing says why: a guest count beyond the bounds,
+// however many digits were typed, or a server that cannot be reached (not a missing table).
+TEST_F(TableMap, ATouchThatOpensNothingNamesTheReason)
+{
+    LoginAs(QStringLiteral("0000"));
+    const QString tooMany = GuestsRefusal(kMaxGuests + 1);
+    for (const char *typed : {"99999", "9999999999"}) {
+        SCOPED_TRACE(typed);
+        db.prompts.Clear();
+        db.prompts.QueueInput(QString::fromLatin1(typed));
+        TouchTable(QStringLiteral("A1"));
+        EXPECT_EQ(db.prompts.Texts(), (QStringList{QStringLiteral("请输入人数:"), tooMany}));
+    }
+    // The terminal's connection runs over a network whose server then stops answering.
+    auto proxy = std::make_unique<TFaultProxy>(db.database.server());
+    TConnectionSettings through = db.Settings();
+    through.port = proxy->Port();
+    db.dm.ConnectGlobal(through);
+    ResetOrderService();
+    ASSERT_EQ(OrderService().GetTableState(QStringLiteral("A1")), 0);
+    proxy.reset();
+    db.prompts.Clear();
+    db.prompts.QueueInput(QStringLiteral("3"));
+    TouchTable(QStringLiteral("A1"));
+    ASSERT_EQ(db.prompts.Texts().size(), 2);
+    EXPECT_TRUE(db.prompts.Texts()[1].contains(kConnectionLostText)) << db.prompts.Texts()[1].toStdString();
+    db.dm.ConnectGlobal(db.Settings());
 }
 
 TEST_F(TableMap, OtherStatesAnswerWithAMessage)

@@ -130,6 +130,11 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
         {"KWFloatEdit_Yhk", "13", "12.00/0.00/6.00", "找零金额[6.00]大于现金付款[5]！"},
         // A refusal puts the focus back on the cash: the bank card is touched again to clear it.
         {"KWFloatEdit_Yhk", "←", "12.00/7.00/0.00", "-"},
+        // Two tenders beyond any amount count nothing and are refused at the confirm key.
+        {"KWFloatEdit_Yhk", "900000000000000", "12.00/7.00/0.00", "-"},
+        {"KWFloatEdit_Qt", "900000000000000", "12.00/7.00/0.00", "银行卡不能大于99999999！"},
+        {"KWFloatEdit_Yhk", "←", "12.00/7.00/0.00", "-"},
+        {"KWFloatEdit_Qt", "←", "12.00/7.00/0.00", "-"},
         {"KWFloatEdit_Xj", "←Q", "12.00/0.00/8.00", ""},
     };
     bool committed = false;

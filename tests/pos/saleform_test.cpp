@@ -181,6 +181,22 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
              PanelKey(form.btn_Edit);
          },
          {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
+        {"14 digits as the quantity are refused and leave the line", 1, [&] {
+             OnModal<TF_Xgsp>([](TF_Xgsp &dialog) {
+                 WaitActive(&dialog);
+                 ClickAtPointer(dialog.Edit_Sl);
+                 ClickAtPointer(dialog.btn_Clear);
+                 QTest::keyClicks(dialog.Edit_Sl, "12345678901234");
+                 EXPECT_EQ(dialog.Label_Hj->text(), "");
+                 ClickAtPointer(dialog.btn_Save);
+                 EXPECT_TRUE(dialog.isVisible());
+                 ClickAtPointer(dialog.btn_Exit);
+             });
+             PanelKey(form.btn_Edit);
+             EXPECT_EQ(messages.texts, QStringList{"数量不能大于99999!"});
+             messages.texts.clear();
+         },
+         {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
         {"删除 the first renumbers", 0, [&] { PanelKey(form.btn_Delete); },
          {"1、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "14.85"},
     };

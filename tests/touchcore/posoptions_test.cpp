@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,4 +139,56 @@ TEST_F(PosOptionsTest, TheClockIsSetOnlyWhenTheOptionSaysSo)
     EXPECT_TRUE(options.SyncDateTime(server));
     EXPECT_EQ(asked, QList<QDateTime>({server, server}));
     SetClockSeam(previous);
+}
+
+// A numeric setting outside its sane range (a huge printed line froze the terminal while it
+// built the temporary bill) reads as its default, and the log names it once however often it
+// is read; a value inside stays.
+TEST_F(PosOptionsTest, NumbersOutsideTheirRangeReadAsTheDefaultNamedOnceInTheLog)
+{
+    InitGlobals(folder.path());
+    struct TCase {
+        const char *file;
+        const char *section;
+        const char *key;
+        const char *text;
+        std::function<int()> read;
+        int expected;
+        bool logged;
+    };
+    const auto terminal = [](int TPosOptions::*field) { return [field] { return TPosOptions().*field; }; };
+    const auto station = [](const char *key, int fallback) {
+        return [key, fallback] { return ReadSettingInt(QString::fromLatin1(key), fallback); };
+    };
+    const TCase cases[] = {
+        {"Default.ini", "TouchScreen", "CharCount", "2147483647", terminal(&TPosOptions::CharCount), 32, true},
+        {"Default.ini", "TouchScreen", "CharCount", "0", terminal(&TPosOptions::CharCount), 32, true},
+        {"Default.ini", "TouchScreen", "CharCount", "-40", terminal(&TPosOptions::CharCount), 32, true},
+        {"Default.ini", "TouchScreen", "CharCount", "48", terminal(&TPosOptions::CharCount), 48, false},
+        {"Default.ini", "TouchScreen", "CharCount", "99999999999", terminal(&TPosOptions::CharCount), 32, false},
+        {"Default.ini", "TouchScreen", "AutoCloseTime", "0", terminal(&TPosOptions::AutoCloseTime), 5, true},
+        {"Default.ini", "SystemSet", "PrintPort", "70000", terminal(&TPosOptions::PrintPort), 10086, true},
+        {"Settings.ini", "SystemSet", "PosWidth", "100000", station("PosWidth", 58), 58, true},
+        {"Settings.ini", "SystemSet", "PosWidth", "80", station("PosWidth", 58), 80, false},
+        {"Settings.ini", "SystemSet", "KWIntEdit_Hc_Fs1", "-1", station("KWIntEdit_Hc_Fs1", 1), 1, true},
+        {"Settings.ini", "SystemSet", "Pos1ed_PrintCount", "5000", station("Pos1ed_PrintCount", 1), 1, true},
+        {"Settings.ini", "SystemSet", "Xsw", "9", station("Xsw", 0), 0, true},
+    };
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        logged << text;
+    });
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+        Write(c.file, QByteArray("[") + c.section + "]\r\n" + c.key + "=" + c.text + "\r\n");
+        logged.clear();
+        EXPECT_EQ(c.read(), c.expected);
+        EXPECT_EQ(c.read(), c.expected);
+        // Named once, with the file, key and value; a text that is no number is no range's.
+        EXPECT_EQ(logged.size(), c.logged ? 1 : 0) << logged.join('\n').toStdString();
+        if (c.logged && !logged.isEmpty())
+            EXPECT_TRUE(logged[0].contains(QString::fromLatin1(c.key) + "=" + c.text)) << logged[0].toStdString();
+    }
+    qInstallMessageHandler(previous);
 }

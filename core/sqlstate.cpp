@@ -1,0 +1,40 @@
+#include "core/sqlstate.h"
+
+#include <QtGlobal>
+
+QString OperatorSentence(const QString &state, bool connectionLost)
+{
+    const QString kind = state.left(2);
+    // The server going away (a restart, a failover, an idle cut) ends the statement and with it
+    // any transaction (a commit's own loss is settled by asking the server afterwards).
+    if (connectionLost || kind == QLatin1String("08") || state == QLatin1String("57P01")
+        || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        return QStringLiteral("与数据库服务器的连接中断，请确认数据库服务器正在运行后重试。");
+    if (state == QLatin1String("53100"))
+        return QStringLiteral("数据库服务器的磁盘已满，数据没有保存，请通知管理员清理磁盘后重试。");
+    if (state == QLatin1String("53300"))
+        return QStringLiteral("数据库服务器的连接数已满，请关闭不用的站点程序后重试。");
+    if (kind == QLatin1String("53"))
+        return QStringLiteral("数据库服务器资源不足，这次操作没有完成，请稍后重试或通知管理员。");
+    if (state == QLatin1String("55P03"))
+        return QStringLiteral("其他站点正在使用同一数据，等待超时，这次操作没有完成，请稍后重试。");
+    if (state == QLatin1String("57014"))
+        return QStringLiteral("这次操作等待时间过长被取消，没有完成，请稍后重试。");
+    if (state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return QStringLiteral("其他站点正在修改同一数据，这次操作没有完成，请稍后重试。");
+    if (state == QLatin1String("25006"))
+        return QStringLiteral("数据库服务器目前只能读取，数据没有保存，请通知管理员检查服务器。");
+    if (kind == QLatin1String("58") || kind == QLatin1String("XX"))
+        return QStringLiteral("数据库服务器读写数据出错，这次操作没有完成，请通知管理员检查服务器。");
+    return QString();
+}
+
+QString FailureText(const QString &state, const QString &serverText, bool connectionLost)
+{
+    const QString sentence = OperatorSentence(state, connectionLost);
+    if (sentence.isEmpty())
+        return serverText;
+    qWarning("Database failure %s: %s", qUtf8Printable(state.isEmpty() ? QStringLiteral("(connection)") : state),
+             qUtf8Printable(serverText));
+    return sentence;
+}
