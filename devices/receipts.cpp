@@ -165,9 +165,12 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
     GetBillGuestsWaitersTables(docNo, guests, waiters, tables);
     AddSwitched(lines, "CheckBox_Pos_Djlx", "单据类型:" + kind);
     AddSwitched(lines, "CheckBox_Pos_Zdh", "账单号:" + docNo);
-    AddSwitched(lines, "CheckBox_Pos_Ct", "餐台:" + tables);
-    AddSwitched(lines, "CheckBox_Pos_Fws", "服务生:" + waiters);
-    AddSwitched(lines, "CheckBox_Pos_Rs", "人数:" + guests);
+    // A fast-food sale is settled without a bill: it has no table, waiter or guests to name.
+    if (!tables.isEmpty()) {
+        AddSwitched(lines, "CheckBox_Pos_Ct", "餐台:" + tables);
+        AddSwitched(lines, "CheckBox_Pos_Fws", "服务生:" + waiters);
+        AddSwitched(lines, "CheckBox_Pos_Rs", "人数:" + guests);
+    }
     AddReceiptRule(lines);
     lines << BuildReceiptColumnHeader();
     AddReceiptRule(lines);

@@ -148,7 +148,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     });
     connect(btn_Keyboard, &TKWTouchButton::OnClick, this, [this] {
         edt_Search->setFocus();
-        ShowTouchKeyboard(edt_Search->mapToGlobal(edt_Search->rect().bottomLeft()));
+        ShowTouchKeyboard(edt_Search->mapToGlobal(edt_Search->rect().bottomLeft()), edt_Search);
     });
 
     btn_Exit = functionKey(QStringLiteral("退出"), QStringLiteral("Esc"));

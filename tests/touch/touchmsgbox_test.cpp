@@ -10,6 +10,7 @@
 #include "touch/touchprompts.h"
 #include "touchcore/posoptions.h"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QTemporaryDir>
 
@@ -241,5 +242,24 @@ TEST_F(TouchMessages, ThePromptsShowInTheTouchBoxes)
     ShowErrorDlg("第一行\r\n第二行");
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(shown, "第一行|第二行");
+    SetPrompts(nullptr);
+}
+
+TEST_F(TouchMessages, ThePromptsChooseFilesInTheHouseFileDialog)
+{
+    InstallTouchPrompts(TTouchFace::Order);
+    const QString logo = folder.filePath("logo.bmp");
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    bool asked = false;
+    OnModal<QFileDialog>([&](QFileDialog &dialog) {
+        asked = true;
+        EXPECT_EQ(dialog.windowTitle(), "选择LOGO");
+        dialog.selectFile(logo);
+        static_cast<QDialog &>(dialog).accept();
+    });
+    EXPECT_EQ(Prompts().FileName(TPromptKind::OpenFile, "选择LOGO", folder.path(), "位图 (*.bmp)"), logo);
+    EXPECT_TRUE(asked);
     SetPrompts(nullptr);
 }
