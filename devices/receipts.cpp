@@ -11,6 +11,8 @@
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
 
+#include <QApplication>
+
 namespace {
 
 // Settled amounts print as the shortest decimal, as the field's own text reads.
@@ -245,7 +247,17 @@ TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp)
 
 void ShowTextReceipt(const TReceiptText &receipt)
 {
-    TF_Pos_Show form(MainWindowWidget());
+    // Over the window that prints (a cashier's screen, a checkout form), which the window
+    // manager keeps it above; the main window when none is active.
+    QWidget *asker = QApplication::activeModalWidget();
+    if (!asker)
+        asker = QApplication::activeWindow();
+    TF_Pos_Show form(asker ? asker->window() : MainWindowWidget());
+    if (asker) {
+        QRect place(QPoint(), form.size().expandedTo(form.minimumSizeHint()));
+        place.moveCenter(asker->window()->frameGeometry().center());
+        form.move(place.topLeft());
+    }
     form.SetLines(receipt.Lines);
     form.PrintCount = receipt.PrintCount;
     form.TitleLineIndex = receipt.TitleLineIndex;

@@ -214,6 +214,7 @@ QWidget *TF_Xtsz::makeOtherPage()
                        QStringLiteral("57600"), QStringLiteral("115200")});
     KWReaderPwd = Named(new QLineEdit(page), "KWReaderPwd");
     KWReaderPwd->setEchoMode(QLineEdit::Password);
+    KWReaderPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     form->addRow(QStringLiteral("连接端口"), KWCardCom);
     form->addRow(QStringLiteral("读卡器类型"), KWReaderType);
     form->addRow(QStringLiteral("波特率"), KWBunds);

@@ -149,6 +149,7 @@ TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)
     Choose(form.KWCardCom, 3);
     Choose(form.KWReaderType, 1);
     Retype(form.KWReaderPwd, "ffffffffffff");
+    EXPECT_EQ(form.KWReaderPwd->displayText(), QString(12, '*')); // the card key shown as "*"
     form.PageControl1->setCurrentIndex(0);
     Choose(form.KWComboBox1, 2);
     ClickAtPointer(form.btn_Save);

@@ -170,6 +170,7 @@ TEST_F(CardPay, TheLetterKeyTypesACardNumberWithLettersOnTheKeyboardOverTheDialo
                                        EXPECT_EQ(d.Edit3->text(), "C100");
                                        Tap(d.bt_Select2);
                                        TapDigits(d, "123");
+                                       EXPECT_EQ(d.Edit2->displayText(), "***"); // the card password as "*"
                                        Tap(d.bt_OK);
                                    }));
     EXPECT_EQ(tenders.CardNo, "C100");
