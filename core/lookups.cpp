@@ -6,6 +6,8 @@
 #include "core/textutil.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -132,8 +134,74 @@ bool IsLoginSlotFreeOn(const QSqlDatabase &db, const QString &slot)
     return query.IsEmpty() || query.FieldByName("LineData").AsInteger() != 1;
 }
 
+namespace {
+
+const QString kTablesChannel = QStringLiteral("hall_tables");
+const QString kTablesListener = QStringLiteral("con_TableNotices");
+// A notice's text stays under the server's limit (8000 bytes): longer lists go as several.
+constexpr int kNoticeBytes = 7000;
+
+// The notice to the other programs; a failure (no connection) leaves them to their own refreshes.
+void NotifyOtherPrograms(const QString &tables)
+{
+    const QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName, false);
+    if (!db.isOpen())
+        return;
+    QStringList chunks{QString()};
+    for (const QString &id : tables.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (chunks.last().toUtf8().size() + id.toUtf8().size() + 1 > kNoticeBytes)
+            chunks << QString();
+        chunks.last() += id + QLatin1Char(',');
+    }
+    try {
+        for (const QString &chunk : std::as_const(chunks))
+            if (!chunk.isEmpty()) {
+                TSqlHelper helper(db);
+                TQuery sent;
+                helper.OpenQueryParams(sent, QStringLiteral("select pg_notify(:channel, :tables)"),
+                                       {TParameterMap(QStringLiteral("channel"), kTablesChannel),
+                                        TParameterMap(QStringLiteral("tables"), chunk)});
+            }
+    } catch (const EDatabaseError &) {
+    }
+}
+
+} // namespace
+
+TTablesListener::TTablesListener()
+{
+    const QSqlDatabase global = QSqlDatabase::database(kGlobalConnectionName, false);
+    if (!global.isOpen())
+        return;
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(global, kTablesListener);
+    if (!db.open())
+        return;
+    QSqlDriver *driver = db.driver();
+    QObject::connect(driver, &QSqlDriver::notification, driver,
+                     [](const QString &channel, QSqlDriver::NotificationSource, const QVariant &payload) {
+                         if (channel != kTablesChannel || !gMainWindow)
+                             return;
+                         // This program's own notices come back too: its map is drawn already,
+                         // and drawing the tables again does no harm.
+                         gPendingTables += payload.toString();
+                         QCoreApplication::postEvent(gMainWindow, new QEvent(WM_REFRESHTABLE));
+                     });
+    m_listening = driver->subscribeToNotification(kTablesChannel);
+}
+
+TTablesListener::~TTablesListener()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(kTablesListener, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(kTablesListener);
+}
+
 void NotifyTablesChanged(const QString &tables)
 {
+    NotifyOtherPrograms(tables);
     if (!gMainWindow)
         return;
     Q_ASSERT(QThread::currentThread() == gMainWindow->thread());

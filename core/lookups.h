@@ -61,9 +61,28 @@ bool IsLoginSlotFreeOn(const QSqlDatabase &db, const QString &slot);
 // gPendingTables and empties it.
 inline const QEvent::Type WM_REFRESHTABLE = QEvent::Type(QEvent::User + 777);
 // Adds `tables` (each id quoted and followed by a comma: "'01','02',") to gPendingTables and
-// sends WM_REFRESHTABLE to gMainWindow, returning when the window has dealt with it. Nothing
-// happens while no main window is registered. Call it on the user-interface thread.
+// sends WM_REFRESHTABLE to gMainWindow, returning when the window has dealt with it; nothing
+// happens here while no main window is registered. Every other program on the database hears
+// of them too (a notice on con_Global, delivered when its transaction commits). Call it on the
+// user-interface thread.
 void NotifyTablesChanged(const QString &tables);
+
+// While it lives, hears the table notices of every program on con_Global's database on a
+// connection of its own (made like con_Global when it starts): each adds its tables to
+// gPendingTables and posts WM_REFRESHTABLE to gMainWindow, so a map follows the other stations
+// at once. Without a connection the map has its own refreshes only.
+class TTablesListener {
+public:
+    TTablesListener();
+    ~TTablesListener();
+    TTablesListener(const TTablesListener &) = delete;
+    TTablesListener &operator=(const TTablesListener &) = delete;
+
+    bool Listening() const { return m_listening; }
+
+private:
+    bool m_listening = false;
+};
 
 // The from and to days of a query form's date preset (0 today ... 7 since 2000-01-01);
 // nothing for an unknown preset.

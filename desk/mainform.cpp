@@ -260,6 +260,7 @@ bool TF_Main::RunWelcome(int waitMs)
          }, waitMs},
         {QString(), [this] {
              gMainWindow = this;
+             TablesListener = std::make_unique<TTablesListener>();
              FinishCreation();
              return true;
          }, 0},

@@ -6,11 +6,14 @@
 #include "tablemap/billstrip.h"
 #include "tablemap/tableinfo.h"
 #include "tablemap/tablemap.h"
+#include "core/lookups.h"
 #include "foundation/baseform.h"
 
 #include <QImage>
 #include <QList>
 #include <QPointer>
+
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -113,6 +116,8 @@ public:
     QMenu *pop_SaleOut = nullptr;
     QTimer *tmr_Time = nullptr;
     QTimer *Timer_RefreshTable = nullptr;
+    // The other stations' table changes, heard while the map shows.
+    std::unique_ptr<TTablesListener> TablesListener;
     QTimer *tmr_RefreshLabel = nullptr;
     TF_FindTable *FindTable = nullptr;
 

@@ -11,6 +11,8 @@
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
 
+#include <QApplication>
+
 namespace {
 
 // Settled amounts print as the shortest decimal, as the field's own text reads.
@@ -165,9 +167,12 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
     GetBillGuestsWaitersTables(docNo, guests, waiters, tables);
     AddSwitched(lines, "CheckBox_Pos_Djlx", "单据类型:" + kind);
     AddSwitched(lines, "CheckBox_Pos_Zdh", "账单号:" + docNo);
-    AddSwitched(lines, "CheckBox_Pos_Ct", "餐台:" + tables);
-    AddSwitched(lines, "CheckBox_Pos_Fws", "服务生:" + waiters);
-    AddSwitched(lines, "CheckBox_Pos_Rs", "人数:" + guests);
+    // A fast-food sale is settled without a bill: it has no table, waiter or guests to name.
+    if (!tables.isEmpty()) {
+        AddSwitched(lines, "CheckBox_Pos_Ct", "餐台:" + tables);
+        AddSwitched(lines, "CheckBox_Pos_Fws", "服务生:" + waiters);
+        AddSwitched(lines, "CheckBox_Pos_Rs", "人数:" + guests);
+    }
     AddReceiptRule(lines);
     lines << BuildReceiptColumnHeader();
     AddReceiptRule(lines);
@@ -242,7 +247,17 @@ TReceiptText BuildTopUpTextReceipt(const TMemberMoney_Print &topUp)
 
 void ShowTextReceipt(const TReceiptText &receipt)
 {
-    TF_Pos_Show form(MainWindowWidget());
+    // Over the window that prints (a cashier's screen, a checkout form), which the window
+    // manager keeps it above; the main window when none is active.
+    QWidget *asker = QApplication::activeModalWidget();
+    if (!asker)
+        asker = QApplication::activeWindow();
+    TF_Pos_Show form(asker ? asker->window() : MainWindowWidget());
+    if (asker) {
+        QRect place(QPoint(), form.size().expandedTo(form.minimumSizeHint()));
+        place.moveCenter(asker->window()->frameGeometry().center());
+        form.move(place.topLeft());
+    }
     form.SetLines(receipt.Lines);
     form.PrintCount = receipt.PrintCount;
     form.TitleLineIndex = receipt.TitleLineIndex;

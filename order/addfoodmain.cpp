@@ -172,7 +172,7 @@ void Tfrm_AddFoodMain::resizeEvent(QResizeEvent *event)
 {
     Tfrm_Basic::resizeEvent(event);
     const int gridWidth = width() - kButtonColumn - 12;
-    grd_DishList->setGeometry(4, 4, gridWidth, height() - 8);
+    placeLinesAndTotals();
     grd_DishList->Columns()[1]->SetWidth(qMax(60, gridWidth - kFixedColumns - 4));
     // Top to bottom: ".", 1 … 9, "-", "+", 0; a hidden button leaves its place empty.
     const int order[kButtons] = {kDot, 1, 2, 3, 4, 5, 6, 7, 8, 9, kUp, kDown, 0};
@@ -182,7 +182,14 @@ void Tfrm_AddFoodMain::resizeEvent(QResizeEvent *event)
         TKWTouchButton *b = n == kDot ? bt_Dot : n == kUp ? bt_Up : n == kDown ? bt_Down : bt_[n];
         b->setGeometry(width() - kButtonColumn - 4, 4 + i * slot, kButtonColumn, slot - 3);
     }
-    pl_CalcBill->move(4 + gridWidth - pl_CalcBill->width() - 8, 40);
+}
+
+void Tfrm_AddFoodMain::placeLinesAndTotals()
+{
+    const int gridWidth = width() - kButtonColumn - 12;
+    const int totals = pl_CalcBill->isVisible() ? pl_CalcBill->height() + 4 : 0;
+    grd_DishList->setGeometry(4, 4, gridWidth, height() - 8 - totals);
+    pl_CalcBill->move(4 + gridWidth - pl_CalcBill->width(), height() - 4 - pl_CalcBill->height());
 }
 
 bool Tfrm_AddFoodMain::checked(bool done)
@@ -280,6 +287,7 @@ void Tfrm_AddFoodMain::setLevel(int level)
 {
     m_level = level;
     pl_CalcBill->hide();
+    placeLinesAndTotals();
     for (int n = 1; n <= 5; ++n)
         bt_[n]->SetTitle(QString());
     // While the choice list shows, the rows cannot be touched.
@@ -587,6 +595,7 @@ void Tfrm_AddFoodMain::showTotals()
     lb_Calc[4]->setText(PosMoneyText(m_sums.Total));
     pl_CalcBill->show();
     pl_CalcBill->raise();
+    placeLinesAndTotals();
 }
 
 void Tfrm_AddFoodMain::printTempBill()

@@ -54,6 +54,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The lines above and the totals ("查单") under them when they show, never over the lines.
+    void placeLinesAndTotals();
     void setLevel(int level);
     void setCaptions();
     bool readAgioCaptions();

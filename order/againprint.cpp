@@ -56,9 +56,10 @@ TF_AgainPrint::TF_AgainPrint(QWidget *parent) : Tfrm_Basic(parent)
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     KWTouchGrid1 = NewTouchGrid(this, "KWTouchGrid1", 27, 12,
-                                {{"单号", 80, taLeftJustify}, {"桌号", 55, taLeftJustify}, {"日期", 130, taCenter},
-                                 {"人数", 48, taRightJustify}, {"总计", 90, taRightJustify}, {"实收", 90, taRightJustify},
-                                 {"找零", 70, taRightJustify}, {"付款方式", 120, taCenter}, {"IsCancelBill", 0, taLeftJustify},
+                                // The whole settlement number (its last digits tell the bills apart).
+                                {{"单号", 100, taLeftJustify}, {"桌号", 50, taLeftJustify}, {"日期", 120, taCenter},
+                                 {"人数", 40, taRightJustify}, {"总计", 80, taRightJustify}, {"实收", 80, taRightJustify},
+                                 {"找零", 66, taRightJustify}, {"付款方式", 100, taCenter}, {"IsCancelBill", 0, taLeftJustify},
                                  {"bUNReckon", 0, taLeftJustify}, {"sBillID", 0, taLeftJustify},
                                  {"收银员", 100, taCenter}});
     layout->addWidget(KWTouchGrid1, 1);

@@ -1,6 +1,7 @@
 #include "order/foodadd.h"
 
 #include "controls/kwcommon.h"
+#include "core/bounds.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "order/addfoodmain.h"
@@ -342,11 +343,15 @@ void Tfrm_FoodAdd::PickDish(const TMenuItem &goods)
     if (PosOptions().ShowSaleOutInfo && goods.SoldOut()
         && AskResFmt(QStringLiteral("AskDishSaleOut"), {goods.Name}, 0) == 1)
         return;
+    // Checked where typed, with the bounds the send checks again: a pick the send would refuse
+    // would leave the order half sent.
     int quantity = 1;
-    if (PosOptions().OrderDishAskQty && (!InputResInt(QStringLiteral("InputDishQty"), quantity) || quantity < 1))
+    if (PosOptions().OrderDishAskQty
+        && !InputResInt(QStringLiteral("InputDishQty"), quantity,
+                        [](int typed) { return QuantityRefusal(Money::FromInt(typed)); }))
         return;
     Money price = goods.Price;
-    if (goods.ModPrice && !InputResMoney(QStringLiteral("InputDishPrice"), price))
+    if (goods.ModPrice && !InputResMoney(QStringLiteral("InputDishPrice"), price, PriceRefusal))
         return;
     AddPick(goods, price, quantity);
     ShowWays(LoadCookWays(goods.GoodsID), 2);

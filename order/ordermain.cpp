@@ -116,10 +116,14 @@ Tfrm_Main::Tfrm_Main(QWidget *parent) : Tfrm_Basic(parent)
     tv_Area->setFixedWidth(150);
     middle->addWidget(tv_Area);
     connect(tv_Area, &TKWTouchView::OnItemClick, this, [this] { RunTouchAction([this] { BuildTableMap(); }); });
-    connect(tv_Tables, &TKWTouchView::OnItemClick, this, [](TKWTouchView *, int, TTouchItem *item) {
-        const QString id = item->ID;
-        const int state = item->State;
-        RunTouchAction([&] { ActOnTable(id, state); });
+    connect(tv_Tables, &TKWTouchView::OnItemClick, this, [this](TKWTouchView *, int, TTouchItem *item) {
+        const QString id = item->ID.trimmed();
+        // Another station may have changed the table since its tile was drawn: the tile is
+        // drawn again and the touch acts on the table as it is now.
+        RunTouchAction([&] {
+            RefreshTables(QLatin1Char('\'') + id + QLatin1Char('\''));
+            FindTable(id);
+        });
     });
     layout->addLayout(middle, 1);
     layout->addWidget(makeBottomBar());

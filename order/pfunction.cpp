@@ -50,6 +50,49 @@ bool InputResText(const QString &key, QString &text)
     return true;
 }
 
+namespace {
+
+// Asks until what is typed reads as a value that `refusal` lets pass; false when cancelled or
+// left empty. A refusal is shown as an error, and the box asks again with the typed text.
+template <class T>
+bool AskChecked(TPromptKind kind, const QString &key, QString text, const std::function<bool(const QString &, T &)> &read,
+                const std::function<QString(T)> &refusal, T &value)
+{
+    for (;;) {
+        if (!Prompts().Input(kind, text, ResText(key)) || text.trimmed().isEmpty())
+            return false;
+        T typed{};
+        const QString message = read(text.trimmed(), typed)
+                                    ? (refusal ? refusal(typed) : QString())
+                                    : QStringLiteral("'%1'不是有效的数字").arg(text.trimmed());
+        if (message.isEmpty()) {
+            value = typed;
+            return true;
+        }
+        Prompts().Message(TPromptKind::Error, message, QString());
+    }
+}
+
+} // namespace
+
+bool InputResMoney(const QString &key, Money &value, const std::function<QString(Money)> &refusal)
+{
+    return AskChecked<Money>(TPromptKind::InputMoney, key, value.Units() != 0 ? PosMoneyText(value) : QString(),
+                             [](const QString &text, Money &read) { return Money::TryParse(text, read); }, refusal,
+                             value);
+}
+
+bool InputResInt(const QString &key, int &value, const std::function<QString(int)> &refusal)
+{
+    return AskChecked<int>(TPromptKind::InputText, key, value != 0 ? QString::number(value) : QString(),
+                           [](const QString &text, int &read) {
+                               bool ok = false;
+                               read = text.toInt(&ok);
+                               return ok;
+                           },
+                           refusal, value);
+}
+
 bool InputResMoney(const QString &key, Money &value)
 {
     QString text = value.Units() != 0 ? PosMoneyText(value) : QString();

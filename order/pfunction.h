@@ -31,6 +31,10 @@ bool InputResText(const QString &key, QString &text);
 // An amount asked with the key's prompt, preset with its money text when not 0; true when
 // confirmed with a valid amount (stored in `value`).
 bool InputResMoney(const QString &key, Money &value);
+// The same, checked where it is typed: a text that is no amount ("'1.2.3'不是有效的数字") or
+// one `refusal` refuses (its message) is shown as an error and asked again, preset with what
+// was typed.
+bool InputResMoney(const QString &key, Money &value, const std::function<QString(Money)> &refusal);
 
 // Now as 0 "YYYY-MM-DD HH:NN", 1 "YYYY-MM-DD HH:NN:SS", 2 "MM-DD HH:NN"; other kinds "".
 QString PosNowText(int kind);
@@ -54,6 +58,9 @@ bool InputResInt(const QString &key, int &value);
 // A bill's guest count asked as InputResInt does; a count beyond the bounds of a bill's guests
 // (however many digits were typed) is refused with their message and gives false.
 bool InputResGuests(const QString &key, int &guests);
+// The same, checked where it is typed as InputResMoney is (a text that is no whole number
+// refused with "'…'不是有效的数字").
+bool InputResInt(const QString &key, int &value, const std::function<QString(int)> &refusal);
 
 // The first IPv4 address of `addresses` that is not a loopback one; "127.0.0.1" when there is
 // none. (A Debian host name resolves to 127.0.1.1, which no station row names.)

@@ -99,6 +99,8 @@ Tfrm_PrintAgain::Tfrm_PrintAgain(TPrintAgainMode mode, bool settled, const QStri
     for (int i = 0; i < 9; ++i) {
         sc[i] = NewTouchKey(pn_Reason, QStringLiteral("sc%1").arg(i + 1).toLatin1().constData(), QString(),
                             QChar(u'1' + i));
+        // Nine reasons, the title, the arrows and "退出" within a 768-pixel screen.
+        sc[i]->setMinimumHeight(48);
         reason->addWidget(sc[i]);
         connect(sc[i], &TKWTouchButton::OnClick, this, [this, i] { PickReason(sc[i]); });
     }

@@ -81,19 +81,20 @@ Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
     Header->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold"));
     left->addWidget(Header);
     KWTouchGrid1 = NewTouchGrid(this, "KWTouchGrid1", 27, 15,
+                                // Every column within the grid at 1024 × 768, the cashier's included.
                                 {{"单号", 80, taLeftJustify},
                                  {"桌号", 55, taLeftJustify},
-                                 {"日期", 130, taCenter},
-                                 {"人数", 48, taRightJustify},
-                                 {"总计", 90, taRightJustify},
-                                 {"实收", 90, taRightJustify},
-                                 {"找零", 70, taRightJustify},
-                                 {"结账状态", 80, taCenter},
-                                 {"付款方式", 120, taCenter},
+                                 {"日期", 110, taCenter},
+                                 {"人数", 40, taRightJustify},
+                                 {"总计", 80, taRightJustify},
+                                 {"实收", 80, taRightJustify},
+                                 {"找零", 66, taRightJustify},
+                                 {"结账状态", 70, taCenter},
+                                 {"付款方式", 90, taCenter},
                                  {"IsCancelBill", 0, taLeftJustify},
                                  {"bUNReckon", 0, taLeftJustify},
                                  {"sBillID", 0, taLeftJustify},
-                                 {"收银员", 120, taCenter}});
+                                 {"收银员", 90, taCenter}});
     left->addWidget(KWTouchGrid1, 1);
     layout->addLayout(left, 1);
 

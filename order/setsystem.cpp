@@ -39,6 +39,7 @@ const TOptionRow kOrderRows[] = {
     {"bt_Order_04", "点菜时合并编号相同的菜品", &TPosOptions::UniteDish},
     {"bt_Order_05", "点菜完毕询问服务员编号", &TPosOptions::DishOverAskWaiterID},
     {"bt_Order_06", "点菜完毕马上注销用户", &TPosOptions::DishOverLogout},
+    {"bt_Order_07", "是否需要分单打印", &TPosOptions::PrintDishToCookRoom},
     {"bt_Order_08", "赠菜必须提供理由", &TPosOptions::FreeDishNeedMemo},
     {"bt_Order_09", "退菜必须提供理由", &TPosOptions::CancelDishNeedMemo},
 };

@@ -136,6 +136,8 @@ QWidget *TF_Xtsz::makeReceiptPage()
     columns->addLayout(left, 2);
     columns->addLayout(right, 3);
     cbb_PosPrint = Named(new QComboBox(receipt), "cbb_PosPrint");
+    // A network printer ("socket://host:port") or a device is typed; "无" is no printer.
+    cbb_PosPrint->setEditable(true);
     left->addRow(QStringLiteral("打 印 机"), cbb_PosPrint);
     cbb_Pos_PrintWidth = Named(new QComboBox(receipt), "cbb_Pos_PrintWidth");
     cbb_Pos_PrintWidth->addItems(ReceiptWidthItems());
@@ -212,6 +214,7 @@ QWidget *TF_Xtsz::makeOtherPage()
                        QStringLiteral("57600"), QStringLiteral("115200")});
     KWReaderPwd = Named(new QLineEdit(page), "KWReaderPwd");
     KWReaderPwd->setEchoMode(QLineEdit::Password);
+    KWReaderPwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
     form->addRow(QStringLiteral("连接端口"), KWCardCom);
     form->addRow(QStringLiteral("读卡器类型"), KWReaderType);
     form->addRow(QStringLiteral("波特率"), KWBunds);
@@ -246,9 +249,10 @@ void TF_Xtsz::loadSettings()
 
     cbb_Pos_PrintStyle->setCurrentIndex(std::clamp(gPosPrint.PosPrintStyle, 0, 2));
     pnl_Style->setCurrentIndex(cbb_Pos_PrintStyle->currentIndex());
-    const QStringList printers = InstalledPrinters();
-    cbb_PosPrint->addItems(printers);
-    cbb_PosPrint->setCurrentIndex(std::max(0, int(printers.indexOf(gPosPrint.PosPrint))));
+    cbb_PosPrint->addItem(QStringLiteral("无"));
+    cbb_PosPrint->addItems(InstalledPrinters());
+    // The stored printer as stored, whether or not a queue of that name exists now.
+    cbb_PosPrint->setCurrentText(gPosPrint.PosPrint.isEmpty() ? QStringLiteral("无") : gPosPrint.PosPrint);
     const int width = ReceiptWidths().contains(gPosPrint.PosWidth) ? gPosPrint.PosWidth : ReceiptWidths().first();
     cbb_Pos_PrintWidth->setCurrentIndex(ReceiptWidthIndex(width));
     SetSettingWidgetValue(Layout.value(QStringLiteral("cb_PosBox")), gPosPrint.PosOpenBox);
@@ -305,7 +309,8 @@ bool TF_Xtsz::Save()
 {
     const int width = ReceiptWidths().value(cbb_Pos_PrintWidth->currentIndex(), ReceiptWidths().first());
     WriteSettingInt(QStringLiteral("PosPrintStyle"), cbb_Pos_PrintStyle->currentIndex());
-    WriteSetting(QStringLiteral("PosPrint"), cbb_PosPrint->currentIndex() < 0 ? QStringLiteral("无") : cbb_PosPrint->currentText());
+    const QString printer = cbb_PosPrint->currentText().trimmed();
+    WriteSetting(QStringLiteral("PosPrint"), printer.isEmpty() ? QStringLiteral("无") : printer);
     WriteSettingInt(QStringLiteral("PosWidth"), width);
     WriteSettingInt(QStringLiteral("PosPrintCount"), IntOf(Layout.value(QStringLiteral("ed_PrintCount"))));
     WriteSettingInt(QStringLiteral("PosBeginLine"), IntOf(Layout.value(QStringLiteral("ed_PosBLine"))));
@@ -335,6 +340,9 @@ bool TF_Xtsz::Save()
     for (auto it = shown.begin(); it != shown.end(); ++it)
         layout.insert(it.key(), it.value());
     WriteReceiptLayout(width, layout);
+    // Every receipt prints the station's title (as the front desk's settings write it): the
+    // title of the width chosen.
+    WriteSetting(QStringLiteral("PosTitle"), layout.value(QStringLiteral("mm_PosTitle")).toString());
 
     if (PageControl1->currentWidget() == TabSheet_Pay && !TabSheet_Pay->CheckAndSave())
         return false;

@@ -20,6 +20,7 @@
 #include "quick/kwtouchview.h"
 #include "touch/touchkeyboard.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,7 +149,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     });
     connect(btn_Keyboard, &TKWTouchButton::OnClick, this, [this] {
         edt_Search->setFocus();
-        ShowTouchKeyboard(edt_Search->mapToGlobal(edt_Search->rect().bottomLeft()));
+        ShowTouchKeyboard(edt_Search->mapToGlobal(edt_Search->rect().bottomLeft()), edt_Search);
     });
 
     btn_Exit = functionKey(QStringLiteral("退出"), QStringLiteral("Esc"));
@@ -350,10 +351,21 @@ void TForm1::reloadTiles()
 void TForm1::searchEntered()
 {
     // A scanner ends its code with Enter: exactly one goods found becomes a line.
-    if (tv_Goods->Items().Count() != 1)
+    const QString code = edt_Search->text().trimmed();
+    const int found = tv_Goods->Items().Count();
+    if (found == 1) {
+        tileClicked(tv_Goods->Items()[0]);
+        edt_Search->clear();
         return;
-    tileClicked(tv_Goods->Items()[0]);
+    }
+    if (found > 1 || code.isEmpty())
+        return; // a typed search: the cashier picks the tile
+    // An unknown code is told at once, and the box emptied: the next scan would be appended to
+    // it and fail too.
+    QApplication::beep();
     edt_Search->clear();
+    ShowPosMessage(QStringLiteral("没有找到条码为[%1]的商品！").arg(code), 0);
+    edt_Search->setFocus();
 }
 
 void TForm1::tileClicked(TTouchItem *tile)

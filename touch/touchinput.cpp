@@ -168,7 +168,7 @@ void Tfrm_InputBox::bt_ClearClick()
 void Tfrm_InputBox::KWTouchButton1Click()
 {
     if (m_kind == ikText) {
-        ShowTouchKeyboard(ed_Input->mapToGlobal(QPoint(0, ed_Input->height())));
+        ShowTouchKeyboard(ed_Input->mapToGlobal(QPoint(0, ed_Input->height())), ed_Input);
     } else if (m_kind == ikDecimal) {
         if (!ed_Input->text().contains(QLatin1Char('.')))
             TypeInto(ed_Input, QStringLiteral("."));

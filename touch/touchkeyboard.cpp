@@ -564,10 +564,17 @@ void Tfrmtouch::closeEvent(QCloseEvent *event)
 
 Tfrmtouch *TouchKeyboard() { return gKeyboard; }
 
-void ShowTouchKeyboard(const QPoint &point)
+void ShowTouchKeyboard(const QPoint &point, QWidget *edit)
 {
+    if (!edit)
+        edit = QApplication::focusWidget();
+    QWidget *owner = edit ? edit->window() : QApplication::activeWindow();
+    if (owner && owner == gKeyboard)
+        owner = gKeyboard->parentWidget();
     if (!gKeyboard)
-        gKeyboard = new Tfrmtouch;
+        gKeyboard = new Tfrmtouch(owner);
+    else if (gKeyboard->parentWidget() != owner)
+        gKeyboard->setParent(owner, gKeyboard->windowFlags()); // a separate window still, now that one's
     gKeyboard->ShowMainPanel();
     int top = point.y();
     if (TouchFace() == TTouchFace::Quick)

@@ -80,6 +80,9 @@ private:
 // Opens the keyboard (one at a time) with its main keys alone at `point`, the bottom-left corner
 // of the edit to type into, in screen coordinates: HallOrder's just below it, HallQuick's with
 // its bottom 40 pixels above it; never further right than the screen width less 774.
-void ShowTouchKeyboard(const QPoint &point);
+// The keyboard belongs to the window of `edit` (else of the focused control, else the active
+// window): the window manager keeps it above that window even when it fills the screen, and a
+// modal form that opened it does not block its keys.
+void ShowTouchKeyboard(const QPoint &point, QWidget *edit = nullptr);
 // The keyboard when one is open.
 Tfrmtouch *TouchKeyboard();

@@ -6,7 +6,10 @@
 #include "touch/touchface.h"
 #include "touchcore/posoptions.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
@@ -55,6 +58,17 @@ QString CleanMessage(QString text)
     text.remove(QStringLiteral("<RED>"), Qt::CaseInsensitive);
     text.remove(QStringLiteral("</C>"), Qt::CaseInsensitive);
     return text;
+}
+
+// Where a cut line ends best: after the last space or punctuation mark of the first `take`
+// characters, so that no word ("支付") is cut in two; at `take` when there is none.
+int LastBreakWithin(const QString &run, int take)
+{
+    static const QString kBreaksAfter = QStringLiteral(" ,;:!?)]，。；：、！？）】”");
+    for (int k = take; k > 0; --k)
+        if (kBreaksAfter.contains(run.at(k - 1)))
+            return k;
+    return take;
 }
 
 // The walk over the text: runs, tags and the cut of runs too long for the line.
@@ -106,6 +120,7 @@ public:
             int take = WholeCharactersIn(run, bytes);
             if (take == 0 && m_x == 4) // not even one character fits a whole line: it goes alone
                 take = WholeCharactersIn(run, 2);
+            take = LastBreakWithin(run, take);
             if (take > 0)
                 Add(run.left(take), false);
             run = run.mid(take);
@@ -336,17 +351,48 @@ void Tfrm_MsgDialog::tm_AutoExitTimer()
 
 Tfrm_MsgDialog &TouchMessageDialog()
 {
-    // Made once and kept for every later message; freed with the program.
+    // Made once and kept for every later message; made again when the window it last stood
+    // over is gone (it went with it).
     static QPointer<Tfrm_MsgDialog> box;
     if (!box)
         box = new Tfrm_MsgDialog;
     return *box;
 }
 
+namespace {
+
+// The box belongs to the window that asks (the window manager keeps it over that window, even
+// one that fills the screen) and stands in its middle; with no window, in the screen's.
+void PlaceOverAsker(Tfrm_MsgDialog *box)
+{
+    QWidget *asker = QApplication::activeModalWidget();
+    if (!asker || asker == box)
+        asker = QApplication::activeWindow();
+    if (asker == box)
+        asker = box->parentWidget();
+    if (asker && box->parentWidget() != asker->window())
+        box->setParent(asker->window(), box->windowFlags());
+    QRect area = asker ? asker->window()->frameGeometry() : QRect();
+    if (area.isEmpty())
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+    QRect place(QPoint(), box->size());
+    place.moveCenter(area.center());
+    if (QScreen *screen = QGuiApplication::screenAt(area.center())) {
+        const QRect fit = screen->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), fit.left(), std::max(fit.left(), fit.right() + 1 - place.width())));
+        place.moveTop(std::clamp(place.top(), fit.top(), std::max(fit.top(), fit.bottom() + 1 - place.height())));
+    }
+    box->move(place.topLeft());
+}
+
+} // namespace
+
 int TouchMessageBox(const QString &text, int kind)
 {
     Tfrm_MsgDialog &box = TouchMessageDialog();
     box.Prepare(text, kind);
+    PlaceOverAsker(&box);
     const int result = box.exec();
     return result == prOK ? prOK : prCancel;
 }

@@ -1,5 +1,6 @@
 #include "touch/touchprompts.h"
 
+#include "foundation/plainprompts.h"
 #include "touch/touchinput.h"
 #include "touch/touchmsgbox.h"
 
@@ -39,14 +40,17 @@ bool TTouchPrompts::Input(TPromptKind kind, QString &value, const QString &promp
     }
 }
 
-QString TTouchPrompts::FileName(TPromptKind, const QString &, const QString &, const QString &)
+QString TTouchPrompts::FileName(TPromptKind kind, const QString &caption, const QString &folder,
+                                const QString &filter)
 {
-    return QString();
+    // The house file dialog, over the touch form that asks.
+    return PlainPrompts().FileName(kind, caption, folder, filter);
 }
 
 void InstallTouchPrompts(TTouchFace face)
 {
     SetTouchFace(face);
+    InstallQtTranslations(); // the file dialog in Chinese
     static TTouchPrompts prompts;
     SetPrompts(&prompts);
 }

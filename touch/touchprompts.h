@@ -2,7 +2,7 @@
 
 // The touch face of the prompt seam: every message of the touch programs, their own and the
 // shared routines' (a kitchen ticket that did not print, a card reader's answer), shows in the
-// touch message box; every input in the touch input box. Tests answer through the seam as for
+// touch message box; every input in the touch input box; files in the house file dialog. Tests answer through the seam as for
 // every other program.
 
 #include "core/prompts.h"
@@ -12,7 +12,7 @@ class TTouchPrompts : public TPrompts {
 public:
     int Message(TPromptKind kind, const QString &text, const QString &caption) override;
     bool Input(TPromptKind kind, QString &value, const QString &prompt) override;
-    // The touch programs choose no files.
+    // Files (the private key, the logo) in the house file dialog.
     QString FileName(TPromptKind kind, const QString &caption, const QString &folder,
                      const QString &filter) override;
 };

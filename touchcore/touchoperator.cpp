@@ -1,5 +1,6 @@
 #include "touchcore/touchoperator.h"
 
+#include "core/globals.h"
 #include "core/prompts.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/resstr.h"
@@ -41,6 +42,11 @@ void TOperator::SetName(const QString &name)
 
 void TOperator::Changed()
 {
+    // The shared routines (kitchen tickets, receipts, settlements) name the operator by the
+    // program's operator text, as the front desk's login sets it.
+    gOperatorId = ID;
+    gOperatorName = Name;
+    gOperator = ID.isEmpty() ? QString() : QLatin1Char('[') + ID + QLatin1Char(']') + Name;
     if (OnChange)
         OnChange();
     if (OnSession)

@@ -63,6 +63,8 @@ public:
     bool EnsureLogin();
     void Logout();
     void SetName(const QString &name);
+    // Makes the program's operator text (gOperator "[id]name", gOperatorId, gOperatorName) this
+    // operator's, then tells OnChange and OnSession.
     void Changed();
 
     // Step by step: log in; the operator's own right; with CheckUser on, another operator

@@ -6,6 +6,7 @@
 #include "core/textutil.h"
 #include "devices/cardreaders.h"
 #include "quick/kwtouchbutton.h"
+#include "touch/touchkeyboard.h"
 #include "touchcore/resstr.h"
 #include "touchpay/tenderrules.h"
 
@@ -52,7 +53,16 @@ Tfrm_CashMeb::Tfrm_CashMeb(TCardPayMode mode, QWidget *parent) : Tfrm_Basic(pare
 
     Keys = AddPayKeypad(Panel1, 8, 142);
     bt_Clear = PayKey(Panel1, QStringLiteral("←"), QRect(154, 331, 70, 60), 1);
-    bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(235, 142, 70, 123), 2);
+    // Card numbers ("M001"), staff numbers and passwords may hold letters: "字母" opens the
+    // on-screen keyboard for the selected edit, above "×" as in the input box.
+    bt_Letters = PayKey(Panel1, QStringLiteral("字母"), QRect(235, 142, 70, 60), 0);
+    bt_Letters->setObjectName(QStringLiteral("bt_Letters"));
+    connect(bt_Letters, &TKWTouchButton::OnClick, this, [this] {
+        QLineEdit *edit = focusedEdit();
+        edit->setFocus();
+        ShowTouchKeyboard(edit->mapToGlobal(QPoint(0, edit->height())), edit);
+    });
+    bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(235, 205, 70, 60), 2);
     bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(235, 268, 70, 123), 3);
     WirePayKeypad(this, Keys, bt_Clear, [this] { return focusedEdit(); }, TKeyTyping::Append);
     connect(bt_OK, &TKWTouchButton::OnClick, this, &Tfrm_CashMeb::bt_OKClick);

@@ -25,6 +25,7 @@ public:
     TKWTouchButton *bt_Select2 = nullptr;
     TKWTouchButton *bt_Select1 = nullptr;
     TPayKeypad Keys;
+    TKWTouchButton *bt_Letters = nullptr; // "字母": the on-screen keyboard
     TKWTouchButton *bt_Cancel = nullptr;
     TKWTouchButton *bt_OK = nullptr;
     TKWTouchButton *bt_Clear = nullptr;

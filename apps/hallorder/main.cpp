@@ -3,6 +3,7 @@
 #include "controls/kwcommon.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
+#include "core/lookups.h"
 #include "core/singleinstance.h"
 #include "desk/foresetting.h"
 #include "devices/kitchentickets.h"
@@ -55,6 +56,8 @@ int main(int argc, char **argv)
     {
         Tfrm_Main mainWindow;
         gMainWindow = &mainWindow;
+        // The other stations' table changes reach the map at once.
+        const TTablesListener tables;
         RunTouchAction(ConnectOrderService);
         if (mainWindow.RunWelcome()) {
             mainWindow.show();

@@ -1,7 +1,10 @@
 #include "controls/kwbuttons.h"
 #include "devices/posshow.h"
+#include "devices/receipts.h"
 #include "tests/devices/receiptstation.h"
+#include "tests/support/modal.h"
 
+#include <QDialog>
 #include <QTest>
 #include <QTextEdit>
 
@@ -85,4 +88,29 @@ TEST_F(PosShow, FailedPrintIsShownAndTheFormStillCloses)
     QTest::keyClick(&form, Qt::Key_F5);
     EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:请选择小票打印机"});
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// A receipt previewed from a full-screen form (the cashier's) stands over that form, in its
+// middle, not over the main window behind it.
+TEST_F(PosShow, ThePreviewStandsOverTheFormThatPrints)
+{
+    QWidget main;
+    gMainWindow = &main;
+    QDialog cashier;
+    cashier.setGeometry(0, 0, 1024, 768);
+    cashier.show();
+    QApplication::setActiveWindow(&cashier);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cashier));
+    bool shown = false;
+    OnModal<TF_Pos_Show>([&](TF_Pos_Show &preview) {
+        shown = true;
+        EXPECT_EQ(preview.parentWidget(), &cashier);
+        EXPECT_LE((preview.frameGeometry().center() - cashier.frameGeometry().center()).manhattanLength(), 20);
+        preview.reject();
+    });
+    TReceiptText receipt;
+    receipt.Lines = QStringList{"合计"};
+    ShowTextReceipt(receipt);
+    EXPECT_TRUE(shown);
+    gMainWindow = nullptr;
 }

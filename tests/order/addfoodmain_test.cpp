@@ -164,6 +164,8 @@ TEST_F(OrderScreen, AnOccupiedTableOnTheMapOpensItsBillOnTheOrderScreen)
             EXPECT_EQ(Captions(form), level.captions) << qPrintable(level.tap);
             KeepPicture(form, level.picture);
             EXPECT_EQ(form.pl_CalcBill->isVisible(), level.tap == "4");
+            // The totals stand under the lines, never over their columns.
+            EXPECT_FALSE(form.pl_CalcBill->isVisible() && form.pl_CalcBill->geometry().intersects(form.grd_DishList->geometry()));
             TypeInto(KeyTarget(form), "0");
             EXPECT_EQ(form.Level(), 1);
         }

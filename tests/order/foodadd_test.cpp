@@ -276,10 +276,15 @@ TEST_F(DishOrdering, SoldOutDishesAreGreyAndAskTypedQuantitiesAreWholeAndPricesA
     } cases[] = {
         {"G006", prOK, "", "", 1, ""},            // OK cancels the pick
         {"G005", prCancel, "2", "", 2, "2 水煮鱼"}, // Cancel goes on
-        {"G004", 0, "2.5", "", 1, ""},            // a quantity is a whole number
-        {"G004", 0, "0", "", 1, ""},
+        // Refused where typed (the message, then the box again, here cancelled).
+        {"G004", 0, "2.5", "", 3, ""},            // a quantity is a whole number
+        {"G004", 0, "0", "", 3, ""},
+        {"G004", 0, "100000", "", 3, ""},         // the bound the send checks
+        {"101", 0, "1", "9999999", 4, ""},
+        {"101", 0, "1", "1.2.3", 4, ""},
         {"101", 0, "1", "45", 2, "1 清蒸鲈鱼"},
     };
+    QStringList refusals;
     for (const auto &c : cases) {
         db->prompts.Clear();
         const int before = f.Order().Count();
@@ -290,11 +295,15 @@ TEST_F(DishOrdering, SoldOutDishesAreGreyAndAskTypedQuantitiesAreWholeAndPricesA
                 db->prompts.QueueInput(QString::fromUtf8(typed));
         Touch(f.tv_MenuType, "热菜");
         Touch(f.tv_MenuItem, c.goods);
-        EXPECT_EQ(db->prompts.Texts().size(), c.asked) << c.goods << c.typed;
+        EXPECT_EQ(db->prompts.Texts().size(), c.asked) << c.goods << c.typed << c.price;
+        if (c.asked > 2)
+            refusals << db->prompts.Texts()[c.asked - 2];
         const QStringList rows = Rows(f);
         EXPECT_EQ(f.Order().Count() > before ? rows.last() : QString(), QString::fromUtf8(c.row)) << c.goods << c.typed;
     }
     EXPECT_EQ(f.Order().Dish(1)->Price, Money::FromInt(45));
+    EXPECT_EQ(refusals, QStringList({"'2.5'不是有效的数字", "数量必须大于0!", "数量不能大于99999!",
+                                     "商品单价不能大于999999，请重新录入！", "'1.2.3'不是有效的数字"}));
 }
 
 TEST_F(DishOrdering, MarksSetInThePendingViewGoWithTheSend)

@@ -7,6 +7,7 @@
 #include "order/pfunction.h"
 #include "order/setsystem.h"
 #include "order/tableactions.h"
+#include "service/tabletransfer.h"
 #include "tests/order/mapfixture.h"
 #include "tests/support/faultproxy.h"
 #include "tests/support/keys.h"
@@ -61,6 +62,48 @@ TEST_F(TableMap, AChangeNoticeRepaintsTheListedTilesOnly)
     EXPECT_EQ(Counts()[1], QStringLiteral("  空台:3")); // not recounted
     NotifyTablesChanged(QString());
     EXPECT_EQ(Tiles().size(), 3);
+}
+
+TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNow)
+{
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    EXPECT_EQ(Tiles()[2], "A2:1");
+    // The front desk moves A2's bill to A10 with its own routine; it has none of this map to
+    // tell directly.
+    gMainWindow = nullptr;
+    TTransferredBill moved;
+    ASSERT_TRUE(TransferBillTo(QStringLiteral("BI01261214001"), QStringLiteral("A10"), moved));
+    NotifyTablesChanged(QStringLiteral("'A2','A10',"));
+    gMainWindow = &window;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles().mid(0, 3) == QStringList({"A1:0", "A10:1", "A2:0"}); }, 2000))
+        << qPrintable(Tiles().join(' '));
+
+    // A station that sends no notice moves the bill on to A1: the touch on A10's tile (drawn
+    // occupied) finds it free and opens it, not "没有找到该餐台信息!".
+    gMainWindow = nullptr;
+    ASSERT_TRUE(TransferBillTo(QStringLiteral("BI01261214001"), QStringLiteral("A1"), moved));
+    gMainWindow = &window;
+    ConnectOrderService();
+    LoginAs(QStringLiteral("0000"));
+    db.prompts.QueueInput(QStringLiteral("2"));
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto *screen = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            screen->reject();
+    });
+    closer.start();
+    TouchTable(QStringLiteral("A10"));
+    closer.stop();
+    EXPECT_EQ(db.prompts.Texts(), QStringList({"请输入人数:"}));
+    QSqlDatabase other = db.database.open();
+    QSqlQuery bill(other);
+    ASSERT_TRUE(bill.exec(QStringLiteral("select bManNum from BillInfo where bInRoom = 1 and bTableID = 'A10'")));
+    ASSERT_TRUE(bill.next());
+    EXPECT_EQ(bill.value(0).toInt(), 2);
+    CurrentOperator().Logout();
+    ResetOrderService();
 }
 
 TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)

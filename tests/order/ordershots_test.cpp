@@ -3,12 +3,18 @@
 // at 1024 x 768 and 1920 x 1080), a picture of the screen per form goes there:
 // order-<form>-<screen width>.png.
 #include "order/linksql.h"
+#include "order/againprint.h"
+#include "order/printagain.h"
+#include "order/reckonsys.h"
+#include "order/reckonsysform.h"
 #include "order/setsystem.h"
+#include "touch/kwtouchgrid.h"
 #include "foundation/welcome.h"
 #include "tests/order/mapfixture.h"
 #include "tests/support/modal.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -43,6 +49,48 @@ void ExpectFullScreen(QWidget &form)
             continue;
         const QRect at(w->mapTo(&form, QPoint(0, 0)), w->size());
         EXPECT_TRUE(form.rect().contains(at)) << qPrintable(w->objectName()) << " at " << at.x() << "," << at.y()
+                                              << " " << at.width() << "x" << at.height();
+    }
+}
+
+// Every column shown lies inside its grid and every text of it fits its width (a cut number
+// made the rows of the reprint list look alike).
+void ExpectColumnsFit(TKWTouchGrid &grid)
+{
+    QApplication::processEvents();
+    const QFontMetrics metrics(grid.ItemFont());
+    int right = 0;
+    for (int c = 0; c < grid.Columns().Count(); ++c) {
+        const TKWListColumn *column = grid.Columns()[c];
+        if (column->Width() <= 0)
+            continue;
+        right += column->Width();
+        EXPECT_LE(right, grid.width()) << qPrintable(grid.objectName()) << " " << qPrintable(column->Caption());
+        for (int r = 0; r < grid.Items().Count(); ++r) {
+            const QString text = grid.Items()[r]->SubItems().value(c);
+            EXPECT_LE(metrics.horizontalAdvance(text), column->Width() - 2)
+                << qPrintable(column->Caption()) << ": " << qPrintable(text);
+        }
+    }
+}
+
+// A full-screen form at the touch screen's size, 1024 × 768, whatever the screen under test.
+void AtTouchSize(QWidget &form)
+{
+    form.setGeometry(0, 0, 1024, 768);
+    QApplication::processEvents();
+}
+
+// The form keeps to the 1024 × 768 screen and every control shown lies inside it.
+void ExpectInside(QWidget &form)
+{
+    QApplication::processEvents();
+    EXPECT_EQ(form.size(), QSize(1024, 768)) << qPrintable(form.objectName());
+    for (QWidget *w : form.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&form))
+            continue;
+        const QRect at(w->mapTo(&form, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(at)) << qPrintable(w->objectName()) << " at " << at.x() << "," << at.y()
                                               << " " << at.width() << "x" << at.height();
     }
 }
@@ -84,6 +132,53 @@ TEST_F(TableMap, TheFullScreenFormsFitTheScreen)
     splash = &welcome;
     welcome.Title = QStringLiteral("沃岚触摸屏点菜");
     welcome.exec();
+}
+
+TEST_F(TableMap, TheCashiersScreensShowEveryColumnAndKeyAt1024x768)
+{
+    LoginAs(QStringLiteral("0000"));
+    ASSERT_TRUE(CurrentOperator().EnsureLogin());
+    window.show();
+    int shown = 0;
+    OnModal<Tfrm_ReckonSys>([&](Tfrm_ReckonSys &cashier) {
+        ++shown;
+        AtTouchSize(cashier);
+        ExpectInside(cashier);
+        ExpectColumnsFit(*cashier.KWTouchGrid1);
+        Shoot(cashier, "cashier");
+
+        OnModal<TF_AgainPrint>([&](TF_AgainPrint &reprint) {
+            ++shown;
+            AtTouchSize(reprint);
+            ExpectInside(reprint);
+            ExpectColumnsFit(*reprint.KWTouchGrid1);
+            Shoot(reprint, "reprint-list");
+            reprint.done(0);
+        });
+        cashier.KWTouchButton26->Click(); // "重新打印"
+        cashier.done(0);
+    });
+    ShowReckonSys();
+
+    // A bill's view ("查单") and its cancel reasons.
+    OnModal<Tfrm_PrintAgain>([&](Tfrm_PrintAgain &view) {
+        ++shown;
+        AtTouchSize(view);
+        ExpectInside(view);
+        ExpectColumnsFit(*view.grd_DishList);
+        const QRect sums(view.pn_Bill->mapTo(&view, QPoint()), view.pn_Bill->size());
+        const QRect lines(view.grd_DishList->mapTo(&view, QPoint()), view.grd_DishList->size());
+        EXPECT_FALSE(sums.intersects(lines));
+        Shoot(view, "bill-view");
+        view.bt_Print->Click(); // "消单原因"
+        QApplication::processEvents();
+        EXPECT_TRUE(view.pn_Reason->isVisible());
+        ExpectInside(view);
+        Shoot(view, "cancel-reasons");
+        view.done(0);
+    });
+    ShowPrintAgain(TPrintAgainMode::Reason, false, QStringLiteral("BI01261214001"));
+    EXPECT_EQ(shown, 3);
 }
 
 } // namespace

@@ -53,6 +53,7 @@ TEST_F(OptionsForm, EachButtonFlipsItsOptionInTheFileAtOnce)
         {"bt_Order_01", "CheckInNeedGuestQty", true}, {"bt_Order_02", "ShowSaleOutInfo", true},
         {"bt_Order_03", "OrderDishAskQty", false},    {"bt_Order_04", "UniteDish", true},
         {"bt_Order_05", "DishOverAskWaiterID", false}, {"bt_Order_06", "DishOverLogout", false},
+        {"bt_Order_07", "PrintDishToCookRoom", true},
         {"bt_Order_08", "FreeDishNeedMemo", false},   {"bt_Order_09", "CancelDishNeedMemo", true},
     };
     const QString section = QStringLiteral("TouchScreen");

@@ -8,7 +8,11 @@
 #include "desk/foresettingpay.h"
 #include "desk/foresettingrules.h"
 #include "devices/cardreaders.h"
+#include "core/gbk.h"
+#include "devices/receipts.h"
 #include "service/tnpay.h"
+#include "tests/devices/printerlistener.h"
+#include "touchcore/quicksale.h"
 #include "tests/pos/posstation.h"
 #include "tests/support/keys.h"
 
@@ -88,6 +92,51 @@ TEST_F(PosSettings, ReceiptFieldsAreKeptPerPaperWidth)
     EXPECT_TRUE(static_cast<QCheckBox *>(again.Layout.value("cb_PosBox"))->isChecked());
 }
 
+// A network printer typed into the list and the title typed for the width reach the receipt
+// of the next sale, and the form shows them again at once; a sale has no table line.
+TEST_F(PosSettings, TheTitleAndATypedNetworkPrinterReachTheNextReceipt)
+{
+    TPrinterListener printer;
+    {
+        TF_Xtsz form;
+        form.show();
+        Choose(form.cbb_Pos_PrintStyle, 1);
+        Choose(form.cbb_Pos_PrintWidth, 0); // 58 mm
+        ASSERT_NE(form.cbb_PosPrint->lineEdit(), nullptr); // a printer is typed
+        Retype(form.cbb_PosPrint->lineEdit(), printer.Name());
+        Retype(form.Layout.value("mm_PosTitle"), "好味快餐");
+        Tick(form.Layout.value("KWCheckBox_Pos_Show"), false);
+        ClickAtPointer(form.btn_Save);
+        EXPECT_EQ(messages.texts, QStringList{"保存成功！"});
+    }
+    TF_Xtsz again;
+    EXPECT_EQ(again.cbb_PosPrint->currentText(), printer.Name());
+    EXPECT_EQ(again.cbb_PosPrint->itemText(0), "无");
+
+    gMachineNo = "01";
+    gOperatorId = "0001";
+    gOperator = "[0001]张三";
+    TSaleLine noodles;
+    noodles.GoodsID = "1001";
+    noodles.GoodsName = "牛肉面";
+    noodles.GoodsUnit = "碗";
+    noodles.Price = Money::FromString("12.5");
+    noodles.Quantity = Money::FromInt(1);
+    TQuickSale sale;
+    sale.Lines << noodles;
+    sale.Total = sale.Receivable = sale.Tenders.Cash = noodles.Price;
+    const TQuickCommit done = CommitQuickSale(sale, TQuickStation::Current());
+    ASSERT_TRUE(done.Committed) << done.Message.toStdString();
+    PrintCheckoutReceipt(done.DocNo, "0.00", "结账单");
+    const QStringList lines = FromGbk(printer.Job()).split('\n');
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.contains("     好味快餐     "); }))
+        << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("账单号:" + done.DocNo)) << lines.join('|').toStdString();
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.startsWith("餐台:") || line.startsWith("服务生:") || line.startsWith("人数:"))
+            << line.toStdString();
+}
+
 TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)
 {
     TF_Xtsz form;
@@ -100,6 +149,7 @@ TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)
     Choose(form.KWCardCom, 3);
     Choose(form.KWReaderType, 1);
     Retype(form.KWReaderPwd, "ffffffffffff");
+    EXPECT_EQ(form.KWReaderPwd->displayText(), QString(12, '*')); // the card key shown as "*"
     form.PageControl1->setCurrentIndex(0);
     Choose(form.KWComboBox1, 2);
     ClickAtPointer(form.btn_Save);

@@ -119,6 +119,15 @@ TEST_F(SaleScreen, TheSearchFindsTilesAsTypedAndAScannedCodeAddsOneLine)
     PressKey(form.edt_Search, Qt::Key_Return);
     EXPECT_EQ(form.tv_Sale->Items().Count(), 1);
     EXPECT_EQ(form.edt_Search->text(), "690123456789");
+    // An unknown code is told and leaves the box empty: the next scan finds its goods.
+    Search("6909999999999");
+    PressKey(form.edt_Search, Qt::Key_Return);
+    EXPECT_EQ(messages.texts, QStringList{"没有找到条码为[6909999999999]的商品！"});
+    EXPECT_EQ(form.edt_Search->text(), "");
+    TypeInto(form.edt_Search, "6901234567893");
+    PressKey(form.edt_Search, Qt::Key_Return);
+    EXPECT_EQ(form.tv_Sale->Items().Count(), 2);
+    form.tv_Sale->Clear();
 
     // The type bar narrows the tiles; the search keeps to the chosen type.
     form.edt_Search->clear();

@@ -10,6 +10,8 @@
 #include "touch/touchprompts.h"
 #include "touchcore/posoptions.h"
 
+#include <QDialog>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QTemporaryDir>
 
@@ -119,6 +121,22 @@ TEST_F(TouchMessages, ALongLineIsCutByBytesNeverInsideACharacter)
     EXPECT_EQ(joined, text);
     EXPECT_EQ(wholeBytes, 200);
     EXPECT_EQ(layout.lines, int(layout.runs.size()));
+}
+
+TEST_F(TouchMessages, ALineIsCutAfterAPunctuationMarkNotInsideAWord)
+{
+    for (const TTouchFace face : {TTouchFace::Order, TTouchFace::Quick}) {
+        SetTouchFace(face);
+        const QString text = "支付前卡上余额:100,支付后当前余额:70。";
+        const QStringList lines = Texts(LayoutTouchMessage(text, 344));
+        ASSERT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.join(""), text);
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_TRUE(QString(":,").contains(lines[i].back())) << qPrintable(lines.join('|'));
+        // Without a mark to cut after, the cut stays where the width ends.
+        const TMsgLayout plain = LayoutTouchMessage(QString(40, QChar(0x83DC)), 344);
+        EXPECT_EQ(Texts(plain).join(""), QString(40, QChar(0x83DC)));
+    }
 }
 
 TEST_F(TouchMessages, TheBoxGrowsForTextTallerThanItsArea)
@@ -242,4 +260,46 @@ TEST_F(TouchMessages, ThePromptsShowInTheTouchBoxes)
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(shown, "第一行|第二行");
     SetPrompts(nullptr);
+}
+
+TEST_F(TouchMessages, ThePromptsChooseFilesInTheHouseFileDialog)
+{
+    InstallTouchPrompts(TTouchFace::Order);
+    const QString logo = folder.filePath("logo.bmp");
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    bool asked = false;
+    OnModal<QFileDialog>([&](QFileDialog &dialog) {
+        asked = true;
+        EXPECT_EQ(dialog.windowTitle(), "选择LOGO");
+        dialog.selectFile(logo);
+        static_cast<QDialog &>(dialog).accept();
+    });
+    EXPECT_EQ(Prompts().FileName(TPromptKind::OpenFile, "选择LOGO", folder.path(), "位图 (*.bmp)"), logo);
+    EXPECT_TRUE(asked);
+    SetPrompts(nullptr);
+}
+
+TEST_F(TouchMessages, TheBoxStandsInTheMiddleOfTheFormThatAsks)
+{
+    PosOptions().AutoCloseMsgBox = false;
+    for (const QRect &place : {QRect(300, 200, 600, 400), QRect(0, 0, 1024, 768)}) {
+        QDialog form;
+        form.setGeometry(place);
+        form.show();
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        QRect shown;
+        QWidget *owner = nullptr;
+        OnModal<Tfrm_MsgDialog>([&](Tfrm_MsgDialog &box) {
+            shown = box.frameGeometry();
+            owner = box.parentWidget();
+            box.bt_OK->Click();
+        });
+        EXPECT_EQ(TouchMessageBox("支付后当前余额", 0), prOK);
+        EXPECT_EQ(owner, &form);
+        EXPECT_LE((shown.center() - form.frameGeometry().center()).manhattanLength(), 2)
+            << shown.x() << "," << shown.y();
+    }
 }

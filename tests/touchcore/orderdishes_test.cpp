@@ -2,6 +2,7 @@
 // BillCancel row, log row and kitchen ticket, gifts and take-backs, hurries with their tickets,
 // and a line or bill gone before the operation.
 #include "tests/touchcore/orderfixture.h"
+#include "touchcore/touchoperator.h"
 
 namespace {
 
@@ -215,6 +216,24 @@ TEST_F(OrderTest, Hurries)
     EXPECT_EQ(Text("select string_agg(sContent, ' ; ' order by id) from SysLog"),
               "将账单[" + kA2 + "]内的菜品[宫保鸡丁,啤酒]催菜 ; 将账单[" + kA2 + "]内所有等叫菜品催菜 ; 将账单[" + kA2
                   + "]内[酒水]下的菜品催菜 ; 将账单[" + kA2 + "]内所有菜品催菜");
+}
+
+// The tickets name the operator logged in at the terminal, as the front desk's name its own.
+TEST_F(OrderTest, TicketsNameTheOperatorLoggedInAtTheTerminal)
+{
+    TPrinterListener printer;
+    KitchenPrinter(printer);
+    gOperator.clear();
+    CurrentOperator().OnLogin = [] { return TOperatorLogin{"0001", "张三", "1", Money(), Money()}; };
+    ASSERT_TRUE(CurrentOperator().EnsureLogin());
+    ASSERT_TRUE(order->AllQuick(kA2, "张三"));
+    const QList<QByteArray> jobs = printer.Jobs(1);
+    ASSERT_FALSE(jobs.isEmpty());
+    EXPECT_TRUE(jobs[0].contains(ToGbk("操作员：[0001]张三\n"))) << jobs[0].toStdString();
+    CurrentOperator().Logout();
+    CurrentOperator().OnLogin = nullptr;
+    EXPECT_EQ(gOperator, "");
+    EXPECT_EQ(gOperatorId, "");
 }
 
 // Quantity and price: the price sets the rate to 1; the quantity moves no counter.

@@ -8,9 +8,11 @@
 #include "devices/cardreadersim.h"
 #include "service/memberrecords.h"
 #include "tests/touchpay/payfixture.h"
+#include "touch/touchkeyboard.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace {
 
@@ -150,6 +152,30 @@ TEST_F(CardPay, KeysTypeIntoTheFocusedRowAndTheRowsAreRelabelledForSigning)
                        });
     EXPECT_EQ(tenders.SignedBill, Money::FromInt(6));
     EXPECT_EQ(tenders.Signer, "[0002] 李四");
+}
+
+TEST_F(CardPay, TheLetterKeyTypesACardNumberWithLettersOnTheKeyboardOverTheDialog)
+{
+    TTenderSet tenders;
+    EXPECT_TRUE(Work<Tfrm_CashMeb>([&] { return ShowCardPay(TCardPayMode::MemberCard, Money::FromInt(30), tenders); },
+                                   [&](Tfrm_CashMeb &d) {
+                                       Tap(d.bt_Letters);
+                                       Tfrmtouch *keyboard = TouchKeyboard();
+                                       ASSERT_NE(keyboard, nullptr);
+                                       // Its own window, kept over the modal dialog and not blocked by it.
+                                       EXPECT_TRUE(keyboard->isWindow());
+                                       EXPECT_EQ(keyboard->parentWidget(), &d);
+                                       for (const char *key : {"Shift", "c", "1", "0", "0"})
+                                           ClickAtPointer(keyboard->Key(key));
+                                       EXPECT_EQ(d.Edit3->text(), "C100");
+                                       Tap(d.bt_Select2);
+                                       TapDigits(d, "123");
+                                       EXPECT_EQ(d.Edit2->displayText(), "***"); // the card password as "*"
+                                       Tap(d.bt_OK);
+                                   }));
+    EXPECT_EQ(tenders.CardNo, "C100");
+    EXPECT_EQ(tenders.Card, Money::FromInt(30));
+    EXPECT_EQ(TouchKeyboard(), nullptr); // gone with the dialog
 }
 
 TEST_F(CardPay, WithACardReaderTheFirstKeyReadsTheCard)

@@ -4,6 +4,7 @@
 #include "quick/kwtouchbutton.h"
 #include "tests/support/gtestqt.h"
 #include "touch/touchface.h"
+#include "touch/touchinput.h"
 #include "touch/touchkeyboard.h"
 
 #include <QApplication>
@@ -335,6 +336,28 @@ TEST_F(KeyboardDesktop, DraggingAHandleMovesTheKeyboardWhichKeepsItsPlaceOnClosi
     EXPECT_TRUE(settings.value("Numkey").toBool());
     EXPECT_EQ(edit->text(), "");
     EXPECT_EQ(QApplication::activeWindow(), &form);
+}
+
+TEST_F(KeyboardDesktop, ItTypesIntoAModalInputBoxOverAFullScreenForm)
+{
+    // The order screen fills the screen; its input box ("请输入新餐台号:") is modal over it.
+    form.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(0, 0, kScreenWidth, kScreenHeight); }, 3000));
+    Tfrm_InputBox box(ikText, &form);
+    box.lb_Msg->setText("请输入新餐台号:");
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+
+    Tap(box.KWTouchButton1); // "字母"
+    Tfrmtouch *keyboard = TouchKeyboard();
+    ASSERT_TRUE(keyboard && QTest::qWaitForWindowExposed(keyboard));
+    QTest::qWait(100);
+    Tap(keyboard->Key("b"));
+    Tap(keyboard->Key("3"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box.ed_Input->text() == "B3"; }, 3000))
+        << box.ed_Input->text().toStdString();
+    EXPECT_TRUE(box.isVisible());
 }
 
 int main(int argc, char **argv)
