@@ -179,11 +179,12 @@ TEST_F(OfficeWindow, AdminOpensEveryEntryWhateverHisGroupHolds)
     ClickEntry("AdvShapeButton9", "AdvShapeButton33");
     ClickEntry("AdvShapeButton13", "AdvShapeButton7");
     EXPECT_EQ(TabNames(), (QStringList{"F_ChangeIntegral", "F_StockAlarm", "F_RunningDataTimeLook", "F_LogManage"}));
-    // A form that no part has registered yet passes the test, then says so.
+    // The help documents need no right and open in their tab, as HallDesk's "软件帮助" does.
     ClickEntry("AdvShapeButton13", "AdvShapeButton15");
     ClickEntry("", "AdvShapeButton1");
-    EXPECT_EQ(db->prompts.Texts(), (QStringList{"[帮助文档] 功能暂未提供！"}));
-    EXPECT_EQ(TabNames().size(), 5); // and "餐台信息"
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join(", ").toStdString();
+    EXPECT_EQ(TabNames(), (QStringList{"F_ChangeIntegral", "F_StockAlarm", "F_RunningDataTimeLook", "F_LogManage",
+                                       "F_Help", "frm_TableInfo"}));
 }
 
 TEST_F(OfficeWindow, ASecondClickReactivatesTheTabAndTheFormShowsItsCloseButton)
