@@ -339,6 +339,12 @@ TEST_F(ForeSetting, AGoodsTypesPrinterIsSavedForEveryStation)
     Click(form->TabSheet_Hc->SaveTypeButton);
     EXPECT_EQ(db.prompts.Texts().last(), QStringLiteral("保存成功！"));
     EXPECT_EQ(grid->currentRow(), drinks);
+    // The typed printer stays shown after the save, and when the type is chosen again.
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Hc_Fl_dyj")->currentText(), QStringLiteral("socket://127.0.0.1:9101"));
+    const int another = drinks == 0 ? 1 : 0;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(another, 0)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(drinks, 0)).center());
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Hc_Fl_dyj")->currentText(), QStringLiteral("socket://127.0.0.1:9101"));
 
     QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(kGlobalConnectionName), "other");
     ASSERT_TRUE(other.open());
