@@ -1,5 +1,8 @@
 #include "controls/kwdateedit.h"
 
+#include <QStyle>
+#include <algorithm>
+
 #include "controls/kwcalendar.h"
 
 #include <QKeyEvent>
@@ -17,6 +20,23 @@ TKWCustomDateEdit::TKWCustomDateEdit(QWidget *parent)
     SetGlyphKind(bkCalendar);
     SetEditMask(QStringLiteral("!9999-99-99;1; "));
     setText(DateEditText(QDateTime::currentDateTime()));
+}
+
+QSize TKWCustomDateEdit::minimumSizeHint() const
+{
+    QSize least = TKWCustomButtonEdit::minimumSizeHint();
+    const QMargins text = textMargins();
+    const QMargins own = contentsMargins();
+    // The frame and the edit's own inner margins on both sides, and the cursor's width.
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 4 + 2;
+    least.setWidth(std::max(least.width(), fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) + text.left()
+                                               + text.right() + own.left() + own.right() + frame));
+    return least;
+}
+
+QSize TKWCustomDateEdit::sizeHint() const
+{
+    return TKWCustomButtonEdit::sizeHint().expandedTo(minimumSizeHint());
 }
 
 void TKWCustomDateEdit::SetDate(const QDateTime &date)

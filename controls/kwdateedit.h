@@ -23,6 +23,11 @@ public:
     void DropDownCalendar();
     TKWPopCalendar *PopCalendar() const { return m_popCalendar; }
 
+    // Room for the whole date beside the button: a layout short of space must not squeeze it
+    // to "026-12-16".
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void ExtraButtonClick() override;
     bool KeyDown(QKeyEvent *e) override;

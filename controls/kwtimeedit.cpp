@@ -2,13 +2,16 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 TKWTimeEdit::TKWTimeEdit(QWidget *parent) : QTimeEdit(parent)
 {
+    lineEdit()->installEventFilter(this);
 }
 
 TKWTimeEdit::TKWTimeEdit(QTime time, QWidget *parent) : QTimeEdit(time, parent)
 {
+    lineEdit()->installEventFilter(this);
 }
 
 void TKWTimeEdit::focusInEvent(QFocusEvent *event)
@@ -35,6 +38,15 @@ void TKWTimeEdit::keyPressEvent(QKeyEvent *event)
         setSelectedSection(sectionAt(0));
     }
     QTimeEdit::keyPressEvent(event);
+}
+
+bool TKWTimeEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click while typing puts the cursor anywhere, often past the last section, where a
+    // digit would be refused: the next digit starts the time again.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress)
+        m_typing = false;
+    return QTimeEdit::eventFilter(watched, event);
 }
 
 void TKWTimeEdit::focusOutEvent(QFocusEvent *event)

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -735,11 +736,42 @@ void TF_AddFood::MoveDishes()
         RefreshBillLines();
 }
 
+QStringList TF_AddFood::VanishedLines() const
+{
+    TQuery stored;
+    OpenBillLines(stored, m_bill.BillId);
+    QSet<QString> pending;
+    for (int r = 0; r < stored.RecordCount(); ++r)
+        if (Field(stored, r, "dIsTemp").toInt() == 1)
+            pending << Field(stored, r, "dID").toString() + QLatin1Char(':') + Field(stored, r, "dGoodsID").toString();
+    QStringList gone;
+    for (int r = 0; r < m_lines.RecordCount(); ++r) {
+        if (Field(m_lines, r, "dIsTemp").toInt() != 1
+            || pending.contains(Field(m_lines, r, "dID").toString() + QLatin1Char(':')
+                                + Field(m_lines, r, "dGoodsID").toString()))
+            continue;
+        gone << Field(m_lines, r, "dGoodsName").toString() + QLatin1Char(' ')
+                    + PlainNumberText(Money::FromVariant(Field(m_lines, r, "dGoodsNum")))
+                    + Field(m_lines, r, "dGoodsUnit").toString();
+    }
+    return gone;
+}
+
 void TF_AddFood::Confirm(bool checkout)
 {
     if (checkout)
         CheckoutAfterOrder = true;
     try {
+        // Nothing is sent while the form shows dishes the bill lost: the waiter sees which and
+        // the bill as it now stands, and orders them again.
+        const QStringList gone = VanishedLines();
+        if (!gone.isEmpty()) {
+            CheckoutAfterOrder = false;
+            ShowErrorDlg(QStringLiteral("以下菜品已不在账单上(数据库已恢复)，没有送出，请重新点菜：<br>")
+                         + gone.join(QStringLiteral("<br>")));
+            RefreshBillLines();
+            return;
+        }
         QStringList linked;
         if (m_bill.LinkMark != QLatin1String("*") && !PendingLineIds(m_bill.BillId).isEmpty())
             ChooseLinkedTablesToSend(m_bill.BillId, linked);

@@ -105,6 +105,9 @@ private:
 
     void MoveDishes();
     void Confirm(bool checkout);
+    // The pending lines the form shows that the bill no longer holds (a restore put back an
+    // older database meanwhile), as "宫保鸡丁 2份".
+    QStringList VanishedLines() const;
 
     TOrderBill m_bill;
     QString m_typeId;

@@ -169,6 +169,18 @@ QWidget *TF_CookRoom::MakeToolbar()
     for (TKWPNGButton *button : {btnRefresh, btnStart, btnUrgent, btnDone, btnWait, btnServe, btnHurry, btnClose})
         row->addWidget(button);
     row->addStretch(1);
+    // The screen's own settings stand at the right of the buttons: beside the filters they
+    // made the screen wider than a 1024-pixel one.
+    cb_AutoRefresh = new TKWCheckBox(bar);
+    cb_AutoRefresh->setObjectName(QStringLiteral("cb_AutoRefresh"));
+    cb_AutoRefresh->setText(QStringLiteral("每隔 60 秒自动刷新一次"));
+    Button1 = new QPushButton(QStringLiteral("打印设置"), bar);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(cb_AutoRefresh, 0, Qt::AlignBottom);
+    row->addWidget(Button1, 0, Qt::AlignBottom);
+    connect(cb_AutoRefresh, &TKWCustomCheckBox::OnClick, this, &TF_CookRoom::SyncAutoRefresh);
+    connect(Button1, &QPushButton::clicked, this, &TF_CookRoom::OpenPrintSettings);
     return bar;
 }
 
@@ -194,13 +206,6 @@ QWidget *TF_CookRoom::MakeFilterBar()
     KWComboBox1 = new TKWComboBox(bar);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
     KWComboBox1->addItems({QStringLiteral("列表显示"), QStringLiteral("大图显示")});
-    cb_AutoRefresh = new TKWCheckBox(bar);
-    cb_AutoRefresh->setObjectName(QStringLiteral("cb_AutoRefresh"));
-    cb_AutoRefresh->setText(QStringLiteral("每隔 60 秒自动刷新一次"));
-    Button1 = new QPushButton(QStringLiteral("打印设置"), bar);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setFocusPolicy(Qt::NoFocus);
-
     const std::pair<const char *, QWidget *> fields[] = {
         {"餐厅：", cb_Room},       {"餐台：", cb_Table},         {"状态(F2)：", cb_State},
         {"菜品(F3)：", ed_Goods}, {"排序方式：", cmbSort}, {"显示方式：", KWComboBox1}};
@@ -209,8 +214,6 @@ QWidget *TF_CookRoom::MakeFilterBar()
         field->setMinimumWidth(field == ed_Goods ? 150 : 90);
         row->addWidget(field);
     }
-    row->addWidget(cb_AutoRefresh);
-    row->addWidget(Button1);
     row->addStretch(1);
 
     connect(cb_Room, &TKWCustomComboBox::OnChange, this, [this] {
@@ -225,8 +228,6 @@ QWidget *TF_CookRoom::MakeFilterBar()
         if (gSettingsIni)
             gSettingsIni->WriteInteger(kFormSection, kModeKey, KWComboBox1->ItemIndex());
     });
-    connect(cb_AutoRefresh, &TKWCustomCheckBox::OnClick, this, &TF_CookRoom::SyncAutoRefresh);
-    connect(Button1, &QPushButton::clicked, this, &TF_CookRoom::OpenPrintSettings);
     return bar;
 }
 

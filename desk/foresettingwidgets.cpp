@@ -110,7 +110,13 @@ void FillPrinterList(QWidget *list, const QStringList &printers)
 void SelectPrinter(QWidget *list, const QString &name, int fallback)
 {
     auto *combo = qobject_cast<QComboBox *>(list);
-    const int index = combo->findText(name);
+    int index = combo->findText(name);
+    // A printer typed in (a network printer's address) is not among the listed ones; it is
+    // shown as saved, not as a blank field.
+    if (index < 0 && combo->isEditable() && !name.isEmpty()) {
+        combo->addItem(name);
+        index = combo->count() - 1;
+    }
     combo->setCurrentIndex(index >= 0 ? index : fallback);
 }
 

@@ -676,6 +676,8 @@ bool TF_Main::event(QEvent *event)
         return true;
     case WM_REFRESHTABLE:
         RefreshListedTables();
+        // A settlement made or undone changes the tables; the recent bills follow.
+        RecentBills->Refresh();
         return true;
     default:
         return TF_BaseForm::event(event);

@@ -167,11 +167,11 @@ TReceiptText BuildPreBillText(const TCheckoutModel &model)
     const int mode = ReadSettingInt(PosLayoutKey(QStringLiteral("KWComboBox_Pos_Dyfz")), 0);
     AddReceiptItemLines(lines, PreBillItemRows(model, mode), mode);
     AddReceiptRule(lines);
-    AddSwitched(lines, "CheckBox_Pos_Xfje", QStringLiteral("消费总额:") + PlainNumberText(model.Consume));
-    AddSwitched(lines, "CheckBox_Pos_Ysje", QStringLiteral("应收金额:") + PlainNumberText(model.Due));
-    AddSwitched(lines, "CheckBox_Pos_Yhje", QStringLiteral("优惠金额:") + PlainNumberText(model.Discount));
+    AddSwitched(lines, "CheckBox_Pos_Xfje", QStringLiteral("消费总额:") + MoneyText(model.Consume));
+    AddSwitched(lines, "CheckBox_Pos_Ysje", QStringLiteral("应收金额:") + MoneyText(model.Due));
+    AddSwitched(lines, "CheckBox_Pos_Yhje", QStringLiteral("优惠金额:") + MoneyText(model.Discount));
     if (!model.Received.IsZero())
-        lines << QStringLiteral("已收押金:") + PlainNumberText(model.Received);
+        lines << QStringLiteral("已收押金:") + MoneyText(model.Received);
     AddReceiptRule(lines);
     AddSwitched(lines, "CheckBox_Pos_Dyrq", QStringLiteral("打印时间:") + NowText(0));
     AddSwitched(lines, "CheckBox_Pos_Syy", QStringLiteral("收银员:") + gOperator);

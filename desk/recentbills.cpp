@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QTableView>
 
-TRecentBills::TRecentBills(QTabWidget *pages, THouseGrid *grid) : QObject(grid), Grid(grid)
+TRecentBills::TRecentBills(QTabWidget *pages, THouseGrid *grid) : QObject(grid), Grid(grid), m_pages(pages)
 {
     Grid->SetColumns({DestineColumn(QStringLiteral("bDocNo"), QStringLiteral("结账单号"), 110),
                       DestineColumn(QStringLiteral("bConsumeM"), QStringLiteral("应收金额"), 70, 1),
@@ -42,6 +42,12 @@ void TRecentBills::Load()
         return;
     }
     ShowRows(Grid, rows);
+}
+
+void TRecentBills::Refresh()
+{
+    if (m_pages->currentWidget() == Grid)
+        Load();
 }
 
 void TRecentBills::UndoClick()

@@ -1,7 +1,8 @@
 #pragma once
 
 // The main window's page "最近账单": today's settlements of the logged-in operator, loaded each
-// time the page is shown, with its pop-up menu: undo, receipt reprint, details.
+// time the page is shown and again, while it shows, whenever tables change (a settlement made
+// or undone meanwhile), with its pop-up menu: undo, receipt reprint, details.
 
 #include <QObject>
 
@@ -19,7 +20,12 @@ public:
     QMenu *pop_Bill = nullptr;
 
     void Load();
+    // Loads the list again when its page is the one shown.
+    void Refresh();
     void UndoClick();    // "反结账"
     void ReprintClick(); // "补打小票"
     void DetailsClick(); // "详细情况"
+
+private:
+    QTabWidget *m_pages = nullptr;
 };

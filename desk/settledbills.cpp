@@ -1,4 +1,6 @@
 #include "desk/settledbills.h"
+#include "foundation/formregistry.h"
+#include "foundation/helpform.h"
 #include "controls/kwtimeedit.h"
 #include "core/searchtext.h"
 
@@ -229,4 +231,10 @@ void ShowSettledBill(const QString &docNo)
     TF_UnDoReckon form(MainWindowWidget());
     form.KWEdit1->setText(docNo);
     form.exec();
+}
+
+void RegisterSettledBillForms()
+{
+    RegisterFormClass(QStringLiteral("TF_UnDoReckon"), [] { return new TF_UnDoReckon; });
+    RegisterHelpForm();
 }

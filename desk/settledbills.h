@@ -50,3 +50,6 @@ private:
 void ShowSettledBill(const QString &docNo);
 // The query of today's settlements of the logged-in operator, into `query`.
 void OpenTodaysSettlements(TQuery &query);
+
+// Registers the form classes "TF_UnDoReckon" and "TF_Help".
+void RegisterSettledBillForms();

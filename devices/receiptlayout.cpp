@@ -101,7 +101,7 @@ QStringList TextLines(const QString &text)
 
 QString SubtotalLine(const QString &typeName, Money amount, int charsPerLine)
 {
-    return FitText(typeName + QLatin1Char(':') + PlainNumberText(amount), charsPerLine, 4);
+    return FitText(typeName + QLatin1Char(':') + MoneyText(amount), charsPerLine, 4);
 }
 
 } // namespace
@@ -161,11 +161,12 @@ QString FormatReceiptItemLine(const TPrintPosMx &item, const TReceiptColumns &co
 {
     const Money amount = item.Price * item.Quantity;
     const Money afterDiscount = amount * item.Rate;
+    // Money with two decimals (a set meal's share of its price has four, which pushed the
+    // columns apart); the rate and the quantity as they are.
     return JoinColumns(columns,
-                       {item.Name, PlainNumberText(item.Price), PlainNumberText(item.Rate),
-                        PlainNumberText(item.Price * item.Rate), PlainNumberText(item.Quantity), item.Unit,
-                        PlainNumberText(amount), PlainNumberText(afterDiscount),
-                        PlainNumberText(amount - afterDiscount)},
+                       {item.Name, MoneyText(item.Price), PlainNumberText(item.Rate),
+                        MoneyText(item.Price * item.Rate), PlainNumberText(item.Quantity), item.Unit,
+                        MoneyText(amount), MoneyText(afterDiscount), MoneyText(amount - afterDiscount)},
                        charsPerLine);
 }
 
@@ -215,7 +216,7 @@ void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows,
 {
     if (mode == rgTypesOnly) {
         for (const TReceiptItemRow &row : rows)
-            lines << row.TypeName + QLatin1Char(':') + PlainNumberText(row.Amount);
+            lines << row.TypeName + QLatin1Char(':') + MoneyText(row.Amount);
         return;
     }
     const bool subtotals = mode == rgByType || mode == rgMergedByType;

@@ -64,7 +64,7 @@ TReceiptColumns ReceiptItemColumns();
 QString BuildReceiptColumnHeader(const TReceiptColumns &columns, int charsPerLine);
 QString BuildReceiptColumnHeader();
 // The item's switched-on values, each padded to its width with at least one space after it,
-// numbers in their shortest form and never cut: a value wider than its column widens it and
+// money with two decimals, the rate and the quantity in their shortest form, never cut: a value wider than its column widens it and
 // the name column gives way, the name wrapped to the room left (its further lines under it)
 // or, with too little left, on lines of its own above the values ("\n" inside the text).
 QString FormatReceiptItemLine(const TPrintPosMx &item, const TReceiptColumns &columns, int charsPerLine);
@@ -99,7 +99,7 @@ enum TReceiptGrouping { rgOrdered, rgByType, rgMerged, rgMergedByType, rgTypesOn
 
 // The item lines of `rows` (already grouped and ordered for `mode`): an item line each, the
 // subtotal line of each goods type right-aligned after its items (modes 1 and 3), or one
-// total line per type (mode 4).
+// total line per type (mode 4); subtotals and totals with two decimals.
 void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows, int mode);
 // The same with the given item columns on a line of `charsPerLine` (the settings preview).
 void AddReceiptItemLines(QStringList &lines, const QList<TReceiptItemRow> &rows, int mode,

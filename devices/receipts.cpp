@@ -15,10 +15,25 @@
 
 namespace {
 
-// Settled amounts print as the shortest decimal, as the field's own text reads.
+// Settled amounts print with two decimals.
 QString FieldText(const TQuery &query, const char *name)
 {
-    return PlainNumberText(query.FieldByName(QLatin1String(name)).AsMoney());
+    return MoneyText(query.FieldByName(QLatin1String(name)).AsMoney());
+}
+
+// The cash the guest handed over and the change given. The settlement keeps cash less change,
+// negative when a deposit beyond the bill went back; a reprint is not told the change, but a
+// negative cash is change given back out of nothing handed over.
+struct TCashLine {
+    Money Received;
+    Money Change;
+};
+TCashLine CashLine(Money keptCash, const QString &changeText)
+{
+    Money change = Money::FromString(changeText);
+    if (change.IsZero() && keptCash < Money())
+        change = -keptCash;
+    return {keptCash + change, change};
 }
 
 void AddSwitched(QStringList &lines, const char *switchName, const QString &line)
@@ -200,16 +215,18 @@ TReceiptText BuildCheckoutTextReceipt(const QString &docNo, const QString &chang
     for (const auto &tender : tenders) {
         if (bill.FieldByName(QLatin1String(tender.field)).AsMoney().IsZero())
             continue;
-        QString line = QString::fromUtf8(tender.caption) + FieldText(bill, tender.field);
-        if (QLatin1String(tender.field) == QLatin1String("bCash"))
-            line += "    找零:" + change;
-        lines << line;
+        if (QLatin1String(tender.field) == QLatin1String("bCash")) {
+            const TCashLine cash = CashLine(bill.FieldByName("bCash").AsMoney(), change);
+            lines << QString::fromUtf8(tender.caption) + MoneyText(cash.Received) + "    找零:" + MoneyText(cash.Change);
+            continue;
+        }
+        lines << QString::fromUtf8(tender.caption) + FieldText(bill, tender.field);
     }
     AddReceiptRule(lines);
 
     const QString member = bill.FieldByName("bMebID").AsString();
     if (!member.isEmpty()) {
-        lines << "会员卡号:" + member << "卡内余额:" + PlainNumberText(GetMemberBalance(member));
+        lines << "会员卡号:" + member << "卡内余额:" + MoneyText(GetMemberBalance(member));
         AddReceiptRule(lines);
     }
 
@@ -293,9 +310,10 @@ void PrintCheckoutReportReceipt(const QString &docNo, const QString &change, con
     text("fws", waiters);
     money("ConsumeMoney", "bConsumeM");
     money("PayableMoney", "bIncomeM");
-    money("Cash", "bCash");
+    const TCashLine cash = CashLine(bill.FieldByName("bCash").AsMoney(), change);
+    text("Cash", MoneyText(cash.Received));
     money("CustomPayment", "bDeposit");
-    text("Change", change);
+    text("Change", MoneyText(cash.Change));
     text("Operator", bill.FieldByName("bUser").AsString());
     text("JzDt", bill.FieldByName("bDate").AsString());
     text("PrintDatetime", NowText(0));

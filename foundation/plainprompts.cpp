@@ -1,87 +1,51 @@
 #include "foundation/plainprompts.h"
 
-#include "foundation/baseform.h"
+#include "foundation/messagebox.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
-#include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
-#include <QShowEvent>
 #include <QTranslator>
 
 namespace {
 
-// Qt leaves 50 pixels beside a box's caption, room for one close box; a window manager's title
-// bar also holds an icon and further buttons, so a box with a short message is made wide enough
-// to keep its caption whole.
-constexpr int kTitleBarRoom = 110;
-
-// Stands in the middle of the screen, as the house dialogs do, not over the window that asks.
-class TSystemBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void showEvent(QShowEvent *event) override
-    {
-        QMessageBox::showEvent(event);
-        if (!event->spontaneous())
-            MoveToScreenCentre(this);
-    }
-};
-
-int SystemBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
-              QMessageBox::StandardButtons buttons,
-              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
-{
-    TSystemBox box(icon, caption, text, buttons, QApplication::activeWindow());
-    if (defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(defaultButton);
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
-        QFont bold = box.font();
-        bold.setBold(true);
-        label->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(caption) + kTitleBarRoom);
-    }
-    return box.exec();
-}
-
-// Standard Qt boxes: what a program shows before its house dialogs are installed.
+// The plain boxes: what a program shows before its house dialogs are installed, and the
+// plain kinds beside them.
 class TPlainPrompts : public TPrompts {
 public:
     int Message(TPromptKind kind, const QString &text, const QString &caption) override
     {
         switch (kind) {
         case TPromptKind::Confirm:
-            return SystemBox(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel)
-                           == QMessageBox::Ok
+            return ShowMessageBoxOf(TF_MessageBox::Question, caption, text, QDialogButtonBox::Ok | QDialogButtonBox::Cancel)
+                           == QDialogButtonBox::Ok
                        ? prOK
                        : prCancel;
         case TPromptKind::Question:
-            return SystemBox(QMessageBox::Question, caption, SystemBoxText(text),
-                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-                           == QMessageBox::Yes
+            return ShowMessageBoxOf(TF_MessageBox::Question, caption, text, QDialogButtonBox::Yes | QDialogButtonBox::No,
+                             QDialogButtonBox::No)
+                           == QDialogButtonBox::Yes
                        ? prYes
                        : prNo;
         case TPromptKind::YesNoCancel: {
-            const int b = SystemBox(QMessageBox::Question, caption, text,
-                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            return b == QMessageBox::Yes ? prYes : b == QMessageBox::No ? prNo : prCancel;
+            const int b = ShowMessageBoxOf(TF_MessageBox::Question, caption, text,
+                                    QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+            return b == QDialogButtonBox::Yes ? prYes : b == QDialogButtonBox::No ? prNo : prCancel;
         }
         case TPromptKind::ErrorBox:
-            SystemBox(QMessageBox::Critical, caption, SystemBoxText(text), QMessageBox::Ok);
+            ShowMessageBoxOf(TF_MessageBox::Critical, caption, text, QDialogButtonBox::Ok);
             return prOK;
         case TPromptKind::Error:
         case TPromptKind::Warning:
         case TPromptKind::WarningBox:
-            SystemBox(QMessageBox::Warning, caption, SystemBoxText(text), QMessageBox::Ok);
+            ShowMessageBoxOf(TF_MessageBox::Warning, caption, text, QDialogButtonBox::Ok);
             return prOK;
         default:
-            SystemBox(QMessageBox::Information, caption, SystemBoxText(text), QMessageBox::Ok);
+            ShowMessageBoxOf(TF_MessageBox::Information, caption, text, QDialogButtonBox::Ok);
             return prOK;
         }
     }

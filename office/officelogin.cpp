@@ -2,6 +2,7 @@
 
 #include "devices/smsservices.h"
 #include "foundation/formregistry.h"
+#include "foundation/helpform.h"
 #include "core/globals.h"
 #include "foundation/maintenanceforms.h"
 #include "office/baseinfo.h"
@@ -30,4 +31,5 @@ void RegisterOfficeForms()
     RegisterMaintenanceForms();
     RegisterSmsServices();
     RegisterTableView();
+    RegisterHelpForm();
 }

@@ -266,5 +266,5 @@ void TF_SetPower::KWPNGButton4Click()
         ShowErrorDlg(e.Text());
         return;
     }
-    ShowWarningDlg(QStringLiteral("保存成功！"));
+    ShowInfoDlg(QStringLiteral("保存成功！"));
 }

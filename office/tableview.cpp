@@ -318,7 +318,7 @@ void Tfrm_TableInfo::Draw()
         if (ViewMode != mvPlain) {
             QPainter canvas(&m_picture);
             canvas.setFont(QFont(gCurTableBox.FontName, gCurTableBox.FontSize));
-            DrawGroupBoxes(Groups, canvas);
+            DrawGroupBoxes(Groups, canvas, TGroupBandStyle::BackOffice);
         }
         for (const TTableInfo &tile : Tiles)
             PaintTile(m_picture, tile, MapTileLook(tile, false, false, ViewMode == mvPlain));

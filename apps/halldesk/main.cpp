@@ -13,7 +13,7 @@
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/reportservices.h"
 #include "service/undoreckon.h"
-#include "desk/help.h"
+#include "desk/settledbills.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"

@@ -87,7 +87,7 @@ void ApplyDatePreset(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractBu
     button->click();
 }
 
-void DrawGroupBoxes(const QList<TGroupInfo> &groups, QPainter &canvas)
+void DrawGroupBoxes(const QList<TGroupInfo> &groups, QPainter &canvas, TGroupBandStyle style)
 {
     if (groups.isEmpty())
         return;
@@ -98,18 +98,18 @@ void DrawGroupBoxes(const QList<TGroupInfo> &groups, QPainter &canvas)
     font.setItalic(false);
     font.setUnderline(false);
     canvas.setFont(font);
-    const QColor face(198, 227, 255);
+    const bool office = style == TGroupBandStyle::BackOffice;
+    const QColor face = office ? QColor(58, 110, 165) : QColor(198, 227, 255);
+    const QString line = office ? QStringLiteral("进店人数:%1   消费金额:￥%2") : QStringLiteral("客人总数:%1    消费金额:￥%2");
     for (const TGroupInfo &group : groups) {
         const QRect r = group.HeaderRect;
         DrawGradient(canvas, r, face, 64, true, face);
         canvas.setPen(QPen(face, 1));
         canvas.setBrush(Qt::NoBrush);
         canvas.drawRoundedRect(r.adjusted(0, 0, -1, -1), 2.5, 2.5);
-        canvas.setPen(QPen(Qt::black, 1));
+        canvas.setPen(QPen(office ? Qt::white : Qt::black, 1));
         canvas.drawText(r.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                        QStringLiteral("客人总数:%1    消费金额:￥%2")
-                            .arg(group.Guests)
-                            .arg(MoneyText(group.Amount)));
+                        line.arg(group.Guests).arg(MoneyText(group.Amount)));
     }
     canvas.setBrush(brush);
 }

@@ -49,5 +49,9 @@ struct TGroupInfo {
     int Guests = 0;
     Money Amount;
 };
+// How a group's header reads: the front desk's map says "客人总数:" in black on light blue;
+// the back office's live table view "进店人数:" in white, on a band dark enough to read it.
+enum class TGroupBandStyle { FrontDesk, BackOffice };
 // Draws each group's header strip with its guests and amount.
-void DrawGroupBoxes(const QList<TGroupInfo> &groups, QPainter &canvas);
+void DrawGroupBoxes(const QList<TGroupInfo> &groups, QPainter &canvas,
+                    TGroupBandStyle style = TGroupBandStyle::FrontDesk);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -132,6 +133,11 @@ TF_TrendChartForm::TF_TrendChartForm(const QString &caption, const QString &grou
     cmbGroupStyle->setObjectName(QStringLiteral("cmbGroupStyle"));
     cmbGroupStyle->SetStyle(csDropDownList);
     cmbGroupStyle->addItems({QStringLiteral("日"), QStringLiteral("月"), QStringLiteral("年")});
+    {
+        // Days to begin with, without running the query before the form shows.
+        const QSignalBlocker quiet(cmbGroupStyle);
+        cmbGroupStyle->SetItemIndex(0);
+    }
     FilterLayout->insertWidget(FilterLayout->indexOf(BitBtn1), new QLabel(groupCaption, BitBtn1->parentWidget()));
     FilterLayout->insertWidget(FilterLayout->indexOf(BitBtn1), cmbGroupStyle);
     connect(cmbGroupStyle, &TKWCustomComboBox::OnChange, this, [this] { BitBtn1->click(); });

@@ -47,6 +47,23 @@ TEST_F(TimeEdit, WhatIsTypedIsKeptAndTheRestReadsZero)
     }
 }
 
+TEST_F(TimeEdit, DigitsAfterASecondClickIntoTheEditStartTheTimeAgain)
+{
+    showForm();
+    QWidget *text = time->findChild<QLineEdit *>();
+    ASSERT_NE(text, nullptr);
+    const QPoint minutes(text->width() - 8, text->height() / 2);
+    QTest::mouseClick(text, Qt::LeftButton, {}, minutes);
+    QTest::keyClicks(time, "1930");
+    EXPECT_EQ(time->time(), QTime(19, 30));
+    // Clicked again without leaving: the cursor stands after the minutes.
+    QTest::mouseClick(text, Qt::LeftButton, {}, minutes);
+    QTest::keyClicks(time, "2015");
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_EQ(time->time(), QTime(20, 15));
+    EXPECT_EQ(time->text(), "20:15");
+}
+
 TEST_F(TimeEdit, UpAndDownStepTheSectionAfterTyping)
 {
     showForm();

@@ -9,7 +9,9 @@
 #include "desk/setmealorderforms.h"
 #include "devices/printqueue.h"
 #include "devices/rawprinter.h"
+#include "core/backup.h"
 #include "core/gbk.h"
+#include "core/restore.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/printerlistener.h"
@@ -351,6 +353,43 @@ TEST_F(OrderingForm, DishesTheKitchenDidNotGetStayOnTheFormForASecondSend)
     });
     EXPECT_EQ(Pending(), "");
     EXPECT_TRUE(printer.Job().contains(ToGbk("宫保鸡丁")));
+}
+
+TEST_F(OrderingForm, ADishTypedBeforeARestoreIsNamedAndNothingIsSent)
+{
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    gDbName = db->database.name();
+    const QString backup = db->folder.filePath("before.Dat");
+    ASSERT_TRUE(BackupDatabaseTo(backup));
+    Order([&](TF_AddFood &f) {
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        TypeInto(f.ed_Find, "MF");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        ASSERT_EQ(Pending(), "G001:1,G003:1");
+        // Meanwhile the backup made before is put back, as the back office's restore does.
+        RestoreDatabase(backup, QString());
+        ASSERT_EQ(Pending(), "");
+        db->prompts.Clear();
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(db->prompts.Texts(),
+                  QStringList{"以下菜品已不在账单上(数据库已恢复)，没有送出，请重新点菜：<br>米饭 1碗<br>宫保鸡丁 1份"});
+        // The form shows the bill as it now stands; what is ordered again is sent.
+        EXPECT_EQ(f.grd_Bill->Proxy()->rowCount(), 2);
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G001'"), "2");
+    ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")));
+    EXPECT_FALSE(jobs[0].contains(ToGbk("米饭")));
 }
 
 TEST_F(OrderingForm, AnotherStationOrderingOrAClosedBillKeepsTheFormShut)

@@ -532,8 +532,8 @@ TEST_F(CheckoutForm, PreBillAndDrawerGoToTheReceiptPrinter)
         PressKey(f.edtXj, Qt::Key_F7);
         const QString job = FromGbk(printer.Job());
         // A name longer than the 58 mm name column wraps under itself.
-        for (const QString &line : QStringList{"单据类型:预结账单", "账单号:" + f.Model.DocNo, "餐台:B1;B2", "\n最低消费  ", "\n补差\n",
-                                    "消费总额:600", "应收金额:600", "备注:预结账小票"})
+        for (const QString &line : QStringList{"单据类型:预结账单", "账单号:" + f.Model.DocNo, "餐台:B1;B2", "\n最低消  ", "\n费补差\n",
+                                    "消费总额:600.00", "应收金额:600.00", "备注:预结账小票"})
             EXPECT_TRUE(job.contains(line)) << line.toStdString() << "\n" << job.toStdString();
         EXPECT_FALSE(job.contains("已收押金")); // no deposit
         PressKey(f.edtXj, Qt::Key_F6);

@@ -14,6 +14,7 @@
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
+#include "tests/support/screenfit.h"
 
 #include <QDir>
 #include <QLabel>
@@ -269,6 +270,8 @@ TEST_F(CookRoom, DisplayModesAutoRefreshAndSettingsPersist)
          " dGoodsState, dQuickCount, dWaiting) values"
          " ('BI01261214005', '2026-12-14 11:04', 'G001', '宫保鸡丁', '份', 0.5, '少辣', 5, 2, 1)");
     Open([&](TF_CookRoom &f) {
+        // Every control is reachable on a 1024-pixel screen.
+        ExpectFitsSmallScreen(&f, {f.cb_AutoRefresh, f.Button1, f.KWComboBox1, f.cmbSort, f.btnClose});
         // Cards by default, the list after choosing it by keys.
         EXPECT_TRUE(f.grdCards->isVisible());
         EXPECT_FALSE(f.grdList->isVisible());

@@ -27,13 +27,18 @@ INSERT INTO GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gUseCoo
   ('G002', 3, '啤酒', 'PJ', '瓶', 10, 1, 0),
   ('G003', 4, '米饭', 'MF', '碗', 2, 1, 0);
 
--- A rights group for the front desk, an active and a disabled operator (password "123",
--- stored plain as rows of older installations are; the login accepts both forms).
+-- A rights group for the front desk, a department of the dining room, and an active and a
+-- disabled operator, both with the password "123", stored as the back office's staff form
+-- stores one (a salted argon2id hash, made once for this file); every operator has the
+-- department and the duty that the staff list goes by.
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower4) VALUES
   ('002', '前台', repeat('1', 27), '0', '0');
-INSERT INTO PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) VALUES
-  ('0001', '张三', '123', '002', 1),
-  ('0002', '李四', '123', '002', 0);
+INSERT INTO SetDepartment (dID, dName) VALUES ('002', '前厅部');
+INSERT INTO PersonnelInfo (pID, pName, pJM, pPassWord, pDept, pDuty, pPowerGroupID, pState, pSex) VALUES
+  ('0001', '张三', 'ZS', '$argon2id$v=19$m=65536,t=2,p=1$S4n+4GLpltO/xcrEbX9PFw$F5cb8x3RHXPeCdn9jeluVHeC4NhrT6WWP/cIeKBWFM0',
+   '002', '004', '002', 1, '男'),
+  ('0002', '李四', 'LS', '$argon2id$v=19$m=65536,t=2,p=1$xmu+5qxlh2olwqv2XePMaw$WKRWA+S04orZ0m5IluD+aMLWJGTWbrBHLBfv9ajlOMc',
+   '002', '002', '002', 0, '男');
 
 -- Open bills: A2 alone, two sub-bills on the shared table S1, B1 and B2 linked (B1 master).
 INSERT INTO BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom,

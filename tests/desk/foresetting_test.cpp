@@ -283,26 +283,27 @@ TEST_F(ForeSetting, ThePreviewOfEachDetailMode)
         const auto pad = [](const QString &text, int width) { return text + QString(width - ByteWidth(text), ' '); };
         return pad(name, 10) + pad(price, 6) + pad(quantity, 5) + pad(after, 6) + pad(discount, 5);
     };
-    const QStringList peanuts = {row("油炸花生", "12", "1", "12", "0"), "米"};
-    const QString lungs = row("夫妻肺片", "22", "1", "17.6", "4.4");
-    const QStringList potatoes = {row("酸辣土豆", "18", "1", "14.4", "3.6"), "丝"};
-    const QString chicken = row("辣子鸡丁", "28", "1", "28", "0");
-    const QString soup = row("鸡蛋汤", "22", "1", "22", "0");
-    const QString beer = row("青岛啤酒", "8", "1", "8", "0");
+    const auto right = [](const QString &text) { return QString(32 - ByteWidth(text), ' ') + text; };
+    const QStringList peanuts = {row("油炸花生", "12.00", "1", "12.00", "0.00"), "米"};
+    const QString lungs = row("夫妻肺片", "22.00", "1", "17.60", "4.40");
+    const QStringList potatoes = {row("酸辣土豆", "18.00", "1", "14.40", "3.60"), "丝"};
+    const QString chicken = row("辣子鸡丁", "28.00", "1", "28.00", "0.00");
+    const QString soup = row("鸡蛋汤", "22.00", "1", "22.00", "0.00");
+    const QString beer = row("青岛啤酒", "8.00", "1", "8.00", "0.00");
+    const QString rice2 = row("米饭", "2.00", "2", "4.00", "0.00");
+    const QString rice1 = row("米饭", "2.00", "1", "2.00", "0.00");
+    const QString rice3 = row("米饭", "2.00", "3", "6.00", "0.00");
+    const QString beer2 = row("青岛啤酒", "8.00", "2", "16.00", "0.00");
     const QStringList items[] = {
-        peanuts + QStringList{lungs} + potatoes
-            + QStringList{chicken, soup, row("米饭", "2", "2", "4", "0"), row("米饭", "2", "1", "2", "0"), beer, beer},
-        peanuts + QStringList{lungs, "                   凉菜合计:29.6"} + potatoes
-            + QStringList{chicken, "                   热菜合计:42.4", soup, "                     汤类合计:22",
-                          row("米饭", "2", "2", "4", "0"), row("米饭", "2", "1", "2", "0"),
-                          "                      主食合计:6", beer, beer, "                 酒水饮料合计:16"},
-        peanuts + QStringList{lungs} + potatoes
-            + QStringList{chicken, soup, row("米饭", "2", "3", "6", "0"), row("青岛啤酒", "8", "2", "16", "0")},
-        peanuts + QStringList{lungs, "                   凉菜合计:29.6"} + potatoes
-            + QStringList{chicken, "                   热菜合计:42.4", soup, "                     汤类合计:22",
-                          row("米饭", "2", "3", "6", "0"), "                      主食合计:6",
-                          row("青岛啤酒", "8", "2", "16", "0"), "                 酒水饮料合计:16"},
-        {"凉菜合计:29.6", "热菜合计:42.4", "汤类合计:22", "主食合计:6", "酒水饮料合计:16"},
+        peanuts + QStringList{lungs} + potatoes + QStringList{chicken, soup, rice2, rice1, beer, beer},
+        peanuts + QStringList{lungs, right("凉菜合计:29.60")} + potatoes
+            + QStringList{chicken, right("热菜合计:42.40"), soup, right("汤类合计:22.00"), rice2, rice1,
+                          right("主食合计:6.00"), beer, beer, right("酒水饮料合计:16.00")},
+        peanuts + QStringList{lungs} + potatoes + QStringList{chicken, soup, rice3, beer2},
+        peanuts + QStringList{lungs, right("凉菜合计:29.60")} + potatoes
+            + QStringList{chicken, right("热菜合计:42.40"), soup, right("汤类合计:22.00"), rice3,
+                          right("主食合计:6.00"), beer2, right("酒水饮料合计:16.00")},
+        {"凉菜合计:29.60", "热菜合计:42.40", "汤类合计:22.00", "主食合计:6.00", "酒水饮料合计:16.00"},
     };
     auto *mode = Find<QComboBox>("KWComboBox_Pos_Dyfz");
     for (int m = 0; m < 5; ++m) {
@@ -338,6 +339,12 @@ TEST_F(ForeSetting, AGoodsTypesPrinterIsSavedForEveryStation)
     Click(form->TabSheet_Hc->SaveTypeButton);
     EXPECT_EQ(db.prompts.Texts().last(), QStringLiteral("保存成功！"));
     EXPECT_EQ(grid->currentRow(), drinks);
+    // The typed printer stays shown after the save, and when the type is chosen again.
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Hc_Fl_dyj")->currentText(), QStringLiteral("socket://127.0.0.1:9101"));
+    const int another = drinks == 0 ? 1 : 0;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(another, 0)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(drinks, 0)).center());
+    EXPECT_EQ(Find<QComboBox>("KWComboBox_Hc_Fl_dyj")->currentText(), QStringLiteral("socket://127.0.0.1:9101"));
 
     QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(kGlobalConnectionName), "other");
     ASSERT_TRUE(other.open());

@@ -1,5 +1,5 @@
 // "帮助文档": the files of Doc listed (not its folders), a double-click opens the file.
-#include "desk/help.h"
+#include "foundation/helpform.h"
 #include "core/globals.h"
 #include "tests/desk/deskfixture.h"
 

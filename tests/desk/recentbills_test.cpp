@@ -1,6 +1,8 @@
 // The main window's page "最近账单": loaded when the page is shown, the undo from its pop-up menu
 // empties it and opens the table again, the details with nothing listed say so.
 #include "desk/recentbills.h"
+#include "desk/settledbills.h"
+#include "core/lookups.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
 
@@ -58,6 +60,29 @@ TEST_F(RecentBills, UndoFromThePageMenu)
     db->prompts.Clear();
     Choose("详细情况");
     EXPECT_EQ(db->prompts.Texts(), QStringList{"无可以查看的账单信息！"});
+}
+
+TEST_F(RecentBills, TheShownPageFollowsSettlementsMadeAndUndoneMeanwhile)
+{
+    ShowPage();
+    ASSERT_EQ(window->cxGrid1->Proxy()->rowCount(), 1);
+
+    // Undone in "账单查询" while the page shows.
+    {
+        TF_UnDoReckon query(window.get());
+        query.show();
+        query.KWEdit1->setText(kSampleSettlement);
+        query.Query();
+        QTest::mouseClick(query.Button1, Qt::LeftButton);
+    }
+    EXPECT_EQ(window->cxGrid1->Proxy()->rowCount(), 0);
+
+    // Settled again at the checkout, which tells the main window the table changed.
+    Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
+         "('ZD0N', to_char(now(), 'YYYY-MM-DD HH24:MI'), '" + gOperatorId + "', 42, 42)");
+    NotifyTablesChanged("'A1',");
+    ASSERT_EQ(window->cxGrid1->Proxy()->rowCount(), 1);
+    EXPECT_EQ(window->cxGrid1->CurrentValue("bDocNo").toString(), "ZD0N");
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TEST_F(ReceiptColumns, DefaultsFillThePaperWithTheHeaderOverItsValues)
         EXPECT_EQ(ByteWidth(header), chars);
         EXPECT_EQ(ByteWidth(line), chars);
         EXPECT_EQ(ColumnStarts(header), ColumnStarts(line)) << header.toStdString() << "\n" << line.toStdString();
-        EXPECT_EQ(line.simplified(), "宫保鸡丁 28 2 50.4 5.6");
+        EXPECT_EQ(line.simplified(), "宫保鸡丁 28.00 2 50.40 5.60");
     }
 }
 
@@ -46,10 +46,9 @@ TEST_F(ReceiptColumns, AmountsAreNeverCutTheNameGivesWayAndWraps)
         QString expected;
     } cases[] = {
         // 80 mm: the name keeps the room the wide values leave it and wraps under itself.
-        {80, "特级澳洲龙  11599.12 1     10439.208 1159.912 \n虾刺身拼盘"},
-        // 58 mm: too little room for a name, which prints on a line of its own above the values,
-        // their last space dropped to stay on the paper.
-        {58, "特级澳洲龙虾刺身拼盘\n11599.12 1    10439.208 1159.912"},
+        {80, "特级澳洲龙虾  11599.12 1     10439.21 1159.91 \n刺身拼盘"},
+        // 58 mm: too little room for a name, which prints on a line of its own above the values.
+        {58, "特级澳洲龙虾刺身拼盘\n 11599.12 1    10439.21 1159.91 "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.paper);

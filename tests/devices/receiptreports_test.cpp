@@ -52,7 +52,7 @@ TEST_F(ReceiptReports, CheckoutTemplateFilledFromTheSettlement)
     const QString text = preview.Text();
     for (const char *expected :
          {"好味'餐厅", "单据类型:结账单", "账单号:D1", "餐台:A2;B1", "服务生:[0001]张三",
-          "人数:5", "宫保鸡丁", "76.00", "老菜", "消费总额:120.50", "现金支付:100.00", "找零:5.00",
+          "人数:5", "宫保鸡丁", "76.00", "老菜", "消费总额:120.50", "现金支付:105.00", "找零:5.00",
           "会员卡号:M01", "卡内余额:250.75", "结账时间:2026-12-14 12:00", "靠窗'的位子"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected).remove(' '))) << expected << "\n"
                                                                           << text.toStdString();

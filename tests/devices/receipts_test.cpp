@@ -109,13 +109,14 @@ TEST_F(Receipts, CheckoutTextReceiptInFull)
         "人数:5", kRule,
         // The header has the item lines' columns, each title over its values.
         "项目名称  单价  数量 惠后  优惠 ", kRule,
-        Item("宫保鸡丁", "38", "1", "38", "2", "76", "0"),
-        Item("啤酒", "10", "0.8", "8", "3", "24", "6"),
-        Item("米饭", "2", "1", "2", "1", "2", "0"),
-        Item("宫保鸡丁", "38", "1", "38", "1", "38", "0"),
-        Item("老菜", "5", "1", "5", "1", "5", "0"), kRule,
-        "消费总额:120.5", "应收金额:110", "优惠金额:10.5", "已收押金:0", kRule,
-        "现金支付:100    找零:5.00", "储值卡付:10", kRule,
+        Item("宫保鸡丁", "38.00", "1", "38.00", "2", "76.00", "0.00"),
+        Item("啤酒", "10.00", "0.8", "8.00", "3", "24.00", "6.00"),
+        Item("米饭", "2.00", "1", "2.00", "1", "2.00", "0.00"),
+        Item("宫保鸡丁", "38.00", "1", "38.00", "1", "38.00", "0.00"),
+        Item("老菜", "5.00", "1", "5.00", "1", "5.00", "0.00"), kRule,
+        "消费总额:120.50", "应收金额:110.00", "优惠金额:10.50", "已收押金:0.00", kRule,
+        // The settlement keeps cash less change: 105 handed over, 5 back.
+        "现金支付:105.00    找零:5.00", "储值卡付:10.00", kRule,
         "会员卡号:M01", "卡内余额:250.75", kRule,
         "结账时间:2026-12-14 12:00", "打印时间:2026-12-14 12:34", "收银员:0001", "签字:", "备注:靠窗",
         kRule, "谢谢惠顾", "欢迎再来"};
@@ -128,12 +129,13 @@ TEST_F(Receipts, CheckoutTextReceiptInFull)
 
 TEST_F(Receipts, ItemGroupingModes)
 {
-    const QString hot = Item("宫保鸡丁", "38", "1", "38", "2", "76", "0");
-    const QString hotAgain = Item("宫保鸡丁", "38", "1", "38", "1", "38", "0");
-    const QString hotMerged = Item("宫保鸡丁", "38", "1", "38", "3", "114", "0");
-    const QString beer = Item("啤酒", "10", "0.8", "8", "3", "24", "6");
-    const QString rice = Item("米饭", "2", "1", "2", "1", "2", "0");
-    const QString gone = Item("老菜", "5", "1", "5", "1", "5", "0");
+    const QString hot = Item("宫保鸡丁", "38.00", "1", "38.00", "2", "76.00", "0.00");
+    const QString hotAgain = Item("宫保鸡丁", "38.00", "1", "38.00", "1", "38.00", "0.00");
+    // "114.00" fills its column: the column widens and the name gives way.
+    const QString hotMerged = Pad("宫保鸡丁", 9) + Pad("38.00", 6) + Pad("3", 5) + Pad("114.00", 7) + Pad("0.00", 5);
+    const QString beer = Item("啤酒", "10.00", "0.8", "8.00", "3", "24.00", "6.00");
+    const QString rice = Item("米饭", "2.00", "1", "2.00", "1", "2.00", "0.00");
+    const QString gone = Item("老菜", "5.00", "1", "5.00", "1", "5.00", "0.00");
     const struct {
         int mode;
         QStringList items;
@@ -141,10 +143,10 @@ TEST_F(Receipts, ItemGroupingModes)
         {0, {hot, beer, rice, hotAgain, gone}},
         // The line whose goods are gone has no type: it comes first and closes with its own
         // subtotal, so no type's subtotal takes it in.
-        {1, {gone, Right(":5"), hot, rice, hotAgain, Right("A热菜:116"), beer, Right("B酒水:24")}},
+        {1, {gone, Right(":5.00"), hot, rice, hotAgain, Right("A热菜:116.00"), beer, Right("B酒水:24.00")}},
         {2, {hotMerged, beer, rice, gone}},
-        {3, {gone, Right(":5"), hotMerged, rice, Right("A热菜:116"), beer, Right("B酒水:24")}},
-        {4, {":5", "A热菜:116", "B酒水:24"}},
+        {3, {gone, Right(":5.00"), hotMerged, rice, Right("A热菜:116.00"), beer, Right("B酒水:24.00")}},
+        {4, {":5.00", "A热菜:116.00", "B酒水:24.00"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.mode);
@@ -163,7 +165,7 @@ TEST_F(Receipts, CheckoutTextReceiptEdgeCases)
         {"cash only: one tender line with the change",
          [](Receipts &t) { t.Exec("UPDATE ReckonBF SET bICCard = 0, bMebID = ''"); },
          [](const QStringList &lines) {
-             const int cash = int(lines.indexOf("现金支付:100    找零:5.00"));
+             const int cash = int(lines.indexOf("现金支付:105.00    找零:5.00"));
              ASSERT_GT(cash, 0);
              EXPECT_EQ(lines[cash - 1], kRule);
              EXPECT_EQ(lines[cash + 1], kRule);
@@ -188,7 +190,7 @@ TEST_F(Receipts, CheckoutTextReceiptEdgeCases)
          [](const QStringList &lines) {
              EXPECT_EQ(lines.mid(0, 4), (QStringList{"单据类型:结账单", "账单号:D1", "餐台:A2;B1", kRule}));
              EXPECT_FALSE(lines.contains("签字:"));
-             EXPECT_FALSE(lines.contains("已收押金:0"));
+             EXPECT_FALSE(lines.contains("已收押金:0.00"));
              EXPECT_EQ(lines.last(), kRule); // no foot
          }},
     };
@@ -208,7 +210,32 @@ TEST_F(Receipts, ReprintSaysSoAndChangesNothing)
     PrintCheckoutReceipt("D1", "0.00", "补打结账单");
     const QStringList lines = JobLines(p1.Job());
     EXPECT_EQ(lines.first(), "单据类型:补打结账单");
-    EXPECT_TRUE(lines.contains("现金支付:100    找零:0.00"));
+    EXPECT_TRUE(lines.contains("现金支付:100.00    找零:0.00"));
+}
+
+TEST_F(Receipts, ADepositGivenBackAndASetMealsShareReadAsMoney)
+{
+    // A deposit of 300 on a bill of 98: nothing handed over, 202 back in cash, which the
+    // settlement keeps as cash of -202.
+    Exec("UPDATE ReckonBF SET bConsumeM = 98, bIncomeM = 98, bDeductM = 0, bDeposit = 300, bCash = -202,"
+         " bICCard = 0, bMebID = ''");
+    // A set meal's dish carries its share of the meal's price to four decimals.
+    Exec("DELETE FROM ReckonDT");
+    Exec("INSERT INTO ReckonDT (dID, dDocNo, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio,"
+         " dAgioPrice, dGoodsNum) VALUES (1, 'D1', 'G1', '宫保鸡丁', '份', 32.6667, 1, 32.6667, 3)");
+    const struct {
+        const char *change;
+        const char *kind;
+    } prints[] = {{"202.00", "结账单"}, {"0.00", "补打结账单"}};
+    int n = 0;
+    for (const auto &p : prints) {
+        SCOPED_TRACE(p.kind);
+        PrintCheckoutReceipt("D1", p.change, p.kind);
+        const QStringList lines = JobLines(p1.Jobs(++n).value(n - 1));
+        EXPECT_TRUE(lines.contains("现金支付:0.00    找零:202.00")) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains("已收押金:300.00"));
+        EXPECT_EQ(ItemLines(lines), QStringList{Item("宫保鸡丁", "32.67", "1", "32.67", "3", "98.00", "0.00")});
+    }
 }
 
 TEST_F(Receipts, BeginAndEndLinesAndTheLogosPlace)

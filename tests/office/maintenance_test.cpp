@@ -102,6 +102,13 @@ TEST_F(OfficeMaintenance, ARangeOfOneDayRemovesThatDaysSettlementsAndKeepsOpenBi
     LoadTwoDays();
     db->prompts.QueueResult(prOK);
     WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+        // The dates show whole beside their buttons: the squeezed row once showed "026-12-16".
+        for (TKWDateEdit *date : {form.KWDateEdit1, form.KWDateEdit2}) {
+            const QMargins margins = date->textMargins();
+            EXPECT_GE(date->width() - margins.left() - margins.right() - 6,
+                      date->fontMetrics().horizontalAdvance(date->text()))
+                << date->text().toStdString() << " in " << date->width();
+        }
         // Each part of the caption ticks and unticks the box.
         for (QLabel *part : {form.lblRangeTo, form.lblRangeEnd, form.lblRangeTo, form.lblRangeEnd}) {
             const bool was = form.KWCheckBox8->isChecked();

@@ -3,6 +3,7 @@
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
+#include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
 #include "tablemap/tablemap.h"
@@ -16,7 +17,9 @@
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
 #include "reports/reportui.h"
+#include "office/officelogin.h"
 #include "tests/office/officefixture.h"
+#include "tests/support/loginkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -439,6 +442,49 @@ TEST(StaffForms, EditingKeepsThePasswordUnlessBothFieldsTakeANewOne)
     Click(form->KWPNGButton2);
     Click(form->KWPNGButton3);
     EXPECT_EQ(db.prompts.Texts(), (QStringList{"不能修改超级用户信息！", "不能删除超级用户信息！"}));
+}
+
+TEST(StaffForms, TheSampleRestaurantsStaffAreListedEditedAndLogIn)
+{
+    OfficeDatabase db;
+    TestDatabase::runScriptFile(db.database.server(), db.database.name(), QStringLiteral(DESK_FIXTURE_SQL));
+    auto form = Shown<TF_PersonManage>();
+    Click(form->CheckBox1); // the disabled ones too
+    QStringList listed;
+    for (int r = 0; r < form->cxGrid1->Proxy()->rowCount(); ++r)
+        listed << form->cxGrid1->Proxy()->index(r, 0).data().toString();
+    EXPECT_EQ(listed, (QStringList{"0000", "0001", "0002"}));
+    const struct {
+        const char *id;
+        const char *department;
+        const char *duty;
+    } staff[] = {{"0001", "前厅部", "收银员"}, {"0002", "前厅部", "服务员"}};
+    for (const auto &person : staff) {
+        SCOPED_TRACE(person.id);
+        ClickRow(*form, QStringLiteral("pID"), QString::fromUtf8(person.id));
+        const auto seen = OnModal([&](QWidget *dialog) {
+            auto *edit = static_cast<TF_AddPerson *>(dialog);
+            EXPECT_EQ(edit->KWComboBox1->currentText(), QString::fromUtf8(person.department));
+            EXPECT_EQ(edit->KWComboBox2->currentText(), QString::fromUtf8(person.duty));
+            Type(edit->KWMemo1, QStringLiteral("样例"));
+            Click(edit->btnOK);
+        });
+        db.prompts.Clear();
+        Click(form->KWPNGButton2);
+        EXPECT_TRUE(*seen);
+        EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
+        EXPECT_EQ(Text(QStringLiteral("select pMemo from PersonnelInfo where pID = '%1'").arg(person.id)), "样例");
+    }
+    // The passwords are stored as the staff form stores one, and 张三 logs in with "123".
+    for (const char *id : {"0001", "0002"}) {
+        const QString stored = Text(QStringLiteral("select pPassWord from PersonnelInfo where pID = '%1'").arg(id));
+        EXPECT_TRUE(IsOperatorPasswordHash(stored)) << id;
+        EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("123"), stored)) << id;
+    }
+    db.Exec(QStringLiteral("update SetPowerGroup set sPower5 = '1' where sID = '002'"));
+    TF_Login login(BackOfficeLogin());
+    EXPECT_TRUE(TypeLogin(login, QStringLiteral("0001"), QStringLiteral("123")))
+        << db.prompts.Texts().join("|").toStdString();
 }
 
 TEST(StaffForms, NewStaffNumbersAndRefusals)

@@ -1,6 +1,8 @@
 // The back office's main window through its buttons and keys: each entry tests its right and
 // opens its form in a tab (one per form) or modally, Esc closes the active tab only, and on
 // the navigation page Esc asks before the program ends.
+#include "office/tableview.h"
+#include "tests/support/screenfit.h"
 #include "foundation/baseform.h"
 #include "foundation/dialogs.h"
 #include "foundation/formtabs.h"
@@ -179,11 +181,12 @@ TEST_F(OfficeWindow, AdminOpensEveryEntryWhateverHisGroupHolds)
     ClickEntry("AdvShapeButton9", "AdvShapeButton33");
     ClickEntry("AdvShapeButton13", "AdvShapeButton7");
     EXPECT_EQ(TabNames(), (QStringList{"F_ChangeIntegral", "F_StockAlarm", "F_RunningDataTimeLook", "F_LogManage"}));
-    // A form that no part has registered yet passes the test, then says so.
+    // The help documents need no right and open in their tab, as HallDesk's "软件帮助" does.
     ClickEntry("AdvShapeButton13", "AdvShapeButton15");
     ClickEntry("", "AdvShapeButton1");
-    EXPECT_EQ(db->prompts.Texts(), (QStringList{"[帮助文档] 功能暂未提供！"}));
-    EXPECT_EQ(TabNames().size(), 5); // and "餐台信息"
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join(", ").toStdString();
+    EXPECT_EQ(TabNames(), (QStringList{"F_ChangeIntegral", "F_StockAlarm", "F_RunningDataTimeLook", "F_LogManage",
+                                       "F_Help", "frm_TableInfo"}));
 }
 
 TEST_F(OfficeWindow, ASecondClickReactivatesTheTabAndTheFormShowsItsCloseButton)
@@ -304,4 +307,23 @@ TEST_F(OfficeWindow, QtsFileDialogSpeaksChinese)
     SetPrompts(recorded);
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{"取消", "打开(O)"}));
+}
+
+TEST_F(OfficeWindow, TheWindowFitsASmallScreenWithTheTableViewOpen)
+{
+    db->Exec("insert into RoomInfo (rID, rName) values ('001', '大厅'), ('002', '包间'), ('003', '宴会厅')");
+    db->Exec("insert into TableInfo (tID, tName, tRoomID, tSeatQty, tState) select 'A' || n, 'A' || n, '001', 4, n % 5"
+             " from generate_series(1, 30) n");
+    LogIn("0000", "");
+    window->showMaximized();
+    QApplication::processEvents();
+    ExpectFitsSmallScreen(window.get());
+    ClickEntry("", "AdvShapeButton1"); // "餐台信息"
+    auto *view = qobject_cast<Tfrm_TableInfo *>(window->AdvPageControl1->currentWidget());
+    ASSERT_NE(view, nullptr);
+    ExpectFitsSmallScreen(window.get(), {view->tc_Table});
+    // The last tab, "拼桌|搭台", can be reached with the mouse.
+    const QRect last = view->tc_Table->tabRect(view->tc_Table->count() - 1);
+    EXPECT_EQ(view->tc_Table->tabText(view->tc_Table->count() - 1).trimmed(), "拼桌 | 搭台");
+    EXPECT_LE(last.right(), view->tc_Table->width() + 1);
 }

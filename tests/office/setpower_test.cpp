@@ -103,6 +103,8 @@ TEST_F(SetPower, TwoNewGroupsOfOneNameAreSavedEachByItsOwnId)
     db.prompts.Clear();
     Click(form->KWPNGButton4);
     EXPECT_EQ(db.prompts.Texts(), QStringList{"保存成功！"});
+    // A success is information, not the error dialog's red sign.
+    EXPECT_EQ(db.prompts.Entries().first().kind, TPromptKind::Info);
 
     const TPowerGroup second = Stored("003");
     EXPECT_EQ(second.Rights[3], QString(35, '1'));

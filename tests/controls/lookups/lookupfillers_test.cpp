@@ -156,4 +156,32 @@ TEST_F(Fillers, GroupHeadersShowGuestsAndAmountOnTheirColour)
         EXPECT_GT(qGray(bitmap.pixel(14, y)), 150) << y; // 8 pixels in from the left edge
 }
 
+TEST_F(Fillers, TheBackOfficesBandsReadWhiteOnADarkerShade)
+{
+    TGroupInfo group;
+    group.HeaderRect = QRect(10, 10, 380, 30);
+    group.Guests = 7;
+    group.Amount = Money::FromString("88");
+    const struct {
+        TGroupBandStyle style;
+        bool lightText;
+    } cases[] = {{TGroupBandStyle::FrontDesk, false}, {TGroupBandStyle::BackOffice, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lightText);
+        QImage bitmap(400, 100, QImage::Format_RGB32);
+        bitmap.fill(Qt::white);
+        QPainter canvas(&bitmap);
+        DrawGroupBoxes({group}, canvas, c.style);
+        canvas.end();
+        const int face = qGray(bitmap.pixel(300, 12));
+        int text = 0;
+        for (int x = 18; x < 200; ++x)
+            for (int y = 12; y < 38; ++y)
+                text += c.lightText ? qGray(bitmap.pixel(x, y)) > 230 : qGray(bitmap.pixel(x, y)) < 100;
+        EXPECT_GT(text, 50); // the line of text
+        // The text stands out from its band.
+        EXPECT_TRUE(c.lightText ? face < 140 : face > 200) << face;
+    }
+}
+
 } // namespace

@@ -139,6 +139,7 @@ TEST_F(PeriodsAndTrends, LinesPlotOnePointPerPeriodInTimeOrder)
     db.Settlement("ZD10", "K231005", "2023-10-05 12:00:00", "2023-10-05 11:00:00", "01", "A1", "[0001]张三");
     TF_ClientFluxStati flux;
     flux.show();
+    EXPECT_EQ(flux.cmbGroupStyle->currentText(), "日"); // days to begin with
     PickRange(flux, "所有");
     PickEntry(flux.cmbGroupStyle, "月");
     EXPECT_EQ(ChartPoints(flux.Charts[0]),
@@ -152,6 +153,7 @@ TEST_F(PeriodsAndTrends, LinesPlotOnePointPerPeriodInTimeOrder)
 
     TF_SellGoodsTrendChart goods;
     goods.show();
+    EXPECT_EQ(goods.cmbGroupStyle->currentText(), "日");
     PickRange(goods, "所有"); // the first type, 其他, has no sales: an empty line without a message
     EXPECT_TRUE(ChartPoints(goods.DBChart1).isEmpty());
     PickEntry(goods.CmbGoodsType, "热菜");

@@ -1,6 +1,5 @@
-#include "desk/help.h"
+#include "foundation/helpform.h"
 
-#include "desk/settledbills.h"
 #include "foundation/formregistry.h"
 #include "core/globals.h"
 
@@ -41,8 +40,7 @@ void TF_Help::Open(QListWidgetItem *item)
         QDesktopServices::openUrl(url);
 }
 
-void RegisterSettledBillForms()
+void RegisterHelpForm()
 {
     RegisterFormClass(QStringLiteral("TF_Help"), [] { return new TF_Help; });
-    RegisterFormClass(QStringLiteral("TF_UnDoReckon"), [] { return new TF_UnDoReckon; });
 }

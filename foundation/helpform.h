@@ -20,8 +20,8 @@ public:
     void Open(QListWidgetItem *item);
 };
 
-// Registers the form class "TF_Help" and "TF_UnDoReckon".
-void RegisterSettledBillForms();
+// Registers the form class "TF_Help" (HallDesk's "软件帮助", HallOffice's "帮助文档").
+void RegisterHelpForm();
 
 // Tests: replaces the desktop's opening of a document.
 extern std::function<void(const QUrl &)> gOpenDocumentHook;
