@@ -290,7 +290,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
 // What the guests owed, in every figure that sums it: the terminal's settlements must store the
 // amount due as their income (change is never takings); until they do, its 20.00 of change
 // counts in the income.
-TEST_F(OneSetOfBooks, DISABLED_TheIncomeIsWhatTheGuestsOwed)
+TEST_F(OneSetOfBooks, TheIncomeIsWhatTheGuestsOwed)
 {
     SettleTheDay();
     {
