@@ -65,7 +65,7 @@ void WriteLedger(const QSqlDatabase &db, const TStockNote &note, const std::vect
     }
     if (depots.isEmpty())
         return;
-    const QString date = note.Date.isEmpty() ? DateTimeText(1, CurrentDateTime()) : note.Date;
+    const QString date = note.Date.isEmpty() ? DateTimeText(0, CurrentDateTime()) : note.Date;
     ExecBillSql(db,
                 QStringLiteral("insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
                                "select :date, d, g, :kind, :bill, n from unnest(cast(:depots as varchar[]), "

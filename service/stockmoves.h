@@ -43,7 +43,7 @@ enum class TStockSource {
 };
 
 // The ledger's record of one call: its source, the document or settlement number and the date
-// ("YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss"; empty: now).
+// ("YYYY-MM-DD" or "YYYY-MM-DD hh:mm"; empty: now).
 struct TStockNote {
     TStockSource Source;
     QString BillId;

@@ -473,7 +473,7 @@ UNION ALL SELECT h.sDate, h.sIntoDepot, l.sGoodsID, 8, l.sStorBillID, l.sGoodsNu
   FROM StorageMove h JOIN StorageDetail l ON l.sStorBillID = h.sID
 UNION ALL SELECT BDate, BDepotID, BDosageID, 9, BBillID, -BDosNum FROM ReckonDTDosage;
 INSERT INTO StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum)
-SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS'), s.sID, s.sGoodsID, 12, '', s.sNum - coalesce(m.n, 0)
+SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI'), s.sID, s.sGoodsID, 12, '', s.sNum - coalesce(m.n, 0)
   FROM StockInfo s LEFT JOIN (
     SELECT d, g, sum(n) AS n FROM (
       SELECT lDepotID AS d, lGoodsID AS g, lNum AS n FROM StockLedger

@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"20:0", "21:1", "22:2", "23:3", "24:4", "25:5", "26:6", "27:7", "28:8", "29:9", "30:10", "31:11", "32:12", "33:13", "34:14", "35:15", "36:16", "37:17", "38:18"}));
+              QStringList({"23:0", "24:1", "25:2", "26:3", "27:4", "28:5", "29:6", "30:7", "31:8", "32:9", "33:10", "34:11", "35:12", "36:13", "37:14", "38:15", "39:16", "40:17", "41:18", "42:19", "43:20", "44:21"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

@@ -300,7 +300,7 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
         ClickMenu(l.SourceMenu, "前台销售单");
         EXPECT_EQ(Rows(l.cxGrid1, {"cDate", "cBillId", "cGoodId", "cGoodName", "cEnterHouse", "cOutHouse"}),
                   Sorted({"2026-12-15 23:59|B1|G1|大米|0|0.4", "2026-12-14 12:00|B2|G1|大米|0|1",
-                          "2026-12-15 10:00:00|B2|G1|大米|1|0"}));
+                          "2026-12-15 10:00|B2|G1|大米|1|0"}));
         Click(l.btnSource);
         ClickMenu(l.SourceMenu, "库存调拨单");
         EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse", "cOutHouse"}), Sorted({"库存调拨|0|3", "库存调拨|3|0"}));
