@@ -257,6 +257,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
         EXPECT_EQ(rows[1][3], "20.00"); // 找零
         EXPECT_EQ(rows[2][1], terminalCash);
         EXPECT_EQ(rows[6], QStringList({"支付宝", "0.00", "微信", "0.00"}));
+        EXPECT_EQ(rows[7][1], "0.00"); // the deposit is in the front desk's hand-over
         PressKey(&shift, '4', Qt::NoModifier, QStringLiteral("4"));
         const QStringList printed = FromGbk(printer.Job()).split(QStringLiteral("\r\n"));
         EXPECT_TRUE(printed.contains("找    零:20.00")) << printed.join('|').toStdString();
