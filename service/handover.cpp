@@ -14,6 +14,10 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     const auto who = [byUser](const char *column) {
         return byUser ? QStringLiteral("%1 = :user and ").arg(QLatin1String(column)) : QString();
     };
+    // Deposits, reservation deposits and vouchers are taken only at the front desk: another
+    // program's hand-over has none of them, so an operator of both stations has them once.
+    const bool deskTakings = source == ssAll || source == ssDesk;
+    const auto taken = [&](const char *column) { return deskTakings ? who(column) : QStringLiteral("false and "); };
     QString settlements = QStringLiteral("%1r.bDate > :b and r.bDate <= :e").arg(who("r.bUser"));
     if (source != ssAll) {
         settlements += QStringLiteral(" and r.bZt = :source");
@@ -35,7 +39,7 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
                        "(select coalesce(sum(b.BalanceMoney), 0) from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo "
                        "where b.bDocNo <> '' and %4) "
                        "from ReckonBF r where %4")
-            .arg(who("dAdmin"), who("FAdmin"), who("tUser"), settlements),
+            .arg(taken("dAdmin"), taken("FAdmin"), taken("tUser"), settlements),
         params);
     THandOverSums s;
     Money *const fields[] = {&s.Income, &s.Cash,    &s.ICCard,   &s.Ticket,    &s.BankCard,     &s.Arrear,

@@ -28,7 +28,8 @@ struct THandOverSums {
 // The operator's latest hand-over time, `first` before the first.
 QString HandOverStart(const QString &operatorId, const QSqlDatabase &db = QSqlDatabase(),
                       const QString &first = QStringLiteral("2000-01-01 00:00"));
-// The operator's figures; only the settlements of `source` count.
+// The operator's figures; only the settlements of `source` count, and the deposits, reservation
+// deposits and vouchers given only in the front desk's.
 THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, const QString &end,
                                const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = ssDesk);
 // The same figures over every operator and every program (the touch terminal's day close).

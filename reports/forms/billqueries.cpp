@@ -158,11 +158,12 @@ TReportView GoodsView()
     return v;
 }
 
-// Every bill of a settlement joins its lines: a linked group lists each line once per bill.
+// Every bill of a settlement joins its lines: a linked group lists each line once per bill; a
+// sale without a bill (the fast-food counter's) goes by its settlement number.
 const QString kSalesSelect = QStringLiteral(
     "select ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsJM, ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice,"
     " ReckonDT.dGoodsNum, ReckonDT.dRateAgio, ReckonDT.dAgioPrice, ReckonDT.dAgioPrice * ReckonDT.dGoodsNum as dSumMoney,"
-    " BillInfo.bID, RoomInfo.rName, TableInfo.tName, ReckonBF.bDate, PersonnelInfo.pName, GoodsInfo.gSellM,"
+    " coalesce(BillInfo.bID, ReckonDT.dDocNo) as bID, RoomInfo.rName, TableInfo.tName, ReckonBF.bDate, PersonnelInfo.pName, GoodsInfo.gSellM,"
     " GoodsInfo.gStockM, GoodsInfo.gMonmRebate"
     " from ReckonDT left join ReckonBF on ReckonBF.bDocNo = ReckonDT.dDocNo"
     " left join GoodsInfo on GoodsInfo.gID = ReckonDT.dGoodsID"

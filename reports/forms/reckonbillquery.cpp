@@ -26,7 +26,8 @@ QList<TFilterUse> CombosOnBill()
 {
     return {{kRoomFilter, {QStringLiteral("BillInfo.bRoomID")}},
             {kTableFilter, {QStringLiteral("BillInfo.bTableID")}},
-            {kUserFilter, {QStringLiteral("BillInfo.bUser")}}};
+            // A sale without a bill was opened by the operator who sold it.
+            {kUserFilter, {QStringLiteral("coalesce(BillInfo.bUser, ReckonBF.bUser)")}}};
 }
 
 TReportView SettlementsView()

@@ -635,8 +635,9 @@ TEST_F(CheckoutForm, TheVoucherStoredIsTheOneTheWindowShowed)
 }
 
 // A reservation's deposit carried into a bill it exceeds: the checkout shows the difference as
-// change and gives it back; the hand-over counts the deposit once (a deposit while the bill is
-// open, inside the takings once settled) and the change as cash out of the drawer.
+// change and gives it back; the hand-over counts the deposit once, as taken (whether the bill
+// is open or settled since), and the change as cash out of the drawer: cash and deposits are
+// the drawer.
 TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
 {
     RegisterShiftServices();
@@ -669,5 +670,5 @@ TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "96.0000/150.0000/-54.0000");
-    handOver("96.00", "-54.00", "0.00");
+    handOver("96.00", "-54.00", "150.00");
 }

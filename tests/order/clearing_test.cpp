@@ -98,7 +98,7 @@ protected:
 TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
 {
     // The terminal's own settlements Z2 and Z3: the tenders kept add up to the income, the
-    // change is the one recorded; every deposit taken, the settled bill's 70 too.
+    // change is the one recorded; the deposits taken at the front desk are the front desk's.
     const QList<QStringList> handOverHead = {
         {"登录时间", shiftStart, "交班时间", "?"},
         {"实收总额", "136.00", "找    零", "5.00"},
@@ -107,7 +107,7 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
         {"现 金 券", "0.00", "其他方式", "0.00"},
         {"银 行 卡", "0.00", "抹零金额", "0.50"},
         {"支付宝", "20.00", "微信", "15.00"},
-        {"营业押金", "170.00", "预订押金", "0.00"},
+        {"营业押金", "0.00", "预订押金", "0.00"},
         {"发票总额", "30.00", "送出赠券", "0.00"},
         {"------------------", "菜品大类统计", "------------------", "------------------"},
         {"类别名称", "销售总额", "销售数量", ""},
@@ -128,7 +128,8 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
     KeepFormPictures(handOver, "order-handover");
 
     // The first day close: every operator's and every program's since 2007, each tender on
-    // the screen, so the tenders add up to the income: 723 + 10 + 20 + 15 = 768.
+    // the screen, so the tenders add up to the income: 723 + 10 + 20 + 15 = 768; every deposit
+    // taken, the settled bill's 70 too.
     Tfrm_Clearing dayClose(2);
     dayClose.show();
     rows = GridRows(dayClose.grd_Sums);
@@ -267,7 +268,7 @@ TEST_F(Clearing, TheHandOverReceiptAtTheReceiptPrinter)
         dashes, "实收总额:136.00", "找    零:5.00", dashes,
         "现    金:91.00", "储 值 卡:10.00", "现 金 券:0.00", "银 行 卡:0.00", "挂    账:0.00", "签    单:0.00",
         "其他方式:0.00", dashes,
-        "营业押金:170.00", "预订押金:0.00", dashes,
+        "营业押金:0.00", "预订押金:0.00", dashes,
         "抹零金额:0.50", "发票总额:30.00", "送出赠券:0.00", equals,
         "          菜品大类统计          ", dashes,
         "类别名称      销售总额  销售数量\n" + dashes,

@@ -19,6 +19,7 @@
 #include "touch/kwtouchgrid.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/touchoperator.h"
+#include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/goodssellstati.h"
 #include "reports/forms/reckonbillquery.h"
@@ -124,7 +125,6 @@ protected:
         order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0000"),
                          QStringLiteral("admin"));
         ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
-        QString billId;
         ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), billId, 0));
         ASSERT_TRUE(order.AddDish(billId, "G002", "", "", Money::FromInt(3), Money::FromInt(-1), "[0000]admin", false, "", 0));
         TCashierBill terminalBill;
@@ -164,6 +164,7 @@ protected:
     }
 
     TCheckoutModel group, withDeposit;
+    QString billId; // the terminal's
     Money terminalDue;
     TQuickCommit quick;
     Money deskIncome, deskCash, takings, cashKept;
@@ -218,6 +219,15 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
         EXPECT_EQ(Values(form.BillDetailGrid, "dGoodsName"), QStringList{"啤酒"});
         EXPECT_EQ(Values(form.BillDetailGrid, "dSumMoney"), QStringList{"20.00"});
     }
+    // 项目反查: the beers of the terminal's bill and of the sale among them, each under its number.
+    {
+        TF_ItemReverse form;
+        form.show();
+        Click(form.BitBtn1);
+        ClickRow(form.cxGrid1, "gID", "G002");
+        const QStringList bills = Values(form.cxGrid2, "bID");
+        EXPECT_TRUE(bills.contains(billId) && bills.contains(quick.DocNo)) << bills.join(',').toStdString();
+    }
     // 当天营业数据: the settled bills of the day, the sale without a bill among them.
     EXPECT_EQ(ReadRunningFigures(CurrentDateTime().date()).value(3), "6(个)"); // A1, B1, B2, A2, A10 and the sale
 
@@ -247,6 +257,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
         EXPECT_EQ(rows[1][3], "20.00"); // 找零
         EXPECT_EQ(rows[2][1], terminalCash);
         EXPECT_EQ(rows[6], QStringList({"支付宝", "0.00", "微信", "0.00"}));
+        EXPECT_EQ(rows[7][1], "0.00"); // the deposit is in the front desk's hand-over
         PressKey(&shift, '4', Qt::NoModifier, QStringLiteral("4"));
         const QStringList printed = FromGbk(printer.Job()).split(QStringLiteral("\r\n"));
         EXPECT_TRUE(printed.contains("找    零:20.00")) << printed.join('|').toStdString();
