@@ -247,7 +247,7 @@ std::vector<TOnline> OnlineTenders(TFkfs &t)
 // payment provider answers. A payment taken for one of the bills and not yet settled is not
 // taken again: its order number is used; of another amount, it refuses (the cashier collects
 // what was paid). Each payment taken is remembered with the first bill (BillPayment) and logged.
-// False with the refusal in `messages`.
+// False with what to tell in `messages`.
 bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QStringList &ids, const QString &when,
                         QStringList &messages)
 {
@@ -269,7 +269,7 @@ bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QSt
         }
         TnPay().initialization_Pay();
         if (PayWithin(k.zfb, ToGbk(k.code), ToGbk(*k.order), ToGbk(gOperator), k.amount.Rounded(2).ToDouble()) == 0) {
-            messages << k.refused;
+            messages << k.refused << QStringLiteral("结账失败：") + kPayFailedText;
             return false;
         }
         TnPay().FreeDll();
@@ -497,10 +497,8 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     // The online payment first, with no lock held while the provider answers; the settlement
     // below is short and never waits for it.
     try {
-        if (!TakeOnlinePayments(con, model, ids, when, result.Messages)) {
-            result.Messages << QStringLiteral("结账失败：") + kPayFailedText;
+        if (!TakeOnlinePayments(con, model, ids, when, result.Messages))
             return result;
-        }
     } catch (const EDatabaseError &e) {
         result.Messages << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
         return result;
@@ -537,10 +535,14 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             if (model.ReturnVoucher)
                 InsertReturnVoucher(con, model, when);
             Step(17);
-            // The online payments taken for the bills belong to this settlement now.
+            // The online payments this settlement books belong to it now; another one taken for
+            // the bills stays on record with them.
             ExecBillSql(con, QStringLiteral("update BillPayment set pDocNo = :doc where pDocNo = '' "
-                                            "and pBillID = any(cast(:ids as varchar[]))"),
-                        {{QStringLiteral("doc"), model.DocNo}, idsParam});
+                                            "and pBillID = any(cast(:ids as varchar[])) "
+                                            "and pOrderNo in (:zfb, :wx)"),
+                        {{QStringLiteral("doc"), model.DocNo}, idsParam,
+                         {QStringLiteral("zfb"), model.Tenders.Zfb > Money() ? model.Tenders.ZfbOrderNo : QString()},
+                         {QStringLiteral("wx"), model.Tenders.Wx > Money() ? model.Tenders.WxOrderNo : QString()}});
             Step(18);
             FootTerminalBills(con, model, ids);
         });

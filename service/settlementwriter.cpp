@@ -115,7 +115,8 @@ void InsertLines(const QSqlDatabase &db, const TSettlement &s)
         ExecBillSql(db,
                     QStringLiteral("update ReckonDT d set dCostPrice = c.cost from (select r.sGoodsid as gid, "
                                    "sum(r.sNum * coalesce(st.sPrice, 0)) as cost from SetDosage r "
-                                   "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage group by r.sGoodsid) c "
+                                   "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage "
+                                   "where r.sGoodsid in (select dGoodsID from ReckonDT where dDocNo = :doc) group by r.sGoodsid) c "
                                    "where d.dDocNo = :doc and d.dGoodsID = c.gid"),
                     {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("depot"), s.DepotId}});
 }

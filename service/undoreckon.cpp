@@ -123,6 +123,9 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                                     "delete from ReckonIC where iDocNo = :doc", "delete from ReckonSign where sDocNo = :doc",
                                     "delete from ReckonArrear where oDocNo = :doc", "delete from ReckonTicket where tDocNo = :doc"})
                 ExecBillSql(con, QString::fromLatin1(sql), {docParam});
+            // The online payments the guest made stay with the reopened bills: settled again,
+            // they are not charged again.
+            ExecBillSql(con, QStringLiteral("update BillPayment set pDocNo = '' where pDocNo = :doc"), {docParam});
             InsertLogRow(con, QStringLiteral("POS"), QStringLiteral("账单[") + docNo + QStringLiteral("]进行反结账！"));
         });
     } catch (const EBillRefused &e) {

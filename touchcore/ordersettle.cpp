@@ -362,9 +362,9 @@ const QString kRatedLines = QStringLiteral(
     "from BillDetail d join BillInfo b on b.bID = d.dBillID "
     "join unnest(cast(:lines as integer[]), cast(:rates as numeric[])) as r(id, rate) on r.id = d.dID ");
 
-// The bills' lines as the settlement books them: the scheme's rate on each (S45 of the terminal:
-// the rate in dRateAgio, the line's price times it in dAgioPrice), a timed line's stored
-// quantity, in line order.
+// The bills' lines as the terminal books them: the discount scheme's rate on each (the rate in
+// dRateAgio, the line's price times it in dAgioPrice), a timed line's stored quantity, in line
+// order.
 std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList &ids, const QString &scheme)
 {
     const auto [lines, rates] = LineRates(db, ids, scheme);

@@ -71,10 +71,11 @@ struct TQuickCommit {
 };
 
 // Writes the sale in one transaction on `db` (con_Global when invalid) at `now` (the program's
-// clock when invalid): the settlement number drawn under its stem's lock, the stock of the
-// goods kept in stock and of their recipes moved through the one stock routine, the lines, the
-// head, the member's visit, points and card debit (refused when the balance no longer covers
-// it). Any failure rolls everything back. Shows nothing.
+// clock when invalid): the settlement number drawn under its stem's lock, then the one
+// settlement writer (service/settlementwriter.h): the stock of the goods kept in stock and of
+// their recipes moved through the one stock routine, the head, the lines (a recipe dish at its
+// ingredients' cost), the member's visit, points and card debit (refused when the balance no
+// longer covers it). Any failure rolls everything back. Shows nothing.
 TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &station,
                              const QSqlDatabase &db = QSqlDatabase(), const QDateTime &now = QDateTime());
 

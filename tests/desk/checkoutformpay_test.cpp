@@ -8,6 +8,7 @@
 #include "desk/checkoutcommand.h"
 #include "desk/checkoutform.h"
 #include "desk/companyaccountform.h"
+#include "desk/settledbills.h"
 #include "desk/unionmoneyform.h"
 #include "service/tnpay.h"
 #include "foundation/housegrid.h"
@@ -345,6 +346,43 @@ TEST_F(CheckoutPay, SplitGivesBackADepositBeyondTheBill)
     });
     EXPECT_EQ(GlobalText("select concat_ws('/', bFkfs, bIncomeM, bDeposit, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
               "联合结账/280.0000/300.0000/-20.0000");
+}
+
+// A bill at a timed promotion's price, settled, undone through "账单查询" and checked out
+// again with nothing changed: the checkout shows and settles what it came to the first time.
+TEST_F(CheckoutPay, UndoneAndSettledAgainAtThePromotionsPrice)
+{
+    GlobalExec("update BillDetail set dRateAgio = 0.9, dAgioPrice = 126, dIsSaleAgio = 1, dSaleAgioBillID = 'P1' "
+               "where dBillID = '" + kA2Bill + "'");
+    const auto settle = [&] {
+        QString docNo;
+        Checkout([&](TF_CheckOut &f) {
+            docNo = f.Model.DocNo;
+            EXPECT_EQ(f.lb_DueMoney->text(), "252.00");
+            Type(f.edtXj, "252");
+            PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+            EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
+        });
+        EXPECT_EQ(GlobalText("select bIncomeM from ReckonBF where bDocNo = '" + docNo + "'"), "252.0000");
+        return docNo;
+    };
+    const QString first = settle();
+    {
+        TF_UnDoReckon form;
+        form.show();
+        Type(form.KWEdit1, first);
+        PressKey(form.KWEdit1, Qt::Key_Return);
+        db->prompts.Clear();
+        Click(form.Button1);
+        ASSERT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
+    }
+    // Reopened at the promotion's price, not the list price (280.00).
+    EXPECT_EQ(GlobalText("select string_agg(concat_ws('/', trim_scale(dRateAgio), trim_scale(dAgioPrice), dIsSaleAgio), ' ') "
+                         "from BillDetail where dBillID = '" + kA2Bill + "'"),
+              "0.9/126/1");
+    NotifyTablesChanged("'A2',");
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    settle();
 }
 
 // Alipay online: entering its amount draws an order number and opens the code panel; no code,

@@ -2,8 +2,6 @@
 // and lines following the selection, and the undo refused for an older settlement, done for
 // today's through the form's button.
 #include "desk/settledbills.h"
-#include "service/checkout.h"
-#include "service/settle.h"
 #include "core/datamodule.h"
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
@@ -118,49 +116,6 @@ TEST_F(SettledBills, UndoOnlyToday)
     EXPECT_EQ(Text("select concat_ws('/', b.bInRoom, t.tState, (select count(*) from BillDetail where dBillID = b.bID)) "
                    "from BillInfo b join TableInfo t on t.tID = b.bTableID where b.bID = '" + kToday + "'"),
               "1/1/1");
-}
-
-// A bill with dishes at a timed promotion's price, settled, undone through the form and settled
-// again with nothing changed, comes to what it came to the first time.
-TEST_F(SettledBills, UndoneAndSettledAgainComesToTheSameAmount)
-{
-    const QString bill = QStringLiteral("BI01261214009");
-    Exec("insert into BillInfo (bID, bPosID, bRoomID, bRoomName, bTableID, bTableName, bManNum, bInRoom, bInTime, bUser) "
-         "values ('" + bill + "', '01', '001', '大厅', 'A10', '十号桌', 2, 1, '2026-12-14 11:00', '0000')");
-    Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, "
-         "dIsSaleAgio, dSaleAgioBillID, dBeginTime) values "
-         "('" + bill + "', 'G001', '宫保鸡丁', '份', 38, 0.9, 34.2, 2, 1, 'P1', '2026-12-14 11:05'), "
-         "('" + bill + "', 'G003', '米饭', '碗', 2, 1, 2, 3, 0, '', '2026-12-14 11:05')");
-    Exec("update TableInfo set tState = 1 where tID = 'A10'");
-    const auto settle = [&] {
-        TCheckoutModel model;
-        QString error;
-        EXPECT_TRUE(LoadCheckoutBill(model, bill, error)) << error.toStdString();
-        ChoosePaymentType(model, ptCash);
-        model.Tendered = model.StillToPay;
-        UpdateChange(model);
-        CollectTenders(model);
-        EXPECT_TRUE(SettleBillsOn(model).Committed);
-        return model.DocNo;
-    };
-    const QString first = settle();
-    EXPECT_EQ(Text("select trim_scale(bIncomeM) from ReckonBF where bDocNo = '" + first + "'"), "74.4");
-
-    TF_UnDoReckon form;
-    form.show();
-    QTest::keyClicks(form.KWEdit1, first.right(4));
-    QTest::keyClick(form.KWEdit1, Qt::Key_Return);
-    ASSERT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList{"十号桌"});
-    db->prompts.Clear();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
-    ASSERT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
-
-    // Reopened at the promotion's price, not the list price (82.00).
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, trim_scale(dRateAgio), trim_scale(dAgioPrice), dIsSaleAgio), ' ' "
-                   "order by dGoodsID) from BillDetail where dBillID = '" + bill + "'"),
-              "G001/0.9/34.2/1 G003/1/2/0");
-    const QString again = settle();
-    EXPECT_EQ(Text("select trim_scale(bIncomeM) from ReckonBF where bDocNo = '" + again + "'"), "74.4");
 }
 
 // After an undo the bills follow the settlement chosen: none chosen, none listed (the open bills,

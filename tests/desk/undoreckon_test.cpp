@@ -88,6 +88,9 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
     const QString doc = SettleGroup();
     ASSERT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cCount, cSum) from Custom"), "50.0000/29/1/95.5000");
     ASSERT_NE(Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo"), stockBefore);
+    // An online payment taken for the settlement.
+    Exec("insert into BillPayment (pOrderNo, pBillID, pKind, pMoney, pDate, pDocNo) values ('WFK1', '" + kB1
+         + "', '微信', 10, '2026-12-14 12:00', '" + doc + "')");
     // The minimum-charge line belongs to no bill.
     Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsName, dGoodsPrice, dGoodsNum, dState) values ('" + doc
          + "', '', '最低消费补差', 10, 1, 4)");
@@ -118,6 +121,8 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
                   0)
             << table; // the sample's own settlement stays
     EXPECT_EQ(Text("select sContent from SysLog where sType = 'POS' order by sDate desc limit 1"), "账单[" + doc + "]进行反结账！");
+    // The payment is the reopened bill's again, for its next settlement.
+    EXPECT_EQ(Text("select pBillID || '/' || pDocNo from BillPayment"), kB1 + "/");
 
     // Settled again with nothing changed, the reopened group comes to what it came to the first time.
     const QString again = SettleGroup("95.50");

@@ -125,3 +125,21 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"22|21"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
+
+// The touch terminal's settlements stored the tendered total, change included, as the takings:
+// the upgrade makes them the amount due less what went on an account or was signed for, once;
+// the other programs' settlements are left as they are.
+TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "drop table BillPayment; delete from Data_Ver where Ver > 17");
+    execOrFail(con, "insert into ReckonBF (bDocNo, bConsumeM, bIncomeM, bCash, bArrear, bSignDoc, bZt) values "
+                    "('ZD1', 150, 200, 150, 0, 0, 2), ('ZD2', 40, 40, 10, 0, 30, 2), ('ZD3', 100, 100, 0, 60, 0, 2), "
+                    "('ZD4', 600, 597, 0, 2, 1, 0), ('ZD5', 12.35, 12, 12, 0, 0, 3)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select bDocNo || ' ' || trim_scale(bIncomeM) from ReckonBF where bDocNo like 'ZD_' order by 1"),
+              (QStringList{"ZD1 150", "ZD2 10", "ZD3 40", "ZD4 597", "ZD5 12"}));
+    EXPECT_EQ(Rows(con, "select count(*) from BillPayment"), QStringList{"0"});
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{"18"});
+}

@@ -255,6 +255,11 @@ TEST_F(Cashier, TendersFromTheirDialogsAreBookedWithTheChange)
                    "trim_scale(b.BalanceMoney), trim(b.PayType)) from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo "
                    "where b.bID = '" + a1 + "'"),
               "150/150/200/50/现金"); // the takings are the amount due; the tendered total and change the bill's
+    // The receipt's amount due is what the bill owed, not what was tendered.
+    const QList<QByteArray> jobs = printer.Jobs(1);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("应收金额:150")) && !jobs[0].contains(ToGbk("应收金额:200")))
+        << FromGbk(jobs[0]).toStdString();
 }
 
 // The two panels as pictures for the documentation, when CASHIER_SHOTS names a folder (run under
