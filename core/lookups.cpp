@@ -137,7 +137,6 @@ bool IsLoginSlotFreeOn(const QSqlDatabase &db, const QString &slot)
 namespace {
 
 const QString kTablesChannel = QStringLiteral("hall_tables");
-const QString kTablesListener = QStringLiteral("con_TableNotices");
 // A notice's text stays under the server's limit (8000 bytes): longer lists go as several.
 constexpr int kNoticeBytes = 7000;
 
@@ -173,7 +172,9 @@ TTablesListener::TTablesListener()
     const QSqlDatabase global = QSqlDatabase::database(kGlobalConnectionName, false);
     if (!global.isOpen())
         return;
-    QSqlDatabase db = QSqlDatabase::cloneDatabase(global, kTablesListener);
+    static int listeners = 0;
+    m_connection = QStringLiteral("con_TableNotices%1").arg(++listeners);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(global, m_connection);
     if (!db.open())
         return;
     QSqlDriver *driver = db.driver();
@@ -191,12 +192,14 @@ TTablesListener::TTablesListener()
 
 TTablesListener::~TTablesListener()
 {
+    if (m_connection.isEmpty())
+        return;
     {
-        QSqlDatabase db = QSqlDatabase::database(kTablesListener, false);
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
         if (db.isValid())
             db.close();
     }
-    QSqlDatabase::removeDatabase(kTablesListener);
+    QSqlDatabase::removeDatabase(m_connection);
 }
 
 void NotifyTablesChanged(const QString &tables)

@@ -81,6 +81,7 @@ public:
     bool Listening() const { return m_listening; }
 
 private:
+    QString m_connection;
     bool m_listening = false;
 };
 

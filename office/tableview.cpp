@@ -208,6 +208,8 @@ void Tfrm_TableInfo::showEvent(QShowEvent *event)
 {
     TF_BaseForm::showEvent(event);
     gMainWindow = this;
+    if (!m_tables)
+        m_tables = std::make_unique<TTablesListener>();
     Reload();
 }
 
@@ -216,6 +218,7 @@ void Tfrm_TableInfo::hideEvent(QHideEvent *event)
     // A closed tab hides and detaches its form: the table changes go nowhere until it shows.
     if (gMainWindow == this)
         gMainWindow = nullptr;
+    m_tables.reset();
     TF_BaseForm::hideEvent(event);
 }
 

@@ -4,6 +4,7 @@
 // by room and by linked groups and shared tables, with the selected table's details and the
 // day's figures. While shown it receives the table-refresh message.
 
+#include "core/lookups.h"
 #include "foundation/baseform.h"
 #include "tablemap/billstrip.h"
 #include "tablemap/tablemap.h"
@@ -11,6 +12,8 @@
 #include <QDateTime>
 #include <QImage>
 #include <QMap>
+
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -77,6 +80,8 @@ private:
     QMap<QString, QLabel *> m_values;
     QImage m_picture;
     bool m_drawing = false;
+    // The other stations' table changes, heard while the view shows.
+    std::unique_ptr<TTablesListener> m_tables;
 };
 
 void RegisterTableView();

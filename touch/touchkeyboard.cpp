@@ -576,12 +576,14 @@ void ShowTouchKeyboard(const QPoint &point, QWidget *edit)
     else if (gKeyboard->parentWidget() != owner)
         gKeyboard->setParent(owner, gKeyboard->windowFlags()); // a separate window still, now that one's
     gKeyboard->ShowMainPanel();
-    int top = point.y();
-    if (TouchFace() == TTouchFace::Quick)
-        top = point.y() - kHeight - 40;
     QScreen *screen = QGuiApplication::screenAt(point);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    int top = point.y();
+    // HallQuick's above the edit, unless that runs off the screen's top (an edit near the top,
+    // as a payment dialog's card number): then below it, as HallOrder's.
+    if (TouchFace() == TTouchFace::Quick && (!screen || point.y() - kHeight - 40 >= screen->geometry().top()))
+        top = point.y() - kHeight - 40;
     const int screenWidth = screen ? screen->geometry().width() : 1024;
     const int left = std::min(point.x(), screenWidth - kFullWidth);
     gKeyboard->move(left, top);

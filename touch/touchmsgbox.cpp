@@ -61,12 +61,14 @@ QString CleanMessage(QString text)
 }
 
 // Where a cut line ends best: after the last space or punctuation mark of the first `take`
-// characters, so that no word ("支付") is cut in two; at `take` when there is none.
+// characters, or before an opening bracket, so that no word ("支付") or bracketed code is cut
+// in two; at `take` when there is none.
 int LastBreakWithin(const QString &run, int take)
 {
     static const QString kBreaksAfter = QStringLiteral(" ,;:!?)]，。；：、！？）】”");
+    static const QString kBreaksBefore = QStringLiteral("([（【“");
     for (int k = take; k > 0; --k)
-        if (kBreaksAfter.contains(run.at(k - 1)))
+        if (kBreaksAfter.contains(run.at(k - 1)) || (k < run.size() && kBreaksBefore.contains(run.at(k))))
             return k;
     return take;
 }

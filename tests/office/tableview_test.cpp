@@ -101,6 +101,18 @@ TEST_F(TableView, ShowsAnotherStationsTableAfterTheMessageAndNothingOnceClosed)
     NotifyTablesChanged("'A1',");
 }
 
+TEST_F(TableView, AnotherProgramsNoticeReachesTheViewWhileItShows)
+{
+    Tfrm_TableInfo *view = Open();
+    ASSERT_NE(view, nullptr);
+    // A front desk opens A2 and tells every program; this one has no window of its own then.
+    gMainWindow = nullptr;
+    OpenBill("K2", "A2", 0, "2024-05-15 11:00:00");
+    NotifyTablesChanged("'A2',");
+    gMainWindow = view;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tile(view, "A2") && Tile(view, "A2")->State == 1; }, 2000));
+}
+
 TEST_F(TableView, ASharedTableWithThreeBillsCountsThem)
 {
     OpenBill("K1", "A2", 1, "2024-05-15 11:00:00");

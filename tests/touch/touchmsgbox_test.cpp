@@ -133,6 +133,10 @@ TEST_F(TouchMessages, ALineIsCutAfterAPunctuationMarkNotInsideAWord)
         EXPECT_EQ(lines.join(""), text);
         for (int i = 0; i + 1 < lines.size(); ++i)
             EXPECT_TRUE(QString(":,").contains(lines[i].back())) << qPrintable(lines.join('|'));
+        // A bracketed code stays whole on its line.
+        const QStringList code = Texts(LayoutTouchMessage("没有找到条码为[6909999999999]的商品！", 344));
+        ASSERT_GT(code.size(), 1);
+        EXPECT_EQ(code[0], "没有找到条码为") << qPrintable(code.join('|'));
         // Without a mark to cut after, the cut stays where the width ends.
         const TMsgLayout plain = LayoutTouchMessage(QString(40, QChar(0x83DC)), 344);
         EXPECT_EQ(Texts(plain).join(""), QString(40, QChar(0x83DC)));

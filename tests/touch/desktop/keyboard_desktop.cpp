@@ -236,6 +236,12 @@ TEST_F(KeyboardDesktop, ThePointOfSaleOpensItAboveTheEditAndNeitherPastTheScreen
     EXPECT_EQ(keyboard->geometry().topLeft(), QPoint(100, 459));
     keyboard->close();
     QTest::qWait(20);
+    // An edit near the top (a payment dialog's card number): below it, whole on the screen.
+    keyboard = Open(QPoint(100, 172));
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->geometry().topLeft(), QPoint(100, 172));
+    keyboard->close();
+    QTest::qWait(20);
 
     SetTouchFace(TTouchFace::Order);
     keyboard = Open(QPoint(kScreenWidth - 100, 300));
