@@ -38,8 +38,9 @@ QMutex gTransactionsLock;
 // failed ("" while none has), and what identifies it on the server once its connection is gone.
 struct TOpenTransaction {
     QString failedReason;
-    qint64 txid = 0;     // 0: not read (a read-only snapshot)
+    qint64 txid = 0; // 0: not read (a read-only snapshot)
     int backendPid = 0;
+    bool snapshot = false;
 };
 // Connection names with an open transaction.
 QHash<QString, TOpenTransaction> gTransactions;
@@ -719,6 +720,7 @@ bool StartTransaction(QSqlDatabase db, TTransactionKind kind, TOpenTransaction &
         open.txid = QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
         open.backendPid = PQbackendPID(conn);
     }
+    open.snapshot = kind == TTransactionKind::Snapshot;
     return true;
 }
 
@@ -810,6 +812,9 @@ void CommitTransaction(QSqlDatabase db)
             return;
     } else if (PQstatus(conn) == CONNECTION_BAD && open.txid != 0) {
         SettleLostCommit(db, open.txid, open.backendPid, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        return;
+    } else if (PQstatus(conn) == CONNECTION_BAD && open.snapshot) {
+        // Every read of the snapshot had its answer; it stored nothing to lose.
         return;
     } else {
         reason = SimpleFailure(db, conn, result).Text();

@@ -393,10 +393,16 @@ int TEngineLauncher::Run()
         // The server's words may quote statements with their secrets: its account alone reads
         // them, as every other file holding data.
         const QFileDevice::Permissions logMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-        if (!m_errorLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, logMode))
+        if (!m_errorLog.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text, logMode)) {
             m_errorLog.setFileName(QString());
-        else
+        } else {
             m_errorLog.setPermissions(logMode); // a log made open by an earlier version
+            // Run as a service (root), the log is given to the package folder's account, whose
+            // manager replays it when it attaches.
+            if (::geteuid() == 0) {
+                [[maybe_unused]] const int given = ::fchown(m_errorLog.handle(), PackageAccount(m_runPath), gid_t(-1));
+            }
+        }
     }
     m_block.SetEnginePid(qint32(::getpid()));
     const auto fail = [this] {

@@ -200,6 +200,15 @@ TEST_F(ConnectionFaults, EachKindOfCommitWithItsAnswerLostIsReportedStoredOnce)
         EXPECT_EQ(proxy->Dropped(), dropped + 1);
         EXPECT_EQ(Change(fault, Stored()), once);
     }
+    // A read in one snapshot stores nothing: its reads are complete when its commit's answer
+    // is lost.
+    SCOPED_TRACE("a read in one snapshot");
+    const int dropped = proxy->Dropped();
+    proxy->DropNextCommitAnswer();
+    int read = 0;
+    EXPECT_NO_THROW(RunBillSnapshot(Global(), [&] { read = OpenBillSql(QSqlDatabase(), "select 7").Fields(0).AsInteger(); }));
+    EXPECT_EQ(read, 7);
+    EXPECT_EQ(proxy->Dropped(), dropped + 1);
 }
 
 // The server refused the commit (a rule checked at commit time) and the refusal never came

@@ -110,7 +110,7 @@ TEST_F(OrderTest, GuestCountIsLoggedEvenWhenRefused)
     EXPECT_EQ(Int("select bManNum from BillInfo where bID = 'BI01261214001'"), 6);
     EXPECT_FALSE(order->EditGuestQty("BI01261214000", 2, 9)); // settled
     EXPECT_EQ(Int("select bManNum from BillInfo where bID = 'BI01261214000'"), 2);
-    EXPECT_EQ(order->GetLastError(), "修改餐台人数失败!原因:<br>账单未找到!");
+    EXPECT_EQ(order->GetLastError(), "修改餐台人数失败!原因:<br>餐台 [一号桌] 已经结账！");
     EXPECT_EQ(Logs(), "触摸屏|0001|一号机|修改餐台[A2]的人数由[3]改为[6] ; 触摸屏|0001|一号机|修改餐台[A1]的人数由[2]改为[9]");
 }
 

@@ -73,7 +73,7 @@ TEST_F(OrderTest, OrderingRefusals)
         {"", "G001", "1", "单据号不能为空!"},
         {kA2, "", "1", "菜品编号不能为空!"},
         {kA2, "G404", "1", "菜品编号未找到!"},
-        {"BI01261214000", "G001", "1", "账单未找到!"}, // settled: only an open bill takes dishes
+        {"BI01261214000", "G001", "1", "餐台 [一号桌] 已经结账！"}, // settled: only an open bill takes dishes
         {kA2, "G001", "100000", "数量不能大于99999!"},
     };
     for (const Case &c : cases) {

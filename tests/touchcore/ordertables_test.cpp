@@ -149,7 +149,7 @@ TEST_F(OrderTest, MergeAndReservationBack)
     Exec("insert into DestineInfo (dID, dArriveTime) values ('YD1', '2026-12-12 18:00'), ('YD2', '2026-12-13 18:00')");
     Exec("insert into DestineTable (tID, tBillID, tTabelID, tState) values ('D1', 'YD1', 'A2', 0), ('D2', 'YD2', 'B2', 0)");
     EXPECT_FALSE(order->MergeTo(kA2, "BI01261214000"));
-    EXPECT_EQ(order->GetLastError(), "合并餐台失败!原因:<br>账单未找到!");
+    EXPECT_EQ(order->GetLastError(), "合并餐台失败!原因:<br>餐台 [一号桌] 已经结账！");
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kA2 + "'"), 2);
     EXPECT_FALSE(order->MergeTo(kA2, kA2.toLower()));
     EXPECT_EQ(order->GetLastError(), "不能与自己合并!");
@@ -187,7 +187,7 @@ TEST_F(OrderTest, PaymentRequestAndDiscountSettings)
     EXPECT_EQ(QStringList({scheme, name, schemeUser, PlainNumberText(amount), moneyUser, fee ? "1" : "0", feeUser}).join('|'),
               "S8|八折|0001|5.5|0001|1|0001");
     EXPECT_FALSE(order->EditAgioMoney("BI01261214000", Money::FromInt(1)));
-    EXPECT_EQ(order->GetLastError(), "设置折扣价失败:<BR>账单未找到!");
+    EXPECT_EQ(order->GetLastError(), "设置折扣价失败:<BR>餐台 [一号桌] 已经结账！");
     Exec("delete from SetAgio");
     order->ClearLastError();
     EXPECT_TRUE(order->GetBillAgio(kA2, scheme, name, schemeUser, amount, moneyUser, fee, feeUser));
