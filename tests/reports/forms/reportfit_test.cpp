@@ -1,5 +1,6 @@
 // Every report form, maximised on the smallest screen, fits it: the bars of a report with many
 // filters scroll sideways instead of widening the window past the screen.
+#include "controls/kwcommon.h"
 #include "foundation/baseform.h"
 #include "foundation/formregistry.h"
 #include "reports/forms/reportform.h"
@@ -10,6 +11,7 @@
 
 TEST(ReportForms, EachFitsTheSmallestScreen)
 {
+    InstallKWFontSubstitutions(); // the house font as the programs draw it
     SettlementDatabase db;
     const char *forms[] = {
         "TF_OpenTableBillQuery", "TF_ItemReverse", "TF_AddDishStati", "TF_CancelFormStati",
