@@ -166,7 +166,6 @@ TF_MessageBox::TF_MessageBox(TSign sign, const QString &caption, const QString &
         TextScroll->setGeometry(kMargin + kSign + kSignGap, kMargin, textWidth + bar, room);
         boxWidth += bar;
     } else {
-        lb_Text->setParent(this);
         lb_Text->move(kMargin + kSign + kSignGap, textTop);
     }
     img_Sign->setGeometry(kMargin, kMargin, kSign, kSign);
