@@ -8,6 +8,7 @@
 #include <QFileIconProvider>
 #include <QListWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 
 std::function<void(const QUrl &)> gOpenDocumentHook;
 
@@ -15,10 +16,13 @@ TF_Help::TF_Help(QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Help"));
     setWindowTitle(QStringLiteral("帮助文档"));
-    setFixedSize(520, 360);
+    resize(520, 360);
     ListView1 = new QListWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(8, 8, 504, 344);
+    // The list fills the form, shown on its own or in a tab of HallOffice's work area.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(ListView1);
     ListView1->setViewMode(QListView::ListMode);
     ListView1->setIconSize(QSize(32, 32));
     const QIcon icon = QFileIconProvider().icon(QFileIconProvider::File);

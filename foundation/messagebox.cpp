@@ -112,7 +112,8 @@ TF_MessageBox::TF_MessageBox(TSign sign, const QString &caption, const QString &
     img_Sign = new QLabel(this);
     img_Sign->setObjectName(QStringLiteral("img_Sign"));
     img_Sign->setPixmap(style()->standardIcon(SignPixmap(sign)).pixmap(kSign, kSign));
-    lb_Text = new TWrappedText(text);
+    // Made inside the box: it measures in the font it is drawn with.
+    lb_Text = new TWrappedText(text, this);
     Buttons = new QDialogButtonBox(buttons, this);
     // The default is the named button, else OK or Yes, else the first.
     QAbstractButton *chosen = Buttons->button(defaultButton != QDialogButtonBox::NoButton ? defaultButton
@@ -165,7 +166,6 @@ TF_MessageBox::TF_MessageBox(TSign sign, const QString &caption, const QString &
         TextScroll->setGeometry(kMargin + kSign + kSignGap, kMargin, textWidth + bar, room);
         boxWidth += bar;
     } else {
-        lb_Text->setParent(this);
         lb_Text->move(kMargin + kSign + kSignGap, textTop);
     }
     img_Sign->setGeometry(kMargin, kMargin, kSign, kSign);

@@ -28,6 +28,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -58,6 +60,39 @@ QWidget *Bar(QWidget *parent, const QString &name, int height)
     bar->setPalette(palette);
     return bar;
 }
+
+// A bar as wide as its controls, scrolled sideways only in a window narrower than that (a
+// report with many filters, maximised on a 1024-pixel screen); its scroll bar shows only then.
+class TSidewaysBar : public QScrollArea {
+public:
+    TSidewaysBar(QWidget *bar, QWidget *parent) : QScrollArea(parent)
+    {
+        setObjectName(bar->objectName() + QStringLiteral("Scroll"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setWidget(bar);
+        FitHeight();
+    }
+    QSize sizeHint() const override { return QSize(widget()->sizeHint().width(), height()); }
+    QSize minimumSizeHint() const override { return QSize(0, height()); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        FitHeight();
+    }
+
+private:
+    void FitHeight()
+    {
+        const bool narrow = widget()->minimumSizeHint().width() > width();
+        setFixedHeight(widget()->height() + (narrow ? horizontalScrollBar()->sizeHint().height() : 0));
+    }
+};
 
 // The entry chosen; -1 when a typed text differs from it.
 int ChosenIndex(const TKWComboBox *box)
@@ -171,7 +206,7 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     SummingBar->setFixedWidth(260);
     SummingBar->hide();
     ToolbarLayout->addWidget(SummingBar);
-    main->addWidget(tools);
+    main->addWidget(new TSidewaysBar(tools, this));
 
     QWidget *filters = Bar(this, QStringLiteral("Panel2"), 41);
     FilterLayout = new QHBoxLayout(filters);
@@ -202,7 +237,7 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     FilterLayout->addWidget(SpeedButton1);
     FilterLayout->addWidget(BitBtn1);
     FilterLayout->addStretch();
-    main->addWidget(filters);
+    main->addWidget(new TSidewaysBar(filters, this));
 
     Body = new QVBoxLayout;
     Body->setContentsMargins(0, 0, 0, 0);

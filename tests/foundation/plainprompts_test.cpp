@@ -1,4 +1,5 @@
 // The plain system boxes, as a person sees them before and beside the house dialogs.
+#include "controls/kwcommon.h"
 #include "foundation/messagebox.h"
 #include "foundation/plainprompts.h"
 #include "tests/support/gtestqt.h"
@@ -91,6 +92,7 @@ TEST(PlainPrompts, ShortMessagesKeepTheirCaptionWholeStandCentredAndSpeakChinese
 TEST(PlainPrompts, LongTextsWrapInsideTheScreenAndOnlyATallerOneScrolls)
 {
     InstallQtTranslations();
+    InstallKWFontSubstitutions(); // the house font as the programs draw it
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QString dishes;
     for (int i = 0; i < 12; ++i)

@@ -133,7 +133,9 @@ TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
 {
     GlobalDatabase db;
     QSqlDatabase con = db.dm.con_Global();
-    execOrFail(con, "drop table BillPayment; delete from Data_Ver where Ver > 17");
+    // Back to the shape of version 17: the later steps' tables and columns gone.
+    execOrFail(con, "drop table BillPayment; drop table StockLedger; alter table BillDetail drop column dKitchenPrint; "
+                    "delete from Data_Ver where Ver > 17");
     execOrFail(con, "insert into ReckonBF (bDocNo, bConsumeM, bIncomeM, bCash, bArrear, bSignDoc, bZt) values "
                     "('ZD1', 150, 200, 150, 0, 0, 2), ('ZD2', 40, 40, 10, 0, 30, 2), ('ZD3', 100, 100, 0, 60, 0, 2), "
                     "('ZD4', 600, 597, 0, 2, 1, 0), ('ZD5', 12.35, 12, 12, 0, 0, 3)");
@@ -141,5 +143,5 @@ TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
     EXPECT_EQ(Rows(con, "select bDocNo || ' ' || trim_scale(bIncomeM) from ReckonBF where bDocNo like 'ZD_' order by 1"),
               (QStringList{"ZD1 150", "ZD2 10", "ZD3 40", "ZD4 597", "ZD5 12"}));
     EXPECT_EQ(Rows(con, "select count(*) from BillPayment"), QStringList{"0"});
-    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{"18"});
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }

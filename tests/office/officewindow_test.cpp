@@ -1,6 +1,7 @@
 // The back office's main window through its buttons and keys: each entry tests its right and
 // opens its form in a tab (one per form) or modally, Esc closes the active tab only, and on
 // the navigation page Esc asks before the program ends.
+#include "controls/kwcommon.h"
 #include "office/tableview.h"
 #include "tests/support/screenfit.h"
 #include "foundation/baseform.h"
@@ -311,6 +312,8 @@ TEST_F(OfficeWindow, QtsFileDialogSpeaksChinese)
 
 TEST_F(OfficeWindow, TheWindowFitsASmallScreenWithTheTableViewOpen)
 {
+    InstallKWFontSubstitutions(); // the house font as the program draws it
+    window = std::make_unique<TForm1>();
     db->Exec("insert into RoomInfo (rID, rName) values ('001', '大厅'), ('002', '包间'), ('003', '宴会厅')");
     db->Exec("insert into TableInfo (tID, tName, tRoomID, tSeatQty, tState) select 'A' || n, 'A' || n, '001', 4, n % 5"
              " from generate_series(1, 30) n");
@@ -321,9 +324,10 @@ TEST_F(OfficeWindow, TheWindowFitsASmallScreenWithTheTableViewOpen)
     ClickEntry("", "AdvShapeButton1"); // "餐台信息"
     auto *view = qobject_cast<Tfrm_TableInfo *>(window->AdvPageControl1->currentWidget());
     ASSERT_NE(view, nullptr);
-    ExpectFitsSmallScreen(window.get(), {view->tc_Table});
-    // The last tab, "拼桌|搭台", can be reached with the mouse.
-    const QRect last = view->tc_Table->tabRect(view->tc_Table->count() - 1);
-    EXPECT_EQ(view->tc_Table->tabText(view->tc_Table->count() - 1).trimmed(), "拼桌 | 搭台");
-    EXPECT_LE(last.right(), view->tc_Table->width() + 1);
+    ExpectFitsSmallScreen(window.get(), {view->tc_Table}, [&] {
+        // The last tab, "拼桌|搭台", shows whole.
+        QTabBar *tabs = view->tc_Table;
+        EXPECT_EQ(tabs->tabText(tabs->count() - 1).trimmed(), "拼桌 | 搭台");
+        EXPECT_LE(tabs->tabRect(tabs->count() - 1).right(), tabs->width() + 1) << tabs->width();
+    });
 }

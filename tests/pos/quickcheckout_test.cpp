@@ -176,7 +176,8 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
     EXPECT_TRUE(job.endsWith(kCutAndDrawer));
     const QStringList lines = Lines(job);
     EXPECT_TRUE(lines.contains("账单号:" + doc)) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines.contains("现金支付:12    找零:8.00")) << lines.join('\n').toStdString();
+    // 20 handed over, 8 back: the settlement keeps the 12 that stayed.
+    EXPECT_TRUE(lines.contains("现金支付:20.00    找零:8.00")) << lines.join('\n').toStdString();
 }
 
 // A tender of its own dialog: the voucher typed on the amount pad shows on its key, leaves the

@@ -4,6 +4,8 @@
 // for no more, and the controls named stand inside it once it is that wide.
 
 #include <QLayout>
+
+#include <functional>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -16,7 +18,9 @@ constexpr int kSmallScreenChrome = 60;
 // Expects the layout of `window` to ask for no more than the small screen gives a maximised
 // window and, laid out at that size, every widget of `shown` to lie inside it. (The layout is
 // set to that size itself: a test screen may be smaller than the smallest real one.)
-inline void ExpectFitsSmallScreen(QWidget *window, const QList<QWidget *> &shown = {})
+// `laidOut` runs while the window is laid out at that size.
+inline void ExpectFitsSmallScreen(QWidget *window, const QList<QWidget *> &shown = {},
+                                  const std::function<void()> &laidOut = {})
 {
     const QRect screen(0, 0, kSmallScreenWidth, kSmallScreenHeight - kSmallScreenChrome);
     const QSize least = window->minimumSizeHint();
@@ -29,6 +33,8 @@ inline void ExpectFitsSmallScreen(QWidget *window, const QList<QWidget *> &shown
         EXPECT_TRUE(screen.contains(at)) << w->objectName().toStdString() << " at " << at.x() << "," << at.y()
                                          << " " << at.width() << "x" << at.height();
     }
+    if (laidOut)
+        laidOut();
     if (window->layout())
         window->layout()->setGeometry(window->rect());
 }
