@@ -177,8 +177,9 @@ TEST_F(TableMap, ATouchThatOpensNothingNamesTheReason)
     db.prompts.Clear();
     db.prompts.QueueInput(QStringLiteral("3"));
     TouchTable(QStringLiteral("A1"));
-    ASSERT_EQ(db.prompts.Texts().size(), 2);
-    EXPECT_TRUE(db.prompts.Texts()[1].contains(kConnectionLostText)) << db.prompts.Texts()[1].toStdString();
+    // The touch reads the table again before it asks anything: the lost server is told at once.
+    ASSERT_EQ(db.prompts.Texts().size(), 1);
+    EXPECT_TRUE(db.prompts.Texts()[0].contains(kConnectionLostText)) << db.prompts.Texts()[0].toStdString();
     db.dm.ConnectGlobal(db.Settings());
 }
 
