@@ -4,6 +4,7 @@
 #include "core/textutil.h"
 #include "order/pfunction.h"
 #include "service/billguard.h"
+#include "service/kitchenorders.h"
 #include "service/orderlines.h"
 #include "touchcore/order.h"
 #include "touchcore/resstr.h"
@@ -142,7 +143,7 @@ bool TDishOrder::Open(QString &refusal)
     // station that stopped while ordering. It goes with this screen's send (or its close).
     const TQuery lines = OpenBillSql(db,
                                      QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsUnit, dAgioPrice, dMemo, "
-                                                    "dGoodsNum, dWaiter, dGoodsState, dBeginTime from BillDetail "
+                                                    "dGoodsNum, dWaiter, dGoodsState, dBeginTime, dKitchenPrint from BillDetail "
                                                     "where dBillID = :bill and dIsTemp = 1 order by dID"),
                                      {{QStringLiteral("bill"), m_billId}});
     for (int r = 0; r < lines.RecordCount(); ++r) {
@@ -160,6 +161,7 @@ bool TDishOrder::Open(QString &refusal)
         dish->KitchenState = dish->StoredKitchenState = lines.Value(r, 8).toInt();
         dish->Time = lines.Value(r, 9).toString().right(5);
         dish->Sent = true;
+        dish->LeftUnsent = lines.Value(r, 10).toInt() != kpPrinted;
         m_dishes.push_back(std::move(dish));
     }
     return true;
@@ -176,7 +178,7 @@ QList<TDish *> TDishOrder::Dishes() const
 bool TDishOrder::HasUnsent() const
 {
     for (const auto &dish : m_dishes)
-        if (!dish->Sent)
+        if (!dish->Sent || dish->LeftUnsent)
             return true;
     return false;
 }
@@ -323,6 +325,8 @@ bool TDishOrder::Send(const QString &waiter, const std::function<void(int)> &pro
         const QList<int> unprinted = m_confirmation->Unsent();
         if (!unprinted.isEmpty())
             RunBillTransaction(db, [&] { CommitBillLines(m_billId, unprinted, false, db); });
+        for (const auto &dish : m_dishes)
+            dish->LeftUnsent = false;
     } catch (const EDatabaseError &e) {
         error = e.Text();
         return false;

@@ -51,6 +51,7 @@ struct TPickedDish : TDish {
     int BillLineId = 0;
     int StoredKitchenState = 0;
     Money StoredQuantity; // a line weighed at the front desk keeps its decimals
+    bool LeftUnsent = false; // found on the bill never sent to the kitchen, until this screen sends
     // Each chosen way or taste with what its tile charged; Surcharge is their sum, so taking
     // one off takes off only its own.
     QList<QPair<QString, Money>> TasteCharges;
@@ -88,6 +89,7 @@ public:
     int Count() const { return int(m_dishes.size()); }
     TPickedDish *Dish(int index) const { return m_dishes.at(size_t(index)).get(); }
     QList<TDish *> Dishes() const;
+    // A pick not yet added, or a line found on the bill that the kitchen never got.
     bool HasUnsent() const;
 
     // Adds a pick; with `unite` an unsent pick of the same goods grows instead. The row to

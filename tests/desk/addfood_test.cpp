@@ -392,6 +392,31 @@ TEST_F(OrderingForm, ADishTypedBeforeARestoreIsNamedAndNothingIsSent)
     EXPECT_FALSE(jobs[0].contains(ToGbk("米饭")));
 }
 
+// The beer a station sent to the kitchen printer as it stopped (whether the printer took it is
+// not known): the form says the bill holds unsent dishes, and its confirmation prints the beer
+// again under "补打" with the new dish on a ticket of its own.
+TEST_F(OrderingForm, ADishLeftUnsentMarksTheFormAndGoesAgainMarkedWithTheConfirm)
+{
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Exec("update BillDetail set dIsTemp = 1, dKitchenPrint = 1 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    Order([&](TF_AddFood &f) {
+        EXPECT_TRUE(f.lb_Unsent->isVisible());
+        EXPECT_TRUE(f.lb_Unsent->text().startsWith("未送单")) << f.lb_Unsent->text().toStdString();
+        TypeInto(f.ed_Find, "GBJD");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        PressKey(&f, Qt::Key_PageDown);
+        EXPECT_FALSE(f.isVisible());
+    });
+    EXPECT_EQ(Pending(), "");
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("啤酒")) && !jobs[0].contains(ToGbk("补打")));
+    EXPECT_TRUE(jobs[1].contains(ToGbk("啤酒")) && jobs[1].contains(ToGbk("补打")));
+    Order([&](TF_AddFood &f) { EXPECT_FALSE(f.lb_Unsent->isVisible()); });
+}
+
 TEST_F(OrderingForm, AnotherStationOrderingOrAClosedBillKeepsTheFormShut)
 {
     QSqlDatabase other = db->database.open("other");

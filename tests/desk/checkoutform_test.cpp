@@ -102,13 +102,16 @@ void PressPlus(QWidget *w)
     PressKey(w, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
 }
 
-// Runs `steps` on the modal window of type D as soon as one opens; it is cancelled (Esc) if
-// the steps leave it open.
+// Runs `steps` on the modal window of type D as soon as one opens (events may be handled before
+// it does, while a question's answer is carried out); it is cancelled (Esc) if the steps leave
+// it open.
 template <typename D>
-void WhenOpen(bool &ran, std::function<void(D &)> steps)
+void WhenOpen(bool &ran, std::function<void(D &)> steps, int waits = 20)
 {
-    QTimer::singleShot(0, [&ran, steps] {
+    QTimer::singleShot(0, [&ran, steps, waits] {
         auto *window = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!window && waits > 0)
+            return WhenOpen<D>(ran, steps, waits - 1);
         ASSERT_NE(window, nullptr);
         ran = true;
         steps(*window);
@@ -260,6 +263,55 @@ TEST_F(CheckoutForm, RefusedFromTheDatabasesStateOrWhileAnotherStationOrders)
         }
     }
     other.close();
+}
+
+// Rice left on B2 by a station that stopped while it sent: the map marks the table, and F6 names
+// the dish and asks. Not sent and not removed: nothing is settled. Removed: the checkout opens
+// without it. Sent: its ticket prints in the kitchen, then the checkout charges it.
+TEST_F(CheckoutForm, DishesTheKitchenNeverGotAreNamedThenSentRemovedOrNothingSettled)
+{
+    TPrinterListener kitchen;
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), kitchen.Name());
+    const auto leaveRice = [&] {
+        Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum) "
+             "values ('" + kB2Bill + "', 1, 'G003', '米饭', '碗', 2, 2, 3)");
+        window->RedrawTableMap();
+        ASSERT_TRUE(window->SelectTableTile("B1"));
+    };
+    const QString sendQuestion = "以下菜品还没有送单，厨房没有收到：<br>[芙蓉厅] 米饭 3碗<br>现在送单吗？";
+    const QString removeQuestion = "不送单就删除这些菜品再结账吗？<br>选择取消则不结账。";
+    const QString rice = "select coalesce(string_agg(dIsTemp::text, ','), '') from BillDetail where dGoodsID = 'G003' "
+                         "and dBillID = '" + kB2Bill + "'";
+
+    leaveRice();
+    EXPECT_TRUE(Tile("B2").Unsent);
+    EXPECT_FALSE(Tile("B1").Unsent);
+    db->prompts.Clear();
+    db->prompts.QueueResult(prCancel);
+    db->prompts.QueueResult(prCancel);
+    PressKey(window.get(), Qt::Key_F6); // a window opening here would wait for keys
+    EXPECT_EQ(db->prompts.Texts(), QStringList({sendQuestion, removeQuestion}));
+    EXPECT_EQ(Text(rice), "1");
+
+    db->prompts.Clear();
+    db->prompts.QueueResult(prCancel);
+    db->prompts.QueueResult(prOK);
+    Checkout([&](TF_CheckOut &f) { EXPECT_EQ(Lines(f).filter("米饭"), QStringList()); });
+    EXPECT_EQ(db->prompts.Texts(), QStringList({sendQuestion, removeQuestion}));
+    EXPECT_EQ(Text(rice), "");
+
+    leaveRice();
+    db->prompts.Clear();
+    db->prompts.QueueResult(prOK);
+    Checkout([&](TF_CheckOut &f) { EXPECT_EQ(Lines(f).filter("米饭"), QStringList({"芙蓉厅 米饭 6.00"})); });
+    EXPECT_EQ(db->prompts.Texts(), QStringList({sendQuestion}));
+    EXPECT_EQ(Text(rice), "0");
+    const QString ticket = FromGbk(kitchen.Job());
+    EXPECT_TRUE(ticket.contains("米饭")) << ticket.toStdString();
+    EXPECT_FALSE(ticket.contains("补打"));
+    window->RedrawTableMap();
+    EXPECT_FALSE(Tile("B2").Unsent);
 }
 
 TEST_F(CheckoutForm, DiscountByTypeNeedsTheAuthorisersOwnRight)

@@ -74,6 +74,7 @@ TEST(TableMapLayout, PlainViewTilesCarryTheirBills)
     EXPECT_EQ(a2.LinkMark, "*");
     EXPECT_EQ(a2.SubBillCount, 0);
     EXPECT_EQ(a2.TableName, "二号桌");
+    EXPECT_TRUE(a2.Unsent); // the beer never reached the kitchen
 
     // A shared table: no bill of its own, the count of its bills and all their lines.
     const TTableInfo &s1 = TileOf(tiles, "S1");
@@ -84,11 +85,13 @@ TEST(TableMapLayout, PlainViewTilesCarryTheirBills)
     EXPECT_EQ(s1.LinkedSubBillCount, 0);
     EXPECT_EQ(s1.Guests, 0);
     EXPECT_EQ(MoneyText(s1.Amount), "80.00"); // 38 + 12 + the pending 30
+    EXPECT_TRUE(s1.Unsent);                    // that of one of its bills
 
     const TTableInfo &b2 = TileOf(tiles, "B2");
     EXPECT_EQ(b2.LinkMark, "D");
     EXPECT_EQ(b2.MasterBillNo, "BI01261214004");
     EXPECT_TRUE(b2.IsLinked());
+    EXPECT_FALSE(b2.Unsent);
     EXPECT_EQ(MoneyText(TileOf(tiles, "B2").MinCharge), "300.00");
 
     EXPECT_EQ(TileOf(tiles, "A1").Turnover, 1); // settled today
@@ -183,6 +186,7 @@ TEST(TableMapRefresh, ReReadsListedTablesInPlace)
     EXPECT_EQ(a1.BillId, "BI7");
     EXPECT_EQ(a1.Guests, 5);
     EXPECT_EQ(MoneyText(a1.Amount), "10.00");
+    EXPECT_FALSE(a1.Unsent);
     EXPECT_EQ(a1.Rect.Left, before.Left);
     // A shared table shows its current amount, not the old one added to the new.
     EXPECT_EQ(MoneyText(TileOf(tiles, "S1").Amount), "90.00");
@@ -253,6 +257,9 @@ TEST(SubBillStrip, OneTilePerOpenBillAndANewOne)
     EXPECT_EQ(MoneyText(strip[0].Amount), "50.00");
     EXPECT_EQ(strip[1].TableName, "散座+1");
     EXPECT_EQ(MoneyText(strip[1].Amount), "30.00"); // pending lines count on the strip
+    EXPECT_FALSE(strip[0].Unsent);
+    EXPECT_TRUE(strip[1].Unsent);
+    EXPECT_FALSE(strip[2].Unsent); // the new bill's tile
     EXPECT_EQ(strip[2].TableName, "散座+2");
     EXPECT_EQ(strip[2].State, 0);
     EXPECT_TRUE(strip[2].BillId.isEmpty());

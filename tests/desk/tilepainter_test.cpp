@@ -29,6 +29,7 @@ QList<TTableInfo> TileKinds()
                 tile.Amount = Money::FromString(QStringLiteral("%1.5").arg(tiles.size() * 37));
                 tile.Shared = shared;
                 tile.SubBillCount = tiles.size() % 3;
+                tile.Unsent = tiles.size() % 4 == 3;
                 tiles << tile;
             }
     return tiles;
@@ -73,6 +74,36 @@ TEST(TilePictures, CopiesLookExactlyLikeTilesPaintedInPlace)
     const QImage moved = PaintMap(tiles, 7);
     ClearTilePictures();
     EXPECT_TRUE(moved == PaintMap(tiles, 7));
+}
+
+// A bill holding dishes the kitchen never got carries the red mark in its tile's corner, and
+// the tile looks as before once they are sent.
+TEST(TilePictures, AnUnsentBillIsMarkedInRed)
+{
+    KWFont();
+    TTableInfo tile;
+    tile.TableId = QStringLiteral("A2");
+    tile.TableName = QStringLiteral("二号桌");
+    tile.State = tsOccupied;
+    tile.Rect = {0, 0, gCurTableBox.BoxWidth, gCurTableBox.BoxHeight};
+    const auto paint = [&](bool unsent) {
+        tile.Unsent = unsent;
+        QImage image = NewMapImage(gCurTableBox.BoxWidth, gCurTableBox.BoxHeight);
+        PaintTile(image, tile, MapTileLook(tile, false, false, true));
+        return image;
+    };
+    const auto reds = [](const QImage &image) {
+        int count = 0;
+        for (int y = image.height() / 2; y < image.height(); ++y)
+            for (int x = image.width() / 2; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == QColor(0xD3, 0x2F, 0x2F);
+        return count;
+    };
+    const QImage plain = paint(false);
+    const QImage marked = paint(true);
+    EXPECT_EQ(reds(plain), 0);
+    EXPECT_GT(reds(marked), 100);
+    EXPECT_TRUE(paint(false) == plain);
 }
 
 } // namespace

@@ -437,6 +437,50 @@ TEST_F(KitchenTickets, ByGoodsTypeAFaultyPrinterKeepsBackOnlyItsOwnDishes)
     EXPECT_EQ(p2.Jobs().size(), beerJobs);
 }
 
+// Each printer's lines get their kitchen state around its jobs: taken (2) when the printer took
+// them or they print nowhere, back to 0 when the printer could not be reached at all, left on
+// their way (1) when it may have printed part. A later send prints those last ones again under
+// "补打" and nothing a printer took.
+TEST_F(KitchenTickets, EachLinesKitchenStateFollowsItsPrinterAndAResendMarksWhatMayHavePrinted)
+{
+    const auto states = [] {
+        QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+        q.exec("select string_agg(dID || ':' || dKitchenPrint, ' ' order by dID) from BillDetail where dIsTemp = 1");
+        q.next();
+        return q.value(0).toString();
+    };
+    UseGoodsTypePrinters();
+    const struct {
+        const char *name;
+        TPrinterListener::TMode mode;
+        const char *states;
+    } cases[] = {
+        {"refusing", TPrinterListener::Busy, "1:0 2:0 3:2 4:2"},
+        {"never reading", TPrinterListener::NeverReading, "1:1 2:1 3:2 4:2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("UPDATE BillDetail SET dKitchenPrint = 0"));
+        TPrinterListener faulty(c.mode);
+        Exec(QStringLiteral("UPDATE GType SET tPrint_Hc_Dyj = '%1' WHERE tID IN (2, 4, 5)").arg(faulty.Name()));
+        QList<int> sent = SendNewOrderTickets("K1");
+        std::sort(sent.begin(), sent.end());
+        EXPECT_EQ(sent, (QList<int>{3, 4}));
+        EXPECT_EQ(states(), c.states);
+    }
+    const int beerJobs = int(p2.Jobs(2).size());
+
+    TPrinterListener healed;
+    Exec(QStringLiteral("UPDATE GType SET tPrint_Hc_Dyj = '%1' WHERE tID IN (2, 4, 5)").arg(healed.Name()));
+    QList<int> sent = SendNewOrderTickets("K1");
+    std::sort(sent.begin(), sent.end());
+    EXPECT_EQ(sent, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(healed.Job(), Mark("补打") + Head(kNormal) + Type("A热菜") + Dish("宫保鸡丁", "1/份")
+                                + Gbk("  菜品说明:少辣\n") + Type("C主食") + Dish("米饭", "2/碗") + kNormal + "\n" + kEscCut);
+    EXPECT_EQ(states(), "1:2 2:2 3:2 4:2");
+    EXPECT_EQ(p2.Jobs().size(), beerJobs);
+}
+
 TEST_F(KitchenTickets, ASlowPrinterGetsTheWholeTicket)
 {
     TPrinterListener slow(TPrinterListener::Slow);

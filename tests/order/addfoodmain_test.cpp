@@ -139,8 +139,9 @@ TEST_F(OrderScreen, AnOccupiedTableOnTheMapOpensItsBillOnTheOrderScreen)
     OnModal<Tfrm_AddFoodMain>([&](Tfrm_AddFoodMain &form) {
         ran = true;
         KeepPicture(form, "order-screen-1-main.png");
+        // The sample's beer was never sent to the kitchen: its row says so.
         EXPECT_EQ(Rows(form.grd_DishList),
-                  QStringList({"G001|宫保鸡丁|2|38.00|76.00|11:05|张三|", "G002|啤酒|2|10.00|20.00|11:05|张三|"}));
+                  QStringList({"G001|宫保鸡丁|2|38.00|76.00|11:05|张三|", "G002|啤酒 【未送单】|2|10.00|20.00|11:05|张三|"}));
         EXPECT_EQ(form.grd_DishList->Columns()[0]->Caption(), "A2");
         EXPECT_EQ(form.grd_DishList->Columns()[1]->Caption(), "3人                  菜品");
         EXPECT_EQ(Shown(form), ".123467-+0");

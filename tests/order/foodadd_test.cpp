@@ -195,6 +195,24 @@ TEST_F(DishOrdering, ALineLeftPendingByADeadStationIsListedAndGoesWithTheNextSen
     EXPECT_TRUE(jobs[0].contains(ToGbk("麻婆豆腐")));
 }
 
+// "退出" on a screen that found a line the kitchen never got asks before it drops it.
+TEST_F(DishOrdering, ExitAsksBeforeItDropsALineLeftUnsent)
+{
+    Exec("update BillDetail set dIsTemp = 1 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
+    const QString beer = "select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'";
+    Tfrm_FoodAdd f;
+    ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+    f.show();
+    db->prompts.QueueResult(prCancel);
+    Type(Keys(f), "0");
+    EXPECT_TRUE(f.isVisible());
+    db->prompts.QueueResult(prOK);
+    Type(Keys(f), "0");
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认不送单直接返回吗?", "确认不送单直接返回吗?"}));
+    EXPECT_EQ(Int(beer), 0);
+}
+
 TEST_F(DishOrdering, AFailedTicketIsShownAndTheLinesStillBecomeFinalOnce)
 {
     printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);

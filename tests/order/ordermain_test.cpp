@@ -106,6 +106,25 @@ TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNo
     ResetOrderService();
 }
 
+// The sample's beer on A2 and on a bill of S1 never reached the kitchen: their tiles say so
+// under the name; once the dishes are sent, the change notice takes the mark off.
+TEST_F(TableMap, ATableHoldingUnsentDishesSaysSoOnItsTile)
+{
+    gMainWindow = &window;
+    const auto unsent = [&] {
+        QStringList ids;
+        for (int i = 0; i < window.tv_Tables->Items().Count(); ++i)
+            if (window.tv_Tables->Items()[i]->Caption().endsWith(QStringLiteral("\r未送单")))
+                ids << window.tv_Tables->Items()[i]->ID;
+        return ids;
+    };
+    EXPECT_EQ(unsent(), QStringList({"A2", "S1"}));
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = 'BI01261214001'"));
+    NotifyTablesChanged(QStringLiteral("'A2',"));
+    EXPECT_EQ(unsent(), QStringList({"S1"}));
+}
+
 TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
 {
     gMainWindow = &window;

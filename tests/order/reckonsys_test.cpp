@@ -51,8 +51,8 @@ protected:
         gPosPrint = TPosPrint();
     }
 
-    // A terminal bill on `table` with `beers` beers at 10.00.
-    QString Bill(const QString &table, int beers)
+    // A terminal bill on `table` with `beers` beers at 10.00, sent to the kitchen unless `unsent`.
+    QString Bill(const QString &table, int beers, bool unsent = false)
     {
         TOrder &o = OrderService();
         EXPECT_TRUE(o.CheckIn(table, 2, "", "", "", 0)) << o.GetLastError().toStdString();
@@ -60,7 +60,15 @@ protected:
         o.GetOpenBillID(table, id, 0);
         if (beers > 0)
             EXPECT_TRUE(o.AddDish(id, "G002", "", "", Money::FromInt(beers), Money::FromInt(-1), "", false, "", 0));
+        if (!unsent)
+            Sent(id);
         return id;
+    }
+    // The bill's lines made final, as the dish screen's send leaves them.
+    void Sent(const QString &billId)
+    {
+        QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+        EXPECT_TRUE(q.exec("update BillDetail set dIsTemp = 0 where dBillID = '" + billId + "'"));
     }
     QString Text(const QString &sql)
     {
@@ -144,6 +152,45 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
     EXPECT_EQ(Rows(f).size(), 2);
 }
 
+// Beer a terminal left on its bills when it stopped while sending: "付款" names it and asks.
+// Neither sent nor removed: no payment. Removed: the list shows what the bill owes now. Sent: its
+// ticket prints in the kitchen and the payment goes on.
+TEST_F(Cashier, DishesTheKitchenNeverGotAreNamedBeforePaying)
+{
+    TPrinterListener kitchen;
+    WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), kitchen.Name());
+    const QString a1 = Bill("A1", 15, true);
+    const QString a10 = Bill("A10", 2, true);
+    const QString removeQuestion = "不送单就删除这些菜品再结账吗？<br>选择取消则不结账。";
+    Tfrm_ReckonSys f;
+    f.show();
+
+    const QString a1Question = "以下菜品还没有送单，厨房没有收到：<br>[一号桌] 啤酒 15瓶<br>现在送单吗？";
+    db.prompts.QueueResult(prCancel);
+    db.prompts.QueueResult(prCancel);
+    Key(&f, '1');
+    EXPECT_EQ(Messages(), QStringList({a1Question, removeQuestion}));
+    EXPECT_FALSE(f.cash->isVisible());
+
+    Key(&f, '+');
+    db.prompts.QueueResult(prCancel);
+    db.prompts.QueueResult(prOK);
+    Key(&f, '1');
+    EXPECT_EQ(Messages(), QStringList({"以下菜品还没有送单，厨房没有收到：<br>[十号桌] 啤酒 2瓶<br>现在送单吗？", removeQuestion}));
+    EXPECT_FALSE(f.cash->isVisible());
+    EXPECT_EQ(Rows(f)[1], "002|A10|2|0.00|0.00|0.00|未结账||0|0|" + a10 + "|");
+    EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + a10 + "'"), "0");
+
+    Key(&f, '-');
+    db.prompts.QueueResult(prOK);
+    Key(&f, '1');
+    EXPECT_EQ(Messages(), QStringList({a1Question}));
+    EXPECT_TRUE(f.cash->isVisible());
+    EXPECT_EQ(Text("select string_agg(dIsTemp::text, ',') from BillDetail where dBillID = '" + a1 + "'"), "0");
+    EXPECT_TRUE(kitchen.Job().contains(ToGbk("啤酒")));
+}
+
 // A dish added at another station after the list was read: the settlement is refused, the list
 // read again shows what the bill owes now, and the payment panel stays on that bill.
 TEST_F(Cashier, AChangedBillIsRefusedAndTheListReadAgain)
@@ -157,6 +204,7 @@ TEST_F(Cashier, AChangedBillIsRefusedAndTheListReadAgain)
         other.SetSession("触摸屏", "", "二号机", "0000", "admin");
         ASSERT_TRUE(other.AddDish(a10, "G002", "", "", Money::FromInt(2), Money::FromInt(-1), "", false, "", 0));
     }
+    Sent(a10);
     Key(&f, '*');
     // One refusal, told as information.
     ASSERT_EQ(db.prompts.Entries().size(), 1);
