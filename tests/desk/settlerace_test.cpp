@@ -394,14 +394,7 @@ TEST(SettleRaceStation, KilledStation)
     QTemporaryDir folder;
     InitGlobals(folder.path());
     TDM dm;
-    TConnectionSettings s;
-    const TestServer server = TestServer::fromEnvironment();
-    s.host = server.host;
-    s.port = server.port;
-    s.user = server.user;
-    s.password = server.password;
-    s.database = env.value("HALL_KILLED_STATION_DB");
-    dm.ConnectGlobal(s);
+    dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), env.value("HALL_KILLED_STATION_DB")));
     gMachineNo = gOperatorId = QStringLiteral("01");
     gDepotId = QStringLiteral("01");
     const int step = env.value("HALL_KILLED_STATION_STEP").toInt();

@@ -455,14 +455,7 @@ TEST(DishSendingStation, Sends)
     QTemporaryDir folder;
     InitGlobals(folder.path());
     TDM dm;
-    TConnectionSettings s;
-    const TestServer server = TestServer::fromEnvironment();
-    s.host = server.host;
-    s.port = server.port;
-    s.user = server.user;
-    s.password = server.password;
-    s.database = env.value("HALL_SENDING_STATION_DB");
-    dm.ConnectGlobal(s);
+    dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), env.value("HALL_SENDING_STATION_DB")));
     DM = &dm;
     TRecordedPrompts prompts;
     gMachineNo = QStringLiteral("02");

@@ -6,16 +6,23 @@
 #include "core/datamodule.h"
 #include "tests/support/testdatabase.h"
 
+// The program's connection settings for `database` on a test server (a station started as a
+// child process finds both in its environment).
+inline TConnectionSettings SettingsOn(const TestServer &server, const QString &database)
+{
+    TConnectionSettings s;
+    s.host = server.host;
+    s.port = server.port;
+    s.user = server.user;
+    s.password = server.password;
+    s.database = database;
+    return s;
+}
+
 // The program's connection settings for a test database.
 inline TConnectionSettings SettingsOf(const TestDatabase &database)
 {
-    TConnectionSettings s;
-    s.host = database.server().host;
-    s.port = database.server().port;
-    s.user = database.server().user;
-    s.password = database.server().password;
-    s.database = database.name();
-    return s;
+    return SettingsOn(database.server(), database.name());
 }
 
 class GlobalDatabase {
