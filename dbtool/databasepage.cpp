@@ -163,8 +163,8 @@ void TDatabasePage::ConnectionTested(bool connected)
 
 void TDatabasePage::Report(bool ok, const QString &success, const QString &failure, const QString &error)
 {
-    if (ok)
-        DbToolMessage(this, TPromptKind::WarningBox, kVsql, success);
+    if (ok) // a success reads as information, not as a caution
+        DbToolMessage(this, TPromptKind::MessageBox, kVsql, success);
     else
         DbToolMessage(this, TPromptKind::ErrorBox, kVsql, failure + QStringLiteral("\r") + error);
 }

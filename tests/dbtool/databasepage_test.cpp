@@ -130,6 +130,7 @@ TEST_F(DatabasePageTest, CreateDetachAndTheScanAfterTheNextStart)
     prompts.QueueInput("Shop");
     QTest::mouseClick(page->NewButton, Qt::LeftButton);
     EXPECT_EQ(lastBox(), "创建数据库完成!");
+    EXPECT_EQ(prompts.Entries().last().kind, TPromptKind::MessageBox); // information, not a warning
     EXPECT_TRUE(listed().contains("shop"));
     prompts.QueueInput("SHOP");
     QTest::mouseClick(page->NewButton, Qt::LeftButton);
