@@ -216,7 +216,7 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
         EXPECT_EQ(Captions(*form.tv_Sale), step.captions);
         EXPECT_EQ(form.Label4->text(), step.total);
     }
-    EXPECT_EQ(form.Label4->text(), MoneyText(SaleListTotal(*form.tv_Sale)));
+    EXPECT_EQ(form.Label4->text(), MoneyText(form.Sale().Total()));
 
     ClickAtPointer(form.btn_ClearAll);
     EXPECT_EQ(form.tv_Sale->Items().Count(), 0);
