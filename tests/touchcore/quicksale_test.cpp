@@ -128,6 +128,9 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
         {"all returns, no tender", {Line("G003", "4", "-1"), Line("G002", "6", "-1")}, 0, tender("0"), "-10", "0.00/10.00",
          "", "-10/-10/0/-10/0/0/现金"},
         {"nothing due, nothing paid", {Line("G003", "0", "1")}, 0, tender("0"), "0", "0.00/0.00", "", "0/0/0/0/0/0/"},
+        // The receivable rounds the total as shown, to two decimals (half to even) first.
+        {"a total of 0.125 shows and receives 0.12", {Line("G003", "0.125", "1")}, 2, tender("0.12"), "0.12", "0.00/0.00", "",
+         "0.12/0.12/0/0.12/0/0/现金"},
         {"-0.5 rounds away from zero", {Line("G003", "0.5", "-1")}, 0, tender("0"), "-1", "0.00/1.00", "",
          "-0.5/-1/0.5/-1/0/0/现金"},
     };
