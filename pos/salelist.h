@@ -1,7 +1,8 @@
 #pragma once
 
 // The goods tiles, the type bar and the sale list of HallQuick's sale screen: what the views
-// hold and the rules of the sale lines, without a window of their own.
+// show, without a window of their own. The sale's lines and figures are the sale model's
+// (touchcore/quicksalemodel.h); the list shows them, one item a line.
 
 #include "core/money.h"
 #include "touchcore/quicksalemodel.h"
