@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Run by the test core_layering (cmake -P): the core libraries link no library of windows (as
 # the configure found them, CORE_LINKS), and no core source includes a header of one
-# (WINDOW_HEADER_DIRS: the include folders of those libraries) or of a folder of windows.
+# (WINDOW_HEADER_DIRS: the include folders of those libraries) or of a folder of windows, and no
+# rule speaks to the person itself.
 foreach(list WINDOW_LIBRARIES WINDOW_HEADER_DIRS CORE_FOLDERS)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
@@ -34,6 +35,31 @@ foreach(folder IN LISTS CORE_FOLDERS)
       if(name IN_LIST window_headers OR name MATCHES "^(foundation|controls|desk|devices|reports|office|members|tablemap|dbtool|touch|quick)/")
         string(APPEND failures "${source}: ${inc}\n")
       endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# A rule returns its refusal or question and the window tells it: no source of the rules' folders
+# (all core folders but core/ itself, where the seam lives) calls a message function of the
+# prompt seam. The questions about unsent lines are asked between the sends, outside any
+# transaction: the one routine that needs answers mid-way.
+set(asking_allowed "service/orderlinesunsent.cpp")
+set(message_call "(ShowTipBox|ShowInfoDlg|ShowErrorDlg|ShowConfirmDlg|ShowYesNoCancelDlg|ShowWarningDlg|ShowMessageBox|InputText|InputPassword|InputMoney|Prompts[ \t]*\\([ \t]*\\)[ \t]*\\.[ \t]*(Message|Input|FileName))[ \t]*\\(")
+foreach(folder IN LISTS CORE_FOLDERS)
+  get_filename_component(folder_name ${folder} NAME)
+  if(folder_name STREQUAL "core")
+    continue()
+  endif()
+  file(GLOB_RECURSE sources ${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    get_filename_component(file_name ${source} NAME)
+    if("${folder_name}/${file_name}" IN_LIST asking_allowed)
+      continue()
+    endif()
+    file(STRINGS ${source} calls REGEX "${message_call}")
+    foreach(call IN LISTS calls)
+      string(STRIP "${call}" call)
+      string(APPEND failures "${source} tells the person: ${call}\n")
     endforeach()
   endforeach()
 endforeach()

@@ -7,6 +7,7 @@
 #include "desk/copydishesform.h"
 #include "desk/deskregistry.h"
 #include "desk/movedishesform.h"
+#include "desk/saleoutform.h"
 #include "service/saleout.h"
 #include "desk/tablecommands.h"
 #include "service/tablelink.h"

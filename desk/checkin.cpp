@@ -295,6 +295,16 @@ void TF_CheckIn::done(int result)
     TF_BaseForm::done(result);
 }
 
+int GetTableState(const QString &tableId)
+{
+    const std::optional<int> state = FindTableState(tableId);
+    if (!state) {
+        ShowErrorDlg(TableNotFoundText(tableId));
+        return 0;
+    }
+    return *state;
+}
+
 int OpenTableCommand(const QString &tableId)
 {
     const int state = GetTableState(tableId);

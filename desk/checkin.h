@@ -62,6 +62,9 @@ private:
     void PickWaiter(int row);
 };
 
+// The state of the table; 0 after the error "没有找到餐台" + id + "!" when there is none.
+int GetTableState(const QString &tableId);
+
 // The open command on a table: refuses states from 3 on, else shows the dialog; with its
 // "add dishes now" box ticked the add-dishes command follows. 1 when a bill was opened.
 int OpenTableCommand(const QString &tableId);

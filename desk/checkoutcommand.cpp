@@ -3,6 +3,7 @@
 #include "service/billguard.h"
 #include "desk/checkoutform.h"
 #include "desk/deskregistry.h"
+#include "desk/checkin.h"
 #include "service/openbill.h"
 #include "tablemap/tableinfo.h"
 #include "core/globals.h"

@@ -258,13 +258,23 @@ void TF_DestineManage::SelectReservation(const QString &destId)
         }
 }
 
+namespace {
+
+void MarkReservedTables()
+{
+    if (const QString error = MarkTodaysReservedTables(); !error.isEmpty())
+        ShowErrorDlg(error);
+}
+
+} // namespace
+
 void TF_DestineManage::AddReservation()
 {
     TF_AddDestine dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     Query();
-    MarkTodaysReservedTables();
+    MarkReservedTables();
 }
 
 void TF_DestineManage::ModifyReservation()
@@ -283,7 +293,7 @@ void TF_DestineManage::ModifyReservation()
         return;
     Query();
     SelectReservation(destId);
-    MarkTodaysReservedTables();
+    MarkReservedTables();
 }
 
 void TF_DestineManage::CancelSelected()

@@ -5,6 +5,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "service/billguard.h"
+#include "desk/saleoutform.h"
 #include "service/saleout.h"
 #include "core/bounds.h"
 #include "core/datamodule.h"
@@ -245,7 +246,8 @@ void TF_SelectedMealGoodsInfo::Confirm()
 {
     const int count = AskSetMealCount(this);
     try {
-        AddSetMealToBill(m_order, m_items, count, m_modified);
+        if (!AddSetMealToBill(m_order, m_items, count, m_modified).Logged)
+            ShowErrorDlg(kLogFailedText);
     } catch (const EDatabaseError &) {
         ShowInfoDlg(QStringLiteral("添加<RED>失败</C>"));
     }

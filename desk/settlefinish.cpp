@@ -8,6 +8,7 @@
 #include "service/billguard.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
+#include "core/prompts.h"
 #include "core/lookups.h"
 #include "core/textutil.h"
 
@@ -39,6 +40,17 @@ void SendConsumeSms(const TCheckoutModel &model)
 }
 
 } // namespace
+
+bool SettleBills(TCheckoutModel &model, TSettleResult *outcome)
+{
+    const TSettleResult result = SettleBillsOn(model);
+    if (outcome)
+        *outcome = result;
+    // Refusals, a bill settled already among them, are information for the person.
+    for (const QString &message : result.Messages)
+        ShowInfoDlg(message);
+    return result.Committed;
+}
 
 bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result)
 {

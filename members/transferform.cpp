@@ -4,6 +4,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "foundation/housegrid.h"
+#include "core/dblink.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "members/memberpicker.h"
@@ -17,6 +18,25 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+
+// The whole booking on con_Global; a refusal is a warning, any other failure an error. True
+// when booked.
+bool RunTransfer(const TTransfer &t)
+{
+    try {
+        BookTransfer(QSqlDatabase(), t);
+        return true;
+    } catch (const ETransferRefused &e) {
+        ShowWarningDlg(e.Text());
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(ActionErrorText(QStringLiteral("会员转账"), e.Text()));
+    }
+    return false;
+}
+
+} // namespace
 
 TTransferSide::TTransferSide(const QString &title, const QString &pickCaption, const QString &gridName,
                              QWidget *parent)

@@ -93,6 +93,6 @@ void ActOnTable(const QString &tableId, int state)
 
 void ConnectOrderService()
 {
-    CurrentOperator().OnLogin = LoginByCheckUser;
+    ConnectTouchOperator(CurrentOperator());
     OrderService().OnTablesChanged = [](const QString &list) { NotifyTablesChanged(list + QLatin1Char(',')); };
 }

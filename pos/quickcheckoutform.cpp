@@ -1,7 +1,6 @@
 #include "pos/quickcheckoutform.h"
 
 #include "controls/kwnumedits.h"
-#include "core/bounds.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "devices/receipts.h"
@@ -53,19 +52,13 @@ void Inform(const QString &text)
 
 } // namespace
 
-TF_Jz::TF_Jz(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent)
+TF_Jz::TF_Jz(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent), m_sale(lines)
 {
     setWindowTitle(QStringLiteral("结账"));
     setFixedSize(760, 600);
     setStyleSheet(QStringLiteral("TF_Jz { background: #3A6EA5; } QLabel { color: white; }"));
 
-    m_sale.Lines = lines;
-    // The total the sale screen shows, read back from its two-decimal text.
-    Money total;
-    for (const TSaleLine &l : lines)
-        total += l.Price * l.Quantity * l.Rate;
-    m_sale.Total = Money::FromString(MoneyText(total));
-    m_sale.Receivable = RoundReceivable(m_sale.Total, ReceivableDecimals());
+    m_sale.SetReceivableDecimals(ReceivableDecimals());
 
     // The three figures at the top.
     const char *figures[] = {"应收金额：", "还需支付：", "找零金额："};
@@ -133,7 +126,7 @@ TF_Jz::TF_Jz(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent
     quit->SetCancel(true);
     connect(quit, &TKWTouchButton::OnClick, this, &QDialog::reject);
 
-    Label_Ysje->setText(MoneyText(m_sale.Receivable));
+    Label_Ysje->setText(MoneyText(m_sale.Receivable()));
     m_typing = KWFloatEdit_Xj;
     RecalcTenders();
     KWFloatEdit_Xj->setFocus();
@@ -173,31 +166,11 @@ void TF_Jz::RecalcTenders()
 {
     if (!Label_Zl)
         return;
-    TTenderSet &t = m_sale.Tenders;
-    // A typed amount beyond the bounds of any amount counts nothing: summed with the others it
-    // could exceed what an amount holds.
-    m_tenderRefusal.clear();
-    const auto typed = [this](const TKWFloatEdit *edit, const QString &caption) {
-        const Money amount = Money::FromString(edit->text());
-        const QString refusal = AmountRefusal(amount, caption, false);
-        if (refusal.isEmpty())
-            return amount;
-        if (m_tenderRefusal.isEmpty())
-            m_tenderRefusal = refusal;
-        return Money();
-    };
-    t.Cash = typed(KWFloatEdit_Xj, QStringLiteral("现金"));
-    t.BankCard = typed(KWFloatEdit_Yhk, QStringLiteral("银行卡"));
-    t.Other = typed(KWFloatEdit_Qt, QStringLiteral("其它方式"));
-    const TQuickDue due = QuickDue(m_sale.Receivable, t);
+    m_sale.TypeTenders(Money::FromString(KWFloatEdit_Xj->text()), Money::FromString(KWFloatEdit_Yhk->text()),
+                       Money::FromString(KWFloatEdit_Qt->text()));
+    const TQuickDue due = m_sale.Due();
     Label_Zf->setText(MoneyText(due.StillToPay));
-    Label_Zl->setText(MoneyText(due.Change));
-}
-
-Money TF_Jz::RestDue(Money own) const
-{
-    const Money rest = m_sale.Receivable - (TendersPaid(m_sale.Tenders) - own);
-    return rest < Money() ? Money() : rest;
+    Label_Zl->setText(MoneyText(m_sale.Change()));
 }
 
 void TF_Jz::ResumeTyping()
@@ -213,60 +186,53 @@ void TF_Jz::ResumeTyping()
 
 void TF_Jz::VoucherClick()
 {
-    TTenderSet &t = m_sale.Tenders;
-    ShowCashPad(TCashPadMode::Voucher, RestDue(t.Voucher), t);
+    TTenderSet &t = m_sale.Tenders();
+    ShowCashPad(TCashPadMode::Voucher, m_sale.RestDue(t.Voucher), t);
     KWTouchButton_Djq->SetTitle(PlainNumberText(t.Voucher));
     ResumeTyping();
 }
 
 void TF_Jz::CardClick()
 {
-    TTenderSet &t = m_sale.Tenders;
+    TTenderSet &t = m_sale.Tenders();
     t.Card = Money();
     t.CardNo.clear();
-    ShowCardPay(TCardPayMode::MemberCard, RestDue(Money()), t);
+    ShowCardPay(TCardPayMode::MemberCard, m_sale.RestDue(Money()), t);
     KWTouchButton_Czk->SetTitle(PlainNumberText(t.Card));
     ResumeTyping();
 }
 
 void TF_Jz::ScanClick(bool alipay)
 {
-    Money &amount = alipay ? m_sale.Tenders.Alipay : m_sale.Tenders.WeChat;
-    QString &tradeNo = alipay ? m_sale.AlipayTradeNo : m_sale.WeChatTradeNo;
-    amount = Money();
-    tradeNo.clear();
+    m_sale.SetScan(alipay, Money(), QString());
     TScanPayRequest request;
     request.Kind = alipay ? TScanPayKind::Alipay : TScanPayKind::WeChat;
-    request.Proposed = request.Receivable = RestDue(Money());
+    request.Proposed = request.Receivable = m_sale.RestDue(Money());
     TScanPayResult result;
-    if (ShowScanPay(request, result)) {
-        amount = result.Amount;
-        tradeNo = result.TradeNo;
-    }
-    (alipay ? KWTouchButton3 : KWTouchButton2)->SetTitle(PlainNumberText(amount));
+    if (ShowScanPay(request, result))
+        m_sale.SetScan(alipay, result.Amount, result.TradeNo);
+    const TTenderSet &t = m_sale.Tenders();
+    (alipay ? KWTouchButton3 : KWTouchButton2)->SetTitle(PlainNumberText(alipay ? t.Alipay : t.WeChat));
     ResumeTyping();
 }
 
 void TF_Jz::TB_CloseClick()
 {
     RecalcTenders();
-    m_sale.Change = Money::FromString(Label_Zl->text());
-    const QString refusal = m_tenderRefusal.isEmpty()
-                                ? QuickTenderRefusal(m_sale.Receivable, m_sale.Tenders, m_sale.Change)
-                                : m_tenderRefusal;
+    const QString refusal = m_sale.Refusal();
     if (!refusal.isEmpty()) {
         Inform(refusal);
         KWFloatEdit_Xj->setFocus();
         return;
     }
-    const TQuickCommit done = CommitQuickSale(m_sale, TQuickStation::Current());
+    const TQuickCommit done = CommitQuickSale(m_sale.Sale(), TQuickStation::Current());
     if (!done.Committed) {
         Inform(done.Message);
         return;
     }
     // The sale stands; a receipt that cannot print is reported and changes nothing.
     try {
-        PrintCheckoutReceipt(done.DocNo, Label_Zl->text(), QStringLiteral("结账单"));
+        PrintCheckoutReceipt(done.DocNo, MoneyText(m_sale.Change()), QStringLiteral("结账单"));
     } catch (const EReportError &e) {
         Inform(e.Text());
     }

@@ -5,7 +5,7 @@
 // dialogs), then the commit (touchcore/quicksale.h) and the receipt.
 
 #include "touch/touchbasic.h"
-#include "touchcore/quicksale.h"
+#include "touchcore/quicksalemodel.h"
 
 class QLabel;
 class QLineEdit;
@@ -29,16 +29,13 @@ public:
     TKWTouchButton *KWTouchButton3 = nullptr;     // Alipay
     TKWTouchButton *TB_Close = nullptr;           // "确认结账"
 
-    const TQuickSale &Sale() const { return m_sale; }
+    const TQuickSaleModel &Sale() const { return m_sale; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void RecalcTenders();
-    // The receivable less every tender but `own` (which the dialog is about to set); 0 when
-    // the others cover it.
-    Money RestDue(Money own) const;
     // Back from a tender's dialog: the figures again, the keys to the edit typed into last.
     void ResumeTyping();
     void VoucherClick();
@@ -48,9 +45,6 @@ private:
     void TB_CloseClick();
     QLineEdit *TypingEdit() const;
 
-    TQuickSale m_sale;
+    TQuickSaleModel m_sale;
     TKWFloatEdit *m_typing = nullptr;
-    // The bounds' refusal of a typed tender ("" while each is within them): such a tender
-    // counts nothing and the confirm key shows why.
-    QString m_tenderRefusal;
 };

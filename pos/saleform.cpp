@@ -109,7 +109,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     }
     connect(tv_Type, &TKWTouchView::OnItemClick, this, [this] {
         m_searchGoods.reset();
-        LoadGoodsTiles(*tv_Goods, tv_Type->GetSelectedItem()->ID, QString());
+        m_tiles = LoadGoodsTiles(*tv_Goods, tv_Type->GetSelectedItem()->ID, QString());
     });
     connect(tv_Goods, &TKWTouchView::OnItemClick, this,
             [this](TKWTouchView *, int, TTouchItem *tile) { tileClicked(tile); });
@@ -186,28 +186,34 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     btn_Close = lineKey(QStringLiteral("关闭"));
     pnl_Line->hide();
     connect(btn_Plus, &TKWTouchButton::OnClick, this, [this] {
-        if (TTouchItem *line = tv_Sale->GetSelectedItem()) {
-            line->Quantity += Money::FromInt(1);
-            lineChanged();
-        }
+        const int index = tv_Sale->GetItemIndex();
+        if (index < 0)
+            return;
+        m_sale.AddOne(index);
+        lineChanged();
     });
     connect(btn_Minus, &TKWTouchButton::OnClick, this, [this] {
         const int index = tv_Sale->GetItemIndex();
         if (index < 0)
             return;
-        if (DecreaseSaleLine(*tv_Sale, index))
+        if (m_sale.TakeOne(index)) {
+            DeleteSaleLineItem(*tv_Sale, m_sale, index);
             pnl_Line->hide();
+        }
         lineChanged();
     });
     connect(btn_Return, &TKWTouchButton::OnClick, this, [this] {
-        if (TTouchItem *line = tv_Sale->GetSelectedItem()) {
-            line->Quantity = -line->Quantity;
-            pnl_Line->hide();
-            lineChanged();
-        }
+        const int index = tv_Sale->GetItemIndex();
+        if (index < 0)
+            return;
+        m_sale.Return(index);
+        pnl_Line->hide();
+        lineChanged();
     });
     connect(btn_Delete, &TKWTouchButton::OnClick, this, [this] {
-        DeleteSaleLine(*tv_Sale, tv_Sale->GetItemIndex());
+        const int index = tv_Sale->GetItemIndex();
+        m_sale.Remove(index);
+        DeleteSaleLineItem(*tv_Sale, m_sale, index);
         pnl_Line->hide();
         lineChanged();
     });
@@ -306,7 +312,7 @@ void TForm1::showEvent(QShowEvent *event)
         return;
     layOut();
     LoadGoodsTypeBar(*tv_Type);
-    LoadGoodsTiles(*tv_Goods, QString(), QString());
+    m_tiles = LoadGoodsTiles(*tv_Goods, QString(), QString());
     edt_Search->setFocus();
 }
 
@@ -327,7 +333,7 @@ void TForm1::reloadTiles()
     const QString search = edt_Search->text().trimmed();
     if (search.isEmpty()) {
         m_searchGoods.reset();
-        LoadGoodsTiles(*tv_Goods, typeId, QString());
+        m_tiles = LoadGoodsTiles(*tv_Goods, typeId, QString());
         return;
     }
     // A search reads the goods at its first key and narrows them in memory at the next ones (a
@@ -345,7 +351,7 @@ void TForm1::reloadTiles()
     m_searched = search;
     m_searchFound = found;
     if (!same)
-        ShowGoodsTiles(*tv_Goods, *m_searchGoods, found);
+        m_tiles = ShowGoodsTiles(*tv_Goods, *m_searchGoods, found);
 }
 
 void TForm1::searchEntered()
@@ -370,9 +376,10 @@ void TForm1::searchEntered()
 
 void TForm1::tileClicked(TTouchItem *tile)
 {
-    AddSaleLine(*tv_Sale, *tile);
+    m_sale.Add(SaleLineOf(m_tiles.at(tile->Index())));
+    AppendSaleLineItem(*tv_Sale, m_sale);
     pnl_Line->hide();
-    Label4->setText(MoneyText(SaleListTotal(*tv_Sale)));
+    Label4->setText(MoneyText(m_sale.Total()));
 }
 
 void TForm1::lineClicked(int index)
@@ -387,42 +394,42 @@ void TForm1::lineClicked(int index)
 
 void TForm1::lineChanged()
 {
-    if (TTouchItem *line = tv_Sale->GetSelectedItem())
-        line->SetCaption(SaleLineCaption(*line));
-    Label4->setText(MoneyText(SaleListTotal(*tv_Sale)));
+    RefreshSaleLineTexts(*tv_Sale, m_sale);
+    Label4->setText(MoneyText(m_sale.Total()));
 }
 
 void TForm1::editLine()
 {
-    TTouchItem *line = tv_Sale->GetSelectedItem();
-    if (!line)
+    const int index = tv_Sale->GetItemIndex();
+    if (index < 0 || index >= m_sale.Count())
         return;
-    TF_Xgsp form(line->GoodsName, line->Quantity, line->Price, this);
+    const TSaleLine &line = m_sale.Line(index);
+    TF_Xgsp form(line.GoodsName, line.Quantity, line.Price, this);
     if (form.exec() != prOK)
         return;
     Money quantity, price;
     if (!form.Values(quantity, price))
         return; // not a number: the line stays as it was
-    line->Quantity = quantity;
-    line->Price = price;
+    m_sale.Edit(index, quantity, price);
     lineChanged();
 }
 
 void TForm1::ClearSale()
 {
+    m_sale.Clear();
     tv_Sale->Clear();
     pnl_Line->hide();
-    Label4->setText(MoneyText(Money()));
+    Label4->setText(MoneyText(m_sale.Total()));
 }
 
 void TForm1::CheckoutClick()
 {
-    if (tv_Sale->Items().Count() == 0) {
+    if (m_sale.Count() == 0) {
         ShowPosMessage(QStringLiteral("请选择要销售的商品！"), 0);
         return;
     }
     pnl_Line->hide();
-    if (ShowQuickCheckout(SaleLinesOf(*tv_Sale))) {
+    if (ShowQuickCheckout(m_sale.Lines())) {
         ClearSale();
         edt_Search->clear();
     }

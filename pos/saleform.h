@@ -56,6 +56,9 @@ public:
     void SettingsClick();   // "参数设置" (F5)
     void ExitClick();       // "退出" (Esc)
 
+    // The sale the list and the total show.
+    const TQuickSaleModel &Sale() const { return m_sale; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -68,6 +71,7 @@ private:
     void searchEntered();
     void tileClicked(TTouchItem *tile);
     void lineClicked(int index);
+    // The list's captions and the total from the sale.
     void lineChanged();
     void editLine();
     TKWTouchButton *functionKey(const QString &caption, const QString &title);
@@ -77,6 +81,8 @@ private:
     QLabel *m_totalCaption = nullptr;
     QLabel *m_searchCaption = nullptr;
     QTimer *m_clock = nullptr;
+    TQuickSaleModel m_sale;
+    QList<TSaleGoods> m_tiles; // the goods of each tile, in the tiles' order
     // The goods a search narrows: read at its first key, for the type chosen then.
     std::optional<QList<TSaleGoods>> m_searchGoods;
     QString m_searchType;

@@ -85,96 +85,66 @@ QList<int> MatchSaleGoods(const QList<TSaleGoods> &goods, const QList<int> *amon
     return found;
 }
 
-void ShowGoodsTiles(TKWTouchView &view, const QList<TSaleGoods> &goods, const QList<int> &which)
+QList<TSaleGoods> ShowGoodsTiles(TKWTouchView &view, const QList<TSaleGoods> &goods, const QList<int> &which)
 {
+    QList<TSaleGoods> shown;
+    shown.reserve(which.size());
     view.BeginUpdate();
     view.Clear();
     for (const int at : which) {
         const TSaleGoods &g = goods[at];
         TTouchItem *tile = view.Items().Add(g.Name + QLatin1Char('\r') + QStringLiteral("￥") + MoneyText(g.Price));
         tile->ID = g.ID;
-        tile->GoodsName = g.Name;
-        tile->GoodsUnit = g.Unit;
-        tile->QuickCode = g.QuickCode;
-        tile->Spec = g.Spec;
-        tile->Price = g.Price;
         Dress(*tile, kLineColor);
+        shown.append(g);
     }
     view.EndUpdate();
+    return shown;
 }
 
-void LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &search)
+QList<TSaleGoods> LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &search)
 {
     const QList<TSaleGoods> goods = ReadSaleGoods(typeId);
-    ShowGoodsTiles(view, goods, MatchSaleGoods(goods, nullptr, search));
+    return ShowGoodsTiles(view, goods, MatchSaleGoods(goods, nullptr, search));
 }
 
-QString SaleLineCaption(const TTouchItem &line)
+TSaleLine SaleLineOf(const TSaleGoods &goods)
 {
-    return QString::number(line.Index() + 1) + QStringLiteral("、") + line.GoodsName + QLatin1Char('\r')
-           + QStringLiteral("    ￥") + MoneyText(line.Price) + QStringLiteral(" * ") + PlainNumberText(line.Quantity);
-}
-
-void RefreshSaleLineTexts(TKWTouchView &view)
-{
-    for (int i = 0; i < view.Items().Count(); ++i)
-        view.Items()[i]->SetCaption(SaleLineCaption(*view.Items()[i]));
-}
-
-Money SaleListTotal(const TKWTouchView &view)
-{
-    Money total;
-    for (int i = 0; i < view.Items().Count(); ++i) {
-        const TTouchItem &line = *view.Items()[i];
-        total += line.Price * line.Quantity * line.Rate;
-    }
-    return total;
-}
-
-TTouchItem *AddSaleLine(TKWTouchView &list, const TTouchItem &tile)
-{
-    TTouchItem *line = list.Items().Add(QString());
-    line->ID = tile.ID;
-    line->GoodsName = tile.GoodsName;
-    line->GoodsUnit = tile.GoodsUnit;
-    line->QuickCode = tile.QuickCode;
-    line->Spec = tile.Spec;
-    line->Price = tile.Price;
-    line->Quantity = Money::FromInt(1);
-    line->Rate = Money::FromInt(1);
-    Dress(*line, kLineColor);
-    line->SetCaption(SaleLineCaption(*line));
-    list.SetItemIndex(line->Index());
+    TSaleLine line;
+    line.GoodsID = goods.ID;
+    line.GoodsName = goods.Name;
+    line.GoodsUnit = goods.Unit;
+    line.QuickCode = goods.QuickCode;
+    line.Spec = goods.Spec;
+    line.Price = goods.Price;
     return line;
 }
 
-void DeleteSaleLine(TKWTouchView &list, int index)
+QString SaleLineCaption(const TSaleLine &line, int index)
+{
+    return QString::number(index + 1) + QStringLiteral("、") + line.GoodsName + QLatin1Char('\r')
+           + QStringLiteral("    ￥") + MoneyText(line.Price) + QStringLiteral(" * ") + PlainNumberText(line.Quantity);
+}
+
+void RefreshSaleLineTexts(TKWTouchView &list, const TQuickSaleModel &sale)
+{
+    for (int i = 0; i < list.Items().Count() && i < sale.Count(); ++i)
+        list.Items()[i]->SetCaption(SaleLineCaption(sale.Line(i), i));
+}
+
+void AppendSaleLineItem(TKWTouchView &list, const TQuickSaleModel &sale)
+{
+    const int index = sale.Count() - 1;
+    TTouchItem *item = list.Items().Add(QString());
+    Dress(*item, kLineColor);
+    item->SetCaption(SaleLineCaption(sale.Line(index), index));
+    list.SetItemIndex(item->Index());
+}
+
+void DeleteSaleLineItem(TKWTouchView &list, const TQuickSaleModel &sale, int index)
 {
     if (index < 0 || index >= list.Items().Count())
         return;
     list.Items().Delete(index);
-    RefreshSaleLineTexts(list);
-}
-
-bool DecreaseSaleLine(TKWTouchView &list, int index)
-{
-    TTouchItem *line = list.Items()[index];
-    if (line->Quantity == Money::FromInt(1)) {
-        DeleteSaleLine(list, index);
-        return true;
-    }
-    line->Quantity -= Money::FromInt(1);
-    line->SetCaption(SaleLineCaption(*line));
-    return false;
-}
-
-QList<TSaleLine> SaleLinesOf(const TKWTouchView &list)
-{
-    QList<TSaleLine> lines;
-    for (int i = 0; i < list.Items().Count(); ++i) {
-        const TTouchItem &item = *list.Items()[i];
-        lines << TSaleLine{item.ID, item.GoodsName, item.GoodsUnit, item.QuickCode, item.Spec,
-                           item.Price, item.Quantity, item.Rate};
-    }
-    return lines;
+    RefreshSaleLineTexts(list, sale);
 }

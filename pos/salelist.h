@@ -1,10 +1,11 @@
 #pragma once
 
 // The goods tiles, the type bar and the sale list of HallQuick's sale screen: what the views
-// hold and the rules of the sale lines, without a window of their own.
+// show, without a window of their own. The sale's lines and figures are the sale model's
+// (touchcore/quicksalemodel.h); the list shows them, one item a line.
 
 #include "core/money.h"
-#include "touchcore/saleline.h"
+#include "touchcore/quicksalemodel.h"
 
 #include <QList>
 #include <QString>
@@ -24,23 +25,19 @@ QList<TSaleGoods> ReadSaleGoods(const QString &typeId);
 // The places in `goods`, among `among` (every goods when null), of those whose id, name or
 // quick code holds `search` (trimmed, whatever its case; the one rule of every search box).
 QList<int> MatchSaleGoods(const QList<TSaleGoods> &goods, const QList<int> *among, const QString &search);
-// Fills the tiles with the goods at `which`.
-void ShowGoodsTiles(TKWTouchView &view, const QList<TSaleGoods> &goods, const QList<int> &which);
+// Fills the tiles with the goods at `which`; returns those goods, one for each tile in its order
+// (a tile carries its goods' id and caption only).
+QList<TSaleGoods> ShowGoodsTiles(TKWTouchView &view, const QList<TSaleGoods> &goods, const QList<int> &which);
 // The two at once: the goods on sale of the type, narrowed by `search`.
-void LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &search);
+QList<TSaleGoods> LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &search);
+// The goods as a sale line takes it.
+TSaleLine SaleLineOf(const TSaleGoods &goods);
 
-// "3、名称" + CR + "    ￥12.50 * 3".
-QString SaleLineCaption(const TTouchItem &line);
-// Every line's caption from its slots.
-void RefreshSaleLineTexts(TKWTouchView &view);
-// Σ price × quantity × rate, each line's product rounded to four decimals.
-Money SaleListTotal(const TKWTouchView &view);
-
-// Adds the goods of `tile` as a new last line (quantity 1, rate 1) and selects it.
-TTouchItem *AddSaleLine(TKWTouchView &list, const TTouchItem &tile);
-// Removes line `index`; the lines after it move up and are renumbered.
-void DeleteSaleLine(TKWTouchView &list, int index);
-// "数量-1": one less, or the line removed when its quantity is exactly 1. True when removed.
-bool DecreaseSaleLine(TKWTouchView &list, int index);
-// The lines as the checkout takes them.
-QList<TSaleLine> SaleLinesOf(const TKWTouchView &list);
+// "3、名称" + CR + "    ￥12.50 * 3" for the line at `index`.
+QString SaleLineCaption(const TSaleLine &line, int index);
+// The list shows the sale's lines, one item each: every caption from the sale.
+void RefreshSaleLineTexts(TKWTouchView &list, const TQuickSaleModel &sale);
+// The sale's last line as a new last item, selected.
+void AppendSaleLineItem(TKWTouchView &list, const TQuickSaleModel &sale);
+// The item of a line the sale has just removed taken away; the items after it renumbered.
+void DeleteSaleLineItem(TKWTouchView &list, const TQuickSaleModel &sale, int index);

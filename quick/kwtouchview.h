@@ -81,8 +81,8 @@ public:
 
     // The owning screen's data; the view never reads them and never frees what Data points to.
     void *Data = nullptr;
-    QString ID, GoodsName, GoodsUnit, QuickCode, Spec;
-    Money Price, Quantity, Rate;
+    QString ID, GoodsName, Spec;
+    Money Price;
     int State = 0;
 
 private:

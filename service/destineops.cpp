@@ -7,7 +7,6 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/pinyin.h"
-#include "core/prompts.h"
 #include "core/textutil.h"
 
 #include <QAtomicInteger>
@@ -341,7 +340,7 @@ QString RestoreReservation(const QString &destId, const QString &name, const QSt
     return MapList(tables);
 }
 
-bool MarkTodaysReservedTables()
+QString MarkTodaysReservedTables()
 {
     const QString today = Today();
     QStringList tables;
@@ -354,21 +353,20 @@ bool MarkTodaysReservedTables()
                                      {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")}}),
                         QStringLiteral("tTabelID"));
     } catch (const EDatabaseError &) {
-        return false;
+        return QString();
     }
     if (tables.isEmpty())
-        return true;
-    bool ok = true;
+        return QString();
+    QString error;
     try {
         // Re-tested: a table opened since the select keeps its bill and its state.
         ExecBillSql(QSqlDatabase(), QStringLiteral("update TableInfo set tState = 2 where tState in (0, 3) and tID = any(cast(:ids as text[]))"),
                     {{QStringLiteral("ids"), TextArrayParam(tables)}});
     } catch (const EDatabaseError &e) {
-        ShowErrorDlg(QStringLiteral("更新餐台信息时发生错误!原因:<br>") + e.Text());
-        ok = false;
+        error = QStringLiteral("更新餐台信息时发生错误!原因:<br>") + e.Text();
     }
     NotifyTablesChanged(MapList(tables));
-    return ok;
+    return error;
 }
 
 void RunReservationExpiry(const QSqlDatabase &db, const QDateTime &now)

@@ -76,8 +76,9 @@ QString CancelReservation(const QString &destId, const QString &name);
 QString RestoreReservation(const QString &destId, const QString &name, const QString &arriveTime);
 
 // Tables of today's booked reservations that are free or dirty become reserved, on the map too.
-// False (after the error dialog) when the update failed.
-bool MarkTodaysReservedTables();
+// The error for the person when the update failed; "" else (a failed read changes nothing and
+// says nothing).
+QString MarkTodaysReservedTables();
 
 // One expiry pass on `db` at `now`; each step is one conditional statement.
 void RunReservationExpiry(const QSqlDatabase &db, const QDateTime &now);

@@ -4,7 +4,6 @@
 #include "service/promotions.h"
 #include "core/datamodule.h"
 #include "core/lookups.h"
-#include "core/prompts.h"
 #include "core/textutil.h"
 #include "service/kitchenorders.h"
 

@@ -3,7 +3,6 @@
 #include "core/datamodule.h"
 #include "core/dblink.h"
 #include "core/globals.h"
-#include "core/prompts.h"
 #include "core/textutil.h"
 #include "core/officesql.h"
 
@@ -89,17 +88,4 @@ void BookTransfer(const QSqlDatabase &db, const TTransfer &t, const TLogStation 
                      QStringLiteral("会员编号:") + t.Target.CardNo + QStringLiteral(",会员名称:") + t.Target.Name +
                          QStringLiteral(",转入账户金额:") + amount + QStringLiteral("元! "), station);
     });
-}
-
-bool RunTransfer(const TTransfer &t)
-{
-    try {
-        BookTransfer(QSqlDatabase(), t);
-        return true;
-    } catch (const ETransferRefused &e) {
-        ShowWarningDlg(e.Text());
-    } catch (const EDatabaseError &e) {
-        ShowErrorDlg(ActionErrorText(QStringLiteral("会员转账"), e.Text()));
-    }
-    return false;
 }

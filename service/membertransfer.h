@@ -37,5 +37,3 @@ TTransferField TransferRefusal(const TTransfer &transfer, QString &text);
 void BookTransfer(const QSqlDatabase &db, const TTransfer &transfer,
                   const TLogStation &station = TLogStation::Current());
 
-// The whole booking as the dialog runs it on con_Global; a failure is shown. True when booked.
-bool RunTransfer(const TTransfer &transfer);

@@ -6,19 +6,21 @@
 #include "service/promotions.h"
 #include "core/bounds.h"
 #include "core/docnumber.h"
-#include "core/prompts.h"
 #include "core/textutil.h"
 #include "core/lookups.h"
 
-int GetTableState(const QString &tableId)
+std::optional<int> FindTableState(const QString &tableId, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(QSqlDatabase(), QStringLiteral("select tState from TableInfo where tID = :id"),
+    const TQuery q = OpenBillSql(db, QStringLiteral("select tState from TableInfo where tID = :id"),
                                  {{QStringLiteral("id"), tableId}});
-    if (q.IsEmpty()) {
-        ShowErrorDlg(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
-        return 0;
-    }
+    if (q.IsEmpty())
+        return std::nullopt;
     return q.Fields(0).AsInteger();
+}
+
+QString TableNotFoundText(const QString &tableId)
+{
+    return QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!");
 }
 
 void GetTableStateName(int state, QString &text)

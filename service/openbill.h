@@ -8,8 +8,13 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The state of the table; 0 and an error dialog "没有找到餐台" + id + "!" when there is none.
-int GetTableState(const QString &tableId);
+#include <optional>
+
+// The state of the table; none when there is no such table (the front desk's GetTableState,
+// desk/checkin.h, tells it).
+std::optional<int> FindTableState(const QString &tableId, const QSqlDatabase &db = QSqlDatabase());
+// "没有找到餐台" + id + "!"
+QString TableNotFoundText(const QString &tableId);
 // 0 "空闲", 1 "占用", 2 "预订", 3 "脏台", 4 "停用"; any other state leaves `text` alone.
 void GetTableStateName(int state, QString &text);
 // "餐台 " + name + " 已被其他操作员开台!"

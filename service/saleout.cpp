@@ -2,7 +2,6 @@
 #include "core/searchtext.h"
 
 #include "service/billguard.h"
-#include "core/prompts.h"
 #include "core/sqlhelper.h"
 
 namespace {
@@ -57,11 +56,9 @@ QString SoldOutQuestionText(const QString &goodsId, const QString &goodsName)
            + QStringLiteral("</C>已经<MAROON><B>沽清</F></C>,是否<RED>取消</C>该消费项目?");
 }
 
-bool ConfirmSoldOutGoods(const QString &goodsId, const QString &goodsName, const QSqlDatabase &db)
+QString SoldOutQuestion(const QString &goodsId, const QString &goodsName, const QSqlDatabase &db)
 {
-    if (!IsGoodsSoldOut(goodsId, db))
-        return true;
-    return ShowConfirmDlg(SoldOutQuestionText(goodsId, goodsName)) != prOK;
+    return IsGoodsSoldOut(goodsId, db) ? SoldOutQuestionText(goodsId, goodsName) : QString();
 }
 
 QList<TSaleOutCategory> LoadSaleOutCategories(const QSqlDatabase &db)

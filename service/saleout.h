@@ -3,7 +3,7 @@
 // Sold-out dishes: the temporary mark GoodsInfo.gSaleOut (switched by the front desk, cleared
 // by each shift hand-over) and the portion limits of SaleOut (GoodsQty the limit, SaleQty the
 // portions ordered since the limits were set; remainder = GoodsQty - SaleQty). Neither blocks
-// ordering: the ordering form and the set-meal dialog ask through ConfirmSoldOutGoods.
+// ordering: the ordering form and the set-meal dialog ask the question of SoldOutQuestion.
 // The routines run without a window, on the connection they are given (invalid: con_Global).
 
 #include "core/money.h"
@@ -33,10 +33,9 @@ bool IsGoodsSoldOut(const QString &goodsId, const QSqlDatabase &db = QSqlDatabas
 
 // The question asked before a sold-out goods is added to a bill.
 QString SoldOutQuestionText(const QString &goodsId, const QString &goodsName);
-// True when the goods is to be added: it is not sold out, or the person declined to cancel it
-// (the question's Cancel). Confirming the question cancels the goods.
-bool ConfirmSoldOutGoods(const QString &goodsId, const QString &goodsName,
-                         const QSqlDatabase &db = QSqlDatabase());
+// That question when the goods is sold out; "" when it may be added without asking. The window
+// asks it (desk/saleoutform.h): confirming it cancels the goods.
+QString SoldOutQuestion(const QString &goodsId, const QString &goodsName, const QSqlDatabase &db = QSqlDatabase());
 
 // ---------------------------------------------------------------- temporary sold-out
 

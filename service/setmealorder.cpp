@@ -5,7 +5,6 @@
 #include "service/saleout.h"
 #include "core/bounds.h"
 #include "core/datamodule.h"
-#include "core/prompts.h"
 #include "core/textutil.h"
 
 namespace {
@@ -32,8 +31,8 @@ QList<TMealItem> LoadMealItems(const QString &mealId, const QSqlDatabase &db)
     return items;
 }
 
-int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, int count, bool modified,
-                     const QSqlDatabase &db, const TLogStation &station)
+TSetMealAdded AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, int count,
+                               bool modified, const QSqlDatabase &db, const TLogStation &station)
 {
     // The count dialog offers 1 to 99; each item's quantity times the count stays a quantity.
     if (count < 1 || count > 99)
@@ -84,7 +83,5 @@ int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, 
                                 + (modified ? QStringLiteral("]并修改") : QStringLiteral("]")),
                             station);
     });
-    if (!logged)
-        ShowErrorDlg(kLogFailedText);
-    return number;
+    return {number, logged};
 }

@@ -38,6 +38,11 @@ QList<TMealItem> LoadMealItems(const QString &mealId, const QSqlDatabase &db = Q
 // Writes the items, each quantity times `count`, as pending lines of the open bill with the
 // bill's next set-meal number (read under the bill's lock, so two stations never share one),
 // raises SaleOut by the same quantities and writes the log row, all in one transaction.
-// Returns the number used; throws EDatabaseError, and nothing is then written.
-int AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, int count, bool modified,
-                     const QSqlDatabase &db = QSqlDatabase(), const TLogStation &station = TLogStation::Current());
+// Returns the number used and whether the log row was written (a row that could not be is told
+// by the window after the commit); throws EDatabaseError, and nothing is then written.
+struct TSetMealAdded {
+    int Number = 0;
+    bool Logged = true;
+};
+TSetMealAdded AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem> &items, int count, bool modified,
+                               const QSqlDatabase &db = QSqlDatabase(), const TLogStation &station = TLogStation::Current());

@@ -10,7 +10,6 @@
 #include "core/docnumber.h"
 #include "core/gbk.h"
 #include "core/globals.h"
-#include "core/prompts.h"
 #include "core/textutil.h"
 
 #include <QHostInfo>
@@ -557,17 +556,6 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     }
     result.Committed = true;
     return result;
-}
-
-bool SettleBills(TCheckoutModel &model, TSettleResult *outcome)
-{
-    const TSettleResult result = SettleBillsOn(model);
-    if (outcome)
-        *outcome = result;
-    // Refusals, a bill settled already among them, are information for the person.
-    for (const QString &message : result.Messages)
-        ShowInfoDlg(message);
-    return result.Committed;
 }
 
 TLogStation PaymentStation()

@@ -30,11 +30,8 @@ struct TSettleResult {
 // takes the settlement number drawn and the points earned. Shows nothing.
 TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase(),
                             const QDateTime &now = QDateTime());
-// As SettleBillsOn on con_Global, its messages shown as information (through the prompt seam,
-// after the transaction); true when committed. `result`, when given, receives the outcome (the checkout
-// window reloads on Reload). The follow-up of the front desk is SettleAndFinish
+// The front desk shows the messages and does the follow-up in SettleAndFinish
 // (desk/settlefinish.h).
-bool SettleBills(TCheckoutModel &model, TSettleResult *result = nullptr);
 
 // The steps of the settlement that other programs' sales take too, each on the caller's
 // connection inside the caller's transaction (a refusal throws EBillRefused):

@@ -6,7 +6,6 @@
 #include "core/docnumber.h"
 #include "core/globals.h"
 #include "core/lookups.h"
-#include "core/prompts.h"
 #include "core/textutil.h"
 #include "core/officesql.h"
 

@@ -6,7 +6,6 @@
 #include "core/datamodule.h"
 #include "core/globals.h"
 #include "core/lookups.h"
-#include "core/prompts.h"
 
 std::function<void(int)> gUndoStepHook;
 
@@ -141,20 +140,3 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
     return result;
 }
 
-int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds)
-{
-    const TUndoResult result = UndoReckonBillOn(docNo, billIds, tableIds);
-    if (!result.Committed) {
-        if (result.Refused)
-            ShowWarningDlg(result.Message);
-        else
-            ShowErrorDlg(result.Message);
-        return -1;
-    }
-    ShowInfoDlg(result.Message);
-    QString quoted;
-    for (const QString &table : tableIds)
-        quoted += QLatin1Char('\'') + table.trimmed() + QStringLiteral("',");
-    NotifyTablesChanged(quoted);
-    return 1;
-}

@@ -3,7 +3,7 @@
 // The undo of a settlement (反结账): one transaction that reopens the settlement's bills with
 // their lines, occupies their tables again, gives the card money, the points and the stock back
 // and removes the settlement's rows. The recent bills, the settled-bill query and the report of
-// settled bills all call UndoReckonBill.
+// settled bills all call UndoReckonBill (desk/settledbills.h), which shows its message.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -23,9 +23,7 @@ struct TUndoResult {
 // (con_Global when invalid). Shows nothing.
 TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, const QStringList &tableIds,
                              const QSqlDatabase &db = QSqlDatabase());
-// As UndoReckonBillOn on con_Global, its message shown and the tables redrawn: 1 when
-// committed, -1 when not.
-int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds);
+// The windows show its message and redraw the tables (UndoReckonBill, desk/settledbills.h).
 
 // "餐台[" room--table, ... "]当前处于非空闲状态，不能反结账！"
 QString TablesBusyText(const QStringList &roomTableNames);

@@ -59,3 +59,14 @@ TOperatorLogin LoginByCheckUser()
     }
     return check.Login;
 }
+
+void ShowRightRefused(const QString &refusal)
+{
+    Prompts().Message(TPromptKind::Error, refusal, QString());
+}
+
+void ConnectTouchOperator(TOperator &op)
+{
+    op.OnLogin = LoginByCheckUser;
+    op.OnRefused = ShowRightRefused;
+}

@@ -21,3 +21,7 @@ TTouchLoginCheck CheckTouchLogin(const QString &id, const QString &password);
 // Shows the operator check; an empty account or "×" gives an empty login without a message,
 // a refused pair shows why in the touch message box and gives an empty login.
 TOperatorLogin LoginByCheckUser();
+// A refused touch right told as an error, in the touch message box where it is installed.
+void ShowRightRefused(const QString &refusal);
+// The operator's two windows: LoginByCheckUser and ShowRightRefused.
+void ConnectTouchOperator(TOperator &op);

@@ -88,8 +88,8 @@ public:
     bool GetMenuTypeName(const QString &typeId, QString &name);
 
     // ---- numbers and check-in (ordercheckin.cpp)
-    // The next document number of the site's stem for today; a failure is shown at once
-    // ("BillIDError") and gives "".
+    // The next document number of the site's stem for today; a failure gives "" and leaves
+    // "BillIDError" in GetLastError.
     QString NewBillID(const QString &column, const QString &table, const QString &prefix);
     bool CheckIn(const QString &tableId, int guests, const QString &waiter, const QString &note,
                  const QString &destId, int subTableNo);

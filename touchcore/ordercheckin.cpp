@@ -2,7 +2,6 @@
 #include "touchcore/order.h"
 
 #include "core/docnumber.h"
-#include "core/prompts.h"
 #include "core/textutil.h"
 #include "service/billguard.h"
 #include "service/openbill.h"
@@ -15,7 +14,7 @@ QString TOrder::NewBillID(const QString &column, const QString &table, const QSt
     try {
         return NextDocumentNumberOn(Connection(), column, table, prefix, SiteID, CurrentDateTime().date());
     } catch (const EDatabaseError &e) {
-        Prompts().Message(TPromptKind::Error, ResFormat(QStringLiteral("BillIDError"), {e.Text()}), QString());
+        LastError = ResFormat(QStringLiteral("BillIDError"), {e.Text()});
         return QString();
     }
 }

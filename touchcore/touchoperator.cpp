@@ -1,7 +1,6 @@
 #include "touchcore/touchoperator.h"
 
 #include "core/globals.h"
-#include "core/prompts.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/resstr.h"
 
@@ -67,7 +66,8 @@ bool TOperator::HasRight(int n)
         if (RightsGrant(other.Rights, n))
             return true;
     }
-    Prompts().Message(TPromptKind::Error, ResText(QStringLiteral("PowerLack")), QString());
+    if (OnRefused)
+        OnRefused(ResText(QStringLiteral("PowerLack")));
     return false;
 }
 

@@ -54,6 +54,8 @@ public:
 
     // Asks somebody to log in (the operator check); the main window installs it.
     std::function<TOperatorLogin()> OnLogin;
+    // Tells the person that a right is refused ("权限不足!"); installed with OnLogin.
+    std::function<void(const QString &refusal)> OnRefused;
     // Told after every change of the operator.
     std::function<void()> OnChange;
     // Hands the operator on to the order service's session; set by the order service.
@@ -69,7 +71,7 @@ public:
 
     // Step by step: log in; the operator's own right; with CheckUser on, another operator
     // may grant it at the operator check (without replacing the logged-in one); else "权限不足!"
-    // as an error. A cancelled log-in or authorisation says nothing.
+    // to OnRefused. A cancelled log-in or authorisation says nothing.
     bool HasRight(int n);
 
     bool CanCheckIn() { return HasRight(TouchRight::CheckIn); }

@@ -12,7 +12,7 @@
 #include "desk/cookroomform.h"
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/reportservices.h"
-#include "service/undoreckon.h"
+#include "reports/forms/reckonbillquery.h"
 #include "desk/settledbills.h"
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"

@@ -3,7 +3,7 @@
 #include "controls/kwcommon.h"
 #include "reports/forms/reportcentre.h"
 #include "reports/forms/reportservices.h"
-#include "service/undoreckon.h"
+#include "reports/forms/reckonbillquery.h"
 #include "core/datamodule.h"
 #include "foundation/dialogs.h"
 #include "core/globals.h"

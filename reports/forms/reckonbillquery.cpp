@@ -2,12 +2,14 @@
 
 #include "devices/receipts.h"
 #include "foundation/formregistry.h"
+#include "core/lookups.h"
 #include "core/prompts.h"
 #include "core/rights.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "reports/forms/reportservices.h"
 #include "reports/forms/placefilters.h"
+#include "service/undoreckon.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -127,6 +129,24 @@ TReportView PrintView()
 }
 
 } // namespace
+
+int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds)
+{
+    const TUndoResult result = UndoReckonBillOn(docNo, billIds, tableIds);
+    if (!result.Committed) {
+        if (result.Refused)
+            ShowWarningDlg(result.Message);
+        else
+            ShowErrorDlg(result.Message);
+        return -1;
+    }
+    ShowInfoDlg(result.Message);
+    QString quoted;
+    for (const QString &table : tableIds)
+        quoted += QLatin1Char('\'') + table.trimmed() + QStringLiteral("',");
+    NotifyTablesChanged(quoted);
+    return 1;
+}
 
 TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settledAt, const QDate &today)
 {

@@ -15,6 +15,10 @@ struct TUndoReckonCheck {
     QStringList Tables;
 };
 TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settledAt, const QDate &today);
+// UndoReckonBillOn (service/undoreckon.h) on con_Global, its message shown and the tables
+// redrawn: 1 when committed, -1 when not. HallDesk and HallOffice install it as the report
+// forms' undo.
+int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds);
 
 class TF_ReckonBillQuery : public TF_ReportForm {
     Q_OBJECT

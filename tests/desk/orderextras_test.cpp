@@ -106,8 +106,8 @@ TEST_F(SetMealOrders, TwoMealsGetConsecutiveNumbersAndTheCountMultiplies)
     ASSERT_EQ(items.size(), 2); // the item of a deleted goods is left out
     EXPECT_EQ(items[0].Name, "宫保鸡丁");
     EXPECT_EQ(items[0].Jm, "GBJD");
-    EXPECT_EQ(AddSetMealToBill(order, items, 1, false), 1);
-    EXPECT_EQ(AddSetMealToBill(order, items, 3, true), 2);
+    EXPECT_EQ(AddSetMealToBill(order, items, 1, false).Number, 1);
+    EXPECT_EQ(AddSetMealToBill(order, items, 3, true).Number, 2);
     EXPECT_EQ(Lines(), "G001:1:1:1 G003:2:1:1 G001:3:2:1 G003:6:2:1");
     EXPECT_EQ(Sold("G001"), "4");
     EXPECT_EQ(Sold("G003"), "8");

@@ -24,6 +24,7 @@ protected:
         ResetPosOptions(std::make_unique<TPosOptions>(db.folder.path() + "/"));
         CurrentOperator().Logout();
         CurrentOperator().OnLogin = nullptr;
+        CurrentOperator().OnRefused = ShowRightRefused;
         window.LoadAreas();
         window.BuildTableMap();
     }

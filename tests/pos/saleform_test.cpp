@@ -127,7 +127,7 @@ TEST_F(SaleScreen, TheSearchFindsTilesAsTypedAndAScannedCodeAddsOneLine)
     TypeInto(form.edt_Search, "6901234567893");
     PressKey(form.edt_Search, Qt::Key_Return);
     EXPECT_EQ(form.tv_Sale->Items().Count(), 2);
-    form.tv_Sale->Clear();
+    form.ClearSale();
 
     // The type bar narrows the tiles; the search keeps to the chosen type.
     form.edt_Search->clear();
@@ -216,7 +216,7 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
         EXPECT_EQ(Captions(*form.tv_Sale), step.captions);
         EXPECT_EQ(form.Label4->text(), step.total);
     }
-    EXPECT_EQ(form.Label4->text(), MoneyText(SaleListTotal(*form.tv_Sale)));
+    EXPECT_EQ(form.Label4->text(), MoneyText(form.Sale().Total()));
 
     ClickAtPointer(form.btn_ClearAll);
     EXPECT_EQ(form.tv_Sale->Items().Count(), 0);

@@ -110,7 +110,7 @@ TEST_F(TouchLogin, ARefusedRightMayBeGrantedAtTheOperatorCheck)
 {
     InstallTouchPrompts(TTouchFace::Order);
     TOperator op;
-    op.OnLogin = LoginByCheckUser;
+    ConnectTouchOperator(op);
     QStringList shown;
     auto collectBox = [&shown] {
         WhenShown<Tfrm_MsgDialog>([&shown](Tfrm_MsgDialog &box) {

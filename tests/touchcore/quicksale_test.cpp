@@ -8,7 +8,7 @@
 
 #include "core/textutil.h"
 #include "stock/stockdocs.h"
-#include "touchcore/quicksale.h"
+#include "touchcore/quicksalemodel.h"
 
 #include <QSqlQuery>
 
@@ -34,17 +34,19 @@ TSaleLine Line(const char *goods, const char *price, const char *quantity)
     return l;
 }
 
-// The sale of `lines` at `decimals`, tendered as given, with the change the form shows.
+// The sale of `lines` at `decimals`, tendered as given.
+TQuickSaleModel Model(const QList<TSaleLine> &lines, int decimals, const TTenderSet &tenders)
+{
+    TQuickSaleModel s(lines);
+    s.SetReceivableDecimals(decimals);
+    s.Tenders() = tenders;
+    return s;
+}
+
+// The same as the commit takes it, with the change the checkout shows.
 TQuickSale Sale(const QList<TSaleLine> &lines, int decimals, const TTenderSet &tenders)
 {
-    TQuickSale s;
-    s.Lines = lines;
-    for (const TSaleLine &l : lines)
-        s.Total += l.Price * l.Quantity;
-    s.Receivable = RoundReceivable(s.Total, decimals);
-    s.Tenders = tenders;
-    s.Change = Money::FromString(MoneyText(QuickDue(s.Receivable, tenders).Change));
-    return s;
+    return Model(lines, decimals, tenders).Sale();
 }
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 30));
@@ -126,21 +128,24 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
         {"all returns, no tender", {Line("G003", "4", "-1"), Line("G002", "6", "-1")}, 0, tender("0"), "-10", "0.00/10.00",
          "", "-10/-10/0/-10/0/0/现金"},
         {"nothing due, nothing paid", {Line("G003", "0", "1")}, 0, tender("0"), "0", "0.00/0.00", "", "0/0/0/0/0/0/"},
+        // The receivable rounds the total as shown, to two decimals (half to even) first.
+        {"a total of 0.125 shows and receives 0.12", {Line("G003", "0.125", "1")}, 2, tender("0.12"), "0.12", "0.00/0.00", "",
+         "0.12/0.12/0/0.12/0/0/现金"},
         {"-0.5 rounds away from zero", {Line("G003", "0.5", "-1")}, 0, tender("0"), "-1", "0.00/1.00", "",
          "-0.5/-1/0.5/-1/0/0/现金"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
         Exec("delete from ReckonBF where bZt = 3");
-        const TQuickSale sale = Sale(c.lines, c.decimals, c.tenders);
-        EXPECT_EQ(PlainNumberText(sale.Receivable), QString::fromLatin1(c.receivable));
-        const TQuickDue due = QuickDue(sale.Receivable, sale.Tenders);
+        const TQuickSaleModel sale = Model(c.lines, c.decimals, c.tenders);
+        EXPECT_EQ(PlainNumberText(sale.Receivable()), QString::fromLatin1(c.receivable));
+        const TQuickDue due = sale.Due();
         EXPECT_EQ(MoneyText(due.StillToPay) + "/" + MoneyText(due.Change), QString::fromLatin1(c.stillChange));
-        const QString refusal = QuickTenderRefusal(sale.Receivable, sale.Tenders, sale.Change);
+        const QString refusal = sale.Refusal();
         EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
         if (!refusal.isEmpty())
             continue;
-        const TQuickCommit done = Commit(sale);
+        const TQuickCommit done = Commit(sale.Sale());
         ASSERT_TRUE(done.Committed) << done.Message.toStdString();
         EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bDeductM), "
                        "trim_scale(bCash), trim_scale(bTicket), trim_scale(bBankCard), bFkfs) from ReckonBF where bDocNo = '"

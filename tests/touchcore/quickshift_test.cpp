@@ -7,7 +7,7 @@
 
 #include "core/textutil.h"
 #include "touchcore/quickhandover.h"
-#include "touchcore/quicksale.h"
+#include "touchcore/quicksalemodel.h"
 
 namespace {
 
@@ -37,20 +37,19 @@ protected:
 
     void Sell(const TShiftSale &s)
     {
-        TQuickSale sale;
         TSaleLine line;
         line.GoodsID = QStringLiteral("G003");
         line.Price = Money::FromString(QString::fromLatin1(s.price));
         line.Quantity = Money::FromString(QString::fromLatin1(s.qty));
-        sale.Lines = {line};
-        sale.Total = sale.Receivable = line.Price * line.Quantity;
-        sale.Tenders.Card = Money::FromString(QString::fromLatin1(s.card));
-        sale.Tenders.CardNo = sale.Tenders.Card.IsZero() ? QString() : QStringLiteral("C9");
-        sale.Tenders.Cash = sale.Receivable - sale.Tenders.Card;
+        TQuickSaleModel sale({line});
+        TTenderSet &tenders = sale.Tenders();
+        tenders.Card = Money::FromString(QString::fromLatin1(s.card));
+        tenders.CardNo = tenders.Card.IsZero() ? QString() : QStringLiteral("C9");
+        tenders.Cash = sale.Receivable() - tenders.Card;
         const QString id = QString::fromLatin1(s.op);
         const TQuickStation station{id, "[" + id + "]" + (id == "0001" ? "张三" : "李四"), "01", "000", ""};
         const TQuickCommit done =
-            CommitQuickSale(sale, station, QSqlDatabase(),
+            CommitQuickSale(sale.Sale(), station, QSqlDatabase(),
                             QDateTime(QDate(2026, 12, 15), QTime::fromString(QString::fromLatin1(s.time), "HH:mm")));
         ASSERT_TRUE(done.Committed) << done.Message.toStdString();
     }

@@ -23,6 +23,8 @@ protected:
             return answers.isEmpty() ? TOperatorLogin() : answers.takeFirst();
         };
         op.OnChange = [this] { ++changes; };
+        // The window's face of a refusal: an error through the prompts.
+        op.OnRefused = [](const QString &refusal) { Prompts().Message(TPromptKind::Error, refusal, QString()); };
     }
     void TearDown() override { ResetPosOptions(nullptr); }
 

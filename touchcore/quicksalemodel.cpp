@@ -1,0 +1,123 @@
+#include "touchcore/quicksalemodel.h"
+
+#include "core/bounds.h"
+
+TQuickSaleModel::TQuickSaleModel(const QList<TSaleLine> &lines)
+{
+    m_sale.Lines = lines;
+}
+
+int TQuickSaleModel::Add(TSaleLine goods)
+{
+    goods.Quantity = Money::FromInt(1);
+    goods.Rate = Money::FromInt(1);
+    m_sale.Lines.append(goods);
+    return Count() - 1;
+}
+
+void TQuickSaleModel::AddOne(int index)
+{
+    m_sale.Lines[index].Quantity += Money::FromInt(1);
+}
+
+bool TQuickSaleModel::TakeOne(int index)
+{
+    TSaleLine &line = m_sale.Lines[index];
+    if (line.Quantity == Money::FromInt(1)) {
+        Remove(index);
+        return true;
+    }
+    line.Quantity -= Money::FromInt(1);
+    return false;
+}
+
+void TQuickSaleModel::Return(int index)
+{
+    m_sale.Lines[index].Quantity = -m_sale.Lines[index].Quantity;
+}
+
+void TQuickSaleModel::Remove(int index)
+{
+    if (index >= 0 && index < Count())
+        m_sale.Lines.removeAt(index);
+}
+
+void TQuickSaleModel::Edit(int index, Money quantity, Money price)
+{
+    m_sale.Lines[index].Quantity = quantity;
+    m_sale.Lines[index].Price = price;
+}
+
+void TQuickSaleModel::Clear()
+{
+    m_sale = TQuickSale();
+    m_typedRefusal.clear();
+}
+
+Money TQuickSaleModel::Total() const
+{
+    Money total;
+    for (const TSaleLine &line : m_sale.Lines)
+        total += line.Price * line.Quantity * line.Rate;
+    return total.Rounded(2);
+}
+
+Money TQuickSaleModel::Receivable() const
+{
+    return RoundReceivable(Total(), m_decimals);
+}
+
+void TQuickSaleModel::TypeTenders(Money cash, Money bankCard, Money other)
+{
+    m_typedRefusal.clear();
+    const auto typed = [this](Money amount, const QString &caption) {
+        const QString refusal = AmountRefusal(amount, caption, false);
+        if (refusal.isEmpty())
+            return amount;
+        if (m_typedRefusal.isEmpty())
+            m_typedRefusal = refusal;
+        return Money();
+    };
+    TTenderSet &t = m_sale.Tenders;
+    t.Cash = typed(cash, QStringLiteral("现金"));
+    t.BankCard = typed(bankCard, QStringLiteral("银行卡"));
+    t.Other = typed(other, QStringLiteral("其它方式"));
+}
+
+void TQuickSaleModel::SetScan(bool alipay, Money amount, const QString &tradeNo)
+{
+    (alipay ? m_sale.Tenders.Alipay : m_sale.Tenders.WeChat) = amount;
+    (alipay ? m_sale.AlipayTradeNo : m_sale.WeChatTradeNo) = tradeNo;
+}
+
+Money TQuickSaleModel::RestDue(Money own) const
+{
+    const Money rest = Receivable() - (TendersPaid(m_sale.Tenders) - own);
+    return rest < Money() ? Money() : rest;
+}
+
+TQuickDue TQuickSaleModel::Due() const
+{
+    return QuickDue(Receivable(), m_sale.Tenders);
+}
+
+Money TQuickSaleModel::Change() const
+{
+    return Due().Change.Rounded(2);
+}
+
+QString TQuickSaleModel::Refusal() const
+{
+    if (!m_typedRefusal.isEmpty())
+        return m_typedRefusal;
+    return QuickTenderRefusal(Receivable(), m_sale.Tenders, Change());
+}
+
+TQuickSale TQuickSaleModel::Sale() const
+{
+    TQuickSale sale = m_sale;
+    sale.Total = Total();
+    sale.Receivable = Receivable();
+    sale.Change = Change();
+    return sale;
+}
