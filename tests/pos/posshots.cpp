@@ -11,7 +11,7 @@
 #include "tests/pos/posstation.h"
 #include "touch/touchkeyboard.h"
 #include "touch/touchprompts.h"
-#include "desk/foresettingpay.h"
+#include "devices/foresettingpay.h"
 
 #include <QApplication>
 #include <QComboBox>
