@@ -14,6 +14,21 @@ function(hall_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE hall_test_main hall_test_support GTest::gtest GTest::gmock ${ARG_LIBS})
+  hall_discover_tests(${name})
+endfunction()
+
+# hall_core_test(NAME SOURCES... [LIBS ...]) - a GoogleTest program of the core libraries: its
+# main and support code link no window, and the configure stops when it links a library of
+# windows all the same (hall_check_core_links), so its cases prove the rules run without one.
+function(hall_core_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE hall_test_core_main hall_test_core_support GTest::gtest GTest::gmock ${ARG_LIBS})
+  hall_discover_tests(${name})
+  set_property(GLOBAL APPEND PROPERTY HALL_CORE_TESTS ${name})
+endfunction()
+
+function(hall_discover_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALL_DIST_DIR=${HALL_DIST_DIR}"
@@ -30,7 +45,8 @@ endfunction()
 # Precompiled headers. Every unit includes the same Qt, GoogleTest and standard headers, and
 # parsing them is most of its compile time, so one header set is compiled once per library
 # kind and every target of that kind reuses it (REUSE_FROM): `hall_pch_widgets` for the
-# libraries and programs on Qt Widgets, `hall_pch_tests` for the test and benchmark programs.
+# libraries and programs on Qt Widgets, `hall_pch_tests` for the test and benchmark programs,
+# `hall_pch_core_tests` for the core's test programs (hall_core_test), which link no window.
 # The sets hold system headers only: a change to one of the suite's own headers rebuilds the
 # units that include it, as before. The compiler refuses a precompiled header made with
 # macros that the unit defines otherwise, so the donors link the fewest modules (every target
@@ -45,6 +61,11 @@ set(HALL_PCH_WIDGETS
   <QListWidget> <QMenu> <QPainter> <QPushButton> <QSortFilterProxyModel> <QString>
   <QStringList> <QTabWidget> <QTableWidget> <QTimer> <QVBoxLayout> <QWidget>)
 set(HALL_PCH_TESTS ${HALL_PCH_WIDGETS} <gtest/gtest.h>)
+# The core tests link no window library: their set holds Qt Core's headers only.
+set(HALL_PCH_CORE_TESTS
+  <algorithm> <atomic> <functional> <memory> <stdexcept> <vector>
+  <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QString> <QStringList>
+  <QTimer> <gtest/gtest.h>)
 
 # Files the program folder ships that a tool of this build writes: `tool` runs on the offscreen
 # platform with `folder` (under the program folder) as its argument, once per change of the tool.
@@ -86,7 +107,13 @@ function(hall_link_closure target out)
     endif()
     get_target_property(imported ${t} IMPORTED)
     if(NOT imported)
-      get_target_property(libs ${t} LINK_LIBRARIES)
+      # An interface library (the tests' support) keeps its links in the interface property.
+      get_target_property(type ${t} TYPE)
+      set(property LINK_LIBRARIES)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        set(property INTERFACE_LINK_LIBRARIES)
+      endif()
+      get_target_property(libs ${t} ${property})
       if(libs)
         list(APPEND todo ${libs})
       endif()
@@ -121,8 +148,10 @@ function(hall_reuse_pch dir)
     endif()
     hall_links(${t} GTest::gtest tests)
     hall_links(${t} Qt6::Widgets widgets)
-    if(tests)
+    if(tests AND widgets)
       target_precompile_headers(${t} REUSE_FROM hall_pch_tests)
+    elseif(tests)
+      target_precompile_headers(${t} REUSE_FROM hall_pch_core_tests)
     elseif(widgets)
       target_precompile_headers(${t} REUSE_FROM hall_pch_widgets)
     else()
@@ -143,6 +172,7 @@ function(hall_precompile_headers)
   endif()
   hall_pch_donor(hall_pch_widgets HEADERS ${HALL_PCH_WIDGETS} LIBS Qt6::Widgets)
   hall_pch_donor(hall_pch_tests HEADERS ${HALL_PCH_TESTS} LIBS Qt6::Widgets GTest::gtest)
+  hall_pch_donor(hall_pch_core_tests HEADERS ${HALL_PCH_CORE_TESTS} LIBS Qt6::Core GTest::gtest)
   hall_reuse_pch(${CMAKE_SOURCE_DIR})
 endfunction()
 
@@ -214,12 +244,6 @@ function(hall_check_core_links)
   list(SORT window_folders)
   file(WRITE ${CMAKE_BINARY_DIR}/core-layering.cmake
        "set(CORE_SOURCES \"${core_sources}\")\nset(WINDOW_FOLDERS \"${window_folders}\")\n")
-endfunction()
-
-# A test program of the core libraries (tests/service, tests/core...): the configure stops when
-# it links a library of windows, directly or through its support code.
-function(hall_core_test name)
-  set_property(GLOBAL APPEND PROPERTY HALL_CORE_TESTS ${name})
 endfunction()
 
 # The programs' own libraries (the front desk's hall_desk, the back office's hall_office, the
