@@ -1,11 +1,16 @@
 cmake_minimum_required(VERSION 3.25)
-# Run by the test core_layering (cmake -P): the core libraries link no library of windows (as
-# the configure found them, CORE_LINKS), and no core source includes a header of one
-# (WINDOW_HEADER_DIRS: the include folders of those libraries) or of a folder of windows, and no
-# rule speaks to the person itself.
+# Run by the test core_layering (cmake -P): the core libraries and the core's test programs link
+# no library of windows (as the configure found them, CORE_LINKS), and no core source includes a
+# header of one (WINDOW_HEADER_DIRS: the include folders of those libraries) or a header of a
+# folder of windows that is not itself a core source (CORE_LAYERING, written by the configure:
+# CORE_SOURCES and WINDOW_FOLDERS, the folders of the libraries of windows). The core sources
+# are every file under CORE_FOLDERS and every source of a core library elsewhere (the devices',
+# back office's and stock's core libraries share a folder with windows). No rule speaks to the
+# person itself.
 foreach(list WINDOW_LIBRARIES WINDOW_HEADER_DIRS CORE_FOLDERS)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
+include(${CORE_LAYERING})
 file(STRINGS ${CORE_LINKS} lines)
 set(failures "")
 foreach(line IN LISTS lines)
@@ -26,16 +31,21 @@ foreach(dir IN LISTS WINDOW_HEADER_DIRS)
   endforeach()
 endforeach()
 
+set(sources ${CORE_SOURCES})
 foreach(folder IN LISTS CORE_FOLDERS)
-  file(GLOB_RECURSE sources ${folder}/*.h ${folder}/*.cpp)
-  foreach(source IN LISTS sources)
-    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
-    foreach(inc IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*$" "\\1" name "${inc}")
-      if(name IN_LIST window_headers OR name MATCHES "^(foundation|controls|desk|devices|reports|office|members|tablemap|dbtool|touch|quick)/")
-        string(APPEND failures "${source}: ${inc}\n")
-      endif()
-    endforeach()
+  file(GLOB_RECURSE in_folder ${folder}/*.h ${folder}/*.cpp)
+  list(APPEND sources ${in_folder})
+endforeach()
+list(REMOVE_DUPLICATES sources)
+foreach(source IN LISTS sources)
+  file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(inc IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*$" "\\1" name "${inc}")
+    get_filename_component(folder "${name}" DIRECTORY)
+    if(name IN_LIST window_headers
+       OR (folder IN_LIST WINDOW_FOLDERS AND NOT "${SOURCE_DIR}/${name}" IN_LIST sources))
+      string(APPEND failures "${source}: ${inc}\n")
+    endif()
   endforeach()
 endforeach()
 

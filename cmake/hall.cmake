@@ -14,6 +14,21 @@ function(hall_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE hall_test_main hall_test_support GTest::gtest GTest::gmock ${ARG_LIBS})
+  hall_discover_tests(${name})
+endfunction()
+
+# hall_core_test(NAME SOURCES... [LIBS ...]) - a GoogleTest program of the core libraries: its
+# main and support code link no window, and the configure stops when it links a library of
+# windows all the same (hall_check_core_links), so its cases prove the rules run without one.
+function(hall_core_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE hall_test_core_main hall_test_core_support GTest::gtest GTest::gmock ${ARG_LIBS})
+  hall_discover_tests(${name})
+  set_property(GLOBAL APPEND PROPERTY HALL_CORE_TESTS ${name})
+endfunction()
+
+function(hall_discover_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALL_DIST_DIR=${HALL_DIST_DIR}"
@@ -30,7 +45,8 @@ endfunction()
 # Precompiled headers. Every unit includes the same Qt, GoogleTest and standard headers, and
 # parsing them is most of its compile time, so one header set is compiled once per library
 # kind and every target of that kind reuses it (REUSE_FROM): `hall_pch_widgets` for the
-# libraries and programs on Qt Widgets, `hall_pch_tests` for the test and benchmark programs.
+# libraries and programs on Qt Widgets, `hall_pch_tests` for the test and benchmark programs,
+# `hall_pch_core_tests` for the core's test programs (hall_core_test), which link no window.
 # The sets hold system headers only: a change to one of the suite's own headers rebuilds the
 # units that include it, as before. The compiler refuses a precompiled header made with
 # macros that the unit defines otherwise, so the donors link the fewest modules (every target
@@ -45,6 +61,11 @@ set(HALL_PCH_WIDGETS
   <QListWidget> <QMenu> <QPainter> <QPushButton> <QSortFilterProxyModel> <QString>
   <QStringList> <QTabWidget> <QTableWidget> <QTimer> <QVBoxLayout> <QWidget>)
 set(HALL_PCH_TESTS ${HALL_PCH_WIDGETS} <gtest/gtest.h>)
+# The core tests link no window library: their set holds Qt Core's headers only.
+set(HALL_PCH_CORE_TESTS
+  <algorithm> <atomic> <functional> <memory> <stdexcept> <vector>
+  <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QString> <QStringList>
+  <QTimer> <gtest/gtest.h>)
 
 # Files the program folder ships that a tool of this build writes: `tool` runs on the offscreen
 # platform with `folder` (under the program folder) as its argument, once per change of the tool.
@@ -86,7 +107,13 @@ function(hall_link_closure target out)
     endif()
     get_target_property(imported ${t} IMPORTED)
     if(NOT imported)
-      get_target_property(libs ${t} LINK_LIBRARIES)
+      # An interface library (the tests' support) keeps its links in the interface property.
+      get_target_property(type ${t} TYPE)
+      set(property LINK_LIBRARIES)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        set(property INTERFACE_LINK_LIBRARIES)
+      endif()
+      get_target_property(libs ${t} ${property})
       if(libs)
         list(APPEND todo ${libs})
       endif()
@@ -121,8 +148,10 @@ function(hall_reuse_pch dir)
     endif()
     hall_links(${t} GTest::gtest tests)
     hall_links(${t} Qt6::Widgets widgets)
-    if(tests)
+    if(tests AND widgets)
       target_precompile_headers(${t} REUSE_FROM hall_pch_tests)
+    elseif(tests)
+      target_precompile_headers(${t} REUSE_FROM hall_pch_core_tests)
     elseif(widgets)
       target_precompile_headers(${t} REUSE_FROM hall_pch_widgets)
     else()
@@ -143,6 +172,7 @@ function(hall_precompile_headers)
   endif()
   hall_pch_donor(hall_pch_widgets HEADERS ${HALL_PCH_WIDGETS} LIBS Qt6::Widgets)
   hall_pch_donor(hall_pch_tests HEADERS ${HALL_PCH_TESTS} LIBS Qt6::Widgets GTest::gtest)
+  hall_pch_donor(hall_pch_core_tests HEADERS ${HALL_PCH_CORE_TESTS} LIBS Qt6::Core GTest::gtest)
   hall_reuse_pch(${CMAKE_SOURCE_DIR})
 endfunction()
 
@@ -156,15 +186,23 @@ function(hall_core_library name)
   set_property(GLOBAL APPEND PROPERTY HALL_CORE_LIBRARIES ${name})
 endfunction()
 
-# Stops the configure when a core library links a library of windows, and writes what each
-# links to core-links.txt for the test that reads it (tests/core).
+# Stops the configure when a core library, or a test program of the core, links a library of
+# windows, and writes what each links to core-links.txt for the test that reads it (tests/core).
+# core-layering.cmake gives that test the core libraries' sources and the folders of the
+# libraries of windows: a core source includes no header of those folders but a core one.
 function(hall_check_core_links)
   get_property(cores GLOBAL PROPERTY HALL_CORE_LIBRARIES)
+  get_property(core_tests GLOBAL PROPERTY HALL_CORE_TESTS)
   set(report "")
-  foreach(core IN LISTS cores)
+  foreach(core IN LISTS cores core_tests)
     hall_link_closure(${core} closure)
     foreach(w IN LISTS HALL_WINDOW_LIBRARIES)
       if(w IN_LIST closure)
+        if(core IN_LIST core_tests)
+          message(FATAL_ERROR "The core test program ${core} links ${w}; a core test links the "
+                              "core libraries only, so it proves their rules run without a window "
+                              "(docs/libraries.md).")
+        endif()
         message(FATAL_ERROR "The core library ${core} links ${w}; a core library links Qt Core, "
                             "Sql, Network and C libraries only (docs/libraries.md).")
       endif()
@@ -173,4 +211,92 @@ function(hall_check_core_links)
     string(APPEND report "${core}: ${line}\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/core-links.txt "${report}")
+
+  set(core_sources "")
+  foreach(core IN LISTS cores)
+    get_target_property(sources ${core} SOURCES)
+    foreach(source IN LISTS sources)
+      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${source}" NORMALIZE inside)
+      if(inside)
+        list(APPEND core_sources ${source})
+      endif()
+    endforeach()
+  endforeach()
+  set(window_folders "")
+  hall_all_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type STREQUAL "STATIC_LIBRARY" OR NOT t MATCHES "^hall_" OR t MATCHES "^hall_(test_|pch_)"
+       OR t IN_LIST cores)
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    foreach(source IN LISTS sources)
+      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${source}" NORMALIZE inside)
+      if(inside AND NOT source IN_LIST core_sources)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        get_filename_component(folder ${relative} DIRECTORY)
+        list(APPEND window_folders ${folder})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES window_folders)
+  list(SORT window_folders)
+  file(WRITE ${CMAKE_BINARY_DIR}/core-layering.cmake
+       "set(CORE_SOURCES \"${core_sources}\")\nset(WINDOW_FOLDERS \"${window_folders}\")\n")
+endfunction()
+
+# The programs' own libraries (the front desk's hall_desk, the back office's hall_office, the
+# touch terminal's hall_order, the fast food's hall_pos): hall_program_library(LIBRARY PROGRAM).
+# No program and no other library links one of them but its own program, or a program would
+# carry another's windows (every form of a library comes along with its moc objects).
+function(hall_program_library library program)
+  set_property(GLOBAL APPEND PROPERTY HALL_PROGRAM_LIBRARIES "${library}=${program}")
+endfunction()
+
+# Every target of the build under `dir`.
+function(hall_all_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    hall_all_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Stops the configure when a program or a library of the suite links another program's library.
+# The tests, benchmarks and tools link what they exercise and are not looked at.
+function(hall_check_program_links)
+  get_property(pairs GLOBAL PROPERTY HALL_PROGRAM_LIBRARIES)
+  set(libraries "")
+  foreach(pair IN LISTS pairs)
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 library)
+    list(GET pair 1 program)
+    list(APPEND libraries ${library})
+    set(program_of_${library} ${program})
+    set(library_of_${program} ${library})
+  endforeach()
+  hall_all_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(DEFINED library_of_${t})
+      set(own ${library_of_${t}})
+      set(what "The program ${t}")
+    elseif(type STREQUAL "STATIC_LIBRARY" AND t MATCHES "^hall_" AND NOT t MATCHES "^hall_(test_|pch_)")
+      set(own ${t})
+      set(what "The library ${t}")
+    else()
+      continue()
+    endif()
+    hall_link_closure(${t} closure)
+    foreach(library IN LISTS libraries)
+      if(NOT library STREQUAL own AND library IN_LIST closure)
+        message(FATAL_ERROR "${what} links ${library}, the library of ${program_of_${library}}; "
+                            "one program never links another's library, and a library shared by "
+                            "the programs links none of theirs (docs/libraries.md).")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

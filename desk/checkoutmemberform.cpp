@@ -9,7 +9,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "members/memberpicker.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

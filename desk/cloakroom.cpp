@@ -1,5 +1,4 @@
 #include "desk/cloakroom.h"
-#include "core/searchtext.h"
 
 #include "controls/imgbtn.h"
 #include "controls/kwbuttons.h"
@@ -8,7 +7,6 @@
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
 #include "controls/lookups/quickranges.h"
-#include "service/billguard.h"
 #include "desk/deskregistry.h"
 #include "devices/escpos.h"
 #include "devices/posprint.h"
@@ -17,7 +15,6 @@
 #include "core/datamodule.h"
 #include "core/globals.h"
 #include "foundation/housegrid.h"
-#include "core/pinyin.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 
@@ -32,123 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-const QString kDeposited = QStringLiteral("寄存");
-const QString kTaken = QStringLiteral("取走");
-
-QString DayStem(const QDate &day)
-{
-    return QStringLiteral("CK") + day.toString(QStringLiteral("yyyyMMdd"));
-}
-
-TParameterMaps DepositParams(const TDeposit &d, const QString &operatorText)
-{
-    return {{QStringLiteral("id"), d.Id},
-            {QStringLiteral("waiter"), operatorText},
-            {QStringLiteral("name"), d.Name.trimmed()},
-            {QStringLiteral("res"), d.Item.trimmed()},
-            {QStringLiteral("bewrite"), d.Description.trimmed()},
-            {QStringLiteral("memo"), d.Memo.trimmed()},
-            {QStringLiteral("namejm"), PinyinInitials(d.Name.trimmed())},
-            {QStringLiteral("resjm"), PinyinInitials(d.Item.trimmed())}};
-}
-
-} // namespace
-
-QString NextDepositNumber(const QDate &day, const QSqlDatabase &db)
-{
-    const QString stem = DayStem(day);
-    ExecBillSql(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"),
-                {{QStringLiteral("key"), QStringLiteral("CheckResInfo.cID.") + stem}});
-    // By value, not by text: past 9999 the numbers go on with five digits.
-    const TQuery q = OpenBillSql(db,
-                                 QStringLiteral("select coalesce(max(cast(substring(cID from 11) as bigint)), 0) from CheckResInfo "
-                                                "where cID ~ ('^' || :stem || '[0-9]{4,}$')"),
-                                 {{QStringLiteral("stem"), stem}});
-    return stem + QStringLiteral("%1").arg(q.Fields(0).AsInteger() + 1, 4, 10, QLatin1Char('0'));
-}
-
-QString AddDeposit(const TDeposit &deposit, const QString &operatorText, const QSqlDatabase &db)
-{
-    QString id;
-    RunBillTransaction(db, [&] {
-        TDeposit d = deposit;
-        d.Id = id = NextDepositNumber(CurrentDateTime().date(), db);
-        TParameterMaps params = DepositParams(d, operatorText);
-        params.push_back({QStringLiteral("date"), NowText(0)});
-        ExecBillSql(db,
-                    QStringLiteral("insert into CheckResInfo (cID, cDate, cWaiter, cName, cRes, cResBewrite, cTakeDate, "
-                                   "cTakePassWord, cState, cMemo, cNameJm, cResJm) values (:id, :date, :waiter, :name, :res, "
-                                   ":bewrite, null, null, '寄存', :memo, :namejm, :resjm)"),
-                    params);
-    });
-    return id;
-}
-
-void ChangeDeposit(const TDeposit &deposit, const QString &operatorText, const QSqlDatabase &db)
-{
-    TParameterMaps params = DepositParams(deposit, operatorText);
-    params.push_back({QStringLiteral("date"), DateText(0, CurrentDateTime().date())});
-    ExecBillSql(db,
-                QStringLiteral("update CheckResInfo set cDate = :date, cWaiter = :waiter, cName = :name, cRes = :res, "
-                               "cResBewrite = :bewrite, cMemo = :memo, cNameJm = :namejm, cResJm = :resjm where cID = :id"),
-                params);
-}
-
-bool HandOutDeposit(const QString &id, const QString &operatorText, const QSqlDatabase &db)
-{
-    return ExecBillSql(db,
-                       QStringLiteral("update CheckResInfo set cState = '取走', cTakeOperation = :op "
-                                      "where cID = :id and cState <> '取走'"),
-                       {{QStringLiteral("op"), operatorText}, {QStringLiteral("id"), id}})
-           > 0;
-}
-
-void DeleteDeposit(const QString &id, const QSqlDatabase &db)
-{
-    RunBillTransaction(db, [&] {
-        ExecBillSql(db, QStringLiteral("delete from CheckResInfo where cID = :id"), {{QStringLiteral("id"), id}});
-    });
-}
-
-QList<TDeposit> SearchDeposits(const QDate &from, const QDate &to, const QString &search, const QString &state,
-                               const QSqlDatabase &db)
-{
-    QString sql = QStringLiteral(
-        "select cID, cDate, cWaiter, cTakeOperation, cName, cRes, cResBewrite, cTakeDate, cTakePassWord, cState, cMemo "
-        "from CheckResInfo where (substring(cDate from 1 for 10) between :d1 and :d2 "
-        "or substring(cTakeDate from 1 for 10) between :d1 and :d2)");
-    TParameterMaps params{{QStringLiteral("d1"), DateText(0, from)}, {QStringLiteral("d2"), DateText(0, to)}};
-    const QString text = search.trimmed();
-    if (!text.isEmpty()) {
-        // A deposit number is found whole only (its slip is read out, not searched).
-        sql += QStringLiteral(" and (upper(cID) = upper(:whole) or ")
-               + SearchCondition({{QStringLiteral("cRes"), QStringLiteral("cResBewrite"), QStringLiteral("cMemo"),
-                                   QStringLiteral("cName"), QStringLiteral("cWaiter")},
-                                  {QStringLiteral("cNameJm"), QStringLiteral("cResJm")}},
-                                 text, params)
-               + QLatin1Char(')');
-        params.push_back({QStringLiteral("whole"), text});
-    }
-    if (state == kDeposited || state == kTaken) {
-        sql += QStringLiteral(" and cState = :state");
-        params.push_back({QStringLiteral("state"), state});
-    }
-    TQuery q = OpenBillSql(db, sql + QStringLiteral(" order by substring(cID from 1 for 10), length(cID), cID"), params);
-    QList<TDeposit> rows;
-    for (q.First(); !q.Eof(); q.Next()) {
-        TDeposit d;
-        QString *const fields[] = {&d.Id, &d.Date, &d.Waiter, &d.TakeOperation, &d.Name, &d.Item,
-                                   &d.Description, &d.TakeDate, &d.TakePassWord, &d.State, &d.Memo};
-        int i = 0;
-        for (QString *field : fields)
-            *field = q.Fields(i++).AsString();
-        rows << d;
-    }
-    return rows;
-}
 
 QByteArray DepositTicketBytes(const QString &number, const QDateTime &moment, int charsPerLine)
 {
@@ -327,7 +207,7 @@ TF_GoodsCheck::TF_GoodsCheck(QWidget *parent) : TF_BaseForm(parent)
     ed_Find->SetTabOnEnter(false);
     ed_Find->setToolTip(QStringLiteral("可以输入物品名称或物品描述或备注或客户姓名或单号或接待人"));
     cb_State = new TKWComboBox(this);
-    cb_State->addItems({QStringLiteral("全部"), kDeposited, kTaken});
+    cb_State->addItems({QStringLiteral("全部"), kDepositKept, kDepositTaken});
     BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
     SpeedButton1 = new TQuickRangeButton(KWDtBegin, KWDtEnd, BitBtn1, this);
     filter->addWidget(new QLabel(QStringLiteral("查询日期："), this));
@@ -416,7 +296,7 @@ void TF_GoodsCheck::NewDeposit()
     TF_GoodsCheckEdit edit(this);
     edit.IsNew = true;
     try {
-        RunBillTransaction(QSqlDatabase(), [&] { edit.lb_DocNo->setText(NextDepositNumber(CurrentDateTime().date())); });
+        edit.lb_DocNo->setText(NewDepositNumber(CurrentDateTime().date()));
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
         return;
@@ -451,7 +331,7 @@ void TF_GoodsCheck::TakeDeposit()
     const TDeposit *d = Current();
     if (!d)
         return;
-    if (d->State == kTaken) {
+    if (d->State == kDepositTaken) {
         ShowInfoDlg(QStringLiteral("该物品已被[取走]!"));
         return;
     }
@@ -480,7 +360,7 @@ void TF_GoodsCheck::DeleteSelected()
     if (!d)
         return;
     const TDeposit gone = *d;
-    if (ShowConfirmDlg(gone.State == kDeposited ? QStringLiteral("该物品还没取走确定删除吗?") : QStringLiteral("确定删除吗?")) != prOK)
+    if (ShowConfirmDlg(gone.State == kDepositKept ? QStringLiteral("该物品还没取走确定删除吗?") : QStringLiteral("确定删除吗?")) != prOK)
         return;
     try {
         DeleteDeposit(gone.Id);
@@ -499,7 +379,7 @@ void TF_GoodsCheck::PrintSelected()
     const TDeposit *d = Current();
     if (!d)
         return;
-    if (d->State == kTaken) {
+    if (d->State == kDepositTaken) {
         ShowErrorDlg(QStringLiteral("该物品已被[取走],不能再进行打印!"));
         return;
     }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The cloakroom "物品寄存": guests' items kept under a printed number ("CK" + day + sequence),
-// listed and searched, handed out, and its ticket on the receipt printer.
+// The cloakroom "物品寄存": its forms and its ticket on the receipt printer; the deposits
+// themselves are kept by service/cloakroom.h.
 
 #include "foundation/baseform.h"
+#include "service/cloakroom.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -11,28 +12,6 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
-
-struct TDeposit {
-    QString Id; // "CK" + yyyymmdd + the day's sequence, four digits (more past 9999)
-    QString Date, Waiter, Name, Item, Description, TakeDate, TakePassWord, State, Memo, TakeOperation;
-};
-
-// The next number of `day`. Inside a transaction the day's numbers stay locked until it ends,
-// so two stations adding at once draw different numbers.
-QString NextDepositNumber(const QDate &day, const QSqlDatabase &db = QSqlDatabase());
-// A new deposit ("寄存") numbered inside its own transaction; returns the number.
-QString AddDeposit(const TDeposit &deposit, const QString &operatorText, const QSqlDatabase &db = QSqlDatabase());
-// Rewrites name, item, description, note and quick codes of deposit `deposit.Id`; the date
-// becomes today without a time.
-void ChangeDeposit(const TDeposit &deposit, const QString &operatorText, const QSqlDatabase &db = QSqlDatabase());
-// Marks a deposit "取走"; false when it had already been handed out (or is gone).
-bool HandOutDeposit(const QString &id, const QString &operatorText, const QSqlDatabase &db = QSqlDatabase());
-void DeleteDeposit(const QString &id, const QSqlDatabase &db = QSqlDatabase());
-
-// The deposits of the date range (deposit or hand-out day), holding `search` in one of the
-// searched columns or numbered exactly `search`, of state `state` ("全部" for all).
-QList<TDeposit> SearchDeposits(const QDate &from, const QDate &to, const QString &search, const QString &state,
-                               const QSqlDatabase &db = QSqlDatabase());
 
 // The raw ticket: the number in double height and the time, each centred on the line.
 QByteArray DepositTicketBytes(const QString &number, const QDateTime &moment, int charsPerLine);

@@ -3,7 +3,7 @@
 
 #include "controls/kwedit.h"
 #include "service/billguard.h"
-#include "desk/scaleport.h"
+#include "devices/scaleport.h"
 #include "foundation/formregistry.h"
 #include "core/globals.h"
 #include "foundation/housegrid.h"

@@ -5,7 +5,6 @@
 #include "core/globals.h"
 #include "core/inifile.h"
 #include "core/prompts.h"
-#include "core/protectedsettings.h"
 
 #include <QLineEdit>
 
@@ -181,28 +180,6 @@ bool ReadCardNoM1(QWidget *owner, QString &cardNo)
     MwrF().rf_beep(gRfHandle, 10);
     cardNo = CardNumberText(QByteArray(reinterpret_cast<const char *>(block), 16), '\xFF');
     return true;
-}
-
-TCardReaderSetup ReadCardReaderSetup(const QString &section)
-{
-    TCardReaderSetup setup;
-    setup.CardCom = gSettingsIni->ReadInteger(section, QStringLiteral("sCardCom"), 0);
-    setup.ReaderType = gSettingsIni->ReadInteger(section, QStringLiteral("sReaderType"), 0);
-    try {
-        setup.ReaderKey = UnprotectSetting(gSettingsIni->ReadString(section, QStringLiteral("sReaderPwd"), QString()));
-    } catch (const ProtectedSettingError &) {
-        setup.ReaderKey.clear(); // a key of another installation: the card refuses it
-    }
-    setup.ReaderBauds = gSettingsIni->ReadString(section, QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
-    return setup;
-}
-
-void WriteCardReaderSetup(const TCardReaderSetup &setup, const QString &section)
-{
-    gSettingsIni->WriteInteger(section, QStringLiteral("sCardCom"), setup.CardCom);
-    gSettingsIni->WriteInteger(section, QStringLiteral("sReaderType"), setup.ReaderType);
-    gSettingsIni->WriteString(section, QStringLiteral("sReaderPwd"), ProtectSetting(setup.ReaderKey));
-    gSettingsIni->WriteString(section, QStringLiteral("sReaderBunds"), setup.ReaderBauds);
 }
 
 bool ReadMemberCard(QWidget *owner, QLineEdit *edit)

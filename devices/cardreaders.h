@@ -8,6 +8,8 @@
 // [syssetup] `sReaderType` holds the item index of "读卡器类型", 0 "接触式" (the SLE4442 contact
 // reader) and 1 "非接触式" (the Mifare One reader); any other value reads nothing.
 
+#include "devices/cardreadersetup.h"
+
 #include <QString>
 
 #include <memory>
@@ -52,22 +54,6 @@ void SetMwrF(std::unique_ptr<TMwrF> library);
 
 // Forgets both readers' device handles, as at program start.
 void ResetCardReaderHandles();
-
-// This station's reader setup, Settings.ini [syssetup]: the port's item index (0 "USB", 1 to 12
-// "COM1" to "COM12"), the reader's item index (above), the card key and the baud rate. The key
-// is stored protected; a plain value of an older file reads as it stands, one protected under
-// another installation's key reads empty. Missing keys read as port "USB", reader "接触式", no
-// key and baud "115200".
-struct TCardReaderSetup {
-    int CardCom = 0;
-    int ReaderType = 0;
-    QString ReaderKey;
-    QString ReaderBauds = QStringLiteral("115200");
-};
-TCardReaderSetup ReadCardReaderSetup(const QString &section = QStringLiteral("syssetup"));
-// Writes the four keys into `section` of Settings.ini, the key protected; Read reads them
-// from `section` the same way.
-void WriteCardReaderSetup(const TCardReaderSetup &setup, const QString &section = QStringLiteral("syssetup"));
 
 // Reads the card number with the chosen reader when the station has a reader (`sUseCard`):
 // on success the edit shows the number, selected, and the result is true; otherwise the edit

@@ -11,7 +11,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "members/accountqueries.h"
-#include "office/namedialog.h"
+#include "foundation/namedialog.h"
 #include "core/officesql.h"
 #include "members/membercolumns.h"
 #include "service/memberchanges.h"

@@ -6,7 +6,7 @@
 #include "members/accountqueries.h"
 #include "members/memberlists.h"
 #include "service/pointsexchange.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 class QLabel;
 class TKWComboBox;

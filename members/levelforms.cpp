@@ -6,7 +6,7 @@
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
 #include "service/memberlevels.h"
-#include "office/agioforms.h"
+#include "members/agioforms.h"
 
 #include <QGroupBox>
 #include <QFormLayout>

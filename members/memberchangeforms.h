@@ -3,7 +3,7 @@
 // The two dialogs that only the member list opens for its member: the card change
 // `TF_M_Change` ("会员换卡") and the password change `TF_ChangePassword` ("修改会员密码").
 
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 class QLabel;
 class TKWEdit;

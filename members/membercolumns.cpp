@@ -1,5 +1,5 @@
 #include "members/membercolumns.h"
-#include "office/listpage.h" // GridColumn
+#include "foundation/listpage.h" // GridColumn
 
 TGridColumn Counted(TGridColumn column, const QString &format)
 {

@@ -14,7 +14,7 @@
 #include "core/textutil.h"
 #include "members/levelforms.h"
 #include "members/memberpicture.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 #include <QFile>
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 #include "core/xlsxreader.h"
 #include "members/memberimport.h"
 #include "members/topupforms.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -5,7 +5,7 @@
 // "设置显示列", "添         加" ... "刷         新"), with the search line and the print menu of
 // the lists that have them.
 
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 #include <functional>
 

@@ -4,7 +4,7 @@
 // consumption SMS and the points rule (the one SystemSet row, for every station), and this
 // station's card reader (Settings.ini [syssetup]). The work without a window.
 
-#include "devices/cardreaders.h"
+#include "devices/cardreadersetup.h"
 #include "office/settingsdata.h"
 
 struct TMemberSettings {

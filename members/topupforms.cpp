@@ -7,7 +7,7 @@
 #include "core/textutil.h"
 #include "members/memberpicker.h"
 #include "members/topupannounce.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -10,7 +10,7 @@
 #include "members/memberpicker.h"
 #include "members/topupforms.h"
 #include "service/membertransfer.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -3,7 +3,7 @@
 #include "controls/kwpngbutton.h"
 #include "foundation/formregistry.h"
 #include "office/floorforms.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "office/smalllistforms.h"
 #include "office/staffforms.h"
 

@@ -3,7 +3,7 @@
 // Stations, rooms and tables of the base settings, with their dialogs.
 
 #include "office/floordata.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 class QCheckBox;
 class QTreeWidget;

@@ -12,7 +12,7 @@
 #include "office/goodsinfo.h"
 #include "office/goodslists.h"
 #include "office/labels.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "office/setdosage.h"
 #include "office/setmealforms.h"
 

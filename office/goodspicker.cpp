@@ -5,7 +5,7 @@
 #include "controls/kwedit.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "core/officesql.h"
 
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "foundation/waitcursor.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "office/maintenance.h"
 #include "reports/dmreports.h"
 

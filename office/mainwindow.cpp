@@ -34,7 +34,7 @@ QString ClockNow()
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TOfficeMainWindow::TOfficeMainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("沃岚餐饮管理后台"));
@@ -75,12 +75,12 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1()
+TOfficeMainWindow::~TOfficeMainWindow()
 {
     qApp->removeEventFilter(this);
 }
 
-void TForm1::BuildTopBar()
+void TOfficeMainWindow::BuildTopBar()
 {
     AdvPanel1 = new QWidget(this);
     AdvPanel1->setObjectName(QStringLiteral("AdvPanel1"));
@@ -112,7 +112,7 @@ void TForm1::BuildTopBar()
     bar->addStretch();
 }
 
-void TForm1::BuildNavigationPage()
+void TOfficeMainWindow::BuildNavigationPage()
 {
     AdvTabSheet1 = new QWidget;
     AdvTabSheet1->setObjectName(QStringLiteral("AdvTabSheet1"));
@@ -161,7 +161,7 @@ void TForm1::BuildNavigationPage()
     connect(sellSort, &QPushButton::clicked, this, [this] { RunEntry(GoodsSellSortEntry()); });
     for (TNavFrame *frame : {F_Member_Back1, F_Kc_Back1, F_Setup1, F_Yycx_Back1}) {
         Frames->addWidget(frame);
-        connect(frame, &TNavFrame::EntryClicked, this, &TForm1::RunEntry);
+        connect(frame, &TNavFrame::EntryClicked, this, &TOfficeMainWindow::RunEntry);
     }
     page->addWidget(Frames, 1);
 
@@ -171,17 +171,17 @@ void TForm1::BuildNavigationPage()
     connect(AdvShapeButton13, &QPushButton::clicked, this, [this] { Frames->setCurrentWidget(F_Setup1); });
 }
 
-QPushButton *TForm1::TopButton(const QString &name) const
+QPushButton *TOfficeMainWindow::TopButton(const QString &name) const
 {
     return AdvPanel1->findChild<QPushButton *>(name);
 }
 
-void TForm1::RunEntry(const TOfficeEntry &entry)
+void TOfficeMainWindow::RunEntry(const TOfficeEntry &entry)
 {
     RunOfficeEntry(entry, *Tabs);
 }
 
-bool TForm1::RunWelcome(int waitMs)
+bool TOfficeMainWindow::RunWelcome(int waitMs)
 {
     QList<TStartupStep> steps = EngineAndLinkSteps();
     steps << QList<TStartupStep>{
@@ -206,14 +206,14 @@ bool TForm1::RunWelcome(int waitMs)
     return gStartupAbort == 0;
 }
 
-void TForm1::FinishCreation()
+void TOfficeMainWindow::FinishCreation()
 {
     setWindowTitle(gProductTitle + QStringLiteral("v5.3"));
     QCoreApplication::setApplicationName(QStringLiteral("沃岚餐饮后台"));
     RzStatusPane2->setText(QStringLiteral("本机编号：[") + gMachineNo + QLatin1Char(']'));
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void TOfficeMainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     // The member frame comes forward when the window is shown, not when it is restored.
@@ -221,7 +221,7 @@ void TForm1::showEvent(QShowEvent *event)
         AdvShapeButton10->click();
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void TOfficeMainWindow::closeEvent(QCloseEvent *event)
 {
     if (ShowConfirmDlg(QStringLiteral("确认退出系统吗?")) != prOK) {
         event->ignore();
@@ -240,7 +240,7 @@ void TForm1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TForm1::FormResize()
+void TOfficeMainWindow::FormResize()
 {
     // The frames fill the stack, which has its new size before they get theirs.
     const int left = Frames->width() / 2 - F_Member_Back1->RzPanel2->width() / 2;
@@ -248,7 +248,7 @@ void TForm1::FormResize()
         frame->RzPanel2->move(left, 40);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
+bool TOfficeMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Frames && event->type() == QEvent::Resize)
         FormResize();

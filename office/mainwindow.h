@@ -16,11 +16,11 @@ class TFormTabs;
 class TNavFrame;
 struct TOfficeEntry;
 
-class TForm1 : public QMainWindow {
+class TOfficeMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
-    ~TForm1() override;
+    explicit TOfficeMainWindow(QWidget *parent = nullptr);
+    ~TOfficeMainWindow() override;
 
     QWidget *AdvPanel1 = nullptr;           // the top bar
     QTabWidget *AdvPageControl1 = nullptr;

@@ -3,7 +3,7 @@
 // The timed-promotion list "商品限时促销设置" (filter bar, promotions above, the current one's
 // goods below; audit, switch on and off) and its dialog "商品限时促销添加" / "商品限时促销修改".
 
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "office/promotions.h"
 
 class QCheckBox;

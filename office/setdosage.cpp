@@ -2,7 +2,7 @@
 
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

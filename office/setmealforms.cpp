@@ -7,7 +7,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "office/goods.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "office/picturepanel.h"
 
 #include <QCheckBox>

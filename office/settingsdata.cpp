@@ -1,11 +1,9 @@
 #include "office/settingsdata.h"
 
-#include "devices/cardreaders.h"
+#include "devices/cardreadersetup.h"
 #include "core/inifile.h"
 #include "core/protectedsettings.h"
 #include "core/officesql.h"
-
-#include <QImageReader>
 
 namespace {
 
@@ -297,14 +295,4 @@ void SaveTopUpReceipt(const TTopUpReceipt &r)
     WriteSettingInt(w + QStringLiteral("ed_PrintCount"), r.Copies);
     WriteSettingInt(w + QStringLiteral("ed_PosELine"), r.EndLine);
     LoadStationSettings();
-}
-
-QString LogoFault(const QString &file)
-{
-    const QSize size = QImageReader(file).size();
-    if (!size.isValid())
-        return QStringLiteral("图片无法读取！");
-    if (qint64(size.width()) * size.height() > 250000)
-        return QStringLiteral("图片长*宽(单位像素)的乘积不能大于250000(500像素*500像素)！");
-    return QString();
 }

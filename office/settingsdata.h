@@ -92,6 +92,3 @@ TTopUpReceipt ReadTopUpReceipt();
 void ReadTopUpWidthKeys(TTopUpReceipt &receipt);
 // Writes the keys and reloads the station settings.
 void SaveTopUpReceipt(const TTopUpReceipt &receipt);
-// The refusal of a logo picture: "" when its width times height is at most 250000 pixels. The
-// size is read from the file's header before any picture is loaded.
-QString LogoFault(const QString &file);

@@ -6,12 +6,12 @@
 #include "devices/rawprinter.h"
 #include "foundation/formregistry.h"
 #include "foundation/housegrid.h"
-#include "office/agioforms.h"
+#include "members/agioforms.h"
 #include "office/maintenanceforms.h"
 #include "office/promotionforms.h"
 #include "core/prompts.h"
 #include "foundation/waitcursor.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "core/officesql.h"
 #include "reports/dmreports.h"
 
@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -34,6 +35,18 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The refusal of a logo picture: "" when its width times height is at most 250000 pixels. The
+// size is read from the file's header before any picture is loaded.
+QString LogoFault(const QString &file)
+{
+    const QSize size = QImageReader(file).size();
+    if (!size.isValid())
+        return QStringLiteral("图片无法读取！");
+    if (qint64(size.width()) * size.height() > 250000)
+        return QStringLiteral("图片长*宽(单位像素)的乘积不能大于250000(500像素*500像素)！");
+    return QString();
+}
 
 template <class W>
 W *Named(W *widget, const QString &name)

@@ -3,7 +3,7 @@
 #include "controls/kwedit.h"
 #include "core/pinyin.h"
 #include "core/prompts.h"
-#include "office/namedialog.h"
+#include "foundation/namedialog.h"
 #include "core/officesql.h"
 #include "office/smalllists.h"
 

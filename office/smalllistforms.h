@@ -3,7 +3,7 @@
 // The small lists of the base settings: cancel reasons, departments, duties and cooking notes,
 // with their dialogs.
 
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 class QTabBar;
 class TKWEdit;

@@ -3,7 +3,7 @@
 // The staff list "员工管理" with the staff dialog, and the commission list "员工提成设置" with
 // its dialogs (several staff and goods at once; one rate).
 
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "office/staffdata.h"
 
 class QCheckBox;

@@ -4,7 +4,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "order/foodaddparts.h"
-#include "order/foodmanagerules.h"
+#include "touchcore/foodmanagerules.h"
 #include "order/goodstiles.h"
 #include "order/keypads.h"
 #include "order/pfunction.h"

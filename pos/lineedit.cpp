@@ -44,7 +44,8 @@ public:
 
 } // namespace
 
-TF_Xgsp::TF_Xgsp(const QString &name, Money quantity, Money price, QWidget *parent) : Tfrm_Basic(parent)
+TSaleLineEditForm::TSaleLineEditForm(const QString &name, Money quantity, Money price, QWidget *parent)
+    : Tfrm_Basic(parent)
 {
     setObjectName(QStringLiteral("F_Xgsp"));
     setWindowTitle(QStringLiteral("修改商品"));
@@ -76,7 +77,7 @@ TF_Xgsp::TF_Xgsp(const QString &name, Money quantity, Money price, QWidget *pare
     Edit_Dj->setObjectName(QStringLiteral("Edit_Dj"));
     for (QLineEdit *box : {Edit_Sl, Edit_Dj}) {
         box->installEventFilter(select);
-        connect(box, &QLineEdit::textChanged, this, &TF_Xgsp::showTotal);
+        connect(box, &QLineEdit::textChanged, this, &TSaleLineEditForm::showTotal);
     }
 
     const int left = 320, top = 15;
@@ -94,17 +95,17 @@ TF_Xgsp::TF_Xgsp(const QString &name, Money quantity, Money price, QWidget *pare
     btn_Exit = TouchKeypadButton(this, QStringLiteral("退出"), QRect(left + 114, top + 270, 105, 60), kKeyColor);
     btn_Exit->SetCancel(true);
     btn_Exit->SetModalResult(prCancel);
-    connect(btn_Save, &TKWTouchButton::OnClick, this, &TF_Xgsp::save);
+    connect(btn_Save, &TKWTouchButton::OnClick, this, &TSaleLineEditForm::save);
     showTotal();
     Edit_Sl->setFocus();
 }
 
-QLineEdit *TF_Xgsp::typedInto() const
+QLineEdit *TSaleLineEditForm::typedInto() const
 {
     return Edit_Sl->hasFocus() ? Edit_Sl : Edit_Dj;
 }
 
-void TF_Xgsp::showTotal()
+void TSaleLineEditForm::showTotal()
 {
     // Values beyond the bounds show no product: it could exceed what an amount holds.
     Money quantity, price;
@@ -115,7 +116,7 @@ void TF_Xgsp::showTotal()
         Label_Hj->clear();
 }
 
-QString TF_Xgsp::Refusal() const
+QString TSaleLineEditForm::Refusal() const
 {
     Money quantity, price;
     if (!Values(quantity, price))
@@ -125,12 +126,12 @@ QString TF_Xgsp::Refusal() const
     return refusal.isEmpty() ? PriceRefusal(price) : refusal;
 }
 
-bool TF_Xgsp::Values(Money &quantity, Money &price) const
+bool TSaleLineEditForm::Values(Money &quantity, Money &price) const
 {
     return BoxValue(Edit_Sl, Money::FromInt(1), quantity) && BoxValue(Edit_Dj, Money(), price);
 }
 
-void TF_Xgsp::save()
+void TSaleLineEditForm::save()
 {
     if (Edit_Sl->text().trimmed().isEmpty())
         Edit_Sl->setText(QStringLiteral("1"));
@@ -144,7 +145,7 @@ void TF_Xgsp::save()
     done(prOK);
 }
 
-bool TF_Xgsp::FormKeyPress(QKeyEvent *event)
+bool TSaleLineEditForm::FormKeyPress(QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -9,10 +9,10 @@ class QLabel;
 class QLineEdit;
 class TKWTouchButton;
 
-class TF_Xgsp : public Tfrm_Basic {
+class TSaleLineEditForm : public Tfrm_Basic {
     Q_OBJECT
 public:
-    TF_Xgsp(const QString &name, Money quantity, Money price, QWidget *parent = nullptr);
+    TSaleLineEditForm(const QString &name, Money quantity, Money price, QWidget *parent = nullptr);
 
     QLabel *Label_Spmc = nullptr;
     QLabel *Label_Hj = nullptr;

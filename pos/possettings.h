@@ -5,7 +5,7 @@
 // merchant settings of the scan-code payments. Everything is kept in the program folder's
 // settings files; nothing in the database.
 
-#include "desk/foresettingwidgets.h"
+#include "devices/foresettingwidgets.h"
 #include "touch/touchbasic.h"
 
 class QCheckBox;

@@ -52,11 +52,11 @@ void Inform(const QString &text)
 
 } // namespace
 
-TF_Jz::TF_Jz(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent), m_sale(lines)
+TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent), m_sale(lines)
 {
     setWindowTitle(QStringLiteral("结账"));
     setFixedSize(760, 600);
-    setStyleSheet(QStringLiteral("TF_Jz { background: #3A6EA5; } QLabel { color: white; }"));
+    setStyleSheet(QStringLiteral("TQuickCheckoutForm { background: #3A6EA5; } QLabel { color: white; }"));
 
     m_sale.SetReceivableDecimals(ReceivableDecimals());
 
@@ -85,7 +85,7 @@ TF_Jz::TF_Jz(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent
         edit->setGeometry(130, 80 + i * 64, 220, 52);
         edit->setText(QStringLiteral("0"));
         edit->installEventFilter(this);
-        connect(edit, &QLineEdit::textChanged, this, &TF_Jz::RecalcTenders);
+        connect(edit, &QLineEdit::textChanged, this, &TQuickCheckoutForm::RecalcTenders);
         *edits[i] = edit;
     }
 
@@ -97,8 +97,8 @@ TF_Jz::TF_Jz(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent
                              kTenderColor);
         (*tenders[i])->SetTitle(QStringLiteral("0.00"));
     }
-    connect(KWTouchButton_Czk, &TKWTouchButton::OnClick, this, &TF_Jz::CardClick);
-    connect(KWTouchButton_Djq, &TKWTouchButton::OnClick, this, &TF_Jz::VoucherClick);
+    connect(KWTouchButton_Czk, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::CardClick);
+    connect(KWTouchButton_Djq, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::VoucherClick);
     connect(KWTouchButton2, &TKWTouchButton::OnClick, this, [this] { ScanClick(false); });
     connect(KWTouchButton3, &TKWTouchButton::OnClick, this, [this] { ScanClick(true); });
 
@@ -121,7 +121,7 @@ TF_Jz::TF_Jz(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent
     TB_Close = Button(this, QStringLiteral("确认结账"), QRect(380, 400, 3 * kKey + 2 * kGap, 90), kConfirmColor);
     TB_Close->setObjectName(QStringLiteral("TB_Close"));
     TB_Close->SetDefault(true);
-    connect(TB_Close, &TKWTouchButton::OnClick, this, &TF_Jz::TB_CloseClick);
+    connect(TB_Close, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::TB_CloseClick);
     TKWTouchButton *quit = Button(this, QStringLiteral("退出"), QRect(380 + 3 * (kKey + kGap), 400, kKey + 20, 90), kKeyColor);
     quit->SetCancel(true);
     connect(quit, &TKWTouchButton::OnClick, this, &QDialog::reject);
@@ -132,7 +132,7 @@ TF_Jz::TF_Jz(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent
     KWFloatEdit_Xj->setFocus();
 }
 
-bool TF_Jz::eventFilter(QObject *watched, QEvent *event)
+bool TQuickCheckoutForm::eventFilter(QObject *watched, QEvent *event)
 {
     // Typing into an edit that holds 0 starts afresh.
     if (event->type() == QEvent::FocusIn)
@@ -144,12 +144,12 @@ bool TF_Jz::eventFilter(QObject *watched, QEvent *event)
     return Tfrm_Basic::eventFilter(watched, event);
 }
 
-QLineEdit *TF_Jz::TypingEdit() const
+QLineEdit *TQuickCheckoutForm::TypingEdit() const
 {
     return m_typing;
 }
 
-void TF_Jz::TypeKey(const QString &key)
+void TQuickCheckoutForm::TypeKey(const QString &key)
 {
     QLineEdit *edit = TypingEdit();
     if (!edit)
@@ -162,7 +162,7 @@ void TF_Jz::TypeKey(const QString &key)
     edit->insert(key);
 }
 
-void TF_Jz::RecalcTenders()
+void TQuickCheckoutForm::RecalcTenders()
 {
     if (!Label_Zl)
         return;
@@ -173,7 +173,7 @@ void TF_Jz::RecalcTenders()
     Label_Zl->setText(MoneyText(m_sale.Change()));
 }
 
-void TF_Jz::ResumeTyping()
+void TQuickCheckoutForm::ResumeTyping()
 {
     RecalcTenders();
     if (!m_typing)
@@ -184,7 +184,7 @@ void TF_Jz::ResumeTyping()
     m_typing->setFocus();
 }
 
-void TF_Jz::VoucherClick()
+void TQuickCheckoutForm::VoucherClick()
 {
     TTenderSet &t = m_sale.Tenders();
     ShowCashPad(TCashPadMode::Voucher, m_sale.RestDue(t.Voucher), t);
@@ -192,7 +192,7 @@ void TF_Jz::VoucherClick()
     ResumeTyping();
 }
 
-void TF_Jz::CardClick()
+void TQuickCheckoutForm::CardClick()
 {
     TTenderSet &t = m_sale.Tenders();
     t.Card = Money();
@@ -202,7 +202,7 @@ void TF_Jz::CardClick()
     ResumeTyping();
 }
 
-void TF_Jz::ScanClick(bool alipay)
+void TQuickCheckoutForm::ScanClick(bool alipay)
 {
     m_sale.SetScan(alipay, Money(), QString());
     TScanPayRequest request;
@@ -216,7 +216,7 @@ void TF_Jz::ScanClick(bool alipay)
     ResumeTyping();
 }
 
-void TF_Jz::TB_CloseClick()
+void TQuickCheckoutForm::TB_CloseClick()
 {
     RecalcTenders();
     const QString refusal = m_sale.Refusal();
@@ -241,6 +241,6 @@ void TF_Jz::TB_CloseClick()
 
 bool ShowQuickCheckout(const QList<TSaleLine> &lines)
 {
-    TF_Jz form(lines);
+    TQuickCheckoutForm form(lines);
     return form.exec() == QDialog::Accepted;
 }

@@ -12,10 +12,10 @@ class QLineEdit;
 class TKWFloatEdit;
 class TKWTouchButton;
 
-class TF_Jz : public Tfrm_Basic {
+class TQuickCheckoutForm : public Tfrm_Basic {
     Q_OBJECT
 public:
-    TF_Jz(const QList<TSaleLine> &lines, QWidget *parent = nullptr);
+    TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *parent = nullptr);
 
     QLabel *Label_Ysje = nullptr;  // receivable
     QLabel *Label_Zf = nullptr;    // still to pay

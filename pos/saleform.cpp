@@ -71,9 +71,7 @@ bool RunPosWelcome(int waitMs)
     return gStartupAbort == 0;
 }
 
-namespace Pos {
-
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(gProductTitle + QStringLiteral("V5.3"));
@@ -126,15 +124,15 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     btn_ClearAll->SetCaption(QStringLiteral("整单删除"));
     btn_ClearAll->SetColor(kLineKeyColor);
     btn_ClearAll->setFont(PixelFont(18, true));
-    connect(btn_ClearAll, &TKWTouchButton::OnClick, this, &TForm1::ClearSale);
+    connect(btn_ClearAll, &TKWTouchButton::OnClick, this, &TQuickSaleForm::ClearSale);
 
     m_searchCaption = new QLabel(QStringLiteral("查询或扫条码："), this);
     m_searchCaption->setFont(PixelFont(18, true));
     edt_Search = new QLineEdit(this);
     edt_Search->setObjectName(QStringLiteral("edt_Search"));
     edt_Search->setFont(PixelFont(22));
-    connect(edt_Search, &QLineEdit::textChanged, this, &TForm1::reloadTiles);
-    connect(edt_Search, &QLineEdit::returnPressed, this, &TForm1::searchEntered);
+    connect(edt_Search, &QLineEdit::textChanged, this, &TQuickSaleForm::reloadTiles);
+    connect(edt_Search, &QLineEdit::returnPressed, this, &TQuickSaleForm::searchEntered);
     btn_SearchClear = new TKWTouchButton(this);
     btn_SearchClear->SetCaption(QStringLiteral("清除"));
     btn_Keyboard = new TKWTouchButton(this);
@@ -158,12 +156,12 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     btn_Drawer = functionKey(QStringLiteral("钱箱"), QStringLiteral("F4"));
     btn_Settings = functionKey(QStringLiteral("参数设置"), QStringLiteral("F5"));
     btn_Checkout = functionKey(QStringLiteral("结账"), QStringLiteral("F6"));
-    connect(btn_Exit, &TKWTouchButton::OnClick, this, &TForm1::ExitClick);
-    connect(btn_Lock, &TKWTouchButton::OnClick, this, &TForm1::LockClick);
-    connect(btn_HandOver, &TKWTouchButton::OnClick, this, &TForm1::HandOverClick);
-    connect(btn_Drawer, &TKWTouchButton::OnClick, this, &TForm1::DrawerClick);
-    connect(btn_Settings, &TKWTouchButton::OnClick, this, &TForm1::SettingsClick);
-    connect(btn_Checkout, &TKWTouchButton::OnClick, this, &TForm1::CheckoutClick);
+    connect(btn_Exit, &TKWTouchButton::OnClick, this, &TQuickSaleForm::ExitClick);
+    connect(btn_Lock, &TKWTouchButton::OnClick, this, &TQuickSaleForm::LockClick);
+    connect(btn_HandOver, &TKWTouchButton::OnClick, this, &TQuickSaleForm::HandOverClick);
+    connect(btn_Drawer, &TKWTouchButton::OnClick, this, &TQuickSaleForm::DrawerClick);
+    connect(btn_Settings, &TKWTouchButton::OnClick, this, &TQuickSaleForm::SettingsClick);
+    connect(btn_Checkout, &TKWTouchButton::OnClick, this, &TQuickSaleForm::CheckoutClick);
 
     lbl_Operator = new QLabel(this);
     lbl_Depot = new QLabel(this);
@@ -226,7 +224,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     edt_Search->setFocus();
 }
 
-TKWTouchButton *TForm1::functionKey(const QString &caption, const QString &title)
+TKWTouchButton *TQuickSaleForm::functionKey(const QString &caption, const QString &title)
 {
     auto *b = new TKWTouchButton(this);
     b->setObjectName(QStringLiteral("btn_") + title);
@@ -237,7 +235,7 @@ TKWTouchButton *TForm1::functionKey(const QString &caption, const QString &title
     return b;
 }
 
-TKWTouchButton *TForm1::lineKey(const QString &caption)
+TKWTouchButton *TQuickSaleForm::lineKey(const QString &caption)
 {
     auto *b = new TKWTouchButton(pnl_Line);
     b->SetCaption(caption);
@@ -246,13 +244,13 @@ TKWTouchButton *TForm1::lineKey(const QString &caption)
     return b;
 }
 
-void TForm1::ShowStatus()
+void TQuickSaleForm::ShowStatus()
 {
     lbl_Operator->setText(QStringLiteral("当前操作员：") + gOperatorName);
     lbl_Depot->setText(QStringLiteral("当前仓库：") + gDepotName);
 }
 
-void TForm1::layOut()
+void TQuickSaleForm::layOut()
 {
     const int w = width(), h = height();
     const int listWidth = std::max(300, w * 34 / 100);
@@ -299,13 +297,13 @@ void TForm1::layOut()
         lineKeys[i]->setGeometry(4 + i % 3 * keyW, 4 + i / 3 * 39, keyW - 3, 37);
 }
 
-void TForm1::resizeEvent(QResizeEvent *event)
+void TQuickSaleForm::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layOut();
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void TQuickSaleForm::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (event->spontaneous())
@@ -316,7 +314,7 @@ void TForm1::showEvent(QShowEvent *event)
     edt_Search->setFocus();
 }
 
-void TForm1::paintEvent(QPaintEvent *)
+void TQuickSaleForm::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, kTopBar);
@@ -326,7 +324,7 @@ void TForm1::paintEvent(QPaintEvent *)
     p.fillRect(QRect(0, height() - kStatusBar, width(), kStatusBar), QColor(0xD4, 0xDC, 0xE6));
 }
 
-void TForm1::reloadTiles()
+void TQuickSaleForm::reloadTiles()
 {
     const TTouchItem *type = tv_Type->GetSelectedItem();
     const QString typeId = type ? type->ID : QString();
@@ -354,7 +352,7 @@ void TForm1::reloadTiles()
         m_tiles = ShowGoodsTiles(*tv_Goods, *m_searchGoods, found);
 }
 
-void TForm1::searchEntered()
+void TQuickSaleForm::searchEntered()
 {
     // A scanner ends its code with Enter: exactly one goods found becomes a line.
     const QString code = edt_Search->text().trimmed();
@@ -374,7 +372,7 @@ void TForm1::searchEntered()
     edt_Search->setFocus();
 }
 
-void TForm1::tileClicked(TTouchItem *tile)
+void TQuickSaleForm::tileClicked(TTouchItem *tile)
 {
     m_sale.Add(SaleLineOf(m_tiles.at(tile->Index())));
     AppendSaleLineItem(*tv_Sale, m_sale);
@@ -382,7 +380,7 @@ void TForm1::tileClicked(TTouchItem *tile)
     Label4->setText(MoneyText(m_sale.Total()));
 }
 
-void TForm1::lineClicked(int index)
+void TQuickSaleForm::lineClicked(int index)
 {
     const QRect line = tv_Sale->ItemRect(index);
     if (line.isEmpty())
@@ -392,19 +390,19 @@ void TForm1::lineClicked(int index)
     pnl_Line->raise();
 }
 
-void TForm1::lineChanged()
+void TQuickSaleForm::lineChanged()
 {
     RefreshSaleLineTexts(*tv_Sale, m_sale);
     Label4->setText(MoneyText(m_sale.Total()));
 }
 
-void TForm1::editLine()
+void TQuickSaleForm::editLine()
 {
     const int index = tv_Sale->GetItemIndex();
     if (index < 0 || index >= m_sale.Count())
         return;
     const TSaleLine &line = m_sale.Line(index);
-    TF_Xgsp form(line.GoodsName, line.Quantity, line.Price, this);
+    TSaleLineEditForm form(line.GoodsName, line.Quantity, line.Price, this);
     if (form.exec() != prOK)
         return;
     Money quantity, price;
@@ -414,7 +412,7 @@ void TForm1::editLine()
     lineChanged();
 }
 
-void TForm1::ClearSale()
+void TQuickSaleForm::ClearSale()
 {
     m_sale.Clear();
     tv_Sale->Clear();
@@ -422,7 +420,7 @@ void TForm1::ClearSale()
     Label4->setText(MoneyText(m_sale.Total()));
 }
 
-void TForm1::CheckoutClick()
+void TQuickSaleForm::CheckoutClick()
 {
     if (m_sale.Count() == 0) {
         ShowPosMessage(QStringLiteral("请选择要销售的商品！"), 0);
@@ -435,38 +433,38 @@ void TForm1::CheckoutClick()
     }
 }
 
-void TForm1::DrawerClick()
+void TQuickSaleForm::DrawerClick()
 {
     PrintTextReceipt(QString::fromLatin1(OpenDrawerCommand()), QString(), QString(), 1);
 }
 
-void TForm1::LockClick()
+void TQuickSaleForm::LockClick()
 {
     TF_Dl login(TPosLoginMode::Lock, this);
     login.exec();
     ShowStatus();
 }
 
-void TForm1::HandOverClick()
+void TQuickSaleForm::HandOverClick()
 {
     ShowQuickHandOver();
     ShowStatus();
 }
 
-void TForm1::SettingsClick()
+void TQuickSaleForm::SettingsClick()
 {
     TF_Xtsz form(this);
     form.exec();
     ShowStatus();
 }
 
-void TForm1::ExitClick()
+void TQuickSaleForm::ExitClick()
 {
     if (ShowPosMessage(QStringLiteral("确认退出系统吗?"), 3) == prOK)
         close();
 }
 
-void TForm1::keyPressEvent(QKeyEvent *event)
+void TQuickSaleForm::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape: ExitClick(); break;
@@ -479,5 +477,3 @@ void TForm1::keyPressEvent(QKeyEvent *event)
     }
     event->accept();
 }
-
-} // namespace Pos

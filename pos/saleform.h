@@ -20,14 +20,10 @@ class TTouchItem;
 // the station settings. False when start-up is to end.
 bool RunPosWelcome(int waitMs = 1000);
 
-// In its own namespace: HallOffice's main window bears the same class name and both programs
-// link the front desk's library.
-namespace Pos {
-
-class TForm1 : public QWidget {
+class TQuickSaleForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TQuickSaleForm(QWidget *parent = nullptr);
 
     // After the login: the operator and depot in the status bar.
     void ShowStatus();
@@ -89,5 +85,3 @@ private:
     QString m_searched;       // the search the tiles show
     QList<int> m_searchFound; // its goods' places in m_searchGoods
 };
-
-} // namespace Pos

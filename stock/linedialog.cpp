@@ -7,7 +7,7 @@
 #include "core/prompts.h"
 #include "core/searchtext.h"
 #include "core/textutil.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "stock/stockmaster.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // The stock master lists: suppliers ("供货商设置", also the purchase documents' supplier
 // picker) and depots ("仓库设置"), each with its edit dialog.
 
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 class QLabel;
 class TKWComboBox;

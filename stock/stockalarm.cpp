@@ -8,7 +8,7 @@
 #include "foundation/waitcursor.h"
 #include "stock/docforms.h"
 #include "stock/stockmaster.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "stock/stockviewgrid.h"
 #include "stock/stockviews.h"
 

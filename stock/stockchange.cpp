@@ -10,7 +10,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "stock/stockviewgrid.h"
 
 #include <QHBoxLayout>

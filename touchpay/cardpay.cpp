@@ -8,7 +8,7 @@
 #include "quick/kwtouchbutton.h"
 #include "touch/touchkeyboard.h"
 #include "touchcore/resstr.h"
-#include "touchpay/tenderrules.h"
+#include "touchcore/tenderrules.h"
 
 #include <QLabel>
 #include <QLineEdit>

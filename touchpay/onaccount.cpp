@@ -5,7 +5,7 @@
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"
 #include "touchcore/resstr.h"
-#include "touchpay/tenderrules.h"
+#include "touchcore/tenderrules.h"
 
 #include <QLabel>
 #include <QLineEdit>

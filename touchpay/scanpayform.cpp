@@ -7,7 +7,7 @@
 #include "service/checkout.h"
 #include "service/settle.h"
 #include "service/tnpay.h"
-#include "touchpay/tenderrules.h"
+#include "touchcore/tenderrules.h"
 
 #include <QLabel>
 #include <QLineEdit>

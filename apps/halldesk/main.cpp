@@ -17,7 +17,7 @@
 #include "foundation/maintenanceforms.h"
 #include "desk/mytimers.h"
 #include "controls/kwcommon.h"
-#include "desk/foresetting.h"
+#include "devices/foresetting.h"
 #include "desk/saleoutqty.h"
 #include "desk/marketpriceforms.h"
 #include "desk/weighingforms.h"

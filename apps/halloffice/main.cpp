@@ -43,7 +43,7 @@ int main(int argc, char **argv)
 
     int code = 0;
     {
-        TForm1 mainWindow;
+        TOfficeMainWindow mainWindow;
         if (!mainWindow.RunWelcome())
             return 0;
         {

@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     {
         const bool connected = RunPosWelcome();
         QCoreApplication::setApplicationName(QStringLiteral("沃岚软件POS销售"));
-        Pos::TForm1 mainWindow;
+        TQuickSaleForm mainWindow;
         // Without a connection the login can only be left, which ends the program.
         TF_Dl login(TPosLoginMode::Startup);
         if (!connected || login.exec() != QDialog::Accepted) {

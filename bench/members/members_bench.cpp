@@ -7,7 +7,7 @@
 #include "bench/support/memberbench.h"
 #include "core/sqlhelper.h"
 #include "members/memberpicker.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 #include <QApplication>
 

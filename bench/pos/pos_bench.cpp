@@ -35,7 +35,7 @@ void StoreGoods(int count)
 void BM_SearchKeystroke(benchmark::State &state)
 {
     StoreGoods(int(state.range(0)));
-    Pos::TForm1 form;
+    TQuickSaleForm form;
     form.resize(1024, 768);
     form.show();
     const QString code = QStringLiteral("6900000001234"); // a scanned code, the last goods but few
@@ -58,7 +58,7 @@ BENCHMARK(BM_SearchKeystroke)->Arg(5000)->Arg(100000)->Unit(benchmark::kMillisec
 void BM_SearchOneOrAll(benchmark::State &state)
 {
     StoreGoods(int(state.range(0)));
-    Pos::TForm1 form;
+    TQuickSaleForm form;
     form.resize(1024, 768);
     form.show();
     const QString typed = state.range(1) ? QStringLiteral("690000000123") : QString();

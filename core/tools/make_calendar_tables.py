@@ -3,7 +3,7 @@
 
 - core/calendartables.cpp: the lunar months in the two layouts the programs read, and
   the days of the solar terms;
-- tests/foundation/moonsandterms.h: the instants of the new moons and of the principal terms
+- tests/core/moonsandterms.h: the instants of the new moons and of the principal terms
   the months were reckoned from, so that the tests can reckon the months again on their own.
 
 The months follow the rules of the Chinese calendar. A month begins on the day, in Beijing
@@ -279,7 +279,7 @@ def main():
     report_published_differences(months)
 
     write_tables('core/calendartables.cpp', words, leaps, solar_rows, term_rows)
-    write_reference('tests/foundation/moonsandterms.h', moons, terms)
+    write_reference('tests/core/moonsandterms.h', moons, terms)
 
 
 main()

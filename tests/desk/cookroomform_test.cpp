@@ -7,7 +7,7 @@
 #include "controls/kwpopups.h"
 #include "desk/cookroomcards.h"
 #include "desk/cookroomform.h"
-#include "desk/foresetting.h"
+#include "devices/foresetting.h"
 #include "core/gbk.h"
 #include "foundation/housegrid.h"
 #include "core/inifile.h"

@@ -1,9 +1,9 @@
 // The front-desk settings form as a person uses it: keys and clicks on its pages, the settings
 // files and the database read back, the payment simulator and a pseudo-terminal as the scale.
-#include "desk/foresetting.h"
-#include "desk/foresettingother.h"
-#include "desk/foresettingpay.h"
-#include "desk/foresettingticket.h"
+#include "devices/foresetting.h"
+#include "devices/foresettingother.h"
+#include "devices/foresettingpay.h"
+#include "devices/foresettingticket.h"
 #include "devices/serialports.h"
 #include "service/tnpay.h"
 #include "service/tnpaysim.h"

@@ -11,7 +11,7 @@
 #include "members/accountqueries.h"
 #include "members/memberhost.h"
 #include "members/membersetform.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "reports/forms/reportform.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/formkeys.h"

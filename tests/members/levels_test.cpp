@@ -8,7 +8,7 @@
 #include "foundation/formregistry.h"
 #include "members/bandforms.h"
 #include "members/levelforms.h"
-#include "office/agioforms.h"
+#include "members/agioforms.h"
 #include "members/memberdialog.h"
 #include "tests/members/memberfixture.h"
 

@@ -256,7 +256,7 @@ TEST_F(OfficeMaintenance, EverythingClearedThenTheNextStartUpgradesAndSavesParam
     link.sevPwd = db->database.server().password;
     link.SoftVer = 1;
     WriteDbLink(link);
-    window = std::make_unique<TForm1>();
+    window = std::make_unique<TOfficeMainWindow>();
     ASSERT_TRUE(window->RunWelcome(0));
     EXPECT_EQ(Text("select max(ver) from Data_Ver").toInt(), kSchemaVersion);
     TF_Login login(BackOfficeLogin());

@@ -10,7 +10,7 @@
 #include "office/baseinfo.h"
 #include "office/floorforms.h"
 #include "office/goodspicker.h"
-#include "office/namedialog.h"
+#include "foundation/namedialog.h"
 #include "core/officesql.h"
 #include "office/smalllistforms.h"
 #include "office/staffforms.h"

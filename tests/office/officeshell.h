@@ -22,7 +22,7 @@ protected:
     {
         db = std::make_unique<OfficeDatabase>();
         gMachineNo = QStringLiteral("01");
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<TOfficeMainWindow>();
         window->resize(1100, 760);
         TF_Login login(BackOfficeLogin());
         login.UserLabel = window->RzStatusPane1;
@@ -102,5 +102,5 @@ protected:
     }
 
     std::unique_ptr<OfficeDatabase> db;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<TOfficeMainWindow> window;
 };

@@ -47,7 +47,7 @@ protected:
         db = std::make_unique<OfficeDatabase>();
         for (const QString &name : kStandIns)
             RegisterFormClass(name, [name] { return StandIn(name); });
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<TOfficeMainWindow>();
         window->resize(1100, 760);
     }
 
@@ -107,7 +107,7 @@ protected:
     }
 
     std::unique_ptr<OfficeDatabase> db;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<TOfficeMainWindow> window;
 };
 
 // The class of the modal form that the next click shows; the form is closed at once.
@@ -154,7 +154,7 @@ TEST_F(OfficeWindow, EveryEntryTestsItsRightFirst)
         SCOPED_TRACE(QStringLiteral("case %1: %2").arg(n).arg(c.button).toStdString());
         const QString id = QStringLiteral("%1").arg(++n + 10, 4, 10, QLatin1Char('0'));
         db->AddOperator(id, QStringLiteral("员工%1").arg(n), QStringLiteral("%1").arg(n + 100), c.group);
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<TOfficeMainWindow>();
         window->resize(1100, 760);
         LogIn(id, "123");
         const std::shared_ptr<QString> modal = c.opens.startsWith("modal:") ? WatchModal() : nullptr;

@@ -7,7 +7,7 @@
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
 #include "core/inifile.h"
-#include "office/agioforms.h"
+#include "members/agioforms.h"
 #include "office/goodslists.h"
 #include "office/goodspicker.h"
 #include "office/promotionforms.h"

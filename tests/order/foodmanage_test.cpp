@@ -3,7 +3,7 @@
 // touches where the screen owns the step.
 #include "order/foodmanage.h"
 
-#include "order/foodmanagerules.h"
+#include "touchcore/foodmanagerules.h"
 #include "order/keypads.h"
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"

@@ -4,9 +4,9 @@
 
 #include "controls/kwnumedits.h"
 #include "core/inifile.h"
-#include "desk/foresetting.h"
-#include "desk/foresettingpay.h"
-#include "desk/foresettingrules.h"
+#include "devices/foresetting.h"
+#include "devices/foresettingpay.h"
+#include "devices/foresettingrules.h"
 #include "devices/cardreaders.h"
 #include "core/gbk.h"
 #include "devices/receipts.h"

@@ -11,7 +11,7 @@
 #include "tests/pos/posstation.h"
 #include "touch/touchkeyboard.h"
 #include "touch/touchprompts.h"
-#include "desk/foresettingpay.h"
+#include "devices/foresettingpay.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     }
     gOperatorName = QStringLiteral("张三");
     {
-        Pos::TForm1 form;
+        TQuickSaleForm form;
         form.ShowStatus();
         form.showMaximized();
         QTest::qWait(400);
@@ -84,7 +84,7 @@ int main(int argc, char **argv)
             TouchKeyboard()->close();
     }
     {
-        TF_Xgsp line(QStringLiteral("牛肉面"), Money::FromInt(2), Money::FromString("12.5"));
+        TSaleLineEditForm line(QStringLiteral("牛肉面"), Money::FromInt(2), Money::FromString("12.5"));
         line.show();
         Shoot("line");
     }

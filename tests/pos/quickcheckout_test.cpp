@@ -51,13 +51,13 @@ void Press(Form &form, const QString &caption)
 }
 
 // Each key of `keys` (one character each; "←" clears) on the pad.
-void PressKeys(TF_Jz &form, const QString &keys)
+void PressKeys(TQuickCheckoutForm &form, const QString &keys)
 {
     for (const QChar k : keys)
         Press(form, QString(k));
 }
 
-QString Shown(TF_Jz &form)
+QString Shown(TQuickCheckoutForm &form)
 {
     return form.Label_Ysje->text() + "/" + form.Label_Zf->text() + "/" + form.Label_Zl->text();
 }
@@ -138,7 +138,7 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
         {"KWFloatEdit_Xj", "←Q", "12.00/0.00/8.00", ""},
     };
     bool committed = false;
-    OnModal<TF_Jz>([&](TF_Jz &form) {
+    OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
         EXPECT_EQ(Shown(form), "12.00/12.00/0.00");
         for (const TStep &s : steps) {
             SCOPED_TRACE(s.keys);
@@ -184,7 +184,7 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
 // rest to pay and is booked with the cash.
 TEST_F(QuickForms, AVoucherFromTheAmountPadIsBookedWithTheCash)
 {
-    OnModal<TF_Jz>([&](TF_Jz &form) {
+    OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
         OnModal<Tfrm_Cash>([](Tfrm_Cash &pad) {
             Click(pad.Keys.Digit[5]); // the amount proposed is selected: the key replaces it
             Click(pad.bt_OK);
@@ -208,7 +208,7 @@ TEST_F(QuickForms, AVoucherFromTheAmountPadIsBookedWithTheCash)
 // Esc leaves the checkout with nothing written and nothing printed.
 TEST_F(QuickForms, EscLeavesWithoutASale)
 {
-    OnModal<TF_Jz>([](TF_Jz &form) {
+    OnModal<TQuickCheckoutForm>([](TQuickCheckoutForm &form) {
         PressKeys(form, "50");
         PressKey(form.KWFloatEdit_Xj, Qt::Key_Escape);
     });

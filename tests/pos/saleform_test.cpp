@@ -71,7 +71,7 @@ protected:
     }
 
     TPosMessages messages;
-    Pos::TForm1 form;
+    TQuickSaleForm form;
 };
 
 TEST_F(SaleScreen, TheSearchFindsTilesAsTypedAndAScannedCodeAddsOneLine)
@@ -162,7 +162,7 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
         {"退货 again restores", 1, [&] { PanelKey(form.btn_Return); },
          {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥10.00 * 1"}, "47.50"},
         {"修改 to 2.5 at 9.9", 1, [&] {
-             OnModal<TF_Xgsp>([](TF_Xgsp &dialog) {
+             OnModal<TSaleLineEditForm>([](TSaleLineEditForm &dialog) {
                  WaitActive(&dialog);
                  EXPECT_EQ(dialog.Label_Spmc->text(), "鸡蛋炒饭");
                  ClickAtPointer(dialog.Edit_Sl);
@@ -181,7 +181,7 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
         {"数量-1 at 2.5", 1, [&] { PanelKey(form.btn_Minus); },
          {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
         {"a price that is no number leaves the line", 1, [&] {
-             OnModal<TF_Xgsp>([](TF_Xgsp &dialog) {
+             OnModal<TSaleLineEditForm>([](TSaleLineEditForm &dialog) {
                  WaitActive(&dialog);
                  ClickAtPointer(dialog.Edit_Dj);
                  QTest::keyClicks(dialog.Edit_Dj, "..");
@@ -191,7 +191,7 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
          },
          {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
         {"14 digits as the quantity are refused and leave the line", 1, [&] {
-             OnModal<TF_Xgsp>([](TF_Xgsp &dialog) {
+             OnModal<TSaleLineEditForm>([](TSaleLineEditForm &dialog) {
                  WaitActive(&dialog);
                  ClickAtPointer(dialog.Edit_Sl);
                  ClickAtPointer(dialog.btn_Clear);

@@ -135,7 +135,7 @@ protected:
 TEST_F(StockDocForms, EachButtonNeedsItsRightAndAdminPasses)
 {
     const auto logIn = [&](const QString &id, const QString &password) {
-        window = std::make_unique<TForm1>();
+        window = std::make_unique<TOfficeMainWindow>();
         window->resize(1100, 760);
         TF_Login login(BackOfficeLogin());
         login.UserLabel = window->RzStatusPane1;

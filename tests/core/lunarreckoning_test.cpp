@@ -3,8 +3,8 @@
 // that reckoning on every day they cover.
 #include "core/calendarlunar.h"
 #include "core/lunar.h"
-#include "tests/foundation/differingruns.h"
-#include "tests/foundation/moonsandterms.h"
+#include "tests/core/differingruns.h"
+#include "tests/core/moonsandterms.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>

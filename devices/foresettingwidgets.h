@@ -3,7 +3,7 @@
 // The controls of the front-desk settings pages made from their setting descriptions, and
 // their values read and set whatever their kind.
 
-#include "desk/foresettingrules.h"
+#include "devices/foresettingrules.h"
 
 #include <QMap>
 

@@ -1,4 +1,4 @@
-#include "desk/scaleport.h"
+#include "devices/scaleport.h"
 
 #include "devices/serialports.h"
 

@@ -3,7 +3,7 @@
 // The page "其它设置" of the front-desk settings: station number, depot, options, the price
 // scale with its port test, and the member card reader.
 
-#include "desk/foresettingwidgets.h"
+#include "devices/foresettingwidgets.h"
 
 #include <QWidget>
 

@@ -3,8 +3,8 @@
 // astronomical computation of the solar terms.
 #include "core/calendarlunar.h"
 #include "core/lunar.h"
-#include "tests/foundation/differingruns.h"
-#include "tests/foundation/icuchinesecalendar.h"
+#include "tests/core/differingruns.h"
+#include "tests/core/icuchinesecalendar.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // 菜品", and the scheme list "优惠方案" (schemes above, the current scheme's rates below).
 
 #include "office/agioschemes.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 class QLabel;
 class QListWidget;

@@ -1,10 +1,10 @@
-#include "office/namedialog.h"
+#include "foundation/namedialog.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "core/docnumber.h"
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 #include "core/officesql.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "desk/foresettingother.h"
+#include "devices/foresettingother.h"
 
-#include "desk/scaleport.h"
+#include "devices/scaleport.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 

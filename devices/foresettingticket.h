@@ -4,7 +4,7 @@
 // common printer's settings of mode 1 and, for mode 2, the goods types with their own printer
 // settings, saved one type at a time.
 
-#include "desk/foresettingwidgets.h"
+#include "devices/foresettingwidgets.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "touchpay/tenderrules.h"
+#include "touchcore/tenderrules.h"
 
 #include "core/inifile.h"
 #include "core/sqlhelper.h"

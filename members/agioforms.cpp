@@ -1,4 +1,4 @@
-#include "office/agioforms.h"
+#include "members/agioforms.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwedit.h"

@@ -1,6 +1,6 @@
-#include "desk/foresettingrules.h"
+#include "devices/foresettingrules.h"
 
-#include "devices/cardreaders.h"
+#include "devices/cardreadersetup.h"
 #include "devices/escpos.h"
 #include "devices/rawprinter.h"
 #include "devices/receiptlayout.h"

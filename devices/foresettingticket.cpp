@@ -1,4 +1,4 @@
-#include "desk/foresettingticket.h"
+#include "devices/foresettingticket.h"
 
 #include "core/prompts.h"
 #include "core/sqlhelper.h"

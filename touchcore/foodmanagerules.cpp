@@ -1,4 +1,4 @@
-#include "order/foodmanagerules.h"
+#include "touchcore/foodmanagerules.h"
 
 #include "core/bounds.h"
 #include "core/textutil.h"

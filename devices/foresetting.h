@@ -4,7 +4,7 @@
 // preview and test page, the kitchen and dish-pass tickets, the station's options, price
 // scale and card reader, and the mobile payments.
 
-#include "desk/foresettingwidgets.h"
+#include "devices/foresettingwidgets.h"
 #include "foundation/baseform.h"
 #include "core/globals.h"
 

@@ -1,4 +1,4 @@
-#include "desk/foresettingwidgets.h"
+#include "devices/foresettingwidgets.h"
 
 #include "controls/kwnumedits.h"
 

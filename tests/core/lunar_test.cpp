@@ -1,8 +1,8 @@
 // Lunar dates by lunar year: month and year edges, leap months, the ends of the table, the
 // text forms, and the whole range held against ICU's Chinese calendar.
 #include "core/lunar.h"
-#include "tests/foundation/differingruns.h"
-#include "tests/foundation/icuchinesecalendar.h"
+#include "tests/core/differingruns.h"
+#include "tests/core/icuchinesecalendar.h"
 #include "tests/support/gtestqt.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "office/listpage.h"
+#include "foundation/listpage.h"
 
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"

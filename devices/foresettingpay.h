@@ -3,7 +3,7 @@
 // The page "在线支付设置" of the front-desk settings: the merchant settings of Alipay and
 // WeChat Pay with their test payments, and the receipt printed after a mobile payment.
 
-#include "desk/foresettingwidgets.h"
+#include "devices/foresettingwidgets.h"
 
 #include <QWidget>
 

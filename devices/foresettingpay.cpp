@@ -1,4 +1,4 @@
-#include "desk/foresettingpay.h"
+#include "devices/foresettingpay.h"
 
 #include "core/prompts.h"
 #include "core/textutil.h"
