@@ -75,20 +75,14 @@ TEST_F(SaleOut, TheCheckTakesTheMarkBeforeTheRemainder)
               "G001=3,G002=0,G004=-,G005=0");
 }
 
-TEST_F(SaleOut, TheQuestionCancelsOnConfirmAndAddsOnCancel)
+// The question the ordering windows ask before a dish is added (the ordering form's test answers
+// it through the window): none for goods still on sale.
+TEST_F(SaleOut, TheQuestionIsForSoldOutGoodsOnly)
 {
     Exec("update SaleOut set SaleQty = GoodsQty where GoodsID = 'G002'");
-    EXPECT_TRUE(ConfirmSoldOutGoods("G001", "宫保鸡丁"));
+    EXPECT_EQ(SoldOutQuestion("G001", "宫保鸡丁"), "");
+    EXPECT_EQ(SoldOutQuestion("G002", "啤酒"), "[G002]<RED>啤酒</C>已经<MAROON><B>沽清</F></C>,是否<RED>取消</C>该消费项目?");
     EXPECT_TRUE(db->prompts.Entries().isEmpty());
-
-    db->prompts.QueueResult(prOK);
-    EXPECT_FALSE(ConfirmSoldOutGoods("G002", "啤酒"));
-    db->prompts.QueueResult(prCancel);
-    EXPECT_TRUE(ConfirmSoldOutGoods("G002", "啤酒"));
-    ASSERT_EQ(db->prompts.Entries().size(), 2);
-    EXPECT_EQ(db->prompts.Entries()[0].kind, TPromptKind::Confirm);
-    EXPECT_EQ(db->prompts.Entries()[0].text,
-              "[G002]<RED>啤酒</C>已经<MAROON><B>沽清</F></C>,是否<RED>取消</C>该消费项目?");
 }
 
 TEST_F(SaleOut, TileListsFollowTheMarksAndTheSearch)
