@@ -313,7 +313,7 @@ TEST_F(OfficeWindow, QtsFileDialogSpeaksChinese)
 TEST_F(OfficeWindow, TheWindowFitsASmallScreenWithTheTableViewOpen)
 {
     InstallKWFontSubstitutions(); // the house font as the program draws it
-    window = std::make_unique<TForm1>();
+    window = std::make_unique<TOfficeMainWindow>();
     db->Exec("insert into RoomInfo (rID, rName) values ('001', '大厅'), ('002', '包间'), ('003', '宴会厅')");
     db->Exec("insert into TableInfo (tID, tName, tRoomID, tSeatQty, tState) select 'A' || n, 'A' || n, '001', 4, n % 5"
              " from generate_series(1, 30) n");
