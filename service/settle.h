@@ -36,6 +36,10 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db = QSql
 // (desk/settlefinish.h).
 bool SettleBills(TCheckoutModel &model, TSettleResult *result = nullptr);
 
+// The online payments on record for the model's included bills and not booked by a settlement
+// (`model.PaidOnline`), the first of each kind, as the next settlement uses them.
+void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase());
+
 // The steps of the settlement that other programs' sales take too, each on the caller's
 // connection inside the caller's transaction (a refusal throws EBillRefused):
 // Locks the group in the order every writer of bills keeps (the tables, the bills, their lines,
