@@ -21,6 +21,8 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <mutex>
+
 namespace {
 
 TEST_F(TableMap, EveryTableByAreaWithTheCountsOfAll)
@@ -104,6 +106,49 @@ TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNo
     EXPECT_EQ(bill.value(0).toInt(), 2);
     CurrentOperator().Logout();
     ResetOrderService();
+}
+
+// The server ends the listening connection (as a restart or an administrator would): the
+// listener says so in the log, makes it again while the window goes on, draws every table once
+// more (a table changed while it was deaf shows), and the next program's notice is heard.
+TEST_F(TableMap, TheNoticesAreHeardAgainAfterTheListenersConnectionEnded)
+{
+    static std::mutex logLock;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const std::lock_guard<std::mutex> held(logLock);
+        logged << text;
+    });
+    const auto log = [] {
+        const std::lock_guard<std::mutex> held(logLock);
+        return logged.filter(QStringLiteral("Table notices"));
+    };
+    gMainWindow = &window;
+    {
+        const TTablesListener listener;
+        ASSERT_TRUE(listener.Listening());
+        ASSERT_EQ(Tiles()[1], "A10:0");
+        QSqlDatabase other = db.database.open();
+        // Opened by a station that sends no notice, then the listener's connection is ended.
+        execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A10'"));
+        QSqlQuery ended(other);
+        ASSERT_TRUE(ended.exec(QStringLiteral("select count(pg_terminate_backend(pid, 5000)) from pg_stat_activity "
+                                              "where application_name = '%1' and datname = current_database()")
+                                   .arg(TTablesListener::kApplicationName)));
+        ASSERT_TRUE(ended.next());
+        ASSERT_EQ(ended.value(0).toInt(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Reconnects() == 1 && Tiles()[1] == "A10:1"; }, 20000))
+            << qPrintable(Tiles().join(' '));
+        EXPECT_TRUE(listener.Listening());
+        // Another program's notice reaches the map again.
+        execOrFail(other, QStringLiteral("update TableInfo set tState = 0 where tID = 'A10'"));
+        execOrFail(other, QStringLiteral("select pg_notify('hall_tables', '''A10'',')"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles()[1] == "A10:0"; }, 20000)) << qPrintable(Tiles().join(' '));
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(log(), QStringList({"Table notices: the connection to the database server was lost; making it again",
+                                  "Table notices: listening again; every table is drawn once more"}));
 }
 
 // The sample's beer on A2 and on a bill of S1 never reached the kitchen: their tiles say so
