@@ -588,12 +588,17 @@ void TF_CheckOut::Button1Click()
             reject();
         return;
     }
+    ReadPaidOnlineAgain();
+}
+
+void TF_CheckOut::ReadPaidOnlineAgain()
+{
     // A payment taken before the settlement failed stays with the bill: the retry uses it and
     // asks for no code.
     try {
         ReadPaidOnline(Model);
     } catch (const EDatabaseError &) {
-        return; // the settlement reads them again itself
+        return; // the settlement looks for them again itself
     }
     if (PaidOnlineOf(Model, Model.PaymentType)) {
         ChoosePaymentType(Model, Model.PaymentType);
