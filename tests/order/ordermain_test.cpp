@@ -151,6 +151,49 @@ TEST_F(TableMap, TheNoticesAreHeardAgainAfterTheListenersConnectionEnded)
                                   "Table notices: listening again; every table is drawn once more"}));
 }
 
+// The program's link changes while it runs (another database, as a restore that swaps them or a
+// new link leaves it): the listener follows con_Global there and says so.
+TEST_F(TableMap, TheListenerFollowsALinkChangedWhileTheProgramRuns)
+{
+    static std::mutex logLock;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const std::lock_guard<std::mutex> held(logLock);
+        logged << text;
+    });
+    TestDatabase second;
+    QSqlDatabase global = QSqlDatabase::database(kGlobalConnectionName, false);
+    const QString first = global.databaseName();
+    const QString where = QStringLiteral("select string_agg(datname, ',') from pg_stat_activity where application_name = '%1' "
+                                         "and datname in ('%2', '%3')")
+                              .arg(TTablesListener::kApplicationName, first, second.name());
+    QSqlDatabase watcher = db.database.open();
+    const auto listeningOn = [&] {
+        QSqlQuery q(watcher);
+        return q.exec(where) && q.next() ? q.value(0).toString() : QString();
+    };
+    {
+        const TTablesListener listener;
+        ASSERT_TRUE(listener.Listening());
+        EXPECT_EQ(listeningOn(), first);
+        global.close();
+        global.setDatabaseName(second.name());
+        ASSERT_TRUE(global.open());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Reconnects() == 1 && listeningOn() == second.name(); }, 20000))
+            << qPrintable(listeningOn());
+        EXPECT_TRUE(listener.Listening());
+    }
+    global.close();
+    global.setDatabaseName(first);
+    ASSERT_TRUE(global.open());
+    qInstallMessageHandler(previous);
+    const std::lock_guard<std::mutex> held(logLock);
+    EXPECT_EQ(logged.filter(QStringLiteral("Table notices")),
+              QStringList({"Table notices: the database link changed; listening on the new one",
+                           "Table notices: listening again; every table is drawn once more"}));
+}
+
 // The sample's beer on A2 and on a bill of S1 never reached the kitchen: their tiles say so
 // under the name; once the dishes are sent, the change notice takes the mark off.
 TEST_F(TableMap, ATableHoldingUnsentDishesSaysSoOnItsTile)
