@@ -357,9 +357,11 @@ struct TTableNoticeWorker {
                 info = conninfo;
                 newLink = std::exchange(relink, false);
             }
-            if (newLink && conn) {
+            if (newLink) {
+                // The new link is tried at once, also while the old one was being waited for.
                 qWarning("Table notices: the database link changed; listening on the new one");
-                Drop();
+                if (conn)
+                    Drop();
                 attempt = 0;
             }
             if (!conn) {

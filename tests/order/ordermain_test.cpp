@@ -194,6 +194,47 @@ TEST_F(TableMap, TheListenerFollowsALinkChangedWhileTheProgramRuns)
                            "Table notices: listening again; every table is drawn once more"}));
 }
 
+// The network to the server goes away under the listener: the window goes on handling its events
+// while the listener waits, and when the program's link is made again (here straight to the
+// server) the listener follows it and the other programs' notices are heard again.
+TEST_F(TableMap, WhileTheServerIsAwayTheWindowGoesOnAndTheListenerFollowsTheNewLink)
+{
+    static std::mutex logLock;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const std::lock_guard<std::mutex> held(logLock);
+        logged << text;
+    });
+    gMainWindow = &window;
+    auto proxy = std::make_unique<TFaultProxy>(db.database.server());
+    TConnectionSettings through = db.Settings();
+    through.port = proxy->Port();
+    db.dm.ConnectGlobal(through);
+    {
+        const TTablesListener listener;
+        ASSERT_TRUE(listener.Listening());
+        proxy.reset(); // nothing answers on that port any more
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.Listening(); }, 20000));
+        bool handled = false;
+        QTimer::singleShot(0, [&] { handled = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }, 20000));
+        EXPECT_FALSE(listener.Listening());
+        db.dm.ConnectGlobal(db.Settings());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Reconnects() == 1 && listener.Listening(); }, 20000));
+        QSqlDatabase other = db.database.open();
+        execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A10'"));
+        execOrFail(other, QStringLiteral("select pg_notify('hall_tables', '''A10'',')"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles()[1] == "A10:1"; }, 20000)) << qPrintable(Tiles().join(' '));
+    }
+    qInstallMessageHandler(previous);
+    const std::lock_guard<std::mutex> held(logLock);
+    EXPECT_EQ(logged.filter(QStringLiteral("Table notices")),
+              QStringList({"Table notices: the connection to the database server was lost; making it again",
+                           "Table notices: the database link changed; listening on the new one",
+                           "Table notices: listening again; every table is drawn once more"}));
+}
+
 // The sample's beer on A2 and on a bill of S1 never reached the kitchen: their tiles say so
 // under the name; once the dishes are sent, the change notice takes the mark off.
 TEST_F(TableMap, ATableHoldingUnsentDishesSaysSoOnItsTile)
