@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -68,9 +69,15 @@ inline const QEvent::Type WM_REFRESHTABLE = QEvent::Type(QEvent::User + 777);
 void NotifyTablesChanged(const QString &tables);
 
 // While it lives, hears the table notices of every program on con_Global's database on a
-// connection of its own (made like con_Global when it starts): each adds its tables to
-// gPendingTables and posts WM_REFRESHTABLE to gMainWindow, so a map follows the other stations
-// at once. Without a connection the map has its own refreshes only.
+// connection of its own: each adds its tables to gPendingTables and posts WM_REFRESHTABLE to
+// gMainWindow, so a map follows the other stations at once. The connection is made like
+// con_Global when the listener starts (the program waits for that one, as for its own), then
+// watched by a thread of its own: when the server ends it (a restart, a killed backend, a
+// restore) or con_Global's link changes, that thread makes it again, waiting as long as the
+// server is away without holding up the window, says so in the log and redraws every table
+// once it listens again (what changed meanwhile was not heard). Without a connection at the
+// start the map has its own refreshes only.
+struct TTableNoticeWorker;
 class TTablesListener {
 public:
     TTablesListener();
@@ -78,11 +85,17 @@ public:
     TTablesListener(const TTablesListener &) = delete;
     TTablesListener &operator=(const TTablesListener &) = delete;
 
-    bool Listening() const { return m_listening; }
+    // Listening now (false while the connection is being made again).
+    bool Listening() const;
+    // How many times the connection was made again after it was lost.
+    int Reconnects() const;
+
+    // The server's application name of the listening connection (for the administrator's view
+    // of the server's sessions).
+    static const QString kApplicationName;
 
 private:
-    QString m_connection;
-    bool m_listening = false;
+    std::unique_ptr<TTableNoticeWorker> m_worker;
 };
 
 // The from and to days of a query form's date preset (0 today ... 7 since 2000-01-01);

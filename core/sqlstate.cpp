@@ -2,6 +2,21 @@
 
 #include <QtGlobal>
 
+namespace {
+
+// The sentences, one per kind of failure.
+const QString kLost = QStringLiteral("与数据库服务器的连接中断，请确认数据库服务器正在运行后重试。");
+const QString kDiskFull = QStringLiteral("数据库服务器的磁盘已满，数据没有保存，请通知管理员清理磁盘后重试。");
+const QString kTooManyConnections = QStringLiteral("数据库服务器的连接数已满，请关闭不用的站点程序后重试。");
+const QString kResources = QStringLiteral("数据库服务器资源不足，这次操作没有完成，请稍后重试或通知管理员。");
+const QString kLockTimeout = QStringLiteral("其他站点正在使用同一数据，等待超时，这次操作没有完成，请稍后重试。");
+const QString kCancelled = QStringLiteral("这次操作等待时间过长被取消，没有完成，请稍后重试。");
+const QString kConflict = QStringLiteral("其他站点正在修改同一数据，这次操作没有完成，请稍后重试。");
+const QString kReadOnly = QStringLiteral("数据库服务器目前只能读取，数据没有保存，请通知管理员检查服务器。");
+const QString kStorage = QStringLiteral("数据库服务器读写数据出错，这次操作没有完成，请通知管理员检查服务器。");
+
+} // namespace
+
 QString OperatorSentence(const QString &state, bool connectionLost)
 {
     const QString kind = state.left(2);
@@ -9,23 +24,23 @@ QString OperatorSentence(const QString &state, bool connectionLost)
     // any transaction (a commit's own loss is settled by asking the server afterwards).
     if (connectionLost || kind == QLatin1String("08") || state == QLatin1String("57P01")
         || state == QLatin1String("57P02") || state == QLatin1String("57P03"))
-        return QStringLiteral("与数据库服务器的连接中断，请确认数据库服务器正在运行后重试。");
+        return kLost;
     if (state == QLatin1String("53100"))
-        return QStringLiteral("数据库服务器的磁盘已满，数据没有保存，请通知管理员清理磁盘后重试。");
+        return kDiskFull;
     if (state == QLatin1String("53300"))
-        return QStringLiteral("数据库服务器的连接数已满，请关闭不用的站点程序后重试。");
+        return kTooManyConnections;
     if (kind == QLatin1String("53"))
-        return QStringLiteral("数据库服务器资源不足，这次操作没有完成，请稍后重试或通知管理员。");
+        return kResources;
     if (state == QLatin1String("55P03"))
-        return QStringLiteral("其他站点正在使用同一数据，等待超时，这次操作没有完成，请稍后重试。");
+        return kLockTimeout;
     if (state == QLatin1String("57014"))
-        return QStringLiteral("这次操作等待时间过长被取消，没有完成，请稍后重试。");
+        return kCancelled;
     if (state == QLatin1String("40P01") || state == QLatin1String("40001"))
-        return QStringLiteral("其他站点正在修改同一数据，这次操作没有完成，请稍后重试。");
+        return kConflict;
     if (state == QLatin1String("25006"))
-        return QStringLiteral("数据库服务器目前只能读取，数据没有保存，请通知管理员检查服务器。");
+        return kReadOnly;
     if (kind == QLatin1String("58") || kind == QLatin1String("XX"))
-        return QStringLiteral("数据库服务器读写数据出错，这次操作没有完成，请通知管理员检查服务器。");
+        return kStorage;
     return QString();
 }
 
@@ -37,4 +52,13 @@ QString FailureText(const QString &state, const QString &serverText, bool connec
     qWarning("Database failure %s: %s", qUtf8Printable(state.isEmpty() ? QStringLiteral("(connection)") : state),
              qUtf8Printable(serverText));
     return sentence;
+}
+
+bool IsFailureSentence(const QString &text)
+{
+    for (const QString *sentence : {&kLost, &kDiskFull, &kTooManyConnections, &kResources, &kLockTimeout, &kCancelled,
+                                    &kConflict, &kReadOnly, &kStorage, &kCommitUnknownText, &kCommitNotStoredText})
+        if (text == *sentence)
+            return true;
+    return false;
 }

@@ -20,6 +20,10 @@ QString OperatorSentence(const QString &state, bool connectionLost);
 // none. A replaced server text is written to the program's log.
 QString FailureText(const QString &state, const QString &serverText, bool connectionLost);
 
+// Whether `text` is one of the sentences above or below (the server's or the network's doing),
+// for callers that put words of their own in front of a rule's refusal but not of these.
+bool IsFailureSentence(const QString &text);
+
 // What a person reads when the connection ended while a transaction was being committed and
 // the server, asked afterwards, could not say whether it was stored.
 inline const QString kCommitUnknownText = QStringLiteral(

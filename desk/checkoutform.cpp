@@ -10,6 +10,7 @@
 #include "desk/checkoutauth.h"
 #include "service/checkoutdiscount.h"
 #include "service/orderlinesunsent.h"
+#include "service/settle.h"
 #include "desk/checkoutmemberform.h"
 #include "desk/prebill.h"
 #include "desk/settlefinish.h"
@@ -140,6 +141,8 @@ QString PaymentHint(const TCheckoutModel &model)
     case ptVoucher: return QString();
     case ptZfb:
     case ptWx:
+        if (const TPaidOnline *paid = PaidOnlineOf(model, model.PaymentType))
+            return QStringLiteral("已收款%1（订单号 %2），不用再扫码。").arg(MoneyText(paid->Amount), paid->OrderNo);
         return model.CodeVisible ? QString()
                                  : QStringLiteral("使用[") + PaymentTypeNames().value(model.PaymentType)
                                        + QStringLiteral("]付款,支付金额不能修改。");
@@ -424,6 +427,8 @@ bool TF_CheckOut::Load()
             return false;
         }
         error = CheckoutSessionRefusal(Model);
+        if (error.isEmpty())
+            ReadPaidOnline(Model);
     } catch (const EDatabaseError &e) {
         error = QStringLiteral("读取账单时发生错误!原因:") + e.Text();
     }
@@ -578,8 +583,28 @@ void TF_CheckOut::Button1Click()
         return;
     }
     // The bills changed at another station: what is shown is no longer what would be stored.
-    if (result.Reload && !Load())
-        reject();
+    if (result.Reload) {
+        if (!Load())
+            reject();
+        return;
+    }
+    ReadPaidOnlineAgain();
+}
+
+void TF_CheckOut::ReadPaidOnlineAgain()
+{
+    // A payment taken before the settlement failed stays with the bill: the retry uses it and
+    // asks for no code.
+    try {
+        ReadPaidOnline(Model);
+    } catch (const EDatabaseError &) {
+        return; // the settlement looks for them again itself
+    }
+    if (PaidOnlineOf(Model, Model.PaymentType)) {
+        ChoosePaymentType(Model, Model.PaymentType);
+        ShowTender();
+        FocusAfterPaymentType();
+    }
 }
 
 void TF_CheckOut::RoundOffClick(int mode)

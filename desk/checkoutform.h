@@ -91,6 +91,9 @@ private:
     void PaymentTypeChanged();
     void FocusAfterPaymentType();
     void ReadChoices();
+    // After a settlement that failed: the online payments it may have taken are read again, so
+    // that the retry asks for no code.
+    void ReadPaidOnlineAgain();
 
     QString m_billId;
     bool m_showing = false;

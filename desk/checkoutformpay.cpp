@@ -35,6 +35,7 @@ void TF_CheckOut::UnionMoneyClick()
 {
     TF_UnionMoney split(this);
     split.SetCheckout(lb_MebName->text(), Model.Member.Balance, Model.Due, Model.StillToPay);
+    split.SetPaidOnline(Model.PaidOnline);
     if (split.exec() != QDialog::Accepted)
         return;
     ReadChoices();
@@ -50,4 +51,5 @@ void TF_CheckOut::UnionMoneyClick()
     }
     UpdateChange(Model); // the single tender's change again
     ShowAmount();
+    ReadPaidOnlineAgain();
 }

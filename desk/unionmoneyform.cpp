@@ -6,6 +6,8 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -160,8 +162,11 @@ TUnionMoney TF_UnionMoney::Split() const
 void TF_UnionMoney::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        m_split.ZfbOnline = OnlinePaymentOn(ptZfb);
-        m_split.WxOnline = OnlinePaymentOn(ptWx);
+        // A kind paid already is not scanned again: its payment on record is booked.
+        TCheckoutModel paid;
+        paid.PaidOnline = m_paid;
+        m_split.ZfbOnline = OnlinePaymentOn(ptZfb) && !PaidOnlineOf(paid, ptZfb);
+        m_split.WxOnline = OnlinePaymentOn(ptWx) && !PaidOnlineOf(paid, ptWx);
     }
     TF_BaseForm::showEvent(event);
 }
@@ -199,8 +204,14 @@ void TF_UnionMoney::EnterAmount(int tender)
     lb_Hint->setGeometry(at.right() + 8, at.top(), 136, at.height());
     lb_Hint->show();
     ShowTotals();
+    const auto paid = std::find_if(m_paid.begin(), m_paid.end(), [tender](const TPaidOnline &p) {
+        return (tender == utZfb && p.Type == ptZfb) || (tender == utWx && p.Type == ptWx);
+    });
     if (tender == utVoucher) {
         pnl_Djq->show();
+    } else if (paid != m_paid.end()) {
+        const bool zfb = tender == utZfb;
+        (zfb ? m_split.ZfbOrderNo : m_split.WxOrderNo) = paid->OrderNo;
     } else if ((tender == utZfb && m_split.ZfbOnline) || (tender == utWx && m_split.WxOnline)) {
         const bool zfb = tender == utZfb;
         QString &orderNo = zfb ? m_split.ZfbOrderNo : m_split.WxOrderNo;

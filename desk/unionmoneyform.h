@@ -9,6 +9,7 @@
 #include "foundation/baseform.h"
 
 #include <array>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -25,6 +26,9 @@ public:
     // Before showing: the checkout's member and card balance, 应收总额 and the amount to collect
     // (还应支付: 应收总额 less the deposits).
     void SetCheckout(const QString &memberName, Money cardBalance, Money due, Money toCollect);
+    // Before showing: the online payments already taken for the bills; a tender of such a kind
+    // asks for no code and books that payment.
+    void SetPaidOnline(const std::vector<TPaidOnline> &paid) { m_paid = paid; }
     // The tenders as they stand.
     TUnionMoney Split() const;
 
@@ -54,4 +58,5 @@ private:
     QGroupBox *Panel(int tender) const;
 
     TUnionMoney m_split; // the checkout's amounts and the order numbers drawn
+    std::vector<TPaidOnline> m_paid;
 };

@@ -396,11 +396,22 @@ void ChoosePaymentType(TCheckoutModel &model, int type, const QDateTime &now)
     model.CodeVisible = type == ptVoucher;
     model.PayMemo.clear();
     model.Tendered = type == ptCash ? Money() : model.StillToPay;
-    if (OnlinePaymentOn(type)) {
+    if (const TPaidOnline *paid = PaidOnlineOf(model, type)) {
+        // Paid already: the settlement uses that payment, so nothing is scanned again.
+        model.PayMemo = paid->OrderNo;
+    } else if (OnlinePaymentOn(type)) {
         model.CodeVisible = true;
         model.PayMemo = OnlineOrderNumber(type == ptZfb ? QStringLiteral("ZFK") : QStringLiteral("WFK"), now);
     }
     UpdateChange(model);
+}
+
+const TPaidOnline *PaidOnlineOf(const TCheckoutModel &model, int type)
+{
+    for (const TPaidOnline &p : model.PaidOnline)
+        if (p.Type == type)
+            return &p;
+    return nullptr;
 }
 
 bool OnlinePaymentOn(int type)

@@ -86,6 +86,14 @@ struct TCheckoutMember {
     int PointsEarned = 0; // set by the settlement
 };
 
+// An online payment taken for the bills and not booked by a settlement yet (the settlement that
+// took it failed afterwards); the next settlement uses it instead of taking another.
+struct TPaidOnline {
+    int Type = ptZfb; // ptZfb or ptWx
+    QString OrderNo;
+    Money Amount;
+};
+
 struct TCheckoutModel {
     QString DocNo;       // shown at load; drawn again by the settlement
     QString TableNames;  // joined with ","
@@ -120,7 +128,14 @@ struct TCheckoutModel {
     Money ReturnVoucherAmount;
 
     TFkfs Tenders;
+
+    // Read by ReadPaidOnline (service/settle.h) at the window's load and after a failed
+    // settlement: an online tender of a kind paid already asks for no code.
+    std::vector<TPaidOnline> PaidOnline;
 };
+
+// The payment of `type` on record for the model's bills, or null.
+const TPaidOnline *PaidOnlineOf(const TCheckoutModel &model, int type);
 
 // Loads the bill, or its linked group, with its lines priced at `now`, then adds the minimum
 // charge and computes the totals. False with `error` set when a room has a minimum charge but

@@ -251,7 +251,8 @@ bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QSt
                         QStringList &messages)
 {
     for (const TOnline &k : OnlineTenders(model.Tenders)) {
-        if (k.amount <= Money() || k.code.isEmpty())
+        // Without a code only a payment on record can stand behind the tender.
+        if (k.amount <= Money() || (k.code.isEmpty() && !PaidOnlineOf(model, k.zfb ? ptZfb : ptWx)))
             continue;
         const TQuery taken = OpenBillSql(db,
                                          QStringLiteral("select pOrderNo, pMoney from BillPayment where pKind = :kind and pDocNo = '' "
@@ -282,6 +283,24 @@ bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QSt
     }
     return true;
 }
+
+} // namespace
+
+void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db)
+{
+    model.PaidOnline.clear();
+    TQuery q = OpenBillSql(BillConnection(db),
+                           QStringLiteral("select pKind, pOrderNo, pMoney from BillPayment where pDocNo = '' "
+                                          "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
+                           {{QStringLiteral("ids"), TextArrayParam(IncludedBillIds(model))}});
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int type = q.Fields(0).AsString() == QStringLiteral("支付宝") ? ptZfb : ptWx;
+        if (!PaidOnlineOf(model, type))
+            model.PaidOnline.push_back({type, q.Fields(1).AsString(), q.Fields(2).AsMoney()});
+    }
+}
+
+namespace {
 
 // What the cashier is told of online payments kept on record for bills the settlement did not
 // close.
@@ -378,8 +397,9 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                 QStringLiteral("insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, "
                                "BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign) "
                                "select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), ")
-                    + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(", "
-                               "coalesce(st.sPrice, 0), u.qty * r.sNum * coalesce(st.sPrice, 0), coalesce(i.gSpec, ''), "
+                    + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(", ")
+                    + UnitCostSql(QStringLiteral("st"), QStringLiteral("i")) + QStringLiteral(", u.qty * r.sNum * ")
+                    + UnitCostSql(QStringLiteral("st"), QStringLiteral("i")) + QStringLiteral(", coalesce(i.gSpec, ''), "
                                "coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign from ")
                     + used
                     + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage "

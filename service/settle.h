@@ -33,6 +33,10 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db = QSql
 // The front desk shows the messages and does the follow-up in SettleAndFinish
 // (desk/settlefinish.h).
 
+// The online payments on record for the model's included bills and not booked by a settlement
+// (`model.PaidOnline`), the first of each kind, as the next settlement uses them.
+void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase());
+
 // The steps of the settlement that other programs' sales take too, each on the caller's
 // connection inside the caller's transaction (a refusal throws EBillRefused):
 // Locks the group in the order every writer of bills keeps (the tables, the bills, their lines,

@@ -7,6 +7,8 @@
 
 #include <QVariant>
 
+#include <map>
+
 namespace {
 
 const QString kCardShortText = QStringLiteral("卡内余额不足，请选择其它付款方式！");
@@ -109,16 +111,36 @@ void InsertLines(const QSqlDatabase &db, const TSettlement &s)
                                "from unnest(%3) with ordinality as u(%1, n) order by u.n")
                     .arg(names.join(QStringLiteral(", ")), names.join(QStringLiteral(", u.")), arrays.join(QStringLiteral(", "))),
                 params);
-    // A dish made from a recipe costs what its ingredients cost where they were taken from, as
-    // the recipe record books them.
-    if (!s.DepotId.isEmpty())
-        ExecBillSql(db,
-                    QStringLiteral("update ReckonDT d set dCostPrice = c.cost from (select r.sGoodsid as gid, "
-                                   "sum(r.sNum * coalesce(st.sPrice, 0)) as cost from SetDosage r "
-                                   "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage "
-                                   "where r.sGoodsid in (select dGoodsID from ReckonDT where dDocNo = :doc) group by r.sGoodsid) c "
-                                   "where d.dDocNo = :doc and d.dGoodsID = c.gid"),
-                    {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("depot"), s.DepotId}});
+}
+
+// Every line's unit cost by one rule, whichever program sells: a recipe dish the sum of its
+// ingredients (they are taken from the depot), a goods kept in stock its depot's cost, any other
+// goods its own cost price. Read before the stock step, which makes missing rows at 0.
+void CostLines(const QSqlDatabase &db, TSettlement &s)
+{
+    QStringList ids;
+    for (const TCheckoutLine &l : s.Lines)
+        if (!ids.contains(l.dGoodsID))
+            ids << l.dGoodsID;
+    if (ids.isEmpty())
+        return;
+    TQuery q = OpenBillSql(
+        db,
+        QStringLiteral("select g.gID, coalesce((select sum(r.sNum * ")
+            + UnitCostSql(QStringLiteral("rs"), QStringLiteral("ri"))
+            + QStringLiteral(") from SetDosage r left join GoodsInfo ri on ri.gID = r.sDosage "
+                             "left join StockInfo rs on rs.sID = :depot and rs.sGoodsID = r.sDosage where r.sGoodsid = g.gID), "
+                             "case when g.gUseStock = 1 then ")
+            + UnitCostSql(QStringLiteral("st"), QStringLiteral("g"))
+            + QStringLiteral(" else g.gStockM end) from GoodsInfo g left join StockInfo st on st.sID = :depot "
+                             "and st.sGoodsID = g.gID where g.gID = any(cast(:ids as varchar[]))"),
+        {{QStringLiteral("depot"), s.DepotId}, {QStringLiteral("ids"), TextArrayParam(ids)}});
+    std::map<QString, Money> costs;
+    for (q.First(); !q.Eof(); q.Next())
+        costs[q.Fields(0).AsString()] = q.Fields(1).AsMoney();
+    for (TCheckoutLine &l : s.Lines)
+        if (const auto c = costs.find(l.dGoodsID); c != costs.end())
+            l.dCostPrice = c->second;
 }
 
 // A sale without bills: its goods kept in stock and the ingredients of its recipes, summed per
@@ -246,6 +268,7 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
         if (hook)
             hook(at);
     };
+    CostLines(db, s);
     step(TWriteStep::Stock);
     if (s.TakeStock) {
         if (s.BillIds.isEmpty())

@@ -9,7 +9,9 @@
 //   bIncomeM   the amount due: what the guest owed and paid (change is never takings);
 //   bCash      the cash kept (tendered less the change);
 //   iAMT       the card debit, to the cent;
-//   dCostPrice a recipe dish costs what its ingredients cost in the depot it is sold from.
+//   dCostPrice what one of the line's goods cost (UnitCostSql): a goods kept in stock its
+//              depot's moving average, a recipe dish the sum of its ingredients by that rule,
+//              any other goods its own cost price.
 // Each program's own steps (tables, bills, deposits, vouchers, the cashier's columns) stay
 // with its entry point.
 
@@ -40,6 +42,8 @@ struct TSettlement {
 
     std::vector<TCheckoutLine> Lines;
 
+    // Each line's dCostPrice is set by the writer (UnitCostSql), whatever the line carried in;
+    // a line whose goods are not in the goods list keeps its own.
     // The bills the settlement closes: their lines and spoiled cancellations leave the stock
     // (and their recipe use is recorded). Without bills (a fast-food sale) the lines leave it.
     QStringList BillIds;
@@ -82,4 +86,13 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
 inline QString RecipeUseSql(const QString &perDish, const QString &dishes)
 {
     return QStringLiteral("round(%1 * %2, 4)").arg(perDish, dishes);
+}
+
+// What one unit of a goods taken from a depot costs: the depot's moving average (`stock`, a
+// StockInfo row) where it has one, else the goods' own cost price (`goods`, its GoodsInfo row).
+// A row at 0 has no average yet (a row a sale made before any goods came in), so it counts as
+// none. Used for the lines' cost and for the recipe record, so that both read the same.
+inline QString UnitCostSql(const QString &stock, const QString &goods)
+{
+    return QStringLiteral("coalesce(nullif(%1.sPrice, 0), %2.gStockM, 0)").arg(stock, goods);
 }

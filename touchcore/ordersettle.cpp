@@ -112,7 +112,7 @@ std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParamet
                            QStringLiteral("select b.bID, b.SufNo, b.bTableID, b.bInTime, b.bManNum, b.PayMoney, b.BalanceMoney, "
                                           "b.bDocNo, b.PayType, b.IsCancelBill, b.bUNReckon, b.Cashier, b.bRequestPay, "
                                           "b.SumMoney, b.bAgioFoodID, b.bAgioMoney, coalesce(s.goods, 0), b.bInRoom, "
-                                          "b.bUseUnite, b.bMDocNo, b.IsFootBill from BillInfo b left join (select dBillID, "
+                                          "b.bUseUnite, b.bMDocNo, b.IsFootBill, b.bForegift from BillInfo b left join (select dBillID, "
                                           "sum(dAgioPrice * dGoodsNum) as goods from BillDetail group by dBillID) s "
                                           "on s.dBillID = b.bID where ")
                                + where + QStringLiteral(" order by b.bID"),
@@ -142,29 +142,38 @@ std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParamet
         r.Open = q.Fields(17).AsInteger() == 1;
         r.Unite = q.Fields(18).AsString().trimmed();
         r.GroupNo = q.Fields(19).AsString().trimmed();
+        // A deposit is used by the settlement that closes its bill, whoever settles.
+        if (r.Open && !b.Settled)
+            b.Deposit = q.Fields(21).AsMoney().Rounded(2);
         rows.push_back(std::move(r));
     }
     ApplySchemes(db, rows);
     for (TDueRow &r : rows)
-        r.Bill.Due = r.Bill.Due.Rounded(2);
+        r.Bill.Due = r.Bill.Due.Rounded(2) - r.Bill.Deposit;
     return rows;
 }
 
-// What the open bills of each linked group owe together.
-std::vector<std::pair<QString, Money>> GroupDues(TOrder &order, const QStringList &groups)
+// What the open bills of each linked group still owe together, and their deposits.
+struct TGroupDue {
+    QString GroupNo;
+    Money Due, Deposit;
+};
+std::vector<TGroupDue> GroupDues(TOrder &order, const QStringList &groups)
 {
-    std::vector<std::pair<QString, Money>> sums;
+    std::vector<TGroupDue> sums;
     if (groups.isEmpty())
         return sums;
     for (const TDueRow &r : ReadDue(order,
                                     QStringLiteral("b.bInRoom = 1 and upper(b.bUseUnite) in ('M', 'D') "
                                                    "and b.bMDocNo = any(cast(:groups as varchar[]))"),
                                     {{QStringLiteral("groups"), TextArrayParam(groups)}})) {
-        auto it = std::find_if(sums.begin(), sums.end(), [&](const auto &s) { return s.first == r.GroupNo; });
-        if (it == sums.end())
-            sums.push_back({r.GroupNo, r.Bill.Due});
-        else
-            it->second += r.Bill.Due;
+        auto it = std::find_if(sums.begin(), sums.end(), [&](const TGroupDue &s) { return s.GroupNo == r.GroupNo; });
+        if (it == sums.end()) {
+            sums.push_back({r.GroupNo, r.Bill.Due, r.Bill.Deposit});
+        } else {
+            it->Due += r.Bill.Due;
+            it->Deposit += r.Bill.Deposit;
+        }
     }
     return sums;
 }
@@ -174,7 +183,7 @@ std::vector<std::pair<QString, Money>> GroupDues(TOrder &order, const QStringLis
 std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
 {
     std::vector<TDueRow> rows;
-    std::vector<std::pair<QString, Money>> groupDues;
+    std::vector<TGroupDue> groupDues;
     RunBillSnapshot(order.Connection(), [&] {
         rows = ReadDue(order,
                        QStringLiteral("b.SufNo not in ('', '.') and b.IsCancelBill = 0")
@@ -191,9 +200,11 @@ std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
     bills.reserve(rows.size());
     for (TDueRow &r : rows) {
         if (r.Open && IsGroup(r.Unite, r.GroupNo))
-            for (const auto &[group, due] : groupDues)
-                if (group == r.GroupNo)
-                    r.Bill.Due = due;
+            for (const TGroupDue &g : groupDues)
+                if (g.GroupNo == r.GroupNo) {
+                    r.Bill.Due = g.Due;
+                    r.Bill.Deposit = g.Deposit;
+                }
         bills.push_back(std::move(r.Bill));
     }
     return bills;
@@ -214,9 +225,12 @@ TTenderSum SumTenders(TTenderSet &t, Money due)
         if (!amount.IsZero())
             names << name;
     }
+    // A deposit beyond the bill goes back in cash: the cash is named although none was tendered.
+    if (due < Money() && t.Cash.IsZero())
+        names.prepend(kinds[0].second);
     t.PayTypeText = names.join(QLatin1Char(' '));
     sum.CashKept = t.Cash;
-    if (sum.Total > due && t.Cash > Money()) {
+    if ((sum.Total > due && t.Cash > Money()) || due < Money()) {
         sum.CashKept = due - (sum.Total - t.Cash);
         sum.Change = t.Cash - sum.CashKept;
     }
@@ -230,7 +244,8 @@ QString TenderRefusal(Money due, const TTenderSum &sum)
         return QStringLiteral("付款金额小于账单金额！");
     if (due < paid)
         return QStringLiteral("付款金额大于账单金额！");
-    if (sum.Change >= kMaxChange)
+    // A typing guard: a deposit given back is not typed and may be any amount.
+    if (due > Money() && sum.Change >= kMaxChange)
         return QStringLiteral("找零金额不能大于或等于100元！");
     return {};
 }
@@ -484,11 +499,14 @@ void WriteCashierSettlement(TSettleWork &w)
                                .AsString()
                                .trimmed();
     const TParameterMap idsParam{QStringLiteral("ids"), TextArrayParam(ids)};
+    // The bill's amount: what was still owed (tested above under the locks) and the deposit
+    // set against it.
+    const Money amount = w.shown.Due + deposit;
     Step(3);
     ExecBillSql(db,
                 QStringLiteral("update DestineTable t set tMoney = :due from BillInfo b where b.bID = :bill and b.bDestID <> '' "
                                "and t.tBillID = b.bDestID and t.tTabelID = b.bTableID"),
-                {{QStringLiteral("due"), M(w.shown.Due)}, {QStringLiteral("bill"), w.shown.BillID}});
+                {{QStringLiteral("due"), M(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
     // The terminal frees its tables at once: no cleaning state.
     ExecBillSql(db,
                 QStringLiteral("update TableInfo t set tState = 0, tDirtyTime = 0 "
@@ -517,8 +535,10 @@ void WriteCashierSettlement(TSettleWork &w)
     s.PayKinds = w.t.PayTypeText;
     // The takings are what was owed, less what went on an account or was signed for; the
     // tendered total and the change stay the cashier's columns of the bill.
-    s.Consume = w.shown.Due;
-    s.Due = w.shown.Due - w.t.OnAccount - w.t.SignedBill;
+    // The deposit was taken at the front desk and is booked there: this settlement's tenders
+    // cover only the rest (the cash kept is negative when a deposit beyond the bill went back).
+    s.Consume = amount;
+    s.Due = amount - w.t.OnAccount - w.t.SignedBill;
     s.RoundOff = trunc;
     s.Deposit = deposit;
     s.Cash = w.sum.CashKept;

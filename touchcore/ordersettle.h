@@ -20,7 +20,8 @@ struct TCashierBill {
     QString TableID;
     QString InTime;     // as stored
     int Guests = 0;
-    Money Due;          // what the bill owes now, to the cent
+    Money Due;          // what the guest still owes, to the cent: the bill less its deposit
+    Money Deposit;      // the deposit taken at the front desk, set against the bill (0 once settled)
     Money PayMoney;     // tendered total
     Money Balance;      // change
     bool Settled = false;  // bDocNo set
@@ -42,7 +43,8 @@ struct TTenderSum {
     Money Change;    // only ever out of the cash
     Money CashKept;  // the cash booked
 };
-// Sums the tenders against `due` and sets tenders.PayTypeText.
+// Sums the tenders against `due` and sets tenders.PayTypeText. A deposit beyond the bill (a
+// negative `due`) goes back out of the cash, as change.
 TTenderSum SumTenders(TTenderSet &tenders, Money due);
 // Why the tenders cannot settle `due` (one of the three amount checks), or empty.
 QString TenderRefusal(Money due, const TTenderSum &sum);

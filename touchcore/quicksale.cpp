@@ -3,6 +3,7 @@
 #include "core/docnumber.h"
 #include "core/globals.h"
 #include "core/sqlhelper.h"
+#include "core/sqlstate.h"
 #include "core/textutil.h"
 #include "service/billguard.h"
 #include "service/settle.h"
@@ -97,26 +98,9 @@ TQuickStation TQuickStation::Current()
 
 namespace {
 
-// The goods' cost in the station's depot (0 without a row); a recipe dish's is its ingredients',
-// which the writer books.
-std::map<QString, Money> DepotCosts(const QSqlDatabase &db, const QList<TSaleLine> &lines, const QString &depot)
-{
-    QStringList ids;
-    for (const TSaleLine &l : lines)
-        ids << l.GoodsID;
-    TQuery q = OpenBillSql(db,
-                           QStringLiteral("select sGoodsID, sPrice from StockInfo where sID = :depot "
-                                          "and sGoodsID = any(cast(:ids as varchar[]))"),
-                           {{QStringLiteral("depot"), depot}, {QStringLiteral("ids"), TextArrayParam(ids)}});
-    std::map<QString, Money> costs;
-    for (q.First(); !q.Eof(); q.Next())
-        costs[q.Fields(0).AsString()] = q.Fields(1).AsMoney();
-    return costs;
-}
-
 // The sale as the one writer takes it: no bill, its lines leave the stock, the rounding of the
 // receivable is its reduction.
-TSettlement QuickSettlement(const QSqlDatabase &db, const TQuickSale &sale, const TQuickStation &station, const QString &docNo,
+TSettlement QuickSettlement(const TQuickSale &sale, const TQuickStation &station, const QString &docNo,
                             const QString &when)
 {
     const TTenderSet &t = sale.Tenders;
@@ -142,7 +126,6 @@ TSettlement QuickSettlement(const QSqlDatabase &db, const TQuickSale &sale, cons
     s.Other = t.Other;
     s.Zfb = t.Alipay;
     s.Wx = t.WeChat;
-    const std::map<QString, Money> costs = DepotCosts(db, sale.Lines, station.DepotId);
     for (const TSaleLine &sold : sale.Lines) {
         TCheckoutLine l;
         l.dBeginTime = l.dEndTime = when;
@@ -155,8 +138,6 @@ TSettlement QuickSettlement(const QSqlDatabase &db, const TQuickSale &sale, cons
         l.dGoodsPrice = l.dAgioPrice = sold.Price;
         l.dUser = l.dAddMan = station.Operator;
         l.dMemo = QStringLiteral("POS端消费");
-        const auto cost = costs.find(sold.GoodsID);
-        l.dCostPrice = cost == costs.end() ? Money() : cost->second;
         s.Lines.push_back(l);
     }
     s.DepotId = station.DepotId;
@@ -182,7 +163,7 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
             // stem waiting until this sale's number is stored.
             result.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
                                                 QStringLiteral("ZD"), station.MachineNo, moment.date());
-            TSettlement settlement = QuickSettlement(con, sale, station, result.DocNo, when);
+            TSettlement settlement = QuickSettlement(sale, station, result.DocNo, when);
             WriteSettlement(con, settlement, [](TWriteStep step) {
                 // The sale's step numbers of the writer's steps (0: not reported).
                 static const int kSteps[] = {0, 2, 4, 3, 5, 0, 0, 0, 0};
@@ -193,7 +174,9 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
         result.Committed = true;
     } catch (const EDatabaseError &e) {
         result.DocNo.clear();
-        result.Message = kSaveFailed + e.Text();
+        // The server's or the network's sentence is already the whole message; the words in
+        // front belong to the sale's own refusals (a card short or gone, a server rule).
+        result.Message = IsFailureSentence(e.Text()) ? e.Text() : kSaveFailed + e.Text();
     }
     return result;
 }

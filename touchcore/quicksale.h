@@ -66,7 +66,8 @@ struct TQuickStation {
 struct TQuickCommit {
     bool Committed = false;
     QString DocNo;
-    // "保存失败，错误代码：" + the reason, when not committed.
+    // When not committed: the server's or the network's sentence (core/sqlstate.h) alone, else
+    // "保存失败，错误代码：" + the reason.
     QString Message;
 };
 

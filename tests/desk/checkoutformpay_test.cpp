@@ -10,7 +10,10 @@
 #include "desk/companyaccountform.h"
 #include "desk/settledbills.h"
 #include "desk/unionmoneyform.h"
+#include "service/settle.h"
 #include "service/tnpay.h"
+#include "service/tnpaysim.h"
+#include "core/sqlstate.h"
 #include "foundation/housegrid.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
@@ -23,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSortFilterProxyModel>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -423,4 +427,108 @@ TEST_F(CheckoutPay, SplitWithAlipayOnline)
     });
     EXPECT_EQ(GlobalText("select count(*) from " + kNewSettlements), "0");
     EXPECT_EQ(GlobalText("select bInRoom from BillInfo where bID = '" + kA2Bill + "'"), "1");
+}
+
+// WeChat online: the guest's code is scanned and the payment taken, then the server ends the
+// station's connection inside the settlement. The window stays, knows the bill is paid that
+// way and asks for no code on the retry, which settles with that payment and charges nothing
+// more.
+TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
+{
+    TIniFile ini(SysSetupIniPath());
+    ini.WriteBool("TnPay", "Wx", true);
+    ini.WriteBool("TnPay", "Wxzf", false);
+    for (const char *key : {"Wx_APP_ID", "Wx_MCH_ID", "Wx_KEYID"})
+        ini.WriteString("TnPay", key, ScramblePayText("wx-test-1"));
+    SetTnPay(std::make_unique<TSimTnPay>());
+    const auto payments = TnPaySimPayments().size();
+    QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
+    const QString pid = GlobalText("select pg_backend_pid()");
+    bool killed = false;
+    gSettleStepHook = [&](int at) {
+        if (at == 4 && !killed)
+            killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ", 5000)");
+    };
+    QString orderNo;
+    Checkout([&](TF_CheckOut &f) {
+        for (int i = 0; i < 5; ++i)
+            PressKey(f.KwCb_Fkfs, Qt::Key_Down);
+        ASSERT_EQ(f.KwCb_Fkfs->currentText(), "微信");
+        ASSERT_TRUE(f.KWEdit_Djqh->isVisible());
+        orderNo = f.KWEdit_Bz->text();
+        Type(f.KWEdit_Djqh, "134567890123456789");
+        PressKey(&f, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        EXPECT_TRUE(killed);
+        EXPECT_EQ(db->prompts.Texts(),
+                  (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
+                               "结账失败：" + OperatorSentence(QString(), true)}));
+        db->prompts.Clear();
+        ASSERT_TRUE(f.isVisible());
+        // The retry: no code box, the payment named.
+        EXPECT_FALSE(f.KWEdit_Djqh->isVisible());
+        EXPECT_EQ(f.Lb_Bz->text(), "已收款280.00（订单号 " + orderNo + "），不用再扫码。");
+        EXPECT_EQ(f.KWEdit_Bz->text(), orderNo);
+        PressKey(&f, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+    });
+    gSettleStepHook = nullptr;
+    killer.close();
+    EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
+    const QString doc = GlobalText("select bDocNo from " + kNewSettlements);
+    EXPECT_EQ(GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),
+              "280/" + orderNo);
+    EXPECT_EQ(GlobalText("select concat_ws('/', pOrderNo, trim_scale(pMoney), pDocNo) from BillPayment"),
+              orderNo + "/280/" + doc);
+}
+
+// The same through the split payment: WeChat's code is scanned in its panel and the payment
+// taken, the settlement then fails; opened again, the split asks for no code for WeChat and
+// settles with the payment on record.
+TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
+{
+    TIniFile ini(SysSetupIniPath());
+    ini.WriteBool("TnPay", "Wx", true);
+    ini.WriteBool("TnPay", "Wxzf", false);
+    for (const char *key : {"Wx_APP_ID", "Wx_MCH_ID", "Wx_KEYID"})
+        ini.WriteString("TnPay", key, ScramblePayText("wx-test-1"));
+    SetTnPay(std::make_unique<TSimTnPay>());
+    const auto payments = TnPaySimPayments().size();
+    QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
+    const QString pid = GlobalText("select pg_backend_pid()");
+    bool killed = false;
+    gSettleStepHook = [&](int at) {
+        if (at == 4 && !killed)
+            killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ", 5000)");
+    };
+    QString orderNo;
+    Checkout([&](TF_CheckOut &f) {
+        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+            PressKey(&d, Qt::Key_F6);
+            ASSERT_TRUE(d.pnl_Wx->isVisible());
+            orderNo = d.Label_Wx_Fkid->text();
+            d.KWEdit_Wx_Fktm->setFocus();
+            Type(d.KWEdit_Wx_Fktm, "134567890123456789");
+            PressKey(d.KWEdit_Wx_Fktm, Qt::Key_Return);
+            PressKey(d.KWEdit_Wx_Fktm, Qt::Key_PageDown);
+        });
+        EXPECT_TRUE(killed);
+        EXPECT_EQ(db->prompts.Texts(),
+                  (QStringList{"微信已收款[280.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。",
+                               "结账失败：" + OperatorSentence(QString(), true)}));
+        db->prompts.Clear();
+        ASSERT_TRUE(f.isVisible());
+        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+            PressKey(&d, Qt::Key_F6);
+            EXPECT_FALSE(d.pnl_Wx->isVisible());
+            PressKey(d.edtPay[utWx], Qt::Key_PageDown);
+        });
+        EXPECT_EQ(db->prompts.Texts(), QStringList());
+    });
+    gSettleStepHook = nullptr;
+    killer.close();
+    EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
+    const QString doc = GlobalText("select bDocNo from " + kNewSettlements);
+    EXPECT_EQ(GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),
+              "280/" + orderNo);
+    EXPECT_EQ(GlobalText("select concat_ws('/', pOrderNo, trim_scale(pMoney), pDocNo) from BillPayment"),
+              orderNo + "/280/" + doc);
 }

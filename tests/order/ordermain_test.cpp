@@ -21,6 +21,8 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <mutex>
+
 namespace {
 
 TEST_F(TableMap, EveryTableByAreaWithTheCountsOfAll)
@@ -104,6 +106,133 @@ TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNo
     EXPECT_EQ(bill.value(0).toInt(), 2);
     CurrentOperator().Logout();
     ResetOrderService();
+}
+
+// The server ends the listening connection (as a restart or an administrator would): the
+// listener says so in the log, makes it again while the window goes on, draws every table once
+// more (a table changed while it was deaf shows), and the next program's notice is heard.
+TEST_F(TableMap, TheNoticesAreHeardAgainAfterTheListenersConnectionEnded)
+{
+    static std::mutex logLock;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const std::lock_guard<std::mutex> held(logLock);
+        logged << text;
+    });
+    const auto log = [] {
+        const std::lock_guard<std::mutex> held(logLock);
+        return logged.filter(QStringLiteral("Table notices"));
+    };
+    gMainWindow = &window;
+    {
+        const TTablesListener listener;
+        ASSERT_TRUE(listener.Listening());
+        ASSERT_EQ(Tiles()[1], "A10:0");
+        QSqlDatabase other = db.database.open();
+        // Opened by a station that sends no notice, then the listener's connection is ended.
+        execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A10'"));
+        QSqlQuery ended(other);
+        ASSERT_TRUE(ended.exec(QStringLiteral("select count(pg_terminate_backend(pid, 5000)) from pg_stat_activity "
+                                              "where application_name = '%1' and datname = current_database()")
+                                   .arg(TTablesListener::kApplicationName)));
+        ASSERT_TRUE(ended.next());
+        ASSERT_EQ(ended.value(0).toInt(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Reconnects() == 1 && Tiles()[1] == "A10:1"; }, 20000))
+            << qPrintable(Tiles().join(' '));
+        EXPECT_TRUE(listener.Listening());
+        // Another program's notice reaches the map again.
+        execOrFail(other, QStringLiteral("update TableInfo set tState = 0 where tID = 'A10'"));
+        execOrFail(other, QStringLiteral("select pg_notify('hall_tables', '''A10'',')"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles()[1] == "A10:0"; }, 20000)) << qPrintable(Tiles().join(' '));
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(log(), QStringList({"Table notices: the connection to the database server was lost; making it again",
+                                  "Table notices: listening again; every table is drawn once more"}));
+}
+
+// The program's link changes while it runs (another database, as a restore that swaps them or a
+// new link leaves it): the listener follows con_Global there and says so.
+TEST_F(TableMap, TheListenerFollowsALinkChangedWhileTheProgramRuns)
+{
+    static std::mutex logLock;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const std::lock_guard<std::mutex> held(logLock);
+        logged << text;
+    });
+    TestDatabase second;
+    QSqlDatabase global = QSqlDatabase::database(kGlobalConnectionName, false);
+    const QString first = global.databaseName();
+    const QString where = QStringLiteral("select string_agg(datname, ',') from pg_stat_activity where application_name = '%1' "
+                                         "and datname in ('%2', '%3')")
+                              .arg(TTablesListener::kApplicationName, first, second.name());
+    QSqlDatabase watcher = db.database.open();
+    const auto listeningOn = [&] {
+        QSqlQuery q(watcher);
+        return q.exec(where) && q.next() ? q.value(0).toString() : QString();
+    };
+    {
+        const TTablesListener listener;
+        ASSERT_TRUE(listener.Listening());
+        EXPECT_EQ(listeningOn(), first);
+        global.close();
+        global.setDatabaseName(second.name());
+        ASSERT_TRUE(global.open());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Reconnects() == 1 && listeningOn() == second.name(); }, 20000))
+            << qPrintable(listeningOn());
+        EXPECT_TRUE(listener.Listening());
+    }
+    global.close();
+    global.setDatabaseName(first);
+    ASSERT_TRUE(global.open());
+    qInstallMessageHandler(previous);
+    const std::lock_guard<std::mutex> held(logLock);
+    EXPECT_EQ(logged.filter(QStringLiteral("Table notices")),
+              QStringList({"Table notices: the database link changed; listening on the new one",
+                           "Table notices: listening again; every table is drawn once more"}));
+}
+
+// The network to the server goes away under the listener: the window goes on handling its events
+// while the listener waits, and when the program's link is made again (here straight to the
+// server) the listener follows it and the other programs' notices are heard again.
+TEST_F(TableMap, WhileTheServerIsAwayTheWindowGoesOnAndTheListenerFollowsTheNewLink)
+{
+    static std::mutex logLock;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const std::lock_guard<std::mutex> held(logLock);
+        logged << text;
+    });
+    gMainWindow = &window;
+    auto proxy = std::make_unique<TFaultProxy>(db.database.server());
+    TConnectionSettings through = db.Settings();
+    through.port = proxy->Port();
+    db.dm.ConnectGlobal(through);
+    {
+        const TTablesListener listener;
+        ASSERT_TRUE(listener.Listening());
+        proxy.reset(); // nothing answers on that port any more
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.Listening(); }, 20000));
+        bool handled = false;
+        QTimer::singleShot(0, [&] { handled = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }, 20000));
+        EXPECT_FALSE(listener.Listening());
+        db.dm.ConnectGlobal(db.Settings());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listener.Reconnects() == 1 && listener.Listening(); }, 20000));
+        QSqlDatabase other = db.database.open();
+        execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A10'"));
+        execOrFail(other, QStringLiteral("select pg_notify('hall_tables', '''A10'',')"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles()[1] == "A10:1"; }, 20000)) << qPrintable(Tiles().join(' '));
+    }
+    qInstallMessageHandler(previous);
+    const std::lock_guard<std::mutex> held(logLock);
+    EXPECT_EQ(logged.filter(QStringLiteral("Table notices")),
+              QStringList({"Table notices: the connection to the database server was lost; making it again",
+                           "Table notices: the database link changed; listening on the new one",
+                           "Table notices: listening again; every table is drawn once more"}));
 }
 
 // The sample's beer on A2 and on a bill of S1 never reached the kitchen: their tiles say so

@@ -11,6 +11,8 @@
 #include "order/printagain.h"
 #include "touchpay/cashpad.h"
 #include "order/tableactions.h"
+#include "service/handover.h"
+#include "service/tabletransfer.h"
 #include "quick/kwtouchbutton.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
@@ -308,6 +310,80 @@ TEST_F(Cashier, TendersFromTheirDialogsAreBookedWithTheChange)
     ASSERT_EQ(jobs.size(), 1);
     EXPECT_TRUE(jobs[0].contains(ToGbk("应收金额:150")) && !jobs[0].contains(ToGbk("应收金额:200")))
         << FromGbk(jobs[0]).toStdString();
+}
+
+// Deposits taken at the front desk and the bills settled at the terminal: the list shows what is
+// still owed, the deposit is set against the bill (one beyond it goes back as change), and the
+// three hand-overs agree with the drawers: the desk's counts the deposits it took, the
+// terminal's the rest it took or gave back, the day close both against the takings.
+TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
+{
+    const struct {
+        const char *table;
+        int beers;
+        int deposit;
+        const char *typed; // cash typed at the pad, "" none
+        const char *listed, *booked, *footed;
+    } cases[] = {
+        // listed: still owed; booked: bDeposit/bCash/bIncomeM; footed: PayMoney/BalanceMoney/PayType
+        {"A1", 15, 100, "100", "50.00", "100/50/150", "100/50/现金"},
+        {"A10", 3, 100, "", "-70.00", "100/-70/30", "0/70/现金"},
+        {"B3", 5, 50, "", "0.00", "50/0/50", "0/0/"},
+    };
+    // The sample's own settlement and deposit are there before: the figures count from them.
+    const QString from = QStringLiteral("2000-01-01 00:00"), to = QStringLiteral("2099-01-01 00:00");
+    const THandOverSums deskBefore = ReadHandOverSums("0000", from, to, QSqlDatabase(), ssDesk);
+    const THandOverSums orderBefore = ReadHandOverSums("0000", from, to, QSqlDatabase(), ssOrder);
+    const THandOverSums dayBefore = ReadAllTakings(from, to);
+    QStringList bills;
+    for (const auto &c : cases) {
+        bills << Bill(c.table, c.beers);
+        AddBillDeposit(bills.last(), Money::FromInt(c.deposit), QSqlDatabase(), QStringLiteral("0000"));
+    }
+    Tfrm_ReckonSys f;
+    f.show();
+    for (int i = 0; i < 3; ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(Rows(f)[i], QString("00%1|%2|2|%3|0.00|0.00|未结账||0|0|%4|").arg(i + 1).arg(c.table, c.listed, bills[i]));
+        ASSERT_EQ(f.SelectedBill()->BillID, bills[i]);
+        Key(&f, '1');
+        ASSERT_TRUE(f.cash->isVisible());
+        if (*c.typed) {
+            OnModal<Tfrm_Cash>([&](Tfrm_Cash &pad) {
+                for (const QChar digit : QString(c.typed))
+                    ClickAtPointer(pad.Keys.Digit[digit.digitValue()]);
+                ClickAtPointer(pad.bt_OK);
+            });
+            ClickAtPointer(f.KWTouchButton_Xj);
+        }
+        Key(&f, '*');
+        EXPECT_EQ(Messages(), QStringList({QString("餐台 [%1] 结账成功！").arg(c.table)}));
+        EXPECT_EQ(Text("select concat_ws('/', trim_scale(r.bDeposit), trim_scale(r.bCash), trim_scale(r.bIncomeM)) "
+                       "from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo where b.bID = '" + bills[i] + "'"),
+                  c.booked);
+        EXPECT_EQ(Text("select concat_ws('/', trim_scale(PayMoney), trim_scale(BalanceMoney), trim(PayType)) from BillInfo "
+                       "where bID = '" + bills[i] + "'"),
+                  c.footed);
+        if (i < 2)
+            Key(&f, '+');
+    }
+    // Each deposit used once.
+    EXPECT_EQ(Text("select count(*) from Foregift where FDocSign <> 1 and FBID in ('" + bills.join("','") + "')"), "0");
+    // What each hand-over's income, cash, deposits and change grew by.
+    const auto grown = [](const THandOverSums &now, const THandOverSums &before) {
+        QStringList texts;
+        for (Money THandOverSums::*figure : {&THandOverSums::Income, &THandOverSums::Cash, &THandOverSums::Foregift,
+                                             &THandOverSums::Change})
+            texts << MoneyText(now.*figure - before.*figure);
+        return texts.join('/');
+    };
+    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), ssDesk), deskBefore), "0.00/0.00/250.00/0.00");
+    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), ssOrder), orderBefore), "230.00/-20.00/0.00/120.00");
+    const THandOverSums day = ReadAllTakings(from, to);
+    EXPECT_EQ(grown(day, dayBefore), "230.00/-20.00/250.00/120.00");
+    // The two drawers hold the takings.
+    EXPECT_EQ((day.Cash - dayBefore.Cash) + (day.Foregift - dayBefore.Foregift), day.Income - dayBefore.Income);
 }
 
 // The two panels as pictures for the documentation, when CASHIER_SHOTS names a folder (run under

@@ -7,7 +7,9 @@
 #include "pos/quickhandover.h"
 #include "pos/quickhandoverform.h"
 
+#include "core/sqlstate.h"
 #include "devices/escpos.h"
+#include "touchcore/quicksale.h"
 #include "tests/devices/printingstation.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/modal.h"
@@ -203,6 +205,38 @@ TEST_F(QuickForms, AVoucherFromTheAmountPadIsBookedWithTheCash)
     ASSERT_TRUE(ShowQuickCheckout({Line("G1", "汉堡", "12", "1")}));
     EXPECT_EQ(Text("select concat_ws('/', trim_scale(bTicket), trim_scale(bCash), trim_scale(bIncomeM)) from ReckonBF"),
               "5/7/12");
+}
+
+// The server ends the station's connection while the sale is being stored: the cashier reads
+// the one sentence for it, without "保存失败，错误代码：" in front, the checkout stays open, and
+// the same confirm key then stores the sale.
+TEST_F(QuickForms, AServerFailureReadsAsOneSentenceAndTheSaleIsStoredOnTheRetry)
+{
+    QSqlDatabase killer = database.database.open(QStringLiteral("killer"));
+    const QString pid = Text("select pg_backend_pid()");
+    bool killed = false;
+    gQuickSaleStepHook = [&](int at) {
+        if (at == 2 && !killed)
+            killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ", 5000)");
+    };
+    OnModal<TF_Jz>([&](TF_Jz &form) {
+        PressKeys(form, "20");
+        Press(form, "确认结账");
+        EXPECT_TRUE(killed);
+        EXPECT_EQ(prompts.Texts(), QStringList{OperatorSentence(QString(), true)});
+        prompts.Clear();
+        ASSERT_TRUE(form.isVisible());
+        Press(form, "确认结账");
+        if (form.isVisible()) {
+            ADD_FAILURE() << "still open: " << prompts.Texts().join(' ').toStdString();
+            form.reject();
+        }
+    });
+    EXPECT_TRUE(ShowQuickCheckout({Line("G1", "汉堡", "12", "1")}));
+    gQuickSaleStepHook = nullptr;
+    killer.close();
+    EXPECT_EQ(Text("select concat_ws('/', count(*), trim_scale(sum(bCash)), trim_scale(sum(bIncomeM))) from ReckonBF"),
+              "1/12/12");
 }
 
 // Esc leaves the checkout with nothing written and nothing printed.

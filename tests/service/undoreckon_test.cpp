@@ -105,14 +105,14 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
     EXPECT_EQ(Text("select string_agg(tID || '=' || tState, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"),
               "B1=1,B2=1");
     // At the rate and price settled, served and sent; the gift as settled; the set-meal group kept; the
-    // dish's cost as settled (its recipe's ingredients in the depot: 200 × 0.02).
+    // dish's cost as settled (its recipe's ingredients in the depot: 200 × 0.02), the beer's its depot's 4.
     EXPECT_EQ(Text("select string_agg(concat_ws('/', dBillID = '" + kB1 + "', dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, "
                    "dAgioPrice, dState, dGoodsState, dIsTemp, dMealId, dMealAutoID, dIsAttributeMeal, dGspec, dCostPrice), "
                    "',' order by dBillID, dGoodsID, dState, dMealAutoID) from BillDetail where dBillID in ('" + kB1 + "', '" + kB2 + "')"),
               "t/G001/1.0000/71.0000/0.5000/35.5000/0/7/0//0/0/大/4.0000,"
               "t/G003/2.0000/0.0000/1.0000/0.0000/0/7/0/T1/7/1//0.0000,"
               "t/G003/1.0000/2.0000/0.0000/0.0000/2/7/0//0/0//0.0000,"
-              "f/G002/6.0000/10.0000/1.0000/10.0000/0/7/0//0/0//0.0000");
+              "f/G002/6.0000/10.0000/1.0000/10.0000/0/7/0//0/0//4.0000");
     EXPECT_EQ(Text("select concat_ws('/', cMoney, cIntegral, cLastInteg, cCount, cSum) from Custom"), "100.0000/20/20/0/0.0000");
     EXPECT_EQ(Text("select string_agg(sGoodsID || '=' || sNum, ',' order by sGoodsID) from StockInfo"), stockBefore);
     for (const char *table : {"ReckonBF", "ReckonDT", "ReckonIC", "ReckonDM", "ReckonDTDosage"})

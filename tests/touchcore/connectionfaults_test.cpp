@@ -272,7 +272,7 @@ TEST_F(ConnectionFaults, AConnectionEndedMidSaleReadsAsOneSentence)
     const QList<long long> before = Stored();
     const QString said = QuickSale();
     gQuickSaleStepHook = nullptr;
-    EXPECT_EQ(said, "保存失败，错误代码：" + OperatorSentence(QString(), true));
+    EXPECT_EQ(said, OperatorSentence(QString(), true));
     EXPECT_EQ(Stored(), before);
     // The next try runs on a new connection.
     EXPECT_EQ(QuickSale(), "");

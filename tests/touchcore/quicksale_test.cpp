@@ -6,6 +6,7 @@
 #include "service/billguard.h"
 #include "tests/desk/tableservice.h"
 
+#include "core/sqlstate.h"
 #include "core/textutil.h"
 #include "stock/stockdocs.h"
 #include "touchcore/quicksalemodel.h"
@@ -342,7 +343,8 @@ TEST_F(QuickSale, AConnectionEndedMidCommitLeavesNothing)
         gQuickSaleStepHook = nullptr;
         EXPECT_TRUE(killed);
         EXPECT_FALSE(done.Committed);
-        EXPECT_TRUE(done.Message.startsWith("保存失败，错误代码：")) << done.Message.toStdString();
+        // One sentence, without the words the sale's own refusals carry.
+        EXPECT_TRUE(IsFailureSentence(done.Message)) << done.Message.toStdString();
         g.close();
         ASSERT_TRUE(g.open());
         EXPECT_EQ(Everything(), before);

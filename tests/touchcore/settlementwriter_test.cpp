@@ -163,3 +163,48 @@ TEST_F(SettlementWriter, TheSameSaleBooksTheSameWhoeverSettles)
         EXPECT_TRUE(b.Settled && b.PayMoney == M("120") && b.Balance == M("50")) << b.BillID.toStdString();
     EXPECT_TRUE(ReadCashierBills(*order, true).empty());
 }
+
+// A sold line's unit cost has one rule whoever sells: a goods kept in stock costs its depot's
+// moving average where the depot has one, else its own cost price; a goods not kept in stock its
+// own cost price; a recipe dish the sum of its ingredients by the same rule. The front desk's
+// recipe record books the ingredients at that cost too.
+TEST_F(SettlementWriter, ALinesCostIsOneRuleWhoeverSells)
+{
+    // The soup: three portions of I01 (own cost 0.60) and one of I02 (own cost 1.20).
+    Exec("update GoodsInfo set gStockM = 0.6 where gID = 'I01'");
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gStockM) values "
+         "('I02', 2, '香菇', 'XG', '份', 0, 0, 1.2)");
+    Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('R01', 'I02', 1)");
+    const struct {
+        const char *what;
+        int beerKept;     // G002's gUseStock
+        const char *rows; // the depot's rows (quantity 100 each), "" for none
+        const char *beer, *soup;
+    } cases[] = {
+        {"the depot's averages", 1, "('G002', 3.2), ('I01', 0.5), ('I02', 2)", "3.2", "3.5"},
+        {"no rows in the depot: own cost prices", 1, "", "4", "3"},
+        {"rows without an average yet: own cost prices", 1, "('G002', 0), ('I01', 0), ('I02', 0)", "4", "3"},
+        {"a goods not kept in stock: its own cost price", 0, "('G002', 3.2), ('I01', 0.5), ('I02', 2)", "4", "3.5"},
+        {"some rows: each goods by itself", 1, "('I02', 2)", "4", "3.8"},
+    };
+    for (const auto &c : cases) {
+        for (const TSource source : {TSource::Desk, TSource::Terminal, TSource::Quick}) {
+            SCOPED_TRACE(std::string(c.what) + ", source " + std::to_string(int(source)));
+            Exec("delete from StockInfo");
+            if (*c.rows)
+                Exec(QString("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', g, 100, p "
+                             "from (values %1) v(g, p)").arg(c.rows));
+            Exec(QString("update GoodsInfo set gUseStock = %1 where gID = 'G002'").arg(c.beerKept));
+            Exec("update Custom set cMoney = 500 where cId = 'M01'");
+            const QString doc = Settle(source);
+            ASSERT_FALSE(doc.isEmpty());
+            EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, trim_scale(dCostPrice)), ' ' order by dGoodsID) "
+                           "from ReckonDT where dDocNo = '" + doc + "'"),
+                      QString("G002/%1 R01/%2").arg(c.beer, c.soup));
+            if (source == TSource::Desk)
+                EXPECT_EQ(Text("select trim_scale(sum(r.BDosMoney) / 2) from ReckonDTDosage r join BillInfo b on b.bID = r.BBillID "
+                               "where b.bDocNo = '" + doc + "'"),
+                          c.soup);
+        }
+    }
+}
