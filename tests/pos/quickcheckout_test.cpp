@@ -219,7 +219,7 @@ TEST_F(QuickForms, AServerFailureReadsAsOneSentenceAndTheSaleIsStoredOnTheRetry)
         if (at == 2 && !killed)
             killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ", 5000)");
     };
-    OnModal<TF_Jz>([&](TF_Jz &form) {
+    OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
         PressKeys(form, "20");
         Press(form, "确认结账");
         EXPECT_TRUE(killed);
