@@ -2,52 +2,56 @@
 
 // What a report form reads with. Listings reach a year of settlements, so a form reads on a
 // connection of its own (con_Global stays free for the other tabs and the timers), each query
-// in one REPEATABLE READ snapshot. A listing's statement runs once, into a temporary table of
-// the connection (the server may run it in parallel, which it never does for a cursor); the
-// count and the sums are read from that table and the rows from it as the grid scrolls, in the
-// statement's order. The snapshot ends as soon as the query has read: no transaction stays
-// open while the person looks at the rows, so no other station waits for a report tab. A
-// re-sort or a detail reads again in a snapshot of its own; an export reads the rows shown.
+// in one REPEATABLE READ snapshot. The connection lives on a worker thread of the form: every
+// statement runs there while the window goes on painting and taking input, and a query the
+// person no longer wants is stopped on the server (Cancel). A listing's statement runs once,
+// into a temporary table of the connection (the server may run it in parallel, which it never
+// does for a cursor); the count and the sums are read from that table and the rows from it as
+// the grid scrolls, in the statement's order. The snapshot ends as soon as the query has read:
+// no transaction stays open while the person looks at the rows, so no other station waits for
+// a report tab. A re-sort or a detail reads again in a snapshot of its own; an export reads the
+// rows shown.
 
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
+#include "reports/forms/reportsession.h"
+#include "reports/forms/reportworker.h"
 
 #include <QList>
 #include <QPair>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
-
-// A statement and the values of its ":name" parameters.
-struct TBoundSql {
-    QString Text;
-    QList<QPair<QString, QVariant>> Params;
-    // The rows it reads are wide (bills): planned with a row priced higher (CreateTable).
-    bool WideRows = false;
-
-    void Bind(const QString &name, const QVariant &value) { Params.append({name, value}); }
-    bool IsEmpty() const { return Text.isEmpty(); }
-};
 
 class TReportConnection {
 public:
-    // Opens the data module's worker connection under a name of its own; throws EDatabaseError.
+    // Starts the worker and opens the data module's worker connection on it; throws
+    // EDatabaseError.
     TReportConnection();
+    // Stops a query still running and closes the connection.
     ~TReportConnection();
     TReportConnection(const TReportConnection &) = delete;
     TReportConnection &operator=(const TReportConnection &) = delete;
 
-    QSqlDatabase Db() const;
+    // Runs `work` on the worker with the connection, the window's events going on meanwhile;
+    // once the query is stopped, without them (what is left of it reads nothing and ends at
+    // once, and nothing the person does meanwhile runs under it).
+    void Run(const std::function<void(TReportSession &)> &work);
+    // Runs `work` on the worker and waits for it without running events: short reads only.
+    void RunNow(const std::function<void(TReportSession &)> &work);
+    // Runs `work` on the worker before what follows, without waiting (a clean-up).
+    void RunLater(const std::function<void(TReportSession &)> &work);
     // True inside a snapshot (TReportSnapshot).
     bool InSnapshot() const { return m_inSnapshot; }
     // Counts the connections: a table of rows of an earlier one went with it.
-    int Generation() const { return m_generation; }
+    int Generation() const { return m_session->Generation(); }
     // Every row of `sql`, in the current snapshot when one is open, else in the statement's own.
     void Open(TQuery &query, const TBoundSql &sql);
-    // Runs `sql` into the new temporary table `name`; throws EDatabaseError.
-    void CreateTable(const QString &name, const TBoundSql &sql);
+    // Runs `sql` into the new temporary table `name`; false when the query was stopped and no
+    // table made. Throws EDatabaseError.
+    bool CreateTable(const QString &name, const TBoundSql &sql);
     QString NewTableName() { return QStringLiteral("report_rows_%1").arg(++m_tables); }
     // Runs a statement without rows on this connection; throws EDatabaseError.
     void Exec(const QString &sql);
@@ -55,12 +59,23 @@ public:
     // statement of this class does it first. Throws EDatabaseError(kConnectionLostText).
     void ReopenIfClosed();
 
+    // Stops the query under way: the server's statement ends, and every read after it gives no
+    // rows until Resume (the form then reads afresh).
+    void Cancel() { m_session->Cancel(); }
+    void Resume() { m_session->Resume(); }
+    bool Cancelled() const { return m_session->Cancelled(); }
+    // A statement handed to the worker has not ended (a caller further down the stack awaits
+    // it): a grid scrolled meanwhile reads no more rows till it ends.
+    bool Busy() const { return m_worker.Busy(); }
+    // Called when the last statement awaited has ended.
+    void OnIdle(std::function<void()> idle) { m_worker.Idle = std::move(idle); }
+
 private:
     friend class TReportSnapshot;
 
-    QString m_name;
+    TReportWorker m_worker;
+    std::unique_ptr<TReportSession> m_session; // made, used and closed on the worker
     bool m_inSnapshot = false;
-    int m_generation = 0;
     int m_tables = 0;
 };
 
@@ -147,4 +162,5 @@ private:
     TReportRows::TPosition m_read;
     int m_total = 0;
     QList<Money> m_sums; // per column; summed columns only; empty: summed from the rows held
+    int m_serial = 0;    // counts the reads and closes
 };
