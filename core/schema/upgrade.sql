@@ -413,3 +413,12 @@ END
 $$;
 -- @group
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(bDate, 10) FROM ReckonBF;
+
+-- @step 17
+-- A goods item's member customers over every settlement: its lines with their settlement number
+-- and figures from one index, and the settlements that have a member from another, so the read
+-- touches neither the lines' nor the settlements' rows.
+-- @group
+CREATE INDEX reckondt_goods_lines ON ReckonDT (dGoodsID, dDocNo) INCLUDE (dGoodsName, dGoodsNum, dAgioPrice, dCostMoney);
+-- @group
+CREATE INDEX reckonbf_member ON ReckonBF (bDocNo) INCLUDE (bMebID) WHERE bMebID <> '';

@@ -69,7 +69,8 @@ const char kBackToVersion3[] =
     "drop trigger reckondt_mark_insert on ReckonDT; drop trigger reckondt_mark_update on ReckonDT;"
     "drop trigger reckondt_mark_delete on ReckonDT; drop function p_MarkReportLineDays;"
     "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute, SumDayBill, SumDayGift, SumDayPos, SumDayUser;"
-    "drop index reckondt_gift; drop index reckondt_goods; drop index billinfo_outtime; drop index appendminfo_date;"
+    "drop index reckondt_gift; drop index reckondt_goods; drop index reckondt_goods_lines; drop index reckonbf_member;"
+    " drop index billinfo_outtime; drop index appendminfo_date;"
     "drop table DocNumberSeq;"
     "drop index stockup_goods; drop index reckondtdosage_dosage_date;"
     "drop index depotinto_day, deintocancel_day, depotout_day, deoutcancel_day, storagemove_day,"
@@ -88,11 +89,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "19|4", "20|5", "21|6", "22|7", "23|8", "24|9", "25|10", "26|11", "27|12", "28|13", "29|14", "30|15", "31|16", "32|17"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "20|4", "21|5", "22|6", "23|7", "24|8", "25|9", "26|10", "27|11", "28|12", "29|13", "30|14", "31|15", "32|16", "33|17", "34|18"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "19|4", "20|5", "21|6", "22|7", "23|8", "24|9", "25|10", "26|11", "27|12", "28|13", "29|14", "30|15", "31|16", "32|17"}},
+         {"1|0", "2|1", "3|2", "4|3", "20|4", "21|5", "22|6", "23|7", "24|8", "25|9", "26|10", "27|11", "28|12", "29|13", "30|14", "31|15", "32|16", "33|17", "34|18"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,6 +122,6 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"18|17"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"19|18"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
