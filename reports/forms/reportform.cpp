@@ -411,7 +411,7 @@ bool TF_ReportForm::QueryOnce()
     try {
         if (!m_closing)
             Connection().Resume();
-        Connection().ReopenIfClosed();
+        // Each statement opens the connection again first when the server has closed it.
         if (ReadsDaySummaries() && !SumMarkedDays())
             return false;
         // One snapshot for the query's grids, committed once they have read.
@@ -437,6 +437,7 @@ bool TF_ReportForm::SumMarkedDays()
     constexpr int kDaysSummedAtOnce = 3;
     int marked = 0;
     Connection().Run([&marked, today](TReportSession &session) {
+        session.ReopenIfClosed();
         marked = MarkedSummaryDays(session.Db(), today);
         if (marked > 0 && marked <= kDaysSummedAtOnce)
             RefreshDaySummaries(session.Db(), today);

@@ -34,7 +34,7 @@ const QString kSessionSettings =
 
 } // namespace
 
-TReportSession::TReportSession()
+TReportSession::TReportSession(std::shared_ptr<TReportSessionState> state) : m_state(std::move(state))
 {
     // Sessions are opened on report workers and on the summaries' rebuild thread at once.
     static std::atomic<int> serial{0};
@@ -58,10 +58,10 @@ TReportSession::TReportSession()
 TReportSession::~TReportSession()
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_cancel)
-            PQfreeCancel(m_cancel);
-        m_cancel = nullptr;
+        std::lock_guard<std::mutex> hold(m_state->m_lock);
+        if (m_state->m_cancel)
+            PQfreeCancel(m_state->m_cancel);
+        m_state->m_cancel = nullptr;
     }
     {
         QSqlDatabase db = Db();
@@ -79,10 +79,10 @@ QSqlDatabase TReportSession::Db() const
 void TReportSession::TakeCancelHandle()
 {
     PGcancel *handle = PQgetCancel(Handle(Db()));
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (m_cancel)
-        PQfreeCancel(m_cancel);
-    m_cancel = handle;
+    std::lock_guard<std::mutex> hold(m_state->m_lock);
+    if (m_state->m_cancel)
+        PQfreeCancel(m_state->m_cancel);
+    m_state->m_cancel = handle;
 }
 
 void TReportSession::ReopenIfClosed()
@@ -91,7 +91,7 @@ void TReportSession::ReopenIfClosed()
     if (InSnapshot || !ConnectionLost(Db()))
         return;
     ReopenConnection(Db());
-    ++m_generation;
+    ++m_state->Generation;
     QSqlQuery q(Db());
     if (!q.exec(kSessionSettings))
         throw EDatabaseError(ServerText(q.lastError()));
@@ -106,7 +106,13 @@ void TReportSession::Exec(const QString &sql)
         throw EDatabaseError(ServerText(q.lastError()));
 }
 
-void TReportSession::Cancel()
+TReportSessionState::~TReportSessionState()
+{
+    if (m_cancel)
+        PQfreeCancel(m_cancel);
+}
+
+void TReportSessionState::Cancel()
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_cancelled = true;
@@ -119,13 +125,13 @@ void TReportSession::Cancel()
     }
 }
 
-void TReportSession::Resume()
+void TReportSessionState::Resume()
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_cancelled = false;
 }
 
-bool TReportSession::Cancelled() const
+bool TReportSessionState::Cancelled() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
     return m_cancelled;
@@ -133,23 +139,24 @@ bool TReportSession::Cancelled() const
 
 bool TReportSession::Guarded(const std::function<void()> &statement)
 {
+    TReportSessionState &state = *m_state;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_cancelled)
+        std::lock_guard<std::mutex> hold(state.m_lock);
+        if (state.m_cancelled)
             return false;
-        m_running = true;
+        state.m_running = true;
     }
     try {
         statement();
     } catch (const EDatabaseError &) {
-        std::lock_guard<std::mutex> hold(m_lock);
-        m_running = false;
-        if (m_cancelled)
+        std::lock_guard<std::mutex> hold(state.m_lock);
+        state.m_running = false;
+        if (state.m_cancelled)
             return false;
         throw;
     }
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_running = false;
+    std::lock_guard<std::mutex> hold(state.m_lock);
+    state.m_running = false;
     return true;
 }
 

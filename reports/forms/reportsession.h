@@ -1,7 +1,7 @@
 #pragma once
 
 // A report connection as the thread that opened it uses it: the session settings of a report,
-// the statements a report runs, and the stop of a query. Report forms reach it through their
+// the statements a report runs, and the stop of a query (which any thread may ask for). Report forms reach it through their
 // TReportConnection (reportsource.h), which keeps it on a worker thread; the day summaries'
 // own rebuild uses one directly on its thread.
 
@@ -16,6 +16,8 @@
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -41,19 +43,44 @@ struct TRowBatch {
     QList<QMetaType> Types;
 };
 
+// What other threads read of a session and how they stop its query: shared by the session and
+// whoever hands it statements.
+class TReportSessionState {
+public:
+    TReportSessionState() = default;
+    ~TReportSessionState();
+    TReportSessionState(const TReportSessionState &) = delete;
+    TReportSessionState &operator=(const TReportSessionState &) = delete;
+
+    // Stops the query: the statement the server runs now is cancelled, and until Resume every
+    // read gives no rows without asking the server (Open: no fields either; CreateTable: no
+    // table).
+    void Cancel();
+    void Resume();
+    bool Cancelled() const;
+    // Counts the connections: a table of rows of an earlier one went with it.
+    std::atomic<int> Generation{0};
+
+private:
+    friend class TReportSession;
+    mutable std::mutex m_lock; // the stop, the statement running and the cancel handle
+    bool m_cancelled = false;
+    bool m_running = false;
+    pg_cancel *m_cancel = nullptr;
+};
+
 class TReportSession {
 public:
     // Opens the data module's worker connection under a name of its own; throws EDatabaseError.
-    TReportSession();
+    explicit TReportSession(std::shared_ptr<TReportSessionState> state = std::make_shared<TReportSessionState>());
     ~TReportSession();
     TReportSession(const TReportSession &) = delete;
     TReportSession &operator=(const TReportSession &) = delete;
 
     QSqlDatabase Db() const;
     // True inside a snapshot: the connection is not opened again then.
-    std::atomic<bool> InSnapshot{false};
-    // Counts the connections: a table of rows of an earlier one went with it.
-    int Generation() const { return m_generation; }
+    bool InSnapshot = false;
+    int Generation() const { return m_state->Generation; }
     // Every row of `sql`, in the current snapshot when one is open, else in the statement's own.
     void Open(TQuery &query, const TBoundSql &sql);
     // Runs `sql` into the new temporary table `name`; false when the query was stopped and no
@@ -67,12 +94,10 @@ public:
     // statement of this class does it first. Throws EDatabaseError(kConnectionLostText).
     void ReopenIfClosed();
 
-    // Stops the query: the statement the server runs now is cancelled, and until Resume every
-    // read gives no rows without asking the server (Open: no fields either; CreateTable: no
-    // table). Callable from any thread.
-    void Cancel();
-    void Resume();
-    bool Cancelled() const;
+    // See TReportSessionState.
+    void Cancel() { m_state->Cancel(); }
+    void Resume() { m_state->Resume(); }
+    bool Cancelled() const { return m_state->Cancelled(); }
 
 private:
     // Runs `statement` unless the query is stopped; false when it was stopped, before or while
@@ -81,9 +106,5 @@ private:
     void TakeCancelHandle();
 
     QString m_name;
-    std::atomic<int> m_generation{0};
-    mutable std::mutex m_lock; // the stop, the statement running and the cancel handle
-    bool m_cancelled = false;
-    bool m_running = false;
-    pg_cancel *m_cancel = nullptr;
+    std::shared_ptr<TReportSessionState> m_state;
 };

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -37,37 +38,59 @@ void QueryFields(const TQuery &query, int from, QStringList &names, QList<QMetaT
 
 TReportConnection::TReportConnection()
 {
-    m_worker.Now([this] { m_session = std::make_unique<TReportSession>(); });
+    // The server's greeting is awaited by the worker, not by the window.
+    m_worker.Later([this] { Session(); });
 }
 
 TReportConnection::~TReportConnection()
 {
-    if (!m_session)
-        return;
     // What is still queued reads nothing; the connection is closed on the thread that opened it.
-    m_session->Cancel();
+    m_state->Cancel();
     m_worker.Now([this] { m_session.reset(); });
+}
+
+TReportSession &TReportConnection::Session()
+{
+    if (!m_session)
+        m_session = std::make_unique<TReportSession>(m_state);
+    return *m_session;
+}
+
+std::function<void()> TReportConnection::Bound(const std::function<void(TReportSession &)> &work)
+{
+    // A snapshot begins with its first statement, in the same hand-over to the worker.
+    const bool begin = std::exchange(m_beginPending, false);
+    return [this, work, begin] {
+        TReportSession &session = Session();
+        if (begin) {
+            // Not read only: a listing's rows are written to a temporary table of the connection.
+            session.Exec(QStringLiteral("begin transaction isolation level repeatable read"));
+            session.InSnapshot = true;
+        }
+        work(session);
+    };
 }
 
 void TReportConnection::Run(const std::function<void(TReportSession &)> &work)
 {
-    TReportSession *session = m_session.get();
-    if (session->Cancelled())
-        m_worker.Now([session, work] { work(*session); });
+    if (m_state->Cancelled())
+        m_worker.Now(Bound(work));
     else
-        m_worker.Aside([session, work] { work(*session); }, [session] { session->Cancel(); });
+        m_worker.Aside(Bound(work), [state = m_state] { state->Cancel(); });
 }
 
 void TReportConnection::RunNow(const std::function<void(TReportSession &)> &work)
 {
-    TReportSession *session = m_session.get();
-    m_worker.Now([session, work] { work(*session); });
+    m_worker.Now(Bound(work));
 }
 
 void TReportConnection::RunLater(const std::function<void(TReportSession &)> &work)
 {
-    TReportSession *session = m_session.get();
-    m_worker.Later([session, work] { work(*session); });
+    // A clean-up has nothing to do on a connection that never opened.
+    m_worker.Later([this, work = Bound(work)] {
+        if (m_session)
+            work();
+    });
 }
 
 void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
@@ -77,33 +100,12 @@ void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
     query = read;
 }
 
-bool TReportConnection::CreateTable(const QString &name, const TBoundSql &sql)
-{
-    bool made = false;
-    Run([&made, &name, &sql](TReportSession &session) { made = session.CreateTable(name, sql); });
-    return made;
-}
-
-void TReportConnection::Exec(const QString &sql)
-{
-    Run([&sql](TReportSession &session) { session.Exec(sql); });
-}
-
-void TReportConnection::ReopenIfClosed()
-{
-    Run([](TReportSession &session) { session.ReopenIfClosed(); });
-}
-
 TReportSnapshot::TReportSnapshot(TReportConnection &connection) : m_connection(connection)
 {
     if (connection.InSnapshot())
         return;
-    // Not read only: a listing's rows are written to a temporary table of the connection.
-    connection.Run([](TReportSession &session) {
-        session.Exec(QStringLiteral("begin transaction isolation level repeatable read"));
-        session.InSnapshot = true;
-    });
     connection.m_inSnapshot = true;
+    connection.m_beginPending = true;
     m_began = true;
 }
 
@@ -111,20 +113,30 @@ TReportSnapshot::~TReportSnapshot()
 {
     if (!m_began)
         return;
+    m_connection.m_inSnapshot = false;
+    // Nothing was read: nothing began.
+    if (std::exchange(m_connection.m_beginPending, false))
+        return;
     // A commit keeps the tables of rows; after a failure or a stop it ends the aborted snapshot.
     // It runs before any later statement, so nothing waits for it.
-    m_connection.m_inSnapshot = false;
     m_connection.RunLater([](TReportSession &session) {
         session.InSnapshot = false;
         QSqlQuery(session.Db()).exec(QStringLiteral("commit"));
     });
 }
 
-TReportRows::TReportRows(TReportConnection &connection, const TBoundSql &sql)
+TReportRows::TReportRows(TReportConnection &connection, const TBoundSql &sql,
+                         const std::function<void(TReportSession &, const QString &table)> &more)
     : m_connection(connection), m_table(connection.NewTableName()), m_generation(-1)
 {
+    bool made = false;
+    m_connection.Run([&](TReportSession &session) {
+        made = session.CreateTable(m_table, sql);
+        if (made && more)
+            more(session, m_table);
+    });
     // A stopped query makes no table: there is nothing to read or drop.
-    if (m_connection.CreateTable(m_table, sql))
+    if (made)
         m_generation = m_connection.Generation();
 }
 
@@ -169,6 +181,11 @@ std::vector<QList<QVariant>> TReportRows::Fetch(TPosition &at, int count)
             throw EDatabaseError(kReportRowsLostText);
         throw;
     }
+    return Take(batch, at);
+}
+
+std::vector<QList<QVariant>> TReportRows::Take(TRowBatch &batch, TPosition &at)
+{
     if (m_names.isEmpty()) {
         m_names = batch.Names;
         m_types = batch.Types;
@@ -179,16 +196,12 @@ std::vector<QList<QVariant>> TReportRows::Fetch(TPosition &at, int count)
     return std::move(batch.Rows);
 }
 
-TQuery TReportRows::Totals(const QStringList &fields)
+TBoundSql TReportRows::TotalsSql(const QString &table, const QStringList &fields)
 {
-    if (!Readable())
-        return TQuery();
     QString sql = QStringLiteral("select count(*) as report_count");
     for (const QString &field : fields)
         sql += QStringLiteral(", sum(%1)").arg(field);
-    TQuery q;
-    m_connection.Open(q, {sql + QStringLiteral(" from ") + m_table, {}});
-    return q;
+    return {sql + QStringLiteral(" from ") + table, {}};
 }
 
 void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, bool all, const TBoundSql &totals)
@@ -213,18 +226,19 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
         QueryFields(rows, 0, names, types);
         first = QueryRows(rows, 0);
     } else {
-        table = std::make_shared<TReportRows>(connection, sql);
         QStringList fields;
         for (int c = 0; c < Columns().size(); ++c)
             if (Columns()[c].Footer == TGridColumn::fkSum) {
                 fields << Columns()[c].FieldName;
                 summed << c;
             }
-        if (!totals.IsEmpty())
-            connection.Open(sums, totals);
-        else
-            sums = table->Totals(fields);
-        first = table->Fetch(read, kFirstRows);
+        // The statement, the count and sums and the first rows in one hand-over to the worker.
+        TRowBatch batch;
+        table = std::make_shared<TReportRows>(connection, sql, [&](TReportSession &session, const QString &name) {
+            session.Open(sums, totals.IsEmpty() ? TReportRows::TotalsSql(name, fields) : totals);
+            batch = session.Fetch(name, read.After, kFirstRows);
+        });
+        first = table->Take(batch, read);
         names = table->FieldNames();
         types = table->FieldTypes();
     }

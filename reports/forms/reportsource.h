@@ -27,8 +27,8 @@
 
 class TReportConnection {
 public:
-    // Starts the worker and opens the data module's worker connection on it; throws
-    // EDatabaseError.
+    // Starts the worker, which opens the data module's worker connection before its first
+    // statement (a failure to open is thrown by that statement, which tries again).
     TReportConnection();
     // Stops a query still running and closes the connection.
     ~TReportConnection();
@@ -46,24 +46,17 @@ public:
     // True inside a snapshot (TReportSnapshot).
     bool InSnapshot() const { return m_inSnapshot; }
     // Counts the connections: a table of rows of an earlier one went with it.
-    int Generation() const { return m_session->Generation(); }
-    // Every row of `sql`, in the current snapshot when one is open, else in the statement's own.
+    int Generation() const { return m_state->Generation; }
+    // Every row of `sql`, in the current snapshot when one is open, else in the statement's own;
+    // the connection is opened again first when the server has closed it (outside a snapshot).
     void Open(TQuery &query, const TBoundSql &sql);
-    // Runs `sql` into the new temporary table `name`; false when the query was stopped and no
-    // table made. Throws EDatabaseError.
-    bool CreateTable(const QString &name, const TBoundSql &sql);
     QString NewTableName() { return QStringLiteral("report_rows_%1").arg(++m_tables); }
-    // Runs a statement without rows on this connection; throws EDatabaseError.
-    void Exec(const QString &sql);
-    // Opens the connection again when the server has closed it (outside a snapshot); every
-    // statement of this class does it first. Throws EDatabaseError(kConnectionLostText).
-    void ReopenIfClosed();
 
     // Stops the query under way: the server's statement ends, and every read after it gives no
     // rows until Resume (the form then reads afresh).
-    void Cancel() { m_session->Cancel(); }
-    void Resume() { m_session->Resume(); }
-    bool Cancelled() const { return m_session->Cancelled(); }
+    void Cancel() { m_state->Cancel(); }
+    void Resume() { m_state->Resume(); }
+    bool Cancelled() const { return m_state->Cancelled(); }
     // A statement handed to the worker has not ended (a caller further down the stack awaits
     // it): a grid scrolled meanwhile reads no more rows till it ends.
     bool Busy() const { return m_worker.Busy(); }
@@ -72,10 +65,17 @@ public:
 
 private:
     friend class TReportSnapshot;
+    // `work` for the worker, after the begin of a snapshot that waits for its first statement.
+    std::function<void()> Bound(const std::function<void(TReportSession &)> &work);
 
+    // The session, opened on the worker when it is not.
+    TReportSession &Session();
+
+    std::shared_ptr<TReportSessionState> m_state = std::make_shared<TReportSessionState>();
     TReportWorker m_worker;
     std::unique_ptr<TReportSession> m_session; // made, used and closed on the worker
     bool m_inSnapshot = false;
+    bool m_beginPending = false;
     int m_tables = 0;
 };
 
@@ -101,7 +101,10 @@ inline const QString kReportRowsLostText =
 // connection, dropped with this object. Read a batch at a time from any position.
 class TReportRows {
 public:
-    TReportRows(TReportConnection &connection, const TBoundSql &sql);
+    // `more` runs on the worker right after the table is made, in the same hand-over (the
+    // count, the sums and the first rows are read with it); not when the query was stopped.
+    TReportRows(TReportConnection &connection, const TBoundSql &sql,
+                const std::function<void(TReportSession &, const QString &table)> &more = {});
     ~TReportRows();
     TReportRows(const TReportRows &) = delete;
     TReportRows &operator=(const TReportRows &) = delete;
@@ -114,8 +117,10 @@ public:
     // The next `count` rows after `at` (fewer at the end, which then marks `at`); the field
     // names and types are known after the first read.
     std::vector<QList<QVariant>> Fetch(TPosition &at, int count);
-    // A row of the count and the sums of `fields` over every row.
-    TQuery Totals(const QStringList &fields);
+    // Takes a batch read at `at` on the worker, as Fetch does.
+    std::vector<QList<QVariant>> Take(TRowBatch &batch, TPosition &at);
+    // A row of the count and the sums of `fields` over every row of table `table`.
+    static TBoundSql TotalsSql(const QString &table, const QStringList &fields);
     // False once the connection was opened again: the table went with the old one.
     bool Readable() const;
     const QStringList &FieldNames() const { return m_names; }
