@@ -227,6 +227,8 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
 
 TF_ReportForm::~TF_ReportForm()
 {
+    if (m_connection)
+        m_connection->OnIdle({});
     // A grid's rows are a table of the form's connection: let them go while it is still open
     // (the grids, children of the form, outlive its members).
     for (TReportGrid *grid : findChildren<TReportGrid *>())
