@@ -399,8 +399,9 @@ void TF_ReportForm::Query()
     QueryBar->show();
     do {
         m_requery = false;
-        if (!QueryOnce())
-            return; // the form went away while the summaries were summed
+        // The form may go away while the summaries are summed, or under a dialog of its query.
+        if (!QueryOnce() || !self)
+            return;
     } while (m_requery && !m_closing);
     m_querying = false;
     QueryBar->hide();

@@ -3,39 +3,27 @@
 #include <QEventLoop>
 #include <QMetaObject>
 
-#include <condition_variable>
-#include <mutex>
 
-// One piece of work: the worker marks it done and wakes the caller, whichever way it waits.
-struct TReportWorker::TJob {
-    std::function<void()> Work;
-    std::mutex Lock;
-    std::condition_variable Ended;
-    bool Done = false;
-    std::exception_ptr Failure;
-    QEventLoop *Loop = nullptr; // the caller's, while it runs events
-
-    void Run()
-    {
-        try {
-            Work();
-        } catch (...) {
-            Failure = std::current_exception();
-        }
-        std::lock_guard<std::mutex> hold(Lock);
-        Done = true;
-        Ended.notify_all();
-        // Posted to the caller's loop, which stays until the caller has taken it off here.
-        if (Loop)
-            QMetaObject::invokeMethod(Loop, &QEventLoop::quit, Qt::QueuedConnection);
+void TReportWorker::TJob::Run()
+{
+    try {
+        Work();
+    } catch (...) {
+        Failure = std::current_exception();
     }
+    std::lock_guard<std::mutex> hold(Lock);
+    Done = true;
+    Ended.notify_all();
+    // Posted to the caller's loop, which stays until the caller has taken it off here.
+    if (Loop)
+        QMetaObject::invokeMethod(Loop, &QEventLoop::quit, Qt::QueuedConnection);
+}
 
-    void AwaitNow()
-    {
-        std::unique_lock<std::mutex> hold(Lock);
-        Ended.wait(hold, [this] { return Done; });
-    }
-};
+void TReportWorker::TJob::AwaitNow()
+{
+    std::unique_lock<std::mutex> hold(Lock);
+    Ended.wait(hold, [this] { return Done; });
+}
 
 TReportWorker::TReportWorker()
 {

@@ -9,8 +9,13 @@
 
 #include <QThread>
 
+#include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
+
+class QEventLoop;
 
 class TReportWorker {
 public:
@@ -35,7 +40,18 @@ public:
     std::function<void()> Idle;
 
 private:
-    struct TJob;
+    // One piece of work: the worker marks it done and wakes the caller, whichever way it waits.
+    struct TJob {
+        std::function<void()> Work;
+        std::mutex Lock;
+        std::condition_variable Ended;
+        bool Done = false;
+        std::exception_ptr Failure;
+        QEventLoop *Loop = nullptr; // the caller's, while it runs events
+
+        void Run();
+        void AwaitNow();
+    };
     std::shared_ptr<TJob> Post(const std::function<void()> &work);
     void Ended();
 

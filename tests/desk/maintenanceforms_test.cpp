@@ -343,8 +343,8 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"19:0", "20:1", "21:2", "22:3", "23:4", "24:5", "25:6", "26:7", "27:8", "28:9", "29:10", "30:11",
-                           "31:12", "32:13", "33:14", "34:15", "35:16", "36:17"}));
+              QStringList({"20:0", "21:1", "22:2", "23:3", "24:4", "25:5", "26:6", "27:7", "28:8", "29:9", "30:10", "31:11",
+                           "32:12", "33:13", "34:14", "35:15", "36:16", "37:17", "38:18"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
