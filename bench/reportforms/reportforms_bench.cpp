@@ -8,7 +8,9 @@
 // figure beside the same figure summed raw. "--only TEXT" times only the forms whose name holds
 // TEXT ("收银查询/收银明细"). "--busy" reads a busy restaurant's year instead (109,800
 // settlements with 8 lines each, database "hall_bench_busy"), "--month" that year's December
-// alone ("hall_bench_month"). "--warm" reads each range once before timing it.
+// alone ("hall_bench_month"), "--busy3" three such years (2022 to 2024, "hall_bench_busy3").
+// "--warm" reads each range once before timing it. Beside each time: the longest the window's
+// event loop was blocked meanwhile ("blocked s").
 #include "controls/kwcombobox.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
@@ -45,6 +47,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -54,6 +57,40 @@ struct TTimed {
     QString what;
     double seconds;
     int total;
+    double blocked = -1; // the longest the window's events waited meanwhile, in seconds
+};
+
+// The longest stretch the window's event loop ran nothing while a query ran: a timer of a few
+// milliseconds notes when it is served, the longest time between two services (and from the
+// start to the first, from the last to the end) is the longest the window was blocked.
+class TBlockMeter {
+public:
+    TBlockMeter()
+    {
+        m_timer.setInterval(kTick);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+    double Longest()
+    {
+        Tick();
+        m_timer.stop();
+        return m_longest / 1e9;
+    }
+
+private:
+    static constexpr int kTick = 5; // ms
+    void Tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
 };
 
 // "--only TEXT": only the forms whose name holds TEXT are timed.
@@ -83,9 +120,10 @@ TTimed Run(TF_ReportForm &form, const QString &what, const QString &range, std::
         TriggerQuick(form, range);
     QElapsedTimer t;
     t.start();
+    TBlockMeter meter;
     TriggerQuick(form, range);
     const double seconds = Seconds(t);
-    return {what + " " + range, seconds, grid()->Model()->TotalCount()};
+    return {what + " " + range, seconds, grid()->Model()->TotalCount(), meter.Longest()};
 }
 
 // The quick range chosen and what it shows drawn.
@@ -104,8 +142,9 @@ TTimed RunChart(TF_ReportForm &form, const QString &what, const QString &range, 
         PickQuick(form, range);
     QElapsedTimer t;
     t.start();
+    TBlockMeter meter;
     PickQuick(form, range);
-    return {what + " " + range, Seconds(t), points()};
+    return {what + " " + range, Seconds(t), points(), meter.Longest()};
 }
 
 // The goods sales, business periods, usage summaries and trend charts at "所有" and "上月".
@@ -131,10 +170,12 @@ QList<TTimed> SalesTimes()
             times << Run(form, "商品销售排行", range, [&] { return form.GoodsGrid; });
             QElapsedTimer t;
             t.start();
+            TBlockMeter meter;
             form.ReadType();
             form.ReadTrend();
             form.ReadClients();
-            times << TTimed{"商品销售排行/本类、走势、客户 " + range, Seconds(t), form.ClientGrid->Model()->TotalCount()};
+            times << TTimed{"商品销售排行/本类、走势、客户 " + range, Seconds(t), form.ClientGrid->Model()->TotalCount(),
+                            meter.Longest()};
         }
         {
             TF_PeriodStati form;
@@ -271,6 +312,7 @@ int main(int argc, char **argv)
     InitGlobals(folder.path());
 
     const TBenchYear &year = app.arguments().contains(QStringLiteral("--busy"))    ? kBusyYear
+                             : app.arguments().contains(QStringLiteral("--busy3")) ? kBusyThreeYears
                              : app.arguments().contains(QStringLiteral("--month")) ? kBusyDecember
                                                                                    : kYear;
     const TConnectionSettings settings = OpenBenchYear(rebuild, year);
@@ -410,10 +452,10 @@ int main(int argc, char **argv)
         }
         std::printf("Running figures: slowest of 20 refreshes %.1f ms\n", slowest * 1000);
     }
-    std::printf("\n%-40s %8s %10s\n", "form and range", "seconds", "rows");
+    std::printf("\n%-40s %8s %10s %10s\n", "form and range", "seconds", "rows", "blocked s");
     for (const TTimed &t : times)
         if (t.seconds >= 0 && !Skipped(t.what))
-            std::printf("%-40s %8.3f %10d\n", qPrintable(t.what), t.seconds, t.total);
+            std::printf("%-40s %8.3f %10d %10.3f\n", qPrintable(t.what), t.seconds, t.total, t.blocked);
     if (!gOnly.isEmpty()) {
         DM = nullptr;
         return 0;

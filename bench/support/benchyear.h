@@ -6,7 +6,8 @@
 // PGHOST/PGPORT/PGUSER/PGPASSWORD and kept for the next run of any benchmark that uses it.
 // A busy restaurant's year (300 settlements a day with 8 lines each: 109,800 settlements) is
 // built the same way into "hall_bench_busy", and its December alone into "hall_bench_month" (a
-// month's reports there against the same month with a year before it).
+// month's reports there against the same month with a year before it); three such years, 2022
+// to 2024, into "hall_bench_busy3".
 
 #include "core/datamodule.h"
 #include "tests/support/testdatabase.h"
@@ -27,11 +28,13 @@ struct TBenchYear {
     int PerDay;
     int Lines;
     int First = 1;
+    const char *FirstDay = "2024-01-01"; // the day of settlement 0
 };
 
 inline constexpr TBenchYear kYear{"hall_bench_year", 500000, 1367, 10};
 inline constexpr TBenchYear kBusyYear{"hall_bench_busy", 109800, 300, 8};
 inline constexpr TBenchYear kBusyDecember{"hall_bench_month", 109800, 300, 8, 300 * 335};
+inline constexpr TBenchYear kBusyThreeYears{"hall_bench_busy3", 328800, 300, 8, 1, "2022-01-01"};
 
 inline void Exec(QSqlDatabase db, const QString &sql)
 {
@@ -65,7 +68,7 @@ inline void BuildYear(QSqlDatabase db, const TBenchYear &year)
         "insert into Custom (cId, cName) select 'M' || lpad(m::text, 6, '0'), '会员' || m from generate_series(1, 50000) m",
         // The settlements: number n on day n / PerDay of the year.
         "create temporary table s as select n, 'ZD' || lpad(n::text, 7, '0') as doc,"
-        " to_char(timestamp '2024-01-01 10:00' + (n / " + perDay + ") * interval '1 day'"
+        " to_char(timestamp '" + QString::fromLatin1(year.FirstDay) + " 10:00' + (n / " + perDay + ") * interval '1 day'"
         "   + ((n % " + perDay + ") * " + spacing + ") * interval '1 second', 'YYYY-MM-DD HH24:MI:SS') as at"
         " from generate_series(" + QString::number(year.First) + ", " + QString::number(year.Settlements) + ") n",
         "insert into ReckonBF (bDocNo, bDate, bUser, bMebID, bPOSID, bConsumeM, bIncomeM, bCash, bICCard,"

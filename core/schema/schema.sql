@@ -1312,6 +1312,9 @@ CREATE INDEX reckondt_bill ON ReckonDT (dBillID);
 -- The gifts are a few of the lines; the sales of one goods.
 CREATE INDEX reckondt_gift ON ReckonDT (dDocNo) WHERE dState = 2;
 CREATE INDEX reckondt_goods ON ReckonDT (dGoodsID);
+-- A goods item's member customers over every settlement, read from these two indexes alone.
+CREATE INDEX reckondt_goods_lines ON ReckonDT (dGoodsID, dDocNo) INCLUDE (dGoodsName, dGoodsNum, dAgioPrice, dCostMoney);
+CREATE INDEX reckonbf_member ON ReckonBF (bDocNo) INCLUDE (bMebID) WHERE bMebID <> '';
 -- Gifts are counted by their own line time in the consumption summaries.
 CREATE INDEX reckondt_gift_time ON ReckonDT (dBeginTime) WHERE dState = 2;
 CREATE INDEX reckonic_docno ON ReckonIC (iDocNo);
@@ -1567,7 +1570,7 @@ CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
 CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

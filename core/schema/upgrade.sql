@@ -488,3 +488,12 @@ SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI'), s.sID, s.sGoodsID, 12, '',
 -- sends leaves them for the next send to print only what never printed.
 -- @group
 ALTER TABLE BillDetail ADD COLUMN dKitchenPrint smallint NOT NULL DEFAULT 0;
+
+-- @step 21
+-- A goods item's member customers over every settlement: its lines with their settlement number
+-- and figures from one index, and the settlements that have a member from another, so the read
+-- touches neither the lines' nor the settlements' rows.
+-- @group
+CREATE INDEX reckondt_goods_lines ON ReckonDT (dGoodsID, dDocNo) INCLUDE (dGoodsName, dGoodsNum, dAgioPrice, dCostMoney);
+-- @group
+CREATE INDEX reckonbf_member ON ReckonBF (bDocNo) INCLUDE (bMebID) WHERE bMebID <> '';

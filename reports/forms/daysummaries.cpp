@@ -280,7 +280,7 @@ QStringList RefreshDaySummariesAside(const QDate &today, const std::function<voi
     QObject receiver;
     QThread *worker = QThread::create([shared, today, &receiver, progress] {
         try {
-            TReportConnection connection;
+            TReportSession connection;
             shared->Days = RefreshDaySummaries(connection.Db(), today, [&](int done, int total) {
                 if (progress)
                     QMetaObject::invokeMethod(&receiver, [progress, done, total] { progress(done, total); },

@@ -97,7 +97,9 @@ TReportView ClientView()
     v.Select = QStringLiteral("select ReckonBF.bMebID, Custom.cName, ReckonDT.dGoodsID, ReckonDT.dGoodsName, ") + kLineMeasures
                + QStringLiteral(" from ReckonDT join ReckonBF on ReckonBF.bDocNo = ReckonDT.dDocNo"
                                 " join Custom on Custom.cId = ReckonBF.bMebID");
-    v.Where = QStringLiteral("ReckonDT.dGoodsID = :GoodsID");
+    // Settlements without a member join no customer; said here, the settlements with one are
+    // read from their own index rather than every settlement kept.
+    v.Where = QStringLiteral("ReckonDT.dGoodsID = :GoodsID and ReckonBF.bMebID <> ''");
     v.GroupBy = QStringLiteral("ReckonBF.bMebID, Custom.cName, ReckonDT.dGoodsID, ReckonDT.dGoodsName");
     v.OrderBy = QStringLiteral("SNum desc, SMoney desc");
     v.Few = true;

@@ -187,7 +187,7 @@ void TF_Report::FormResize()
 void RegisterReportForms()
 {
     StartupServices().SumReportDays = [](const std::function<void(int, int)> &progress) {
-        TReportConnection connection;
+        TReportSession connection;
         RefreshDaySummaries(connection.Db(), CurrentDateTime().date(), [&progress](int done, int total) {
             progress(done, total);
             return true;

@@ -12,7 +12,6 @@
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "foundation/waitcursor.h"
 #include "reports/dmreports.h"
 #include "reports/forms/daysummaries.h"
 #include "reports/forms/reportpictures.h"
@@ -206,6 +205,12 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     SummingBar->setFixedWidth(260);
     SummingBar->hide();
     ToolbarLayout->addWidget(SummingBar);
+    QueryBar = new QProgressBar(tools);
+    QueryBar->setObjectName(QStringLiteral("QueryBar"));
+    QueryBar->setRange(0, 0); // runs to and fro: a statement tells nothing of its progress
+    QueryBar->setFixedWidth(160);
+    QueryBar->hide();
+    ToolbarLayout->addWidget(QueryBar);
     main->addWidget(new TSidewaysBar(tools, this));
 
     QWidget *filters = Bar(this, QStringLiteral("Panel2"), 41);
@@ -257,6 +262,8 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
 
 TF_ReportForm::~TF_ReportForm()
 {
+    if (m_connection)
+        m_connection->OnIdle({});
     // A grid's rows are a table of the form's connection: let them go while it is still open
     // (the grids, children of the form, outlive its members).
     for (TReportGrid *grid : findChildren<TReportGrid *>())
@@ -304,8 +311,14 @@ TFilterValues TF_ReportForm::FilterValues() const
 
 TReportConnection &TF_ReportForm::Connection()
 {
-    if (!m_connection)
+    if (!m_connection) {
         m_connection = std::make_unique<TReportConnection>();
+        // A close asked for while a statement ran ends the form once its caller has unwound.
+        m_connection->OnIdle([this] {
+            if (m_closing)
+                QMetaObject::invokeMethod(this, [this] { done(m_closeResult); }, Qt::QueuedConnection);
+        });
+    }
     return *m_connection;
 }
 
@@ -410,21 +423,46 @@ void TF_ReportForm::Query()
     // reads the filters as they are then.
     if (!SummingBar->isHidden())
         return;
+    // A query asked for while one runs stops that one; it then runs with the filters as they are.
+    if (m_querying) {
+        m_requery = true;
+        Connection().Cancel();
+        return;
+    }
+    QPointer<TF_ReportForm> self(this);
+    m_querying = true;
+    QueryBar->show();
+    do {
+        m_requery = false;
+        // The form may go away while the summaries are summed, or under a dialog of its query.
+        if (!QueryOnce() || !self)
+            return;
+    } while (m_requery && !m_closing);
+    m_querying = false;
+    QueryBar->hide();
+}
+
+bool TF_ReportForm::QueryOnce()
+{
     for (TReportGrid *grid : Grids)
         grid->Close();
     try {
-        Connection().ReopenIfClosed();
+        if (!m_closing)
+            Connection().Resume();
+        // Each statement opens the connection again first when the server has closed it.
         if (ReadsDaySummaries() && !SumMarkedDays())
-            return;
-        TWaitCursor wait;
+            return false;
         // One snapshot for the query's grids, committed once they have read.
         TReportSnapshot snapshot(Connection());
         RunQuery();
     } catch (const EDatabaseError &e) {
         for (TReportGrid *grid : Grids)
             grid->Close();
-        ShowErrorDlg(e.Text());
+        // A stopped query's end is no failure: the next query or the close follows it.
+        if (!Connection().Cancelled())
+            ShowErrorDlg(e.Text());
     }
+    return true;
 }
 
 bool TF_ReportForm::SumMarkedDays()
@@ -432,15 +470,18 @@ bool TF_ReportForm::SumMarkedDays()
     // Days of settlements changed since the summaries were built are summed again first, on a
     // worker: a long time without a report leaves minutes of it, and the window stays usable.
     const QDate today = CurrentDateTime().date();
-    const int marked = MarkedSummaryDays(Connection().Db(), today);
     // A busy restaurant's day (1,400 settlements) is summed in about a quarter of a second: the
-    // few days of an ordinary morning are summed here at once.
+    // few days of an ordinary morning are summed at once, on the form's own worker.
     constexpr int kDaysSummedAtOnce = 3;
-    if (marked <= kDaysSummedAtOnce) {
-        if (marked > 0)
-            RefreshDaySummaries(Connection().Db(), today);
+    int marked = 0;
+    Connection().Run([&marked, today](TReportSession &session) {
+        session.ReopenIfClosed();
+        marked = MarkedSummaryDays(session.Db(), today);
+        if (marked > 0 && marked <= kDaysSummedAtOnce)
+            RefreshDaySummaries(session.Db(), today);
+    });
+    if (marked <= kDaysSummedAtOnce)
         return true;
-    }
     QPointer<TF_ReportForm> self(this);
     SummingBar->setRange(0, 0);
     SummingBar->show();
@@ -625,6 +666,14 @@ void TF_ReportForm::ChooseColumns(TReportGrid *grid)
 
 void TF_ReportForm::done(int result)
 {
+    // A statement still runs for code further down the stack, which goes on once it ends: the
+    // query stops, and the form closes when that code is done with it.
+    if (m_connection && m_connection->Busy()) {
+        m_closing = true;
+        m_closeResult = result;
+        m_connection->Cancel();
+        return;
+    }
     SaveGridLayouts(this);
     for (TReportGrid *grid : Grids)
         grid->Close();

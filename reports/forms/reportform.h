@@ -83,6 +83,8 @@ public:
     QPushButton *BitBtn1 = nullptr;
     // Shown while the day summaries are summed again before a query.
     QProgressBar *SummingBar = nullptr;
+    // Shown while a query runs on the form's worker; the window takes input meanwhile.
+    QProgressBar *QueryBar = nullptr;
 
     // The range texts "yyyy-mm-dd hh:mm".
     QString BeginText() const;
@@ -93,7 +95,8 @@ public:
     TFilterValues FilterValues() const;
     TReportConnection &Connection();
 
-    // "查询": a new snapshot, then the form's query.
+    // "查询": a new snapshot, then the form's query, run aside (the window goes on meanwhile).
+    // Asked for again while one runs, it stops that one and then runs afresh.
     void Query();
     // "打印预览" / "模板设置" / export / "设置显示列" as the menus run them.
     virtual void PrintPreview();
@@ -158,8 +161,14 @@ private:
     // Brings the day summaries up to date aside, the window usable and the progress shown;
     // false when the form went away meanwhile.
     bool SumMarkedDays();
+    // One run of the query; false when the form went away meanwhile.
+    bool QueryOnce();
 
     std::unique_ptr<TReportConnection> m_connection;
+    bool m_querying = false;
+    bool m_requery = false; // asked for again while running
+    bool m_closing = false; // closed while a statement ran
+    int m_closeResult = 0;
     QHash<QString, QWidget *> m_filterControls;
 };
 

@@ -1,36 +1,14 @@
 #include "reports/forms/reportsource.h"
 
-#include "core/datamodule.h"
 #include "core/reconnect.h"
 #include "core/prompts.h"
 
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
-#include <libpq-fe.h>
-
-#include <atomic>
 #include <iterator>
+#include <utility>
 
 namespace {
-
-PGconn *Handle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    // Qt names the handle's type after the typedef or after the struct behind it.
-    if (!handle.isValid()
-        || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
-        throw EDatabaseError(QStringLiteral("The report connection is not a PostgreSQL connection"));
-    return *static_cast<PGconn *const *>(handle.constData());
-}
-
-QString ParamText(const QVariant &value)
-{
-    return ToDatabaseValue(value).toString();
-}
 
 // The rows of `query` from field `from` on.
 std::vector<QList<QVariant>> QueryRows(const TQuery &query, int from)
@@ -58,77 +36,76 @@ void QueryFields(const TQuery &query, int from, QStringList &names, QList<QMetaT
 
 } // namespace
 
-namespace {
-
-// Settings of the report connection's session, given again when it is opened again.
-const QString kSessionSettings =
-    QStringLiteral("set random_page_cost = 1.1; set jit = off; set parallel_tuple_cost = 0.01;"
-                   " set parallel_setup_cost = 4000");
-
-} // namespace
-
 TReportConnection::TReportConnection()
 {
-    // Connections are also opened on the summaries' worker thread.
-    static std::atomic<int> serial{0};
-    m_name = QStringLiteral("report_%1").arg(++serial);
-    if (!DM)
-        throw EDatabaseError(QStringLiteral("No data module"));
-    QSqlDatabase db = DM->OpenWorkerConnection(m_name);
-    if (!db.isOpen())
-        throw EDatabaseError(ServerText(db.lastError()));
-    // A month of lines is found through the date and document indexes only when the planner
-    // believes random reads are cheap, as they are on a cached database; compiling the plan of
-    // a short report costs more than it saves. A listing's rows carry money worked out per row,
-    // which the planner prices as nearly free: passing rows from parallel workers is priced
-    // low, so a long listing is worked out by several processes. Starting those processes is
-    // priced higher than the server's default (it takes tens of milliseconds on a small
-    // machine), so a month's sums are not worked out by workers that cost more than they save.
-    Exec(kSessionSettings);
+    // The server's greeting is awaited by the worker, not by the window.
+    m_worker.Later([this] { Session(); });
 }
 
 TReportConnection::~TReportConnection()
 {
-    {
-        QSqlDatabase db = Db();
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_name);
+    // What is still queued reads nothing; the connection is closed on the thread that opened it.
+    m_state->Cancel();
+    m_worker.Now([this] { m_session.reset(); });
 }
 
-QSqlDatabase TReportConnection::Db() const
+TReportSession &TReportConnection::Session()
 {
-    return QSqlDatabase::database(m_name, false);
+    if (!m_session)
+        m_session = std::make_unique<TReportSession>(m_state);
+    return *m_session;
 }
 
-void TReportConnection::ReopenIfClosed()
+std::function<void()> TReportConnection::Bound(const std::function<void(TReportSession &)> &work)
 {
-    // Outside a snapshot only: the cursors of the old connection are gone with it.
-    if (m_inSnapshot || !ConnectionLost(Db()))
-        return;
-    ReopenConnection(Db());
-    ++m_generation;
-    QSqlQuery q(Db());
-    if (!q.exec(kSessionSettings))
-        throw EDatabaseError(ServerText(q.lastError()));
+    // A snapshot begins with its first statement, in the same hand-over to the worker.
+    const bool begin = std::exchange(m_beginPending, false);
+    return [this, work, begin] {
+        TReportSession &session = Session();
+        if (begin) {
+            // Not read only: a listing's rows are written to a temporary table of the connection.
+            session.Exec(QStringLiteral("begin transaction isolation level repeatable read"));
+            session.InSnapshot = true;
+        }
+        work(session);
+    };
 }
 
-void TReportConnection::Exec(const QString &sql)
+void TReportConnection::Run(const std::function<void(TReportSession &)> &work)
 {
-    ReopenIfClosed();
-    QSqlQuery q(Db());
-    if (!q.exec(sql))
-        throw EDatabaseError(ServerText(q.lastError()));
+    if (m_state->Cancelled())
+        m_worker.Now(Bound(work));
+    else
+        m_worker.Aside(Bound(work), [state = m_state] { state->Cancel(); });
+}
+
+void TReportConnection::RunNow(const std::function<void(TReportSession &)> &work)
+{
+    m_worker.Now(Bound(work));
+}
+
+void TReportConnection::RunLater(const std::function<void(TReportSession &)> &work)
+{
+    // A clean-up has nothing to do on a connection that never opened.
+    m_worker.Later([this, work = Bound(work)] {
+        if (m_session)
+            work();
+    });
+}
+
+void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
+{
+    TQuery read;
+    Run([&read, &sql](TReportSession &session) { session.Open(read, sql); });
+    query = read;
 }
 
 TReportSnapshot::TReportSnapshot(TReportConnection &connection) : m_connection(connection)
 {
-    if (connection.m_inSnapshot)
+    if (connection.InSnapshot())
         return;
-    // Not read only: a listing's rows are written to a temporary table of the connection.
-    connection.Exec(QStringLiteral("begin transaction isolation level repeatable read"));
     connection.m_inSnapshot = true;
+    connection.m_beginPending = true;
     m_began = true;
 }
 
@@ -137,78 +114,42 @@ TReportSnapshot::~TReportSnapshot()
     if (!m_began)
         return;
     m_connection.m_inSnapshot = false;
-    // A commit keeps the tables of rows; after a failure it ends the aborted snapshot.
-    QSqlQuery(m_connection.Db()).exec(QStringLiteral("commit"));
+    // Nothing was read: nothing began.
+    if (std::exchange(m_connection.m_beginPending, false))
+        return;
+    // A commit keeps the tables of rows; after a failure or a stop it ends the aborted snapshot.
+    // It runs before any later statement, so nothing waits for it.
+    m_connection.RunLater([](TReportSession &session) {
+        session.InSnapshot = false;
+        QSqlQuery(session.Db()).exec(QStringLiteral("commit"));
+    });
 }
 
-void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
-{
-    ReopenIfClosed();
-    query.SetConnection(Db());
-    query.SQL.clear();
-    query.SQL << sql.Text;
-    for (const auto &[name, value] : sql.Params)
-        if (TParam *p = query.Parameters().FindParam(name))
-            p->Value = value;
-    query.Open();
-}
-
-void TReportConnection::CreateTable(const QString &name, const TBoundSql &sql)
-{
-    ReopenIfClosed();
-    // The driver prepares statements by name, which a CREATE TABLE AS cannot be; libpq binds
-    // the parameters of one directly.
-    const TParsedSql parsed = ParseSqlParameters(sql.Text);
-    QList<QByteArray> values;
-    for (const QString &param : parsed.names) {
-        bool found = false;
-        for (const auto &[key, value] : sql.Params)
-            if (key.compare(param, Qt::CaseInsensitive) == 0) {
-                values << ParamText(value).toUtf8();
-                found = true;
-                break;
-            }
-        if (!found)
-            throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(param));
-    }
-    std::vector<const char *> pointers;
-    for (const QByteArray &v : values)
-        pointers.push_back(v.constData());
-    const QByteArray text = (QStringLiteral("create temporary table ") + name + QStringLiteral(" as ") + parsed.text).toUtf8();
-    // The planner prices reading a row at a hundredth of a page, however wide the row: to join
-    // a month's settlements to their bills it would read and hash every bill kept (wide rows of
-    // some seventy columns) rather than look the month's bills up by their settlement number,
-    // which takes a third of the time once a year of bills is kept. The higher price holds for
-    // this statement only (a setting of the snapshot, reset after it; a failed statement's
-    // rollback undoes it).
-    if (sql.WideRows)
-        Exec(QStringLiteral("set local cpu_tuple_cost = 0.05"));
-    PGresult *result = PQexecParams(Handle(Db()), text.constData(), static_cast<int>(pointers.size()), nullptr,
-                                    pointers.data(), nullptr, nullptr, 0);
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
-    const QString error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-    PQclear(result);
-    if (!ok)
-        throw EDatabaseError(error);
-    if (sql.WideRows)
-        Exec(QStringLiteral("reset cpu_tuple_cost"));
-}
-
-TReportRows::TReportRows(TReportConnection &connection, const TBoundSql &sql)
+TReportRows::TReportRows(TReportConnection &connection, const TBoundSql &sql,
+                         const std::function<void(TReportSession &, const QString &table)> &more)
     : m_connection(connection), m_table(connection.NewTableName()), m_generation(-1)
 {
-    m_connection.CreateTable(m_table, sql);
-    m_generation = m_connection.Generation();
+    bool made = false;
+    m_connection.Run([&](TReportSession &session) {
+        made = session.CreateTable(m_table, sql);
+        if (made && more)
+            more(session, m_table);
+    });
+    // A stopped query makes no table: there is nothing to read or drop.
+    if (made)
+        m_generation = m_connection.Generation();
 }
 
 TReportRows::~TReportRows()
 {
-    if (!Readable() || !m_connection.Db().isOpen())
+    if (!Readable())
         return;
     // A temporary table lasts as long as the connection: its rows are kept on the server till
     // it is dropped. Inside a failed snapshot the drop fails and the rollback removes it.
-    QSqlQuery q(m_connection.Db());
-    q.exec(QStringLiteral("drop table if exists ") + m_table);
+    m_connection.RunLater([table = m_table](TReportSession &session) {
+        if (session.Db().isOpen())
+            QSqlQuery(session.Db()).exec(QStringLiteral("drop table if exists ") + table);
+    });
 }
 
 bool TReportRows::Readable() const
@@ -218,50 +159,57 @@ bool TReportRows::Readable() const
 
 std::vector<QList<QVariant>> TReportRows::Fetch(TPosition &at, int count)
 {
-    std::vector<QList<QVariant>> rows;
     if (at.AtEnd || !Readable())
-        return rows;
-    // The table holds the rows in the order the statement gave them, one after another; its
-    // row addresses keep that order, and a range of them is read without the rows before it.
-    TQuery q;
+        return {};
+    TRowBatch batch;
+    bool lost = false;
     try {
-        m_connection.Open(q, {QStringLiteral("select cast(ctid as text) as report_position, * from %1 where ctid > cast(:after as tid)"
-                                             " limit %2")
-                                  .arg(m_table)
-                                  .arg(count),
-                              {{QStringLiteral("after"), at.After}}});
+        // A batch is read while the window waits: the view asks for it as it paints.
+        m_connection.RunNow([&](TReportSession &session) {
+            try {
+                batch = session.Fetch(m_table, at.After, count);
+            } catch (const EDatabaseError &) {
+                // A connection the server closed is opened again by the statement, without this
+                // table: the rows still to come are lost.
+                lost = session.Generation() != m_generation || ConnectionLost(session.Db());
+                throw;
+            }
+        });
     } catch (const EDatabaseError &) {
         at.AtEnd = true;
-        // A connection the server closed is opened again by the statement, without this table:
-        // the rows still to come are lost.
-        if (!Readable() || ConnectionLost(m_connection.Db()))
+        if (lost)
             throw EDatabaseError(kReportRowsLostText);
         throw;
     }
-    // The first field is the row's address.
-    if (m_names.isEmpty())
-        QueryFields(q, 1, m_names, m_types);
-    rows = QueryRows(q, 1);
-    if (q.RecordCount() > 0)
-        at.After = q.Value(q.RecordCount() - 1, 0).toString();
-    if (q.RecordCount() < count)
-        at.AtEnd = true;
-    return rows;
+    return Take(batch, at);
 }
 
-TQuery TReportRows::Totals(const QStringList &fields)
+std::vector<QList<QVariant>> TReportRows::Take(TRowBatch &batch, TPosition &at)
+{
+    if (m_names.isEmpty()) {
+        m_names = batch.Names;
+        m_types = batch.Types;
+    }
+    at.After = batch.After;
+    // A stopped query reads no rows: it ends here.
+    at.AtEnd = batch.AtEnd || batch.Rows.empty();
+    return std::move(batch.Rows);
+}
+
+TBoundSql TReportRows::TotalsSql(const QString &table, const QStringList &fields)
 {
     QString sql = QStringLiteral("select count(*) as report_count");
     for (const QString &field : fields)
         sql += QStringLiteral(", sum(%1)").arg(field);
-    TQuery q;
-    m_connection.Open(q, {sql + QStringLiteral(" from ") + m_table, {}});
-    return q;
+    return {sql + QStringLiteral(" from ") + table, {}};
 }
 
 void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, bool all, const TBoundSql &totals)
 {
     Close();
+    // The window takes input while the statements run: a later read or close of this model
+    // meanwhile is what it shows, and this read's rows are dropped.
+    const int serial = m_serial;
     // The count, the sums and the rows of one snapshot.
     TReportSnapshot snapshot(connection);
     std::shared_ptr<TReportRows> table;
@@ -278,21 +226,24 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
         QueryFields(rows, 0, names, types);
         first = QueryRows(rows, 0);
     } else {
-        table = std::make_shared<TReportRows>(connection, sql);
         QStringList fields;
         for (int c = 0; c < Columns().size(); ++c)
             if (Columns()[c].Footer == TGridColumn::fkSum) {
                 fields << Columns()[c].FieldName;
                 summed << c;
             }
-        if (!totals.IsEmpty())
-            connection.Open(sums, totals);
-        else
-            sums = table->Totals(fields);
-        first = table->Fetch(read, kFirstRows);
+        // The statement, the count and sums and the first rows in one hand-over to the worker.
+        TRowBatch batch;
+        table = std::make_shared<TReportRows>(connection, sql, [&](TReportSession &session, const QString &name) {
+            session.Open(sums, totals.IsEmpty() ? TReportRows::TotalsSql(name, fields) : totals);
+            batch = session.Fetch(name, read.After, kFirstRows);
+        });
+        first = table->Take(batch, read);
         names = table->FieldNames();
         types = table->FieldTypes();
     }
+    if (serial != m_serial)
+        return;
 
     m_connection = &connection;
     m_sql = sql;
@@ -312,6 +263,7 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
 
 void TReportModel::Close()
 {
+    ++m_serial;
     m_rows.reset();
     m_read = {};
     m_connection = nullptr;
@@ -322,7 +274,8 @@ void TReportModel::Close()
 
 bool TReportModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_rows && !m_read.AtEnd && m_rows->Readable();
+    // Not while the connection works for a caller further down: the window would wait for it.
+    return !parent.isValid() && m_rows && !m_read.AtEnd && m_rows->Readable() && !m_connection->Busy();
 }
 
 void TReportModel::fetchMore(const QModelIndex &parent)

@@ -2,65 +2,80 @@
 
 // What a report form reads with. Listings reach a year of settlements, so a form reads on a
 // connection of its own (con_Global stays free for the other tabs and the timers), each query
-// in one REPEATABLE READ snapshot. A listing's statement runs once, into a temporary table of
-// the connection (the server may run it in parallel, which it never does for a cursor); the
-// count and the sums are read from that table and the rows from it as the grid scrolls, in the
-// statement's order. The snapshot ends as soon as the query has read: no transaction stays
-// open while the person looks at the rows, so no other station waits for a report tab. A
-// re-sort or a detail reads again in a snapshot of its own; an export reads the rows shown.
+// in one REPEATABLE READ snapshot. The connection lives on a worker thread of the form: every
+// statement runs there while the window goes on painting and taking input, and a query the
+// person no longer wants is stopped on the server (Cancel). A listing's statement runs once,
+// into a temporary table of the connection (the server may run it in parallel, which it never
+// does for a cursor); the count and the sums are read from that table and the rows from it as
+// the grid scrolls, in the statement's order. The snapshot ends as soon as the query has read:
+// no transaction stays open while the person looks at the rows, so no other station waits for
+// a report tab. A re-sort or a detail reads again in a snapshot of its own; an export reads the
+// rows shown.
 
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
+#include "reports/forms/reportsession.h"
+#include "reports/forms/reportworker.h"
 
 #include <QList>
 #include <QPair>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
-
-// A statement and the values of its ":name" parameters.
-struct TBoundSql {
-    QString Text;
-    QList<QPair<QString, QVariant>> Params;
-    // The rows it reads are wide (bills): planned with a row priced higher (CreateTable).
-    bool WideRows = false;
-
-    void Bind(const QString &name, const QVariant &value) { Params.append({name, value}); }
-    bool IsEmpty() const { return Text.isEmpty(); }
-};
 
 class TReportConnection {
 public:
-    // Opens the data module's worker connection under a name of its own; throws EDatabaseError.
+    // Starts the worker, which opens the data module's worker connection before its first
+    // statement (a failure to open is thrown by that statement, which tries again).
     TReportConnection();
+    // Stops a query still running and closes the connection.
     ~TReportConnection();
     TReportConnection(const TReportConnection &) = delete;
     TReportConnection &operator=(const TReportConnection &) = delete;
 
-    QSqlDatabase Db() const;
+    // Runs `work` on the worker with the connection, the window's events going on meanwhile;
+    // once the query is stopped, without them (what is left of it reads nothing and ends at
+    // once, and nothing the person does meanwhile runs under it).
+    void Run(const std::function<void(TReportSession &)> &work);
+    // Runs `work` on the worker and waits for it without running events: short reads only.
+    void RunNow(const std::function<void(TReportSession &)> &work);
+    // Runs `work` on the worker before what follows, without waiting (a clean-up).
+    void RunLater(const std::function<void(TReportSession &)> &work);
     // True inside a snapshot (TReportSnapshot).
     bool InSnapshot() const { return m_inSnapshot; }
     // Counts the connections: a table of rows of an earlier one went with it.
-    int Generation() const { return m_generation; }
-    // Every row of `sql`, in the current snapshot when one is open, else in the statement's own.
+    int Generation() const { return m_state->Generation; }
+    // Every row of `sql`, in the current snapshot when one is open, else in the statement's own;
+    // the connection is opened again first when the server has closed it (outside a snapshot).
     void Open(TQuery &query, const TBoundSql &sql);
-    // Runs `sql` into the new temporary table `name`; throws EDatabaseError.
-    void CreateTable(const QString &name, const TBoundSql &sql);
     QString NewTableName() { return QStringLiteral("report_rows_%1").arg(++m_tables); }
-    // Runs a statement without rows on this connection; throws EDatabaseError.
-    void Exec(const QString &sql);
-    // Opens the connection again when the server has closed it (outside a snapshot); every
-    // statement of this class does it first. Throws EDatabaseError(kConnectionLostText).
-    void ReopenIfClosed();
+
+    // Stops the query under way: the server's statement ends, and every read after it gives no
+    // rows until Resume (the form then reads afresh).
+    void Cancel() { m_state->Cancel(); }
+    void Resume() { m_state->Resume(); }
+    bool Cancelled() const { return m_state->Cancelled(); }
+    // A statement handed to the worker has not ended (a caller further down the stack awaits
+    // it): a grid scrolled meanwhile reads no more rows till it ends.
+    bool Busy() const { return m_worker.Busy(); }
+    // Called when the last statement awaited has ended.
+    void OnIdle(std::function<void()> idle) { m_worker.Idle = std::move(idle); }
 
 private:
     friend class TReportSnapshot;
+    // `work` for the worker, after the begin of a snapshot that waits for its first statement.
+    std::function<void()> Bound(const std::function<void(TReportSession &)> &work);
 
-    QString m_name;
+    // The session, opened on the worker when it is not.
+    TReportSession &Session();
+
+    std::shared_ptr<TReportSessionState> m_state = std::make_shared<TReportSessionState>();
+    TReportWorker m_worker;
+    std::unique_ptr<TReportSession> m_session; // made, used and closed on the worker
     bool m_inSnapshot = false;
-    int m_generation = 0;
+    bool m_beginPending = false;
     int m_tables = 0;
 };
 
@@ -86,7 +101,10 @@ inline const QString kReportRowsLostText =
 // connection, dropped with this object. Read a batch at a time from any position.
 class TReportRows {
 public:
-    TReportRows(TReportConnection &connection, const TBoundSql &sql);
+    // `more` runs on the worker right after the table is made, in the same hand-over (the
+    // count, the sums and the first rows are read with it); not when the query was stopped.
+    TReportRows(TReportConnection &connection, const TBoundSql &sql,
+                const std::function<void(TReportSession &, const QString &table)> &more = {});
     ~TReportRows();
     TReportRows(const TReportRows &) = delete;
     TReportRows &operator=(const TReportRows &) = delete;
@@ -99,8 +117,10 @@ public:
     // The next `count` rows after `at` (fewer at the end, which then marks `at`); the field
     // names and types are known after the first read.
     std::vector<QList<QVariant>> Fetch(TPosition &at, int count);
-    // A row of the count and the sums of `fields` over every row.
-    TQuery Totals(const QStringList &fields);
+    // Takes a batch read at `at` on the worker, as Fetch does.
+    std::vector<QList<QVariant>> Take(TRowBatch &batch, TPosition &at);
+    // A row of the count and the sums of `fields` over every row of table `table`.
+    static TBoundSql TotalsSql(const QString &table, const QStringList &fields);
     // False once the connection was opened again: the table went with the old one.
     bool Readable() const;
     const QStringList &FieldNames() const { return m_names; }
@@ -147,4 +167,5 @@ private:
     TReportRows::TPosition m_read;
     int m_total = 0;
     QList<Money> m_sums; // per column; summed columns only; empty: summed from the rows held
+    int m_serial = 0;    // counts the reads and closes
 };

@@ -89,11 +89,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "23|4", "24|5", "25|6", "26|7", "27|8", "28|9", "29|10", "30|11", "31|12", "32|13", "33|14", "34|15", "35|16", "36|17", "37|18", "38|19", "39|20", "40|21"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "24|4", "25|5", "26|6", "27|7", "28|8", "29|9", "30|10", "31|11", "32|12", "33|13", "34|14", "35|15", "36|16", "37|17", "38|18", "39|19", "40|20", "41|21", "42|22"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "23|4", "24|5", "25|6", "26|7", "27|8", "28|9", "29|10", "30|11", "31|12", "32|13", "33|14", "34|15", "35|16", "36|17", "37|18", "38|19", "39|20", "40|21"}},
+         {"1|0", "2|1", "3|2", "4|3", "24|4", "25|5", "26|6", "27|7", "28|8", "29|9", "30|10", "31|11", "32|12", "33|13", "34|14", "35|15", "36|16", "37|17", "38|18", "39|19", "40|20", "41|21", "42|22"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +122,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"22|21"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"23|22"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 

@@ -16,14 +16,23 @@
 
 namespace {
 
-// Runs `step` on the modal dialog of type T once it shows.
+// Runs `step` on the modal dialog of type T once it shows. A query's statements run while the
+// window's events go on, so the dialog may come a few events after the click.
 template <typename T> void OnDialog(const std::function<void(T &)> &step)
 {
-    QTimer::singleShot(0, [step] {
+    auto tries = std::make_shared<int>(0);
+    auto poke = std::make_shared<std::function<void()>>();
+    *poke = [step, tries, weak = std::weak_ptr<std::function<void()>>(poke)] {
         auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog && ++*tries < 10000) {
+            if (auto again = weak.lock())
+                QTimer::singleShot(1, [again] { (*again)(); });
+            return;
+        }
         ASSERT_NE(dialog, nullptr);
         step(*dialog);
-    });
+    };
+    QTimer::singleShot(0, [poke] { (*poke)(); });
 }
 
 void TypeTime(QLineEdit *edit, const QString &digits)

@@ -31,10 +31,11 @@ TEST(SummingAside, TheWindowTakesInputWhileTheDaysAreSummedAndTheReportReadsThei
     QString typed;
     int tries = 0;
     std::function<void()> poke = [&] {
-        // Until the report is waiting on the worker.
+        // Until the report is waiting on the worker (its connection is opened and the marked
+        // days counted first, with the window's events going on).
         if (form.SummingBar->isHidden()) {
             if (++tries < 10000)
-                QTimer::singleShot(0, &form, poke);
+                QTimer::singleShot(1, &form, poke);
             return;
         }
         seenWhileSumming = form.SummingBar->isVisible();
