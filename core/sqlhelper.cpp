@@ -545,9 +545,18 @@ bool Succeeded(const std::shared_ptr<PGresult> &result)
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
 }
 
+// True when the server said why it ended the session (an administrator's or its own shutdown):
+// for the caller the transaction had begun, and it is lost as a begun one is. An end without a
+// word (a cut network) shows only when something is sent.
+bool AnnouncedEnd(const std::shared_ptr<PGresult> &failed)
+{
+    return failed && PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE) != nullptr;
+}
+
 // Sends the pending begin of the transaction with the statement, in one round trip; the
-// statement's result. Nothing has run when the begin fails with the connection gone, so the
-// connection is opened again and both sent once more; another failure of the begin throws.
+// statement's result. Nothing has run when the begin fails with the connection gone without a
+// word, so the connection is opened again and both sent once more; another failure of the
+// begin throws.
 std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, const QList<QByteArray> &begin,
                                              const QByteArray &sql, const std::vector<const char *> &values)
 {
@@ -566,7 +575,7 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
             return static_cast<qsizetype>(results.size()) > begin.size() ? results[begin.size()] : nullptr;
         }
         const std::shared_ptr<PGresult> failed = begun < static_cast<qsizetype>(results.size()) ? results[begun] : nullptr;
-        if (attempt == 1 && ConnectionLost(db)) {
+        if (attempt == 1 && !AnnouncedEnd(failed) && ConnectionLost(db)) {
             ReopenConnection(db);
             conn = PgConnection(db);
             if (conn)
@@ -850,9 +859,9 @@ void SendPendingBegin(QSqlDatabase db)
             NoteBegun(db, readsId ? QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong() : 0, PQbackendPID(conn));
             return;
         }
-        // Nothing has run when the begin fails with the connection gone: it is sent once more
-        // on the connection opened again.
-        if (attempt == 1 && ConnectionLost(db)) {
+        // Nothing has run when the begin fails with the connection gone without a word: it is
+        // sent once more on the connection opened again.
+        if (attempt == 1 && !AnnouncedEnd(result) && ConnectionLost(db)) {
             ReopenConnection(db);
             conn = PgConnection(db);
             continue;
