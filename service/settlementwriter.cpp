@@ -93,32 +93,37 @@ void InsertLines(const QSqlDatabase &db, const TSettlement &s)
         {"dCostPrice", "numeric", money(&TCheckoutLine::dCostPrice)},
         {"dGspec", "varchar", text(&TCheckoutLine::dGspec)},
     };
-    QStringList names, arrays;
+    QStringList names, values, arrays;
     TParameterMaps params{{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("zt"), Zt(s.Source)}};
-    for (const Column &c : columns) {
-        QStringList values;
-        for (const TCheckoutLine &l : s.Lines)
-            values << c.value(l);
-        const QString name = QString::fromLatin1(c.name);
-        names << name;
-        arrays << QStringLiteral("cast(:%1 as %2[])").arg(name, QString::fromLatin1(c.type));
-        params.push_back({name, TextArrayParam(values)});
-    }
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonDT (dDocNo, %1, dZt) select :doc, u.%2, cast(:zt as smallint) "
-                               "from unnest(%3) with ordinality as u(%1, n) order by u.n")
-                    .arg(names.join(QStringLiteral(", ")), names.join(QStringLiteral(", u.")), arrays.join(QStringLiteral(", "))),
-                params);
     // A dish made from a recipe costs what its ingredients cost where they were taken from, as
     // the recipe record books them.
-    if (!s.DepotId.isEmpty())
-        ExecBillSql(db,
-                    QStringLiteral("update ReckonDT d set dCostPrice = c.cost from (select r.sGoodsid as gid, "
-                                   "sum(r.sNum * coalesce(st.sPrice, 0)) as cost from SetDosage r "
-                                   "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage "
-                                   "where r.sGoodsid in (select dGoodsID from ReckonDT where dDocNo = :doc) group by r.sGoodsid) c "
-                                   "where d.dDocNo = :doc and d.dGoodsID = c.gid"),
-                    {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("depot"), s.DepotId}});
+    const bool recipeCost = !s.DepotId.isEmpty();
+    for (const Column &c : columns) {
+        QStringList column;
+        for (const TCheckoutLine &l : s.Lines)
+            column << c.value(l);
+        const QString name = QString::fromLatin1(c.name);
+        names << name;
+        values << (recipeCost && name == QLatin1String("dCostPrice")
+                       ? QStringLiteral("case when c.gid is not null then c.cost else u.dCostPrice end")
+                       : QStringLiteral("u.") + name);
+        arrays << QStringLiteral("cast(:%1 as %2[])").arg(name, QString::fromLatin1(c.type));
+        params.push_back({name, TextArrayParam(column)});
+    }
+    QString recipes;
+    if (recipeCost) {
+        recipes = QStringLiteral(" left join (select r.sGoodsid as gid, sum(r.sNum * coalesce(st.sPrice, 0)) as cost "
+                                 "from SetDosage r left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage "
+                                 "where r.sGoodsid = any(cast(:dGoodsID as varchar[])) group by r.sGoodsid) c "
+                                 "on c.gid = u.dGoodsID");
+        params.push_back({QStringLiteral("depot"), s.DepotId});
+    }
+    ExecBillSql(db,
+                QStringLiteral("insert into ReckonDT (dDocNo, %1, dZt) select :doc, %2, cast(:zt as smallint) "
+                               "from unnest(%3) with ordinality as u(%4, n)%5 order by u.n")
+                    .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                         names.join(QStringLiteral(", ")), recipes),
+                params);
 }
 
 // A sale without bills: its goods kept in stock and the ingredients of its recipes, summed per
