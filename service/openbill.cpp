@@ -170,16 +170,17 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 throw EBillRefused(TableTakenText(tableName));
             billId = NextDocumentNumberOn(BillConnection(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
                                           QStringLiteral("BI"), writer.MachineNo, CurrentDateTime().date());
-            ExecBillSql(db, QStringLiteral("update TableInfo set tState = :State where tID = :ID"),
-                        {{QStringLiteral("State"), 1}, {QStringLiteral("ID"), tableId}});
+            // The table occupied by the statement that inserts its bill.
             ExecBillSql(
                 db,
-                QStringLiteral("Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
+                QStringLiteral("with occupied as (update TableInfo set tState = :State where tID = :TableID) "
+                               "Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
                                "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
                                "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID, PreNo, SufNo) values (:ID, :PosID, "
                                ":RoomID, :TableID, :TableName, :RoomName, :ManNum, 0, 1, :InTime, '', 0, :pUser, :Waiter, '', "
                                "'', :DestID, '*', '', 0, 0, :pMemo, :pSubTableID, :serial, :serial)"),
-                {{QStringLiteral("ID"), billId},
+                {{QStringLiteral("State"), 1},
+                 {QStringLiteral("ID"), billId},
                  {QStringLiteral("PosID"), writer.MachineNo},
                  {QStringLiteral("RoomID"), roomId},
                  {QStringLiteral("TableID"), tableId},

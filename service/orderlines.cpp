@@ -307,10 +307,12 @@ void CommitLines(const QString &billId, const QString &extraWhere, const TParame
     try {
         TParameterMaps params{{QStringLiteral("bill"), billId}};
         params.insert(params.end(), extra.begin(), extra.end());
-        ExecBillSql(db, QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere, params);
-        if (count)
-            ExecBillSql(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill"),
-                        {{QStringLiteral("bill"), billId}});
+        // The bill's order count in the same statement (run after the lines' update, as it was).
+        ExecBillSql(db,
+                    (count ? QStringLiteral("with counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill) ")
+                           : QString())
+                        + QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere,
+                    params);
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
     }

@@ -311,22 +311,22 @@ QStringList PaidOnlineTexts(const QSqlDatabase &db, const QStringList &ids)
 
 // The cashier's columns of the terminal's bills (a number of their own) settled here, as the
 // terminal's own settlement leaves them: footed, what was tendered on the first of them and
-// the change, the tender and the cashier.
-void FootTerminalBills(const QSqlDatabase &db, const TCheckoutModel &model, const QStringList &ids)
+// the change, the tender and the cashier. The statement's text, its values added to `params`
+// (the bills are :ids).
+QString FootTerminalBillsSql(const TCheckoutModel &model, TParameterMaps &params)
 {
     const TFkfs &t = model.Tenders;
     const Money change = t.CashChange + t.VoucherChange;
-    ExecBillSql(db,
-                QStringLiteral("update BillInfo b set IsFootBill = 1, PayType = :type, Cashier = :cashier, "
-                               "PayMoney = case when b.bID = f.first then cast(:paid as numeric) else 0 end, "
-                               "BalanceMoney = case when b.bID = f.first then cast(:change as numeric) else 0 end "
-                               "from (select min(bID) as first from BillInfo where bID = any(cast(:ids as varchar[])) "
-                               "and SufNo not in ('', '.')) f where b.bID = any(cast(:ids as varchar[])) "
-                               "and b.SufNo not in ('', '.')"),
-                {{QStringLiteral("type"), t.PayType}, {QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperator},
-                 {QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))},
-                 {QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))},
-                 {QStringLiteral("ids"), TextArrayParam(ids)}});
+    params.push_back({QStringLiteral("type"), t.PayType});
+    params.push_back({QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperator});
+    params.push_back({QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))});
+    params.push_back({QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))});
+    return QStringLiteral("update BillInfo b set IsFootBill = 1, PayType = :type, Cashier = :cashier, "
+                          "PayMoney = case when b.bID = f.first then cast(:paid as numeric) else 0 end, "
+                          "BalanceMoney = case when b.bID = f.first then cast(:change as numeric) else 0 end "
+                          "from (select min(bID) as first from BillInfo where bID = any(cast(:ids as varchar[])) "
+                          "and SufNo not in ('', '.')) f where b.bID = any(cast(:ids as varchar[])) "
+                          "and b.SufNo not in ('', '.')");
 }
 
 } // namespace
@@ -542,23 +542,25 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             if (closed != static_cast<int>(ids.size())) // the locks above make this impossible; never settle a part
                 throw EBillRefused(kChangedText);
             Step(7);
-            // The lines deleted, the deposits marked settled, and the online payments this
-            // settlement books belong to it now (another one taken for the bills stays on record
-            // with them).
+            // The lines deleted, the deposits marked settled, the online payments this settlement
+            // books belong to it now (another one taken for the bills stays on record with them),
+            // and the terminal's bills footed.
+            TParameterMaps params{{QStringLiteral("doc"), model.DocNo}, idsParam,
+                                  {QStringLiteral("zfb"), model.Tenders.Zfb > Money() ? model.Tenders.ZfbOrderNo : QString()},
+                                  {QStringLiteral("wx"), model.Tenders.Wx > Money() ? model.Tenders.WxOrderNo : QString()}};
+            const QString foot = FootTerminalBillsSql(model, params);
             ExecBillSql(con, QStringLiteral("with deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))), "
                                             "payments as (update BillPayment set pDocNo = :doc where pDocNo = '' "
-                                            "and pBillID = any(cast(:ids as varchar[])) and pOrderNo in (:zfb, :wx)) "
+                                            "and pBillID = any(cast(:ids as varchar[])) and pOrderNo in (:zfb, :wx)), "
+                                            "footed as (") + foot + QStringLiteral(") "
                                             "delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"),
-                        {{QStringLiteral("doc"), model.DocNo}, idsParam,
-                         {QStringLiteral("zfb"), model.Tenders.Zfb > Money() ? model.Tenders.ZfbOrderNo : QString()},
-                         {QStringLiteral("wx"), model.Tenders.Wx > Money() ? model.Tenders.WxOrderNo : QString()}});
+                        params);
             Step(8);
             Step(15);
             if (model.ReturnVoucher)
                 InsertReturnVoucher(con, model, when);
             Step(17);
             Step(18);
-            FootTerminalBills(con, model, ids);
         });
     } catch (const EBillRefused &e) {
         model.DocNo = shownDocNo;
