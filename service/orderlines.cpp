@@ -145,15 +145,18 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
     bool goodsRead = false;
     try {
         RunBillTransaction(db, [&] {
-            // The goods row read with the bill's lock, in one statement.
+            // The goods row and the promotion of the moment read with the bill's lock, in one
+            // statement.
+            TParameterMaps params{{QStringLiteral("id"), billId}, {QStringLiteral("goods"), goodsId}};
+            const QString active = ActivePromotionSql(CurrentDateTime(), params);
             const TQuery bill = OpenBillSql(
                 db,
                 QStringLiteral("select b.bInRoom, b.bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
-                               "where dBillID = b.bID) as batch, g.gID as hallGoodsId, ")
-                    + kGoodsColumns
+                               "where dBillID = b.bID) as batch, (")
+                    + active + QStringLiteral(") as hallPromotion, g.gID as hallGoodsId, ") + kGoodsColumns
                     + QStringLiteral(" from BillInfo b left join GoodsInfo g on g.gID = :goods and g.gIsSell = 1 "
                                      "where b.bID = :id for share of b"),
-                {{QStringLiteral("id"), billId}, {QStringLiteral("goods"), goodsId}});
+                params);
             bool forSale;
             if (bill.IsEmpty()) {
                 forSale = ReadGoods(db, goodsId, g);
@@ -171,7 +174,8 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
             const Money unitPrice = price == Money::FromInt(-1) ? g.SellPrice : price;
             const int batch = bill.FieldByName(QStringLiteral("batch")).AsInteger();
             TGoodsPromotion promotion;
-            const Money share = BillPromotionalShare(db, billId, goodsId, roomId, quantity, promotion);
+            const Money share = BillPromotionalShareOf(db, bill.FieldByName(QStringLiteral("hallPromotion")).AsString(), billId,
+                                                       goodsId, roomId, quantity, promotion);
             if (share > Money()) {
                 TNewLine line;
                 line.Name = g.Name + QStringLiteral("(促销)");
