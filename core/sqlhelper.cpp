@@ -535,7 +535,13 @@ std::vector<std::shared_ptr<PGresult>> RunPipelined(PGconn *conn, const QList<QB
     }
     if (sent && PQstatus(conn) == CONNECTION_OK)
         PQclear(PQgetResult(conn)); // the sync point
-    PQexitPipelineMode(conn);
+    // Whatever is still unread is dropped, so the connection leaves the pipeline for good.
+    while (PQexitPipelineMode(conn) != 1 && PQstatus(conn) == CONNECTION_OK) {
+        PGresult *rest = PQgetResult(conn);
+        if (!rest && PQexitPipelineMode(conn) != 1)
+            break;
+        PQclear(rest);
+    }
     return results;
 }
 
