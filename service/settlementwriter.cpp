@@ -22,15 +22,15 @@ QString Zt(TSettlementSource source)
     return QString::number(static_cast<int>(source));
 }
 
-void InsertHead(const QSqlDatabase &db, const TSettlement &s)
+// The head's insert, its values added to `params`.
+QString HeadSql(const TSettlement &s, TParameterMaps &params)
 {
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
+    const QString sql = QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
                                "bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID, "
                                "bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values (:doc, :date, :user, :memo, :meb, :com, :pos, :consume, "
                                ":income, :trunc, :deduct, :invoice, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, :ticketId, "
-                               ":zfb, :wx, :zfId, :fkfs, :deposit, cast(:zt as smallint))"),
-                {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("date"), s.When}, {QStringLiteral("user"), s.UserId},
+                               ":zfb, :wx, :zfId, :fkfs, :deposit, cast(:zt as smallint))");
+    const TParameterMaps values{{QStringLiteral("date"), s.When}, {QStringLiteral("user"), s.UserId},
                  {QStringLiteral("memo"), s.Memo}, {QStringLiteral("meb"), s.CardNo}, {QStringLiteral("com"), s.CompanyId},
                  {QStringLiteral("pos"), s.PosId}, {QStringLiteral("consume"), Cents(s.Consume)},
                  {QStringLiteral("income"), Cents(s.Due)}, {QStringLiteral("trunc"), Cents(s.RoundOff)},
@@ -41,11 +41,14 @@ void InsertHead(const QSqlDatabase &db, const TSettlement &s)
                  {QStringLiteral("other"), Cents(s.Other)}, {QStringLiteral("ticketId"), s.TicketId},
                  {QStringLiteral("zfb"), Cents(s.Zfb)}, {QStringLiteral("wx"), Cents(s.Wx)},
                  {QStringLiteral("zfId"), s.PayOrders}, {QStringLiteral("fkfs"), s.PayKinds},
-                 {QStringLiteral("deposit"), Cents(s.Deposit)}, {QStringLiteral("zt"), Zt(s.Source)}});
+                 {QStringLiteral("deposit"), Cents(s.Deposit)}};
+    params.insert(params.end(), values.begin(), values.end());
+    return sql;
 }
 
-// All lines in one statement: one array per column, unnested side by side.
-void InsertLines(const QSqlDatabase &db, const TSettlement &s)
+// The head and all lines in one statement: the lines one array per column, unnested side by
+// side.
+void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
 {
     struct Column {
         const char *name, *type;
@@ -118,8 +121,10 @@ void InsertLines(const QSqlDatabase &db, const TSettlement &s)
                                  "on c.gid = u.dGoodsID");
         params.push_back({QStringLiteral("depot"), s.DepotId});
     }
+    const QString head = HeadSql(s, params);
     ExecBillSql(db,
-                QStringLiteral("insert into ReckonDT (dDocNo, %1, dZt) select :doc, %2, cast(:zt as smallint) "
+                QStringLiteral("with head as (") + head
+                    + QStringLiteral(") insert into ReckonDT (dDocNo, %1, dZt) select :doc, %2, cast(:zt as smallint) "
                                "from unnest(%3) with ordinality as u(%4, n)%5 order by u.n")
                     .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
                          names.join(QStringLiteral(", ")), recipes),
@@ -259,9 +264,8 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
             DeductStock(db, s.BillIds, s.DepotId, s.DepotName, s.When, s.DocNo);
     }
     step(TWriteStep::Head);
-    InsertHead(db, s);
     step(TWriteStep::Lines);
-    InsertLines(db, s);
+    InsertHeadAndLines(db, s);
     step(TWriteStep::Visit);
     if (!s.CardNo.isEmpty())
         UpdateVisit(db, s);
