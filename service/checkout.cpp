@@ -40,7 +40,9 @@ QStringList LoadedBillIds(const TCheckoutModel &model)
     return ids;
 }
 
-void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &billId)
+// The bills, and the settlement number to show (a guess: the settlement draws it again under
+// its lock) read with the first of them.
+void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &billId, const QDate &day)
 {
     // A linked bill brings its whole group, the rooms then taken through the tables.
     const QString columns = QStringLiteral(
@@ -49,10 +51,19 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
         "coalesce(r.rType, 0) as rType, "
         "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d where d.dBillID = b.bID), 0) as bConsume "
         "from BillInfo b ");
-    TQuery q = OpenBillSql(db, columns + QStringLiteral("left join RoomInfo r on r.rID = b.bRoomID where b.bID = :id"),
-                           {{QStringLiteral("id"), billId}});
-    if (q.IsEmpty())
+    TParameterMaps params{{QStringLiteral("id"), billId}};
+    const QString docNo = PeekDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
+                                                gMachineNo, day, params);
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select (") + docNo + QStringLiteral(") as hallDocNo, ") + columns.mid(7)
+                               + QStringLiteral("left join RoomInfo r on r.rID = b.bRoomID where b.bID = :id"),
+                           params);
+    if (q.IsEmpty()) {
+        model.DocNo = PeekDocumentNumberOn(db, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
+                                           gMachineNo, day);
         return;
+    }
+    model.DocNo = PeekedDocumentNumber(QStringLiteral("ZD"), gMachineNo, day, q.FieldByName(QStringLiteral("hallDocNo")).AsLargeInt());
     const QString unite = Text(q, "bUseUnite").toUpper();
     if (unite == QLatin1String("M") || unite == QLatin1String("D"))
         q = OpenBillSql(db,
@@ -223,13 +234,10 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
     const QSqlDatabase con = BillConnection(db);
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     model = TCheckoutModel();
-    // Only a guess to show: the settlement draws the number again under its lock.
-    model.DocNo = PeekDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
-                                       gMachineNo, moment.date());
     // One moment of the database: the settlement compares the rows with exactly what is shown.
     bool found = false, goods = false;
     RunBillSnapshot(con, [&] {
-        LoadBills(model, con, billId);
+        LoadBills(model, con, billId, moment.date());
         found = !model.Bills.empty();
         if (!found || !(goods = LoadLowMoney(model, con, error)))
             return;

@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 // The state of the table; 0 and an error dialog "没有找到餐台" + id + "!" when there is none.
 int GetTableState(const QString &tableId);
 // 0 "空闲", 1 "占用", 2 "预订", 3 "脏台", 4 "停用"; any other state leaves `text` alone.
@@ -35,8 +37,10 @@ QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId);
 
 // The room's default goods as pending automatic lines of the bill, inside the caller's
 // transaction; quantity GoodsQTY, or `guests` when that is 0. True when the room has any.
+// `activePromotion` is FindActivePromotion's answer when the caller has read it already.
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
-                     const QString &waiter, const QString &operatorText);
+                     const QString &waiter, const QString &operatorText,
+                     const std::optional<QString> &activePromotion = std::nullopt);
 
 // Opens the table: locks it, tests its state again (free, reserved, or occupied when it is
 // joinable and no open bill has the name), writes the bill with the room's default goods

@@ -26,16 +26,16 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     // Opening B3 with its room's two defaults, made final at once.
     QString bill;
     ASSERT_TRUE(CreateBill("B3", 0, 2, "[0001]张三", QString(), bill, QString(), false));
-    EXPECT_EQ(trips(), 9);
+    EXPECT_EQ(trips(), 7);
     // A line: the begin with the bill's lock, the goods row and the promotion; the line; the commit.
     AddGoodsToBill(bill, "G001", "[0001]张三", true, Money::FromInt(1), Money::FromInt(-1), false, QString());
     EXPECT_EQ(trips(), 3);
-    // The checkout's load: the number shown, the begin with the bills, the minimum-charge goods
-    // (B3's room has a minimum charge), the lines with their key, the end of the snapshot.
+    // The checkout's load: the begin with the bills and the number shown, the minimum-charge
+    // goods (B3's room has a minimum charge), the lines with their key, the end of the snapshot.
     TCheckoutModel model;
     QString error;
     ASSERT_TRUE(LoadCheckoutBill(model, bill, error)) << error.toStdString();
-    EXPECT_EQ(trips(), 5);
+    EXPECT_EQ(trips(), 4);
     ChoosePaymentType(model, ptCash);
     CollectTenders(model);
     ASSERT_TRUE(SettleBillsOn(model).Committed);
