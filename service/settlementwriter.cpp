@@ -46,8 +46,44 @@ QString HeadSql(const TSettlement &s, TParameterMaps &params)
     return sql;
 }
 
-// The head and all lines in one statement: the lines one array per column, unnested side by
-// side.
+// Each line's commission for its waiter's rule and for the rule of everyone, in line order: the
+// insert, its values added to `params`.
+QString CommissionsSql(const TSettlement &s, TParameterMaps &params)
+{
+    QStringList times, tables, goods, names, prices, nums, sums, waiters;
+    for (const TCheckoutLine &l : s.Lines) {
+        times << l.dBeginTime;
+        tables << l.bTableID;
+        goods << l.dGoodsID;
+        names << l.dGoodsName;
+        prices << l.dGoodsPrice.ToString();
+        nums << l.dGoodsNum.ToString();
+        sums << l.dSum.ToString();
+        const int close = l.dWaiter.indexOf(QLatin1Char(']'));
+        waiters << (l.dWaiter.startsWith(QLatin1Char('[')) && close > 0 ? l.dWaiter.mid(1, close - 1) : QString());
+    }
+    const TParameterMaps values{{QStringLiteral("op"), s.CommissionOperator},
+                 {QStringLiteral("times"), TextArrayParam(times)}, {QStringLiteral("tables"), TextArrayParam(tables)},
+                 {QStringLiteral("goods"), TextArrayParam(goods)}, {QStringLiteral("names"), TextArrayParam(names)},
+                 {QStringLiteral("prices"), TextArrayParam(prices)}, {QStringLiteral("nums"), TextArrayParam(nums)},
+                 {QStringLiteral("sums"), TextArrayParam(sums)}, {QStringLiteral("waiters"), TextArrayParam(waiters)},
+                 {QStringLiteral("switch"), s.CommissionNeedsSwitch ? QStringLiteral("true") : QStringLiteral("false")}};
+    params.insert(params.end(), values.begin(), values.end());
+    return QStringLiteral("insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, "
+                               "mDeduct, mDeductSum, mGoodsSum, mWaiter) "
+                               "select :doc, u.time, u.tbl, u.gid, u.gname, u.price, u.num, s.sDeduct, u.num * s.sDeduct, u.sum, "
+                               "case when s.sWaiterID = 'TC000' then cast(:op as varchar) else s.sWaiterID end "
+                               "from unnest(cast(:times as varchar[]), cast(:tables as varchar[]), cast(:goods as varchar[]), "
+                               "cast(:names as varchar[]), cast(:prices as numeric[]), cast(:nums as numeric[]), "
+                               "cast(:sums as numeric[]), cast(:waiters as varchar[])) with ordinality "
+                               "as u(time, tbl, gid, gname, price, num, sum, waiter, n) "
+                               "join SetDeduct s on s.sGoodsID = u.gid join GoodsInfo g on g.gID = s.sGoodsID "
+                               "where (g.gUseDeduct = 1 or not cast(:switch as boolean)) "
+                               "and (s.sWaiterID = 'TC000' or s.sWaiterID = u.waiter) order by u.n, s.id");
+}
+
+// The head, all lines and their commissions in one statement: the lines one array per column,
+// unnested side by side.
 void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
 {
     struct Column {
@@ -122,9 +158,11 @@ void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
         params.push_back({QStringLiteral("depot"), s.DepotId});
     }
     const QString head = HeadSql(s, params);
+    const QString commissions = s.Commissions ? QStringLiteral(", commissions as (") + CommissionsSql(s, params) + QLatin1Char(')')
+                                              : QString();
     ExecBillSql(db,
-                QStringLiteral("with head as (") + head
-                    + QStringLiteral(") insert into ReckonDT (dDocNo, %1, dZt) select :doc, %2, cast(:zt as smallint) "
+                QStringLiteral("with head as (") + head + QLatin1Char(')') + commissions
+                    + QStringLiteral(" insert into ReckonDT (dDocNo, %1, dZt) select :doc, %2, cast(:zt as smallint) "
                                "from unnest(%3) with ordinality as u(%4, n)%5 order by u.n")
                     .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
                          names.join(QStringLiteral(", ")), recipes),
@@ -213,41 +251,6 @@ void InsertSigned(const QSqlDatabase &db, const TSettlement &s)
                  {QStringLiteral("sign"), Cents(s.Signed)}, {QStringLiteral("memo"), s.SignMemo}});
 }
 
-// Each line's commission for its waiter's rule and for the rule of everyone, in line order.
-void InsertCommissions(const QSqlDatabase &db, const TSettlement &s)
-{
-    QStringList times, tables, goods, names, prices, nums, sums, waiters;
-    for (const TCheckoutLine &l : s.Lines) {
-        times << l.dBeginTime;
-        tables << l.bTableID;
-        goods << l.dGoodsID;
-        names << l.dGoodsName;
-        prices << l.dGoodsPrice.ToString();
-        nums << l.dGoodsNum.ToString();
-        sums << l.dSum.ToString();
-        const int close = l.dWaiter.indexOf(QLatin1Char(']'));
-        waiters << (l.dWaiter.startsWith(QLatin1Char('[')) && close > 0 ? l.dWaiter.mid(1, close - 1) : QString());
-    }
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, "
-                               "mDeduct, mDeductSum, mGoodsSum, mWaiter) "
-                               "select :doc, u.time, u.tbl, u.gid, u.gname, u.price, u.num, s.sDeduct, u.num * s.sDeduct, u.sum, "
-                               "case when s.sWaiterID = 'TC000' then cast(:op as varchar) else s.sWaiterID end "
-                               "from unnest(cast(:times as varchar[]), cast(:tables as varchar[]), cast(:goods as varchar[]), "
-                               "cast(:names as varchar[]), cast(:prices as numeric[]), cast(:nums as numeric[]), "
-                               "cast(:sums as numeric[]), cast(:waiters as varchar[])) with ordinality "
-                               "as u(time, tbl, gid, gname, price, num, sum, waiter, n) "
-                               "join SetDeduct s on s.sGoodsID = u.gid join GoodsInfo g on g.gID = s.sGoodsID "
-                               "where (g.gUseDeduct = 1 or not cast(:switch as boolean)) "
-                               "and (s.sWaiterID = 'TC000' or s.sWaiterID = u.waiter) order by u.n, s.id"),
-                {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("op"), s.CommissionOperator},
-                 {QStringLiteral("times"), TextArrayParam(times)}, {QStringLiteral("tables"), TextArrayParam(tables)},
-                 {QStringLiteral("goods"), TextArrayParam(goods)}, {QStringLiteral("names"), TextArrayParam(names)},
-                 {QStringLiteral("prices"), TextArrayParam(prices)}, {QStringLiteral("nums"), TextArrayParam(nums)},
-                 {QStringLiteral("sums"), TextArrayParam(sums)}, {QStringLiteral("waiters"), TextArrayParam(waiters)},
-                 {QStringLiteral("switch"), s.CommissionNeedsSwitch ? QStringLiteral("true") : QStringLiteral("false")}});
-}
-
 } // namespace
 
 void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function<void(TWriteStep)> &hook)
@@ -278,7 +281,6 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
     step(TWriteStep::Signed);
     if (s.Signed > Money())
         InsertSigned(db, s);
+    // The commissions were written with the lines.
     step(TWriteStep::Commissions);
-    if (s.Commissions)
-        InsertCommissions(db, s);
 }

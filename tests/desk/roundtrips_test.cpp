@@ -39,6 +39,6 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     ChoosePaymentType(model, ptCash);
     CollectTenders(model);
     ASSERT_TRUE(SettleBillsOn(model).Committed);
-    EXPECT_EQ(trips(), 11);
+    EXPECT_EQ(trips(), 10);
     db->dm.ConnectGlobal(db->Settings());
 }
