@@ -58,13 +58,23 @@ struct TStem {
     TParameterMaps params;
 };
 
+QString StemText(const QString &prefix, const QString &machineNo, const QDate &date)
+{
+    return prefix + machineNo + date.toString(QStringLiteral("yyMMdd"));
+}
+
+// The next number without drawing it: above the counter and the highest stored; "%1" the
+// statement reading the highest stored.
+const QString kPeekSql = QStringLiteral("select greatest((%1), coalesce((select sLast from DocNumberSeq "
+                                        "where sTable = :tab and sStem = :stem), 0)) + 1");
+
 TStem StemOf(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
              const QDate &date)
 {
     CheckName(field);
     CheckName(table);
     TStem stem;
-    stem.text = prefix + machineNo + date.toString(QStringLiteral("yyMMdd"));
+    stem.text = StemText(prefix, machineNo, date);
     // The highest sequence as a number: as text, "1000" would sort below "999".
     stem.highestStored = QStringLiteral("select coalesce(max(cast(substr(%1, :len + 1) as bigint)), 0) from %2 "
                                         "where %1 like :bh and substr(%1, :len + 1) ~ '^[0-9]{1,15}$'")
@@ -103,9 +113,20 @@ QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QStrin
 QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
                              const QString &prefix, const QString &machineNo, const QDate &date)
 {
-    return StemNumber(db, StemOf(field, table, prefix, machineNo, date),
-                      QStringLiteral("select greatest((%1), coalesce((select sLast from DocNumberSeq "
-                                     "where sTable = :tab and sStem = :stem), 0)) + 1"));
+    return StemNumber(db, StemOf(field, table, prefix, machineNo, date), kPeekSql);
+}
+
+QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
+                              const QDate &date, TParameterMaps &params)
+{
+    const TStem stem = StemOf(field, table, prefix, machineNo, date);
+    params.insert(params.end(), stem.params.begin(), stem.params.end());
+    return kPeekSql.arg(stem.highestStored);
+}
+
+QString PeekedDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value)
+{
+    return StemText(prefix, machineNo, date) + ZeroPad(value, 3);
 }
 
 QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/sqlhelper.h"
+
 // Document numbers: prefix + machine number + today as yymmdd + a sequence of at least three
 // digits. A number is never handed out twice: each stem keeps a counter (DocNumberSeq) that
 // only moves up, past the highest number stored with that stem as well. Codes of master data: the next number
@@ -31,6 +33,12 @@ QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QStrin
 // where the storing routine draws its own number.
 QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
                              const QString &prefix, const QString &machineNo, const QDate &date);
+// The query PeekDocumentNumberOn runs (one number), its values added to `params`, for a
+// statement that reads the guess as a column of its own; PeekedDocumentNumber makes the number
+// of the value read.
+QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
+                              const QDate &date, TParameterMaps &params);
+QString PeekedDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value);
 // The next code of `digits` digits on `db`; throws EDatabaseError. Inside a transaction the
 // table's codes stay locked until it ends, like a document stem.
 QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits);

@@ -41,6 +41,9 @@ struct TOpenTransaction {
     qint64 txid = 0; // 0: not read (a read-only snapshot)
     int backendPid = 0;
     bool snapshot = false;
+    // The statements that begin the transaction while they wait to travel with its first
+    // statement (BeginTransactionWithFirst); empty once the server has begun it.
+    QList<QByteArray> pendingBegin;
 };
 // Connection names with an open transaction.
 QHash<QString, TOpenTransaction> gTransactions;
@@ -68,6 +71,32 @@ void NoteFailedStatement(const QSqlDatabase &db, const QString &state, const QSt
     if (open != gTransactions.end())
         open->failedReason = text;
 }
+
+// The statements that still have to begin the connection's transaction (none when it has begun
+// on the server or there is no transaction).
+QList<QByteArray> PendingBegin(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    const auto open = gTransactions.constFind(db.connectionName());
+    return open == gTransactions.cend() ? QList<QByteArray>() : open->pendingBegin;
+}
+
+// The transaction has begun on the server: its id (0 for a read-only one) is kept.
+void NoteBegun(const QSqlDatabase &db, qint64 txid, int backendPid)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    auto open = gTransactions.find(db.connectionName());
+    if (open == gTransactions.end())
+        return;
+    open->pendingBegin.clear();
+    open->txid = txid;
+    open->backendPid = txid != 0 ? backendPid : 0;
+}
+
+
+// Begins the connection's transaction on the server now when its begin still waits for a first
+// statement that cannot carry it.
+void SendPendingBegin(QSqlDatabase db);
 
 // The text of a parameter as the server reads it; false for NULL. The texts are those Qt's
 // driver writes into its EXECUTE, so a value reads the same whatever column it meets.
@@ -479,6 +508,97 @@ int TQuery::ExecSQL()
 
 namespace {
 
+// The results of `begin` and then the statement sent as one pipeline (one round trip): null for
+// those the server never answered.
+std::vector<std::shared_ptr<PGresult>> RunPipelined(PGconn *conn, const QList<QByteArray> &begin, const QByteArray &sql,
+                                                    const std::vector<const char *> &values)
+{
+    std::vector<std::shared_ptr<PGresult>> results;
+    if (PQenterPipelineMode(conn) != 1)
+        return results;
+    bool sent = true;
+    for (const QByteArray &statement : begin)
+        sent = sent && PQsendQueryParams(conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent && PQsendQueryParams(conn, sql.constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                                     nullptr, 0) == 1;
+    sent = sent && PQpipelineSync(conn) == 1;
+    const qsizetype expected = sent ? begin.size() + 1 : 0;
+    // Each statement's result, then the end of its results; a broken connection ends the reading.
+    for (qsizetype k = 0; k < expected && PQstatus(conn) == CONNECTION_OK; ++k) {
+        std::shared_ptr<PGresult> first;
+        while (PGresult *result = PQgetResult(conn)) {
+            if (!first)
+                first.reset(result, PQclear);
+            else
+                PQclear(result);
+        }
+        results.push_back(std::move(first));
+    }
+    if (sent && PQstatus(conn) == CONNECTION_OK)
+        PQclear(PQgetResult(conn)); // the sync point
+    // Whatever is still unread is dropped, so the connection leaves the pipeline for good.
+    while (PQexitPipelineMode(conn) != 1 && PQstatus(conn) == CONNECTION_OK) {
+        PGresult *rest = PQgetResult(conn);
+        if (!rest && PQexitPipelineMode(conn) != 1)
+            break;
+        PQclear(rest);
+    }
+    return results;
+}
+
+bool Succeeded(const std::shared_ptr<PGresult> &result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// True when the server said why it ended the session (an administrator's or its own shutdown):
+// for the caller the transaction had begun, and it is lost as a begun one is. An end without a
+// word (a cut network) shows only when something is sent.
+bool AnnouncedEnd(const std::shared_ptr<PGresult> &failed)
+{
+    return failed && PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE) != nullptr;
+}
+
+// Sends the pending begin of the transaction with the statement, in one round trip; the
+// statement's result. Nothing has run when the begin fails with the connection gone without a
+// word, so the connection is opened again and both sent once more; another failure of the
+// begin throws.
+std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, const QList<QByteArray> &begin,
+                                             const QByteArray &sql, const std::vector<const char *> &values)
+{
+    for (int attempt = 1;; ++attempt) {
+        const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(conn, begin, sql, values);
+        qsizetype begun = 0;
+        while (begun < begin.size() && begun < static_cast<qsizetype>(results.size()) && Succeeded(results[begun]))
+            ++begun;
+        if (begun == begin.size()) {
+            // The id a writing transaction reads last among its begin statements.
+            const std::shared_ptr<PGresult> &last = results[begin.size() - 1];
+            const qint64 txid = PQresultStatus(last.get()) == PGRES_TUPLES_OK && PQntuples(last.get()) == 1
+                                    ? QByteArray(PQgetvalue(last.get(), 0, 0)).toLongLong()
+                                    : 0;
+            NoteBegun(db, txid, PQbackendPID(conn));
+            return static_cast<qsizetype>(results.size()) > begin.size() ? results[begin.size()] : nullptr;
+        }
+        const std::shared_ptr<PGresult> failed = begun < static_cast<qsizetype>(results.size()) ? results[begun] : nullptr;
+        if (attempt == 1 && !AnnouncedEnd(failed) && ConnectionLost(db)) {
+            ReopenConnection(db);
+            conn = PgConnection(db);
+            if (conn)
+                continue;
+        }
+        // A begin that ran before a later begin statement failed is ended here.
+        if (conn && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+            PQclear(PQexec(conn, "rollback"));
+        const QString message = QString::fromUtf8(failed ? PQresultErrorMessage(failed.get()) : PQerrorMessage(conn)).trimmed();
+        const char *state = failed ? PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE) : nullptr;
+        const QString code = state ? QString::fromLatin1(state) : QString();
+        NoteFailedState(db, code);
+        throw EDatabaseError(FailureText(code, message, !conn || PQstatus(conn) == CONNECTION_BAD));
+    }
+}
+
 void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParams &params, bool fetchRows,
                QStringList &fieldNames, QList<QMetaType> &fieldTypes,
                std::shared_ptr<const pg_result> &rows, int &recordCount, int &rowsAffected)
@@ -490,8 +610,12 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParam
         if (ParamText(params[k].Value, conn, texts[k]))
             values[k] = texts[k].constData();
     const QByteArray sql = text.toUtf8();
-    std::shared_ptr<PGresult> result(
-        PQexecParams(conn, sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0), PQclear);
+    // A transaction begun by BeginTransactionWithFirst begins with this statement.
+    const QList<QByteArray> begin = PendingBegin(db);
+    std::shared_ptr<PGresult> result =
+        begin.isEmpty() ? std::shared_ptr<PGresult>(
+                              PQexecParams(conn, sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0), PQclear)
+                        : BeginWithStatement(conn, db, begin, sql, values);
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
@@ -552,6 +676,7 @@ void TQuery::Run(bool fetchRows)
         }
     }
 
+    SendPendingBegin(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -655,6 +780,7 @@ bool InTransaction(const QSqlDatabase &db)
     return gTransactions.contains(db.connectionName());
 }
 
+
 namespace {
 
 // One simple query on libpq's connection (several statements in one round trip; the last one's
@@ -666,11 +792,6 @@ std::shared_ptr<PGresult> ExecSimple(PGconn *conn, const char *sql)
     return std::shared_ptr<PGresult>(PQexec(conn, sql), PQclear);
 }
 
-bool Succeeded(const std::shared_ptr<PGresult> &result)
-{
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
 
 // The text and state of a failed simple query, noted for TakeFailedState.
 EDatabaseError SimpleFailure(const QSqlDatabase &db, PGconn *conn, const std::shared_ptr<PGresult> &result)
@@ -722,6 +843,42 @@ bool StartTransaction(QSqlDatabase db, TTransactionKind kind, TOpenTransaction &
     }
     open.snapshot = kind == TTransactionKind::Snapshot;
     return true;
+}
+
+void SendPendingBegin(QSqlDatabase db)
+{
+    const QList<QByteArray> begin = PendingBegin(db);
+    if (begin.isEmpty())
+        return;
+    const bool readsId = begin.last() == "select txid_current()";
+    PGconn *conn = PgConnection(db);
+    for (int attempt = 1;; ++attempt) {
+        const std::shared_ptr<PGresult> result = ExecSimple(conn, begin.join("; ").constData());
+        if (!result) {
+            // The driver finishes its own result first.
+            QSqlQuery q(db);
+            for (const QByteArray &statement : begin)
+                if (!q.exec(QString::fromUtf8(statement)))
+                    throw EDatabaseError(DriverFailureText(db, q.lastError()));
+            NoteBegun(db, readsId && q.next() ? q.value(0).toLongLong() : 0, PQbackendPID(conn));
+            return;
+        }
+        if (Succeeded(result)) {
+            NoteBegun(db, readsId ? QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong() : 0, PQbackendPID(conn));
+            return;
+        }
+        // Nothing has run when the begin fails with the connection gone without a word: it is
+        // sent once more on the connection opened again.
+        if (attempt == 1 && !AnnouncedEnd(result) && ConnectionLost(db)) {
+            ReopenConnection(db);
+            conn = PgConnection(db);
+            continue;
+        }
+        const EDatabaseError failure = SimpleFailure(db, conn, result);
+        if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+            ExecSimple(conn, "rollback");
+        throw failure;
+    }
 }
 
 // The server's word on transaction `txid` whose COMMIT's answer was lost with the connection:
@@ -789,6 +946,36 @@ void BeginTransaction(QSqlDatabase db, TTransactionKind kind)
     gTransactions.insert(db.connectionName(), open);
 }
 
+void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QStringList &settings)
+{
+    {
+        QMutexLocker lock(&gTransactionsLock);
+        if (gTransactions.contains(db.connectionName()))
+            throw EDatabaseError(QStringLiteral("A transaction is already open on this connection"));
+    }
+    if (ConnectionLost(db))
+        ReopenConnection(db);
+    if (!PgConnection(db)) {
+        BeginTransaction(db, kind);
+        for (const QString &setting : settings) {
+            TQuery q(db);
+            q.SQL = QStringList{setting};
+            q.ExecSQL();
+        }
+        return;
+    }
+    TOpenTransaction open;
+    open.snapshot = kind == TTransactionKind::Snapshot;
+    open.pendingBegin << (kind == TTransactionKind::Snapshot ? QByteArray("begin isolation level repeatable read, read only")
+                                                             : QByteArray("begin"));
+    for (const QString &setting : settings)
+        open.pendingBegin << setting.toUtf8();
+    if (kind == TTransactionKind::Write)
+        open.pendingBegin << QByteArray("select txid_current()");
+    QMutexLocker lock(&gTransactionsLock);
+    gTransactions.insert(db.connectionName(), open);
+}
+
 void CommitTransaction(QSqlDatabase db)
 {
     TOpenTransaction open;
@@ -797,6 +984,9 @@ void CommitTransaction(QSqlDatabase db)
         // Whatever the outcome, the server has ended the transaction.
         open = gTransactions.take(db.connectionName());
     }
+    // A transaction whose begin still waits for a first statement has nothing on the server.
+    if (!open.pendingBegin.isEmpty())
+        return;
     PGconn *conn = PgConnection(db);
     const std::shared_ptr<PGresult> result = ExecSimple(conn, "commit");
     QString reason;
@@ -832,7 +1022,9 @@ void RollbackTransaction(QSqlDatabase db)
 {
     {
         QMutexLocker lock(&gTransactionsLock);
-        gTransactions.remove(db.connectionName());
+        // A transaction whose begin still waits for a first statement has nothing on the server.
+        if (!gTransactions.take(db.connectionName()).pendingBegin.isEmpty())
+            return;
     }
     PGconn *conn = PgConnection(db);
     // A connection that is gone has rolled back on the server already.

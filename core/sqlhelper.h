@@ -259,6 +259,12 @@ enum class TTransactionKind {
 };
 // Begins a transaction; a connection the server has ended is opened again first.
 void BeginTransaction(QSqlDatabase db, TTransactionKind kind = TTransactionKind::Write);
+// Begins a transaction whose BEGIN, with `settings` (SET LOCAL statements) and the id of a
+// writing one, travels with its first statement in one round trip (libpq's pipeline): the
+// begin costs no round trip of its own. Only statements through TQuery may run in it (a
+// statement of the driver's own path sends the begin first). As BeginTransaction, a connection
+// the server has ended is opened again before anything of the transaction runs.
+void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QStringList &settings = {});
 // Commits. When the connection ends before the answer comes, the server is asked on a new
 // connection whether the transaction was stored: it returns when it was and throws
 // kCommitNotStoredText or kCommitUnknownText (core/sqlstate.h) when it was not or no one can

@@ -50,9 +50,10 @@ void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &wor
     // words a cashier can act on.
     for (int attempt = 1;; ++attempt) {
         TakeFailedState(con); // a failure of an earlier statement is not this transaction's
-        BeginTransaction(con);
+        // The begin and the lock wait's bound travel with the first statement of `work`.
+        BeginTransactionWithFirst(con, TTransactionKind::Write,
+                                  {QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds)});
         try {
-            ExecBillSql(con, QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds));
             work();
             CommitTransaction(con);
             return;
@@ -87,7 +88,7 @@ void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
         work();
         return;
     }
-    BeginTransaction(con, TTransactionKind::Snapshot);
+    BeginTransactionWithFirst(con, TTransactionKind::Snapshot);
     try {
         work();
     } catch (...) {

@@ -7,6 +7,8 @@
 #include "core/inifile.h"
 #include "core/textutil.h"
 
+#include <optional>
+
 namespace {
 
 const QString kMinimumGoodsName = QStringLiteral("最低消费补差");
@@ -38,7 +40,9 @@ QStringList LoadedBillIds(const TCheckoutModel &model)
     return ids;
 }
 
-void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &billId)
+// The bills, and the settlement number to show (a guess: the settlement draws it again under
+// its lock) read with the first of them.
+void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &billId, const QDate &day)
 {
     // A linked bill brings its whole group, the rooms then taken through the tables.
     const QString columns = QStringLiteral(
@@ -47,10 +51,19 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
         "coalesce(r.rType, 0) as rType, "
         "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d where d.dBillID = b.bID), 0) as bConsume "
         "from BillInfo b ");
-    TQuery q = OpenBillSql(db, columns + QStringLiteral("left join RoomInfo r on r.rID = b.bRoomID where b.bID = :id"),
-                           {{QStringLiteral("id"), billId}});
-    if (q.IsEmpty())
+    TParameterMaps params{{QStringLiteral("id"), billId}};
+    const QString docNo = PeekDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
+                                                gMachineNo, day, params);
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select (") + docNo + QStringLiteral(") as hallDocNo, ") + columns.mid(7)
+                               + QStringLiteral("left join RoomInfo r on r.rID = b.bRoomID where b.bID = :id"),
+                           params);
+    if (q.IsEmpty()) {
+        model.DocNo = PeekDocumentNumberOn(db, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
+                                           gMachineNo, day);
         return;
+    }
+    model.DocNo = PeekedDocumentNumber(QStringLiteral("ZD"), gMachineNo, day, q.FieldByName(QStringLiteral("hallDocNo")).AsLargeInt());
     const QString unite = Text(q, "bUseUnite").toUpper();
     if (unite == QLatin1String("M") || unite == QLatin1String("D"))
         q = OpenBillSql(db,
@@ -105,18 +118,31 @@ bool LoadLowMoney(TCheckoutModel &model, const QSqlDatabase &db, QString &error)
     return true;
 }
 
+// The stored lines' key (StoredLinesKey) over the lines `from` names.
+QString LinesKeySql(const QString &from)
+{
+    return QStringLiteral("select coalesce(string_agg(concat_ws(':', dID, dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, dState, "
+                          "dIsTemp, dIsTimeGood, dBeginTime), ',' order by dID), '') from ")
+           + from;
+}
+
+// The lines of the loaded bills, and the key of their stored lines read in the same statement.
 void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &now)
 {
-    const TTimedRules rules = LoadTimedRules(db);
+    // The time rules only where a timed line needs them.
+    std::optional<TTimedRules> rules;
     // Lines of deleted goods are loaded too: the settlement closes every line of the bills.
     TQuery q = OpenBillSql(db,
                            QStringLiteral("select d.*, b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
-                                          "coalesce(t.tName, '') as tName "
+                                          "coalesce(t.tName, '') as tName, (")
+                               + LinesKeySql(QStringLiteral("BillDetail where dBillID = any(cast(:ids as varchar[]))"))
+                               + QStringLiteral(") as hallLinesKey "
                                           "from BillDetail d join BillInfo b on b.bID = d.dBillID "
                                           "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
                                           "where b.bInRoom = 1 and d.dBillID = any(cast(:ids as varchar[])) "
                                           "order by b.bTableID, d.dID"),
                            {{QStringLiteral("ids"), TextArrayParam(LoadedBillIds(model))}});
+    model.LoadedLinesKey = q.IsEmpty() ? StoredLinesKey(db, LoadedBillIds(model)) : Text(q, "hallLinesKey");
     for (q.First(); !q.Eof(); q.Next()) {
         TCheckoutLine l;
         l.dID = Int(q, "dID");
@@ -155,7 +181,9 @@ void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &n
         Money timed;
         if (l.dIsTimeGood) {
             l.dAddTimeGoodNum = l.dGoodsNum;
-            timed = TimedGoodsAmount(rules, l.dGoodsUnit, l.dBellLength, l.dBeginTime, l.dGoodsPrice, now);
+            if (!rules)
+                rules = LoadTimedRules(db);
+            timed = TimedGoodsAmount(*rules, l.dGoodsUnit, l.dBellLength, l.dBeginTime, l.dGoodsPrice, now);
             l.dGoodsNum = timed / l.dGoodsPrice;
         }
         l.dTotal = l.dGoodsPrice * l.dGoodsNum;
@@ -187,14 +215,16 @@ QStringList IncludedBillIds(const TCheckoutModel &model)
     return ids;
 }
 
-QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds)
+QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds, bool lockLines)
 {
-    const TQuery q = OpenBillSql(
-        db,
-        QStringLiteral("select coalesce(string_agg(concat_ws(':', dID, dGoodsID, dGoodsNum, dGoodsPrice, dRateAgio, dState, dIsTemp, "
-                       "dIsTimeGood, dBeginTime), ',' order by dID), '') "
-                       "from BillDetail where dBillID = any(cast(:ids as varchar[]))"),
-        {{QStringLiteral("ids"), TextArrayParam(billIds)}});
+    const QString lines = QStringLiteral("BillDetail where dBillID = any(cast(:ids as varchar[]))");
+    // Locked, the key is of the rows as locked: a line another station changed meanwhile is
+    // read as it was committed.
+    const TQuery q = OpenBillSql(db,
+                                 LinesKeySql(lockLines ? QStringLiteral("(select * from ") + lines
+                                                             + QStringLiteral(" order by dID for update) d")
+                                                       : lines),
+                                 {{QStringLiteral("ids"), TextArrayParam(billIds)}});
     return q.Fields(0).AsString();
 }
 
@@ -204,18 +234,14 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
     const QSqlDatabase con = BillConnection(db);
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     model = TCheckoutModel();
-    // Only a guess to show: the settlement draws the number again under its lock.
-    model.DocNo = PeekDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
-                                       gMachineNo, moment.date());
     // One moment of the database: the settlement compares the rows with exactly what is shown.
     bool found = false, goods = false;
     RunBillSnapshot(con, [&] {
-        LoadBills(model, con, billId);
+        LoadBills(model, con, billId, moment.date());
         found = !model.Bills.empty();
         if (!found || !(goods = LoadLowMoney(model, con, error)))
             return;
         LoadLines(model, con, moment);
-        model.LoadedLinesKey = StoredLinesKey(con, LoadedBillIds(model));
     });
     if (!found)
         error = QStringLiteral("账单不存在！");

@@ -179,5 +179,6 @@ QString ValidateTender(const TCheckoutModel &model);
 
 // The bills the settlement closes (those still included).
 QStringList IncludedBillIds(const TCheckoutModel &model);
-// The stored lines of the bills as one text (ids, goods, quantity, price, rate, state, confirmed).
-QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds);
+// The stored lines of the bills as one text (ids, goods, quantity, price, rate, state, confirmed);
+// with `lockLines`, the lines are locked for update (in dID order) by the same statement.
+QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds, bool lockLines = false);

@@ -36,13 +36,6 @@ QString TableTakenText(const QString &tableName)
 
 namespace {
 
-bool HasOpenBillNamed(const QSqlDatabase &db, const QString &name)
-{
-    return !OpenBillSql(db, QStringLiteral("select bID from BillInfo where bTableName = :name and bInRoom = 1"),
-                        {{QStringLiteral("name"), name}})
-                .IsEmpty();
-}
-
 // Guests, waiter and memo as a bill stores them: refused (EBillRefused) before anything is
 // written, so the server never sees a negative guest count or a NUL.
 void CheckRegistration(int guests, const QString &waiter, const QString &memo)
@@ -57,13 +50,13 @@ void CheckRegistration(int guests, const QString &waiter, const QString &memo)
 } // namespace
 
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
-                     const QString &waiter, const QString &operatorText)
+                     const QString &waiter, const QString &operatorText, const std::optional<QString> &activePromotion)
 {
     // The room's defaults in one statement, written as AddGoodsToBill writes one goods at a
     // time (each its own batch, in the room list's order). What needs its rules goods by goods
     // (a promotion on one of them, a pending line it would merge into, the same goods twice, a
     // quantity or price out of bounds) is left to it: the statement then writes nothing.
-    QString promotion = FindActivePromotion(db);
+    QString promotion = activePromotion ? *activePromotion : FindActivePromotion(db);
     if (const qsizetype amp = promotion.indexOf(QLatin1Char('&')); amp >= 0) {
         const QString room = promotion.mid(amp + 1);
         promotion = room == roomId || room == QLatin1String("0") ? promotion.left(amp) : QString();
@@ -151,16 +144,23 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
             const int state = LockTableRow(db, tableId);
             if (state < 0)
                 throw EDatabaseError(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
+            // The bill's name (the table's, "+n" for a sub-table) is free when no open bill has it,
+            // read with the table's room.
+            // The promotion of the moment, for the room's default goods, is read with them too.
+            const QString suffix = subTableNo >= 1 ? QStringLiteral("+") + QString::number(subTableNo) : QString();
+            TParameterMaps params{{QStringLiteral("TableNo"), tableId}, {QStringLiteral("suffix"), suffix}};
+            const QString active = ActivePromotionSql(CurrentDateTime(), params);
             const TQuery t = OpenBillSql(db,
-                                         QStringLiteral("select rID, rName, tName, tCanJoin from RoomInfo, TableInfo "
-                                                        "where rID = tRoomID and tID = :TableNo"),
-                                         {{QStringLiteral("TableNo"), tableId}});
+                                         QStringLiteral("select rID, rName, tName, tCanJoin, exists (select 1 from BillInfo "
+                                                        "where bTableName = tName || :suffix and bInRoom = 1) as nameTaken, (")
+                                             + active
+                                             + QStringLiteral(") as hallPromotion "
+                                                              "from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
+                                         params);
             if (t.IsEmpty())
                 throw EDatabaseError(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
             const QString roomId = t.FieldByName(QStringLiteral("rID")).AsString();
-            tableName = t.FieldByName(QStringLiteral("tName")).AsString();
-            if (subTableNo >= 1)
-                tableName += QStringLiteral("+") + QString::number(subTableNo);
+            tableName = t.FieldByName(QStringLiteral("tName")).AsString() + suffix;
             // What the dialog saw may be old: the state and the name are tested again under the lock.
             if (state > 2) {
                 QString name;
@@ -168,20 +168,21 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 throw EBillRefused(QStringLiteral("餐台 ") + tableId + QStringLiteral(" 处于 ") + name
                                    + QStringLiteral(" 状态!不能进行 [开单] !"));
             }
-            if ((state == 1 && !t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean()) || HasOpenBillNamed(db, tableName))
+            if ((state == 1 && !t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean()) || t.FieldByName(QStringLiteral("nameTaken")).AsBoolean())
                 throw EBillRefused(TableTakenText(tableName));
             billId = NextDocumentNumberOn(BillConnection(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
                                           QStringLiteral("BI"), writer.MachineNo, CurrentDateTime().date());
-            ExecBillSql(db, QStringLiteral("update TableInfo set tState = :State where tID = :ID"),
-                        {{QStringLiteral("State"), 1}, {QStringLiteral("ID"), tableId}});
+            // The table occupied by the statement that inserts its bill.
             ExecBillSql(
                 db,
-                QStringLiteral("Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
+                QStringLiteral("with occupied as (update TableInfo set tState = :State where tID = :TableID) "
+                               "Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
                                "bCountAdd, bInRoom, bInTime, bOutTime, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, "
                                "bUseUnite, bMDocNo, bMoney, bForegift, bMemo, bSubTableID, PreNo, SufNo) values (:ID, :PosID, "
                                ":RoomID, :TableID, :TableName, :RoomName, :ManNum, 0, 1, :InTime, '', 0, :pUser, :Waiter, '', "
                                "'', :DestID, '*', '', 0, 0, :pMemo, :pSubTableID, :serial, :serial)"),
-                {{QStringLiteral("ID"), billId},
+                {{QStringLiteral("State"), 1},
+                 {QStringLiteral("ID"), billId},
                  {QStringLiteral("PosID"), writer.MachineNo},
                  {QStringLiteral("RoomID"), roomId},
                  {QStringLiteral("TableID"), tableId},
@@ -198,7 +199,10 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
             if (!destId.isEmpty())
                 ExecBillSql(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
                             {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
-            if (writer.DefaultGoods && AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator) && !skipCommit)
+            if (writer.DefaultGoods
+                && AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator,
+                                   t.FieldByName(QStringLiteral("hallPromotion")).AsString())
+                && !skipCommit)
                 CommitBillItems(billId, true, db);
         });
     } catch (const EBillRefused &) {

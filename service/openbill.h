@@ -40,8 +40,10 @@ QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId);
 
 // The room's default goods as pending automatic lines of the bill, inside the caller's
 // transaction; quantity GoodsQTY, or `guests` when that is 0. True when the room has any.
+// `activePromotion` is FindActivePromotion's answer when the caller has read it already.
 bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QString &roomId, int guests,
-                     const QString &waiter, const QString &operatorText);
+                     const QString &waiter, const QString &operatorText,
+                     const std::optional<QString> &activePromotion = std::nullopt);
 
 // Opens the table: locks it, tests its state again (free, reserved, or occupied when it is
 // joinable and no open bill has the name), writes the bill with the room's default goods

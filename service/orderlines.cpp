@@ -34,14 +34,13 @@ struct TGoodsRow {
     int BellLength = 0;
 };
 
-bool ReadGoods(const QSqlDatabase &db, const QString &goodsId, TGoodsRow &g)
+// The goods columns a new line copies, as read from GoodsInfo `g`.
+const QString kGoodsColumns = QStringLiteral("g.gName, g.gJM, g.gUnit, g.gSellM, g.gUseCookRoom, g.gIsTimeGood, g.gBellLength, "
+                                             "g.gStockM, g.gSpec");
+
+// The goods columns of the current row of `q`.
+void GoodsFromRow(const TQuery &q, TGoodsRow &g)
 {
-    const TQuery q = OpenBillSql(db,
-                                 QStringLiteral("select gName, gJM, gUnit, gSellM, gUseCookRoom, gIsTimeGood, "
-                                                "gBellLength, gStockM, gSpec from GoodsInfo where gID = :id and gIsSell = 1"),
-                                 {{QStringLiteral("id"), goodsId}});
-    if (q.IsEmpty())
-        return false;
     g.Name = q.FieldByName(QStringLiteral("gName")).AsString();
     g.Jm = q.FieldByName(QStringLiteral("gJM")).AsString();
     g.Unit = q.FieldByName(QStringLiteral("gUnit")).AsString();
@@ -51,6 +50,17 @@ bool ReadGoods(const QSqlDatabase &db, const QString &goodsId, TGoodsRow &g)
     g.UseCookRoom = q.FieldByName(QStringLiteral("gUseCookRoom")).AsBoolean();
     g.IsTimeGood = q.FieldByName(QStringLiteral("gIsTimeGood")).AsBoolean();
     g.BellLength = q.FieldByName(QStringLiteral("gBellLength")).AsInteger();
+}
+
+bool ReadGoods(const QSqlDatabase &db, const QString &goodsId, TGoodsRow &g)
+{
+    const TQuery q = OpenBillSql(db,
+                                 QStringLiteral("select ") + kGoodsColumns
+                                     + QStringLiteral(" from GoodsInfo g where g.gID = :id and g.gIsSell = 1"),
+                                 {{QStringLiteral("id"), goodsId}});
+    if (q.IsEmpty())
+        return false;
+    GoodsFromRow(q, g);
     return true;
 }
 
@@ -121,30 +131,51 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
     if (billId.isEmpty() || goodsId.isEmpty())
         return;
     TGoodsRow g;
-    if (!ReadGoods(db, goodsId, g))
-        return;
     // Refused before anything is written: a quantity of 0 or less used to add nothing without
-    // a word, and one too large made the line's amount wrap.
+    // a word, and one too large made the line's amount wrap. Goods not for sale add nothing.
     QString refusal = QuantityRefusal(quantity);
     if (refusal.isEmpty() && price != Money::FromInt(-1))
         refusal = PriceRefusal(price);
-    if (!refusal.isEmpty())
+    if (!refusal.isEmpty()) {
+        if (!ReadGoods(db, goodsId, g))
+            return;
         throw EBillRefused(QStringLiteral("添加项目 [") + goodsId + QStringLiteral("]") + g.Name
                            + QStringLiteral(" 时发生错误!原因:<br>") + refusal);
+    }
+    bool goodsRead = false;
     try {
         RunBillTransaction(db, [&] {
+            // The goods row and the promotion of the moment read with the bill's lock, in one
+            // statement.
+            TParameterMaps params{{QStringLiteral("id"), billId}, {QStringLiteral("goods"), goodsId}};
+            const QString active = ActivePromotionSql(CurrentDateTime(), params);
             const TQuery bill = OpenBillSql(
                 db,
-                QStringLiteral("select bInRoom, bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
-                               "where dBillID = bID) as batch from BillInfo where bID = :id for share"),
-                {{QStringLiteral("id"), billId}});
+                QStringLiteral("select b.bInRoom, b.bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
+                               "where dBillID = b.bID) as batch, (")
+                    + active + QStringLiteral(") as hallPromotion, g.gID as hallGoodsId, ") + kGoodsColumns
+                    + QStringLiteral(" from BillInfo b left join GoodsInfo g on g.gID = :goods and g.gIsSell = 1 "
+                                     "where b.bID = :id for share of b"),
+                params);
+            bool forSale;
+            if (bill.IsEmpty()) {
+                forSale = ReadGoods(db, goodsId, g);
+            } else {
+                forSale = !bill.FieldByName(QStringLiteral("hallGoodsId")).IsNull();
+                if (forSale)
+                    GoodsFromRow(bill, g);
+            }
+            goodsRead = true;
+            if (!forSale)
+                return;
             if (bill.IsEmpty() || bill.FieldByName(QStringLiteral("bInRoom")).AsInteger() != 1)
                 throw EDatabaseError(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
             const QString roomId = bill.FieldByName(QStringLiteral("bRoomID")).AsString();
             const Money unitPrice = price == Money::FromInt(-1) ? g.SellPrice : price;
             const int batch = bill.FieldByName(QStringLiteral("batch")).AsInteger();
             TGoodsPromotion promotion;
-            const Money share = BillPromotionalShare(db, billId, goodsId, roomId, quantity, promotion);
+            const Money share = BillPromotionalShareOf(db, bill.FieldByName(QStringLiteral("hallPromotion")).AsString(), billId,
+                                                       goodsId, roomId, quantity, promotion);
             if (share > Money()) {
                 TNewLine line;
                 line.Name = g.Name + QStringLiteral("(促销)");
@@ -170,6 +201,15 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
             }
         });
     } catch (const EDatabaseError &e) {
+        // A failure before the goods row was read still names the goods.
+        if (!goodsRead) {
+            try {
+                if (!ReadGoods(db, goodsId, g))
+                    return;
+            } catch (const EDatabaseError &) {
+                // The failure itself is what to tell.
+            }
+        }
         throw EDatabaseError(QStringLiteral("添加项目 [") + goodsId + QStringLiteral("]") + g.Name
                              + QStringLiteral(" 时发生错误!原因:<br>") + e.Text());
     }
@@ -271,10 +311,12 @@ void CommitLines(const QString &billId, const QString &extraWhere, const TParame
     try {
         TParameterMaps params{{QStringLiteral("bill"), billId}};
         params.insert(params.end(), extra.begin(), extra.end());
-        ExecBillSql(db, QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere, params);
-        if (count)
-            ExecBillSql(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill"),
-                        {{QStringLiteral("bill"), billId}});
+        // The bill's order count in the same statement (run after the lines' update, as it was).
+        ExecBillSql(db,
+                    (count ? QStringLiteral("with counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill) ")
+                           : QString())
+                        + QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere,
+                    params);
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
     }

@@ -4,31 +4,38 @@
 
 #include <algorithm>
 
+QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params)
+{
+    params.push_back({QStringLiteral("today"), moment.date().toString(QStringLiteral("yyyy-MM-dd"))});
+    params.push_back({QStringLiteral("now"), moment.time().toString(QStringLiteral("HH:mm"))});
+    params.push_back({QStringLiteral("weekDay"), QString::number(moment.date().dayOfWeek())});
+    params.push_back({QStringLiteral("day"), moment.date().day()});
+    return QStringLiteral(
+        "select concat(id, '&', GTypeTableID) from GoodsAgioTimeBill "
+        "where GCheckBs = 1 and GState = 1 and GDateB <= :today and GDateE >= :today "
+        "and GTimeB <= :now and GTimeE >= :now "
+        "and ((GUseRule = 0 and position(:weekDay in GWeek) > 0) "
+        "  or (GUseRule = 1 and nullif(regexp_replace(GDay, '[^0-9]', '', 'g'), '')::integer = :day)) "
+        "order by GLevel, id limit 1");
+}
+
 QString FindActivePromotion(const QSqlDatabase &db, const QDateTime &moment)
 {
-    const TQuery q = OpenBillSql(
-        db,
-        QStringLiteral(
-            "select id, GTypeTableID from GoodsAgioTimeBill "
-            "where GCheckBs = 1 and GState = 1 and GDateB <= :today and GDateE >= :today "
-            "and GTimeB <= :now and GTimeE >= :now "
-            "and ((GUseRule = 0 and position(:weekDay in GWeek) > 0) "
-            "  or (GUseRule = 1 and nullif(regexp_replace(GDay, '[^0-9]', '', 'g'), '')::integer = :day)) "
-            "order by GLevel, id limit 1"),
-        {{QStringLiteral("today"), moment.date().toString(QStringLiteral("yyyy-MM-dd"))},
-         {QStringLiteral("now"), moment.time().toString(QStringLiteral("HH:mm"))},
-         {QStringLiteral("weekDay"), QString::number(moment.date().dayOfWeek())},
-         {QStringLiteral("day"), moment.date().day()}});
-    if (q.IsEmpty())
-        return QString();
-    return q.FieldByName(QStringLiteral("id")).AsString() + QLatin1Char('&')
-           + q.FieldByName(QStringLiteral("GTypeTableID")).AsString();
+    TParameterMaps params;
+    const QString sql = ActivePromotionSql(moment, params);
+    const TQuery q = OpenBillSql(db, sql, params);
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
 bool FindGoodsPromotion(const QSqlDatabase &db, const QString &goodsId, const QString &roomId,
                         TGoodsPromotion &promotion, const QDateTime &moment)
 {
-    const QString active = FindActivePromotion(db, moment);
+    return GoodsPromotionOf(db, FindActivePromotion(db, moment), goodsId, roomId, promotion);
+}
+
+bool GoodsPromotionOf(const QSqlDatabase &db, const QString &active, const QString &goodsId, const QString &roomId,
+                      TGoodsPromotion &promotion)
+{
     if (active.isEmpty())
         return false;
     const int amp = active.indexOf(QLatin1Char('&'));
@@ -63,7 +70,13 @@ Money PromotionalShare(Money requested, const TGoodsPromotion &promotion, Money 
 Money BillPromotionalShare(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const QString &roomId,
                            Money quantity, TGoodsPromotion &promotion)
 {
-    if (!FindGoodsPromotion(db, goodsId, roomId, promotion))
+    return BillPromotionalShareOf(db, FindActivePromotion(db), billId, goodsId, roomId, quantity, promotion);
+}
+
+Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, const QString &billId, const QString &goodsId,
+                             const QString &roomId, Money quantity, TGoodsPromotion &promotion)
+{
+    if (!GoodsPromotionOf(db, active, goodsId, roomId, promotion))
         return Money();
     const Money onBill = OpenBillSql(db,
                                      QStringLiteral("select coalesce(sum(dGoodsNum), 0) from BillDetail "

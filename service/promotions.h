@@ -5,6 +5,7 @@
 // connection and inside the caller's transaction.
 
 #include "core/money.h"
+#include "core/sqlhelper.h"
 #include "core/textutil.h"
 
 #include <QDateTime>
@@ -23,12 +24,18 @@ struct TGoodsPromotion {
 // The active promotion with the highest priority at `moment` (equal priorities by id):
 // id + "&" + room id, or "" when none runs.
 QString FindActivePromotion(const QSqlDatabase &db, const QDateTime &moment = CurrentDateTime());
+// The query FindActivePromotion runs (one row, that one column, or none), its values added to
+// `params`: a statement that needs the promotion may read it as a column of its own.
+QString ActivePromotionSql(const QDateTime &moment, TParameterMaps &params);
 
 // True when the active promotion runs in `roomId` (or every room) and lists the goods; then
 // `promotion` holds its values. The goods' row of the promotion stays locked until the
 // transaction ends, so two stations never both sell its last promotional portions.
 bool FindGoodsPromotion(const QSqlDatabase &db, const QString &goodsId, const QString &roomId,
                         TGoodsPromotion &promotion, const QDateTime &moment = CurrentDateTime());
+// As FindGoodsPromotion, with the active promotion `active` already read (FindActivePromotion).
+bool GoodsPromotionOf(const QSqlDatabase &db, const QString &active, const QString &goodsId, const QString &roomId,
+                      TGoodsPromotion &promotion);
 
 // The promotional share of `requested` when the bill already holds `onBill` promotional
 // portions of the goods.
@@ -38,6 +45,9 @@ Money PromotionalShare(Money requested, const TGoodsPromotion &promotion, Money 
 // (its row locked) against the promotional portions the bill already holds; 0 without one.
 Money BillPromotionalShare(const QSqlDatabase &db, const QString &billId, const QString &goodsId, const QString &roomId,
                            Money quantity, TGoodsPromotion &promotion);
+// As BillPromotionalShare, with the active promotion `active` already read (FindActivePromotion).
+Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, const QString &billId, const QString &goodsId,
+                             const QString &roomId, Money quantity, TGoodsPromotion &promotion);
 // GSaleNum += quantity (may be negative) for the promotion and the goods.
 void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId,
                        Money quantity);

@@ -131,9 +131,7 @@ void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResul
     for (const TOutTable &bill : model.Bills)
         if (!TakeBillSessionForTransaction(db, bill.bID))
             throw EBillRefused(BillInSessionText(bill.TableName));
-    OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = any(cast(:ids as varchar[])) order by dID for update"),
-                {{QStringLiteral("ids"), TextArrayParam(ids)}});
-    if (StoredLinesKey(db, ids) != model.LoadedLinesKey) {
+    if (StoredLinesKey(db, ids, true) != model.LoadedLinesKey) {
         result.Reload = true;
         throw EBillRefused(kChangedText);
     }
@@ -159,16 +157,16 @@ void UpdateReservations(const QSqlDatabase &db, const TCheckoutModel &model)
     }
 }
 
-void FreeTables(const QSqlDatabase &db, const QStringList &ids)
+// The tables of the bills :ids freed (left to be cleaned when the settings say so), as a
+// statement of its own to run beside the bills' close.
+QString FreeTablesSql()
 {
     // Counted under the table locks: a bill opened meanwhile keeps its table occupied.
-    ExecBillSql(db,
-                QStringLiteral("update TableInfo t set tState = case when coalesce((select sTableState from SystemSet limit 1), 0) <> 0 "
-                               "then 3 else 0 end, tDirtyTime = 0 "
-                               "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
-                               "and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
-                               "and not (o.bID = any(cast(:ids as varchar[]))))"),
-                {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    return QStringLiteral("update TableInfo t set tState = case when coalesce((select sTableState from SystemSet limit 1), 0) <> 0 "
+                          "then 3 else 0 end, tDirtyTime = 0 "
+                          "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
+                          "and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
+                          "and not (o.bID = any(cast(:ids as varchar[]))))");
 }
 
 } // namespace
@@ -233,6 +231,9 @@ struct TOnline {
     QString code;
     QString *order;
     QString kind, refused;
+
+    // A payment the settlement takes from the provider (with the code the guest showed).
+    bool ToTake() const { return amount > Money() && !code.isEmpty(); }
 };
 
 // The online tenders of the checkout (the order numbers may be replaced by remembered ones).
@@ -240,6 +241,12 @@ std::vector<TOnline> OnlineTenders(TFkfs &t)
 {
     return {{true, t.Zfb, t.ZfbPayCode, &t.ZfbOrderNo, QStringLiteral("支付宝"), QStringLiteral("支付宝在线支付失败！")},
             {false, t.Wx, t.WxPayCode, &t.WxOrderNo, QStringLiteral("微信"), QStringLiteral("微信在线支付失败！")}};
+}
+
+bool TakesOnlinePayment(TFkfs &t)
+{
+    const std::vector<TOnline> online = OnlineTenders(t);
+    return std::any_of(online.begin(), online.end(), [](const TOnline &k) { return k.ToTake(); });
 }
 
 // Takes the online tenders before the settlement's transaction, holding no lock while the
@@ -322,22 +329,22 @@ QStringList PaidOnlineTexts(const QSqlDatabase &db, const QStringList &ids)
 
 // The cashier's columns of the terminal's bills (a number of their own) settled here, as the
 // terminal's own settlement leaves them: footed, what was tendered on the first of them and
-// the change, the tender and the cashier.
-void FootTerminalBills(const QSqlDatabase &db, const TCheckoutModel &model, const QStringList &ids)
+// the change, the tender and the cashier. The statement's text, its values added to `params`
+// (the bills are :ids).
+QString FootTerminalBillsSql(const TCheckoutModel &model, TParameterMaps &params)
 {
     const TFkfs &t = model.Tenders;
     const Money change = t.CashChange + t.VoucherChange;
-    ExecBillSql(db,
-                QStringLiteral("update BillInfo b set IsFootBill = 1, PayType = :type, Cashier = :cashier, "
-                               "PayMoney = case when b.bID = f.first then cast(:paid as numeric) else 0 end, "
-                               "BalanceMoney = case when b.bID = f.first then cast(:change as numeric) else 0 end "
-                               "from (select min(bID) as first from BillInfo where bID = any(cast(:ids as varchar[])) "
-                               "and SufNo not in ('', '.')) f where b.bID = any(cast(:ids as varchar[])) "
-                               "and b.SufNo not in ('', '.')"),
-                {{QStringLiteral("type"), t.PayType}, {QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperator},
-                 {QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))},
-                 {QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))},
-                 {QStringLiteral("ids"), TextArrayParam(ids)}});
+    params.push_back({QStringLiteral("type"), t.PayType});
+    params.push_back({QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperator});
+    params.push_back({QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))});
+    params.push_back({QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))});
+    return QStringLiteral("update BillInfo b set IsFootBill = 1, PayType = :type, Cashier = :cashier, "
+                          "PayMoney = case when b.bID = f.first then cast(:paid as numeric) else 0 end, "
+                          "BalanceMoney = case when b.bID = f.first then cast(:change as numeric) else 0 end "
+                          "from (select min(bID) as first from BillInfo where bID = any(cast(:ids as varchar[])) "
+                          "and SufNo not in ('', '.')) f where b.bID = any(cast(:ids as varchar[])) "
+                          "and b.SufNo not in ('', '.')");
 }
 
 } // namespace
@@ -376,35 +383,37 @@ void MoveStockRows(const QSqlDatabase &db, const TStockNote &note, const QString
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
                  const QString &when, const QString &docNo)
 {
-    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
-    TParameterMaps recordParams = params;
-    recordParams.push_back({QStringLiteral("depotName"), depotName});
-    recordParams.push_back({QStringLiteral("date"), when});
+    const TParameterMaps recordParams{{QStringLiteral("ids"), TextArrayParam(billIds)},
+                                      {QStringLiteral("depot"), depotId},
+                                      {QStringLiteral("depotName"), depotName},
+                                      {QStringLiteral("date"), when}};
     const QString &used = kUsedGoods;
+    // The recipes' ingredients recorded per line, in the statement that reads the moves (stock
+    // keeps its prices: the record reads them as they were).
+    const QString dosage =
+        QStringLiteral("insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, "
+                       "BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign) "
+                       "select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), ")
+        + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty"))
+        + QStringLiteral(", ") + UnitCostSql(QStringLiteral("st"), QStringLiteral("i")) + QStringLiteral(", u.qty * r.sNum * ")
+        + UnitCostSql(QStringLiteral("st"), QStringLiteral("i"))
+        + QStringLiteral(", coalesce(i.gSpec, ''), coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign from ")
+        + used
+        + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage "
+                         "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage");
     // Goods kept in stock and the ingredients of recipes, summed per goods, lowered through the
     // one stock routine (a missing row starts at 0 at cost 0, the rows locked in key order as
     // every writer of stock locks them; only the quantity changes, relative).
     MoveStockRows(db, {TStockSource::DeskSale, docNo, when},
-                  QStringLiteral("select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
-                                 "(select u.gid, u.qty from ")
+                  QStringLiteral("with dosage as (") + dosage
+                      + QStringLiteral(") select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
+                                       "(select u.gid, u.qty from ")
                       + used
                       + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
                                        "union all select r.sDosage, ")
                       + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(" from ")
                       + used + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid order by s.gid"),
-                  params);
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, "
-                               "BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign) "
-                               "select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), ")
-                    + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(", ")
-                    + UnitCostSql(QStringLiteral("st"), QStringLiteral("i")) + QStringLiteral(", u.qty * r.sNum * ")
-                    + UnitCostSql(QStringLiteral("st"), QStringLiteral("i")) + QStringLiteral(", coalesce(i.gSpec, ''), "
-                               "coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign from ")
-                    + used
-                    + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage "
-                                     "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage"),
-                recordParams);
+                  recordParams);
 }
 
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
@@ -499,8 +508,11 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     TSettleResult result;
     const QSqlDatabase con = BillConnection(db);
     const QStringList ids = IncludedBillIds(model);
+    // A bill settled elsewhere is looked for before an online payment is taken for it; without
+    // one, the transaction's locks find it (and the refusal below names it the same way).
+    const bool online = TakesOnlinePayment(model.Tenders);
     try {
-        const QStringList settled = SettledTables(con, ids);
+        const QStringList settled = online ? SettledTables(con, ids) : QStringList();
         if (!settled.isEmpty()) {
             result.AlreadySettled = true;
             result.Messages << SettledText(settled);
@@ -535,38 +547,53 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             Step(4);
             UpdateReservations(con, model);
             Step(5);
-            FreeTables(con, ids);
             Step(6);
+            // The tables freed in the statement that closes the bills (the rows changed are the
+            // bills closed); each write its own table, so one statement does what several did.
             const TParameterMap idsParam{QStringLiteral("ids"), TextArrayParam(ids)};
             const int closed = ExecBillSql(con,
-                        QStringLiteral("update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
-                                       "bMebID = case when :meb <> '' then cast(:meb as varchar) else bMebID end "
-                                       "where bInRoom = 1 and bID = any(cast(:ids as varchar[]))"),
+                        QStringLiteral("with freed as (") + FreeTablesSql()
+                            + QStringLiteral(") update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
+                                             "bMebID = case when :meb <> '' then cast(:meb as varchar) else bMebID end "
+                                             "where bInRoom = 1 and bID = any(cast(:ids as varchar[]))"),
                         {{QStringLiteral("date"), when}, {QStringLiteral("doc"), model.DocNo},
                          {QStringLiteral("meb"), model.Member.CardNo}, idsParam});
             if (closed != static_cast<int>(ids.size())) // the locks above make this impossible; never settle a part
                 throw EBillRefused(kChangedText);
             Step(7);
-            ExecBillSql(con, QStringLiteral("delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"), {idsParam});
+            // The lines deleted, the deposits marked settled, the online payments this settlement
+            // books belong to it now (another one taken for the bills stays on record with them),
+            // and the terminal's bills footed.
+            TParameterMaps params{{QStringLiteral("doc"), model.DocNo}, idsParam,
+                                  {QStringLiteral("zfb"), model.Tenders.Zfb > Money() ? model.Tenders.ZfbOrderNo : QString()},
+                                  {QStringLiteral("wx"), model.Tenders.Wx > Money() ? model.Tenders.WxOrderNo : QString()}};
+            const QString foot = FootTerminalBillsSql(model, params);
+            ExecBillSql(con, QStringLiteral("with deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))), "
+                                            "payments as (update BillPayment set pDocNo = :doc where pDocNo = '' "
+                                            "and pBillID = any(cast(:ids as varchar[])) and pOrderNo in (:zfb, :wx)), "
+                                            "footed as (") + foot + QStringLiteral(") "
+                                            "delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"),
+                        params);
             Step(8);
-            ExecBillSql(con, QStringLiteral("update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))"), {idsParam});
             Step(15);
             if (model.ReturnVoucher)
                 InsertReturnVoucher(con, model, when);
             Step(17);
-            // The online payments this settlement books belong to it now; another one taken for
-            // the bills stays on record with them.
-            ExecBillSql(con, QStringLiteral("update BillPayment set pDocNo = :doc where pDocNo = '' "
-                                            "and pBillID = any(cast(:ids as varchar[])) "
-                                            "and pOrderNo in (:zfb, :wx)"),
-                        {{QStringLiteral("doc"), model.DocNo}, idsParam,
-                         {QStringLiteral("zfb"), model.Tenders.Zfb > Money() ? model.Tenders.ZfbOrderNo : QString()},
-                         {QStringLiteral("wx"), model.Tenders.Wx > Money() ? model.Tenders.WxOrderNo : QString()}});
             Step(18);
-            FootTerminalBills(con, model, ids);
         });
     } catch (const EBillRefused &e) {
         model.DocNo = shownDocNo;
+        if (!online && result.AlreadySettled) {
+            try {
+                const QStringList settled = SettledTables(con, ids);
+                if (!settled.isEmpty()) {
+                    result.Messages << SettledText(settled);
+                    return result;
+                }
+            } catch (const EDatabaseError &) {
+                // The locks' own refusal is told.
+            }
+        }
         result.Messages << e.Text() << PaidOnlineTexts(con, ids);
         return result;
     } catch (const EDatabaseError &e) {

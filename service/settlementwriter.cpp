@@ -24,15 +24,15 @@ QString Zt(TSettlementSource source)
     return QString::number(static_cast<int>(source));
 }
 
-void InsertHead(const QSqlDatabase &db, const TSettlement &s)
+// The head's insert, its values added to `params`.
+QString HeadSql(const TSettlement &s, TParameterMaps &params)
 {
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
+    const QString sql = QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
                                "bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID, "
                                "bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values (:doc, :date, :user, :memo, :meb, :com, :pos, :consume, "
                                ":income, :trunc, :deduct, :invoice, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, :ticketId, "
-                               ":zfb, :wx, :zfId, :fkfs, :deposit, cast(:zt as smallint))"),
-                {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("date"), s.When}, {QStringLiteral("user"), s.UserId},
+                               ":zfb, :wx, :zfId, :fkfs, :deposit, cast(:zt as smallint))");
+    const TParameterMaps values{{QStringLiteral("date"), s.When}, {QStringLiteral("user"), s.UserId},
                  {QStringLiteral("memo"), s.Memo}, {QStringLiteral("meb"), s.CardNo}, {QStringLiteral("com"), s.CompanyId},
                  {QStringLiteral("pos"), s.PosId}, {QStringLiteral("consume"), Cents(s.Consume)},
                  {QStringLiteral("income"), Cents(s.Due)}, {QStringLiteral("trunc"), Cents(s.RoundOff)},
@@ -43,11 +43,50 @@ void InsertHead(const QSqlDatabase &db, const TSettlement &s)
                  {QStringLiteral("other"), Cents(s.Other)}, {QStringLiteral("ticketId"), s.TicketId},
                  {QStringLiteral("zfb"), Cents(s.Zfb)}, {QStringLiteral("wx"), Cents(s.Wx)},
                  {QStringLiteral("zfId"), s.PayOrders}, {QStringLiteral("fkfs"), s.PayKinds},
-                 {QStringLiteral("deposit"), Cents(s.Deposit)}, {QStringLiteral("zt"), Zt(s.Source)}});
+                 {QStringLiteral("deposit"), Cents(s.Deposit)}};
+    params.insert(params.end(), values.begin(), values.end());
+    return sql;
 }
 
-// All lines in one statement: one array per column, unnested side by side.
-void InsertLines(const QSqlDatabase &db, const TSettlement &s)
+// Each line's commission for its waiter's rule and for the rule of everyone, in line order: the
+// insert, its values added to `params`.
+QString CommissionsSql(const TSettlement &s, TParameterMaps &params)
+{
+    QStringList times, tables, goods, names, prices, nums, sums, waiters;
+    for (const TCheckoutLine &l : s.Lines) {
+        times << l.dBeginTime;
+        tables << l.bTableID;
+        goods << l.dGoodsID;
+        names << l.dGoodsName;
+        prices << l.dGoodsPrice.ToString();
+        nums << l.dGoodsNum.ToString();
+        sums << l.dSum.ToString();
+        const int close = l.dWaiter.indexOf(QLatin1Char(']'));
+        waiters << (l.dWaiter.startsWith(QLatin1Char('[')) && close > 0 ? l.dWaiter.mid(1, close - 1) : QString());
+    }
+    const TParameterMaps values{{QStringLiteral("op"), s.CommissionOperator},
+                 {QStringLiteral("times"), TextArrayParam(times)}, {QStringLiteral("tables"), TextArrayParam(tables)},
+                 {QStringLiteral("goods"), TextArrayParam(goods)}, {QStringLiteral("names"), TextArrayParam(names)},
+                 {QStringLiteral("prices"), TextArrayParam(prices)}, {QStringLiteral("nums"), TextArrayParam(nums)},
+                 {QStringLiteral("sums"), TextArrayParam(sums)}, {QStringLiteral("waiters"), TextArrayParam(waiters)},
+                 {QStringLiteral("switch"), s.CommissionNeedsSwitch ? QStringLiteral("true") : QStringLiteral("false")}};
+    params.insert(params.end(), values.begin(), values.end());
+    return QStringLiteral("insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, "
+                               "mDeduct, mDeductSum, mGoodsSum, mWaiter) "
+                               "select :doc, u.time, u.tbl, u.gid, u.gname, u.price, u.num, s.sDeduct, u.num * s.sDeduct, u.sum, "
+                               "case when s.sWaiterID = 'TC000' then cast(:op as varchar) else s.sWaiterID end "
+                               "from unnest(cast(:times as varchar[]), cast(:tables as varchar[]), cast(:goods as varchar[]), "
+                               "cast(:names as varchar[]), cast(:prices as numeric[]), cast(:nums as numeric[]), "
+                               "cast(:sums as numeric[]), cast(:waiters as varchar[])) with ordinality "
+                               "as u(time, tbl, gid, gname, price, num, sum, waiter, n) "
+                               "join SetDeduct s on s.sGoodsID = u.gid join GoodsInfo g on g.gID = s.sGoodsID "
+                               "where (g.gUseDeduct = 1 or not cast(:switch as boolean)) "
+                               "and (s.sWaiterID = 'TC000' or s.sWaiterID = u.waiter) order by u.n, s.id");
+}
+
+// The head, all lines and their commissions in one statement: the lines one array per column,
+// unnested side by side.
+void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
 {
     struct Column {
         const char *name, *type;
@@ -95,52 +134,42 @@ void InsertLines(const QSqlDatabase &db, const TSettlement &s)
         {"dCostPrice", "numeric", money(&TCheckoutLine::dCostPrice)},
         {"dGspec", "varchar", text(&TCheckoutLine::dGspec)},
     };
-    QStringList names, arrays;
+    QStringList names, values, arrays;
     TParameterMaps params{{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("zt"), Zt(s.Source)}};
+    // Every line's unit cost by one rule, whichever program sells: a recipe dish the sum of its
+    // ingredients (they are taken from the depot), a goods kept in stock its depot's cost, any
+    // other goods its own cost price; a goods unknown here keeps what the line carried.
     for (const Column &c : columns) {
-        QStringList values;
+        QStringList column;
         for (const TCheckoutLine &l : s.Lines)
-            values << c.value(l);
+            column << c.value(l);
         const QString name = QString::fromLatin1(c.name);
         names << name;
+        values << (name == QLatin1String("dCostPrice") ? QStringLiteral("coalesce(c.cost, u.dCostPrice)")
+                                                        : QStringLiteral("u.") + name);
         arrays << QStringLiteral("cast(:%1 as %2[])").arg(name, QString::fromLatin1(c.type));
-        params.push_back({name, TextArrayParam(values)});
+        params.push_back({name, TextArrayParam(column)});
     }
+    const QString costs =
+        QStringLiteral(" left join (select g.gID as gid, coalesce((select sum(r.sNum * ")
+        + UnitCostSql(QStringLiteral("rs"), QStringLiteral("ri"))
+        + QStringLiteral(") from SetDosage r left join GoodsInfo ri on ri.gID = r.sDosage "
+                         "left join StockInfo rs on rs.sID = :depot and rs.sGoodsID = r.sDosage where r.sGoodsid = g.gID), "
+                         "case when g.gUseStock = 1 then ")
+        + UnitCostSql(QStringLiteral("st"), QStringLiteral("g"))
+        + QStringLiteral(" else g.gStockM end) as cost from GoodsInfo g left join StockInfo st on st.sID = :depot "
+                         "and st.sGoodsID = g.gID where g.gID = any(cast(:dGoodsID as varchar[]))) c on c.gid = u.dGoodsID");
+    params.push_back({QStringLiteral("depot"), s.DepotId});
+    const QString head = HeadSql(s, params);
+    const QString commissions = s.Commissions ? QStringLiteral(", commissions as (") + CommissionsSql(s, params) + QLatin1Char(')')
+                                              : QString();
     ExecBillSql(db,
-                QStringLiteral("insert into ReckonDT (dDocNo, %1, dZt) select :doc, u.%2, cast(:zt as smallint) "
-                               "from unnest(%3) with ordinality as u(%1, n) order by u.n")
-                    .arg(names.join(QStringLiteral(", ")), names.join(QStringLiteral(", u.")), arrays.join(QStringLiteral(", "))),
+                QStringLiteral("with head as (") + head + QLatin1Char(')') + commissions
+                    + QStringLiteral(" insert into ReckonDT (dDocNo, %1, dZt) select :doc, %2, cast(:zt as smallint) "
+                               "from unnest(%3) with ordinality as u(%4, n)%5 order by u.n")
+                    .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                         names.join(QStringLiteral(", ")), costs),
                 params);
-}
-
-// Every line's unit cost by one rule, whichever program sells: a recipe dish the sum of its
-// ingredients (they are taken from the depot), a goods kept in stock its depot's cost, any other
-// goods its own cost price. Read before the stock step, which makes missing rows at 0.
-void CostLines(const QSqlDatabase &db, TSettlement &s)
-{
-    QStringList ids;
-    for (const TCheckoutLine &l : s.Lines)
-        if (!ids.contains(l.dGoodsID))
-            ids << l.dGoodsID;
-    if (ids.isEmpty())
-        return;
-    TQuery q = OpenBillSql(
-        db,
-        QStringLiteral("select g.gID, coalesce((select sum(r.sNum * ")
-            + UnitCostSql(QStringLiteral("rs"), QStringLiteral("ri"))
-            + QStringLiteral(") from SetDosage r left join GoodsInfo ri on ri.gID = r.sDosage "
-                             "left join StockInfo rs on rs.sID = :depot and rs.sGoodsID = r.sDosage where r.sGoodsid = g.gID), "
-                             "case when g.gUseStock = 1 then ")
-            + UnitCostSql(QStringLiteral("st"), QStringLiteral("g"))
-            + QStringLiteral(" else g.gStockM end) from GoodsInfo g left join StockInfo st on st.sID = :depot "
-                             "and st.sGoodsID = g.gID where g.gID = any(cast(:ids as varchar[]))"),
-        {{QStringLiteral("depot"), s.DepotId}, {QStringLiteral("ids"), TextArrayParam(ids)}});
-    std::map<QString, Money> costs;
-    for (q.First(); !q.Eof(); q.Next())
-        costs[q.Fields(0).AsString()] = q.Fields(1).AsMoney();
-    for (TCheckoutLine &l : s.Lines)
-        if (const auto c = costs.find(l.dGoodsID); c != costs.end())
-            l.dCostPrice = c->second;
 }
 
 // A sale without bills: its goods kept in stock and the ingredients of its recipes, summed per
@@ -225,41 +254,6 @@ void InsertSigned(const QSqlDatabase &db, const TSettlement &s)
                  {QStringLiteral("sign"), Cents(s.Signed)}, {QStringLiteral("memo"), s.SignMemo}});
 }
 
-// Each line's commission for its waiter's rule and for the rule of everyone, in line order.
-void InsertCommissions(const QSqlDatabase &db, const TSettlement &s)
-{
-    QStringList times, tables, goods, names, prices, nums, sums, waiters;
-    for (const TCheckoutLine &l : s.Lines) {
-        times << l.dBeginTime;
-        tables << l.bTableID;
-        goods << l.dGoodsID;
-        names << l.dGoodsName;
-        prices << l.dGoodsPrice.ToString();
-        nums << l.dGoodsNum.ToString();
-        sums << l.dSum.ToString();
-        const int close = l.dWaiter.indexOf(QLatin1Char(']'));
-        waiters << (l.dWaiter.startsWith(QLatin1Char('[')) && close > 0 ? l.dWaiter.mid(1, close - 1) : QString());
-    }
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, "
-                               "mDeduct, mDeductSum, mGoodsSum, mWaiter) "
-                               "select :doc, u.time, u.tbl, u.gid, u.gname, u.price, u.num, s.sDeduct, u.num * s.sDeduct, u.sum, "
-                               "case when s.sWaiterID = 'TC000' then cast(:op as varchar) else s.sWaiterID end "
-                               "from unnest(cast(:times as varchar[]), cast(:tables as varchar[]), cast(:goods as varchar[]), "
-                               "cast(:names as varchar[]), cast(:prices as numeric[]), cast(:nums as numeric[]), "
-                               "cast(:sums as numeric[]), cast(:waiters as varchar[])) with ordinality "
-                               "as u(time, tbl, gid, gname, price, num, sum, waiter, n) "
-                               "join SetDeduct s on s.sGoodsID = u.gid join GoodsInfo g on g.gID = s.sGoodsID "
-                               "where (g.gUseDeduct = 1 or not cast(:switch as boolean)) "
-                               "and (s.sWaiterID = 'TC000' or s.sWaiterID = u.waiter) order by u.n, s.id"),
-                {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("op"), s.CommissionOperator},
-                 {QStringLiteral("times"), TextArrayParam(times)}, {QStringLiteral("tables"), TextArrayParam(tables)},
-                 {QStringLiteral("goods"), TextArrayParam(goods)}, {QStringLiteral("names"), TextArrayParam(names)},
-                 {QStringLiteral("prices"), TextArrayParam(prices)}, {QStringLiteral("nums"), TextArrayParam(nums)},
-                 {QStringLiteral("sums"), TextArrayParam(sums)}, {QStringLiteral("waiters"), TextArrayParam(waiters)},
-                 {QStringLiteral("switch"), s.CommissionNeedsSwitch ? QStringLiteral("true") : QStringLiteral("false")}});
-}
-
 } // namespace
 
 void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function<void(TWriteStep)> &hook)
@@ -268,7 +262,6 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
         if (hook)
             hook(at);
     };
-    CostLines(db, s);
     step(TWriteStep::Stock);
     if (s.TakeStock) {
         if (s.BillIds.isEmpty())
@@ -277,9 +270,8 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
             DeductStock(db, s.BillIds, s.DepotId, s.DepotName, s.When, s.DocNo);
     }
     step(TWriteStep::Head);
-    InsertHead(db, s);
     step(TWriteStep::Lines);
-    InsertLines(db, s);
+    InsertHeadAndLines(db, s);
     step(TWriteStep::Visit);
     if (!s.CardNo.isEmpty())
         UpdateVisit(db, s);
@@ -292,7 +284,6 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
     step(TWriteStep::Signed);
     if (s.Signed > Money())
         InsertSigned(db, s);
+    // The commissions were written with the lines.
     step(TWriteStep::Commissions);
-    if (s.Commissions)
-        InsertCommissions(db, s);
 }

@@ -1,6 +1,6 @@
-// The checkout on the database: settling a bill of thirty lines (stock kept for half of the
-// goods, a recipe for a third) against a bare transaction that inserts the same settlement
-// rows, undoing a settlement of two bills of thirty lines, loading a linked group of five bills of fifty lines each, and the checkout window
+// The checkout on the database: settling a bill of thirteen or thirty lines (stock kept for
+// half of the goods, a recipe for a third) against the set-based bare SQL of a settlement, and
+// loading it against its bare reads, undoing a settlement of two bills of thirty lines, loading a linked group of five bills of fifty lines each, and the checkout window
 // shown (loaded, laid out and painted) on that group. Runs against the server
 // named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "service/checkout.h"
@@ -57,38 +57,60 @@ void StoreBills(int bills, int lines)
     Exec("update TableInfo set tState = 1");
 }
 
-// The same head and thirty line rows, in one transaction and nothing else.
+// A copy of bill B1 and its lines as bill BX on table T10, for the bare settlement beside it.
+void StoreBareCopy()
+{
+    Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite, bMDocNo)"
+         " values ('BX', '001', 'T10', '桌10', 1, '*', '')");
+    Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dWaiter, dUser)"
+         " select 'BX', dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dWaiter, dUser"
+         " from BillDetail where dBillID = 'B1'");
+}
+
+void BareStatement(const QString &sql, const TParameterMaps &params)
+{
+    TQuery q;
+    TSqlHelper().OpenQueryParams(q, sql, params);
+}
+
+// The settlement of bill BX in its set-based bare SQL, a statement a round trip as the program
+// sends them: its table and bill locked, the head, the lines in one statement, the bill closed
+// with its table freed, its open lines deleted.
 void BareSettlement(const QString &doc)
 {
     QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
-    db.transaction();
-    QSqlQuery head(db);
-    head.prepare("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs) values (?, ?, ?, ?, ?, ?, ?)");
-    for (const QVariant &v : {QVariant(doc), QVariant("2026-12-14 12:00"), QVariant("0000"), QVariant("100.0000"),
-                              QVariant("90.0000"), QVariant("90.0000"), QVariant("现金")})
-        head.addBindValue(v);
-    head.exec();
-    QSqlQuery line(db);
-    line.prepare("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum, dGoodsPrice,"
-                 " dAgioPrice, dWaiter, dUser) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int l = 1; l <= 30; ++l) {
-        for (const QVariant &v : {QVariant(doc), QVariant("B1"), QVariant(QStringLiteral("G%1").arg(l, 3, 10, QLatin1Char('0'))),
-                                  QVariant("菜"), QVariant("份"), QVariant("0.9000"), QVariant("2.0000"), QVariant("20.0000"),
-                                  QVariant("18.0000"), QVariant("[0001]张三"), QVariant("[0000]admin")})
-            line.addBindValue(v);
-        line.exec();
-    }
-    db.commit();
+    QSqlQuery(db).exec(QStringLiteral("begin"));
+    const TParameterMap bill(QStringLiteral("bill"), QStringLiteral("BX"));
+    const TParameterMap docNo(QStringLiteral("doc"), doc);
+    BareStatement("select t.tState, b.bInRoom from BillInfo b join TableInfo t on t.tID = b.bTableID"
+                  " where b.bID = :bill for update", {bill});
+    BareStatement("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs)"
+                  " values (:doc, :at, :user, :consume, :income, :income, :pay)",
+                  {docNo, {QStringLiteral("at"), QStringLiteral("2026-12-14 12:00")}, {QStringLiteral("user"), QStringLiteral("0000")},
+                   {QStringLiteral("consume"), QStringLiteral("100.0000")}, {QStringLiteral("income"), QStringLiteral("90.0000")},
+                   {QStringLiteral("pay"), QStringLiteral("现金")}});
+    BareStatement("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum, dGoodsPrice,"
+                  " dAgioPrice, dWaiter, dUser) select :doc, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum,"
+                  " dGoodsPrice, round(dGoodsPrice * dRateAgio, 4), dWaiter, dUser from BillDetail where dBillID = :bill order by dID",
+                  {docNo, bill});
+    BareStatement("with b as (update BillInfo set bInRoom = 0, bDocNo = :doc, bOutTime = :at where bID = :bill returning bTableID)"
+                  " update TableInfo set tState = 0 where tID in (select bTableID from b)",
+                  {docNo, bill, {QStringLiteral("at"), QStringLiteral("2026-12-14 12:00")}});
+    BareStatement("delete from BillDetail where dBillID = :bill", {bill});
+    QSqlQuery(db).exec(QStringLiteral("commit"));
 }
 
-// Beside the bare transaction above (bench/support/actionmeter.h), each round on a fresh bill.
-void SettleThirtyLines(benchmark::State &state)
+// Beside the bare settlement above (bench/support/actionmeter.h), each round on a fresh bill
+// of the argument's lines.
+void SettleLines(benchmark::State &state)
 {
+    const int lines = static_cast<int>(state.range(0));
     TActionMeter meter;
-    int n = 0;
+    static int n = 0; // the bare settlements' numbers, over every run
     for (auto _ : state) {
         state.PauseTiming();
-        StoreBills(1, 30);
+        StoreBills(1, lines);
+        StoreBareCopy();
         meter.Bare([&] { BareSettlement(QStringLiteral("S%1").arg(++n)); });
         TCheckoutModel model;
         QString error;
@@ -104,16 +126,33 @@ void SettleThirtyLines(benchmark::State &state)
     meter.Report(state);
 }
 
-void BareThirtyLines(benchmark::State &state)
+// The checkout's load of the bill beside its bare reads (the bill with its table and room, its
+// lines with their goods).
+void LoadLines(benchmark::State &state)
 {
-    int n = 0;
+    const int lines = static_cast<int>(state.range(0));
+    StoreBills(1, lines);
+    TActionMeter meter;
     for (auto _ : state) {
         state.PauseTiming();
-        StoreBills(1, 30);
-        const QString doc = QStringLiteral("X%1").arg(++n);
+        meter.Bare([&] {
+            QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
+            QSqlQuery(db).exec(QStringLiteral("begin isolation level repeatable read, read only"));
+            const TParameterMap bill(QStringLiteral("bill"), QStringLiteral("B1"));
+            BareStatement("select b.*, r.* from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = :bill", {bill});
+            BareStatement("select d.*, g.gTypeID from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
+                          " where d.dBillID = :bill order by d.dID", {bill});
+            QSqlQuery(db).exec(QStringLiteral("commit"));
+        });
         state.ResumeTiming();
-        BareSettlement(doc);
+        meter.Program([&] {
+            TCheckoutModel model;
+            QString error;
+            if (!LoadCheckoutBill(model, QStringLiteral("B1"), error) || model.Lines.size() != static_cast<size_t>(lines))
+                state.SkipWithError("not loaded");
+        });
     }
+    meter.Report(state);
 }
 
 // The undo of a settlement of two linked bills of thirty lines each.
@@ -187,10 +226,10 @@ void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(SettleThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SettleLines)->Arg(13)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadLines)->Arg(13)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 // On real time: their work waits on the server, and on processor time the library ran
 // thousands of rounds, each with its paused set-up.
-BENCHMARK(BareThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UndoTwoBillsOfThirty)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SettledBillsOverAYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond);

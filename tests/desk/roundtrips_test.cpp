@@ -1,0 +1,44 @@
+// What the main road of a bill costs on the network: every statement of con_Global crosses the
+// loopback proxy the benchmarks use, which counts the round trips of each action. A write sends
+// its begin with its first statement, and the reads it needs ride on the statements that need
+// them.
+#include "bench/mainroad/roundtripproxy.h"
+#include "service/checkout.h"
+#include "service/openbill.h"
+#include "service/orderlines.h"
+#include "service/settle.h"
+#include "tests/desk/tableservice.h"
+
+TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
+{
+    TRoundTripProxy proxy(db->database.server().host.toStdString(), db->database.server().port, 0);
+    TConnectionSettings through = db->Settings();
+    through.host = QStringLiteral("127.0.0.1");
+    through.port = proxy.Port();
+    db->dm.ConnectGlobal(through);
+    long at = proxy.Counts().roundTrips;
+    const auto trips = [&] {
+        const long now = proxy.Counts().roundTrips;
+        const long n = now - at;
+        at = now;
+        return n;
+    };
+    // Opening B3 with its room's two defaults, made final at once.
+    QString bill;
+    ASSERT_TRUE(CreateBill("B3", 0, 2, "[0001]张三", QString(), bill, QString(), false));
+    EXPECT_EQ(trips(), 7);
+    // A line: the begin with the bill's lock, the goods row and the promotion; the line; the commit.
+    AddGoodsToBill(bill, "G001", "[0001]张三", true, Money::FromInt(1), Money::FromInt(-1), false, QString());
+    EXPECT_EQ(trips(), 3);
+    // The checkout's load: the begin with the bills and the number shown, the minimum-charge
+    // goods (B3's room has a minimum charge), the lines with their key, the end of the snapshot.
+    TCheckoutModel model;
+    QString error;
+    ASSERT_TRUE(LoadCheckoutBill(model, bill, error)) << error.toStdString();
+    EXPECT_EQ(trips(), 4);
+    ChoosePaymentType(model, ptCash);
+    CollectTenders(model);
+    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    EXPECT_EQ(trips(), 10);
+    db->dm.ConnectGlobal(db->Settings());
+}
