@@ -183,10 +183,12 @@ void TF_RunningDataTimeLook::Refresh()
         // Once a second: a lost connection stops the timer instead of raising a box a second.
         Timer1->stop();
         ShowErrorDlg(e.Text());
+        emit Refreshed();
         return;
     }
     for (int row = 0; row < values.size(); ++row)
         LstVwRunningData->topLevelItem(row)->setText(1, QString(8, QLatin1Char(' ')) + values[row]);
+    emit Refreshed();
 }
 
 void RegisterRunningData()

@@ -34,6 +34,10 @@ public:
     // Reads the figures again.
     void Refresh();
 
+signals:
+    // A refresh has ended (its figures shown, or its failure told).
+    void Refreshed();
+
 protected:
     void showEvent(QShowEvent *event) override;
 };
