@@ -6,6 +6,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
+#include "reports/forms/reportsource.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -75,13 +76,27 @@ const QStringList &RunningFigureCaptions()
     return captions;
 }
 
+TBoundSql RunningFiguresSql(const QDate &today)
+{
+    TBoundSql sql{kFiguresSql, {}};
+    sql.Bind(QStringLiteral("today"), today.toString(QStringLiteral("yyyy-MM-dd")));
+    sql.Bind(QStringLiteral("tomorrow"), today.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    return sql;
+}
+
 QStringList ReadRunningFigures(const QDate &today)
 {
+    const TBoundSql sql = RunningFiguresSql(today);
+    TParameterMaps params;
+    for (const auto &[name, value] : sql.Params)
+        params.emplace_back(name, value);
     TQuery q;
-    TSqlHelper().OpenQueryParams(q, kFiguresSql,
-                                 {TParameterMap(QStringLiteral("today"), today.toString(QStringLiteral("yyyy-MM-dd"))),
-                                  TParameterMap(QStringLiteral("tomorrow"),
-                                                today.addDays(1).toString(QStringLiteral("yyyy-MM-dd")))});
+    TSqlHelper().OpenQueryParams(q, sql.Text, params);
+    return RunningFigureTexts(q);
+}
+
+QStringList RunningFigureTexts(const TQuery &q)
+{
     auto money = [&](const char *field) { return Money::FromVariant(q.FieldByName(QString::fromLatin1(field)).Value()); };
     const Money guests = money("Guests");
     const int tables = q.FieldByName(QStringLiteral("Tables")).AsInteger();
@@ -106,7 +121,8 @@ QStringList ReadRunningFigures(const QDate &today)
             MoneyText(money("TopUps")) + yuan};
 }
 
-TF_RunningDataTimeLook::TF_RunningDataTimeLook(QWidget *parent) : TF_BaseForm(parent)
+TF_RunningDataTimeLook::TF_RunningDataTimeLook(QWidget *parent)
+    : TF_BaseForm(parent), m_connection(std::make_unique<TReportConnection>())
 {
     setObjectName(QStringLiteral("F_RunningDataTimeLook"));
     setWindowTitle(QStringLiteral("当天营业数据实时查看"));
@@ -174,11 +190,42 @@ void TF_RunningDataTimeLook::showEvent(QShowEvent *event)
     Refresh();
 }
 
+TF_RunningDataTimeLook::~TF_RunningDataTimeLook() = default;
+
+bool TF_RunningDataTimeLook::Refreshing() const
+{
+    return m_connection->Busy();
+}
+
 void TF_RunningDataTimeLook::Refresh()
 {
+    // Once a second with "自动刷新": a refresh still reading is left to end, not begun again, so
+    // a slow server never queues refreshes behind each other.
+    if (m_closing || Refreshing())
+        return;
+    m_connection->Resume();
+    const TBoundSql sql = RunningFiguresSql(CurrentDateTime().date());
+    auto figures = std::make_shared<TQuery>();
+    // The answer comes back as an event of this form's connection: gone with the form.
+    m_connection->RunThen([sql, figures](TReportSession &session) { session.Open(*figures, sql); },
+                          [this, figures](std::exception_ptr failure) { ShowFigures(*figures, failure); });
+}
+
+void TF_RunningDataTimeLook::ShowFigures(const TQuery &figures, std::exception_ptr failure)
+{
+    if (m_closing) {
+        m_closing = false;
+        done(m_closeResult);
+        return;
+    }
+    // Only a close stops a refresh: a stopped one has nothing to show.
+    if (m_connection->Cancelled())
+        return;
     QStringList values;
     try {
-        values = ReadRunningFigures(CurrentDateTime().date());
+        if (failure)
+            std::rethrow_exception(failure);
+        values = RunningFigureTexts(figures);
     } catch (const EDatabaseError &e) {
         // Once a second: a lost connection stops the timer instead of raising a box a second.
         Timer1->stop();
@@ -189,6 +236,17 @@ void TF_RunningDataTimeLook::Refresh()
     for (int row = 0; row < values.size(); ++row)
         LstVwRunningData->topLevelItem(row)->setText(1, QString(8, QLatin1Char(' ')) + values[row]);
     emit Refreshed();
+}
+
+void TF_RunningDataTimeLook::done(int result)
+{
+    if (Refreshing()) {
+        m_closing = true;
+        m_closeResult = result;
+        m_connection->Cancel();
+        return;
+    }
+    TF_BaseForm::done(result);
 }
 
 void RegisterRunningData()
