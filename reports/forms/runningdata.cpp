@@ -18,7 +18,12 @@
 namespace {
 
 // Each figure a scalar subquery; "today" is a range on the indexed text columns, the day
-// given by the program's clock.
+// given by the program's clock. What is read costs what today's business and the open bills
+// hold, however long the history: today's settlements are found by their date, and each one's
+// lines and bills are looked up by its number (a lateral read per settlement, which the
+// planner cannot turn into a hash of every line or bill kept); the open bills are found
+// through the settlement-number index (an open bill has none) and their lines are the only
+// lines BillDetail keeps (a settlement removes its bills' lines).
 const QString kFiguresSql = QStringLiteral(
     "select"
     " (select coalesce(sum(bManNum), 0) from BillInfo where bInTime >= :today and bInTime < :tomorrow) as Guests,"
@@ -27,23 +32,27 @@ const QString kFiguresSql = QStringLiteral(
     " (select count(*) from BillInfo where bDocNo = '') as OpenBills,"
     " (select count(*) from BillInfo where bOutTime >= :today and bOutTime < :tomorrow and bDocNo <> '')"
     // and the sales without a bill (the fast-food counter's), each its own settled bill
-    " + (select count(*) from ReckonBF r where r.bDate >= :today and r.bDate < :tomorrow"
-    "   and not exists (select 1 from BillInfo b where b.bDocNo = r.bDocNo)) as SettledBills,"
+    " + s.Unbilled as SettledBills,"
     " (select coalesce(sum(dAgioPrice * dGoodsNum), 0) from BillDetail where dState <> 2) as OpenMoney,"
-    " (select coalesce(sum(d.dGoodsNum * d.dAgioPrice), 0) from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo"
-    "   where b.bDate >= :today and b.bDate < :tomorrow and d.dState <> 2) as SettledMoney,"
+    " s.SettledMoney,"
     " (select coalesce(sum(cGoodsNum), 0) from BillCancel where cDate >= :today and cDate < :tomorrow) as Returned,"
     " (select coalesce(sum(cGoodsNum * cGoodsPrice), 0) from BillCancel where cDate >= :today and cDate < :tomorrow)"
     "   as ReturnedMoney,"
     " (select coalesce(sum(d.dGoodsNum), 0) from BillInfo b join BillDetail d on d.dBillID = b.bID"
-    "   where b.bInTime >= :today and b.bInTime < :tomorrow and d.dState = 2)"
-    " + (select coalesce(sum(d.dGoodsNum), 0) from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo"
-    "   where b.bDate >= :today and b.bDate < :tomorrow and d.dState = 2) as Given,"
+    "   where b.bInTime >= :today and b.bInTime < :tomorrow and d.dState = 2) + s.Given as Given,"
     " (select coalesce(sum(d.dGoodsNum * d.dGoodsPrice), 0) from BillInfo b join BillDetail d on d.dBillID = b.bID"
-    "   where b.bInTime >= :today and b.bInTime < :tomorrow and d.dState = 2)"
-    " + (select coalesce(sum(d.dGoodsNum * d.dGoodsPrice), 0) from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo"
-    "   where b.bDate >= :today and b.bDate < :tomorrow and d.dState = 2) as GivenMoney,"
-    " (select coalesce(sum(aMoneyFact), 0) from AppendMInfo where aDate >= :today and aDate < :tomorrow) as TopUps");
+    "   where b.bInTime >= :today and b.bInTime < :tomorrow and d.dState = 2) + s.GivenMoney as GivenMoney,"
+    " (select coalesce(sum(aMoneyFact), 0) from AppendMInfo where aDate >= :today and aDate < :tomorrow) as TopUps"
+    // Today's settlements, once: those without a bill, their takings and their gifts.
+    " from (select count(*) filter (where k.Bills = 0) as Unbilled, coalesce(sum(l.Money), 0) as SettledMoney,"
+    "   coalesce(sum(l.Given), 0) as Given, coalesce(sum(l.GivenMoney), 0) as GivenMoney"
+    "   from ReckonBF r"
+    "   cross join lateral (select count(*) as Bills from BillInfo b where b.bDocNo = r.bDocNo) k"
+    "   cross join lateral (select sum(case when d.dState <> 2 then d.dGoodsNum * d.dAgioPrice end) as Money,"
+    "     sum(case when d.dState = 2 then d.dGoodsNum end) as Given,"
+    "     sum(case when d.dState = 2 then d.dGoodsNum * d.dGoodsPrice end) as GivenMoney"
+    "     from ReckonDT d where d.dDocNo = r.bDocNo) l"
+    "   where r.bDate >= :today and r.bDate < :tomorrow) s");
 
 // A quantity without trailing zeros.
 QString Quantity(Money value)
