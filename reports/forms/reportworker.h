@@ -39,7 +39,8 @@ public:
     void Later(const std::function<void()> &work);
     // Runs `work` on the worker and returns at once; `then` runs afterwards on the caller's
     // thread, from its event loop, with what `work` threw (null when nothing). Counts as a wait
-    // (Busy) till `then` has run; `then` does not run once the worker is gone.
+    // (Busy) till `then` is called (no longer within it); `then` is not called once the worker
+    // is gone.
     void Then(const std::function<void()> &work, const std::function<void(std::exception_ptr)> &then);
     // Some work handed over has not ended yet (a caller further down the stack awaits it).
     bool Busy() const { return m_waiting > 0; }

@@ -140,4 +140,21 @@ TEST_F(RunningAside, AFormClosedWhileItsRefreshWaitsGoesWithoutWaitingForTheServ
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
+TEST_F(RunningAside, AFormDeletedWhileItsRefreshWaitsStopsItsStatement)
+{
+    // The program ends, or the host deletes the form, while a refresh waits.
+    Hold();
+    auto *form = new TF_RunningDataTimeLook;
+    form->show();
+    AwaitWaiting();
+    ASSERT_TRUE(form->Refreshing());
+    delete form;
+    // Its statement was stopped while the other station still holds the lines, and its end,
+    // which came back to the form's connection, goes with it.
+    EXPECT_TRUE(Waiting().isEmpty()) << Waiting().join("\n").toStdString();
+    QCoreApplication::processEvents();
+    Release();
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
+}
+
 } // namespace
