@@ -49,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -297,6 +298,44 @@ TTimed RunForm(const QString &what, const QString &range)
     return Run(form, what, range, [&] { return form.template findChild<TReportGrid *>(); });
 }
 
+// The form's refresh on the year's last day, twenty times: the median and the slowest time from
+// the refresh to its figures shown, and the longest the window was blocked meanwhile.
+QList<TTimed> RunningFiguresTimes()
+{
+    const QDateTime clock = CurrentDateTime();
+    SetCurrentDateTimeForTests(QDateTime(QDate(2024, 12, 31), QTime(20, 0)));
+    QList<TTimed> times;
+    {
+        TF_RunningDataTimeLook form;
+        bool shown = false;
+        QObject::connect(&form, &TF_RunningDataTimeLook::Refreshed, [&shown] { shown = true; });
+        // Waits for the figures when the refresh hands them to the window later.
+        auto await = [&shown] {
+            while (!shown)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        };
+        form.show();
+        await();
+        QList<double> seconds;
+        double blocked = 0;
+        for (int i = 0; i < 20; ++i) {
+            shown = false;
+            QElapsedTimer t;
+            t.start();
+            TBlockMeter meter;
+            form.Refresh();
+            await();
+            seconds << Seconds(t);
+            blocked = std::max(blocked, meter.Longest());
+        }
+        std::sort(seconds.begin(), seconds.end());
+        times << TTimed{QStringLiteral("当天营业数据实时查看 刷新(中位)"), seconds[seconds.size() / 2], 13, blocked}
+              << TTimed{QStringLiteral("当天营业数据实时查看 刷新(最慢)"), seconds.last(), 13, blocked};
+    }
+    SetCurrentDateTimeForTests(clock);
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -441,7 +480,7 @@ int main(int argc, char **argv)
               << RunForm<TF_RoomBusinessAnalysis>("餐厅营业分析", range);
     }
     times << SalesTimes();
-    if (gOnly.isEmpty()) {
+    if (!Skipped(QStringLiteral("当天营业数据实时查看"))) {
         // The running figures refresh every second: the slowest of twenty reads of the year's last day.
         double slowest = 0;
         for (int i = 0; i < 20; ++i) {
@@ -451,6 +490,7 @@ int main(int argc, char **argv)
             slowest = std::max(slowest, Seconds(t));
         }
         std::printf("Running figures: slowest of 20 refreshes %.1f ms\n", slowest * 1000);
+        times << RunningFiguresTimes();
     }
     std::printf("\n%-40s %8s %10s %10s\n", "form and range", "seconds", "rows", "blocked s");
     for (const TTimed &t : times)

@@ -93,6 +93,12 @@ void TReportConnection::RunLater(const std::function<void(TReportSession &)> &wo
     });
 }
 
+void TReportConnection::RunThen(const std::function<void(TReportSession &)> &work,
+                                const std::function<void(std::exception_ptr)> &then)
+{
+    m_worker.Then(Bound(work), then);
+}
+
 void TReportConnection::Open(TQuery &query, const TBoundSql &sql)
 {
     TQuery read;

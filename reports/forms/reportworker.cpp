@@ -106,3 +106,24 @@ void TReportWorker::Later(const std::function<void()> &work)
         }
     });
 }
+
+void TReportWorker::Then(const std::function<void()> &work, const std::function<void(std::exception_ptr)> &then)
+{
+    ++m_waiting;
+    Post([this, work, then] {
+        std::exception_ptr failure;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Dropped with m_home when the worker goes first (its destructor awaits this job).
+        QMetaObject::invokeMethod(
+            &m_home,
+            [this, then, failure] {
+                Ended();
+                then(failure);
+            },
+            Qt::QueuedConnection);
+    });
+}

@@ -6,6 +6,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
+#include "reports/forms/reportsource.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -17,7 +18,12 @@
 namespace {
 
 // Each figure a scalar subquery; "today" is a range on the indexed text columns, the day
-// given by the program's clock.
+// given by the program's clock. What is read costs what today's business and the open bills
+// hold, however long the history: today's settlements are found by their date, and each one's
+// lines and bills are looked up by its number (a lateral read per settlement, which the
+// planner cannot turn into a hash of every line or bill kept); the open bills are found
+// through the settlement-number index (an open bill has none) and their lines are the only
+// lines BillDetail keeps (a settlement removes its bills' lines).
 const QString kFiguresSql = QStringLiteral(
     "select"
     " (select coalesce(sum(bManNum), 0) from BillInfo where bInTime >= :today and bInTime < :tomorrow) as Guests,"
@@ -26,23 +32,27 @@ const QString kFiguresSql = QStringLiteral(
     " (select count(*) from BillInfo where bDocNo = '') as OpenBills,"
     " (select count(*) from BillInfo where bOutTime >= :today and bOutTime < :tomorrow and bDocNo <> '')"
     // and the sales without a bill (the fast-food counter's), each its own settled bill
-    " + (select count(*) from ReckonBF r where r.bDate >= :today and r.bDate < :tomorrow"
-    "   and not exists (select 1 from BillInfo b where b.bDocNo = r.bDocNo)) as SettledBills,"
+    " + s.Unbilled as SettledBills,"
     " (select coalesce(sum(dAgioPrice * dGoodsNum), 0) from BillDetail where dState <> 2) as OpenMoney,"
-    " (select coalesce(sum(d.dGoodsNum * d.dAgioPrice), 0) from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo"
-    "   where b.bDate >= :today and b.bDate < :tomorrow and d.dState <> 2) as SettledMoney,"
+    " s.SettledMoney,"
     " (select coalesce(sum(cGoodsNum), 0) from BillCancel where cDate >= :today and cDate < :tomorrow) as Returned,"
     " (select coalesce(sum(cGoodsNum * cGoodsPrice), 0) from BillCancel where cDate >= :today and cDate < :tomorrow)"
     "   as ReturnedMoney,"
     " (select coalesce(sum(d.dGoodsNum), 0) from BillInfo b join BillDetail d on d.dBillID = b.bID"
-    "   where b.bInTime >= :today and b.bInTime < :tomorrow and d.dState = 2)"
-    " + (select coalesce(sum(d.dGoodsNum), 0) from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo"
-    "   where b.bDate >= :today and b.bDate < :tomorrow and d.dState = 2) as Given,"
+    "   where b.bInTime >= :today and b.bInTime < :tomorrow and d.dState = 2) + s.Given as Given,"
     " (select coalesce(sum(d.dGoodsNum * d.dGoodsPrice), 0) from BillInfo b join BillDetail d on d.dBillID = b.bID"
-    "   where b.bInTime >= :today and b.bInTime < :tomorrow and d.dState = 2)"
-    " + (select coalesce(sum(d.dGoodsNum * d.dGoodsPrice), 0) from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo"
-    "   where b.bDate >= :today and b.bDate < :tomorrow and d.dState = 2) as GivenMoney,"
-    " (select coalesce(sum(aMoneyFact), 0) from AppendMInfo where aDate >= :today and aDate < :tomorrow) as TopUps");
+    "   where b.bInTime >= :today and b.bInTime < :tomorrow and d.dState = 2) + s.GivenMoney as GivenMoney,"
+    " (select coalesce(sum(aMoneyFact), 0) from AppendMInfo where aDate >= :today and aDate < :tomorrow) as TopUps"
+    // Today's settlements, once: those without a bill, their takings and their gifts.
+    " from (select count(*) filter (where k.Bills = 0) as Unbilled, coalesce(sum(l.Money), 0) as SettledMoney,"
+    "   coalesce(sum(l.Given), 0) as Given, coalesce(sum(l.GivenMoney), 0) as GivenMoney"
+    "   from ReckonBF r"
+    "   cross join lateral (select count(*) as Bills from BillInfo b where b.bDocNo = r.bDocNo) k"
+    "   cross join lateral (select sum(case when d.dState <> 2 then d.dGoodsNum * d.dAgioPrice end) as Money,"
+    "     sum(case when d.dState = 2 then d.dGoodsNum end) as Given,"
+    "     sum(case when d.dState = 2 then d.dGoodsNum * d.dGoodsPrice end) as GivenMoney"
+    "     from ReckonDT d where d.dDocNo = r.bDocNo) l"
+    "   where r.bDate >= :today and r.bDate < :tomorrow) s");
 
 // A quantity without trailing zeros.
 QString Quantity(Money value)
@@ -75,13 +85,27 @@ const QStringList &RunningFigureCaptions()
     return captions;
 }
 
+TBoundSql RunningFiguresSql(const QDate &today)
+{
+    TBoundSql sql{kFiguresSql, {}};
+    sql.Bind(QStringLiteral("today"), today.toString(QStringLiteral("yyyy-MM-dd")));
+    sql.Bind(QStringLiteral("tomorrow"), today.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
+    return sql;
+}
+
 QStringList ReadRunningFigures(const QDate &today)
 {
+    const TBoundSql sql = RunningFiguresSql(today);
+    TParameterMaps params;
+    for (const auto &[name, value] : sql.Params)
+        params.emplace_back(name, value);
     TQuery q;
-    TSqlHelper().OpenQueryParams(q, kFiguresSql,
-                                 {TParameterMap(QStringLiteral("today"), today.toString(QStringLiteral("yyyy-MM-dd"))),
-                                  TParameterMap(QStringLiteral("tomorrow"),
-                                                today.addDays(1).toString(QStringLiteral("yyyy-MM-dd")))});
+    TSqlHelper().OpenQueryParams(q, sql.Text, params);
+    return RunningFigureTexts(q);
+}
+
+QStringList RunningFigureTexts(const TQuery &q)
+{
     auto money = [&](const char *field) { return Money::FromVariant(q.FieldByName(QString::fromLatin1(field)).Value()); };
     const Money guests = money("Guests");
     const int tables = q.FieldByName(QStringLiteral("Tables")).AsInteger();
@@ -106,7 +130,8 @@ QStringList ReadRunningFigures(const QDate &today)
             MoneyText(money("TopUps")) + yuan};
 }
 
-TF_RunningDataTimeLook::TF_RunningDataTimeLook(QWidget *parent) : TF_BaseForm(parent)
+TF_RunningDataTimeLook::TF_RunningDataTimeLook(QWidget *parent)
+    : TF_BaseForm(parent), m_connection(std::make_unique<TReportConnection>())
 {
     setObjectName(QStringLiteral("F_RunningDataTimeLook"));
     setWindowTitle(QStringLiteral("当天营业数据实时查看"));
@@ -174,19 +199,63 @@ void TF_RunningDataTimeLook::showEvent(QShowEvent *event)
     Refresh();
 }
 
+TF_RunningDataTimeLook::~TF_RunningDataTimeLook() = default;
+
+bool TF_RunningDataTimeLook::Refreshing() const
+{
+    return m_connection->Busy();
+}
+
 void TF_RunningDataTimeLook::Refresh()
 {
+    // Once a second with "自动刷新": a refresh still reading is left to end, not begun again, so
+    // a slow server never queues refreshes behind each other.
+    if (m_closing || Refreshing())
+        return;
+    m_connection->Resume();
+    const TBoundSql sql = RunningFiguresSql(CurrentDateTime().date());
+    auto figures = std::make_shared<TQuery>();
+    // The answer comes back as an event of this form's connection: gone with the form.
+    m_connection->RunThen([sql, figures](TReportSession &session) { session.Open(*figures, sql); },
+                          [this, figures](std::exception_ptr failure) { ShowFigures(*figures, failure); });
+}
+
+void TF_RunningDataTimeLook::ShowFigures(const TQuery &figures, std::exception_ptr failure)
+{
+    if (m_closing) {
+        m_closing = false;
+        done(m_closeResult);
+        return;
+    }
+    // Only a close stops a refresh: a stopped one has nothing to show.
+    if (m_connection->Cancelled())
+        return;
     QStringList values;
     try {
-        values = ReadRunningFigures(CurrentDateTime().date());
+        if (failure)
+            std::rethrow_exception(failure);
+        values = RunningFigureTexts(figures);
     } catch (const EDatabaseError &e) {
         // Once a second: a lost connection stops the timer instead of raising a box a second.
         Timer1->stop();
         ShowErrorDlg(e.Text());
+        emit Refreshed();
         return;
     }
     for (int row = 0; row < values.size(); ++row)
         LstVwRunningData->topLevelItem(row)->setText(1, QString(8, QLatin1Char(' ')) + values[row]);
+    emit Refreshed();
+}
+
+void TF_RunningDataTimeLook::done(int result)
+{
+    if (Refreshing()) {
+        m_closing = true;
+        m_closeResult = result;
+        m_connection->Cancel();
+        return;
+    }
+    TF_BaseForm::done(result);
 }
 
 void RegisterRunningData()

@@ -201,7 +201,16 @@ TEST(RunningFigures, CountTodayByTheProgramsClock)
             "insert into AppendMInfo (id, aMoneyFact, aDate) values ('1', 100, '2024-05-15'), ('2', 50, '2024-05-14')");
 
     TF_RunningDataTimeLook form;
+    // The figures come from the form's worker: the window's events run till they are shown.
+    bool refreshed = false;
+    QObject::connect(&form, &TF_RunningDataTimeLook::Refreshed, [&refreshed] { refreshed = true; });
+    const auto awaitFigures = [&refreshed] {
+        while (!refreshed)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        refreshed = false;
+    };
     form.show(); // shows the figures read once
+    awaitFigures();
     QStringList shown;
     for (int row = 0; row < form.LstVwRunningData->topLevelItemCount(); ++row)
         shown << form.LstVwRunningData->topLevelItem(row)->text(1);
@@ -218,6 +227,7 @@ TEST(RunningFigures, CountTodayByTheProgramsClock)
     // By hand only while "手动刷新" is checked; "自动刷新" hides the button.
     db.Exec("insert into AppendMInfo (id, aMoneyFact, aDate) values ('3', 1, '2024-05-15')");
     Click(form.BtnRefresh);
+    awaitFigures();
     EXPECT_EQ(form.LstVwRunningData->topLevelItem(12)->text(1).trimmed(), "101.00(元)");
     Click(form.ChkAutomaticRefresh);
     EXPECT_FALSE(form.ChkManalRefresh->isChecked());
