@@ -6,6 +6,7 @@
 // case lets go: nothing depends on how long a statement takes. A form that ran the statement
 // on the window's thread would never let the case act meanwhile; the lock then gives up and
 // the case fails instead of hanging.
+#include "tests/reports/forms/linesheld.h"
 #include "tests/reports/forms/salesfixture.h"
 
 #include "controls/kwedit.h"
@@ -30,7 +31,6 @@ protected:
                 " select 'ZD01', 'K240513', case when k % 3 = 0 then 'G02' else 'G01' end, '菜' || k, 1 + k % 4, 10, 9, 4, 0,"
                 " '2024-05-13 11:05:00', '[0001]张三' from generate_series(1, 1200) k");
         db.Exec(QStringLiteral("alter database %1 set lock_timeout = '60s'").arg(db.database.name()));
-        admin = db.database.open();
     }
 
     // Shows the lines' tab and sums the marked days, so a query after it reads the lines only.
@@ -48,25 +48,6 @@ protected:
                 a->trigger();
     }
 
-    // Another station takes the lines for itself, then lets them go.
-    void Hold()
-    {
-        holder = db.database.open();
-        execOrFail(holder, "begin; lock table ReckonDT in access exclusive mode");
-    }
-    void Release() { execOrFail(holder, "commit"); }
-
-    // The statements of this database that wait for the lock.
-    QStringList Waiting()
-    {
-        QSqlQuery q(admin);
-        q.exec(QStringLiteral("select query from pg_stat_activity where datname = '%1' and wait_event_type = 'Lock'")
-                   .arg(db.database.name()));
-        QStringList texts;
-        while (q.next())
-            texts << q.value(0).toString();
-        return texts;
-    }
 
     // Runs `step` from the window's events once a statement waits for the lock (one that
     // `matches`, when given); `ran` tells whether it ran while the query was still under way.
@@ -76,7 +57,7 @@ protected:
         auto poke = std::make_shared<std::function<void()>>();
         auto tries = std::make_shared<int>(0);
         *poke = [this, &form, step, &ran, poke, tries, matches] {
-            const QStringList waiting = Waiting();
+            const QStringList waiting = held.Waiting();
             if (waiting.isEmpty() || (matches && !matches(waiting.join("\n")))) {
                 if (++*tries < 20000)
                     QTimer::singleShot(1, &form, *poke);
@@ -99,7 +80,7 @@ protected:
     QStringList DirectRows(TReportGrid *grid, const QStringList &fields)
     {
         const TBoundSql sql = grid->CurrentSql();
-        TQuery q(admin);
+        TQuery q(held.Admin());
         q.SQL << sql.Text;
         for (const auto &[name, value] : sql.Params)
             if (TParam *p = q.Parameters().FindParam(name))
@@ -116,8 +97,7 @@ protected:
     }
 
     SalesDatabase db;
-    QSqlDatabase admin;
-    QSqlDatabase holder;
+    TLinesHeld held{db.database};
     const QStringList fields{"bID", "bDate", "dGoodsID", "dGoodsName"};
 };
 
@@ -127,7 +107,7 @@ TEST_F(QueryAside, TheWindowTakesInputWhileAListingWaitsAndItsRowsAreTheStatemen
     ShowLines(form);
     const QStringList before = AllRows(form.LinesGrid, fields);
 
-    Hold();
+    held.Hold();
     bool ran = false;
     QString typed;
     WhenWaiting(form, [&] {
@@ -138,7 +118,7 @@ TEST_F(QueryAside, TheWindowTakesInputWhileAListingWaitsAndItsRowsAreTheStatemen
         typed = edit->text();
         for (int k = 0; k < 3; ++k)
             QTest::keyClick(edit, Qt::Key_Backspace);
-        Release();
+        held.Release();
     }, ran);
     QuickRange(form, "所有");
 
@@ -157,7 +137,7 @@ TEST_F(QueryAside, ANewQueryStopsTheOneUnderWayAndShowsItsOwnRows)
     TF_GoodsSellStati form;
     ShowLines(form);
 
-    Hold();
+    held.Hold();
     bool ran = false;
     bool secondWaits = false;
     const auto filtered = [](const QString &waiting) { return waiting.contains("dBillID = $", Qt::CaseInsensitive); };
@@ -170,8 +150,8 @@ TEST_F(QueryAside, ANewQueryStopsTheOneUnderWayAndShowsItsOwnRows)
         // The first statement is stopped on the server, the lock still held, and the filtered
         // one waits for it in its place.
         WhenWaiting(form, [&] {
-            secondWaits = Waiting().size() == 1;
-            Release();
+            secondWaits = held.Waiting().size() == 1;
+            held.Release();
         }, ran, filtered);
     }, ran, [&](const QString &waiting) { return !filtered(waiting); });
     QuickRange(form, "所有");
@@ -197,7 +177,7 @@ TEST_F(QueryAside, AFormClosedWhileItsListingWaitsGoesWithoutWaitingForTheServer
         tabs.OpenFormInTab([] { return new TF_GoodsSellStati; }, QStringLiteral("F_GoodsSellStati")));
     ShowLines(*form);
 
-    Hold();
+    held.Hold();
     bool ran = false;
     WhenWaiting(*form, [&] {
         // The tab's close button, clicked while the listing waits.
@@ -213,8 +193,8 @@ TEST_F(QueryAside, AFormClosedWhileItsListingWaitsGoesWithoutWaitingForTheServer
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(pages.count(), 1);
     // Gone while the other station still holds the lines: its statement was stopped.
-    EXPECT_TRUE(Waiting().isEmpty()) << Waiting().join("\n").toStdString();
-    Release();
+    EXPECT_TRUE(held.Waiting().isEmpty()) << held.Waiting().join("\n").toStdString();
+    held.Release();
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 

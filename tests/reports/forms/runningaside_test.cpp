@@ -6,6 +6,7 @@
 // the case lets go: nothing depends on how long a statement takes. A form that read on the
 // window's thread would never let the case act meanwhile; the lock then gives up and the case
 // fails instead of hanging.
+#include "tests/reports/forms/linesheld.h"
 #include "tests/reports/forms/settlementfixture.h"
 
 #include "controls/kwlistviews.h"
@@ -28,32 +29,12 @@ protected:
         settled.Lines[1].State = 2;
         db.Settle(settled);
         db.Exec(QStringLiteral("alter database %1 set lock_timeout = '60s'").arg(db.database.name()));
-        admin = db.database.open();
     }
 
-    // Another station takes the settlement lines for itself, then lets them go.
-    void Hold()
-    {
-        holder = db.database.open();
-        execOrFail(holder, "begin; lock table ReckonDT in access exclusive mode");
-    }
-    void Release() { execOrFail(holder, "commit"); }
-
-    // The statements of this database that wait for the lock.
-    QStringList Waiting()
-    {
-        QSqlQuery q(admin);
-        q.exec(QStringLiteral("select query from pg_stat_activity where datname = '%1' and wait_event_type = 'Lock'")
-                   .arg(db.database.name()));
-        QStringList texts;
-        while (q.next())
-            texts << q.value(0).toString();
-        return texts;
-    }
     // Runs the window's events till a statement waits for the lock.
     void AwaitWaiting()
     {
-        while (Waiting().isEmpty())
+        while (held.Waiting().isEmpty())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     // Runs the window's events till the form has shown what its refresh read.
@@ -72,8 +53,7 @@ protected:
     }
 
     SettlementDatabase db;
-    QSqlDatabase admin;
-    QSqlDatabase holder;
+    TLinesHeld held{db.database};
 };
 
 TEST_F(RunningAside, TheWindowTakesInputWhileARefreshWaitsAndShowsItsStatementsFigures)
@@ -87,8 +67,8 @@ TEST_F(RunningAside, TheWindowTakesInputWhileARefreshWaitsAndShowsItsStatementsF
     EXPECT_EQ(before.value(5), "30.00(元)");
 
     // Another settlement arrives while the lines are held: the refresh waits for them.
-    Hold();
-    execOrFail(admin, "insert into ReckonBF (bDocNo, bDate, bUser) values ('ZD02', '2024-05-15 11:00:00', '0001')");
+    held.Hold();
+    execOrFail(held.Admin(), "insert into ReckonBF (bDocNo, bDate, bUser) values ('ZD02', '2024-05-15 11:00:00', '0001')");
     Click(form.BtnRefresh);
     AwaitWaiting();
     EXPECT_TRUE(form.Refreshing());
@@ -99,11 +79,11 @@ TEST_F(RunningAside, TheWindowTakesInputWhileARefreshWaitsAndShowsItsStatementsF
     Click(form.ChkAutomaticRefresh);
     EXPECT_TRUE(form.BtnRefresh->isHidden());
     EXPECT_FALSE(form.ChkManalRefresh->isChecked());
-    EXPECT_EQ(Waiting().size(), 1);
+    EXPECT_EQ(held.Waiting().size(), 1);
     EXPECT_EQ(Shown(form), before);
     EXPECT_FALSE(shown);
 
-    Release();
+    held.Release();
     AwaitFigures(form, shown);
     EXPECT_FALSE(form.Refreshing());
     const QStringList figures = Shown(form);
@@ -118,7 +98,7 @@ TEST_F(RunningAside, AFormClosedWhileItsRefreshWaitsGoesWithoutWaitingForTheServ
     pages.addTab(new QWidget, QStringLiteral("导航"));
     TFormTabs tabs(&pages);
     pages.show();
-    Hold();
+    held.Hold();
     // The form reads as it shows.
     QPointer<TF_RunningDataTimeLook> form = static_cast<TF_RunningDataTimeLook *>(
         tabs.OpenFormInTab([] { return new TF_RunningDataTimeLook; }, QStringLiteral("F_RunningDataTimeLook")));
@@ -135,15 +115,15 @@ TEST_F(RunningAside, AFormClosedWhileItsRefreshWaitsGoesWithoutWaitingForTheServ
     }
     EXPECT_EQ(pages.count(), 1);
     // Gone while the other station still holds the lines: its statement was stopped.
-    EXPECT_TRUE(Waiting().isEmpty()) << Waiting().join("\n").toStdString();
-    Release();
+    EXPECT_TRUE(held.Waiting().isEmpty()) << held.Waiting().join("\n").toStdString();
+    held.Release();
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
 TEST_F(RunningAside, AFormDeletedWhileItsRefreshWaitsStopsItsStatement)
 {
     // The program ends, or the host deletes the form, while a refresh waits.
-    Hold();
+    held.Hold();
     auto *form = new TF_RunningDataTimeLook;
     form->show();
     AwaitWaiting();
@@ -151,9 +131,9 @@ TEST_F(RunningAside, AFormDeletedWhileItsRefreshWaitsStopsItsStatement)
     delete form;
     // Its statement was stopped while the other station still holds the lines, and its end,
     // which came back to the form's connection, goes with it.
-    EXPECT_TRUE(Waiting().isEmpty()) << Waiting().join("\n").toStdString();
+    EXPECT_TRUE(held.Waiting().isEmpty()) << held.Waiting().join("\n").toStdString();
     QCoreApplication::processEvents();
-    Release();
+    held.Release();
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
