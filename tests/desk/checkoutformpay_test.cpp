@@ -95,6 +95,33 @@ protected:
     {
         InModal<TF_CheckOut>([this] { PressKey(window.get(), Qt::Key_F6); }, steps);
     }
+
+    // WeChat online through the payment simulator; the server ends the station's connection
+    // once inside the next settlement, after the payment was taken (`killed` tells it did).
+    void KillTheSettlementAfterWeChatIsPaid()
+    {
+        TIniFile ini(SysSetupIniPath());
+        ini.WriteBool("TnPay", "Wx", true);
+        ini.WriteBool("TnPay", "Wxzf", false);
+        for (const char *key : {"Wx_APP_ID", "Wx_MCH_ID", "Wx_KEYID"})
+            ini.WriteString("TnPay", key, ScramblePayText("wx-test-1"));
+        SetTnPay(std::make_unique<TSimTnPay>());
+        killer = db->database.open(QStringLiteral("killer"));
+        const QString pid = GlobalText("select pg_backend_pid()");
+        gSettleStepHook = [this, pid](int at) {
+            if (at == 4 && !killed)
+                killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ", 5000)");
+        };
+    }
+    void TearDown() override
+    {
+        gSettleStepHook = nullptr;
+        killer = QSqlDatabase();
+        CheckoutWindow::TearDown();
+    }
+
+    QSqlDatabase killer;
+    bool killed = false;
 };
 
 // 华联 may owe 5000 and owes 4800: at most 200 goes on its account, the rest is paid in cash;
@@ -435,20 +462,8 @@ TEST_F(CheckoutPay, SplitWithAlipayOnline)
 // more.
 TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
 {
-    TIniFile ini(SysSetupIniPath());
-    ini.WriteBool("TnPay", "Wx", true);
-    ini.WriteBool("TnPay", "Wxzf", false);
-    for (const char *key : {"Wx_APP_ID", "Wx_MCH_ID", "Wx_KEYID"})
-        ini.WriteString("TnPay", key, ScramblePayText("wx-test-1"));
-    SetTnPay(std::make_unique<TSimTnPay>());
     const auto payments = TnPaySimPayments().size();
-    QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
-    const QString pid = GlobalText("select pg_backend_pid()");
-    bool killed = false;
-    gSettleStepHook = [&](int at) {
-        if (at == 4 && !killed)
-            killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ", 5000)");
-    };
+    KillTheSettlementAfterWeChatIsPaid();
     QString orderNo;
     Checkout([&](TF_CheckOut &f) {
         for (int i = 0; i < 5; ++i)
@@ -471,7 +486,6 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
         PressKey(&f, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
     });
     gSettleStepHook = nullptr;
-    killer.close();
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     const QString doc = GlobalText("select bDocNo from " + kNewSettlements);
     EXPECT_EQ(GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),
@@ -485,20 +499,8 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
 // settles with the payment on record.
 TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
 {
-    TIniFile ini(SysSetupIniPath());
-    ini.WriteBool("TnPay", "Wx", true);
-    ini.WriteBool("TnPay", "Wxzf", false);
-    for (const char *key : {"Wx_APP_ID", "Wx_MCH_ID", "Wx_KEYID"})
-        ini.WriteString("TnPay", key, ScramblePayText("wx-test-1"));
-    SetTnPay(std::make_unique<TSimTnPay>());
     const auto payments = TnPaySimPayments().size();
-    QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
-    const QString pid = GlobalText("select pg_backend_pid()");
-    bool killed = false;
-    gSettleStepHook = [&](int at) {
-        if (at == 4 && !killed)
-            killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ", 5000)");
-    };
+    KillTheSettlementAfterWeChatIsPaid();
     QString orderNo;
     Checkout([&](TF_CheckOut &f) {
         InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
@@ -524,7 +526,6 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
         EXPECT_EQ(db->prompts.Texts(), QStringList());
     });
     gSettleStepHook = nullptr;
-    killer.close();
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     const QString doc = GlobalText("select bDocNo from " + kNewSettlements);
     EXPECT_EQ(GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),
