@@ -59,6 +59,6 @@ struct TMassSendResult {
     QString Text;
 };
 // Sends `text` to the lines of `numbers` (trimmed) and logs the send as "自定义发送" through
-// `log` (the form's writes the row under the hourglass).
+// `log` (the form writes the row under the hourglass).
 TMassSendResult SendMassSms(const QString &numbers, const QString &text,
                             const std::function<void(const TUpdate_SMS &)> &log = WriteSmsLog);
