@@ -49,7 +49,7 @@ TKWRoomView *NewPanelView(QWidget *parent, const QString &name)
 {
     auto *view = new TKWRoomView(parent);
     view->setObjectName(name);
-    const QColor back = gCurTableBox.BackColor;
+    const QColor back = kMapBackColor;
     view->SetBackColor(TColor(back.blue() << 16 | back.green() << 8 | back.red()));
     view->verticalScrollBar()->setSingleStep(qMax(1, gCurTableBox.BoxHeight / 3));
     return view;

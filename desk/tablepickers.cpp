@@ -20,7 +20,7 @@ TTilePicker::TTilePicker(QWidget *parent) : TF_BaseForm(parent), Panel(nullptr)
     ed_Table->setObjectName(QStringLiteral("ed_Table"));
     sb_Table = new TKWRoomView(this);
     sb_Table->setObjectName(QStringLiteral("sb_Table"));
-    const QColor back = gCurTableBox.BackColor;
+    const QColor back = kMapBackColor;
     sb_Table->SetBackColor(TColor(back.blue() << 16 | back.green() << 8 | back.red()));
     sb_Table->verticalScrollBar()->setSingleStep(qMax(1, gCurTableBox.BoxHeight + gCurTableBox.SpaceY));
     Panel.View = sb_Table;

@@ -76,7 +76,7 @@ void TTilePanel::Repaint()
     QPainter *canvas = View->GetCanvas();
     if (!canvas->isActive())
         return;
-    canvas->fillRect(QRect(QPoint(0, 0), View->BitmapSize()), gCurTableBox.BackColor);
+    canvas->fillRect(QRect(QPoint(0, 0), View->BitmapSize()), kMapBackColor);
     if (HighlightedGroup >= 0 && HighlightedGroup < Groups.size()) {
         canvas->setPen(kGroupPen);
         canvas->setBrush(kGroupBrush);
@@ -86,7 +86,7 @@ void TTilePanel::Repaint()
     for (int i = 0; i < Tiles.size(); ++i) {
         const bool lit = HighlightedGroup >= 0 && HighlightedGroup < Groups.size()
                          && Tiles[i].MasterBillNo == Groups[HighlightedGroup].MasterBillNo;
-        PaintTile(i, lit ? kGroupBrush : gCurTableBox.BackColor);
+        PaintTile(i, lit ? kGroupBrush : kMapBackColor);
     }
     View->UpdateImage();
 }

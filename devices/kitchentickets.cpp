@@ -784,6 +784,7 @@ void InstallKitchenTickets()
     };
     tickets.Return = &PrintReturnTicket;
     tickets.Hurry = &PrintHurryTicket;
+    tickets.TableHurry = &PrintTableHurryTickets;
     tickets.Transfer = &PrintTransferTicket;
     SetKitchenTickets(tickets);
 }

@@ -17,24 +17,10 @@
 #include <QList>
 #include <QString>
 
-// One entry of the whole-table hurry list: a goods type id or a goods id, its text, ticked.
-struct THastenItem {
-    QString Key;
-    QString Text;
-    bool Selected = false;
-};
-
-// What the keys of a hurry list are.
-enum THastenMode {
-    hmGoodsTypes = 0,   // goods type ids
-    hmGoods = 1,        // goods ids
-    hmWaitingGoods = 2, // goods ids of the dishes waiting to be called
-};
-
 // The selected keys, joined with ",".
 QString JoinSelectedHastenIds(const QList<THastenItem> &items);
 
-// Makes PrintNewOrderTickets and PrintReturnTicket the tickets of the order rules
+// Makes PrintNewOrderTickets, PrintReturnTicket and the hurries the tickets of the order rules
 // (service/kitchenorders.h). Done when this
 // file is linked into a program; a program calls it at start all the same, so that it is.
 void InstallKitchenTickets();

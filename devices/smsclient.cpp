@@ -1,6 +1,6 @@
 #include "devices/smsclient.h"
 
-#include "devices/smssettings.h"
+#include "devices/smssettingrules.h"
 
 #include <QDeadlineTimer>
 #include <QSslSocket>

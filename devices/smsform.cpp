@@ -601,7 +601,7 @@ void TF_SMS::Send()
         return;
     if (!CheckContent())
         return;
-    const TMassSendResult result = SendMassSms(Memo_Tel->toPlainText(), text);
+    const TMassSendResult result = SendMassSms(Memo_Tel->toPlainText(), text, LogSmsRecord);
     Memo_Resut->setPlainText(result.Text);
     Notebook1->setCurrentIndex(1);
 }

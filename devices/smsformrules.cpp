@@ -1,7 +1,7 @@
 #include "devices/smsformrules.h"
 
 #include "devices/smsgateway.h"
-#include "devices/smsmessages.h"
+#include "devices/smsmessagerules.h"
 #include "core/gbk.h"
 
 #include <QStringDecoder>
@@ -163,7 +163,8 @@ QStringList ColumnDownToFirstEmpty(const TSheetCells &sheet, int column, int row
     return result;
 }
 
-TMassSendResult SendMassSms(const QString &numbers, const QString &text)
+TMassSendResult SendMassSms(const QString &numbers, const QString &text,
+                            const std::function<void(const TUpdate_SMS &)> &log)
 {
     const QString list = numbers.trimmed();
     const QString body = SmsTrim(text);
@@ -174,6 +175,6 @@ TMassSendResult SendMassSms(const QString &numbers, const QString &text)
     result.Text = message;
     if (!failed.trimmed().isEmpty())
         result.Text += QStringLiteral("\n发送失败的号码：\n") + failed;
-    LogSmsRecord({list, body, QString(), result.Text.trimmed(), 1, QStringLiteral("自定义发送")});
+    log({list, body, QString(), result.Text.trimmed(), 1, QStringLiteral("自定义发送")});
     return result;
 }

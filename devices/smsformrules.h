@@ -5,12 +5,15 @@
 
 #include "core/sqlhelper.h"
 #include "core/xlsxreader.h"
+#include "devices/smsmessagerules.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The default texts of the three member-message templates.
 QString DefaultBirthdayTemplate();
@@ -55,5 +58,7 @@ struct TMassSendResult {
     int Code = 0;
     QString Text;
 };
-// Sends `text` to the lines of `numbers` (trimmed) and logs the send as "自定义发送".
-TMassSendResult SendMassSms(const QString &numbers, const QString &text);
+// Sends `text` to the lines of `numbers` (trimmed) and logs the send as "自定义发送" through
+// `log` (the form writes the row under the hourglass).
+TMassSendResult SendMassSms(const QString &numbers, const QString &text,
+                            const std::function<void(const TUpdate_SMS &)> &log = WriteSmsLog);

@@ -5,8 +5,8 @@
 // dishes not yet sent where each can be marked to wait or not to be made.
 
 #include "core/money.h"
-#include "order/addfoodmaindata.h"
-#include "order/dish.h"
+#include "touchcore/addfoodmaindata.h"
+#include "touchcore/dish.h"
 #include "touch/touchbasic.h"
 #include "touchcore/order.h"
 

@@ -6,7 +6,7 @@
 #include "core/textutil.h"
 #include "order/addfoodmain.h"
 #include "order/foodaddparts.h"
-#include "order/foodaddrules.h"
+#include "touchcore/foodaddrules.h"
 #include "order/goodstiles.h"
 #include "order/tableactions.h"
 #include "order/pfunction.h"

@@ -105,49 +105,6 @@ bool InputResMoney(const QString &key, Money &value)
     return true;
 }
 
-QString PosNowText(int kind)
-{
-    return kind >= 0 && kind <= 2 ? NowText(kind) : QString();
-}
-
-QString PosDateText()
-{
-    return TodayText();
-}
-
-QString PosTimeText()
-{
-    return CurrentDateTime().time().toString(QStringLiteral("HH:mm"));
-}
-
-QString FormatResDate(int kind, const QDate &date)
-{
-    return date.toString(ResText(kind == 1 ? QStringLiteral("ShortDate") : QStringLiteral("DateFormat")));
-}
-
-QString FormatResTime(int kind, const QTime &time)
-{
-    return time.toString(ResText(kind == 1 ? QStringLiteral("ShortTime") : QStringLiteral("TimeFormat")));
-}
-
-QString PosMoneyText(Money amount)
-{
-    return FormatNumber(ResText(QStringLiteral("MoneyFormat")), amount);
-}
-
-QString AlignText(const QString &text, int width, int alignment)
-{
-    return FitText(text, width, alignment);
-}
-
-QVariant ReadSystemSetField(const QString &column)
-{
-    TSqlHelper helper;
-    TQuery row;
-    helper.OpenQuery(row, QStringLiteral("select ") + column + QStringLiteral(" from SystemSet"));
-    return row.IsEmpty() ? QVariant() : row.Value(0, 0);
-}
-
 void SelectGridRow(TKWTouchGrid *grid, int row)
 {
     const int perPage = qMax(1, grid->height() / qMax(1, grid->ItemHeight()));
@@ -225,11 +182,4 @@ void MakeFullScreen(QWidget *form)
     form->setWindowFlag(Qt::FramelessWindowHint, true);
     const QScreen *screen = QGuiApplication::primaryScreen();
     form->setGeometry(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
-}
-
-QString PosClockText(const QDateTime &moment)
-{
-    static const char *const days[] = {"周一", "周二", "周三", "周四", "周五", "周六", "周日"};
-    return moment.toString(QStringLiteral("yyyy-MM-dd ")) + QString::fromUtf8(days[moment.date().dayOfWeek() - 1])
-           + moment.toString(QStringLiteral(" HH:mm:ss"));
 }

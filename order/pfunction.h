@@ -2,8 +2,10 @@
 
 // The terminal's routine library: message boxes by message key through the prompt seam (the
 // touch boxes once the program installed them), this computer's address and full-screen forms.
+// The texts of dates, times and amounts are in touchcore/postext.h.
 
 #include "core/money.h"
+#include "touchcore/postext.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -36,20 +38,6 @@ bool InputResMoney(const QString &key, Money &value);
 // was typed.
 bool InputResMoney(const QString &key, Money &value, const std::function<QString(Money)> &refusal);
 
-// Now as 0 "YYYY-MM-DD HH:NN", 1 "YYYY-MM-DD HH:NN:SS", 2 "MM-DD HH:NN"; other kinds "".
-QString PosNowText(int kind);
-QString PosDateText();  // "YYYY-MM-DD"
-QString PosTimeText();  // "HH:NN"
-// By the message store's formats: kind 0 DateFormat / TimeFormat, 1 ShortDate / ShortTime.
-QString FormatResDate(int kind, const QDate &date);
-QString FormatResTime(int kind, const QTime &time);
-// By the message store's MoneyFormat ("0.00").
-QString PosMoneyText(Money amount);
-// Pads or cuts to `width` GBK bytes: 3 left, 4 right, 5 centred; other alignments "".
-QString AlignText(const QString &text, int width, int alignment);
-
-// The one SystemSet row's column (a name from the code, never from a person).
-QVariant ReadSystemSetField(const QString &column);
 // Turns the grid to the page of `row` and selects it.
 void SelectGridRow(TKWTouchGrid *grid, int row);
 // A whole number asked with the key's prompt, preset with `value` when not 0; true when
@@ -70,10 +58,6 @@ QString GetLocalIP();
 
 // Borderless, at 0,0, as large as the screen.
 void MakeFullScreen(QWidget *form);
-
-// The status bar's clock: "YYYY-MM-DD ddd HH:NN:SS" with the weekday's short Chinese name
-// ("2026-12-15 周二 17:05:09"), never the locale's.
-QString PosClockText(const QDateTime &moment);
 
 // Asks the system to power the computer off now; "" when it accepted, else why it refused.
 using TPowerOff = std::function<QString()>;

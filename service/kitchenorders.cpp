@@ -111,6 +111,12 @@ void SendHurryTicket(const QString &table, const QString &dish, const QString &q
         gKitchenTickets.Hurry(table, dish, quantity, unit, goodsTypeId, note);
 }
 
+void SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
+{
+    if (gKitchenTickets.TableHurry)
+        gKitchenTickets.TableHurry(billId, mode, items);
+}
+
 void SendTransferTicket(const QString &newTable, const QString &oldTable)
 {
     if (gKitchenTickets.Transfer)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The kitchen tickets that the order rules send: a new order's, a return's, a hurry's and a
-// table transfer's. The printing
+// The kitchen tickets that the order rules send: a new order's, a return's, a hurry's (of one
+// dish or of a whole table) and a table transfer's. The printing
 // itself lives above the core (devices/kitchentickets.h, `InstallKitchenTickets`), where the
 // printers and the message about a failed ticket are; each program installs it when it starts.
 // The rules call it outside their transaction: a printer may take seconds to answer.
@@ -31,6 +31,20 @@ struct TTicketJournal {
     std::function<void(const QList<int> &lines)> Missed;
 };
 
+// One entry of the whole-table hurry list: a goods type id or a goods id, its text, ticked.
+struct THastenItem {
+    QString Key;
+    QString Text;
+    bool Selected = false;
+};
+
+// What the keys of a hurry list are.
+enum THastenMode {
+    hmGoodsTypes = 0,   // goods type ids
+    hmGoods = 1,        // goods ids
+    hmWaitingGoods = 2, // goods ids of the dishes waiting to be called
+};
+
 struct TKitchenTickets {
     // Prints the tickets of the bill's pending lines not yet taken by a printer (nor listed in
     // `printed`), those that may have printed already under the mark "补打", and returns the
@@ -43,6 +57,9 @@ struct TKitchenTickets {
     // The ticket of a hurried dish (the note under it).
     void (*Hurry)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                   const QString &goodsTypeId, const QString &note) = nullptr;
+    // The whole-table hurry of the bill's sent lines, restricted to the ticked keys of `items`
+    // (THastenMode `mode`).
+    void (*TableHurry)(const QString &billId, int mode, const QList<THastenItem> &items) = nullptr;
     // "餐台：" + old table + "  转到  " + new table.
     void (*Transfer)(const QString &newTable, const QString &oldTable) = nullptr;
 };
@@ -62,6 +79,8 @@ void SendReturnTicket(const QString &table, const QString &dish, const QString &
 // Through what is installed; without it nothing prints.
 void SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                      const QString &goodsTypeId, const QString &note);
+// Through what is installed; without it nothing prints.
+void SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
 void SendTransferTicket(const QString &newTable, const QString &oldTable);
 
 // Tests: called at each step of a new order's printing, 1 before a job's lines are marked on

@@ -93,7 +93,7 @@ void PaintStripFrame(QImage &frame, const QImage &mapPicture, const QRect &frame
 {
     {
         QPainter p(&frame);
-        p.fillRect(frameRect, gCurTableBox.BackColor);
+        p.fillRect(frameRect, kMapBackColor);
         p.drawImage(frameRect, mapPicture, mapRect);
     }
     const int w = frame.width();

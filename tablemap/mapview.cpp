@@ -21,7 +21,7 @@ void TMapImage::SetPicture(const QImage &picture, int width, int height)
 void TMapImage::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(event->rect(), gCurTableBox.BackColor);
+    p.fillRect(event->rect(), kMapBackColor);
     p.drawImage(event->rect().topLeft(), m_picture, event->rect());
 }
 

@@ -5,7 +5,7 @@
 // and presents what these functions produce.
 
 #include "core/lookups.h" // GetTableStateName
-#include "tablemap/tableinfo.h"
+#include "tablemap/tablerecords.h"
 
 #include <QList>
 #include <QSqlDatabase>

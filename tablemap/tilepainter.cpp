@@ -76,7 +76,7 @@ QByteArray TileKey(const TTableInfo &tile, const TTileLook &look, const QString 
     const TTableBox &box = gCurTableBox;
     const bool marks = look.SharedMarks;
     const qint32 fields[] = {tile.Rect.Right - tile.Rect.Left, tile.Rect.Bottom - tile.Rect.Top,
-                             box.BoxWidth, box.BoxHeight, box.ImageHeight, qint32(box.BackColor.rgba()),
+                             box.BoxWidth, box.BoxHeight, box.ImageHeight, qint32(kMapBackColor.rgba()),
                              look.Bold, qint32(look.TextColor.rgba()), look.Picture, marks,
                              marks && tile.State != tsOccupied, marks ? tile.SubBillCount : 0, tile.Unsent};
     QByteArray key(reinterpret_cast<const char *>(fields), sizeof fields);
@@ -179,7 +179,7 @@ QRect PaintTileAt(QPainter &p, QPoint origin, const TTableInfo &tile, const TTil
     QRect painted(origin, QSize(right - left, tile.Rect.Bottom - tile.Rect.Top));
     // A highlighted tile is filled too, so that its bold text never shows the regular one
     // through it.
-    p.fillRect(painted, box.BackColor);
+    p.fillRect(painted, kMapBackColor);
     const QPixmap &picture = StatePicture(look.Picture);
     const QPoint pictureAt(left + (box.BoxWidth - picture.width()) / 2, top + (box.ImageHeight - picture.height()) / 2);
     p.drawPixmap(pictureAt, picture);
@@ -201,7 +201,7 @@ QRect PaintTileAt(QPainter &p, QPoint origin, const TTableInfo &tile, const TTil
     // The count in the blue of the shared-table icon: it must read on the map's pale ground.
     const QColor markColour(0x3F, 0x86, 0xD8);
     p.setPen(markColour);
-    p.setBrush(box.BackColor);
+    p.setBrush(kMapBackColor);
     p.setFont(TileFont(true));
     if (tile.State != tsOccupied) {
         const QPoint iconAt(textRect.right() + 1 - icon.width() - 10, top + 10);
@@ -299,6 +299,6 @@ void ClearTilePictures()
 QImage NewMapImage(int width, int height)
 {
     QImage image(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
-    image.fill(gCurTableBox.BackColor);
+    image.fill(kMapBackColor);
     return image;
 }

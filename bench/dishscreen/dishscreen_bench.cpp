@@ -9,7 +9,7 @@
 #include "core/sqlhelper.h"
 #include "devices/kitchentickets.h"
 #include "order/foodadd.h"
-#include "order/foodaddrules.h"
+#include "touchcore/foodaddrules.h"
 #include "order/goodstiles.h"
 #include "quick/kwtouchview.h"
 #include "touchcore/order.h"

@@ -9,6 +9,7 @@
 #include "controls/kwlistviews.h"
 #include "core/money.h"
 #include "core/sqlhelper.h"
+#include "tablemap/tablerecords.h" // TGroupInfo
 
 #include <QAbstractButton>
 #include <QList>
@@ -41,14 +42,6 @@ void FillDepotCombo(TKWCustomComboBox *box);
 void ApplyDatePreset(TKWCustomDateEdit *from, TKWCustomDateEdit *to, QAbstractButton *button,
                      int preset);
 
-// One group box of the table map's bill views.
-struct TGroupInfo {
-    QRect Box;        // the group's body below its header
-    QRect HeaderRect; // the header strip above the body
-    QString MasterBillNo;
-    int Guests = 0;
-    Money Amount;
-};
 // How a group's header reads: the front desk's map says "客人总数:" in black on light blue;
 // the back office's live table view "进店人数:" in white, on a band dark enough to read it.
 enum class TGroupBandStyle { FrontDesk, BackOffice };

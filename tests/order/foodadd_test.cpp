@@ -3,7 +3,7 @@
 #include "order/foodadd.h"
 
 #include "order/addfoodmain.h"
-#include "order/foodaddrules.h"
+#include "touchcore/foodaddrules.h"
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"
 #include "service/billguard.h"

@@ -7,7 +7,7 @@
 // The bill's ordering session is held on the order service's connection while the list lives.
 
 #include "core/money.h"
-#include "order/dish.h"
+#include "touchcore/dish.h"
 
 #include <QList>
 #include <QPair>

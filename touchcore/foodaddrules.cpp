@@ -1,8 +1,8 @@
-#include "order/foodaddrules.h"
+#include "touchcore/foodaddrules.h"
 
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "order/pfunction.h"
+#include "touchcore/postext.h"
 #include "service/billguard.h"
 #include "service/kitchenorders.h"
 #include "service/orderlines.h"

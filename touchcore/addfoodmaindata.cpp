@@ -1,9 +1,9 @@
-#include "order/addfoodmaindata.h"
+#include "touchcore/addfoodmaindata.h"
 
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "order/pfunction.h"
-#include "order/touchprint.h"
+#include "touchcore/postext.h"
+#include "touchcore/rawtext.h"
 #include "service/orderlines.h"
 #include "touchcore/resstr.h"
 

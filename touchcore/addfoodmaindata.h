@@ -4,7 +4,7 @@
 // the entries of its choice list in pages of nine, and the text of the temporary bill.
 
 #include "core/money.h"
-#include "order/dish.h"
+#include "touchcore/dish.h"
 
 #include <QList>
 #include <QString>
