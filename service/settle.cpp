@@ -367,17 +367,6 @@ const QString kUsedGoods = QStringLiteral(
     "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
     "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
 
-// The (depot, goods, quantity) rows `sql` selects, added to stock through the one stock routine.
-void MoveStockRows(const QSqlDatabase &db, const TStockNote &note, const QString &sql, const TParameterMaps &params)
-{
-    const TQuery rows = OpenBillSql(db, sql, params);
-    std::vector<TStockMove> moves;
-    for (int r = 0; r < rows.RecordCount(); ++r)
-        moves.push_back({rows.Value(r, 0).toString(), rows.Value(r, 1).toString(), Money::FromVariant(rows.Value(r, 2)),
-                         Money(), nullptr});
-    MoveStock(BillConnection(db), note, moves);
-}
-
 } // namespace
 
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
@@ -404,33 +393,33 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     // Goods kept in stock and the ingredients of recipes, summed per goods, lowered through the
     // one stock routine (a missing row starts at 0 at cost 0, the rows locked in key order as
     // every writer of stock locks them; only the quantity changes, relative).
-    MoveStockRows(db, {TStockSource::DeskSale, docNo, when},
-                  QStringLiteral("with dosage as (") + dosage
-                      + QStringLiteral(") select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
-                                       "(select u.gid, u.qty from ")
-                      + used
-                      + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                                       "union all select r.sDosage, ")
-                      + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(" from ")
-                      + used + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid order by s.gid"),
-                  recordParams);
+    // The record, the read of the moves and the moves themselves are one statement.
+    MoveStockBy(BillConnection(db), {TStockSource::DeskSale, docNo, when},
+                QStringLiteral("select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
+                               "(select u.gid, u.qty from ")
+                    + used
+                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                                     "union all select r.sDosage, ")
+                    + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(" from ")
+                    + used + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid"),
+                recordParams, QStringLiteral("dosage as (") + dosage + QLatin1Char(')'));
 }
 
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
 {
     const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
     // Goods kept in stock into the depot; the ingredients as recorded, into the depot they left.
-    MoveStockRows(db, {TStockSource::Undo, docNo, QString()},
-                  QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
-                                 "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
-                      + kUsedGoods
-                      + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                                       "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
-                                       "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid "
-                                       "order by s.depot, s.gid"),
-                  params);
-    ExecBillSql(db, QStringLiteral("delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))"),
-                {{QStringLiteral("ids"), TextArrayParam(billIds)}});
+    // The recipes' record, read by the moves, deleted in their statement (which reads it as it
+    // was before).
+    MoveStockBy(BillConnection(db), {TStockSource::Undo, docNo, QString()},
+                QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
+                               "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
+                    + kUsedGoods
+                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                                     "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
+                                     "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid"),
+                params,
+                QStringLiteral("returned as (delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[])))"));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // QtCore and QtSql only: the front desk, the back office and the touch programs share it.
 
 #include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -76,6 +77,15 @@ std::map<TStockKey, TStockFigure> LockStock(const QSqlDatabase &db, const std::v
 // Locks the rows the moves name (LockStock), then applies the moves in the order given (several
 // moves of one row apply one after the other) and writes one ledger row per move that changed a
 // quantity, under `note`. Returns the figures written. Runs inside the caller's transaction on
-// `db`; throws EDatabaseError.
+// `db`; throws EDatabaseError. Moves without a rule (quantities added) take one statement that
+// makes, locks and changes the rows in the same key order and writes their ledger rows.
 std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStockNote &note,
                                             const std::vector<TStockMove> &moves);
+
+// The relative moves `moves` selects (depot, goods, quantity; one row per depot and goods) added
+// to stock as MoveStock adds moves without a rule, in one statement with the select itself and
+// the statements `alongside` (", "-separated WITH items, e.g. "done as (insert …)", which read
+// the stock as it was before the moves). The ledger's rows go in (depot, goods) order. Runs
+// inside the caller's transaction on `db`; throws EDatabaseError.
+void MoveStockBy(const QSqlDatabase &db, const TStockNote &note, const QString &moves, const TParameterMaps &params,
+                 const QString &alongside = QString());
