@@ -2,9 +2,12 @@
 
 // The one way stock figures change. Every writer of StockInfo (the settlements, their undo, the
 // stock documents) hands its (depot, goods, quantity) rows to MoveStock, which makes the
-// missing rows, locks all of them in (depot, goods) order and only then changes them. One lock
-// order for everyone: two writers touching the same goods in any order wait for each other
-// instead of deadlocking, and each change is decided on figures nobody else can change.
+// missing rows and locks all of them in (depot, goods) order, made or found, and changes them
+// under those locks: a rule only once all are locked and read; a quantity merely added within
+// the one statement that takes the rows, which no other station sees before the commit and
+// which changes all or none. One lock order for everyone: two writers touching the same goods
+// in any order wait for each other instead of deadlocking, and each change is decided on
+// figures nobody else can change.
 // Each change is also written to the movement ledger (StockLedger) in the same transaction, so
 // that what went in less what went out is what a depot holds.
 // QtCore and QtSql only: the front desk, the back office and the touch programs share it.
