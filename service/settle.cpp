@@ -329,9 +329,9 @@ QStringList PaidOnlineTexts(const QSqlDatabase &db, const QStringList &ids)
 
 // The cashier's columns of the terminal's bills (a number of their own) settled here, as the
 // terminal's own settlement leaves them: footed, what was tendered on the first of them and
-// the change, the tender and the cashier. The statement's text, its values added to `params`
-// (the bills are :ids).
-QString FootTerminalBillsSql(const TCheckoutModel &model, TParameterMaps &params)
+// the change, the tender and the cashier. Assignments of the bills' close (the bills are :ids,
+// the first terminal bill f.first), their values added to `params`; other bills keep theirs.
+QString FootTerminalBillsSet(const TCheckoutModel &model, TParameterMaps &params)
 {
     const TFkfs &t = model.Tenders;
     const Money change = t.CashChange + t.VoucherChange;
@@ -339,13 +339,19 @@ QString FootTerminalBillsSql(const TCheckoutModel &model, TParameterMaps &params
     params.push_back({QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperator});
     params.push_back({QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))});
     params.push_back({QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))});
-    return QStringLiteral("update BillInfo b set IsFootBill = 1, PayType = :type, Cashier = :cashier, "
-                          "PayMoney = case when b.bID = f.first then cast(:paid as numeric) else 0 end, "
-                          "BalanceMoney = case when b.bID = f.first then cast(:change as numeric) else 0 end "
-                          "from (select min(bID) as first from BillInfo where bID = any(cast(:ids as varchar[])) "
-                          "and SufNo not in ('', '.')) f where b.bID = any(cast(:ids as varchar[])) "
-                          "and b.SufNo not in ('', '.')");
+    const QString terminal = QStringLiteral("case when b.SufNo not in ('', '.') then %1 else b.%2 end");
+    return terminal.arg(QStringLiteral("1"), QStringLiteral("IsFootBill")).prepend(QStringLiteral("IsFootBill = "))
+           + terminal.arg(QStringLiteral(":type"), QStringLiteral("PayType")).prepend(QStringLiteral(", PayType = "))
+           + terminal.arg(QStringLiteral(":cashier"), QStringLiteral("Cashier")).prepend(QStringLiteral(", Cashier = "))
+           + terminal.arg(QStringLiteral("case when b.bID = f.first then cast(:paid as numeric) else 0 end"),
+                          QStringLiteral("PayMoney")).prepend(QStringLiteral(", PayMoney = "))
+           + terminal.arg(QStringLiteral("case when b.bID = f.first then cast(:change as numeric) else 0 end"),
+                          QStringLiteral("BalanceMoney")).prepend(QStringLiteral(", BalanceMoney = "));
 }
+
+// The first of the terminal's bills among :ids, as f.first.
+const QString kFirstTerminalBill = QStringLiteral("(select min(bID) as first from BillInfo where bID = any(cast(:ids as varchar[])) "
+                                                  "and SufNo not in ('', '.')) f");
 
 } // namespace
 
@@ -366,17 +372,6 @@ const QString kUsedGoods = QStringLiteral(
     "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
     "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
     "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
-
-// The (depot, goods, quantity) rows `sql` selects, added to stock through the one stock routine.
-void MoveStockRows(const QSqlDatabase &db, const TStockNote &note, const QString &sql, const TParameterMaps &params)
-{
-    const TQuery rows = OpenBillSql(db, sql, params);
-    std::vector<TStockMove> moves;
-    for (int r = 0; r < rows.RecordCount(); ++r)
-        moves.push_back({rows.Value(r, 0).toString(), rows.Value(r, 1).toString(), Money::FromVariant(rows.Value(r, 2)),
-                         Money(), nullptr});
-    MoveStock(BillConnection(db), note, moves);
-}
 
 } // namespace
 
@@ -404,33 +399,33 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     // Goods kept in stock and the ingredients of recipes, summed per goods, lowered through the
     // one stock routine (a missing row starts at 0 at cost 0, the rows locked in key order as
     // every writer of stock locks them; only the quantity changes, relative).
-    MoveStockRows(db, {TStockSource::DeskSale, docNo, when},
-                  QStringLiteral("with dosage as (") + dosage
-                      + QStringLiteral(") select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
-                                       "(select u.gid, u.qty from ")
-                      + used
-                      + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                                       "union all select r.sDosage, ")
-                      + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(" from ")
-                      + used + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid order by s.gid"),
-                  recordParams);
+    // The record, the read of the moves and the moves themselves are one statement.
+    MoveStockBy(BillConnection(db), {TStockSource::DeskSale, docNo, when},
+                QStringLiteral("select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
+                               "(select u.gid, u.qty from ")
+                    + used
+                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                                     "union all select r.sDosage, ")
+                    + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(" from ")
+                    + used + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid"),
+                recordParams, QStringLiteral("dosage as (") + dosage + QLatin1Char(')'));
 }
 
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
 {
     const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
     // Goods kept in stock into the depot; the ingredients as recorded, into the depot they left.
-    MoveStockRows(db, {TStockSource::Undo, docNo, QString()},
-                  QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
-                                 "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
-                      + kUsedGoods
-                      + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                                       "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
-                                       "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid "
-                                       "order by s.depot, s.gid"),
-                  params);
-    ExecBillSql(db, QStringLiteral("delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))"),
-                {{QStringLiteral("ids"), TextArrayParam(billIds)}});
+    // The recipes' record, read by the moves, deleted in their statement (which reads it as it
+    // was before).
+    MoveStockBy(BillConnection(db), {TStockSource::Undo, docNo, QString()},
+                QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
+                               "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
+                    + kUsedGoods
+                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                                     "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
+                                     "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid"),
+                params,
+                QStringLiteral("returned as (delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[])))"));
 }
 
 namespace {
@@ -548,32 +543,31 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             UpdateReservations(con, model);
             Step(5);
             Step(6);
-            // The tables freed in the statement that closes the bills (the rows changed are the
-            // bills closed); each write its own table, so one statement does what several did.
+            // One statement closes the bills, frees their tables (left to be cleaned when the
+            // settings say so), foots the terminal's bills, marks the deposits settled, gives
+            // this settlement the online payments it books (another one taken for the bills stays
+            // on record with them) and deletes the lines: each write its own rows, all of them
+            // under the locks taken above. The rows changed are the bills closed.
             const TParameterMap idsParam{QStringLiteral("ids"), TextArrayParam(ids)};
+            TParameterMaps params{{QStringLiteral("date"), when}, {QStringLiteral("doc"), model.DocNo},
+                                  {QStringLiteral("meb"), model.Member.CardNo}, idsParam,
+                                  {QStringLiteral("zfb"), model.Tenders.Zfb > Money() ? model.Tenders.ZfbOrderNo : QString()},
+                                  {QStringLiteral("wx"), model.Tenders.Wx > Money() ? model.Tenders.WxOrderNo : QString()}};
+            const QString foot = FootTerminalBillsSet(model, params);
             const int closed = ExecBillSql(con,
                         QStringLiteral("with freed as (") + FreeTablesSql()
-                            + QStringLiteral(") update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
-                                             "bMebID = case when :meb <> '' then cast(:meb as varchar) else bMebID end "
-                                             "where bInRoom = 1 and bID = any(cast(:ids as varchar[]))"),
-                        {{QStringLiteral("date"), when}, {QStringLiteral("doc"), model.DocNo},
-                         {QStringLiteral("meb"), model.Member.CardNo}, idsParam});
+                            + QStringLiteral("), deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))), "
+                                             "payments as (update BillPayment set pDocNo = :doc where pDocNo = '' "
+                                             "and pBillID = any(cast(:ids as varchar[])) and pOrderNo in (:zfb, :wx)), "
+                                             "lines as (delete from BillDetail where dBillID = any(cast(:ids as varchar[]))) "
+                                             "update BillInfo b set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
+                                             "bMebID = case when :meb <> '' then cast(:meb as varchar) else b.bMebID end, ")
+                            + foot + QStringLiteral(" from ") + kFirstTerminalBill
+                            + QStringLiteral(" where b.bInRoom = 1 and b.bID = any(cast(:ids as varchar[]))"),
+                        params);
             if (closed != static_cast<int>(ids.size())) // the locks above make this impossible; never settle a part
                 throw EBillRefused(kChangedText);
             Step(7);
-            // The lines deleted, the deposits marked settled, the online payments this settlement
-            // books belong to it now (another one taken for the bills stays on record with them),
-            // and the terminal's bills footed.
-            TParameterMaps params{{QStringLiteral("doc"), model.DocNo}, idsParam,
-                                  {QStringLiteral("zfb"), model.Tenders.Zfb > Money() ? model.Tenders.ZfbOrderNo : QString()},
-                                  {QStringLiteral("wx"), model.Tenders.Wx > Money() ? model.Tenders.WxOrderNo : QString()}};
-            const QString foot = FootTerminalBillsSql(model, params);
-            ExecBillSql(con, QStringLiteral("with deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))), "
-                                            "payments as (update BillPayment set pDocNo = :doc where pDocNo = '' "
-                                            "and pBillID = any(cast(:ids as varchar[])) and pOrderNo in (:zfb, :wx)), "
-                                            "footed as (") + foot + QStringLiteral(") "
-                                            "delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"),
-                        params);
             Step(8);
             Step(15);
             if (model.ReturnVoucher)

@@ -18,6 +18,11 @@ namespace {
 
 const QString kKeys = QStringLiteral("unnest(cast(:depots as varchar[]), cast(:goods as varchar[])) as t(d, g)");
 
+QString LedgerDate(const TStockNote &note)
+{
+    return note.Date.isEmpty() ? DateTimeText(0, CurrentDateTime()) : note.Date;
+}
+
 } // namespace
 
 std::map<TStockKey, TStockFigure> LockStock(const QSqlDatabase &db, const std::vector<TStockKey> &keys)
@@ -33,12 +38,17 @@ std::map<TStockKey, TStockFigure> LockStock(const QSqlDatabase &db, const std::v
     }
     const TParameterMaps params{{QStringLiteral("depots"), TextArrayParam(depots)},
                                 {QStringLiteral("goods"), TextArrayParam(goods)}};
-    // A row first made by another station waits here for that station's commit; the rows are
-    // made in key order, the order of the locks below.
+    // One pass in key order: each row is made (0 at 0) or, where it exists, locked (an update
+    // whose condition is false locks the row and changes nothing). A row first made by another
+    // station waits here for that station's commit. Every row is thus taken in key order, made
+    // or found, as the relative moves' single statement takes them: a writer waiting for a lower
+    // row never holds a higher one it has just made.
     ExecBillSql(db,
                 QStringLiteral("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select distinct d, g, 0, 0 from ")
-                    + kKeys + QStringLiteral(" order by d, g on conflict (sID, sGoodsID) do nothing"),
+                    + kKeys + QStringLiteral(" order by d, g on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum "
+                                             "where false"),
                 params);
+    // The figures as the rows hold them under the locks just taken.
     TQuery held = OpenBillSql(db,
                               QStringLiteral("select s.sID, s.sGoodsID, s.sNum, s.sPrice from StockInfo s "
                                              "where (s.sID, s.sGoodsID) in (select d, g from ")
@@ -65,7 +75,7 @@ void WriteLedger(const QSqlDatabase &db, const TStockNote &note, const std::vect
     }
     if (depots.isEmpty())
         return;
-    const QString date = note.Date.isEmpty() ? DateTimeText(0, CurrentDateTime()) : note.Date;
+    const QString date = LedgerDate(note);
     ExecBillSql(db,
                 QStringLiteral("insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
                                "select :date, d, g, :kind, :bill, n from unnest(cast(:depots as varchar[]), "
@@ -79,7 +89,39 @@ void WriteLedger(const QSqlDatabase &db, const TStockNote &note, const std::vect
                  {QStringLiteral("nums"), TextArrayParam(nums)}});
 }
 
+// The single statement of relative moves: `moves` (a select of d, g, q and the order i of the
+// ledger's rows, one row or several per key) after the statements of `alongside`. The insert
+// takes its input in (depot, goods) order and, row by row, makes the missing row with the
+// change or locks the existing one and adds the change to it (a row another station holds or
+// has just made waits here for that station's end): the rows are taken in key order, each
+// changed only once the ones before it are held, as LockStock takes them. The ledger's rows
+// are the moves that change a quantity, in their order.
+TQuery MoveRelative(const QSqlDatabase &db, const TStockNote &note, const QString &alongside, const QString &moves,
+                    TParameterMaps params)
+{
+    params.push_back({QStringLiteral("ledgerDate"), LedgerDate(note)});
+    params.push_back({QStringLiteral("ledgerKind"), static_cast<int>(note.Source)});
+    params.push_back({QStringLiteral("ledgerBill"), note.BillId});
+    return OpenBillSql(db,
+                       QStringLiteral("with ") + alongside + QStringLiteral("m as (") + moves
+                           + QStringLiteral("), ledger as (insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
+                                            "select :ledgerDate, d, g, :ledgerKind, :ledgerBill, q from m where q <> 0 order by i) "
+                                            "insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, sum(q), 0 from m "
+                                            "group by d, g order by d, g on conflict (sID, sGoodsID) do update "
+                                            "set sNum = StockInfo.sNum + excluded.sNum returning sID, sGoodsID, sNum, sPrice"),
+                       params);
+}
+
 } // namespace
+
+void MoveStockBy(const QSqlDatabase &db, const TStockNote &note, const QString &moves, const TParameterMaps &params,
+                 const QString &alongside)
+{
+    MoveRelative(db, note, alongside.isEmpty() ? QString() : alongside + QStringLiteral(", "),
+                 QStringLiteral("select d, g, coalesce(q, 0) as q, row_number() over (order by d, g) as i from (") + moves
+                     + QStringLiteral(") as t(d, g, q)"),
+                 params);
+}
 
 std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStockNote &note,
                                             const std::vector<TStockMove> &moves)
@@ -92,6 +134,28 @@ std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStock
         keys.push_back({m.DepotId, m.GoodsId});
         relative = relative && !m.Rule;
     }
+    if (relative) {
+        // Only quantities added: one statement makes, locks and changes the rows and writes
+        // the ledger; the figures are the rows as written.
+        QStringList depots, goods, quantities;
+        for (const TStockMove &m : moves) {
+            depots << m.DepotId;
+            goods << m.GoodsId;
+            quantities << m.Quantity.ToString();
+        }
+        TQuery written = MoveRelative(db, note, QString(),
+                                      QStringLiteral("select d, g, q, i from unnest(cast(:depots as varchar[]), "
+                                                     "cast(:goods as varchar[]), cast(:quantities as numeric[])) "
+                                                     "with ordinality as t(d, g, q, i)"),
+                                      {{QStringLiteral("depots"), TextArrayParam(depots)},
+                                       {QStringLiteral("goods"), TextArrayParam(goods)},
+                                       {QStringLiteral("quantities"), TextArrayParam(quantities)}});
+        std::map<TStockKey, TStockFigure> figures;
+        for (written.First(); !written.Eof(); written.Next())
+            figures[{written.Fields(0).AsString(), written.Fields(1).AsString()}] = {written.Fields(2).AsMoney(),
+                                                                                   written.Fields(3).AsMoney()};
+        return figures;
+    }
     std::map<TStockKey, TStockFigure> figures = LockStock(db, keys);
     QList<Money> changes;
     for (const TStockMove &m : moves) {
@@ -101,27 +165,6 @@ std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStock
         changes << f.Num - before;
     }
     WriteLedger(db, note, moves, changes);
-    QStringList depots;
-    QStringList goods;
-    for (const TStockKey &k : keys) {
-        depots << k.DepotId;
-        goods << k.GoodsId;
-    }
-    if (relative) {
-        // Only quantities added: the change itself is written, summed per row.
-        QStringList quantities;
-        for (const TStockMove &m : moves)
-            quantities << m.Quantity.ToString();
-        ExecBillSql(db,
-                    QStringLiteral("update StockInfo s set sNum = s.sNum + t.q from (select d, g, sum(q) as q from "
-                                   "unnest(cast(:depots as varchar[]), cast(:goods as varchar[]), "
-                                   "cast(:quantities as numeric[])) as u(d, g, q) group by d, g) t "
-                                   "where s.sID = t.d and s.sGoodsID = t.g"),
-                    {{QStringLiteral("depots"), TextArrayParam(depots)},
-                     {QStringLiteral("goods"), TextArrayParam(goods)},
-                     {QStringLiteral("quantities"), TextArrayParam(quantities)}});
-        return figures;
-    }
     QStringList fd, fg, fn, fp;
     for (const auto &[key, f] : figures) {
         fd << key.DepotId;

@@ -2,14 +2,18 @@
 
 // The one way stock figures change. Every writer of StockInfo (the settlements, their undo, the
 // stock documents) hands its (depot, goods, quantity) rows to MoveStock, which makes the
-// missing rows, locks all of them in (depot, goods) order and only then changes them. One lock
-// order for everyone: two writers touching the same goods in any order wait for each other
-// instead of deadlocking, and each change is decided on figures nobody else can change.
+// missing rows and locks all of them in (depot, goods) order, made or found, and changes them
+// under those locks: a rule only once all are locked and read; a quantity merely added within
+// the one statement that takes the rows, which no other station sees before the commit and
+// which changes all or none. One lock order for everyone: two writers touching the same goods
+// in any order wait for each other instead of deadlocking, and each change is decided on
+// figures nobody else can change.
 // Each change is also written to the movement ledger (StockLedger) in the same transaction, so
 // that what went in less what went out is what a depot holds.
 // QtCore and QtSql only: the front desk, the back office and the touch programs share it.
 
 #include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -76,6 +80,15 @@ std::map<TStockKey, TStockFigure> LockStock(const QSqlDatabase &db, const std::v
 // Locks the rows the moves name (LockStock), then applies the moves in the order given (several
 // moves of one row apply one after the other) and writes one ledger row per move that changed a
 // quantity, under `note`. Returns the figures written. Runs inside the caller's transaction on
-// `db`; throws EDatabaseError.
+// `db`; throws EDatabaseError. Moves without a rule (quantities added) take one statement that
+// makes, locks and changes the rows in the same key order and writes their ledger rows.
 std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStockNote &note,
                                             const std::vector<TStockMove> &moves);
+
+// The relative moves `moves` selects (depot, goods, quantity; one row per depot and goods) added
+// to stock as MoveStock adds moves without a rule, in one statement with the select itself and
+// the statements `alongside` (", "-separated WITH items, e.g. "done as (insert …)", which read
+// the stock as it was before the moves). The ledger's rows go in (depot, goods) order. Runs
+// inside the caller's transaction on `db`; throws EDatabaseError.
+void MoveStockBy(const QSqlDatabase &db, const TStockNote &note, const QString &moves, const TParameterMaps &params,
+                 const QString &alongside = QString());
