@@ -293,8 +293,13 @@ void TDatabasePage::RunOnDatabase(const QString &action, const TDBStatus &databa
         Report(m_admin.RestoreDatabase(name, file, &error), QStringLiteral("还原数据库完成!"),
                QStringLiteral("还原数据库遇到错误："), error);
     } else if (action == QStringLiteral("转换为相对路径")) {
-        m_admin.MakeRelative(database, &error);
-        DbToolMessage(this, TPromptKind::WarningBox, kVsql, QStringLiteral("转换到相对路径完毕!\r需要重新启动 SQL 方可生效."));
+        // The done message asks for a restart, so it keeps its caution; a conversion that failed
+        // is told as the failure it is.
+        if (m_admin.MakeRelative(database, &error))
+            DbToolMessage(this, TPromptKind::WarningBox, kVsql, QStringLiteral("转换到相对路径完毕!\r需要重新启动 SQL 方可生效."));
+        else
+            DbToolMessage(this, TPromptKind::ErrorBox, kVsql,
+                          QStringLiteral("转换数据库路径到相对路径遇到错误：\r") + error);
         return; // no refresh
     } else if (action == QStringLiteral("转换为绝对路径")) {
         Report(m_admin.MakeAbsolute(database, &error), QStringLiteral("转换数据库路径到绝对路径完成!"),

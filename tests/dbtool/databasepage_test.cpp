@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,6 +159,15 @@ TEST_F(DatabasePageTest, CreateDetachAndTheScanAfterTheNextStart)
     EXPECT_EQ(prompts.Entries()[before + 1].text, "如果数据库过大, 这将是个漫长的过程.\r请耐心等待!");
     EXPECT_EQ(lastBox(), "备份数据库到 " + backup + " 完成!");
     EXPECT_TRUE(QFile::exists(backup));
+    // A conversion the engine refuses is told as a failure, not as done.
+    {
+        QSqlQuery drop(QSqlDatabase::database(window->Engine().TestConnectionName()));
+        ASSERT_TRUE(drop.exec("alter function MYRenDBPath(text, text, text, text, text) rename to MYRenDBPathAway"));
+        chooseFromRowMenu("shop", "转换为相对路径");
+        EXPECT_TRUE(lastBox().startsWith("转换数据库路径到相对路径遇到错误：\r")) << lastBox().toStdString();
+        EXPECT_EQ(prompts.Entries().last().kind, TPromptKind::ErrorBox);
+        ASSERT_TRUE(drop.exec("alter function MYRenDBPathAway(text, text, text, text, text) rename to MYRenDBPath"));
+    }
     chooseFromRowMenu("shop", "转换为相对路径");
     EXPECT_EQ(lastBox(), "转换到相对路径完毕!\r需要重新启动 SQL 方可生效.");
     QTest::mouseClick(page->RefreshButton, Qt::LeftButton);
