@@ -9,6 +9,7 @@
 #include "order/tableactions.h"
 #include "service/tabletransfer.h"
 #include "tests/order/mapfixture.h"
+#include "tests/support/loggedlines.h"
 #include "tests/support/faultproxy.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
@@ -113,17 +114,7 @@ TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNo
 // more (a table changed while it was deaf shows), and the next program's notice is heard.
 TEST_F(TableMap, TheNoticesAreHeardAgainAfterTheListenersConnectionEnded)
 {
-    static std::mutex logLock;
-    static QStringList logged;
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        const std::lock_guard<std::mutex> held(logLock);
-        logged << text;
-    });
-    const auto log = [] {
-        const std::lock_guard<std::mutex> held(logLock);
-        return logged.filter(QStringLiteral("Table notices"));
-    };
+    const TLoggedLines logged;
     gMainWindow = &window;
     {
         const TTablesListener listener;
@@ -146,8 +137,7 @@ TEST_F(TableMap, TheNoticesAreHeardAgainAfterTheListenersConnectionEnded)
         execOrFail(other, QStringLiteral("select pg_notify('hall_tables', '''A10'',')"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles()[1] == "A10:0"; }, 20000)) << qPrintable(Tiles().join(' '));
     }
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(log(), QStringList({"Table notices: the connection to the database server was lost; making it again",
+    EXPECT_EQ(logged.With(QStringLiteral("Table notices")), QStringList({"Table notices: the connection to the database server was lost; making it again",
                                   "Table notices: listening again; every table is drawn once more"}));
 }
 
@@ -155,13 +145,7 @@ TEST_F(TableMap, TheNoticesAreHeardAgainAfterTheListenersConnectionEnded)
 // new link leaves it): the listener follows con_Global there and says so.
 TEST_F(TableMap, TheListenerFollowsALinkChangedWhileTheProgramRuns)
 {
-    static std::mutex logLock;
-    static QStringList logged;
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        const std::lock_guard<std::mutex> held(logLock);
-        logged << text;
-    });
+    const TLoggedLines logged;
     TestDatabase second;
     QSqlDatabase global = QSqlDatabase::database(kGlobalConnectionName, false);
     const QString first = global.databaseName();
@@ -187,9 +171,7 @@ TEST_F(TableMap, TheListenerFollowsALinkChangedWhileTheProgramRuns)
     global.close();
     global.setDatabaseName(first);
     ASSERT_TRUE(global.open());
-    qInstallMessageHandler(previous);
-    const std::lock_guard<std::mutex> held(logLock);
-    EXPECT_EQ(logged.filter(QStringLiteral("Table notices")),
+    EXPECT_EQ(logged.With(QStringLiteral("Table notices")),
               QStringList({"Table notices: the database link changed; listening on the new one",
                            "Table notices: listening again; every table is drawn once more"}));
 }
@@ -199,13 +181,7 @@ TEST_F(TableMap, TheListenerFollowsALinkChangedWhileTheProgramRuns)
 // server) the listener follows it and the other programs' notices are heard again.
 TEST_F(TableMap, WhileTheServerIsAwayTheWindowGoesOnAndTheListenerFollowsTheNewLink)
 {
-    static std::mutex logLock;
-    static QStringList logged;
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        const std::lock_guard<std::mutex> held(logLock);
-        logged << text;
-    });
+    const TLoggedLines logged;
     gMainWindow = &window;
     auto proxy = std::make_unique<TFaultProxy>(db.database.server());
     TConnectionSettings through = db.Settings();
@@ -227,9 +203,7 @@ TEST_F(TableMap, WhileTheServerIsAwayTheWindowGoesOnAndTheListenerFollowsTheNewL
         execOrFail(other, QStringLiteral("select pg_notify('hall_tables', '''A10'',')"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles()[1] == "A10:1"; }, 20000)) << qPrintable(Tiles().join(' '));
     }
-    qInstallMessageHandler(previous);
-    const std::lock_guard<std::mutex> held(logLock);
-    EXPECT_EQ(logged.filter(QStringLiteral("Table notices")),
+    EXPECT_EQ(logged.With(QStringLiteral("Table notices")),
               QStringList({"Table notices: the connection to the database server was lost; making it again",
                            "Table notices: the database link changed; listening on the new one",
                            "Table notices: listening again; every table is drawn once more"}));

@@ -3,6 +3,7 @@
 
 #include "core/globals.h"
 #include "core/protectedsettings.h"
+#include "tests/support/loggedlines.h"
 #include "tests/support/gtestqt.h"
 
 #include <QFile>
@@ -174,21 +175,17 @@ TEST_F(PosOptionsTest, NumbersOutsideTheirRangeReadAsTheDefaultNamedOnceInTheLog
         {"Settings.ini", "SystemSet", "Pos1ed_PrintCount", "5000", station("Pos1ed_PrintCount", 1), 1, true},
         {"Settings.ini", "SystemSet", "Xsw", "9", station("Xsw", 0), 0, true},
     };
-    static QStringList logged;
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        logged << text;
-    });
+    TLoggedLines logged;
     for (const TCase &c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.text);
         Write(c.file, QByteArray("[") + c.section + "]\r\n" + c.key + "=" + c.text + "\r\n");
-        logged.clear();
+        logged.Clear();
         EXPECT_EQ(c.read(), c.expected);
         EXPECT_EQ(c.read(), c.expected);
         // Named once, with the file, key and value; a text that is no number is no range's.
-        EXPECT_EQ(logged.size(), c.logged ? 1 : 0) << logged.join('\n').toStdString();
-        if (c.logged && !logged.isEmpty())
-            EXPECT_TRUE(logged[0].contains(QString::fromLatin1(c.key) + "=" + c.text)) << logged[0].toStdString();
+        const QStringList lines = logged.All();
+        EXPECT_EQ(lines.size(), c.logged ? 1 : 0) << lines.join('\n').toStdString();
+        if (c.logged && !lines.isEmpty())
+            EXPECT_TRUE(lines[0].contains(QString::fromLatin1(c.key) + "=" + c.text)) << lines[0].toStdString();
     }
-    qInstallMessageHandler(previous);
 }
