@@ -900,8 +900,12 @@ void SettleLostCommit(QSqlDatabase db, qint64 txid, int backendPid, const QStrin
         QString outcome = status();
         if (outcome == QLatin1String("in progress")) {
             TQuery end(db);
-            end.SQL = QStringList{QStringLiteral("select pg_terminate_backend(:pid, 5000)")};
+            // Only the backend that still holds this transaction: its process id may have gone to
+            // another station's session since.
+            end.SQL = QStringList{QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity "
+                                                 "where pid = :pid and backend_xid::text = :xid")};
             end.Parameters().ParamByName(QStringLiteral("pid")).Value = backendPid;
+            end.Parameters().ParamByName(QStringLiteral("xid")).Value = QString::number(txid % 4294967296LL);
             end.Open();
             outcome = status();
         }
@@ -1013,7 +1017,7 @@ void CommitTransaction(QSqlDatabase db)
     static const QRegularExpression codeOnly(QStringLiteral("^\\(\\w*\\)$"));
     if (reason.isEmpty() || codeOnly.match(reason).hasMatch())
         reason = open.failedReason.isEmpty()
-                     ? QStringLiteral("The server rolled the transaction back: a statement of it had failed")
+                     ? QStringLiteral("数据库服务器撤销了这次保存（其中一步没有成功），数据没有保存，请重试。")
                      : open.failedReason;
     throw EDatabaseError(reason);
 }

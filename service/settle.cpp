@@ -274,6 +274,12 @@ bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QSt
             *k.order = taken.Fields(0).AsString();
             continue;
         }
+        // The payment the window knew of is no longer on record (another settlement booked it):
+        // without the guest's code nothing can be taken.
+        if (k.code.isEmpty()) {
+            messages << k.refused;
+            return false;
+        }
         TnPay().initialization_Pay();
         if (PayWithin(k.zfb, ToGbk(k.code), ToGbk(*k.order), ToGbk(gOperator), k.amount.Rounded(2).ToDouble()) == 0) {
             messages << k.refused << QStringLiteral("结账失败：") + kPayFailedText;

@@ -72,8 +72,8 @@ void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
 // yuan); 2 pointsPerVisit; else none.
 int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount);
 
-// Tests: called with the step number (3..18) as each step of the transaction begins (17 the
-// bills' online payments marked settled, 18 the terminal's bills footed).
+// Tests: called with the step number (3..18) as each step of the transaction begins; steps the
+// writer or the bills' close now do in one statement follow each other directly.
 extern std::function<void(int)> gSettleStepHook;
 // How long an online payment may take before it counts as refused.
 inline constexpr int kPayTimeLimitSeconds = 60;

@@ -71,8 +71,8 @@ TEST_F(RecentBills, TheShownPageFollowsSettlementsMadeAndUndoneMeanwhile)
     {
         TF_UnDoReckon query(window.get());
         query.show();
-        query.KWEdit1->setText(kSampleSettlement);
-        query.Query();
+        QTest::keyClicks(query.KWEdit1, kSampleSettlement);
+        QTest::keyClick(query.KWEdit1, Qt::Key_Return);
         QTest::mouseClick(query.Button1, Qt::LeftButton);
     }
     EXPECT_EQ(window->cxGrid1->Proxy()->rowCount(), 0);

@@ -465,7 +465,10 @@ TEST_F(StockDocForms, QuantityAsTypedAndPricesPrintedWithTheirDecimals)
     Click(f->KWBOk);
     EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join(";").toStdString();
 
-    f->KWPageControl1->setCurrentIndex(1);
+    // The query page, turned to by its tab's caption.
+    QTabBar *tabs = f->KWPageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    ASSERT_EQ(f->KWPageControl1->currentIndex(), 1);
     TF_StockQuery *q = f->QueryPage;
     Click(q->BitBtn1);
     ASSERT_TRUE(q->cxGridInv->HasRows());
