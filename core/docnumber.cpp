@@ -94,20 +94,36 @@ QString StemNumber(QSqlDatabase db, TStem stem, const QString &sql)
     return stem.text + ZeroPad(query.Fields(0).AsLargeInt(), 3);
 }
 
+// `sql` of the stem, for a statement of the caller's, its values added to `params`.
+QString StemSql(const QString &sql, const QString &field, const QString &table, const QString &prefix,
+                const QString &machineNo, const QDate &date, TParameterMaps &params)
+{
+    const TStem stem = StemOf(field, table, prefix, machineNo, date);
+    params.insert(params.end(), stem.params.begin(), stem.params.end());
+    return sql.arg(stem.highestStored);
+}
+
+// One statement, so it holds outside a transaction too: the stem's counter row moves one above
+// both its last value and the highest number stored (rows written before the counter existed, or
+// by hand). A withdrawn bill or an undone settlement leaves the counter where it was, so its
+// number never comes back. Two stations on one stem queue on the counter row; inside a
+// transaction the row stays locked until it ends.
+const QString kDrawSql = QStringLiteral("insert into DocNumberSeq(sTable, sStem, sLast) select :tab, :stem, (%1) + 1 "
+                                        "on conflict (sTable, sStem) do update "
+                                        "set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast) returning sLast");
+
 } // namespace
 
 QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
                              const QString &prefix, const QString &machineNo, const QDate &date)
 {
-    // One statement, so it holds outside a transaction too: the stem's counter row moves one
-    // above both its last value and the highest number stored (rows written before the counter
-    // existed, or by hand). A withdrawn bill or an undone settlement leaves the counter where it
-    // was, so its number never comes back. Two stations on one stem queue on the counter row;
-    // inside a transaction the row stays locked until it ends.
-    return StemNumber(db, StemOf(field, table, prefix, machineNo, date),
-                      QStringLiteral("insert into DocNumberSeq(sTable, sStem, sLast) select :tab, :stem, (%1) + 1 "
-                                     "on conflict (sTable, sStem) do update "
-                                     "set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast) returning sLast"));
+    return StemNumber(db, StemOf(field, table, prefix, machineNo, date), kDrawSql);
+}
+
+QString NextDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
+                              const QDate &date, TParameterMaps &params)
+{
+    return StemSql(kDrawSql, field, table, prefix, machineNo, date, params);
 }
 
 QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
@@ -119,12 +135,10 @@ QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QStrin
 QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
                               const QDate &date, TParameterMaps &params)
 {
-    const TStem stem = StemOf(field, table, prefix, machineNo, date);
-    params.insert(params.end(), stem.params.begin(), stem.params.end());
-    return kPeekSql.arg(stem.highestStored);
+    return StemSql(kPeekSql, field, table, prefix, machineNo, date, params);
 }
 
-QString PeekedDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value)
+QString StemDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value)
 {
     return StemText(prefix, machineNo, date) + ZeroPad(value, 3);
 }

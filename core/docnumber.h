@@ -34,11 +34,16 @@ QString NextDocumentNumberOn(QSqlDatabase db, const QString &field, const QStrin
 QString PeekDocumentNumberOn(QSqlDatabase db, const QString &field, const QString &table,
                              const QString &prefix, const QString &machineNo, const QDate &date);
 // The query PeekDocumentNumberOn runs (one number), its values added to `params`, for a
-// statement that reads the guess as a column of its own; PeekedDocumentNumber makes the number
+// statement that reads the guess as a column of its own; StemDocumentNumber makes the number
 // of the value read.
 QString PeekDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
                               const QDate &date, TParameterMaps &params);
-QString PeekedDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value);
+// The statement NextDocumentNumberOn runs (an insert returning the value drawn), its values
+// added to `params`, for a statement that draws the number alongside its own work (in a WITH).
+QString NextDocumentNumberSql(const QString &field, const QString &table, const QString &prefix, const QString &machineNo,
+                              const QDate &date, TParameterMaps &params);
+// The number of the stem prefix + machine number + the date's yymmdd with the value `value`.
+QString StemDocumentNumber(const QString &prefix, const QString &machineNo, const QDate &date, qint64 value);
 // The next code of `digits` digits on `db`; throws EDatabaseError. Inside a transaction the
 // table's codes stay locked until it ends, like a document stem.
 QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, int digits);

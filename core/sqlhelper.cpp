@@ -44,6 +44,8 @@ struct TOpenTransaction {
     // The statements that begin the transaction while they wait to travel with its first
     // statement (BeginTransactionWithFirst); empty once the server has begun it.
     QList<QByteArray> pendingBegin;
+    // Its statements keep their plans on the connection's session (KeptPlanFor).
+    bool keepsPlans = false;
 };
 // Connection names with an open transaction.
 QHash<QString, TOpenTransaction> gTransactions;
@@ -79,6 +81,69 @@ QList<QByteArray> PendingBegin(const QSqlDatabase &db)
     QMutexLocker lock(&gTransactionsLock);
     const auto open = gTransactions.constFind(db.connectionName());
     return open == gTransactions.cend() ? QList<QByteArray>() : open->pendingBegin;
+}
+
+bool KeepsPlans(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    const auto open = gTransactions.constFind(db.connectionName());
+    return open != gTransactions.cend() && open->keepsPlans;
+}
+
+// The statements prepared on a connection's server session, by their text. The service's
+// transactions run the same few dozen statements all day: planned once a session (after the
+// server's first runs, when it finds a plan for any values as good), a settlement's planning no
+// longer weighs as much as its work.
+struct TKeptPlans {
+    const PGconn *conn = nullptr;
+    int backendPid = 0;
+    QHash<QByteArray, QByteArray> names;
+};
+// By connection name, under gTransactionsLock.
+QHash<QString, TKeptPlans> gKeptPlans;
+// A session keeps no more: statements with values spliced into their text would otherwise fill
+// the server's memory.
+constexpr int kMaxKeptPlans = 300;
+quint64 gLastPlanName = 0;
+
+// How a statement travels: by the name of its kept plan (prepared first when `prepare`), or
+// unnamed (an empty name).
+struct TPlanName {
+    QByteArray name;
+    bool prepare = false;
+};
+
+TPlanName KeptPlanFor(const QSqlDatabase &db, const PGconn *conn, const QByteArray &sql)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    TKeptPlans &kept = gKeptPlans[db.connectionName()];
+    const int pid = PQbackendPID(conn);
+    if (kept.conn != conn || kept.backendPid != pid)
+        kept = TKeptPlans{conn, pid, {}}; // a new session: nothing is prepared on it
+    const auto found = kept.names.constFind(sql);
+    if (found != kept.names.cend())
+        return {*found, false};
+    if (kept.names.size() >= kMaxKeptPlans)
+        return {};
+    return {QByteArray("hall_plan_") + QByteArray::number(++gLastPlanName), true};
+}
+
+void NotePlanKept(const QSqlDatabase &db, const PGconn *conn, const QByteArray &sql, const QByteArray &name)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    TKeptPlans &kept = gKeptPlans[db.connectionName()];
+    if (kept.conn == conn && kept.backendPid == PQbackendPID(conn))
+        kept.names.insert(sql, name);
+}
+
+// A plan the server no longer has, or one that no longer fits its tables (a column added since):
+// prepared again, under a new name, the next time.
+void ForgetKeptPlan(const QSqlDatabase &db, const QByteArray &sql)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    const auto kept = gKeptPlans.find(db.connectionName());
+    if (kept != gKeptPlans.end())
+        kept->names.remove(sql);
 }
 
 // The transaction has begun on the server: its id (0 for a read-only one) is kept.
@@ -508,10 +573,16 @@ int TQuery::ExecSQL()
 
 namespace {
 
-// The results of `begin` and then the statement sent as one pipeline (one round trip): null for
-// those the server never answered.
-std::vector<std::shared_ptr<PGresult>> RunPipelined(PGconn *conn, const QList<QByteArray> &begin, const QByteArray &sql,
-                                                    const std::vector<const char *> &values)
+// A statement with its parameters' texts and the way it travels.
+struct TStatementToSend {
+    const QByteArray &sql;
+    const std::vector<const char *> &values;
+    TPlanName plan;
+};
+
+// The results of `begin`, the statement's preparing when it needs it and then the statement, sent
+// as one pipeline (one round trip): null for those the server never answered.
+std::vector<std::shared_ptr<PGresult>> RunPipelined(PGconn *conn, const QList<QByteArray> &begin, const TStatementToSend &st)
 {
     std::vector<std::shared_ptr<PGresult>> results;
     if (PQenterPipelineMode(conn) != 1)
@@ -519,10 +590,15 @@ std::vector<std::shared_ptr<PGresult>> RunPipelined(PGconn *conn, const QList<QB
     bool sent = true;
     for (const QByteArray &statement : begin)
         sent = sent && PQsendQueryParams(conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
-    sent = sent && PQsendQueryParams(conn, sql.constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                                     nullptr, 0) == 1;
+    const int count = static_cast<int>(st.values.size());
+    if (st.plan.prepare)
+        sent = sent && PQsendPrepare(conn, st.plan.name.constData(), st.sql.constData(), 0, nullptr) == 1;
+    if (st.plan.name.isEmpty())
+        sent = sent && PQsendQueryParams(conn, st.sql.constData(), count, nullptr, st.values.data(), nullptr, nullptr, 0) == 1;
+    else
+        sent = sent && PQsendQueryPrepared(conn, st.plan.name.constData(), count, st.values.data(), nullptr, nullptr, 0) == 1;
     sent = sent && PQpipelineSync(conn) == 1;
-    const qsizetype expected = sent ? begin.size() + 1 : 0;
+    const qsizetype expected = sent ? begin.size() + (st.plan.prepare ? 2 : 1) : 0;
     // Each statement's result, then the end of its results; a broken connection ends the reading.
     for (qsizetype k = 0; k < expected && PQstatus(conn) == CONNECTION_OK; ++k) {
         std::shared_ptr<PGresult> first;
@@ -560,15 +636,39 @@ bool AnnouncedEnd(const std::shared_ptr<PGresult> &failed)
     return failed && PQresultErrorField(failed.get(), PG_DIAG_SQLSTATE) != nullptr;
 }
 
+// The statement's result among a pipeline's `results`, after the `first` of others: the failure
+// of its preparing when that failed (the statement itself then never ran). A plan prepared is
+// kept for the session.
+std::shared_ptr<PGresult> StatementResult(const QSqlDatabase &db, const PGconn *conn,
+                                          const std::vector<std::shared_ptr<PGresult>> &results, qsizetype first,
+                                          const TStatementToSend &st)
+{
+    const auto at = [&results](qsizetype k) { return k < static_cast<qsizetype>(results.size()) ? results[k] : nullptr; };
+    if (st.plan.prepare) {
+        if (!Succeeded(at(first)))
+            return at(first);
+        NotePlanKept(db, conn, st.sql, st.plan.name);
+        ++first;
+    }
+    return at(first);
+}
+
+// The plan `sql` travels by on this connection: kept when the transaction keeps plans.
+TPlanName PlanFor(const QSqlDatabase &db, const PGconn *conn, const QByteArray &sql, bool keepPlan)
+{
+    return keepPlan ? KeptPlanFor(db, conn, sql) : TPlanName{};
+}
+
 // Sends the pending begin of the transaction with the statement, in one round trip; the
 // statement's result. Nothing has run when the begin fails with the connection gone without a
 // word, so the connection is opened again and both sent once more; another failure of the
 // begin throws.
 std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, const QList<QByteArray> &begin,
-                                             const QByteArray &sql, const std::vector<const char *> &values)
+                                             const QByteArray &sql, const std::vector<const char *> &values, bool keepPlan)
 {
     for (int attempt = 1;; ++attempt) {
-        const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(conn, begin, sql, values);
+        const TStatementToSend st{sql, values, PlanFor(db, conn, sql, keepPlan)};
+        const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(conn, begin, st);
         qsizetype begun = 0;
         while (begun < begin.size() && begun < static_cast<qsizetype>(results.size()) && Succeeded(results[begun]))
             ++begun;
@@ -579,7 +679,7 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
                                     ? QByteArray(PQgetvalue(last.get(), 0, 0)).toLongLong()
                                     : 0;
             NoteBegun(db, txid, PQbackendPID(conn));
-            return static_cast<qsizetype>(results.size()) > begin.size() ? results[begin.size()] : nullptr;
+            return StatementResult(db, conn, results, begin.size(), st);
         }
         const std::shared_ptr<PGresult> failed = begun < static_cast<qsizetype>(results.size()) ? results[begun] : nullptr;
         if (attempt == 1 && !AnnouncedEnd(failed) && ConnectionLost(db)) {
@@ -599,6 +699,20 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
     }
 }
 
+// The statement in a transaction that has begun on the server (or outside one).
+std::shared_ptr<PGresult> RunStatement(PGconn *conn, const QSqlDatabase &db, const QByteArray &sql,
+                                       const std::vector<const char *> &values, bool keepPlan)
+{
+    const TStatementToSend st{sql, values, PlanFor(db, conn, sql, keepPlan)};
+    const int count = static_cast<int>(values.size());
+    if (st.plan.prepare)
+        return StatementResult(db, conn, RunPipelined(conn, {}, st), 0, st);
+    PGresult *result = st.plan.name.isEmpty()
+                           ? PQexecParams(conn, sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0)
+                           : PQexecPrepared(conn, st.plan.name.constData(), count, values.data(), nullptr, nullptr, 0);
+    return std::shared_ptr<PGresult>(result, PQclear);
+}
+
 void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParams &params, bool fetchRows,
                QStringList &fieldNames, QList<QMetaType> &fieldTypes,
                std::shared_ptr<const pg_result> &rows, int &recordCount, int &rowsAffected)
@@ -612,16 +726,18 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParam
     const QByteArray sql = text.toUtf8();
     // A transaction begun by BeginTransactionWithFirst begins with this statement.
     const QList<QByteArray> begin = PendingBegin(db);
-    std::shared_ptr<PGresult> result =
-        begin.isEmpty() ? std::shared_ptr<PGresult>(
-                              PQexecParams(conn, sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0), PQclear)
-                        : BeginWithStatement(conn, db, begin, sql, values);
+    const bool keepPlan = count > 0 && KeepsPlans(db);
+    std::shared_ptr<PGresult> result = begin.isEmpty() ? RunStatement(conn, db, sql, values, keepPlan)
+                                                       : BeginWithStatement(conn, db, begin, sql, values, keepPlan);
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
         const char *state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
         const QString code = state ? QString::fromLatin1(state) : QString();
         const QString text = FailureText(code, message.trimmed(), PQstatus(conn) == CONNECTION_BAD);
+        // Prepared again the next time: the server has lost the plan, or it no longer fits.
+        if (keepPlan && (code == QLatin1String("26000") || code == QLatin1String("0A000")))
+            ForgetKeptPlan(db, sql);
         NoteFailedStatement(db, code, text);
         throw EDatabaseError(text);
     }
@@ -970,6 +1086,7 @@ void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QSt
     }
     TOpenTransaction open;
     open.snapshot = kind == TTransactionKind::Snapshot;
+    open.keepsPlans = true;
     open.pendingBegin << (kind == TTransactionKind::Snapshot ? QByteArray("begin isolation level repeatable read, read only")
                                                              : QByteArray("begin"));
     for (const QString &setting : settings)

@@ -263,7 +263,9 @@ void BeginTransaction(QSqlDatabase db, TTransactionKind kind = TTransactionKind:
 // writing one, travels with its first statement in one round trip (libpq's pipeline): the
 // begin costs no round trip of its own. Only statements through TQuery may run in it (a
 // statement of the driver's own path sends the begin first). As BeginTransaction, a connection
-// the server has ended is opened again before anything of the transaction runs.
+// the server has ended is opened again before anything of the transaction runs. Its statements
+// with parameters keep their plans on the connection's session (prepared the first time, in the
+// same round trip), so the short statements of the service are not planned again on every run.
 void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QStringList &settings = {});
 // Commits. When the connection ends before the answer comes, the server is asked on a new
 // connection whether the transaction was stored: it returns when it was and throws

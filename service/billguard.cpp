@@ -31,6 +31,13 @@ bool IsLockConflictState(const QString &state)
     return state == QLatin1String("40P01") || state == QLatin1String("40001");
 }
 
+// A statement's plan kept on the session no longer fits its table (another station's upgrade
+// changed the columns): the plan has been dropped, and the work may run once more with a new one.
+bool IsStalePlanState(const QString &state)
+{
+    return state == QLatin1String("0A000");
+}
+
 } // namespace
 
 QString LockConflictText()
@@ -58,7 +65,8 @@ void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &wor
             CommitTransaction(con);
             return;
         } catch (const EDatabaseError &) {
-            const bool conflict = IsLockConflictState(TakeFailedState(con));
+            const QString state = TakeFailedState(con);
+            const bool conflict = IsLockConflictState(state);
             if (InTransaction(con)) {
                 try {
                     RollbackTransaction(con);
@@ -66,6 +74,8 @@ void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &wor
                     // The first failure is the one to report.
                 }
             }
+            if (IsStalePlanState(state) && attempt == 1)
+                continue;
             if (!conflict)
                 throw;
             if (attempt == 2)
@@ -88,18 +98,25 @@ void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
         work();
         return;
     }
-    BeginTransactionWithFirst(con, TTransactionKind::Snapshot);
-    try {
-        work();
-    } catch (...) {
+    for (int attempt = 1;; ++attempt) {
+        TakeFailedState(con); // a failure of an earlier statement is not this snapshot's
+        BeginTransactionWithFirst(con, TTransactionKind::Snapshot);
         try {
-            RollbackTransaction(con);
-        } catch (const EDatabaseError &) {
-            // The first failure is the one to report.
+            work();
+        } catch (...) {
+            const bool stale = IsStalePlanState(TakeFailedState(con));
+            try {
+                RollbackTransaction(con);
+            } catch (const EDatabaseError &) {
+                // The first failure is the one to report.
+            }
+            if (stale && attempt == 1)
+                continue;
+            throw;
         }
-        throw;
+        CommitTransaction(con);
+        return;
     }
-    CommitTransaction(con);
 }
 
 int LockTableRow(const QSqlDatabase &db, const QString &tableId)

@@ -63,7 +63,7 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
                                            gMachineNo, day);
         return;
     }
-    model.DocNo = PeekedDocumentNumber(QStringLiteral("ZD"), gMachineNo, day, q.FieldByName(QStringLiteral("hallDocNo")).AsLargeInt());
+    model.DocNo = StemDocumentNumber(QStringLiteral("ZD"), gMachineNo, day, q.FieldByName(QStringLiteral("hallDocNo")).AsLargeInt());
     const QString unite = Text(q, "bUseUnite").toUpper();
     if (unite == QLatin1String("M") || unite == QLatin1String("D"))
         q = OpenBillSql(db,
@@ -215,17 +215,18 @@ QStringList IncludedBillIds(const TCheckoutModel &model)
     return ids;
 }
 
-QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds, bool lockLines)
+QString StoredLinesKeySql(bool lockLines)
 {
     const QString lines = QStringLiteral("BillDetail where dBillID = any(cast(:ids as varchar[]))");
     // Locked, the key is of the rows as locked: a line another station changed meanwhile is
     // read as it was committed.
-    const TQuery q = OpenBillSql(db,
-                                 LinesKeySql(lockLines ? QStringLiteral("(select * from ") + lines
-                                                             + QStringLiteral(" order by dID for update) d")
-                                                       : lines),
-                                 {{QStringLiteral("ids"), TextArrayParam(billIds)}});
-    return q.Fields(0).AsString();
+    return LinesKeySql(lockLines ? QStringLiteral("(select * from ") + lines + QStringLiteral(" order by dID for update) d")
+                                 : lines);
+}
+
+QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds, bool lockLines)
+{
+    return OpenBillSql(db, StoredLinesKeySql(lockLines), {{QStringLiteral("ids"), TextArrayParam(billIds)}}).Fields(0).AsString();
 }
 
 bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &error, const QSqlDatabase &db,

@@ -182,3 +182,6 @@ QStringList IncludedBillIds(const TCheckoutModel &model);
 // The stored lines of the bills as one text (ids, goods, quantity, price, rate, state, confirmed);
 // with `lockLines`, the lines are locked for update (in dID order) by the same statement.
 QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds, bool lockLines = false);
+// The statement StoredLinesKey runs over the bills :ids (one text column), for a statement that
+// reads the key alongside its own work.
+QString StoredLinesKeySql(bool lockLines);

@@ -85,7 +85,8 @@ bool BillChanged(const TOutTable &shown, const TQuery &row)
 // the member card; each in key order) and checks that the group is exactly what the checkout
 // shows: every bill still there and open, none joined, none moved, its deposits and lines as
 // loaded, no ordering session on it. A refusal throws EBillRefused.
-void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result)
+QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result, const QString &machineNo,
+                  const QDate &numberDay)
 {
     QStringList ids, tables, groups;
     for (const TOutTable &bill : model.Bills) {
@@ -128,16 +129,31 @@ void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResul
         result.Reload = true;
         throw EBillRefused(kChangedText);
     }
-    for (const TOutTable &bill : model.Bills)
-        if (!TakeBillSessionForTransaction(db, bill.bID))
-            throw EBillRefused(BillInSessionText(bill.TableName));
-    if (StoredLinesKey(db, ids, true) != model.LoadedLinesKey) {
+    // The rest in one statement after the bills' locks (so that it reads what their last writers
+    // committed), in the lock order: each bill's ordering session, the lines, the member card and
+    // the stem's counter of the number.
+    TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(ids)}, {QStringLiteral("card"), model.Member.CardNo}};
+    const QString draw = numberDay.isValid() ? NextDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
+                                                                      QStringLiteral("ZD"), machineNo, numberDay, params)
+                                             : QString();
+    const TQuery rest = OpenBillSql(
+        db,
+        (draw.isEmpty() ? QString() : QStringLiteral("with drawn as (") + draw + QStringLiteral(") "))
+            + QStringLiteral("select (select string_agg(cast(p_BillSession(s.b, 2) as text), ',' order by s.n) "
+                             "from unnest(cast(:ids as varchar[])) with ordinality as s(b, n)), (")
+            + StoredLinesKeySql(true)
+            + QStringLiteral("), (select count(*) from (select cId from Custom where :card <> '' and cId = :card for update) c), ")
+            + (draw.isEmpty() ? QStringLiteral("0") : QStringLiteral("(select sLast from drawn)")),
+        params);
+    const QStringList sessions = rest.Fields(0).AsString().split(QLatin1Char(','));
+    for (qsizetype k = 0; k < static_cast<qsizetype>(model.Bills.size()); ++k)
+        if (sessions.value(k) != QLatin1String("1"))
+            throw EBillRefused(BillInSessionText(model.Bills[k].TableName));
+    if (rest.Fields(1).AsString() != model.LoadedLinesKey) {
         result.Reload = true;
         throw EBillRefused(kChangedText);
     }
-    if (!model.Member.CardNo.isEmpty())
-        OpenBillSql(db, QStringLiteral("select cId from Custom where cId = :card for update"),
-                    {{QStringLiteral("card"), model.Member.CardNo}});
+    return draw.isEmpty() ? QString() : StemDocumentNumber(QStringLiteral("ZD"), machineNo, numberDay, rest.Fields(3).AsLargeInt());
 }
 
 namespace {
@@ -373,11 +389,12 @@ int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amo
 namespace {
 
 // The stored quantities of the bills' sold lines and of their spoiled cancellations.
-const QString kUsedGoods = QStringLiteral(
-    "(select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
+const QString kUsedGoodsSelect = QStringLiteral(
+    "select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
     "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
     "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
-    "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))) u");
+    "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))");
+const QString kUsedGoods = QLatin1Char('(') + kUsedGoodsSelect + QStringLiteral(") u");
 
 } // namespace
 
@@ -388,7 +405,9 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                                       {QStringLiteral("depot"), depotId},
                                       {QStringLiteral("depotName"), depotName},
                                       {QStringLiteral("date"), when}};
-    const QString &used = kUsedGoods;
+    // Read once for the record and both kinds of move: whatever the planner guesses of the
+    // bills' lines, they are never scanned again per goods.
+    const QString used = QStringLiteral("used u");
     // The recipes' ingredients recorded per line, in the statement that reads the moves (stock
     // keeps its prices: the record reads them as they were).
     const QString dosage =
@@ -414,7 +433,9 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                                      "union all select r.sDosage, ")
                     + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(" from ")
                     + used + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid"),
-                recordParams, QStringLiteral("dosage as (") + dosage + QLatin1Char(')'));
+                recordParams,
+                QStringLiteral("used as materialized (") + kUsedGoodsSelect + QStringLiteral("), dosage as (") + dosage
+                    + QLatin1Char(')'));
 }
 
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
@@ -537,10 +558,8 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     }
     try {
         RunBillTransaction(con, [&] {
-            LockGroup(con, model, result);
-            // Drawn again under the stem's lock: the number shown at load was only a guess.
-            model.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
-                                               gMachineNo, moment.date());
+            // The number drawn again under the stem's lock: the one shown at load was only a guess.
+            model.DocNo = LockGroup(con, model, result, gMachineNo, moment.date());
             // The writer takes the stock from the bills' lines before they are deleted below.
             TSettlement s = DeskSettlement(model, ids, when);
             WriteSettlement(con, s, WriterStep);

@@ -41,8 +41,11 @@ void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase
 // connection inside the caller's transaction (a refusal throws EBillRefused):
 // Locks the group in the order every writer of bills keeps (the tables, the bills, their lines,
 // the member card; each in key order) and checks that it is exactly what `model` shows; sets
-// `result.AlreadySettled` or `result.Reload` with the refusal.
-void LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result);
+// `result.AlreadySettled` or `result.Reload` with the refusal. With `numberDay` valid, the
+// settlement number of the station `machineNo` for that day is drawn last, under the same locks,
+// and returned.
+QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result,
+                  const QString &machineNo = QString(), const QDate &numberDay = QDate());
 // The company's credit tested again under its row's lock (the front desk's rule: a limit of 0 is
 // no limit).
 void CheckCompanyCredit(const QSqlDatabase &db, const TCheckoutModel &model);

@@ -38,6 +38,9 @@ void StoreRestaurant()
     Exec("insert into SetDosage (sGoodsid, sDosage, sNum) select 'G' || lpad(g::text, 3, '0'), 'M' || (g % 5 + 1), 100"
          " from generate_series(1, 50) g where g % 3 = 0");
     Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', 'M' || g, 1000000, 0.01 from generate_series(1, 5) g");
+    // Statistics, as the server's own vacuum keeps them in a restaurant's database: without them
+    // the planner guesses every table empty.
+    Exec("analyze");
 }
 
 // Open bills on tables T1..T<bills>, linked when more than one, with `lines` lines each.

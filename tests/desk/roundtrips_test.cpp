@@ -39,15 +39,15 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     ChoosePaymentType(model, ptCash);
     CollectTenders(model);
     // The settlement with stock kept (G001 itself, the ingredient of G002's recipe): the begin
-    // with the tables' lock, the bills, the ordering session, the lines, the number, the stock
-    // (its read, the recipes' record, the rows made, locked and changed and their ledger rows in
-    // one statement), the head with the lines, the bills closed with their lines deleted, the
-    // commit.
+    // with the tables' lock, the bills, the ordering session with the lines' lock and the number
+    // drawn, the stock (its read, the recipes' record, the rows made, locked and changed and their
+    // ledger rows in one statement), the head with the lines, the bills closed with their lines
+    // deleted, the commit.
     Exec("update GoodsInfo set gUseStock = 1 where gID = 'G001'");
     Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('G002', 'G003', 0.5)");
     at = proxy.Counts().roundTrips;
     ASSERT_TRUE(SettleBillsOn(model).Committed);
-    EXPECT_EQ(trips(), 9);
+    EXPECT_EQ(trips(), 7);
     EXPECT_EQ(Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 9"),
               "G001:-1.0000,G003:-1.5000");
     db->dm.ConnectGlobal(db->Settings());
