@@ -37,7 +37,8 @@ int ConnectTo(const std::string &host, int port)
 bool WriteAll(int fd, const char *data, size_t size)
 {
     while (size > 0) {
-        const ssize_t n = write(fd, data, size);
+        // A peer that has gone answers with an error, not with SIGPIPE ending the process.
+        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
         if (n <= 0)
             return false;
         data += n;
