@@ -230,9 +230,10 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
     TOrderingSession session(db, billId);
     if (!session.Held())
         throw EBillRefused(BillInSessionText(tableName));
-    QList<int> added;
+    QList<int> added, unsent;
     RunBillTransaction(db, [&] {
         added.clear(); // a second try after a deadlock starts again
+        unsent.clear();
         LockTableRow(db, bill.FieldByName(QStringLiteral("bTableID")).AsString());
         if (!LockOpenBill(db, billId, true))
             throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
@@ -247,17 +248,18 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
         MoveSaleQtyByLines(db, QStringLiteral("dBillID = :bill and dAutoInsert = 1"), params, -1);
         ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = :bill and dAutoInsert = 1"), params);
         AddDefaultGoods(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests, waiter, operatorText);
-        TQuery q = OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dAutoInsert = 1 and dIsTemp = 1"),
+        TQuery q = OpenBillSql(db, QStringLiteral("select dID, dAutoInsert from BillDetail where dBillID = :bill and dIsTemp = 1"),
                                params);
         for (q.First(); !q.Eof(); q.Next())
-            added << q.Fields(0).AsInteger();
+            (q.Fields(1).AsInteger() == 1 ? added : unsent) << q.Fields(0).AsInteger();
     });
     if (added.isEmpty())
         return;
-    // A line whose ticket failed stays pending: the next order on the bill sends it.
+    // Only the new defaults go to the kitchen: a dish the waiter has not sent yet stays his to
+    // send. A default whose ticket failed stays pending: the next order on the bill sends it.
     QList<int> sent = added;
     if (printNew) {
-        const QList<int> printed = SendNewOrderTickets(billId);
+        const QList<int> printed = SendNewOrderTickets(billId, unsent);
         sent.removeIf([&](int id) { return !printed.contains(id); });
     }
     RunBillTransaction(db, [&] { CommitBillLines(billId, sent, printNew, db); });

@@ -272,6 +272,27 @@ TEST_F(OrderLines, DishesADeadKitchenPrinterMissedStayUnsentUntilSentAgain)
     EXPECT_TRUE(dead.Job().contains(ToGbk("宫保鸡丁")));
 }
 
+// A changed guest count sends the room's new defaults and nothing else: a dish the waiter has
+// not sent yet stays unsent and off the kitchen's ticket.
+TEST_F(OrderLines, AChangedGuestCountSendsOnlyItsDefaults)
+{
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    Add(kB1, "G001", 2);
+    SaveRegistration(kB1, 8, "[0001]张三", QString(), 6, true);
+    EXPECT_EQ(Text("select string_agg(concat_ws(':', dGoodsID, dGoodsNum, dIsTemp), ',' order by dID) from BillDetail "
+                   "where dBillID = '" + kB1 + "'"),
+              "G001:2.0000:1,G003:8.0000:0,G002:3.0000:0");
+    // A marker job after it: the printer's jobs are the defaults' ticket and the marker.
+    ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
+    const QList<QByteArray> jobs = printer.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("米饭")));
+    EXPECT_FALSE(jobs[0].contains(ToGbk("宫保鸡丁")));
+    EXPECT_EQ(jobs[1], "END");
+}
+
 // A working one receives the ticket of exactly this order, once, even when the commit is
 // tried again.
 TEST_F(OrderLines, TheTicketIsPrintedOnceForARetriedConfirmation)
