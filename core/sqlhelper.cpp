@@ -920,47 +920,6 @@ EDatabaseError SimpleFailure(const QSqlDatabase &db, PGconn *conn, const std::sh
     return EDatabaseError(FailureText(code, message, PQstatus(conn) == CONNECTION_BAD));
 }
 
-// Starts the transaction on the server; false (with `error`) when it could not. A transaction
-// that writes reads its id in the same round trip: when the answer to its COMMIT is lost, the
-// server is asked afterwards whether that id was stored.
-bool StartTransaction(QSqlDatabase db, TTransactionKind kind, TOpenTransaction &open, QString &error)
-{
-    PGconn *conn = PgConnection(db);
-    if (!conn) {
-        if (db.transaction())
-            return true;
-        error = DriverFailureText(db, db.lastError());
-        return false;
-    }
-    const char *sql = kind == TTransactionKind::Snapshot
-                          ? "begin isolation level repeatable read, read only"
-                          : "begin; select txid_current()";
-    const std::shared_ptr<PGresult> result = ExecSimple(conn, sql);
-    if (!result) {
-        // The driver finishes its own result first.
-        if (!db.transaction()) {
-            error = DriverFailureText(db, db.lastError());
-            return false;
-        }
-        if (kind == TTransactionKind::Snapshot)
-            QSqlQuery(db).exec(QStringLiteral("set transaction isolation level repeatable read, read only"));
-        return true;
-    }
-    if (!Succeeded(result)) {
-        error = SimpleFailure(db, conn, result).Text();
-        // The begin may have run before the statement after it failed.
-        if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
-            ExecSimple(conn, "rollback");
-        return false;
-    }
-    if (kind == TTransactionKind::Write) {
-        open.txid = QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong();
-        open.backendPid = PQbackendPID(conn);
-    }
-    open.snapshot = kind == TTransactionKind::Snapshot;
-    return true;
-}
-
 void SendPendingBegin(QSqlDatabase db)
 {
     const QList<QByteArray> begin = PendingBegin(db);
@@ -983,9 +942,10 @@ void SendPendingBegin(QSqlDatabase db)
             NoteBegun(db, readsId ? QByteArray(PQgetvalue(result.get(), 0, 0)).toLongLong() : 0, PQbackendPID(conn));
             return;
         }
-        // Nothing has run when the begin fails with the connection gone without a word: it is
-        // sent once more on the connection opened again.
-        if (attempt == 1 && !AnnouncedEnd(result) && ConnectionLost(db)) {
+        // Nothing of the transaction has run when its begin fails with the connection gone
+        // (ended by the server with a word or without): it is sent once more on the connection
+        // opened again.
+        if (attempt == 1 && ConnectionLost(db)) {
             ReopenConnection(db);
             conn = PgConnection(db);
             continue;
@@ -1040,7 +1000,11 @@ void SettleLostCommit(QSqlDatabase db, qint64 txid, int backendPid, const QStrin
 
 } // namespace
 
-void BeginTransaction(QSqlDatabase db, TTransactionKind kind)
+namespace {
+
+// Records the connection's transaction with the statements that begin it, to be sent with its
+// first statement or at once (SendPendingBegin).
+void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const QStringList &settings, bool keepsPlans)
 {
     {
         QMutexLocker lock(&gTransactionsLock);
@@ -1052,49 +1016,37 @@ void BeginTransaction(QSqlDatabase db, TTransactionKind kind)
     if (ConnectionLost(db))
         ReopenConnection(db);
     TOpenTransaction open;
-    QString error;
-    if (!StartTransaction(db, kind, open, error)) {
-        // An end the server did not announce shows only when the begin fails: still nothing
-        // has run, so the connection is opened again and the begin sent once more.
-        if (!ConnectionLost(db))
-            throw EDatabaseError(error);
-        ReopenConnection(db);
-        if (!StartTransaction(db, kind, open, error))
-            throw EDatabaseError(error);
-    }
-    QMutexLocker lock(&gTransactionsLock);
-    gTransactions.insert(db.connectionName(), open);
-}
-
-void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QStringList &settings)
-{
-    {
-        QMutexLocker lock(&gTransactionsLock);
-        if (gTransactions.contains(db.connectionName()))
-            throw EDatabaseError(QStringLiteral("A transaction is already open on this connection"));
-    }
-    if (ConnectionLost(db))
-        ReopenConnection(db);
-    if (!PgConnection(db)) {
-        BeginTransaction(db, kind);
-        for (const QString &setting : settings) {
-            TQuery q(db);
-            q.SQL = QStringList{setting};
-            q.ExecSQL();
-        }
-        return;
-    }
-    TOpenTransaction open;
     open.snapshot = kind == TTransactionKind::Snapshot;
-    open.keepsPlans = true;
+    open.keepsPlans = keepsPlans;
     open.pendingBegin << (kind == TTransactionKind::Snapshot ? QByteArray("begin isolation level repeatable read, read only")
                                                              : QByteArray("begin"));
     for (const QString &setting : settings)
         open.pendingBegin << setting.toUtf8();
+    // A transaction that writes reads its id with its begin: when the answer to its COMMIT is
+    // lost, the server is asked afterwards whether that id was stored.
     if (kind == TTransactionKind::Write)
         open.pendingBegin << QByteArray("select txid_current()");
     QMutexLocker lock(&gTransactionsLock);
     gTransactions.insert(db.connectionName(), open);
+}
+
+} // namespace
+
+void BeginTransaction(QSqlDatabase db, TTransactionKind kind)
+{
+    RecordTransaction(db, kind, {}, false);
+    try {
+        SendPendingBegin(db);
+    } catch (...) {
+        QMutexLocker lock(&gTransactionsLock);
+        gTransactions.remove(db.connectionName());
+        throw;
+    }
+}
+
+void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QStringList &settings)
+{
+    RecordTransaction(db, kind, settings, true);
 }
 
 void CommitTransaction(QSqlDatabase db)
