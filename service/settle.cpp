@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 std::function<void(int)> gSettleStepHook;
@@ -32,6 +33,25 @@ QString PaidText(const QString &kind, const QString &orderNo, Money amount)
 {
     return QStringLiteral("%1已收款[%2]（订单号 %3），已记在本账单上，再次结账不会重复收款。")
         .arg(kind, MoneyText(amount), orderNo);
+}
+
+// An online payment on record for bills, not yet booked by a settlement.
+struct TPaymentOnRecord {
+    QString Kind, OrderNo;
+    Money Amount;
+};
+
+// The payments on record for the bills `ids` and booked by no settlement, in the order taken.
+std::vector<TPaymentOnRecord> PaymentsOnRecord(const QSqlDatabase &db, const QStringList &ids)
+{
+    TQuery q = OpenBillSql(db,
+                           QStringLiteral("select pKind, pOrderNo, pMoney from BillPayment where pDocNo = '' "
+                                          "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
+                           {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    std::vector<TPaymentOnRecord> payments;
+    for (q.First(); !q.Eof(); q.Next())
+        payments.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsMoney()});
+    return payments;
 }
 
 void Step(int step)
@@ -273,21 +293,21 @@ bool TakesOnlinePayment(TFkfs &t)
 bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QStringList &ids, const QString &when,
                         QStringList &messages)
 {
+    std::optional<std::vector<TPaymentOnRecord>> onRecord; // read once, when a tender needs it
     for (const TOnline &k : OnlineTenders(model.Tenders)) {
         // Without a code only a payment on record can stand behind the tender.
         if (k.amount <= Money() || (k.code.isEmpty() && !PaidOnlineOf(model, k.zfb ? ptZfb : ptWx)))
             continue;
-        const TQuery taken = OpenBillSql(db,
-                                         QStringLiteral("select pOrderNo, pMoney from BillPayment where pKind = :kind and pDocNo = '' "
-                                                        "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
-                                         {{QStringLiteral("kind"), k.kind}, {QStringLiteral("ids"), TextArrayParam(ids)}});
-        if (!taken.IsEmpty()) {
-            const Money paid = taken.Fields(1).AsMoney();
-            if (paid != k.amount.Rounded(2)) {
-                messages << PaidText(k.kind, taken.Fields(0).AsString(), paid);
+        if (!onRecord)
+            onRecord = PaymentsOnRecord(db, ids);
+        const auto taken = std::find_if(onRecord->begin(), onRecord->end(),
+                                        [&k](const TPaymentOnRecord &p) { return p.Kind == k.kind; });
+        if (taken != onRecord->end()) {
+            if (taken->Amount != k.amount.Rounded(2)) {
+                messages << PaidText(k.kind, taken->OrderNo, taken->Amount);
                 return false;
             }
-            *k.order = taken.Fields(0).AsString();
+            *k.order = taken->OrderNo;
             continue;
         }
         // The payment the window knew of is no longer on record (another settlement booked it):
@@ -318,14 +338,10 @@ bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QSt
 void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db)
 {
     model.PaidOnline.clear();
-    TQuery q = OpenBillSql(BillConnection(db),
-                           QStringLiteral("select pKind, pOrderNo, pMoney from BillPayment where pDocNo = '' "
-                                          "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
-                           {{QStringLiteral("ids"), TextArrayParam(IncludedBillIds(model))}});
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int type = q.Fields(0).AsString() == QStringLiteral("支付宝") ? ptZfb : ptWx;
+    for (const TPaymentOnRecord &p : PaymentsOnRecord(BillConnection(db), IncludedBillIds(model))) {
+        const int type = p.Kind == QStringLiteral("支付宝") ? ptZfb : ptWx;
         if (!PaidOnlineOf(model, type))
-            model.PaidOnline.push_back({type, q.Fields(1).AsString(), q.Fields(2).AsMoney()});
+            model.PaidOnline.push_back({type, p.OrderNo, p.Amount});
     }
 }
 
@@ -337,12 +353,8 @@ QStringList PaidOnlineTexts(const QSqlDatabase &db, const QStringList &ids)
 {
     QStringList texts;
     try {
-        TQuery q = OpenBillSql(db,
-                               QStringLiteral("select pKind, pOrderNo, pMoney from BillPayment where pDocNo = '' "
-                                              "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
-                               {{QStringLiteral("ids"), TextArrayParam(ids)}});
-        for (q.First(); !q.Eof(); q.Next())
-            texts << PaidText(q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsMoney());
+        for (const TPaymentOnRecord &p : PaymentsOnRecord(db, ids))
+            texts << PaidText(p.Kind, p.OrderNo, p.Amount);
     } catch (const EDatabaseError &) {
         // The refusal is told anyway; the record stays with the bill for the next settlement.
     }

@@ -7,7 +7,6 @@
 // tables straight back to free, the bills footed.
 #include "touchcore/ordersettle.h"
 
-#include "core/docnumber.h"
 #include "core/textutil.h"
 #include "service/billguard.h"
 #include "service/checkout.h"
@@ -278,9 +277,10 @@ std::vector<TOutTable> ReadGroup(const QSqlDatabase &db, const QString &billId)
 }
 
 // The front desk's lock of a group: tables, bills (each still open, unchanged, in no ordering
-// session), their lines and the member card, in the order every writer keeps.
-void LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TOutTable> &bills, const QStringList &ids,
-               const QString &cardNo)
+// session), their lines and the member card, in the order every writer keeps; the settlement's
+// number of the station `siteId` drawn last under them.
+QString LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vector<TOutTable> &bills, const QStringList &ids,
+                  const QString &cardNo, const QString &siteId, const QDate &day)
 {
     TCheckoutModel shape;
     shape.Bills = bills;
@@ -288,7 +288,7 @@ void LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::vec
     shape.Member.CardNo = cardNo;
     TSettleResult refusal;
     try {
-        LockGroup(db, shape, refusal);
+        return LockGroup(db, shape, refusal, siteId, day);
     } catch (const EBillRefused &) {
         if (refusal.AlreadySettled)
             throw EBillRefused(SettledText(shown));
@@ -335,22 +335,30 @@ void RetestUnderLocks(TOrder &order, const TCashierBill &shown, const QStringLis
         throw EBillRefused(kChangedText);
 }
 
-// The round-off (discount amounts and each room's rounding of its minimum or list total) and the
-// deposits of the settlement's bills.
-std::pair<Money, Money> TruncAndDeposit(const QSqlDatabase &db, const QStringList &ids)
+// What the settlement books of its bills besides their lines.
+struct TGroupFigures {
+    Money Trunc;    // the discount amounts and each room's rounding of its minimum or list total
+    Money Deposit;  // the deposits
+    QString Scheme; // the discount scheme of the shown bill
+};
+
+TGroupFigures GroupFigures(const QSqlDatabase &db, const QStringList &ids, const QString &shownBillId)
 {
     TQuery q = OpenBillSql(db,
                            QStringLiteral("select b.bAgioMoney, b.bForegift, coalesce(r.rType, 0), greatest(coalesce(r.rLowConsume, 0), "
                                           "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d "
-                                          "where d.dBillID = b.bID), 0)) from BillInfo b left join RoomInfo r on r.rID = b.bRoomID "
+                                          "where d.dBillID = b.bID), 0)), b.bID, b.bAgioFoodID "
+                                          "from BillInfo b left join RoomInfo r on r.rID = b.bRoomID "
                                           "where b.bID = any(cast(:ids as varchar[])) order by b.bID"),
                            {{QStringLiteral("ids"), TextArrayParam(ids)}});
-    Money trunc, deposit;
+    TGroupFigures figures;
     for (q.First(); !q.Eof(); q.Next()) {
-        trunc += q.Fields(0).AsMoney() + RoundOffAmount(q.Fields(2).AsInteger(), q.Fields(3).AsMoney());
-        deposit += q.Fields(1).AsMoney();
+        figures.Trunc += q.Fields(0).AsMoney() + RoundOffAmount(q.Fields(2).AsInteger(), q.Fields(3).AsMoney());
+        figures.Deposit += q.Fields(1).AsMoney();
+        if (q.Fields(4).AsString() == shownBillId)
+            figures.Scheme = q.Fields(5).AsString().trimmed();
     }
-    return {trunc, deposit};
+    return figures;
 }
 
 // The scheme's rate of every line of the bills (1 without a scheme or for an excluded goods):
@@ -488,16 +496,10 @@ void WriteCashierSettlement(TSettleWork &w)
             w.tables << b.TableID;
     }
     Step(2);
-    LockBills(db, w.shown, bills, ids, w.t.CardNo);
+    w.docNo = LockBills(db, w.shown, bills, ids, w.t.CardNo, w.order.SiteID, moment.date());
     RetestUnderLocks(w.order, w.shown, ids);
-    w.docNo = NextDocumentNumberOn(db, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"), w.order.SiteID,
-                                   moment.date());
-    const auto [trunc, deposit] = TruncAndDeposit(db, ids);
-    const QString scheme = OpenBillSql(db, QStringLiteral("select bAgioFoodID from BillInfo where bID = :bill"),
-                                       {{QStringLiteral("bill"), w.shown.BillID}})
-                               .Fields(0)
-                               .AsString()
-                               .trimmed();
+    const TGroupFigures figures = GroupFigures(db, ids, w.shown.BillID);
+    const Money deposit = figures.Deposit;
     const TParameterMap idsParam{QStringLiteral("ids"), TextArrayParam(ids)};
     // The bill's amount: what was still owed (tested above under the locks) and the deposit
     // set against it.
@@ -507,24 +509,21 @@ void WriteCashierSettlement(TSettleWork &w)
                 QStringLiteral("update DestineTable t set tMoney = :due from BillInfo b where b.bID = :bill and b.bDestID <> '' "
                                "and t.tBillID = b.bDestID and t.tTabelID = b.bTableID"),
                 {{QStringLiteral("due"), M(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
-    // The terminal frees its tables at once: no cleaning state.
+    Step(4);
+    // One statement closes the bills (every one open, as tested under the locks), makes the
+    // last bill read the group's main bill, frees their tables at once (the terminal leaves no
+    // cleaning state) and marks their deposits settled.
     ExecBillSql(db,
-                QStringLiteral("update TableInfo t set tState = 0, tDirtyTime = 0 "
+                QStringLiteral("with freed as (update TableInfo t set tState = 0, tDirtyTime = 0 "
                                "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
                                "and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
-                               "and not (o.bID = any(cast(:ids as varchar[]))))"),
-                {idsParam});
-    Step(4);
-    ExecBillSql(db,
-                QStringLiteral("update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc "
-                               "where bInRoom = 1 and bID = any(cast(:ids as varchar[]))"),
-                {{QStringLiteral("date"), w.when}, {QStringLiteral("doc"), w.docNo}, idsParam});
-    ExecBillSql(db, QStringLiteral("update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))"), {idsParam});
-    // The last bill read is the group's main bill.
-    ExecBillSql(db,
-                QStringLiteral("update BillInfo set bUseUnite = case when bID = :main then 'M' else 'D' end, bMDocNo = :main "
+                               "and not (o.bID = any(cast(:ids as varchar[]))))), "
+                               "deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))) "
+                               "update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
+                               "bUseUnite = case when bID = :main then 'M' else 'D' end, bMDocNo = :main "
                                "where bID = any(cast(:ids as varchar[]))"),
-                {{QStringLiteral("main"), ids.last()}, idsParam});
+                {{QStringLiteral("date"), w.when}, {QStringLiteral("doc"), w.docNo}, {QStringLiteral("main"), ids.last()},
+                 idsParam});
     TSettlement s;
     s.Source = TSettlementSource::Terminal;
     s.DocNo = w.docNo;
@@ -539,7 +538,7 @@ void WriteCashierSettlement(TSettleWork &w)
     // cover only the rest (the cash kept is negative when a deposit beyond the bill went back).
     s.Consume = amount;
     s.Due = amount - w.t.OnAccount - w.t.SignedBill;
-    s.RoundOff = trunc;
+    s.RoundOff = figures.Trunc;
     s.Deposit = deposit;
     s.Cash = w.sum.CashKept;
     s.Card = w.t.Card;
@@ -548,7 +547,7 @@ void WriteCashierSettlement(TSettleWork &w)
     s.Other = w.t.Other;
     s.Zfb = w.t.Alipay;
     s.Wx = w.t.WeChat;
-    s.Lines = RatedLines(db, ids, scheme);
+    s.Lines = RatedLines(db, ids, figures.Scheme);
     s.BillIds = ids;
     // The terminal keeps no stock; a recipe dish still costs its ingredients in the station's depot.
     s.TakeStock = false;
