@@ -31,11 +31,12 @@ bool IsLockConflictState(const QString &state)
     return state == QLatin1String("40P01") || state == QLatin1String("40001");
 }
 
-// A statement's plan kept on the session no longer fits its table (another station's upgrade
-// changed the columns): the plan has been dropped, and the work may run once more with a new one.
+// A statement's plan kept on the session is gone from it or no longer fits its table (another
+// station's upgrade changed the columns): the plan has been dropped, and the work may run once
+// more with a new one.
 bool IsStalePlanState(const QString &state)
 {
-    return state == QLatin1String("0A000");
+    return state == QLatin1String("0A000") || state == QLatin1String("26000");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The service's transactions keep their statements' plans on the connection's session: each
 // statement is prepared once a session and used again, on a session opened anew it is prepared
-// again, and a plan that no longer fits its table is prepared again without the work failing.
+// again, and a plan the session lost or that no longer fits its table is prepared again without
+// the work failing.
 #include "service/billguard.h"
 #include "tests/desk/tableservice.h"
 
@@ -49,6 +50,12 @@ TEST_F(TableService, StatementsOfTheServiceArePlannedOnceASession)
     QSqlQuery(other).exec(QString("select pg_terminate_backend(%1, 5000)").arg(pid));
     EXPECT_EQ(ReadInTransaction(kName, "B3").first, name);
     EXPECT_NE(Int("select pg_backend_pid()"), pid);
+    EXPECT_EQ(preparedOnSession(kName), 1);
+
+    // The session loses its prepared statements (as `deallocate all` drops them): the work runs
+    // again and prepares anew.
+    ASSERT_TRUE(QSqlQuery(Global()).exec("deallocate all"));
+    EXPECT_EQ(ReadInTransaction(kName, "B3").first, name);
     EXPECT_EQ(preparedOnSession(kName), 1);
 
     // Another station adds a column: the kept plan of a whole row no longer fits, and the work
