@@ -3,6 +3,7 @@
 // The sample restaurant with room defaults, sold-out limits and two stations: the program's
 // con_Global and helpers that run work on further connections of their own threads.
 
+#include "core/sqlhelper.h" // kGlobalConnectionName
 #include "tests/desk/deskfixture.h"
 #include "tests/support/stations.h"
 #include "tests/support/threads.h"

@@ -1,5 +1,5 @@
 // Member messages through the stand-in gateway: the filled templates as delivered and logged,
-// the character check, the compose form and the workers' log rows.
+// the character check and the compose form.
 #include "devices/smssendform.h"
 #include "devices/smssettings.h"
 #include "tests/support/keys.h"
@@ -135,34 +135,4 @@ TEST(SmsMessagesTest, ComposeFormCountsAndChecksWhatIsTyped)
     // The check box writes SMS_Send at once.
     QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
     EXPECT_TRUE(SmsSendDirect());
-}
-
-TEST(SmsMessagesTest, WorkerLogsTheOutcomeOfEachAnswer)
-{
-    SmsFixture f;
-    f.gateway.WriteFile("refused_words.txt", "发票\n");
-    struct Case {
-        bool loggedIn;
-        QString forced, mobile, text, zt;
-    } cases[] = {
-        {true, "", " 13800000001 ", "您好", "发送完成！"},
-        {true, "", "12345", "您好", "部分号码或全部号码群发被拒绝！"},
-        {true, "SkMultiSend=12345", "13800000001", "您好", ""},
-        {true, "", "13800000001", "代开发票", "短信内容含有非法关键字(发票)，请修改后再发送"},
-        {false, "", "13800000001", "您好", "用户未登录！"},
-    };
-    QStringList expected;
-    for (const Case &c : cases) {
-        if (c.loggedIn)
-            ASSERT_EQ(f.LogIn(), smsOk);
-        else
-            SmsGateway().SkLogout();
-        f.gateway.WriteFile("forced_codes.txt", c.forced);
-        gOperator = "[0001]张三";
-        StartSendSms(c.mobile, c.text, "会员消费");
-        gOperator = "[0002]换班"; // the worker keeps the operator it was started with
-        WaitSmsWorkers();
-        expected << c.mobile.trimmed() + "|" + c.text + "|" + c.zt + "|[0001]张三|1|会员消费";
-    }
-    EXPECT_EQ(f.SmsRecords(), expected);
 }

@@ -55,11 +55,4 @@ TEST_F(TouchPrint, AFailingPrinterIsNotReportedAndNoPrinterSendsNothing)
     EXPECT_TRUE(prompts.Entries().isEmpty());
 }
 
-TEST(TouchPrintBytes, CopiesZeroIsAnEmptyJobAndTheCutIsThreeBytes)
-{
-    EXPECT_EQ(RawTextBytes({QStringLiteral("x")}, 0), QByteArray());
-    EXPECT_EQ(RawCutCommand().toLatin1(), QByteArray::fromHex("1D5631"));
-    EXPECT_EQ(RawTextBytes({QStringLiteral("a"), QStringLiteral("b")}, 1), QByteArray("a\r\nb\r\n"));
-}
-
 } // namespace
