@@ -137,3 +137,16 @@ public:
     TRecordedPrompts prompts;
     SmsSimulator gateway;
 };
+
+// A member as the member forms store one: card, mobile, birthday of the kind (1 solar, 2 lunar,
+// 0 none), the year last greeted and the card's state.
+inline void AddMember(SmsFixture &f, const QString &id, const QString &mobile, const QString &birthday, int kind,
+                      const QString &greeted = QString(), int cardStat = 0)
+{
+    f.Exec(QStringLiteral("insert into Custom(cId, cName, cMobileTel, cBirthday, cBirthday_Zt, SrSMS_ZT, cCardStat, "
+                          "cSum, cLastInteg) values('%1', '会员%1', '%2', '%3', %4, '%5', %6, 12.5, 30)")
+               .arg(id, mobile, birthday)
+               .arg(kind)
+               .arg(greeted)
+               .arg(cardStat));
+}
