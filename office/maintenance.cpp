@@ -19,12 +19,14 @@ void ForgetRepayments(const QSqlDatabase &db, const QString &settlements, const 
                params);
 }
 
-// What belongs to one goods and means nothing without it; deleted with the goods.
+// What belongs to one goods and means nothing without it; deleted with the goods. Its stock rows
+// and their movements go together (the books of every depot still add up), so a goods made
+// again under the same number starts with neither.
 const std::pair<const char *, const char *> kGoodsDependants[] = {
     {"GoodsImage", "gID"},        {"SetDosage", "sGoodsid"},  {"SetDosage", "sDosage"},
     {"SetDosageOther", "sGoodsID"}, {"SetDeduct", "sGoodsID"}, {"SetMealDetail", "dGoodsID"},
     {"GoodsAgioTimeBillInfo", "Gid"}, {"TableGoods", "GoodsID"}, {"SaleOut", "GoodsID"},
-    {"GoodsCookWay", "GoodsID"}};
+    {"GoodsCookWay", "GoodsID"},  {"StockInfo", "sGoodsID"}, {"StockLedger", "lGoodsID"}};
 
 // Every goods but those an open bill still has on its lines: that bill is yet to be settled.
 void DeleteAllGoods(const QSqlDatabase &db)

@@ -452,19 +452,34 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
 
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
 {
-    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId}};
-    // Goods kept in stock into the depot; the ingredients as recorded, into the depot they left.
-    // The recipes' record, read by the moves, deleted in their statement (which reads it as it
-    // was before).
+    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)},
+                                {QStringLiteral("depot"), depotId},
+                                {QStringLiteral("doc"), docNo},
+                                {QStringLiteral("sale"), static_cast<int>(TStockSource::DeskSale)}};
+    // What the settlement took, as its own ledger rows say: each goods from the depot it left,
+    // whichever station undoes it and whatever the goods' settings are now. The rows are found
+    // through the ledger's index of goods and date: the goods of the lines and of the recipe
+    // records, at the settlement's moment (the date its rows carry).
+    const QString taken =
+        QStringLiteral("taken as materialized (select l.lDepotID as d, l.lGoodsID as g, -l.lNum as q from StockLedger l "
+                       "where l.lKind = :sale and l.lBillID = :doc "
+                       "and l.lDate = (select bDate from ReckonBF where bDocNo = :doc) "
+                       "and l.lGoodsID in (select u.gid from ")
+        + kUsedGoods + QStringLiteral(" union select BDosageID from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))))");
+    // A settlement older than the ledger has no rows of its own: goods kept in stock go into the
+    // undoing station's depot, the ingredients into the depot their record names. The recipes'
+    // record, read by the moves, is deleted in their statement (which reads it as it was before).
     MoveStockBy(BillConnection(db), {TStockSource::Undo, docNo, QString()},
                 QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
-                               "(select cast(:depot as varchar) as depot, u.gid, u.qty from ")
+                               "(select d as depot, g as gid, q as qty from taken "
+                               "union all select cast(:depot as varchar), u.gid, u.qty from ")
                     + kUsedGoods
-                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 and not exists (select 1 from taken) "
                                      "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
-                                     "where BBillID = any(cast(:ids as varchar[]))) s group by s.depot, s.gid"),
+                                     "where BBillID = any(cast(:ids as varchar[])) and not exists (select 1 from taken)) s "
+                                     "group by s.depot, s.gid"),
                 params,
-                QStringLiteral("returned as (delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[])))"));
+                taken + QStringLiteral(", returned as (delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[])))"));
 }
 
 namespace {

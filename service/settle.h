@@ -65,9 +65,11 @@ void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &o
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
                  const QString &when, const QString &docNo);
 
-// Gives back what DeductStock took for the bills (their lines back in BillDetail): goods kept in
-// stock into `depotId`, the recorded ingredients into their depots; removes the recipe records.
-// The movement ledger names the undone settlement `docNo`.
+// Gives back what DeductStock took for the bills (their lines back in BillDetail) of settlement
+// `docNo`: every goods into the depot the settlement's ledger rows name, the quantity they took.
+// A settlement without ledger rows of its own (older than the ledger): goods kept in stock into
+// `depotId`, the recorded ingredients into their depots. Removes the recipe records. The
+// movement ledger names the undone settlement `docNo`.
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo);
 
 // The points a settlement of `amount` earns under SystemSet's rule (the undo takes the same

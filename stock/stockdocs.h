@@ -67,7 +67,8 @@ struct TStockDocKindInfo {
     bool RefreshesStock = false;    // a depot change reads the lines' stock figures again
     bool RedDeleteQuestion = false; // the question marks the goods in red
     bool AbsoluteQueries = false;   // the query page shows prices and amounts as absolute values
-    // The modify dialog lists the goods' own row (its cost gStockM); else the depot's stock row.
+    // The modify dialog lists the goods' own row (its cost gStockM, the depot's quantity); else
+    // the depot's stock row.
     bool ModListsGoodsRow = false;
 };
 

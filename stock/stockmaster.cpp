@@ -151,9 +151,13 @@ void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId,
 {
     const QString columns = QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, g.gJM, ");
     if (goodsRow) {
-        query = OpenBillSql(On(db), columns + QStringLiteral("g.gStockM as sPrice, g.gStockNum as sNum from GoodsInfo g "
-                                                             "where g.gID = :goods"),
-                            {{QStringLiteral("goods"), goodsId}});
+        // The stock is the depot's, as every other line path shows it: the goods' own gStockNum
+        // is never kept.
+        query = OpenBillSql(On(db),
+                            columns + QStringLiteral("g.gStockM as sPrice, coalesce(s.sNum, 0) as sNum from GoodsInfo g "
+                                                     "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID "
+                                                     "where g.gID = :goods"),
+                            {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
         return;
     }
     query = OpenBillSql(On(db),

@@ -67,8 +67,9 @@ void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed,
                     const QSqlDatabase &db = QSqlDatabase());
 
 // The goods list of the line dialog's "mod" state for one goods. `goodsRow`: the goods' own row,
-// its cost gStockM as sPrice and gStockNum as sNum (the purchases); else the depot's stock row
-// of the goods with its sPrice and sNum, none when the depot holds no row of it.
+// its cost gStockM as sPrice and the depot's quantity as sNum, 0 without a stock row (the
+// purchases); else the depot's stock row of the goods with its sPrice and sNum, none when the
+// depot holds no row of it.
 void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId, bool goodsRow,
                   const QSqlDatabase &db = QSqlDatabase());
 

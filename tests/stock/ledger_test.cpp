@@ -1,9 +1,12 @@
 // The movement ledger against the stock on hand: every way the programs move stock (the five
 // documents, a front-desk settlement of goods kept whole and of a recipe, its undo, a fast-food
 // sale with a returned line) leaves, for every goods and depot, the ledger's in less its out
-// equal to what the depot holds; so does a database brought to the ledger by the upgrade.
+// equal to what the depot holds; so does a database brought to the ledger by the upgrade. An undo
+// puts back what its settlement's rows took, where they took it; the goods clean-up takes a
+// deleted goods' rows with it.
 #include "core/datamodule.h"
 #include "core/schemaupgrade.h"
+#include "office/maintenance.h"
 #include "service/billguard.h"
 #include "service/checkout.h"
 #include "service/settle.h"
@@ -158,6 +161,32 @@ protected:
         const TUndoResult undone = UndoReckonBillOn(doc, {kB1, kB2}, {"B1", "B2"});
         ASSERT_TRUE(undone.Committed) << undone.Message.toStdString();
     }
+
+    // Both depots stocked, the group settled at this station (厨房仓 01: 7 beers, 0.4 of
+    // chicken), `before` run, then undone at a station whose depot is 总仓库 000.
+    void SettleInTheKitchenUndoAtTheStore(const std::function<void()> &before)
+    {
+        Save(TStockDocKind::PurchaseIn, "01", {Line("G002", "48", "4.5"), Line("M01", "10", "18")});
+        Save(TStockDocKind::PurchaseIn, "000", {Line("G002", "20", "5"), Line("M01", "3", "20")});
+        const QString doc = SettleGroup();
+        before();
+        gDepotId = QStringLiteral("000");
+        gDepotName = QStringLiteral("总仓库");
+        SettleAndUndo(doc);
+        EXPECT_EQ(Unreconciled(), QStringList());
+    }
+    // Every stock row as "depot/goods=quantity@cost".
+    QString Stock()
+    {
+        return Text("select string_agg(sID || '/' || sGoodsID || '=' || sNum || '@' || sPrice, ',' order by sID, sGoodsID) "
+                    "from StockInfo");
+    }
+    // Every ledger row as "depot/goods kind:quantity", per depot and goods in the order written.
+    QString Ledger()
+    {
+        return Text("select string_agg(lDepotID || '/' || lGoodsID || ' ' || lKind || ':' || lNum, ',' "
+                    "order by lDepotID, lGoodsID, ID) from StockLedger");
+    }
 };
 
 TEST_F(StockLedger, EveryMovementReconcilesWithTheStockOnHand)
@@ -189,4 +218,71 @@ TEST_F(StockLedger, TheUpgradeReconcilesAnOlderDatabase)
     EXPECT_EQ(Text("select string_agg(lKind || ':' || lNum, ',' order by ID) from StockLedger "
                    "where lDepotID = '01' and lGoodsID = 'G002'"),
               "8:24.0000,12:-7.0000");
+}
+
+// An undo at a station of another depot puts every goods back where the settlement took it from,
+// as much as it took: both depots hold what they held before, each with its own cost. The beer
+// no longer kept in stock by then comes back all the same: it left the kitchen.
+TEST_F(StockLedger, TheUndoReturnsToTheDepotTheSettlementTookFrom)
+{
+    SettleInTheKitchenUndoAtTheStore([&] { Exec("update GoodsInfo set gUseStock = 0 where gID = 'G002'"); });
+    EXPECT_EQ(Stock(), "000/G002=20.0000@5.0000,000/M01=3.0000@20.0000,01/G002=48.0000@4.5000,01/M01=10.0000@18.0000");
+    EXPECT_EQ(Ledger(), "000/G002 2:20.0000,000/M01 2:3.0000,"
+                        "01/G002 2:48.0000,01/G002 9:-7.0000,01/G002 11:7.0000,"
+                        "01/M01 2:10.0000,01/M01 9:-0.4000,01/M01 11:0.4000");
+}
+
+// A settlement made before the ledger began has no rows of its own: its kept goods go into the
+// undoing station's depot as they always did, the chicken back where its recipe record says.
+TEST_F(StockLedger, AnUndoOfASettlementOlderThanTheLedgerUsesTheUndoingStationsDepot)
+{
+    SettleInTheKitchenUndoAtTheStore([&] {
+        Exec("drop table StockLedger; delete from Data_Ver where Ver > 17");
+        UpgradeSchema();
+    });
+    EXPECT_EQ(Stock(), "000/G002=27.0000@5.0000,000/M01=3.0000@20.0000,01/G002=41.0000@4.5000,01/M01=10.0000@18.0000");
+    EXPECT_EQ(Ledger(), "000/G002 2:20.0000,000/G002 11:7.0000,000/M01 2:3.0000,"
+                        "01/G002 2:48.0000,01/G002 12:-7.0000,"
+                        "01/M01 2:10.0000,01/M01 9:-0.4000,01/M01 11:0.4000");
+}
+
+// "删除所有商品信息" takes a deleted goods' stock rows and movements with it: a goods made again
+// under the same number starts with an empty ledger, while a goods an open bill keeps has all its
+// rows, and the books still add up.
+TEST_F(StockLedger, TheGoodsCleanUpTakesADeletedGoodsStockAndMovements)
+{
+    Save(TStockDocKind::PurchaseIn, "000", {Line("G002", "48", "4.5"), Line("M01", "10", "18")});
+    Save(TStockDocKind::Transfer, "000", {Line("G002", "24", "4.5"), Line("M01", "5", "18")});
+    SettleGroup();
+    const QString beer = Text("select string_agg(concat_ws('/', lDepotID, lKind, lNum), ',' order by ID) from StockLedger "
+                              "where lGoodsID = 'G002'");
+    TCleanupChoice choice;
+    choice.Goods = true;
+    choice.LogText = QStringLiteral("删除所有商品信息");
+    ASSERT_TRUE(RunDataCleanup(choice, [] { return true; }));
+    // The chicken is on no open bill: it went. The beer is on open bills: it stays, rows and all.
+    ASSERT_EQ(Int("select count(*) from GoodsInfo where gID = 'M01'"), 0);
+    EXPECT_EQ(Int("select count(*) from StockInfo where sGoodsID = 'M01'"), 0);
+    EXPECT_EQ(Int("select count(*) from StockLedger where lGoodsID = 'M01'"), 0);
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', lDepotID, lKind, lNum), ',' order by ID) from StockLedger "
+                   "where lGoodsID = 'G002'"),
+              beer);
+    EXPECT_EQ(Stock(), "000/G002=24.0000@4.5000,01/G002=17.0000@4.5000");
+
+    // Made again and bought: its ledger shows that purchase only.
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gUseStock, gIsDosage, gStockM) values "
+         "('M01', 2, '鸡胸肉', '斤', 1, 1, 19)");
+    Save(TStockDocKind::PurchaseIn, "01", {Line("M01", "2", "19")});
+    const TQuery rows = OpenBillSql(Global(),
+                                    QStringLiteral("select cNote, cEnterHouse, cOutHouse from (")
+                                        + StockLedgerSql(TLedgerSource::All) + QStringLiteral(") l"),
+                                    {{QStringLiteral("goods"), QStringLiteral("M01")},
+                                     {QStringLiteral("b"), QStringLiteral("1900-01-01")},
+                                     {QStringLiteral("e"), QStringLiteral("9999-12-31")},
+                                     {QStringLiteral("all"), 1},
+                                     {QStringLiteral("depot"), QString()}});
+    ASSERT_EQ(rows.RecordCount(), 1);
+    EXPECT_EQ(Money::FromVariant(rows.Value(0, 1)), M("2"));
+    EXPECT_EQ(Stock(), "000/G002=24.0000@4.5000,01/G002=17.0000@4.5000,01/M01=2.0000@19.0000");
+    EXPECT_EQ(Unreconciled(), QStringList());
 }

@@ -1,7 +1,7 @@
 // The line dialog of "修改" lists the goods of the focused line as each kind reads it: the
 // requisitions and the transfer the chosen depot's own stock row (none when that depot holds
-// none, even where another depot does), the purchases the goods' own cost; accepting changes
-// the line's quantity either way.
+// none, even where another depot does), the purchases the goods' own cost with the chosen
+// depot's quantity (0 where it holds none); accepting changes the line's quantity either way.
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwnumedits.h"
@@ -26,8 +26,8 @@ struct ModCase {
 
 const ModCase kCases[] = {
     {8, "F_StorageMove", false, "", "G2/3.80/4"},
-    {9, "F_DepotInto", true, "G1/2.50/0", "G2/3.00/0"},
-    {10, "F_DeIntoCancel", true, "G1/2.50/0", "G2/3.00/0"},
+    {9, "F_DepotInto", true, "G1/2.50/0", "G2/3.00/4"},
+    {10, "F_DeIntoCancel", true, "G1/2.50/0", "G2/3.00/4"},
     {11, "F_PDepotOut", false, "", "G2/3.80/4"},
     {12, "F_DeOutCancel", false, "", "G2/3.80/4"},
 };
