@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 TFilterBarLayout::TFilterBarLayout(QWidget *parent, int rowHeight) : QLayout(parent), m_rowHeight(rowHeight) {}
 
@@ -107,20 +108,18 @@ int TFilterBarLayout::Arrange(const QRect &rect, bool place) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
     const int gap = std::max(0, spacing());
-    QList<QLayoutItem *> row;
+    QList<std::pair<QLayoutItem *, int>> row; // the row's items with their left edges
     int top = area.top();
     int x = area.left();
-    // Ends the row: its items centred on its height; the next row's top.
+    // Ends the row: each of its items given the row's height, which centres one of a fixed
+    // height as a box layout does; the next row's top.
     auto endRow = [&] {
         int height = m_rowHeight;
-        for (QLayoutItem *item : row)
+        for (const auto &[item, left] : row)
             height = std::max(height, item->sizeHint().height());
         if (place)
-            for (QLayoutItem *item : row) {
-                const QRect at = item->geometry();
-                const int h = std::min(height, item->sizeHint().height());
-                item->setGeometry(QRect(at.left(), top + (height - h) / 2, at.width(), h));
-            }
+            for (const auto &[item, left] : row)
+                item->setGeometry(QRect(left, top, item->sizeHint().width(), height));
         row.clear();
         top += height;
         x = area.left();
@@ -131,11 +130,8 @@ int TFilterBarLayout::Arrange(const QRect &rect, bool place) const
             continue;
         if (!row.isEmpty() && x + UnitWidth(i) > area.right() + 1)
             endRow();
-        const int width = item->sizeHint().width();
-        if (place)
-            item->setGeometry(QRect(x, top, width, item->sizeHint().height()));
-        row << item;
-        x += width + gap;
+        row.append({item, x});
+        x += item->sizeHint().width() + gap;
     }
     if (!row.isEmpty() || top == area.top())
         endRow();
