@@ -10,6 +10,7 @@
 #include "tests/support/pointer.h"
 #include "tests/support/screenfit.h"
 
+#include <QLabel>
 #include <QTabWidget>
 
 #include <functional>
@@ -87,6 +88,15 @@ TEST(FilterBars, EveryControlShowsAndQueryIsClickedWhereItShows)
             // The range with its times and quick button, the four filters with their captions,
             // "查询".
             EXPECT_EQ(shown, 16);
+            // A caption never ends a row: its control stands on its right in the same row.
+            for (QLabel *caption : bar->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+                bool followed = false;
+                for (QWidget *w : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    followed = followed
+                               || (w->isVisible() && !qobject_cast<QLabel *>(w) && w->x() > caption->x()
+                                   && qAbs(w->geometry().center().y() - caption->geometry().center().y()) <= 1);
+                EXPECT_TRUE(followed) << caption->text().toStdString();
+            }
 
             auto *grid = form->findChild<TReportGrid *>(QStringLiteral("cxGrid1DBTableView1"));
             ASSERT_NE(grid, nullptr);
