@@ -48,11 +48,10 @@ TKWPNGButton *ToolButton(const QString &caption, const QString &name, QWidget *p
     return button;
 }
 
-QWidget *Bar(QWidget *parent, const QString &name, int height)
+QWidget *Bar(QWidget *parent, const QString &name)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(name);
-    bar->setFixedHeight(height);
     bar->setAutoFillBackground(true);
     QPalette palette = bar->palette();
     palette.setColor(QPalette::Window, QColor(226, 251, 250));
@@ -61,7 +60,8 @@ QWidget *Bar(QWidget *parent, const QString &name, int height)
 }
 
 // A bar as wide as its controls, scrolled sideways only in a window narrower than that (a
-// report with many filters, maximised on a 1024-pixel screen); its scroll bar shows only then.
+// report with many buttons of its own, maximised on a 1024-pixel screen); its scroll bar shows
+// only then.
 class TSidewaysBar : public QScrollArea {
 public:
     TSidewaysBar(QWidget *bar, QWidget *parent) : QScrollArea(parent)
@@ -189,7 +189,8 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
 
-    QWidget *tools = Bar(this, QStringLiteral("Panel1"), 69);
+    QWidget *tools = Bar(this, QStringLiteral("Panel1"));
+    tools->setFixedHeight(69);
     ToolbarLayout = new QHBoxLayout(tools);
     ToolbarLayout->setContentsMargins(6, 6, 6, 6);
     btnPrint = ToolButton(QStringLiteral("打印"), QStringLiteral("btnPrint"), tools);
@@ -213,8 +214,10 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     ToolbarLayout->addWidget(QueryBar);
     main->addWidget(new TSidewaysBar(tools, this));
 
-    QWidget *filters = Bar(this, QStringLiteral("Panel2"), 41);
-    FilterLayout = new QHBoxLayout(filters);
+    // The filters go on in a second row where the window is too narrow for one (a report with
+    // many filters on a 1024-pixel screen): the bar grows down rather than scrolling sideways.
+    QWidget *filters = Bar(this, QStringLiteral("Panel2"));
+    FilterLayout = new TFilterBarLayout(filters, 33); // a row: the bar's former 41 pixels within its margins
     FilterLayout->setContentsMargins(6, 4, 6, 4);
     dtpBegin = new TKWDateEdit(filters);
     dtpBegin->setObjectName(QStringLiteral("dtpBegin"));
@@ -241,8 +244,7 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     FilterLayout->addWidget(dtpEndTime);
     FilterLayout->addWidget(SpeedButton1);
     FilterLayout->addWidget(BitBtn1);
-    FilterLayout->addStretch();
-    main->addWidget(new TSidewaysBar(filters, this));
+    main->addWidget(filters);
 
     Body = new QVBoxLayout;
     Body->setContentsMargins(0, 0, 0, 0);

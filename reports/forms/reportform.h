@@ -6,6 +6,7 @@
 // statements (reportquery.h) and adds only what is its own.
 
 #include "foundation/baseform.h"
+#include "reports/forms/filterbarlayout.h"
 #include "reports/forms/reportquery.h"
 #include "reports/forms/reportsource.h"
 
@@ -145,7 +146,7 @@ protected:
 
     QVBoxLayout *Body = nullptr;        // below the filter bar: the grids
     QHBoxLayout *ToolbarLayout = nullptr;
-    QHBoxLayout *FilterLayout = nullptr;
+    TFilterBarLayout *FilterLayout = nullptr;
     QList<TReportFilter> Filters;
     QList<TReportGrid *> Grids;
 

@@ -290,7 +290,7 @@ QList<TReportView> DeductViews()
 }
 
 // The label a filter control was added with.
-QLabel *FilterLabel(QHBoxLayout *layout, QWidget *control)
+QLabel *FilterLabel(QLayout *layout, QWidget *control)
 {
     const int at = layout->indexOf(control);
     return at > 0 ? qobject_cast<QLabel *>(layout->itemAt(at - 1)->widget()) : nullptr;

@@ -3,6 +3,7 @@
 // Whether a window fits the smallest screen the programs run on, 1024 × 768: its layout asks
 // for no more, and the controls named stand inside it once it is that wide.
 
+#include <QApplication>
 #include <QLayout>
 
 #include <functional>
@@ -37,4 +38,15 @@ inline void ExpectFitsSmallScreen(QWidget *window, const QList<QWidget *> &shown
         laidOut();
     if (window->layout())
         window->layout()->setGeometry(window->rect());
+}
+
+// With HALL_SHOTS naming a folder, the window's picture as it shows goes there as `name`.png:
+// a test run on Xvfb at the small screen's size shows a person what the cashier sees.
+inline void SaveSmallScreenShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("HALL_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QApplication::processEvents();
+    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

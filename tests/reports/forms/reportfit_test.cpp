@@ -1,5 +1,6 @@
-// Every report form, maximised on the smallest screen, fits it: the bars of a report with many
-// filters scroll sideways instead of widening the window past the screen.
+// Every report form, maximised on the smallest screen, fits it: the filter bar of a report with
+// many filters goes on in a second row instead of widening the window past the screen, so that
+// each of its controls shows without scrolling.
 #include "controls/kwcommon.h"
 #include "foundation/baseform.h"
 #include "foundation/formregistry.h"
@@ -29,9 +30,16 @@ TEST(ReportForms, EachFitsTheSmallestScreen)
         const TFormFactory make = RegisteredFormClass(QString::fromLatin1(name));
         ASSERT_TRUE(make);
         std::unique_ptr<TF_BaseForm> form(make());
+        // Shown, so that the filter bar lays its controls out at the width the form gets.
+        form->show();
+        QApplication::processEvents();
         QList<QWidget *> shown;
-        if (auto *report = qobject_cast<TF_ReportForm *>(form.get()))
+        if (auto *report = qobject_cast<TF_ReportForm *>(form.get())) {
             shown = {report->btnClose};
+            for (QWidget *w : report->BitBtn1->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (!w->isHidden())
+                    shown << w;
+        }
         ExpectFitsSmallScreen(form.get(), shown);
     }
 }
