@@ -149,52 +149,75 @@ const QStringList &KeptTables()
     return kept;
 }
 
+namespace {
+
+bool OpenBillsPresent(const QSqlDatabase &db)
+{
+    return ScalarParams(db, QStringLiteral("select 1 from BillInfo where bInRoom = 1 limit 1")).isValid();
+}
+
+// The chosen options in the caller's transaction, the open bills deleted with the tables when
+// `openBills` (the person agreed), and the log row.
+void RunCleanupSteps(const QSqlDatabase &db, const TCleanupChoice &c, bool openBills)
+{
+    if (c.Tables) {
+        if (openBills) {
+            ExecParams(db, QStringLiteral("delete from BillDetail where dBillID in (select bID from BillInfo where bInRoom = 1)"));
+            ExecParams(db, QStringLiteral("delete from BillInfo where bInRoom = 1"));
+        }
+        ExecParams(db, QStringLiteral("delete from TableInfo"));
+    }
+    if (c.AdminPassword)
+        ExecParams(db, QStringLiteral("update PersonnelInfo set pPassWord = :pwd where pID = '0000'"),
+                   {{QStringLiteral("pwd"), OperatorPasswordHash(QString())}});
+    if (c.Goods) {
+        DeleteAllGoods(db);
+        SeedMinimumChargeGoods(db);
+    }
+    if (c.Members)
+        DeleteAllMembers(db);
+    if (c.TopUps) {
+        ExecParams(db, QStringLiteral("delete from AppendMInfo"));
+        ExecParams(db, QStringLiteral("delete from TransferInfo"));
+    }
+    if (c.Range)
+        DeleteRange(db, c.From, c.To);
+    if (c.Everything)
+        EmptyAllButKept(db);
+    InsertLogRow(db, QStringLiteral("删除"), c.LogText);
+}
+
+} // namespace
+
 bool RunDataCleanup(const TCleanupChoice &c, const std::function<bool()> &confirmOpenBills)
 {
     const QSqlDatabase db; // con_Global
-    TSqlHelper transaction(db);
-    transaction.BeginTrans();
-    try {
-        // A station holding one of the tables makes the clean-up fail rather than hang.
-        ExecParams(db, QStringLiteral("set local lock_timeout = '5s'"));
-        if (c.Tables) {
-            const bool openBills = ScalarParams(db, QStringLiteral("select 1 from BillInfo where bInRoom = 1 limit 1")).isValid();
-            if (openBills) {
-                if (!confirmOpenBills()) {
-                    transaction.RollbackTrans();
-                    return false;
-                }
-                ExecParams(db, QStringLiteral("delete from BillDetail where dBillID in (select bID from BillInfo where bInRoom = 1)"));
-                ExecParams(db, QStringLiteral("delete from BillInfo where bInRoom = 1"));
-            }
-            ExecParams(db, QStringLiteral("delete from TableInfo"));
-        }
-        if (c.AdminPassword)
-            ExecParams(db, QStringLiteral("update PersonnelInfo set pPassWord = :pwd where pID = '0000'"),
-                {{QStringLiteral("pwd"), OperatorPasswordHash(QString())}});
-        if (c.Goods) {
-            DeleteAllGoods(db);
-            SeedMinimumChargeGoods(db);
-        }
-        if (c.Members)
-            DeleteAllMembers(db);
-        if (c.TopUps) {
-            ExecParams(db, QStringLiteral("delete from AppendMInfo"));
-            ExecParams(db, QStringLiteral("delete from TransferInfo"));
-        }
-        if (c.Range)
-            DeleteRange(db, c.From, c.To);
-        if (c.Everything)
-            EmptyAllButKept(db);
-        InsertLogRow(db, QStringLiteral("删除"), c.LogText);
-        transaction.CommitTrans();
-        return true;
-    } catch (...) {
+    // The person is asked before the transaction begins, so that nothing is held while they
+    // decide; a bill opened after the answer is asked about in its turn.
+    for (;;) {
+        const bool openBills = c.Tables && OpenBillsPresent(db);
+        if (openBills && !confirmOpenBills())
+            return false;
+        TSqlHelper transaction(db);
+        transaction.BeginTrans();
         try {
-            transaction.RollbackTrans();
-        } catch (const EDatabaseError &) {
-            // A lost connection has rolled it back already.
+            // A station holding one of the tables makes the clean-up fail rather than hang.
+            ExecParams(db, QStringLiteral("set local lock_timeout = '5s'"));
+            if (c.Tables && !openBills && OpenBillsPresent(db)) {
+                transaction.RollbackTrans();
+                continue;
+            }
+            RunCleanupSteps(db, c, openBills);
+            transaction.CommitTrans();
+            return true;
+        } catch (...) {
+            try {
+                transaction.RollbackTrans();
+            } catch (const EDatabaseError &) {
+                // A lost connection has rolled it back already.
+            }
+            throw;
         }
-        throw;
     }
 }
+

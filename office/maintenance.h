@@ -38,7 +38,7 @@ struct TCleanupChoice {
 const QStringList &KeptTables();
 
 // Runs the chosen options in one transaction, all or nothing, and logs it. With tables chosen
-// and open bills present, `confirmOpenBills` is asked; false from it changes nothing and
-// returns false. A table another station holds makes it fail after a few seconds instead of
+// and open bills present, `confirmOpenBills` is asked before the transaction begins (nothing is
+// held while the person decides); false from it changes nothing and returns false. A table another station holds makes it fail after a few seconds instead of
 // waiting. Throws EDatabaseError (rolled back) on failure.
 bool RunDataCleanup(const TCleanupChoice &choice, const std::function<bool()> &confirmOpenBills);

@@ -227,6 +227,34 @@ TEST_F(OfficeMaintenance, ALogRowThatFailsUndoesTheCleanUpAndIsShownAfterTheRoll
     EXPECT_EQ(Count("GoodsInfo"), goods);
 }
 
+// With open bills present, deleting the tables asks first, before the clean-up's transaction
+// begins: the person decides with nothing held. "取消" changes nothing; "确定" deletes the
+// tables with the open bills and their lines.
+TEST_F(OfficeMaintenance, TheOpenBillsQuestionIsAskedWithNothingHeld)
+{
+    LoadTwoDays();
+    const int open = Count("BillInfo", "bInRoom = 1");
+    ASSERT_GT(open, 0);
+    const int tables = Count("TableInfo");
+    const int bills = Count("BillInfo");
+    for (const int answer : {prCancel, prOK}) {
+        SCOPED_TRACE(answer == prOK ? "确定" : "取消");
+        TTransactionPrompts prompts;
+        prompts.QueueResult(prOK); // the clean-up itself
+        prompts.QueueResult(answer);
+        WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+            ClickBox(form.KWCheckBox5);
+            Click(form.KWButton1);
+        });
+        EXPECT_EQ(prompts.ShownInTransaction, QStringList());
+        ASSERT_GE(prompts.Texts().size(), 2);
+        EXPECT_TRUE(prompts.Texts()[1].startsWith("当前餐厅内还有未结账的餐台")) << prompts.Texts()[1].toStdString();
+        EXPECT_EQ(Count("TableInfo"), answer == prOK ? 0 : tables);
+        EXPECT_EQ(Count("BillInfo"), answer == prOK ? bills - open : bills);
+        EXPECT_EQ(Count("BillInfo", "bInRoom = 1"), answer == prOK ? 0 : open);
+    }
+}
+
 TEST_F(OfficeMaintenance, EverythingClearedThenTheNextStartUpgradesAndSavesParameters)
 {
     LoadTwoDays();
