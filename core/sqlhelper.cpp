@@ -502,9 +502,14 @@ bool TField::AsBoolean() const
 
 TQuery::TQuery(const QSqlDatabase &db) : m_db(db) {}
 
+QSqlDatabase ConnectionOrGlobal(const QSqlDatabase &db)
+{
+    return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
+}
+
 QSqlDatabase TQuery::Connection() const
 {
-    return m_db.isValid() ? m_db : QSqlDatabase::database(kGlobalConnectionName, false);
+    return ConnectionOrGlobal(m_db);
 }
 
 TParams &TQuery::Parameters()

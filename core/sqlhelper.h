@@ -276,3 +276,11 @@ void RollbackTransaction(QSqlDatabase db);
 
 // The value PostgreSQL should receive: '' for an empty text, 0/1 for flags, exact money.
 QVariant ToDatabaseValue(const QVariant &value);
+// A money value as a statement's parameter, written exactly (ToDatabaseValue).
+inline QVariant MoneyParam(Money m)
+{
+    return QVariant::fromValue(m);
+}
+// `db`, or con_Global when `db` is not set up (the default of every routine that takes a
+// connection).
+QSqlDatabase ConnectionOrGlobal(const QSqlDatabase &db);

@@ -5,11 +5,6 @@
 
 namespace {
 
-QSqlDatabase Resolved(const QSqlDatabase &db)
-{
-    return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
-}
-
 void InsertRoomGoods(const TRoom &room, const QSqlDatabase &db)
 {
     for (const TRoomGoods &g : room.Goods)
@@ -70,7 +65,7 @@ const QStringList &StationTypeNames()
 QString AddStation(const TStation &s, const QSqlDatabase &db)
 {
     return InTransactionOn(db, [&] {
-        const QString id = NextCodeOn(Resolved(db), QStringLiteral("cid"), QStringLiteral("CompIP"), 2);
+        const QString id = NextCodeOn(ConnectionOrGlobal(db), QStringLiteral("cid"), QStringLiteral("CompIP"), 2);
         const int rows = ExecParams(db,
                                     QStringLiteral("insert into CompIP (cid, cName, cIP, cType) values (:id, :name,"
                                                    " :ip, :type)"),

@@ -7,11 +7,6 @@
 
 namespace {
 
-QSqlDatabase Db(QSqlDatabase db)
-{
-    return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
-}
-
 // Runs `work` in one transaction on `db`: committed when it returns, rolled back on a throw.
 template <class Work>
 auto InTransaction(QSqlDatabase db, Work work)
@@ -55,7 +50,7 @@ void Exec(TSqlHelper &helper, const QString &sql, const QList<std::pair<QString,
 
 QList<TGoodsType> ListGoodsTypes(QSqlDatabase db)
 {
-    TSqlHelper helper(Db(db));
+    TSqlHelper helper(ConnectionOrGlobal(db));
     TQuery query;
     helper.OpenQuery(query, QStringLiteral("select tID, trim(tName), tParentID from GType order by tID"));
     QList<TGoodsType> types;
@@ -66,7 +61,7 @@ QList<TGoodsType> ListGoodsTypes(QSqlDatabase db)
 
 int AddGoodsType(int parentId, QSqlDatabase db)
 {
-    return InTransaction(Db(db), [&](TSqlHelper &helper) {
+    return InTransaction(ConnectionOrGlobal(db), [&](TSqlHelper &helper) {
         // The same key as every other drawing of a GType id (the import's too).
         Exec(helper, QStringLiteral("select pg_advisory_xact_lock(hashtext('code:gtype:tid'))"), {});
         TQuery query;
@@ -283,7 +278,7 @@ int SaveGoods(const TGoodsRecord &goods, bool adding, const QByteArray &picture,
     if (picture.size() > kGoodsPictureCap)
         throw std::runtime_error(QStringLiteral("图片超过%1MB，请选择较小的图片").arg(kGoodsPictureCap / (1024 * 1024))
                                      .toStdString());
-    return InTransaction(Db(db), [&](TSqlHelper &helper) {
+    return InTransaction(ConnectionOrGlobal(db), [&](TSqlHelper &helper) {
         QStringList names, marks, sets;
         for (const char *c : kGoodsColumns) {
             const QString name = QString::fromLatin1(c);
@@ -336,7 +331,7 @@ QString GoodsDeleteRefusal(const QString &id, const QString &name)
 
 void DeleteGoods(const QString &id)
 {
-    InTransaction(Db(QSqlDatabase()), [&](TSqlHelper &helper) {
+    InTransaction(ConnectionOrGlobal(QSqlDatabase()), [&](TSqlHelper &helper) {
         for (const QString &sql : {QStringLiteral("delete from GoodsInfo where gID = :id"),
                                    QStringLiteral("delete from SetDeduct where sGoodsID = :id"),
                                    QStringLiteral("delete from GoodsImage where gID = :id")})

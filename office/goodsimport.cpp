@@ -58,7 +58,7 @@ QString GoodsImportMessage(const TGoodsImportResult &result)
 
 TGoodsImportResult ImportGoods(const TSheetCells &rows, const QList<int> &columnOfField, QSqlDatabase db)
 {
-    TSqlHelper helper(db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false));
+    TSqlHelper helper(ConnectionOrGlobal(db));
     helper.BeginTrans();
     try {
         // The lock every drawing of a type id takes; held to the end of the import.

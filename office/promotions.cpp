@@ -5,15 +5,6 @@
 #include "core/textutil.h"
 #include "core/officesql.h"
 
-namespace {
-
-QVariant M(Money value)
-{
-    return QVariant::fromValue(value);
-}
-
-} // namespace
-
 QString PromotionFault(const TPromotion &p)
 {
     if (p.DateE < p.DateB)
@@ -104,9 +95,9 @@ QString SavePromotion(const TPromotion &p, bool replacing, const QString &now)
                        {{QStringLiteral("id"), id},
                         {QStringLiteral("gid"), g.Id},
                         {QStringLiteral("name"), g.Name.trimmed()},
-                        {QStringLiteral("num"), M(g.Total)},
-                        {QStringLiteral("perBill"), M(g.PerBill)},
-                        {QStringLiteral("rate"), M(g.Rate)}});
+                        {QStringLiteral("num"), MoneyParam(g.Total)},
+                        {QStringLiteral("perBill"), MoneyParam(g.PerBill)},
+                        {QStringLiteral("rate"), MoneyParam(g.Rate)}});
         return id;
     });
 }

@@ -24,11 +24,6 @@ std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
     return static_cast<std::int64_t>(q);
 }
 
-QSqlDatabase Db(QSqlDatabase db)
-{
-    return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
-}
-
 } // namespace
 
 void ScaleMealItemPrices(QList<TMealPart> &items, Money total)
@@ -93,7 +88,7 @@ TMealCheck CheckSetMeal(const TSetMeal &meal, const QString &perNumText, const Q
 void SaveSetMeal(const TSetMeal &meal, const QList<TMealPart> &items, const QByteArray &picture, bool adding,
                  QSqlDatabase db)
 {
-    TSqlHelper helper(Db(db));
+    TSqlHelper helper(ConnectionOrGlobal(db));
     const auto exec = [&](const QString &sql, const QList<std::pair<QString, QVariant>> &values) {
         helper.SetSql(sql);
         for (const auto &[name, value] : values)

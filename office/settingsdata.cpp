@@ -7,11 +7,6 @@
 
 namespace {
 
-QVariant M(Money value)
-{
-    return QVariant::fromValue(value);
-}
-
 const QString kSysSetup = QStringLiteral("syssetup");
 
 } // namespace
@@ -70,7 +65,7 @@ bool SaveSystemParameters(const TSystemParameters &p)
                        {QStringLiteral("useId"), p.UseID ? 1 : 0},
                        {QStringLiteral("cardCom"), p.CardCom},
                        {QStringLiteral("useIntegral"), p.UseIntegral},
-                       {QStringLiteral("mIntegral"), M(p.MIntegral)},
+                       {QStringLiteral("mIntegral"), MoneyParam(p.MIntegral)},
                        {QStringLiteral("timeInteg"), p.TimeInteg},
                        {QStringLiteral("rManual"), p.RManual ? 1 : 0},
                        {QStringLiteral("manualIc"), p.ManualIC ? 1 : 0},
@@ -82,10 +77,10 @@ bool SaveSystemParameters(const TSystemParameters &p)
                        {QStringLiteral("telShow"), p.TelShow ? 1 : 0},
                        {QStringLiteral("sendSms"), p.SendSMS ? 1 : 0},
                        {QStringLiteral("rateUse"), p.RateUse ? 1 : 0},
-                       {QStringLiteral("rate"), M(p.Rate)},
+                       {QStringLiteral("rate"), MoneyParam(p.Rate)},
                        {QStringLiteral("giftUse"), p.GiftUse ? 1 : 0},
-                       {QStringLiteral("giftPrice"), M(p.GiftPrice)},
-                       {QStringLiteral("giftMoney"), M(p.GiftMoney)}}) > 0;
+                       {QStringLiteral("giftPrice"), MoneyParam(p.GiftPrice)},
+                       {QStringLiteral("giftMoney"), MoneyParam(p.GiftMoney)}}) > 0;
 }
 
 QStringList CardPortNames()

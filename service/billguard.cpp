@@ -4,7 +4,7 @@
 
 QSqlDatabase BillConnection(const QSqlDatabase &db)
 {
-    return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
+    return ConnectionOrGlobal(db);
 }
 
 int ExecBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)

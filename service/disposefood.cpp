@@ -9,11 +9,6 @@
 
 namespace {
 
-QVariant M(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
 // The line, locked and read again with its bill (locked shared, so a settlement waits for
 // us or we for it); refused when the bill is no longer open or the line no longer on it.
 TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
@@ -109,7 +104,7 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
                                        "dIsAttributeMeal from BillDetail where dID = :id"),
                         {{QStringLiteral("table"), done.TableId},
                          {QStringLiteral("now"), NowText(0)},
-                         {QStringLiteral("qty"), M(done.Quantity)},
+                         {QStringLiteral("qty"), MoneyParam(done.Quantity)},
                          {QStringLiteral("user"), operatorText},
                          {QStringLiteral("why"), d.Reason},
                          {QStringLiteral("loss"), d.Loss ? 1 : 0},
@@ -119,7 +114,7 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
                 ExecBillSql(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
             else
                 ExecBillSql(db, QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
-                            {{QStringLiteral("qty"), M(done.Quantity)}, {QStringLiteral("user"), operatorText},
+                            {{QStringLiteral("qty"), MoneyParam(done.Quantity)}, {QStringLiteral("user"), operatorText},
                              {QStringLiteral("id"), line.Id}});
         });
     } catch (const EDatabaseError &e) {
@@ -167,7 +162,7 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
                 return;
             }
             TParameterMaps params = marks;
-            params.push_back({QStringLiteral("qty"), M(done.Quantity)});
+            params.push_back({QStringLiteral("qty"), MoneyParam(done.Quantity)});
             ExecBillSql(db,
                         QStringLiteral("insert into BillDetail (dBillID, dGoodsNum, dGoodsName, dGoodsPrice, dRateAgio, "
                                        "dAgioPrice, dState, dWhys, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
@@ -179,7 +174,7 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
                         params);
             ExecBillSql(db,
                         QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
-                        {{QStringLiteral("qty"), M(done.Quantity)}, {QStringLiteral("user"), operatorId},
+                        {{QStringLiteral("qty"), MoneyParam(done.Quantity)}, {QStringLiteral("user"), operatorId},
                          {QStringLiteral("id"), line.Id}});
         });
     } catch (const EDatabaseError &e) {
@@ -213,8 +208,8 @@ TDisposed TakeGiftBack(const QString &billId, const TOrderLine &line, const QSql
                         QStringLiteral("update BillDetail set dGoodsName = :name, dRateAgio = :rebate, dAgioPrice = :price, "
                                        "dState = 0, dUser = :user where dID = :id"),
                         {{QStringLiteral("name"), done.GoodsName},
-                         {QStringLiteral("rebate"), M(rebate)},
-                         {QStringLiteral("price"), M(sellPrice * rebate)},
+                         {QStringLiteral("rebate"), MoneyParam(rebate)},
+                         {QStringLiteral("price"), MoneyParam(sellPrice * rebate)},
                          {QStringLiteral("user"), operatorId},
                          {QStringLiteral("id"), line.Id}});
         });

@@ -13,11 +13,6 @@ QString UnsentLineCondition()
 
 namespace {
 
-QVariant M(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
 QString IdList(const QList<int> &ids)
 {
     QStringList parts;
@@ -104,11 +99,11 @@ void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString 
          {QStringLiteral("name"), line.Name},
          {QStringLiteral("unit"), g.Unit},
          {QStringLiteral("spec"), g.Spec},
-         {QStringLiteral("price"), M(line.UnitPrice)},
-         {QStringLiteral("rate"), M(line.Rate)},
-         {QStringLiteral("agioPrice"), M(line.AgioPrice)},
-         {QStringLiteral("qty"), M(line.Quantity)},
-         {QStringLiteral("cost"), M(g.StockPrice)},
+         {QStringLiteral("price"), MoneyParam(line.UnitPrice)},
+         {QStringLiteral("rate"), MoneyParam(line.Rate)},
+         {QStringLiteral("agioPrice"), MoneyParam(line.AgioPrice)},
+         {QStringLiteral("qty"), MoneyParam(line.Quantity)},
+         {QStringLiteral("cost"), MoneyParam(g.StockPrice)},
          {QStringLiteral("goodsState"), g.UseCookRoom ? 0 : 9},
          {QStringLiteral("waiting"), line.Waiting},
          {QStringLiteral("memo"), memo},
@@ -238,7 +233,7 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
                            "returning old.dMoney2, d.dNowDate, d.dAdmin"),
             {{QStringLiteral("dest"), destId}});
         if (!paid.IsEmpty()) {
-            const QVariant money = M(paid.Fields(0).AsMoney());
+            const QVariant money = MoneyParam(paid.Fields(0).AsMoney());
             // A deposit row of the bill, stamped with the moment and the operator that took the
             // money at booking: the bill's deposits stay the sum of its rows, and the hand-over
             // of that shift counts the money once (no longer as still to carry, now as a deposit).

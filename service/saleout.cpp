@@ -6,11 +6,6 @@
 
 namespace {
 
-QVariant M(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
 // Id, quick code or name holding the search text.
 const TSearchColumns kGoodsColumns{{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}};
 
@@ -123,8 +118,8 @@ void SaveQuantityLimits(const QList<TQuantityLimit> &limits, const QSqlDatabase 
                                        "on conflict (GoodsID) do update set GoodsQty = excluded.GoodsQty, "
                                        "SaleQty = SaleOut.SaleQty - :sold"),
                         {{QStringLiteral("id"), limit.GoodsId},
-                         {QStringLiteral("qty"), M(limit.Quantity)},
-                         {QStringLiteral("sold"), M(limit.SoldAtLoad)}});
+                         {QStringLiteral("qty"), MoneyParam(limit.Quantity)},
+                         {QStringLiteral("sold"), MoneyParam(limit.SoldAtLoad)}});
     });
 }
 

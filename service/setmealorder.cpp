@@ -7,15 +7,6 @@
 #include "core/datamodule.h"
 #include "core/textutil.h"
 
-namespace {
-
-QVariant M(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
-} // namespace
-
 QList<TMealItem> LoadMealItems(const QString &mealId, const QSqlDatabase &db)
 {
     const TQuery q = OpenBillSql(db,
@@ -67,13 +58,13 @@ TSetMealAdded AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem
                          {QStringLiteral("jm"), item.Jm},
                          {QStringLiteral("name"), item.Name},
                          {QStringLiteral("unit"), item.Unit},
-                         {QStringLiteral("price"), M(item.Price)},
-                         {QStringLiteral("qty"), M(quantity)},
+                         {QStringLiteral("price"), MoneyParam(item.Price)},
+                         {QStringLiteral("qty"), MoneyParam(quantity)},
                          {QStringLiteral("number"), number},
                          {QStringLiteral("meal"), order.MealId},
                          {QStringLiteral("mealName"), order.MealName}});
             ExecBillSql(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
-                        {{QStringLiteral("qty"), M(quantity)}, {QStringLiteral("goods"), item.GoodsId}});
+                        {{QStringLiteral("qty"), MoneyParam(quantity)}, {QStringLiteral("goods"), item.GoodsId}});
         }
         // On the transaction's connection, telling nobody while the bill and SaleOut rows are
         // locked; a row that could not be written is reported after the commit.

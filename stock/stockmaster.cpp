@@ -7,15 +7,6 @@
 #include <QRegularExpression>
 #include "service/billguard.h"
 
-namespace {
-
-QSqlDatabase On(const QSqlDatabase &db)
-{
-    return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
-}
-
-} // namespace
-
 void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db)
 {
     TParameterMaps params;
@@ -28,7 +19,7 @@ void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db)
                                       QStringLiteral("yMemo")},
                                      {QStringLiteral("yNameJm")}},
                                     typed, params);
-    query = OpenBillSql(On(db),
+    query = OpenBillSql(ConnectionOrGlobal(db),
                          QStringLiteral("select yID, yName, yLinkMan, yTel, yMobileTel, yArrearage, yAddr, yMemo, yNameJm "
                                         "from YielderInfo")
                              + where,
@@ -37,7 +28,7 @@ void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db)
 
 bool SupplierExists(const QString &id, const QSqlDatabase &db)
 {
-    return !OpenBillSql(On(db), QStringLiteral("select 1 from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}})
+    return !OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select 1 from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}})
                 .IsEmpty();
 }
 
@@ -54,12 +45,12 @@ int SaveSupplier(const TSupplier &s, bool add, const QSqlDatabase &db)
                                 {QStringLiteral("owed"), s.Arrearage.ToString()},
                                 {QStringLiteral("jm"), LeftChars(PinyinInitials(name), 50)}};
     if (add)
-        return ExecBillSql(On(db),
+        return ExecBillSql(ConnectionOrGlobal(db),
                             QStringLiteral("insert into YielderInfo (yID, yName, yLinkMan, yTel, yMobileTel, yAddr, yMemo, "
                                            "yArrearage, yNameJm) values (:id, :name, :link, :tel, :mobile, :addr, :memo, "
                                            ":owed, :jm) on conflict (yID) do nothing"),
                             params);
-    return ExecBillSql(On(db),
+    return ExecBillSql(ConnectionOrGlobal(db),
                         QStringLiteral("update YielderInfo set yName = :name, yLinkMan = :link, yTel = :tel, "
                                        "yMobileTel = :mobile, yAddr = :addr, yMemo = :memo, yArrearage = :owed, "
                                        "yNameJm = :jm where yID = :id"),
@@ -68,18 +59,18 @@ int SaveSupplier(const TSupplier &s, bool add, const QSqlDatabase &db)
 
 int DeleteSupplier(const QString &id, const QSqlDatabase &db)
 {
-    return ExecBillSql(On(db), QStringLiteral("delete from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}});
+    return ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("delete from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}});
 }
 
 void EnsureSystemDepot(const QSqlDatabase &db)
 {
-    ExecBillSql(On(db), QStringLiteral("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) "
+    ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) "
                                         "values ('000', '总仓库', '', '系统默认仓库', 1) on conflict (sID) do nothing"));
 }
 
 void OpenDepots(TQuery &query, const QSqlDatabase &db)
 {
-    query = OpenBillSql(On(db),
+    query = OpenBillSql(ConnectionOrGlobal(db),
                          QStringLiteral("select d.sID, d.sName, p.pName as sAdminName, d.sMemo, d.sIsDefault from SetDepot d "
                                         "join PersonnelInfo p on p.pID = d.sAdmin "
                                         "union all select d.sID, d.sName, d.sAdmin, d.sMemo, d.sIsDefault from SetDepot d "
@@ -94,11 +85,11 @@ int SaveDepot(const TDepot &d, bool add, const QSqlDatabase &db)
                                 {QStringLiteral("memo"), d.Memo},
                                 {QStringLiteral("flag"), d.IsDefault ? 1 : 0}};
     if (add)
-        return ExecBillSql(On(db),
+        return ExecBillSql(ConnectionOrGlobal(db),
                             QStringLiteral("insert into SetDepot values (:id, :name, :admin, :memo, :flag) "
                                            "on conflict (sID) do nothing"),
                             params);
-    return ExecBillSql(On(db),
+    return ExecBillSql(ConnectionOrGlobal(db),
                         QStringLiteral("update SetDepot set sName = :name, sAdmin = :admin, sMemo = :memo, "
                                        "sIsDefault = :flag where sID = :id"),
                         params);
@@ -120,11 +111,11 @@ TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db)
         "or exists (select 1 from StorageMove where sOutDepot = :id or sIntoDepot = :id)");
     const QString stock = QStringLiteral("exists (select 1 from StockInfo where sID = :id and sNum <> 0)");
     const TParameterMaps params{{QStringLiteral("id"), id}};
-    if (ExecBillSql(On(db), QStringLiteral("delete from SetDepot where sID = :id and not (%1) and not (%2)").arg(stock, documents),
+    if (ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("delete from SetDepot where sID = :id and not (%1) and not (%2)").arg(stock, documents),
                     params)
         > 0)
         return TDepotDelete::Deleted;
-    const TQuery why = OpenBillSql(On(db), QStringLiteral("select %1, %2").arg(stock, documents), params);
+    const TQuery why = OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select %1, %2").arg(stock, documents), params);
     if (why.Value(0, 0).toBool())
         return TDepotDelete::HoldsStock;
     return why.Value(0, 1).toBool() ? TDepotDelete::HasDocuments : TDepotDelete::Gone;
@@ -144,7 +135,7 @@ void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed,
         sql += QStringLiteral(" and ")
                + SearchCondition({{QStringLiteral("g.gID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}}, typed,
                                  params);
-    query = OpenBillSql(On(db), sql, params);
+    query = OpenBillSql(ConnectionOrGlobal(db), sql, params);
 }
 
 void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId, bool goodsRow, const QSqlDatabase &db)
@@ -153,14 +144,14 @@ void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId,
     if (goodsRow) {
         // The stock is the depot's, as every other line path shows it: the goods' own gStockNum
         // is never kept.
-        query = OpenBillSql(On(db),
+        query = OpenBillSql(ConnectionOrGlobal(db),
                             columns + QStringLiteral("g.gStockM as sPrice, coalesce(s.sNum, 0) as sNum from GoodsInfo g "
                                                      "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID "
                                                      "where g.gID = :goods"),
                             {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
         return;
     }
-    query = OpenBillSql(On(db),
+    query = OpenBillSql(ConnectionOrGlobal(db),
                         columns + QStringLiteral("s.sPrice, s.sNum from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
                                                  "where s.sID = :depot and s.sGoodsID = :goods"),
                         {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
@@ -171,7 +162,7 @@ QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringLis
     QStringList ids;
     for (const QString &g : goods)
         ids << g.trimmed();
-    const TQuery q = OpenBillSql(On(db),
+    const TQuery q = OpenBillSql(ConnectionOrGlobal(db),
                                   QStringLiteral("select g.gID, coalesce(s.sNum, 0) from GoodsInfo g left join StockInfo s "
                                                  "on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1 "
                                                  "and g.gID = any(cast(:goods as varchar[]))"),
@@ -191,7 +182,7 @@ bool ParseStockNumber(const QString &typed, Money &value)
 
 QList<TStockUpRow> ReadStockUpRows(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(On(db), QStringLiteral("select sID, sGoodsID, sGoodsName, sUnit, sSpec, sNum, sPrice "
+    const TQuery q = OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select sID, sGoodsID, sGoodsName, sUnit, sSpec, sNum, sPrice "
                                                         "from StockUP order by sID"));
     QList<TStockUpRow> rows;
     for (int r = 0; r < q.RecordCount(); ++r)
@@ -209,6 +200,6 @@ int DeleteStockUpRows(const QList<qint64> &ids, const QSqlDatabase &db)
     QStringList numbers;
     for (qint64 id : ids)
         numbers << QString::number(id);
-    return ExecBillSql(On(db), QStringLiteral("delete from StockUP where sID = any(cast(:ids as bigint[]))"),
+    return ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("delete from StockUP where sID = any(cast(:ids as bigint[]))"),
                        {{QStringLiteral("ids"), TextArrayParam(numbers)}});
 }

@@ -15,11 +15,6 @@
 
 namespace {
 
-QVariant M(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
 // "12,15," → 12 and 15; false for anything but whole numbers.
 bool ParseLineIds(const QString &list, QList<int> &ids)
 {
@@ -131,10 +126,10 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
                      {QStringLiteral("now"), NowText(0)},
                      {QStringLiteral("name"), lineNameShown},
                      {QStringLiteral("unit"), lineUnit},
-                     {QStringLiteral("price"), M(unitPrice)},
-                     {QStringLiteral("rate"), M(rate)},
-                     {QStringLiteral("agio"), M((unitPrice * rate).Rounded(4))},
-                     {QStringLiteral("qty"), M(qty)},
+                     {QStringLiteral("price"), MoneyParam(unitPrice)},
+                     {QStringLiteral("rate"), MoneyParam(rate)},
+                     {QStringLiteral("agio"), MoneyParam((unitPrice * rate).Rounded(4))},
+                     {QStringLiteral("qty"), MoneyParam(qty)},
                      {QStringLiteral("memo"), note},
                      {QStringLiteral("op"), OperatorTag()},
                      {QStringLiteral("waiter"), waiter},
@@ -155,7 +150,7 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
                                {{QStringLiteral("bill"), billId}, {QStringLiteral("idx"), dishIdx}}, 1);
         });
     });
-    LogMessage(QStringLiteral("Log_AddDish"), {billId, lineName, M(quantity), M(unitPrice), waiter, note});
+    LogMessage(QStringLiteral("Log_AddDish"), {billId, lineName, MoneyParam(quantity), MoneyParam(unitPrice), waiter, note});
     return done;
 }
 
@@ -172,7 +167,7 @@ bool TOrder::BackDish(const QString &billId, int lineId, Money quantity, const Q
         [&] {
             ReturnLine(billId, line, d, Connection(), OperatorID, TLogStation{OperatorID, SiteName},
                        [&](const TDisposed &done) {
-                           LogMessage(QStringLiteral("Log_BackDish"), {billId, done.GoodsName, M(done.Quantity), reason});
+                           LogMessage(QStringLiteral("Log_BackDish"), {billId, done.GoodsName, MoneyParam(done.Quantity), reason});
                        });
         },
         QStringLiteral("Err_BackDish"));
@@ -218,7 +213,7 @@ bool TOrder::FreeDish(const QString &billId, int lineId, Money quantity, const Q
         },
         state == 2 ? QStringLiteral("CancelFreeError") : QStringLiteral("FreeDishError"));
     // Logged whether or not the write went through.
-    LogMessage(logKey, {billId, goodsId, goodsName, M(logged), M(sellPrice), reason});
+    LogMessage(logKey, {billId, goodsId, goodsName, MoneyParam(logged), MoneyParam(sellPrice), reason});
     return done;
 }
 
@@ -389,20 +384,20 @@ bool TOrder::EditLine(const QString &billId, int lineId, const QString &refusal,
             errorKey);
     if (!refusal.isEmpty())
         LastError = ResFormat(errorKey, {refusal});
-    LogMessage(logKey, {billId, name, M(before), value});
+    LogMessage(logKey, {billId, name, MoneyParam(before), value});
     return done;
 }
 
 bool TOrder::EditDishQty(const QString &billId, int lineId, Money quantity)
 {
     // The touch terminal's quantity moves neither SaleOut nor the promotion's count.
-    return EditLine(billId, lineId, QuantityRefusal(quantity), "dGoodsNum", QStringLiteral("dGoodsNum = :value"), M(quantity),
+    return EditLine(billId, lineId, QuantityRefusal(quantity), "dGoodsNum", QStringLiteral("dGoodsNum = :value"), MoneyParam(quantity),
                     QStringLiteral("Err_EditDishQty"), QStringLiteral("Log_EditDishQty"));
 }
 
 bool TOrder::EditDishPrice(const QString &billId, int lineId, Money price)
 {
     return EditLine(billId, lineId, PriceRefusal(price), "dGoodsPrice",
-                    QStringLiteral("dGoodsPrice = :value, dRateAgio = 1, dAgioPrice = :value"), M(price),
+                    QStringLiteral("dGoodsPrice = :value, dRateAgio = 1, dAgioPrice = :value"), MoneyParam(price),
                     QStringLiteral("Err_EditDishPrice"), QStringLiteral("Log_EditDishPrice"));
 }

@@ -44,11 +44,6 @@ void Step(int step)
         gCashierStepHook(step);
 }
 
-QVariant M(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
 bool IsGroup(const QString &unite, const QString &groupNo)
 {
     return !groupNo.isEmpty() && (unite.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0
@@ -508,7 +503,7 @@ void WriteCashierSettlement(TSettleWork &w)
     ExecBillSql(db,
                 QStringLiteral("update DestineTable t set tMoney = :due from BillInfo b where b.bID = :bill and b.bDestID <> '' "
                                "and t.tBillID = b.bDestID and t.tTabelID = b.bTableID"),
-                {{QStringLiteral("due"), M(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
+                {{QStringLiteral("due"), MoneyParam(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
     Step(4);
     // One statement closes the bills (every one open, as tested under the locks), makes the
     // last bill read the group's main bill, frees their tables at once (the terminal leaves no
@@ -578,8 +573,8 @@ void WriteCashierSettlement(TSettleWork &w)
                                "BalanceMoney = case when bID = :bill then cast(:change as numeric) else 0 end, PayType = :type, "
                                "Cashier = :cashier, IsFootBill = 1 where bID = any(cast(:ids as varchar[])) "
                                "and (bID = :bill or SufNo not in ('', '.'))"),
-                {{QStringLiteral("bill"), w.shown.BillID}, {QStringLiteral("paid"), M(w.sum.Total)},
-                 {QStringLiteral("change"), M(w.sum.Change)}, {QStringLiteral("type"), w.t.PayTypeText},
+                {{QStringLiteral("bill"), w.shown.BillID}, {QStringLiteral("paid"), MoneyParam(w.sum.Total)},
+                 {QStringLiteral("change"), MoneyParam(w.sum.Change)}, {QStringLiteral("type"), w.t.PayTypeText},
                  {QStringLiteral("cashier"), w.cashier}, idsParam});
     Step(12);
 }

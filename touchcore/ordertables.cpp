@@ -11,11 +11,6 @@
 
 namespace {
 
-QVariant M(Money m)
-{
-    return QVariant::fromValue(m);
-}
-
 QString Quoted(const QStringList &tables)
 {
     QStringList quoted;
@@ -175,7 +170,7 @@ bool TOrder::RequestPay(const QString &billId, const QString &schemeId, Money ag
                 ExecBillSql(db,
                             QStringLiteral("update BillInfo set SumMoney = :sum, bRequestPay = :flag, "
                                            "bRequestPayTime = localtimestamp(0), bRequester = :user where bID = :bill"),
-                            {{QStringLiteral("sum"), M(sums.Total)},
+                            {{QStringLiteral("sum"), MoneyParam(sums.Total)},
                              {QStringLiteral("flag"), request ? 1 : 0},
                              {QStringLiteral("user"), OperatorID},
                              {QStringLiteral("bill"), billId}});
@@ -211,10 +206,10 @@ bool TOrder::EditAgioMoney(const QString &billId, Money amount)
     const bool done = Try(
         [&] {
             UpdateOpenBill(Connection(), billId, QStringLiteral("bAgioMoney = :amount, bAgioMoneyUser = :user"),
-                           {{QStringLiteral("amount"), M(amount)}, {QStringLiteral("user"), OperatorID}});
+                           {{QStringLiteral("amount"), MoneyParam(amount)}, {QStringLiteral("user"), OperatorID}});
         },
         QStringLiteral("Err_EditAgioMoney"));
-    LogMessage(QStringLiteral("Log_EditAgioMoney"), {billId, M(amount)});
+    LogMessage(QStringLiteral("Log_EditAgioMoney"), {billId, MoneyParam(amount)});
     return done;
 }
 
