@@ -1,4 +1,5 @@
 #include "bench/mainroad/roundtripproxy.h"
+#include "tests/support/loopbacksockets.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -34,19 +35,6 @@ int ConnectTo(const std::string &host, int port)
     return fd;
 }
 
-bool WriteAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        // A peer that has gone answers with an error, not with SIGPIPE ending the process.
-        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void Wait(int microseconds)
 {
     // A busy wait: a sleep this short overshoots by more than the delay itself.
@@ -60,15 +48,7 @@ void Wait(int microseconds)
 TRoundTripProxy::TRoundTripProxy(const std::string &serverHost, int serverPort, int delayMicroseconds)
     : m_host(serverHost), m_serverPort(serverPort), m_delay(delayMicroseconds)
 {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(m_listener, 64) != 0)
-        throw std::runtime_error("proxy: cannot listen");
-    socklen_t size = sizeof address;
-    getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);
-    m_port = ntohs(address.sin_port);
+    m_listener = ListenOnLoopback(m_port);
     m_acceptor = std::thread([this] { Accept(); });
 }
 

@@ -1,4 +1,5 @@
 #include "tests/support/faultproxy.h"
+#include "tests/support/loopbacksockets.h"
 
 #include <libpq-fe.h>
 
@@ -33,38 +34,11 @@ int ConnectTo(const QString &host, int port)
     return fd;
 }
 
-bool WriteAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        // A peer that has gone answers with an error, not with SIGPIPE ending the process.
-        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-int LocalPort(int fd)
-{
-    sockaddr_in address{};
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size);
-    return ntohs(address.sin_port);
-}
-
 } // namespace
 
 TFaultProxy::TFaultProxy(const TestServer &server) : m_server(server)
 {
-    m_listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(m_listener, 64) != 0)
-        throw std::runtime_error("proxy: cannot listen");
-    m_port = LocalPort(m_listener);
+    m_listener = ListenOnLoopback(m_port);
     m_acceptor = std::thread([this] { Accept(); });
 }
 
