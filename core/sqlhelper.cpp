@@ -741,7 +741,7 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParam
         const QString code = state ? QString::fromLatin1(state) : QString();
         const QString text = FailureText(code, message.trimmed(), PQstatus(conn) == CONNECTION_BAD);
         // Prepared again the next time: the server has lost the plan, or it no longer fits.
-        if (keepPlan && (code == QLatin1String("26000") || code == QLatin1String("0A000")))
+        if (keepPlan && IsStalePlanState(code))
             ForgetKeptPlan(db, sql);
         NoteFailedStatement(db, code, text);
         throw EDatabaseError(text);

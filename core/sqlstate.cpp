@@ -44,6 +44,11 @@ QString OperatorSentence(const QString &state, bool connectionLost)
     return QString();
 }
 
+bool IsStalePlanState(const QString &state)
+{
+    return state == QLatin1String("26000") || state == QLatin1String("0A000");
+}
+
 QString FailureText(const QString &state, const QString &serverText, bool connectionLost)
 {
     const QString sentence = OperatorSentence(state, connectionLost);

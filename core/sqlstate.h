@@ -20,6 +20,11 @@ QString OperatorSentence(const QString &state, bool connectionLost);
 // none. A replaced server text is written to the program's log.
 QString FailureText(const QString &state, const QString &serverText, bool connectionLost);
 
+// Whether a failure of this SQLSTATE met a statement's plan kept on the session that the session
+// has lost (26000) or that no longer fits its table (0A000: another station's upgrade changed the
+// columns). The plan is dropped when it fails: work that runs again prepares a new one.
+bool IsStalePlanState(const QString &state);
+
 // Whether `text` is one of the sentences above or below (the server's or the network's doing),
 // for callers that put words of their own in front of a rule's refusal but not of these.
 bool IsFailureSentence(const QString &text);

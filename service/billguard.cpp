@@ -31,14 +31,6 @@ bool IsLockConflictState(const QString &state)
     return state == QLatin1String("40P01") || state == QLatin1String("40001");
 }
 
-// A statement's plan kept on the session is gone from it or no longer fits its table (another
-// station's upgrade changed the columns): the plan has been dropped, and the work may run once
-// more with a new one.
-bool IsStalePlanState(const QString &state)
-{
-    return state == QLatin1String("0A000") || state == QLatin1String("26000");
-}
-
 } // namespace
 
 QString LockConflictText()
@@ -75,6 +67,7 @@ void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &wor
                     // The first failure is the one to report.
                 }
             }
+            // A kept plan that no longer served has been dropped: the work runs with a new one.
             if (IsStalePlanState(state) && attempt == 1)
                 continue;
             if (!conflict)
