@@ -174,3 +174,8 @@ Money ProductSumQuotient(Money a, Money b, Money c, Money d, Money divisor)
     const __int128 sum = static_cast<__int128>(a.Units()) * b.Units() + static_cast<__int128>(c.Units()) * d.Units();
     return Money::FromUnits(DivRoundHalfEven(sum, divisor.Units()));
 }
+
+Money ProductQuotient(Money a, Money b, Money divisor)
+{
+    return ProductSumQuotient(a, b, Money(), Money(), divisor);
+}

@@ -9,3 +9,7 @@
 // quantity x price, over the new quantity). A zero divisor gives zero; a result beyond a
 // Money throws EMoneyOverflow.
 Money ProductSumQuotient(Money a, Money b, Money c, Money d, Money divisor);
+
+// a x b / divisor, the product kept whole and divided once, rounded half to even (a share of a
+// total in proportion to a part of a sum). A zero divisor gives zero.
+Money ProductQuotient(Money a, Money b, Money divisor);

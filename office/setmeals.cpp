@@ -1,30 +1,8 @@
 #include "office/setmeals.h"
 
+#include "core/moneymath.h"
 #include "core/pinyin.h"
 #include "core/sqlhelper.h"
-
-namespace {
-
-// a x b / c in ten-thousandths, rounded half to even; c is not 0.
-std::int64_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
-{
-    __int128 n = static_cast<__int128>(a) * b;
-    if (c < 0) {
-        n = -n;
-        c = -c;
-    }
-    __int128 q = n / c;
-    __int128 r = n % c;
-    if (r < 0) {
-        r += c;
-        q -= 1;
-    }
-    if (2 * r > c || (2 * r == c && (q & 1)))
-        q += 1;
-    return static_cast<std::int64_t>(q);
-}
-
-} // namespace
 
 void ScaleMealItemPrices(QList<TMealPart> &items, Money total)
 {
@@ -37,7 +15,7 @@ void ScaleMealItemPrices(QList<TMealPart> &items, Money total)
     for (qsizetype i = 0; i < items.size(); ++i) {
         TMealPart &item = items[i];
         item.Amount = i + 1 == items.size() ? total - given
-                                            : Money::FromUnits(MulDiv(item.Amount.Units(), total.Units(), sum.Units()));
+                                            : ProductQuotient(item.Amount, total, sum);
         given += item.Amount;
         item.Price = item.Num.IsZero() ? item.Price : item.Amount / item.Num;
     }

@@ -1,4 +1,5 @@
 #include "core/money.h"
+#include "core/moneymath.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "tests/support/gtestqt.h"
@@ -15,10 +16,10 @@ TEST(Money, SumsThatGoWrongInBinaryFloatingPointAreExact)
         total += Money::FromString("0.1");
     EXPECT_EQ(total, Money::FromInt(1));
 
-    double binary = 0;
-    for (int i = 0; i < 10; ++i)
-        binary += 0.1;
-    EXPECT_NE(binary, 1.0); // why the suite never sums money in double
+    // Amounts whose nearest double lies below them: 1.005 x 1000 and 0.29 x 100 in binary give
+    // 1004.9999... and 28.999..., which a cut to units would lose a unit of.
+    EXPECT_EQ((Money::FromString("1.005") * Money::FromInt(1000)).ToString(), "1005.0000");
+    EXPECT_EQ((Money::FromString("0.29") * Money::FromInt(100)).ToString(), "29.0000");
 
     EXPECT_EQ((Money::FromString("0.1") + Money::FromString("0.2")).ToString(), "0.3000");
     EXPECT_EQ((Money::FromString("1.15") * Money::FromInt(3)).ToString(), "3.4500");
@@ -68,6 +69,21 @@ TEST(Money, MultipliesAndDividesAsFixedPoint)
     EXPECT_EQ((Money::FromString("0.0003") * Money::FromString("0.5")).ToString(), "0.0002");
     EXPECT_EQ((Money::FromString("10") / Money::FromString("3")).ToString(), "3.3333");
     EXPECT_EQ((Money::FromString("10") / Money()).ToString(), "0.0000");
+
+    // A part's share of a total, the product kept whole: 7 of 30 x 100 is 23.3333; 1 of 8 x
+    // 0.0004 is half a unit, rounded to the even 0; 3 of 8 x 0.0004 is 1.5 units, rounded to 2.
+    struct Share {
+        const char *part, *total, *sum, *share;
+    };
+    const Share shares[] = {
+        {"7", "100", "30", "23.3333"},  {"1", "0.0004", "8", "0.0000"}, {"3", "0.0004", "8", "0.0002"},
+        {"-7", "100", "30", "-23.3333"}, {"5", "12", "0", "0.0000"},
+        {"900000000", "900000000", "900000000", "900000000.0000"}, // a product beyond 64 bits
+    };
+    for (const Share &c : shares)
+        EXPECT_EQ(ProductQuotient(Money::FromString(c.part), Money::FromString(c.total), Money::FromString(c.sum)).ToString(),
+                  c.share)
+            << c.part << " x " << c.total << " / " << c.sum;
 }
 
 TEST(Money, DetectsOverflowInsteadOfWrapping)
