@@ -581,12 +581,15 @@ TEST_F(StockDocForms, TheStockUpPurchaseNeedsThePurchaseInRight)
     Click(list->BitBtn1);
     ASSERT_TRUE(list->cxGrid1->HasRows());
     bool opened = false;
-    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) {
-        opened = true;
-        Click(form.KWBCancel);
+    QTimer::singleShot(0, [&] {
+        if (auto *form = qobject_cast<TF_DepotInto *>(QApplication::activeModalWidget())) {
+            opened = true;
+            form->reject();
+        }
     });
     db->prompts.Clear();
     Click(list->btnPurchase);
+    QApplication::processEvents();
     EXPECT_EQ(db->prompts.Texts(), QStringList{kRightsRefusedText});
     EXPECT_FALSE(opened);
     // The purchase-in of the list itself, filled in and confirmed: refused, nothing stored.

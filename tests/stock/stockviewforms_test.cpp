@@ -581,6 +581,10 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
     Save(TStockDocKind::RequisitionReturn, "000", d, {{"G1", "1", "2"}});
     Save(TStockDocKind::Transfer, "000", d, {{"G1", "3", "2"}});
     const auto deleteStaff = [&] {
+        // Listed as the staff list lists a person: in the administrator's rights group,
+        // department and duty.
+        db->Exec("update PersonnelInfo p set pPowerGroupID = a.pPowerGroupID, pDept = a.pDept, pDuty = a.pDuty "
+                 "from PersonnelInfo a where a.pID = '0000' and p.pID = '0101'");
         TF_PersonManage staff;
         staff.show();
         QApplication::processEvents();
