@@ -375,15 +375,26 @@ TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
     ASSERT_EQ(m.grdGoods->Model()->rowCount(), 1);
     EXPECT_EQ(firstId(), "101");
 
-    // Delete asks, then takes the goods and its picture.
+    // Goods that holds stock is not deleted: its value would leave the stock query.
     QTableView *view = m.grdGoods->View();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->model()->index(0, 1)).center());
+    db.Exec("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) values ('000', '总仓库', '', '', 1) "
+            "on conflict do nothing");
+    db.Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', '101', 5, 30)");
+    db.prompts.Clear();
+    Click(m.btnDelete);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"商品[水煮鱼]还有库存（总仓库5），不能删除！"});
+    EXPECT_EQ(Scalar("select count(*) from GoodsInfo where gID = '101'"), "1");
+
+    // Used up, delete asks, then takes the goods, its picture and its stock row of 0.
+    db.Exec("update StockInfo set sNum = 0, sPrice = 0");
     db.prompts.Clear();
     db.prompts.QueueResult(prOK);
     Click(m.btnDelete);
     EXPECT_EQ(db.prompts.Texts(), QStringList{"确认删除商品[水煮鱼]及其提成设置吗？"});
     EXPECT_EQ(Scalar("select count(*) from GoodsInfo where gID = '101'"), "0");
     EXPECT_EQ(Scalar("select count(*) from GoodsImage"), "0");
+    EXPECT_EQ(Scalar("select count(*) from StockInfo"), "0");
 }
 
 namespace {
