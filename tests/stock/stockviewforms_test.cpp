@@ -1,7 +1,8 @@
 // The stock's list forms as a person uses them, opened by stock buttons 4 to 7: the stock query
 // with its type tree, depot and goods text, and the movement ledger of a goods over every
 // source, seen from each depot and from "所有仓库"; the alarm and its stocking up; the stock-up
-// list's modify, delete and purchase; the supply query's three pages and their signs.
+// list's modify, delete and purchase; the supply query's three pages and their signs; the
+// documents' query pages and print after their staff, supplier and goods are gone.
 #include "controls/kwbuttonedit.h"
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
@@ -24,6 +25,7 @@
 #include "tests/support/modal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -650,6 +652,28 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
             ClickTab(f->KWPageControl1, 0);
         }
     }
+
+    // The purchase-in's printed document names them as its page does.
+    auto *f = OpenStock<TF_BasicFrmStkMag>(9, QStringLiteral("F_DepotInto"));
+    ASSERT_NE(f, nullptr);
+    ClickTab(f->KWPageControl1, 1);
+    TF_StockQuery *q = f->QueryPage;
+    ClickTab(q->KWPageControl2, 0);
+    Click(q->BitBtn1);
+    ASSERT_TRUE(q->cxGridInv->HasRows());
+    QDir(db->folder.path()).mkpath("report");
+    ASSERT_TRUE(QFile::copy(HALL_DIST_DIR "/report/FrDepotInto.fr3", db->folder.path() + "/report/FrDepotInto.fr3"));
+    TRecordedReportUi reports(db->folder.path() + "/FrDepotInto.pdf");
+    Click(q->btnPrint);
+    ClickMenu(q->PrintMenu, "打印单据");
+    ASSERT_EQ(reports.calls, QStringList{"preview FrDepotInto.fr3"});
+    QStringList printed;
+    for (const TPdfWord &w : PdfWords(reports.pdf))
+        printed << w.text;
+    const QString all = printed.join(' ');
+    EXPECT_TRUE(all.contains("0101")) << all.toStdString();  // keeper and buyer
+    EXPECT_TRUE(all.contains("Y01")) << all.toStdString();   // the supplier
+    EXPECT_FALSE(all.contains("李四")) << all.toStdString();
 }
 
 // "库存查询": the goods text is found as typed ("_" and "%" are characters of a name), and the
