@@ -2,6 +2,7 @@
 #include "core/searchtext.h"
 
 #include "core/sqlhelper.h"
+#include "stock/stockmaster.h"
 
 #include <stdexcept>
 
@@ -38,12 +39,13 @@ int Count(const QString &sql, const QString &key, const QVariant &value)
     return query.Fields(0).AsInteger();
 }
 
-void Exec(TSqlHelper &helper, const QString &sql, const QList<std::pair<QString, QVariant>> &values)
+// The rows written.
+int Exec(TSqlHelper &helper, const QString &sql, const QList<std::pair<QString, QVariant>> &values)
 {
     helper.SetSql(sql);
     for (const auto &[name, value] : values)
         helper.Parameters().ParamByName(name).Value = value;
-    helper.ExecSql();
+    return helper.ExecSql();
 }
 
 } // namespace
@@ -213,7 +215,8 @@ TGoodsCheck CheckGoods(const TGoodsRecord &g, const QString &typeText, bool addi
         return fail(QStringLiteral("商品名称不能为空, 请重新输入!"), QStringLiteral("edtName"));
     if (g.Jm.trimmed().isEmpty())
         return fail(QStringLiteral("助记码不能为空, 请重新输入! "), QStringLiteral("edtJM"));
-    if (g.Spec[0].trimmed().isEmpty() || g.Spec[0] == kNewSpecEntry)
+    // An empty size is a size (the sample goods have one); the list's "new" entry is none.
+    if (g.Spec[0] == kNewSpecEntry)
         return fail(QStringLiteral("规格型号不能为空！"), QStringLiteral("cbbSpec"));
     if (g.Unit.trimmed().isEmpty() || g.Unit == kNewUnitEntry)
         return fail(QStringLiteral("单位不能为空, 请重新输入! "), QStringLiteral("cbbUnit"));
@@ -326,17 +329,26 @@ QString GoodsDeleteRefusal(const QString &id, const QString &name)
         return QStringLiteral("该项目为商品[%1]的配料,不能直接删除!").arg(q.Fields(0).AsString());
     if (Count(QStringLiteral("select count(*) from SetMealDetail where dGoodsID = :v"), QStringLiteral("v"), id) > 0)
         return QStringLiteral("商品[%1]在套餐中已经添加,请先删除套餐中的该商品").arg(name);
-    return QString();
+    return GoodsStockUseRefusal(id, name);
 }
 
-void DeleteGoods(const QString &id)
+QString DeleteGoods(const QString &id, const QString &name)
 {
+    bool deleted = false;
     InTransaction(ConnectionOrGlobal(QSqlDatabase()), [&](TSqlHelper &helper) {
-        for (const QString &sql : {QStringLiteral("delete from GoodsInfo where gID = :id"),
-                                   QStringLiteral("delete from SetDeduct where sGoodsID = :id"),
-                                   QStringLiteral("delete from GoodsImage where gID = :id")})
+        // Goods that holds stock or that a stock document names stays, decided in the delete
+        // itself: its stock would leave the stock query's value and its lines their name.
+        deleted = Exec(helper, QStringLiteral("delete from GoodsInfo where gID = :id and not (%1)").arg(GoodsInStockUseCondition()),
+                       {{QStringLiteral("id"), id}})
+                  > 0;
+        if (!deleted)
+            return;
+        for (const QString &sql : {QStringLiteral("delete from SetDeduct where sGoodsID = :id"),
+                                   QStringLiteral("delete from GoodsImage where gID = :id"),
+                                   QStringLiteral("delete from StockInfo where sGoodsID = :id and sNum = 0")})
             Exec(helper, sql, {{QStringLiteral("id"), id}});
     });
+    return deleted ? QString() : GoodsStockUseRefusal(id, name);
 }
 
 void OpenGoodsList(TQuery &query, const TGoodsFilter &filter)

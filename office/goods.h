@@ -86,11 +86,13 @@ TMobileLists LoadMobileLists();
 // over the cap. Returns the rows the insert or update wrote.
 int SaveGoods(const TGoodsRecord &goods, bool adding, const QByteArray &picture,
               const TMobileLists *lists, QSqlDatabase db = QSqlDatabase());
-// Why the goods cannot be deleted (an ingredient of a recipe, an item of a set meal), or "".
+// Why the goods cannot be deleted (an ingredient of a recipe, an item of a set meal, goods held
+// in stock or named by a stock document), or "".
 QString GoodsDeleteRefusal(const QString &id, const QString &name);
-// Deletes the goods, its commission rows and its picture in one transaction (its own recipe
-// rows stay).
-void DeleteGoods(const QString &id);
+// Deletes the goods, its commission rows, its picture and its stock rows of quantity 0 in one
+// transaction (its own recipe rows stay), unless it holds stock or a stock document names it:
+// then nothing is deleted and the refusal is returned ("" once deleted).
+QString DeleteGoods(const QString &id, const QString &name);
 
 // The goods grid's query: goods joined to their type; `typeIds` empty lists every type.
 // `search` (over all types) lists goods whose number, name, quick code, unit, size,

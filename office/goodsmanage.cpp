@@ -406,7 +406,11 @@ void TF_GoodsManage::DeleteGoods()
         }
         if (ShowConfirmDlg(QStringLiteral("确认删除商品[%1]及其提成设置吗？").arg(name)) != prOK)
             return;
-        ::DeleteGoods(id);
+        // Stock booked or a document saved at another station while the question was open.
+        if (const QString late = ::DeleteGoods(id, name); !late.isEmpty()) {
+            ShowInfoDlg(late);
+            return;
+        }
     } catch (const std::exception &e) {
         ShowErrorDlg(QString::fromUtf8(e.what()));
         return;

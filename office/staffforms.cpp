@@ -12,6 +12,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "office/goodspicker.h"
+#include "stock/stockmaster.h"
 #include "core/officesql.h"
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
@@ -331,9 +332,19 @@ void TF_PersonManage::DeleteClick()
         ShowWarningDlg(QStringLiteral("不能删除超级用户信息！"));
         return;
     }
-    if (ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录吗?")) == prCancel)
+    const QString id = Current(QStringLiteral("pID"));
+    // The documents keep the number; the person deciding knows which ones will show it
+    // instead of a name.
+    QString named;
+    if (!ReportingFailure([&] { named = StockDocumentsNamingStaff(id); }))
         return;
-    if (ReportingFailure([this] { DeleteStaff(Current(QStringLiteral("pID"))); }))
+    const QString question = named.isEmpty()
+                                 ? QStringLiteral("您确认要删除您所选的记录吗?")
+                                 : QStringLiteral("员工[%1]仍被以下库存单据引用：%2。删除后这些单据显示其编号%3。您确认要删除吗?")
+                                       .arg(Current(QStringLiteral("pName")), named, id);
+    if (ShowConfirmDlg(question) == prCancel)
+        return;
+    if (ReportingFailure([&] { DeleteStaff(id); }))
         Reload();
 }
 

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/inifile.h"
 #include "core/prompts.h"
+#include "core/rights.h"
 #include "core/textutil.h"
 #include "foundation/waitcursor.h"
 #include "foundation/listpage.h"
@@ -54,6 +55,23 @@ TKWComboBox *HeadCombo(const QString &name, QWidget *parent)
     box->SetTabOnEnter(true);
     box->setMinimumWidth(120);
     return box;
+}
+
+// What the keeper is told when the save stored other prices than the form showed: each line
+// whose price changed, then the amount shown and the amount stored.
+QString RepricedText(const QList<TStockDocLine> &shown, const QList<TStockDocLine> &stored)
+{
+    QString text = QStringLiteral("库存成本在保存前已变动，单据已按保存时的成本价保存：");
+    Money before;
+    Money after;
+    for (int i = 0; i < shown.size() && i < stored.size(); ++i) {
+        before += shown[i].Amount;
+        after += stored[i].Amount;
+        if (shown[i].Price != stored[i].Price)
+            text += QStringLiteral("\n") + stored[i].Name + QStringLiteral("：单价 ") + PlainNumberText(shown[i].Price)
+                    + QStringLiteral(" → ") + PlainNumberText(stored[i].Price);
+    }
+    return text + QStringLiteral("\n金额：") + MoneyText(before) + QStringLiteral(" → ") + MoneyText(after);
 }
 
 QString Chosen(const TKWComboBox *box)
@@ -440,6 +458,12 @@ QWidget *TF_BasicFrmStkMag::FieldControl(TStockDocField field) const
 
 bool TF_BasicFrmStkMag::SaveDocument()
 {
+    // Whichever way the form was reached (its stock button, the stock-up list's purchase), a
+    // document is saved only by an operator with the right of its kind.
+    if (!HasStockRight(m_kind.Right)) {
+        ShowTipBox(kRightsRefusedText);
+        return false;
+    }
     TStockDocHead head;
     FillHead(head);
     TStockDocResult r;
@@ -464,8 +488,14 @@ bool TF_BasicFrmStkMag::SaveDocument()
     if (r.DocNo != KWLID->text())
         ShowInfoDlg(QStringLiteral("单号") + KWLID->text() + QStringLiteral("已被其他站点使用，本单据已保存为") + r.DocNo
                     + QStringLiteral("！"));
+    // The stock changed between the lines' picking and the save: the keeper sees the prices
+    // stored, not the ones shown.
+    if (r.Repriced)
+        ShowInfoDlg(RepricedText(Lines, r.Lines));
     Lines.clear();
     RefreshLines();
+    // A back-dated document dates only itself: the next one starts at today.
+    KWDate->SetDate(CurrentDateTime());
     NewDocumentNumber();
     return true;
 }

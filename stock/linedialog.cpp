@@ -82,8 +82,8 @@ TF_DepotIntoDet::TF_DepotIntoDet(QWidget *parent) : TF_BaseForm(parent)
     entry->addWidget(lblName, 0, 0, 1, 4);
     entry->addWidget(new QLabel(QStringLiteral("数量"), this), 1, 0);
     KWFGoodsNum = AmountEdit(QStringLiteral("KWFGoodsNum"), this);
-    KWFGoodsNum->SetMaxValue(100000000000.0);
-    KWFGoodsNum->SetMinValue(-100000000000.0);
+    // No bounds on the edit itself: it would write a quantity past them as "1E11", which then
+    // reads as no number. Accepting names the bound instead (kMaxStockQuantity).
     entry->addWidget(KWFGoodsNum, 1, 1);
     lblPrice = new QLabel(QStringLiteral("单价"), this);
     entry->addWidget(lblPrice, 1, 2);
@@ -225,16 +225,32 @@ bool TF_DepotIntoDet::AcceptLine()
     const bool priceShown = KWFGoodsPrice->isVisibleTo(this);
     Money num;
     Money price;
+    const QString tooLarge = QStringLiteral("商品数量不能大于") + PlainNumberText(kMaxStockQuantity)
+                             + QStringLiteral("，请重新录入！");
     if (!EditMoney(KWFGoodsNum, num)) {
         KWFGoodsNum->selectAll();
-        return RefuseWithError(KWFGoodsNum, QStringLiteral("商品数量必须是数字，请重新录入！"));
+        // A plain number past what a figure holds is too large, not "no number".
+        return RefuseWithError(KWFGoodsNum, IsPlainNumberText(KWFGoodsNum->Text().remove(QLatin1Char(',')))
+                                                ? tooLarge
+                                                : QStringLiteral("商品数量必须是数字，请重新录入！"));
     }
     if (!EditMoney(KWFGoodsPrice, price) && priceShown) {
         KWFGoodsPrice->selectAll();
-        return RefuseWithError(KWFGoodsPrice, QStringLiteral("商品单价必须是数字，请重新录入！"));
+        return RefuseWithError(KWFGoodsPrice, IsPlainNumberText(KWFGoodsPrice->Text().remove(QLatin1Char(',')))
+                                                  ? QStringLiteral("商品单价超出允许范围（最大")
+                                                        + PlainNumberText(Money::FromUnits(INT64_MAX))
+                                                        + QStringLiteral("），请重新录入！")
+                                                  : QStringLiteral("商品单价必须是数字，请重新录入！"));
     }
     if (num.IsZero())
         return RefuseWithError(KWFGoodsNum, QStringLiteral("商品数量不能为零，请重新录入！"));
+    // Every kind moves stock its own way; the returns are kinds of their own.
+    if (num < Money())
+        return RefuseWithError(KWFGoodsNum, QStringLiteral("商品数量必须大于零，请重新录入！"));
+    if (num > kMaxStockQuantity) {
+        KWFGoodsNum->selectAll();
+        return RefuseWithError(KWFGoodsNum, tooLarge);
+    }
     if (priceShown && price.IsZero())
         return RefuseWithError(KWFGoodsPrice, QStringLiteral("商品单价不能为零，请重新录入！"));
     Money amount;

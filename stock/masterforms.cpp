@@ -219,9 +219,13 @@ void TF_YielderManage::DeleteClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("确认删除选中的供货商吗？")) == prCancel)
         return;
-    int deleted = 0;
-    ReportingFailure([&] { deleted = DeleteSupplier(Current(QStringLiteral("yID"))); });
-    if (deleted > 0)
+    TSupplierDelete outcome = TSupplierDelete::Gone;
+    if (!ReportingFailure([&] { outcome = DeleteSupplier(Current(QStringLiteral("yID"))); }))
+        return;
+    // Its purchases would be listed under nobody, or under whoever takes its number next.
+    if (outcome == TSupplierDelete::HasDocuments)
+        ShowInfoDlg(QStringLiteral("该供货商已有采购单据, 不能删除! "));
+    else
         Reload();
 }
 

@@ -76,10 +76,13 @@ TF_ProvideGoodsManage::TF_ProvideGoodsManage(QWidget *parent) : TF_ReportForm(QS
 
     const TReportView inv = View(
         "cxGridInv", "FrProvideGoodsManageTsinv", "供货查询单据表",
+        // The supplier is one found; its documents stay listed whatever became of the depot and
+        // the persons they name (the stored id where the row is gone).
         BothKinds(QStringLiteral("select y.yName as SupplierName, h.DID as DocNo, h.dDate as DocDate, "
-                                 "{S}h.dSumMoney as dSumMoney, d.sName as DepotName, w.pName as KeeperName, "
-                                 "b.pName as BuyerName, h.dMemo as Memo from {H} h join SetDepot d on d.sID = h.dDepotId "
-                                 "join PersonnelInfo w on w.pID = h.dWareHM join PersonnelInfo b on b.pID = h.dBuyer "
+                                 "{S}h.dSumMoney as dSumMoney, coalesce(d.sName, h.dDepotId) as DepotName, "
+                                 "coalesce(w.pName, h.dWareHM) as KeeperName, coalesce(b.pName, h.dBuyer) as BuyerName, "
+                                 "h.dMemo as Memo from {H} h left join SetDepot d on d.sID = h.dDepotId "
+                                 "left join PersonnelInfo w on w.pID = h.dWareHM left join PersonnelInfo b on b.pID = h.dBuyer "
                                  "join YielderInfo y on y.yID = h.dProvide where")
                   + kChosen),
         {CountedColumn("SupplierName", "供货商", 140), TextColumn("DocNo", "入库单号", 120), TextColumn("DocDate", "入库日期"),

@@ -4,6 +4,7 @@
 #include "controls/kwpngbutton.h"
 #include "core/money.h"
 #include "core/prompts.h"
+#include "core/rights.h"
 #include "core/sqlhelper.h"
 #include "foundation/waitcursor.h"
 #include "stock/docforms.h"
@@ -181,6 +182,12 @@ void TF_StockUp::PurchaseClick()
 {
     if (!cxGrid1->HasRows())
         return;
+    // The list's purchase is a purchase-in: asked before the rows are filled in (the save
+    // tests the right again).
+    if (!HasStockRight(StockDocKind(TStockDocKind::PurchaseIn).Right)) {
+        ShowTipBox(kRightsRefusedText);
+        return;
+    }
     // The rows as shown, in the order shown: only these leave the list afterwards, never a row
     // another station added since.
     FetchAllRows(cxGrid1);

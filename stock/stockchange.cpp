@@ -37,12 +37,15 @@ TReportView StockListView()
          TextColumn("gSpec", "规格", 70), TextColumn("sName", "所在仓库", 90), QuantityColumn("sNum", "库存数量"),
          PriceColumn("sPrice", "成本价"), MoneyColumn("sSumMoney", "库存总成本"), TextColumn("gManufact", "生产厂商", 120),
          TextColumn("gMemo", "备注", 120)},
-        QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, d.sName, s.sNum, s.sPrice, s.sPrice * s.sNum as sSumMoney, "
+        QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, d.sName, s.sNum, s.sPrice, round(s.sPrice * s.sNum, 2) as sSumMoney, "
                        "g.gManufact, g.gMemo from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
                        "join SetDepot d on d.sID = s.sID"));
     // The depot compared exactly ("所有仓库" is its own choice: an id may hold any character); the
-    // types one bound array, none for every type.
-    v.Where = QStringLiteral("g.gUseStock = 1 and (cast(:all as integer) = 1 or s.sID = :depot) and (g.gID like :x or g.gName like :x or g.gJM like :x) "
+    // goods text found inside id, name or quick code as typed ("_" and "%" are characters, not
+    // patterns); the types one bound array, none for every type. Each row's value is the
+    // amount shown (two decimals), so the footer adds what the rows show.
+    v.Where = QStringLiteral("g.gUseStock = 1 and (cast(:all as integer) = 1 or s.sID = :depot) and (strpos(g.gID, :x) > 0 "
+                             "or strpos(g.gName, :x) > 0 or strpos(g.gJM, :x) > 0) "
                              "and (cardinality(cast(:types as integer[])) = 0 or g.gTypeID = any(cast(:types as integer[])))");
     v.OrderBy = QStringLiteral("g.gID");
     return v;
@@ -166,7 +169,7 @@ void TF_StockChange::ChooseType()
 void TF_StockChange::RunQuery()
 {
     QList<QPair<QString, QVariant>> params = DepotParams(KWCDepot);
-    params.append({QStringLiteral("x"), QStringLiteral("%") + KWEGoods->text() + QStringLiteral("%")});
+    params.append({QStringLiteral("x"), KWEGoods->text()});
     params.append({QStringLiteral("types"), TextArrayParam(m_types)});
     OpenGrid(cxGrid1, params);
     if (cxGrid1->HasRows()) {

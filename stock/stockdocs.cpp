@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/docnumber.h"
 #include "core/moneymath.h"
+#include "core/rights.h"
 #include "core/sqlstate.h"
 #include "service/billguard.h"
 
@@ -91,6 +92,10 @@ QList<TStockDocKindInfo> MakeKinds()
     // The purchases check the supplier inside the save, the purchase-in too: a close request
     // answered 是 skips the OK button's checks, and a document without its supplier would be
     // missing from the documents view and the supply query.
+    const int rights[] = {StockRight::PurchaseIn, StockRight::PurchaseReturn, StockRight::RequisitionOut,
+                          StockRight::RequisitionReturn, StockRight::DepotTransfer};
+    for (int i = 0; i < kinds.size(); ++i)
+        kinds[i].Right = rights[i];
     TStockDocKindInfo &in = kinds[0];
     in.ChecksSupplier = true;
     in.PricedLines = true;
@@ -118,10 +123,12 @@ QList<TStockDocKindInfo> MakeKinds()
     back.ChecksShopManager = true;
     back.RedDeleteQuestion = true;
     back.AbsoluteQueries = true;
+    back.PricedAtHeldCost = true;
     TStockDocKindInfo &move = kinds[4];
     move.ChecksInDepot = true;
     move.ShortageText = QStringLiteral("数量不足,库存调拨失败！");
     move.InRule = PurchaseInRule;
+    move.PricedAtHeldCost = true;
     move.DepotCaption = QStringLiteral("调出仓库：");
     move.KeeperCaption = QStringLiteral("调出仓管员：");
     move.AddNeedsDepot = QStringLiteral("请先选择调出仓库！");
@@ -166,17 +173,33 @@ TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead
     }
     // Whatever built the lines (the line dialog, the stock-up list, a workbook), the save takes
     // none that the line dialog would refuse.
+    // A document's direction is its kind (the returns are kinds of their own): a line of 0 or
+    // less would move stock the other way, past the other kind's checks.
     for (const TStockDocLine &line : lines) {
         if (line.Num.IsZero())
             return Refused(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量不能为零，请重新录入！"), F::None);
+        if (line.Num < Money())
+            return Refused(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量必须大于零，请重新录入！"), F::None);
         if (kind.PricedLines && line.Price.IsZero())
             return Refused(QStringLiteral("商品[") + line.Name + QStringLiteral("]单价不能为零，请重新录入！"), F::None);
     }
-    if (!kind.ShortageText.isEmpty())
-        for (const TStockDocLine &line : lines)
-            if (line.StockNum < line.Num)
-                return Refused(head.DepotName + QStringLiteral("中，") + line.Name + kind.ShortageText, F::None, false);
     return passed;
+}
+
+// The shortage check on the figures the save has locked: what the form read when the line was
+// picked may be another station's stock by now. Empty when every line is covered.
+QString Shortage(const TStockDocKindInfo &kind, const TStockDocHead &head, const QList<TStockDocLine> &lines,
+                 const std::map<TStockKey, TStockFigure> &held)
+{
+    if (kind.ShortageText.isEmpty())
+        return QString();
+    QHash<QString, Money> wanted;
+    for (const TStockDocLine &line : lines) {
+        wanted[line.GoodsId] += line.Num;
+        if (held.at({head.DepotId, line.GoodsId}).Num < wanted[line.GoodsId])
+            return head.DepotName + QStringLiteral("中，") + line.Name + kind.ShortageText;
+    }
+    return QString();
 }
 
 QVariant HeadValue(THeadValue v, const TStockDocHead &head, const QString &number, Money sum, const QString &supplier)
@@ -251,29 +274,43 @@ std::vector<TStockMove> Moves(const TStockDocKindInfo &kind, const TStockDocHead
     return moves;
 }
 
-// The transfer's lines at the out depot's cost as its row holds it now, locked for the save (the
-// goods' gStockM where that depot holds none): the in depot is booked at what the goods cost
-// where they come from, not at what they cost when the line was picked.
-void PriceAtSendingCost(const TStockDocHead &head, QList<TStockDocLine> &lines, const QSqlDatabase &db)
+// Locks every stock row the document moves (the transfer's in depot too), in the one order.
+std::map<TStockKey, TStockFigure> LockDocumentStock(const TStockDocKindInfo &kind, const TStockDocHead &head,
+                                                    const QList<TStockDocLine> &lines, const QSqlDatabase &db)
 {
     std::vector<TStockKey> keys;
-    QStringList goods;
     for (const TStockDocLine &l : lines) {
         keys.push_back({head.DepotId, l.GoodsId});
-        keys.push_back({head.InDepotId, l.GoodsId});
-        goods << l.GoodsId;
+        if (kind.InRule)
+            keys.push_back({head.InDepotId, l.GoodsId});
     }
-    const std::map<TStockKey, TStockFigure> held = LockStock(db, keys);
+    return LockStock(db, keys);
+}
+
+// The lines at the document depot's cost as its locked row holds it (the goods' gStockM where
+// that depot holds none): goods leave or come back at what they cost there now, not at what
+// they cost when the line was picked, and goods returned into an empty depot are worth their
+// own cost, not the 0 of an emptied row. True when a price changed.
+bool PriceAtHeldCost(const TStockDocHead &head, QList<TStockDocLine> &lines,
+                     const std::map<TStockKey, TStockFigure> &held, const QSqlDatabase &db)
+{
+    QStringList goods;
+    for (const TStockDocLine &l : lines)
+        goods << l.GoodsId;
     const TQuery costs = OpenBillSql(db, QStringLiteral("select gID, gStockM from GoodsInfo where gID = any(cast(:goods as varchar[]))"),
                                      {{QStringLiteral("goods"), TextArrayParam(goods)}});
     QHash<QString, Money> standard;
     for (int r = 0; r < costs.RecordCount(); ++r)
         standard.insert(costs.Value(r, 0).toString(), Money::FromVariant(costs.Value(r, 1)));
+    bool changed = false;
     for (TStockDocLine &l : lines) {
-        const TStockFigure out = held.at({head.DepotId, l.GoodsId});
-        l.Price = out.Num > Money() ? out.Price : standard.value(l.GoodsId);
+        const TStockFigure here = held.at({head.DepotId, l.GoodsId});
+        const Money price = here.Num > Money() ? here.Price : standard.value(l.GoodsId);
+        changed = changed || price != l.Price;
+        l.Price = price;
         l.Amount = l.Num * l.Price;
     }
+    return changed;
 }
 
 // The log row under a savepoint: its failure is reported after the commit and takes nothing
@@ -330,10 +367,12 @@ TStockFigure RequisitionOutRule(const TStockFigure &held, Money q, Money)
     return {n, n > Money() ? held.Price : Money()};
 }
 
-TStockFigure RequisitionReturnRule(const TStockFigure &held, Money q, Money)
+TStockFigure RequisitionReturnRule(const TStockFigure &held, Money q, Money c)
 {
     const Money n = held.Num + q;
-    return {n, n > Money() ? held.Price : Money()};
+    if (n <= Money())
+        return {n, Money()};
+    return {n, held.Num > Money() ? held.Price : NotNegative(c)};
 }
 
 TStockFigure TransferOutRule(const TStockFigure &held, Money q, Money)
@@ -378,9 +417,6 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
         result = CheckDocument(kind, head, lines, db);
         if (!result.Message.isEmpty())
             return result;
-        Money sum;
-        for (const TStockDocLine &l : lines)
-            sum += l.Amount;
         TakeFailedState(db); // an earlier failure on the connection is not this save's
         BeginTransaction(db);
         try {
@@ -390,8 +426,16 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             result.DocNo = NextDocumentNumberOn(db, kind.NumberColumn, kind.HeadTable, kind.Prefix, head.MachineNo,
                                                 head.Date);
             QList<TStockDocLine> stored = lines;
-            if (kind.Kind == TStockDocKind::Transfer)
-                PriceAtSendingCost(head, stored, db);
+            const std::map<TStockKey, TStockFigure> held = LockDocumentStock(kind, head, stored, db);
+            if (const QString shortage = Shortage(kind, head, stored, held); !shortage.isEmpty()) {
+                RollbackTransaction(db);
+                return Refused(shortage, TStockDocField::None, false);
+            }
+            if (kind.PricedAtHeldCost)
+                result.Repriced = PriceAtHeldCost(head, stored, held, db);
+            Money sum;
+            for (const TStockDocLine &l : stored)
+                sum += l.Amount;
             InsertHead(kind, head, result.DocNo, sum, kind.ChecksSupplier ? result.SupplierId : head.SupplierId, db);
             Step(1);
             InsertLines(kind, stored, result.DocNo, db);
@@ -402,6 +446,7 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             result.LogFailed = !WriteLogRow(kind, result.DocNo, db);
             Step(4);
             CommitTransaction(db);
+            result.Lines = stored;
         } catch (...) {
             if (InTransaction(db)) {
                 try {

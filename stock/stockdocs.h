@@ -47,6 +47,10 @@ struct TStockDocKindInfo {
     bool ChecksShopManager = false; // "请选择店长"
     bool ChecksInDepot = false;     // the transfer's in depot and keeper
     bool PricedLines = false;       // each line has a price of its own, never 0 (the purchases)
+    // The lines are stored at the document depot's cost under the save's lock (the transfer
+    // out of it, the requisition return into it), whatever the form showed.
+    bool PricedAtHeldCost = false;
+    int Right = 0;                  // the stock right (StockRight) that saving this kind needs
     QString ShortageText;           // after depot name + "中，" + goods name; empty: no check
     TStockRule Rule = nullptr;      // on the document's (out) depot
     TStockRule InRule = nullptr;    // the transfer's in depot
@@ -87,7 +91,8 @@ TStockFigure PurchaseInRule(const TStockFigure &held, Money q, Money c);
 TStockFigure PurchaseReturnRule(const TStockFigure &held, Money q, Money c);
 // n - q; the cost stays while the quantity stays above 0.
 TStockFigure RequisitionOutRule(const TStockFigure &held, Money q, Money c);
-// n + q; the cost stays while the quantity stays above 0.
+// n + q; the cost stays while the quantity stays above 0; into a depot that held nothing (or
+// less) the goods come back at c, the price the save gave the line (the goods' own cost there).
 TStockFigure RequisitionReturnRule(const TStockFigure &held, Money q, Money c);
 // n - q; the cost stays unless the quantity reaches 0.
 TStockFigure TransferOutRule(const TStockFigure &held, Money q, Money c);
@@ -127,6 +132,8 @@ struct TStockDocResult {
     TStockDocField Focus = TStockDocField::None;
     QString SupplierId;     // the supplier stored: the one whose name is shown
     bool LogFailed = false; // saved, but the log row was not: "记录日志信息出错！"
+    QList<TStockDocLine> Lines; // the lines as stored, when saved
+    bool Repriced = false;      // a stored price differs from the one the form showed
 };
 
 // The supplier check of the purchase documents: a supplier text that names a supplier, and a
@@ -135,12 +142,14 @@ struct TStockDocResult {
 // and none of them picked: refused, the person picks one).
 TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &head);
 
-// Checks the document (the kind's checks, the lines as the line dialog checks them, then the
-// shortage check on the lines' figures), then in one transaction on `db` draws the number of
-// the document's date under the stem's lock, inserts head and lines, moves the stock by the
-// kind's rules and writes the log row. A transfer's lines are priced at the out depot's cost as
-// its locked row holds it (the goods' gStockM when that depot holds none). Any failure rolls
-// everything back and leaves Saved false with the message. Never shows anything.
+// Checks the document (the kind's checks, the lines as the line dialog checks them: a quantity
+// above 0 in every kind), then in one transaction on `db` draws the number of the document's
+// date under the stem's lock, locks the stock rows the document moves and checks the shortage
+// on the figures they hold, inserts head and lines, moves the stock by the kind's rules and
+// writes the log row. A transfer's and a requisition return's lines are priced at the depot's
+// cost as its locked row holds it (the goods' gStockM when that depot holds none). Any failure
+// rolls everything back and leaves Saved false with the message. Never shows anything. The
+// operator's right to save the kind is the window's to test (HasStockRight(kind.Right)).
 TStockDocResult SaveStockDocumentOn(TStockDocKind kind, const TStockDocHead &head, const QList<TStockDocLine> &lines,
                                     const QSqlDatabase &db);
 

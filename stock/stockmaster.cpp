@@ -57,9 +57,93 @@ int SaveSupplier(const TSupplier &s, bool add, const QSqlDatabase &db)
                         params);
 }
 
-int DeleteSupplier(const QString &id, const QSqlDatabase &db)
+TSupplierDelete DeleteSupplier(const QString &id, const QSqlDatabase &db)
 {
-    return ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("delete from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}});
+    QStringList named;
+    for (const TStockDocKindInfo &k : StockDocKinds())
+        for (const THeadColumn &c : k.HeadColumns)
+            if (c.Value == THeadValue::Supplier)
+                named << QStringLiteral("exists (select 1 from %1 where %2 = :id)").arg(k.HeadTable, c.Column);
+    const QString documents = named.join(QStringLiteral(" or "));
+    const TParameterMaps params{{QStringLiteral("id"), id}};
+    if (ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("delete from YielderInfo where yID = :id and not (%1)").arg(documents),
+                    params)
+        > 0)
+        return TSupplierDelete::Deleted;
+    const TQuery why = OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select ") + documents, params);
+    return why.Value(0, 0).toBool() ? TSupplierDelete::HasDocuments : TSupplierDelete::Gone;
+}
+
+namespace {
+
+// "采购入库3张、库存调拨1张" from one count per kind, in the order of the kinds; "" when all are 0.
+QString KindCounts(const TQuery &counts)
+{
+    QStringList parts;
+    const QList<TStockDocKindInfo> &kinds = StockDocKinds();
+    for (int i = 0; i < kinds.size(); ++i)
+        if (const qlonglong n = counts.Value(0, i).toLongLong(); n > 0)
+            parts << kinds[i].Caption + QString::number(n) + QStringLiteral("张");
+    return parts.join(QStringLiteral("、"));
+}
+
+} // namespace
+
+QString StockDocumentsNamingStaff(const QString &id, const QSqlDatabase &db)
+{
+    using V = THeadValue;
+    QStringList counts;
+    for (const TStockDocKindInfo &k : StockDocKinds()) {
+        QStringList columns;
+        for (const THeadColumn &c : k.HeadColumns)
+            if (c.Value == V::Operator || c.Value == V::Keeper || c.Value == V::Buyer || c.Value == V::ShopManager
+                || c.Value == V::InKeeper)
+                columns << c.Column + QStringLiteral(" = :id");
+        counts << QStringLiteral("(select count(*) from %1 where %2)").arg(k.HeadTable, columns.join(QStringLiteral(" or ")));
+    }
+    return KindCounts(OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select ") + counts.join(QStringLiteral(", ")),
+                                  {{QStringLiteral("id"), id}}));
+}
+
+namespace {
+
+// Per kind, whether a line of it names goods :id.
+QStringList GoodsLineUses(bool counted)
+{
+    QStringList uses;
+    for (const TStockDocKindInfo &k : StockDocKinds())
+        uses << (counted ? QStringLiteral("(select count(distinct %3) from %1 where %2GoodsID = :id)")
+                         : QStringLiteral("exists (select 1 from %1 where %2GoodsID = :id)"))
+                    .arg(k.LineTable, k.LinePrefix, k.LineKey);
+    return uses;
+}
+
+} // namespace
+
+QString GoodsInStockUseCondition()
+{
+    return QStringLiteral("exists (select 1 from StockInfo where sGoodsID = :id and sNum <> 0) or ")
+           + GoodsLineUses(false).join(QStringLiteral(" or "));
+}
+
+QString GoodsStockUseRefusal(const QString &id, const QString &name, const QSqlDatabase &db)
+{
+    const TParameterMaps params{{QStringLiteral("id"), id}};
+    const TQuery held = OpenBillSql(ConnectionOrGlobal(db),
+                                    QStringLiteral("select coalesce(d.sName, s.sID), s.sNum from StockInfo s left join SetDepot d "
+                                                   "on d.sID = s.sID where s.sGoodsID = :id and s.sNum <> 0 order by s.sID"),
+                                    params);
+    QStringList depots;
+    for (int r = 0; r < held.RecordCount(); ++r)
+        depots << held.Value(r, 0).toString().trimmed() + PlainNumberText(Money::FromVariant(held.Value(r, 1)));
+    if (!depots.isEmpty())
+        return QStringLiteral("商品[%1]还有库存（%2），不能删除！").arg(name, depots.join(QStringLiteral("、")));
+    const QString documents =
+        KindCounts(OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select ") + GoodsLineUses(true).join(QStringLiteral(", ")),
+                               params));
+    if (!documents.isEmpty())
+        return QStringLiteral("商品[%1]已有库存单据（%2），不能删除！").arg(name, documents);
+    return QString();
 }
 
 void EnsureSystemDepot(const QSqlDatabase &db)
@@ -124,7 +208,7 @@ TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db)
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage, const QSqlDatabase &db)
 {
     TParameterMaps params{{QStringLiteral("depot"), depotId}};
-    QString sql = QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, coalesce(s.sPrice, g.gStockM) as sPrice, g.gJM, "
+    QString sql = QStringLiteral("select g.gID, g.gName, g.gUnit, g.gSpec, case when s.sNum > 0 then s.sPrice else g.gStockM end as sPrice, g.gJM, "
                                  "coalesce(s.sNum, 0) as sNum from GoodsInfo g "
                                  "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1");
     if (dosage >= 0) {
@@ -173,11 +257,15 @@ QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringLis
     return figures;
 }
 
-bool ParseStockNumber(const QString &typed, Money &value)
+bool IsPlainNumberText(const QString &typed)
 {
     static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString text = typed.trimmed();
-    return plain.match(text).hasMatch() && Money::TryParse(text, value);
+    return plain.match(typed.trimmed()).hasMatch();
+}
+
+bool ParseStockNumber(const QString &typed, Money &value)
+{
+    return IsPlainNumberText(typed) && Money::TryParse(typed.trimmed(), value);
 }
 
 QList<TStockUpRow> ReadStockUpRows(const QSqlDatabase &db)

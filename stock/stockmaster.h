@@ -5,6 +5,7 @@
 
 #include "core/money.h"
 #include "core/sqlhelper.h"
+#include "stock/stockdocs.h"
 
 #include <QHash>
 #include <QList>
@@ -31,7 +32,21 @@ bool SupplierExists(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // same number is refused as the duplicate it is) or updates the one of its number; the texts
 // trimmed, the quick code from the name (cut to its column's 50). The rows written.
 int SaveSupplier(const TSupplier &supplier, bool add, const QSqlDatabase &db = QSqlDatabase());
-int DeleteSupplier(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+enum class TSupplierDelete { Deleted, HasDocuments, Gone };
+// Deletes the supplier unless a purchase document names it, in one statement: its documents
+// keep the supplier they were bought from (a new supplier of that number would take them over).
+TSupplierDelete DeleteSupplier(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+
+// The stock documents that name staff member `id` (operator, keeper, buyer, shop manager), per
+// kind in the order of the kinds: "采购入库3张、领料出库3张、库存调拨1张"; "" when none.
+QString StockDocumentsNamingStaff(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+
+// The condition (over the parameter :id) that goods :id holds stock in some depot (a quantity
+// other than 0) or that a stock document's line names it: such goods is not deleted.
+QString GoodsInStockUseCondition();
+// Why goods `id` (named `name`) cannot be deleted: the depots and quantities it holds, or the
+// kinds of the stock documents that name it; "" when neither.
+QString GoodsStockUseRefusal(const QString &id, const QString &name, const QSqlDatabase &db = QSqlDatabase());
 
 // The system depot, which the front desk deducts from by default and a document starts on.
 inline const QString kSystemDepotId = QStringLiteral("000");
@@ -60,7 +75,7 @@ enum class TDepotDelete { Deleted, HoldsStock, HasDocuments, Gone };
 TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 
 // The goods kept in stock (gUseStock = 1) for the line dialog: id, name, unit, size (gSpec),
-// quick code, the depot's cost as sPrice (the goods' gStockM without a stock row) and the depot's quantity
+// quick code, the depot's cost as sPrice (the goods' gStockM where the depot holds none) and the depot's quantity
 // as sNum (0 without a row). `dosage`: 1 ingredients only, 0 single goods only, -1 both;
 // `typed` (trimmed) found in the id, the name or the quick code.
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage,
@@ -82,6 +97,10 @@ QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringLis
 // surrounding spaces aside. False for anything else ("1e9", "1-2", letters), which is refused,
 // never read as some other number.
 bool ParseStockNumber(const QString &typed, Money &value);
+// True for text of that form, whether or not a figure holds it (more digits than a Money has).
+bool IsPlainNumberText(const QString &typed);
+// The largest quantity a stock line takes.
+inline constexpr Money kMaxStockQuantity = Money::FromInt(100000000000);
 
 // A row of the stock-up list (StockUP).
 struct TStockUpRow {

@@ -34,10 +34,17 @@ TNames Names(const TStockDocKindInfo &k)
             QStringLiteral("l.") + k.LinePrefix};
 }
 
-QString Person(const char *alias, const char *column, const char *join = "join")
+// A person the head names: left joined, so that a document stays listed whatever became of
+// its people, suppliers and depots; where the row is gone the stored id shows.
+QString Person(const char *alias, const char *column)
 {
-    return QStringLiteral(" %3 PersonnelInfo %1 on %1.pID = h.%2")
-        .arg(QLatin1String(alias), QLatin1String(column), QLatin1String(join));
+    return QStringLiteral(" left join PersonnelInfo %1 on %1.pID = h.%2").arg(QLatin1String(alias), QLatin1String(column));
+}
+
+// The name column `name` of `alias`, or the head's stored `column` where that row is gone.
+QString Named(const char *alias, const char *column, const char *name = "pName")
+{
+    return QStringLiteral("coalesce(%1.%3, h.%2)").arg(QLatin1String(alias), QLatin1String(column), QLatin1String(name));
 }
 
 // A price or amount as the kind's queries show it: the requisition return's as absolute values.
@@ -46,8 +53,8 @@ QString Shown(const TStockDocKindInfo &k, const QString &expression)
     return k.AbsoluteQueries ? QStringLiteral("abs(%1)").arg(expression) : expression;
 }
 
-// The documents with the names of their depot, persons and supplier; a document whose row of
-// one of them is gone is not listed.
+// The documents with the names of their depot, persons and supplier (the stored id of one whose
+// row is gone).
 QString HeadSelect(const TStockDocKindInfo &k, QList<TGridColumn> &columns)
 {
     const TNames n = Names(k);
@@ -56,10 +63,11 @@ QString HeadSelect(const TStockDocKindInfo &k, QList<TGridColumn> &columns)
         columns = {TextColumn("DocNo", "调拨单号", 120), TextColumn("DocDate", "调拨日期"), TextColumn("InDepot", "调入仓库"),
                    TextColumn("InKeeper", "调入仓管员"), TextColumn("OutDepot", "调出仓库"),
                    TextColumn("OutKeeper", "调出仓管员"), TextColumn("AdminName", "操作员"), TextColumn("Memo", "备注", 160)};
-        return QStringLiteral("select h.sID as DocNo, h.sDate as DocDate, din.sName as InDepot, wi.pName as InKeeper, "
-                              "dout.sName as OutDepot, wo.pName as OutKeeper, a.pName as AdminName, h.sMemo as Memo "
-                              "from StorageMove h join SetDepot din on din.sID = h.sIntoDepot "
-                              "join SetDepot dout on dout.sID = h.sOutDepot")
+        return QStringLiteral("select h.sID as DocNo, h.sDate as DocDate, %1 as InDepot, %2 as InKeeper, %3 as OutDepot, "
+                              "%4 as OutKeeper, %5 as AdminName, h.sMemo as Memo from StorageMove h "
+                              "left join SetDepot din on din.sID = h.sIntoDepot left join SetDepot dout on dout.sID = h.sOutDepot")
+                   .arg(Named("din", "sIntoDepot", "sName"), Named("wi", "sWareHMInto"), Named("dout", "sOutDepot", "sName"),
+                        Named("wo", "sWareHMOut"), Named("a", "sAdmin"))
                + Person("wi", "sWareHMInto") + Person("wo", "sWareHMOut") + Person("a", "sAdmin");
     }
     const bool purchase = k.Kind == K::PurchaseIn || k.Kind == K::PurchaseReturn;
@@ -67,58 +75,59 @@ QString HeadSelect(const TStockDocKindInfo &k, QList<TGridColumn> &columns)
     columns = {TextColumn("DocNo", purchase ? (in ? "入库单号" : "单号") : "出库单号", 120),
                TextColumn("DocDate", purchase ? (in ? "入库日期" : "日期") : "出库日期"), MoneyColumn("dSumMoney", "总金额"),
                TextColumn("DepotName", "仓库"), TextColumn("KeeperName", "仓管员")};
-    QString sql = QStringLiteral("select h.DID as DocNo, h.dDate as DocDate, %1 as dSumMoney, d.sName as DepotName, "
-                                 "w.pName as KeeperName, ")
-                      .arg(Shown(k, QStringLiteral("h.dSumMoney")));
+    QString sql = QStringLiteral("select h.DID as DocNo, h.dDate as DocDate, %1 as dSumMoney, %2 as DepotName, "
+                                 "%3 as KeeperName, ")
+                      .arg(Shown(k, QStringLiteral("h.dSumMoney")), Named("d", "dDepotId", "sName"), Named("w", "dWareHM"));
     if (purchase) {
         columns << TextColumn("BuyerName", "采购员") << TextColumn("SupplierName", "供货商", 140);
-        sql += QStringLiteral("b.pName as BuyerName, y.yName as SupplierName, h.dMemo as Memo from %1 h").arg(n.Head) + Person("b", "dBuyer")
-               + QStringLiteral(" join YielderInfo y on y.yID = h.dProvide");
+        sql += QStringLiteral("%1 as BuyerName, %2 as SupplierName, h.dMemo as Memo from %3 h")
+                   .arg(Named("b", "dBuyer"), Named("y", "dProvide", "yName"), n.Head)
+               + Person("b", "dBuyer") + QStringLiteral(" left join YielderInfo y on y.yID = h.dProvide");
     } else {
         columns << TextColumn("ShopManName", "店长") << TextColumn("AdminName", "操作员");
-        sql += QStringLiteral("s.pName as ShopManName, a.pName as AdminName, h.dMemo as Memo from %1 h").arg(n.Head) + Person("s", "dShopMan")
-               + Person("a", "dAdmin");
+        sql += QStringLiteral("%1 as ShopManName, %2 as AdminName, h.dMemo as Memo from %3 h")
+                   .arg(Named("s", "dShopMan"), Named("a", "dAdmin"), n.Head)
+               + Person("s", "dShopMan") + Person("a", "dAdmin");
     }
     columns << TextColumn("Memo", "备注", 160);
-    return sql + QStringLiteral(" join SetDepot d on d.sID = h.dDepotId") + Person("w", "dWareHM");
+    return sql + QStringLiteral(" left join SetDepot d on d.sID = h.dDepotId") + Person("w", "dWareHM");
 }
 
 // The one-document print's report variables, each with what it shows, for the document :DocNo
-// (a name whose row is gone prints empty).
+// (the stored id of a depot, person or supplier whose row is gone).
 QList<QPair<QString, QString>> DocumentVariables(const TStockDocKindInfo &k, QString &from)
 {
     using K = TStockDocKind;
-    const auto name = [](const char *alias) { return QStringLiteral("coalesce(%1.pName, '')").arg(QLatin1String(alias)); };
     if (k.Kind == K::Transfer) {
         from = QStringLiteral(" from StorageMove h left join SetDepot din on din.sID = h.sIntoDepot "
                               "left join SetDepot dout on dout.sID = h.sOutDepot")
-               + Person("wi", "sWareHMInto", "left join") + Person("wo", "sWareHMOut", "left join")
-               + Person("a", "sAdmin", "left join") + QStringLiteral(" where h.sID = :DocNo");
+               + Person("wi", "sWareHMInto") + Person("wo", "sWareHMOut") + Person("a", "sAdmin")
+               + QStringLiteral(" where h.sID = :DocNo");
         return {{"ID", "h.sID"},
                 {"BDate", "h.sDate"},
                 {"Memo", "h.sMemo"},
-                {"DepotIn", "coalesce(din.sName, '')"},
-                {"DepotAdminIn", name("wi")},
-                {"DepotOut", "coalesce(dout.sName, '')"},
-                {"DepotAdminOut", name("wo")},
-                {"BAdmin", name("a")}};
+                {"DepotIn", Named("din", "sIntoDepot", "sName")},
+                {"DepotAdminIn", Named("wi", "sWareHMInto")},
+                {"DepotOut", Named("dout", "sOutDepot", "sName")},
+                {"DepotAdminOut", Named("wo", "sWareHMOut")},
+                {"BAdmin", Named("a", "sAdmin")}};
     }
-    from = QStringLiteral(" from %1 h left join SetDepot d on d.sID = h.dDepotId").arg(k.HeadTable)
-           + Person("w", "dWareHM", "left join") + Person("a", "dAdmin", "left join");
+    from = QStringLiteral(" from %1 h left join SetDepot d on d.sID = h.dDepotId").arg(k.HeadTable) + Person("w", "dWareHM")
+           + Person("a", "dAdmin");
     QList<QPair<QString, QString>> v{{"ID", "h.DID"},
                                      {"BDate", "h.dDate"},
                                      {"Memo", "h.dMemo"},
-                                     {"DepotAdmin", name("w")},
-                                     {"BAdmin", name("a")}};
+                                     {"DepotAdmin", Named("w", "dWareHM")},
+                                     {"BAdmin", Named("a", "dAdmin")}};
     if (k.Kind == K::PurchaseIn || k.Kind == K::PurchaseReturn) {
-        from += Person("b", "dBuyer", "left join") + QStringLiteral(" left join YielderInfo y on y.yID = h.dProvide");
-        v << QPair<QString, QString>{"Depot", "coalesce(d.sName, '')"} << QPair<QString, QString>{"Buyer", name("b")}
-          << QPair<QString, QString>{"Provide", "coalesce(y.yName, '')"}
+        from += Person("b", "dBuyer") + QStringLiteral(" left join YielderInfo y on y.yID = h.dProvide");
+        v << QPair<QString, QString>{"Depot", Named("d", "dDepotId", "sName")} << QPair<QString, QString>{"Buyer", Named("b", "dBuyer")}
+          << QPair<QString, QString>{"Provide", Named("y", "dProvide", "yName")}
           << QPair<QString, QString>{"Tel", "coalesce(y.yTel, '')"}
           << QPair<QString, QString>{"Name", "coalesce(y.yLinkMan, '')"};
     } else {
-        from += Person("s", "dShopMan", "left join");
-        v << QPair<QString, QString>{"Chef", "' '"} << QPair<QString, QString>{"ShopMan", name("s")};
+        from += Person("s", "dShopMan");
+        v << QPair<QString, QString>{"Chef", "' '"} << QPair<QString, QString>{"ShopMan", Named("s", "dShopMan")};
     }
     from += QStringLiteral(" where h.DID = :DocNo");
     return v;

@@ -121,11 +121,50 @@ TEST(GoodsRows, DeleteGuardsAndWhatADeleteTakes)
     EXPECT_EQ(GoodsDeleteRefusal("202", "葱"), "该项目为商品[牛肉]的配料,不能直接删除!");
     EXPECT_EQ(GoodsDeleteRefusal("203", "米饭"), "商品[米饭]在套餐中已经添加,请先删除套餐中的该商品");
     EXPECT_EQ(GoodsDeleteRefusal("201", "牛肉"), "");
-    DeleteGoods("201");
+    EXPECT_EQ(DeleteGoods("201", "牛肉"), "");
     EXPECT_EQ(Scalar("select count(*) from GoodsInfo where gID = '201'"), "0");
     EXPECT_EQ(Scalar("select count(*) from SetDeduct"), "0");
     EXPECT_EQ(Scalar("select count(*) from GoodsImage where gID = '201'"), "0");
     EXPECT_EQ(Scalar("select count(*) from SetDosage"), "1"); // its own recipe stays
+}
+
+// Goods that holds stock, or that a stock document names, is neither deleted nor offered for it:
+// the refusal names the depots and quantities, or the documents' kinds. A stock row of 0 goes
+// with its goods.
+TEST(GoodsRows, GoodsInStockOrOnDocumentsStays)
+{
+    OfficeDatabase db;
+    for (const TGoodsRecord &g : {Goods("301", "干辣椒"), Goods("302", "花椒"), Goods("303", "八角"), Goods("304", "桂皮")})
+        SaveGoods(g, true, QByteArray(), nullptr);
+    db.Exec("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) values ('000', '总仓库', '', '', 1), "
+            "('01', '厨房仓', '', '', 0) on conflict do nothing");
+    db.Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', '301', 5, 30), ('01', '301', 1.5, 30), "
+            "('000', '302', -2, 0), ('000', '304', 0, 0)");
+    db.Exec("insert into DepotOut (DID, dDate, dSumMoney, dDepotId) values ('DO1', '2026-12-10', 8, '000'), "
+            "('DO2', '2026-12-11', 8, '000')");
+    db.Exec("insert into DepotDetailOut (gDepotBOutID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsSumM) values "
+            "('DO1', '303', 4, 2, 8), ('DO2', '303', 4, 2, 8)");
+    db.Exec("insert into StorageMove (sID, sDate, sOutDepot, sIntoDepot) values ('SM1', '2026-12-10', '000', '01')");
+    db.Exec("insert into StorageDetail (sStorBillID, sGoodsID, sGoodsPrice, sGoodsNum, sGoodsSumM) values "
+            "('SM1', '303', 4, 1, 4)");
+    const struct {
+        const char *id, *name, *refusal;
+    } cases[] = {
+        {"301", "干辣椒", "商品[干辣椒]还有库存（总仓库5、厨房仓1.5），不能删除！"},
+        {"302", "花椒", "商品[花椒]还有库存（总仓库-2），不能删除！"},
+        {"303", "八角", "商品[八角]已有库存单据（领料出库2张、库存调拨1张），不能删除！"},
+        {"304", "桂皮", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(GoodsDeleteRefusal(c.id, c.name), c.refusal) << c.id;
+        EXPECT_EQ(DeleteGoods(c.id, c.name), c.refusal) << c.id;
+        EXPECT_EQ(Scalar(QStringLiteral("select count(*) from GoodsInfo where gID = '%1'").arg(c.id)),
+                  *c.refusal ? "1" : "0")
+            << c.id;
+    }
+    EXPECT_EQ(Scalar("select string_agg(sGoodsID || '@' || sID || '=' || sNum::text, ' ' order by sGoodsID, sID) "
+                     "from StockInfo"),
+              "301@000=5.0000 301@01=1.5000 302@000=-2.0000");
 }
 
 TEST(GoodsRows, SearchOverAllTypesWithTheSellableFilter)

@@ -150,8 +150,6 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
         {"1 number", [](TF_GoodsInfo &d) { Type(d.edtID, "  "); }, "商品编号不能为空, 请重新输入! ", TPromptKind::Error, "edtID", 0},
         {"2 name", [](TF_GoodsInfo &d) { Type(d.edtName, ""); }, "商品名称不能为空, 请重新输入!", TPromptKind::Info, "edtName", 0},
         {"3 quick code", [](TF_GoodsInfo &d) { Type(d.edtJM, ""); }, "助记码不能为空, 请重新输入! ", TPromptKind::Info, "edtJM", 0},
-        {"4 size", [](TF_GoodsInfo &d) { ChooseNewAndCancel(d.cbbSpec[0]); }, "规格型号不能为空！", TPromptKind::Info,
-         "cbbSpec", 0},
         {"5 unit", [](TF_GoodsInfo &d) { ChooseNewAndCancel(d.cbbUnit); }, "单位不能为空, 请重新输入! ", TPromptKind::Info,
          "cbbUnit", 0},
         {"6 type", [](TF_GoodsInfo &d) { d.SetTypes(ListGoodsTypes(), 0); }, "请选择商品类别!", TPromptKind::Info, "edtType", 0},
@@ -215,6 +213,19 @@ TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
     EXPECT_FALSE(d->chkUseStock->isChecked());
     EXPECT_EQ(ComposeSpecNum(d->Goods()), "13");
     EXPECT_EQ(d->Goods().Unit, "小时");
+
+    // An empty 规格型号 is accepted (the sample goods have one): the list opened and left
+    // without a pick.
+    auto sizeless = FilledDialog();
+    Type(sizeless->edtID, "102");
+    Type(sizeless->edtName, "宫保鸡丁");
+    Type(sizeless->edtJM, "GBJD");
+    ChooseNewAndCancel(sizeless->cbbSpec[0]);
+    db.prompts.Clear();
+    Click(sizeless->btnOK);
+    EXPECT_EQ(db.prompts.Texts(), QStringList());
+    EXPECT_EQ(sizeless->result(), QDialog::Accepted);
+    EXPECT_EQ(sizeless->Goods().Spec[0], "");
 }
 
 TEST_F(GoodsForms, AnIngredientsFlagsAndTheTypePickerOffersLeavesOnly)
@@ -364,15 +375,26 @@ TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
     ASSERT_EQ(m.grdGoods->Model()->rowCount(), 1);
     EXPECT_EQ(firstId(), "101");
 
-    // Delete asks, then takes the goods and its picture.
+    // Goods that holds stock is not deleted: its value would leave the stock query.
     QTableView *view = m.grdGoods->View();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->model()->index(0, 1)).center());
+    db.Exec("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) values ('000', '总仓库', '', '', 1) "
+            "on conflict do nothing");
+    db.Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', '101', 5, 30)");
+    db.prompts.Clear();
+    Click(m.btnDelete);
+    EXPECT_EQ(db.prompts.Texts(), QStringList{"商品[水煮鱼]还有库存（总仓库5），不能删除！"});
+    EXPECT_EQ(Scalar("select count(*) from GoodsInfo where gID = '101'"), "1");
+
+    // Used up, delete asks, then takes the goods, its picture and its stock row of 0.
+    db.Exec("update StockInfo set sNum = 0, sPrice = 0");
     db.prompts.Clear();
     db.prompts.QueueResult(prOK);
     Click(m.btnDelete);
     EXPECT_EQ(db.prompts.Texts(), QStringList{"确认删除商品[水煮鱼]及其提成设置吗？"});
     EXPECT_EQ(Scalar("select count(*) from GoodsInfo where gID = '101'"), "0");
     EXPECT_EQ(Scalar("select count(*) from GoodsImage"), "0");
+    EXPECT_EQ(Scalar("select count(*) from StockInfo"), "0");
 }
 
 namespace {

@@ -8,8 +8,10 @@
 #include "controls/kwdateedit.h"
 #include "controls/kwpngbutton.h"
 #include "core/inifile.h"
+#include "core/rights.h"
 #include "core/textutil.h"
 #include "stock/docforms.h"
+#include "stock/stockalarm.h"
 #include "stock/stockquery.h"
 #include "tests/reports/reportfixture.h"
 #include "tests/stock/stockformkeys.h"
@@ -122,6 +124,19 @@ protected:
 
     QString Today() const { return CurrentDateTime().toString("yyMMdd"); }
 
+    // HallOffice started again and `id` logged in.
+    void LogIn(const QString &id, const QString &password)
+    {
+        window = std::make_unique<TOfficeMainWindow>();
+        window->resize(1100, 760);
+        TF_Login login(BackOfficeLogin());
+        login.UserLabel = window->RzStatusPane1;
+        EXPECT_TRUE(TypeLogin(login, id, password));
+        window->FinishCreation();
+        window->show();
+        db->prompts.Clear();
+    }
+
     // "n/p" with four decimals, or "none".
     QString Stock(const char *depot, const char *goods)
     {
@@ -134,23 +149,13 @@ protected:
 
 TEST_F(StockDocForms, EachButtonNeedsItsRightAndAdminPasses)
 {
-    const auto logIn = [&](const QString &id, const QString &password) {
-        window = std::make_unique<TOfficeMainWindow>();
-        window->resize(1100, 760);
-        TF_Login login(BackOfficeLogin());
-        login.UserLabel = window->RzStatusPane1;
-        EXPECT_TRUE(TypeLogin(login, id, password));
-        window->FinishCreation();
-        window->show();
-        db->prompts.Clear();
-    };
     for (const KindCase &c : kKinds) {
         SCOPED_TRACE(c.form);
         QString rights(13, '1');
         rights[c.button] = '0';
         const QString id = QStringLiteral("%1").arg(c.button + 20, 4, 10, QLatin1Char('0'));
         db->AddOperator(id, "员工" + id, QString::number(c.button + 100), {QString(), QString(), rights});
-        logIn(id, "123");
+        LogIn(id, "123");
         QTest::mouseClick(window->AdvShapeButton11, Qt::LeftButton);
         auto *frame = qobject_cast<TNavFrame *>(window->Frames->currentWidget());
         ASSERT_NE(frame, nullptr);
@@ -159,7 +164,7 @@ TEST_F(StockDocForms, EachButtonNeedsItsRightAndAdminPasses)
         EXPECT_EQ(window->Tabs->HostedForm(c.form), nullptr);
     }
     // "admin" holds every right.
-    logIn("0000", "");
+    LogIn("0000", "");
     for (const KindCase &c : kKinds)
         EXPECT_NE(Open(c.button, c.form), nullptr) << c.form;
 }
@@ -213,7 +218,9 @@ TEST_F(StockDocForms, EachFormEntersSavesQueriesAndPrintsItsDocument)
                   "1");
         EXPECT_EQ(Stock("000", "G2"), c.stock);
         EXPECT_TRUE(f->Lines.isEmpty());
-        EXPECT_EQ(f->KWLID->text(), c.prefix + QStringLiteral("01") + yesterday.toString("yyMMdd") + "002");
+        // The back-dated document dated only itself: the next one starts at today.
+        EXPECT_EQ(f->KWDate->Date().date(), CurrentDateTime().date());
+        EXPECT_EQ(f->KWLID->text(), c.prefix + QStringLiteral("01") + Today() + "001");
         EXPECT_EQ(gSettingsIni->ReadString(c.form, "KWCperson", QString()), c.keeperKept);
 
         // The query page lists it; its print shows the head and the lines in their places.
@@ -558,4 +565,128 @@ TEST_F(StockDocForms, ExitAsksForEachDocumentWithUnsavedLines)
     EXPECT_EQ(db->prompts.Texts(), QStringList({"确认退出系统吗?", "商品列表不为空, 是否保存？"}));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
+}
+
+// The stock-up list's "进货" saves a purchase-in: it takes the purchase-in's right (9) besides
+// the list's own (6), before the rows are filled in and again at the save.
+TEST_F(StockDocForms, TheStockUpPurchaseNeedsThePurchaseInRight)
+{
+    QString rights(13, '1');
+    rights[StockRight::PurchaseIn] = '0';
+    db->AddOperator("0030", "员工0030", "130", {QString(), QString(), rights});
+    LogIn("0030", "123");
+    db->Exec("insert into StockUP (sGoodsID, sGoodsName, sUnit, sNum, sPrice) values ('G2', '面粉', '斤', 3, 3.5)");
+    auto *list = OpenStock<TF_StockUp>(6, "F_StockUp");
+    ASSERT_NE(list, nullptr);
+    Click(list->BitBtn1);
+    ASSERT_TRUE(list->cxGrid1->HasRows());
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *form = qobject_cast<TF_DepotInto *>(QApplication::activeModalWidget())) {
+            opened = true;
+            form->reject();
+        }
+    });
+    db->prompts.Clear();
+    Click(list->btnPurchase);
+    QApplication::processEvents();
+    EXPECT_EQ(db->prompts.Texts(), QStringList{kRightsRefusedText});
+    EXPECT_FALSE(opened);
+    // The purchase-in of the list itself, filled in and confirmed: refused, nothing stored.
+    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) {
+        ChooseDepotAndKeeper(form);
+        ChooseOwnHead(form);
+        db->prompts.Clear();
+        Click(form.KWBOk);
+        EXPECT_EQ(db->prompts.Texts(), QStringList{kRightsRefusedText});
+        EXPECT_TRUE(form.isVisible());
+        Click(form.KWBCancel);
+    });
+    EXPECT_EQ(TF_DepotInto::RunForStockUp({{1, "G2", "面粉", "斤", "", Money::FromInt(3), Money::FromString("3.5")}},
+                                          window.get()),
+              QDialog::Rejected);
+    EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
+    EXPECT_EQ(Text("select count(*) from StockUP"), "1");
+    EXPECT_EQ(Stock("000", "G2"), "10.0000/3.2000");
+}
+
+// A quantity is shown as typed and judged as typed: past the line's bound the refusal names
+// the bound; below 0 it is refused in every kind (the returns are kinds of their own).
+TEST_F(StockDocForms, TheLineDialogNamesTheBoundAQuantityPasses)
+{
+    TF_BasicFrmStkMag *f = Open(11, "F_PDepotOut");
+    ASSERT_NE(f, nullptr);
+    ChooseDepotAndKeeper(*f);
+    ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(f->KWBAdd); }, [&](TF_DepotIntoDet &d) {
+        const struct {
+            const char *typed, *refusal;
+        } cases[] = {
+            {"123456789012", "商品数量不能大于100000000000，请重新录入！"},
+            {"12345678901234567890", "商品数量不能大于100000000000，请重新录入！"},
+            {"100000000000.0001", "商品数量不能大于100000000000，请重新录入！"},
+            {"-5", "商品数量必须大于零，请重新录入！"},
+            {"0", "商品数量不能为零，请重新录入！"},
+        };
+        for (const auto &c : cases) {
+            db->prompts.Clear();
+            EnterLineWithoutPrice(d, "mf", c.typed);
+            EXPECT_EQ(d.KWFGoodsNum->Text(), c.typed);
+            EXPECT_EQ(db->prompts.Texts(), QStringList{QString::fromUtf8(c.refusal)}) << c.typed;
+        }
+    }));
+    EXPECT_TRUE(f->Lines.isEmpty());
+}
+
+// The transfer is stored at the out depot's cost under the save's lock: when a purchase-in
+// raised that cost after the lines were picked, the keeper is told the prices stored.
+// A requisition return into the depot it emptied comes back at the goods' own cost.
+TEST_F(StockDocForms, TheKeeperIsToldThePricesStored)
+{
+    TF_BasicFrmStkMag *f = Open(8, "F_StorageMove");
+    ASSERT_NE(f, nullptr);
+    ChooseText(f->KWCperson, "李四");
+    AddLines(*f, false);
+    EXPECT_EQ(f->KWFMoney1->text(), "8.40"); // 2 x 3.20 + 1 x 2
+    // Meanwhile 10 面粉 at 4.00 come in: 20 at 3.60.
+    TStockDocHead in;
+    in.Date = CurrentDateTime().date();
+    in.DepotId = "000";
+    in.Keeper = in.Buyer = "0101";
+    in.SupplierText = "粮油公司";
+    in.MachineNo = "02";
+    ASSERT_TRUE(SaveStockDocumentOn(TStockDocKind::PurchaseIn, in,
+                                    {{"G2", "面粉", "斤", "", Money::FromInt(4), Money::FromInt(10), Money::FromInt(40), Money()}},
+                                    QSqlDatabase::database(kGlobalConnectionName))
+                    .Saved);
+    ChooseOwnHead(*f);
+    db->prompts.Clear();
+    Click(f->KWBOk);
+    EXPECT_EQ(db->prompts.Texts(),
+              QStringList{"库存成本在保存前已变动，单据已按保存时的成本价保存：\n面粉：单价 3.2 → 3.6\n金额：8.40 → 9.20"});
+    EXPECT_EQ(Text("select string_agg(sGoodsID || '|' || sGoodsPrice || '|' || sGoodsSumM, ';' order by sGoodsID) "
+                   "from StorageDetail"),
+              "G1|2.0000|2.0000;G2|3.6000|7.2000");
+    EXPECT_EQ(Stock("01", "G2"), "2.0000/3.6000");
+    f->close();
+
+    // The 4 大米 left in 总仓库 out at 2, then 2 of them back: at 大米's own 2.50, not at 0.
+    TF_BasicFrmStkMag *out = Open(11, "F_PDepotOut");
+    ASSERT_NE(out, nullptr);
+    ChooseDepotAndKeeper(*out);
+    ChooseOwnHead(*out);
+    AddLines(*out, false, {{"dm", "4"}});
+    Click(out->KWBOk);
+    EXPECT_EQ(Stock("000", "G1"), "0.0000/0.0000");
+    TF_BasicFrmStkMag *back = Open(12, "F_DeOutCancel");
+    ASSERT_NE(back, nullptr);
+    ChooseDepotAndKeeper(*back);
+    ChooseOwnHead(*back);
+    AddLines(*back, false, {{"dm", "2"}});
+    ASSERT_EQ(back->Lines.size(), 1);
+    EXPECT_EQ(back->Lines[0].Price, Money::FromString("2.5")); // as the line dialog offered it
+    db->prompts.Clear();
+    Click(back->KWBOk);
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join(";").toStdString();
+    EXPECT_EQ(Stock("000", "G1"), "2.0000/2.5000");
+    EXPECT_EQ(Text("select gGoodsPrice || '|' || gGoodsSumM from DeOutCelDetail"), "2.5000|5.0000");
 }

@@ -18,13 +18,13 @@ struct TStockCase {
     const char *heldIn;
     const char *quantity;
     const char *price;
-    // The figures after, "n/p".
+    // The figures after, "n/p"; "short": the save is refused as short and nothing moves.
     const char *after;
     const char *afterIn;
     // "q/c": a purchase-in at the document's depot saved after the line was picked, before the
     // document is saved.
     const char *boughtMeanwhile = nullptr;
-    // "c/a": the transfer's line as stored (and printed): its price and amount.
+    // "c/a": the line as stored (and printed): its price and amount.
     const char *stored = nullptr;
 };
 
@@ -48,26 +48,33 @@ TEST_F(StockSave, EveryKindMovesStockByItsRule)
         {"requisition out to nothing", K::RequisitionOut, "4/2.5", "", "4", "2.5", "0.0000/0.0000", ""},
         {"requisition out keeps the cost", K::RequisitionOut, "5/2.5", "", "4", "2.5", "1.0000/2.5000", ""},
         {"requisition return stays negative", K::RequisitionReturn, "-2/0", "", "1", "0", "-1.0000/0.0000", ""},
-        {"requisition return turns positive", K::RequisitionReturn, "-2/0", "", "3", "0", "1.0000/0.0000", ""},
+        // A depot that holds nothing takes goods back at the goods' own cost (1.25), as a transfer
+        // out of nothing sends them; a depot that holds some at the cost it holds.
+        {"requisition return turns positive", K::RequisitionReturn, "-2/0", "", "3", "0", "1.0000/1.2500", "", nullptr,
+         "1.2500/3.7500"},
+        {"requisition return into an emptied depot", K::RequisitionReturn, "0/0", "", "10", "0", "10.0000/1.2500", "",
+         nullptr, "1.2500/12.5000"},
+        {"requisition return at the held cost, not the picked price", K::RequisitionReturn, "2/1.5", "", "1", "4.1",
+         "3.0000/1.5000", "", nullptr, "1.5000/1.5000"},
         {"requisition return keeps a positive cost", K::RequisitionReturn, "2/1.5", "", "3", "1.5", "5.0000/1.5000", ""},
         {"first purchase-in at its price", K::PurchaseIn, "", "", "8", "2.5", "8.0000/2.5000", ""},
-        {"first requisition return at cost 0", K::RequisitionReturn, "", "", "3", "2", "3.0000/0.0000", ""},
-        {"first requisition out", K::RequisitionOut, "", "", "2", "1", "-2.0000/0.0000", ""},
-        {"first purchase return at its price", K::PurchaseReturn, "", "", "2", "3", "-2.0000/3.0000", ""},
+        {"first requisition return at the goods' cost", K::RequisitionReturn, "", "", "3", "2", "3.0000/1.2500", "", nullptr,
+         "1.2500/3.7500"},
+        // Nothing is taken out of a depot below 0, whatever the line was picked with.
+        {"first requisition out", K::RequisitionOut, "", "", "2", "1", "short", ""},
+        {"first purchase return", K::PurchaseReturn, "", "", "2", "3", "short", ""},
         {"purchase-in onto a sale's row", K::PurchaseIn, "-3/0", "", "10", "5", "7.0000/5.0000", ""},
         {"purchase-in still short of a sale", K::PurchaseIn, "-10/0", "", "5", "5", "-5.0000/5.0000", ""},
         {"purchase-in making up a sale exactly", K::PurchaseIn, "-5/0", "", "5", "5", "0.0000/0.0000", ""},
-        {"negative purchase-in", K::PurchaseIn, "10/3", "", "-2", "5", "8.0000/2.5000", ""},
         {"transfer re-averages the in depot", K::Transfer, "10/3", "5/6", "5", "3", "5.0000/3.0000", "10.0000/4.5000"},
         {"transfer of everything to a new row", K::Transfer, "4/3", "", "4", "3", "0.0000/0.0000", "4.0000/3.0000"},
         {"transfer making up a sale", K::Transfer, "9/2", "-4/0", "4", "2", "5.0000/2.0000", "0.0000/0.0000"},
         {"transfer onto a sale's row", K::Transfer, "9/2", "-3/0", "4", "2", "5.0000/2.0000", "1.0000/2.0000"},
         // The in depot is booked at the out depot's cost as the save finds it, whatever the line
-        // was picked at; where the out depot holds none, at the goods' own cost (1.25 here).
-        {"transfer out of nothing", K::Transfer, "", "", "2", "1.5", "-2.0000/0.0000", "2.0000/1.2500", nullptr,
-         "1.2500/2.5000"},
-        {"transfer out of a sold-out depot", K::Transfer, "-1/0", "", "2", "1.5", "-3.0000/0.0000", "2.0000/1.2500",
-         nullptr, "1.2500/2.5000"},
+        // was picked at.
+        {"transfer out of nothing", K::Transfer, "", "", "2", "1.5", "short", ""},
+        {"transfer out of a sold-out depot", K::Transfer, "-1/0", "5/2", "2", "1.5", "short", "5.0000/2.0000"},
+        {"requisition out of a sold-out depot", K::RequisitionOut, "-1/0", "", "2", "1.5", "short", ""},
         {"transfer at the out cost, not the picked price", K::Transfer, "10/3", "5/6", "5", "9", "5.0000/3.0000",
          "10.0000/4.5000", nullptr, "3.0000/15.0000"},
         {"transfer after a purchase-in at the out depot", K::Transfer, "10/3", "", "5", "3", "15.0000/4.0000",
@@ -77,7 +84,6 @@ TEST_F(StockSave, EveryKindMovesStockByItsRule)
         {"return above the average", K::PurchaseReturn, "26/1.9", "", "25", "2", "1.0000/1.9000", ""},
         {"return above the average leaving a tenth", K::PurchaseReturn, "25.1/1.9", "", "25", "2", "0.1000/1.9000", ""},
         {"return below the average", K::PurchaseReturn, "26/1.9", "", "25", "1.8", "1.0000/4.4000", ""},
-        {"negative purchase-in above the average", K::PurchaseIn, "10/3", "", "-9", "5", "1.0000/3.0000", ""},
         {"rounding to four decimals, half to even", K::PurchaseIn, "1/0.0001", "", "1", "0.0002", "2.0000/0.0002", ""},
         {"a third of a cent", K::PurchaseIn, "2/1", "", "1", "0.0001", "3.0000/0.6667", ""},
     };
@@ -101,12 +107,21 @@ TEST_F(StockSave, EveryKindMovesStockByItsRule)
             ASSERT_TRUE(SaveStockDocumentOn(K::PurchaseIn, Head(), {Line(goods, M(q.constData()), M(p.constData()))},
                                             Global()).Saved);
         }
+        const QString before = Stock("000", goods);
         const TStockDocResult r = SaveStockDocumentOn(c.kind, Head(), {picked}, Global());
+        if (QByteArray(c.after) == "short") {
+            EXPECT_FALSE(r.Saved);
+            EXPECT_TRUE(r.Message.endsWith(StockDocKind(c.kind).ShortageText)) << r.Message.toStdString();
+            EXPECT_EQ(Stock("000", goods), before);
+            EXPECT_EQ(Stock("01", goods), *c.afterIn ? QString::fromUtf8(c.afterIn) : QStringLiteral("none"));
+            continue;
+        }
         ASSERT_TRUE(r.Saved) << r.Message.toStdString();
         EXPECT_EQ(Stock("000", goods), QString::fromUtf8(c.after));
+        const TStockDocKindInfo &kind = StockDocKind(c.kind);
         if (c.stored)
-            EXPECT_EQ(Text(QStringLiteral("select sGoodsPrice::text || '/' || sGoodsSumM::text from StorageDetail "
-                                          "where sStorBillID = '%1'").arg(r.DocNo)),
+            EXPECT_EQ(Text(QStringLiteral("select %1GoodsPrice::text || '/' || %1GoodsSumM::text from %2 where %3 = '%4'")
+                               .arg(kind.LinePrefix, kind.LineTable, kind.LineKey, r.DocNo)),
                       QString::fromLatin1(c.stored));
         EXPECT_EQ(Stock("01", goods), *c.afterIn ? QString::fromUtf8(c.afterIn) : QStringLiteral("none"));
     }
@@ -129,12 +144,16 @@ TEST_F(StockSave, WritesHeadLinesNumberAndLogOfEachKind)
          "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "添加|采购退货单"},
         {K::RequisitionOut, "DO01261215001", "DO01261215001|2026-12-15|21.0000|000|0001||0001|0001|备注",
          "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "501|领料出库单：DO01261215001"},
+        // The requisition return's lines at the depot's cost and the transfer's at the out
+        // depot's: 2.50 and 4.00 all along (each kind before moved the goods at that cost).
         {K::RequisitionReturn, "OC01261215001", "OC01261215001|2026-12-15|21.0000|000|0001||0001|0001|备注",
          "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "501|领料退货单：OC01261215001"},
-        // The transfer's lines at the out depot's cost: it holds neither goods, which have no cost.
         {K::Transfer, "SM01261215001", "SM01261215001|2026-12-15|000|01|0001|0001|0001|备注",
-         "A1|0.0000|2.0000|0.0000|;B2|0.0000|4.0000|0.0000|", "添加|库存调拨单：SM01261215001"},
+         "A1|2.5000|2.0000|5.0000|;B2|4.0000|4.0000|16.0000|", "添加|库存调拨单：SM01261215001"},
     };
+    // Stock to take out (the shortage check compares what the rows hold), at the lines' prices.
+    SetStock("000", "A1", "10", "2.5");
+    SetStock("000", "B2", "10", "4");
     for (const auto &c : cases) {
         const TStockDocKindInfo &kind = StockDocKind(c.kind);
         SCOPED_TRACE(kind.Caption.toStdString());
@@ -190,6 +209,7 @@ TEST_F(StockSave, ChecksRefuseBeforeAnythingIsWritten)
         const char *message;
         bool error;
         F focus;
+        const char *quantity = "2"; // the first line's
     } const cases[] = {
         {"no depot", K::PurchaseIn, [](TStockDocHead &h) { h.DepotId.clear(); }, Money::FromInt(9), "请选择仓库！", true,
          F::Depot},
@@ -215,13 +235,26 @@ TEST_F(StockSave, ChecksRefuseBeforeAnythingIsWritten)
          "调入仓库与调出仓库不能相同！", true, F::None},
         {"transfer short", K::Transfer, [](TStockDocHead &) {}, Money(), "总仓库中，B2名数量不足,库存调拨失败！", false,
          F::None},
+        // A document's direction is its kind: a line of less than 0 is refused in each.
+        {"purchase-in of less than 0", K::PurchaseIn, [](TStockDocHead &) {}, Money::FromInt(9),
+         "商品[B2名]数量必须大于零，请重新录入！", true, F::None, "-5"},
+        {"purchase return of less than 0", K::PurchaseReturn, [](TStockDocHead &) {}, Money::FromInt(9),
+         "商品[B2名]数量必须大于零，请重新录入！", true, F::None, "-5"},
+        {"requisition of less than 0", K::RequisitionOut, [](TStockDocHead &) {}, Money::FromInt(9),
+         "商品[B2名]数量必须大于零，请重新录入！", true, F::None, "-0.0001"},
+        {"requisition return of less than 0", K::RequisitionReturn, [](TStockDocHead &) {}, Money::FromInt(9),
+         "商品[B2名]数量必须大于零，请重新录入！", true, F::None, "-5"},
+        {"transfer of less than 0", K::Transfer, [](TStockDocHead &) {}, Money::FromInt(9),
+         "商品[B2名]数量必须大于零，请重新录入！", true, F::None, "-5"},
+        {"a line of 0", K::Transfer, [](TStockDocHead &) {}, Money::FromInt(9), "商品[B2名]数量不能为零，请重新录入！", true,
+         F::None, "0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TStockDocHead head = Head();
         c.change(head);
         const TStockDocResult r =
-            SaveStockDocumentOn(c.kind, head, {Line("B2", M("2"), M("1"), c.stock), Line("A1", M("2"), M("1"), Money())},
+            SaveStockDocumentOn(c.kind, head, {Line("B2", M(c.quantity), M("1"), c.stock), Line("A1", M("2"), M("1"), Money())},
                                 Global());
         EXPECT_FALSE(r.Saved);
         EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
@@ -232,10 +265,16 @@ TEST_F(StockSave, ChecksRefuseBeforeAnythingIsWritten)
                   "(select count(*) from DepotOut) + (select count(*) from DeOutCancel) + (select count(*) from StorageMove) + "
                   "(select count(*) from StockInfo) + (select count(*) from SysLog) + (select count(*) from DocNumberSeq)"),
               0);
-    // The shortage check compares the figures the lines carry, not the stock at saving time:
-    // a requisition passes on its figure and takes the stock below zero.
-    EXPECT_TRUE(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), M("2"))}, Global()).Saved);
-    EXPECT_EQ(Stock("000", "B2"), "-2.0000/0.0000");
+    // The shortage check compares the stock the save has locked, not the figure the line
+    // carries from its picking: 1.5 held refuses 2 shown as covered, 2 held takes 2 shown as
+    // short, to 0.
+    SetStock("000", "B2", "1.5", "3");
+    EXPECT_EQ(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), M("12"))}, Global()).Message,
+              "总仓库中，B2名数量不足,领料出库失败！");
+    EXPECT_EQ(Stock("000", "B2"), "1.5000/3.0000");
+    Exec("update StockInfo set sNum = 2");
+    EXPECT_TRUE(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), Money())}, Global()).Saved);
+    EXPECT_EQ(Stock("000", "B2"), "0.0000/0.0000");
 }
 
 // The log row cannot take the document down: it is written under a savepoint, and the save
@@ -278,6 +317,7 @@ TEST_F(StockSave, ALockHeldElsewhereFailsTheSaveWithItsReason)
 TEST_F(StockSave, AConnectionEndedMidSaveLeavesNothing)
 {
     QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
+    SetStock("000", "A1", "100", "1");
     for (const int step : {1, 2, 3, 4}) {
         SCOPED_TRACE(step);
         QSqlDatabase station = db->database.open(QStringLiteral("station%1").arg(step));
@@ -293,7 +333,9 @@ TEST_F(StockSave, AConnectionEndedMidSaveLeavesNothing)
         EXPECT_FALSE(r.Saved);
         EXPECT_TRUE(r.Message.startsWith(QStringLiteral("保存单据失败！"))) << r.Message.toStdString();
         EXPECT_EQ(Int("select (select count(*) from StorageMove) + (select count(*) from StorageDetail) + "
-                      "(select count(*) from StockInfo) + (select count(*) from SysLog) + (select count(*) from DocNumberSeq)"),
+                      "(select count(*) from StockInfo where sID <> '000') + (select count(*) from SysLog) + "
+                      "(select count(*) from DocNumberSeq)"),
                   0);
+        EXPECT_EQ(Stock("000", "A1"), "100.0000/1.0000");
     }
 }

@@ -211,9 +211,14 @@ TEST_F(StockFrame, LineDialogByKeys)
     EnterLine(d, "dm", "1", "0");
     EXPECT_EQ(db->prompts.Texts(), QStringList({"商品数量不能为零，请重新录入！", "商品单价不能为零，请重新录入！"}));
     EXPECT_EQ(lines.size(), 1);
+    // A line of less than 0 is no line of any kind (the returns are kinds of their own).
+    db->prompts.Clear();
     EnterLine(d, "dm", "-1.5", "2");
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"商品数量必须大于零，请重新录入！"});
+    EXPECT_EQ(lines.size(), 1);
+    EnterLine(d, "dm", "1.5", "2");
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[1].Amount, M("-3"));
+    EXPECT_EQ(lines[1].Amount, M("3"));
     // An amount beyond what the amount column holds is refused here.
     db->prompts.Clear();
     QList<TStockDocLine> before = lines;

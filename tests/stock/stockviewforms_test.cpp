@@ -1,7 +1,8 @@
 // The stock's list forms as a person uses them, opened by stock buttons 4 to 7: the stock query
 // with its type tree, depot and goods text, and the movement ledger of a goods over every
 // source, seen from each depot and from "所有仓库"; the alarm and its stocking up; the stock-up
-// list's modify, delete and purchase; the supply query's three pages and their signs.
+// list's modify, delete and purchase; the supply query's three pages and their signs; the
+// documents' query pages and print after their staff, supplier and goods are gone.
 #include "controls/kwbuttonedit.h"
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
@@ -10,11 +11,13 @@
 #include "controls/kwlistviews.h"
 #include "controls/kwpngbutton.h"
 #include "core/textutil.h"
+#include "office/staffforms.h"
 #include "service/settle.h"
 #include "stock/docforms.h"
 #include "stock/providequery.h"
 #include "stock/stockalarm.h"
 #include "stock/stockchange.h"
+#include "stock/stockquery.h"
 #include "tests/reports/reportfixture.h"
 #include "tests/stock/stockformkeys.h"
 #include "tests/stock/stockshell.h"
@@ -22,6 +25,7 @@
 #include "tests/support/modal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
@@ -564,4 +568,147 @@ TEST_F(StockViewForms, ADepotNumberedPercentShowsOnlyItsOwn)
             EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse"}), Sorted(c.ledger));
         }));
     }
+}
+
+// Every kind's query page lists its document whatever became of the staff, the supplier and
+// the goods it names: the stored id where a name is gone. The staff member's deletion says
+// which documents name them; the supplier's is refused while documents name it; rows an older
+// program deleted are gone as they are.
+TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
+{
+    const QDate d = kToday;
+    Save(TStockDocKind::PurchaseIn, "000", d, {{"G1", "10", "2"}});
+    Save(TStockDocKind::PurchaseReturn, "000", d, {{"G1", "1", "2"}});
+    Save(TStockDocKind::RequisitionOut, "000", d, {{"G1", "2", "2"}});
+    Save(TStockDocKind::RequisitionReturn, "000", d, {{"G1", "1", "2"}});
+    Save(TStockDocKind::Transfer, "000", d, {{"G1", "3", "2"}});
+    const auto deleteStaff = [&] {
+        // Listed as the staff list lists a person: in the administrator's rights group,
+        // department and duty.
+        db->Exec("update PersonnelInfo p set pPowerGroupID = a.pPowerGroupID, pDept = a.pDept, pDuty = a.pDuty "
+                 "from PersonnelInfo a where a.pID = '0000' and p.pID = '0101'");
+        TF_PersonManage staff;
+        staff.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(staff.Locate("pID", "0101"));
+        db->prompts.Clear();
+        db->prompts.QueueResult(prOK);
+        Click(staff.KWPNGButton3);
+        EXPECT_EQ(db->prompts.Texts(),
+                  QStringList{"员工[李四]仍被以下库存单据引用：采购入库1张、采购退货1张、领料出库1张、领料退货1张、库存调拨1张。"
+                              "删除后这些单据显示其编号0101。您确认要删除吗?"});
+        EXPECT_EQ(Text("select count(*) from PersonnelInfo where pID = '0101'"), "0");
+    };
+    const auto deleteSupplier = [&] {
+        auto *list = OpenStock<TF_YielderManage>(1, QStringLiteral("F_YielderManage"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(list->Locate("yID", "Y01"));
+        db->prompts.Clear();
+        db->prompts.QueueResult(prOK);
+        Click(list->KWPNGButton3);
+        EXPECT_EQ(db->prompts.Texts(), QStringList({"确认删除选中的供货商吗？", "该供货商已有采购单据, 不能删除! "}));
+        EXPECT_EQ(Text("select yName from YielderInfo where yID = 'Y01'"), "粮油公司");
+        db->Exec("delete from YielderInfo where yID = 'Y01'"); // as an older program did
+    };
+    const struct {
+        const char *what;
+        std::function<void()> remove;
+        const char *keeper, *supplier, *goods;
+    } steps[] = {
+        {"every name there", [] {}, "李四", "粮油公司", "大米"},
+        {"the keeper deleted", deleteStaff, "0101", "粮油公司", "大米"},
+        {"the supplier gone", deleteSupplier, "0101", "Y01", "大米"},
+        {"the goods gone", [&] { db->Exec("delete from GoodsInfo where gID = 'G1'"); }, "0101", "Y01", ""},
+    };
+    const struct {
+        int button;
+        const char *form, *keeperField;
+        bool purchase;
+    } kinds[] = {{8, "F_StorageMove", "OutKeeper", false},
+                 {9, "F_DepotInto", "KeeperName", true},
+                 {10, "F_DeIntoCancel", "KeeperName", true},
+                 {11, "F_PDepotOut", "KeeperName", false},
+                 {12, "F_DeOutCancel", "KeeperName", false}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.remove();
+        for (const auto &k : kinds) {
+            SCOPED_TRACE(k.form);
+            auto *f = OpenStock<TF_BasicFrmStkMag>(k.button, QString::fromLatin1(k.form));
+            ASSERT_NE(f, nullptr);
+            ClickTab(f->KWPageControl1, 1);
+            TF_StockQuery *q = f->QueryPage;
+            ClickTab(q->KWPageControl2, 0);
+            Click(q->BitBtn1);
+            EXPECT_EQ(Rows(q->cxGridInv, {k.keeperField}), QStringList{step.keeper});
+            if (k.purchase)
+                EXPECT_EQ(Rows(q->cxGridInv, {"BuyerName", "SupplierName"}),
+                          QStringList{QString::fromUtf8(step.keeper) + "|" + step.supplier});
+            EXPECT_EQ(Rows(q->cxGridInvLines, {"GoodsID", "GoodsName"}), QStringList{QStringLiteral("G1|") + step.goods});
+            ClickTab(q->KWPageControl2, 1);
+            EXPECT_EQ(Rows(q->cxGridGat, {"GoodsID"}), QStringList{"G1"});
+            ClickTab(q->KWPageControl2, 2);
+            EXPECT_EQ(Rows(q->cxGridPar, {"GoodsID"}), QStringList{"G1"});
+            ClickTab(f->KWPageControl1, 0);
+        }
+    }
+
+    // The purchase-in's printed document names them as its page does.
+    auto *f = OpenStock<TF_BasicFrmStkMag>(9, QStringLiteral("F_DepotInto"));
+    ASSERT_NE(f, nullptr);
+    ClickTab(f->KWPageControl1, 1);
+    TF_StockQuery *q = f->QueryPage;
+    ClickTab(q->KWPageControl2, 0);
+    Click(q->BitBtn1);
+    ASSERT_TRUE(q->cxGridInv->HasRows());
+    QDir(db->folder.path()).mkpath("report");
+    ASSERT_TRUE(QFile::copy(HALL_DIST_DIR "/report/FrDepotInto.fr3", db->folder.path() + "/report/FrDepotInto.fr3"));
+    TRecordedReportUi reports(db->folder.path() + "/FrDepotInto.pdf");
+    Click(q->btnPrint);
+    ClickMenu(q->PrintMenu, "打印单据");
+    ASSERT_EQ(reports.calls, QStringList{"preview FrDepotInto.fr3"});
+    QStringList printed;
+    for (const TPdfWord &w : PdfWords(reports.pdf))
+        printed << w.text;
+    const QString all = printed.join(' ');
+    EXPECT_TRUE(all.contains("0101")) << all.toStdString();  // keeper and buyer
+    EXPECT_TRUE(all.contains("Y01")) << all.toStdString();   // the supplier
+    EXPECT_FALSE(all.contains("李四")) << all.toStdString();
+}
+
+// "库存查询": the goods text is found as typed ("_" and "%" are characters of a name), and the
+// footer adds the values the rows show: three rows of 1 at 0.3349 show 0.33 each, 0.99 in all
+// (the unrounded 1.0047 would show 1.00 under rows adding to 0.99).
+TEST_F(StockViewForms, StockQueryFindsTheGoodsTextAsTypedAndAddsTheValuesShown)
+{
+    db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gUseStock) values "
+             "('G5', 3, '100%果汁', 'GZ', '瓶', 1), ('G6', 3, '米_粉', 'MF2', '斤', 1)");
+    db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G1', 1, 0.3349), ('01', 'G1', 1, 0.3349), "
+             "('000', 'G2', 1, 0.3349), ('000', 'G5', 0, 1), ('000', 'G6', 0, 1)");
+    auto *f = OpenStock<TF_StockChange>(5, "F_StockChange");
+    ASSERT_NE(f, nullptr);
+    const struct {
+        const char *typed;
+        QStringList goods;
+        const char *value;
+    } cases[] = {
+        {"", {"G1", "G1", "G2", "G5", "G6"}, "0.99"},
+        {"_", {"G6"}, "0.00"},
+        {"%", {"G5"}, "0.00"},
+        {"米", {"G1", "G1", "G6"}, "0.66"},
+        {"g1", {}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(f->KWEGoods, QString::fromUtf8(c.typed));
+        PressKey(f->KWEGoods, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(Rows(f->cxGrid1, {"gID"}), c.goods);
+        if (!c.goods.isEmpty())
+            EXPECT_EQ(Footer(f->cxGrid1, "sSumMoney"), c.value);
+    }
+    Type(f->KWEGoods, "");
+    PressKey(f->KWEGoods, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(f->cxGrid1, {"sSumMoney"}), QStringList({"0.00", "0.00", "0.33", "0.33", "0.33"}));
 }
