@@ -4,6 +4,7 @@
 #include "service/billguard.h"
 #include "service/checkout.h"
 #include "service/orderlines.h"
+#include "service/settlementbooks.h"
 #include "desk/settlefinish.h"
 #include "devices/escpos.h"
 #include "service/tnpay.h"

@@ -10,7 +10,7 @@
 #include "controls/kwlistviews.h"
 #include "controls/kwpngbutton.h"
 #include "core/textutil.h"
-#include "service/settle.h"
+#include "service/settlementbooks.h"
 #include "stock/docforms.h"
 #include "stock/providequery.h"
 #include "stock/stockalarm.h"
