@@ -202,7 +202,7 @@ const QList<TSettingControl> &ReceiptLayoutControls()
         Check("CheckBox_Pos_Je", false), Int("KWIntEdit_Pos_Je", 1),       Check("CheckBox_Pos_Hhje", true),
         Int("KWIntEdit_Pos_Hhje", 6),    Check("CheckBox_Pos_Yh", true),   Int("KWIntEdit_Pos_Yh", 1),
         Combo("KWComboBox_Pos_Dyfz"),    Check("CheckBox_Pos_Xfje", true), Check("CheckBox_Pos_Ysje", true),
-        Check("CheckBox_Pos_Yhje", true), Check("CheckBox_Pos_Ysyj", false), Check("CheckBox_Pos_Jzrq", true),
+        Check("CheckBox_Pos_Yhje", true), Check("CheckBox_Pos_Ysyj", true), Check("CheckBox_Pos_Jzrq", true),
         Check("CheckBox_Pos_Dyrq", false), Check("CheckBox_Pos_Syy", true), Check("CheckBox_Pos_Qz", false),
         Check("CheckBox_Pos_Bz", false), Check("cb_PosBox", true),         Check("cb_PosCut", true),
         Text("mm_PosFoot"),              Check("CheckBox_Pos_Jz", true),   Int("ed_PrintCount", 1),

@@ -50,13 +50,47 @@ Money CompanyRoom(const TCompanyCredit &company)
     return company.Limit.IsZero() ? kNoLimitRoom : company.Limit - company.Used;
 }
 
-QString CompanyChoiceRefusal(const TCompanyCredit &company)
+TCreditTexts DeskCreditTexts()
+{
+    return {[](const TCompanyCredit &chosen) { return QStringLiteral("挂账单位 [") + chosen.Name + QStringLiteral("] 已不存在!"); },
+            [](const TCompanyCredit &c) { return QLatin1Char('[') + c.Name + QStringLiteral("] 的帐号已被停用!"); },
+            [](const TCompanyCredit &c) { return LimitText(c); },
+            [](const TCompanyCredit &c, Money, Money) { return LimitText(c); }};
+}
+
+QString CompanyCreditRefusal(const TCompanyCredit &company, Money amount, const TCreditTexts &texts)
 {
     if (company.State != 0)
-        return QLatin1Char('[') + company.Name + QStringLiteral("] 的帐号已被停用!");
-    if (company.Limit > Money() && company.Limit - company.Used <= Money())
-        return LimitText(company);
+        return texts.Stopped(company);
+    const Money room = CompanyRoom(company);
+    if (room <= Money())
+        return texts.Full(company);
+    if (amount.Rounded(2) > room)
+        return texts.Over(company, room, amount);
     return QString();
+}
+
+void CheckCompanyCredit(const QSqlDatabase &db, const TCompanyCredit &chosen, Money amount, const TCreditTexts &texts)
+{
+    const TQuery row = OpenBillSql(db,
+                                   QStringLiteral("select cName, cState, cTallyMone from CompanyInfo where cID = :id for update"),
+                                   {{QStringLiteral("id"), chosen.Id}});
+    if (row.IsEmpty())
+        throw EBillRefused(texts.Gone(chosen));
+    TCompanyCredit company = chosen;
+    company.Name = row.Fields(0).AsString().trimmed();
+    company.State = row.Fields(1).AsInteger();
+    company.Limit = row.Fields(2).AsMoney();
+    // Read after the lock is held, so that it sees the account of a station that went first.
+    company.Used = CompanyUnpaid(chosen.Id, db);
+    const QString refusal = CompanyCreditRefusal(company, amount, texts);
+    if (!refusal.isEmpty())
+        throw EBillRefused(refusal);
+}
+
+QString CompanyChoiceRefusal(const TCompanyCredit &company)
+{
+    return CompanyCreditRefusal(company, Money(), DeskCreditTexts());
 }
 
 QString CompanyLimitRefusal(const TCompanyCredit &company)
@@ -66,9 +100,10 @@ QString CompanyLimitRefusal(const TCompanyCredit &company)
 
 QString CompanyAmountRefusal(const TCompanyCredit &company, Money amount)
 {
-    if (company.Limit > Money() && company.Limit - company.Used < amount.Rounded(2))
-        return LimitText(company);
-    return QString();
+    // The state is the choice's test.
+    TCompanyCredit chosen = company;
+    chosen.State = 0;
+    return CompanyCreditRefusal(chosen, amount, DeskCreditTexts());
 }
 
 TAccountBound AccountBound(const TCompanyCredit &company, Money due)

@@ -10,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 struct TCompanyCredit {
     QString Id, Name;
     int State = 0; // 0 usable
@@ -23,11 +25,31 @@ TQuery OpenCompanyAccounts(const QString &text, const QSqlDatabase &db = QSqlDat
 // The sum of the company's unpaid accounts.
 Money CompanyUnpaid(const QString &companyId, const QSqlDatabase &db = QSqlDatabase());
 
+// The words a program tells the refusals of the company's credit in (each till its own).
+struct TCreditTexts {
+    std::function<QString(const TCompanyCredit &chosen)> Gone; // the company was deleted
+    std::function<QString(const TCompanyCredit &)> Stopped;    // its state is not 0
+    std::function<QString(const TCompanyCredit &)> Full;       // nothing left under its limit
+    std::function<QString(const TCompanyCredit &, Money room, Money amount)> Over;
+};
+// The front desk's words.
+TCreditTexts DeskCreditTexts();
+
+// The one credit rule of every till: a company whose account is stopped takes nothing; one with
+// nothing left under its limit neither; an amount above what is left (CompanyRoom) is refused.
+// An amount of 0 tests only whether the company may be chosen. The refusal, or empty.
+QString CompanyCreditRefusal(const TCompanyCredit &company, Money amount, const TCreditTexts &texts);
+// The same rule at the settlement, under the company row's lock (taken here, held to the
+// caller's commit), on the row and the unpaid accounts as they stand then: two stations may both
+// have passed the dialog's test. A company deleted since it was chosen (`chosen`: its id and
+// name) is refused too. Throws EBillRefused.
+void CheckCompanyCredit(const QSqlDatabase &db, const TCompanyCredit &chosen, Money amount, const TCreditTexts &texts);
+
 // What is left to put on the account: limit − used, never below 0 (shown as "还可挂账").
 Money CompanyLeft(const TCompanyCredit &company);
 // The upper bound of the account amount: what is left, or 100000 without a limit.
 Money CompanyRoom(const TCompanyCredit &company);
-// Why the company cannot be chosen, or empty.
+// Why the company cannot be chosen at the front desk, or empty.
 QString CompanyChoiceRefusal(const TCompanyCredit &company);
 // The refusal of an amount above the company's limit; empty without a limit.
 QString CompanyLimitRefusal(const TCompanyCredit &company);

@@ -1,9 +1,7 @@
 #include "service/settle.h"
-#include "service/stockmoves.h"
 #include "service/settlementwriter.h"
 
 #include "service/billguard.h"
-#include "service/companyaccount.h"
 #include "service/tnpay.h"
 #include "core/lookups.h"
 #include "core/datamodule.h"
@@ -207,23 +205,6 @@ QString FreeTablesSql()
 
 } // namespace
 
-// The company's credit tested again under its row's lock: two stations may both have passed the
-// account dialog's test. A limit of 0 is no limit.
-void CheckCompanyCredit(const QSqlDatabase &db, const TCheckoutModel &model)
-{
-    const TQuery row = OpenBillSql(db, QStringLiteral("select cTallyMone from CompanyInfo where cID = :id for update"),
-                                   {{QStringLiteral("id"), model.AccountCompanyId}});
-    if (row.IsEmpty())
-        return;
-    TCompanyCredit company;
-    company.Limit = row.Fields(0).AsMoney();
-    // Read after the lock is held, so that it sees the account of a station that went first.
-    company.Used = CompanyUnpaid(model.AccountCompanyId, db);
-    const QString refusal = CompanyAmountRefusal(company, model.AccountAmount);
-    if (!refusal.isEmpty())
-        throw EBillRefused(refusal);
-}
-
 // A payment taken while the settlement is still open: recorded on a connection of its own so
 // that it survives a commit that fails.
 void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &orderNo, Money amount, const QString &when,
@@ -389,99 +370,6 @@ const QString kFirstTerminalBill = QStringLiteral("(select min(bID) as first fro
 
 } // namespace
 
-int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount)
-{
-    if (rule == 1) {
-        const std::int64_t per = yuanPerPoint.Units() / 10000;
-        return per < 1 ? 0 : static_cast<int>(amount.Units() / 10000 / per);
-    }
-    return rule == 2 ? pointsPerVisit : 0;
-}
-
-namespace {
-
-// The stored quantities of the bills' sold lines and of their spoiled cancellations.
-const QString kUsedGoodsSelect = QStringLiteral(
-    "select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
-    "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
-    "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
-    "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))");
-const QString kUsedGoods = QLatin1Char('(') + kUsedGoodsSelect + QStringLiteral(") u");
-
-} // namespace
-
-void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
-                 const QString &when, const QString &docNo)
-{
-    const TParameterMaps recordParams{{QStringLiteral("ids"), TextArrayParam(billIds)},
-                                      {QStringLiteral("depot"), depotId},
-                                      {QStringLiteral("depotName"), depotName},
-                                      {QStringLiteral("date"), when}};
-    // Read once for the record and both kinds of move: whatever the planner guesses of the
-    // bills' lines, they are never scanned again per goods.
-    const QString used = QStringLiteral("used u");
-    // The recipes' ingredients recorded per line, in the statement that reads the moves (stock
-    // keeps its prices: the record reads them as they were).
-    const QString dosage =
-        QStringLiteral("insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, "
-                       "BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign) "
-                       "select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), ")
-        + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty"))
-        + QStringLiteral(", ") + UnitCostSql(QStringLiteral("st"), QStringLiteral("i")) + QStringLiteral(", u.qty * r.sNum * ")
-        + UnitCostSql(QStringLiteral("st"), QStringLiteral("i"))
-        + QStringLiteral(", coalesce(i.gSpec, ''), coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign from ")
-        + used
-        + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage "
-                         "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage");
-    // Goods kept in stock and the ingredients of recipes, summed per goods, lowered through the
-    // one stock routine (a missing row starts at 0 at cost 0, the rows locked in key order as
-    // every writer of stock locks them; only the quantity changes, relative).
-    // The record, the read of the moves and the moves themselves are one statement.
-    MoveStockBy(BillConnection(db), {TStockSource::DeskSale, docNo, when},
-                QStringLiteral("select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
-                               "(select u.gid, u.qty from ")
-                    + used
-                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                                     "union all select r.sDosage, ")
-                    + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(" from ")
-                    + used + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid"),
-                recordParams,
-                QStringLiteral("used as materialized (") + kUsedGoodsSelect + QStringLiteral("), dosage as (") + dosage
-                    + QLatin1Char(')'));
-}
-
-void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
-{
-    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)},
-                                {QStringLiteral("depot"), depotId},
-                                {QStringLiteral("doc"), docNo},
-                                {QStringLiteral("sale"), static_cast<int>(TStockSource::DeskSale)}};
-    // What the settlement took, as its own ledger rows say: each goods from the depot it left,
-    // whichever station undoes it and whatever the goods' settings are now. The rows are found
-    // through the ledger's index of goods and date: the goods of the lines and of the recipe
-    // records, at the settlement's moment (the date its rows carry).
-    const QString taken =
-        QStringLiteral("taken as materialized (select l.lDepotID as d, l.lGoodsID as g, -l.lNum as q from StockLedger l "
-                       "where l.lKind = :sale and l.lBillID = :doc "
-                       "and l.lDate = (select bDate from ReckonBF where bDocNo = :doc) "
-                       "and l.lGoodsID in (select u.gid from ")
-        + kUsedGoods + QStringLiteral(" union select BDosageID from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))))");
-    // A settlement older than the ledger has no rows of its own: goods kept in stock go into the
-    // undoing station's depot, the ingredients into the depot their record names. The recipes'
-    // record, read by the moves, is deleted in their statement (which reads it as it was before).
-    MoveStockBy(BillConnection(db), {TStockSource::Undo, docNo, QString()},
-                QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
-                               "(select d as depot, g as gid, q as qty from taken "
-                               "union all select cast(:depot as varchar), u.gid, u.qty from ")
-                    + kUsedGoods
-                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 and not exists (select 1 from taken) "
-                                     "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
-                                     "where BBillID = any(cast(:ids as varchar[])) and not exists (select 1 from taken)) s "
-                                     "group by s.depot, s.gid"),
-                params,
-                taken + QStringLiteral(", returned as (delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[])))"));
-}
-
 namespace {
 
 // The voucher the cashier saw in the window: the same rule on the same amount.
@@ -535,7 +423,6 @@ TSettlement DeskSettlement(const TCheckoutModel &model, const QStringList &ids, 
     s.Account = model.AccountAmount;
     s.CompanyId = model.AccountCompanyId;
     s.CompanyName = model.AccountCompanyName;
-    s.CheckCredit = [&model](const QSqlDatabase &db) { CheckCompanyCredit(db, model); };
     s.Signed = model.FixedDiscount;
     s.SignUser = model.FixedDiscountUser;
     s.SignMemo = QStringLiteral("定额优惠");

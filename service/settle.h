@@ -46,9 +46,6 @@ void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase
 // and returned.
 QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result,
                   const QString &machineNo = QString(), const QDate &numberDay = QDate());
-// The company's credit tested again under its row's lock (the front desk's rule: a limit of 0 is
-// no limit).
-void CheckCompanyCredit(const QSqlDatabase &db, const TCheckoutModel &model);
 // One call of the payment library with the time limit kPayTimeLimitSeconds; 0 when refused
 // or late.
 int PayWithin(bool zfb, const QByteArray &code, const QByteArray &order, const QByteArray &op, double amount);
@@ -58,24 +55,6 @@ TLogStation PaymentStation();
 // (cloned from `db`) so that it survives a commit that fails.
 void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &orderNo, Money amount,
                    const QString &when, const TLogStation &station = PaymentStation());
-
-// Lowers the stock of the bills' sold and spoiled goods and of their recipes in the depot and
-// records the recipe use (RecipeUseSql); the movement ledger names settlement `docNo`. Inside the
-// caller's transaction.
-void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
-                 const QString &when, const QString &docNo);
-
-// Gives back what DeductStock took for the bills (their lines back in BillDetail) of settlement
-// `docNo`: every goods into the depot the settlement's ledger rows name, the quantity they took.
-// A settlement without ledger rows of its own (older than the ledger): goods kept in stock into
-// `depotId`, the recorded ingredients into their depots. Removes the recipe records. The
-// movement ledger names the undone settlement `docNo`.
-void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo);
-
-// The points a settlement of `amount` earns under SystemSet's rule (the undo takes the same
-// back): 0 none; 1 whole yuan of the amount div whole yuan of yuanPerPoint (none below 1
-// yuan); 2 pointsPerVisit; else none.
-int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount);
 
 // Tests: called with the step number (3..18) as each step of the transaction begins; steps the
 // writer or the bills' close now do in one statement follow each other directly.

@@ -1,8 +1,7 @@
 #include "service/settlementwriter.h"
 
 #include "service/billguard.h"
-#include "service/settle.h"
-#include "service/stockmoves.h"
+#include "service/settlementbooks.h"
 #include "core/sqlhelper.h"
 
 #include <QVariant>
@@ -10,8 +9,6 @@
 #include <map>
 
 namespace {
-
-const QString kCardShortText = QStringLiteral("卡内余额不足，请选择其它付款方式！");
 
 // Every amount of the head is stored to the cent.
 QVariant Cents(Money m)
@@ -160,82 +157,35 @@ void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
         + QStringLiteral(" else g.gStockM end) as cost from GoodsInfo g left join StockInfo st on st.sID = :depot "
                          "and st.sGoodsID = g.gID where g.gID = any(cast(:dGoodsID as varchar[]))) c on c.gid = u.dGoodsID");
     params.push_back({QStringLiteral("depot"), s.DepotId});
+    // A bill's line keeps the rate its stored line carries (a promotion's, a gift's, a set
+    // meal's), read beside the rate it is settled at (the member's scheme, a discount chosen at
+    // the checkout): the undo gives the line back at its own rate. The stored lines are still
+    // there, locked by the caller; a line without one (a fast-food sale's, a minimum charge) has
+    // none.
+    QStringList lineIds;
+    for (const TCheckoutLine &l : s.Lines)
+        lineIds << QString::number(l.dID);
+    params.push_back({QStringLiteral("lineIds"), TextArrayParam(lineIds)});
+    const QString ownRates = QStringLiteral(" left join BillDetail o on o.dID = u.lineId and o.dBillID = u.dBillID");
     const QString head = HeadSql(s, params);
     const QString commissions = s.Commissions ? QStringLiteral(", commissions as (") + CommissionsSql(s, params) + QLatin1Char(')')
                                               : QString();
     ExecBillSql(db,
                 QStringLiteral("with head as (") + head + QLatin1Char(')') + commissions
-                    + QStringLiteral(" insert into ReckonDT (dDocNo, %1, dZt) select :doc, %2, cast(:zt as smallint) "
-                               "from unnest(%3) with ordinality as u(%4, n)%5 order by u.n")
+                    + QStringLiteral(" insert into ReckonDT (dDocNo, %1, dLineRate, dZt) select :doc, %2, o.dRateAgio, "
+                               "cast(:zt as smallint) from unnest(%3, cast(:lineIds as integer[])) with ordinality "
+                               "as u(%4, lineId, n)%5 order by u.n")
                     .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
-                         names.join(QStringLiteral(", ")), costs),
+                         names.join(QStringLiteral(", ")), costs + ownRates),
                 params);
-}
-
-// A sale without bills: its goods kept in stock and the ingredients of its recipes, summed per
-// goods, out of the depot through the one stock routine.
-void MoveLineStock(const QSqlDatabase &db, const TSettlement &s)
-{
-    QStringList goods, quantities;
-    for (const TCheckoutLine &l : s.Lines) {
-        goods << l.dGoodsID;
-        quantities << l.dGoodsNum.ToString();
-    }
-    const QString sold = QStringLiteral("unnest(cast(:ids as varchar[]), cast(:qty as numeric[])) as u(gid, qty)");
-    const TQuery rows = OpenBillSql(
-        db,
-        QStringLiteral("select s.gid, -sum(s.qty) from (select u.gid, u.qty from ") + sold
-            + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 union all select r.sDosage, ")
-            + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty")) + QStringLiteral(" from ") + sold
-            + QStringLiteral(" join SetDosage r on r.sGoodsid = u.gid) s group by s.gid order by s.gid"),
-        {{QStringLiteral("ids"), TextArrayParam(goods)}, {QStringLiteral("qty"), TextArrayParam(quantities)}});
-    std::vector<TStockMove> moves;
-    for (int r = 0; r < rows.RecordCount(); ++r)
-        moves.push_back({s.DepotId, rows.Value(r, 0).toString(), Money::FromVariant(rows.Value(r, 1)), Money(), nullptr});
-    MoveStock(db, {TStockSource::QuickSale, s.DocNo, s.When}, moves);
-}
-
-// The member's visit, spending and points on the amount due; a card that no longer exists
-// refuses the settlement.
-void UpdateVisit(const QSqlDatabase &db, TSettlement &s)
-{
-    const TQuery rule = OpenBillSql(db, QStringLiteral("select sUseIntegral, sMIntegral, sTimeInteg from SystemSet limit 1"));
-    s.PointsEarned = rule.IsEmpty() ? 0
-                                    : SettlementPoints(rule.Fields(0).AsInteger(), rule.Fields(1).AsMoney(),
-                                                       rule.Fields(2).AsInteger(), s.Due);
-    if (ExecBillSql(db,
-                    QStringLiteral("update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + :points, "
-                                   "cLastInteg = cLastInteg + :points, cSum = cSum + :due where cId = :card"),
-                    {{QStringLiteral("date"), s.When}, {QStringLiteral("card"), s.CardNo},
-                     {QStringLiteral("points"), s.PointsEarned}, {QStringLiteral("due"), Cents(s.Due)}})
-        == 0)
-        throw EBillRefused(QStringLiteral("储值卡号[%1]不存在！").arg(s.CardNo));
-}
-
-// The card's debit, to the cent, checked in the update itself so that two stations on one card
-// cannot both pay from one balance. A return paid back to the card is a negative debit.
-void DebitCard(const QSqlDatabase &db, const TSettlement &s)
-{
-    const Money debit = s.Card.Rounded(2);
-    const TParameterMap card{QStringLiteral("card"), s.CardNo};
-    const TParameterMap date{QStringLiteral("date"), s.When};
-    const TParameterMap amount{QStringLiteral("amount"), QVariant::fromValue(debit)};
-    ExecBillSql(db,
-                QStringLiteral("insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
-                               "values (:doc, :date, :card, :amount, 0, :user)"),
-                {{QStringLiteral("doc"), s.DocNo}, date, card, amount, {QStringLiteral("user"), s.CardOperator}});
-    if (ExecBillSql(db,
-                    QStringLiteral("update Custom set cMoney = cMoney - :amount, cDateLast = :date "
-                                   "where cId = :card and cMoney >= :amount"),
-                    {amount, date, card})
-        == 0)
-        throw EBillRefused(kCardShortText);
 }
 
 void InsertAccount(const QSqlDatabase &db, const TSettlement &s)
 {
-    if (s.CheckCredit)
-        s.CheckCredit(db);
+    TCompanyCredit chosen;
+    chosen.Id = s.CompanyId;
+    chosen.Name = s.CompanyName;
+    CheckCompanyCredit(db, chosen, s.Account, s.CreditTexts);
     ExecBillSql(db,
                 QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
                                "values (:doc, :id, :name, :date, :money, 0, '', '')"),
@@ -263,21 +213,16 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
             hook(at);
     };
     step(TWriteStep::Stock);
-    if (s.TakeStock) {
-        if (s.BillIds.isEmpty())
-            MoveLineStock(db, s);
-        else
-            DeductStock(db, s.BillIds, s.DepotId, s.DepotName, s.When, s.DocNo);
-    }
+    TakeSettlementStock(db, s);
     step(TWriteStep::Head);
     step(TWriteStep::Lines);
     InsertHeadAndLines(db, s);
     step(TWriteStep::Visit);
     if (!s.CardNo.isEmpty())
-        UpdateVisit(db, s);
+        BookMemberVisit(db, s);
     step(TWriteStep::Card);
     if (!s.CardNo.isEmpty() && !s.Card.Rounded(2).IsZero())
-        DebitCard(db, s);
+        DebitMemberCard(db, s);
     step(TWriteStep::Account);
     if (s.Account > Money())
         InsertAccount(db, s);

@@ -3,8 +3,9 @@
 // The one writer of a settlement, whichever program settles: the front desk's checkout, the
 // touch terminal's cashier and the fast-food sale each lock what their sale stands on and hand
 // it one description; the writer books the head, the lines, the stock, the card, the member's
-// visit and points, the company's account, the signed bill and the commissions, inside the
-// caller's transaction, so that each column means the same whoever settled:
+// visit and points (those two by settlementbooks.h, which the undo gives back by), the
+// company's account, the signed bill and the commissions, inside the caller's transaction, so
+// that each column means the same whoever settled:
 //   bConsumeM  what the goods came to before the settlement's reductions;
 //   bIncomeM   the amount due: what the guest owed and paid (change is never takings);
 //   bCash      the cash kept (tendered less the change);
@@ -16,6 +17,7 @@
 // with its entry point.
 
 #include "service/checkout.h"
+#include "service/companyaccount.h"
 #include "core/money.h"
 
 #include <QSqlDatabase>
@@ -43,23 +45,25 @@ struct TSettlement {
     std::vector<TCheckoutLine> Lines;
 
     // Each line's dCostPrice is set by the writer (UnitCostSql), whatever the line carried in;
-    // a line whose goods are not in the goods list keeps its own.
+    // a line whose goods are not in the goods list keeps its own. A line of a bill (dID and
+    // dBillID of its stored line) keeps the rate the stored line carries as its own
+    // (ReckonDT.dLineRate), whatever rate the settlement gives it: the undo gives the line back
+    // at that rate.
     // The bills the settlement closes: their lines and spoiled cancellations leave the stock
-    // (and their recipe use is recorded). Without bills (a fast-food sale) the lines leave it.
+    // (and their recipe use is recorded), whichever program settles. Without bills (a
+    // fast-food sale) the lines leave it (settlementbooks.h).
     QStringList BillIds;
-    bool TakeStock = true;
     QString DepotId, DepotName;
 
     // The member: the card paid from (Card above), the visit and the points on Due.
     QString CardNo;
     QString CardOperator; // ReckonIC.iUser
 
-    // A company's account and a signed bill.
+    // A company's account and a signed bill. The company's credit is tested again under its
+    // row's lock by the one rule (CheckCompanyCredit), told in the program's own words.
     Money Account;
     QString CompanyId, CompanyName;
-    // The program's own test of the company's credit, run under the company row's lock
-    // (taken by the writer) before the account is booked; it throws EBillRefused.
-    std::function<void(const QSqlDatabase &)> CheckCredit;
+    TCreditTexts CreditTexts = DeskCreditTexts();
     Money Signed;
     QString SignUser, SignMemo;
 

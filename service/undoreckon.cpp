@@ -1,8 +1,7 @@
 #include "service/undoreckon.h"
 
 #include "service/billguard.h"
-#include "service/checkout.h"
-#include "service/settle.h"
+#include "service/settlementbooks.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -20,12 +19,14 @@ void Step(int step)
         gUndoStepHook(step);
 }
 
-// The settled lines back as open lines, served and sent, each at the rate and price it was
-// settled at (a timed promotion's, a discount's, a gift's), so that settling the reopened bill
-// again with nothing changed comes to what the first settlement did. The terminal books its
-// discount scheme's rate on the line (the bill keeps the scheme): its lines go back to the price
-// before the scheme. A timed line gets its stored quantity back. The minimum-charge line belongs to no bill and is recomputed at the next
-// checkout.
+// The settled lines back as open lines, served and sent, each at the rate it carried before the
+// settlement (dLineRate): a promotion's, a gift's, a set meal's stay, the member's scheme and a
+// discount chosen at the checkout go (the checkout gives them again when they are chosen again).
+// The terminal's line keeps its price before the discount scheme (the bill keeps the scheme,
+// which the terminal applies again). A line settled before its own rate was recorded comes back
+// at the rate and price it was settled at (the terminal's at its price before the scheme). A
+// timed line gets its stored quantity back. The minimum-charge line belongs to no bill and is
+// recomputed at the next checkout.
 const QString kLinesBack = QStringLiteral(
     "insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGspec, "
     "dGoodsPrice, dGoodsNum, dAddTimeGoodNum, dMemo, dAddMan, dUser, dWaiter, dWhys, dMoveTable, dMealId, dMealName, "
@@ -34,33 +35,13 @@ const QString kLinesBack = QStringLiteral(
     "select dBillID, 0, btrim(dBeginTime), btrim(dEndTime), btrim(dGoodsID), btrim(dGoodsJM), btrim(dGoodsName), "
     "btrim(dGoodsUnit), btrim(dGspec), dGoodsPrice, case when dIsTimeGood = 1 then dAddTimeGoodNum else dGoodsNum end, "
     "dAddTimeGoodNum, btrim(dMemo), btrim(dAddMan), btrim(dUser), btrim(dWaiter), btrim(dWhys), btrim(dMoveTable), "
-    "btrim(dMealId), btrim(dMealName), btrim(dSaleAgioBillID), case when dZt = 2 then 1 else dRateAgio end, "
-    "case when dZt <> 2 then dAgioPrice when dRateAgio <> 0 then round(dAgioPrice / dRateAgio, 4) else dGoodsPrice end, "
+    "btrim(dMealId), btrim(dMealName), btrim(dSaleAgioBillID), "
+    "coalesce(dLineRate, case when dZt = 2 then 1 else dRateAgio end), "
+    "case when dZt = 2 and dRateAgio <> 0 then round(dAgioPrice / dRateAgio, 4) "
+    "when dLineRate is not null then round(dGoodsPrice * dLineRate, 4) when dZt = 2 then dGoodsPrice else dAgioPrice end, "
     "dState, 7, dIsAttributeMeal, dIsSaleAgio, dMealAutoID, "
     "dCostPrice, dIsTimeGood, dBellLength, dAutoInsert "
     "from ReckonDT where dBillID = any(cast(:ids as varchar[])) and dState <> 4 order by dID");
-
-void GiveBackMember(const QSqlDatabase &db, const TQuery &head, const QString &docNo)
-{
-    const QString card = head.FieldByName(QStringLiteral("bMebID")).AsString().trimmed();
-    const Money paid = head.FieldByName(QStringLiteral("bICCard")).AsMoney();
-    if (paid != Money()) {
-        ExecBillSql(db, QStringLiteral("delete from ReckonIC where iDocNo = :doc"), {{QStringLiteral("doc"), docNo}});
-        ExecBillSql(db, QStringLiteral("update Custom set cMoney = cMoney + :amount where cId = :card"),
-                    {{QStringLiteral("amount"), paid.ToString()}, {QStringLiteral("card"), card}});
-    }
-    if (card.isEmpty())
-        return;
-    const Money income = head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
-    const TQuery s = OpenBillSql(db, QStringLiteral("select sUseIntegral, sMIntegral, sTimeInteg from SystemSet limit 1"));
-    const int points =
-        s.IsEmpty() ? 0 : SettlementPoints(s.Fields(0).AsInteger(), s.Fields(1).AsMoney(), s.Fields(2).AsInteger(), income);
-    ExecBillSql(db,
-                QStringLiteral("update Custom set cCount = cCount - 1, cIntegral = cIntegral - :points, "
-                               "cLastInteg = cLastInteg - :points, cSum = cSum - :amount where cId = :card"),
-                {{QStringLiteral("points"), points}, {QStringLiteral("amount"), income.ToString()},
-                 {QStringLiteral("card"), card}});
-}
 
 } // namespace
 
@@ -111,7 +92,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                         {{QStringLiteral("tables"), TextArrayParam(tableIds)}});
             Step(4);
             // The member card before the stock rows, the order of the settlement's locks.
-            GiveBackMember(con, head, docNo);
+            GiveBackSettlementMember(con, head, docNo);
             Step(5);
             // Settling again deducts again: what this settlement took goes back first.
             ReturnStock(con, ids, gDepotId, docNo);

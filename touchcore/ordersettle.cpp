@@ -2,22 +2,23 @@
 // (service/settlementwriter.h) its description after the front desk's group locks and the
 // terminal's own tests: the amount due as takings (the tendered total and the change stay in
 // the bill's cashier columns), the lines at the scheme's rates, the card, the member's visit and
-// points on the amount due, the company's credit by the terminal's rule, the signed bill and the
-// commissions of every goods with a rule. Its own steps stay here: no stock or voucher rows,
-// tables straight back to free, the bills footed.
+// points on the amount due, the stock of the goods sold (as every till takes it), the company's
+// credit by the one rule in the terminal's words, the signed bill and the commissions of every
+// goods with a rule. Its own steps stay here: no voucher rows, tables straight back to free, the
+// bills footed.
 #include "touchcore/ordersettle.h"
 
 #include "core/textutil.h"
 #include "service/billguard.h"
 #include "service/checkout.h"
 #include "service/checkoutmember.h"
-#include "service/companyaccount.h"
 #include "service/settle.h"
 #include "service/settlementwriter.h"
 #include "core/globals.h"
 #include "service/tabletransfer.h"
 #include "touchcore/order.h"
 #include "touchcore/resstr.h"
+#include "touchcore/tenderrules.h"
 
 #include <QVariant>
 
@@ -29,8 +30,6 @@ namespace {
 
 const QString kChangedText = QStringLiteral("账单已被其他站点修改，请重新选择账单！");
 const Money kMaxChange = Money::FromInt(100);
-// What may go on the account of a company without a limit, in one settlement.
-const Money kNoLimitRoom = Money::FromInt(100000);
 
 // The refusal of a bill settled or footed elsewhere (or gone).
 QString SettledText(const TCashierBill &shown)
@@ -382,7 +381,7 @@ const QString kRatedLines = QStringLiteral(
 
 // The bills' lines as the terminal books them: the discount scheme's rate on each (the rate in
 // dRateAgio, the line's price times it in dAgioPrice), a timed line's stored quantity, in line
-// order.
+// order, each with its stored line's id.
 std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList &ids, const QString &scheme)
 {
     const auto [lines, rates] = LineRates(db, ids, scheme);
@@ -392,7 +391,7 @@ std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList 
                                           "d.dAgioPrice * r.rate, d.dState, d.dAddMan, d.dWaiter, d.dIsAttributeMeal, d.dMealId, "
                                           "d.dMealName, d.dIsSaleAgio, d.dSaleAgioBillID, d.dMealAutoID, d.dAutoInsert, "
                                           "d.dIsTimeGood, d.dBellLength, d.dAddTimeGoodNum, d.dCostPrice, d.dGspec, b.bTableID, "
-                                          "d.dGoodsPrice * r.rate * d.dGoodsNum ")
+                                          "d.dGoodsPrice * r.rate * d.dGoodsNum, d.dID ")
                                + kRatedLines + QStringLiteral("order by d.dID"),
                            {{QStringLiteral("lines"), lines}, {QStringLiteral("rates"), rates}});
     std::vector<TCheckoutLine> rated;
@@ -433,29 +432,10 @@ std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList 
         l.dGspec = text(29);
         l.bTableID = text(30);
         l.dSum = money(31);
+        l.dID = number(32);
         rated.push_back(l);
     }
     return rated;
-}
-
-// The company's credit under its row's lock, as the on-account dialog tests it: no room left,
-// or more than the room; a company without a limit takes up to 100000.00 at once.
-void CheckTouchCredit(const QSqlDatabase &db, const TTenderSet &t)
-{
-    const TQuery row = OpenBillSql(db, QStringLiteral("select cTallyMone, cState, cName from CompanyInfo where cID = :id for update"),
-                                   {{QStringLiteral("id"), t.CompanyID}});
-    if (row.IsEmpty())
-        throw EBillRefused(QStringLiteral("挂账单位 [%1] 不存在！").arg(t.CompanyID));
-    if (row.Fields(1).AsInteger() != 0)
-        throw EBillRefused(ResFormat(QStringLiteral("R033"), {row.Fields(2).AsString().trimmed()}));
-    const Money limit = row.Fields(0).AsMoney();
-    const Money debt = CompanyUnpaid(t.CompanyID, db);
-    const Money room = limit.IsZero() ? kNoLimitRoom : limit - debt;
-    if (room <= Money())
-        throw EBillRefused(ResFormat(QStringLiteral("R034"), {MoneyText(limit), MoneyText(debt)}));
-    if (t.OnAccount > room)
-        throw EBillRefused(QStringLiteral("当前客户还可挂账金额为[%1]<br>小于您输入的挂账金额[%2]")
-                               .arg(MoneyText(room), MoneyText(t.OnAccount)));
 }
 
 QString Quoted(const QStringList &tables)
@@ -544,15 +524,15 @@ void WriteCashierSettlement(TSettleWork &w)
     s.Wx = w.t.WeChat;
     s.Lines = RatedLines(db, ids, figures.Scheme);
     s.BillIds = ids;
-    // The terminal keeps no stock; a recipe dish still costs its ingredients in the station's depot.
-    s.TakeStock = false;
+    // The goods leave the station's depot as at every till; a recipe dish costs its ingredients there.
     s.DepotId = gDepotId;
+    s.DepotName = gDepotName;
     s.CardNo = w.t.CardNo;
     s.CardOperator = w.cashier;
     s.Account = w.t.OnAccount;
     s.CompanyId = w.t.CompanyID;
     s.CompanyName = w.t.CompanyName;
-    s.CheckCredit = [&w](const QSqlDatabase &con) { CheckTouchCredit(con, w.t); };
+    s.CreditTexts = TouchCreditTexts();
     s.Signed = w.t.SignedBill;
     s.SignUser = w.t.Signer;
     s.CommissionNeedsSwitch = false;

@@ -2,6 +2,8 @@
 
 #include "core/inifile.h"
 #include "core/sqlhelper.h"
+#include "core/textutil.h"
+#include "touchcore/resstr.h"
 #include "service/checkoutmember.h"
 #include "service/tnpay.h"
 
@@ -76,6 +78,16 @@ std::vector<TCompanyCredit> LoadTallyCompanies()
     for (; !q.Eof(); q.Next())
         companies.push_back(CompanyOf(q));
     return companies;
+}
+
+TCreditTexts TouchCreditTexts()
+{
+    return {[](const TCompanyCredit &chosen) { return QStringLiteral("挂账单位 [%1] 不存在！").arg(chosen.Id); },
+            [](const TCompanyCredit &c) { return ResFormat(QStringLiteral("R033"), {c.Name}); },
+            [](const TCompanyCredit &c) { return ResFormat(QStringLiteral("R034"), {MoneyText(c.Limit), MoneyText(c.Used)}); },
+            [](const TCompanyCredit &, Money room, Money amount) {
+                return QStringLiteral("当前客户还可挂账金额为[%1]<br>小于您输入的挂账金额[%2]").arg(MoneyText(room), MoneyText(amount));
+            }};
 }
 
 bool ScanPayRecordOnly(bool alipay)

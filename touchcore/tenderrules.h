@@ -32,6 +32,8 @@ TBillSigner ReadBillSigner(const QString &id);
 
 // Every company by number, with its unpaid accounts as Used.
 std::vector<TCompanyCredit> LoadTallyCompanies();
+// The touch programs' words for the refusals of the one credit rule (CompanyCreditRefusal).
+TCreditTexts TouchCreditTexts();
 
 // The scan form's kind is only recorded (SysSetup.ini [TnPay] Zfbzf or Wxzf), no code charged.
 bool ScanPayRecordOnly(bool alipay);

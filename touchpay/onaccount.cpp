@@ -75,16 +75,11 @@ bool Tfrm_ReturnMoney::takeAccount()
 {
     if (m_index < 0)
         return false; // no company touched yet
-    const TCompanyCredit &shown = m_companies[m_index];
-    if (shown.State != 0) {
-        PayError(ResFormat(QStringLiteral("R033"), {shown.Name}));
-        return false;
-    }
     // The debt as it stands now; the settlement tests it again under the company's lock.
-    TCompanyCredit company = shown;
+    TCompanyCredit company = m_companies[m_index];
     company.Used = CompanyUnpaid(company.Id);
-    if (company.Limit > Money() && company.Limit - company.Used <= Money()) {
-        PayError(ResFormat(QStringLiteral("R034"), {MoneyText(company.Limit), MoneyText(company.Used)}));
+    if (const QString refusal = CompanyCreditRefusal(company, Money(), TouchCreditTexts()); !refusal.isEmpty()) {
+        PayError(refusal);
         return false;
     }
     Money amount;

@@ -530,6 +530,10 @@ CREATE TABLE ReckonDT (
     dCostMoney numeric(19,4) GENERATED ALWAYS AS (dCostPrice) STORED,
     dSum numeric(19,4) NOT NULL DEFAULT 0,
     dZt smallint NOT NULL DEFAULT 0,
+    -- The rate the bill's line carried before the settlement gave it the member's scheme or a
+    -- discount (its promotion's, a gift's, a set meal's, 1); the undo reopens the line at it.
+    -- Null on a line settled before it was recorded and on a line without a bill.
+    dLineRate numeric(19,4),
     PRIMARY KEY (dID)
 );
 
@@ -1570,7 +1574,7 @@ CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
 CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

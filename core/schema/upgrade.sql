@@ -497,3 +497,9 @@ ALTER TABLE BillDetail ADD COLUMN dKitchenPrint smallint NOT NULL DEFAULT 0;
 CREATE INDEX reckondt_goods_lines ON ReckonDT (dGoodsID, dDocNo) INCLUDE (dGoodsName, dGoodsNum, dAgioPrice, dCostMoney);
 -- @group
 CREATE INDEX reckonbf_member ON ReckonBF (bDocNo) INCLUDE (bMebID) WHERE bMebID <> '';
+
+-- @step 22
+-- A settled line keeps the rate its bill's line carried before the settlement's member scheme or
+-- discount, so that an undo reopens the line at its own rate (null on the lines settled before).
+-- @group
+ALTER TABLE ReckonDT ADD COLUMN dLineRate numeric(19,4);

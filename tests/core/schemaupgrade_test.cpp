@@ -75,6 +75,7 @@ const char kBackToVersion3[] =
     "drop index depotinto_day, deintocancel_day, depotout_day, deoutcancel_day, storagemove_day,"
     "  depotdetailinto_goods, deintoceldetail_goods, depotdetailout_goods, deoutceldetail_goods, storagedetail_goods;"
     "drop table StockLedger;"
+    "alter table ReckonDT drop column dLineRate;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -89,11 +90,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "24|4", "25|5", "26|6", "27|7", "28|8", "29|9", "30|10", "31|11", "32|12", "33|13", "34|14", "35|15", "36|16", "37|17", "38|18", "39|19", "40|20", "41|21", "42|22"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "24|4", "25|5", "26|6", "27|7", "28|8", "29|9", "30|10", "31|11", "32|12", "33|13", "34|14", "35|15", "36|16", "37|17", "38|18", "39|19", "40|20", "41|21", "42|22"}},
+         {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +123,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"23|22"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"24|23"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -135,7 +136,7 @@ TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
     QSqlDatabase con = db.dm.con_Global();
     // Back to the shape of version 17: the later steps' tables and columns gone.
     execOrFail(con, "drop table BillPayment; drop table StockLedger; alter table BillDetail drop column dKitchenPrint; "
-                    "delete from Data_Ver where Ver > 17");
+                    "alter table ReckonDT drop column dLineRate; delete from Data_Ver where Ver > 17");
     execOrFail(con, "insert into ReckonBF (bDocNo, bConsumeM, bIncomeM, bCash, bArrear, bSignDoc, bZt) values "
                     "('ZD1', 150, 200, 150, 0, 0, 2), ('ZD2', 40, 40, 10, 0, 30, 2), ('ZD3', 100, 100, 0, 60, 0, 2), "
                     "('ZD4', 600, 597, 0, 2, 1, 0), ('ZD5', 12.35, 12, 12, 0, 0, 3)");

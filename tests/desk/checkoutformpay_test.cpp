@@ -7,6 +7,7 @@
 #include "desk/checkoutauth.h"
 #include "desk/checkoutcommand.h"
 #include "desk/checkoutform.h"
+#include "desk/checkoutmemberform.h"
 #include "desk/companyaccountform.h"
 #include "desk/settledbills.h"
 #include "desk/unionmoneyform.h"
@@ -15,6 +16,7 @@
 #include "service/tnpaysim.h"
 #include "core/sqlstate.h"
 #include "foundation/housegrid.h"
+#include "members/memberpicker.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/textutil.h"
@@ -118,6 +120,19 @@ protected:
         gSettleStepHook = nullptr;
         killer = QSqlDatabase();
         CheckoutWindow::TearDown();
+    }
+
+    // Settlement `docNo` undone through "账单查询" as the cashier does: the number typed, Enter,
+    // "反结账"; true when the undo said it succeeded.
+    bool UndoThroughTheQuery(const QString &docNo)
+    {
+        TF_UnDoReckon form;
+        form.show();
+        Type(form.KWEdit1, docNo);
+        PressKey(form.KWEdit1, Qt::Key_Return);
+        db->prompts.Clear();
+        Click(form.Button1);
+        return db->prompts.Texts() == QStringList{"反结账成功！"};
     }
 
     QSqlDatabase killer;
@@ -398,15 +413,7 @@ TEST_F(CheckoutPay, UndoneAndSettledAgainAtThePromotionsPrice)
         return docNo;
     };
     const QString first = settle();
-    {
-        TF_UnDoReckon form;
-        form.show();
-        Type(form.KWEdit1, first);
-        PressKey(form.KWEdit1, Qt::Key_Return);
-        db->prompts.Clear();
-        Click(form.Button1);
-        ASSERT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
-    }
+    ASSERT_TRUE(UndoThroughTheQuery(first));
     // Reopened at the promotion's price, not the list price (280.00).
     EXPECT_EQ(GlobalText("select string_agg(concat_ws('/', trim_scale(dRateAgio), trim_scale(dAgioPrice), dIsSaleAgio), ' ') "
                          "from BillDetail where dBillID = '" + kA2Bill + "'"),
@@ -414,6 +421,57 @@ TEST_F(CheckoutPay, UndoneAndSettledAgainAtThePromotionsPrice)
     NotifyTablesChanged("'A2',");
     ASSERT_TRUE(window->SelectTableTile("A2"));
     settle();
+}
+
+// A member's bill (金卡: 热菜 at 0.9) settled from the card, undone through "账单查询", then checked
+// out as a plain guest's: the lines are back at their list prices, 38 + 2 × 10 + 2 = 60.00, not
+// the member's 34.20 + 22 = 56.20.
+TEST_F(CheckoutPay, UndoneMembersBillSettlesAgainWithoutTheMembersPrices)
+{
+    GlobalExec("update BillDetail set dGoodsPrice = 38, dAgioPrice = 38, dGoodsNum = 1 where dBillID = '" + kA2Bill + "'");
+    GlobalExec("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, "
+               "dRateAgio, dAgioPrice, dGoodsNum, dWaiter, dUser) select dBillID, 0, dBeginTime, g.id, g.name, g.unit, g.price, "
+               "1, g.price, g.qty, dWaiter, dUser from BillDetail, (values ('G002', '啤酒', '瓶', 10, 2, 1), "
+               "('G003', '米饭', '碗', 2, 1, 2)) as g(id, name, unit, price, qty, n) where dBillID = '" + kA2Bill + "' "
+               "order by g.n");
+    GlobalExec("insert into ClientLevel (id, slevel, sagio) values ('01', '金卡', 'S1')");
+    GlobalExec("insert into SetAgioDetail (did, dtypeid, dagio, exclude) values ('S1', 2, 0.9, '')");
+    GlobalExec("insert into Custom (cId, cName, cLevel, cPassWord, cMoney, cDateBegin, cCardStat, cUpToDate) values "
+               "('C1', '王五', '01', '', 1000, '2026-01-01', 0, '')");
+    QString docNo;
+    Checkout([&](TF_CheckOut &f) {
+        docNo = f.Model.DocNo;
+        InModal<TF_CheckOutMeb>([&] { PressKey(&f, Qt::Key_F2); }, [&](TF_CheckOutMeb &d) {
+            d.ed_VIPNo->setFocus();
+            Type(d.ed_VIPNo, "C1");
+            PressKey(d.ed_VIPNo, Qt::Key_Return);
+            PressKey(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_PageDown);
+        });
+        EXPECT_EQ(f.lb_MebName->text(), "王五");
+        EXPECT_EQ(Column(f.gtv_ListBill, "dSum"), QStringList({"34.20", "20.00", "2.00"}));
+        EXPECT_EQ(f.lb_DueMoney->text(), "56.20");
+        EXPECT_EQ(f.KwCb_Fkfs->currentText(), "储值卡");
+        PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
+    });
+    EXPECT_EQ(GlobalText("select concat_ws('/', bMebID, bIncomeM, bICCard) from ReckonBF where bDocNo = '" + docNo + "'"),
+              "C1/56.2000/56.2000");
+    ASSERT_TRUE(UndoThroughTheQuery(docNo));
+    EXPECT_EQ(GlobalText("select concat_ws('/', cMoney, cSum, cCount) from Custom where cId = 'C1'"), "1000.0000/0.0000/0");
+    NotifyTablesChanged("'A2',");
+    ASSERT_TRUE(window->SelectTableTile("A2"));
+    Checkout([&](TF_CheckOut &f) {
+        docNo = f.Model.DocNo;
+        EXPECT_EQ(f.lb_MebName->text(), "普通宾客");
+        EXPECT_EQ(Column(f.gtv_ListBill, "dRateAgio"), QStringList({"1", "1", "1"}));
+        EXPECT_EQ(Column(f.gtv_ListBill, "dSum"), QStringList({"38.00", "20.00", "2.00"}));
+        EXPECT_EQ(f.lb_DueMoney->text(), "60.00");
+        Type(f.edtXj, "60");
+        PressKey(f.edtXj, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
+        EXPECT_EQ(f.result(), QDialog::Accepted) << db->prompts.Texts().join('|').toStdString();
+    });
+    EXPECT_EQ(GlobalText("select concat_ws('/', bMebID, bIncomeM, bCash) from ReckonBF where bDocNo = '" + docNo + "'"),
+              "/60.0000/60.0000");
 }
 
 // Alipay online: entering its amount draws an order number and opens the code panel; no code,

@@ -4,15 +4,18 @@
 #include "devices/foresettingother.h"
 #include "devices/foresettingpay.h"
 #include "devices/foresettingticket.h"
+#include "devices/receipts.h"
 #include "devices/serialports.h"
 #include "service/tnpay.h"
 #include "service/tnpaysim.h"
+#include "core/gbk.h"
 #include "core/sqlhelper.h"
 #include "core/inifile.h"
 #include "core/protectedsettings.h"
 #include "tests/desk/pseudoterminal.h"
 #include "core/textutil.h"
 #include "tests/desk/deskfixture.h"
+#include "tests/devices/printerlistener.h"
 #include "tests/devices/smsfixture.h"
 #include "tests/support/gtestqt.h"
 
@@ -136,7 +139,7 @@ TEST_F(ForeSetting, ANewStationShowsTheFormsDefaults)
         {"KWIntEdit_Pos_Dj", 6},      {"CheckBox_Pos_Zk", false},   {"KWIntEdit_Pos_Zk", 6},
         {"CheckBox_Pos_Sl", true},    {"KWIntEdit_Pos_Sl", 5},      {"CheckBox_Pos_Hhje", true},
         {"KWIntEdit_Pos_Hhje", 6},    {"CheckBox_Pos_Yh", true},    {"KWIntEdit_Pos_Yh", 5},
-        {"CheckBox_Pos_Jzrq", true},
+        {"CheckBox_Pos_Ysyj", true},  {"CheckBox_Pos_Jzrq", true},
         {"CheckBox_Pos_Dyrq", false}, {"KWCheckBox_Pos_Show", true}, {"ed_PosBLine", 1},
         {"ed_PosELine", 1},           {"KWComboBox_Pos_Dyfz", 0},
     };
@@ -187,6 +190,42 @@ TEST_F(ForeSetting, EachPaperWidthKeepsItsOwnLayout)
     EXPECT_EQ(Setting(QStringLiteral("80CheckBox_Pos_Rs")), QStringLiteral("1"));
     EXPECT_EQ(Setting(QStringLiteral("PosWidth")), QStringLiteral("80"));
     EXPECT_EQ(db.prompts.Texts(), QStringList(2, QStringLiteral("保存成功！")));
+}
+
+// The receipt layout saved as a new station's form shows it prints the deposit a bill was paid
+// with: 300.00 paid by a 200.00 deposit, 60.00 from a member card and 50.00 in cash (10.00 back)
+// shows all three; a layout stored without the deposit keeps leaving it out.
+TEST_F(ForeSetting, TheDepositPrintsOnTheReceiptUnlessTheStationLeftItOut)
+{
+    TPrinterListener printer;
+    TSqlHelper helper;
+    helper.SetSql(QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bDeposit, bCash, bICCard, "
+                                 "bMebID) values ('ZD01261216001', '2026-12-16 12:00', '0001', 300, 300, 200, 40, 60, '')"));
+    helper.ExecSql();
+    const auto printedFigures = [&](int job) {
+        PrintCheckoutReceipt(QStringLiteral("ZD01261216001"), QStringLiteral("10.00"), QStringLiteral("结账单"));
+        const QStringList lines = FromGbk(printer.Jobs(job).value(job - 1)).split(QLatin1Char('\n'));
+        const int from = int(lines.indexOf(QStringLiteral("消费总额:300.00")));
+        return from < 0 ? lines : lines.mid(from, 7);
+    };
+    const QString rule(32, QLatin1Char('-'));
+
+    Open();
+    Retype(form->cbb_PosPrint->lineEdit(), printer.Name());
+    ChooseItem(form->cbb_Pos_PrintStyle, 1);
+    Click(Find<QCheckBox>("KWCheckBox_Pos_Show")); // printed at once, without the preview
+    Click(form->bt_OK);
+    EXPECT_EQ(Setting(QStringLiteral("58CheckBox_Pos_Ysyj")), QStringLiteral("1"));
+    EXPECT_EQ(printedFigures(1), (QStringList{"消费总额:300.00", "应收金额:300.00", "优惠金额:0.00", "已收押金:200.00", rule,
+                                              "现金支付:50.00    找零:10.00", "储值卡付:60.00"}));
+
+    Click(Find<QCheckBox>("CheckBox_Pos_Ysyj"));
+    Click(form->bt_OK);
+    form.reset();
+    Open();
+    EXPECT_FALSE(Checked("CheckBox_Pos_Ysyj"));
+    EXPECT_EQ(printedFigures(2), (QStringList{"消费总额:300.00", "应收金额:300.00", "优惠金额:0.00", rule,
+                                              "现金支付:50.00    找零:10.00", "储值卡付:60.00", rule}));
 }
 
 TEST_F(ForeSetting, KitchenModeOneNeedsAPrinterAndLeavesTheLayoutKeys)
@@ -273,7 +312,7 @@ TEST_F(ForeSetting, ThePreviewOfEachDetailMode)
         "项目名称  单价  数量 惠后  优惠 ", QString(32, '-'),
     };
     const QStringList foot = {
-        QString(32, '-'), "消费总额:80.00", "应收金额:72.00", "优惠金额:8.00", "现金:100.00   找零:28.00",
+        QString(32, '-'), "消费总额:80.00", "应收金额:72.00", "优惠金额:8.00", "已收押金:0.00", "现金:100.00   找零:28.00",
         QString(32, '-'), "结账时间:2017-01-01 13:00", "收银员:admin", QString(32, '-'), QString(),
     };
     // The 58 mm default columns: name 10 (a longer name wraps under itself), price 6,

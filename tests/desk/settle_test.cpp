@@ -4,6 +4,7 @@
 #include "service/billguard.h"
 #include "service/checkout.h"
 #include "service/orderlines.h"
+#include "service/settlementbooks.h"
 #include "desk/settlefinish.h"
 #include "devices/escpos.h"
 #include "service/tnpay.h"
@@ -289,6 +290,8 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
 {
     Exec("update Custom set cMoney = 1000");
     Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) values ('Z99', 4, '最低消费补差', '次')");
+    // The company the account goes on, without a limit.
+    Exec("insert into CompanyInfo (cID, cName, cTallyMone) values ('K1', '华联公司', 0)");
     const QString before = Snapshot();
     QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
     for (int step = 3; step <= 18; ++step) {
@@ -299,6 +302,7 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
         model.Member.Balance = Money::FromInt(1000);
         model.FixedDiscount = Money::FromInt(1);
         model.AccountAmount = Money::FromInt(2);
+        model.AccountCompanyId = "K1";
         model.ReturnVoucher = true;
         UpdateTotals(model);
         ChoosePaymentType(model, ptCard);

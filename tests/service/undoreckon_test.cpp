@@ -2,6 +2,8 @@
 // stations undoing one settlement, a table opened again since the check, the connection lost at
 // each step, a number already undone.
 #include "service/checkout.h"
+#include "service/checkoutdiscount.h"
+#include "service/checkoutmember.h"
 #include "service/settle.h"
 #include "service/undoreckon.h"
 #include "core/datamodule.h"
@@ -127,6 +129,71 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
     // Settled again with nothing changed, the reopened group comes to what it came to the first time.
     const QString again = SettleGroup("95.50");
     EXPECT_EQ(Int("select count(*) from ReckonBF where bDocNo = '" + again + "'"), 1);
+}
+
+// What the checkout gave the lines (the member's scheme, a discount chosen there) goes with the
+// undo; what the lines carried of their own stays (宫保鸡丁's 0.5, the gift's 0, the set meal's
+// dish at 0): settled again as a plain bill, the group comes to 95.50, whatever the first
+// settlement gave.
+TEST_F(UndoReckon, ReopenedLinesKeepTheirOwnRatesNotTheCheckouts)
+{
+    const Money eight = Money::FromString("0.8"), nine = Money::FromString("0.9"), half = Money::FromString("0.5");
+    const struct {
+        const char *what;
+        std::function<void(TCheckoutModel &)> choose;
+        const char *due;
+    } cases[] = {
+        {"nothing chosen", [](TCheckoutModel &) {}, "95.50"},
+        // 35.50 + 0 + 0 + 6 × 10 × 0.8
+        {"the member's scheme, 酒水 at 0.8",
+         [&](TCheckoutModel &m) {
+             m.Member.CardNo = "C1";
+             ApplyMemberScheme(m, {{3, eight, QString()}});
+         },
+         "83.50"},
+        // 35.50 + 0 + 0 + 6 × 10 × 0.9
+        {"a discount by type, 酒水 at 0.9",
+         [&](TCheckoutModel &m) {
+             TAgioChoice choice;
+             choice.TypeRates = {{3, nine}};
+             ApplyAgioRates(m, choice);
+         },
+         "89.50"},
+        // 71 × 0.5 + 0 + 0 + 6 × 10 × 0.5: the gift is given no rate
+        {"one discount on every line, 0.5",
+         [&](TCheckoutModel &m) {
+             TAgioChoice choice;
+             choice.Uniform = true;
+             choice.UniformRate = half;
+             ApplyAgioRates(m, choice);
+         },
+         "65.50"},
+    };
+    const auto settle = [&](const std::function<void(TCheckoutModel &)> &choose, const char *due) {
+        TCheckoutModel model;
+        QString error;
+        EXPECT_TRUE(LoadCheckoutBill(model, kB1, error)) << error.toStdString();
+        choose(model);
+        EXPECT_EQ(MoneyText(model.Due), due);
+        ChoosePaymentType(model, ptCash);
+        model.Tendered = model.StillToPay;
+        UpdateChange(model);
+        CollectTenders(model);
+        EXPECT_TRUE(SettleBillsOn(model).Committed);
+        EXPECT_EQ(Text("select bIncomeM from ReckonBF where bDocNo = '" + model.DocNo + "'"), QString(due) + "00");
+        return model.DocNo;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString doc = settle(c.choose, c.due);
+        ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Committed);
+        EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, dState, dMealAutoID, trim_scale(dRateAgio), "
+                       "trim_scale(dAgioPrice)), ' ' order by dBillID, dGoodsID, dState, dMealAutoID) from BillDetail "
+                       "where dBillID in ('" + kB1 + "', '" + kB2 + "')"),
+                  "G001/0/0/0.5/35.5 G003/0/7/1/0 G003/2/0/0/0 G002/0/0/1/10");
+        const QString again = settle([](TCheckoutModel &) {}, "95.50");
+        ASSERT_TRUE(UndoReckonBillOn(again, Bills(), Tables()).Committed);
+    }
 }
 
 TEST_F(UndoReckon, RefusedChangesNothing)

@@ -4,7 +4,7 @@
 // two goods in opposite order. No deadlock, no lost change: after every
 // round the figures are those of the two changes applied one after the other, in one order
 // for both goods. Two stations with one machine number saving at once store two documents.
-#include "service/settle.h"
+#include "service/settlementbooks.h"
 #include "stock/stockdocs.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/threads.h"

@@ -12,7 +12,7 @@
 #include "controls/kwpngbutton.h"
 #include "core/textutil.h"
 #include "office/staffforms.h"
-#include "service/settle.h"
+#include "service/settlementbooks.h"
 #include "stock/docforms.h"
 #include "stock/providequery.h"
 #include "stock/stockalarm.h"

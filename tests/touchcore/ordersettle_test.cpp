@@ -186,7 +186,8 @@ TEST_F(CashierTest, AccountAndSignedBill)
 }
 
 // What one settlement writes: the terminal's marks, the scheme's rate on the lines, the
-// commission, the deposit and round-off, the table free at once; no stock, no front-desk bill.
+// commission, the deposit and round-off, the table free at once, the stock taken; no front-desk
+// bill.
 TEST_F(CashierTest, SettlementRows)
 {
     Exec("update RoomInfo set rType = 1 where rID = '001'");
@@ -225,9 +226,11 @@ TEST_F(CashierTest, SettlementRows)
               "0/M/t/1/61.9/其他方式/[0001] 张三");
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'A1'"), 0);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + id + "'"), 0);
-    EXPECT_EQ(Int("select (select count(*) from ReckonDTDosage) + (select count(*) from ReckonTicket) + "
-                  "(select count(*) from StockInfo)"),
-              0);
+    EXPECT_EQ(Int("select (select count(*) from ReckonDTDosage) + (select count(*) from ReckonTicket)"), 0);
+    // The goods kept in stock leave the station's depot as at the front desk: the dish, the
+    // room's three beers and the rice.
+    EXPECT_EQ(Text("select string_agg(sID || '/' || sGoodsID || '=' || trim_scale(sNum), ' ' order by sGoodsID) from StockInfo"),
+              QString("%1/G001=-1 %1/G002=-3 %1/G003=-1").arg(gDepotId));
     EXPECT_EQ(Text(kDeskBills), desk);
     EXPECT_TRUE(Logs().contains("餐台[A1]结账，账单号[" + id + "]")) << Logs().toStdString();
     // Listed as settled until the day close; a second settlement of it is refused.

@@ -1,12 +1,14 @@
 // One sale settled by each of the three programs (the front desk's checkout, the terminal's
 // cashier, the fast-food commit) books the same figures in the same columns: the takings, the
 // cash kept, the card debit, the member's points and spending, the costs of a recipe dish and of
-// a kept goods, and the stock each program takes; a terminal's bill settled at the front desk is
-// footed as its own cashier foots it.
+// a kept goods, and the stock each program takes (the terminal's given back by its undo); a
+// terminal's bill settled at the front desk is footed as its own cashier foots it; a company's
+// account passes or is refused by one rule at every till that takes one.
 #include "tests/touchcore/orderfixture.h"
 
 #include "service/checkout.h"
 #include "service/settle.h"
+#include "service/undoreckon.h"
 #include "service/unionmoney.h"
 #include "touchcore/ordersettle.h"
 #include "touchcore/quicksale.h"
@@ -124,7 +126,7 @@ TEST_F(SettlementWriter, TheSameSaleBooksTheSameWhoeverSettles)
         const char *stock; // what left the depot: beer, ingredient
     } cases[] = {
         {"front desk", TSource::Desk, 0, "-3/-6"},
-        {"terminal", TSource::Terminal, 2, "0/0"}, // the terminal keeps no stock
+        {"terminal", TSource::Terminal, 2, "-3/-6"},
         {"fast food", TSource::Quick, 3, "-3/-6"},
     };
     for (const auto &c : cases) {
@@ -205,6 +207,123 @@ TEST_F(SettlementWriter, ALinesCostIsOneRuleWhoeverSells)
                 EXPECT_EQ(Text("select trim_scale(sum(r.BDosMoney) / 2) from ReckonDTDosage r join BillInfo b on b.bID = r.BBillID "
                                "where b.bDocNo = '" + doc + "'"),
                           c.soup);
+        }
+    }
+}
+
+// The terminal's sale leaves the depot as the front desk's does: the beer kept in stock and the
+// soup's ingredient, each with its movement; the undo puts both back with movements of its own,
+// so that the ledger adds up to what is on hand.
+TEST_F(SettlementWriter, TheTerminalsSaleLeavesTheStockAndItsUndoPutsItBack)
+{
+    Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G002', 47, 4), ('01', 'I01', 100, 0.5)");
+    const QString doc = Settle(TSource::Terminal);
+    ASSERT_FALSE(doc.isEmpty());
+    const QString bill = Text("select bID from BillInfo where bDocNo = '" + doc + "'");
+    const auto onHand = [&] {
+        return Text("select string_agg(sGoodsID || '=' || trim_scale(sNum), ' ' order by sGoodsID) from StockInfo");
+    };
+    const auto ledger = [&] {
+        return Text("select string_agg(concat_ws('/', lKind, lDepotID, lGoodsID, trim_scale(lNum)), ' ' "
+                    "order by lKind, lGoodsID) from StockLedger where lBillID = '" + doc + "'");
+    };
+    // 3 beers of 47; 2 soups of 3 portions each of 100.
+    EXPECT_EQ(onHand(), "G002=44 I01=94");
+    EXPECT_EQ(ledger(), "9/01/G002/-3 9/01/I01/-6");
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', BGoodsID, BDosageID, trim_scale(BDosNum)), ' ') from ReckonDTDosage "
+                   "where BBillID = '" + bill + "'"),
+              "R01/I01/6");
+
+    const TUndoResult undone = UndoReckonBillOn(doc, {bill}, {"A10"});
+    ASSERT_TRUE(undone.Committed) << undone.Message.toStdString();
+    EXPECT_EQ(onHand(), "G002=47 I01=100");
+    EXPECT_EQ(ledger(), "9/01/G002/-3 9/01/I01/-6 11/01/G002/3 11/01/I01/6");
+    EXPECT_EQ(Text("select count(*) from ReckonDTDosage where BBillID = '" + bill + "'"), "0");
+}
+
+// A company's account at each till that takes one, tested again by the settlement under the
+// company's lock after the account dialog chose it: a company deleted or stopped since, or one
+// whose credit other bills used up meanwhile, is refused in the till's own words and nothing is
+// booked; 30.00 of the 70.00 bill within the credit goes on the account.
+TEST_F(SettlementWriter, TheCompanysCreditIsOneRuleAtEveryTill)
+{
+    const struct {
+        const char *what;
+        const char *company; // the CompanyInfo row, or nullptr: deleted
+        int unpaid;          // of K1's earlier accounts
+        const char *desk, *terminal; // the refusals, "" settled
+    } cases[] = {
+        {"deleted", nullptr, 0, "挂账单位 [华联公司] 已不存在!", "挂账单位 [K1] 不存在！"},
+        {"stopped", "('K1', '华联公司', 1, 5000)", 0, "[华联公司] 的帐号已被停用!", "[华联公司] 的帐号已被停用！"},
+        {"nothing left", "('K1', '华联公司', 0, 5000)", 5000,
+         "该客户的最大挂账金额为 [5000.00]<br>当前已挂账 [5000.00]<br>不能再进行挂账!",
+         "该客户的最大挂账金额为 [5000.00]<br>当前已挂账 [5000.00]<br>不能再进行挂账！"},
+        {"over the limit: 20.00 left", "('K1', '华联公司', 0, 5000)", 4980,
+         "该客户的最大挂账金额为 [5000.00]<br>当前已挂账 [4980.00]<br>不能再进行挂账!",
+         "当前客户还可挂账金额为[20.00]<br>小于您输入的挂账金额[30.00]"},
+        {"within the limit", "('K1', '华联公司', 0, 5000)", 4970, "", ""},
+        {"no limit", "('K1', '华联公司', 0, 0)", 90000, "", ""},
+    };
+    Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G002', 100, 4), ('01', 'I01', 100, 0.5)");
+    for (const TSource source : {TSource::Desk, TSource::Terminal}) {
+        const bool desk = source == TSource::Desk;
+        const QString table = desk ? "A1" : "A10";
+        QString bill;
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (desk ? " at the front desk" : " at the terminal"));
+            if (bill.isEmpty()) {
+                Exec("update TableInfo set tState = 0 where tID = '" + table + "'");
+                bill = TerminalBill(table);
+            }
+            Exec("delete from CompanyInfo; delete from ReckonArrear");
+            if (c.company)
+                Exec(QString("insert into CompanyInfo (cID, cName, cState, cTallyMone) values %1").arg(c.company));
+            if (c.unpaid)
+                Exec(QString("insert into ReckonArrear (oDocNo, oClientID, oMoney, oIsBack) values ('OLD', 'K1', %1, 0)")
+                         .arg(c.unpaid));
+            QString refusal, doc;
+            if (desk) {
+                TCheckoutModel model;
+                QString error;
+                ASSERT_TRUE(LoadCheckoutBill(model, bill, error)) << error.toStdString();
+                model.AccountAmount = M("30");
+                model.AccountCompanyId = "K1";
+                model.AccountCompanyName = "华联公司";
+                UpdateTotals(model);
+                ChoosePaymentType(model, ptCash);
+                model.Tendered = model.StillToPay;
+                UpdateChange(model);
+                CollectTenders(model);
+                const TSettleResult r = SettleBillsOn(model);
+                refusal = r.Messages.join('|');
+                doc = r.Committed ? model.DocNo : QString();
+            } else {
+                TTenderSet t;
+                t.Cash = M("40");
+                t.OnAccount = M("30");
+                t.CompanyID = "K1";
+                t.CompanyName = "华联公司";
+                const std::vector<TCashierBill> bills = ReadCashierBills(*order, true);
+                const auto row = std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
+                ASSERT_NE(row, bills.end());
+                const TCashierResult r = SettleCashierBill(*order, *row, t);
+                refusal = r.Done ? QString() : r.Message;
+                doc = r.DocNo;
+            }
+            EXPECT_EQ(refusal, desk ? c.desk : c.terminal);
+            if (!*c.desk) {
+                ASSERT_FALSE(doc.isEmpty());
+                EXPECT_EQ(Text("select concat_ws('/', trim_scale(bArrear), bComID, trim_scale(bCash)) from ReckonBF "
+                               "where bDocNo = '" + doc + "'"),
+                          "30/K1/40");
+                EXPECT_EQ(Text("select concat_ws('/', oClientID, oClientName, trim_scale(oMoney)) from ReckonArrear "
+                               "where oDocNo = '" + doc + "'"),
+                          "K1/华联公司/30");
+                bill.clear();
+            } else {
+                EXPECT_EQ(Text("select bInRoom from BillInfo where bID = '" + bill + "'"), "1");
+                EXPECT_EQ(Text("select count(*) from ReckonArrear where oDocNo <> 'OLD'"), "0");
+            }
         }
     }
 }

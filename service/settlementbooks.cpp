@@ -1,0 +1,185 @@
+#include "service/settlementbooks.h"
+
+#include "service/billguard.h"
+#include "service/settlementwriter.h"
+#include "service/stockmoves.h"
+#include "core/sqlhelper.h"
+
+#include <QVariant>
+
+namespace {
+
+const QString kCardShortText = QStringLiteral("卡内余额不足，请选择其它付款方式！");
+
+// The stored quantities of the bills' sold lines and of their spoiled cancellations.
+const QString kUsedGoodsSelect = QStringLiteral(
+    "select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
+    "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
+    "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
+    "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))");
+const QString kUsedGoods = QLatin1Char('(') + kUsedGoodsSelect + QStringLiteral(") u");
+
+// The moves of a sale out of :depot: what the WITH item `used` (gid, qty per goods sold) takes of
+// the goods kept in stock and of the recipes' ingredients, summed per goods. Read once for both
+// kinds of move: whatever the planner guesses of the lines, they are never scanned again per goods.
+QString SaleMovesSql()
+{
+    return QStringLiteral("select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
+                          "(select u.gid, u.qty from used u join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
+                          "union all select r.sDosage, ")
+           + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty"))
+           + QStringLiteral(" from used u join SetDosage r on r.sGoodsid = u.gid) s group by s.gid");
+}
+
+// A sale without bills: its lines, as the WITH item `used`.
+void TakeLineStock(const QSqlDatabase &db, const TSettlement &s)
+{
+    QStringList goods, quantities;
+    for (const TCheckoutLine &l : s.Lines) {
+        goods << l.dGoodsID;
+        quantities << l.dGoodsNum.ToString();
+    }
+    MoveStockBy(db, {TStockSource::QuickSale, s.DocNo, s.When}, SaleMovesSql(),
+                {{QStringLiteral("depot"), s.DepotId}, {QStringLiteral("ids"), TextArrayParam(goods)},
+                 {QStringLiteral("qty"), TextArrayParam(quantities)}},
+                QStringLiteral("used as materialized (select gid, qty from unnest(cast(:ids as varchar[]), "
+                               "cast(:qty as numeric[])) as l(gid, qty))"));
+}
+
+} // namespace
+
+void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
+                 const QString &when, const QString &docNo)
+{
+    const TParameterMaps recordParams{{QStringLiteral("ids"), TextArrayParam(billIds)},
+                                      {QStringLiteral("depot"), depotId},
+                                      {QStringLiteral("depotName"), depotName},
+                                      {QStringLiteral("date"), when}};
+    // The recipes' ingredients recorded per line, in the statement that reads the moves (stock
+    // keeps its prices: the record reads them as they were).
+    const QString dosage =
+        QStringLiteral("insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, "
+                       "BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign) "
+                       "select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), ")
+        + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty"))
+        + QStringLiteral(", ") + UnitCostSql(QStringLiteral("st"), QStringLiteral("i")) + QStringLiteral(", u.qty * r.sNum * ")
+        + UnitCostSql(QStringLiteral("st"), QStringLiteral("i"))
+        + QStringLiteral(", coalesce(i.gSpec, ''), coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign from used u "
+                         "join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage "
+                         "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage");
+    // The rows made, locked in key order as every writer of stock locks them and lowered (only
+    // the quantity changes, relative), the record and the read of the moves: one statement.
+    MoveStockBy(BillConnection(db), {TStockSource::DeskSale, docNo, when}, SaleMovesSql(), recordParams,
+                QStringLiteral("used as materialized (") + kUsedGoodsSelect + QStringLiteral("), dosage as (") + dosage
+                    + QLatin1Char(')'));
+}
+
+void TakeSettlementStock(const QSqlDatabase &db, const TSettlement &s)
+{
+    if (s.BillIds.isEmpty())
+        TakeLineStock(db, s);
+    else
+        DeductStock(db, s.BillIds, s.DepotId, s.DepotName, s.When, s.DocNo);
+}
+
+void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
+{
+    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)},
+                                {QStringLiteral("depot"), depotId},
+                                {QStringLiteral("doc"), docNo},
+                                {QStringLiteral("sale"), static_cast<int>(TStockSource::DeskSale)}};
+    // What the settlement took, as its own ledger rows say: each goods from the depot it left,
+    // whichever station undoes it and whatever the goods' settings are now. The rows are found
+    // through the ledger's index of goods and date: the goods of the lines and of the recipe
+    // records, at the settlement's moment (the date its rows carry).
+    const QString taken =
+        QStringLiteral("taken as materialized (select l.lDepotID as d, l.lGoodsID as g, -l.lNum as q from StockLedger l "
+                       "where l.lKind = :sale and l.lBillID = :doc "
+                       "and l.lDate = (select bDate from ReckonBF where bDocNo = :doc) "
+                       "and l.lGoodsID in (select u.gid from ")
+        + kUsedGoods + QStringLiteral(" union select BDosageID from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))))");
+    // A settlement older than the ledger has no rows of its own: goods kept in stock go into the
+    // undoing station's depot, the ingredients into the depot their record names. The recipes'
+    // record, read by the moves, is deleted in their statement (which reads it as it was before).
+    MoveStockBy(BillConnection(db), {TStockSource::Undo, docNo, QString()},
+                QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
+                               "(select d as depot, g as gid, q as qty from taken "
+                               "union all select cast(:depot as varchar), u.gid, u.qty from ")
+                    + kUsedGoods
+                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 and not exists (select 1 from taken) "
+                                     "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
+                                     "where BBillID = any(cast(:ids as varchar[])) and not exists (select 1 from taken)) s "
+                                     "group by s.depot, s.gid"),
+                params,
+                taken + QStringLiteral(", returned as (delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[])))"));
+}
+
+int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount)
+{
+    if (rule == 1) {
+        const std::int64_t per = yuanPerPoint.Units() / 10000;
+        return per < 1 ? 0 : static_cast<int>(amount.Units() / 10000 / per);
+    }
+    return rule == 2 ? pointsPerVisit : 0;
+}
+
+namespace {
+
+// The points of a settlement of `amount` under the rule SystemSet holds now.
+int PointsOf(const QSqlDatabase &db, Money amount)
+{
+    const TQuery rule = OpenBillSql(db, QStringLiteral("select sUseIntegral, sMIntegral, sTimeInteg from SystemSet limit 1"));
+    return rule.IsEmpty() ? 0
+                          : SettlementPoints(rule.Fields(0).AsInteger(), rule.Fields(1).AsMoney(), rule.Fields(2).AsInteger(),
+                                             amount);
+}
+
+} // namespace
+
+void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
+{
+    s.PointsEarned = PointsOf(db, s.Due);
+    if (ExecBillSql(db,
+                    QStringLiteral("update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + :points, "
+                                   "cLastInteg = cLastInteg + :points, cSum = cSum + :due where cId = :card"),
+                    {{QStringLiteral("date"), s.When}, {QStringLiteral("card"), s.CardNo},
+                     {QStringLiteral("points"), s.PointsEarned}, {QStringLiteral("due"), MoneyParam(s.Due.Rounded(2))}})
+        == 0)
+        throw EBillRefused(QStringLiteral("储值卡号[%1]不存在！").arg(s.CardNo));
+}
+
+void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s)
+{
+    const TParameterMap card{QStringLiteral("card"), s.CardNo};
+    const TParameterMap date{QStringLiteral("date"), s.When};
+    const TParameterMap amount{QStringLiteral("amount"), MoneyParam(s.Card.Rounded(2))};
+    ExecBillSql(db,
+                QStringLiteral("insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
+                               "values (:doc, :date, :card, :amount, 0, :user)"),
+                {{QStringLiteral("doc"), s.DocNo}, date, card, amount, {QStringLiteral("user"), s.CardOperator}});
+    if (ExecBillSql(db,
+                    QStringLiteral("update Custom set cMoney = cMoney - :amount, cDateLast = :date "
+                                   "where cId = :card and cMoney >= :amount"),
+                    {amount, date, card})
+        == 0)
+        throw EBillRefused(kCardShortText);
+}
+
+void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head, const QString &docNo)
+{
+    const QString card = head.FieldByName(QStringLiteral("bMebID")).AsString().trimmed();
+    const Money paid = head.FieldByName(QStringLiteral("bICCard")).AsMoney();
+    if (paid != Money()) {
+        ExecBillSql(db, QStringLiteral("delete from ReckonIC where iDocNo = :doc"), {{QStringLiteral("doc"), docNo}});
+        ExecBillSql(db, QStringLiteral("update Custom set cMoney = cMoney + :amount where cId = :card"),
+                    {{QStringLiteral("amount"), paid.ToString()}, {QStringLiteral("card"), card}});
+    }
+    if (card.isEmpty())
+        return;
+    const Money income = head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
+    ExecBillSql(db,
+                QStringLiteral("update Custom set cCount = cCount - 1, cIntegral = cIntegral - :points, "
+                               "cLastInteg = cLastInteg - :points, cSum = cSum - :amount where cId = :card"),
+                {{QStringLiteral("points"), PointsOf(db, income)}, {QStringLiteral("amount"), income.ToString()},
+                 {QStringLiteral("card"), card}});
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// What a settlement books beyond its own rows, and what its undo gives back, by one rule
+// whichever program settled: the stock its goods take (and their movements in the ledger), the
+// member's card debit, visit and points. The one settlement writer (settlementwriter.h) takes
+// them at the sale, the undo (undoreckon.h) gives them back; both inside the caller's
+// transaction, in the lock order of the settlement (the member card before the stock rows).
+
+#include "core/money.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+struct TSettlement;
+class TQuery;
+
+// Lowers the stock of what `s` sold in its depot through the one stock routine, its ledger rows
+// under the settlement's number and moment: with bills, their lines and spoiled cancellations,
+// the recipes' use recorded per line (RecipeUseSql); without bills (a fast-food sale), its lines.
+// Goods kept in stock and the ingredients of recipes, summed per goods.
+void TakeSettlementStock(const QSqlDatabase &db, const TSettlement &s);
+
+// The bills' part of TakeSettlementStock: lowers the stock of the bills' sold and spoiled goods
+// and of their recipes in the depot and records the recipe use; the movement ledger names
+// settlement `docNo`.
+void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
+                 const QString &when, const QString &docNo);
+
+// Gives back what DeductStock took for the bills (their lines back in BillDetail) of settlement
+// `docNo`: every goods into the depot the settlement's ledger rows name, the quantity they took.
+// A settlement without ledger rows of its own (older than the ledger): goods kept in stock into
+// `depotId`, the recorded ingredients into their depots. Removes the recipe records. The
+// movement ledger names the undone settlement `docNo`.
+void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo);
+
+// The points a settlement of `amount` earns under SystemSet's rule (the undo takes the same
+// back): 0 none; 1 whole yuan of the amount div whole yuan of yuanPerPoint (none below 1
+// yuan); 2 pointsPerVisit; else none.
+int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount);
+
+// The member's visit, spending and points on the amount due (s.PointsEarned set); a card that
+// no longer exists throws EBillRefused.
+void BookMemberVisit(const QSqlDatabase &db, TSettlement &s);
+// The card's debit to the cent, checked in the update itself so that two stations on one card
+// cannot both pay from one balance (a return paid back to the card is a negative debit); a
+// balance that no longer covers it throws EBillRefused.
+void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s);
+
+// The undo's side of BookMemberVisit and DebitMemberCard for the locked settlement head `head` (bICCard,
+// bMebID, bIncomeM): the card paid back and its rows removed, the visit, spending and points
+// taken back.
+void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head, const QString &docNo);
