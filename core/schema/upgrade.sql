@@ -497,3 +497,10 @@ ALTER TABLE BillDetail ADD COLUMN dKitchenPrint smallint NOT NULL DEFAULT 0;
 CREATE INDEX reckondt_goods_lines ON ReckonDT (dGoodsID, dDocNo) INCLUDE (dGoodsName, dGoodsNum, dAgioPrice, dCostMoney);
 -- @group
 CREATE INDEX reckonbf_member ON ReckonBF (bDocNo) INCLUDE (bMebID) WHERE bMebID <> '';
+
+-- @step 22
+-- The bill and opener summaries carry a linked group's money on its master bill only, once: the
+-- days that have a settlement of more than one bill are summed again.
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF r
+  WHERE (SELECT count(*) FROM BillInfo b WHERE b.bDocNo = r.bDocNo) > 1;
