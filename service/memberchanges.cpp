@@ -2,6 +2,7 @@
 #include "core/searchtext.h"
 
 #include "core/datamodule.h"
+#include "core/settlementjoins.h"
 #include "service/memberrecords.h"
 #include "core/officesql.h"
 
@@ -37,11 +38,15 @@ QString MemberListSource()
 
 void OpenMemberBills(TQuery &query, const QString &cardNo)
 {
-    // HallQuick's sales have no BillInfo row and so are not listed.
+    // HallQuick's sales have no BillInfo row and so are not listed. A linked group's money is on
+    // its master bill, so the footers count it once.
+    const QString bill = QStringLiteral("b"), docNo = QStringLiteral("r.bDocNo");
     OpenParams(query, QSqlDatabase(),
-               QStringLiteral("select b.bID, r.bDate, r.bConsumeM, r.bIncomeM, r.bPOSID as bPosID, b.bRoomID, b.bTableID,"
-                              " b.bManNum, b.bUser, b.bWaiter, r.bMebID from ReckonBF r"
-                              " join BillInfo b on b.bDocNo = r.bDocNo where r.bMebID = :id order by r.bDate"),
+               QStringLiteral("select b.bID, r.bDate, %1 as bConsumeM, %2 as bIncomeM, r.bPOSID as bPosID, b.bRoomID,"
+                              " b.bTableID, b.bManNum, b.bUser, b.bWaiter, r.bMebID from ReckonBF r"
+                              " join BillInfo b on b.bDocNo = r.bDocNo where r.bMebID = :id order by r.bDate")
+                   .arg(OnFirstBill(QStringLiteral("r.bConsumeM"), bill, docNo),
+                        OnFirstBill(QStringLiteral("r.bIncomeM"), bill, docNo)),
                {{QStringLiteral("id"), cardNo}});
 }
 

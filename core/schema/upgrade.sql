@@ -503,3 +503,10 @@ CREATE INDEX reckonbf_member ON ReckonBF (bDocNo) INCLUDE (bMebID) WHERE bMebID 
 -- discount, so that an undo reopens the line at its own rate (null on the lines settled before).
 -- @group
 ALTER TABLE ReckonDT ADD COLUMN dLineRate numeric(19,4);
+
+-- @step 23
+-- The bill and opener summaries carry a linked group's money on its master bill only, once: the
+-- days that have a settlement of more than one bill are summed again.
+-- @group
+INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF r
+  WHERE (SELECT count(*) FROM BillInfo b WHERE b.bDocNo = r.bDocNo) > 1;

@@ -6,6 +6,7 @@
 #include "reports/dmreports.h"
 #include "reports/forms/placefilters.h"
 #include "reports/forms/reporttemplates.h"
+#include "core/settlementjoins.h"
 #include "reports/frxreport.h"
 
 #include <QLabel>
@@ -158,19 +159,20 @@ TReportView GoodsView()
     return v;
 }
 
-// Every bill of a settlement joins its lines: a linked group lists each line once per bill; a
-// sale without a bill (the fast-food counter's) goes by its settlement number.
-const QString kSalesSelect = QStringLiteral(
-    "select ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsJM, ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice,"
-    " ReckonDT.dGoodsNum, ReckonDT.dRateAgio, ReckonDT.dAgioPrice, ReckonDT.dAgioPrice * ReckonDT.dGoodsNum as dSumMoney,"
-    " coalesce(BillInfo.bID, ReckonDT.dDocNo) as bID, RoomInfo.rName, TableInfo.tName, ReckonBF.bDate, PersonnelInfo.pName, GoodsInfo.gSellM,"
-    " GoodsInfo.gStockM, GoodsInfo.gMonmRebate"
-    " from ReckonDT left join ReckonBF on ReckonBF.bDocNo = ReckonDT.dDocNo"
-    " left join GoodsInfo on GoodsInfo.gID = ReckonDT.dGoodsID"
-    " left join BillInfo on BillInfo.bDocNo = ReckonDT.dDocNo"
-    " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
-    " left join TableInfo on TableInfo.tID = BillInfo.bTableID"
-    " left join PersonnelInfo on PersonnelInfo.pID = BillInfo.bUser");
+// Every line once, under the bill it was ordered on; a sale without a bill (the fast-food
+// counter's) goes by its settlement number.
+const QString kSalesSelect =
+    QStringLiteral(
+        "select ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsJM, ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice,"
+        " ReckonDT.dGoodsNum, ReckonDT.dRateAgio, ReckonDT.dAgioPrice, ReckonDT.dAgioPrice * ReckonDT.dGoodsNum as dSumMoney,"
+        " coalesce(BillInfo.bID, ReckonDT.dDocNo) as bID, RoomInfo.rName, TableInfo.tName, ReckonBF.bDate, PersonnelInfo.pName,"
+        " GoodsInfo.gSellM, GoodsInfo.gStockM, GoodsInfo.gMonmRebate"
+        " from ReckonDT left join ReckonBF on ReckonBF.bDocNo = ReckonDT.dDocNo"
+        " left join GoodsInfo on GoodsInfo.gID = ReckonDT.dGoodsID")
+    + LineBillJoin()
+    + QStringLiteral(" left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID"
+                     " left join TableInfo on TableInfo.tID = BillInfo.bTableID"
+                     " left join PersonnelInfo on PersonnelInfo.pID = BillInfo.bUser");
 
 QList<TGridColumn> SalesColumns()
 {
@@ -200,7 +202,7 @@ TReportView SalesView()
 TReportView SalesPrintView(const QString &templ)
 {
     TReportView v;
-    v.Select = QStringLiteral("select distinct") + kSalesSelect.mid(QStringLiteral("select").size());
+    v.Select = kSalesSelect; // two equal lines are two sales
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.WholeDays = true;
     v.Columns = QList<TGridColumn>{TextColumn(QStringLiteral("dGoodsID"), QStringLiteral("商品编号")),
@@ -213,22 +215,21 @@ TReportView SalesPrintView(const QString &templ)
 
 // ---- 赠菜查询 ----
 
-// The gift lines of settled bills (at the settlement's time) and of open ones (at the time
-// they were ordered); `unite` is "union" or "union all".
-QString Gifts(const QString &unite)
+// The gift lines of settled bills (at the settlement's time, at the table of the bill they were
+// ordered on) and of open ones (at the time they were ordered); each line once.
+QString Gifts()
 {
     return QStringLiteral(
                "(select ReckonDT.dGoodsID, ReckonDT.dGoodsName, ReckonDT.dGoodsUnit, ReckonDT.dGoodsNum,"
                " ReckonDT.dGoodsPrice, ReckonDT.dGoodsNum * ReckonDT.dGoodsPrice as dSumMoney, ReckonBF.bDate as dDate,"
                " ReckonDT.dWhys, BillInfo.bRoomID, BillInfo.bRoomName, BillInfo.bTableID, BillInfo.bTableName"
-               " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo and ReckonDT.dState = 2"
-               " join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo ")
-           + unite
-           + QStringLiteral(
-               " select BillDetail.dGoodsID, BillDetail.dGoodsName, BillDetail.dGoodsUnit, BillDetail.dGoodsNum,"
-               " BillDetail.dGoodsPrice, BillDetail.dGoodsNum * BillDetail.dGoodsPrice, BillDetail.dBeginTime,"
-               " BillDetail.dWhys, BillInfo.bRoomID, BillInfo.bRoomName, BillInfo.bTableID, BillInfo.bTableName"
-               " from BillDetail join BillInfo on BillInfo.bID = BillDetail.dBillID where BillDetail.dState = 2) as gifts");
+               " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo and ReckonDT.dState = 2")
+           + LineBillJoin(QStringLiteral("join"))
+           + QStringLiteral(" union all"
+                            " select BillDetail.dGoodsID, BillDetail.dGoodsName, BillDetail.dGoodsUnit, BillDetail.dGoodsNum,"
+                            " BillDetail.dGoodsPrice, BillDetail.dGoodsNum * BillDetail.dGoodsPrice, BillDetail.dBeginTime,"
+                            " BillDetail.dWhys, BillInfo.bRoomID, BillInfo.bRoomName, BillInfo.bTableID, BillInfo.bTableName"
+                            " from BillDetail join BillInfo on BillInfo.bID = BillDetail.dBillID where BillDetail.dState = 2) as gifts");
 }
 
 QList<TFilterUse> GiftFilters()
@@ -247,7 +248,7 @@ TReportView GiftPlacesView()
     v.Name = QStringLiteral("cxGrid1DBTableView1");
     // Distinct places: the gifts need not be distinct first.
     v.Select = QStringLiteral("select distinct gifts.bRoomID, gifts.bRoomName, gifts.bTableID, gifts.bTableName from ")
-               + Gifts(QStringLiteral("union all"));
+               + Gifts();
     v.DateColumn = QStringLiteral("gifts.dDate");
     v.Filters = GiftFilters();
     v.Few = true;
@@ -275,7 +276,7 @@ TReportView GiftLinesView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid2DBTableView1");
-    v.Select = kGiftLineSelect + Gifts(QStringLiteral("union"));
+    v.Select = kGiftLineSelect + Gifts();
     v.Where = QStringLiteral("gifts.bRoomID = :bRoomID and gifts.bTableID = :bTableID");
     v.DateColumn = QStringLiteral("gifts.dDate");
     v.OrderBy = QStringLiteral("gifts.dGoodsID");
@@ -286,7 +287,7 @@ TReportView GiftLinesView()
 TReportView GiftPrintView(const QString &templ)
 {
     TReportView v;
-    v.Select = kGiftLineSelect + Gifts(QStringLiteral("union"));
+    v.Select = kGiftLineSelect + Gifts();
     v.DateColumn = QStringLiteral("gifts.dDate");
     v.Filters = GiftFilters();
     v.OrderBy = QStringLiteral("gifts.dGoodsID");

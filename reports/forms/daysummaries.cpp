@@ -1,5 +1,7 @@
 #include "reports/forms/daysummaries.h"
 
+#include "core/settlementjoins.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSqlError>
@@ -106,17 +108,17 @@ const QList<TDaySummary> &DaySummaries()
          {QStringLiteral("1"), QStringLiteral("ReckonBF.bConsumeM"), QStringLiteral("ReckonBF.bIncomeM"),
           QStringLiteral("coalesce(lines.qty, 0)"), QStringLiteral("coalesce(lines.price, 0)"),
           QStringLiteral("coalesce(lines.sold, 0)")}},
-        // Each bill of a settlement carries the settlement's money: a linked group counts it once
-        // per bill, as the table, room and average-spend reports join them. The bill's waiter
-        // tells the waiters on duty. A sale without a bill is a row of no room, table or waiter.
+        // Per bill with its guests; the settlement's money on its first bill (a linked group's
+        // master), so a group counts it once. The bill's waiter tells the waiters on duty. A
+        // sale without a bill is a row of no room, table or waiter.
         {QStringLiteral("SumDayBill"), QStringLiteral("ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
          {QStringLiteral("sRoomID"), QStringLiteral("sTableID"), QStringLiteral("sWaiter")},
          {QStringLiteral("coalesce(BillInfo.bRoomID, '')"), QStringLiteral("coalesce(BillInfo.bTableID, '')"),
           QStringLiteral("coalesce(BillInfo.bWaiter, '')")},
          {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sConsume"), QStringLiteral("sIncome"),
           QStringLiteral("sDeduct")},
-         {QStringLiteral("1"), QStringLiteral("coalesce(BillInfo.bManNum, 0)"), QStringLiteral("ReckonBF.bConsumeM"),
-          QStringLiteral("ReckonBF.bIncomeM"), QStringLiteral("ReckonBF.bDeductM")}},
+         {QStringLiteral("1"), QStringLiteral("coalesce(BillInfo.bManNum, 0)"), OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")),
+          OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")), OnFirstBill(QStringLiteral("ReckonBF.bDeductM"))}},
         // The settled gifts by the day of their own line time, whenever they were settled.
         {QStringLiteral("SumDayGift"), QStringLiteral("(select * from ReckonDT where ReckonDT.dState = 2) as ReckonDT"),
          {QStringLiteral("sWaiter"), QStringLiteral("sGoodsID")},
@@ -141,14 +143,14 @@ const QList<TDaySummary> &DaySummaries()
           QStringLiteral("ReckonBF.bArrear"), QStringLiteral("ReckonBF.bBankCard"), QStringLiteral("ReckonBF.bOther"),
           QStringLiteral("ReckonBF.bZfb"), QStringLiteral("ReckonBF.bWx"), QStringLiteral("ReckonBF.bTruncM"),
           QStringLiteral("ReckonBF.bDeductM")}},
-        // Per bill by the operator who opened it, each carrying its settlement's money as the
-        // table and room summaries do.
+        // Per bill by the operator who opened it, the settlement's money on its first bill as
+        // the table and room summary has it.
         {QStringLiteral("SumDayUser"), QStringLiteral("ReckonBF join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"),
          {QStringLiteral("sUser")},
          {QStringLiteral("BillInfo.bUser")},
          {QStringLiteral("sBills"), QStringLiteral("sGuests"), QStringLiteral("sIncome"), QStringLiteral("sArrear")},
-         {QStringLiteral("1"), QStringLiteral("BillInfo.bManNum"), QStringLiteral("ReckonBF.bIncomeM"),
-          QStringLiteral("ReckonBF.bArrear")}},
+         {QStringLiteral("1"), QStringLiteral("BillInfo.bManNum"), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
+          OnFirstBill(QStringLiteral("ReckonBF.bArrear"))}},
     };
     return summaries;
 }

@@ -4,6 +4,7 @@
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
 #include "reports/forms/placefilters.h"
+#include "core/settlementjoins.h"
 
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -18,16 +19,20 @@ const QString kSignCondition = QStringLiteral("KWEdtCashier");
 const QString kRoomFilter = QStringLiteral("KWCmbRoomInfo");
 const QString kTableFilter = QStringLiteral("KWCmbTableInfo");
 
-// The tenders of a settlement: field, caption.
+// The tenders of a settlement: field, caption, and whether only the rows of single settlements
+// show it. The deposit a settlement used stands beside the cash that moved (negative when the
+// deposit's rest went back), so a row's tenders add up to its takings; the cash-point summary
+// keeps no deposit sums, and the summed views leave it out alike.
 struct TTender {
     const char *Field;
     const char *Caption;
+    bool RowsOnly = false;
 };
-const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"}, {"bCash", "现金"},
-                            {"bICCard", "储值卡"},     {"bTicket", "代金券"},    {"bSignDoc", "经理签单"},
-                            {"bArrear", "挂账"},       {"bBankCard", "银行卡"},  {"bOther", "其它付款"},
-                            {"bZfb", "支付宝"},        {"bWx", "微信"},          {"bTruncM", "抹零金额"},
-                            {"bDeductM", "优惠金额"}};
+const TTender kTenders[] = {{"bConsumeM", "应收金额"}, {"bIncomeM", "实收金额"}, {"bDeposit", "押金", true},
+                            {"bCash", "现金"},         {"bICCard", "储值卡"},     {"bTicket", "代金券"},
+                            {"bSignDoc", "经理签单"},  {"bArrear", "挂账"},       {"bBankCard", "银行卡"},
+                            {"bOther", "其它付款"},    {"bZfb", "支付宝"},        {"bWx", "微信"},
+                            {"bTruncM", "抹零金额"},   {"bDeductM", "优惠金额"}};
 
 // The summed field of a tender: "bCashSum"; the two mobile payments keep their names.
 QString SumField(const QString &field)
@@ -41,7 +46,7 @@ QList<TGridColumn> TenderColumns(bool summed, const QString &arrear, bool ticket
     QList<TGridColumn> columns;
     for (const TTender &t : kTenders) {
         const QString field = QString::fromLatin1(t.Field);
-        if (field == QLatin1String("bTicket") && !ticket)
+        if ((field == QLatin1String("bTicket") && !ticket) || (t.RowsOnly && summed))
             continue;
         const QString caption = field == QLatin1String("bArrear") ? arrear : QString::fromUtf8(t.Caption);
         columns << MoneyColumn(summed ? SumField(field) : field, caption);
@@ -55,6 +60,8 @@ QString TenderSums(const QString &format = QStringLiteral("sum(ReckonBF.b%1)"))
 {
     QStringList sums;
     for (const TTender &t : kTenders) {
+        if (t.RowsOnly)
+            continue;
         const QString field = QString::fromLatin1(t.Field);
         sums << format.arg(field.mid(1)) + QStringLiteral(" as ") + SumField(field);
     }
@@ -76,10 +83,8 @@ QString FirstBillTenderFields()
 {
     QStringList fields;
     for (const TTender &t : kTenders)
-        fields << QStringLiteral("case when BillInfo.bID is null or BillInfo.bID = (select f.bID from BillInfo f"
-                                 " where f.bDocNo = ReckonBF.bDocNo order by f.bID <> f.bMDocNo, f.bID limit 1)"
-                                 " then ReckonBF.%1 else 0 end as %1")
-                      .arg(QString::fromLatin1(t.Field));
+        fields << OnFirstBill(QStringLiteral("ReckonBF.") + QString::fromLatin1(t.Field)) + QStringLiteral(" as ")
+                      + QString::fromLatin1(t.Field);
     return fields.join(QStringLiteral(", "));
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/formregistry.h"
 #include "core/prompts.h"
 #include "reports/forms/reportcharts.h"
+#include "core/settlementjoins.h"
 
 #include <QChartView>
 #include <QItemSelectionModel>
@@ -53,18 +54,22 @@ const QString kLineFields = QStringLiteral(
     " %2 as dProfit, %3 as dInterestRate, ReckonDT.dUser, ReckonDT.dWaiter")
                                    .arg(kMoney, kProfit, Margin(kProfit, kMoney));
 const QString kLines = QStringLiteral(" from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo");
+const QString kPlaces = QStringLiteral(
+    " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID left join TableInfo on TableInfo.tID = BillInfo.bTableID");
 // A settlement's bills with their places; a sale without a bill (the fast-food counter's) is
 // listed under its own number.
-const QString kBills = QStringLiteral(
-    " left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
-    " left join RoomInfo on RoomInfo.rID = BillInfo.bRoomID left join TableInfo on TableInfo.tID = BillInfo.bTableID");
-const QString kLineJoins = kLines + kBills;
+const QString kBills = QStringLiteral(" left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo") + kPlaces;
+// Each line under the bill it was ordered on: a linked group's lines once, not under every bill.
+const QString kLineJoins = kLines + LineBillJoin() + kPlaces;
 const QString kBillNo = QStringLiteral("coalesce(BillInfo.bID, ReckonBF.bDocNo)");
-// The bill's columns, or the settlement's own for a sale without a bill.
+// The bill's columns, or the settlement's own for a sale without a bill; a linked group's
+// consumption on its master bill, so the bills' footer counts it once.
 const QString kBillFields = QStringLiteral(
-    "coalesce(BillInfo.bPosID, ReckonBF.bPOSID) as bPosID, RoomInfo.rName, TableInfo.tName,"
-    " coalesce(BillInfo.bManNum, 0) as bManNum, coalesce(BillInfo.bUser, ReckonBF.bUser) as bUser,"
-    " coalesce(BillInfo.bWaiter, '') as bWaiter, ReckonBF.bConsumeM, coalesce(BillInfo.bMebID, ReckonBF.bMebID) as bMebID");
+                                "coalesce(BillInfo.bPosID, ReckonBF.bPOSID) as bPosID, RoomInfo.rName, TableInfo.tName,"
+                                " coalesce(BillInfo.bManNum, 0) as bManNum, coalesce(BillInfo.bUser, ReckonBF.bUser) as bUser,"
+                                " coalesce(BillInfo.bWaiter, '') as bWaiter, %1 as bConsumeM,"
+                                " coalesce(BillInfo.bMebID, ReckonBF.bMebID) as bMebID")
+                                .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")));
 
 // The filter text equal to one of `columns`.
 TFilterUse Whole(const QStringList &columns)

@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "reports/forms/placefilters.h"
+#include "core/settlementjoins.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -138,12 +139,15 @@ TReportView ClientView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    v.Select = QStringLiteral(
-        "select coalesce(Custom.cName, '') as bName, ReckonBF.bDate, BillInfo.bID, ReckonBF.bConsumeM,"
-        " ReckonBF.bIncomeM, ReckonBF.bConsumeM - ReckonBF.bIncomeM - coalesce(ReckonBF.bDeductM, 0) as bOweMoney,"
-        " coalesce(ReckonBF.bDeductM, 0) as bDeductM, ReckonBF.bUser, ReckonBF.bMemo"
-        " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
-        " left join Custom on Custom.cId = BillInfo.bMebID");
+    // A row per bill, a linked group's money on its master bill: the footers count it once.
+    v.Select = QStringLiteral("select coalesce(Custom.cName, '') as bName, ReckonBF.bDate, BillInfo.bID, %1 as bConsumeM,"
+                              " %2 as bIncomeM, %3 as bOweMoney, %4 as bDeductM, ReckonBF.bUser, ReckonBF.bMemo"
+                              " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
+                              " left join Custom on Custom.cId = BillInfo.bMebID")
+                   .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
+                        OnFirstBill(QStringLiteral(
+                            "ReckonBF.bConsumeM - ReckonBF.bIncomeM - coalesce(ReckonBF.bDeductM, 0)")),
+                        OnFirstBill(QStringLiteral("coalesce(ReckonBF.bDeductM, 0)")));
     v.DateColumn = QStringLiteral("ReckonBF.bDate");
     v.Filters << TFilterUse{QStringLiteral("KWEdtClientName"),
                             {QStringLiteral("Custom.cName"), QStringLiteral("ReckonBF.bMemo"), QStringLiteral("Custom.cId"),

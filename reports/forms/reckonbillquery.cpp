@@ -9,6 +9,7 @@
 #include "core/textutil.h"
 #include "reports/forms/reportservices.h"
 #include "reports/forms/placefilters.h"
+#include "core/settlementjoins.h"
 #include "service/undoreckon.h"
 
 #include <QItemSelectionModel>
@@ -42,7 +43,7 @@ TReportView SettlementsView()
     // the rows are grouped in that order, so the order costs no sort of its own.
     v.Select = QStringLiteral(
         "select ReckonBF.bDocNo, ReckonBF.bDate, BillInfo.bRoomName, BillInfo.bTableName,"
-        " ReckonBF.bConsumeM + ReckonBF.bTruncM as bConsumeM, ReckonBF.bIncomeM, ReckonBF.bCash,"
+        " ReckonBF.bConsumeM + ReckonBF.bTruncM as bConsumeM, ReckonBF.bIncomeM, ReckonBF.bDeposit, ReckonBF.bCash,"
         " ReckonBF.bICCard, ReckonBF.bTicket, ReckonBF.bZfb, ReckonBF.bWx, ReckonBF.bSignDoc, ReckonBF.bArrear,"
         " ReckonBF.bBankCard, ReckonBF.bOther, ReckonBF.bTruncM, ReckonBF.bDeductM, ReckonBF.bMebID,"
         " ReckonBF.bUser, ReckonBF.bMemo"
@@ -61,6 +62,9 @@ TReportView SettlementsView()
                  TextColumn(QStringLiteral("bTableName"), QStringLiteral("餐台")),
                  MoneyColumn(QStringLiteral("bConsumeM"), QStringLiteral("应收金额")),
                  MoneyColumn(QStringLiteral("bIncomeM"), QStringLiteral("实收金额")),
+                 // The deposit the settlement used, beside the cash that moved (negative when
+                 // the deposit's rest went back): the tenders of a row add up to its takings.
+                 MoneyColumn(QStringLiteral("bDeposit"), QStringLiteral("押金")),
                  MoneyColumn(QStringLiteral("bCash"), QStringLiteral("现金")),
                  MoneyColumn(QStringLiteral("bICCard"), QStringLiteral("储值卡")),
                  MoneyColumn(QStringLiteral("bTicket"), QStringLiteral("代金券")),
@@ -98,19 +102,21 @@ TReportView LinesView()
     return v;
 }
 
-// One row per settled line, selected by the bill's opening time.
+// One row per settled line under the bill it was ordered on (a linked group's line once, at
+// its own table), selected by that bill's opening time.
 TReportView PrintView()
 {
     TReportView v;
     v.Select = QStringLiteral(
-        "select ReckonBF.bDocNo, ReckonBF.bDate, ReckonBF.bConsumeM, ReckonBF.bIncomeM, ReckonBF.bTruncM,"
-        " ReckonBF.bDeductM, ReckonBF.bCash, ReckonBF.bICCard, ReckonBF.bTicket, ReckonBF.bBankCard,"
-        " ReckonBF.bArrear, ReckonBF.bSignDoc, ReckonBF.bOther, ReckonBF.bInvoice, ReckonBF.bMebID,"
-        " ReckonBF.bPOSID, ReckonBF.bUser, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum,"
-        " dBillID, dGoodsNum * dAgioPrice as dGoodsMoney, BillInfo.bRoomID, BillInfo.bRoomName,"
-        " BillInfo.bTableID, BillInfo.bTableName"
-        " from ReckonBF left join BillInfo on BillInfo.bDocNo = ReckonBF.bDocNo"
-        " join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo");
+                   "select ReckonBF.bDocNo, ReckonBF.bDate, ReckonBF.bConsumeM, ReckonBF.bIncomeM, ReckonBF.bTruncM,"
+                   " ReckonBF.bDeductM, ReckonBF.bDeposit, ReckonBF.bCash, ReckonBF.bICCard, ReckonBF.bTicket,"
+                   " ReckonBF.bBankCard, ReckonBF.bArrear, ReckonBF.bSignDoc, ReckonBF.bOther, ReckonBF.bInvoice,"
+                   " ReckonBF.bMebID, ReckonBF.bPOSID, ReckonBF.bUser, ReckonDT.dGoodsID, ReckonDT.dGoodsName,"
+                   " ReckonDT.dGoodsUnit, ReckonDT.dGoodsPrice, ReckonDT.dAgioPrice, ReckonDT.dGoodsNum, ReckonDT.dBillID,"
+                   " ReckonDT.dGoodsNum * ReckonDT.dAgioPrice as dGoodsMoney, BillInfo.bRoomID, BillInfo.bRoomName,"
+                   " BillInfo.bTableID, BillInfo.bTableName"
+                   " from ReckonBF join ReckonDT on ReckonDT.dDocNo = ReckonBF.bDocNo")
+               + LineBillJoin();
     // A sale without a bill opened when it was settled.
     v.DateColumn = QStringLiteral("coalesce(BillInfo.bInTime, ReckonBF.bDate)");
     v.Filters << TFilterUse{kBillFilter, {QStringLiteral("ReckonBF.bDocNo")}} << CombosOnBill();

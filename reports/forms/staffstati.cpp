@@ -5,6 +5,7 @@
 #include "controls/kwnumedits.h"
 #include "foundation/formregistry.h"
 #include "core/textutil.h"
+#include "core/settlementjoins.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -62,8 +63,10 @@ QList<TGridColumn> WaiterBillColumns()
 const QString kStaffFields = QStringLiteral(
     "PersonnelInfo.pID, PersonnelInfo.pName, PersonnelInfo.pJM, PersonnelInfo.pSex, PersonnelInfo.pTel,"
     " PersonnelInfo.pAddr, PersonnelInfo.pIDcard");
-const QString kBillFields = QStringLiteral(
-    "RoomInfo.rName, TableInfo.tName, BillInfo.bDocNo, ReckonBF.bConsumeM, ReckonBF.bDate, ReckonBF.bMemo");
+// A linked group's consumption on its master bill: the bills of a waiter count it once.
+const QString kBillFields =
+    QStringLiteral("RoomInfo.rName, TableInfo.tName, BillInfo.bDocNo, %1 as bConsumeM, ReckonBF.bDate, ReckonBF.bMemo")
+        .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")));
 
 // The active staff with a bill settled in the range: read from the bills summed per day, room,
 // table and waiter, so a year is a few thousand rows, not every bill.

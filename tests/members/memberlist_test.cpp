@@ -160,8 +160,10 @@ TEST_F(MemberListTest, TheTopUpButtonReadsTheStateFromTheMembersRow)
 
 TEST_F(MemberListTest, ShowsTheSettledBillsWithTheBillsOperator)
 {
-    db.Exec("insert into BillInfo (bID, bPosID, bRoomID, bTableID, bManNum, bUser, bWaiter, bMebID, bDocNo, bMemo)"
-            " values ('B1', '02', 'R1', 'T1', 4, '0007', '[001]小王', '', 'ZD1', 'x')");
+    // ZD1 settled the linked pair B1 (the master) and B2: its money once, on B1.
+    db.Exec("insert into BillInfo (bID, bPosID, bRoomID, bTableID, bManNum, bUser, bWaiter, bMebID, bDocNo, bMemo, bUseUnite,"
+            " bMDocNo) values ('B1', '02', 'R1', 'T1', 4, '0007', '[001]小王', '', 'ZD1', 'x', 'M', 'B1'),"
+            " ('B2', '02', 'R1', 'T2', 2, '0007', '[001]小王', '', 'ZD1', '', 'D', 'B1')");
     InsertCardSettlement(db, "ZD1", "2026-12-01 12:00:00", "120", "100");
     InsertCardSettlement(db, "ZD2", "2026-12-02 12:00:00", "50", "50");
     auto list = List();
@@ -169,12 +171,18 @@ TEST_F(MemberListTest, ShowsTheSettledBillsWithTheBillsOperator)
     list->ShowBills();
     EXPECT_EQ(list->Label1->text(), "会员编号：M01,会员名称：张三 的相关消费信息。");
     // ZD2 is a fast-food sale without a bill: not listed.
-    ASSERT_EQ(list->cxGrid2->Model()->rowCount(), 1);
-    QStringList row;
-    for (int c = 0; c < 10; ++c)
-        row << list->cxGrid2->Model()->RawValue(0, c).toString();
-    EXPECT_EQ(row.join('|'), "B1|2026-12-01 12:00:00|120.0000|100.0000|01|R1|T1|4|0007|[001]小王");
-    EXPECT_EQ(list->cxGrid2->FooterText(0), "共有1条记录");
+    ASSERT_EQ(list->cxGrid2->Model()->rowCount(), 2);
+    QStringList rows;
+    for (int r = 0; r < 2; ++r) {
+        QStringList row;
+        for (int c = 0; c < 10; ++c)
+            row << list->cxGrid2->Model()->RawValue(r, c).toString();
+        rows << row.join('|');
+    }
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"B1|2026-12-01 12:00:00|120.0000|100.0000|01|R1|T1|4|0007|[001]小王",
+                                 "B2|2026-12-01 12:00:00|0|0|01|R1|T2|2|0007|[001]小王"}));
+    EXPECT_EQ(list->cxGrid2->FooterText(0), "共有2条记录");
 }
 
 TEST_F(MemberListTest, DeleteAsksAndKeepsTheHistory)

@@ -1,5 +1,5 @@
 // "加单查询", "项目反查", "赠菜查询", "退台查询": open and settled lines, equal lines once, a linked
-// group's line once per bill, gifts at the line's time and then at the settlement's, typed
+// group's line once under its own bill, gifts at the line's time and then at the settlement's, typed
 // places, whole days cut at the end minute.
 #include "tests/reports/forms/settlementfixture.h"
 
@@ -80,12 +80,14 @@ TEST_F(BillQueries, OpenAndSettledBillsWithTheirOwnLines)
     EXPECT_EQ(GridValues(form.cxGrid1, "bID"), QStringList{"K9"});
 }
 
-TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOncePerBill)
+TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOnceUnderItsOwnBill)
 {
     db.Exec("insert into GoodsInfo (gID, gName, gJM, gSellM) values ('G01', '宫保鸡丁', 'gbjd', 10), ('G02', '鱼', 'y', 20)");
+    // G01 ordered on the master M1 at B1, G02 on D1 at A1.
     TSettlementRow group = Row("ZD01", "2024-05-10 11:00:00");
     group.Bills = {Bill("M1", "02", "B1", "M1"), Bill("D1", "01", "A1", "M1")};
     group.Lines = {Line("G01", "2", "10"), Line("G02")};
+    group.Lines[1].Bill = "D1";
     db.Settle(group);
     TSettlementRow today = Row("ZD02", "2024-05-15 11:00:00");
     today.Lines = {Line("G02")};
@@ -95,16 +97,16 @@ TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOncePerBill)
     Click(form.BitBtn1);
     // The goods of the past days from the summary, today's from the lines.
     EXPECT_EQ(GridValues(form.cxGrid1, "gID"), (QStringList{"G01", "G02"}));
-    QStringList tables = GridValues(form.cxGrid2, "tName");
-    tables.sort();
-    EXPECT_EQ(tables, (QStringList{"A1台", "B1台"}));
-    EXPECT_EQ(form.cxGrid2->FooterText(3), "40.00");
-    // The print takes the lines of the goods whose number is the text exactly, else of all.
+    EXPECT_EQ(GridValues(form.cxGrid2, "tName"), QStringList{"B1台"});
+    EXPECT_EQ(GridValues(form.cxGrid2, "bID"), QStringList{"M1"});
+    EXPECT_EQ(form.cxGrid2->FooterText(3), "20.00");
+    // The print takes the lines of the goods whose number is the text exactly, else of all:
+    // the group's two and today's one.
     const struct {
         const char *text;
         int goods;
         int lines;
-    } prints[] = {{"", 2, 5}, {"G01", 1, 2}, {"G0", 2, 0}};
+    } prints[] = {{"", 2, 3}, {"G01", 1, 1}, {"G0", 2, 0}};
     for (const auto &p : prints) {
         SCOPED_TRACE(p.text);
         form.TextFilter("edtGoodsID")->clear();
@@ -121,7 +123,7 @@ TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOncePerBill)
     TypeTime(form.dtpBeginTime, "1200");
     Click(form.BitBtn1);
     EXPECT_EQ(GridValues(form.cxGrid1, "gID"), QStringList{"G02"});
-    EXPECT_EQ(form.cxGrid2->Model()->TotalCount(), 3);
+    EXPECT_EQ(form.cxGrid2->Model()->TotalCount(), 2); // D1's of the 10th and today's
 }
 
 TEST_F(BillQueries, AGiftIsListedAtItsLineTimeWhileOpenAndAtTheSettlementAfter)

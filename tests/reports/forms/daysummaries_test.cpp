@@ -268,4 +268,36 @@ TEST(DaySummaryUpgrade, TheCashPointAndOperatorSummariesAreFilledForEveryDayAlre
                                  "2024-05-02 01 25.00"}));
 }
 
+// A linked group's money on its master bill only: the days summed before with the money on
+// every bill of the group are summed again after the upgrade, the other days left as they are.
+TEST(DaySummaryUpgrade, ALinkedGroupsMoneyIsSummedOnceAgain)
+{
+    SettlementDatabase db;
+    TSettlementRow group = Row("ZD01", "2024-05-01 12:00:00");
+    group.Consume = group.Income = group.Cash = "100";
+    group.Bills = {Bill("M1", "02", "B1", "M1"), Bill("D1", "01", "A1", "M1")};
+    db.Settle(group);
+    db.Settle(Row("ZD02", "2024-05-02 10:00:00"));
+    const QDate today = CurrentDateTime().date();
+    RefreshDaySummaries(db.database.open(), today);
+    // As the version before summed them: the group's 100.00 on each of its bills; the single
+    // bill's day with a figure nobody summed, which stays.
+    db.Exec("update SumDayBill set sConsume = 100, sIncome = 100 where sDay = '2024-05-01';"
+            "update SumDayUser set sIncome = 200 where sDay = '2024-05-01';"
+            "update SumDayBill set sConsume = 7 where sDay = '2024-05-02';"
+            "delete from Data_Ver where Ver > 23");
+    UpgradeSchema();
+    RefreshDaySummaries(db.database.open(), today);
+    QSqlQuery q(db.database.open());
+    ASSERT_TRUE(q.exec("select sDay || ' ' || sTableID || ' ' || sBills || ' ' || sConsume::numeric(10,2) || ' '"
+                       " || sIncome::numeric(10,2) from SumDayBill"
+                       " union all select sDay || ' ' || sUser || ' ' || sBills || ' ' || sIncome::numeric(10,2)"
+                       " from SumDayUser order by 1"));
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    EXPECT_EQ(rows, (QStringList{"2024-05-01 0001 2 100.00", "2024-05-01 A1 1 0.00 0.00", "2024-05-01 B1 1 100.00 100.00",
+                                 "2024-05-02 0001 1 10.00", "2024-05-02 A1 1 7.00 10.00"}));
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "pos/poslogin.h"
 #include "pos/quickhandoverform.h"
 #include "tests/devices/printerlistener.h"
+#include "tests/reports/reportfixture.h"
 #include "tests/support/keys.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/posoptions.h"
@@ -22,6 +23,7 @@
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
 #include "reports/forms/goodssellstati.h"
+#include "reports/forms/placequeries.h"
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/runningdata.h"
 #include "service/checkout.h"
@@ -32,7 +34,9 @@
 #include "touchcore/quickhandover.h"
 #include "touchcore/quicksale.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -72,6 +76,46 @@ QStringList Values(TReportGrid *grid, const QString &name)
         values << grid->Proxy()->index(r, c).data().toString();
     values.sort();
     return values;
+}
+
+// The sum of `names`' cells in `row` of `grid`.
+Money RowSum(TReportGrid *grid, int row, const QStringList &names)
+{
+    Money sum;
+    for (const QString &name : names)
+        sum += Money::FromString(grid->Proxy()->index(row, Field(grid, name)).data().toString());
+    return sum;
+}
+
+int RowOf(TReportGrid *grid, const QString &name, const QString &value)
+{
+    const int c = Field(grid, name);
+    for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
+        if (grid->Proxy()->index(r, c).data().toString() == value)
+            return r;
+    ADD_FAILURE() << value.toStdString();
+    return -1;
+}
+
+// What `form` prints through its print menu's `action`, as the PDF of the preview reads.
+QString Printed(TF_ReportForm &form, const QString &action, const QString &pdf)
+{
+    TRecordedReportUi ui(pdf);
+    for (QAction *a : form.PrintMenu->actions())
+        if (a->text() == action)
+            a->trigger();
+    EXPECT_EQ(ui.calls.size(), 1) << action.toStdString();
+    return ui.calls.isEmpty() ? QString() : PdfText(pdf);
+}
+
+// The printed footer line ("合计 ...").
+QString TotalLine(const QString &printed)
+{
+    for (const QString &line : printed.split(QLatin1Char('\n')))
+        if (HasGlyphs(line, QStringLiteral("合计")))
+            return line;
+    ADD_FAILURE() << "no total in " << printed.toStdString();
+    return QString();
 }
 
 class OneSetOfBooks : public TableService {
@@ -296,6 +340,117 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     EXPECT_TRUE(receipt.contains("应收金额:" + ReceiptNumber(group.Due))) << receipt.toStdString();
     EXPECT_TRUE(receipt.contains("找零:8.00")) << receipt.toStdString();
     EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
+}
+
+// The linked group B1 + B2 is one settlement of four lines: 宫保鸡丁 4 x 38.00 at half price on
+// B1 (152.00 at list price, 76.00 sold), 啤酒 6 x 10.00 on B2, and the rooms' minimum charge of
+// 300.00 a table made up by two lines of no bill, 224.00 and 240.00, which go with the master B1:
+// 600.00 due. Every form and printout counts the settlement and each of its lines once, each line
+// under the bill it was ordered on. The day by hand: A1 42.00 (宫保鸡丁 38.00, 米饭 2 x 2.00), the
+// group, A2 96.00 (宫保鸡丁 2 x 38.00, 啤酒 2 x 10.00), A10 30.00 (3 啤酒), the counter's 20.00
+// (2 啤酒): ten lines, 864.00 at list price, 788.00 sold and consumed.
+TEST_F(OneSetOfBooks, ALinkedGroupCountsOnceInEveryFormAndPrint)
+{
+    SettleTheDay();
+    const QString b1 = QStringLiteral("BI01261214004"), b2 = QStringLiteral("BI01261214005");
+    const QString pdf = db->folder.path() + "/shown.pdf";
+    ASSERT_EQ(group.Due, Money::FromInt(600));
+    // 结帐单查询: the group's four lines; the print lists them once, its total the day's.
+    {
+        TF_ReckonBillQuery form;
+        form.show();
+        Click(form.BitBtn1);
+        ClickRow(form.cxGrid1, "bDocNo", group.DocNo);
+        EXPECT_EQ(form.cxGrid2->Proxy()->rowCount(), 4);
+        EXPECT_EQ(form.cxGrid2->FooterText(Field(form.cxGrid2, "dGoodsMoney")), "600.00");
+        const QString printed = Printed(form, QStringLiteral("打印预览"), pdf);
+        EXPECT_EQ(printed.count(group.DocNo), 4) << printed.toStdString();
+        EXPECT_EQ(printed.count(withDeposit.DocNo), 2) << printed.toStdString();
+        EXPECT_TRUE(TotalLine(printed).contains("788.00")) << printed.toStdString();
+    }
+    // 销售商品查询 - 销售单据表: the group's consumption on its master bill, each bill its own lines.
+    {
+        TF_GoodsSellStati form;
+        form.show();
+        Click(form.BitBtn1);
+        TReportGrid *bills = form.BillMainGrid;
+        EXPECT_EQ(bills->Proxy()->rowCount(), 6);
+        EXPECT_EQ(bills->FooterText(Field(bills, "bConsumeM")), "788.00");
+        EXPECT_EQ(RowSum(bills, RowOf(bills, "bID", b1), {"bConsumeM"}), Money::FromInt(600));
+        EXPECT_EQ(RowSum(bills, RowOf(bills, "bID", b2), {"bConsumeM"}), Money());
+        ClickRow(bills, "bID", b1);
+        EXPECT_EQ(Values(form.BillDetailGrid, "dGoodsName"), (QStringList{"宫保鸡丁", "最低消费补差", "最低消费补差"}));
+        EXPECT_EQ(Values(form.BillDetailGrid, "dSumMoney"), (QStringList{"152.00", "224.00", "240.00"}));
+        ClickRow(bills, "bID", b2);
+        EXPECT_EQ(Values(form.BillDetailGrid, "dGoodsName"), QStringList{"啤酒"});
+        EXPECT_EQ(Values(form.BillDetailGrid, "dSumMoney"), QStringList{"60.00"});
+        const QString printed = Printed(form, QStringLiteral("打印报表"), pdf);
+        EXPECT_EQ(printed.count(b1), 3) << printed.toStdString();
+        EXPECT_EQ(printed.count(b2), 1) << printed.toStdString();
+        EXPECT_TRUE(TotalLine(printed).contains("864.00")) << printed.toStdString();
+    }
+    // 项目反查: 宫保鸡丁 on A1, B1 and A2, not on B2; the print has every line once.
+    {
+        TF_ItemReverse form;
+        form.show();
+        Click(form.BitBtn1);
+        ClickRow(form.cxGrid1, "gID", "G001");
+        EXPECT_EQ(Values(form.cxGrid2, "bID"), (QStringList{"BI01261214000", "BI01261214001", b1}));
+        const QString printed = Printed(form, QStringLiteral("打印报表"), pdf);
+        EXPECT_EQ(printed.count(b1), 3) << printed.toStdString();
+        EXPECT_EQ(printed.count(b2), 1) << printed.toStdString();
+        EXPECT_TRUE(TotalLine(printed).contains("788.00")) << printed.toStdString();
+    }
+    // 客户消费查询: a row per bill, the group's money on B1.
+    {
+        TF_ClientSellStati form;
+        form.show();
+        Click(form.BitBtn1);
+        TReportGrid *grid = form.cxGrid1;
+        EXPECT_EQ(RowSum(grid, RowOf(grid, "bID", b1), {"bConsumeM", "bIncomeM"}), Money::FromInt(600 + 600));
+        EXPECT_EQ(RowSum(grid, RowOf(grid, "bID", b2), {"bConsumeM", "bIncomeM", "bOweMoney", "bDeductM"}), Money());
+        Money consumed;
+        for (const QString &v : Values(grid, "bConsumeM"))
+            consumed += Money::FromString(v);
+        EXPECT_EQ(consumed, Money::FromInt(42 + 600 + 96 + 30));
+    }
+}
+
+// A bill paid from its 100.00 deposit (96.00 due, 4.00 back): each listing shows the deposit used
+// beside the cash that moved, so the row's tenders add up to its takings.
+TEST_F(OneSetOfBooks, ADepositPaidRowAddsUpToItsTakings)
+{
+    SettleTheDay();
+    ASSERT_EQ(withDeposit.Due, Money::FromInt(96));
+    const QStringList tenders{"bDeposit", "bCash", "bICCard", "bTicket", "bBankCard", "bZfb", "bWx", "bOther"};
+    const auto check = [&](TReportGrid *grid, const QString &key, const QString &value) {
+        SCOPED_TRACE(value.toStdString());
+        const int row = RowOf(grid, key, value);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(RowSum(grid, row, {"bIncomeM"}), Money::FromInt(96));
+        EXPECT_EQ(RowSum(grid, row, {"bDeposit"}), Money::FromInt(100));
+        EXPECT_EQ(RowSum(grid, row, {"bCash"}), Money::FromInt(-4));
+        EXPECT_EQ(RowSum(grid, row, tenders), Money::FromInt(96));
+    };
+    {
+        TF_ReckonBillQuery form;
+        form.show();
+        Click(form.BitBtn1);
+        check(form.cxGrid1, "bDocNo", withDeposit.DocNo);
+    }
+    {
+        TF_GatherCashStati form;
+        form.show();
+        Click(form.BitBtn1);
+        check(static_cast<TReportGrid *>(form.cxPageControl1->widget(0)), "bID", "BI01261214001");
+    }
+    {
+        TF_GatherCashBillStati form;
+        form.show();
+        Click(form.BitBtn1);
+        ClickRow(form.cxGridRoom, "bTableID", "A2");
+        check(form.cxGridBill, "bID", "BI01261214001");
+    }
 }
 
 // What the guests owed, in every figure that sums it: the terminal's settlements must store the

@@ -1,5 +1,6 @@
 // "预订查询", "人均消费查询", "客户消费查询", "翻台率统计", "餐台营业分析", "餐厅营业分析": valid
-// reservations on and off, a day and room without guests, a linked group's money once per bill,
+// reservations on and off, a day and room without guests, a linked group's money once on its
+// master bill,
 // turns of withdrawn openings and bills, typed places matched exactly.
 #include "tests/reports/forms/settlementfixture.h"
 
@@ -88,15 +89,16 @@ TEST_F(PlaceQueries, AverageSpendPerDayAndRoomWithoutGuestsIsZero)
     TF_AverageConsumeStati form;
     form.show();
     Click(form.BitBtn1);
-    // The past day from the summary, today from the rows; the group's money once per bill.
+    // The past day from the summary, today from the rows; the group's money once, in the room of
+    // its master bill (包间, 3 guests), its other bill's guest in 大厅 with none.
     EXPECT_EQ(GridValues(form.cxGrid1, "bDate"), (QStringList{"2024-05-10", "2024-05-10", "2024-05-15"}));
-    EXPECT_EQ(GridValues(form.cxGrid1, "bSumMoney"), (QStringList{"100.00", "100.00", "10.00"}));
-    EXPECT_EQ(GridValues(form.cxGrid1, "bAverConsu"), (QStringList{"100.00", "33.33", "0.00"}));
+    EXPECT_EQ(GridValues(form.cxGrid1, "bSumMoney"), (QStringList{"0.00", "100.00", "10.00"}));
+    EXPECT_EQ(GridValues(form.cxGrid1, "bAverConsu"), (QStringList{"0.00", "33.33", "0.00"}));
     EXPECT_EQ(form.cxGrid1->FooterText(3), "3");
-    EXPECT_EQ(form.cxGrid1->FooterText(2), "210.00");
+    EXPECT_EQ(form.cxGrid1->FooterText(2), "110.00");
 }
 
-TEST_F(PlaceQueries, TableAndRoomBusinessCountAGroupOncePerBill)
+TEST_F(PlaceQueries, TableAndRoomBusinessCountAGroupsMoneyOnceOnItsMasterBill)
 {
     SettleGroupAndToday();
     TF_TableBusinessAnalysis tables;
@@ -108,7 +110,8 @@ TEST_F(PlaceQueries, TableAndRoomBusinessCountAGroupOncePerBill)
                     + GridValues(tables.cxGrid1, "ManNumSum")[r] + " " + GridValues(tables.cxGrid1, "ConsumeMoneySum")[r]
                     + " " + GridValues(tables.cxGrid1, "DeductMoneySum")[r];
     rows.sort();
-    EXPECT_EQ(rows, (QStringList{"A1台 1 1 100.00 10.00", "A2台 1 0 10.00 0.00", "B1台 1 3 100.00 10.00"}));
+    // Each bill and its guests at its table, the group's money at the master's B1 only.
+    EXPECT_EQ(rows, (QStringList{"A1台 1 1 0.00 0.00", "A2台 1 0 10.00 0.00", "B1台 1 3 100.00 10.00"}));
     // A typed text matches a number or a name exactly.
     const struct {
         const char *room;
@@ -128,7 +131,7 @@ TEST_F(PlaceQueries, TableAndRoomBusinessCountAGroupOncePerBill)
     rooms.show();
     TypeInto(rooms.Combo("cmbRoom"), "01");
     EXPECT_EQ(GridValues(rooms.cxGrid1, "OpenBillNum"), QStringList{"2"});
-    EXPECT_EQ(GridValues(rooms.cxGrid1, "IncomeMoneySum"), QStringList{"100.00"});
+    EXPECT_EQ(GridValues(rooms.cxGrid1, "IncomeMoneySum"), QStringList{"10.00"}); // A2's; the group's is 包间's
 }
 
 TEST_F(PlaceQueries, ATableWithAWithdrawalAndABillTurnedTwice)

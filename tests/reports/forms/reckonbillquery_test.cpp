@@ -2,6 +2,7 @@
 // tests before the undo itself.
 #include "tests/reports/forms/settlementfixture.h"
 
+#include "controls/kwcombobox.h"
 #include "service/undoreckon.h"
 #include "foundation/formregistry.h"
 #include "core/rights.h"
@@ -71,8 +72,40 @@ TEST_F(ReckonBillQuery, ThePrintListsTheLinesOfBillsOpenedInTheRange)
     for (rows.First(); !rows.Eof(); rows.Next())
         docs << rows.FieldByName("bDocNo").AsString();
     docs.sort();
-    // The group's three lines, once per bill of the group; the late bill's line not at all.
-    EXPECT_EQ(docs, QStringList(6, "ZD01"));
+    // The group's three lines once each, under the bill each was ordered on; the late bill's
+    // line not at all.
+    EXPECT_EQ(docs, QStringList(3, "ZD01"));
+}
+
+// Each line of the group under the bill it was ordered on, the minimum charge (a line of no
+// bill) under the master's: the room filter takes a bill's own lines, all rooms every line once.
+TEST_F(ReckonBillQuery, ThePrintPutsEachLineUnderItsOwnBill)
+{
+    db.Exec("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsNum, dGoodsPrice, dAgioPrice, dBeginTime)"
+            " values ('ZD01', '', 'Z01', '最低消费补差', 1, 12, 12, '2024-05-15 11:00:00')");
+    const struct {
+        const char *room;
+        QStringList lines; // table and amount
+        const char *total;
+    } cases[] = {{"全部", {"A1台 24.00", "B1台 12.00", "B1台 35.50", "B1台 40.00"}, "111.50"},
+                 {"包间", {"B1台 12.00", "B1台 35.50", "B1台 40.00"}, "87.50"},
+                 {"大厅", {"A1台 24.00"}, "24.00"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.room);
+        Choose(form->Combo("KWCmbRoomInfo"), form->Combo("KWCmbRoomInfo")->findText(c.room));
+        Click(form->BitBtn1);
+        TQuery rows;
+        form->Connection().Open(rows, form->PrintSql());
+        QStringList lines;
+        Money total;
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            lines << rows.FieldByName("bTableName").AsString() + " " + MoneyText(rows.FieldByName("dGoodsMoney").AsMoney());
+            total += rows.FieldByName("dGoodsMoney").AsMoney();
+        }
+        lines.sort();
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(MoneyText(total), c.total);
+    }
 }
 
 TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)

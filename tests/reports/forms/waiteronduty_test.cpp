@@ -40,3 +40,30 @@ TEST(WaiterOnDuty, ListsTheActiveWaitersOfTheRangeByTheirBillText)
 }
 
 } // namespace
+
+namespace {
+
+// A linked pair served by one waiter: both bills are listed, the settlement's consumption on the
+// master bill only, so the waiter's bills add up to it once.
+TEST(WaiterOnDuty, ALinkedGroupsConsumptionCountsOnceAmongTheWaitersBills)
+{
+    SettlementDatabase db;
+    db.Exec("insert into PersonnelInfo (pID, pName, pJM, pState) values ('0003', '王五', 'ww', 1)");
+    TSettlementRow group = Row("ZD07", "2024-05-15 10:00:00");
+    group.Consume = "250";
+    group.Bills = {Bill("M9", "02", "B1", "M9"), Bill("D9", "01", "A1", "M9")};
+    db.Settle(group);
+    db.Exec("update BillInfo set bWaiter = '[0003]王五' where bID in ('M9', 'D9')");
+    TF_WaiterOnDuty form;
+    form.show();
+    Click(form.BitBtn1);
+    ClickRow(form.cxGridWaiter, "pID", "0003");
+    const QStringList tables = GridValues(form.cxGridBill, "tName"), money = GridValues(form.cxGridBill, "bConsumeM");
+    QStringList rows;
+    for (int r = 0; r < tables.size(); ++r)
+        rows << tables[r] + " " + money.value(r);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"A1台 0.00", "B1台 250.00"}));
+}
+
+} // namespace
