@@ -2,7 +2,6 @@
 
 #include "core/inifile.h"
 #include "core/sqlhelper.h"
-#include "service/checkoutmember.h"
 #include "service/tnpay.h"
 
 TCardBalance ReadCardBalance(const QString &cardNo)
@@ -18,13 +17,6 @@ TCardBalance ReadCardBalance(const QString &cardNo)
     card.Password = q.FieldByName(QStringLiteral("cPassWord")).AsString();
     card.Balance = q.FieldByName(QStringLiteral("cMoney")).AsMoney();
     return card;
-}
-
-bool CardPasswordMatches(const TCardBalance &card, const QString &typed)
-{
-    TMemberCard stored;
-    stored.Password = card.Password;
-    return MemberPasswordMatches(stored, typed);
 }
 
 TBillSigner ReadBillSigner(const QString &id)

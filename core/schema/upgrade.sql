@@ -8,6 +8,8 @@
 -- run one by one, an error skips the rest of the group and is otherwise ignored. So the first
 -- statement of a group must fail on a database that already has its change (never
 -- IF NOT EXISTS): a re-run then keeps what operators stored since, for example gMobile.
+-- "-- @routine NAME" names a routine of the programs (core/schemaupgrade.cpp) that the step
+-- runs after its groups, for what SQL cannot do; it must leave a converted row as it is.
 
 -- @versiontable
 CREATE TABLE Data_Ver (
@@ -497,3 +499,12 @@ ALTER TABLE BillDetail ADD COLUMN dKitchenPrint smallint NOT NULL DEFAULT 0;
 CREATE INDEX reckondt_goods_lines ON ReckonDT (dGoodsID, dDocNo) INCLUDE (dGoodsName, dGoodsNum, dAgioPrice, dCostMoney);
 -- @group
 CREATE INDEX reckonbf_member ON ReckonBF (bDocNo) INCLUDE (bMebID) WHERE bMebID <> '';
+
+-- @step 22
+-- Member card passwords are stored through the operators' salted slow hash of their old key
+-- (core/cardpassword.h), wider than the ten characters of that key. The routine hashes every
+-- key stored as it stands, so the cards keep their passwords, and empties the key of the empty
+-- password.
+-- @group
+ALTER TABLE Custom ALTER COLUMN cPassWord TYPE varchar(255);
+-- @routine HashStoredCardPasswords
