@@ -243,7 +243,7 @@ TEST_F(TouchMessages, AQuestionThatRanOutOfTimeSaysSoAndKeepsTheLateTouch)
                 box.tm_AutoExitTimer();
             // Still the modal window: no touch reaches the screen behind.
             EXPECT_EQ(QApplication::activeModalWidget(), &box);
-            EXPECT_EQ(Texts(box.Layout()).join("|").contains(kQuestionTimedOutText), c.told);
+            EXPECT_EQ(Texts(box.Layout()).join(QString()).contains(kQuestionTimedOutText), c.told);
             EXPECT_EQ(box.bt_Cancel->isVisible(), !c.told);
             EXPECT_FALSE(box.tm_AutoExit->isActive() && c.told);
             box.bt_OK->Click();
