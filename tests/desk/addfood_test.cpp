@@ -14,6 +14,7 @@
 #include "core/restore.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/desk/hurrytold.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
 
@@ -490,24 +491,14 @@ TEST_F(OrderingForm, DeleteTakesAPendingLineOffWithItsCount)
 // refusing, the failure alone is told (the hurry itself is still recorded on the line).
 TEST_F(OrderingForm, AHurryTellsSuccessOnlyAfterItsTicketPrinted)
 {
-    const struct {
-        TPrinterListener::TMode mode;
-        const char *told; // "" the failure naming the printer
-    } cases[] = {{TPrinterListener::Serving, "催菜成功！"}, {TPrinterListener::Busy, ""}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.told);
-        TPrinterListener printer(c.mode);
-        WriteSettingInt("KWComboBox_Hc", 1);
-        WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
-        db->prompts.Clear();
-        Order([&](TF_AddFood &f) { MenuItem(f.pop_Kitchen, "催　　菜")->trigger(); });
-        ASSERT_EQ(db->prompts.Texts().size(), 1);
-        const QString told = db->prompts.Texts()[0];
-        if (*c.told)
-            EXPECT_EQ(told, c.told);
-        else
-            EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name() + " 连接不上")) << told.toStdString();
-    }
+    ExpectHurryToldAfterItsTickets(
+        [&] {
+            db->prompts.Clear();
+            Order([&](TF_AddFood &f) { MenuItem(f.pop_Kitchen, "催　　菜")->trigger(); });
+            return db->prompts.Texts();
+        },
+        "催菜成功！");
+    // The hurry itself is recorded on the line either way.
     EXPECT_EQ(Text("select dQuickCount from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"), "2");
 }
 

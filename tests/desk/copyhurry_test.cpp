@@ -10,8 +10,8 @@
 #include "desk/weighingforms.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/desk/hurrytold.h"
 #include "tests/desk/tableservice.h"
-#include "tests/devices/printerlistener.h"
 #include "tests/support/modal.h"
 #include "tests/support/keys.h"
 
@@ -171,30 +171,19 @@ TEST_F(TableHurry, TheDialogHurriesTheTickedItemsOnly)
 // printer refusing, the failure alone is told.
 TEST_F(TableHurry, SuccessIsToldOnlyAfterTheTicketsPrinted)
 {
-    const struct {
-        TPrinterListener::TMode mode;
-        const char *told; // "" the failure naming the printer
-    } cases[] = {{TPrinterListener::Serving, "整桌催菜成功！"}, {TPrinterListener::Busy, ""}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.told);
-        TPrinterListener printer(c.mode);
-        WriteSettingInt("KWComboBox_Hc", 1);
-        WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
-        db->prompts.Clear();
-        OnModal<TF_FoodHasten>([](TF_FoodHasten &dialog) {
-            dialog.lbx_Type->setCurrentRow(1);
-            QTest::mouseClick(dialog.lv_Items->viewport(), Qt::LeftButton, {},
-                              dialog.lv_Items->visualItemRect(dialog.lv_Items->item(0)).center());
-            PressKey(&dialog, Qt::Key_PageDown);
-        });
-        HurryWholeTable(kS1Bill);
-        ASSERT_EQ(db->prompts.Texts().size(), 1);
-        const QString told = db->prompts.Texts()[0];
-        if (*c.told)
-            EXPECT_EQ(told, c.told);
-        else
-            EXPECT_TRUE(told.startsWith("打印失败:打印机 " + printer.Name())) << told.toStdString();
-    }
+    ExpectHurryToldAfterItsTickets(
+        [&] {
+            db->prompts.Clear();
+            OnModal<TF_FoodHasten>([](TF_FoodHasten &dialog) {
+                dialog.lbx_Type->setCurrentRow(1);
+                QTest::mouseClick(dialog.lv_Items->viewport(), Qt::LeftButton, {},
+                                  dialog.lv_Items->visualItemRect(dialog.lv_Items->item(0)).center());
+                PressKey(&dialog, Qt::Key_PageDown);
+            });
+            HurryWholeTable(kS1Bill);
+            return db->prompts.Texts();
+        },
+        "整桌催菜成功！");
 }
 
 // ---------------------------------------------------------------- weighing in the ordering form
