@@ -28,7 +28,7 @@ QList<int> MarkLines(const QSqlDatabase &db, const QString &billId, const QList<
     QStringList ids;
     for (int id : lines)
         ids << QString::number(id);
-    RunBillTransaction(db, [&] {
+    RunBillStatement(db, [&] {
         marked.clear();
         TQuery q = OpenBillSql(
             db,
