@@ -362,6 +362,10 @@ int main(int argc, char **argv)
     InitGlobals(folder.path());
     // A copy of the busy year for this run: its settlements and stock change.
     TConnectionSettings settings = OpenBenchYear(false, kBusyYear);
+    // The year is the copy's template: no connection of this program may stay on it.
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (QSqlDatabase::database(name, false).databaseName() == QLatin1String(kBusyYear.Database))
+            QSqlDatabase::database(name, false).close();
     {
         QSqlDatabase admin = TestServer::fromEnvironment().open(QStringLiteral("postgres"));
         Exec(admin, "drop database if exists hall_bench_checkout with (force)");
