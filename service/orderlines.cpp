@@ -413,8 +413,9 @@ TOrderConfirmation::TOrderConfirmation(const QString &billId, const QSqlDatabase
 
 namespace {
 
-// Makes final the bill's pending lines among `printed` and raises its order count when any line
-// was pending; the pending lines left (their tickets failed), read in the same statement.
+// Makes final the bill's pending lines among `printed`, with those a printer took at an earlier
+// send, and raises its order count when any line was pending; the pending lines left (their
+// tickets failed), read in the same statement.
 QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, const QList<int> &printed)
 {
     QList<int> unsent;
@@ -427,9 +428,10 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
                                "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill "
                                "and exists (select 1 from pending)), "
                                "made as (update BillDetail set dIsTemp = 0 where dBillID = :bill and dIsTemp = 1 "
-                               "and dID = any(cast(:ids as integer[])) returning dID) "
+                               "and (dID = any(cast(:ids as integer[])) or dKitchenPrint = :taken) returning dID) "
                                "select dID from pending where dID not in (select dID from made) order by dID"),
-                {{QStringLiteral("bill"), billId}, {QStringLiteral("ids"), IdList(printed)}});
+                {{QStringLiteral("bill"), billId}, {QStringLiteral("ids"), IdList(printed)},
+                 {QStringLiteral("taken"), int(kpPrinted)}});
             for (q.First(); !q.Eof(); q.Next())
                 unsent << q.Fields(0).AsInteger();
         });
@@ -468,7 +470,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
     }
     // The pending lines are those the tickets read and the commit finds, without a read of
     // their own; a retry prints only what no printer took yet.
-    m_printed << SendNewOrderTickets(m_billId, m_printed, m_db);
+    m_printed << PrintNewOrderLines(m_billId, m_printed, m_db);
     m_unsent = CommitPrintedLines(m_db, m_billId, m_printed);
 }
 
