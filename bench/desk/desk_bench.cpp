@@ -198,6 +198,12 @@ void RefreshStallWhileOthersChange(benchmark::State &state)
     });
     window.Timer_RefreshTable->stop();
     window.Timer_RefreshTable->setInterval(250);
+    // A round unmeasured: the first drawings of each kind load fonts and pictures.
+    whole.start();
+    window.Timer_RefreshTable->start();
+    LongestStall(1000);
+    whole.stop();
+    window.Timer_RefreshTable->stop();
     double wholeMs = 0, changedMs = 0, noticesMs = 0;
     for (auto _ : state) {
         noticesMs = qMax(noticesMs, LongestStall(2000));
