@@ -4,6 +4,7 @@
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one; widgets on
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "bench/support/databasebench.h"
+#include "controls/kwroomview.h"
 #include "desk/mainform.h"
 #include "tablemap/tablemap.h"
 #include "tablemap/tilepainter.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <ctime>
+#include <functional>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -221,6 +224,62 @@ void RefreshStallWhileOthersChange(benchmark::State &state)
     gMainWindow = nullptr;
 }
 
+// The window's own work in each kind of refresh, on its thread, measured alone with 500
+// tables shown and one selected (the probe above also counts the machine's other loads): the
+// whole map read and drawn ("whole_ms"), a map read aside with five changed tables applied
+// ("changed_ms", the read itself not counted), and a notice of one table, read and drawn
+// ("notice_ms"). Each figure is the longest of the rounds; "cpu" figures are the thread's
+// processor time.
+void RepaintOnTheWindowsThread(benchmark::State &state)
+{
+    TF_Main window;
+    Show(window);
+    window.SelectTableTile(QStringLiteral("0101"));
+    const auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    struct TFigure {
+        double Wall = 0, Cpu = 0;
+    } whole, changed, notice;
+    const auto measure = [&](TFigure &figure, const std::function<void()> &work) {
+        QElapsedTimer wall;
+        const double cpu = threadCpu();
+        wall.start();
+        work();
+        figure.Wall = qMax(figure.Wall, wall.nsecsElapsed() / 1e6);
+        figure.Cpu = qMax(figure.Cpu, threadCpu() - cpu);
+    };
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        measure(whole, [&] { window.RedrawTableMap(); });
+        window.SelectTableTile(QStringLiteral("0101"));
+        TMapRead map;
+        map.Scope = TMapScope{};
+        map.Width = window.sb_Table->viewport()->width();
+        map.Height = LoadTableMap(map.Scope, map.Width, map.Tiles, map.Groups);
+        for (int k = 0; k < 5; ++k)
+            map.Tiles[k * 97 % map.Tiles.size()].Guests += round;
+        measure(changed, [&] { window.ApplyMapRead(map); });
+        Exec(QStringLiteral("update TableInfo set tState = case tState when 0 then 3 else 0 end where tID = '%1'")
+                 .arg(round % 2 ? QStringLiteral("0202") : QStringLiteral("0101")));
+        measure(notice, [&] {
+            gPendingTables += round % 2 ? QStringLiteral("'0202',") : QStringLiteral("'0101',");
+            window.RefreshListedTables();
+            QApplication::processEvents(); // the areas painted
+        });
+    }
+    state.counters["whole_ms"] = whole.Wall;
+    state.counters["whole_cpu"] = whole.Cpu;
+    state.counters["changed_ms"] = changed.Wall;
+    state.counters["changed_cpu"] = changed.Cpu;
+    state.counters["notice_ms"] = notice.Wall;
+    state.counters["notice_cpu"] = notice.Cpu;
+    gMainWindow = nullptr;
+}
+
 } // namespace
 
 BENCHMARK(FillTableMap)->Unit(benchmark::kMillisecond);
@@ -228,6 +287,7 @@ BENCHMARK(PaintTableMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintChangedTableMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawMainWindowMap)->Unit(benchmark::kMillisecond);
 // On real time: the rounds wait in the window's event loop.
+BENCHMARK(RepaintOnTheWindowsThread)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(RefreshStallWhileOthersChange)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
