@@ -185,8 +185,19 @@ void TF_Main::RepaintTiles(const QList<int> &indexes)
             areas << Tiles[i].Rect.ToQRect();
         }
     imgView->ShowChanged(MapBitmap, areas);
-    if (selectedChanged)
+    if (!selectedChanged)
+        return;
+    // A table of several bills (or one whose strip shows) is selected anew; the others show
+    // their details and lines as the tile now tells them, without drawing the map again.
+    if ((ViewMode == mvPlain && Tiles[gSelectedTile].SubBillCount >= 1) || SubBillStripShown()) {
         SelectTileAt(gSelectedTile);
+        return;
+    }
+    m_mapPopup = pop_POSItem;
+    gCurTableInfo = Tiles[gSelectedTile];
+    ShowBillLines(gCurTableInfo.BillId);
+    ShowTableDetail();
+    UpdateTableMenu();
 }
 
 void TF_Main::StartMapRead()
