@@ -497,3 +497,18 @@ ALTER TABLE BillDetail ADD COLUMN dKitchenPrint smallint NOT NULL DEFAULT 0;
 CREATE INDEX reckondt_goods_lines ON ReckonDT (dGoodsID, dDocNo) INCLUDE (dGoodsName, dGoodsNum, dAgioPrice, dCostMoney);
 -- @group
 CREATE INDEX reckonbf_member ON ReckonBF (bDocNo) INCLUDE (bMebID) WHERE bMebID <> '';
+
+-- @step 22
+-- A table whose state changes is announced to every program on the database, whichever station
+-- or routine changed it.
+-- @group
+CREATE FUNCTION p_AnnounceTableState()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('hall_tables', quote_literal(trim(NEW.tID)) || ',');
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER tableinfo_state_notice AFTER UPDATE OF tState ON TableInfo
+  FOR EACH ROW WHEN (OLD.tState IS DISTINCT FROM NEW.tState) EXECUTE FUNCTION p_AnnounceTableState();
