@@ -591,8 +591,9 @@ TKeyboardPlace PlaceTouchKeyboard(const QRect &screen, const QRect &form, const 
     const auto covered = [&](const QPoint &at) {
         const QRect place(at, size);
         int count = 0;
+        // A button whose border alone lies under the keyboard still shows and takes its taps.
         for (const QRect &button : buttons)
-            count += place.intersects(button) ? 1 : 0;
+            count += place.intersects(button.adjusted(2, 2, -2, -2)) ? 1 : 0;
         return count;
     };
     const auto onScreen = [&](const QPoint &at) { return at.y() >= screen.top() && at.y() <= bottom; };

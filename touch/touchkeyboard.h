@@ -84,7 +84,7 @@ struct TKeyboardPlace {
     QPoint Form;
 };
 // The first of these places of a keyboard of `size` on `screen` that covers neither `edit` nor
-// any of `buttons` (the form's): `preferred`, below `form`, above it, below `edit`, above it,
+// any of `buttons` (the form's; their 2-pixel borders aside): `preferred`, below `form`, above it, below `edit`, above it,
 // then the screen's corners; the left edges as `preferred`'s, kept `fullWidth` from the screen's
 // right edge. When none is free and the form and the keyboard fit the screen's height
 // together, the form goes up to the screen's top and the keyboard below it; otherwise the place

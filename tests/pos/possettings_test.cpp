@@ -159,13 +159,14 @@ TEST_F(PosSettings, TheTitleTypedOnTheScreensKeyboardReachesTheReceipt)
         QApplication::processEvents();
         Tfrmtouch *keyboard = TouchKeyboard();
         ASSERT_NE(keyboard, nullptr);
-        ASSERT_TRUE(keyboard->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(keyboard));
         const QRect place = keyboard->geometry();
         for (QWidget *w : std::initializer_list<QWidget *>{title, form.btn_Save, form.btn_Exit})
             EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << qPrintable(w->objectName());
         for (const char *key : {"Caps", "h", "a", "o", "Space", "w", "e", "i"})
             ClickAtPointer(keyboard->Key(QString::fromLatin1(key)));
         EXPECT_EQ(title->toPlainText(), "HAO WEI");
+        KeepScreenShot("hallquick-receipt-keyboard");
         ClickAtPointer(form.btn_Save);
         EXPECT_EQ(messages.texts, QStringList{"保存成功！"});
     }

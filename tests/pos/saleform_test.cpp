@@ -257,17 +257,20 @@ TEST_F(SaleScreen, WithTheKeyboardOpenTheLockIsUndoneByTouchesAlone)
     InstallTouchEntries();
     ClickAtPointer(form.btn_Keyboard);
     ASSERT_NE(TouchKeyboard(), nullptr);
-    ASSERT_TRUE(TouchKeyboard()->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(TouchKeyboard()));
+    KeepScreenShot("hallquick-sale-keyboard");
     bool worked = false;
     OnModal<TF_Dl>([&](TF_Dl &login) {
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return TouchKeyboard() && TouchKeyboard()->parentWidget() == &login && TouchKeyboard()->isVisible();
         }, 2000));
         Tfrmtouch *keyboard = TouchKeyboard();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(keyboard));
         const QRect place = keyboard->geometry();
         for (QWidget *w : std::initializer_list<QWidget *>{login.Edit_Use, login.Edit_Psw, login.btn_Login, login.btn_Exit,
                                                            login.btn_Back, login.btn_Clear, login.Digit[0]})
             EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << qPrintable(w->objectName());
+        KeepScreenShot("hallquick-lock-keyboard");
         ClickAtPointer(login.Edit_Use);
         ClickAtPointer(login.btn_Clear); // "×"
         for (const char *key : {"0", "0", "0", "2"})

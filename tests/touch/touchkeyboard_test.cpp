@@ -336,6 +336,9 @@ TEST(TouchKeyboardPlace, TheEntryAndTheFormsButtonsStayFree)
          {{0, 0, 1024, 60}, {0, 700, 1024, 60}}, {100, 630}, {100, 399}, full.topLeft()},
         {"a free place of the caller kept, its left edge kept from the screen's right edge", full, {900, 100, 100, 30},
          {}, {900, 130}, {250, 130}, full.topLeft()},
+        {"HallQuick's sale screen: over the tiles, the row under the keyboard touched by a pixel", full,
+         {500, 630, 338, 38}, {{220, 628, 133, 40}, {846, 630, 84, 40}, {0, 680, 1024, 60}}, {250, 428}, {250, 428},
+         full.topLeft()},
         {"every place covers a button: the first covering the fewest", full, {100, 300, 200, 30},
          {{0, 0, 1024, 100}, {0, 200, 1024, 50}, {0, 500, 1024, 100}}, {100, 330}, {100, 330}, full.topLeft()},
     };
