@@ -9,6 +9,7 @@
 #include "order/reckonsysform.h"
 #include "order/setsystem.h"
 #include "devices/foresetting.h"
+#include "foundation/formregistry.h"
 #include "touch/touchkeyboard.h"
 #include "touch/kwtouchgrid.h"
 #include "foundation/welcome.h"
@@ -249,6 +250,7 @@ TEST_F(TableMap, TheOtherSettingsFitTheScreenAndTakeTheKeyboard)
         options.done(0);
     });
     ShowSetSystem();
+    RegisterForm(QStringLiteral("TF_ForeSetting"), nullptr); // as the other tests find the registry
     EXPECT_TRUE(shown);
 }
 

@@ -54,6 +54,28 @@ protected:
             ClickAtPointer(check, QPoint(6, check->height() / 2));
     }
 
+    // Cashier 0001 sells a bowl of noodles for cash and its receipt prints: the settlement.
+    static TQuickCommit SellAndPrint()
+    {
+        gMachineNo = "01";
+        gOperatorId = "0001";
+        gOperator = "[0001]张三";
+        TSaleLine noodles;
+        noodles.GoodsID = "1001";
+        noodles.GoodsName = "牛肉面";
+        noodles.GoodsUnit = "碗";
+        noodles.Price = Money::FromString("12.5");
+        noodles.Quantity = Money::FromInt(1);
+        TQuickSale sale;
+        sale.Lines << noodles;
+        sale.Total = sale.Receivable = sale.Tenders.Cash = noodles.Price;
+        const TQuickCommit done = CommitQuickSale(sale, TQuickStation::Current());
+        EXPECT_TRUE(done.Committed) << done.Message.toStdString();
+        if (done.Committed)
+            PrintCheckoutReceipt(done.DocNo, "0.00", "结账单");
+        return done;
+    }
+
     TPosMessages messages;
 };
 
@@ -115,21 +137,8 @@ TEST_F(PosSettings, TheTitleAndATypedNetworkPrinterReachTheNextReceipt)
     EXPECT_EQ(again.cbb_PosPrint->currentText(), printer.Name());
     EXPECT_EQ(again.cbb_PosPrint->itemText(0), "无");
 
-    gMachineNo = "01";
-    gOperatorId = "0001";
-    gOperator = "[0001]张三";
-    TSaleLine noodles;
-    noodles.GoodsID = "1001";
-    noodles.GoodsName = "牛肉面";
-    noodles.GoodsUnit = "碗";
-    noodles.Price = Money::FromString("12.5");
-    noodles.Quantity = Money::FromInt(1);
-    TQuickSale sale;
-    sale.Lines << noodles;
-    sale.Total = sale.Receivable = sale.Tenders.Cash = noodles.Price;
-    const TQuickCommit done = CommitQuickSale(sale, TQuickStation::Current());
-    ASSERT_TRUE(done.Committed) << done.Message.toStdString();
-    PrintCheckoutReceipt(done.DocNo, "0.00", "结账单");
+    const TQuickCommit done = SellAndPrint();
+    ASSERT_TRUE(done.Committed);
     const QStringList lines = FromGbk(printer.Job()).split('\n');
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.contains("     好味快餐     "); }))
         << lines.join('|').toStdString();
@@ -170,21 +179,8 @@ TEST_F(PosSettings, TheTitleTypedOnTheScreensKeyboardReachesTheReceipt)
         ClickAtPointer(form.btn_Save);
         EXPECT_EQ(messages.texts, QStringList{"保存成功！"});
     }
-    gMachineNo = "01";
-    gOperatorId = "0001";
-    gOperator = "[0001]张三";
-    TSaleLine noodles;
-    noodles.GoodsID = "1001";
-    noodles.GoodsName = "牛肉面";
-    noodles.GoodsUnit = "碗";
-    noodles.Price = Money::FromString("12.5");
-    noodles.Quantity = Money::FromInt(1);
-    TQuickSale sale;
-    sale.Lines << noodles;
-    sale.Total = sale.Receivable = sale.Tenders.Cash = noodles.Price;
-    const TQuickCommit done = CommitQuickSale(sale, TQuickStation::Current());
-    ASSERT_TRUE(done.Committed) << done.Message.toStdString();
-    PrintCheckoutReceipt(done.DocNo, "0.00", "结账单");
+    const TQuickCommit done = SellAndPrint();
+    ASSERT_TRUE(done.Committed);
     const QByteArray job = printer.Job();
     EXPECT_TRUE(job.contains("HAO WEI")) << FromGbk(job).toStdString();
 }
