@@ -521,3 +521,18 @@ INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF
 -- @group
 ALTER TABLE Custom ALTER COLUMN cPassWord TYPE varchar(255);
 -- @routine HashStoredCardPasswords
+
+-- @step 25
+-- A table whose state changes is announced to every program on the database, whichever station
+-- or routine changed it.
+-- @group
+CREATE FUNCTION p_AnnounceTableState()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('hall_tables', quote_literal(trim(NEW.tID)) || ',');
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER tableinfo_state_notice AFTER UPDATE OF tState ON TableInfo
+  FOR EACH ROW WHEN (OLD.tState IS DISTINCT FROM NEW.tState) EXECUTE FUNCTION p_AnnounceTableState();

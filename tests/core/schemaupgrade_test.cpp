@@ -69,6 +69,7 @@ const char kBackToVersion3[] =
     "drop function p_MarkReportDays; drop function p_ClearReportDays;"
     "drop trigger reckondt_mark_insert on ReckonDT; drop trigger reckondt_mark_update on ReckonDT;"
     "drop trigger reckondt_mark_delete on ReckonDT; drop function p_MarkReportLineDays;"
+    "drop trigger tableinfo_state_notice on TableInfo; drop function p_AnnounceTableState;"
     "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute, SumDayBill, SumDayGift, SumDayPos, SumDayUser;"
     "drop index reckondt_gift; drop index reckondt_goods; drop index billinfo_outtime; drop index appendminfo_date;"
     "drop table DocNumberSeq; drop table BillPayment;"
@@ -92,11 +93,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25", "47|26"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25"}},
+         {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25", "47|26"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26"}},
         
     };
     for (const auto &c : cases) {

@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"27:0", "28:1", "29:2", "30:3", "31:4", "32:5", "33:6", "34:7", "35:8", "36:9", "37:10", "38:11", "39:12", "40:13", "41:14", "42:15", "43:16", "44:17", "45:18", "46:19", "47:20", "48:21", "49:22", "50:23", "51:24", "52:25"}));
+              QStringList({"28:0", "29:1", "30:2", "31:3", "32:4", "33:5", "34:6", "35:7", "36:8", "37:9", "38:10", "39:11", "40:12", "41:13", "42:14", "43:15", "44:16", "45:17", "46:18", "47:19", "48:20", "49:21", "50:22", "51:23", "52:24", "53:25", "54:26"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
