@@ -75,6 +75,8 @@ const char kBackToVersion3[] =
     "drop index depotinto_day, deintocancel_day, depotout_day, deoutcancel_day, storagemove_day,"
     "  depotdetailinto_goods, deintoceldetail_goods, depotdetailout_goods, deoutceldetail_goods, storagedetail_goods;"
     "drop table StockLedger;"
+    "alter table HandOver drop column bZt; alter table AppendMInfo drop column aTime, drop column aUser;"
+    "alter table ReckonBF drop column bChange;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -89,11 +91,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "24|4", "25|5", "26|6", "27|7", "28|8", "29|9", "30|10", "31|11", "32|12", "33|13", "34|14", "35|15", "36|16", "37|17", "38|18", "39|19", "40|20", "41|21", "42|22"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "24|4", "25|5", "26|6", "27|7", "28|8", "29|9", "30|10", "31|11", "32|12", "33|13", "34|14", "35|15", "36|16", "37|17", "38|18", "39|19", "40|20", "41|21", "42|22"}},
+         {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,7 +124,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"23|22"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"24|23"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -143,5 +145,26 @@ TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
     EXPECT_EQ(Rows(con, "select bDocNo || ' ' || trim_scale(bIncomeM) from ReckonBF where bDocNo like 'ZD_' order by 1"),
               (QStringList{"ZD1 150", "ZD2 10", "ZD3 40", "ZD4 597", "ZD5 12"}));
     EXPECT_EQ(Rows(con, "select count(*) from BillPayment"), QStringList{"0"});
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// Hand-overs written before they said their program: the terminal's were the ones with a
+// station. The change given stays with the settlement: the terminal's bills held it (a linked
+// group on its bills together), the other programs' settlements booked their cash net of it.
+TEST(SchemaUpgrade, OldHandOversKnowTheirProgramAndSettlementsTheirChange)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table HandOver drop column bZt; alter table AppendMInfo drop column aTime, drop column aUser;"
+                    "alter table ReckonBF drop column bChange; delete from Data_Ver where Ver > 22");
+    execOrFail(con, "insert into HandOver (bPOSID, bUser, bDate) values ('', '0000', '2026-12-14 08:00'), "
+                    "('07', '0000', '2026-12-14 09:00');"
+                    "insert into ReckonBF (bDocNo, bZt) values ('ZD1', 2), ('ZD2', 2), ('ZD3', 0);"
+                    "insert into BillInfo (bID, bDocNo, BalanceMoney) values ('B1', 'ZD1', 20), ('B2', 'ZD2', 3.5), "
+                    "('B3', 'ZD2', 1.5), ('B4', 'ZD3', 0), ('B5', '', 9)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select bPOSID || '/' || bZt from HandOver order by bDate"), (QStringList{"/0", "07/2"}));
+    EXPECT_EQ(Rows(con, "select bDocNo || ' ' || trim_scale(bChange) from ReckonBF order by 1"),
+              (QStringList{"ZD1 20", "ZD2 5", "ZD3 0"}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
