@@ -287,12 +287,13 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
         EXPECT_TRUE(printed.contains("现    金:" + terminalCash)) << printed.join('|').toStdString();
     }
     // The day close: every program's, each tender on the screen, every program's change: the
-    // group's 8.00, A2's deposit beyond its bill, the terminal's 20.00, the counter's 30.00.
+    // group's 8.00, the 4.00 of A2's deposit beyond its 96.00, the terminal's 20.00 and the
+    // counter's 30.00.
     {
         Tfrm_Clearing day(2);
         day.show();
         const QList<QStringList> rows = GridRows(day.grd_Sums);
-        EXPECT_EQ(rows[1][3], MoneyText(group.Change + withDeposit.Change + Money::FromInt(50)));
+        EXPECT_EQ(rows[1][3], "62.00");
         EXPECT_EQ(rows[2][1], MoneyText(cashKept));
         EXPECT_EQ(rows[6][0], "支付宝");
     }
@@ -383,8 +384,10 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     const QString firstDeskRow = Text("select least((select bDate from ReckonBF where bDocNo = 'ZD01261214000'), "
                                       "(select FDate from Foregift))");
 
-    // The front desk's first hand-over: everything it took since the beginning. The drawer
-    // holds the cash kept, A2's deposit and the top-up.
+    // The front desk's first hand-over: everything it took since the beginning: A1's 42.00, the
+    // group's 600.00 (its rooms' minimum charge; 608.00 tendered, 8.00 back) and A2's 96.00 (its
+    // 100.00 deposit, 4.00 back). The drawer holds the cash kept, 42 + 600 - 4 = 638.00, the
+    // deposit and the top-up: 1,238.00, the income and the top-up.
     const auto deskHandOver = [&](const std::function<void(TF_HandOver &)> &check) {
         TF_HandOver form;
         form.show();
@@ -395,23 +398,25 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     const QString t2 = at(2);
     deskHandOver([&](TF_HandOver &f) {
         EXPECT_EQ(f.lb_BTime->text(), firstDeskRow); // no earlier hand-over: its first row
-        EXPECT_EQ(f.lb_SumMoney->text(), MoneyText(deskIncome));
-        EXPECT_EQ(f.lb_Type1->text(), MoneyText(deskCash));
+        EXPECT_EQ(f.lb_SumMoney->text(), "738.00");
+        EXPECT_EQ(f.lb_Type1->text(), "638.00");
         EXPECT_EQ(f.lb_Foregift->text(), "100.00");
         EXPECT_EQ(f.lb_TopUp->text(), "500.00");
-        EXPECT_EQ(f.lb_zl->text(), MoneyText(group.Change + withDeposit.Change));
+        EXPECT_EQ(f.lb_zl->text(), "12.00");
+        EXPECT_EQ(Money::FromString(f.lb_Type1->text()) + Money::FromString(f.lb_Foregift->text())
+                      + Money::FromString(f.lb_TopUp->text()),
+                  Money::FromInt(1238)); // the drawer
     });
-    EXPECT_EQ(deskCash + Money::FromInt(100 + 500), deskIncome + Money::FromInt(500)); // the drawer
     EXPECT_EQ(Text("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bConsumeM)) from HandOver"),
-              "0/01/" + t2 + "/" + PlainNumberText(deskIncome) + "/"
-                  + PlainNumberText(Money::FromInt(42) + group.Consume + withDeposit.Consume));
+              "0/01/" + t2 + "/738/738");
 
     // Later the front desk settles S1's first bill: 38.00 + 6 × 2.00, 10.00 over in cash.
     at(3);
     const TCheckoutModel s1 = SettleAtDesk("BI01261214002", Money::FromInt(10));
     ASSERT_EQ(s1.Due, Money::FromInt(50));
 
-    // The terminal's hand-over: its own bill since the first, the change given positive.
+    // The terminal's hand-over: its own bill since the first (three beers, 30.00; 50.00
+    // tendered, 20.00 back).
     ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
     PosOptions().SiteID = QStringLiteral("07");
     CurrentOperator().ID = QStringLiteral("0000");
@@ -422,8 +427,8 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
         shift.show();
         const QList<QStringList> rows = GridRows(shift.grd_Sums);
         EXPECT_EQ(rows[0][1], t1); // its first settlement
-        EXPECT_EQ(rows[1], QStringList({"实收总额", MoneyText(terminalDue), "找    零", "20.00"}));
-        EXPECT_EQ(rows[2][1], MoneyText(terminalDue));
+        EXPECT_EQ(rows[1], QStringList({"实收总额", "30.00", "找    零", "20.00"}));
+        EXPECT_EQ(rows[2][1], "30.00");
         PressKey(&shift, '3', Qt::NoModifier, QStringLiteral("3"));
         EXPECT_FALSE(shift.isVisible());
     }
@@ -485,18 +490,18 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     // once.
     EXPECT_EQ(Column("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bCash)) from HandOver "
                      "order by bDate, bZt"),
-              QStringList({"0/01/" + t2 + "/" + PlainNumberText(deskIncome) + "/" + PlainNumberText(deskCash),
-                           "2/07/" + t4 + "/" + PlainNumberText(terminalDue) + "/" + PlainNumberText(terminalDue),
-                           "3/01/" + t5 + "/25/25", "0/01/" + t7 + "/50/50"}));
+              QStringList({"0/01/" + t2 + "/738/638", "2/07/" + t4 + "/30/30", "3/01/" + t5 + "/25/25",
+                           "0/01/" + t7 + "/50/50"}));
     EXPECT_EQ(Text("select (select sum(bIncomeM) from HandOver) = (select sum(bIncomeM) from ReckonBF) "
                    "and (select sum(bCash) from HandOver) = (select sum(bCash) from ReckonBF)"),
               "true");
 
-    // The day close's change: every program's.
+    // The day close's change: every program's, 8 + 4 + 10 at the front desk, 20 at the
+    // terminal, 30 at the counter.
     {
         Tfrm_Clearing day(2);
         day.show();
-        EXPECT_EQ(GridRows(day.grd_Sums)[1][3], MoneyText(group.Change + withDeposit.Change + Money::FromInt(10 + 20 + 30)));
+        EXPECT_EQ(GridRows(day.grd_Sums)[1][3], "72.00");
     }
     EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
 }
