@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"24:0", "25:1", "26:2", "27:3", "28:4", "29:5", "30:6", "31:7", "32:8", "33:9", "34:10", "35:11", "36:12", "37:13", "38:14", "39:15", "40:16", "41:17", "42:18", "43:19", "44:20", "45:21", "46:22", "47:23"}));
+              QStringList({"25:0", "26:1", "27:2", "28:3", "29:4", "30:5", "31:6", "32:7", "33:8", "34:9", "35:10", "36:11", "37:12", "38:13", "39:14", "40:15", "41:16", "42:17", "43:18", "44:19", "45:20", "46:21", "47:22", "48:23"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
