@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"28:0", "29:1", "30:2", "31:3", "32:4", "33:5", "34:6", "35:7", "36:8", "37:9", "38:10", "39:11", "40:12", "41:13", "42:14", "43:15", "44:16", "45:17", "46:18", "47:19", "48:20", "49:21", "50:22", "51:23", "52:24", "53:25", "54:26"}));
+              QStringList({"29:0", "30:1", "31:2", "32:3", "33:4", "34:5", "35:6", "36:7", "37:8", "38:9", "39:10", "40:11", "41:12", "42:13", "43:14", "44:15", "45:16", "46:17", "47:18", "48:19", "49:20", "50:21", "51:22", "52:23", "53:24", "54:25", "55:26", "56:27"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
