@@ -13,7 +13,7 @@ TAuthRefusal AuthoriseOperator(TAuthTexts texts, const QString &number, const QS
         return {TPromptKind::Error,
                 account ? QStringLiteral("签单操作员编号不能为空！") : QStringLiteral("请输入用户编号！"),
                 TAuthRefusal::fcNumber};
-    const TQuery q = OpenBillSql(BillConnection(db),
+    const TQuery q = OpenSqlOn(ConnectionOrGlobal(db),
                                  QStringLiteral("select p.pID, p.pName, p.pPassWord, p.pState, g.sPower1, "
                                                 "coalesce(g.sMaxRound, 0) as sMaxRound, "
                                                 "coalesce(g.sMaxArrearage, 0) as sMaxArrearage "

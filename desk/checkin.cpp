@@ -131,7 +131,7 @@ void TF_CheckIn::Prepare()
     TableID = gCurTableInfo.TableId;
     TableName = gCurTableInfo.TableName;
     ed_Waiter->setText(GetWaiterId(TableID));
-    const TQuery room = OpenBillSql(QSqlDatabase(),
+    const TQuery room = OpenSqlOn(QSqlDatabase(),
                                     QStringLiteral("select rID, rLowConsume from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
                                     {{QStringLiteral("TableNo"), TableID}});
     if (!room.IsEmpty()) {
@@ -139,12 +139,12 @@ void TF_CheckIn::Prepare()
         RoomID = room.FieldByName(QStringLiteral("rID")).AsString();
     }
     if (Mode != 1) {
-        const TQuery t = OpenBillSql(QSqlDatabase(), QStringLiteral("select tName, tCanJoin, tState from TableInfo where tID = :TableID"),
+        const TQuery t = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tName, tCanJoin, tState from TableInfo where tID = :TableID"),
                                      {{QStringLiteral("TableID"), TableID}});
         if (!t.IsEmpty()) {
             TableName = t.FieldByName(QStringLiteral("tName")).AsString();
             if (t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean() && t.FieldByName(QStringLiteral("tState")).AsInteger() == 1) {
-                const TQuery m = OpenBillSql(QSqlDatabase(),
+                const TQuery m = OpenSqlOn(QSqlDatabase(),
                                              QStringLiteral("select Max(bSubTableID) as aSubTableID from BillInfo where bTableID = :pTableID and bInRoom = 1"),
                                              {{QStringLiteral("pTableID"), TableID}});
                 SubTableNo = m.Fields(0).AsInteger() + 1;
@@ -154,7 +154,7 @@ void TF_CheckIn::Prepare()
         lb_TableName->setText(TableName);
         ed_ManNum->setFocus();
         if (!DestID.isEmpty()) {
-            const TQuery d = OpenBillSql(QSqlDatabase(), QStringLiteral("select dPersonNum, dMoney from DestineInfo where dID = :DestID"),
+            const TQuery d = OpenSqlOn(QSqlDatabase(), QStringLiteral("select dPersonNum, dMoney from DestineInfo where dID = :DestID"),
                                          {{QStringLiteral("DestID"), DestID}});
             if (!d.IsEmpty())
                 ed_ManNum->SetValue(static_cast<int>(d.FieldByName(QStringLiteral("dPersonNum")).AsString().toDouble()));
@@ -162,7 +162,7 @@ void TF_CheckIn::Prepare()
         return;
     }
     setWindowTitle(QStringLiteral("修改登记"));
-    const TQuery b = OpenBillSql(QSqlDatabase(),
+    const TQuery b = OpenSqlOn(QSqlDatabase(),
                                  QStringLiteral("select bTableID, bTableName, bManNum, bWaiter, bMemo from BillInfo where bID = :pBillNo"),
                                  {{QStringLiteral("pBillNo"), BillID}});
     if (!b.IsEmpty()) {
@@ -182,7 +182,7 @@ QString TF_CheckIn::LookupWaiter(const QString &staffId)
 {
     if (staffId.trimmed().isEmpty())
         return QString();
-    const TQuery q = OpenBillSql(QSqlDatabase(), QStringLiteral("select pID, pName from PersonnelInfo where pID = :pNo"),
+    const TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select pID, pName from PersonnelInfo where pID = :pNo"),
                                  {{QStringLiteral("pNo"), staffId.trimmed()}});
     if (q.IsEmpty())
         return QString();
@@ -267,7 +267,7 @@ void TF_CheckIn::Button1Click()
     }
     if (!DestID.isEmpty()) {
         try {
-            ExecBillSql(QSqlDatabase(),
+            ExecSqlOn(QSqlDatabase(),
                         QStringLiteral("update DestineInfo set dState=3 where dID=:BillID1 and 0=(select Count(tid) from "
                                        "DestineTable where tBillID=:BillID2 and tState<>3)"),
                         {{QStringLiteral("BillID1"), DestID}, {QStringLiteral("BillID2"), DestID}});

@@ -26,7 +26,7 @@ QString CheckoutSessionRefusal(const TCheckoutModel &model, const QSqlDatabase &
     // Outside a transaction the session test takes nothing: it only asks whether another
     // connection holds the bill.
     for (const TOutTable &bill : model.Bills)
-        if (!TakeBillSessionForTransaction(BillConnection(db), bill.bID))
+        if (!TakeBillSessionForTransaction(ConnectionOrGlobal(db), bill.bID))
             return BillInSessionText(bill.TableName);
     return {};
 }

@@ -59,7 +59,7 @@ TF_SelectFood::TF_SelectFood(const QString &sourceBillId, QWidget *parent) : TF_
     bt_Cancel = new QPushButton(QStringLiteral("取消(PgUp)"), this);
     bt_Cancel->setGeometry(530, 468, 100, 30);
 
-    const TQuery bill = OpenBillSql(QSqlDatabase(),
+    const TQuery bill = OpenSqlOn(QSqlDatabase(),
                                     QStringLiteral("select bTableID, bTableName, bRoomName from BillInfo where bID = :bill"),
                                     {{QStringLiteral("bill"), sourceBillId}});
     if (!bill.IsEmpty())
@@ -203,7 +203,7 @@ bool CopyDishesFromTable(const TOrderBill &bill, QString &sourceBillId, QWidget 
 
 QString OfferCopySourceLink(const QString &billId, const QString &sourceBillId)
 {
-    const TQuery source = OpenBillSql(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :bill"),
+    const TQuery source = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :bill"),
                                       {{QStringLiteral("bill"), sourceBillId}});
     if (source.IsEmpty())
         return QString();

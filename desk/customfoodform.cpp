@@ -120,11 +120,11 @@ void TF_CustomFood::showEvent(QShowEvent *event)
     if (lbx_GoodsType->count() > 0)
         return;
     try {
-        const TQuery units = OpenBillSql(QSqlDatabase(), QStringLiteral("select uName from GoodsUnit order by uName"));
+        const TQuery units = OpenSqlOn(QSqlDatabase(), QStringLiteral("select uName from GoodsUnit order by uName"));
         for (int row = 0; row < units.RecordCount(); ++row)
             cb_Unit->addItem(units.Value(row, 0).toString());
         cb_Unit->setCurrentIndex(-1);
-        const TQuery types = OpenBillSql(QSqlDatabase(),
+        const TQuery types = OpenSqlOn(QSqlDatabase(),
                                          QStringLiteral("select tID, tName from GType join GoodsInfo on gTypeID = tID where ")
                                              + kCustomGoods + QStringLiteral(" group by tID, tName order by tID"));
         for (int row = 0; row < types.RecordCount(); ++row) {
@@ -168,7 +168,7 @@ void TF_CustomFood::Search()
     const QString match = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}},
                                           ed_Find->text(), params);
     try {
-        m_goods = OpenBillSql(QSqlDatabase(),
+        m_goods = OpenSqlOn(QSqlDatabase(),
                               QStringLiteral("select gID, gJM, gName, gUnit, gSellM from GoodsInfo where ") + kCustomGoods
                                   + QStringLiteral(" and gTypeID = :type and ") + match + QStringLiteral(" order by gID"),
                               params);

@@ -87,7 +87,7 @@ TQuery Found(const QString &select, const TSearchColumns &columns, const QString
 {
     TParameterMaps params;
     const QString match = SearchCondition(columns, typed, params);
-    return OpenBillSql(QSqlDatabase(), select + match + orderBy, params);
+    return OpenSqlOn(QSqlDatabase(), select + match + orderBy, params);
 }
 
 } // namespace
@@ -321,7 +321,7 @@ void TF_AddDestine::LoadForModify(const QString &destId)
 {
     Mode = 2;
     setWindowTitle(QStringLiteral("修改预订"));
-    TQuery q = OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dID=:a1"), {{QStringLiteral("a1"), destId}});
+    TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dID=:a1"), {{QStringLiteral("a1"), destId}});
     if (q.IsEmpty())
         return;
     auto text = [&q](const char *field) { return q.FieldByName(QLatin1String(field)).AsString().trimmed(); };
@@ -500,7 +500,7 @@ void TF_AddDestine::ShowDishesOf(int row)
         return;
     gb_Dishes->setTitle(QStringLiteral("餐厅:") + item->text(1) + QStringLiteral(" 餐台:") + item->text(0));
     ShowRows(grid_Dishes,
-             OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineGoodsTemp where gBillID=:a1 and gBillTableID=:a2 order by id"),
+             OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineGoodsTemp where gBillID=:a1 and gBillTableID=:a2 order by id"),
                          {{QStringLiteral("a1"), ed_DestID->text().trimmed()},
                           {QStringLiteral("a2"), ReservationTableKey(ed_DestID->text().trimmed(), CurrentTable3())}}));
 }

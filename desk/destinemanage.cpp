@@ -213,7 +213,7 @@ void TF_DestineManage::Query()
         ed_Find->text(), params);
     try {
         ShowRows(grid_Destine,
-                 OpenBillSql(QSqlDatabase(),
+                 OpenSqlOn(QSqlDatabase(),
                              QStringLiteral("select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
                                             "and ") + match,
                              params));
@@ -226,7 +226,7 @@ void TF_DestineManage::Query()
 void TF_DestineManage::ShowTables()
 {
     try {
-        ShowRows(grid_Tables, OpenBillSql(QSqlDatabase(), QStringLiteral("select * from DestineTable where tBillID=:dID order by tID"),
+        ShowRows(grid_Tables, OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineTable where tBillID=:dID order by tID"),
                                           {{QStringLiteral("dID"), GridText(grid_Destine, QStringLiteral("dID"))}}));
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
@@ -238,7 +238,7 @@ void TF_DestineManage::ShowGoods()
 {
     try {
         ShowRows(grid_Goods,
-                 OpenBillSql(QSqlDatabase(),
+                 OpenSqlOn(QSqlDatabase(),
                              QStringLiteral("select * from DestineGoods,GoodsInfo where (DestineGoods.gGoodsID=GoodsInfo.gID) and "
                                             "(DestineGoods.gBillTableID=:tID) order by id"),
                              {{QStringLiteral("tID"), GridText(grid_Tables, QStringLiteral("tID"))}}));

@@ -86,7 +86,7 @@ void TF_DisposeFood::Setup(int mode, const TOrderLine &line)
     }
     cbb_Memo->clear();
     try {
-        const TQuery reasons = OpenBillSql(QSqlDatabase(), QStringLiteral("select mMemo from FoodMemo where mType = :type order by mID"),
+        const TQuery reasons = OpenSqlOn(QSqlDatabase(), QStringLiteral("select mMemo from FoodMemo where mType = :type order by mID"),
                                            {{QStringLiteral("type"), mode + 4}});
         for (int row = 0; row < reasons.RecordCount(); ++row)
             cbb_Memo->addItem(reasons.Value(row, 0).toString());

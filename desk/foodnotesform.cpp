@@ -122,7 +122,7 @@ void TF_PosFoodMemo::Setup(const QString &billId, const QString &dishName, const
     lbx_Memo->addItems(entries);
     lbx_Dishes->clear();
     try {
-        const TQuery dishes = OpenBillSql(QSqlDatabase(),
+        const TQuery dishes = OpenSqlOn(QSqlDatabase(),
                                           QStringLiteral("select distinct dGoodsID, dGoodsName from BillDetail "
                                                          "where dBillID = :bill and dIsTemp = 1 order by dGoodsID, dGoodsName"),
                                           {{QStringLiteral("bill"), billId}});
@@ -166,7 +166,7 @@ void TF_PosFoodMemo::SearchNotes()
     TParameterMaps params{{QStringLiteral("type"), tab_Memo->currentIndex()}};
     const QString match = SearchCondition({{QStringLiteral("mID")}, {QStringLiteral("mPY")}}, ed_Find->text(), params);
     try {
-        m_notes = OpenBillSql(QSqlDatabase(),
+        m_notes = OpenSqlOn(QSqlDatabase(),
                               QStringLiteral("select mID, mMemo from FoodMemo where mType = :type and ") + match
                                   + QStringLiteral(" order by mID"),
                               params);

@@ -126,7 +126,7 @@ TF_GroupCheckIn::TF_GroupCheckIn(QWidget *parent) : TF_BaseForm(parent)
 
     TL_RoomList->addItem(QStringLiteral("全部餐厅"));
     m_roomIds << QStringLiteral("0");
-    TQuery q = OpenBillSql(QSqlDatabase(), QStringLiteral("select rID, rName from RoomInfo order by rID"));
+    TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select rID, rName from RoomInfo order by rID"));
     for (q.First(); !q.Eof(); q.Next()) {
         TL_RoomList->addItem(q.Fields(1).AsString().trimmed());
         m_roomIds << q.Fields(0).AsString().trimmed();
@@ -175,7 +175,7 @@ void TF_GroupCheckIn::FillTableLists()
             sql += QStringLiteral(" and tRoomID = :a2");
             params.push_back({QStringLiteral("a2"), m_roomIds.value(room)});
         }
-        TQuery q = OpenBillSql(QSqlDatabase(), sql + QStringLiteral(" order by tID"), params);
+        TQuery q = OpenSqlOn(QSqlDatabase(), sql + QStringLiteral(" order by tID"), params);
         m_filling = true;
         QTreeWidget *list = ActiveList();
         list->clear();

@@ -157,7 +157,7 @@ void TF_TurnBill::Prepare(const QString &billId)
 {
     SourceBillId = billId;
     lb_Source->setText(QStringLiteral("单号：") + billId);
-    TQuery q = OpenBillSql(QSqlDatabase(),
+    TQuery q = OpenSqlOn(QSqlDatabase(),
                            QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dAgioPrice from BillDetail "
                                           "where dBillID = :bill order by dID"),
                            {{QStringLiteral("bill"), billId}});
@@ -222,7 +222,7 @@ void TF_TurnBill::MoveRow(QTableWidget *from, QTableWidget *to)
 
 void TF_TurnBill::ConfirmMoveItems()
 {
-    const TQuery source = OpenBillSql(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
+    const TQuery source = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
                                       {{QStringLiteral("id"), SourceBillId}});
     const QString sourceTable = source.FieldByName(QStringLiteral("bTableID")).AsString();
     const QString s = QStringLiteral("[") + sourceTable + QStringLiteral("]")

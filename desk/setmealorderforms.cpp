@@ -349,7 +349,7 @@ void TF_EditSelectedMealGoods::Setup(const TMealItem *replaced)
                          + PlainNumberText(replaced->Quantity) + QStringLiteral("  小计：")
                          + MoneyText(Subtotal(*replaced)));
     try {
-        const TQuery types = OpenBillSql(QSqlDatabase(), QStringLiteral("select tID, tName from GType where tParentID = 0 order by tID"));
+        const TQuery types = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tID, tName from GType where tParentID = 0 order by tID"));
         const QSignalBlocker block(cb_Type);
         for (int row = 0; row < types.RecordCount(); ++row)
             cb_Type->addItem(types.Value(row, 1).toString(), types.Value(row, 0));
@@ -363,7 +363,7 @@ void TF_EditSelectedMealGoods::Setup(const TMealItem *replaced)
 void TF_EditSelectedMealGoods::ListType()
 {
     try {
-        m_goods = OpenBillSql(QSqlDatabase(),
+        m_goods = OpenSqlOn(QSqlDatabase(),
                               QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where gTypeID = :type order by gID"),
                               {{QStringLiteral("type"), cb_Type->currentData()}});
     } catch (const EDatabaseError &e) {
@@ -379,7 +379,7 @@ void TF_EditSelectedMealGoods::Search()
         TParameterMaps params;
         const QString match = SearchCondition({{QStringLiteral("gID"), QStringLiteral("gName")}, {QStringLiteral("gJM")}},
                                               ed_Find->text(), params);
-        m_goods = OpenBillSql(QSqlDatabase(),
+        m_goods = OpenSqlOn(QSqlDatabase(),
                               QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where ") + match
                                   + QStringLiteral(" order by gID"),
                               params);

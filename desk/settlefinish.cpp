@@ -62,7 +62,7 @@ bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result)
     if (gMyTimers) {
         int minutes = 0;
         try {
-            const TQuery s = OpenBillSql(QSqlDatabase(), QStringLiteral("select sMinuteState from SystemSet limit 1"));
+            const TQuery s = OpenSqlOn(QSqlDatabase(), QStringLiteral("select sMinuteState from SystemSet limit 1"));
             minutes = s.IsEmpty() ? 0 : s.Fields(0).AsInteger();
         } catch (const EDatabaseError &) {
             // Without the setting the tables wait to be cleaned by hand.

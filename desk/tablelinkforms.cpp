@@ -222,7 +222,7 @@ void TF_UniteTable::Drop(TTilePanel &target, QPoint point)
         if (group < 0)
             return;
         const QString master = Linked.Groups[group].MasterBillNo;
-        const TQuery m = OpenBillSql(QSqlDatabase(), QStringLiteral("select bTableID from BillInfo where bID = :id"),
+        const TQuery m = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID from BillInfo where bID = :id"),
                                      {{QStringLiteral("id"), master}});
         if (m.IsEmpty())
             return;

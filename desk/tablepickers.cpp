@@ -116,7 +116,7 @@ TF_SelectTable::TF_SelectTable(QWidget *parent) : TTilePicker(parent)
 void TF_SelectTable::Prepare()
 {
     m_prepared = true;
-    const TQuery rooms = OpenBillSql(QSqlDatabase(), QStringLiteral("select rID, rName from RoomInfo"));
+    const TQuery rooms = OpenSqlOn(QSqlDatabase(), QStringLiteral("select rID, rName from RoomInfo"));
     QSignalBlocker block(lbx_RoomList);
     lbx_RoomList->clear();
     m_roomIds = QStringList{QString()};
@@ -145,7 +145,7 @@ void TF_SelectTable::FillTiles()
         sql += QStringLiteral(" and tState = :pState");
         params.push_back({QStringLiteral("pState"), StateFilter});
     }
-    const TQuery q = OpenBillSql(QSqlDatabase(), sql + QStringLiteral(" order by tID"), params);
+    const TQuery q = OpenSqlOn(QSqlDatabase(), sql + QStringLiteral(" order by tID"), params);
     QList<TTableInfo> tiles;
     for (int r = 0; r < q.RecordCount(); ++r) {
         TTableInfo tile;
@@ -198,7 +198,7 @@ TF_SelectJoinTable::TF_SelectJoinTable(QWidget *parent) : TTilePicker(parent)
 
 void TF_SelectJoinTable::FillTiles()
 {
-    const TQuery q = OpenBillSql(QSqlDatabase(),
+    const TQuery q = OpenSqlOn(QSqlDatabase(),
                                  QStringLiteral("select bID, bTableID, bTableName, bUseUnite from BillInfo "
                                                 "where bInRoom = 1 and bTableID = :pTable order by bID"),
                                  {{QStringLiteral("pTable"), SourceTableId}});

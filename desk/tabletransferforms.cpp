@@ -129,11 +129,11 @@ int TransferTableCommand(const QString &tableId)
         return 0;
     }
     const QString billId = gCurTableInfo.BillId;
-    const QString tableName = OpenBillSql(QSqlDatabase(), QStringLiteral("select bTableName from BillInfo where bID = :id"),
+    const QString tableName = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableName from BillInfo where bID = :id"),
                                           {{QStringLiteral("id"), billId}})
                                   .Fields(0)
                                   .AsString();
-    TQuery tables = OpenBillSql(QSqlDatabase(), QStringLiteral("select tID from TableInfo where tState <> 1 order by tID"));
+    TQuery tables = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tID from TableInfo where tState <> 1 order by tID"));
     if (tables.IsEmpty())
         ShowErrorDlg(QStringLiteral("没有处于非 [占用] 状态的餐台!"));
     TF_ChangeTable dialog;
@@ -270,7 +270,7 @@ bool TF_ForegiftAdd::Prepare()
         ShowErrorDlg(QStringLiteral("[账单号]为空! 不能进行[续交押金]!"));
         return false;
     }
-    const TQuery bill = OpenBillSql(QSqlDatabase(),
+    const TQuery bill = OpenSqlOn(QSqlDatabase(),
                                     QStringLiteral("select bTableName, bForegift from BillInfo where bID = :id and bInRoom = 1"),
                                     {{QStringLiteral("id"), BillId}});
     if (bill.IsEmpty()) {
@@ -362,7 +362,7 @@ int WithdrawTableCommand(const QString &billId)
         ShowErrorDlg(QStringLiteral("[账单号]为空! 不能进行[退台]!"));
         return 0;
     }
-    const TQuery bill = OpenBillSql(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
+    const TQuery bill = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
                                     {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty()) {
         ShowErrorDlg(BillClosedText(billId));

@@ -11,7 +11,7 @@ void FillWaiterGrid(QTableWidget *grid, const QString &text)
     TWaitCursor wait;
     TParameterMaps params;
     const QString match = SearchCondition({{QStringLiteral("pID")}, {QStringLiteral("pJM")}}, text, params);
-    TQuery q = OpenBillSql(QSqlDatabase(),
+    TQuery q = OpenSqlOn(QSqlDatabase(),
                            QStringLiteral("select pID, pName from PersonnelInfo where pState = 1 and pDuty = '002' "
                                           "and ") + match + QStringLiteral(" order by pID"),
                            params);

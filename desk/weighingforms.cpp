@@ -182,7 +182,7 @@ void TF_FoodCz::FindTable()
     if (!text.isEmpty()) {
         TParameterMaps params;
         const QString match = SearchCondition({{QStringLiteral("tID"), QStringLiteral("tName")}, {}}, text, params);
-        const TQuery q = OpenBillSql(QSqlDatabase(),
+        const TQuery q = OpenSqlOn(QSqlDatabase(),
                                      QStringLiteral("select tID from TableInfo where tState = 1 and ") + match
                                          + QStringLiteral(" order by tID limit 1"),
                                      params);

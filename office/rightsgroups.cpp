@@ -138,7 +138,7 @@ bool LoadPowerGroup(const QString &id, TPowerGroup &group)
 
 QString AddPowerGroup()
 {
-    return AddPowerGroupOn(QSqlDatabase::database(kGlobalConnectionName, false));
+    return AddPowerGroupOn(GlobalConnection());
 }
 
 QString AddPowerGroupOn(QSqlDatabase db)

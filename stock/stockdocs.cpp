@@ -233,7 +233,7 @@ void InsertHead(const TStockDocKindInfo &kind, const TStockDocHead &head, const 
         marks << QLatin1Char(':') + c.Column;
         params.push_back({c.Column, HeadValue(c.Value, head, number, sum, supplier)});
     }
-    ExecBillSql(db,
+    ExecSqlOn(db,
                  QStringLiteral("insert into %1 (%2) values (%3)").arg(kind.HeadTable, columns.join(QStringLiteral(", ")),
                                                                       marks.join(QStringLiteral(", "))),
                  params);
@@ -250,7 +250,7 @@ void InsertLines(const TStockDocKindInfo &kind, const QList<TStockDocLine> &line
         amounts << l.Amount.ToString();
     }
     const QString p = kind.LinePrefix;
-    ExecBillSql(db,
+    ExecSqlOn(db,
                  QStringLiteral("insert into %1 (%2, %3GoodsID, %3GoodsPrice, %3GoodsNum, %3GoodsSumM, %3ClientShop) "
                                 "select :number, g, c, q, a, '' from unnest(cast(:goods as varchar[]), "
                                 "cast(:prices as numeric[]), cast(:nums as numeric[]), cast(:amounts as numeric[])) "
@@ -297,7 +297,7 @@ bool PriceAtHeldCost(const TStockDocHead &head, QList<TStockDocLine> &lines,
     QStringList goods;
     for (const TStockDocLine &l : lines)
         goods << l.GoodsId;
-    const TQuery costs = OpenBillSql(db, QStringLiteral("select gID, gStockM from GoodsInfo where gID = any(cast(:goods as varchar[]))"),
+    const TQuery costs = OpenSqlOn(db, QStringLiteral("select gID, gStockM from GoodsInfo where gID = any(cast(:goods as varchar[]))"),
                                      {{QStringLiteral("goods"), TextArrayParam(goods)}});
     QHash<QString, Money> standard;
     for (int r = 0; r < costs.RecordCount(); ++r)
@@ -317,14 +317,14 @@ bool PriceAtHeldCost(const TStockDocHead &head, QList<TStockDocLine> &lines,
 // of the document with it.
 bool WriteLogRow(const TStockDocKindInfo &kind, const QString &number, const QSqlDatabase &db)
 {
-    ExecBillSql(db, QStringLiteral("savepoint stock_log"));
+    ExecSqlOn(db, QStringLiteral("savepoint stock_log"));
     try {
         InsertLogRow(db, kind.LogType, kind.LogText + (kind.LogNumber ? number : QString()));
     } catch (const EDatabaseError &) {
-        ExecBillSql(db, QStringLiteral("rollback to savepoint stock_log"));
+        ExecSqlOn(db, QStringLiteral("rollback to savepoint stock_log"));
         return false;
     }
-    ExecBillSql(db, QStringLiteral("release savepoint stock_log"));
+    ExecSqlOn(db, QStringLiteral("release savepoint stock_log"));
     return true;
 }
 
@@ -380,7 +380,7 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
     const QString name = head.SupplierText.trimmed();
     if (name.isEmpty())
         return Refused(QStringLiteral("请选择供货商！"), F::Supplier);
-    const TQuery found = OpenBillSql(db, QStringLiteral("select yID from YielderInfo where yName = :name order by yID"),
+    const TQuery found = OpenSqlOn(db, QStringLiteral("select yID from YielderInfo where yName = :name order by yID"),
                                       {{QStringLiteral("name"), name}});
     if (found.IsEmpty())
         return Refused(QStringLiteral("供货商信息有误，请重新选择！"), F::Supplier, false);
@@ -414,7 +414,7 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
         TakeFailedState(db); // an earlier failure on the connection is not this save's
         BeginTransaction(db);
         try {
-            ExecBillSql(db, QStringLiteral("set local lock_timeout = '%1s'").arg(kStockLockTimeoutSeconds));
+            ExecSqlOn(db, QStringLiteral("set local lock_timeout = '%1s'").arg(kStockLockTimeoutSeconds));
             // Drawn here, under the stem's lock: the number the form showed was only the next
             // free one when it was drawn, and another station may have stored it since.
             result.DocNo = NextDocumentNumberOn(db, kind.NumberColumn, kind.HeadTable, kind.Prefix, head.MachineNo,

@@ -19,7 +19,7 @@ void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db)
                                       QStringLiteral("yMemo")},
                                      {QStringLiteral("yNameJm")}},
                                     typed, params);
-    query = OpenBillSql(ConnectionOrGlobal(db),
+    query = OpenSqlOn(ConnectionOrGlobal(db),
                          QStringLiteral("select yID, yName, yLinkMan, yTel, yMobileTel, yArrearage, yAddr, yMemo, yNameJm "
                                         "from YielderInfo")
                              + where,
@@ -28,7 +28,7 @@ void OpenSuppliers(TQuery &query, const QString &typed, const QSqlDatabase &db)
 
 bool SupplierExists(const QString &id, const QSqlDatabase &db)
 {
-    return !OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select 1 from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}})
+    return !OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select 1 from YielderInfo where yID = :id"), {{QStringLiteral("id"), id}})
                 .IsEmpty();
 }
 
@@ -45,12 +45,12 @@ int SaveSupplier(const TSupplier &s, bool add, const QSqlDatabase &db)
                                 {QStringLiteral("owed"), s.Arrearage.ToString()},
                                 {QStringLiteral("jm"), LeftChars(PinyinInitials(name), 50)}};
     if (add)
-        return ExecBillSql(ConnectionOrGlobal(db),
+        return ExecSqlOn(ConnectionOrGlobal(db),
                             QStringLiteral("insert into YielderInfo (yID, yName, yLinkMan, yTel, yMobileTel, yAddr, yMemo, "
                                            "yArrearage, yNameJm) values (:id, :name, :link, :tel, :mobile, :addr, :memo, "
                                            ":owed, :jm) on conflict (yID) do nothing"),
                             params);
-    return ExecBillSql(ConnectionOrGlobal(db),
+    return ExecSqlOn(ConnectionOrGlobal(db),
                         QStringLiteral("update YielderInfo set yName = :name, yLinkMan = :link, yTel = :tel, "
                                        "yMobileTel = :mobile, yAddr = :addr, yMemo = :memo, yArrearage = :owed, "
                                        "yNameJm = :jm where yID = :id"),
@@ -66,11 +66,11 @@ TSupplierDelete DeleteSupplier(const QString &id, const QSqlDatabase &db)
                 named << QStringLiteral("exists (select 1 from %1 where %2 = :id)").arg(k.HeadTable, c.Column);
     const QString documents = named.join(QStringLiteral(" or "));
     const TParameterMaps params{{QStringLiteral("id"), id}};
-    if (ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("delete from YielderInfo where yID = :id and not (%1)").arg(documents),
+    if (ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("delete from YielderInfo where yID = :id and not (%1)").arg(documents),
                     params)
         > 0)
         return TSupplierDelete::Deleted;
-    const TQuery why = OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select ") + documents, params);
+    const TQuery why = OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + documents, params);
     return why.Value(0, 0).toBool() ? TSupplierDelete::HasDocuments : TSupplierDelete::Gone;
 }
 
@@ -101,7 +101,7 @@ QString StockDocumentsNamingStaff(const QString &id, const QSqlDatabase &db)
                 columns << c.Column + QStringLiteral(" = :id");
         counts << QStringLiteral("(select count(*) from %1 where %2)").arg(k.HeadTable, columns.join(QStringLiteral(" or ")));
     }
-    return KindCounts(OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select ") + counts.join(QStringLiteral(", ")),
+    return KindCounts(OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + counts.join(QStringLiteral(", ")),
                                   {{QStringLiteral("id"), id}}));
 }
 
@@ -129,7 +129,7 @@ QString GoodsInStockUseCondition()
 QString GoodsStockUseRefusal(const QString &id, const QString &name, const QSqlDatabase &db)
 {
     const TParameterMaps params{{QStringLiteral("id"), id}};
-    const TQuery held = OpenBillSql(ConnectionOrGlobal(db),
+    const TQuery held = OpenSqlOn(ConnectionOrGlobal(db),
                                     QStringLiteral("select coalesce(d.sName, s.sID), s.sNum from StockInfo s left join SetDepot d "
                                                    "on d.sID = s.sID where s.sGoodsID = :id and s.sNum <> 0 order by s.sID"),
                                     params);
@@ -139,7 +139,7 @@ QString GoodsStockUseRefusal(const QString &id, const QString &name, const QSqlD
     if (!depots.isEmpty())
         return QStringLiteral("商品[%1]还有库存（%2），不能删除！").arg(name, depots.join(QStringLiteral("、")));
     const QString documents =
-        KindCounts(OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select ") + GoodsLineUses(true).join(QStringLiteral(", ")),
+        KindCounts(OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + GoodsLineUses(true).join(QStringLiteral(", ")),
                                params));
     if (!documents.isEmpty())
         return QStringLiteral("商品[%1]已有库存单据（%2），不能删除！").arg(name, documents);
@@ -148,13 +148,13 @@ QString GoodsStockUseRefusal(const QString &id, const QString &name, const QSqlD
 
 void EnsureSystemDepot(const QSqlDatabase &db)
 {
-    ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) "
+    ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) "
                                         "values ('000', '总仓库', '', '系统默认仓库', 1) on conflict (sID) do nothing"));
 }
 
 void OpenDepots(TQuery &query, const QSqlDatabase &db)
 {
-    query = OpenBillSql(ConnectionOrGlobal(db),
+    query = OpenSqlOn(ConnectionOrGlobal(db),
                          QStringLiteral("select d.sID, d.sName, p.pName as sAdminName, d.sMemo, d.sIsDefault from SetDepot d "
                                         "join PersonnelInfo p on p.pID = d.sAdmin "
                                         "union all select d.sID, d.sName, d.sAdmin, d.sMemo, d.sIsDefault from SetDepot d "
@@ -169,11 +169,11 @@ int SaveDepot(const TDepot &d, bool add, const QSqlDatabase &db)
                                 {QStringLiteral("memo"), d.Memo},
                                 {QStringLiteral("flag"), d.IsDefault ? 1 : 0}};
     if (add)
-        return ExecBillSql(ConnectionOrGlobal(db),
+        return ExecSqlOn(ConnectionOrGlobal(db),
                             QStringLiteral("insert into SetDepot values (:id, :name, :admin, :memo, :flag) "
                                            "on conflict (sID) do nothing"),
                             params);
-    return ExecBillSql(ConnectionOrGlobal(db),
+    return ExecSqlOn(ConnectionOrGlobal(db),
                         QStringLiteral("update SetDepot set sName = :name, sAdmin = :admin, sMemo = :memo, "
                                        "sIsDefault = :flag where sID = :id"),
                         params);
@@ -195,11 +195,11 @@ TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db)
         "or exists (select 1 from StorageMove where sOutDepot = :id or sIntoDepot = :id)");
     const QString stock = QStringLiteral("exists (select 1 from StockInfo where sID = :id and sNum <> 0)");
     const TParameterMaps params{{QStringLiteral("id"), id}};
-    if (ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("delete from SetDepot where sID = :id and not (%1) and not (%2)").arg(stock, documents),
+    if (ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("delete from SetDepot where sID = :id and not (%1) and not (%2)").arg(stock, documents),
                     params)
         > 0)
         return TDepotDelete::Deleted;
-    const TQuery why = OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select %1, %2").arg(stock, documents), params);
+    const TQuery why = OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select %1, %2").arg(stock, documents), params);
     if (why.Value(0, 0).toBool())
         return TDepotDelete::HoldsStock;
     return why.Value(0, 1).toBool() ? TDepotDelete::HasDocuments : TDepotDelete::Gone;
@@ -219,7 +219,7 @@ void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed,
         sql += QStringLiteral(" and ")
                + SearchCondition({{QStringLiteral("g.gID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}}, typed,
                                  params);
-    query = OpenBillSql(ConnectionOrGlobal(db), sql, params);
+    query = OpenSqlOn(ConnectionOrGlobal(db), sql, params);
 }
 
 void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId, bool goodsRow, const QSqlDatabase &db)
@@ -228,14 +228,14 @@ void OpenModGoods(TQuery &query, const QString &depotId, const QString &goodsId,
     if (goodsRow) {
         // The stock is the depot's, as every other line path shows it: the goods' own gStockNum
         // is never kept.
-        query = OpenBillSql(ConnectionOrGlobal(db),
+        query = OpenSqlOn(ConnectionOrGlobal(db),
                             columns + QStringLiteral("g.gStockM as sPrice, coalesce(s.sNum, 0) as sNum from GoodsInfo g "
                                                      "left join StockInfo s on s.sID = :depot and s.sGoodsID = g.gID "
                                                      "where g.gID = :goods"),
                             {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
         return;
     }
-    query = OpenBillSql(ConnectionOrGlobal(db),
+    query = OpenSqlOn(ConnectionOrGlobal(db),
                         columns + QStringLiteral("s.sPrice, s.sNum from StockInfo s join GoodsInfo g on g.gID = s.sGoodsID "
                                                  "where s.sID = :depot and s.sGoodsID = :goods"),
                         {{QStringLiteral("depot"), depotId}, {QStringLiteral("goods"), goodsId}});
@@ -246,7 +246,7 @@ QHash<QString, Money> DepotStockFigures(const QString &depotId, const QStringLis
     QStringList ids;
     for (const QString &g : goods)
         ids << g.trimmed();
-    const TQuery q = OpenBillSql(ConnectionOrGlobal(db),
+    const TQuery q = OpenSqlOn(ConnectionOrGlobal(db),
                                   QStringLiteral("select g.gID, coalesce(s.sNum, 0) from GoodsInfo g left join StockInfo s "
                                                  "on s.sID = :depot and s.sGoodsID = g.gID where g.gUseStock = 1 "
                                                  "and g.gID = any(cast(:goods as varchar[]))"),
@@ -270,7 +270,7 @@ bool ParseStockNumber(const QString &typed, Money &value)
 
 QList<TStockUpRow> ReadStockUpRows(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(ConnectionOrGlobal(db), QStringLiteral("select sID, sGoodsID, sGoodsName, sUnit, sSpec, sNum, sPrice "
+    const TQuery q = OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select sID, sGoodsID, sGoodsName, sUnit, sSpec, sNum, sPrice "
                                                         "from StockUP order by sID"));
     QList<TStockUpRow> rows;
     for (int r = 0; r < q.RecordCount(); ++r)
@@ -288,6 +288,6 @@ int DeleteStockUpRows(const QList<qint64> &ids, const QSqlDatabase &db)
     QStringList numbers;
     for (qint64 id : ids)
         numbers << QString::number(id);
-    return ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("delete from StockUP where sID = any(cast(:ids as bigint[]))"),
+    return ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("delete from StockUP where sID = any(cast(:ids as bigint[]))"),
                        {{QStringLiteral("ids"), TextArrayParam(numbers)}});
 }

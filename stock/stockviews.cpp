@@ -147,7 +147,7 @@ TStockUpOutcome StockUpGoods(const QStringList &goodsIds, const std::function<bo
     if (ids.isEmpty())
         return outcome;
     // The goods and their totals as they are now, not as the list showed them.
-    const TQuery goods = OpenBillSql(
+    const TQuery goods = OpenSqlOn(
         ConnectionOrGlobal(db),
         QStringLiteral("select g.gID, g.gName, g.gJM, g.gUnit, g.gSpec, g.gStockUpper, g.gStockLower, g.gStockM, "
                        "g.gStockLower - coalesce(t.num, 0) from GoodsInfo g left join (select sGoodsID, sum(sNum) as num "
@@ -177,7 +177,7 @@ TStockUpOutcome StockUpGoods(const QStringList &goodsIds, const std::function<bo
         // Inserted, or the row is there (perhaps another station's of a moment ago): asked, then
         // added to; a row deleted meanwhile is inserted after all.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (ExecBillSql(ConnectionOrGlobal(db),
+            if (ExecSqlOn(ConnectionOrGlobal(db),
                             QStringLiteral("insert into StockUP (sGoodsID, sGoodsName, sJm, sUnit, sSpec, sStockUpper, "
                                            "sStockLower, sPrice, sNum) values (:id, :name, :jm, :unit, :spec, cast(:upper as numeric), "
                                            "cast(:lower as numeric), cast(:price as numeric), cast(:num as numeric)) on conflict (sGoodsID) do nothing"),
@@ -188,7 +188,7 @@ TStockUpOutcome StockUpGoods(const QStringList &goodsIds, const std::function<bo
             }
             if (attempt == 0 && !addToExisting(name))
                 break;
-            if (ExecBillSql(ConnectionOrGlobal(db),
+            if (ExecSqlOn(ConnectionOrGlobal(db),
                             QStringLiteral("update StockUP set sGoodsName = :name, sJm = :jm, sUnit = :unit, "
                                            "sSpec = :spec, sStockUpper = cast(:upper as numeric), "
                                            "sStockLower = cast(:lower as numeric), sPrice = cast(:price as numeric), "
@@ -205,13 +205,13 @@ TStockUpOutcome StockUpGoods(const QStringList &goodsIds, const std::function<bo
 
 int SetStockUpQuantity(qint64 id, Money quantity, const QSqlDatabase &db)
 {
-    return ExecBillSql(ConnectionOrGlobal(db), QStringLiteral("update StockUP set sNum = cast(:num as numeric) where sID = :id"),
+    return ExecSqlOn(ConnectionOrGlobal(db), QStringLiteral("update StockUP set sNum = cast(:num as numeric) where sID = :id"),
                        {{QStringLiteral("num"), quantity.ToString()}, {QStringLiteral("id"), id}});
 }
 
 QStringList FindSupplierIds(const QString &typed, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(ConnectionOrGlobal(db),
+    const TQuery q = OpenSqlOn(ConnectionOrGlobal(db),
                                  QStringLiteral("select yID from YielderInfo where yID like :x or yName like :x "
                                                 "or yAddr like :x or yNameJm like :x order by yID"),
                                  {{QStringLiteral("x"), QStringLiteral("%") + typed.trimmed() + QStringLiteral("%")}});
