@@ -2,7 +2,7 @@
 
 #include "service/billguard.h"
 #include "core/cardpassword.h"
-#include "core/lunar.h"
+#include "core/calendar/lunar.h"
 #include "service/memberrecords.h"
 
 #include <algorithm>

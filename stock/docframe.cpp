@@ -16,7 +16,7 @@
 #include "foundation/listpage.h"
 #include "stock/linedialog.h"
 #include "stock/masterforms.h"
-#include "stock/stockmaster.h"
+#include "stock/core/stockmaster.h"
 #include "stock/stockquery.h"
 #include "service/billguard.h"
 

@@ -12,7 +12,7 @@
 #include "core/textutil.h"
 #include "foundation/waitcursor.h"
 #include "stock/docforms.h"
-#include "stock/stockmaster.h"
+#include "stock/core/stockmaster.h"
 #include "stock/viewforms.h"
 #include "service/billguard.h"
 

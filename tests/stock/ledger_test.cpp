@@ -6,13 +6,13 @@
 // deleted goods' rows with it.
 #include "core/datamodule.h"
 #include "core/schemaupgrade.h"
-#include "office/maintenance.h"
+#include "office/core/maintenance.h"
 #include "service/billguard.h"
 #include "service/checkout.h"
 #include "service/settle.h"
 #include "service/undoreckon.h"
-#include "stock/stockdocs.h"
-#include "stock/stockviews.h"
+#include "stock/core/stockdocs.h"
+#include "stock/core/stockviews.h"
 #include "tests/desk/tableservice.h"
 #include "touchcore/quicksale.h"
 
