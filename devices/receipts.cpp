@@ -1,9 +1,9 @@
 #include "devices/receipts.h"
 
 #include "controls/kwbuttons.h"
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/posshow.h"
-#include "devices/rawprinter.h"
+#include "devices/core/rawprinter.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/sqlhelper.h"
@@ -420,6 +420,7 @@ TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
     line("其他方式", "qtfs");
     AddReceiptRule(lines);
     line("营业押金", "yyyj");
+    line("会员充值", "hycz");
     line("发票总额", "fpze");
     line("送出赠券", "sczq");
     AddReceiptRule(lines);

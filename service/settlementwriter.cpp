@@ -26,9 +26,9 @@ QString HeadSql(const TSettlement &s, TParameterMaps &params)
 {
     const QString sql = QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
                                "bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID, "
-                               "bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values (:doc, :date, :user, :memo, :meb, :com, :pos, :consume, "
-                               ":income, :trunc, :deduct, :invoice, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, :ticketId, "
-                               ":zfb, :wx, :zfId, :fkfs, :deposit, cast(:zt as smallint))");
+                               "bZfb, bWx, bZfID, bFkfs, bDeposit, bChange, bZt) values (:doc, :date, :user, :memo, :meb, :com, :pos, "
+                               ":consume, :income, :trunc, :deduct, :invoice, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, "
+                               ":ticketId, :zfb, :wx, :zfId, :fkfs, :deposit, :change, cast(:zt as smallint))");
     const TParameterMaps values{{QStringLiteral("date"), s.When}, {QStringLiteral("user"), s.UserId},
                  {QStringLiteral("memo"), s.Memo}, {QStringLiteral("meb"), s.CardNo}, {QStringLiteral("com"), s.CompanyId},
                  {QStringLiteral("pos"), s.PosId}, {QStringLiteral("consume"), Cents(s.Consume)},
@@ -40,7 +40,7 @@ QString HeadSql(const TSettlement &s, TParameterMaps &params)
                  {QStringLiteral("other"), Cents(s.Other)}, {QStringLiteral("ticketId"), s.TicketId},
                  {QStringLiteral("zfb"), Cents(s.Zfb)}, {QStringLiteral("wx"), Cents(s.Wx)},
                  {QStringLiteral("zfId"), s.PayOrders}, {QStringLiteral("fkfs"), s.PayKinds},
-                 {QStringLiteral("deposit"), Cents(s.Deposit)}};
+                 {QStringLiteral("deposit"), Cents(s.Deposit)}, {QStringLiteral("change"), Cents(s.Change)}};
     params.insert(params.end(), values.begin(), values.end());
     return sql;
 }
@@ -170,7 +170,7 @@ void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
     const QString head = HeadSql(s, params);
     const QString commissions = s.Commissions ? QStringLiteral(", commissions as (") + CommissionsSql(s, params) + QLatin1Char(')')
                                               : QString();
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("with head as (") + head + QLatin1Char(')') + commissions
                     + QStringLiteral(" insert into ReckonDT (dDocNo, %1, dLineRate, dZt) select :doc, %2, o.dRateAgio, "
                                "cast(:zt as smallint) from unnest(%3, cast(:lineIds as integer[])) with ordinality "
@@ -186,7 +186,7 @@ void InsertAccount(const QSqlDatabase &db, const TSettlement &s)
     chosen.Id = s.CompanyId;
     chosen.Name = s.CompanyName;
     CheckCompanyCredit(db, chosen, s.Account, s.CreditTexts);
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
                                "values (:doc, :id, :name, :date, :money, 0, '', '')"),
                 {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("id"), s.CompanyId},
@@ -196,7 +196,7 @@ void InsertAccount(const QSqlDatabase &db, const TSettlement &s)
 
 void InsertSigned(const QSqlDatabase &db, const TSettlement &s)
 {
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney, sMemo) "
                                "values (:doc, :date, :user, :bill, :sign, :memo)"),
                 {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("date"), s.When},
@@ -214,8 +214,7 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
     };
     step(TWriteStep::Stock);
     TakeSettlementStock(db, s);
-    step(TWriteStep::Head);
-    step(TWriteStep::Lines);
+    step(TWriteStep::HeadAndLines);
     InsertHeadAndLines(db, s);
     step(TWriteStep::Visit);
     if (!s.CardNo.isEmpty())
@@ -230,5 +229,4 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
     if (s.Signed > Money())
         InsertSigned(db, s);
     // The commissions were written with the lines.
-    step(TWriteStep::Commissions);
 }

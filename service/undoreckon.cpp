@@ -7,18 +7,12 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 
-std::function<void(int)> gUndoStepHook;
+TStepHook<TUndoStep> gUndoStepHook;
 
 namespace {
 
 const QString kUndoneText = QStringLiteral("反结账成功！");
 const QString kNothingText = QStringLiteral("无可以反结账的账单！");
-
-void Step(int step)
-{
-    if (gUndoStepHook)
-        gUndoStepHook(step);
-}
 
 // The settled lines back as open lines, served and sent, each at the rate it carried before the
 // settlement (dLineRate): a promotion's, a gift's, a set meal's stay, the member's scheme and a
@@ -55,7 +49,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                              const QSqlDatabase &db)
 {
     TUndoResult result;
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     QStringList ids;
     for (const QString &id : billIds)
         ids << id.trimmed();
@@ -63,10 +57,10 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
     const TParameterMap docParam{QStringLiteral("doc"), docNo};
     try {
         RunBillTransaction(con, [&] {
-            Step(1);
+            gUndoStepHook(TUndoStep::SettlementRow);
             // The settlement row first: a second undo of the same number waits here, then finds
             // it gone. The points rule comes with it for the member's give-back.
-            const TQuery head = OpenBillSql(con,
+            const TQuery head = OpenSqlOn(con,
                                             QStringLiteral("select h.bICCard, h.bMebID, h.bIncomeM, r.sUseIntegral, r.sMIntegral, "
                                                            "r.sTimeInteg from ReckonBF h left join lateral (select sUseIntegral, "
                                                            "sMIntegral, sTimeInteg from SystemSet limit 1) r on true "
@@ -74,9 +68,9 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                                             {docParam});
             if (head.IsEmpty() || ids.isEmpty())
                 throw EBillRefused(kNothingText);
-            Step(2);
+            gUndoStepHook(TUndoStep::Tables);
             // The callers tested the tables; one may have been opened since.
-            TQuery busy = OpenBillSql(con,
+            TQuery busy = OpenSqlOn(con,
                                             QStringLiteral("select b.bRoomName, b.bTableName, t.tState from BillInfo b "
                                                            "join TableInfo t on t.tID = b.bTableID and t.tRoomID = b.bRoomID "
                                                            "where b.bID = any(cast(:ids as varchar[])) order by b.bID for update of t"),
@@ -87,29 +81,29 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                     names << busy.Fields(0).AsString().trimmed() + QStringLiteral("--") + busy.Fields(1).AsString().trimmed();
             if (!names.isEmpty())
                 throw EBillRefused(TablesBusyText(names));
-            Step(3);
+            gUndoStepHook(TUndoStep::ReopenBills);
             // The bills, their lines and their tables back in one statement (the tables' rows are
             // locked already).
-            ExecBillSql(con,
+            ExecSqlOn(con,
                         QStringLiteral("with reopened as (update BillInfo set bUNReckon = 1, bInRoom = 1 "
                                        "where bID = any(cast(:ids as varchar[]))), lines as (")
                             + kLinesBack
                             + QStringLiteral(") update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
                         {idsParam, {QStringLiteral("tables"), TextArrayParam(tableIds)}});
-            Step(4);
+            gUndoStepHook(TUndoStep::MemberCard);
             // The member card before the stock rows, the order of the settlement's locks.
             GiveBackSettlementMember(con, head);
-            Step(5);
+            gUndoStepHook(TUndoStep::Stock);
             // Settling again deducts again: what this settlement took goes back first.
             ReturnStock(con, ids, gDepotId, docNo);
-            Step(6);
+            gUndoStepHook(TUndoStep::DeleteSettlement);
             // The settlement's rows and its log row in one statement. The online payments the
             // guest made stay with the reopened bills: settled again, they are not charged again.
             TParameterMaps rowParams = LogRowParams(QStringLiteral("POS"),
                                                     QStringLiteral("账单[") + docNo + QStringLiteral("]进行反结账！"));
             rowParams.push_back(idsParam);
             rowParams.push_back(docParam);
-            ExecBillSql(con,
+            ExecSqlOn(con,
                         QStringLiteral("with lines as (delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) "
                                        "or dDocNo = :doc), head as (delete from ReckonBF where bDocNo = :doc), "
                                        "tenders as (delete from ReckonDM where mDocNo = :doc), "

@@ -3,7 +3,9 @@
 // The undo of a settlement (反结账): one transaction that reopens the settlement's bills with
 // their lines, occupies their tables again, gives the card money, the points and the stock back
 // and removes the settlement's rows. The recent bills, the settled-bill query and the report of
-// settled bills all call UndoReckonBill (desk/settledbills.h), which shows its message.
+// settled bills all call UndoReckonBill (desk/checkout/settledbills.h), which shows its message.
+
+#include "core/stephook.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -23,10 +25,19 @@ struct TUndoResult {
 // (con_Global when invalid). Shows nothing.
 TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, const QStringList &tableIds,
                              const QSqlDatabase &db = QSqlDatabase());
-// The windows show its message and redraw the tables (UndoReckonBill, desk/settledbills.h).
+// The windows show its message and redraw the tables (UndoReckonBill, desk/checkout/settledbills.h).
 
 // "餐台[" room--table, ... "]当前处于非空闲状态，不能反结账！"
 QString TablesBusyText(const QStringList &roomTableNames);
 
-// Tests: called with the step number (1..6) as each step of the transaction begins.
-extern std::function<void(int)> gUndoStepHook;
+// The steps of UndoReckonBillOn's transaction in call order, each reported as it begins.
+enum class TUndoStep {
+    SettlementRow,    // the settlement's row locked
+    Tables,           // its tables locked and tested free
+    ReopenBills,      // the bills, their lines and tables opened again
+    MemberCard,       // the member's card given back
+    Stock,            // the stock given back
+    DeleteSettlement, // the settlement's rows deleted
+};
+// Tests: called at each step.
+extern TStepHook<TUndoStep> gUndoStepHook;

@@ -1,7 +1,7 @@
 #include "touch/touchinput.h"
 
 #include "core/prompts.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchkeyboard.h"
 
 #include <QApplication>
@@ -75,6 +75,7 @@ bool TouchKeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<
 
 TTouchEdit::TTouchEdit(QWidget *parent) : QLineEdit(parent)
 {
+    MarkOwnKeypad(this);
     setMaxLength(10);
     setFont(TouchBoldFont(29));
     QPalette p = palette();
