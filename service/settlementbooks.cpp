@@ -165,21 +165,23 @@ void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s)
         throw EBillRefused(kCardShortText);
 }
 
-void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head, const QString &docNo)
+void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head)
 {
     const QString card = head.FieldByName(QStringLiteral("bMebID")).AsString().trimmed();
     const Money paid = head.FieldByName(QStringLiteral("bICCard")).AsMoney();
-    if (paid != Money()) {
-        ExecSqlOn(db, QStringLiteral("delete from ReckonIC where iDocNo = :doc"), {{QStringLiteral("doc"), docNo}});
-        ExecSqlOn(db, QStringLiteral("update Custom set cMoney = cMoney + :amount where cId = :card"),
-                    {{QStringLiteral("amount"), paid.ToString()}, {QStringLiteral("card"), card}});
-    }
-    if (card.isEmpty())
+    if (paid == Money() && card.isEmpty())
         return;
-    const Money income = head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
+    // A member's visit is taken back with the points the settlement earned under the rule of now.
+    const Money income = card.isEmpty() ? Money() : head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
+    const int points = card.isEmpty() ? 0
+                                      : SettlementPoints(head.FieldByName(QStringLiteral("sUseIntegral")).AsInteger(),
+                                                         head.FieldByName(QStringLiteral("sMIntegral")).AsMoney(),
+                                                         head.FieldByName(QStringLiteral("sTimeInteg")).AsInteger(), income);
     ExecSqlOn(db,
-                QStringLiteral("update Custom set cCount = cCount - 1, cIntegral = cIntegral - :points, "
-                               "cLastInteg = cLastInteg - :points, cSum = cSum - :amount where cId = :card"),
-                {{QStringLiteral("points"), PointsOf(db, income)}, {QStringLiteral("amount"), income.ToString()},
+                QStringLiteral("update Custom set cMoney = cMoney + :paid, cCount = cCount - :visits, "
+                               "cIntegral = cIntegral - :points, cLastInteg = cLastInteg - :points, cSum = cSum - :amount "
+                               "where cId = :card"),
+                {{QStringLiteral("paid"), paid.ToString()}, {QStringLiteral("visits"), card.isEmpty() ? 0 : 1},
+                 {QStringLiteral("points"), points}, {QStringLiteral("amount"), income.ToString()},
                  {QStringLiteral("card"), card}});
 }
