@@ -1,7 +1,7 @@
 // The settlement finished at the front desk: its receipt printed, a second checkout of the
 // same bill refused and told.
-#include "desk/settlefinish.h"
-#include "devices/escpos.h"
+#include "desk/checkout/settlefinish.h"
+#include "devices/core/escpos.h"
 #include "core/gbk.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/service/settlefixture.h"

@@ -10,7 +10,7 @@
 
 #include "core/officesql.h"
 #include "core/sqlstate.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 #include "touchcore/ordersettle.h"
 #include "touchcore/foodaddrules.h"
 #include "touchcore/quicksale.h"
