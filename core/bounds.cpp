@@ -1,5 +1,21 @@
 #include "core/bounds.h"
 
+#include <QRegularExpression>
+
+#include <limits>
+
+bool ReadTypedFigure(const QString &text, Money &out)
+{
+    if (Money::TryParse(text, out))
+        return true;
+    static const QRegularExpression plain(QStringLiteral("^\\s*([+-]?)([0-9]+\\.?[0-9]*|\\.[0-9]+)\\s*$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    if (!m.hasMatch())
+        return false;
+    const Money largest = Money::FromUnits(std::numeric_limits<std::int64_t>::max());
+    out = m.captured(1) == QLatin1String("-") ? -largest : largest;
+    return true;
+}
 
 QString QuantityRefusal(Money quantity)
 {

@@ -17,6 +17,11 @@ inline constexpr Money kMaxPrice = Money::FromInt(999999);
 inline constexpr Money kMaxAmount = Money::FromInt(99999999);
 inline constexpr int kMaxGuests = 9999;
 
+// Reads a figure as typed into a box: true for a plain decimal number ("12.5", "-3"). One too
+// large for any amount reads as the largest (of its sign), so that each bound refuses it in its
+// own words, instead of the figure counting 0 or being lost. False for text that is no number.
+bool ReadTypedFigure(const QString &text, Money &out);
+
 // Each gives the message for the person, or an empty text when the value may be stored.
 // A quantity to order: above 0 and at most kMaxQuantity.
 QString QuantityRefusal(Money quantity);

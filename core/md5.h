@@ -3,8 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The stored form of member card passwords: ten hexadecimal characters of the MD5 digest of
-// the password's GBK bytes (rows already stored were made from those bytes).
+// The key of member card passwords: ten hexadecimal characters of the MD5 digest of the
+// password's GBK bytes (rows already stored were made from those bytes); core/cardpassword.h
+// stores it only hashed.
 
 // The 16-byte MD5 digest of the GBK bytes of `text`; a character outside GBK counts as '?'.
 QByteArray MD5String(const QString &text);

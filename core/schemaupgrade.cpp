@@ -1,5 +1,6 @@
 #include "core/schemaupgrade.h"
 
+#include "core/cardpassword.h"
 #include "core/sqlhelper.h"
 
 #include <QRegularExpression>
@@ -66,10 +67,21 @@ int ReadVersion(TSqlHelper &helper)
     return q.IsEmpty() ? -1 : q.Fields(0).AsInteger();
 }
 
+// The routines a step may name, by name.
+using TUpgradeRoutine = void (*)(const QSqlDatabase &db);
+TUpgradeRoutine RoutineNamed(const QString &name)
+{
+    if (name == QLatin1String("HashStoredCardPasswords"))
+        return [](const QSqlDatabase &db) { HashStoredCardPasswords(db); };
+    return nullptr;
+}
+
 TUpgradeSteps Parse(const QString &text)
 {
     TUpgradeSteps steps;
     steps.Steps.resize(kSchemaVersion);
+    steps.Routines.resize(kSchemaVersion);
+    static const QRegularExpression routine(QStringLiteral("^-- @routine (\\w+)$"));
     QStringList *statements = nullptr; // where the next statement goes
     QString current;
     static const QRegularExpression step(QStringLiteral("^-- @step (\\d+)$"));
@@ -85,6 +97,10 @@ TUpgradeSteps Parse(const QString &text)
         if (m.hasMatch()) {
             stepNo = m.captured(1).toInt();
             statements = nullptr;
+            continue;
+        }
+        if (const QRegularExpressionMatch r = routine.match(line); r.hasMatch()) {
+            steps.Routines[stepNo].append(r.captured(1));
             continue;
         }
         if (line == QLatin1String("-- @group")) {
@@ -142,6 +158,12 @@ void UpgradeSchema()
             for (const QString &sql : group)
                 if (!TryExec(helper, sql))
                     break;
+        for (const QString &name : UpgradeSteps().Routines[version]) {
+            const TUpgradeRoutine run = RoutineNamed(name);
+            if (!run)
+                throw EDatabaseError(QStringLiteral("schema upgrade step %1 names an unknown routine %2").arg(version).arg(name));
+            run(helper.Connection());
+        }
         RecordSchemaVersion(helper, version + 1);
     }
 }

@@ -10,7 +10,7 @@
 class TSqlHelper;
 
 // The version the programs expect; the creation script builds it directly.
-inline constexpr int kSchemaVersion = 24;
+inline constexpr int kSchemaVersion = 25;
 
 // The text of schema/upgrade.sql, compiled in.
 extern const char *const kUpgradeStepsSql;
@@ -20,6 +20,10 @@ using TUpgradeGroup = QStringList;
 struct TUpgradeSteps {
     QStringList VersionTable;        // creates Data_Ver
     QList<QList<TUpgradeGroup>> Steps; // Steps[v] turns version v into v + 1
+    // Routines[v]: the named routines ("-- @routine NAME") that step v runs after its groups,
+    // for a change SQL cannot make (a password hashed in the program). A routine's failure is
+    // thrown and leaves the version unrecorded, so the next start runs the step again.
+    QList<QStringList> Routines;
 };
 // The steps as parsed from kUpgradeStepsSql.
 const TUpgradeSteps &UpgradeSteps();
@@ -28,7 +32,7 @@ const TUpgradeSteps &UpgradeSteps();
 void RecordSchemaVersion(TSqlHelper &query, int version);
 
 // Brings the schema of con_Global's database to kSchemaVersion. Step statements never report
-// their errors; a failure to create or read Data_Ver is thrown (EDatabaseError). The whole
+// their errors (a step's routine does); a failure to create or read Data_Ver is thrown (EDatabaseError). The whole
 // upgrade holds an advisory lock, so two programs starting at once do not both run it.
 void UpgradeSchema();
 // The upgrade form's full re-run: forgets the recorded versions and runs every step again.

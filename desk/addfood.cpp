@@ -685,10 +685,11 @@ void TF_AddFood::HurryDish()
         return;
     bool hurried = false;
     Guarded([&] { hurried = HurryLine(line.Id); });
-    if (hurried)
+    // Told after the ticket: a failed one says so alone.
+    if (PrintHurryTicket(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit,
+                         GetGoodsTypeId(line.GoodsId), line.Memo)
+        && hurried)
         ShowTipBox(QStringLiteral("催菜成功！"));
-    PrintHurryTicket(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit,
-                     GetGoodsTypeId(line.GoodsId), line.Memo);
     RefreshBillLines();
 }
 

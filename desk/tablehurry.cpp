@@ -134,6 +134,7 @@ void HurryWholeTable(const QString &billId, QWidget *parent)
     TF_FoodHasten dialog(billId, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    ShowTipBox(QStringLiteral("整桌催菜成功！"));
-    SendTableHurryTickets(billId, dialog.Mode(), dialog.Items);
+    // Told after the tickets: a failed one says so alone.
+    if (SendTableHurryTickets(billId, dialog.Mode(), dialog.Items))
+        ShowTipBox(QStringLiteral("整桌催菜成功！"));
 }

@@ -317,6 +317,8 @@ public:
     {
         Add(QStringLiteral("打印失败:打印机 ") + printer + QLatin1Char(' ') + outcome.Error, items);
     }
+    // True while no ticket failed: the caller may tell its success (after the failures' box).
+    bool None() const { return m_texts.isEmpty(); }
 
 private:
     QStringList m_texts;
@@ -513,7 +515,7 @@ struct TOneDish {
     bool TypeOnCommonPrinter = true; // a reprint on the common printer has no type name
 };
 
-void PrintOneDishOnKitchenPrinter(const TOneDish &one)
+bool PrintOneDishOnKitchenPrinter(const TOneDish &one)
 {
     const TKitchenPrinter p = KitchenPrinterSettings();
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
@@ -521,7 +523,7 @@ void PrintOneDishOnKitchenPrinter(const TOneDish &one)
     const QStringList items{DishText(d)};
     TTicketFailures failures;
     if (!KitchenPrinterReady(p, items, failures))
-        return;
+        return failures.None();
     const QByteArray dishLine = DishLine(d.Name, d.Quantity, d.Unit, widths.NameColumn);
     const QString typeName = one.TypeOnCommonPrinter ? GetGoodsTypeName(one.GoodsTypeId) : QString();
     QByteArray bytes;
@@ -536,9 +538,10 @@ void PrintOneDishOnKitchenPrinter(const TOneDish &one)
                      + HeadText(d.TableId, p.SplitSize, p, widths.CharsPerLine) + dishLine + Reset(p)
                      + Feeds(p);
     SendJob(p.Name, bytes + Cut(p), items, failures);
+    return failures.None();
 }
 
-void PrintOneDishByGoodsType(const TOneDish &one)
+bool PrintOneDishByGoodsType(const TOneDish &one)
 {
     TQuery query;
     TSqlHelper().OpenQueryParams(
@@ -547,10 +550,10 @@ void PrintOneDishByGoodsType(const TOneDish &one)
             + QStringLiteral(" from GType t where t.tID::text = :type"),
         {TParameterMap(QStringLiteral("type"), one.GoodsTypeId)});
     if (query.IsEmpty())
-        return;
+        return true;
     const TKitchenPrinter p = GoodsTypePrinter(query);
     if (!p.Print)
-        return;
+        return true;
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
     const TTicketDish &d = one.Dish;
     const QStringList items{DishText(d)};
@@ -564,7 +567,7 @@ void PrintOneDishByGoodsType(const TOneDish &one)
                      + TypeLine(query.FieldByName("tName").AsString()) + dishLine + note + Reset(p)
                      + Feeds(p) + Cut(p);
         if (!SendJob(p.Name, bytes, items, failures))
-            return;
+            return false;
     }
     if (p.Split) {
         QByteArray bytes;
@@ -574,19 +577,19 @@ void PrintOneDishByGoodsType(const TOneDish &one)
                      + note + Feeds(p) + Cut(p);
         SendJob(p.Name, bytes, items, failures);
     }
+    return failures.None();
 }
 
-void PrintOneDish(const TOneDish &one)
+// True unless a ticket failed (its failure shown by then).
+bool PrintOneDish(const TOneDish &one)
 {
     switch (KitchenPrintMode()) {
     case 1:
-        PrintOneDishOnKitchenPrinter(one);
-        break;
+        return PrintOneDishOnKitchenPrinter(one);
     case 2:
-        PrintOneDishByGoodsType(one);
-        break;
+        return PrintOneDishByGoodsType(one);
     default:
-        break;
+        return true;
     }
 }
 
@@ -723,29 +726,34 @@ QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed
     return sent;
 }
 
-void PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
+bool PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
 {
     const int printMode = KitchenPrintMode();
     if (printMode != 1 && printMode != 2)
-        return;
+        return true;
     // The waiting dishes are listed by goods id like the dishes themselves.
     const TLineSet set = mode == hmGoodsTypes ? TLineSet::SentOfGoodsTypes : TLineSet::SentOfGoods;
     const QString ids = JoinSelectedHastenIds(items);
     const QList<TTicketDish> dishes = OpenTicketLines(billId, set, ids, true);
-    TTicketFailures failures;
-    if (printMode == 1)
-        PrintLinesOnKitchenPrinter(dishes, dishes, {tpHurry, false, false}, failures);
-    else
-        PrintLinesByGoodsType(dishes, {tpHurry, false, true}, failures);
+    bool printed = false;
+    {
+        TTicketFailures failures; // shows what failed as it goes out of scope
+        if (printMode == 1)
+            PrintLinesOnKitchenPrinter(dishes, dishes, {tpHurry, false, false}, failures);
+        else
+            PrintLinesByGoodsType(dishes, {tpHurry, false, true}, failures);
+        printed = failures.None();
+    }
+    return printed;
 }
 
-void PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity,
+bool PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity,
                       const QString &unit, const QString &goodsTypeId, const QString &note)
 {
     TOneDish one = OneDish(table, dish, quantity, unit, goodsTypeId, tpHurry);
     one.Dish.Memo = note;
     one.WithNote = true;
-    PrintOneDish(one);
+    return PrintOneDish(one);
 }
 
 void PrintReturnTicket(const QString &table, const QString &dish, const QString &quantity,

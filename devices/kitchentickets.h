@@ -33,10 +33,12 @@ void InstallKitchenTickets();
 // tickets): only these may be marked sent.
 QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed = {},
                                 const TTicketJournal &journal = {});
-// Whole-table hurry of the bill's sent lines, restricted to the selected keys of `items`.
-void PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
-// One-dish tickets; `goodsTypeId` chooses the type line and, per goods type, the printer.
-void PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity,
+// Whole-table hurry of the bill's sent lines, restricted to the selected keys of `items`. False
+// when a ticket failed (its failure shown by then): success is told only after the printing.
+bool PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
+// One-dish tickets; `goodsTypeId` chooses the type line and, per goods type, the printer. The
+// hurry's answers as the whole table's.
+bool PrintHurryTicket(const QString &table, const QString &dish, const QString &quantity,
                       const QString &unit, const QString &goodsTypeId, const QString &note);
 void PrintReturnTicket(const QString &table, const QString &dish, const QString &quantity,
                        const QString &unit, const QString &goodsTypeId);

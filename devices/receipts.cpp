@@ -367,6 +367,15 @@ void PrintTopUpReportReceipt(const TMemberMoney_Print &topUp)
     PreviewOrPrint(report, gPosPrint.PosPrint, gPosPrint.Pt_Dyyl);
 }
 
+QString CheckoutReceiptRefusal()
+{
+    if (gPosPrint.PosPrintStyle == 2 || (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady()))
+        return QString();
+    if (gPosPrint.PosPrintStyle == 1)
+        return QStringLiteral("没有打印：没有选择小票打印机，或它没有安装。");
+    return QStringLiteral("没有打印：本机的打印方式是“不启用打印功能”，请在前台设置中选择打印方式。");
+}
+
 void PrintCheckoutReceipt(const QString &docNo, const QString &change, const QString &kind)
 {
     if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady())

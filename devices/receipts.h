@@ -41,6 +41,9 @@ void GetOpenBillsGuestsWaitersTables(const QStringList &billIds, QString &guests
                                      QString &tables);
 // A text receipt needs an installed printer and a receipt printer other than "无".
 bool TextReceiptPrinterReady();
+// Why PrintCheckoutReceipt would print nothing at this station (printing off, or the text
+// receipt's printer missing), for a reprint the person asked for; empty when it prints.
+QString CheckoutReceiptRefusal();
 
 // The settled document's item rows for grouping `mode` (`TReceiptGrouping`): dGoodsName, aNum,
 // aMoney, dAgioPrice, tName, dGoodsUnit, dRateAgio, dGoodsPrice. A line whose goods or goods

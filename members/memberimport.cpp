@@ -1,5 +1,6 @@
 #include "members/memberimport.h"
 
+#include "core/cardpassword.h"
 #include "core/datamodule.h"
 #include "core/money.h"
 #include "core/pinyin.h"
@@ -91,7 +92,7 @@ TImportResult ImportMembers(const TSheetCells &rows, const QList<int> &mapping, 
                      {QStringLiteral("points"), static_cast<int>(number(ifPoints).toDouble())},
                      {QStringLiteral("balance"), number(ifBalance)},
                      {QStringLiteral("sum"), number(ifSum)},
-                     {QStringLiteral("password"), MemberPasswordText(QString())},
+                     {QStringLiteral("password"), CardPasswordHash(QString())},
                      {QStringLiteral("begin"), DateCell(cell(ifDateBegin))},
                      {QStringLiteral("upTo"), DateCell(cell(ifUpToDate))},
                      {QStringLiteral("sex"), cell(ifSex)},

@@ -6,7 +6,6 @@
 #include "order/pfunction.h"
 #include "order/touchprint.h"
 #include "quick/kwtouchbutton.h"
-#include "service/orderlinesunsent.h"
 #include "touch/kwtouchgrid.h"
 #include "touch/touchinput.h"
 #include "touchcore/posoptions.h"
@@ -14,6 +13,7 @@
 #include "touchcore/touchoperator.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -44,8 +44,10 @@ int ShownButtons(int level)
     }
 }
 
-// The fixed columns: 编号, 数量, 价格, 小计, 时间, 员工 and the state picture.
-constexpr int kFixedColumns = 60 + 60 + 70 + 70 + 80 + 80 + 30;
+// The fixed columns after 菜品: 数量, 价格, 小计, 时间, 员工 and the state picture; 编号 before it
+// is as wide as the longest goods id shown (a 13-digit bar code whole), at least 60.
+constexpr int kFixedColumns = 60 + 70 + 70 + 80 + 80 + 30;
+constexpr int kIdColumn = 60;
 constexpr int kButtonColumn = 160;
 
 // The state picture: a coloured mark with the state's first character.
@@ -171,9 +173,8 @@ TOrder &Tfrm_AddFoodMain::order() const
 void Tfrm_AddFoodMain::resizeEvent(QResizeEvent *event)
 {
     Tfrm_Basic::resizeEvent(event);
-    const int gridWidth = width() - kButtonColumn - 12;
     placeLinesAndTotals();
-    grd_DishList->Columns()[1]->SetWidth(qMax(60, gridWidth - kFixedColumns - 4));
+    fitColumns();
     // Top to bottom: ".", 1 … 9, "-", "+", 0; a hidden button leaves its place empty.
     const int order[kButtons] = {kDot, 1, 2, 3, 4, 5, 6, 7, 8, 9, kUp, kDown, 0};
     const int slot = (height() - 8) / kButtons;
@@ -182,6 +183,17 @@ void Tfrm_AddFoodMain::resizeEvent(QResizeEvent *event)
         TKWTouchButton *b = n == kDot ? bt_Dot : n == kUp ? bt_Up : n == kDown ? bt_Down : bt_[n];
         b->setGeometry(width() - kButtonColumn - 4, 4 + i * slot, kButtonColumn, slot - 3);
     }
+}
+
+void Tfrm_AddFoodMain::fitColumns()
+{
+    const QFontMetrics metrics(TouchBoldFont(15));
+    int idWidth = kIdColumn;
+    for (int i = 0; i < grd_DishList->Items().Count(); ++i)
+        idWidth = qMax(idWidth, metrics.horizontalAdvance(grd_DishList->Items()[i]->SubItems().value(0)) + 12);
+    grd_DishList->Columns()[0]->SetWidth(idWidth);
+    const int gridWidth = width() - kButtonColumn - 12;
+    grd_DishList->Columns()[1]->SetWidth(qMax(60, gridWidth - idWidth - kFixedColumns - 4));
 }
 
 void Tfrm_AddFoodMain::placeLinesAndTotals()
@@ -241,13 +253,14 @@ void Tfrm_AddFoodMain::reloadLines()
         const TDish &d = line.Dish;
         TKWGridItem *row = grd_DishList->Items().Add();
         // A dish the kitchen never got says so on its row: the next send or the cashier asks.
-        const QString unsent = line.Unsent ? QStringLiteral(" 【") + UnsentLinesMark() + QStringLiteral("】") : QString();
+        const QString unsent = line.Unsent ? UnsentRowMark() : QString();
         row->SetSubItems({d.GoodsID, d.GoodsName + line.Memo + unsent, PlainNumberText(line.Qty), PosMoneyText(d.Price),
                           PosMoneyText((line.Qty * d.Price).Rounded(2)), line.BeginTime.right(5), line.WaiterName,
                           QString()});
         row->SetData(&line.Dish);
     }
     grd_DishList->Items().EndUpdate();
+    fitColumns();
     grd_DishList->SetTopIndex(0);
     grd_DishList->SelectItem(0);
     if (m_level == 2)
@@ -265,6 +278,7 @@ void Tfrm_AddFoodMain::fillPendingRows()
         row->SetData(d);
     }
     grd_DishList->Items().EndUpdate();
+    fitColumns();
     grd_DishList->SetTopIndex(0);
     grd_DishList->SelectItem(0);
 }

@@ -56,6 +56,8 @@ protected:
 private:
     // The lines above and the totals ("查单") under them when they show, never over the lines.
     void placeLinesAndTotals();
+    // 编号 as wide as the widest goods id listed; 菜品 takes what is left.
+    void fitColumns();
     void setLevel(int level);
     void setCaptions();
     bool readAgioCaptions();

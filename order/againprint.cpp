@@ -123,9 +123,12 @@ void TF_AgainPrint::FillAgainPrintList(const QDate &first, const QDate &last)
     TQuery q;
     helper.OpenQueryParams(
         q,
-        QStringLiteral("select b.bDocNo, b.bTableID, b.bInTime, b.bManNum, r.bConsumeM, b.PayMoney, b.BalanceMoney, "
-                       "b.PayType, b.IsCancelBill, b.bUNReckon, b.bID, b.Cashier from BillInfo b "
-                       "join ReckonBF r on r.bDocNo = b.bDocNo where substr(b.bInTime, 1, 10) between :first and :last"),
+        // What the settlement took and how, as it stored them: a bill settled at the front desk
+        // has no cashier's columns of the terminal.
+        QStringLiteral("select b.bDocNo, b.bTableID, b.bInTime, b.bManNum, r.bConsumeM, r.bIncomeM, b.BalanceMoney, "
+                       "coalesce(nullif(trim(b.PayType), ''), r.bFkfs), b.IsCancelBill, b.bUNReckon, b.bID, b.Cashier "
+                       "from BillInfo b join ReckonBF r on r.bDocNo = b.bDocNo "
+                       "where substr(b.bInTime, 1, 10) between :first and :last"),
         {{QStringLiteral("first"), first.toString(QStringLiteral("yyyy-MM-dd"))},
          {QStringLiteral("last"), last.toString(QStringLiteral("yyyy-MM-dd"))}});
     KWTouchGrid1->Items().BeginUpdate();
@@ -155,6 +158,10 @@ void TF_AgainPrint::PrintAgain()
     const TKWGridItem *row = KWTouchGrid1->GetSelectedItem();
     if (!row) {
         Prompts().Message(TPromptKind::Info, QStringLiteral("您还没有选择要打印的账单！"), QString());
+        return;
+    }
+    if (const QString refusal = CheckoutReceiptRefusal(); !refusal.isEmpty()) {
+        Prompts().Message(TPromptKind::Info, refusal, QString());
         return;
     }
     PrintCheckoutReceipt(row->SubItems().value(cDocNo), row->SubItems().value(cChange), QStringLiteral("补打结账单"));

@@ -5,6 +5,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "order/addfoodmain.h"
+#include "touchcore/addfoodmaindata.h"
 #include "order/foodaddparts.h"
 #include "touchcore/foodaddrules.h"
 #include "order/goodstiles.h"
@@ -369,7 +370,8 @@ void Tfrm_FoodAdd::RefreshList(int select)
     grd_DishList->Items().Clear();
     for (int i = 0; i < m_order->Count(); ++i) {
         const TPickedDish *dish = m_order->Dish(i);
-        grd_DishList->Items().Add()->SetSubItems({PickedQuantityText(*dish), dish->GoodsName + dish->Taste});
+        grd_DishList->Items().Add()->SetSubItems(
+            {PickedQuantityText(*dish), dish->GoodsName + dish->Taste + (dish->LeftUnsent ? UnsentRowMark() : QString())});
     }
     grd_DishList->Items().EndUpdate();
     if (select >= 0 && select < m_order->Count())

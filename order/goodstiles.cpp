@@ -20,7 +20,8 @@ void SetTileFont(TTouchItem *item)
     item->FontColor = Qt::black;
 }
 
-// The goods tiles of the rows `filter` selects; a tile's colour by whether it has a figure.
+// The goods tiles of the goods on sale that `filter` selects; a tile's colour by whether it has
+// a figure. Goods not for sale (the minimum charge's 最低消费补差) are never sold out or priced.
 void FillGoodsTiles(TKWTouchView *view, const QString &filter, const QVariant &value, TColor withFigure,
                     TColor withoutFigure)
 {
@@ -28,7 +29,7 @@ void FillGoodsTiles(TKWTouchView *view, const QString &filter, const QVariant &v
     TQuery rows;
     helper.OpenQueryParams(rows,
                            QStringLiteral("select gID, gName, gSellM, gSaleOut, ") + kSaleOutValueSql +
-                               QStringLiteral(" as SaleOut from GoodsInfo left join SaleOut on gID = GoodsID where ") +
+                               QStringLiteral(" as SaleOut from GoodsInfo left join SaleOut on gID = GoodsID where gIsSell = 1 and ") +
                                filter + QStringLiteral(" order by gID"),
                            {TParameterMap(QStringLiteral("key"), value)});
     view->BeginUpdate();

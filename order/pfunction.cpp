@@ -20,9 +20,10 @@ int AskRes(const QString &key, int mode)
     if (mode != 0 && mode != 1)
         return 0;
     // Mode 1 is a question whose countdown answers Cancel: the touch box has that kind, the
-    // seam's questions count down to OK. Other prompts (tests) answer as for any question.
+    // seam's questions count down to OK. Other prompts (tests) answer as for any question. A
+    // question that ran out of time says so and keeps the waiter's late touch.
     if (mode == 1 && dynamic_cast<TTouchPrompts *>(&Prompts()))
-        return TouchMessageBox(ResText(key), 3);
+        return TouchQuestionBox(ResText(key));
     return Prompts().Message(TPromptKind::Confirm, ResText(key), QString());
 }
 
@@ -32,7 +33,7 @@ int AskResFmt(const QString &key, const QVariantList &args, int mode)
         return 0;
     const QString text = ResFormat(key, args);
     if (mode == 1 && dynamic_cast<TTouchPrompts *>(&Prompts()))
-        return TouchMessageBox(text, 3);
+        return TouchQuestionBox(text);
     return Prompts().Message(TPromptKind::Confirm, text, QString());
 }
 
@@ -153,8 +154,9 @@ bool InputResGuests(const QString &key, int &guests)
         read = kMaxGuests + 1;
         ok = true;
     }
+    // Text that is no number is refused as a count out of bounds is: told, never dropped.
     if (!ok)
-        return false;
+        read = -1;
     if (const QString refusal = GuestsRefusal(read); !refusal.isEmpty()) {
         Prompts().Message(TPromptKind::Error, refusal, QString());
         return false;

@@ -388,7 +388,10 @@ void Tfrm_ReckonSys::SettleBill()
         Error(QString::fromUtf8(e.what()));
     }
     TCashierBill &settled = m_bills[row];
-    settled.PayMoney = r.Sum.Total;
+    // As the list reads a settled bill again: the settlement's own figures.
+    settled.Due += settled.Deposit;
+    settled.Deposit = Money();
+    settled.PayMoney = r.Takings;
     settled.Balance = r.Sum.Change;
     settled.Settled = true;
     settled.PayType = m_tenders.PayTypeText;

@@ -18,7 +18,8 @@ namespace {
 const QColor kDigitColor(0x3C, 0x78, 0xC8);
 const QColor kKeyColor(0xE0, 0x8A, 0x1E);
 
-// An empty box counts `empty`; text that is no number gives false.
+// An empty box counts `empty`; text that is no number gives false. A number of any length is
+// read, so that the bounds refuse one beyond them.
 bool BoxValue(const QLineEdit *box, Money empty, Money &out)
 {
     const QString text = box->text().trimmed();
@@ -26,7 +27,12 @@ bool BoxValue(const QLineEdit *box, Money empty, Money &out)
         out = empty;
         return true;
     }
-    return Money::TryParse(text, out);
+    return ReadTypedFigure(text, out);
+}
+
+Money Size(Money quantity)
+{
+    return quantity < Money() ? -quantity : quantity;
 }
 
 // Entering a box selects its text.
@@ -110,7 +116,7 @@ void TSaleLineEditForm::showTotal()
     // Values beyond the bounds show no product: it could exceed what an amount holds.
     Money quantity, price;
     if (BoxValue(Edit_Sl, Money(), quantity) && BoxValue(Edit_Dj, Money(), price)
-        && QuantityRefusal(quantity < Money() ? -quantity : quantity).isEmpty() && PriceRefusal(price).isEmpty())
+        && QuantityRefusal(Size(quantity)).isEmpty() && PriceRefusal(price).isEmpty())
         Label_Hj->setText(PlainNumberText(quantity * price));
     else
         Label_Hj->clear();
@@ -122,7 +128,7 @@ QString TSaleLineEditForm::Refusal() const
     if (!Values(quantity, price))
         return QString(); // not a number: the line stays as it was
     // A return line keeps its sign; its size has the bounds of any quantity.
-    const QString refusal = QuantityRefusal(quantity < Money() ? -quantity : quantity);
+    const QString refusal = QuantityRefusal(Size(quantity));
     return refusal.isEmpty() ? PriceRefusal(price) : refusal;
 }
 
@@ -139,7 +145,9 @@ void TSaleLineEditForm::save()
         Edit_Dj->setText(QStringLiteral("0"));
     if (const QString refusal = Refusal(); !refusal.isEmpty()) {
         ShowPosMessage(refusal, 0);
-        (refusal == PriceRefusal(Money::FromString(Edit_Dj->text())) ? Edit_Dj : Edit_Sl)->setFocus();
+        Money quantity, price;
+        Values(quantity, price);
+        (QuantityRefusal(Size(quantity)).isEmpty() ? Edit_Dj : Edit_Sl)->setFocus();
         return;
     }
     done(prOK);

@@ -1,6 +1,7 @@
 #include "pos/quickcheckoutform.h"
 
 #include "controls/kwnumedits.h"
+#include "core/bounds.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "devices/receipts.h"
@@ -48,6 +49,13 @@ QLabel *Label(QWidget *parent, const QString &text, const QRect &place, int pixe
 void Inform(const QString &text)
 {
     Prompts().Message(TPromptKind::Info, text, QString());
+}
+
+// The edit reads 0: typing into it starts afresh. A figure too large to hold stays as typed.
+bool HoldsZero(const QLineEdit *edit)
+{
+    Money typed;
+    return ReadTypedFigure(edit->text(), typed) && typed.IsZero();
 }
 
 } // namespace
@@ -138,7 +146,7 @@ bool TQuickCheckoutForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusIn)
         if (auto *edit = qobject_cast<TKWFloatEdit *>(watched)) {
             m_typing = edit;
-            if (Money::FromString(edit->text()).IsZero())
+            if (HoldsZero(edit))
                 edit->clear();
         }
     return Tfrm_Basic::eventFilter(watched, event);
@@ -166,8 +174,7 @@ void TQuickCheckoutForm::RecalcTenders()
 {
     if (!Label_Zl)
         return;
-    m_sale.TypeTenders(Money::FromString(KWFloatEdit_Xj->text()), Money::FromString(KWFloatEdit_Yhk->text()),
-                       Money::FromString(KWFloatEdit_Qt->text()));
+    m_sale.TypeTenders(KWFloatEdit_Xj->text(), KWFloatEdit_Yhk->text(), KWFloatEdit_Qt->text());
     const TQuickDue due = m_sale.Due();
     Label_Zf->setText(MoneyText(due.StillToPay));
     Label_Zl->setText(MoneyText(m_sale.Change()));
@@ -179,7 +186,7 @@ void TQuickCheckoutForm::ResumeTyping()
     if (!m_typing)
         return;
     // Its exit, when the dialog took the focus, wrote a zero as "0.00": keys start afresh.
-    if (Money::FromString(m_typing->text()).IsZero())
+    if (HoldsZero(m_typing))
         m_typing->clear();
     m_typing->setFocus();
 }

@@ -374,7 +374,18 @@ void TQuickSaleForm::searchEntered()
 
 void TQuickSaleForm::tileClicked(TTouchItem *tile)
 {
-    m_sale.Add(SaleLineOf(m_tiles.at(tile->Index())));
+    // The goods as stored now: a price changed at the back office since the tiles were read is
+    // the price sold, and the tile shows it from now on.
+    TSaleGoods &goods = m_tiles[tile->Index()];
+    if (!ReadSaleGoodsNow(goods.ID, goods)) {
+        const QString name = goods.Name;
+        m_searchGoods.reset();
+        reloadTiles();
+        ShowPosMessage(QStringLiteral("商品[%1]已停止销售！").arg(name), 0);
+        return;
+    }
+    tile->SetCaption(SaleGoodsCaption(goods));
+    m_sale.Add(SaleLineOf(goods));
     AppendSaleLineItem(*tv_Sale, m_sale);
     pnl_Line->hide();
     Label4->setText(MoneyText(m_sale.Total()));

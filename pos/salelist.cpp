@@ -49,15 +49,13 @@ void LoadGoodsTypeBar(TKWTouchView &view)
         view.SetItemIndex(0);
 }
 
-QList<TSaleGoods> ReadSaleGoods(const QString &typeId)
+namespace {
+
+// The goods on sale that `condition` (with its `params`) picks, by id.
+QList<TSaleGoods> ReadSaleGoodsWhere(const QString &condition, TParameterMaps params)
 {
-    QString sql = QStringLiteral("select gID, gName, gUnit, gSellM, gJM, gSpec from GoodsInfo where gIsSell <> 0");
-    TParameterMaps params;
-    if (!typeId.isEmpty()) {
-        sql += QStringLiteral(" and gTypeID = :type");
-        params.emplace_back(QStringLiteral("type"), typeId.toInt());
-    }
-    sql += QStringLiteral(" order by gID");
+    const QString sql = QStringLiteral("select gID, gName, gUnit, gSellM, gJM, gSpec from GoodsInfo where gIsSell <> 0")
+                        + condition + QStringLiteral(" order by gID");
     TSqlHelper helper;
     TQuery q;
     helper.OpenQueryParams(q, sql, std::move(params));
@@ -69,6 +67,29 @@ QList<TSaleGoods> ReadSaleGoods(const QString &typeId)
         goods.append({q.Fields(cID).AsString(), q.Fields(cName).AsString(), q.Fields(cUnit).AsString(),
                       q.Fields(cCode).AsString(), q.Fields(cSpec).AsString(), q.Fields(cPrice).AsMoney()});
     return goods;
+}
+
+} // namespace
+
+QList<TSaleGoods> ReadSaleGoods(const QString &typeId)
+{
+    if (typeId.isEmpty())
+        return ReadSaleGoodsWhere(QString(), {});
+    return ReadSaleGoodsWhere(QStringLiteral(" and gTypeID = :type"), {{QStringLiteral("type"), typeId.toInt()}});
+}
+
+bool ReadSaleGoodsNow(const QString &id, TSaleGoods &goods)
+{
+    const QList<TSaleGoods> found = ReadSaleGoodsWhere(QStringLiteral(" and gID = :id"), {{QStringLiteral("id"), id}});
+    if (found.isEmpty())
+        return false;
+    goods = found.first();
+    return true;
+}
+
+QString SaleGoodsCaption(const TSaleGoods &goods)
+{
+    return goods.Name + QLatin1Char('\r') + QStringLiteral("￥") + MoneyText(goods.Price);
 }
 
 QList<int> MatchSaleGoods(const QList<TSaleGoods> &goods, const QList<int> *among, const QString &search)
@@ -93,7 +114,7 @@ QList<TSaleGoods> ShowGoodsTiles(TKWTouchView &view, const QList<TSaleGoods> &go
     view.Clear();
     for (const int at : which) {
         const TSaleGoods &g = goods[at];
-        TTouchItem *tile = view.Items().Add(g.Name + QLatin1Char('\r') + QStringLiteral("￥") + MoneyText(g.Price));
+        TTouchItem *tile = view.Items().Add(SaleGoodsCaption(g));
         tile->ID = g.ID;
         Dress(*tile, kLineColor);
         shown.append(g);

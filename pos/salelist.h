@@ -22,12 +22,16 @@ struct TSaleGoods {
 };
 // The goods on sale, of `typeId` when it is not empty, by id.
 QList<TSaleGoods> ReadSaleGoods(const QString &typeId);
+// The goods `id` as stored now; false when it is gone or no longer on sale.
+bool ReadSaleGoodsNow(const QString &id, TSaleGoods &goods);
 // The places in `goods`, among `among` (every goods when null), of those whose id, name or
 // quick code holds `search` (trimmed, whatever its case; the one rule of every search box).
 QList<int> MatchSaleGoods(const QList<TSaleGoods> &goods, const QList<int> *among, const QString &search);
 // Fills the tiles with the goods at `which`; returns those goods, one for each tile in its order
 // (a tile carries its goods' id and caption only).
 QList<TSaleGoods> ShowGoodsTiles(TKWTouchView &view, const QList<TSaleGoods> &goods, const QList<int> &which);
+// "名称" + CR + "￥12.50": the tile of a goods.
+QString SaleGoodsCaption(const TSaleGoods &goods);
 // The two at once: the goods on sale of the type, narrowed by `search`.
 QList<TSaleGoods> LoadGoodsTiles(TKWTouchView &view, const QString &typeId, const QString &search);
 // The goods as a sale line takes it.

@@ -1,6 +1,7 @@
 #include "service/checkoutmember.h"
 
 #include "service/billguard.h"
+#include "core/cardpassword.h"
 #include "core/lunar.h"
 #include "service/memberrecords.h"
 
@@ -21,13 +22,12 @@ QString MemberCardRefusal(const TMemberCard &card, const QDate &today)
 
 bool MemberPasswordAsked(const TMemberCard &card)
 {
-    const QString stored = card.Password.trimmed();
-    return !stored.isEmpty() && stored != MemberPasswordText(QString());
+    return CardPasswordSet(card.Password);
 }
 
 bool MemberPasswordMatches(const TMemberCard &card, const QString &entry)
 {
-    return MemberPasswordText(entry.trimmed()) == card.Password.trimmed();
+    return CardPasswordMatches(entry, card.Password);
 }
 
 TMemberCard MemberCardOf(const TMemberSummary &member)

@@ -20,7 +20,8 @@ struct TMemberCard {
 
 // Why the card cannot be taken `today`, or empty.
 QString MemberCardRefusal(const TMemberCard &card, const QDate &today);
-// A password is set: neither empty nor the stored form of the empty password.
+// The card's password as core/cardpassword.h rules it: whether it is asked, whether the entry
+// is the card's password.
 bool MemberPasswordAsked(const TMemberCard &card);
 bool MemberPasswordMatches(const TMemberCard &card, const QString &entry);
 // The card of a member as read.

@@ -104,17 +104,15 @@ void SendReturnTicket(const QString &table, const QString &dish, const QString &
     gKitchenTickets.Return(table, dish, quantity, unit, goodsTypeId);
 }
 
-void SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+bool SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                      const QString &goodsTypeId, const QString &note)
 {
-    if (gKitchenTickets.Hurry)
-        gKitchenTickets.Hurry(table, dish, quantity, unit, goodsTypeId, note);
+    return !gKitchenTickets.Hurry || gKitchenTickets.Hurry(table, dish, quantity, unit, goodsTypeId, note);
 }
 
-void SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
+bool SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
 {
-    if (gKitchenTickets.TableHurry)
-        gKitchenTickets.TableHurry(billId, mode, items);
+    return !gKitchenTickets.TableHurry || gKitchenTickets.TableHurry(billId, mode, items);
 }
 
 void SendTransferTicket(const QString &newTable, const QString &oldTable)

@@ -55,11 +55,12 @@ struct TKitchenTickets {
     void (*Return)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                    const QString &goodsTypeId) = nullptr;
     // The ticket of a hurried dish (the note under it).
-    void (*Hurry)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+    // Each hurry answers false when a ticket failed (the failure shown by then).
+    bool (*Hurry)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                   const QString &goodsTypeId, const QString &note) = nullptr;
     // The whole-table hurry of the bill's sent lines, restricted to the ticked keys of `items`
     // (THastenMode `mode`).
-    void (*TableHurry)(const QString &billId, int mode, const QList<THastenItem> &items) = nullptr;
+    bool (*TableHurry)(const QString &billId, int mode, const QList<THastenItem> &items) = nullptr;
     // "餐台：" + old table + "  转到  " + new table.
     void (*Transfer)(const QString &newTable, const QString &oldTable) = nullptr;
 };
@@ -76,11 +77,11 @@ QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed 
 // Through what is installed; without it the return is booked and no ticket prints.
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                       const QString &goodsTypeId);
-// Through what is installed; without it nothing prints.
-void SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
+// Through what is installed; without it nothing prints. False when a ticket failed.
+bool SendHurryTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                      const QString &goodsTypeId, const QString &note);
-// Through what is installed; without it nothing prints.
-void SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
+// Through what is installed; without it nothing prints. False when a ticket failed.
+bool SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
 void SendTransferTicket(const QString &newTable, const QString &oldTable);
 
 // Tests: called at each step of a new order's printing, 1 before a job's lines are marked on

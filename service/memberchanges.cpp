@@ -1,6 +1,7 @@
 #include "service/memberchanges.h"
 #include "core/searchtext.h"
 
+#include "core/cardpassword.h"
 #include "core/datamodule.h"
 #include "core/settlementjoins.h"
 #include "service/memberrecords.h"
@@ -99,6 +100,8 @@ TPasswordField ChangeMemberPassword(const QString &cardNo, const QString &name, 
         text = QStringLiteral("新密码与确认密码不相同，请重新输入！");
         return pfNew;
     }
+    // Hashed before the row is locked: a hash takes a tenth of a second.
+    const QString fresh = CardPasswordHash(newPassword);
     const QSqlDatabase db;
     InTransactionOn(db, [&] {
         const QString stored =
@@ -106,12 +109,12 @@ TPasswordField ChangeMemberPassword(const QString &cardNo, const QString &name, 
                          {{QStringLiteral("id"), cardNo}})
                 .toString()
                 .trimmed();
-        if (stored != MemberPasswordText(oldPassword)) {
+        if (!CardPasswordMatches(oldPassword, stored)) {
             text = QStringLiteral("旧密码不正确，请重新输入！");
             return;
         }
         ExecParams(db, QStringLiteral("update Custom set cPassWord = :password where cId = :id"),
-                   {{QStringLiteral("password"), MemberPasswordText(newPassword)}, {QStringLiteral("id"), cardNo}});
+                   {{QStringLiteral("password"), fresh}, {QStringLiteral("id"), cardNo}});
         InsertLogRow(db, QStringLiteral("修改"),
                      QStringLiteral("修改会员密码, 编号: ") + cardNo + QStringLiteral(",名称:") + name);
     });

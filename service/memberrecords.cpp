@@ -3,7 +3,7 @@
 #include "core/bounds.h"
 #include "core/datamodule.h"
 #include "core/docnumber.h"
-#include "core/md5.h"
+#include "core/cardpassword.h"
 #include "core/pinyin.h"
 #include "core/textutil.h"
 #include "core/officesql.h"
@@ -55,7 +55,7 @@ void WriteMember(const QSqlDatabase &db, const TMemberRecord &m, bool adding, co
 {
     TParameterMaps params = SharedColumns(m);
     if (adding) {
-        params.emplace_back(QStringLiteral("password"), MemberPasswordText(password));
+        params.emplace_back(QStringLiteral("password"), CardPasswordHash(password));
         params.emplace_back(QStringLiteral("sum"), QVariant::fromValue(m.Sum));
         params.emplace_back(QStringLiteral("points"), m.Points);
         params.emplace_back(QStringLiteral("datebegin"), DateText(0, m.DateBegin));
@@ -84,11 +84,6 @@ void WriteMember(const QSqlDatabase &db, const TMemberRecord &m, bool adding, co
 }
 
 } // namespace
-
-QString MemberPasswordText(const QString &password)
-{
-    return MD5ShortHex(MD5String(password.trimmed()));
-}
 
 QString ProposeMemberNumber()
 {

@@ -1,7 +1,6 @@
 #pragma once
 
-// Member records without a window: the stored form of a member password, the number proposed
-// for a new member, the checks and the save of the member dialog (one transaction with the
+// Member records without a window: the number proposed for a new member, the checks and the save of the member dialog (one transaction with the
 // picture and the log row), a member read back for editing, and the short summary that the
 // top-up forms and the member picker show.
 
@@ -45,10 +44,6 @@ struct TMemberRecord {
     int Points = 0;
 };
 
-// The stored form of a member password: ten hexadecimal characters of the MD5 of the trimmed
-// text, also for the empty password.
-QString MemberPasswordText(const QString &password);
-
 // "MI" + machine number + yymmdd + the next three-digit sequence of the day's stem; empty (the
 // failure shown) when it cannot be drawn.
 QString ProposeMemberNumber();
@@ -59,7 +54,7 @@ enum TMemberField { mfNone, mfCardNo, mfName, mfPassword, mfLevel };
 TMemberField MemberSaveRefusal(const TMemberRecord &member, const QString &password,
                                const QString &confirmation, QString &text);
 
-// Adds (with the stored form of `password`) or edits the member in one transaction on
+// Adds (with the stored form of `password`, core/cardpassword.h) or edits the member in one transaction on
 // con_Global, with the picture when one was chosen (`picture` not null) and the log row. An
 // edit keeps the password, the opening date, the balance, the points and the totals. Throws
 // EMemberRefused for a number already used by another member and for an edited member that

@@ -1,5 +1,6 @@
 #include "service/membertransfer.h"
 
+#include "core/cardpassword.h"
 #include "core/datamodule.h"
 #include "core/dblink.h"
 #include "core/globals.h"
@@ -36,7 +37,7 @@ TTransferField TransferRefusal(const TTransfer &t, QString &text)
         text = kTooLittle;
         return xfAmount;
     }
-    if (MemberPasswordText(t.Password) != t.Source.Password.trimmed()) {
+    if (!CardPasswordMatches(t.Password, t.Source.Password)) {
         text = QStringLiteral("转出账户会员密码错误! ");
         return xfPassword;
     }

@@ -389,9 +389,11 @@ bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db)
     return !q.IsEmpty() && q.Fields(0).AsBoolean();
 }
 
-void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const QSqlDatabase &db)
+void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const QSqlDatabase &db,
+                         const QList<int> &unsentIds)
 {
-    const TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("keep"), IdList(keepIds)}};
+    const TParameterMaps params{{QStringLiteral("bill"), billId},
+                                {QStringLiteral("keep"), IdList(keepIds + unsentIds)}};
     // A line whose ticket a printer took is the kitchen's: it stays, made final.
     const QString discarded = QStringLiteral("dBillID = :bill and ") + UnsentLineCondition()
                               + QStringLiteral(" and not (dID = any(cast(:keep as integer[])))");
@@ -399,7 +401,8 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
         RunBillTransaction(db, [&] {
             MoveSaleQtyByLines(db, discarded, params, -1);
             ExecBillSql(db, QStringLiteral("delete from BillDetail where ") + discarded, params);
-            CommitBillItems(billId, false, db);
+            CommitLines(billId, QStringLiteral(" and not (dID = any(cast(:unsent as integer[])))"),
+                        {{QStringLiteral("unsent"), IdList(unsentIds)}}, false, db);
         });
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
@@ -460,5 +463,5 @@ void SendOpeningLines(const QString &billId, const QSqlDatabase &db)
 
 void TOrderConfirmation::Discard()
 {
-    DiscardPendingLines(m_billId, m_printed, m_db);
+    DiscardPendingLines(m_billId, m_printed, m_db, m_unsent);
 }

@@ -70,11 +70,12 @@ bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db = QSqlData
 // throws the commit's error.
 void SendOpeningLines(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
 
-// Deletes the bill's pending lines except `keepIds` and those whose ticket a printer took, and
-// gives their quantities back to SaleOut; the lines kept are marked sent. Own transaction. Throws
-// "清空临时菜时发生错误!原因:<br><RED>" + reason + "</C>".
+// Deletes the bill's pending lines except `keepIds`, `unsentIds` and those whose ticket a printer
+// took, and gives their quantities back to SaleOut; the lines kept are marked sent, but for
+// `unsentIds` (sent by the waiter, their tickets failed): they stay pending, unsent. Own
+// transaction. Throws "清空临时菜时发生错误!原因:<br><RED>" + reason + "</C>".
 void DiscardPendingLines(const QString &billId, const QList<int> &keepIds = {},
-                         const QSqlDatabase &db = QSqlDatabase());
+                         const QSqlDatabase &db = QSqlDatabase(), const QList<int> &unsentIds = {});
 
 // A pending line whose kitchen ticket no printer has taken: SQL over BillDetail's columns.
 QString UnsentLineCondition();
@@ -93,7 +94,8 @@ public:
     // a second Send prints just those. Throws the error of a copy or a commit; the form then
     // stays open.
     void Send(const QStringList &linkedBillIds = {});
-    // The close without confirmation.
+    // The close without confirmation; the lines whose tickets failed at the last Send stay
+    // pending (unsent), named before any settlement.
     void Discard();
 
     const QList<int> &PrintedLines() const { return m_printed; }

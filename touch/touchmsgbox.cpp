@@ -240,6 +240,8 @@ void Tfrm_MsgDialog::Prepare(const QString &text, int kind)
     const int shrink = g.client.height() - kStartHeight;
     int height = kStartHeight;
     QRect back = g.back.adjusted(0, 0, 0, -shrink);
+    m_text = text;
+    m_timedOut = false;
     m_layout = LayoutTouchMessage(text, back.width());
     int textTop = 0;
     QSize picture = back.size() - QSize(4, 4);
@@ -345,6 +347,15 @@ void Tfrm_MsgDialog::tm_AutoExitTimer()
     --m_count;
     if (m_count == 0) {
         tm_AutoExit->stop();
+        if (m_kind == 3 && !m_timeoutNotice.isEmpty()) {
+            // Told, and kept up under the finger that was on its way to "√".
+            const QPoint centre = geometry().center();
+            Prepare(m_text + QStringLiteral("<BR><YELLOW>") + m_timeoutNotice, 0);
+            m_timedOut = true;
+            bt_OK->SetTitle(QString());
+            move(centre - QPoint(width() / 2, height() / 2));
+            return;
+        }
         done(m_kind == 3 ? prCancel : prOK);
         return;
     }
@@ -390,11 +401,27 @@ void PlaceOverAsker(Tfrm_MsgDialog *box)
 
 } // namespace
 
-int TouchMessageBox(const QString &text, int kind)
+namespace {
+
+int RunMessageBox(const QString &text, int kind, const QString &timeoutNotice)
 {
     Tfrm_MsgDialog &box = TouchMessageDialog();
     box.Prepare(text, kind);
+    box.SetTimeoutNotice(timeoutNotice);
     PlaceOverAsker(&box);
     const int result = box.exec();
-    return result == prOK ? prOK : prCancel;
+    box.SetTimeoutNotice(QString());
+    return result == prOK && !box.TimedOut() ? prOK : prCancel;
+}
+
+} // namespace
+
+int TouchMessageBox(const QString &text, int kind)
+{
+    return RunMessageBox(text, kind, QString());
+}
+
+int TouchQuestionBox(const QString &text)
+{
+    return RunMessageBox(text, 3, kQuestionTimedOutText);
 }

@@ -55,6 +55,12 @@ public:
     void Prepare(const QString &text, int kind);
     int Kind() const { return m_kind; }
     int Count() const { return m_count; }
+    // With a notice set, a question (kind 3) whose countdown ends does not close: the box
+    // stays, adds the notice under its text and shows "√" alone, which closes it; a touch meant
+    // for the question so lands on the box, never on the screen behind. Its answer stays the
+    // countdown's (TimedOut). Prepare keeps the notice; TouchQuestionBox sets and clears it.
+    void SetTimeoutNotice(const QString &notice) { m_timeoutNotice = notice; }
+    bool TimedOut() const { return m_timedOut; }
     const TMsgLayout &Layout() const { return m_layout; }
 
     QWidget *Image1 = nullptr;
@@ -76,10 +82,18 @@ private:
     TKWTouchButton *counting() const;
     int m_kind = 0;
     int m_count = 0;
+    QString m_text;
+    QString m_timeoutNotice;
+    bool m_timedOut = false;
     TMsgLayout m_layout;
 };
 
 // Shows `text` in the one message box and answers prOK (1) or prCancel (2).
 int TouchMessageBox(const QString &text, int kind);
+// What a question that ran out of time adds under its text.
+inline const QString kQuestionTimedOutText = QStringLiteral("等待回答超时，已取消，没有执行。");
+// A question counting down to "×" (kind 3) that says so when its countdown ends, and waits for
+// the "√" that closes the notice (SetTimeoutNotice): prOK only when "√" answered the question.
+int TouchQuestionBox(const QString &text);
 // The one box (made on first use).
 Tfrm_MsgDialog &TouchMessageDialog();

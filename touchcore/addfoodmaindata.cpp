@@ -5,6 +5,7 @@
 #include "touchcore/postext.h"
 #include "touchcore/rawtext.h"
 #include "service/orderlines.h"
+#include "service/orderlinesunsent.h"
 #include "touchcore/resstr.h"
 
 namespace {
@@ -174,4 +175,9 @@ QStringList TempBillLines(const TTempBill &bill)
     if (bill.Receipt.Cut)
         lines << RawCutCommand();
     return lines;
+}
+
+QString UnsentRowMark()
+{
+    return QStringLiteral(" 【") + UnsentLinesMark() + QStringLiteral("】");
 }

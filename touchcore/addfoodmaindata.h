@@ -28,7 +28,7 @@ struct TScreenLine {
     QString Memo;
     QString BeginTime;
     QString WaiterName;
-    bool Unsent = false; // never sent to the kitchen (left by a station that stopped while sending)
+    bool Unsent = false; // never taken by the kitchen's printer (its ticket failed, or its station stopped)
 };
 // In line order when `naturalOrder`, else by goods type and goods id.
 QList<TScreenLine> LoadOrderLines(const QString &billId, bool naturalOrder);
@@ -74,3 +74,6 @@ struct TTempBill {
     QString OperatorID, OperatorName, Now;
 };
 QStringList TempBillLines(const TTempBill &bill);
+
+// What a row of a dish the kitchen never got carries after its name: " 【未送单】".
+QString UnsentRowMark();

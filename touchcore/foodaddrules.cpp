@@ -162,6 +162,7 @@ bool TDishOrder::Open(QString &refusal)
         dish->Time = lines.Value(r, 9).toString().right(5);
         dish->Sent = true;
         dish->LeftUnsent = lines.Value(r, 10).toInt() != kpPrinted;
+        dish->BillLines = {dish->BillLineId};
         m_dishes.push_back(std::move(dish));
     }
     return true;
@@ -298,7 +299,7 @@ bool TDishOrder::Send(const QString &waiter, const std::function<void(int)> &pro
     for (const auto &dish : m_dishes) {
         if (!dish->Sent) {
             if (!order.AddDish(m_billId, dish->GoodsID, dish->GoodsName, dish->Unit, Money::FromInt(dish->Quantity),
-                               dish->UnitPrice(), waiter, false, dish->Taste, dish->KitchenState)) {
+                               dish->UnitPrice(), waiter, false, dish->Taste, dish->KitchenState, &dish->BillLines)) {
                 error = ResText(QStringLiteral("AddDishError")) + QStringLiteral("<br>") + order.GetLastError();
                 return false;
             }
@@ -317,21 +318,21 @@ bool TDishOrder::Send(const QString &waiter, const std::function<void(int)> &pro
         }
         dish->StoredKitchenState = dish->KitchenState;
     }
-    const QSqlDatabase db = order.Connection();
     try {
         m_confirmation->Send();
-        // Every line pending at printing is made final, also one whose ticket failed: the
-        // failure was shown to the waiter, and the screen keeps nothing for a second send.
-        const QList<int> unprinted = m_confirmation->Unsent();
-        if (!unprinted.isEmpty())
-            RunBillTransaction(db, [&] { CommitBillLines(m_billId, unprinted, false, db); });
-        for (const auto &dish : m_dishes)
-            dish->LeftUnsent = false;
     } catch (const EDatabaseError &e) {
         error = e.Text();
         return false;
     }
-    return true;
+    // A dish the kitchen never got is not final: the bill would charge it. It stays pending,
+    // marked, for a second send here, the next ordering or the cashier's question.
+    const QList<int> &unsent = m_confirmation->Unsent();
+    for (const auto &dish : m_dishes) {
+        dish->LeftUnsent = false;
+        for (int line : std::as_const(dish->BillLines))
+            dish->LeftUnsent = dish->LeftUnsent || unsent.contains(line);
+    }
+    return unsent.isEmpty();
 }
 
 void TDishOrder::Close()

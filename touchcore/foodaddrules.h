@@ -51,7 +51,10 @@ struct TPickedDish : TDish {
     int BillLineId = 0;
     int StoredKitchenState = 0;
     Money StoredQuantity; // a line weighed at the front desk keeps its decimals
-    bool LeftUnsent = false; // found on the bill never sent to the kitchen, until this screen sends
+    // On the bill but never taken by the kitchen's printer: found so, or its ticket failed at
+    // this screen's send. It stays pending (unsent) until a send gets it to the printer.
+    bool LeftUnsent = false;
+    QList<int> BillLines; // the bill lines the row became (two with a promotion's share)
     // Each chosen way or taste with what its tile charged; Surcharge is their sum, so taking
     // one off takes off only its own.
     QList<QPair<QString, Money>> TasteCharges;
@@ -109,11 +112,15 @@ public:
     void Remove(int index);
 
     // Adds every unsent row to the bill, then prints the tickets of the bill's pending lines
-    // and makes exactly those lines final (also those whose ticket failed: the failure was
-    // shown). False with the message; rows added before a failure stay on the bill, pending.
+    // and makes final exactly those whose tickets reached their printers. A line whose ticket
+    // failed stays pending and its row LeftUnsent (the ticket service has shown the failure):
+    // false with an empty message, and a second send prints just those. False with the message
+    // when an add or a write fails; rows added before it stay on the bill, pending.
     bool Send(const QString &waiter, const std::function<void(int percent)> &progress, QString &error);
-    // The close: lines still pending on the bill are deleted and their portions given back
-    // (those printed already are kept and made final). Throws EDatabaseError.
+    // The close: lines still pending on the bill are deleted and their portions given back,
+    // except those printed already (made final) and those whose ticket failed at this screen's
+    // last send (they stay pending, unsent, for the next send or the cashier's question).
+    // Throws EDatabaseError.
     void Close();
 
 private:

@@ -96,9 +96,11 @@ public:
     bool EditGuestQty(const QString &billId, int oldQty, int newQty);
 
     // ---- dish operations (orderdishes.cpp)
+    // Adds the dish as pending lines (a promotion's share on a line of its own); `lineIds`, when
+    // given, receives their ids.
     bool AddDish(const QString &billId, const QString &goodsId, const QString &name, const QString &unit,
                  Money quantity, Money price, const QString &waiter, bool autoInsert, const QString &note,
-                 int kitchenState);
+                 int kitchenState, QList<int> *lineIds = nullptr);
     bool BackDish(const QString &billId, int lineId, Money quantity, const QString &reason);
     bool FreeDish(const QString &billId, int lineId, Money quantity, const QString &reason);
     bool QuickDish(const QString &billId, const QString &lineIds, const QString &who);

@@ -66,7 +66,7 @@ TQuery LockLine(const QSqlDatabase &db, const QString &billId, int lineId)
 
 bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QString &name, const QString &unit,
                      Money quantity, Money price, const QString &waiter, bool autoInsert, const QString &note,
-                     int kitchenState)
+                     int kitchenState, QList<int> *lineIds)
 {
     if (billId.isEmpty()) {
         LastError = ResText(QStringLiteral("BillIDNotNull"));
@@ -111,8 +111,9 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
             // its last promotional portions.
             TGoodsPromotion promotion;
             const Money share = BillPromotionalShare(db, billId, goodsId, bill.Fields(0).AsString(), quantity, promotion);
+            QList<int> added;
             const auto insert = [&](const QString &lineNameShown, Money qty, Money rate, bool promotional) {
-                ExecBillSql(
+                const TQuery line = OpenBillSql(
                     db,
                     QStringLiteral(
                         "insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
@@ -121,7 +122,7 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
                         "dSaleAgioBillID) select :bill, 1, :now, '', gID, gJM, :name, :unit, :price, :rate, :agio, :qty, 0, "
                         ":memo, :op, :op, :waiter, :kitchen, :auto, gIsTimeGood, gBellLength, gStockM, "
                         "regexp_replace(gSpec, '^[[:space:]]+|[[:space:]]+$', '', 'g'), :idx, :flag, :promotion "
-                        "from GoodsInfo where gID = :goods"),
+                        "from GoodsInfo where gID = :goods returning dID"),
                     {{QStringLiteral("bill"), billId},
                      {QStringLiteral("now"), NowText(0)},
                      {QStringLiteral("name"), lineNameShown},
@@ -139,6 +140,7 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
                      {QStringLiteral("flag"), promotional ? 1 : 0},
                      {QStringLiteral("promotion"), promotional ? promotion.Id : QString()},
                      {QStringLiteral("goods"), goodsId}});
+                added << line.Fields(0).AsInteger();
             };
             if (share > Money()) {
                 insert(lineName + QStringLiteral("(促销)"), share, promotion.Rate, true);
@@ -148,6 +150,8 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
                 insert(lineName, quantity - share, Money::FromInt(1), false);
             MoveSaleQtyByLines(db, QStringLiteral("dBillID = :bill and dDishIdx = :idx"),
                                {{QStringLiteral("bill"), billId}, {QStringLiteral("idx"), dishIdx}}, 1);
+            if (lineIds)
+                *lineIds = added;
         });
     });
     LogMessage(QStringLiteral("Log_AddDish"), {billId, lineName, MoneyParam(quantity), MoneyParam(unitPrice), waiter, note});

@@ -62,9 +62,11 @@ struct TDueRow {
 // all of them.
 void ApplySchemes(const QSqlDatabase &db, std::vector<TDueRow> &rows)
 {
+    // A settled bill has no lines left: its settlement gave its figures.
+    const auto underScheme = [](const TDueRow &r) { return !r.RequestPaid && !r.Scheme.isEmpty() && !r.Bill.Settled; };
     QStringList ids;
     for (const TDueRow &r : rows)
-        if (!r.RequestPaid && !r.Scheme.isEmpty())
+        if (underScheme(r))
             ids << r.Bill.BillID;
     if (ids.isEmpty())
         return;
@@ -84,7 +86,7 @@ void ApplySchemes(const QSqlDatabase &db, std::vector<TDueRow> &rows)
                                           "order by d.dBillID"),
                            {{QStringLiteral("ids"), TextArrayParam(ids)}});
     for (TDueRow &r : rows)
-        if (!r.RequestPaid && !r.Scheme.isEmpty())
+        if (underScheme(r))
             r.Bill.Due = -r.AgioMoney;
     auto row = rows.begin();
     for (q.First(); !q.Eof(); q.Next()) {
@@ -105,9 +107,11 @@ std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParamet
                            QStringLiteral("select b.bID, b.SufNo, b.bTableID, b.bInTime, b.bManNum, b.PayMoney, b.BalanceMoney, "
                                           "b.bDocNo, b.PayType, b.IsCancelBill, b.bUNReckon, b.Cashier, b.bRequestPay, "
                                           "b.SumMoney, b.bAgioFoodID, b.bAgioMoney, coalesce(s.goods, 0), b.bInRoom, "
-                                          "b.bUseUnite, b.bMDocNo, b.IsFootBill, b.bForegift from BillInfo b left join (select dBillID, "
+                                          "b.bUseUnite, b.bMDocNo, b.IsFootBill, b.bForegift, r.bConsumeM, r.bIncomeM, r.bFkfs "
+                                          "from BillInfo b left join (select dBillID, "
                                           "sum(dAgioPrice * dGoodsNum) as goods from BillDetail group by dBillID) s "
-                                          "on s.dBillID = b.bID where ")
+                                          "on s.dBillID = b.bID left join ReckonBF r on b.bDocNo <> '' and r.bDocNo = b.bDocNo "
+                                          "where ")
                                + where + QStringLiteral(" order by b.bID"),
                            params);
     std::vector<TDueRow> rows;
@@ -138,6 +142,14 @@ std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParamet
         // A deposit is used by the settlement that closes its bill, whoever settles.
         if (r.Open && !b.Settled)
             b.Deposit = q.Fields(21).AsMoney().Rounded(2);
+        // A settled bill's lines went with its settlement: its figures are the settlement's own
+        // (whichever program settled), the takings without the change.
+        if (b.Settled && !q.Fields(22).IsNull()) {
+            b.Due = q.Fields(22).AsMoney();
+            b.PayMoney = q.Fields(23).AsMoney();
+            if (b.PayType.isEmpty())
+                b.PayType = q.Fields(24).AsString().trimmed();
+        }
         rows.push_back(std::move(r));
     }
     ApplySchemes(db, rows);
@@ -453,6 +465,7 @@ struct TSettleWork {
     const TTenderSum &sum;
     QString when, cashier, docNo;
     QStringList tables;
+    Money takings; // ReckonBF.bIncomeM as written
 };
 
 void WriteCashierSettlement(TSettleWork &w)
@@ -513,6 +526,7 @@ void WriteCashierSettlement(TSettleWork &w)
     // cover only the rest (the cash kept is negative when a deposit beyond the bill went back).
     s.Consume = amount;
     s.Due = amount - w.t.OnAccount - w.t.SignedBill;
+    w.takings = s.Due;
     s.RoundOff = figures.Trunc;
     s.Deposit = deposit;
     s.Cash = w.sum.CashKept;
@@ -576,7 +590,7 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
         return result;
     }
     result.Cashier = CashierText(order);
-    TSettleWork work{order, bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()), result.Cashier, {}, {}};
+    TSettleWork work{order, bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()), result.Cashier, {}, {}, {}};
     try {
         RunBillTransaction(order.Connection(), [&] { WriteCashierSettlement(work); });
     } catch (const EBillRefused &e) {
@@ -592,6 +606,7 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
     }
     result.Done = true;
     result.DocNo = work.docNo;
+    result.Takings = work.takings;
     order.LogMessage(QStringLiteral("Log_Reckon"), {bill.TableID, bill.BillID});
     order.NotifyTableChange(Quoted(work.tables));
     return result;

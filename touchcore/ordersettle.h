@@ -20,9 +20,10 @@ struct TCashierBill {
     QString TableID;
     QString InTime;     // as stored
     int Guests = 0;
-    Money Due;          // what the guest still owes, to the cent: the bill less its deposit
+    Money Due;          // what the guest still owes, to the cent: the bill less its deposit;
+                        // once settled, what the settlement charged (ReckonBF.bConsumeM)
     Money Deposit;      // the deposit taken at the front desk, set against the bill (0 once settled)
-    Money PayMoney;     // tendered total
+    Money PayMoney;     // 实收: what the settlement took (ReckonBF.bIncomeM), the change not in it
     Money Balance;      // change
     bool Settled = false;  // bDocNo set
     QString PayType;
@@ -57,6 +58,7 @@ struct TCashierResult {
     QString Message;
     QString DocNo;             // the settlement number
     TTenderSum Sum;
+    Money Takings;             // what the settlement took (ReckonBF.bIncomeM)
     QString Cashier;           // "[" + operator id + "] " + name
 };
 

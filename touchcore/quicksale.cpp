@@ -172,10 +172,14 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
             });
         });
         result.Committed = true;
+    } catch (const EBillRefused &e) {
+        // The sale's own refusal (a card short or gone) is told as it is worded: nothing failed.
+        result.DocNo.clear();
+        result.Message = e.Text();
     } catch (const EDatabaseError &e) {
         result.DocNo.clear();
         // The server's or the network's sentence is already the whole message; the words in
-        // front belong to the sale's own refusals (a card short or gone, a server rule).
+        // front belong to what else failed (a server rule).
         result.Message = IsFailureSentence(e.Text()) ? e.Text() : kSaveFailed + e.Text();
     }
     return result;

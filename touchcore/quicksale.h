@@ -66,7 +66,8 @@ struct TQuickStation {
 struct TQuickCommit {
     bool Committed = false;
     QString DocNo;
-    // When not committed: the server's or the network's sentence (core/sqlstate.h) alone, else
+    // When not committed: the sale's refusal (EBillRefused: "卡内余额不足，请选择其它付款方式！")
+    // or the server's or the network's sentence (core/sqlstate.h) alone, else
     // "保存失败，错误代码：" + the reason.
     QString Message;
 };
@@ -76,7 +77,7 @@ struct TQuickCommit {
 // settlement writer (service/settlementwriter.h): the stock of the goods kept in stock and of
 // their recipes moved through the one stock routine, the head, the lines (a recipe dish at its
 // ingredients' cost), the member's visit, points and card debit (refused when the balance no
-// longer covers it). Any failure rolls everything back. Shows nothing.
+// longer covers it or the card is gone). Any failure rolls everything back. Shows nothing.
 TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &station,
                              const QSqlDatabase &db = QSqlDatabase(), const QDateTime &now = QDateTime());
 

@@ -67,11 +67,14 @@ Money TQuickSaleModel::Receivable() const
     return RoundReceivable(Total(), m_decimals);
 }
 
-void TQuickSaleModel::TypeTenders(Money cash, Money bankCard, Money other)
+void TQuickSaleModel::TypeTenders(const QString &cash, const QString &bankCard, const QString &other)
 {
     m_typedRefusal.clear();
-    const auto typed = [this](Money amount, const QString &caption) {
-        const QString refusal = AmountRefusal(amount, caption, false);
+    const auto typed = [this](const QString &text, const QString &caption) {
+        Money amount;
+        const bool number = text.trimmed().isEmpty() || ReadTypedFigure(text, amount);
+        const QString refusal = number ? AmountRefusal(amount, caption, false)
+                                       : QStringLiteral("'%1'不是有效的数字").arg(text.trimmed());
         if (refusal.isEmpty())
             return amount;
         if (m_typedRefusal.isEmpty())

@@ -32,10 +32,11 @@ public:
     void SetReceivableDecimals(int decimals) { m_decimals = decimals; }
     Money Receivable() const;
 
-    // The three tenders typed on the checkout's pad. One beyond the bounds of an amount counts
-    // nothing (summed with the others it could exceed what an amount holds) and its refusal
-    // holds the confirm key.
-    void TypeTenders(Money cash, Money bankCard, Money other);
+    // The three tenders as typed on the checkout's pad (an empty box counts 0). One beyond the
+    // bounds of an amount, however many digits it has, or no number at all counts nothing
+    // (summed with the others it could exceed what an amount holds) and its refusal holds the
+    // confirm key.
+    void TypeTenders(const QString &cash, const QString &bankCard, const QString &other);
     TTenderSet &Tenders() { return m_sale.Tenders; }
     const TTenderSet &Tenders() const { return m_sale.Tenders; }
     // A scan tender's amount and trade number (both cleared by an empty result).

@@ -22,13 +22,6 @@ TCardBalance ReadCardBalance(const QString &cardNo)
     return card;
 }
 
-bool CardPasswordMatches(const TCardBalance &card, const QString &typed)
-{
-    TMemberCard stored;
-    stored.Password = card.Password;
-    return MemberPasswordMatches(stored, typed);
-}
-
 TBillSigner ReadBillSigner(const QString &id)
 {
     TSqlHelper helper;

@@ -18,8 +18,6 @@ struct TCardBalance {
     Money Balance;
 };
 TCardBalance ReadCardBalance(const QString &cardNo);
-// The typed password against the card's stored form (both trimmed).
-bool CardPasswordMatches(const TCardBalance &card, const QString &typed);
 
 struct TBillSigner {
     bool Found = false; // a staff row with its rights group

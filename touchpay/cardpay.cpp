@@ -8,6 +8,7 @@
 #include "quick/kwtouchbutton.h"
 #include "touch/touchkeyboard.h"
 #include "touchcore/resstr.h"
+#include "core/cardpassword.h"
 #include "touchcore/tenderrules.h"
 
 #include <QLabel>
@@ -105,7 +106,7 @@ bool Tfrm_CashMeb::acceptCard(Money amount)
         SelectEdit(Edit3);
         return false;
     }
-    if (!CardPasswordMatches(card, Edit2->text())) {
+    if (!CardPasswordMatches(Edit2->text(), card.Password)) {
         PayInfo(ResText(QStringLiteral("R022")));
         SelectEdit(Edit2);
         return false;

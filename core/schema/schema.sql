@@ -638,7 +638,7 @@ CREATE TABLE Custom (
     cId varchar(30) NOT NULL,
     cName varchar(50) NOT NULL DEFAULT '',
     cjm varchar(50) NOT NULL DEFAULT '',
-    cPassWord varchar(10) NOT NULL DEFAULT '',
+    cPassWord varchar(255) NOT NULL DEFAULT '',
     cSex varchar(2) NOT NULL DEFAULT '',
     cType varchar(10) NOT NULL DEFAULT '',
     cLevel varchar(10) NOT NULL DEFAULT '',
@@ -1574,7 +1574,7 @@ CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
 CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24), (26, 25);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

@@ -8,6 +8,8 @@
 -- run one by one, an error skips the rest of the group and is otherwise ignored. So the first
 -- statement of a group must fail on a database that already has its change (never
 -- IF NOT EXISTS): a re-run then keeps what operators stored since, for example gMobile.
+-- "-- @routine NAME" names a routine of the programs (core/schemaupgrade.cpp) that the step
+-- runs after its groups, for what SQL cannot do; it must leave a converted row as it is.
 
 -- @versiontable
 CREATE TABLE Data_Ver (
@@ -510,3 +512,12 @@ ALTER TABLE ReckonDT ADD COLUMN dLineRate numeric(19,4);
 -- @group
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF r
   WHERE (SELECT count(*) FROM BillInfo b WHERE b.bDocNo = r.bDocNo) > 1;
+
+-- @step 24
+-- Member card passwords are stored through the operators' salted slow hash of their old key
+-- (core/cardpassword.h), wider than the ten characters of that key. The routine hashes every
+-- key stored as it stands, so the cards keep their passwords, and empties the key of the empty
+-- password.
+-- @group
+ALTER TABLE Custom ALTER COLUMN cPassWord TYPE varchar(255);
+-- @routine HashStoredCardPasswords

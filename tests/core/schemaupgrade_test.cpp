@@ -1,5 +1,6 @@
 // The versioned upgrade: a database below the current version ends up exactly like a new one.
 #include "core/schemaupgrade.h"
+#include "core/cardpassword.h"
 #include "core/sqlhelper.h"
 #include "tests/support/globaldatabase.h"
 
@@ -76,6 +77,7 @@ const char kBackToVersion3[] =
     "  depotdetailinto_goods, deintoceldetail_goods, depotdetailout_goods, deoutceldetail_goods, storagedetail_goods;"
     "drop table StockLedger;"
     "alter table ReckonDT drop column dLineRate;"
+    "alter table Custom alter column cPassWord type varchar(10);"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -90,11 +92,12 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24"}},
+         {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25"}},
+        
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -145,4 +148,55 @@ TEST(SchemaUpgrade, TheTerminalsTakingsBecomeTheAmountDue)
               (QStringList{"ZD1 150", "ZD2 10", "ZD3 40", "ZD4 597", "ZD5 12"}));
     EXPECT_EQ(Rows(con, "select count(*) from BillPayment"), QStringList{"0"});
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+
+// Card passwords stored as their bare ten-character key: the upgrade hashes each key as it
+// stands, so every card takes the password it took, and nothing in the table gives a key or a
+// password back; the key of the empty password becomes the empty column. A password set
+// afterwards verifies beside them, and a second run leaves every hash as it is.
+TEST(SchemaUpgrade, CardPasswordsAreHashedFromTheirStoredKeys)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table Custom alter column cPassWord type varchar(10); delete from Data_Ver where Ver > 22");
+    const struct {
+        const char *card, *before; // the key: characters 6 to 15 of the MD5 in hexadecimal
+        bool empty;                // stored empty after the upgrade
+        QStringList takes, refuses;
+    } cases[] = {
+        // 123456: e10adc3949ba59abbe56e057f20f883e
+        {"C1", "c3949ba59a", false, {"123456", " 123456 "}, {"123457", "", "c3949ba59a"}},
+        // the empty password: d41d8cd98f00b204e9800998ecf8427e
+        {"C2", "cd98f00b20", true, {""}, {"cd98f00b20", "1"}},
+        {"C3", "", true, {""}, {"1"}},
+        // a password written in clear around the programs took no password and still takes none
+        {"C4", "888888", false, {}, {"888888", ""}},
+    };
+    for (const auto &c : cases)
+        execOrFail(con, QString("insert into Custom (cId, cName, cPassWord) values ('%1', '王五', '%2')").arg(c.card, c.before));
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.card);
+        const QString stored = Rows(con, QString("select cPassWord from Custom where cId = '%1'").arg(c.card)).value(0);
+        EXPECT_EQ(stored.isEmpty(), c.empty) << stored.toStdString();
+        if (!c.empty) {
+            EXPECT_TRUE(stored.startsWith("$argon2id$")) << stored.toStdString();
+            EXPECT_FALSE(stored.contains(c.before)) << stored.toStdString();
+        }
+        for (const QString &typed : c.takes)
+            EXPECT_TRUE(CardPasswordMatches(typed, stored)) << typed.toStdString();
+        for (const QString &typed : c.refuses)
+            EXPECT_FALSE(CardPasswordMatches(typed, stored)) << typed.toStdString();
+    }
+
+    QSqlQuery set(con);
+    set.prepare("update Custom set cPassWord = ? where cId = 'C3'");
+    set.addBindValue(CardPasswordHash("654321"));
+    ASSERT_TRUE(set.exec());
+    const QStringList hashed = Rows(con, "select cId, cPassWord from Custom order by cId");
+    RerunSchemaUpgrade();
+    EXPECT_EQ(Rows(con, "select cId, cPassWord from Custom order by cId"), hashed);
+    EXPECT_TRUE(CardPasswordMatches("654321", Rows(con, "select cPassWord from Custom where cId = 'C3'").value(0)));
+    EXPECT_TRUE(CardPasswordMatches("123456", Rows(con, "select cPassWord from Custom where cId = 'C1'").value(0)));
 }

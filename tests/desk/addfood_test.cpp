@@ -14,6 +14,7 @@
 #include "core/restore.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/desk/hurrytold.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
 
@@ -484,6 +485,21 @@ TEST_F(OrderingForm, DeleteTakesAPendingLineOffWithItsCount)
         EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "'"), "2");
     });
     EXPECT_EQ(db->prompts.Texts(), QStringList());
+}
+
+// A dish's hurry tells its success only once its ticket is out: with the kitchen printer
+// refusing, the failure alone is told (the hurry itself is still recorded on the line).
+TEST_F(OrderingForm, AHurryTellsSuccessOnlyAfterItsTicketPrinted)
+{
+    ExpectHurryToldAfterItsTickets(
+        [&] {
+            db->prompts.Clear();
+            Order([&](TF_AddFood &f) { MenuItem(f.pop_Kitchen, "催　　菜")->trigger(); });
+            return db->prompts.Texts();
+        },
+        "催菜成功！");
+    // The hurry itself is recorded on the line either way.
+    EXPECT_EQ(Text("select dQuickCount from BillDetail where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'"), "2");
 }
 
 TEST_F(OrderingForm, ServingModeHurryAndReprint)

@@ -11,9 +11,11 @@
 #include "devices/cardreadersim.h"
 #include "devices/smssettings.h"
 #include "foundation/housegrid.h"
+#include "core/cardpassword.h"
 #include "core/inifile.h"
 #include "core/protectedsettings.h"
 #include "core/textutil.h"
+#include "members/memberchangeforms.h"
 #include "members/memberpicker.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/smsfixture.h"
@@ -64,7 +66,7 @@ protected:
              "('C2', '赵六', 'ZL', '01', '', 50, 0, 0, '', '', 0, '2026-01-01', 1, ''),"
              "('C3', '钱七', 'QQ', '01', '', 50, 0, 0, '', '', 0, '2026-01-01', 0, :yesterday),"
              "('C4', '孙八', 'SB', '01', :pw, 50, 0, 0, '', '', 0, '2026-01-01', 0, '')",
-             {{"pw", MemberPasswordText("1234")},
+             {{"pw", CardPasswordHash("1234")},
               {"birthday", "1990" + Today(2).mid(4)},
               {"yesterday", Today(-1)}});
         QSqlQuery picture(QSqlDatabase::database(kGlobalConnectionName));
@@ -154,6 +156,48 @@ TEST_F(CheckoutMemberForm, RefusedCardsLeaveTheCheckoutWithoutAMember)
             EXPECT_EQ(f.lb_MebName->text(), "普通宾客");
             EXPECT_EQ(f.KwCb_Fkfs->currentText(), "现金");
             EXPECT_EQ(GridValues(f.gtv_ListBill, "dSum"), QStringList({"38.00", "12.00"}));
+        }
+    });
+}
+
+// A password changed in the member form is the one the checkout asks for: the old one is
+// refused, the new one (typed with spaces around it) takes the card.
+TEST_F(CheckoutMemberForm, APasswordChangedInTheMemberFormIsTheOneTheCheckoutTakes)
+{
+    TF_ChangePassword change;
+    change.edtCardNo->setText("C4");
+    change.edtName->setText("孙八");
+    OnModal<TF_ChangePassword>([](TF_ChangePassword &d) {
+        const std::pair<QWidget *, const char *> typed[] = {{d.edtOld, "1234"}, {d.edtNew, " 5678 "}, {d.edtConfirm, "5678"}};
+        for (const auto &[edit, text] : typed) {
+            TypeInto(edit, QString::fromUtf8(text));
+            PressKey(edit, Qt::Key_Return);
+        }
+        PressKey(d.btnOK, Qt::Key_Return);
+        if (d.isVisible())
+            d.reject();
+    });
+    ASSERT_EQ(change.exec(), QDialog::Accepted) << db->prompts.Texts().join(' ').toStdString();
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"密码修改完成！"});
+
+    const struct {
+        const char *typed;
+        const char *refusal;
+    } cases[] = {{"1234", "您输入的密码不正确，请重新输入！"}, {" 5678 ", nullptr}};
+    Checkout([&](TF_CheckOut &f) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            db->prompts.Clear();
+            db->prompts.QueueInput(c.typed);
+            CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TF_CheckOutMeb &d) {
+                SwipeByHand(d, "C4");
+                EXPECT_EQ(d.lb_CardNo->text(), c.refusal ? "" : "C4");
+            });
+            QStringList expected{"请输入会员密码"};
+            if (c.refusal)
+                expected << QString::fromUtf8(c.refusal);
+            EXPECT_EQ(db->prompts.Texts(), expected);
+            EXPECT_EQ(f.lb_MebName->text(), c.refusal ? "普通宾客" : "孙八");
         }
     });
 }

@@ -10,7 +10,9 @@
 #include "desk/weighingforms.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
+#include "tests/desk/hurrytold.h"
 #include "tests/desk/tableservice.h"
+#include "tests/support/modal.h"
 #include "tests/support/keys.h"
 
 #include <QAction>
@@ -163,6 +165,25 @@ TEST_F(TableHurry, TheDialogHurriesTheTickedItemsOnly)
     PressKey(&dialog, Qt::Key_PageDown);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Int("select dQuickCount from BillDetail where dBillID = '" + kS1Bill + "' and dGoodsID = 'G001'"), 1);
+}
+
+// The whole table's hurry tells its success only once its tickets are out: with the kitchen
+// printer refusing, the failure alone is told.
+TEST_F(TableHurry, SuccessIsToldOnlyAfterTheTicketsPrinted)
+{
+    ExpectHurryToldAfterItsTickets(
+        [&] {
+            db->prompts.Clear();
+            OnModal<TF_FoodHasten>([](TF_FoodHasten &dialog) {
+                dialog.lbx_Type->setCurrentRow(1);
+                QTest::mouseClick(dialog.lv_Items->viewport(), Qt::LeftButton, {},
+                                  dialog.lv_Items->visualItemRect(dialog.lv_Items->item(0)).center());
+                PressKey(&dialog, Qt::Key_PageDown);
+            });
+            HurryWholeTable(kS1Bill);
+            return db->prompts.Texts();
+        },
+        "整桌催菜成功！");
 }
 
 // ---------------------------------------------------------------- weighing in the ordering form

@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"24:0", "25:1", "26:2", "27:3", "28:4", "29:5", "30:6", "31:7", "32:8", "33:9", "34:10", "35:11", "36:12", "37:13", "38:14", "39:15", "40:16", "41:17", "42:18", "43:19", "44:20", "45:21", "46:22"}));
+              QStringList({"27:0", "28:1", "29:2", "30:3", "31:4", "32:5", "33:6", "34:7", "35:8", "36:9", "37:10", "38:11", "39:12", "40:13", "41:14", "42:15", "43:16", "44:17", "45:18", "46:19", "47:20", "48:21", "49:22", "50:23", "51:24", "52:25"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

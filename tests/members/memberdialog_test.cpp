@@ -7,6 +7,7 @@
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
 #include "members/memberdialog.h"
+#include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "tests/members/memberfixture.h"
 #include "tests/support/transactionprompts.h"
@@ -131,11 +132,15 @@ TEST_F(MemberDialogTest, AnAddWritesTheRowAsTyped)
     PressKey(form->KWEdit2, Qt::Key_F2);
     ASSERT_EQ(form->result(), QDialog::Accepted) << db.prompts.Texts().join(" ").toStdString();
     // No birthday kind: no birthday, whatever the date edit shows; the opening date unticked.
-    EXPECT_EQ(db.Rows("select cId, cName, cjm, cPassWord, cSex, cType, cLevel, cMobileTel, cAddr, cCount, cSum,"
+    EXPECT_EQ(db.Rows("select cId, cName, cjm, cSex, cType, cLevel, cMobileTel, cAddr, cCount, cSum,"
                       " cIntegral, cUseInteg, cLastInteg, cBirthday, cBirthday_Zt, cCardStat, cDateBegin,"
                       " cDateLast, cMemo, cMoney, cUpToDate from Custom where cId = 'C100'"),
-              QStringList{"C100|王五|WW|962ac59075|女||002|13900000009|北京路1号|0|88.5000|12|0|12||0|1|||常客|"
+              QStringList{"C100|王五|WW|女||002|13900000009|北京路1号|0|88.5000|12|0|12||0|1|||常客|"
                           "0.0000|2027-12-14"});
+    const QStringList password = db.Rows("select cPassWord from Custom where cId = 'C100'");
+    ASSERT_EQ(password.size(), 1);
+    EXPECT_TRUE(CardPasswordMatches("123", password[0])) << password[0].toStdString();
+    EXPECT_FALSE(CardPasswordMatches("124", password[0]));
     EXPECT_EQ(db.Rows("select sType, sContent from SysLog"), QStringList{"添加|添加会员, 编号:C100,名称:王五"});
 }
 
@@ -151,7 +156,7 @@ TEST_F(MemberDialogTest, BirthdayOpeningDateAndTheEmptyPassword)
     ASSERT_EQ(form->result(), QDialog::Accepted) << db.prompts.Texts().join(" ").toStdString();
     EXPECT_EQ(db.Rows("select cPassWord, cBirthday, cBirthday_Zt, cDateBegin, cUpToDate from Custom"
                       " where cId = 'MI01261214001'"),
-              QStringList{"cd98f00b20|2000-03-08|2|2026-12-14|"});
+              QStringList{"|2000-03-08|2|2026-12-14|"});
 }
 
 TEST_F(MemberDialogTest, AUsedNumberIsRefusedInWords)

@@ -11,6 +11,7 @@
 #include "service/memberchanges.h"
 #include "members/memberimportform.h"
 #include "members/memberinfo.h"
+#include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "service/topup.h"
 #include "members/topupforms.h"
@@ -323,8 +324,8 @@ TEST_F(MemberListTest, ImportMapsByHeaderStopsAtAnEmptyNumberAndGoesOnAfterAFail
     EXPECT_EQ(db.Rows("select cId, cName, cjm, cLevel, cMoney, cBirthday, cBirthday_Zt, cDateBegin, cSex,"
                       " cIntegral, cLastInteg, cMobileTel, cPassWord from Custom where cId in ('M10', 'M11', 'M12')"
                       " order by cId"),
-              (QStringList{"M10|王五|WW|002|100.5000|1990-05-06|1|2026-01-02|男|30|30||" + MemberPasswordText(""),
-                           "M11|赵六|ZL|002|0.0000||0||女|0|0||" + MemberPasswordText("")}));
+              (QStringList{"M10|王五|WW|002|100.5000|1990-05-06|1|2026-01-02|男|30|30||",
+                           "M11|赵六|ZL|002|0.0000||0||女|0|0||"}));
     EXPECT_EQ(db.Value("select sContent from SysLog where sType = '添加'"), "导入会员；导入成功2个，导入失败1个");
     Click(dialog.btnDone);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -332,7 +333,7 @@ TEST_F(MemberListTest, ImportMapsByHeaderStopsAtAnEmptyNumberAndGoesOnAfterAFail
 
 TEST_F(MemberListTest, PasswordChangeTakesAnImportedMembersEmptyPassword)
 {
-    db.Exec(QStringLiteral("update Custom set cPassWord = '%1' where cId = 'M02'").arg(MemberPasswordText("")));
+    db.Exec("update Custom set cPassWord = '' where cId = 'M02'");
     auto list = List();
     ASSERT_TRUE(list->Locate("cId", "M02"));
     const struct {
@@ -360,7 +361,9 @@ TEST_F(MemberListTest, PasswordChangeTakesAnImportedMembersEmptyPassword)
         EXPECT_EQ(db.prompts.Texts(), QStringList{c.text}) << c.text;
         EXPECT_EQ(Caption(0), "系统信息");
     }
-    EXPECT_EQ(db.Value("select cPassWord from Custom where cId = 'M02'"), MemberPasswordText("88"));
+    const QString stored = db.Value("select cPassWord from Custom where cId = 'M02'");
+    EXPECT_TRUE(CardPasswordMatches("88", stored)) << stored.toStdString();
+    EXPECT_FALSE(CardPasswordMatches("", stored));
     EXPECT_EQ(db.Value("select sContent from SysLog where sType = '修改'"), "修改会员密码, 编号: M02,名称:李四");
 }
 

@@ -5,6 +5,7 @@
 #include "controls/kwedit.h"
 #include "controls/kwnumedits.h"
 #include "members/memberpicker.h"
+#include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "service/membertransfer.h"
 #include "members/transferform.h"
@@ -20,8 +21,8 @@ class TransferTest : public ::testing::Test {
 protected:
     TransferTest()
     {
-        db.Exec(QStringLiteral("update Custom set cPassWord = '%1' where cId = 'M01'").arg(MemberPasswordText("123")));
-        db.Exec(QStringLiteral("update Custom set cPassWord = '%1' where cId = 'M02'").arg(MemberPasswordText("")));
+        db.Exec(QStringLiteral("update Custom set cPassWord = '%1' where cId = 'M01'").arg(CardPasswordHash("123")));
+        db.Exec(QStringLiteral("update Custom set cPassWord = '%1' where cId = 'M02'").arg(CardPasswordHash("")));
     }
 
     std::unique_ptr<TF_Transfer> Open()

@@ -16,10 +16,12 @@
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"
 #include "touch/kwtouchgrid.h"
+#include "touch/touchinput.h"
 #include "touch/touchlogin.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/touchoperator.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -186,6 +188,24 @@ TEST_F(OrderScreen, AnOccupiedTableOnTheMapOpensItsBillOnTheOrderScreen)
     EXPECT_TRUE(db.prompts.Entries().isEmpty()) << qPrintable(db.prompts.Texts().join(';'));
 }
 
+// A goods whose id is a 13-digit bar code shows it whole on its row; 菜品 takes what is left and
+// every column stays inside the list.
+TEST_F(OrderScreen, ABarCodeGoodsIdShowsWhole)
+{
+    const QString code = "6901234567892";
+    Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell) values ('" + code
+         + "', 1, '矿泉水', 'KQS', '瓶', 3, 1)");
+    ASSERT_TRUE(OrderService().AddDish(kA2, code, "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0));
+    auto form = Open(kA2);
+    const TKWListColumns &columns = form->grd_DishList->Columns();
+    EXPECT_GT(columns[0]->Width(), QFontMetrics(TouchBoldFont(15)).horizontalAdvance(code));
+    int total = 0;
+    for (int i = 0; i < columns.Count(); ++i)
+        total += columns[i]->Width();
+    EXPECT_LE(total, form->grd_DishList->width());
+    EXPECT_EQ(Rows(form->grd_DishList).last().section('|', 0, 1), code + "|矿泉水 【未送单】");
+}
+
 TEST_F(OrderScreen, AReturnReasonIsPickedFromPagesOfNine)
 {
     for (int i = 1; i <= 10; ++i)
@@ -275,6 +295,8 @@ TEST_F(OrderScreen, GuestsQuantitiesSchemesAndHurries)
     } cases[] = {
         {"guests", "2", {"5"}, {"请输入新人数:"}, "select bManNum from BillInfo where bID = '" + kA2 + "'", "5", 1},
         {"the same guests change nothing", "2", {"5"}, {"请输入新人数:"},
+         "select bManNum from BillInfo where bID = '" + kA2 + "'", "5", 1},
+        {"a guest count that is no number is refused aloud", "2", {"A"}, {"请输入新人数:", "就餐人数必须在0到9999之间！"},
          "select bManNum from BillInfo where bID = '" + kA2 + "'", "5", 1},
         {"a fixed quantity", "13", {}, {"该菜品不能修改数量!"}, lines, "G001/2/0 G002/2/0", 2},
         {"a fixed price", "4", {}, {"该菜品不能修改金额!"}, lines, "G001/2/0 G002/2/0", 2},

@@ -3,6 +3,7 @@
 #include "order/foodadd.h"
 
 #include "order/addfoodmain.h"
+#include "order/reckonsysform.h"
 #include "touchcore/foodaddrules.h"
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"
@@ -180,7 +181,7 @@ TEST_F(DishOrdering, ALineLeftPendingByADeadStationIsListedAndGoesWithTheNextSen
     Tfrm_FoodAdd f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
-    EXPECT_EQ(Rows(f), QStringList({"2.5 啤酒*"}));
+    EXPECT_EQ(Rows(f), QStringList({"2.5 啤酒 【未送单】*"}));
     EXPECT_EQ(f.lb_DishPrice->text(), QStringLiteral("25"));
     f.Order().Dish(0)->KitchenState = 1;  // as the pending view marks it
     Touch(f.tv_MenuType, "热菜");
@@ -213,7 +214,10 @@ TEST_F(DishOrdering, ExitAsksBeforeItDropsALineLeftUnsent)
     EXPECT_EQ(Int(beer), 0);
 }
 
-TEST_F(DishOrdering, AFailedTicketIsShownAndTheLinesStillBecomeFinalOnce)
+// A kitchen printer that refuses every connection: the dish is not made final (the bill would
+// charge what the kitchen never got). It stays pending and marked on the screen, which stays
+// open; a second send once the printer serves again prints it once and makes it final.
+TEST_F(DishOrdering, AFailedTicketLeavesTheDishUnsentOnTheScreenUntilASecondSendPrintsIt)
 {
     printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
     WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
@@ -225,13 +229,95 @@ TEST_F(DishOrdering, AFailedTicketIsShownAndTheLinesStillBecomeFinalOnce)
     f.bt_FirstSend->Click();
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     EXPECT_TRUE(db->prompts.Texts()[0].contains(printer->Name()));
+    EXPECT_TRUE(db->prompts.Texts()[0].contains("水煮鱼"));
+    EXPECT_EQ(Lines(true), "G005:1:58::0");
+    EXPECT_EQ(Lines(false), "");
+    EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【未送单】*"}));
+    // 送单 does not close the screen over a dish the kitchen did not get.
+    db->prompts.QueueResult(prOK); // "确认要送单吗?"
+    Type(Keys(f), "5");
+    EXPECT_TRUE(f.isVisible());
+    ASSERT_EQ(db->prompts.Texts().size(), 3);
+    EXPECT_TRUE(db->prompts.Texts()[2].contains("水煮鱼"));
+    EXPECT_EQ(Lines(true), "G005:1:58::0");
+    // The printer serves again: the next send prints it once, makes it final and closes.
+    printer->StartServing();
+    db->prompts.QueueResult(prOK);
+    Type(Keys(f), "5");
+    EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(Lines(true), "");
     EXPECT_EQ(Lines(false), "G005:1:58::0");
-    // Nothing is left to send: another send prints and writes nothing.
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("水煮鱼")));
+}
+
+// The waiter orders on A10 from the table's order screen while the kitchen printer is dead and
+// leaves: the dishes stay on the bill unsent and marked. The cashier's 付款 names them and asks;
+// refused both ways, nothing is paid; sent once the printer is back, they reach the kitchen and
+// the payment goes on over all of them.
+TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBeforeAnyPayment)
+{
+    printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
+    WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    ASSERT_TRUE(OrderService().CheckIn(QStringLiteral("A10"), 2, QString(), QString(), QString(), 0));
+    QString bill;
+    ASSERT_TRUE(OrderService().GetOpenBillID(QStringLiteral("A10"), bill, 0));
+    const QString lines = "select string_agg(dGoodsID || ':' || dIsTemp, ' ' order by dID) from BillDetail "
+                          "where dBillID = '" + bill + "'";
+
+    Tfrm_AddFoodMain screen;
+    OnModal<Tfrm_FoodAdd>([&](Tfrm_FoodAdd &f) {
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        Touch(f.tv_MenuItem, "G004");
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        f.bt_Send->Click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【未送单】*", "1 麻婆豆腐 【未送单】*"}));
+        db->prompts.QueueResult(prOK); // "确认不送单直接返回吗?"
+        f.bt_Cancel->Click();
+    });
+    screen.LoadBill(bill); // a bill without lines goes straight to ordering
+    ASSERT_EQ(db->prompts.Texts().size(), 3);
+    EXPECT_TRUE(db->prompts.Texts()[1].contains(printer->Name()));
+    EXPECT_EQ(db->prompts.Texts()[2], "确认不送单直接返回吗?");
+    EXPECT_EQ(Text(lines), "G005:1 G004:1");
+    ASSERT_EQ(screen.grd_DishList->Items().Count(), 2);
+    EXPECT_EQ(screen.grd_DishList->Items()[0]->SubItems()[1], "水煮鱼 【未送单】");
+    EXPECT_EQ(screen.grd_DishList->Items()[1]->SubItems()[1], "麻婆豆腐 【未送单】");
+
+    db->prompts.Clear();
+    Tfrm_ReckonSys cashier;
+    cashier.show();
+    int row = -1;
+    for (int i = 0; i < cashier.KWTouchGrid1->Items().Count(); ++i)
+        if (cashier.KWTouchGrid1->Items()[i]->SubItems().contains(bill))
+            row = i;
+    ASSERT_GE(row, 0);
+    for (int i = 0; i < row; ++i)
+        PressKey(&cashier, '+', Qt::NoModifier, QStringLiteral("+"));
+    const QString question = "以下菜品还没有送单，厨房没有收到：<br>[十号桌] 水煮鱼 1份<br>[十号桌] 麻婆豆腐 1份<br>现在送单吗？";
+    db->prompts.QueueResult(prCancel);
+    db->prompts.QueueResult(prCancel);
+    PressKey(&cashier, '1', Qt::NoModifier, QStringLiteral("1"));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({question, "不送单就删除这些菜品再结账吗？<br>选择取消则不结账。"}));
+    EXPECT_FALSE(cashier.cash->isVisible());
+    EXPECT_EQ(Text(lines), "G005:1 G004:1");
+
     printer->StartServing();
-    f.bt_FirstSend->Click();
-    EXPECT_EQ(KitchenJobs().size(), 0);
-    EXPECT_EQ(Lines(false), "G005:1:58::0");
+    db->prompts.Clear();
+    db->prompts.QueueResult(prOK);
+    PressKey(&cashier, '1', Qt::NoModifier, QStringLiteral("1"));
+    EXPECT_EQ(db->prompts.Texts(), QStringList({question}));
+    EXPECT_TRUE(cashier.cash->isVisible());
+    EXPECT_EQ(Text(lines), "G005:0 G004:0");
+    // 58.00 + 18.00 owed, as the payment panel takes it.
+    EXPECT_EQ(Text("select bDocNo from BillInfo where bID = '" + bill + "'"), "");
+    const QList<QByteArray> jobs = KitchenJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("水煮鱼")));
+    EXPECT_TRUE(jobs[0].contains(ToGbk("麻婆豆腐")));
 }
 
 TEST_F(DishOrdering, AnAddFailureAtTheThirdOfFiveThenExitLeavesNoPendingLineAndTheCountsBack)

@@ -192,6 +192,7 @@ TEST_F(SoldOutScreen, FindShowsTheOneDishOfTheTypedId)
         {"101", 1, "101\r清蒸鲈鱼\r￥68", 0x6994E3},
         {"G001", 1, "G001\r宫保鸡丁\r￥38[6]", 0xC8D0D4},
         {"999", 0, "", 0},
+        {"99999", 0, "", 0}, // 最低消费补差: the minimum charge's own goods, not for sale
     };
     for (const auto &c : cases) {
         OnModal<Tfrm_FindTable>([&](Tfrm_FindTable &keypad) {
@@ -205,6 +206,10 @@ TEST_F(SoldOutScreen, FindShowsTheOneDishOfTheTypedId)
         EXPECT_EQ(f.TVFoodList->Items()[0]->Caption(), QString::fromUtf8(c.caption));
         EXPECT_EQ(f.TVFoodList->Items()[0]->Color(), KWColor(c.color));
     }
+    // Nor is it among its type's tiles.
+    Touch(f.TVFoodType, QStringLiteral("1"));
+    for (int i = 0; i < f.TVFoodList->Items().Count(); ++i)
+        EXPECT_NE(f.TVFoodList->Items()[i]->ID, "99999");
     // Escape closes the screen.
     PressKey(&f, Qt::Key_Escape);
     EXPECT_FALSE(f.isVisible());

@@ -209,14 +209,26 @@ TEST_F(BillView, TheReprintListPrintsTheSelectedReceiptAgain)
     TF_AgainPrint form;
     form.show();
     ASSERT_EQ(form.KWTouchGrid1->Items().Count(), 1);
-    EXPECT_EQ(Row(form.KWTouchGrid1, 0)[0], kSampleSettlement);
+    // Settled at the front desk (no cashier's columns of the terminal): what its settlement
+    // took, 42.00 in cash.
+    const QStringList desk = Row(form.KWTouchGrid1, 0);
+    EXPECT_EQ(desk[0], kSampleSettlement);
+    EXPECT_EQ(desk.mid(4, 4), QStringList({"42.00", "42.00", "0.00", "现金"}));
     KeepFormPictures(form, "order-reprint-list");
     Press(&form, '2');
     ASSERT_EQ(form.KWTouchGrid1->Items().Count(), 1);
     const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yy-MM-dd"));
+    // 实收 is what the settlement took (87.50), not the 100.00 handed over: 12.50 went back.
     EXPECT_EQ(Row(form.KWTouchGrid1, 0),
-              QStringList({"ZD8", "B3", yesterday + " 12:00", "4", "87.50", "100.00", "12.50", "现金", "0", "0", "BI8",
+              QStringList({"ZD8", "B3", yesterday + " 12:00", "4", "87.50", "87.50", "12.50", "现金", "0", "0", "BI8",
                            "[0001] 张三"}));
+    // With printing off (the station's default) a reprint says why nothing printed.
+    gPosPrint.PosPrintStyle = 0;
+    Press(&form, '6');
+    EXPECT_EQ(db.prompts.Texts(),
+              QStringList({"没有打印：本机的打印方式是“不启用打印功能”，请在前台设置中选择打印方式。"}));
+    db.prompts.Clear();
+    gPosPrint.PosPrintStyle = 1;
     // The receipt's preview form, made while the key is handled, must not make it click twice.
     Press(&form, '6');
     const QList<QByteArray> jobs = printer.Jobs(1);

@@ -305,6 +305,12 @@ TEST_F(Cashier, TendersFromTheirDialogsAreBookedWithTheChange)
                    "trim_scale(b.BalanceMoney), trim(b.PayType)) from ReckonBF r join BillInfo b on b.bDocNo = r.bDocNo "
                    "where b.bID = '" + a1 + "'"),
               "150/150/200/50/现金"); // the takings are the amount due; the tendered total and change the bill's
+    // The row says what was owed, what was taken (not the 200.00 handed over) and the change;
+    // the list the program reads after a restart says the same, though the lines are gone.
+    const QStringList shown = Rows(f)[0].split('|').mid(3, 5);
+    EXPECT_EQ(shown, QStringList({"150.00", "150.00", "50.00", "已结账", "现金"}));
+    Tfrm_ReckonSys restarted;
+    EXPECT_EQ(Rows(restarted)[0].split('|').mid(3, 5), shown);
     // The receipt's amount due is what the bill owed, not what was tendered.
     const QList<QByteArray> jobs = printer.Jobs(1);
     ASSERT_EQ(jobs.size(), 1);

@@ -16,6 +16,7 @@
 
 #include "controls/kwnumedits.h"
 #include "quick/kwtouchbutton.h"
+#include "touchpay/cardpay.h"
 #include "touchpay/cashpad.h"
 
 #include <QDateTimeEdit>
@@ -180,6 +181,65 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
     EXPECT_TRUE(lines.contains("账单号:" + doc)) << lines.join('\n').toStdString();
     // 20 handed over, 8 back: the settlement keeps the 12 that stayed.
     EXPECT_TRUE(lines.contains("现金支付:20.00    找零:8.00")) << lines.join('\n').toStdString();
+}
+
+// A tender of twenty digits, beyond what any amount holds, stays in its edit as typed and counts
+// nothing; the confirm key names the bound it passes, and the edit keeps the figure.
+TEST_F(QuickForms, ATwentyDigitTenderIsRefusedWithItsBound)
+{
+    const QString nines(20, QLatin1Char('9'));
+    const struct {
+        const char *edit, *refusal;
+    } cases[] = {
+        {"KWFloatEdit_Xj", "现金不能大于99999999！"},
+        {"KWFloatEdit_Yhk", "银行卡不能大于99999999！"},
+        {"KWFloatEdit_Qt", "其它方式不能大于99999999！"},
+    };
+    OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.edit);
+            auto *edit = form.findChild<TKWFloatEdit *>(QString::fromLatin1(c.edit));
+            Click(edit);
+            PressKeys(form, "←" + nines);
+            EXPECT_EQ(edit->text(), nines);
+            EXPECT_EQ(Shown(form), "12.00/12.00/0.00");
+            prompts.Clear();
+            Press(form, "确认结账");
+            EXPECT_EQ(prompts.Texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(edit->text(), nines);
+            Click(edit);
+            Press(form, "←");
+        }
+        form.reject();
+    });
+    EXPECT_FALSE(ShowQuickCheckout({Line("G1", "汉堡", "12", "1")}));
+    EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+}
+
+// A card whose balance was spent at another station after it was tendered: the sale is refused
+// in the refusal's own words, nothing is written, and the cash pays it.
+TEST_F(QuickForms, ACardShortAtTheCommitIsToldAsARefusal)
+{
+    Exec("insert into Custom (cId, cName, cPassWord, cMoney) values ('C9', '王五', '', 50)");
+    OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
+        OnModal<Tfrm_CashMeb>([](Tfrm_CashMeb &pay) {
+            Type(pay.Edit3, "C9");
+            Click(pay.bt_OK);
+        });
+        Click(form.KWTouchButton_Czk);
+        EXPECT_EQ(form.KWTouchButton_Czk->Title(), "12");
+        EXPECT_EQ(Shown(form), "12.00/0.00/0.00");
+        Exec("update Custom set cMoney = 5 where cId = 'C9'");
+        prompts.Clear();
+        Press(form, "确认结账");
+        EXPECT_EQ(prompts.Texts(), QStringList{"卡内余额不足，请选择其它付款方式！"});
+        EXPECT_EQ(Text("select count(*) from ReckonBF"), "0");
+        EXPECT_EQ(Text("select trim_scale(cMoney) from Custom where cId = 'C9'"), "5");
+        ASSERT_TRUE(form.isVisible());
+        form.reject();
+    });
+    EXPECT_FALSE(ShowQuickCheckout({Line("G1", "汉堡", "12", "1")}));
 }
 
 // A tender of its own dialog: the voucher typed on the amount pad shows on its key, leaves the

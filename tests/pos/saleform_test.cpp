@@ -190,20 +190,27 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
              PanelKey(form.btn_Edit);
          },
          {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
-        {"14 digits as the quantity are refused and leave the line", 1, [&] {
-             OnModal<TSaleLineEditForm>([](TSaleLineEditForm &dialog) {
-                 WaitActive(&dialog);
-                 ClickAtPointer(dialog.Edit_Sl);
-                 ClickAtPointer(dialog.btn_Clear);
-                 QTest::keyClicks(dialog.Edit_Sl, "12345678901234");
-                 EXPECT_EQ(dialog.Label_Hj->text(), "");
-                 ClickAtPointer(dialog.btn_Save);
-                 EXPECT_TRUE(dialog.isVisible());
-                 ClickAtPointer(dialog.btn_Exit);
-             });
-             PanelKey(form.btn_Edit);
-             EXPECT_EQ(messages.texts, QStringList{"数量不能大于99999!"});
-             messages.texts.clear();
+        {"14 and 20 digits as the quantity are refused with the bound and leave the line", 1, [&] {
+             // Twenty digits are more than any amount holds: still a figure, beyond the bound.
+             for (const QString typed : {QString("12345678901234"), QString(20, QLatin1Char('9'))}) {
+                 OnModal<TSaleLineEditForm>([&](TSaleLineEditForm &dialog) {
+                     WaitActive(&dialog);
+                     ClickAtPointer(dialog.Edit_Sl);
+                     ClickAtPointer(dialog.btn_Clear);
+                     QTest::keyClicks(dialog.Edit_Sl, typed);
+                     EXPECT_EQ(dialog.Label_Hj->text(), "");
+                     ClickAtPointer(dialog.btn_Save);
+                     EXPECT_TRUE(dialog.isVisible());
+                     EXPECT_EQ(dialog.Edit_Sl->text(), typed);
+                     EXPECT_EQ(dialog.focusWidget(), dialog.Edit_Sl);
+                     ClickAtPointer(dialog.btn_Exit);
+                 });
+                 PanelKey(form.btn_Edit);
+                 EXPECT_EQ(messages.texts, QStringList{"数量不能大于99999!"}) << typed.toStdString();
+                 messages.texts.clear();
+                 if (typed.size() == 14)
+                     PressLine(1); // the panel closes with the dialog
+             }
          },
          {"1、牛肉面\r    ￥12.50 * 3", "2、鸡蛋炒饭\r    ￥9.90 * 1.5"}, "52.35"},
         {"删除 the first renumbers", 0, [&] { PanelKey(form.btn_Delete); },
@@ -224,6 +231,26 @@ TEST_F(SaleScreen, TheLinePanelChangesTheLineItWasOpenedOn)
     EXPECT_TRUE(messages.texts.isEmpty());
     PressKey(form.edt_Search, Qt::Key_F6);
     EXPECT_EQ(messages.texts, QStringList{"请选择要销售的商品！"});
+}
+
+// A tile sells its goods at the price stored when it is pressed: a price changed at the back
+// office after the tiles were read is the new line's price and the tile shows it; a goods taken
+// off sale meanwhile is told and adds nothing.
+TEST_F(SaleScreen, ATileSellsAtThePriceStoredWhenPressed)
+{
+    PressTile("1001");
+    Exec("update GoodsInfo set gSellM = 13 where gID = '1001'");
+    PressTile("1001");
+    EXPECT_EQ(Captions(*form.tv_Sale), (QStringList{"1、牛肉面\r    ￥12.50 * 1", "2、牛肉面\r    ￥13.00 * 1"}));
+    EXPECT_EQ(form.Label4->text(), "25.50");
+    EXPECT_TRUE(Captions(*form.tv_Goods).contains("牛肉面\r￥13.00")) << Captions(*form.tv_Goods).join('|').toStdString();
+
+    Exec("update GoodsInfo set gIsSell = 0 where gID = '1002'");
+    PressTile("1002");
+    EXPECT_EQ(messages.texts, QStringList{"商品[鸡蛋炒饭]已停止销售！"});
+    EXPECT_EQ(form.tv_Sale->Items().Count(), 2);
+    EXPECT_EQ(form.Label4->text(), "25.50");
+    EXPECT_FALSE(TileIds().contains("1002"));
 }
 
 TEST_F(SaleScreen, TheDrawerKeyKicksTheDrawerOnTheReceiptPrinter)

@@ -3,6 +3,7 @@
 #include "service/checkoutmember.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
+#include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "tests/desk/tableservice.h"
 
@@ -27,14 +28,40 @@ TEST(CheckoutMember, CardsTakenOrRefused)
         EXPECT_EQ(MemberCardRefusal({"C1", c.stat, c.upTo, ""}, today), QString::fromUtf8(c.refusal)) << c.stat << c.upTo;
 }
 
+// The stored form is salted: the same password stored twice reads differently, and neither
+// gives the password or its old key back. A card without a password asks none and takes the
+// empty entry only; a bare old key (written around the programs) takes no password at all.
 TEST(CheckoutMember, Password)
 {
-    EXPECT_FALSE(MemberPasswordAsked({"C1", 0, "", ""}));
-    EXPECT_FALSE(MemberPasswordAsked({"C1", 0, "", MemberPasswordText("")}));
-    const TMemberCard card{"C1", 0, "", MemberPasswordText("1234")};
-    EXPECT_TRUE(MemberPasswordAsked(card));
-    EXPECT_TRUE(MemberPasswordMatches(card, " 1234 "));
-    EXPECT_FALSE(MemberPasswordMatches(card, "1235"));
+    const QString stored = CardPasswordHash(" 1234 ");
+    const QString again = CardPasswordHash("1234");
+    EXPECT_NE(stored, again);
+    // 1234: MD5 81dc9bdb52d04dc20036dbd8313ed055, its key the characters 6 to 15.
+    for (const QString &form : {stored, again}) {
+        EXPECT_TRUE(form.startsWith("$argon2id$")) << form.toStdString();
+        EXPECT_FALSE(form.contains("1234") || form.contains("bdb52d04dc")) << form.toStdString();
+    }
+    EXPECT_EQ(CardPasswordHash("  "), "");
+    const struct {
+        const char *what;
+        QString stored;
+        bool asked;
+        QStringList takes, refuses;
+    } cases[] = {
+        {"no password", "", false, {"", "  "}, {"1234"}},
+        {"1234", stored, true, {"1234", " 1234 "}, {"1235", "", "bdb52d04dc"}},
+        {"1234 stored again", again, true, {"1234"}, {"12340"}},
+        {"a bare old key", "bdb52d04dc", true, {}, {"1234", "bdb52d04dc", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TMemberCard card{"C1", 0, "", c.stored};
+        EXPECT_EQ(MemberPasswordAsked(card), c.asked);
+        for (const QString &entry : c.takes)
+            EXPECT_TRUE(MemberPasswordMatches(card, entry)) << entry.toStdString();
+        for (const QString &entry : c.refuses)
+            EXPECT_FALSE(MemberPasswordMatches(card, entry)) << entry.toStdString();
+    }
 }
 
 TEST(CheckoutMember, BirthdayHint)

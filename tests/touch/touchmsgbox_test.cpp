@@ -223,6 +223,43 @@ TEST_F(TouchMessages, TheCountdownAnswersForThePersonWhenTheOptionSaysSo)
               prOK);
 }
 
+// The terminal's questions: one whose countdown ends stays up saying so, "√" alone, so the
+// waiter's touch on its way lands on the box and answers nothing; in time, "√" answers √.
+TEST_F(TouchMessages, AQuestionThatRanOutOfTimeSaysSoAndKeepsTheLateTouch)
+{
+    PosOptions().AutoCloseMsgBox = true;
+    PosOptions().AutoCloseTime = 4;
+    const struct {
+        int ticks;      // countdown seconds gone before the touch
+        int answer;
+        bool told;
+    } cases[] = {{3, prOK, false}, {4, prCancel, true}, {9, prCancel, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ticks);
+        bool ran = false;
+        OnModal<Tfrm_MsgDialog>([&](Tfrm_MsgDialog &box) {
+            ran = true;
+            for (int second = 0; second < c.ticks; ++second)
+                box.tm_AutoExitTimer();
+            // Still the modal window: no touch reaches the screen behind.
+            EXPECT_EQ(QApplication::activeModalWidget(), &box);
+            EXPECT_EQ(Texts(box.Layout()).join(QString()).contains(kQuestionTimedOutText), c.told);
+            EXPECT_EQ(box.bt_Cancel->isVisible(), !c.told);
+            EXPECT_FALSE(box.tm_AutoExit->isActive() && c.told);
+            box.bt_OK->Click();
+        });
+        EXPECT_EQ(TouchQuestionBox("确认要送单吗?"), c.answer);
+        EXPECT_TRUE(ran);
+    }
+    // The box's next message is an ordinary one again: its countdown closes it.
+    EXPECT_EQ(Show("确认?", 3, [](Tfrm_MsgDialog &box) {
+                  for (int second = 0; second < 4 && box.isVisible(); ++second)
+                      box.tm_AutoExitTimer();
+                  EXPECT_FALSE(box.isVisible());
+              }),
+              prCancel);
+}
+
 TEST_F(TouchMessages, ThePointOfSaleBoxAlwaysCountsFiveSeconds)
 {
     PosOptions().AutoCloseMsgBox = false;

@@ -11,6 +11,7 @@
 #include "core/sqlstate.h"
 #include "stock/stockdocs.h"
 #include "touchcore/ordersettle.h"
+#include "touchcore/foodaddrules.h"
 #include "touchcore/quicksale.h"
 
 #include <QSqlQuery>
@@ -176,6 +177,24 @@ protected:
     }
     QString Run(const TCommitKind &kind) { return (this->*kind.run)(); }
 
+    // The two ways the station's connections end: the server ends them (its restart), or the
+    // network cuts them without a word.
+    std::vector<std::pair<const char *, std::function<void()>>> Ends()
+    {
+        return {
+            {"ended by the server",
+             [this] {
+                 const QString others =
+                     "from pg_stat_activity where datname = '" + db->database.name() + "' and pid <> pg_backend_pid()";
+                 QSqlQuery q(check);
+                 ASSERT_TRUE(q.exec("select count(pg_terminate_backend(pid, 5000)) " + others));
+                 ASSERT_TRUE(q.exec("select count(*) " + others) && q.next());
+                 ASSERT_EQ(q.value(0).toInt(), 0);
+             }},
+            {"cut by the network", [this] { proxy->CutAll(); }},
+        };
+    }
+
     QSqlDatabase check;
     std::unique_ptr<TFaultProxy> proxy;
     bool dropNext = false;
@@ -235,18 +254,7 @@ TEST_F(ConnectionFaults, ACommitRefusedWithItsAnswerLostIsReportedNotStored)
 // cut them without a word, every kind of action succeeds on its first try.
 TEST_F(ConnectionFaults, TheFirstActionAfterTheConnectionEndedSucceeds)
 {
-    const QString others = "from pg_stat_activity where datname = '" + db->database.name() + "' and pid <> pg_backend_pid()";
-    const std::vector<std::pair<const char *, std::function<void()>>> ends{
-        {"ended by the server",
-         [&] {
-             QSqlQuery q(check);
-             ASSERT_TRUE(q.exec("select count(pg_terminate_backend(pid, 5000)) " + others));
-             ASSERT_TRUE(q.exec("select count(*) " + others) && q.next());
-             ASSERT_EQ(q.value(0).toInt(), 0);
-         }},
-        {"cut by the network", [&] { proxy->CutAll(); }},
-    };
-    for (const auto &[how, end] : ends) {
+    for (const auto &[how, end] : Ends()) {
         for (const TCommitKind &kind : Kinds()) {
             SCOPED_TRACE(std::string(how) + ", then " + kind.name);
             const QList<long long> before = Stored();
@@ -258,6 +266,58 @@ TEST_F(ConnectionFaults, TheFirstActionAfterTheConnectionEndedSucceeds)
         end();
         EXPECT_NO_THROW(RunBillSnapshot(Global(), [] { OpenBillSql(QSqlDatabase(), "select 1"); }));
     }
+}
+
+// HallOrder's dish screen on a bill when the station's connections ended, open already (its
+// ordering session held) or opened just after: the waiter's first 送单 sends, the dish made
+// final and printed once.
+TEST_F(ConnectionFaults, TheFirstSendOfADishScreenAfterTheConnectionEndedSucceeds)
+{
+    order.reset(); // the program's one order service works on act_Order
+    TPrinterListener kitchen;
+    KitchenPrinter(kitchen);
+    // Tables of the hall, whose opening adds no room defaults.
+    Exec("insert into TableInfo (tID, tName, tRoomID, tState, tSeatQty, tCanJoin) values ('A11', '十一号桌', '001', 0, 4, 0), "
+         "('A12', '十二号桌', '001', 0, 4, 0), ('A13', '十三号桌', '001', 0, 4, 0), ('A14', '十四号桌', '001', 0, 4, 0)");
+    freeTables = {QStringLiteral("A11"), QStringLiteral("A12"), QStringLiteral("A13"), QStringLiteral("A14")};
+    int printed = 0;
+    for (const bool openBefore : {true, false}) {
+        for (const auto &[how, end] : Ends()) {
+            SCOPED_TRACE(std::string(how) + (openBefore ? ", the screen open" : ", the screen opened after"));
+            TOrder &service = OrderService();
+            service.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"),
+                               QStringLiteral("0001"), QStringLiteral("张三"));
+            const QString table = freeTables.isEmpty() ? QString() : freeTables.takeFirst();
+            ASSERT_FALSE(table.isEmpty());
+            ASSERT_TRUE(service.CheckIn(table, 2, "[0001]张三", "", "", 0)) << service.GetLastError().toStdString();
+            QString bill;
+            ASSERT_TRUE(service.GetOpenBillID(table, bill, 0));
+            {
+                TDishOrder dishes(bill, 2);
+                QString refusal;
+                if (!openBefore)
+                    end();
+                ASSERT_TRUE(dishes.Open(refusal)) << refusal.toStdString();
+                const std::optional<TMenuItem> beer = FindMenuItem(QStringLiteral("G002"));
+                ASSERT_TRUE(beer.has_value());
+                dishes.Add(*beer, beer->Price, 2, false, QStringLiteral("0001"));
+                if (openBefore)
+                    end();
+                QString error;
+                EXPECT_TRUE(dishes.Send(QStringLiteral("0001"), [](int) {}, error)) << error.toStdString();
+                EXPECT_EQ(error, "");
+                dishes.Close();
+            }
+            QSqlQuery q(check);
+            ASSERT_TRUE(q.exec("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || dIsTemp, ' ') "
+                               "from BillDetail where dBillID = '" + bill + "'") && q.next());
+            EXPECT_EQ(q.value(0).toString(), "G002:2:0");
+            const QList<QByteArray> jobs = kitchen.Jobs(++printed);
+            ASSERT_EQ(jobs.size(), printed);
+            EXPECT_TRUE(jobs.last().contains(ToGbk("啤酒")));
+        }
+    }
+    ResetOrderService();
 }
 
 // The server ends the station's connection in the middle of a sale: the cashier reads one

@@ -238,8 +238,8 @@ TEST_F(QuickSale, MemberCardVisitPointsAndDebit)
         {"below one yuan a point earns nothing", 1, "0.5", "200", "C9", "99.8", "0", "", "100.2000/5/0/99.8000", 1},
         {"points per visit, paid in cash", 2, "1", "200", "C9", "0", "99.8", "", "200.0000/5/0/99.8000", 0},
         {"balance spent at another station", 1, "10", "50", "C9", "99.8", "0",
-         "保存失败，错误代码：卡内余额不足，请选择其它付款方式！", "", 0},
-        {"card removed meanwhile", 1, "10", "200", "C8", "99.8", "0", "保存失败，错误代码：储值卡号[C8]不存在！", "", 0},
+         "卡内余额不足，请选择其它付款方式！", "", 0},
+        {"card removed meanwhile", 1, "10", "200", "C8", "99.8", "0", "储值卡号[C8]不存在！", "", 0},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include "core/inifile.h"
 #include "core/operatorpassword.h"
 #include "devices/cardreadersim.h"
+#include "core/cardpassword.h"
 #include "service/memberrecords.h"
 #include "tests/touchpay/payfixture.h"
 #include "touch/touchkeyboard.h"
@@ -20,10 +21,10 @@ class CardPay : public PayDialogTest {
 protected:
     void SetUp() override
     {
-        const QString card = MemberPasswordText("123");
+        const QString card = CardPasswordHash("123");
         GlobalExec("insert into Custom (cId, cName, cPassWord, cMoney) values "
                    "('C80', '赵一', '" + card + "', 80), ('C100', '钱二', '" + card + "', 100), "
-                   "('C0', '孙三', '" + MemberPasswordText("") + "', 12.5)");
+                   "('C0', '孙三', '" + CardPasswordHash("") + "', 12.5)");
         GlobalExec("insert into SetPowerGroup (sID, sName, sMaxArrearage) values ('G1', '经理', 200)");
         const QString hash = OperatorPasswordHash("888");
         GlobalExec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values "

@@ -1,0 +1,32 @@
+#pragma once
+
+// A hurry is told after its tickets: run once with the kitchen printer (tickets of mode 1)
+// serving and once refusing every connection, the person hears the success alone, or the
+// printer's failure alone.
+
+#include "core/globals.h"
+#include "tests/devices/printerlistener.h"
+
+#include <QStringList>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+// `hurry` runs the hurry and gives what the person was told.
+inline void ExpectHurryToldAfterItsTickets(const std::function<QStringList()> &hurry, const QString &success)
+{
+    for (const bool serving : {true, false}) {
+        SCOPED_TRACE(serving ? "printer serving" : "printer refusing");
+        TPrinterListener printer(serving ? TPrinterListener::Serving : TPrinterListener::Busy);
+        WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
+        WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer.Name());
+        const QStringList told = hurry();
+        ASSERT_EQ(told.size(), 1) << told.join(" | ").toStdString();
+        if (serving)
+            EXPECT_EQ(told[0], success);
+        else
+            EXPECT_TRUE(told[0].startsWith(QStringLiteral("打印失败:打印机 ") + printer.Name() + QStringLiteral(" 连接不上")))
+                << told[0].toStdString();
+    }
+}
