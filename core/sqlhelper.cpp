@@ -46,6 +46,12 @@ struct TOpenTransaction {
     QList<QByteArray> pendingBegin;
     // Its statements keep their plans on the connection's session (KeptPlanFor).
     bool keepsPlans = false;
+    // A transaction of one statement: its COMMIT travels after the statement, in the same round
+    // trip (BeginOneStatementTransaction). Once sent, the server's answer to it waits here for
+    // CommitTransaction (null when the connection ended before it came).
+    bool commitsWithFirst = false;
+    bool commitSent = false;
+    std::shared_ptr<PGresult> commitAnswer;
 };
 // Connection names with an open transaction.
 QHash<QString, TOpenTransaction> gTransactions;
@@ -81,6 +87,32 @@ QList<QByteArray> PendingBegin(const QSqlDatabase &db)
     QMutexLocker lock(&gTransactionsLock);
     const auto open = gTransactions.constFind(db.connectionName());
     return open == gTransactions.cend() ? QList<QByteArray>() : open->pendingBegin;
+}
+
+bool CommitsWithFirst(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    const auto open = gTransactions.constFind(db.connectionName());
+    return open != gTransactions.cend() && open->commitsWithFirst;
+}
+
+// True when the connection's transaction has sent its COMMIT with its one statement: nothing
+// more may run in it.
+bool CommitSent(const QSqlDatabase &db)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    const auto open = gTransactions.constFind(db.connectionName());
+    return open != gTransactions.cend() && open->commitSent;
+}
+
+void NoteCommitSent(const QSqlDatabase &db, std::shared_ptr<PGresult> answer)
+{
+    QMutexLocker lock(&gTransactionsLock);
+    auto open = gTransactions.find(db.connectionName());
+    if (open == gTransactions.end())
+        return;
+    open->commitSent = true;
+    open->commitAnswer = std::move(answer);
 }
 
 bool KeepsPlans(const QSqlDatabase &db)
@@ -585,9 +617,10 @@ struct TStatementToSend {
     TPlanName plan;
 };
 
-// The results of `begin`, the statement's preparing when it needs it and then the statement, sent
-// as one pipeline (one round trip): null for those the server never answered.
-std::vector<std::shared_ptr<PGresult>> RunPipelined(PGconn *conn, const QList<QByteArray> &begin, const TStatementToSend &st)
+// The results of `begin`, the statement's preparing when it needs it, the statement and then
+// `after`, sent as one pipeline (one round trip): null for those the server never answered.
+std::vector<std::shared_ptr<PGresult>> RunPipelined(PGconn *conn, const QList<QByteArray> &begin, const TStatementToSend &st,
+                                                    const QList<QByteArray> &after = {})
 {
     std::vector<std::shared_ptr<PGresult>> results;
     if (PQenterPipelineMode(conn) != 1)
@@ -602,8 +635,10 @@ std::vector<std::shared_ptr<PGresult>> RunPipelined(PGconn *conn, const QList<QB
         sent = sent && PQsendQueryParams(conn, st.sql.constData(), count, nullptr, st.values.data(), nullptr, nullptr, 0) == 1;
     else
         sent = sent && PQsendQueryPrepared(conn, st.plan.name.constData(), count, st.values.data(), nullptr, nullptr, 0) == 1;
+    for (const QByteArray &statement : after)
+        sent = sent && PQsendQueryParams(conn, statement.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     sent = sent && PQpipelineSync(conn) == 1;
-    const qsizetype expected = sent ? begin.size() + (st.plan.prepare ? 2 : 1) : 0;
+    const qsizetype expected = sent ? begin.size() + (st.plan.prepare ? 2 : 1) + after.size() : 0;
     // Each statement's result, then the end of its results; a broken connection ends the reading.
     for (qsizetype k = 0; k < expected && PQstatus(conn) == CONNECTION_OK; ++k) {
         std::shared_ptr<PGresult> first;
@@ -664,16 +699,18 @@ TPlanName PlanFor(const QSqlDatabase &db, const PGconn *conn, const QByteArray &
     return keepPlan ? KeptPlanFor(db, conn, sql) : TPlanName{};
 }
 
-// Sends the pending begin of the transaction with the statement, in one round trip; the
-// statement's result. Nothing has run when the begin fails with the connection gone without a
-// word, so the connection is opened again and both sent once more; another failure of the
-// begin throws.
+// Sends the pending begin of the transaction with the statement, in one round trip (and its
+// COMMIT after it, for a transaction of one statement); the statement's result. Nothing has run
+// when the begin fails with the connection gone without a word, so the connection is opened
+// again and all sent once more; another failure of the begin throws.
 std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, const QList<QByteArray> &begin,
-                                             const QByteArray &sql, const std::vector<const char *> &values, bool keepPlan)
+                                             const QByteArray &sql, const std::vector<const char *> &values, bool keepPlan,
+                                             bool commitWithIt)
 {
+    const QList<QByteArray> after = commitWithIt ? QList<QByteArray>{QByteArrayLiteral("commit")} : QList<QByteArray>();
     for (int attempt = 1;; ++attempt) {
         const TStatementToSend st{sql, values, PlanFor(db, conn, sql, keepPlan)};
-        const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(conn, begin, st);
+        const std::vector<std::shared_ptr<PGresult>> results = RunPipelined(conn, begin, st, after);
         qsizetype begun = 0;
         while (begun < begin.size() && begun < static_cast<qsizetype>(results.size()) && Succeeded(results[begun]))
             ++begun;
@@ -684,6 +721,10 @@ std::shared_ptr<PGresult> BeginWithStatement(PGconn *&conn, QSqlDatabase db, con
                                     ? QByteArray(PQgetvalue(last.get(), 0, 0)).toLongLong()
                                     : 0;
             NoteBegun(db, txid, PQbackendPID(conn));
+            if (commitWithIt) {
+                const qsizetype at = begin.size() + (st.plan.prepare ? 2 : 1);
+                NoteCommitSent(db, at < static_cast<qsizetype>(results.size()) ? results[at] : nullptr);
+            }
             return StatementResult(db, conn, results, begin.size(), st);
         }
         const std::shared_ptr<PGresult> failed = begun < static_cast<qsizetype>(results.size()) ? results[begun] : nullptr;
@@ -733,7 +774,8 @@ void RunDirect(PGconn *conn, const QSqlDatabase &db, const QString &text, TParam
     const QList<QByteArray> begin = PendingBegin(db);
     const bool keepPlan = count > 0 && KeepsPlans(db);
     std::shared_ptr<PGresult> result = begin.isEmpty() ? RunStatement(conn, db, sql, values, keepPlan)
-                                                       : BeginWithStatement(conn, db, begin, sql, values, keepPlan);
+                                                       : BeginWithStatement(conn, db, begin, sql, values, keepPlan,
+                                                                            CommitsWithFirst(db));
     const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
@@ -774,6 +816,8 @@ void TQuery::Run(bool fetchRows)
     Close();
     TParams &params = Parameters();
     QSqlDatabase db = Connection();
+    if (CommitSent(db))
+        throw EDatabaseError(QStringLiteral("The transaction of one statement has sent its commit already"));
     // Outside a transaction nothing is lost with a connection the server closed: it is opened
     // again before the statement, which then runs once on the new one.
     if (!InTransaction(db) && ConnectionLost(db))
@@ -1009,7 +1053,8 @@ namespace {
 
 // Records the connection's transaction with the statements that begin it, to be sent with its
 // first statement or at once (SendPendingBegin).
-void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const QStringList &settings, bool keepsPlans)
+void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const QStringList &settings, bool keepsPlans,
+                       bool commitsWithFirst = false)
 {
     {
         QMutexLocker lock(&gTransactionsLock);
@@ -1023,6 +1068,7 @@ void RecordTransaction(QSqlDatabase db, TTransactionKind kind, const QStringList
     TOpenTransaction open;
     open.snapshot = kind == TTransactionKind::Snapshot;
     open.keepsPlans = keepsPlans;
+    open.commitsWithFirst = commitsWithFirst;
     open.pendingBegin << (kind == TTransactionKind::Snapshot ? QByteArray("begin isolation level repeatable read, read only")
                                                              : QByteArray("begin"));
     for (const QString &setting : settings)
@@ -1054,6 +1100,11 @@ void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QSt
     RecordTransaction(db, kind, settings, true);
 }
 
+void BeginOneStatementTransaction(QSqlDatabase db, const QStringList &settings)
+{
+    RecordTransaction(db, TTransactionKind::Write, settings, true, true);
+}
+
 void CommitTransaction(QSqlDatabase db)
 {
     TOpenTransaction open;
@@ -1066,8 +1117,16 @@ void CommitTransaction(QSqlDatabase db)
     if (!open.pendingBegin.isEmpty())
         return;
     PGconn *conn = PgConnection(db);
-    const std::shared_ptr<PGresult> result = ExecSimple(conn, "commit");
+    // The answer to a COMMIT that travelled with the transaction's one statement came with it.
+    const std::shared_ptr<PGresult> result = open.commitSent ? open.commitAnswer : ExecSimple(conn, "commit");
     QString reason;
+    if (!result && open.commitSent) {
+        if (open.txid != 0 && PQstatus(conn) == CONNECTION_BAD) {
+            SettleLostCommit(db, open.txid, open.backendPid, QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+            return;
+        }
+        throw EDatabaseError(kCommitUnknownText);
+    }
     if (!result) {
         if (db.commit())
             return;
@@ -1098,15 +1157,22 @@ void CommitTransaction(QSqlDatabase db)
 
 void RollbackTransaction(QSqlDatabase db)
 {
+    bool commitSent = false;
     {
         QMutexLocker lock(&gTransactionsLock);
+        const TOpenTransaction open = gTransactions.take(db.connectionName());
         // A transaction whose begin still waits for a first statement has nothing on the server.
-        if (!gTransactions.take(db.connectionName()).pendingBegin.isEmpty())
+        if (!open.pendingBegin.isEmpty())
             return;
+        commitSent = open.commitSent;
     }
     PGconn *conn = PgConnection(db);
     // A connection that is gone has rolled back on the server already.
     if (conn && PQstatus(conn) == CONNECTION_BAD)
+        return;
+    // A transaction of one statement whose COMMIT the server took has ended; one whose statement
+    // failed still waits, aborted, for its rollback.
+    if (commitSent && conn && PQtransactionStatus(conn) == PQTRANS_IDLE)
         return;
     const std::shared_ptr<PGresult> result = ExecSimple(conn, "rollback");
     if (!result) {

@@ -267,6 +267,11 @@ void BeginTransaction(QSqlDatabase db, TTransactionKind kind = TTransactionKind:
 // with parameters keep their plans on the connection's session (prepared the first time, in the
 // same round trip), so the short statements of the service are not planned again on every run.
 void BeginTransactionWithFirst(QSqlDatabase db, TTransactionKind kind, const QStringList &settings = {});
+// As BeginTransactionWithFirst for a writing transaction of exactly one statement through TQuery:
+// its COMMIT travels after the statement, in the same round trip, and CommitTransaction reports
+// the answer that came back with it (or asks the server, when it was lost). A second statement
+// in it throws; the caller decides nothing after the statement, which is stored once it ran.
+void BeginOneStatementTransaction(QSqlDatabase db, const QStringList &settings = {});
 // Commits. When the connection ends before the answer comes, the server is asked on a new
 // connection whether the transaction was stored: it returns when it was and throws
 // kCommitNotStoredText or kCommitUnknownText (core/sqlstate.h) when it was not or no one can

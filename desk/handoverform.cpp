@@ -36,7 +36,7 @@ TF_HandOver::TF_HandOver(QWidget *parent) : TF_BaseForm(parent)
 {
     setObjectName(QStringLiteral("F_HandOver"));
     setWindowTitle(QStringLiteral("交班"));
-    setFixedSize(560, 420);
+    setFixedSize(560, 450);
     auto *grid = new QGridLayout;
     lb_User = AddFigure(grid, 0, 0, QStringLiteral("交 班 人"), QStringLiteral("lb_User"), this);
     lb_BTime = AddFigure(grid, 1, 0, QStringLiteral("起始时间"), QStringLiteral("lb_BTime"), this);
@@ -55,7 +55,9 @@ TF_HandOver::TF_HandOver(QWidget *parent) : TF_BaseForm(parent)
     lb_Invoice = AddFigure(grid, 8, 0, QStringLiteral("发票总额"), QStringLiteral("lb_Invoice"), this);
     lb_DestMoney = AddFigure(grid, 8, 1, QStringLiteral("预订押金"), QStringLiteral("lb_DestMoney"), this);
     lb_Foregift = AddFigure(grid, 9, 0, QStringLiteral("营业押金"), QStringLiteral("lb_Foregift"), this);
-    lb_Ticket = AddFigure(grid, 9, 1, QStringLiteral("送出赠券"), QStringLiteral("lb_Ticket"), this);
+    // The members' top-ups went into the drawer like the deposits.
+    lb_TopUp = AddFigure(grid, 9, 1, QStringLiteral("会员充值"), QStringLiteral("lb_TopUp"), this);
+    lb_Ticket = AddFigure(grid, 10, 0, QStringLiteral("送出赠券"), QStringLiteral("lb_Ticket"), this);
     // Shown on the printouts only.
     auto *hidden = new QGridLayout;
     lb_zl = AddFigure(hidden, 0, 0, QStringLiteral("找    零"), QStringLiteral("lb_zl"), this);
@@ -92,8 +94,8 @@ TF_HandOver::TF_HandOver(QWidget *parent) : TF_BaseForm(parent)
     lb_User->setText(gOperator);
     lb_ETime->setText(NowText(0));
     try {
-        lb_BTime->setText(HandOverStart(gOperatorId));
-        ShowSums(ReadHandOverSums(gOperatorId, lb_BTime->text(), lb_ETime->text()));
+        Start = HandOverStart(gOperatorId, ssDesk);
+        ShowSums(ReadHandOverSums(gOperatorId, Start, lb_ETime->text()));
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(e.Text());
     }
@@ -105,9 +107,11 @@ void TF_HandOver::ShowSums(const THandOverSums &s)
         {lb_SumMoney, s.Income}, {lb_Type1, s.Cash},  {lb_Type2, s.ICCard},      {lb_Type3, s.Ticket},
         {lb_Type4, s.BankCard},  {lb_Type5, s.Arrear}, {lb_Type6, s.SignDoc},    {lb_Type7, s.Other},
         {lb_Type8, s.Trunc},     {KWLabel_Zfb, s.Zfb}, {KWLabel_Wx, s.Wx},       {lb_Invoice, s.Invoice},
-        {lb_DestMoney, s.DestMoney}, {lb_Foregift, s.Foregift}, {lb_Ticket, s.GivenTickets}, {lb_zl, s.Change}};
+        {lb_DestMoney, s.DestMoney}, {lb_Foregift, s.Foregift}, {lb_TopUp, s.TopUps}, {lb_Ticket, s.GivenTickets},
+        {lb_zl, s.Change}, {lb_Consume, s.Consume}, {lb_Deduct, s.Deduct}};
     for (const auto &[label, value] : figures)
         label->setText(MoneyText(value));
+    lb_BTime->setText(WindowStartText(Start, s));
 }
 
 QMap<QString, QString> TF_HandOver::PrintValues() const
@@ -116,7 +120,7 @@ QMap<QString, QString> TF_HandOver::PrintValues() const
         {"jb", lb_User},    {"qssj", lb_BTime},  {"zzsj", lb_ETime},      {"ssje", lb_SumMoney}, {"zl", lb_zl},
         {"xj", lb_Type1},   {"czk", lb_Type2},   {"xjq", lb_Type3},       {"yhk", lb_Type4},     {"zfb", KWLabel_Zfb},
         {"wx", KWLabel_Wx}, {"gz", lb_Type5},    {"qd", lb_Type6},        {"qtfs", lb_Type7},    {"yyyj", lb_Foregift},
-        {"ydyj", lb_DestMoney}, {"mlje", lb_Type8}, {"fpze", lb_Invoice}, {"sczq", lb_Ticket}};
+        {"ydyj", lb_DestMoney}, {"mlje", lb_Type8}, {"fpze", lb_Invoice}, {"sczq", lb_Ticket}, {"hycz", lb_TopUp}};
     QMap<QString, QString> values;
     for (const auto &[name, label] : sources)
         values.insert(QString::fromUtf8(name), label->text());
@@ -148,7 +152,8 @@ void TF_HandOver::Confirm()
 {
     try {
         QString end;
-        const THandOverSums stored = ConfirmHandOver(gOperatorId, gPosId, lb_BTime->text(), Memo, end);
+        // The row names the station and the program, so each program's shifts chain on their own.
+        const THandOverSums stored = ConfirmHandOver({ssDesk, gOperatorId, gMachineNo}, Start, Memo, end);
         lb_ETime->setText(end);
         ShowSums(stored);
         if (DM)

@@ -200,13 +200,8 @@ TF_Main::TF_Main(QWidget *parent) : TF_BaseForm(parent)
     });
     Timer_RefreshTable = new QTimer(this);
     Timer_RefreshTable->setInterval(30000);
-    connect(Timer_RefreshTable, &QTimer::timeout, this, [this] {
-        Timer_RefreshTable->stop();
-        const QString id = gCurTableInfo.TableId;
-        RedrawTableMap();
-        SelectTableTile(id);
-        Timer_RefreshTable->start();
-    });
+    // The map is read off the window's thread; only the tiles that changed are drawn again.
+    connect(Timer_RefreshTable, &QTimer::timeout, this, &TF_Main::StartMapRead);
     tmr_RefreshLabel = new QTimer(this);
     tmr_RefreshLabel->setInterval(30000);
     connect(tmr_RefreshLabel, &QTimer::timeout, this, &TF_Main::StartStateCountWorker);

@@ -3,6 +3,7 @@
 // HallDesk's main window: the toolbar, the table map with its room tabs, the detail area, the
 // status bar, the timers, the keys and the two dispatchers of commands and function forms.
 
+#include "desk/mapreader.h"
 #include "tablemap/billstrip.h"
 #include "tablemap/tableinfo.h"
 #include "tablemap/tablemap.h"
@@ -67,6 +68,11 @@ public:
     void SelectBill(const QString &tableId, const QString &billId);
     void LocateTable(const QString &code);
     void RefreshListedTables();
+    // The periodic refresh: the map read on a worker (desk/mapreader.h), then ApplyMapRead.
+    void StartMapRead();
+    // Draws the tiles of `map` that differ from those shown, or the whole map when its tiles
+    // or groups moved; tables refreshed by a notice meanwhile keep what they show.
+    void ApplyMapRead(const TMapRead &map);
     void RefreshStateCounts();
     void ApplyStateCounts(const TStateCounts &counts);
     void StartStateCountWorker();
@@ -156,8 +162,15 @@ private:
     void MapMouseDown(int x, int y);
     void ShowMapPopup(const QPoint &globalPos);
     void DrawTileAndGroup(int index, bool highlighted);
+    // The map of `map` drawn whole and shown, the selected table kept selected where it is
+    // (`keepSelection`) or nothing selected.
+    void ShowWholeMap(const TMapRead &map, bool keepSelection);
+    // Draws the listed tiles again (the selected one lit) and shows just their areas.
+    void RepaintTiles(const QList<int> &indexes);
     TMapScope CurrentScope() const;
 
     QMenu *m_mapPopup = nullptr;
     QList<QPointer<QThread>> m_workers;
+    QPointer<QThread> m_mapReader;
+    QString m_heardDuringRead; // tables refreshed by notices while m_mapReader reads, as gPendingTables lists them
 };

@@ -116,26 +116,136 @@ void TF_Main::RedrawTableMap()
     // The whole map is read now: tables listed for a refresh before this (a settlement's, a
     // send's) are in it and are not read a second time when their message arrives.
     gPendingTables.clear();
+    TMapRead map;
+    map.Scope = CurrentScope();
+    map.Width = sb_Table->viewport()->width();
+    try {
+        map.Height = LoadTableMap(map.Scope, map.Width, map.Tiles, map.Groups);
+    } catch (const EDatabaseError &e) {
+        Strip.Clear();
+        gSelectedTile = -1;
+        Tiles.clear();
+        Groups.clear();
+        ShowFailure(e);
+        return;
+    }
+    ShowWholeMap(map, false);
+    sb_Table->setFocus();
+}
+
+void TF_Main::ShowWholeMap(const TMapRead &map, bool keepSelection)
+{
+    // With `keepSelection` the selected table stays selected where it is still shown. Otherwise
+    // nothing is selected and the details, which follow the selected tile, are empty: they
+    // would tell what the table was before the redraw.
+    const QString selected = keepSelection && gSelectedTile >= 0 && gSelectedTile < Tiles.size()
+                                 ? Tiles[gSelectedTile].TableId
+                                 : QString();
     Strip.Clear();
     gSelectedTile = -1;
-    Tiles.clear();
-    Groups.clear();
-    const int width = sb_Table->viewport()->width();
-    try {
-        const int height = LoadTableMap(CurrentScope(), width, Tiles, Groups);
-        MapBitmap = NewMapImage(width, height);
-        if (ViewMode != mvPlain) {
-            QPainter canvas(&MapBitmap);
-            canvas.setFont(QFont(gCurTableBox.FontName, gCurTableBox.FontSize));
-            DrawGroupBoxes(Groups, canvas);
-        }
-        for (int i = 0; i < Tiles.size(); ++i)
-            DrawTile(i, MapBitmap, false);
-        PresentTableMap(MapBitmap);
-        sb_Table->setFocus();
-    } catch (const EDatabaseError &e) {
-        ShowFailure(e);
+    Tiles = map.Tiles;
+    Groups = map.Groups;
+    MapBitmap = NewMapImage(map.Width, map.Height);
+    if (ViewMode != mvPlain) {
+        QPainter canvas(&MapBitmap);
+        canvas.setFont(QFont(gCurTableBox.FontName, gCurTableBox.FontSize));
+        DrawGroupBoxes(Groups, canvas);
     }
+    for (int i = 0; i < Tiles.size(); ++i)
+        DrawTile(i, MapBitmap, false);
+    int keep = -1;
+    for (int i = 0; i < Tiles.size() && keep < 0 && !selected.isEmpty(); ++i)
+        if (Tiles[i].TableId == selected)
+            keep = i;
+    if (keep >= 0) {
+        SelectTileAt(keep);
+    } else {
+        PresentTableMap(MapBitmap);
+        ClearTableDetail();
+    }
+}
+
+void TF_Main::RepaintTiles(const QList<int> &indexes)
+{
+    if (indexes.isEmpty())
+        return;
+    const bool selectedChanged = indexes.contains(gSelectedTile);
+    // The view lets the picture go while the tiles are drawn: shared, the first tile would copy
+    // the whole map (500 tables: megabytes) before drawing.
+    imgView->ReleasePicture();
+    QList<QRect> areas;
+    for (int i : indexes) {
+        DrawTile(i, MapBitmap, false);
+        areas << Tiles[i].Rect.ToQRect();
+    }
+    // The selected tile and its group are lit again; the details follow the tile.
+    if (gSelectedTile >= 0 && gSelectedTile < Tiles.size())
+        for (int i : LitTiles(Tiles, gSelectedTile, ViewMode != mvLinkedBills)) {
+            DrawTile(i, MapBitmap, true);
+            areas << Tiles[i].Rect.ToQRect();
+        }
+    imgView->ShowChanged(MapBitmap, areas);
+    if (!selectedChanged)
+        return;
+    // A table of several bills (or one whose strip shows) is selected anew; the others show
+    // their details and lines as the tile now tells them, without drawing the map again.
+    if ((ViewMode == mvPlain && Tiles[gSelectedTile].SubBillCount >= 1) || SubBillStripShown()) {
+        SelectTileAt(gSelectedTile);
+        return;
+    }
+    m_mapPopup = pop_POSItem;
+    gCurTableInfo = Tiles[gSelectedTile];
+    ShowBillLines(gCurTableInfo.BillId);
+    ShowTableDetail();
+    UpdateTableMenu();
+}
+
+void TF_Main::StartMapRead()
+{
+    if (!DM || m_mapReader || !MapReady || tc_Table->count() < 4)
+        return;
+    auto *reader = new TMapReader(DM->GlobalSettings(), CurrentScope(), sb_Table->viewport()->width());
+    m_mapReader = reader;
+    m_heardDuringRead.clear();
+    connect(reader, &TMapReader::Read, this, &TF_Main::ApplyMapRead, Qt::QueuedConnection);
+    connect(reader, &QThread::finished, this, [this, reader] {
+        m_workers.removeAll(QPointer<QThread>(reader));
+        if (m_mapReader == reader)
+            m_mapReader = nullptr;
+        reader->deleteLater();
+    });
+    m_workers << reader;
+    reader->start();
+}
+
+void TF_Main::ApplyMapRead(const TMapRead &map)
+{
+    const TMapScope scope = CurrentScope();
+    // A map read for another room, filter or width, or while the map is being drawn, is dropped:
+    // the map shown is newer.
+    if (!MapReady || map.Scope.ViewMode != scope.ViewMode || map.Scope.StateFilter != scope.StateFilter
+        || map.Scope.RoomId != scope.RoomId || map.Width != sb_Table->viewport()->width())
+        return;
+    // Tables a notice refreshed after the read began show what was read later.
+    const QString heard = m_heardDuringRead;
+    m_heardDuringRead.clear();
+    if (!SameLayout(map, Tiles, Groups)) {
+        ShowWholeMap(map, true);
+        if (!heard.isEmpty()) {
+            gPendingTables += heard;
+            RefreshListedTables();
+        }
+        return;
+    }
+    QList<int> changed;
+    for (int i = 0; i < Tiles.size(); ++i) {
+        if (SameTile(Tiles[i], map.Tiles[i])
+            || heard.contains(QLatin1Char('\'') + Tiles[i].TableId + QLatin1Char('\''), Qt::CaseInsensitive))
+            continue;
+        Tiles[i] = map.Tiles[i];
+        changed << i;
+    }
+    RepaintTiles(changed);
 }
 
 void TF_Main::DrawTile(int index, QImage &bitmap, bool highlighted)
@@ -283,17 +393,13 @@ void TF_Main::RefreshListedTables()
         return;
     TFlagGuard idle(ListRefreshIdle);
     const QString ids = gPendingTables.left(gPendingTables.size() - 1);
+    if (m_mapReader)
+        m_heardDuringRead += gPendingTables;
     gPendingTables.clear();
     const bool stripWasShown = SubBillStripShown();
     const int stripIndex = Strip.Index;
     try {
-        const QList<int> touched = RefreshTiles(Tiles, ids, CurrentScope());
-        for (int i : touched) {
-            DrawTile(i, MapBitmap, false);
-            if (i == gSelectedTile)
-                SelectTileAt(i);
-        }
-        PresentTableMap(MapBitmap);
+        RepaintTiles(RefreshTiles(Tiles, ids, CurrentScope()));
         if ((stripWasShown || SubBillStripShown()) && gSelectedTile >= 0) {
             if (!HasOpenBill(Tiles[gSelectedTile].TableId)) {
                 HideSubBillStrip();

@@ -1,8 +1,6 @@
 #include "desk/refreshlabelsum.h"
 
-#include "core/sqlhelper.h"
-
-#include <QAtomicInt>
+#include "desk/mapreader.h"
 
 TRefreshLabel_Sum::TRefreshLabel_Sum(const TConnectionSettings &settings, QObject *parent)
     : QThread(parent), m_settings(settings)
@@ -12,18 +10,9 @@ TRefreshLabel_Sum::TRefreshLabel_Sum(const TConnectionSettings &settings, QObjec
 
 void TRefreshLabel_Sum::run()
 {
-    static QAtomicInt serial;
-    const QString name = QStringLiteral("TRefreshLabel_Sum_%1").arg(serial.fetchAndAddRelaxed(1));
-    bool counted = false;
     TStateCounts counts;
-    try {
-        const QSqlDatabase db = OpenConnection(m_settings, name);
-        counts = CountTableStates(db);
-        counted = true;
-    } catch (const std::exception &) {
-        // A failed count leaves the captions as they were.
-    }
-    CloseConnection(name);
-    if (counted)
+    // A failed count leaves the captions as they were.
+    if (ReadOnOwnConnection(m_settings, QStringLiteral("TRefreshLabel_Sum"),
+                            [&counts](const QSqlDatabase &db) { counts = CountTableStates(db); }))
         emit Counted(counts);
 }

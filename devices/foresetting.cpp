@@ -179,7 +179,11 @@ QWidget *TF_ForeSetting::MakeLayoutPage()
     connect(qobject_cast<QComboBox *>(Layout.value(QStringLiteral("KWComboBox_Pos_Dyfz"))),
             &QComboBox::currentIndexChanged, this, &TF_ForeSetting::Preview);
     btn_Rule = Button(QStringLiteral("？"), "btn_Rule", box);
-    grid->addWidget(new QLabel(QStringLiteral("注意：启用的各列字符数之和不能大于每行的字符数"), box), row, 0, 1, 3);
+    // The note wraps: the layout's column is half a 1024-pixel screen, and it never scrolls
+    // sideways (the titles' ends were out of sight).
+    auto *note = new QLabel(QStringLiteral("注意：启用的各列字符数之和不能大于每行的字符数"), box);
+    note->setWordWrap(true);
+    grid->addWidget(note, row, 0, 1, 3);
     grid->addWidget(btn_Rule, row, 3);
     ++row;
     auto addFont = [&](const QString &caption, const char *name, QLabel *&sample, TFontSetting &font) {
@@ -196,6 +200,7 @@ QWidget *TF_ForeSetting::MakeLayoutPage()
     addFont(QStringLiteral("脚注字体"), "lb_PosFont_Foot", lb_PosFont_Foot, m_footFont);
     ScrollBox1->setWidget(box);
     ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     RichEdit1 = new QPlainTextEdit(page);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));

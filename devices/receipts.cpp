@@ -420,6 +420,7 @@ TReceiptText BuildHandOverTextReceipt(const QMap<QString, QString> &values)
     line("其他方式", "qtfs");
     AddReceiptRule(lines);
     line("营业押金", "yyyj");
+    line("会员充值", "hycz");
     line("发票总额", "fpze");
     line("送出赠券", "sczq");
     AddReceiptRule(lines);

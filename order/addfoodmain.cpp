@@ -652,7 +652,8 @@ void Tfrm_AddFoodMain::changeTable()
         ErrorResFmt(QStringLiteral("NotChangTable"), {order().GetTableStateName(state)});
         return;
     }
-    if (AskRes(QStringLiteral("AskChangTable"), 1) != prOK)
+    // The waiter confirms the move he typed: from which table to which.
+    if (AskResFmt(QStringLiteral("AskChangTable"), {m_head.TableName, target.trimmed().toUpper()}, 1) != prOK)
         return;
     if (!order().ChangeTable(m_billId, target)) {
         ErrorResFmt(QStringLiteral("ChangTableError"), {order().GetLastError()});

@@ -99,9 +99,9 @@ void Tfrm_Clearing::FillFigures()
     grd_Sums->Items().BeginUpdate();
     grd_Sums->Items().Clear();
     if (handOver)
-        addRow(R("J001"), Figures.Start, R("J002"), Figures.End);
+        addRow(R("J001"), Figures.StartText(), R("J002"), Figures.End);
     else
-        addRow(R("J027"), Figures.Start, R("J028"), Figures.End);
+        addRow(R("J027"), Figures.StartText(), R("J028"), Figures.End);
     addRow(R("J003"), m(s.Income), R("J004"), m(s.Change));
     addRow(R("J005"), m(s.Cash), R("J006"), m(s.Arrear));
     addRow(R("J007"), m(s.ICCard), R("J008"), m(s.SignDoc));

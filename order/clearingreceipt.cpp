@@ -49,7 +49,7 @@ QStringList HandOverReceiptLines(const TClearingFigures &f, const QString &opera
     lines << QString(set.BeginLines, QLatin1Char('\n')) + AlignText(set.Title, width, kCentre) + QLatin1Char('\n') +
                  AlignText(ResText(QStringLiteral("CW_0")), width, kCentre);
     lines << ResFormat(QStringLiteral("CW_1"), {operatorId, operatorName});
-    lines << Line(QStringLiteral("CW_2"), f.Start) << Line(QStringLiteral("CW_3"), f.End);
+    lines << Line(QStringLiteral("CW_2"), f.StartText()) << Line(QStringLiteral("CW_3"), f.End);
     lines << dashes << Line(QStringLiteral("CW_4"), m(s.Income)) << Line(QStringLiteral("CW_5"), m(s.Change)) << dashes;
     lines << Line(QStringLiteral("CW_7"), m(s.Cash)) << Line(QStringLiteral("CW_8"), m(s.ICCard))
           << Line(QStringLiteral("CW_9"), m(s.Ticket)) << Line(QStringLiteral("CW_10"), m(s.BankCard))

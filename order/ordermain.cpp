@@ -15,6 +15,7 @@
 #include "order/tablemapdata.h"
 #include "quick/kwtouchbutton.h"
 #include "quick/kwtouchview.h"
+#include "touch/touchkeyboard.h"
 #include "touch/touchlogin.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/resstr.h"
@@ -174,6 +175,8 @@ QWidget *Tfrm_Main::makeTopBar()
     ed_Find->setFont(f);
     ed_Find->setMinimumHeight(56);
     ed_Find->installEventFilter(this);
+    // The keypad picture beside it opens the table-number box.
+    MarkOwnKeypad(ed_Find);
     row->addWidget(ed_Find, 2);
     img_KeyBoard = BarButton(bar, "img_KeyBoard", QString());
     img_KeyBoard->SetGlyph(KeyboardPicture());
@@ -206,6 +209,8 @@ QWidget *Tfrm_Main::makeBottomBar()
         {bt_Setup, [this] {
              OpenOptionsForm();
              tv_Area->setVisible(PosOptions().ShowTableArea);
+             // "定时刷新餐台" as the form left it, without a restart.
+             ApplyRefreshOption();
          }},
         {KWTouchButton12, [] {
              if (CurrentOperator().CanChangeWork())
@@ -303,7 +308,6 @@ void Tfrm_Main::BuildTableMap()
     if (tv_Area->isVisibleTo(this) && tv_Area->GetItemIndex() > 0)
         room = tv_Area->GetSelectedItem()->ID;
     const QList<TMapTable> tables = LoadMapTables(StateFilter, room);
-    const TMapCounts counts = CountMapTables();
     tv_Tables->BeginUpdate();
     tv_Tables->Clear();
     for (const TMapTable &table : tables) {
@@ -315,10 +319,7 @@ void Tfrm_Main::BuildTableMap()
     }
     tv_Tables->EndUpdate();
     tv_Tables->SetItemIndex(-1);
-    bt_ShowAll->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_AllTable"), {counts.All}));
-    bt_Null->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_NullTable"), {counts.Free}));
-    bt_Use->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_UseTable"), {counts.Used}));
-    bt_Destine->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_Destine"), {counts.Reserved}));
+    drawCounts();
     ed_Find->setFocus();
     ed_Find->selectAll();
 }
@@ -335,6 +336,17 @@ void Tfrm_Main::RefreshTables(const QString &list)
             item->SetCaption(MapTileCaption(table));
         }
     }
+    // The tiles just drawn count again: the filters never show the states as they were.
+    drawCounts();
+}
+
+void Tfrm_Main::drawCounts()
+{
+    const TMapCounts counts = CountMapTables();
+    bt_ShowAll->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_AllTable"), {counts.All}));
+    bt_Null->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_NullTable"), {counts.Free}));
+    bt_Use->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_UseTable"), {counts.Used}));
+    bt_Destine->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_Destine"), {counts.Reserved}));
 }
 
 void Tfrm_Main::FindTable(const QString &text)
@@ -402,7 +414,12 @@ bool Tfrm_Main::event(QEvent *event)
 void Tfrm_Main::showEvent(QShowEvent *event)
 {
     Tfrm_Basic::showEvent(event);
-    // Straight from the file: the options form writes this key alone, for the next start.
+    ApplyRefreshOption();
+}
+
+void Tfrm_Main::ApplyRefreshOption()
+{
+    // Straight from the file: the options form writes this key alone, at once.
     const TIniFile ini(PosOptions().AppPath + QStringLiteral("Default.ini"));
     if (ini.ReadBool(QStringLiteral("TouchScreen"), QStringLiteral("FRefreshTable"), false))
         Timer_RefreshTable->start();

@@ -27,8 +27,8 @@ public:
     void LoadAreas();
     // The tiles of the filter and area chosen, and the counts of every table.
     void BuildTableMap();
-    // The tiles of the tables in a change notice ("'A01','A05'") take their state again; the
-    // counts stay as they are.
+    // The tiles of the tables in a change notice ("'A01','A05'") take their state again and
+    // every table is counted again.
     void RefreshTables(const QString &list);
     // The exit button's caption, the operator's name on the bottom bar and the status line.
     void UpdateOperatorDisplay();
@@ -61,11 +61,13 @@ public:
     void bt_ExitClick();
     // A tick of Timer_RefreshTable: stopped while the map is rebuilt.
     void RefreshTimerTick();
+    // Starts or stops Timer_RefreshTable as FRefreshTable of Default.ini says now.
+    void ApplyRefreshOption();
 
 protected:
     // WM_REFRESHTABLE: the tables of gPendingTables.
     bool event(QEvent *event) override;
-    // Reads FRefreshTable from Default.ini and starts the rebuild timer when it is on.
+    // ApplyRefreshOption.
     void showEvent(QShowEvent *event) override;
     // Always allowed; with ExitShutDown on the computer is powered off.
     void closeEvent(QCloseEvent *event) override;
@@ -84,4 +86,6 @@ private:
     // digits, letters and backspace dropped. True when the key is consumed.
     bool findKey(QKeyEvent *event);
     void drawStatusBar();
+    // The filter buttons' counts of every table.
+    void drawCounts();
 };

@@ -12,9 +12,11 @@
 #include "quick/kwtouchbutton.h"
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"
+#include "service/handover.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QSignalBlocker>
 
 std::function<bool()> gQuickReLogin;
 
@@ -103,16 +105,32 @@ TF_Jb::TF_Jb(QWidget *parent) : Tfrm_Basic(parent)
     }
 
     const QDateTime now = CurrentDateTime();
-    StartPicker->setDateTime(gLoginTime.isValid() ? gLoginTime : QDateTime(now.date(), QTime(0, 0)));
     EndPicker->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())));
+    // The start picker's least value reads "无": no hand-over before and no sale yet.
+    StartPicker->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+    StartPicker->setSpecialValueText(QStringLiteral("无"));
     m_values[m_captions[0]]->setText(gOperatorId);
     m_values[m_captions[1]]->setText(gDepotName);
+    // The shift runs from the operator's previous hand-over here, whatever logins came since
+    // (a login at "锁屏" included).
+    try {
+        m_start = HandOverStart(gOperatorId, ssQuick);
+    } catch (const EDatabaseError &e) {
+        Prompts().Message(TPromptKind::Error, e.Text(), QString());
+    }
     Query();
+    connect(StartPicker, &QDateTimeEdit::dateTimeChanged, this, [this] { m_ownStart = false; });
 }
 
 QString TF_Jb::Start() const
 {
-    return DateTimeText(0, StartPicker->dateTime());
+    return m_ownStart ? m_start : DateTimeText(0, StartPicker->dateTime());
+}
+
+QString TF_Jb::PrintedStart() const
+{
+    return StartPicker->dateTime() == StartPicker->minimumDateTime() ? StartPicker->specialValueText()
+                                                                     : PrintedMoment(StartPicker->dateTime());
 }
 
 QString TF_Jb::End() const
@@ -125,10 +143,17 @@ void TF_Jb::Query()
     TWaitCursor wait;
     TQuickShiftSums s;
     try {
-        s = ReadQuickShiftSums(m_values[m_captions[0]]->text(), gOperator, Start(), End());
+        s = ReadQuickShiftSums(m_values[m_captions[0]]->text(), Start(), End());
     } catch (const EDatabaseError &e) {
         Prompts().Message(TPromptKind::Error, e.Text(), QString());
         return;
+    }
+    if (m_ownStart) {
+        // The previous hand-over, else the first sale of the window, else "无".
+        const QString shown = m_start.isEmpty() ? s.First : m_start;
+        const QSignalBlocker quiet(StartPicker);
+        StartPicker->setDateTime(shown.isEmpty() ? StartPicker->minimumDateTime()
+                                                 : QDateTime::fromString(shown.left(16), QStringLiteral("yyyy-MM-dd HH:mm")));
     }
     const Money figures[] = {s.Consume, s.Income, s.Cash, s.ICCard, s.Other, s.BankCard,
                              s.WeChat,  s.Alipay, s.Voucher, s.Turnover()};
@@ -148,7 +173,7 @@ QList<std::pair<QString, QString>> TF_Jb::Figures() const
 
 void TF_Jb::Print()
 {
-    const QString start = PrintedMoment(StartPicker->dateTime());
+    const QString start = PrintedStart();
     const QString end = PrintedMoment(EndPicker->dateTime());
     if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady()) {
         TReceiptText receipt;
@@ -183,9 +208,19 @@ void TF_Jb::Print()
 
 void TF_Jb::StartHandOver()
 {
+    // The shift of the operator logged in until now, from its own start whatever the pickers show.
+    const THandOverShift shift{ssQuick, gOperatorId, gMachineNo};
     const bool loggedIn = gQuickReLogin ? gQuickReLogin() : TF_Dl(TPosLoginMode::HandOver, this).exec() == QDialog::Accepted;
-    if (loggedIn)
-        accept();
+    if (!loggedIn)
+        return;
+    try {
+        QString end;
+        ConfirmHandOver(shift, m_start, QString(), end);
+    } catch (const EDatabaseError &e) {
+        // The shift stays open: the next hand-over of the operator here covers it.
+        Prompts().Message(TPromptKind::Error, QStringLiteral("插入 [交班] 记录时发生错误!原因:<br>") + e.Text(), QString());
+    }
+    accept();
 }
 
 bool ShowQuickHandOver()

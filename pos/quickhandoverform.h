@@ -1,8 +1,9 @@
 #pragma once
 
-// The hand-over "交班": the operator's HallQuick figures in a window of minutes (from the login
-// to now at first), printed as a text receipt or through the template "ChangeWork_Pos.fr3", and
-// the station handed to the next operator by a new login.
+// The hand-over "交班": the operator's HallQuick figures in a window of minutes (from the
+// operator's previous hand-over here to now at first; the pickers may query any other),
+// printed as a text receipt or through the template "ChangeWork_Pos.fr3", and the station
+// handed to the next operator by a new login, which stores the hand-over.
 
 #include "touch/touchbasic.h"
 #include "touchcore/quickhandover.h"
@@ -30,6 +31,11 @@ public:
 private:
     QString Start() const;
     QString End() const;
+    QString PrintedStart() const;
+    // The hand-over's own start ('' before the operator's first), in force while the start
+    // picker shows what the form put there.
+    QString m_start;
+    bool m_ownStart = true;
     QMap<QString, QLabel *> m_values;
     QStringList m_captions;
 };

@@ -133,6 +133,8 @@ TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
     edt_Search->setFont(PixelFont(22));
     connect(edt_Search, &QLineEdit::textChanged, this, &TQuickSaleForm::reloadTiles);
     connect(edt_Search, &QLineEdit::returnPressed, this, &TQuickSaleForm::searchEntered);
+    // A scanner types into it; "键盘" opens the keyboard.
+    MarkOwnKeypad(edt_Search);
     btn_SearchClear = new TKWTouchButton(this);
     btn_SearchClear->SetCaption(QStringLiteral("清除"));
     btn_Keyboard = new TKWTouchButton(this);

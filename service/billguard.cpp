@@ -38,7 +38,9 @@ QString LockConflictText()
     return QStringLiteral("其他站点正在修改同一账单或数据，请稍后再试！");
 }
 
-void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work)
+namespace {
+
+void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool oneStatement)
 {
     const QSqlDatabase con = BillConnection(db);
     if (InTransaction(con)) {
@@ -51,8 +53,11 @@ void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &wor
     for (int attempt = 1;; ++attempt) {
         TakeFailedState(con); // a failure of an earlier statement is not this transaction's
         // The begin and the lock wait's bound travel with the first statement of `work`.
-        BeginTransactionWithFirst(con, TTransactionKind::Write,
-                                  {QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds)});
+        const QStringList bound{QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds)};
+        if (oneStatement)
+            BeginOneStatementTransaction(con, bound);
+        else
+            BeginTransactionWithFirst(con, TTransactionKind::Write, bound);
         try {
             work();
             CommitTransaction(con);
@@ -83,6 +88,18 @@ void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &wor
             throw;
         }
     }
+}
+
+} // namespace
+
+void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work)
+{
+    RunBillWork(db, work, false);
+}
+
+void RunBillStatement(const QSqlDatabase &db, const std::function<void()> &work)
+{
+    RunBillWork(db, work, true);
 }
 
 void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)

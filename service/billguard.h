@@ -26,6 +26,9 @@ QSqlDatabase BillConnection(const QSqlDatabase &db);
 // LockConflictText(). When `db` already has a transaction, `work` joins it and the caller
 // commits (and retries).
 void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work);
+// As RunBillTransaction for `work` of exactly one statement that decides nothing after it: the
+// commit travels with the statement, one round trip in all.
+void RunBillStatement(const QSqlDatabase &db, const std::function<void()> &work);
 // Runs the reads of `work` in one read-only transaction that sees one moment of the database
 // (joins the caller's transaction when there is one).
 void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work);

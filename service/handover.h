@@ -1,45 +1,60 @@
 #pragma once
 
-// The shift hand-over "交班" without a window: what the operator took in since the previous
-// hand-over, stored as a HandOver row that ends the shift. The form, its printing and the next
-// login are desk/handoverform.h.
+// The shift hand-over "交班" without a window: what the operator took in at one program since
+// that program's previous hand-over of the operator, stored as a HandOver row that ends the
+// shift. The forms are desk/handoverform.h, order/clearing.h and pos/quickhandoverform.h.
 
 #include "core/money.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
-// The program that wrote a settlement (ReckonBF.bZt): each program's hand-over counts its own.
+// The program that wrote a settlement or a hand-over (ReckonBF.bZt, HandOver.bZt): each
+// program's hand-over counts its own and chains on its own.
 enum TSettlementSource { ssAll = -1, ssDesk = 0, ssOrder = 2, ssQuick = 3 };
 
 // The figures of one operator's window: start < time <= end, compared as text. The tenders are
 // what the drawer kept (cash less change); the income is what the guests owed.
 struct THandOverSums {
     Money Income, Cash, ICCard, Ticket, BankCard, Arrear, SignDoc, Other, Trunc, Zfb, Wx, Invoice;
+    Money Consume, Deduct; // what was consumed and the reductions given (bConsumeM, bDeductM)
     Money DestMoney; // reservation deposits still to be carried to a bill (dMoney2)
     // Table deposits taken in the window, settled since or not: the money entered the drawer
     // then, and the settlement that uses a deposit books only the rest as tendered.
     Money Foregift;
+    Money TopUps; // stored value bought in the window: what the members paid (aMoneyFact)
     Money GivenTickets;
-    // The change given, as the settled bills record it (never takings, never negative).
+    // The change given, as the settlements keep it (never takings, never negative).
     Money Change;
+    // The time of the first row counted, '' when nothing was.
+    QString First;
 };
 
-// The operator's latest hand-over time, `first` before the first.
-QString HandOverStart(const QString &operatorId, const QSqlDatabase &db = QSqlDatabase(),
-                      const QString &first = QStringLiteral("2000-01-01 00:00"));
-// The operator's figures; only the settlements of `source` count, and the deposits, reservation
-// deposits and vouchers given only in the front desk's.
+// The operator's previous hand-over time at `program`, '' before the first: the start of the
+// next window, which then holds everything the operator ever took there.
+QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db = QSqlDatabase());
+// The start of a window as the forms show it: the previous hand-over, else the first row the
+// window counts, else "无".
+QString WindowStartText(const QString &start, const THandOverSums &sums);
+
+// The operator's figures; only the settlements of `source` count, and the deposits, top-ups,
+// reservation deposits and vouchers given only in the front desk's.
 THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, const QString &end,
                                const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = ssDesk);
 // The same figures over every operator and every program (the touch terminal's day close).
 THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSqlDatabase &db = QSqlDatabase());
-// The HandOver row that ends the operator's shift at `end` with the figures `s`.
-void InsertHandOver(const QString &operatorId, const QString &posId, const QString &end, const THandOverSums &s,
-                    const QString &memo, const QSqlDatabase &db = QSqlDatabase());
 
-// Ends the front desk's shift in one transaction: every temporary sold-out mark cleared, the
-// figures read again up to the moment of confirmation (`end`, returned) and stored with the
-// note. Throws EDatabaseError; nothing is written then.
-THandOverSums ConfirmHandOver(const QString &operatorId, const QString &posId, const QString &begin,
-                              const QString &memo, QString &end, const QSqlDatabase &db = QSqlDatabase());
+// Who hands over where: the HandOver row's program, operator and station.
+struct THandOverShift {
+    TSettlementSource Program = ssDesk;
+    QString OperatorId, PosId;
+};
+// The HandOver row that ends the shift at `end` with the figures `s`.
+void InsertHandOver(const THandOverShift &shift, const QString &end, const THandOverSums &s, const QString &memo,
+                    const QSqlDatabase &db = QSqlDatabase());
+
+// Ends the shift in one transaction: the figures read again up to the moment of confirmation
+// (`end`, returned) and stored with the note; at the front desk every temporary sold-out mark
+// is cleared with it. Throws EDatabaseError; nothing is written then.
+THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &begin, const QString &memo, QString &end,
+                              const QSqlDatabase &db = QSqlDatabase());

@@ -28,7 +28,7 @@ QList<int> MarkLines(const QSqlDatabase &db, const QString &billId, const QList<
     QStringList ids;
     for (int id : lines)
         ids << QString::number(id);
-    RunBillTransaction(db, [&] {
+    RunBillStatement(db, [&] {
         marked.clear();
         TQuery q = OpenBillSql(
             db,
@@ -52,26 +52,35 @@ void SetKitchenTickets(const TKitchenTickets &tickets)
     gKitchenTickets = tickets;
 }
 
-QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed, const QSqlDatabase &db)
+namespace {
+
+// The new order's tickets through what is installed, each line's kitchen state written as the
+// printers answer; the lines that reached the kitchen. A line that prints nowhere is marked
+// taken only with `markNowhere`: no printer had it, so there is nothing to remember should the
+// station stop before the lines are made final.
+QList<int> PrintOrder(const QString &billId, const QList<int> &printed, const QSqlDatabase &con, bool markNowhere)
 {
     if (!gKitchenTickets.NewOrder) {
         qWarning("No kitchen tickets installed: the order of bill %s stays pending", qPrintable(billId));
         return {};
     }
-    const QSqlDatabase con = BillConnection(db);
     // The lines this send marked as on their way: only those go back when their printer could
     // not be reached at all. A line already on its way keeps that mark, as it may have printed
-    // at an earlier send.
-    QList<int> marked;
+    // at an earlier send. `toPrinters`: every line handed to a printer.
+    QList<int> marked, toPrinters;
     TTicketJournal journal;
     journal.Sending = [&](const QList<int> &lines) {
         Step(1);
+        toPrinters << lines;
         marked << MarkLines(con, billId, lines, kpOnItsWay, kpNotPrinted);
         Step(2);
     };
     journal.Reached = [&](const QList<int> &lines) {
         Step(3);
-        MarkLines(con, billId, lines, kpPrinted);
+        QList<int> taken = lines;
+        if (!markNowhere)
+            taken.removeIf([&](int id) { return !toPrinters.contains(id); });
+        MarkLines(con, billId, taken, kpPrinted);
         Step(4);
     };
     journal.Missed = [&](const QList<int> &lines) {
@@ -81,7 +90,17 @@ QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed,
                 back << id;
         MarkLines(con, billId, back, kpNotPrinted, kpOnItsWay);
     };
-    QList<int> reached = gKitchenTickets.NewOrder(billId, printed, journal);
+    return gKitchenTickets.NewOrder(billId, printed, journal);
+}
+
+} // namespace
+
+QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed, const QSqlDatabase &db)
+{
+    const QSqlDatabase con = BillConnection(db);
+    QList<int> reached = PrintOrder(billId, printed, con, true);
+    if (!gKitchenTickets.NewOrder)
+        return reached;
     // The lines a printer took at an earlier send that stopped before they were made final.
     TQuery taken = OpenBillSql(con,
                                QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 "
@@ -91,6 +110,11 @@ QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed,
         if (!reached.contains(taken.Fields(0).AsInteger()))
             reached << taken.Fields(0).AsInteger();
     return reached;
+}
+
+QList<int> PrintNewOrderLines(const QString &billId, const QList<int> &printed, const QSqlDatabase &db)
+{
+    return PrintOrder(billId, printed, BillConnection(db), false);
 }
 
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,

@@ -74,6 +74,12 @@ void SetKitchenTickets(const TKitchenTickets &tickets);
 // never marked sent that the kitchen did not get.
 QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed = {},
                                const QSqlDatabase &db = QSqlDatabase());
+// As SendNewOrderTickets for a caller that makes the lines final at once in a statement that
+// also takes the pending lines a printer took at an earlier send (dKitchenPrint = kpPrinted):
+// those are not read here, and lines that print nowhere are returned without a mark of their
+// own (a send that stops before its commit prints them, nowhere, again).
+QList<int> PrintNewOrderLines(const QString &billId, const QList<int> &printed = {},
+                              const QSqlDatabase &db = QSqlDatabase());
 // Through what is installed; without it the return is booked and no ticket prints.
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                       const QString &goodsTypeId);

@@ -414,12 +414,44 @@ TOrderConfirmation::TOrderConfirmation(const QString &billId, const QSqlDatabase
 {
 }
 
+namespace {
+
+// Makes final the bill's pending lines among `printed`, with those a printer took at an earlier
+// send, and raises its order count when any line was pending; the pending lines left (their
+// tickets failed), read in the same statement.
+QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, const QList<int> &printed)
+{
+    QList<int> unsent;
+    try {
+        RunBillStatement(db, [&] {
+            unsent.clear();
+            TQuery q = OpenBillSql(
+                db,
+                QStringLiteral("with pending as (select dID from BillDetail where dBillID = :bill and dIsTemp = 1), "
+                               "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill "
+                               "and exists (select 1 from pending)), "
+                               "made as (update BillDetail set dIsTemp = 0 where dBillID = :bill and dIsTemp = 1 "
+                               "and (dID = any(cast(:ids as integer[])) or dKitchenPrint = :taken) returning dID) "
+                               "select dID from pending where dID not in (select dID from made) order by dID"),
+                {{QStringLiteral("bill"), billId}, {QStringLiteral("ids"), IdList(printed)},
+                 {QStringLiteral("taken"), int(kpPrinted)}});
+            for (q.First(); !q.Eof(); q.Next())
+                unsent << q.Fields(0).AsInteger();
+        });
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
+    }
+    return unsent;
+}
+
+} // namespace
+
 void TOrderConfirmation::Send(const QStringList &linkedBillIds)
 {
-    QList<int> pending = PendingLineIds(m_billId, m_db);
-    if (pending.isEmpty())
-        return;
     m_skipped.clear();
+    // Nothing is copied to linked bills while nothing is pending here.
+    if (!linkedBillIds.isEmpty() && PendingLineIds(m_billId, m_db).isEmpty())
+        return;
     for (const QString &linked : linkedBillIds) {
         if (m_sentTo.contains(linked))
             continue;
@@ -439,19 +471,10 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
         RunBillTransaction(m_db, [&] { CommitBillLines(linked, sent, true, m_db); });
         m_sentTo << linked;
     }
-    // Read again only after copies to linked bills: without them nothing was written since.
-    if (!linkedBillIds.isEmpty())
-        pending = PendingLineIds(m_billId, m_db);
-    bool unprinted = false;
-    for (int id : pending)
-        unprinted = unprinted || !m_printed.contains(id);
-    if (unprinted)
-        m_printed << SendNewOrderTickets(m_billId, m_printed, m_db);
-    QList<int> sent;
-    m_unsent.clear();
-    for (int id : pending)
-        (m_printed.contains(id) ? sent : m_unsent) << id;
-    RunBillTransaction(m_db, [&] { CommitBillLines(m_billId, sent, true, m_db); });
+    // The pending lines are those the tickets read and the commit finds, without a read of
+    // their own; a retry prints only what no printer took yet.
+    m_printed << PrintNewOrderLines(m_billId, m_printed, m_db);
+    m_unsent = CommitPrintedLines(m_db, m_billId, m_printed);
 }
 
 void SendOpeningLines(const QString &billId, const QSqlDatabase &db)

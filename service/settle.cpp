@@ -410,6 +410,7 @@ TSettlement DeskSettlement(const TCheckoutModel &model, const QStringList &ids, 
     s.Cash = t.Cash - t.CashChange;
     s.Card = t.Card;
     s.Voucher = t.Voucher - t.VoucherChange;
+    s.Change = t.CashChange + t.VoucherChange;
     s.Bank = t.Bank;
     s.Other = t.Other;
     s.Zfb = t.Zfb;

@@ -26,9 +26,9 @@ QString HeadSql(const TSettlement &s, TParameterMaps &params)
 {
     const QString sql = QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
                                "bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID, "
-                               "bZfb, bWx, bZfID, bFkfs, bDeposit, bZt) values (:doc, :date, :user, :memo, :meb, :com, :pos, :consume, "
-                               ":income, :trunc, :deduct, :invoice, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, :ticketId, "
-                               ":zfb, :wx, :zfId, :fkfs, :deposit, cast(:zt as smallint))");
+                               "bZfb, bWx, bZfID, bFkfs, bDeposit, bChange, bZt) values (:doc, :date, :user, :memo, :meb, :com, :pos, "
+                               ":consume, :income, :trunc, :deduct, :invoice, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, "
+                               ":ticketId, :zfb, :wx, :zfId, :fkfs, :deposit, :change, cast(:zt as smallint))");
     const TParameterMaps values{{QStringLiteral("date"), s.When}, {QStringLiteral("user"), s.UserId},
                  {QStringLiteral("memo"), s.Memo}, {QStringLiteral("meb"), s.CardNo}, {QStringLiteral("com"), s.CompanyId},
                  {QStringLiteral("pos"), s.PosId}, {QStringLiteral("consume"), Cents(s.Consume)},
@@ -40,7 +40,7 @@ QString HeadSql(const TSettlement &s, TParameterMaps &params)
                  {QStringLiteral("other"), Cents(s.Other)}, {QStringLiteral("ticketId"), s.TicketId},
                  {QStringLiteral("zfb"), Cents(s.Zfb)}, {QStringLiteral("wx"), Cents(s.Wx)},
                  {QStringLiteral("zfId"), s.PayOrders}, {QStringLiteral("fkfs"), s.PayKinds},
-                 {QStringLiteral("deposit"), Cents(s.Deposit)}};
+                 {QStringLiteral("deposit"), Cents(s.Deposit)}, {QStringLiteral("change"), Cents(s.Change)}};
     params.insert(params.end(), values.begin(), values.end());
     return sql;
 }

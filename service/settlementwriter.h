@@ -41,6 +41,8 @@ struct TSettlement {
     Money Consume, Due, RoundOff, Discount, Invoice, Deposit;
     // The tenders as kept: cash after the change, vouchers after theirs.
     Money Cash, Card, Voucher, Bank, Other, Zfb, Wx;
+    // The change given back (bChange): never takings, but what the drawer paid out.
+    Money Change;
 
     std::vector<TCheckoutLine> Lines;
 

@@ -60,16 +60,19 @@ QString BookTopUp(const QSqlDatabase &db, const TTopUp &t, const TLogStation &st
         const QString id = NextDocumentNumberOn(db, QStringLiteral("id"), QStringLiteral("AppendMInfo"),
                                                 QStringLiteral("AM"), gMachineNo, CurrentDateTime().date());
         ExecParams(db,
+                   // The moment and the operator's id place the money in the operator's hand-over.
                    QStringLiteral("insert into AppendMInfo (id, aMoneyFact, aMoneyAppe, aCompID, aAdmin, aClientName,"
-                                  " aMebID, aDate) values (:id, :received, :credited, :station, :admin, '', :member,"
-                                  " :date)"),
+                                  " aMebID, aDate, aTime, aUser) values (:id, :received, :credited, :station, :admin, '',"
+                                  " :member, :date, :time, :user)"),
                    {{QStringLiteral("id"), id},
                     {QStringLiteral("received"), QVariant::fromValue(t.Received)},
                     {QStringLiteral("credited"), QVariant::fromValue(t.Credited)},
                     {QStringLiteral("station"), gMachineNo},
                     {QStringLiteral("admin"), gOperatorName},
                     {QStringLiteral("member"), t.Member.CardNo},
-                    {QStringLiteral("date"), TodayText()}});
+                    {QStringLiteral("date"), TodayText()},
+                    {QStringLiteral("time"), NowText(0)},
+                    {QStringLiteral("user"), gOperatorId}});
         InsertLogRow(db, QStringLiteral("充值"), TopUpLogText(t), station);
         return id;
     });

@@ -18,6 +18,13 @@ void TMapImage::SetPicture(const QImage &picture, int width, int height)
     update();
 }
 
+void TMapImage::ShowChanged(const QImage &picture, const QList<QRect> &areas)
+{
+    m_picture = picture;
+    for (const QRect &area : areas)
+        update(area);
+}
+
 void TMapImage::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);

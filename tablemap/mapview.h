@@ -3,6 +3,8 @@
 // The picture of the table map or of the sub-bill strip, shown in the room view.
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 
@@ -15,6 +17,11 @@ public:
     const QImage &Picture() const { return m_picture; }
     // Takes the picture and the size it is shown at.
     void SetPicture(const QImage &picture, int width, int height);
+    // Lets the picture go while its owner draws into its own copy: the two share their pixels,
+    // which the drawing would otherwise copy whole first. ShowChanged takes it back.
+    void ReleasePicture() { m_picture = QImage(); }
+    // Takes the picture again, of the same size, and paints only `areas` anew.
+    void ShowChanged(const QImage &picture, const QList<QRect> &areas);
 
 signals:
     void MouseDown(int x, int y);

@@ -188,25 +188,25 @@ QStringList RoomTabCaptions(const QList<TRoomTab> &rooms)
 }
 
 int LoadTableMap(const TMapScope &scope, int width, QList<TTableInfo> &tiles,
-                 QList<TGroupInfo> &groups)
+                 QList<TGroupInfo> &groups, const QSqlDatabase &db)
 {
     tiles.clear();
     groups.clear();
     TParameterMaps params;
     const QString sql = MapSql(scope, params);
-    TSqlHelper helper;
+    TSqlHelper helper(db);
     TQuery q;
     helper.OpenQueryParams(q, sql, params);
     tiles.reserve(q.RecordCount());
     for (q.First(); !q.Eof(); q.Next())
         tiles << TileFromRow(q, scope.ViewMode != mvPlain);
     if (scope.ViewMode == mvPlain)
-        FillTileBills(tiles, QString());
-    FillTileTurnover(tiles, QString());
+        FillTileBills(tiles, QString(), db);
+    FillTileTurnover(tiles, QString(), db);
     return LayOut(scope.ViewMode, width, tiles, groups);
 }
 
-void FillTileBills(QList<TTableInfo> &tiles, const QString &ids)
+void FillTileBills(QList<TTableInfo> &tiles, const QString &ids, const QSqlDatabase &db)
 {
     const QString idList = SafeIdList(ids);
     if (!ids.isEmpty() && idList.isEmpty())
@@ -214,7 +214,7 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids)
     const QString only = idList.isEmpty() ? QString()
                                           : QStringLiteral(" and upper(tID) in (") + idList + QLatin1Char(')');
     const QHash<QString, QList<int>> byId = TilesByTable(tiles);
-    TSqlHelper helper;
+    TSqlHelper helper(db);
 
     TQuery single;
     helper.OpenQueryParams(single,
@@ -260,7 +260,7 @@ void FillTileBills(QList<TTableInfo> &tiles, const QString &ids)
     }
 }
 
-void FillTileTurnover(QList<TTableInfo> &tiles, const QString &ids)
+void FillTileTurnover(QList<TTableInfo> &tiles, const QString &ids, const QSqlDatabase &db)
 {
     const QString idList = SafeIdList(ids);
     if (!ids.isEmpty() && idList.isEmpty())
@@ -271,7 +271,7 @@ void FillTileTurnover(QList<TTableInfo> &tiles, const QString &ids)
     if (!idList.isEmpty())
         sql += QStringLiteral("and upper(bTableid) in (") + idList + QStringLiteral(") ");
     sql += QStringLiteral(" group by bTableid");
-    TSqlHelper helper;
+    TSqlHelper helper(db);
     TQuery q;
     helper.OpenQueryParams(q, sql,
                            {TParameterMap(QStringLiteral("InRoom"), 0),

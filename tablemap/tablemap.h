@@ -37,14 +37,15 @@ struct TMapScope {
 // Reads the tiles of `scope` and lays them out for a map `width` pixels wide: tile
 // rectangles, group boxes of the bill views, the open-bill fields of plain-view tiles and
 // today's turnover. Returns the height of the picture (0 without tiles).
+// Reads on `db` (con_Global when not set up), as the functions below.
 int LoadTableMap(const TMapScope &scope, int width, QList<TTableInfo> &tiles,
-                 QList<TGroupInfo> &groups);
+                 QList<TGroupInfo> &groups, const QSqlDatabase &db = QSqlDatabase());
 
 // The open-bill fields of plain-view tiles whose tables are in `ids` (quoted ids separated by
 // commas), all tiles when `ids` is empty.
-void FillTileBills(QList<TTableInfo> &tiles, const QString &ids);
+void FillTileBills(QList<TTableInfo> &tiles, const QString &ids, const QSqlDatabase &db = QSqlDatabase());
 // Bills of the tables settled today, into Turnover.
-void FillTileTurnover(QList<TTableInfo> &tiles, const QString &ids);
+void FillTileTurnover(QList<TTableInfo> &tiles, const QString &ids, const QSqlDatabase &db = QSqlDatabase());
 
 // A partial redraw's reading: resets and refills the tiles of the listed tables that still
 // match the scope; returns the indexes of the tiles it touched.

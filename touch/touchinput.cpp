@@ -75,6 +75,7 @@ bool TouchKeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<
 
 TTouchEdit::TTouchEdit(QWidget *parent) : QLineEdit(parent)
 {
+    MarkOwnKeypad(this);
     setMaxLength(10);
     setFont(TouchBoldFont(29));
     QPalette p = palette();

@@ -1,10 +1,16 @@
 #include "touch/touchkeyboard.h"
 
+#include "quick/kwtouchbutton.h"
 #include "touch/touchface.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -564,6 +570,79 @@ void Tfrmtouch::closeEvent(QCloseEvent *event)
 
 Tfrmtouch *TouchKeyboard() { return gKeyboard; }
 
+TKeyboardPlace PlaceTouchKeyboard(const QRect &screen, const QRect &form, const QRect &edit,
+                                  const QList<QRect> &buttons, const QPoint &preferred, const QSize &size,
+                                  int fullWidth)
+{
+    const int maxLeft = std::max(screen.left(), screen.right() + 1 - fullWidth);
+    const int left = std::clamp(preferred.x(), screen.left(), maxLeft);
+    const int bottom = screen.bottom() + 1 - size.height();
+    const QPoint candidates[] = {
+        {left, preferred.y()},
+        {left, form.bottom() + 1},
+        {left, form.top() - size.height()},
+        {left, edit.bottom() + 1},
+        {left, edit.top() - size.height()},
+        {screen.left(), bottom},
+        {maxLeft, bottom},
+        {screen.left(), screen.top()},
+        {maxLeft, screen.top()},
+    };
+    const auto covered = [&](const QPoint &at) {
+        const QRect place(at, size);
+        int count = 0;
+        // A button whose border alone lies under the keyboard still shows and takes its taps.
+        for (const QRect &button : buttons)
+            count += place.intersects(button.adjusted(2, 2, -2, -2)) ? 1 : 0;
+        return count;
+    };
+    const auto onScreen = [&](const QPoint &at) { return at.y() >= screen.top() && at.y() <= bottom; };
+    for (const QPoint &at : candidates)
+        if (onScreen(at) && !QRect(at, size).intersects(edit) && covered(at) == 0)
+            return {at, form.topLeft()};
+    if (form.height() + size.height() <= screen.height()) {
+        // The form goes up as far as it takes, the keyboard under it at the screen's bottom.
+        const int formTop = std::min(form.top(), bottom - form.height());
+        return {{left, formTop + form.height()}, {form.left(), formTop}};
+    }
+    QPoint best = candidates[0];
+    int bestCost = -1;
+    for (const QPoint &at : candidates) {
+        if (!onScreen(at))
+            continue;
+        const int cost = (QRect(at, size).intersects(edit) ? 1000 : 0) + covered(at);
+        if (bestCost < 0 || cost < bestCost) {
+            best = at;
+            bestCost = cost;
+        }
+    }
+    return {best, form.topLeft()};
+}
+
+namespace {
+
+// The places of the form's own buttons (not the keyboard's keys), in screen coordinates.
+QList<QRect> FormButtons(QWidget *form)
+{
+    QList<QRect> places;
+    QList<QWidget *> buttons;
+    for (QWidget *w : form->findChildren<QWidget *>())
+        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w) || qobject_cast<TKWTouchButton *>(w))
+            buttons << w;
+    for (QWidget *b : std::as_const(buttons))
+        if (b->window() == form && b->isVisible())
+            places << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return places;
+}
+
+// The bottom-left corner of `edit` on the screen: the point the program's face opens at.
+QPoint FacePoint(QWidget *edit)
+{
+    return edit->mapToGlobal(QPoint(0, edit->height()));
+}
+
+} // namespace
+
 void ShowTouchKeyboard(const QPoint &point, QWidget *edit)
 {
     if (!edit)
@@ -584,9 +663,103 @@ void ShowTouchKeyboard(const QPoint &point, QWidget *edit)
     // as a payment dialog's card number): then below it, as HallOrder's.
     if (TouchFace() == TTouchFace::Quick && (!screen || point.y() - kHeight - 40 >= screen->geometry().top()))
         top = point.y() - kHeight - 40;
-    const int screenWidth = screen ? screen->geometry().width() : 1024;
-    const int left = std::min(point.x(), screenWidth - kFullWidth);
-    gKeyboard->move(left, top);
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    QPoint at(std::min(point.x(), area.width() - kFullWidth), top);
+    if (owner && (!edit || edit->window() == owner)) {
+        // A form without an entry to type into: the keyboard only stands aside.
+        const QRect editPlace = edit && edit != owner ? QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()) : QRect();
+        const TKeyboardPlace place = PlaceTouchKeyboard(area, owner->frameGeometry(), editPlace, FormButtons(owner), at,
+                                                        QSize(kWidth, kHeight), kFullWidth);
+        if (place.Form != owner->frameGeometry().topLeft())
+            owner->move(place.Form);
+        at = place.Keyboard;
+    }
+    gKeyboard->move(at);
     gKeyboard->show();
     gKeyboard->raise();
+}
+
+void ShowTouchKeyboardFor(QWidget *edit)
+{
+    ShowTouchKeyboard(FacePoint(edit), edit);
+}
+
+namespace {
+
+constexpr char kOwnKeypad[] = "touchOwnKeypad";
+
+// The text entry a tap on `w` reaches, when it may be typed on the keyboard.
+QWidget *TappedEntry(QWidget *w)
+{
+    QWidget *entry = nullptr;
+    if (auto *line = qobject_cast<QLineEdit *>(w); line && !line->isReadOnly())
+        entry = line;
+    else if (auto *text = qobject_cast<QTextEdit *>(w ? w->parentWidget() : nullptr); text && !text->isReadOnly())
+        entry = text;
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(w ? w->parentWidget() : nullptr); plain && !plain->isReadOnly())
+        entry = plain;
+    if (!entry || !entry->isEnabled() || entry->window() == gKeyboard)
+        return nullptr;
+    // A number box's line is the box's: its mark counts.
+    for (QWidget *up = entry; up && !up->isWindow(); up = up->parentWidget())
+        if (up->property(kOwnKeypad).toBool())
+            return nullptr;
+    return entry;
+}
+
+class TTouchEntries : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (QWidget *entry = TappedEntry(w)) {
+                // After the entry has taken the tap (and the focus).
+                QTimer::singleShot(0, entry, [entry] {
+                    if (entry->isVisible())
+                        ShowTouchKeyboardFor(entry);
+                });
+            }
+            break;
+        case QEvent::Show:
+            if (w->isWindow() && w->isModal() && gKeyboard && w != gKeyboard && gKeyboard->isVisible()
+                && gKeyboard->parentWidget() != w) {
+                // The new form's focus is set once it shows.
+                QTimer::singleShot(0, w, [w] {
+                    if (!gKeyboard || !gKeyboard->isVisible() || !w->isVisible())
+                        return;
+                    QWidget *focus = w->focusWidget();
+                    ShowTouchKeyboard(FacePoint(focus ? focus : w), focus ? focus : w);
+                });
+            }
+            break;
+        case QEvent::Hide:
+            if (w->isWindow() && gKeyboard && w == gKeyboard->parentWidget())
+                gKeyboard->close();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void InstallTouchEntries()
+{
+    static TTouchEntries *entries = nullptr;
+    if (entries)
+        return;
+    entries = new TTouchEntries;
+    entries->setParent(qApp);
+    qApp->installEventFilter(entries);
+}
+
+void MarkOwnKeypad(QWidget *edit)
+{
+    edit->setProperty(kOwnKeypad, true);
 }

@@ -77,12 +77,41 @@ private:
     QPointer<QWidget> m_lastActive;
 };
 
-// Opens the keyboard (one at a time) with its main keys alone at `point`, the bottom-left corner
-// of the edit to type into, in screen coordinates: HallOrder's just below it, HallQuick's with
-// its bottom 40 pixels above it; never further right than the screen width less 774.
+// Where the keyboard stands to serve an entry, in screen coordinates, and where the entry's form
+// stands then (moved only when nothing else leaves the entry and the form's buttons free).
+struct TKeyboardPlace {
+    QPoint Keyboard;
+    QPoint Form;
+};
+// The first of these places of a keyboard of `size` on `screen` that covers neither `edit` nor
+// any of `buttons` (the form's; their 2-pixel borders aside): `preferred`, below `form`, above it, below `edit`, above it,
+// then the screen's corners; the left edges as `preferred`'s, kept `fullWidth` from the screen's
+// right edge. When none is free and the form and the keyboard fit the screen's height
+// together, the form goes up to the screen's top and the keyboard below it; otherwise the place
+// that covers the fewest buttons, never the edit when it can be helped.
+TKeyboardPlace PlaceTouchKeyboard(const QRect &screen, const QRect &form, const QRect &edit,
+                                  const QList<QRect> &buttons, const QPoint &preferred, const QSize &size,
+                                  int fullWidth);
+
+// Opens the keyboard (one at a time) with its main keys alone for `edit`: at `point`, the
+// bottom-left corner of the edit in screen coordinates (HallOrder's just below it, HallQuick's
+// with its bottom 40 pixels above it; never further right than the screen width less 774)
+// unless it would cover the edit or a button of its form there, else where PlaceTouchKeyboard
+// says; the same place for the same form each time.
 // The keyboard belongs to the window of `edit` (else of the focused control, else the active
 // window): the window manager keeps it above that window even when it fills the screen, and a
 // modal form that opened it does not block its keys.
 void ShowTouchKeyboard(const QPoint &point, QWidget *edit = nullptr);
+// Opens the keyboard for `edit` at the point of its program's face (below the edit, or above it
+// for HallQuick).
+void ShowTouchKeyboardFor(QWidget *edit);
 // The keyboard when one is open.
 Tfrmtouch *TouchKeyboard();
+
+// A touch program's text entries: a tap on one (a line, a text box, a number box) opens the
+// keyboard for it, unless the entry has a keypad of its own (MarkOwnKeypad). A modal form that
+// opens while the keyboard shows takes the keyboard over: the keys type into that form and the
+// keyboard stands aside from its entry and buttons; the form closing closes it.
+void InstallTouchEntries();
+// The entry is typed on its form's own keypad: a tap on it opens no keyboard.
+void MarkOwnKeypad(QWidget *edit);

@@ -2,6 +2,7 @@
 
 #include "foundation/plainprompts.h"
 #include "touch/touchinput.h"
+#include "touch/touchkeyboard.h"
 #include "touch/touchmsgbox.h"
 
 int TouchMessageKind(TPromptKind kind)
@@ -53,4 +54,6 @@ void InstallTouchPrompts(TTouchFace face)
     InstallQtTranslations(); // the file dialog in Chinese
     static TTouchPrompts prompts;
     SetPrompts(&prompts);
+    // A station without a keyboard types every entry of its forms on the screen's.
+    InstallTouchEntries();
 }

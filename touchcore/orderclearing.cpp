@@ -5,14 +5,13 @@
 
 QString TouchHandOverStart(const QString &operatorId, const QSqlDatabase &db)
 {
-    return HandOverStart(operatorId, db, kFirstClearingStart);
+    return HandOverStart(operatorId, ssOrder, db);
 }
 
 QString DayClosingStart(const QSqlDatabase &db)
 {
     const TQuery q = OpenBillSql(db, QStringLiteral("select trim(DayClosing) from SystemVer limit 1"));
-    const QString stored = q.IsEmpty() ? QString() : q.Fields(0).AsString();
-    return stored.isEmpty() ? kFirstClearingStart : stored;
+    return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
 TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &start, const QString &end,
@@ -49,7 +48,7 @@ TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &
     TClearingFigures f;
     RunBillTransaction(db, [&] {
         f = ReadClearingFigures(operatorId, start, NowText(0), db);
-        InsertHandOver(operatorId, posId, f.End, f.Takings, QString(), db);
+        InsertHandOver({ssOrder, operatorId, posId}, f.End, f.Takings, QString(), db);
     });
     return f;
 }

@@ -2,9 +2,10 @@
 
 // The touch terminal's closing figures without a window: the shift hand-over of one operator
 // and the day close of every operator, each over a time window (start, end] of "YYYY-MM-DD
-// HH:NN" texts, with the sales per goods type; and the two writes that end them. The takings
-// are the front desk's hand-over figures (service/handover.h): the hand-over counts the
-// terminal's own settlements, the day close every program's.
+// HH:NN" texts (an empty start: since the beginning), with the sales per goods type; and the
+// two writes that end them. The takings are the front desk's hand-over figures
+// (service/handover.h): the hand-over counts the terminal's own settlements, the day close
+// every program's.
 
 #include "service/handover.h"
 
@@ -20,17 +21,18 @@ struct TGoodsTypeSales {
 
 struct TClearingFigures {
     QString Start, End;
+    // The start as shown and printed (WindowStartText).
+    QString StartText() const { return WindowStartText(Start, Takings); }
     THandOverSums Takings;
     QList<TGoodsTypeSales> Types;
     Money TypesTotal;
 };
 
-// The start of a window when none was closed before.
-inline const QString kFirstClearingStart = QStringLiteral("2007-01-01 00:00");
-
-// The start of the operator's next hand-over window: the latest HandOver row's time.
+// The start of the operator's next hand-over window: the time of the operator's latest
+// hand-over at the terminal, '' before the first.
 QString TouchHandOverStart(const QString &operatorId, const QSqlDatabase &db = QSqlDatabase());
-// The start of the next day close window: the stored time of the last day close.
+// The start of the next day close window: the stored time of the last day close, '' before the
+// first.
 QString DayClosingStart(const QSqlDatabase &db = QSqlDatabase());
 
 // The figures of the window; an empty operator sums every operator (the day close). Throws

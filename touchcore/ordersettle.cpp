@@ -530,6 +530,7 @@ void WriteCashierSettlement(TSettleWork &w)
     s.RoundOff = figures.Trunc;
     s.Deposit = deposit;
     s.Cash = w.sum.CashKept;
+    s.Change = w.sum.Change;
     s.Card = w.t.Card;
     s.Voucher = w.t.Voucher;
     s.Bank = w.t.BankCard;

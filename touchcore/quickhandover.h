@@ -1,7 +1,8 @@
 #pragma once
 
 // HallQuick's shift figures without a window: what one operator's HallQuick sales (settlements
-// of source code 3) took in a window of minutes, both ends included.
+// of source code 3) took in a window. The hand-over itself is service/handover.h's, as at the
+// other programs: each HallQuick hand-over starts where the operator's previous one there ended.
 
 #include "core/money.h"
 
@@ -12,13 +13,15 @@ struct TQuickShiftSums {
     int Sales = 0;      // settlements
     Money Quantity;     // goods sold, returns counted negative
     Money Consume, Income, Cash, ICCard, Other, BankCard, WeChat, Alipay, Voucher;
+    QString First;      // the first sale's time, '' without a sale
     // The takings: every tender but the stored-value card.
     Money Turnover() const { return Cash + Other + BankCard + WeChat + Alipay + Voucher; }
 };
 
-// The operator's figures from `begin` to `end` ("YYYY-MM-DD HH:NN", compared with the first
-// sixteen characters of the stored times): the heads by the operator's id (bUser), the lines
-// by the operator's text "[id]name" (dUser). On `db`, con_Global when invalid; throws
+// The operator's figures of the sales stored after `begin` and up to `end` ("YYYY-MM-DD
+// HH:NN" texts compared with the stored times, an empty `begin` for no start), as the
+// hand-over's window takes them, so a sale in the minute of a hand-over is in that one only;
+// the quantity is that of those sales' lines. On `db`, con_Global when invalid; throws
 // EDatabaseError.
-TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const QString &operatorText, const QString &begin,
-                                   const QString &end, const QSqlDatabase &db = QSqlDatabase());
+TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const QString &begin, const QString &end,
+                                   const QSqlDatabase &db = QSqlDatabase());

@@ -93,7 +93,7 @@ QString QuickPayKindText(const TTenderSet &t)
 
 TQuickStation TQuickStation::Current()
 {
-    return {gOperatorId, gOperator, gMachineNo, gDepotId, gPosId};
+    return {gOperatorId, gOperator, gMachineNo, gDepotId, gMachineNo};
 }
 
 namespace {
@@ -120,6 +120,7 @@ TSettlement QuickSettlement(const TQuickSale &sale, const TQuickStation &station
     s.Due = sale.Receivable;
     s.Discount = sale.Total - sale.Receivable;
     s.Cash = kept.Cash;
+    s.Change = sale.Change;
     s.Card = t.Card;
     s.Voucher = t.Voucher;
     s.Bank = t.BankCard;

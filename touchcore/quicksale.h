@@ -58,7 +58,7 @@ struct TQuickStation {
     QString Operator;
     QString MachineNo;
     QString DepotId;
-    QString PosId;
+    QString PosId; // bPOSID: the counter's station number, so the takings per cash point name it
     // The logged-in program's globals.
     static TQuickStation Current();
 };

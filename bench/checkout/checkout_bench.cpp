@@ -1,8 +1,13 @@
-// The checkout on the database: settling a bill of thirteen or thirty lines (stock kept for
-// half of the goods, a recipe for a third) against the set-based bare SQL of a settlement, and
-// loading it against its bare reads, undoing a settlement of two bills of thirty lines, loading a linked group of five bills of fifty lines each, and the checkout window
-// shown (loaded, laid out and painted) on that group. Runs against the server
-// named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
+// The checkout on the busy year's database (109,800 settlements of eight lines, 500 tables,
+// 50,000 members, in a copy of "hall_bench_busy" made for the run; bench/support/benchyear.h),
+// stock kept for half of the goods and a recipe for a third: settling a bill of thirteen or
+// thirty lines and undoing a settlement of thirty, each beside the bare SQL that writes the same
+// rows (the head, the lines with their cost, the recipes' record, the stock rows and their
+// ledger, the bill closed and its table freed; the undo the same back) through a plain libpq
+// connection whose statements are prepared once, as the program keeps its plans; loading the
+// bill against its bare reads, loading a linked group of five bills of fifty lines each, and
+// the checkout window shown (loaded, laid out and painted) on that group. Runs against the
+// server named by PGHOST/PGPORT/PGUSER/PGPASSWORD (the year is built there the first time).
 #include "service/checkout.h"
 #include "desk/checkoutform.h"
 #include "service/settle.h"
@@ -13,9 +18,12 @@
 #include "service/undoreckon.h"
 #include "core/sqlhelper.h"
 #include "bench/support/actionmeter.h"
-#include "bench/support/databasebench.h"
+#include "bench/support/barelibpq.h"
+#include "bench/support/benchyear.h"
 
+#include <QApplication>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -26,104 +34,239 @@ void Exec(const QString &sql)
     helper.ExecSql();
 }
 
+// The program's bills are B1..B5 on tables T401..T405, the bare SQL's BX on T410.
+const char *const kTables[] = {"T401", "T402", "T403", "T404", "T405"};
+const QString kBareTable = QStringLiteral("T410");
+
 void StoreRestaurant()
 {
     gDepotId = QStringLiteral("01");
     gDepotName = QStringLiteral("总仓");
-    Exec("insert into RoomInfo (rID, rName) values ('001', '大厅')");
-    Exec("insert into TableInfo (tID, tName, tRoomID) select 'T' || t, '桌' || t, '001' from generate_series(1, 10) t");
-    Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gUseStock)"
-         " select 'G' || lpad(g::text, 3, '0'), 1, '菜' || g, '份', 10 + g, g % 2 from generate_series(1, 50) g");
+    Exec("update GoodsInfo set gUseStock = substr(gID, 2)::int % 2 where gID like 'G%'");
     Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit) select 'M' || g, 1, '料' || g, '克' from generate_series(1, 5) g");
     Exec("insert into SetDosage (sGoodsid, sDosage, sNum) select 'G' || lpad(g::text, 3, '0'), 'M' || (g % 5 + 1), 100"
-         " from generate_series(1, 50) g where g % 3 = 0");
+         " from generate_series(1, 600) g where g % 3 = 0");
     Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select '01', 'M' || g, 1000000, 0.01 from generate_series(1, 5) g");
-    // Statistics, as the server's own vacuum keeps them in a restaurant's database: without them
-    // the planner guesses every table empty.
     Exec("analyze");
 }
 
-// Open bills on tables T1..T<bills>, linked when more than one, with `lines` lines each.
+// Deletes the benchmark's open bills: the year's own stay.
+void ClearBills()
+{
+    Exec("delete from BillDetail where dBillID like 'B%'");
+    Exec("delete from BillInfo where bID like 'B%'");
+}
+
+// Open bills B1..B<bills> on their tables, linked when more than one, with `lines` lines each.
 void StoreBills(int bills, int lines)
 {
-    Exec("delete from BillDetail");
-    Exec("delete from BillInfo");
+    ClearBills();
     Exec(QStringLiteral("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite, bMDocNo)"
-                        " select 'B' || b, '001', 'T' || b, '桌' || b, 1, case when %1 = 1 then '*' when b = 1 then 'M' else 'D' end,"
-                        " case when %1 = 1 then '' else 'B1' end from generate_series(1, %1) b")
+                        " select 'B' || b, t.tRoomID, t.tID, t.tName, 1, case when %1 = 1 then '*' when b = 1 then 'M' else 'D' end,"
+                        " case when %1 = 1 then '' else 'B1' end from generate_series(1, %1) b"
+                        " join TableInfo t on t.tID = 'T' || (400 + b)")
              .arg(bills));
     Exec(QStringLiteral("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum,"
                         " dWaiter, dUser) select 'B' || b, 'G' || lpad((l % 50 + 1)::text, 3, '0'), '菜' || l, '份', 10 + l,"
-                        " 0.9, 2, '[0001]张三', '[0000]admin' from generate_series(1, %1) b, generate_series(1, %2) l")
+                        " 0.9, 2, '[P01]员工1', 'P01' from generate_series(1, %1) b, generate_series(1, %2) l")
              .arg(bills)
              .arg(lines));
-    Exec("update TableInfo set tState = 1");
+    Exec("update TableInfo set tState = 1 where tID in ('T401', 'T402', 'T403', 'T404', 'T405')");
 }
 
-// A copy of bill B1 and its lines as bill BX on table T10, for the bare settlement beside it.
+// A copy of bill B1 and its lines as bill BX on the bare side's table.
 void StoreBareCopy()
 {
     Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite, bMDocNo)"
-         " values ('BX', '001', 'T10', '桌10', 1, '*', '')");
+         " select 'BX', tRoomID, tID, tName, 1, '*', '' from TableInfo where tID = 'T410'");
     Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dWaiter, dUser)"
          " select 'BX', dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dGoodsNum, dWaiter, dUser"
          " from BillDetail where dBillID = 'B1'");
+    Exec("update TableInfo set tState = 1 where tID = 'T410'");
 }
 
-void BareStatement(const QString &sql, const TParameterMaps &params)
+// The bare SQL of a settlement and of its undo, set-based, a statement a round trip.
+class TBareCheckout {
+public:
+    explicit TBareCheckout(const TConnectionSettings &settings) : m_session(settings)
+    {
+        m_session.Prepare("loadBill", "select b.*, r.* from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = $1");
+        m_session.Prepare("loadLines", "select d.*, g.gTypeID from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
+                                       " where d.dBillID = $1 order by d.dID");
+        // The table and the bill locked.
+        m_session.Prepare("lock", "select t.tState, b.bInRoom from BillInfo b join TableInfo t on t.tID = b.bTableID"
+                                  " where b.bID = $1 for update");
+        m_session.Prepare("head", "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs)"
+                                  " values ($1, $2, 'P01', 100, 90, 90, '现金')");
+        // The lines with their cost: a recipe's ingredients at their stock price, a goods kept in
+        // stock at its own.
+        m_session.Prepare("lines",
+                          "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum,"
+                          " dGoodsPrice, dAgioPrice, dCostPrice, dWaiter, dUser) select $1, d.dBillID, d.dGoodsID, d.dGoodsName,"
+                          " d.dGoodsUnit, d.dRateAgio, d.dGoodsNum, d.dGoodsPrice, round(d.dGoodsPrice * d.dRateAgio, 4),"
+                          " coalesce((select sum(r.sNum * coalesce(rs.sPrice, 0)) from SetDosage r left join StockInfo rs"
+                          " on rs.sID = '01' and rs.sGoodsID = r.sDosage where r.sGoodsid = d.dGoodsID), coalesce(st.sPrice, 0)),"
+                          " d.dWaiter, d.dUser from BillDetail d left join StockInfo st on st.sID = '01' and st.sGoodsID = d.dGoodsID"
+                          " where d.dBillID = $2 order by d.dID");
+        // The recipes' record, the stock rows made or changed in key order and their ledger.
+        m_session.Prepare(
+            "stock",
+            "with used as materialized (select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty"
+            " from BillDetail where dBillID = $1),"
+            " dosage as (insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID,"
+            " BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign)"
+            " select $2, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), u.qty * r.sNum,"
+            " coalesce(st.sPrice, 0), u.qty * r.sNum * coalesce(st.sPrice, 0), coalesce(i.gSpec, ''), coalesce(i.gUnit, ''),"
+            " '01', '总仓', '', 1 from used u join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage"
+            " left join StockInfo st on st.sID = '01' and st.sGoodsID = r.sDosage),"
+            " m as (select '01'::varchar as d, s.gid as g, -sum(s.qty) as q, row_number() over (order by s.gid) as i from"
+            " (select u.gid, u.qty from used u join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1"
+            " union all select r.sDosage, u.qty * r.sNum from used u join SetDosage r on r.sGoodsid = u.gid) s group by s.gid),"
+            " ledger as (insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum)"
+            " select $2, d, g, 9, $3, q from m where q <> 0 order by i)"
+            " insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, q, 0 from m order by d, g"
+            " on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum");
+        m_session.Prepare("close", "with b as (update BillInfo set bInRoom = 0, bDocNo = $1, bOutTime = $2 where bID = $3"
+                                   " returning bTableID) update TableInfo set tState = 0 where tID in (select bTableID from b)");
+        m_session.Prepare("delete", "delete from BillDetail where dBillID = $1");
+        // The undo: the settlement and the tables locked, the bill reopened with its table, its
+        // lines back, the stock its ledger rows took returned (the recipes' record deleted), the
+        // settlement's rows deleted, the log row.
+        m_session.Prepare("undoLock", "select bIncomeM from ReckonBF where bDocNo = $1 for update");
+        m_session.Prepare("undoTables", "select t.tState from BillInfo b join TableInfo t on t.tID = b.bTableID"
+                                        " where b.bID = $1 for update of t");
+        m_session.Prepare("undoReopen", "with b as (update BillInfo set bUNReckon = 1, bInRoom = 1 where bID = $1"
+                                        " returning bTableID) update TableInfo set tState = 1 where tID in (select bTableID from b)");
+        m_session.Prepare("undoLines",
+                          "insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dGoodsNum,"
+                          " dRateAgio, dAgioPrice, dCostPrice, dWaiter, dUser, dGoodsState) select dBillID, 0, dGoodsID, dGoodsName,"
+                          " dGoodsUnit, dGoodsPrice, dGoodsNum, dRateAgio, dAgioPrice, dCostPrice, dWaiter, dUser, 7 from ReckonDT"
+                          " where dBillID = $1 and dState <> 4 order by dID");
+        m_session.Prepare(
+            "undoStock",
+            "with taken as materialized (select l.lDepotID as d, l.lGoodsID as g, -l.lNum as q from StockLedger l"
+            " where l.lKind = 9 and l.lBillID = $1 and l.lDate = (select bDate from ReckonBF where bDocNo = $1)),"
+            " returned as (delete from ReckonDTDosage where BBillID = $2),"
+            " m as (select d, g, sum(q) as q, row_number() over (order by d, g) as i from taken group by d, g),"
+            " ledger as (insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum)"
+            " select $3, d, g, 11, $1, q from m where q <> 0 order by i)"
+            " insert into StockInfo (sID, sGoodsID, sNum, sPrice) select d, g, q, 0 from m order by d, g"
+            " on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum + excluded.sNum");
+        m_session.Prepare("undoRows",
+                          "with t as (delete from ReckonDT where dBillID = $2 or dDocNo = $1),"
+                          " dm as (delete from ReckonDM where mDocNo = $1), ic as (delete from ReckonIC where iDocNo = $1),"
+                          " sg as (delete from ReckonSign where sDocNo = $1), ar as (delete from ReckonArrear where oDocNo = $1),"
+                          " tk as (delete from ReckonTicket where tDocNo = $1),"
+                          " pay as (update BillPayment set pDocNo = '' where pDocNo = $1),"
+                          " log as (insert into SysLog (sType, sContent, sDate, sAdmin, sHost) values ('POS', '账单[' || $1 || ']进行反结账！',"
+                          " $3, 'P01', '01')) delete from ReckonBF where bDocNo = $1");
+    }
+
+    // The bill with its table and room, its lines with their goods, in one snapshot.
+    void Load(const QByteArray &bill)
+    {
+        m_session.Exec("begin isolation level repeatable read, read only");
+        m_session.Run("loadBill", {bill});
+        m_session.Run("loadLines", {bill});
+        m_session.Exec("commit");
+    }
+
+    void Settle(const QByteArray &doc, const QByteArray &at)
+    {
+        m_session.Exec("begin");
+        m_session.Run("lock", {"BX"});
+        m_session.Run("head", {doc, at});
+        m_session.Run("lines", {doc, "BX"});
+        m_session.Run("stock", {"BX", at, doc});
+        m_session.Run("close", {doc, at, "BX"});
+        m_session.Run("delete", {"BX"});
+        m_session.Exec("commit");
+    }
+
+    void Undo(const QByteArray &doc, const QByteArray &at)
+    {
+        m_session.Exec("begin");
+        m_session.Run("undoLock", {doc});
+        m_session.Run("undoTables", {"BX"});
+        m_session.Run("undoReopen", {"BX"});
+        m_session.Run("undoLines", {"BX"});
+        m_session.Run("undoStock", {doc, "BX", at});
+        m_session.Run("undoRows", {doc, "BX", at});
+        m_session.Exec("commit");
+    }
+
+private:
+    TBareSession m_session;
+};
+
+std::unique_ptr<TBareCheckout> &Bare()
 {
-    TQuery q;
-    TSqlHelper().OpenQueryParams(q, sql, params);
+    static std::unique_ptr<TBareCheckout> bare;
+    return bare;
 }
 
-// The settlement of bill BX in its set-based bare SQL, a statement a round trip as the program
-// sends them: its table and bill locked, the head, the lines in one statement, the bill closed
-// with its table freed, its open lines deleted.
-void BareSettlement(const QString &doc)
+// The bare settlements' numbers and moment, over every run.
+QByteArray NextBareDoc()
 {
-    QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
-    QSqlQuery(db).exec(QStringLiteral("begin"));
-    const TParameterMap bill(QStringLiteral("bill"), QStringLiteral("BX"));
-    const TParameterMap docNo(QStringLiteral("doc"), doc);
-    BareStatement("select t.tState, b.bInRoom from BillInfo b join TableInfo t on t.tID = b.bTableID"
-                  " where b.bID = :bill for update", {bill});
-    BareStatement("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs)"
-                  " values (:doc, :at, :user, :consume, :income, :income, :pay)",
-                  {docNo, {QStringLiteral("at"), QStringLiteral("2026-12-14 12:00")}, {QStringLiteral("user"), QStringLiteral("0000")},
-                   {QStringLiteral("consume"), QStringLiteral("100.0000")}, {QStringLiteral("income"), QStringLiteral("90.0000")},
-                   {QStringLiteral("pay"), QStringLiteral("现金")}});
-    BareStatement("insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum, dGoodsPrice,"
-                  " dAgioPrice, dWaiter, dUser) select :doc, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum,"
-                  " dGoodsPrice, round(dGoodsPrice * dRateAgio, 4), dWaiter, dUser from BillDetail where dBillID = :bill order by dID",
-                  {docNo, bill});
-    BareStatement("with b as (update BillInfo set bInRoom = 0, bDocNo = :doc, bOutTime = :at where bID = :bill returning bTableID)"
-                  " update TableInfo set tState = 0 where tID in (select bTableID from b)",
-                  {docNo, bill, {QStringLiteral("at"), QStringLiteral("2026-12-14 12:00")}});
-    BareStatement("delete from BillDetail where dBillID = :bill", {bill});
-    QSqlQuery(db).exec(QStringLiteral("commit"));
+    static int n = 0;
+    return "SX" + QByteArray::number(++n);
+}
+const QByteArray kBareMoment = "2024-12-31 21:00:00";
+
+// The program's bill B1 loaded and paid in cash, ready to settle.
+void ReadyToSettle(TCheckoutModel &model)
+{
+    QString error;
+    LoadCheckoutBill(model, QStringLiteral("B1"), error);
+    ChoosePaymentType(model, ptCash);
+    CollectTenders(model);
 }
 
-// Beside the bare settlement above (bench/support/actionmeter.h), each round on a fresh bill
-// of the argument's lines.
+// Beside the bare settlement, each round on a fresh bill of the argument's lines; the bare SQL
+// and the program alternate (bench/support/actionmeter.h).
 void SettleLines(benchmark::State &state)
 {
     const int lines = static_cast<int>(state.range(0));
     TActionMeter meter;
-    static int n = 0; // the bare settlements' numbers, over every run
     for (auto _ : state) {
         state.PauseTiming();
         StoreBills(1, lines);
         StoreBareCopy();
-        meter.Bare([&] { BareSettlement(QStringLiteral("S%1").arg(++n)); });
+        meter.Bare([&] { Bare()->Settle(NextBareDoc(), kBareMoment); });
         TCheckoutModel model;
-        QString error;
-        LoadCheckoutBill(model, QStringLiteral("B1"), error);
-        ChoosePaymentType(model, ptCash);
-        CollectTenders(model);
+        ReadyToSettle(model);
         state.ResumeTiming();
         meter.Program([&] {
             if (!SettleBillsOn(model).Committed)
                 state.SkipWithError("not settled");
+        });
+    }
+    meter.Report(state);
+}
+
+// The undo of a settlement of thirty lines beside the bare undo of the same rows; both settle
+// first, untimed.
+void UndoThirtyLines(benchmark::State &state)
+{
+    TActionMeter meter;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Earlier rounds' settled lines are not the undo's to delete.
+        Exec("delete from ReckonDT where dBillID in ('B1', 'BX')");
+        Exec("delete from ReckonDTDosage where BBillID in ('B1', 'BX')");
+        StoreBills(1, 30);
+        StoreBareCopy();
+        const QByteArray doc = NextBareDoc();
+        Bare()->Settle(doc, kBareMoment);
+        meter.Bare([&] { Bare()->Undo(doc, kBareMoment); });
+        TCheckoutModel model;
+        ReadyToSettle(model);
+        if (model.Lines.size() != 30 || !SettleBillsOn(model).Committed)
+            state.SkipWithError("not settled");
+        state.ResumeTiming();
+        meter.Program([&] {
+            if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1")}, {QLatin1String(kTables[0])}).Committed)
+                state.SkipWithError("not undone");
         });
     }
     meter.Report(state);
@@ -138,15 +281,7 @@ void LoadLines(benchmark::State &state)
     TActionMeter meter;
     for (auto _ : state) {
         state.PauseTiming();
-        meter.Bare([&] {
-            QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName);
-            QSqlQuery(db).exec(QStringLiteral("begin isolation level repeatable read, read only"));
-            const TParameterMap bill(QStringLiteral("bill"), QStringLiteral("B1"));
-            BareStatement("select b.*, r.* from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = :bill", {bill});
-            BareStatement("select d.*, g.gTypeID from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
-                          " where d.dBillID = :bill order by d.dID", {bill});
-            QSqlQuery(db).exec(QStringLiteral("commit"));
-        });
+        meter.Bare([&] { Bare()->Load("B1"); });
         state.ResumeTiming();
         meter.Program([&] {
             TCheckoutModel model;
@@ -156,27 +291,6 @@ void LoadLines(benchmark::State &state)
         });
     }
     meter.Report(state);
-}
-
-// The undo of a settlement of two linked bills of thirty lines each.
-void UndoTwoBillsOfThirty(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        StoreBills(2, 30);
-        TCheckoutModel model;
-        QString error;
-        LoadCheckoutBill(model, QStringLiteral("B1"), error);
-        ChoosePaymentType(model, ptCash);
-        CollectTenders(model);
-        if (model.Lines.size() != 60 || !SettleBillsOn(model).Committed)
-            state.SkipWithError("not settled");
-        Exec("update TableInfo set tState = 0");
-        state.ResumeTiming();
-        if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1"), QStringLiteral("B2")}, {QStringLiteral("T1"), QStringLiteral("T2")})
-                 .Committed)
-            state.SkipWithError("not undone");
-    }
 }
 
 // "账单查询" over a year of 500,000 settlements of ten cashiers: the query and the grid filled
@@ -233,7 +347,7 @@ BENCHMARK(SettleLines)->Arg(13)->Arg(30)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(LoadLines)->Arg(13)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 // On real time: their work waits on the server, and on processor time the library ran
 // thousands of rounds, each with its paused set-up.
-BENCHMARK(UndoTwoBillsOfThirty)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(UndoThirtyLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SettledBillsOverAYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
@@ -241,7 +355,38 @@ BENCHMARK(ShowFormOnFiveBillsOfFifty)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     StartProxy();
-    const int rc = RunDatabaseBenchmarks(argc, argv, StoreRestaurant);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    // A copy of the busy year for this run: its settlements and stock change.
+    TConnectionSettings settings = OpenBenchYear(false, kBusyYear);
+    // The year is the copy's template: no connection of this program may stay on it.
+    for (const QString &name : QSqlDatabase::connectionNames())
+        if (QSqlDatabase::database(name, false).databaseName() == QLatin1String(kBusyYear.Database))
+            QSqlDatabase::database(name, false).close();
+    {
+        QSqlDatabase admin = TestServer::fromEnvironment().open(QStringLiteral("postgres"));
+        Exec(admin, "drop database if exists hall_bench_checkout with (force)");
+        Exec(admin, QStringLiteral("create database hall_bench_checkout template %1").arg(QLatin1String(kBusyYear.Database)));
+    }
+    settings.database = QStringLiteral("hall_bench_checkout");
+    {
+        TDM dm;
+        dm.ConnectGlobal(settings);
+        DM = &dm;
+        gMachineNo = QStringLiteral("01");
+        gOperator = QStringLiteral("[0000]admin");
+        gOperatorId = QStringLiteral("0000");
+        SetCurrentDateTimeForTests(QDateTime(QDate(2024, 12, 31), QTime(21, 0)));
+        StoreRestaurant();
+        Bare() = std::make_unique<TBareCheckout>(settings);
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        Bare().reset();
+        DM = nullptr;
+    }
     BenchProxy().reset();
-    return rc;
+    return 0;
 }

@@ -1,15 +1,28 @@
 // The table map with 500 tables in 20 rooms: reading it from the database and laying it out,
-// painting every tile, and the main window's whole rebuild. Runs against the server named by
+// painting every tile, the main window's whole rebuild, and the longest the window's events
+// wait while its map refreshes and another station changes tables. Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one; widgets on
 // the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "bench/support/databasebench.h"
+#include "controls/kwroomview.h"
 #include "desk/mainform.h"
 #include "tablemap/tablemap.h"
 #include "tablemap/tilepainter.h"
 #include "core/globals.h"
+#include "core/datamodule.h"
+#include "core/lookups.h"
 #include "core/sqlhelper.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSqlQuery>
+#include <QTimer>
+
+#include <atomic>
+#include <ctime>
+#include <functional>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -90,17 +103,180 @@ void PaintChangedTableMap(benchmark::State &state)
     }
 }
 
-void RedrawMainWindowMap(benchmark::State &state)
+// The main window as the program shows it, its map 1200 pixels wide.
+void Show(TF_Main &window)
 {
-    TF_Main window;
     gMainWindow = &window;
     window.FinishCreation();
     window.resize(kMapWidth + 330, 800);
     window.show();
     QApplication::processEvents();
+}
+
+void RedrawMainWindowMap(benchmark::State &state)
+{
+    TF_Main window;
+    Show(window);
     for (auto _ : state)
         window.RedrawTableMap();
     state.counters["tiles"] = window.Tiles.size();
+    gMainWindow = nullptr;
+}
+
+// Another station: every 50 ms a table's state changes and the programs are told, as
+// NotifyTablesChanged tells them, on a connection of its own.
+class TOtherStation {
+public:
+    explicit TOtherStation(const TConnectionSettings &settings)
+        : m_thread([this, settings] {
+              const QString name = QStringLiteral("other_station");
+              {
+                  QSqlQuery q(OpenConnection(settings, name));
+                  for (int n = 0; !m_stop; ++n) {
+                      const QString table = QStringLiteral("%1%2")
+                                                .arg(1 + n % 20, 2, 10, QLatin1Char('0'))
+                                                .arg(1 + n * 7 % 25, 2, 10, QLatin1Char('0'));
+                      q.exec(QStringLiteral("update TableInfo set tState = case tState when 0 then 3 when 3 then 0 else tState end"
+                                            " where tID = '%1'")
+                                 .arg(table));
+                      q.exec(QStringLiteral("select pg_notify('hall_tables', '''%1'',')").arg(table));
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  }
+              }
+              CloseConnection(name);
+          })
+    {
+    }
+    ~TOtherStation()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The longest wait of the window's events in `ms` of them: a 2 ms timer's longest gap, less
+// its 2 ms.
+double LongestStall(int ms)
+{
+    QElapsedTimer since;
+    since.start();
+    qint64 last = 0, longest = 0;
+    QTimer probe;
+    probe.setInterval(2);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = since.nsecsElapsed();
+        longest = qMax(longest, now - last);
+        last = now;
+    });
+    probe.start();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return qMax(0.0, longest / 1e6 - 2);
+}
+
+// The main window's map refreshed four times a second (in the program every 30 s) while
+// another station changes a table every 50 ms, each round two seconds of each in turn: the
+// notices alone ("notices_ms"), with the whole map read and drawn on the window's thread at
+// each refresh, as the refresh was ("whole_ms"), and with the map read aside and only the
+// changed tiles drawn, as it is ("changed_ms"). Each figure is the longest stall of the
+// window's events over the rounds.
+void RefreshStallWhileOthersChange(benchmark::State &state)
+{
+    TF_Main window;
+    Show(window);
+    window.SelectTableTile(QStringLiteral("0101"));
+    const TTablesListener listener;
+    const TOtherStation other(DM->GlobalSettings());
+    QTimer whole;
+    whole.setInterval(250);
+    QObject::connect(&whole, &QTimer::timeout, &window, [&window] {
+        const QString id = gCurTableInfo.TableId;
+        window.RedrawTableMap();
+        window.SelectTableTile(id);
+    });
+    window.Timer_RefreshTable->stop();
+    window.Timer_RefreshTable->setInterval(250);
+    // A round unmeasured: the first drawings of each kind load fonts and pictures.
+    whole.start();
+    window.Timer_RefreshTable->start();
+    LongestStall(1000);
+    whole.stop();
+    window.Timer_RefreshTable->stop();
+    double wholeMs = 0, changedMs = 0, noticesMs = 0;
+    for (auto _ : state) {
+        noticesMs = qMax(noticesMs, LongestStall(2000));
+        whole.start();
+        wholeMs = qMax(wholeMs, LongestStall(2000));
+        whole.stop();
+        window.Timer_RefreshTable->start();
+        changedMs = qMax(changedMs, LongestStall(2000));
+        window.Timer_RefreshTable->stop();
+    }
+    state.counters["notices_ms"] = noticesMs;
+    state.counters["whole_ms"] = wholeMs;
+    state.counters["changed_ms"] = changedMs;
+    state.counters["tiles"] = window.Tiles.size();
+    gMainWindow = nullptr;
+}
+
+// The window's own work in each kind of refresh, on its thread, measured alone with 500
+// tables shown and one selected (the probe above also counts the machine's other loads): the
+// whole map read and drawn ("whole_ms"), a map read aside with five changed tables applied
+// ("changed_ms", the read itself not counted), and a notice of one table, read and drawn
+// ("notice_ms"). Each figure is the longest of the rounds; "cpu" figures are the thread's
+// processor time.
+void RepaintOnTheWindowsThread(benchmark::State &state)
+{
+    TF_Main window;
+    Show(window);
+    window.SelectTableTile(QStringLiteral("0101"));
+    const auto threadCpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    struct TFigure {
+        double Wall = 0, Cpu = 0;
+    } whole, changed, notice;
+    const auto measure = [&](TFigure &figure, const std::function<void()> &work) {
+        QElapsedTimer wall;
+        const double cpu = threadCpu();
+        wall.start();
+        work();
+        figure.Wall = qMax(figure.Wall, wall.nsecsElapsed() / 1e6);
+        figure.Cpu = qMax(figure.Cpu, threadCpu() - cpu);
+    };
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        measure(whole, [&] { window.RedrawTableMap(); });
+        window.SelectTableTile(QStringLiteral("0101"));
+        TMapRead map;
+        map.Scope = TMapScope{};
+        map.Width = window.sb_Table->viewport()->width();
+        map.Height = LoadTableMap(map.Scope, map.Width, map.Tiles, map.Groups);
+        for (int k = 0; k < 5; ++k)
+            map.Tiles[k * 97 % map.Tiles.size()].Guests += round;
+        measure(changed, [&] { window.ApplyMapRead(map); });
+        Exec(QStringLiteral("update TableInfo set tState = case tState when 0 then 3 else 0 end where tID = '%1'")
+                 .arg(round % 2 ? QStringLiteral("0202") : QStringLiteral("0101")));
+        measure(notice, [&] {
+            gPendingTables += round % 2 ? QStringLiteral("'0202',") : QStringLiteral("'0101',");
+            window.RefreshListedTables();
+            QApplication::processEvents(); // the areas painted
+        });
+    }
+    state.counters["whole_ms"] = whole.Wall;
+    state.counters["whole_cpu"] = whole.Cpu;
+    state.counters["changed_ms"] = changed.Wall;
+    state.counters["changed_cpu"] = changed.Cpu;
+    state.counters["notice_ms"] = notice.Wall;
+    state.counters["notice_cpu"] = notice.Cpu;
     gMainWindow = nullptr;
 }
 
@@ -110,6 +286,9 @@ BENCHMARK(FillTableMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintTableMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintChangedTableMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(RedrawMainWindowMap)->Unit(benchmark::kMillisecond);
+// On real time: the rounds wait in the window's event loop.
+BENCHMARK(RepaintOnTheWindowsThread)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(RefreshStallWhileOthersChange)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -491,6 +491,7 @@ CREATE TABLE ReckonBF (
     bFkfs varchar(100) NOT NULL DEFAULT '',
     bDeposit numeric(19,4) NOT NULL DEFAULT 0,
     bZt smallint NOT NULL DEFAULT 0,
+    bChange numeric(19,4) NOT NULL DEFAULT 0,
     PRIMARY KEY (bDocNo)
 );
 
@@ -631,7 +632,8 @@ CREATE TABLE HandOver (
     bWx numeric(19,4) NOT NULL DEFAULT 0,
     bInvoice numeric(19,4) NOT NULL DEFAULT 0,
     bDestMoney numeric(19,4) NOT NULL DEFAULT 0,
-    bMemo text NOT NULL DEFAULT ''
+    bMemo text NOT NULL DEFAULT '',
+    bZt smallint NOT NULL DEFAULT 0
 );
 
 CREATE TABLE Custom (
@@ -693,6 +695,8 @@ CREATE TABLE AppendMInfo (
     aClientName varchar(100) NOT NULL DEFAULT '',
     aMebID varchar(30) NOT NULL DEFAULT '',
     aDate varchar(10) NOT NULL DEFAULT '',
+    aTime varchar(19) NOT NULL DEFAULT '',
+    aUser varchar(10) NOT NULL DEFAULT '',
     PRIMARY KEY (id)
 );
 
@@ -1298,6 +1302,7 @@ CREATE INDEX billinfo_mdocno ON BillInfo (bMDocNo);
 CREATE INDEX billinfo_intime ON BillInfo (bInTime);
 CREATE INDEX billinfo_outtime ON BillInfo (bOutTime);
 CREATE INDEX appendminfo_date ON AppendMInfo (aDate);
+CREATE INDEX appendminfo_user ON AppendMInfo (aUser, aTime);
 CREATE INDEX billdetail_bill ON BillDetail (dBillID);
 CREATE INDEX billcancel_bill ON BillCancel (cDocNo);
 CREATE INDEX billcancel_date ON BillCancel (cDate);
@@ -1331,7 +1336,7 @@ CREATE INDEX reckondtdosage_bill ON ReckonDTDosage (BBillID);
 CREATE INDEX reckondtdosage_dosage_date ON ReckonDTDosage (BDosageID, BDate);
 -- One stock-up row per goods: two stations stocking up one goods at once cannot both insert.
 CREATE UNIQUE INDEX stockup_goods ON StockUP (sGoodsID);
-CREATE INDEX handover_user ON HandOver (bUser, bDate);
+CREATE INDEX handover_user ON HandOver (bUser, bZt, bDate);
 CREATE INDEX custom_jm ON Custom (cjm varchar_pattern_ops);
 CREATE INDEX custom_mobile ON Custom (cMobileTel);
 CREATE INDEX changeinfo_member ON ChangeInfo (cMemberID);
@@ -1574,7 +1579,22 @@ CREATE TRIGGER reckondt_mark_update AFTER UPDATE ON ReckonDT
 CREATE TRIGGER reckondt_mark_delete AFTER DELETE ON ReckonDT
   REFERENCING OLD TABLE AS old_rows FOR EACH STATEMENT EXECUTE FUNCTION p_MarkReportLineDays();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24), (26, 25);
+-- A table whose state changes is announced to every program on the database (the channel the
+-- table maps listen on), whichever station or routine changed it; the notice goes out when the
+-- change commits.
+CREATE FUNCTION p_AnnounceTableState()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('hall_tables', quote_literal(trim(NEW.tID)) || ',');
+  RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER tableinfo_state_notice AFTER UPDATE OF tState ON TableInfo
+  FOR EACH ROW WHEN (OLD.tState IS DISTINCT FROM NEW.tState) EXECUTE FUNCTION p_AnnounceTableState();
+
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24), (26, 25), (27, 26), (28, 27);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

@@ -521,3 +521,39 @@ INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF
 -- @group
 ALTER TABLE Custom ALTER COLUMN cPassWord TYPE varchar(255);
 -- @routine HashStoredCardPasswords
+
+-- @step 25
+-- A table whose state changes is announced to every program on the database, whichever station
+-- or routine changed it.
+-- @group
+CREATE FUNCTION p_AnnounceTableState()
+RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_notify('hall_tables', quote_literal(trim(NEW.tID)) || ',');
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER tableinfo_state_notice AFTER UPDATE OF tState ON TableInfo
+  FOR EACH ROW WHEN (OLD.tState IS DISTINCT FROM NEW.tState) EXECUTE FUNCTION p_AnnounceTableState();
+
+-- @step 26
+-- Each selling program's hand-overs chain on their own and every yuan taken is on one of them:
+-- a hand-over row says which program handed over (the terminal's rows were the ones with a
+-- station, the front desk stored none); a top-up says when and by whom it was taken; a
+-- settlement keeps the change it gave (the terminal's bills held theirs until now).
+-- @group
+ALTER TABLE HandOver ADD bZt smallint NOT NULL DEFAULT 0;
+UPDATE HandOver SET bZt = 2 WHERE bPOSID <> '';
+DROP INDEX IF EXISTS handover_user;
+CREATE INDEX handover_user ON HandOver (bUser, bZt, bDate);
+-- @group
+ALTER TABLE AppendMInfo ADD aTime varchar(19) NOT NULL DEFAULT '';
+-- @group
+ALTER TABLE AppendMInfo ADD aUser varchar(10) NOT NULL DEFAULT '';
+CREATE INDEX appendminfo_user ON AppendMInfo (aUser, aTime);
+-- @group
+ALTER TABLE ReckonBF ADD bChange numeric(19,4) NOT NULL DEFAULT 0;
+UPDATE ReckonBF r SET bChange = c.change
+  FROM (SELECT bDocNo, sum(BalanceMoney) AS change FROM BillInfo WHERE bDocNo <> '' GROUP BY bDocNo) c
+  WHERE c.bDocNo = r.bDocNo AND c.change <> 0;

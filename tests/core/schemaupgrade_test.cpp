@@ -69,6 +69,7 @@ const char kBackToVersion3[] =
     "drop function p_MarkReportDays; drop function p_ClearReportDays;"
     "drop trigger reckondt_mark_insert on ReckonDT; drop trigger reckondt_mark_update on ReckonDT;"
     "drop trigger reckondt_mark_delete on ReckonDT; drop function p_MarkReportLineDays;"
+    "drop trigger tableinfo_state_notice on TableInfo; drop function p_AnnounceTableState;"
     "drop table ReportDayMark, SumDayGoods, SumDayWaiter, SumDayTable, SumDayMinute, SumDayBill, SumDayGift, SumDayPos, SumDayUser;"
     "drop index reckondt_gift; drop index reckondt_goods; drop index billinfo_outtime; drop index appendminfo_date;"
     "drop table DocNumberSeq; drop table BillPayment;"
@@ -78,6 +79,8 @@ const char kBackToVersion3[] =
     "drop table StockLedger;"
     "alter table ReckonDT drop column dLineRate;"
     "alter table Custom alter column cPassWord type varchar(10);"
+    "alter table HandOver drop column bZt; alter table AppendMInfo drop column aTime, drop column aUser;"
+    "alter table ReckonBF drop column bChange;"
     "delete from Data_Ver where Ver > 3;";
 
 } // namespace
@@ -92,11 +95,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25", "47|26", "48|27"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25"}},
+         {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25", "47|26", "48|27"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27"}},
         
     };
     for (const auto &c : cases) {
@@ -158,7 +161,7 @@ TEST(SchemaUpgrade, CardPasswordsAreHashedFromTheirStoredKeys)
 {
     GlobalDatabase db;
     QSqlDatabase con = db.dm.con_Global();
-    execOrFail(con, "alter table Custom alter column cPassWord type varchar(10); delete from Data_Ver where Ver > 22");
+    execOrFail(con, "alter table Custom alter column cPassWord type varchar(10); delete from Data_Ver where Ver > 24");
     const struct {
         const char *card, *before; // the key: characters 6 to 15 of the MD5 in hexadecimal
         bool empty;                // stored empty after the upgrade
@@ -199,4 +202,25 @@ TEST(SchemaUpgrade, CardPasswordsAreHashedFromTheirStoredKeys)
     EXPECT_EQ(Rows(con, "select cId, cPassWord from Custom order by cId"), hashed);
     EXPECT_TRUE(CardPasswordMatches("654321", Rows(con, "select cPassWord from Custom where cId = 'C3'").value(0)));
     EXPECT_TRUE(CardPasswordMatches("123456", Rows(con, "select cPassWord from Custom where cId = 'C1'").value(0)));
+}
+
+// Hand-overs written before they said their program: the terminal's were the ones with a
+// station. The change given stays with the settlement: the terminal's bills held it (a linked
+// group on its bills together), the other programs' settlements booked their cash net of it.
+TEST(SchemaUpgrade, OldHandOversKnowTheirProgramAndSettlementsTheirChange)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table HandOver drop column bZt; alter table AppendMInfo drop column aTime, drop column aUser;"
+                    "alter table ReckonBF drop column bChange; delete from Data_Ver where Ver > 26");
+    execOrFail(con, "insert into HandOver (bPOSID, bUser, bDate) values ('', '0000', '2026-12-14 08:00'), "
+                    "('07', '0000', '2026-12-14 09:00');"
+                    "insert into ReckonBF (bDocNo, bZt) values ('ZD1', 2), ('ZD2', 2), ('ZD3', 0);"
+                    "insert into BillInfo (bID, bDocNo, BalanceMoney) values ('B1', 'ZD1', 20), ('B2', 'ZD2', 3.5), "
+                    "('B3', 'ZD2', 1.5), ('B4', 'ZD3', 0), ('B5', '', 9)");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select bPOSID || '/' || bZt from HandOver order by bDate"), (QStringList{"/0", "07/2"}));
+    EXPECT_EQ(Rows(con, "select bDocNo || ' ' || trim_scale(bChange) from ReckonBF order by 1"),
+              (QStringList{"ZD1 20", "ZD2 5", "ZD3 0"}));
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }

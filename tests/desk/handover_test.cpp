@@ -126,7 +126,7 @@ TEST_F(HandOver, TheShiftIsSummedShownStoredAndEnded)
     EXPECT_EQ(Query("select concat_ws('|', bPOSID, bDate, bIncomeM::float8, bCash::float8, bZfb::float8, bWx::float8, "
                     "bBankCard::float8, bTruncM::float8, bInvoice::float8, bDestMoney::float8, bConsumeM::float8, bMemo) "
                     "from HandOver where bUser = '0000' order by bDate desc limit 1"),
-              "|2026-12-14 18:05|207|167|30|10|3|1.5|6|20|0|钱箱已清点");
+              "01|2026-12-14 18:05|207|167|30|10|3|1.5|6|20|0|钱箱已清点");
     EXPECT_EQ(Query("select count(*) from GoodsInfo where gSaleOut <> 0"), "0");
     EXPECT_EQ(Query("select count(*) from SysLog where sType = 'POS' and sContent = '交班'"), "1");
     EXPECT_EQ(gOperatorId, "0001");

@@ -510,3 +510,65 @@ TEST_F(DeskWindow, AResizeReadsTheMapOnlyForANewWidth)
     QApplication::processEvents();
     EXPECT_NE(window->Tiles[a2].State, drawn);
 }
+
+// Another station settles the selected table and opens it again, telling the programs as they
+// tell each other; later it changes a table without a word, which the periodic refresh finds
+// (read on a connection of its own). Each time the map repaints that table's tile alone, and the
+// details beside the map follow the selected tile, as the cashier sees them.
+TEST_F(DeskWindow, ATableChangedElsewhereRepaintsItsTileAndTheDetailsFollowIt)
+{
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    QSqlDatabase other = db->database.open();
+    ClickTile("A2");
+    ASSERT_EQ(window->lbl6->text(), "占用");
+    auto shownTile = [&](int index) { return window->imgView->Picture().copy(window->Tiles[index].Rect.ToQRect()); };
+    const int a2 = IndexOf("A2");
+    struct Step {
+        const char *what;
+        QString sql;
+        bool notice;
+        QString table;
+        int state;
+        QString detail;
+    };
+    const Step steps[] = {
+        {"settled", "update BillInfo set bInRoom = 0 where bID = 'BI01261214001';"
+                    " update TableInfo set tState = 0 where tID = 'A2'", true, "A2", 0, "空闲"},
+        {"opened again", "update BillInfo set bInRoom = 1 where bID = 'BI01261214001';"
+                         " update TableInfo set tState = 1 where tID = 'A2'", true, "A2", 1, "占用"},
+        {"changed without a word", "update TableInfo set tState = 3 where tID = 'A1'", false, "A1", 3, "占用"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        QList<QImage> before;
+        for (int i = 0; i < window->Tiles.size(); ++i)
+            before << shownTile(i);
+        const int changed = IndexOf(step.table);
+        execOrFail(other, step.sql);
+        if (step.notice) {
+            execOrFail(other, "select pg_notify('hall_tables', '''" + step.table + "'',')");
+        } else {
+            window->Timer_RefreshTable->setInterval(20);
+            window->Timer_RefreshTable->start();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tile(step.table).State == step.state; }, 5000));
+        window->Timer_RefreshTable->stop();
+        QApplication::processEvents();
+        for (int i = 0; i < window->Tiles.size(); ++i)
+            EXPECT_EQ(shownTile(i) == before[i], i != changed) << window->Tiles[i].TableId.toStdString();
+        EXPECT_EQ(gSelectedTile, a2);
+        EXPECT_EQ(window->lbl2->text(), "[A2] 二号桌");
+        EXPECT_EQ(window->lbl6->text(), step.detail);
+        EXPECT_EQ(gCurTableInfo.State, Tile("A2").State);
+    }
+
+    // A command that draws the whole map again leaves no table selected: the details, which
+    // would tell the table as it was, are empty.
+    Record(3);
+    window->RunTableCommand(3);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(gSelectedTile, -1);
+    EXPECT_TRUE(window->lbl2->text().isEmpty());
+    EXPECT_TRUE(window->lbl6->text().isEmpty());
+}

@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"27:0", "28:1", "29:2", "30:3", "31:4", "32:5", "33:6", "34:7", "35:8", "36:9", "37:10", "38:11", "39:12", "40:13", "41:14", "42:15", "43:16", "44:17", "45:18", "46:19", "47:20", "48:21", "49:22", "50:23", "51:24", "52:25"}));
+              QStringList({"29:0", "30:1", "31:2", "32:3", "33:4", "34:5", "35:6", "36:7", "37:8", "38:9", "39:10", "40:11", "41:12", "42:13", "43:14", "44:15", "45:16", "46:17", "47:18", "48:19", "49:20", "50:21", "51:22", "52:23", "53:24", "54:25", "55:26", "56:27"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

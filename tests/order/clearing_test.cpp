@@ -56,13 +56,13 @@ protected:
         // terminal (Z2 paid 105 for 100, 5 given back, its bill recording the change) and sold
         // once at the fast-food counter; 李四 settled one bill.
         execOrFail(other, QStringLiteral(
-            "insert into HandOver (bPOSID, bUser, bDate) values ('07', '0001', %1);"
-            "insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bICCard, bTruncM, bZfb, bWx, bInvoice, bZt) "
-            "values ('Z1', %1, '0001', 500, 500, 0, 0, 0, 0, 0, 2), "
-            "('Z2', %2, '0001', 100, 55, 10, 0.5, 20, 15, 30, 2), "
-            "('Z3', %3, '0001', 36, 36, 0, 0, 0, 0, 0, 2), "
-            "('Z4', %3, '0002', 50, 50, 0, 0, 0, 0, 0, 2), "
-            "('Z6', %3, '0001', 40, 40, 0, 0, 0, 0, 0, 3);"
+            "insert into HandOver (bPOSID, bUser, bDate, bZt) values ('07', '0001', %1, 2);"
+            "insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bICCard, bTruncM, bZfb, bWx, bInvoice, bChange, bZt) "
+            "values ('Z1', %1, '0001', 500, 500, 0, 0, 0, 0, 0, 0, 2), "
+            "('Z2', %2, '0001', 100, 55, 10, 0.5, 20, 15, 30, 5, 2), "
+            "('Z3', %3, '0001', 36, 36, 0, 0, 0, 0, 0, 0, 2), "
+            "('Z4', %3, '0002', 50, 50, 0, 0, 0, 0, 0, 0, 2), "
+            "('Z6', %3, '0001', 40, 40, 0, 0, 0, 0, 0, 0, 3);"
             "insert into BillInfo (bID, bDocNo, SufNo, IsFootBill, PayMoney, BalanceMoney, bInRoom) values "
             "('BZ2', 'Z2', '.', 1, 105, 5, 0);"
             "insert into ReckonDT (dDocNo, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dGoodsNum) values "
@@ -127,13 +127,15 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
     EXPECT_EQ(handOver.bt_Print->Caption(), QStringLiteral("打印"));
     KeepFormPictures(handOver, "order-handover");
 
-    // The first day close: every operator's and every program's since 2007, each tender on
-    // the screen, so the tenders add up to the income: 723 + 10 + 20 + 15 = 768; every deposit
-    // taken, the settled bill's 70 too.
+    // The first day close: every operator's and every program's since the first, each tender
+    // on the screen, so the tenders add up to the income: 723 + 10 + 20 + 15 = 768; every
+    // deposit taken, the settled bill's 70 too. Its start shows the first row it counts.
     Tfrm_Clearing dayClose(2);
     dayClose.show();
     rows = GridRows(dayClose.grd_Sums);
-    EXPECT_EQ(rows[0].mid(0, 3), QStringList({"起始时间", "2007-01-01 00:00", "终止时间"}));
+    const QString first = Column(other, QStringLiteral("select least((select min(bDate) from ReckonBF), "
+                                                       "(select min(FDate) from Foregift))")).value(0);
+    EXPECT_EQ(rows[0].mid(0, 3), QStringList({"起始时间", first, "终止时间"}));
     EXPECT_EQ(rows.mid(1, 6), QList<QStringList>({{"实收总额", "768.00", "找    零", "5.00"},
                                                   {"现    金", "723.00", "挂    账", "0.00"},
                                                   {"储 值 卡", "10.00", "签    单", "0.00"},

@@ -7,6 +7,9 @@
 #include "order/pfunction.h"
 #include "order/setsystem.h"
 #include "order/tableactions.h"
+#include "service/checkout.h"
+#include "service/openbill.h"
+#include "service/settle.h"
 #include "service/tabletransfer.h"
 #include "tests/order/mapfixture.h"
 #include "tests/support/loggedlines.h"
@@ -20,6 +23,8 @@
 #include <QSqlQuery>
 #include <QApplication>
 #include <QDialog>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <mutex>
@@ -62,7 +67,8 @@ TEST_F(TableMap, AChangeNoticeRepaintsTheListedTilesOnly)
     execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID in ('A10', 'B3', 'A4')"));
     NotifyTablesChanged(QStringLiteral("'A10','B3','A4','ZZ',"));
     EXPECT_EQ(Tiles(), QStringList({"A1:0", "A10:1", "B3:1"}));
-    EXPECT_EQ(Counts()[1], QStringLiteral("  空台:3")); // not recounted
+    // The counts describe the tables as the tiles now show them: A1 alone is free.
+    EXPECT_EQ(Counts(), QStringList({"  全部:10", "  空台:1", "  占用:7", "  预订:1"}));
     NotifyTablesChanged(QString());
     EXPECT_EQ(Tiles().size(), 3);
 }
@@ -107,6 +113,78 @@ TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNo
     EXPECT_EQ(bill.value(0).toInt(), 2);
     CurrentOperator().Logout();
     ResetOrderService();
+}
+
+// The front desk is another program on the database: it opens A1, moves A2's bill to A10 and
+// settles it there with its own routines and no map of its own to tell. Each change shows on
+// this map with the counts of the tables as they are now, while the map waits for nothing.
+TEST_F(TableMap, AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts)
+{
+    gMainWindow = &window;
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    const struct {
+        const char *action;
+        QStringList tiles, counts;
+    } steps[] = {
+        {"open", {"A1:1", "A10:0", "A2:1"}, {"  全部:10", "  空台:2", "  占用:5", "  预订:1"}},
+        {"transfer", {"A1:1", "A10:1", "A2:0"}, {"  全部:10", "  空台:2", "  占用:5", "  预订:1"}},
+        {"settle", {"A1:1", "A10:0", "A2:0"}, {"  全部:10", "  空台:3", "  占用:4", "  预订:1"}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.action);
+        QProcess station;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HALL_DESK_STATION_DB", db.database.name());
+        env.insert("HALL_DESK_STATION_ACTION", QString::fromLatin1(step.action));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("GTEST_TOTAL_SHARDS");
+        env.remove("GTEST_SHARD_INDEX");
+        station.setProcessEnvironment(env);
+        station.setProcessChannelMode(QProcess::MergedChannels);
+        station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DeskStation.ChangesATable"});
+        ASSERT_TRUE(station.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(station.readAll());
+        ASSERT_EQ(station.exitCode(), 0) << qPrintable(output);
+        ASSERT_TRUE(output.contains("[       OK ] DeskStation.ChangesATable")) << qPrintable(output);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles().mid(0, 3) == step.tiles && Counts() == step.counts; }, 2000))
+            << qPrintable(Tiles().join(' ') + " / " + Counts().join(' '));
+    }
+}
+
+// The station AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts starts: one change of
+// the front desk's, through the routines it uses, and nothing told to any map.
+TEST(DeskStation, ChangesATable)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("HALL_DESK_STATION_DB"))
+        GTEST_SKIP() << "started by AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts only";
+    QTemporaryDir folder;
+    InitGlobals(folder.path());
+    TDM dm;
+    dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), env.value("HALL_DESK_STATION_DB")));
+    DM = &dm;
+    gMachineNo = gOperatorId = QStringLiteral("01");
+    gDepotId = QStringLiteral("01");
+    const QString action = env.value("HALL_DESK_STATION_ACTION");
+    const QString moved = QStringLiteral("BI01261214001"); // A2's bill
+    if (action == "open") {
+        QString bill;
+        ASSERT_TRUE(CreateBill(QStringLiteral("A1"), 0, 2, QString(), QString(), bill, QString(), false));
+    } else if (action == "transfer") {
+        TTransferredBill result;
+        ASSERT_TRUE(TransferBillTo(moved, QStringLiteral("A10"), result));
+    } else {
+        TCheckoutModel model;
+        QString error;
+        ASSERT_TRUE(LoadCheckoutBill(model, moved, error)) << error.toStdString();
+        ChoosePaymentType(model, ptCash);
+        model.Tendered = std::max(model.StillToPay, Money());
+        UpdateChange(model);
+        CollectTenders(model);
+        ASSERT_TRUE(SettleBillsOn(model).Committed);
+    }
+    DM = nullptr;
 }
 
 // The server ends the listening connection (as a restart or an administrator would): the
@@ -461,6 +539,25 @@ TEST_F(TableMap, TheOptionsButtonOpensTheOptionsFormAndShowsTheAreasAsSet)
     });
     ClickAtPointer(window.bt_Setup);
     EXPECT_FALSE(window.tv_Area->isVisible());
+    EXPECT_EQ(db.prompts.Texts(), QStringList());
+}
+
+// "定时刷新餐台" switched on and off in the options form starts and stops the map's rebuild at
+// once, without a restart.
+TEST_F(TableMap, TheRefreshOptionAppliesWhenTheOptionsFormCloses)
+{
+    LoginAs(QStringLiteral("0000"));
+    window.show();
+    ASSERT_FALSE(window.Timer_RefreshTable->isActive());
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        OnModal<Tfrm_SetSystem>([](Tfrm_SetSystem &form) {
+            ClickAtPointer(form.KWTouchButton1); // 定时刷新餐台
+            PressKey(&form, Qt::Key_Escape);
+        });
+        ClickAtPointer(window.bt_Setup);
+        EXPECT_EQ(window.Timer_RefreshTable->isActive(), on);
+    }
     EXPECT_EQ(db.prompts.Texts(), QStringList());
 }
 

@@ -8,15 +8,24 @@
 #include "order/reckonsys.h"
 #include "order/reckonsysform.h"
 #include "order/setsystem.h"
+#include "devices/foresetting.h"
+#include "foundation/formregistry.h"
+#include "touch/touchkeyboard.h"
 #include "touch/kwtouchgrid.h"
 #include "foundation/welcome.h"
 #include "tests/order/mapfixture.h"
 #include "tests/support/modal.h"
+#include "tests/support/pointer.h"
 
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 
@@ -179,6 +188,70 @@ TEST_F(TableMap, TheCashiersScreensShowEveryColumnAndKeyAt1024x768)
     });
     ShowPrintAgain(TPrintAgainMode::Reason, false, QStringLiteral("BI01261214001"));
     EXPECT_EQ(shown, 3);
+}
+
+// "其它系统设置" (the front desk's settings form) opened from the options at the touch screen:
+// it lies inside the screen, no page scrolls sideways, and a tap on an entry opens the keyboard
+// clear of that entry and of "保存" and "退出".
+TEST_F(TableMap, TheOtherSettingsFitTheScreenAndTakeTheKeyboard)
+{
+    RegisterForeSetting();
+    InstallTouchEntries();
+    LoginAs(QStringLiteral("0000"));
+    ASSERT_TRUE(CurrentOperator().EnsureLogin());
+    window.show();
+    bool shown = false;
+    OnModal<Tfrm_SetSystem>([&](Tfrm_SetSystem &options) {
+        OnModal<TF_ForeSetting>([&](TF_ForeSetting &form) {
+            shown = true;
+            form.cbb_Pos_PrintStyle->setCurrentIndex(1); // the receipt printer: its layout shows
+            QApplication::processEvents();
+            EXPECT_TRUE(Screen().contains(form.frameGeometry()))
+                << form.frameGeometry().width() << "x" << form.frameGeometry().height();
+            for (int page = 0; page < form.PageControl1->count(); ++page) {
+                form.PageControl1->setCurrentIndex(page);
+                QApplication::processEvents();
+                for (QScrollArea *area : form.findChildren<QScrollArea *>())
+                    if (area->isVisible())
+                        EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+                            << qPrintable(form.PageControl1->tabText(page) + " " + area->objectName());
+            }
+            form.PageControl1->setCurrentIndex(0);
+            QApplication::processEvents();
+            Shoot(form, "other-settings");
+            // The receipt's title, or the first entry the page shows.
+            QWidget *title = form.Layout.value(QStringLiteral("mm_PosTitle"));
+            if (!title || !title->isVisible())
+                for (QLineEdit *line : form.findChildren<QLineEdit *>())
+                    if (line->isVisible() && !line->isReadOnly() && line->isEnabled()
+                        && !qobject_cast<QComboBox *>(line->parentWidget())) {
+                        title = line;
+                        break;
+                    }
+            EXPECT_TRUE(title && title->isVisible());
+            if (title) {
+                ClickAtPointer(title);
+                QApplication::processEvents();
+            }
+            Tfrmtouch *keyboard = TouchKeyboard();
+            EXPECT_NE(keyboard, nullptr);
+            if (keyboard && title) {
+                const QRect place = keyboard->geometry();
+                for (QWidget *w : std::initializer_list<QWidget *>{title, form.bt_OK, form.bt_Cancel})
+                    EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                        << qPrintable(w->objectName());
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(keyboard));
+                Shoot(form, "other-settings-keyboard");
+                keyboard->close();
+            }
+            form.reject();
+        });
+        ClickAtPointer(options.bt_Bill_01);
+        options.done(0);
+    });
+    ShowSetSystem();
+    RegisterForm(QStringLiteral("TF_ForeSetting"), nullptr); // as the other tests find the registry
+    EXPECT_TRUE(shown);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "touchcore/quicksale.h"
 #include "tests/pos/posstation.h"
 #include "tests/support/keys.h"
+#include "touch/touchkeyboard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -50,6 +52,28 @@ protected:
         auto *check = static_cast<QCheckBox *>(box);
         if (check->isChecked() != on)
             ClickAtPointer(check, QPoint(6, check->height() / 2));
+    }
+
+    // Cashier 0001 sells a bowl of noodles for cash and its receipt prints: the settlement.
+    static TQuickCommit SellAndPrint()
+    {
+        gMachineNo = "01";
+        gOperatorId = "0001";
+        gOperator = "[0001]张三";
+        TSaleLine noodles;
+        noodles.GoodsID = "1001";
+        noodles.GoodsName = "牛肉面";
+        noodles.GoodsUnit = "碗";
+        noodles.Price = Money::FromString("12.5");
+        noodles.Quantity = Money::FromInt(1);
+        TQuickSale sale;
+        sale.Lines << noodles;
+        sale.Total = sale.Receivable = sale.Tenders.Cash = noodles.Price;
+        const TQuickCommit done = CommitQuickSale(sale, TQuickStation::Current());
+        EXPECT_TRUE(done.Committed) << done.Message.toStdString();
+        if (done.Committed)
+            PrintCheckoutReceipt(done.DocNo, "0.00", "结账单");
+        return done;
     }
 
     TPosMessages messages;
@@ -113,21 +137,8 @@ TEST_F(PosSettings, TheTitleAndATypedNetworkPrinterReachTheNextReceipt)
     EXPECT_EQ(again.cbb_PosPrint->currentText(), printer.Name());
     EXPECT_EQ(again.cbb_PosPrint->itemText(0), "无");
 
-    gMachineNo = "01";
-    gOperatorId = "0001";
-    gOperator = "[0001]张三";
-    TSaleLine noodles;
-    noodles.GoodsID = "1001";
-    noodles.GoodsName = "牛肉面";
-    noodles.GoodsUnit = "碗";
-    noodles.Price = Money::FromString("12.5");
-    noodles.Quantity = Money::FromInt(1);
-    TQuickSale sale;
-    sale.Lines << noodles;
-    sale.Total = sale.Receivable = sale.Tenders.Cash = noodles.Price;
-    const TQuickCommit done = CommitQuickSale(sale, TQuickStation::Current());
-    ASSERT_TRUE(done.Committed) << done.Message.toStdString();
-    PrintCheckoutReceipt(done.DocNo, "0.00", "结账单");
+    const TQuickCommit done = SellAndPrint();
+    ASSERT_TRUE(done.Committed);
     const QStringList lines = FromGbk(printer.Job()).split('\n');
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.contains("     好味快餐     "); }))
         << lines.join('|').toStdString();
@@ -135,6 +146,43 @@ TEST_F(PosSettings, TheTitleAndATypedNetworkPrinterReachTheNextReceipt)
     for (const QString &line : lines)
         EXPECT_FALSE(line.startsWith("餐台:") || line.startsWith("服务生:") || line.startsWith("人数:"))
             << line.toStdString();
+}
+
+// A station without a keyboard: a tap on "小票标题1" opens the on-screen keyboard clear of the
+// title and of "保存" and "退出", the title is typed on its keys, and the next receipt at the
+// printer carries it.
+TEST_F(PosSettings, TheTitleTypedOnTheScreensKeyboardReachesTheReceipt)
+{
+    InstallTouchEntries();
+    TPrinterListener printer;
+    {
+        TF_Xtsz form;
+        form.show();
+        Choose(form.cbb_Pos_PrintStyle, 1);
+        Choose(form.cbb_Pos_PrintWidth, 0); // 58 mm
+        Retype(form.cbb_PosPrint->lineEdit(), printer.Name());
+        Tick(form.Layout.value("KWCheckBox_Pos_Show"), false);
+        auto *title = static_cast<QPlainTextEdit *>(form.Layout.value("mm_PosTitle"));
+        ASSERT_EQ(title->toPlainText(), "");
+        ClickAtPointer(title);
+        QApplication::processEvents();
+        Tfrmtouch *keyboard = TouchKeyboard();
+        ASSERT_NE(keyboard, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(keyboard));
+        const QRect place = keyboard->geometry();
+        for (QWidget *w : std::initializer_list<QWidget *>{title, form.btn_Save, form.btn_Exit})
+            EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << qPrintable(w->objectName());
+        for (const char *key : {"Caps", "h", "a", "o", "Space", "w", "e", "i"})
+            ClickAtPointer(keyboard->Key(QString::fromLatin1(key)));
+        EXPECT_EQ(title->toPlainText(), "HAO WEI");
+        KeepScreenShot("hallquick-receipt-keyboard");
+        ClickAtPointer(form.btn_Save);
+        EXPECT_EQ(messages.texts, QStringList{"保存成功！"});
+    }
+    const TQuickCommit done = SellAndPrint();
+    ASSERT_TRUE(done.Committed);
+    const QByteArray job = printer.Job();
+    EXPECT_TRUE(job.contains("HAO WEI")) << FromGbk(job).toStdString();
 }
 
 TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)

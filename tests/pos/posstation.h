@@ -15,6 +15,8 @@
 #include "quick/kwtouchbutton.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -49,6 +51,19 @@ public:
 private:
     QTimer m_timer;
 };
+
+// With TOUCH_SHOTS naming a folder (tests/pos/onxvfb.sh runs the tests on a desktop of the
+// touch screen's size), a picture of the whole screen goes there as `name`-<width>x<height>.png.
+inline void KeepScreenShot(const char *name)
+{
+    const QString folder = qEnvironmentVariable("TOUCH_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(200);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath(QStringLiteral("%1-%2x%3.png").arg(QLatin1String(name)).arg(screen.width()).arg(screen.height())));
+}
 
 // Waits until `window` is the window that takes the keys and taps (on a desktop the window
 // manager gives the activation some moments after the window shows).

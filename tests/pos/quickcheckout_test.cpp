@@ -329,15 +329,15 @@ TEST_F(QuickForms, HandOverShowsAndPrintsTheOperatorsFigures)
     // A sale paid partly by card is counted, the card outside the turnover.
     Exec("update ReckonBF set bICCard = 50, bCash = 0 where bUser = '0002'");
     Exec("update ReckonBF set bUser = '0001' where bUser = '0002'");
-    gLoginTime = QDateTime(QDate(2026, 12, 14), QTime(11, 0));
     bool reLogin = false;
     gQuickReLogin = [&] { return reLogin = true; };
     OnModal<TF_Jb>([&](TF_Jb &form) {
-        EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), "2026-12-14 11:00");
+        // No hand-over before: the shift shows its first sale as its start.
+        EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), "2026-12-14 12:00");
         QStringList shown;
         for (const auto &[caption, value] : form.Figures())
             shown << caption + value;
-        EXPECT_EQ(shown, QStringList({"当班操作员：0001", "出货仓库：总仓库", "销售单数：2", "销售数量：1",
+        EXPECT_EQ(shown, QStringList({"当班操作员：0001", "出货仓库：总仓库", "销售单数：2", "销售数量：2",
                                       "销售总额：37.00", "实收金额：37.00", "现金合计：30.00", "储值卡合计：50.00",
                                       "其它合计：0.00", "银行卡合计：0.00", "微信合计：0.00", "支付宝合计：0.00",
                                       "代金券合计：0.00", "营业额合计：30.00"}));
@@ -348,14 +348,17 @@ TEST_F(QuickForms, HandOverShowsAndPrintsTheOperatorsFigures)
     EXPECT_TRUE(ShowQuickHandOver());
     EXPECT_TRUE(reLogin);
     gQuickReLogin = nullptr;
-    gLoginTime = QDateTime();
+    // The shift is stored as HallQuick's, at the station, with what the sales took.
+    EXPECT_EQ(Text("select concat_ws('/', bZt, bPOSID, bUser, bDate, trim_scale(bConsumeM), trim_scale(bIncomeM), "
+                   "trim_scale(bCash), trim_scale(bICCard)) from HandOver"),
+              "3/01/0001/2026-12-14 12:34/37/37/30/50");
     const QByteArray job = p1.Job();
     EXPECT_TRUE(job.endsWith(kCutAndDrawer));
     const QStringList lines = Lines(job);
     ASSERT_GE(lines.size(), 19) << lines.join('\n').toStdString();
     // The title's line ends with the return to the normal size, which the rule's line starts with.
     EXPECT_TRUE(lines[1].endsWith(QString(32, '-'))) << lines[1].toStdString();
-    EXPECT_EQ(lines.mid(2, 3), QStringList({"开始时间：2026-12-14 11:00:00",
+    EXPECT_EQ(lines.mid(2, 3), QStringList({"开始时间：2026-12-14 12:00:00",
                                             "结束时间：2026-12-14 12:34:00", "当班操作员：0001"}));
     EXPECT_EQ(lines[17], "营业额合计：30.00");
     EXPECT_EQ(lines[19], "打印时间：2026-12-14 12:34:56");

@@ -5,16 +5,19 @@
 #include "core/textutil.h"
 #include "devices/escpos.h"
 #include "pos/lineedit.h"
+#include "pos/poslogin.h"
 #include "pos/salelist.h"
 #include "quick/kwtouchview.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/pos/posstation.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
+#include "touch/touchkeyboard.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -271,6 +274,46 @@ TEST_F(SaleScreen, LeavingAsksFirst)
     ClickAtPointer(form.btn_Exit);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(messages.texts, (QStringList{"确认退出系统吗?", "确认退出系统吗?"}));
+}
+
+// The cashier opened the on-screen keyboard for the search, then "锁屏" (F2): the lock form
+// takes the keyboard, which stands clear of its entries and keys, and the screen is opened again
+// by touches alone: the account on the keyboard, the password on the form's keypad.
+TEST_F(SaleScreen, WithTheKeyboardOpenTheLockIsUndoneByTouchesAlone)
+{
+    InstallTouchEntries();
+    ClickAtPointer(form.btn_Keyboard);
+    ASSERT_NE(TouchKeyboard(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(TouchKeyboard()));
+    KeepScreenShot("hallquick-sale-keyboard");
+    bool worked = false;
+    OnModal<TF_Dl>([&](TF_Dl &login) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return TouchKeyboard() && TouchKeyboard()->parentWidget() == &login && TouchKeyboard()->isVisible();
+        }, 2000));
+        Tfrmtouch *keyboard = TouchKeyboard();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(keyboard));
+        const QRect place = keyboard->geometry();
+        for (QWidget *w : std::initializer_list<QWidget *>{login.Edit_Use, login.Edit_Psw, login.btn_Login, login.btn_Exit,
+                                                           login.btn_Back, login.btn_Clear, login.Digit[0]})
+            EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << qPrintable(w->objectName());
+        KeepScreenShot("hallquick-lock-keyboard");
+        ClickAtPointer(login.Edit_Use);
+        ClickAtPointer(login.btn_Clear); // "×"
+        for (const char *key : {"0", "0", "0", "2"})
+            ClickAtPointer(keyboard->Key(QString::fromLatin1(key)));
+        ClickAtPointer(login.Edit_Psw);
+        for (int digit : {1, 2, 3})
+            ClickAtPointer(login.Digit[digit]);
+        worked = true;
+        ClickAtPointer(login.btn_Login);
+    });
+    ClickAtPointer(form.btn_Lock);
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(gOperator, "[0002]李四");
+    EXPECT_EQ(messages.texts, QStringList());
+    QApplication::processEvents();
+    EXPECT_EQ(TouchKeyboard(), nullptr); // it closed with the form that had it
 }
 
 } // namespace

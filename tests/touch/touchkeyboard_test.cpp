@@ -5,13 +5,17 @@
 
 #include "tests/support/gtestqt.h"
 #include "tests/support/pointer.h"
+#include "core/prompts.h"
+#include "quick/kwtouchbutton.h"
 #include "touch/touchface.h"
+#include "touch/touchinput.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -299,4 +303,134 @@ TEST_F(TouchKeyboard_, ClosingKeepsItsPlaceAndExtendedFlagForTheUser)
         EXPECT_EQ(settings.value("Left").toInt(), at.x());
         EXPECT_EQ(settings.value("Numkey").toBool(), c.extended);
     }
+}
+
+// Where the keyboard stands beside a form at the touch screen's size (1024 × 768): the first
+// place that leaves the entry and every button of the form free, the form moved up only when
+// no place does, the fewest buttons covered when the form fills the screen.
+TEST(TouchKeyboardPlace, TheEntryAndTheFormsButtonsStayFree)
+{
+    const QRect screen(0, 0, 1024, 768);
+    // The input box centred: its edit, then its keypad's three rows of keys.
+    const QRect box(315, 220, 393, 328), boxEdit(322, 286, 379, 58);
+    const QList<QRect> boxKeys{{322, 352, 362, 186}, {621, 352, 70, 186}};
+    // HallQuick's lock form centred: its password, keypad, "登录" and "退出".
+    const QRect lock(189, 185, 645, 398), lockEdit(329, 385, 180, 48);
+    const QList<QRect> lockKeys{{541, 285, 216, 249}, {329, 465, 85, 60}, {424, 465, 85, 60}};
+    // A form a little shorter than the screen with a button row at its top, middle and bottom.
+    const QRect bars(0, 150, 1024, 480), barsEdit(100, 300, 200, 30);
+    const QList<QRect> barKeys{{0, 160, 1024, 30}, {0, 400, 1024, 30}, {0, 590, 1024, 30}};
+    const QRect full(0, 0, 1024, 768);
+    const struct {
+        const char *what;
+        QRect form, edit;
+        QList<QRect> buttons;
+        QPoint preferred, keyboard, formAt;
+    } cases[] = {
+        {"the input box: under the box, not over its keys", box, boxEdit, boxKeys, {322, 344}, {250, 548}, box.topLeft()},
+        {"HallQuick's point over the entry gives way too", box, boxEdit, boxKeys, {322, 103}, {250, 548}, box.topLeft()},
+        {"the lock form: at the screen's bottom left, clear of the keypad and the buttons", lock, lockEdit, lockKeys,
+         {329, 192}, {0, 567}, lock.topLeft()},
+        {"nowhere free: the form goes up, the keyboard under it", bars, barsEdit, barKeys, {100, 330}, {100, 567}, {0, 87}},
+        {"a full-screen form with its entry low: above the entry", full, {100, 600, 200, 30},
+         {{0, 0, 1024, 60}, {0, 700, 1024, 60}}, {100, 630}, {100, 399}, full.topLeft()},
+        {"a free place of the caller kept, its left edge kept from the screen's right edge", full, {900, 100, 100, 30},
+         {}, {900, 130}, {250, 130}, full.topLeft()},
+        {"HallQuick's sale screen: over the tiles, the row under the keyboard touched by a pixel", full,
+         {500, 630, 338, 38}, {{220, 628, 133, 40}, {846, 630, 84, 40}, {0, 680, 1024, 60}}, {250, 428}, {250, 428},
+         full.topLeft()},
+        {"every place covers a button: the first covering the fewest", full, {100, 300, 200, 30},
+         {{0, 0, 1024, 100}, {0, 200, 1024, 50}, {0, 500, 1024, 100}}, {100, 330}, {100, 330}, full.topLeft()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TKeyboardPlace place = PlaceTouchKeyboard(screen, c.form, c.edit, c.buttons, c.preferred, QSize(502, 201), 774);
+        EXPECT_EQ(place.Keyboard, c.keyboard);
+        EXPECT_EQ(place.Form, c.formAt);
+    }
+}
+
+// The letters of the input box ("请输入新餐台号:"): the keyboard opens where it covers neither
+// the entry nor a key of the box, the same place each time, and what it types shows there.
+TEST_F(TouchKeyboard_, TheInputBoxsKeyboardLeavesItsEntryAndKeysFree)
+{
+    form.hide();
+    InstallTouchEntries();
+    Tfrm_InputBox box(ikText);
+    box.lb_Msg->setText(QStringLiteral("请输入新餐台号:"));
+    box.show();
+    QApplication::processEvents();
+    box.ed_Input->setFocus();
+    QRect first;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ClickAtPointer(box.KWTouchButton1); // "字母"
+        Tfrmtouch *keyboard = TouchKeyboard();
+        ASSERT_NE(keyboard, nullptr);
+        ASSERT_TRUE(keyboard->isVisible());
+        const QRect place = keyboard->geometry();
+        if (round == 0)
+            first = place;
+        EXPECT_EQ(place, first);
+        EXPECT_FALSE(place.intersects(QRect(box.ed_Input->mapToGlobal(QPoint(0, 0)), box.ed_Input->size())));
+        for (TKWTouchButton *key : box.findChildren<TKWTouchButton *>())
+            if (key->isVisible())
+                EXPECT_FALSE(place.intersects(QRect(key->mapToGlobal(QPoint(0, 0)), key->size())))
+                    << qPrintable(key->Caption());
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(place));
+        box.ed_Input->clear();
+        TapAll("b|3");
+        EXPECT_EQ(box.ed_Input->text(), "B3");
+        Tap("Esc");
+    }
+}
+
+// A tap on a text entry of a form without a keypad of its own opens the keyboard for it; an
+// entry that has one opens none.
+TEST_F(TouchKeyboard_, ATappedEntryWithoutAKeypadOpensTheKeyboard)
+{
+    InstallTouchEntries();
+    auto *own = new TTouchEdit(&form);
+    own->setGeometry(10, 60, 100, 40);
+    own->show();
+    ClickAtPointer(own);
+    QApplication::processEvents();
+    EXPECT_EQ(TouchKeyboard(), nullptr);
+    ClickAtPointer(edit);
+    QApplication::processEvents();
+    ASSERT_NE(TouchKeyboard(), nullptr);
+    EXPECT_TRUE(TouchKeyboard()->isVisible());
+    edit->clear();
+    TapAll("a|1");
+    EXPECT_EQ(edit->text(), "a1");
+}
+
+// A modal form that opens while the keyboard shows takes it: the keyboard is not blocked by
+// the form, stands clear of the form's entry and buttons and types into it; the form closing
+// closes it.
+TEST_F(TouchKeyboard_, AModalFormOpenedOverTheKeyboardTakesIt)
+{
+    InstallTouchEntries();
+    ShowTouchKeyboard(edit->mapToGlobal(QPoint(0, edit->height())), edit);
+    QApplication::processEvents();
+    ASSERT_NE(TouchKeyboard(), nullptr);
+    Tfrm_InputBox box(ikText, &form);
+    box.lb_Msg->setText(QStringLiteral("请输入:"));
+    QString typed;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TouchKeyboard() && TouchKeyboard()->parentWidget() == &box; }, 2000));
+        Tfrmtouch *keyboard = TouchKeyboard();
+        EXPECT_TRUE(keyboard->isVisible());
+        const QRect place = keyboard->geometry();
+        for (QWidget *w : box.findChildren<QWidget *>())
+            if ((qobject_cast<TKWTouchButton *>(w) || w == box.ed_Input) && w->isVisible())
+                EXPECT_FALSE(place.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))) << qPrintable(w->objectName());
+        TapAll("k|7");
+        typed = box.ed_Input->text();
+        ClickAtPointer(box.bt_OK);
+    });
+    EXPECT_EQ(box.exec(), prOK);
+    EXPECT_EQ(typed, "K7");
+    QApplication::processEvents();
+    EXPECT_EQ(TouchKeyboard(), nullptr);
 }

@@ -101,7 +101,7 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
         const char *receivable;
         const char *stillChange;  // "still/change" as shown
         const char *refusal;      // "" when accepted
-        const char *head;         // bConsumeM/bIncomeM/bDeductM/bCash/bTicket/bBankCard/bFkfs
+        const char *head;         // bConsumeM/bIncomeM/bDeductM/bCash/bTicket/bBankCard/bChange/bFkfs
     };
     const auto tender = [](const char *cash, const char *card = "0", const char *bank = "0", const char *voucher = "0") {
         TTenderSet t;
@@ -114,26 +114,26 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
     };
     const TCase cases[] = {
         {"12.35 rounds down to whole yuan", {Line("G003", "12.35", "1")}, 0, tender("20"), "12", "0.00/8.00", "",
-         "12.35/12/0.35/12/0/0/现金"},
+         "12.35/12/0.35/12/0/0/8/现金"},
         {"12.50 rounds away from zero", {Line("G003", "6.25", "2")}, 0, tender("13"), "13", "0.00/0.00", "",
-         "12.5/13/-0.5/13/0/0/现金"},
-        {"one decimal", {Line("G003", "12.35", "1")}, 1, tender("12.4"), "12.4", "0.00/0.00", "", "12.35/12.4/-0.05/12.4/0/0/现金"},
+         "12.5/13/-0.5/13/0/0/0/现金"},
+        {"one decimal", {Line("G003", "12.35", "1")}, 1, tender("12.4"), "12.4", "0.00/0.00", "", "12.35/12.4/-0.05/12.4/0/0/0/现金"},
         {"card 15 and cash 5 of 10: change beyond the cash", {Line("G003", "10", "1")}, 0, tender("5", "15"), "10",
          "0.00/10.00", "找零金额[10.00]大于现金付款[5]！", ""},
         {"bank card 12 of 10 without cash", {Line("G003", "10", "1")}, 0, tender("0", "0", "12"), "10", "0.00/0.00",
          "付款金额[12]大于应收金额[10]！", ""},
         {"cash short", {Line("G003", "10.5", "1")}, 2, tender("5"), "10.5", "5.50/0.00", "付款金额[5]小于应收金额[10.5]！", ""},
         {"voucher 10 and cash 50 of 30", {Line("G002", "15", "2")}, 0, tender("50", "0", "0", "10"), "30", "0.00/30.00", "",
-         "30/30/0/20/10/0/现金,代金券"},
+         "30/30/0/20/10/0/30/现金,代金券"},
         // A return pays its cash out: the tender is named.
         {"all returns, no tender", {Line("G003", "4", "-1"), Line("G002", "6", "-1")}, 0, tender("0"), "-10", "0.00/10.00",
-         "", "-10/-10/0/-10/0/0/现金"},
-        {"nothing due, nothing paid", {Line("G003", "0", "1")}, 0, tender("0"), "0", "0.00/0.00", "", "0/0/0/0/0/0/"},
+         "", "-10/-10/0/-10/0/0/10/现金"},
+        {"nothing due, nothing paid", {Line("G003", "0", "1")}, 0, tender("0"), "0", "0.00/0.00", "", "0/0/0/0/0/0/0/"},
         // The receivable rounds the total as shown, to two decimals (half to even) first.
         {"a total of 0.125 shows and receives 0.12", {Line("G003", "0.125", "1")}, 2, tender("0.12"), "0.12", "0.00/0.00", "",
-         "0.12/0.12/0/0.12/0/0/现金"},
+         "0.12/0.12/0/0.12/0/0/0/现金"},
         {"-0.5 rounds away from zero", {Line("G003", "0.5", "-1")}, 0, tender("0"), "-1", "0.00/1.00", "",
-         "-0.5/-1/0.5/-1/0/0/现金"},
+         "-0.5/-1/0.5/-1/0/0/1/现金"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +149,8 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
         const TQuickCommit done = Commit(sale.Sale());
         ASSERT_TRUE(done.Committed) << done.Message.toStdString();
         EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bDeductM), "
-                       "trim_scale(bCash), trim_scale(bTicket), trim_scale(bBankCard), bFkfs) from ReckonBF where bDocNo = '"
+                       "trim_scale(bCash), trim_scale(bTicket), trim_scale(bBankCard), trim_scale(bChange), bFkfs) from ReckonBF "
+                       "where bDocNo = '"
                        + done.DocNo + "'"),
                   QString::fromUtf8(c.head));
     }
@@ -169,7 +170,8 @@ TEST_F(QuickSale, WritesTheHeadAndLinesAsTheHandOverAndReportsReadThem)
     EXPECT_EQ(done.DocNo, "ZD01261215001");
     EXPECT_EQ(Text("select concat_ws('|', bDocNo, bDate, bUser, bMemo, bMebID, bPOSID, trim_scale(bZfb), trim_scale(bWx), "
                    "bZfID, bFkfs, bZt) from ReckonBF where bZt = 3"),
-              "ZD01261215001|2026-12-15 10:30|0001|前台POS销售|||30|6.5|ZFB1 WX1|微信,支付宝|3");
+              // bPOSID: the counter's station number, as the takings per cash point list it.
+              "ZD01261215001|2026-12-15 10:30|0001|前台POS销售||01|30|6.5|ZFB1 WX1|微信,支付宝|3");
     EXPECT_EQ(Text("select string_agg(concat_ws('/', dDocNo, dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsName, dGoodsUnit, "
                    "dGoodsJM, dGspec, trim_scale(dRateAgio), trim_scale(dGoodsNum), trim_scale(dGoodsPrice), "
                    "trim_scale(dAgioPrice), dUser, dAddMan, dMemo, trim_scale(dCostPrice), dZt), ' ; ' order by dID) "

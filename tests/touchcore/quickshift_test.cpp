@@ -1,6 +1,6 @@
-// HallQuick's shift figures: only the operator's own HallQuick sales count, both ends of the
-// window included at minute precision; returns lower them; the stored-value card stays out of
-// the turnover.
+// HallQuick's shift figures: only the operator's own HallQuick sales count, after the window's
+// start and up to its end, so a sale in the minute of a hand-over is in that one only; returns
+// lower them; the stored-value card stays out of the turnover.
 #include "core/datamodule.h"
 #include "service/billguard.h"
 #include "tests/desk/tableservice.h"
@@ -75,16 +75,20 @@ TEST_F(QuickShift, SumsTheOperatorsOwnQuickSalesOfTheWindow)
         const char *figures;
     };
     const TCase cases[] = {
-        {"both ends included, return counted", "0001", "2026-12-15 10:00", "2026-12-15 12:00", "3/2/100.00/100.00/50.00/50.00/50.00"},
+        // The sale at the start was in the hand-over that ended then; the return at the end is
+        // in this one.
+        {"start excluded, end included, return counted", "0001", "2026-12-15 10:00", "2026-12-15 12:00",
+         "2/1/70.00/70.00/20.00/50.00/20.00"},
+        {"the hand-over before ended a minute earlier", "0001", "2026-12-15 09:59", "2026-12-15 12:00",
+         "3/2/100.00/100.00/50.00/50.00/50.00"},
+        {"no hand-over before", "0001", "", "2026-12-15 12:00", "4/3/200.00/200.00/150.00/50.00/150.00"},
         {"another operator", "0002", "2026-12-15 10:00", "2026-12-15 12:00", "1/1/70.00/70.00/70.00/0.00/70.00"},
         {"a shift without a sale", "0001", "2026-12-15 12:30", "2026-12-15 13:00", "0/0/0.00/0.00/0.00/0.00/0.00"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = QString::fromLatin1(c.op);
-        const TQuickShiftSums s =
-            ReadQuickShiftSums(id, "[" + id + "]" + (id == "0001" ? "张三" : "李四"), QString::fromLatin1(c.begin),
-                               QString::fromLatin1(c.end));
+        const TQuickShiftSums s = ReadQuickShiftSums(id, QString::fromLatin1(c.begin), QString::fromLatin1(c.end));
         EXPECT_EQ(QStringList({QString::number(s.Sales), PlainNumberText(s.Quantity), MoneyText(s.Consume), MoneyText(s.Income),
                                MoneyText(s.Cash), MoneyText(s.ICCard), MoneyText(s.Turnover())})
                       .join('/'),

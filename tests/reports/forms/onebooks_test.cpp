@@ -2,7 +2,8 @@
 // the front desk (a linked group paid with change, a bill with a deposit), the terminal (a bill
 // paid with change) and the fast-food counter (a sale with change), all by one operator. The
 // report forms list every settlement once with the takings exact; each program's hand-over
-// counts its own settlements, the terminal's day close all of them; change is never takings.
+// counts its own settlements and chains on its own, the terminal's day close all of them;
+// change is never takings, and the day close shows every program's.
 #include "core/sqlhelper.h"
 #include "tests/desk/tableservice.h"
 #include "tests/reports/forms/settlementfixture.h"
@@ -13,10 +14,13 @@
 #include "devices/receipts.h"
 #include "order/clearing.h"
 #include "pos/poslogin.h"
+#include "pos/quickhandover.h"
 #include "pos/quickhandoverform.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/reports/reportfixture.h"
+#include "tests/support/formkeys.h"
 #include "tests/support/keys.h"
+#include "tests/support/modal.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/touchoperator.h"
@@ -27,7 +31,9 @@
 #include "reports/forms/reckonbillquery.h"
 #include "reports/forms/runningdata.h"
 #include "service/checkout.h"
+#include "service/handover.h"
 #include "service/settle.h"
+#include "service/topup.h"
 #include "touchcore/order.h"
 #include "touchcore/orderclearing.h"
 #include "touchcore/ordersettle.h"
@@ -35,6 +41,10 @@
 #include "touchcore/quicksale.h"
 
 #include <QAction>
+#include "foundation/operatorlogin.h"
+#include "quick/kwtouchbutton.h"
+
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
@@ -118,6 +128,17 @@ QString TotalLine(const QString &printed)
     return QString();
 }
 
+// The first column of every row of `sql` on the program's connection.
+QStringList Column(const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    QStringList values;
+    while (q.next())
+        values << q.value(0).toString();
+    return values;
+}
+
 class OneSetOfBooks : public TableService {
 protected:
     void SetUp() override
@@ -130,6 +151,8 @@ protected:
     }
     void TearDown() override
     {
+        SetCurrentDateTimeForTests(QDateTime());
+        gQuickReLogin = nullptr;
         CurrentOperator().Logout();
         ResetOrderService();
         ResetPosOptions(nullptr);
@@ -307,17 +330,18 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
         EXPECT_TRUE(printed.contains("找    零:20.00")) << printed.join('|').toStdString();
         EXPECT_TRUE(printed.contains("现    金:" + terminalCash)) << printed.join('|').toStdString();
     }
-    // The day close: every program's, each tender on the screen.
+    // The day close: every program's, each tender on the screen, every program's change: the
+    // group's 8.00, the 4.00 of A2's deposit beyond its 96.00, the terminal's 20.00 and the
+    // counter's 30.00.
     {
         Tfrm_Clearing day(2);
         day.show();
         const QList<QStringList> rows = GridRows(day.grd_Sums);
-        EXPECT_EQ(rows[1][3], "20.00");
+        EXPECT_EQ(rows[1][3], "62.00");
         EXPECT_EQ(rows[2][1], MoneyText(cashKept));
         EXPECT_EQ(rows[6][0], "支付宝");
     }
     // The counter's hand-over window: its sale only; its receipt.
-    gLoginTime = QDateTime(CurrentDateTime().date(), QTime(0, 0));
     {
         TF_Jb counterShift;
         const QList<std::pair<QString, QString>> figures = counterShift.Figures();
@@ -485,9 +509,156 @@ TEST_F(OneSetOfBooks, TheIncomeIsWhatTheGuestsOwed)
         EXPECT_EQ(grid->FooterText(Field(grid, "bIncomeMSum")), MoneyText(takings));
     }
     const QString now = NowText(0);
-    EXPECT_EQ(MoneyText(ReadClearingFigures(QStringLiteral("0000"), kFirstClearingStart, now).Takings.Income),
+    EXPECT_EQ(MoneyText(ReadClearingFigures(QStringLiteral("0000"), QString(), now).Takings.Income),
               MoneyText(terminalDue));
-    EXPECT_EQ(MoneyText(ReadClearingFigures(QString(), kFirstClearingStart, now).Takings.Income), MoneyText(takings));
+    EXPECT_EQ(MoneyText(ReadClearingFigures(QString(), QString(), now).Takings.Income), MoneyText(takings));
+}
+
+// One operator hands over at the front desk, the terminal and the fast-food counter in turn,
+// each program's shift chained on its own: a hand-over at one program never cuts another's
+// short, every settlement, deposit and top-up is on exactly one hand-over, and each hand-over
+// explains its drawer.
+TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
+{
+    // Minutes after the sample was made, the clock the programs read.
+    const QDateTime base = QDateTime(QDate::currentDate(), QTime(QTime::currentTime().hour(), QTime::currentTime().minute()));
+    const auto at = [&](int minutes) {
+        SetCurrentDateTimeForTests(base.addSecs(60 * minutes + 20));
+        return NowText(0);
+    };
+    const QString t1 = at(1);
+    SettleTheDay();
+    // A member buys 500.00 of stored value in cash at the front desk (600.00 on the card).
+    Exec("insert into Custom (cId, cName, cMoney) values ('M01', '王五', 0)");
+    TTopUp topUp;
+    topUp.Member.CardNo = QStringLiteral("M01");
+    topUp.Member.Name = QStringLiteral("王五");
+    topUp.Received = Money::FromInt(500);
+    topUp.Credited = Money::FromInt(600);
+    BookTopUp(Global(), topUp);
+    const QString firstDeskRow = Text("select least((select bDate from ReckonBF where bDocNo = 'ZD01261214000'), "
+                                      "(select FDate from Foregift))");
+
+    // The front desk's first hand-over: everything it took since the beginning: A1's 42.00, the
+    // group's 600.00 (its rooms' minimum charge; 608.00 tendered, 8.00 back) and A2's 96.00 (its
+    // 100.00 deposit, 4.00 back). The drawer holds the cash kept, 42 + 600 - 4 = 638.00, the
+    // deposit and the top-up: 1,238.00, the income and the top-up.
+    const auto deskHandOver = [&](const std::function<void(TF_HandOver &)> &check) {
+        TF_HandOver form;
+        form.show();
+        check(form);
+        OnModal<TF_Login>([](TF_Login &login) { login.reject(); }); // the next operator does not log in
+        PressKey(&form, Qt::Key_PageDown);
+    };
+    const QString t2 = at(2);
+    deskHandOver([&](TF_HandOver &f) {
+        EXPECT_EQ(f.lb_BTime->text(), firstDeskRow); // no earlier hand-over: its first row
+        EXPECT_EQ(f.lb_SumMoney->text(), "738.00");
+        EXPECT_EQ(f.lb_Type1->text(), "638.00");
+        EXPECT_EQ(f.lb_Foregift->text(), "100.00");
+        EXPECT_EQ(f.lb_TopUp->text(), "500.00");
+        EXPECT_EQ(f.lb_zl->text(), "12.00");
+        EXPECT_EQ(Money::FromString(f.lb_Type1->text()) + Money::FromString(f.lb_Foregift->text())
+                      + Money::FromString(f.lb_TopUp->text()),
+                  Money::FromInt(1238)); // the drawer
+    });
+    EXPECT_EQ(Text("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bConsumeM)) from HandOver"),
+              "0/01/" + t2 + "/738/738");
+
+    // Later the front desk settles S1's first bill: 38.00 + 6 × 2.00, 10.00 over in cash.
+    at(3);
+    const TCheckoutModel s1 = SettleAtDesk("BI01261214002", Money::FromInt(10));
+    ASSERT_EQ(s1.Due, Money::FromInt(50));
+
+    // The terminal's hand-over: its own bill since the first (three beers, 30.00; 50.00
+    // tendered, 20.00 back).
+    ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
+    PosOptions().SiteID = QStringLiteral("07");
+    CurrentOperator().ID = QStringLiteral("0000");
+    CurrentOperator().Name = QStringLiteral("admin");
+    const QString t4 = at(4);
+    {
+        Tfrm_Clearing shift(1);
+        shift.show();
+        const QList<QStringList> rows = GridRows(shift.grd_Sums);
+        EXPECT_EQ(rows[0][1], t1); // its first settlement
+        EXPECT_EQ(rows[1], QStringList({"实收总额", "30.00", "找    零", "20.00"}));
+        EXPECT_EQ(rows[2][1], "30.00");
+        PressKey(&shift, '3', Qt::NoModifier, QStringLiteral("3"));
+        EXPECT_FALSE(shift.isVisible());
+    }
+
+    // The counter: a lock-screen login at 4 minutes keeps the shift; a 5.00 sale in the very
+    // minute of the hand-over is in that one only.
+    gOperatorId = QStringLiteral("0000");
+    gOperator = QStringLiteral("[0000]admin");
+    gLoginTime = CurrentDateTime(); // what the login at "锁屏" leaves
+    const QString t5 = at(5);
+    TQuickSale five;
+    TSaleLine line;
+    line.GoodsID = QStringLiteral("G002");
+    line.GoodsName = QStringLiteral("啤酒");
+    line.Price = Money::FromInt(5);
+    line.Quantity = Money::FromInt(1);
+    five.Lines = {line};
+    five.Total = five.Receivable = five.Tenders.Cash = Money::FromInt(5);
+    const TQuickCommit boundary = CommitQuickSale(five, TQuickStation::Current());
+    ASSERT_TRUE(boundary.Committed) << boundary.Message.toStdString();
+    EXPECT_EQ(Text("select bPOSID from ReckonBF where bDocNo = '" + boundary.DocNo + "'"), "01"); // the counter's station
+    gQuickReLogin = [] { return true; };
+    const auto counterFigures = [](const TF_Jb &form) {
+        QStringList shown;
+        for (const auto &[caption, value] : form.Figures())
+            if (caption == "销售单数：" || caption == "销售数量：" || caption == "实收金额：" || caption == "现金合计：")
+                shown << caption + value;
+        return shown;
+    };
+    {
+        TF_Jb form;
+        form.show();
+        // Both sales of the shift: 20.00 (50.00 less 30.00 back) and the 5.00 one.
+        EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), t1);
+        EXPECT_EQ(counterFigures(form), QStringList({"销售单数：2", "销售数量：3", "实收金额：25.00", "现金合计：25.00"}));
+        Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+        EXPECT_FALSE(form.isVisible());
+    }
+    at(6);
+    {
+        TF_Jb form;
+        EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), t5);
+        EXPECT_EQ(counterFigures(form), QStringList({"销售单数：0", "销售数量：0", "实收金额：0.00", "现金合计：0.00"}));
+    }
+
+    // The front desk's next hand-over starts at its own previous one, not at the terminal's or
+    // the counter's: S1 is in it, nothing else.
+    const QString t7 = at(7);
+    deskHandOver([&](TF_HandOver &f) {
+        EXPECT_EQ(f.lb_BTime->text(), t2);
+        EXPECT_EQ(f.lb_SumMoney->text(), "50.00");
+        EXPECT_EQ(f.lb_Type1->text(), "50.00");
+        EXPECT_EQ(f.lb_zl->text(), "10.00");
+        EXPECT_EQ(f.lb_Foregift->text(), "0.00");
+        EXPECT_EQ(f.lb_TopUp->text(), "0.00");
+    });
+
+    // Four hand-overs, each with its program and station; together they hold every settlement
+    // once.
+    EXPECT_EQ(Column("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bCash)) from HandOver "
+                     "order by bDate, bZt"),
+              QStringList({"0/01/" + t2 + "/738/638", "2/07/" + t4 + "/30/30", "3/01/" + t5 + "/25/25",
+                           "0/01/" + t7 + "/50/50"}));
+    EXPECT_EQ(Text("select (select sum(bIncomeM) from HandOver) = (select sum(bIncomeM) from ReckonBF) "
+                   "and (select sum(bCash) from HandOver) = (select sum(bCash) from ReckonBF)"),
+              "true");
+
+    // The day close's change: every program's, 8 + 4 + 10 at the front desk, 20 at the
+    // terminal, 30 at the counter.
+    {
+        Tfrm_Clearing day(2);
+        day.show();
+        EXPECT_EQ(GridRows(day.grd_Sums)[1][3], "72.00");
+    }
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
 }
 
 } // namespace

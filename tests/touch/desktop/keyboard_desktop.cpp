@@ -8,6 +8,9 @@
 #include "touch/touchkeyboard.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -364,6 +367,94 @@ TEST_F(KeyboardDesktop, ItTypesIntoAModalInputBoxOverAFullScreenForm)
     EXPECT_TRUE(QTest::qWaitFor([&] { return box.ed_Input->text() == "B3"; }, 3000))
         << box.ed_Input->text().toStdString();
     EXPECT_TRUE(box.isVisible());
+}
+
+// With TOUCH_SHOTS naming a folder, a picture of the whole screen goes there as `name`.png.
+void Shoot(const char *name)
+{
+    const QString folder = qEnvironmentVariable("TOUCH_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(200);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QLatin1String(name) + ".png"));
+}
+
+// The keyboard's place covers neither `edit` nor a visible touch button of its form.
+void ExpectClear(const QRect &place, QWidget *form, QWidget *edit)
+{
+    EXPECT_FALSE(place.intersects(QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size())));
+    for (TKWTouchButton *key : form->findChildren<TKWTouchButton *>())
+        if (key->isVisible() && key->window() == form)
+            EXPECT_FALSE(place.intersects(QRect(key->mapToGlobal(QPoint(0, 0)), key->size()))) << qPrintable(key->Caption());
+    EXPECT_TRUE(QRect(0, 0, kScreenWidth, kScreenHeight).contains(place));
+}
+
+TEST_F(KeyboardDesktop, OverAFullScreenFormTheInputBoxsKeyboardStaysInFrontAndClearOfTheBox)
+{
+    form.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(0, 0, kScreenWidth, kScreenHeight); }, 3000));
+    InstallTouchEntries();
+    Tfrm_InputBox box(ikText, &form);
+    box.lb_Msg->setText("请输入新餐台号:");
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    QRect first;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Tap(box.KWTouchButton1); // "字母"
+        Tfrmtouch *keyboard = TouchKeyboard();
+        ASSERT_TRUE(keyboard && QTest::qWaitForWindowExposed(keyboard));
+        QTest::qWait(100);
+        if (round == 0)
+            first = keyboard->geometry();
+        EXPECT_EQ(keyboard->geometry(), first);
+        ExpectClear(keyboard->geometry(), &box, box.ed_Input);
+        // A touch on the prompt leaves the keyboard in front: the taps after it reach its keys.
+        Tap(box.lb_Msg);
+        box.ed_Input->clear();
+        Tap(keyboard->Key("b"));
+        Tap(keyboard->Key("3"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return box.ed_Input->text() == "B3"; }, 3000))
+            << box.ed_Input->text().toStdString();
+        if (round == 0)
+            Shoot("touch-input-letters-1024x768");
+        Tap(keyboard->Key("Esc"));
+        EXPECT_TRUE(QTest::qWaitFor([] { return TouchKeyboard() == nullptr; }, 3000));
+    }
+}
+
+TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
+{
+    form.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(0, 0, kScreenWidth, kScreenHeight); }, 3000));
+    InstallTouchEntries();
+    Tfrmtouch *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
+    ASSERT_NE(keyboard, nullptr);
+    Tfrm_InputBox box(ikText, &form);
+    box.lb_Msg->setText("请输入密码:");
+    QString typed;
+    bool worked = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TouchKeyboard() && TouchKeyboard()->parentWidget() == &box; }, 3000));
+        Tfrmtouch *taken = TouchKeyboard();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(taken));
+        QTest::qWait(100);
+        ExpectClear(taken->geometry(), &box, box.ed_Input);
+        Shoot("touch-modal-keyboard-1024x768");
+        Tap(taken->Key("k"));
+        Tap(taken->Key("7"));
+        typed = box.ed_Input->text();
+        worked = true;
+        Tap(box.bt_OK);
+    });
+    box.setWindowModality(Qt::ApplicationModal);
+    const int result = box.exec();
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(typed, "K7");
+    EXPECT_TRUE(QTest::qWaitFor([] { return TouchKeyboard() == nullptr; }, 3000));
 }
 
 int main(int argc, char **argv)

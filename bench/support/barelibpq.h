@@ -1,0 +1,70 @@
+#pragma once
+
+// The bare side of a benchmark that sets the program beside the SQL it needs: a plain libpq
+// connection of its own (encrypted, as the program's), its statements prepared once on the
+// session as the program keeps its plans, each run one round trip. Any failure ends the
+// benchmark with the server's message: a bare statement that fails measures nothing.
+
+#include "core/datamodule.h"
+
+#include <libpq-fe.h>
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+class TBareSession {
+public:
+    explicit TBareSession(const TConnectionSettings &s)
+    {
+        const QByteArray info = "host=" + s.host.toUtf8() + " port=" + QByteArray::number(s.port) + " dbname="
+                                + s.database.toUtf8() + " user=" + s.user.toUtf8() + " password=" + s.password.toUtf8()
+                                + " sslmode=require";
+        m_conn = PQconnectdb(info.constData());
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            Fail("connect", PQerrorMessage(m_conn));
+    }
+    ~TBareSession() { PQfinish(m_conn); }
+    TBareSession(const TBareSession &) = delete;
+    TBareSession &operator=(const TBareSession &) = delete;
+
+    // Prepares `sql` under `name` (parameters $1, $2, ... typed by the server).
+    void Prepare(const char *name, const char *sql)
+    {
+        Check(name, PQprepare(m_conn, name, sql, 0, nullptr));
+    }
+    // Runs the prepared statement with the values as text; the rows it returned.
+    int Run(const char *name, std::initializer_list<QByteArray> values)
+    {
+        std::vector<const char *> texts;
+        for (const QByteArray &v : values)
+            texts.push_back(v.constData());
+        return Check(name, PQexecPrepared(m_conn, name, static_cast<int>(texts.size()), texts.data(), nullptr, nullptr, 0));
+    }
+    // A statement without parameters (begin, commit).
+    void Exec(const char *sql) { Check(sql, PQexec(m_conn, sql)); }
+
+private:
+    [[noreturn]] static void Fail(const char *what, const char *message)
+    {
+        std::fprintf(stderr, "bare %s: %s\n", what, message);
+        std::exit(1);
+    }
+    int Check(const char *what, PGresult *result)
+    {
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const QByteArray message = PQresultErrorMessage(result);
+            PQclear(result);
+            Fail(what, message.constData());
+        }
+        const int rows = PQntuples(result);
+        PQclear(result);
+        return rows;
+    }
+
+    PGconn *m_conn = nullptr;
+};
