@@ -5,17 +5,11 @@
 #include <QStringList>
 #include <QtGlobal>
 
-std::function<void(int)> gOrderTicketStepHook;
+TStepHook<TOrderTicketStep> gOrderTicketStepHook;
 
 namespace {
 
 TKitchenTickets gKitchenTickets;
-
-void Step(int step)
-{
-    if (gOrderTicketStepHook)
-        gOrderTicketStepHook(step);
-}
 
 // Writes the kitchen state of the bill's pending lines among `lines` (only of those in state
 // `onlyFrom`, -1 for any); the lines written.
@@ -70,18 +64,18 @@ QList<int> PrintOrder(const QString &billId, const QList<int> &printed, const QS
     QList<int> marked, toPrinters;
     TTicketJournal journal;
     journal.Sending = [&](const QList<int> &lines) {
-        Step(1);
+        gOrderTicketStepHook(TOrderTicketStep::MarkingOnItsWay);
         toPrinters << lines;
         marked << MarkLines(con, billId, lines, kpOnItsWay, kpNotPrinted);
-        Step(2);
+        gOrderTicketStepHook(TOrderTicketStep::MarkedOnItsWay);
     };
     journal.Reached = [&](const QList<int> &lines) {
-        Step(3);
+        gOrderTicketStepHook(TOrderTicketStep::MarkingPrinted);
         QList<int> taken = lines;
         if (!markNowhere)
             taken.removeIf([&](int id) { return !toPrinters.contains(id); });
         MarkLines(con, billId, taken, kpPrinted);
-        Step(4);
+        gOrderTicketStepHook(TOrderTicketStep::MarkedPrinted);
     };
     journal.Missed = [&](const QList<int> &lines) {
         QList<int> back;

@@ -6,6 +6,8 @@
 // printers and the message about a failed ticket are; each program installs it when it starts.
 // The rules call it outside their transaction: a printer may take seconds to answer.
 
+#include "core/stephook.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -90,6 +92,12 @@ bool SendHurryTicket(const QString &table, const QString &dish, const QString &q
 bool SendTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);
 void SendTransferTicket(const QString &newTable, const QString &oldTable);
 
-// Tests: called at each step of a new order's printing, 1 before a job's lines are marked on
-// their way, 2 after, 3 once the printer took them, before that is written, 4 after.
-extern std::function<void(int)> gOrderTicketStepHook;
+// The steps of a new order's printing in call order, for each job.
+enum class TOrderTicketStep {
+    MarkingOnItsWay, // before the job's lines are marked on their way
+    MarkedOnItsWay,  // after
+    MarkingPrinted,  // the printer took them, before that is written
+    MarkedPrinted,   // after
+};
+// Tests: called at each step.
+extern TStepHook<TOrderTicketStep> gOrderTicketStepHook;

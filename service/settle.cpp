@@ -19,7 +19,7 @@
 #include <optional>
 #include <thread>
 
-std::function<void(int)> gSettleStepHook;
+TStepHook<TSettleStep> gSettleStepHook;
 
 namespace {
 
@@ -50,12 +50,6 @@ std::vector<TPaymentOnRecord> PaymentsOnRecord(const QSqlDatabase &db, const QSt
     for (q.First(); !q.Eof(); q.Next())
         payments.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsMoney()});
     return payments;
-}
-
-void Step(int step)
-{
-    if (gSettleStepHook)
-        gSettleStepHook(step);
 }
 
 QString SettledText(const QStringList &tableNames)
@@ -431,11 +425,17 @@ TSettlement DeskSettlement(const TCheckoutModel &model, const QStringList &ids, 
     return s;
 }
 
-// The desk's step numbers of the writer's steps.
+// The desk's steps of the writer's steps.
 void WriterStep(TWriteStep step)
 {
-    static const int kSteps[] = {0, 3, 9, 10, 11, 12, 13, 14, 16};
-    Step(kSteps[static_cast<int>(step)]);
+    switch (step) {
+    case TWriteStep::Stock: return gSettleStepHook(TSettleStep::Stock);
+    case TWriteStep::HeadAndLines: return gSettleStepHook(TSettleStep::HeadAndLines);
+    case TWriteStep::Visit: return gSettleStepHook(TSettleStep::Visit);
+    case TWriteStep::Card: return gSettleStepHook(TSettleStep::Card);
+    case TWriteStep::Account: return gSettleStepHook(TSettleStep::Account);
+    case TWriteStep::Signed: return gSettleStepHook(TSettleStep::Signed);
+    }
 }
 
 } // namespace
@@ -479,10 +479,9 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             TSettlement s = DeskSettlement(model, ids, when);
             WriteSettlement(con, s, WriterStep);
             model.Member.PointsEarned = s.PointsEarned;
-            Step(4);
+            gSettleStepHook(TSettleStep::Reservations);
             UpdateReservations(con, model);
-            Step(5);
-            Step(6);
+            gSettleStepHook(TSettleStep::CloseBills);
             // One statement closes the bills, frees their tables (left to be cleaned when the
             // settings say so), foots the terminal's bills, marks the deposits settled, gives
             // this settlement the online payments it books (another one taken for the bills stays
@@ -507,13 +506,10 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
                         params);
             if (closed != static_cast<int>(ids.size())) // the locks above make this impossible; never settle a part
                 throw EBillRefused(kChangedText);
-            Step(7);
-            Step(8);
-            Step(15);
+            gSettleStepHook(TSettleStep::ReturnVoucher);
             if (model.ReturnVoucher)
                 InsertReturnVoucher(con, model, when);
-            Step(17);
-            Step(18);
+            gSettleStepHook(TSettleStep::Commit);
         });
     } catch (const EBillRefused &e) {
         model.DocNo = shownDocNo;

@@ -9,12 +9,11 @@
 #include "service/checkout.h"
 #include "core/datamodule.h"
 #include "core/globals.h"
+#include "core/stephook.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QStringList>
-
-#include <functional>
 
 struct TSettleResult {
     bool Committed = false;
@@ -56,8 +55,20 @@ TLogStation PaymentStation();
 void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &orderNo, Money amount,
                    const QString &when, const TLogStation &station = PaymentStation());
 
-// Tests: called with the step number (3..18) as each step of the transaction begins; steps the
-// writer or the bills' close now do in one statement follow each other directly.
-extern std::function<void(int)> gSettleStepHook;
+// The steps of SettleBillsOn's transaction in call order, each reported as it begins.
+enum class TSettleStep {
+    Stock,        // the writer takes the goods' stock
+    HeadAndLines, // the settlement's head and lines
+    Visit,        // the member's visit and points
+    Card,         // the member's card debit
+    Account,      // the company account's row
+    Signed,       // the fixed discount's signed row
+    Reservations, // the reservation's amount
+    CloseBills,   // the one statement closing the bills and freeing their tables
+    ReturnVoucher,
+    Commit,       // everything written, before the commit
+};
+// Tests: called at each step.
+extern TStepHook<TSettleStep> gSettleStepHook;
 // How long an online payment may take before it counts as refused.
 inline constexpr int kPayTimeLimitSeconds = 60;

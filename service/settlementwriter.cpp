@@ -214,8 +214,7 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
     };
     step(TWriteStep::Stock);
     TakeSettlementStock(db, s);
-    step(TWriteStep::Head);
-    step(TWriteStep::Lines);
+    step(TWriteStep::HeadAndLines);
     InsertHeadAndLines(db, s);
     step(TWriteStep::Visit);
     if (!s.CardNo.isEmpty())
@@ -230,5 +229,4 @@ void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function
     if (s.Signed > Money())
         InsertSigned(db, s);
     // The commissions were written with the lines.
-    step(TWriteStep::Commissions);
 }

@@ -79,8 +79,9 @@ struct TSettlement {
     int PointsEarned = 0;
 };
 
-// The steps of WriteSettlement, reported as each begins (the entry points' test hooks).
-enum class TWriteStep { Stock = 1, Head, Lines, Card, Visit, Account, Signed, Commissions };
+// The steps of WriteSettlement in call order, reported as each begins (the entry points' test
+// hooks).
+enum class TWriteStep { Stock, HeadAndLines, Visit, Card, Account, Signed };
 
 // Writes `s` on `db` inside the caller's transaction. A refusal (card short or gone, the
 // company's credit) throws EBillRefused; a database error EDatabaseError.

@@ -6,18 +6,12 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 
-std::function<void(int)> gUndoStepHook;
+TStepHook<TUndoStep> gUndoStepHook;
 
 namespace {
 
 const QString kUndoneText = QStringLiteral("反结账成功！");
 const QString kNothingText = QStringLiteral("无可以反结账的账单！");
-
-void Step(int step)
-{
-    if (gUndoStepHook)
-        gUndoStepHook(step);
-}
 
 // The settled lines back as open lines, served and sent, each at the rate it carried before the
 // settlement (dLineRate): a promotion's, a gift's, a set meal's stay, the member's scheme and a
@@ -62,7 +56,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
     const TParameterMap docParam{QStringLiteral("doc"), docNo};
     try {
         RunBillTransaction(con, [&] {
-            Step(1);
+            gUndoStepHook(TUndoStep::SettlementRow);
             // The settlement row first: a second undo of the same number waits here, then finds
             // it gone.
             const TQuery head = OpenBillSql(con,
@@ -71,7 +65,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                                             {docParam});
             if (head.IsEmpty() || ids.isEmpty())
                 throw EBillRefused(kNothingText);
-            Step(2);
+            gUndoStepHook(TUndoStep::Tables);
             // The callers tested the tables; one may have been opened since.
             TQuery busy = OpenBillSql(con,
                                             QStringLiteral("select b.bRoomName, b.bTableName, t.tState from BillInfo b "
@@ -84,19 +78,19 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                     names << busy.Fields(0).AsString().trimmed() + QStringLiteral("--") + busy.Fields(1).AsString().trimmed();
             if (!names.isEmpty())
                 throw EBillRefused(TablesBusyText(names));
-            Step(3);
+            gUndoStepHook(TUndoStep::ReopenBills);
             ExecBillSql(con, QStringLiteral("update BillInfo set bUNReckon = 1, bInRoom = 1 where bID = any(cast(:ids as varchar[]))"),
                         {idsParam});
             ExecBillSql(con, kLinesBack, {idsParam});
             ExecBillSql(con, QStringLiteral("update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
                         {{QStringLiteral("tables"), TextArrayParam(tableIds)}});
-            Step(4);
+            gUndoStepHook(TUndoStep::MemberCard);
             // The member card before the stock rows, the order of the settlement's locks.
             GiveBackSettlementMember(con, head, docNo);
-            Step(5);
+            gUndoStepHook(TUndoStep::Stock);
             // Settling again deducts again: what this settlement took goes back first.
             ReturnStock(con, ids, gDepotId, docNo);
-            Step(6);
+            gUndoStepHook(TUndoStep::DeleteSettlement);
             ExecBillSql(con, QStringLiteral("delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) or dDocNo = :doc"),
                         {idsParam, docParam});
             for (const char *sql : {"delete from ReckonBF where bDocNo = :doc", "delete from ReckonDM where mDocNo = :doc",

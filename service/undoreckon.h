@@ -5,6 +5,8 @@
 // and removes the settlement's rows. The recent bills, the settled-bill query and the report of
 // settled bills all call UndoReckonBill (desk/settledbills.h), which shows its message.
 
+#include "core/stephook.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -28,5 +30,14 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
 // "餐台[" room--table, ... "]当前处于非空闲状态，不能反结账！"
 QString TablesBusyText(const QStringList &roomTableNames);
 
-// Tests: called with the step number (1..6) as each step of the transaction begins.
-extern std::function<void(int)> gUndoStepHook;
+// The steps of UndoReckonBillOn's transaction in call order, each reported as it begins.
+enum class TUndoStep {
+    SettlementRow,    // the settlement's row locked
+    Tables,           // its tables locked and tested free
+    ReopenBills,      // the bills, their lines and tables opened again
+    MemberCard,       // the member's card given back
+    Stock,            // the stock given back
+    DeleteSettlement, // the settlement's rows deleted
+};
+// Tests: called at each step.
+extern TStepHook<TUndoStep> gUndoStepHook;

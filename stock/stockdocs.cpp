@@ -10,7 +10,7 @@
 #include <QHash>
 #include <QStringList>
 
-std::function<void(int)> gStockSaveStepHook;
+TStepHook<TStockSaveStep> gStockSaveStepHook;
 
 namespace {
 
@@ -328,12 +328,6 @@ bool WriteLogRow(const TStockDocKindInfo &kind, const QString &number, const QSq
     return true;
 }
 
-void Step(int step)
-{
-    if (gStockSaveStepHook)
-        gStockSaveStepHook(step);
-}
-
 } // namespace
 
 const QList<TStockDocKindInfo> &StockDocKinds()
@@ -437,14 +431,14 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             for (const TStockDocLine &l : stored)
                 sum += l.Amount;
             InsertHead(kind, head, result.DocNo, sum, kind.ChecksSupplier ? result.SupplierId : head.SupplierId, db);
-            Step(1);
+            gStockSaveStepHook(TStockSaveStep::HeadWritten);
             InsertLines(kind, stored, result.DocNo, db);
-            Step(2);
+            gStockSaveStepHook(TStockSaveStep::LinesWritten);
             MoveStock(db, {kind.Source, result.DocNo, head.Date.toString(QStringLiteral("yyyy-MM-dd"))},
                       Moves(kind, head, stored));
-            Step(3);
+            gStockSaveStepHook(TStockSaveStep::StockMoved);
             result.LogFailed = !WriteLogRow(kind, result.DocNo, db);
-            Step(4);
+            gStockSaveStepHook(TStockSaveStep::LogWritten);
             CommitTransaction(db);
             result.Lines = stored;
         } catch (...) {

@@ -6,6 +6,7 @@
 // transaction on the caller's connection and tells the form what to show.
 
 #include "core/money.h"
+#include "core/stephook.h"
 #include "service/stockmoves.h"
 
 #include <QDate>
@@ -153,8 +154,10 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
 TStockDocResult SaveStockDocumentOn(TStockDocKind kind, const TStockDocHead &head, const QList<TStockDocLine> &lines,
                                     const QSqlDatabase &db);
 
-// Tests: called with the step (1 head, 2 lines, 3 stock, 4 log) as each step ends.
-extern std::function<void(int)> gStockSaveStepHook;
+// The steps of SaveStockDocumentOn's transaction in call order, each reported as it ends.
+enum class TStockSaveStep { HeadWritten, LinesWritten, StockMoved, LogWritten };
+// Tests: called at each step.
+extern TStepHook<TStockSaveStep> gStockSaveStepHook;
 
 // How long a save waits for a stock row another station holds.
 inline constexpr int kStockLockTimeoutSeconds = 5;

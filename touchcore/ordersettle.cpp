@@ -24,7 +24,7 @@
 
 #include <algorithm>
 
-std::function<void(int)> gCashierStepHook;
+TStepHook<TCashierStep> gCashierStepHook;
 
 namespace {
 
@@ -35,12 +35,6 @@ const Money kMaxChange = Money::FromInt(100);
 QString SettledText(const TCashierBill &shown)
 {
     return ResFormat(QStringLiteral("R037"), {shown.TableID});
-}
-
-void Step(int step)
-{
-    if (gCashierStepHook)
-        gCashierStepHook(step);
 }
 
 bool IsGroup(const QString &unite, const QString &groupNo)
@@ -472,7 +466,7 @@ void WriteCashierSettlement(TSettleWork &w)
 {
     const QSqlDatabase db = w.order.Connection();
     const QDateTime moment = CurrentDateTime();
-    Step(1);
+    gCashierStepHook(TCashierStep::ReadGroup);
     const std::vector<TOutTable> bills = ReadGroup(db, w.shown.BillID);
     if (bills.empty())
         throw EBillRefused(SettledText(w.shown));
@@ -483,7 +477,7 @@ void WriteCashierSettlement(TSettleWork &w)
         if (!w.tables.contains(b.TableID))
             w.tables << b.TableID;
     }
-    Step(2);
+    gCashierStepHook(TCashierStep::LockBills);
     w.docNo = LockBills(db, w.shown, bills, ids, w.t.CardNo, w.order.SiteID, moment.date());
     RetestUnderLocks(w.order, w.shown, ids);
     const TGroupFigures figures = GroupFigures(db, ids, w.shown.BillID);
@@ -492,12 +486,12 @@ void WriteCashierSettlement(TSettleWork &w)
     // The bill's amount: what was still owed (tested above under the locks) and the deposit
     // set against it.
     const Money amount = w.shown.Due + deposit;
-    Step(3);
+    gCashierStepHook(TCashierStep::Reservation);
     ExecBillSql(db,
                 QStringLiteral("update DestineTable t set tMoney = :due from BillInfo b where b.bID = :bill and b.bDestID <> '' "
                                "and t.tBillID = b.bDestID and t.tTabelID = b.bTableID"),
                 {{QStringLiteral("due"), MoneyParam(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
-    Step(4);
+    gCashierStepHook(TCashierStep::CloseBills);
     // One statement closes the bills (every one open, as tested under the locks), makes the
     // last bill read the group's main bill, frees their tables at once (the terminal leaves no
     // cleaning state) and marks their deposits settled.
@@ -553,14 +547,19 @@ void WriteCashierSettlement(TSettleWork &w)
     s.CommissionNeedsSwitch = false;
     s.CommissionOperator = w.order.OperatorID;
     WriteSettlement(db, s, [](TWriteStep step) {
-        // The terminal's step numbers of the writer's steps (0: not reported).
-        static const int kSteps[] = {0, 0, 5, 6, 7, 0, 8, 0, 9};
-        if (const int at = kSteps[static_cast<int>(step)])
-            Step(at);
+        // The terminal's steps of the writer's steps; the others are not reported.
+        switch (step) {
+        case TWriteStep::HeadAndLines: return gCashierStepHook(TCashierStep::HeadAndLines);
+        case TWriteStep::Card: return gCashierStepHook(TCashierStep::Card);
+        case TWriteStep::Account: return gCashierStepHook(TCashierStep::Account);
+        case TWriteStep::Stock:
+        case TWriteStep::Visit:
+        case TWriteStep::Signed: return;
+        }
     });
-    Step(10);
+    gCashierStepHook(TCashierStep::DeleteLines);
     ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"), {idsParam});
-    Step(11);
+    gCashierStepHook(TCashierStep::FootBills);
     // The cashier's columns: the bill paid, and the terminal's other bills of the group footed
     // with it (the day close takes footed bills off the list).
     ExecBillSql(db,
@@ -571,7 +570,7 @@ void WriteCashierSettlement(TSettleWork &w)
                 {{QStringLiteral("bill"), w.shown.BillID}, {QStringLiteral("paid"), MoneyParam(w.sum.Total)},
                  {QStringLiteral("change"), MoneyParam(w.sum.Change)}, {QStringLiteral("type"), w.t.PayTypeText},
                  {QStringLiteral("cashier"), w.cashier}, idsParam});
-    Step(12);
+    gCashierStepHook(TCashierStep::Commit);
 }
 
 QString CashierText(const TOrder &order)

@@ -5,6 +5,7 @@
 // the order service's connection (its site and operator); nothing here asks a person.
 
 #include "core/money.h"
+#include "core/stephook.h"
 #include "touchcore/tenderset.h"
 
 #include <QString>
@@ -73,5 +74,18 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
 // its table is freed (state 0) when it held no other open bill; then the log row and the notice.
 TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const QString &reason);
 
-// Tests: called with the step number as each step of the settlement's transaction begins.
-extern std::function<void(int)> gCashierStepHook;
+// The steps of SettleCashierBill's transaction in call order, each reported as it begins.
+enum class TCashierStep {
+    ReadGroup,    // the bill's group read
+    LockBills,    // the bills locked and tested again
+    Reservation,  // the reservation's amount
+    CloseBills,   // the one statement closing the bills and freeing their tables
+    HeadAndLines, // the settlement's head and lines (the stock taken before)
+    Card,         // the member's card debit, after the visit
+    Account,      // the company account's row
+    DeleteLines,  // the bills' open lines deleted
+    FootBills,    // the cashier's columns of the bills
+    Commit,       // everything written, before the commit
+};
+// Tests: called at each step.
+extern TStepHook<TCashierStep> gCashierStepHook;

@@ -16,15 +16,9 @@
 #include <map>
 #include <vector>
 
-std::function<void(int)> gQuickSaleStepHook;
+TStepHook<TQuickSaleStep> gQuickSaleStepHook;
 
 namespace {
-
-void Step(int step)
-{
-    if (gQuickSaleStepHook)
-        gQuickSaleStepHook(step);
-}
 
 const QString kSaveFailed = QStringLiteral("保存失败，错误代码：");
 
@@ -159,17 +153,22 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
     const QString when = DateTimeText(0, moment);
     try {
         RunBillTransaction(con, [&] {
-            Step(1);
+            gQuickSaleStepHook(TQuickSaleStep::Number);
             // Drawn inside the transaction: the stem's lock keeps a second station on the same
             // stem waiting until this sale's number is stored.
             result.DocNo = NextDocumentNumberOn(con, QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
                                                 QStringLiteral("ZD"), station.MachineNo, moment.date());
             TSettlement settlement = QuickSettlement(sale, station, result.DocNo, when);
             WriteSettlement(con, settlement, [](TWriteStep step) {
-                // The sale's step numbers of the writer's steps (0: not reported).
-                static const int kSteps[] = {0, 2, 4, 3, 5, 0, 0, 0, 0};
-                if (const int at = kSteps[static_cast<int>(step)])
-                    Step(at);
+                // The sale's steps of the writer's steps; the others are not reported.
+                switch (step) {
+                case TWriteStep::Stock: return gQuickSaleStepHook(TQuickSaleStep::Stock);
+                case TWriteStep::HeadAndLines: return gQuickSaleStepHook(TQuickSaleStep::HeadAndLines);
+                case TWriteStep::Card: return gQuickSaleStepHook(TQuickSaleStep::Card);
+                case TWriteStep::Visit:
+                case TWriteStep::Account:
+                case TWriteStep::Signed: return;
+                }
             });
         });
         result.Committed = true;

@@ -6,6 +6,7 @@
 // here carries the source code 3 that the hand-over sums by.
 
 #include "core/money.h"
+#include "core/stephook.h"
 #include "touchcore/saleline.h"
 #include "touchcore/tenderset.h"
 
@@ -81,5 +82,12 @@ struct TQuickCommit {
 TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &station,
                              const QSqlDatabase &db = QSqlDatabase(), const QDateTime &now = QDateTime());
 
-// Tests: called with the step (1 number, 2 stock, 3 lines, 4 head, 5 member) as each begins.
-extern std::function<void(int)> gQuickSaleStepHook;
+// The steps of CommitQuickSale's transaction in call order, each reported as it begins.
+enum class TQuickSaleStep {
+    Number,       // the sale's number drawn
+    Stock,        // the goods' stock taken
+    HeadAndLines, // the sale's head and lines
+    Card,         // the member's card debit, after the visit
+};
+// Tests: called at each step.
+extern TStepHook<TQuickSaleStep> gQuickSaleStepHook;

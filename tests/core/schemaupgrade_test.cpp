@@ -95,9 +95,9 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25", "47|26", "48|27"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "29|4", "30|5", "31|6", "32|7", "33|8", "34|9", "35|10", "36|11", "37|12", "38|13", "39|14", "40|15", "41|16", "42|17", "43|18", "44|19", "45|20", "46|21", "47|22", "48|23", "49|24", "50|25", "51|26", "52|27"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "25|4", "26|5", "27|6", "28|7", "29|8", "30|9", "31|10", "32|11", "33|12", "34|13", "35|14", "36|15", "37|16", "38|17", "39|18", "40|19", "41|20", "42|21", "43|22", "44|23", "45|24", "46|25", "47|26", "48|27"}},
+         {"1|0", "2|1", "3|2", "4|3", "29|4", "30|5", "31|6", "32|7", "33|8", "34|9", "35|10", "36|11", "37|12", "38|13", "39|14", "40|15", "41|16", "42|17", "43|18", "44|19", "45|20", "46|21", "47|22", "48|23", "49|24", "50|25", "51|26", "52|27"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
          false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27"}},
         
@@ -129,7 +129,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"24|23"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"28|27"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 

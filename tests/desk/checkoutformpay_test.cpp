@@ -110,14 +110,14 @@ protected:
         SetTnPay(std::make_unique<TSimTnPay>());
         killer = db->database.open(QStringLiteral("killer"));
         const QString pid = GlobalText("select pg_backend_pid()");
-        gSettleStepHook = [this, pid](int at) {
-            if (at == 4 && !killed)
+        killAt = gSettleStepHook.Set([this, pid](TSettleStep at) {
+            if (at == TSettleStep::Reservations && !killed)
                 killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ", 5000)");
-        };
+        });
     }
     void TearDown() override
     {
-        gSettleStepHook = nullptr;
+        killAt.Reset();
         killer = QSqlDatabase();
         CheckoutWindow::TearDown();
     }
@@ -137,6 +137,7 @@ protected:
 
     QSqlDatabase killer;
     bool killed = false;
+    TStepHookGuard<TSettleStep> killAt;
 };
 
 // 华联 may owe 5000 and owes 4800: at most 200 goes on its account, the rest is paid in cash;
@@ -543,7 +544,7 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
         EXPECT_EQ(f.KWEdit_Bz->text(), orderNo);
         PressKey(&f, Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+"));
     });
-    gSettleStepHook = nullptr;
+    killAt.Reset();
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     const QString doc = GlobalText("select bDocNo from " + kNewSettlements);
     EXPECT_EQ(GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),
@@ -583,7 +584,7 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
         });
         EXPECT_EQ(db->prompts.Texts(), QStringList());
     });
-    gSettleStepHook = nullptr;
+    killAt.Reset();
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     const QString doc = GlobalText("select bDocNo from " + kNewSettlements);
     EXPECT_EQ(GlobalText("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + doc + "'"),

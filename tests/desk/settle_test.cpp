@@ -294,7 +294,7 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
     Exec("insert into CompanyInfo (cID, cName, cTallyMone) values ('K1', '华联公司', 0)");
     const QString before = Snapshot();
     QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
-    for (int step = 3; step <= 18; ++step) {
+    for (const TSettleStep step : StepsThrough(TSettleStep::Commit)) {
         QSqlDatabase g = Global();
         const QString pid = Text("select pg_backend_pid()");
         TCheckoutModel model = Load(kB1);
@@ -308,19 +308,19 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
         ChoosePaymentType(model, ptCard);
         CollectTenders(model);
         bool killed = false;
-        gSettleStepHook = [&](int at) {
+        auto hook = gSettleStepHook.Set([&](TSettleStep at) {
             if (at == step)
                 killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ")");
-        };
+        });
         const TSettleResult result = SettleBillsOn(model);
-        gSettleStepHook = nullptr;
-        EXPECT_TRUE(killed) << step;
-        EXPECT_FALSE(result.Committed) << step;
+        hook.Reset();
+        EXPECT_TRUE(killed) << int(step);
+        EXPECT_FALSE(result.Committed) << int(step);
         ASSERT_FALSE(result.Messages.isEmpty());
-        EXPECT_TRUE(result.Messages.last().startsWith("结账失败：")) << step << result.Messages.join(" ").toStdString();
+        EXPECT_TRUE(result.Messages.last().startsWith("结账失败：")) << int(step) << result.Messages.join(" ").toStdString();
         g.close();
         ASSERT_TRUE(g.open());
-        EXPECT_EQ(Snapshot(), before) << step;
+        EXPECT_EQ(Snapshot(), before) << int(step);
     }
     killer.close();
     // Uninterrupted, the same checkout writes every row, the reservation amount included.

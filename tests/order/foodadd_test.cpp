@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -482,28 +483,31 @@ TEST_F(DishOrdering, TheSurchargesOfEveryChosenWayAndTasteAddUpAndEachGoesAlone)
 TEST_F(DishOrdering, AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked)
 {
     int printedBefore = 0;
-    for (const int step : {1, 2, 3, 4, 0, 0}) {
-        SCOPED_TRACE(step);
+    using S = TOrderTicketStep;
+    const std::optional<TOrderTicketStep> steps[] = {S::MarkingOnItsWay, S::MarkedOnItsWay, S::MarkingPrinted,
+                                                     S::MarkedPrinted, std::nullopt, std::nullopt};
+    for (const std::optional<TOrderTicketStep> &step : steps) {
+        SCOPED_TRACE(step ? int(*step) : -1);
         MarkLines();
         QProcess station;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HALL_SENDING_STATION_DB", db->database.name());
         env.insert("HALL_SENDING_STATION_PRINTER", printer->Name());
-        env.insert("HALL_SENDING_STATION_STEP", QString::number(step));
+        env.insert("HALL_SENDING_STATION_STEP", step ? QString::number(int(*step)) : QString());
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("GTEST_TOTAL_SHARDS");
         env.remove("GTEST_SHARD_INDEX");
         station.setProcessEnvironment(env);
         station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DishSendingStation.Sends"});
         ASSERT_TRUE(station.waitForStarted());
-        if (step == 0) {
+        if (!step) {
             // Killed the moment the kitchen's printer has read the job, before or after the
             // station heard so.
             printer->Jobs(int(printer->Jobs().size()) + 1);
             ::kill(pid_t(station.processId()), SIGKILL);
         }
         ASSERT_TRUE(station.waitForFinished(60000));
-        if (step != 0)
+        if (step)
             ASSERT_EQ(station.exitStatus(), QProcess::CrashExit) << station.readAll().toStdString();
         // The server ends the dead station's session once it notices the connection gone.
         while (Int("select p_BillSession('" + kA2Bill + "', 2)") != 1)
@@ -532,7 +536,7 @@ TEST_F(DishOrdering, AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked
 }
 
 // The station AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked starts: HallOrder's
-// dish screen on A2, two dishes picked and "送单", killed at the step given (0: by the test).
+// dish screen on A2, two dishes picked and "送单", killed at the step given (none: by the test).
 TEST(DishSendingStation, Sends)
 {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -551,11 +555,13 @@ TEST(DishSendingStation, Sends)
     ConnectOrderService();
     CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0001"), QStringLiteral("123")).Login; };
     ASSERT_TRUE(CurrentOperator().EnsureLogin());
-    const int step = env.value("HALL_SENDING_STATION_STEP").toInt();
-    gOrderTicketStepHook = [step](int at) {
-        if (at == step)
-            std::raise(SIGKILL);
-    };
+    const QString stepText = env.value("HALL_SENDING_STATION_STEP");
+    TStepHookGuard<TOrderTicketStep> hook;
+    if (!stepText.isEmpty())
+        hook = gOrderTicketStepHook.Set([step = TOrderTicketStep(stepText.toInt())](TOrderTicketStep at) {
+            if (at == step)
+                std::raise(SIGKILL);
+        });
     Tfrm_FoodAdd f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
@@ -566,6 +572,6 @@ TEST(DishSendingStation, Sends)
     prompts.QueueResult(prOK); // "确认要送单吗?"
     f.bt_Send->Click();
     EXPECT_FALSE(f.isVisible());
-    if (step != 0)
-        ADD_FAILURE() << "the send passed step " << step;
+    if (!stepText.isEmpty())
+        ADD_FAILURE() << "the send passed step " << stepText.toStdString();
 }

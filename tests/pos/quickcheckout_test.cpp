@@ -275,10 +275,10 @@ TEST_F(QuickForms, AServerFailureReadsAsOneSentenceAndTheSaleIsStoredOnTheRetry)
     QSqlDatabase killer = database.database.open(QStringLiteral("killer"));
     const QString pid = Text("select pg_backend_pid()");
     bool killed = false;
-    gQuickSaleStepHook = [&](int at) {
-        if (at == 2 && !killed)
+    auto hook = gQuickSaleStepHook.Set([&](TQuickSaleStep at) {
+        if (at == TQuickSaleStep::Stock && !killed)
             killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ", 5000)");
-    };
+    });
     OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
         PressKeys(form, "20");
         Press(form, "确认结账");
@@ -293,7 +293,7 @@ TEST_F(QuickForms, AServerFailureReadsAsOneSentenceAndTheSaleIsStoredOnTheRetry)
         }
     });
     EXPECT_TRUE(ShowQuickCheckout({Line("G1", "汉堡", "12", "1")}));
-    gQuickSaleStepHook = nullptr;
+    hook.Reset();
     killer.close();
     EXPECT_EQ(Text("select concat_ws('/', count(*), trim_scale(sum(bCash)), trim_scale(sum(bIncomeM))) from ReckonBF"),
               "1/12/12");

@@ -366,18 +366,19 @@ TEST_F(SettleRace, StationKilledMidSettlement)
                     "(select count(*) from StockInfo), (select string_agg(FDocSign::text, ',') from Foregift))");
     };
     const QString start = books();
-    for (const int step : {3, 7, 9, 11, 17}) {
+    using S = TSettleStep;
+    for (const TSettleStep step : {S::Stock, S::ReturnVoucher, S::HeadAndLines, S::Card, S::Commit}) {
         QProcess station;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HALL_KILLED_STATION_DB", db->database.name());
-        env.insert("HALL_KILLED_STATION_STEP", QString::number(step));
+        env.insert("HALL_KILLED_STATION_STEP", QString::number(int(step)));
         env.remove("GTEST_TOTAL_SHARDS"); // the station runs its one test whatever shard this is
         env.remove("GTEST_SHARD_INDEX");
         station.setProcessEnvironment(env);
         station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SettleRaceStation.KilledStation"});
         ASSERT_TRUE(station.waitForFinished(60000));
-        EXPECT_EQ(station.exitStatus(), QProcess::CrashExit) << step << station.readAllStandardOutput().toStdString();
-        EXPECT_EQ(books(), start) << step;
+        EXPECT_EQ(station.exitStatus(), QProcess::CrashExit) << int(step) << station.readAllStandardOutput().toStdString();
+        EXPECT_EQ(books(), start) << int(step);
     }
     TCheckoutModel model = Load(kA2);
     PayByCard(model, "C1");
@@ -397,15 +398,15 @@ TEST(SettleRaceStation, KilledStation)
     dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), env.value("HALL_KILLED_STATION_DB")));
     gMachineNo = gOperatorId = QStringLiteral("01");
     gDepotId = QStringLiteral("01");
-    const int step = env.value("HALL_KILLED_STATION_STEP").toInt();
+    const auto step = TSettleStep(env.value("HALL_KILLED_STATION_STEP").toInt());
     TCheckoutModel model;
     QString error;
     ASSERT_TRUE(LoadCheckoutBill(model, kA2, error)) << error.toStdString();
     PayByCard(model, "C1");
-    gSettleStepHook = [step](int at) {
+    const auto hook = gSettleStepHook.Set([step](TSettleStep at) {
         if (at == step)
             std::raise(SIGKILL);
-    };
+    });
     SettleBillsOn(model);
-    ADD_FAILURE() << "the settlement passed step " << step;
+    ADD_FAILURE() << "the settlement passed step " << int(step);
 }

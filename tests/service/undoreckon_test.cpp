@@ -223,23 +223,23 @@ TEST_F(UndoReckon, LostConnectionAtEachStepChangesNothing)
     const QString doc = SettleGroup();
     const QString before = Snapshot();
     QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
-    for (int step = 1; step <= 6; ++step) {
+    for (const TUndoStep step : StepsThrough(TUndoStep::DeleteSettlement)) {
         QSqlDatabase g = Global();
         const QString pid = Text("select pg_backend_pid()");
         bool killed = false;
-        gUndoStepHook = [&](int at) {
+        auto hook = gUndoStepHook.Set([&](TUndoStep at) {
             if (at == step)
                 killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ")");
-        };
+        });
         const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
-        gUndoStepHook = nullptr;
-        EXPECT_TRUE(killed) << step;
-        EXPECT_FALSE(result.Committed) << step;
-        EXPECT_FALSE(result.Refused) << step;
-        EXPECT_TRUE(result.Message.startsWith("反结账失败！错误代码")) << step << result.Message.toStdString();
+        hook.Reset();
+        EXPECT_TRUE(killed) << int(step);
+        EXPECT_FALSE(result.Committed) << int(step);
+        EXPECT_FALSE(result.Refused) << int(step);
+        EXPECT_TRUE(result.Message.startsWith("反结账失败！错误代码")) << int(step) << result.Message.toStdString();
         g.close();
         ASSERT_TRUE(g.open());
-        EXPECT_EQ(Snapshot(), before) << step;
+        EXPECT_EQ(Snapshot(), before) << int(step);
     }
     killer.close();
 }

@@ -109,9 +109,10 @@ TEST(StockShortageStation, SavesTenOfTwelve)
     QSqlDatabase global = QSqlDatabase::database(kGlobalConnectionName);
     QSqlDatabase watcher = QSqlDatabase::cloneDatabase(global, QStringLiteral("watcher"));
     ASSERT_TRUE(watcher.open());
+    TStepHookGuard<TStockSaveStep> hook;
     if (env.value("HALL_SHORTAGE_STATION_HOLDS") == QLatin1String("1"))
-        gStockSaveStepHook = [&watcher](int step) {
-            if (step != 3)
+        hook = gStockSaveStepHook.Set([&watcher](TStockSaveStep step) {
+            if (step != TStockSaveStep::StockMoved)
                 return;
             std::cout << "HOLDING" << std::endl;
             // Until the other station's save waits for the rows this one holds.
@@ -123,8 +124,8 @@ TEST(StockShortageStation, SavesTenOfTwelve)
                     return;
                 QThread::msleep(5);
             }
-        };
+        });
     const TStockDocResult r = SaveStockDocumentOn(kind, head, {line}, global);
-    gStockSaveStepHook = nullptr;
+    hook.Reset();
     std::cout << "STATION " << (r.Saved ? QByteArray("SAVED") : "REFUSED " + r.Message.toUtf8()).constData() << std::endl;
 }

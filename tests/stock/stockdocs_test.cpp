@@ -318,18 +318,18 @@ TEST_F(StockSave, AConnectionEndedMidSaveLeavesNothing)
 {
     QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
     SetStock("000", "A1", "100", "1");
-    for (const int step : {1, 2, 3, 4}) {
-        SCOPED_TRACE(step);
-        QSqlDatabase station = db->database.open(QStringLiteral("station%1").arg(step));
+    for (const TStockSaveStep step : StepsThrough(TStockSaveStep::LogWritten)) {
+        SCOPED_TRACE(int(step));
+        QSqlDatabase station = db->database.open(QStringLiteral("station%1").arg(int(step)));
         QSqlQuery pid(station);
         ASSERT_TRUE(pid.exec("select pg_backend_pid()") && pid.next());
         const QString backend = pid.value(0).toString();
-        gStockSaveStepHook = [&](int at) {
+        auto hook = gStockSaveStepHook.Set([&](TStockSaveStep at) {
             if (at == step)
                 execOrFail(killer, "select pg_terminate_backend(" + backend + ")");
-        };
+        });
         const TStockDocResult r = SaveStockDocumentOn(K::Transfer, Head(), {Line("A1", M("1"), M("2"))}, station);
-        gStockSaveStepHook = nullptr;
+        hook.Reset();
         EXPECT_FALSE(r.Saved);
         EXPECT_TRUE(r.Message.startsWith(QStringLiteral("保存单据失败！"))) << r.Message.toStdString();
         EXPECT_EQ(Int("select (select count(*) from StorageMove) + (select count(*) from StorageDetail) + "

@@ -325,13 +325,13 @@ TEST_F(ConnectionFaults, TheFirstSendOfADishScreenAfterTheConnectionEndedSucceed
 TEST_F(ConnectionFaults, AConnectionEndedMidSaleReadsAsOneSentence)
 {
     const QString pid = OpenBillSql(Global(), "select pg_backend_pid()").Fields(0).AsString();
-    gQuickSaleStepHook = [&](int at) {
-        if (at == 2)
+    auto hook = gQuickSaleStepHook.Set([&](TQuickSaleStep at) {
+        if (at == TQuickSaleStep::Stock)
             QSqlQuery(check).exec("select pg_terminate_backend(" + pid + ", 5000)");
-    };
+    });
     const QList<long long> before = Stored();
     const QString said = QuickSale();
-    gQuickSaleStepHook = nullptr;
+    hook.Reset();
     EXPECT_EQ(said, OperatorSentence(QString(), true));
     EXPECT_EQ(Stored(), before);
     // The next try runs on a new connection.

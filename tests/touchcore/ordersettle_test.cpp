@@ -449,25 +449,25 @@ TEST_F(CashierTest, BackendKilledAtEachStep)
 {
     const QString id = Bill(*order, "A1", 3);
     QSqlDatabase watcher = db->database.open("watcher");
-    for (int step = 1; step <= 12; ++step) {
-        TOrder station(QStringLiteral("killed%1").arg(step));
+    for (const TCashierStep step : StepsThrough(TCashierStep::Commit)) {
+        TOrder station(QStringLiteral("killed%1").arg(int(step)));
         station.SetSession("触摸屏", "01", "一号机", "0001", "张三");
         const QString pid = OpenBillSql(station.Connection(), "select pg_backend_pid()").Fields(0).AsString();
-        gCashierStepHook = [&](int at) {
+        auto hook = gCashierStepHook.Set([&](TCashierStep at) {
             if (at == step)
                 QSqlQuery(watcher).exec("select pg_terminate_backend(" + pid + ")");
-        };
+        });
         TTenderSet t;
         t.Card = Money::FromInt(30);
         t.CardNo = "M01";
         const TCashierResult r = SettleCashierBill(station, Row(*order, id), t);
-        gCashierStepHook = nullptr;
-        EXPECT_FALSE(r.Done) << step;
+        hook.Reset();
+        EXPECT_FALSE(r.Done) << int(step);
         EXPECT_EQ(Text("select concat_ws('/', (select count(*) from ReckonBF), (select count(*) from ReckonDT where dZt = 2), "
                        "(select count(*) from BillDetail where dBillID = '" + id + "'), (select bInRoom || bDocNo || IsFootBill "
                        "from BillInfo where bID = '" + id + "'), (select trim_scale(cMoney) from Custom where cId = 'M01'), "
                        "(select tState from TableInfo where tID = 'A1'))"),
                   "1/0/1/10/500/1")
-            << step;
+            << int(step);
     }
 }

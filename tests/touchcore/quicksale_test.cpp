@@ -332,17 +332,17 @@ TEST_F(QuickSale, AConnectionEndedMidCommitLeavesNothing)
     const TQuickSale sale = Sale({Line("G001", "38", "1"), Line("G002", "10", "1")}, 0, t);
     const QString before = Everything();
     QSqlDatabase killer = db->database.open(QStringLiteral("killer"));
-    for (int step = 1; step <= 5; ++step) {
-        SCOPED_TRACE(step);
+    for (const TQuickSaleStep step : StepsThrough(TQuickSaleStep::Card)) {
+        SCOPED_TRACE(int(step));
         QSqlDatabase g = Global();
         const QString pid = Text("select pg_backend_pid()");
         bool killed = false;
-        gQuickSaleStepHook = [&](int at) {
+        auto hook = gQuickSaleStepHook.Set([&](TQuickSaleStep at) {
             if (at == step)
                 killed = QSqlQuery(killer).exec("select pg_terminate_backend(" + pid + ")");
-        };
+        });
         const TQuickCommit done = Commit(sale);
-        gQuickSaleStepHook = nullptr;
+        hook.Reset();
         EXPECT_TRUE(killed);
         EXPECT_FALSE(done.Committed);
         // One sentence, without the words the sale's own refusals carry.

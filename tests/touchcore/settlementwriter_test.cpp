@@ -158,11 +158,12 @@ TEST_F(SettlementWriter, TheSameSaleBooksTheSameWhoeverSettles)
                            "from BillInfo" + where),
                       c.source == TSource::Desk ? "1/120/50/联合结账/[0000] 张三" : "1/120/50/现金 储值卡/[0001] 张三");
     }
-    // The terminal's list shows both bills settled, neither still to pay.
+    // The terminal's list shows both bills settled, neither still to pay: what the settlement
+    // took (120 tendered less 50 change) and the change.
     const std::vector<TCashierBill> listed = ReadCashierBills(*order, false);
     ASSERT_EQ(listed.size(), 2u);
     for (const TCashierBill &b : listed)
-        EXPECT_TRUE(b.Settled && b.PayMoney == M("120") && b.Balance == M("50")) << b.BillID.toStdString();
+        EXPECT_TRUE(b.Settled && b.PayMoney == M("70") && b.Balance == M("50")) << b.BillID.toStdString();
     EXPECT_TRUE(ReadCashierBills(*order, true).empty());
 }
 
