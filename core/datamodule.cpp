@@ -101,7 +101,7 @@ void TDM::ConnectGlobal(const TConnectionSettings &settings)
 
 QSqlDatabase TDM::con_Global() const
 {
-    return QSqlDatabase::database(kGlobalConnectionName, false);
+    return GlobalConnection();
 }
 
 QSqlDatabase TDM::OpenWorkerConnection(const QString &connectionName) const

@@ -48,7 +48,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                              const QSqlDatabase &db)
 {
     TUndoResult result;
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     QStringList ids;
     for (const QString &id : billIds)
         ids << id.trimmed();
@@ -59,7 +59,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
             gUndoStepHook(TUndoStep::SettlementRow);
             // The settlement row first: a second undo of the same number waits here, then finds
             // it gone.
-            const TQuery head = OpenBillSql(con,
+            const TQuery head = OpenSqlOn(con,
                                             QStringLiteral("select bICCard, bMebID, bIncomeM from ReckonBF "
                                                            "where bDocNo = :doc for update"),
                                             {docParam});
@@ -67,7 +67,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                 throw EBillRefused(kNothingText);
             gUndoStepHook(TUndoStep::Tables);
             // The callers tested the tables; one may have been opened since.
-            TQuery busy = OpenBillSql(con,
+            TQuery busy = OpenSqlOn(con,
                                             QStringLiteral("select b.bRoomName, b.bTableName, t.tState from BillInfo b "
                                                            "join TableInfo t on t.tID = b.bTableID and t.tRoomID = b.bRoomID "
                                                            "where b.bID = any(cast(:ids as varchar[])) order by b.bID for update of t"),
@@ -79,10 +79,10 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
             if (!names.isEmpty())
                 throw EBillRefused(TablesBusyText(names));
             gUndoStepHook(TUndoStep::ReopenBills);
-            ExecBillSql(con, QStringLiteral("update BillInfo set bUNReckon = 1, bInRoom = 1 where bID = any(cast(:ids as varchar[]))"),
+            ExecSqlOn(con, QStringLiteral("update BillInfo set bUNReckon = 1, bInRoom = 1 where bID = any(cast(:ids as varchar[]))"),
                         {idsParam});
-            ExecBillSql(con, kLinesBack, {idsParam});
-            ExecBillSql(con, QStringLiteral("update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
+            ExecSqlOn(con, kLinesBack, {idsParam});
+            ExecSqlOn(con, QStringLiteral("update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
                         {{QStringLiteral("tables"), TextArrayParam(tableIds)}});
             gUndoStepHook(TUndoStep::MemberCard);
             // The member card before the stock rows, the order of the settlement's locks.
@@ -91,15 +91,15 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
             // Settling again deducts again: what this settlement took goes back first.
             ReturnStock(con, ids, gDepotId, docNo);
             gUndoStepHook(TUndoStep::DeleteSettlement);
-            ExecBillSql(con, QStringLiteral("delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) or dDocNo = :doc"),
+            ExecSqlOn(con, QStringLiteral("delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) or dDocNo = :doc"),
                         {idsParam, docParam});
             for (const char *sql : {"delete from ReckonBF where bDocNo = :doc", "delete from ReckonDM where mDocNo = :doc",
                                     "delete from ReckonIC where iDocNo = :doc", "delete from ReckonSign where sDocNo = :doc",
                                     "delete from ReckonArrear where oDocNo = :doc", "delete from ReckonTicket where tDocNo = :doc"})
-                ExecBillSql(con, QString::fromLatin1(sql), {docParam});
+                ExecSqlOn(con, QString::fromLatin1(sql), {docParam});
             // The online payments the guest made stay with the reopened bills: settled again,
             // they are not charged again.
-            ExecBillSql(con, QStringLiteral("update BillPayment set pDocNo = '' where pDocNo = :doc"), {docParam});
+            ExecSqlOn(con, QStringLiteral("update BillPayment set pDocNo = '' where pDocNo = :doc"), {docParam});
             InsertLogRow(con, QStringLiteral("POS"), QStringLiteral("账单[") + docNo + QStringLiteral("]进行反结账！"));
         });
     } catch (const EBillRefused &e) {

@@ -6,13 +6,13 @@
 // deleted goods' rows with it.
 #include "core/datamodule.h"
 #include "core/schemaupgrade.h"
-#include "office/maintenance.h"
+#include "office/core/maintenance.h"
 #include "service/billguard.h"
 #include "service/checkout.h"
 #include "service/settle.h"
 #include "service/undoreckon.h"
-#include "stock/stockdocs.h"
-#include "stock/stockviews.h"
+#include "stock/core/stockdocs.h"
+#include "stock/core/stockviews.h"
 #include "tests/desk/tableservice.h"
 #include "touchcore/quicksale.h"
 
@@ -117,7 +117,7 @@ protected:
         while (rows.next()) {
             const QString depot = rows.value(0).toString();
             const QString goods = rows.value(1).toString();
-            const TQuery sum = OpenBillSql(
+            const TQuery sum = OpenSqlOn(
                 Global(),
                 QStringLiteral("select coalesce(sum(cEnterHouse - cOutHouse), 0) from (") + StockLedgerSql(TLedgerSource::All)
                     + QStringLiteral(") l"),
@@ -273,7 +273,7 @@ TEST_F(StockLedger, TheGoodsCleanUpTakesADeletedGoodsStockAndMovements)
     Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gUseStock, gIsDosage, gStockM) values "
          "('M01', 2, '鸡胸肉', '斤', 1, 1, 19)");
     Save(TStockDocKind::PurchaseIn, "01", {Line("M01", "2", "19")});
-    const TQuery rows = OpenBillSql(Global(),
+    const TQuery rows = OpenSqlOn(Global(),
                                     QStringLiteral("select cNote, cEnterHouse, cOutHouse from (")
                                         + StockLedgerSql(TLedgerSource::All) + QStringLiteral(") l"),
                                     {{QStringLiteral("goods"), QStringLiteral("M01")},

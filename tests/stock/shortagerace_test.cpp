@@ -3,7 +3,7 @@
 // until the second waits for them; the second then finds 2 under its own lock and is refused as
 // a station alone would be. Stock never goes below 0, for the requisition and for the transfer.
 #include "core/globals.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/testdatabase.h"
 

@@ -1,7 +1,7 @@
 // The documents' save: the stock rules of every kind as one table of cases through the save,
 // what a save writes, the checks that refuse before anything is written, a failed log row, a
 // lock held elsewhere, and a server connection ended in the middle of a save.
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 #include "tests/stock/stockfixture.h"
 
 #include <QElapsedTimer>

@@ -39,7 +39,7 @@ protected:
     {
         QSqlDatabase holder = db->database.open("holder");
         BeginTransaction(holder);
-        OpenBillSql(holder, QStringLiteral("select * from StockInfo where sID = '000' and sGoodsID = 'G1' for update"));
+        OpenSqlOn(holder, QStringLiteral("select * from StockInfo where sID = '000' and sGoodsID = 'G1' for update"));
         std::atomic<bool> committed = false;
         QThread *writer = QThread::create([&] {
             {

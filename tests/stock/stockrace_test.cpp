@@ -5,7 +5,7 @@
 // round the figures are those of the two changes applied one after the other, in one order
 // for both goods. Two stations with one machine number saving at once store two documents.
 #include "service/settlementbooks.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/threads.h"
 

@@ -2,7 +2,7 @@
 // moment end with one row holding both shortfalls (the second one asked first), and the upgrade
 // that brings the rule merges the rows an older database holds for one goods.
 #include "core/schemaupgrade.h"
-#include "stock/stockviews.h"
+#include "stock/core/stockviews.h"
 #include "tests/stock/stockfixture.h"
 #include "tests/support/threads.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/officesql.h"
 #include "core/sqlstate.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 #include "touchcore/ordersettle.h"
 #include "touchcore/foodaddrules.h"
 #include "touchcore/quicksale.h"
@@ -225,7 +225,7 @@ TEST_F(ConnectionFaults, EachKindOfCommitWithItsAnswerLostIsReportedStoredOnce)
     const int dropped = proxy->Dropped();
     proxy->DropNextCommitAnswer();
     int read = 0;
-    EXPECT_NO_THROW(RunBillSnapshot(Global(), [&] { read = OpenBillSql(QSqlDatabase(), "select 7").Fields(0).AsInteger(); }));
+    EXPECT_NO_THROW(RunBillSnapshot(Global(), [&] { read = OpenSqlOn(QSqlDatabase(), "select 7").Fields(0).AsInteger(); }));
     EXPECT_EQ(read, 7);
     EXPECT_EQ(proxy->Dropped(), dropped + 1);
 }
@@ -264,7 +264,7 @@ TEST_F(ConnectionFaults, TheFirstActionAfterTheConnectionEndedSucceeds)
         }
         SCOPED_TRACE(std::string(how) + ", then a read in one snapshot");
         end();
-        EXPECT_NO_THROW(RunBillSnapshot(Global(), [] { OpenBillSql(QSqlDatabase(), "select 1"); }));
+        EXPECT_NO_THROW(RunBillSnapshot(Global(), [] { OpenSqlOn(QSqlDatabase(), "select 1"); }));
     }
 }
 
@@ -324,7 +324,7 @@ TEST_F(ConnectionFaults, TheFirstSendOfADishScreenAfterTheConnectionEndedSucceed
 // sentence in the program's words, not the server's or the driver's text.
 TEST_F(ConnectionFaults, AConnectionEndedMidSaleReadsAsOneSentence)
 {
-    const QString pid = OpenBillSql(Global(), "select pg_backend_pid()").Fields(0).AsString();
+    const QString pid = OpenSqlOn(Global(), "select pg_backend_pid()").Fields(0).AsString();
     auto hook = gQuickSaleStepHook.Set([&](TQuickSaleStep at) {
         if (at == TQuickSaleStep::Stock)
             QSqlQuery(check).exec("select pg_terminate_backend(" + pid + ", 5000)");

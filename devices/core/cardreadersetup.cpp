@@ -1,0 +1,27 @@
+#include "devices/core/cardreadersetup.h"
+
+#include "core/globals.h"
+#include "core/inifile.h"
+#include "core/protectedsettings.h"
+
+TCardReaderSetup ReadCardReaderSetup(const QString &section)
+{
+    TCardReaderSetup setup;
+    setup.CardCom = gSettingsIni->ReadInteger(section, QStringLiteral("sCardCom"), 0);
+    setup.ReaderType = gSettingsIni->ReadInteger(section, QStringLiteral("sReaderType"), 0);
+    try {
+        setup.ReaderKey = UnprotectSetting(gSettingsIni->ReadString(section, QStringLiteral("sReaderPwd"), QString()));
+    } catch (const ProtectedSettingError &) {
+        setup.ReaderKey.clear(); // a key of another installation: the card refuses it
+    }
+    setup.ReaderBauds = gSettingsIni->ReadString(section, QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
+    return setup;
+}
+
+void WriteCardReaderSetup(const TCardReaderSetup &setup, const QString &section)
+{
+    gSettingsIni->WriteInteger(section, QStringLiteral("sCardCom"), setup.CardCom);
+    gSettingsIni->WriteInteger(section, QStringLiteral("sReaderType"), setup.ReaderType);
+    gSettingsIni->WriteString(section, QStringLiteral("sReaderPwd"), ProtectSetting(setup.ReaderKey));
+    gSettingsIni->WriteString(section, QStringLiteral("sReaderBunds"), setup.ReaderBauds);
+}
