@@ -4,9 +4,8 @@ cmake_minimum_required(VERSION 3.25)
 # header of one (WINDOW_HEADER_DIRS: the include folders of those libraries) or a header of a
 # folder of windows that is not itself a core source (CORE_LAYERING, written by the configure:
 # CORE_SOURCES and WINDOW_FOLDERS, the folders of the libraries of windows). The core sources
-# are every file under CORE_FOLDERS and every source of a core library elsewhere (the devices',
-# back office's and stock's core libraries share a folder with windows). No rule speaks to the
-# person itself.
+# are every file under CORE_FOLDERS (the folders of the core libraries) and every source of a
+# core library. No rule speaks to the person itself.
 foreach(list WINDOW_LIBRARIES WINDOW_HEADER_DIRS CORE_FOLDERS)
   string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
@@ -50,16 +49,16 @@ foreach(source IN LISTS sources)
 endforeach()
 
 # A rule returns its refusal or question and the window tells it: no source of the rules' folders
-# (all core folders but core/ itself, where the seam lives) calls a message function of the
+# (all core folders but the top-level core/, where the seam lives) calls a message function of the
 # prompt seam. The questions about unsent lines are asked between the sends, outside any
 # transaction: the one routine that needs answers mid-way.
 set(asking_allowed "service/orderlinesunsent.cpp")
 set(message_call "(ShowTipBox|ShowInfoDlg|ShowErrorDlg|ShowConfirmDlg|ShowYesNoCancelDlg|ShowWarningDlg|ShowMessageBox|InputText|InputPassword|InputMoney|Prompts[ \t]*\\([ \t]*\\)[ \t]*\\.[ \t]*(Message|Input|FileName))[ \t]*\\(")
 foreach(folder IN LISTS CORE_FOLDERS)
-  get_filename_component(folder_name ${folder} NAME)
-  if(folder_name STREQUAL "core")
+  if(folder STREQUAL "${SOURCE_DIR}/core")
     continue()
   endif()
+  file(RELATIVE_PATH folder_name ${SOURCE_DIR} ${folder})
   file(GLOB_RECURSE sources ${folder}/*.cpp)
   foreach(source IN LISTS sources)
     get_filename_component(file_name ${source} NAME)

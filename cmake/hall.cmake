@@ -247,7 +247,7 @@ function(hall_check_core_links)
 endfunction()
 
 # The programs' own libraries (the front desk's hall_desk, the back office's hall_office, the
-# touch terminal's hall_order, the fast food's hall_pos): hall_program_library(LIBRARY PROGRAM).
+# touch terminal's hall_order, the fast food's hall_quick): hall_program_library(LIBRARY PROGRAM).
 # No program and no other library links one of them but its own program, or a program would
 # carry another's windows (every form of a library comes along with its moc objects).
 function(hall_program_library library program)
@@ -296,6 +296,47 @@ function(hall_check_program_links)
         message(FATAL_ERROR "${what} links ${library}, the library of ${program_of_${library}}; "
                             "one program never links another's library, and a library shared by "
                             "the programs links none of theirs (docs/libraries.md).")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Stops the configure when a source of one of the suite's libraries sits outside that library's
+# folder, or below it in a folder that holds a library of its own: a file's library is its
+# folder, so a new rules file can only land in the library of the folder it is put in.
+function(hall_check_source_folders)
+  hall_all_targets(${CMAKE_SOURCE_DIR} targets)
+  set(libraries "")
+  set(folders "")
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY" AND t MATCHES "^hall_" AND NOT t MATCHES "^hall_(test_|pch_)")
+      get_target_property(folder ${t} SOURCE_DIR)
+      if(folder IN_LIST folders)
+        message(FATAL_ERROR "Two libraries in ${folder}; one library per folder.")
+      endif()
+      list(APPEND libraries ${t})
+      list(APPEND folders ${folder})
+    endif()
+  endforeach()
+  foreach(t IN LISTS libraries)
+    get_target_property(folder ${t} SOURCE_DIR)
+    get_target_property(sources ${t} SOURCES)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${folder} NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${path}" NORMALIZE inside)
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
+      if(NOT inside OR generated)
+        continue()
+      endif()
+      cmake_path(GET path PARENT_PATH owner)
+      while(NOT owner IN_LIST folders AND NOT owner STREQUAL CMAKE_SOURCE_DIR)
+        cmake_path(GET owner PARENT_PATH owner)
+      endwhile()
+      if(NOT owner STREQUAL folder)
+        file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
+        message(FATAL_ERROR "${shown} is a source of ${t}, whose folder is ${folder}; a file's "
+                            "library is its folder (docs/libraries.md).")
       endif()
     endforeach()
   endforeach()

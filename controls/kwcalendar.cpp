@@ -1,7 +1,7 @@
 #include "controls/kwcalendar.h"
 
 #include "controls/kwcommon.h"
-#include "core/calendarlunar.h"
+#include "core/calendar/calendarlunar.h"
 
 #include <QKeyEvent>
 #include <QPainter>

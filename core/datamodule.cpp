@@ -1,4 +1,5 @@
 #include "core/datamodule.h"
+#include "core/logrow.h"
 
 #include "core/globals.h"
 #include "core/prompts.h"
@@ -101,7 +102,7 @@ void TDM::ConnectGlobal(const TConnectionSettings &settings)
 
 QSqlDatabase TDM::con_Global() const
 {
-    return QSqlDatabase::database(kGlobalConnectionName, false);
+    return GlobalConnection();
 }
 
 QSqlDatabase TDM::OpenWorkerConnection(const QString &connectionName) const
@@ -114,17 +115,28 @@ TLogStation TLogStation::Current()
     return {gOperator, gMachineNo};
 }
 
+QString LogRowSql()
+{
+    return QStringLiteral("insert into SysLog (sType, sContent, sDate, sAdmin, sHost) "
+                          "values (:logType, :logText, :logDate, :logAdmin, :logHost)");
+}
+
+TParameterMaps LogRowParams(const QString &type, const QString &text, const TLogStation &station)
+{
+    return {{QStringLiteral("logType"), type},
+            {QStringLiteral("logText"), text},
+            {QStringLiteral("logDate"), NowText(0)},
+            {QStringLiteral("logAdmin"), station.Operator},
+            {QStringLiteral("logHost"), station.Host}};
+}
+
 void InsertLogRow(const QSqlDatabase &db, const QString &type, const QString &text,
                   const TLogStation &station)
 {
     TSqlHelper helper(db);
-    helper.SQL() << QStringLiteral("insert into SysLog(sType, sContent, sDate, sAdmin, sHost)")
-                 << QStringLiteral("            Values(:Type, :Content, :Date, :Admin, :Host)");
-    helper.Parameters().ParamByName(QStringLiteral("Type")).Value = type;
-    helper.Parameters().ParamByName(QStringLiteral("Content")).Value = text;
-    helper.Parameters().ParamByName(QStringLiteral("Date")).Value = NowText(0);
-    helper.Parameters().ParamByName(QStringLiteral("Admin")).Value = station.Operator;
-    helper.Parameters().ParamByName(QStringLiteral("Host")).Value = station.Host;
+    helper.SetSql(LogRowSql());
+    for (const TParameterMap &p : LogRowParams(type, text, station))
+        helper.Parameters().ParamByName(p.key).Value = p.value;
     helper.ExecSql();
 }
 

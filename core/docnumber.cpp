@@ -160,7 +160,7 @@ QString NextCodeOn(QSqlDatabase db, const QString &field, const QString &table, 
 QString NextDocumentNumber(const QString &field, const QString &table, const QString &prefix)
 {
     return Reported([&] {
-        return NextDocumentNumberOn(QSqlDatabase::database(kGlobalConnectionName, false), field,
+        return NextDocumentNumberOn(GlobalConnection(), field,
                                     table, prefix, gMachineNo, CurrentDateTime().date());
     });
 }
@@ -168,7 +168,7 @@ QString NextDocumentNumber(const QString &field, const QString &table, const QSt
 QString PeekDocumentNumber(const QString &field, const QString &table, const QString &prefix)
 {
     return Reported([&] {
-        return PeekDocumentNumberOn(QSqlDatabase::database(kGlobalConnectionName, false), field,
+        return PeekDocumentNumberOn(GlobalConnection(), field,
                                     table, prefix, gMachineNo, CurrentDateTime().date());
     });
 }
@@ -177,7 +177,7 @@ QString NextDocumentNumberForDate(const QString &field, const QString &table, co
                                   const QDate &date)
 {
     return Reported([&] {
-        return NextDocumentNumberOn(QSqlDatabase::database(kGlobalConnectionName, false), field,
+        return NextDocumentNumberOn(GlobalConnection(), field,
                                     table, prefix, gMachineNo, date);
     });
 }
@@ -185,20 +185,20 @@ QString NextDocumentNumberForDate(const QString &field, const QString &table, co
 QString NextCode2(const QString &field, const QString &table)
 {
     return Reported([&] {
-        return NextCodeOn(QSqlDatabase::database(kGlobalConnectionName, false), field, table, 2);
+        return NextCodeOn(GlobalConnection(), field, table, 2);
     });
 }
 
 QString NextCode3(const QString &field, const QString &table)
 {
     return Reported([&] {
-        return NextCodeOn(QSqlDatabase::database(kGlobalConnectionName, false), field, table, 3);
+        return NextCodeOn(GlobalConnection(), field, table, 3);
     });
 }
 
 QString NextCode4(const QString &field, const QString &table)
 {
     return Reported([&] {
-        return NextCodeOn(QSqlDatabase::database(kGlobalConnectionName, false), field, table, 4);
+        return NextCodeOn(GlobalConnection(), field, table, 4);
     });
 }

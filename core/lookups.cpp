@@ -157,7 +157,7 @@ constexpr int kNoticeBytes = 7000;
 // The notice to the other programs; a failure (no connection) leaves them to their own refreshes.
 void NotifyOtherPrograms(const QString &tables)
 {
-    const QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName, false);
+    const QSqlDatabase db = GlobalConnection();
     if (!db.isOpen())
         return;
     QStringList chunks{QString()};
@@ -401,7 +401,7 @@ struct TTableNoticeWorker {
 
 TTablesListener::TTablesListener()
 {
-    const QSqlDatabase global = QSqlDatabase::database(kGlobalConnectionName, false);
+    const QSqlDatabase global = GlobalConnection();
     if (!global.isOpen())
         return;
     auto worker = std::make_unique<TTableNoticeWorker>();
@@ -423,7 +423,7 @@ TTablesListener::TTablesListener()
     worker->linkWatch->setInterval(2000);
     TTableNoticeWorker *w = worker.get();
     QObject::connect(worker->linkWatch.get(), &QTimer::timeout, [w] {
-        const QString info = ListenerConnInfo(QSqlDatabase::database(kGlobalConnectionName, false));
+        const QString info = ListenerConnInfo(GlobalConnection());
         {
             const std::lock_guard<std::mutex> held(w->lock);
             if (info.isEmpty() || info == w->conninfo)

@@ -534,9 +534,30 @@ bool TField::AsBoolean() const
 
 TQuery::TQuery(const QSqlDatabase &db) : m_db(db) {}
 
+QSqlDatabase GlobalConnection()
+{
+    return QSqlDatabase::database(kGlobalConnectionName, false);
+}
+
 QSqlDatabase ConnectionOrGlobal(const QSqlDatabase &db)
 {
-    return db.isValid() ? db : QSqlDatabase::database(kGlobalConnectionName, false);
+    return db.isValid() ? db : GlobalConnection();
+}
+
+int ExecSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
+{
+    TQuery q(ConnectionOrGlobal(db));
+    q.SQL = QStringList{sql};
+    for (const TParameterMap &p : params)
+        q.Parameters().ParamByName(p.key).Value = p.value;
+    return q.ExecSQL();
+}
+
+TQuery OpenSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
+{
+    TQuery q;
+    TSqlHelper(ConnectionOrGlobal(db)).OpenQueryParams(q, sql, params);
+    return q;
 }
 
 QSqlDatabase TQuery::Connection() const

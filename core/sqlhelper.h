@@ -289,3 +289,9 @@ inline QVariant MoneyParam(Money m)
 // `db`, or con_Global when `db` is not set up (the default of every routine that takes a
 // connection).
 QSqlDatabase ConnectionOrGlobal(const QSqlDatabase &db);
+// con_Global, the program's own connection (not opened when it is not).
+QSqlDatabase GlobalConnection();
+// One statement with named parameters on `db` (con_Global when not set up); the rows affected.
+int ExecSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});
+// One query with named parameters on `db` (con_Global when not set up), opened.
+TQuery OpenSqlOn(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});

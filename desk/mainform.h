@@ -3,10 +3,10 @@
 // HallDesk's main window: the toolbar, the table map with its room tabs, the detail area, the
 // status bar, the timers, the keys and the two dispatchers of commands and function forms.
 
-#include "desk/mapreader.h"
+#include "desk/map/mapreader.h"
 #include "tablemap/billstrip.h"
 #include "tablemap/tableinfo.h"
-#include "tablemap/tablemap.h"
+#include "tablemap/core/tablemap.h"
 #include "core/lookups.h"
 #include "foundation/baseform.h"
 
@@ -68,7 +68,7 @@ public:
     void SelectBill(const QString &tableId, const QString &billId);
     void LocateTable(const QString &code);
     void RefreshListedTables();
-    // The periodic refresh: the map read on a worker (desk/mapreader.h), then ApplyMapRead.
+    // The periodic refresh: the map read on a worker (desk/map/mapreader.h), then ApplyMapRead.
     void StartMapRead();
     // Draws the tiles of `map` that differ from those shown, or the whole map when its tiles
     // or groups moved; tables refreshed by a notice meanwhile keep what they show.

@@ -1,7 +1,7 @@
 #include "desk/shiftservices.h"
 
-#include "desk/cloakroom.h"
-#include "desk/groupopen.h"
+#include "desk/tables/cloakroom.h"
+#include "desk/tables/groupopen.h"
 #include "desk/handoverform.h"
 
 void RegisterShiftServices()

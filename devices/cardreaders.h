@@ -8,7 +8,7 @@
 // [syssetup] `sReaderType` holds the item index of "读卡器类型", 0 "接触式" (the SLE4442 contact
 // reader) and 1 "非接触式" (the Mifare One reader); any other value reads nothing.
 
-#include "devices/cardreadersetup.h"
+#include "devices/core/cardreadersetup.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "devices/cardreadersim.h"
 
-#include "devices/serialports.h"
+#include "devices/core/serialports.h"
 #include "core/globals.h"
 #include "core/inifile.h"
 

@@ -1,10 +1,10 @@
 #include "devices/posprint.h"
 
 #include "controls/kwprint.h"
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/posprintbmp.h"
 #include "devices/printqueue.h"
-#include "devices/rawprinter.h"
+#include "devices/core/rawprinter.h"
 #include "core/gbk.h"
 #include "core/globals.h"
 #include "core/prompts.h"

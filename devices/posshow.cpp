@@ -1,7 +1,7 @@
 #include "devices/posshow.h"
 
 #include "controls/kwbuttons.h"
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/posprint.h"
 #include "core/globals.h"
 

@@ -1,6 +1,6 @@
 #include "devices/printqueue.h"
 
-#include "devices/rawprinter.h"
+#include "devices/core/rawprinter.h"
 
 #include <QCoreApplication>
 #include <QCursor>

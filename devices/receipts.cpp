@@ -1,9 +1,9 @@
 #include "devices/receipts.h"
 
 #include "controls/kwbuttons.h"
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/posshow.h"
-#include "devices/rawprinter.h"
+#include "devices/core/rawprinter.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/sqlhelper.h"

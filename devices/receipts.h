@@ -5,7 +5,7 @@
 // receipt printer, 2 a report template; any other style prints nothing. Both run after the
 // business transaction has been committed and change no row.
 
-#include "devices/receiptlayout.h"
+#include "devices/core/receiptlayout.h"
 #include "core/money.h"
 
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "devices/scaleport.h"
 
-#include "devices/serialports.h"
+#include "devices/core/serialports.h"
 
 #include <QSerialPort>
 

@@ -1,8 +1,8 @@
 #include "devices/smsdialogs.h"
 
-#include "devices/smsformrules.h"
+#include "devices/core/smsformrules.h"
 #include "foundation/waitcursor.h"
-#include "devices/smsgateway.h"
+#include "devices/core/smsgateway.h"
 #include "devices/smssendform.h"
 #include "devices/smssettings.h"
 #include "core/globals.h"

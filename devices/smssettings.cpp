@@ -1,6 +1,6 @@
 #include "devices/smssettings.h"
 
-#include "devices/smsgateway.h"
+#include "devices/core/smsgateway.h"
 
 #include <QEventLoop>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // The SMS settings' loading at start, which shows the login's outcome on a label; the settings
 // themselves are in smssettingrules.h.
 
-#include "devices/smssettingrules.h"
+#include "devices/core/smssettingrules.h"
 
 class QLabel;
 

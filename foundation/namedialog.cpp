@@ -56,7 +56,7 @@ QString SaveNameDialog(int mode, const QString &id, const QString &name, int poi
         return QString();
     if (const QString fault = NameDialogFault(m, name, points); !fault.isEmpty())
         throw EDatabaseError(fault);
-    const QSqlDatabase db = QSqlDatabase::database(kGlobalConnectionName, false);
+    const QSqlDatabase db = GlobalConnection();
     const QString points_ = m.Points ? QStringLiteral(", eIntegral") : QString();
     return InTransactionOn(db, [&] {
         QString key = id;

@@ -3,7 +3,7 @@
 // The discount-scheme dialog "添加优惠方案" with its goods picker "选择相关菜品类别不参加折扣的
 // 菜品", and the scheme list "优惠方案" (schemes above, the current scheme's rates below).
 
-#include "office/agioschemes.h"
+#include "office/core/agioschemes.h"
 #include "foundation/listpage.h"
 
 class QLabel;

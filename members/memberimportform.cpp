@@ -6,7 +6,7 @@
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/xlsxreader.h"
-#include "members/memberimport.h"
+#include "members/core/memberimport.h"
 #include "members/topupforms.h"
 #include "foundation/listpage.h"
 

@@ -7,7 +7,7 @@
 #include "core/prompts.h"
 #include "foundation/waitcursor.h"
 #include "members/memberlists.h"
-#include "members/membersettings.h"
+#include "members/core/membersettings.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -4,7 +4,7 @@
 #include "core/prompts.h"
 #include "foundation/waitcursor.h"
 #include "core/xlsxreader.h"
-#include "office/goodsimport.h"
+#include "office/core/goodsimport.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 // Stations, rooms and tables of the base settings, with their dialogs.
 
-#include "office/floordata.h"
+#include "office/core/floordata.h"
 #include "foundation/listpage.h"
 
 class QCheckBox;

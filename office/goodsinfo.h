@@ -5,7 +5,7 @@
 // runs the dialog's checks; the goods manager writes the row after it.
 
 #include "foundation/baseform.h"
-#include "office/goods.h"
+#include "office/core/goods.h"
 
 class QCheckBox;
 class QComboBox;

@@ -8,7 +8,7 @@
 #include "core/prompts.h"
 #include "foundation/waitcursor.h"
 #include "office/excelgoods.h"
-#include "office/goods.h"
+#include "office/core/goods.h"
 #include "office/goodsinfo.h"
 #include "office/goodslists.h"
 #include "office/labels.h"

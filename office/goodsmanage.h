@@ -6,7 +6,7 @@
 
 #include "foundation/baseform.h"
 
-#include "office/goods.h"
+#include "office/core/goods.h"
 
 #include <QPointer>
 

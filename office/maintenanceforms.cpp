@@ -13,7 +13,7 @@
 #include "core/textutil.h"
 #include "foundation/waitcursor.h"
 #include "foundation/listpage.h"
-#include "office/maintenance.h"
+#include "office/core/maintenance.h"
 #include "reports/dmreports.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/prompts.h"
-#include "office/goods.h"
+#include "office/core/goods.h"
 
 #include <QEvent>
 #include <QFile>

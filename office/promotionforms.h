@@ -4,7 +4,7 @@
 // goods below; audit, switch on and off) and its dialog "商品限时促销添加" / "商品限时促销修改".
 
 #include "foundation/listpage.h"
-#include "office/promotions.h"
+#include "office/core/promotions.h"
 
 class QCheckBox;
 class QRadioButton;

@@ -4,7 +4,7 @@
 // its quantities on the right, the other cost above; the save replaces the recipe at once.
 
 #include "foundation/baseform.h"
-#include "office/recipes.h"
+#include "office/core/recipes.h"
 
 class QLabel;
 class QLineEdit;

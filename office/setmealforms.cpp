@@ -6,7 +6,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "office/goods.h"
+#include "office/core/goods.h"
 #include "foundation/listpage.h"
 #include "office/picturepanel.h"
 

@@ -5,7 +5,7 @@
 // dialogs, "选择商品" and "修改项目价格和数量".
 
 #include "foundation/baseform.h"
-#include "office/setmeals.h"
+#include "office/core/setmeals.h"
 
 class QCheckBox;
 class QComboBox;

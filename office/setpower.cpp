@@ -5,7 +5,7 @@
 #include "controls/kwpngbutton.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
-#include "office/rightsgroups.h"
+#include "office/core/rightsgroups.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

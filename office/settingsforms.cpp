@@ -3,7 +3,7 @@
 #include "foundation/housefont.h"
 #include "controls/kwlistviews.h"
 #include "controls/lookups/lookupfillers.h"
-#include "devices/rawprinter.h"
+#include "devices/core/rawprinter.h"
 #include "foundation/formregistry.h"
 #include "foundation/housegrid.h"
 #include "members/agioforms.h"

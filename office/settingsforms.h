@@ -5,7 +5,7 @@
 // station's number and card reader).
 
 #include "foundation/baseform.h"
-#include "office/settingsdata.h"
+#include "office/core/settingsdata.h"
 
 class QCheckBox;
 class QComboBox;

@@ -5,7 +5,7 @@
 #include "core/prompts.h"
 #include "foundation/namedialog.h"
 #include "core/officesql.h"
-#include "office/smalllists.h"
+#include "office/core/smalllists.h"
 
 #include <QTabBar>
 #include <QVBoxLayout>

@@ -12,7 +12,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "office/goodspicker.h"
-#include "stock/stockmaster.h"
+#include "stock/core/stockmaster.h"
 #include "core/officesql.h"
 #include "reports/dmreports.h"
 #include "reports/frxreport.h"

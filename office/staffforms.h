@@ -4,7 +4,7 @@
 // its dialogs (several staff and goods at once; one rate).
 
 #include "foundation/listpage.h"
-#include "office/staffdata.h"
+#include "office/core/staffdata.h"
 
 class QCheckBox;
 class QLabel;

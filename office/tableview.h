@@ -7,7 +7,7 @@
 #include "core/lookups.h"
 #include "foundation/baseform.h"
 #include "tablemap/billstrip.h"
-#include "tablemap/tablemap.h"
+#include "tablemap/core/tablemap.h"
 
 #include <QDateTime>
 #include <QImage>

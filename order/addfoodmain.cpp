@@ -5,7 +5,7 @@
 #include "order/foodadd.h"
 #include "order/pfunction.h"
 #include "order/touchprint.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/kwtouchgrid.h"
 #include "touch/touchinput.h"
 #include "touchcore/posoptions.h"

@@ -7,7 +7,7 @@
 #include "order/printagain.h"
 #include "order/printagainkeys.h"
 #include "order/tableactions.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/kwtouchgrid.h"
 
 #include <QHBoxLayout>

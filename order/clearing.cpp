@@ -6,7 +6,7 @@
 #include "order/printagainkeys.h"
 #include "order/tableactions.h"
 #include "order/touchprint.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/order.h"
 #include "touchcore/posoptions.h"

@@ -1,7 +1,7 @@
 #include "order/foodaddparts.h"
 
-#include "quick/kwtouchbutton.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchbutton.h"
+#include "touchcontrols/kwtouchview.h"
 
 TKWTouchView *GoodsTypeBar(QWidget *parent, const char *name)
 {

@@ -9,8 +9,8 @@
 #include "order/keypads.h"
 #include "order/pfunction.h"
 #include "order/tableactions.h"
-#include "quick/kwtouchbutton.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchbutton.h"
+#include "touchcontrols/kwtouchview.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/resstr.h"
 

@@ -3,7 +3,7 @@
 #include "controls/kwcommon.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchview.h"
 #include "service/saleout.h"
 #include "touchcore/resstr.h"
 

@@ -1,7 +1,7 @@
 #include "order/keypads.h"
 
 #include "core/prompts.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchinput.h"
 #include "touchcore/resstr.h"
 

@@ -3,7 +3,7 @@
 #include "core/datamodule.h"
 #include "order/orderlink.h"
 #include "order/pfunction.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touchcore/posoptions.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "order/pfunction.h"
 #include "order/printagainkeys.h"
 #include "order/tableactions.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/order.h"
 #include "touchcore/resstr.h"

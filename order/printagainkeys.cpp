@@ -1,6 +1,6 @@
 #include "order/printagainkeys.h"
 
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/kwtouchgrid.h"
 
 #include <QHBoxLayout>

@@ -9,7 +9,7 @@
 #include "order/printagainkeys.h"
 #include "order/printagain.h"
 #include "order/tableactions.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "service/orderlinesunsent.h"
 #include "touch/kwtouchgrid.h"
 #include "touchcore/order.h"

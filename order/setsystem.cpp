@@ -3,7 +3,7 @@
 #include "core/prompts.h"
 #include "foundation/formregistry.h"
 #include "order/pfunction.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touchcore/posoptions.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "devices/printqueue.h"
-#include "devices/rawprinter.h"
+#include "devices/core/rawprinter.h"
 
 void PrintRawText(const QStringList &lines, int copies)
 {

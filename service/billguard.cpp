@@ -2,27 +2,6 @@
 
 #include "core/sqlstate.h"
 
-QSqlDatabase BillConnection(const QSqlDatabase &db)
-{
-    return ConnectionOrGlobal(db);
-}
-
-int ExecBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
-{
-    TQuery q(BillConnection(db));
-    q.SQL = QStringList{sql};
-    for (const TParameterMap &p : params)
-        q.Parameters().ParamByName(p.key).Value = p.value;
-    return q.ExecSQL();
-}
-
-TQuery OpenBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params)
-{
-    TQuery q;
-    TSqlHelper(BillConnection(db)).OpenQueryParams(q, sql, params);
-    return q;
-}
-
 namespace {
 
 // Deadlock detected, serialization failure.
@@ -42,7 +21,7 @@ namespace {
 
 void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool oneStatement)
 {
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     if (InTransaction(con)) {
         work();
         return;
@@ -104,7 +83,7 @@ void RunBillStatement(const QSqlDatabase &db, const std::function<void()> &work)
 
 void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
 {
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     if (InTransaction(con)) {
         work();
         return;
@@ -132,14 +111,14 @@ void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work)
 
 int LockTableRow(const QSqlDatabase &db, const QString &tableId)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select tState from TableInfo where tID = :id for update"),
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select tState from TableInfo where tID = :id for update"),
                                  {{QStringLiteral("id"), tableId}});
     return q.IsEmpty() ? -1 : q.FieldByName(QStringLiteral("tState")).AsInteger();
 }
 
 bool LockOpenBill(const QSqlDatabase &db, const QString &billId, bool forUpdate)
 {
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select bInRoom from BillInfo where bID = :id ")
                                      + (forUpdate ? QStringLiteral("for update") : QStringLiteral("for share")),
                                  {{QStringLiteral("id"), billId}});
@@ -153,15 +132,15 @@ bool IsOpenBillConflict(const EDatabaseError &error)
 
 bool TakeBillSessionForTransaction(const QSqlDatabase &db, const QString &billId)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select p_BillSession(:bill, 2)"),
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select p_BillSession(:bill, 2)"),
                                  {{QStringLiteral("bill"), billId}});
     return q.Fields(0).AsInteger() == 1;
 }
 
 TOrderingSession::TOrderingSession(const QSqlDatabase &db, const QString &billId)
-    : m_db(BillConnection(db)), m_billId(billId)
+    : m_db(ConnectionOrGlobal(db)), m_billId(billId)
 {
-    const TQuery q = OpenBillSql(m_db, QStringLiteral("select p_BillSession(:bill, 1)"),
+    const TQuery q = OpenSqlOn(m_db, QStringLiteral("select p_BillSession(:bill, 1)"),
                                  {{QStringLiteral("bill"), billId}});
     m_held = q.Fields(0).AsInteger() == 1;
 }
@@ -171,7 +150,7 @@ TOrderingSession::~TOrderingSession()
     if (!m_held)
         return;
     try {
-        OpenBillSql(m_db, QStringLiteral("select p_BillSession(:bill, 0)"), {{QStringLiteral("bill"), m_billId}});
+        OpenSqlOn(m_db, QStringLiteral("select p_BillSession(:bill, 0)"), {{QStringLiteral("bill"), m_billId}});
     } catch (const EDatabaseError &) {
         // A lost connection has freed the session already.
     }
@@ -193,7 +172,7 @@ QString SettledBillText(const QString &tableName)
 
 QString ClosedBillText(const QSqlDatabase &db, const QString &billId, const QString &goneText)
 {
-    const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableName, bInRoom from BillInfo where bID = :id"),
+    const TQuery bill = OpenSqlOn(db, QStringLiteral("select bTableName, bInRoom from BillInfo where bID = :id"),
                                     {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty() || bill.Fields(1).AsInteger() == 1)
         return goneText;
@@ -202,7 +181,7 @@ QString ClosedBillText(const QSqlDatabase &db, const QString &billId, const QStr
 
 QString BillBusyText(const QSqlDatabase &db, const QString &billId)
 {
-    const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableName, bInRoom from BillInfo where bID = :id"),
+    const TQuery bill = OpenSqlOn(db, QStringLiteral("select bTableName, bInRoom from BillInfo where bID = :id"),
                                     {{QStringLiteral("id"), billId}});
     const QString table = bill.IsEmpty() ? QString() : bill.Fields(0).AsString().trimmed();
     if (!bill.IsEmpty() && bill.Fields(1).AsInteger() != 1)
@@ -210,10 +189,10 @@ QString BillBusyText(const QSqlDatabase &db, const QString &billId)
     // A settlement holds the bill's row for its update while it runs; an ordering screen
     // holds only the session.
     try {
-        OpenBillSql(db, QStringLiteral("select 1 from BillInfo where bID = :id for share nowait"),
+        OpenSqlOn(db, QStringLiteral("select 1 from BillInfo where bID = :id for share nowait"),
                     {{QStringLiteral("id"), billId}});
     } catch (const EDatabaseError &) {
-        if (TakeFailedState(BillConnection(db)) != QLatin1String("55P03"))
+        if (TakeFailedState(ConnectionOrGlobal(db)) != QLatin1String("55P03"))
             throw;
         return QStringLiteral("餐台 ") + table + QStringLiteral(" 正在其他站点结账或修改，请稍后再试!");
     }

@@ -15,9 +15,6 @@
 // How long a write waits for a row another station holds before it gives up.
 inline constexpr int kLockTimeoutSeconds = 5;
 
-// The connection itself, or con_Global for an invalid one.
-QSqlDatabase BillConnection(const QSqlDatabase &db);
-
 // Runs `work` in one transaction on `db` (lock waits limited) and commits; any error rolls
 // back and is thrown again. A connection the server has ended is opened again before the
 // transaction begins, and a commit whose answer is lost reports what the server stored
@@ -34,11 +31,6 @@ void RunBillStatement(const QSqlDatabase &db, const std::function<void()> &work)
 void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work);
 // The refusal after a deadlock or serialization failure that came back on the second try.
 QString LockConflictText();
-
-// One statement with named parameters on `db`; the rows affected.
-int ExecBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});
-// One query with named parameters on `db`, opened.
-TQuery OpenBillSql(const QSqlDatabase &db, const QString &sql, const TParameterMaps &params = {});
 
 // A refusal found after the locks were taken: the text is the message for the person.
 class EBillRefused : public EDatabaseError {

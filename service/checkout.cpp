@@ -54,7 +54,7 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
     TParameterMaps params{{QStringLiteral("id"), billId}};
     const QString docNo = PeekDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"), QStringLiteral("ZD"),
                                                 gMachineNo, day, params);
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select (") + docNo + QStringLiteral(") as hallDocNo, ") + columns.mid(7)
                                + QStringLiteral("left join RoomInfo r on r.rID = b.bRoomID where b.bID = :id"),
                            params);
@@ -66,7 +66,7 @@ void LoadBills(TCheckoutModel &model, const QSqlDatabase &db, const QString &bil
     model.DocNo = StemDocumentNumber(QStringLiteral("ZD"), gMachineNo, day, q.FieldByName(QStringLiteral("hallDocNo")).AsLargeInt());
     const QString unite = Text(q, "bUseUnite").toUpper();
     if (unite == QLatin1String("M") || unite == QLatin1String("D"))
-        q = OpenBillSql(db,
+        q = OpenSqlOn(db,
                         columns + QStringLiteral("left join TableInfo t on t.tID = b.bTableID "
                                                  "left join RoomInfo r on r.rID = t.tRoomID "
                                                  "where b.bInRoom = 1 and b.bMDocNo = :group order by b.bID"),
@@ -104,7 +104,7 @@ bool LoadLowMoney(TCheckoutModel &model, const QSqlDatabase &db, QString &error)
             rooms << QLatin1Char('[') + bill.RoomName + QLatin1Char(']');
     if (rooms.isEmpty())
         return true;
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select g.gTypeID, coalesce(t.tName, '') as tName, g.gID, g.gName, g.gJM, g.gUnit "
                                                 "from GoodsInfo g left join GType t on t.tID = g.gTypeID "
                                                 "where g.gName = :name order by g.gID limit 1"),
@@ -132,7 +132,7 @@ void LoadLines(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &n
     // The time rules only where a timed line needs them.
     std::optional<TTimedRules> rules;
     // Lines of deleted goods are loaded too: the settlement closes every line of the bills.
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select d.*, b.bTableID, b.bTableName, coalesce(g.gTypeID, 0) as gTypeID, "
                                           "coalesce(t.tName, '') as tName, (")
                                + LinesKeySql(QStringLiteral("BillDetail where dBillID = any(cast(:ids as varchar[]))"))
@@ -226,13 +226,13 @@ QString StoredLinesKeySql(bool lockLines)
 
 QString StoredLinesKey(const QSqlDatabase &db, const QStringList &billIds, bool lockLines)
 {
-    return OpenBillSql(db, StoredLinesKeySql(lockLines), {{QStringLiteral("ids"), TextArrayParam(billIds)}}).Fields(0).AsString();
+    return OpenSqlOn(db, StoredLinesKeySql(lockLines), {{QStringLiteral("ids"), TextArrayParam(billIds)}}).Fields(0).AsString();
 }
 
 bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &error, const QSqlDatabase &db,
                       const QDateTime &now)
 {
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     model = TCheckoutModel();
     // One moment of the database: the settlement compares the rows with exactly what is shown.
@@ -257,7 +257,7 @@ bool LoadCheckoutBill(TCheckoutModel &model, const QString &billId, QString &err
 
 TTimedRules LoadTimedRules(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select * from SystemSet limit 1"));
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select * from SystemSet limit 1"));
     TTimedRules r;
     r.HalfHourUp = Flag(q, "sHalfHourUp");
     r.HalfHourDown = Flag(q, "sHalfHourDown");

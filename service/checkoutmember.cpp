@@ -2,7 +2,7 @@
 
 #include "service/billguard.h"
 #include "core/cardpassword.h"
-#include "core/lunar.h"
+#include "core/calendar/lunar.h"
 #include "service/memberrecords.h"
 
 #include <algorithm>
@@ -65,7 +65,7 @@ QString BirthdayHint(const QString &birthday, int kind, const QDate &today, int 
 
 int BirthdayHintDays(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select sUseBirthday, sDays from SystemSet limit 1"));
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select sUseBirthday, sDays from SystemSet limit 1"));
     return q.IsEmpty() || q.Fields(0).AsInteger() == 0 ? -1 : q.Fields(1).AsInteger();
 }
 
@@ -82,7 +82,7 @@ Money SchemeRateOf(const std::vector<TSchemeRate> &scheme, int typeId, const QSt
 
 std::vector<TSchemeRate> LoadSchemeRates(const QString &schemeId, const QSqlDatabase &db)
 {
-    TQuery q = OpenBillSql(db, QStringLiteral("select dTypeID, dAgio, exclude from SetAgioDetail where dID = :id"),
+    TQuery q = OpenSqlOn(db, QStringLiteral("select dTypeID, dAgio, exclude from SetAgioDetail where dID = :id"),
                            {{QStringLiteral("id"), schemeId}});
     std::vector<TSchemeRate> scheme;
     for (q.First(); !q.Eof(); q.Next())
@@ -92,7 +92,7 @@ std::vector<TSchemeRate> LoadSchemeRates(const QString &schemeId, const QSqlData
 
 std::vector<TSchemeRate> LoadMemberScheme(const QString &cardNo, const QSqlDatabase &db)
 {
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select d.dTypeID, d.dAgio, d.exclude from Custom c "
                                           "join ClientLevel l on l.id = c.cLevel join SetAgioDetail d on d.dID = l.sagio "
                                           "where c.cId = :card"),

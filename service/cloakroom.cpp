@@ -30,10 +30,10 @@ TParameterMaps DepositParams(const TDeposit &d, const QString &operatorText)
 QString NextDepositNumber(const QDate &day, const QSqlDatabase &db)
 {
     const QString stem = DayStem(day);
-    ExecBillSql(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"),
+    ExecSqlOn(db, QStringLiteral("select pg_advisory_xact_lock(hashtext(:key))"),
                 {{QStringLiteral("key"), QStringLiteral("CheckResInfo.cID.") + stem}});
     // By value, not by text: past 9999 the numbers go on with five digits.
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select coalesce(max(cast(substring(cID from 11) as bigint)), 0) from CheckResInfo "
                                                 "where cID ~ ('^' || :stem || '[0-9]{4,}$')"),
                                  {{QStringLiteral("stem"), stem}});
@@ -55,7 +55,7 @@ QString AddDeposit(const TDeposit &deposit, const QString &operatorText, const Q
         d.Id = id = NextDepositNumber(CurrentDateTime().date(), db);
         TParameterMaps params = DepositParams(d, operatorText);
         params.push_back({QStringLiteral("date"), NowText(0)});
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     QStringLiteral("insert into CheckResInfo (cID, cDate, cWaiter, cName, cRes, cResBewrite, cTakeDate, "
                                    "cTakePassWord, cState, cMemo, cNameJm, cResJm) values (:id, :date, :waiter, :name, :res, "
                                    ":bewrite, null, null, '寄存', :memo, :namejm, :resjm)"),
@@ -68,7 +68,7 @@ void ChangeDeposit(const TDeposit &deposit, const QString &operatorText, const Q
 {
     TParameterMaps params = DepositParams(deposit, operatorText);
     params.push_back({QStringLiteral("date"), DateText(0, CurrentDateTime().date())});
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("update CheckResInfo set cDate = :date, cWaiter = :waiter, cName = :name, cRes = :res, "
                                "cResBewrite = :bewrite, cMemo = :memo, cNameJm = :namejm, cResJm = :resjm where cID = :id"),
                 params);
@@ -76,7 +76,7 @@ void ChangeDeposit(const TDeposit &deposit, const QString &operatorText, const Q
 
 bool HandOutDeposit(const QString &id, const QString &operatorText, const QSqlDatabase &db)
 {
-    return ExecBillSql(db,
+    return ExecSqlOn(db,
                        QStringLiteral("update CheckResInfo set cState = '取走', cTakeOperation = :op "
                                       "where cID = :id and cState <> '取走'"),
                        {{QStringLiteral("op"), operatorText}, {QStringLiteral("id"), id}})
@@ -86,7 +86,7 @@ bool HandOutDeposit(const QString &id, const QString &operatorText, const QSqlDa
 void DeleteDeposit(const QString &id, const QSqlDatabase &db)
 {
     RunBillTransaction(db, [&] {
-        ExecBillSql(db, QStringLiteral("delete from CheckResInfo where cID = :id"), {{QStringLiteral("id"), id}});
+        ExecSqlOn(db, QStringLiteral("delete from CheckResInfo where cID = :id"), {{QStringLiteral("id"), id}});
     });
 }
 
@@ -113,7 +113,7 @@ QList<TDeposit> SearchDeposits(const QDate &from, const QDate &to, const QString
         sql += QStringLiteral(" and cState = :state");
         params.push_back({QStringLiteral("state"), state});
     }
-    TQuery q = OpenBillSql(db, sql + QStringLiteral(" order by substring(cID from 1 for 10), length(cID), cID"), params);
+    TQuery q = OpenSqlOn(db, sql + QStringLiteral(" order by substring(cID from 1 for 10), length(cID), cID"), params);
     QList<TDeposit> rows;
     for (q.First(); !q.Eof(); q.Next()) {
         TDeposit d;

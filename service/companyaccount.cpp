@@ -22,7 +22,7 @@ TQuery OpenCompanyAccounts(const QString &text, const QSqlDatabase &db)
     const QString match = SearchCondition(
         {{QStringLiteral("c.cID"), QStringLiteral("c.cName"), QStringLiteral("c.cDeputy"), QStringLiteral("c.cTallyCode")}, {}},
         text, params);
-    return OpenBillSql(
+    return OpenSqlOn(
         db,
         QStringLiteral("select c.cID, c.cName, c.cDeputy, c.cState, c.cTallyCode, c.cTallyMone, "
                        "coalesce((select sum(a.oMoney) from ReckonArrear a where a.oClientID = c.cID and a.oIsBack = 0), 0) "
@@ -33,7 +33,7 @@ TQuery OpenCompanyAccounts(const QString &text, const QSqlDatabase &db)
 
 Money CompanyUnpaid(const QString &companyId, const QSqlDatabase &db)
 {
-    return OpenBillSql(db,
+    return OpenSqlOn(db,
                        QStringLiteral("select coalesce(sum(oMoney), 0) from ReckonArrear where oClientID = :id and oIsBack = 0"),
                        {{QStringLiteral("id"), companyId}})
         .Fields(0)
@@ -72,7 +72,7 @@ QString CompanyCreditRefusal(const TCompanyCredit &company, Money amount, const 
 
 void CheckCompanyCredit(const QSqlDatabase &db, const TCompanyCredit &chosen, Money amount, const TCreditTexts &texts)
 {
-    const TQuery row = OpenBillSql(db,
+    const TQuery row = OpenSqlOn(db,
                                    QStringLiteral("select cName, cState, cTallyMone from CompanyInfo where cID = :id for update"),
                                    {{QStringLiteral("id"), chosen.Id}});
     if (row.IsEmpty())

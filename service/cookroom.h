@@ -2,7 +2,7 @@
 
 // The kitchen pass screen's work without a window: the list of sent dishes that go to the pass,
 // their kitchen states and hurries, and the texts the screen shows for them. Striking a dish
-// off with its slip is desk/cookroomslip.h.
+// off with its slip is desk/kitchen/cookroomslip.h.
 
 #include "core/money.h"
 #include "core/sqlhelper.h"

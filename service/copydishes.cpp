@@ -7,7 +7,7 @@
 
 QList<TCopyItem> LoadCopyItems(const QString &sourceBillId, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dAgioPrice, dMemo "
                                                 "from BillDetail where dBillID = :bill and dIsTemp = 0 and dAutoInsert = 0 "
                                                 "order by dGoodsID, dGoodsName, dID"),
@@ -28,7 +28,7 @@ QList<TCopyItem> LoadCopyItems(const QString &sourceBillId, const QSqlDatabase &
 
 QStringList OpenBillsOfTable(const QString &tableId, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select bID from BillInfo where bInRoom = 1 and bTableID = :table order by bID"),
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select bID from BillInfo where bInRoom = 1 and bTableID = :table order by bID"),
                                  {{QStringLiteral("table"), tableId}});
     QStringList ids;
     for (int r = 0; r < q.RecordCount(); ++r)
@@ -46,7 +46,7 @@ void CopyItemsToBill(const QList<TCopyItem> &items, const QString &billId, const
 
 bool InOneLinkGroup(const QString &billId, const QString &otherBillId, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select count(distinct coalesce(bMDocNo, '')) = 1 and bool_and(bUseUnite <> '*' "
                                                 "and coalesce(bMDocNo, '') <> '') from BillInfo "
                                                 "where bID in (:a, :b) and bInRoom = 1 having count(*) = 2"),

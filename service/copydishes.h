@@ -3,7 +3,7 @@
 // Copying another table's sent dishes onto a bill ("复制餐台中的菜品") as pending lines, at
 // today's price and promotions. The work on the database runs without a window, on the
 // connection given (invalid: con_Global); the list and the copy button are
-// desk/copydishesform.h.
+// desk/ordering/copydishesform.h.
 
 #include "core/money.h"
 

@@ -7,7 +7,7 @@
 
 bool HasCustomGoods(const QSqlDatabase &db)
 {
-    return !OpenBillSql(db, QStringLiteral("select 1 from GoodsInfo join GType on tID = gTypeID where ") + kCustomGoods
+    return !OpenSqlOn(db, QStringLiteral("select 1 from GoodsInfo join GType on tID = gTypeID where ") + kCustomGoods
                                 + QStringLiteral(" limit 1"))
                 .IsEmpty();
 }
@@ -29,7 +29,7 @@ bool AddCustomLine(const QString &billId, const QString &waiter, const TCustomDi
         RunBillTransaction(db, [&] {
             if (!LockOpenBill(db, billId, false))
                 throw EBillRefused(QStringLiteral("账单已不是未结账单!"));
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                                        "dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dRateAgio, dGoodsNum, dState, dMemo, "
                                        "dAddMan, dUser, dWaiter, dGoodsState) values (:bill, 1, :now, '', :goods, '', :name, "

@@ -38,8 +38,8 @@ QStringList Column(const TQuery &rows, const QString &name)
 // its locks are held); other connections (stations simulated by tests and benchmarks) write none.
 void Log(const QSqlDatabase &db, const QString &type, const QString &text)
 {
-    if (DM && BillConnection(db).connectionName() == kGlobalConnectionName)
-        InsertLogRow(BillConnection(db), type, text);
+    if (DM && ConnectionOrGlobal(db).connectionName() == kGlobalConnectionName)
+        InsertLogRow(ConnectionOrGlobal(db), type, text);
 }
 
 QString Today() { return CurrentDateTime().date().toString(kDateFormat); }
@@ -48,7 +48,7 @@ QString Today() { return CurrentDateTime().date().toString(kDateFormat); }
 
 QList<TDestineSlot> ReservationSlots(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select * from SetDestineTime order by sID"));
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select * from SetDestineTime order by sID"));
     QList<TDestineSlot> found;
     TQuery rows = q;
     for (rows.First(); !rows.Eof(); rows.Next())
@@ -69,17 +69,17 @@ QString SaveReservationSlot(int mode, const QString &id, const QString &name, co
                                     {QStringLiteral("a4"), end.toString(QStringLiteral("HH:mm"))}};
         TParameterMaps params = values;
         if (mode == 1) {
-            slotId = NextDocumentNumberOn(BillConnection(QSqlDatabase()), QStringLiteral("sID"),
+            slotId = NextDocumentNumberOn(ConnectionOrGlobal(QSqlDatabase()), QStringLiteral("sID"),
                                           QStringLiteral("SetDestineTime"), QStringLiteral("DT"), gMachineNo,
                                           CurrentDateTime().date());
             params.push_back({QStringLiteral("a1"), slotId});
-            ExecBillSql(QSqlDatabase(),
+            ExecSqlOn(QSqlDatabase(),
                         QStringLiteral("insert into SetDestineTime(sID,sName,sBeginTime,sEndTime) values(:a1,:a2,:a3,:a4)"),
                         params);
             Log(QSqlDatabase(), QStringLiteral("添加"), QStringLiteral("添加预订时段"));
         } else {
             params.push_back({QStringLiteral("a1"), slotId});
-            ExecBillSql(QSqlDatabase(),
+            ExecSqlOn(QSqlDatabase(),
                         QStringLiteral("update SetDestineTime set sName=:a2,sBeginTime=:a3,sEndTime=:a4 where sID=:a1"),
                         params);
             Log(QSqlDatabase(), QStringLiteral("修改"), QStringLiteral("修改预订时段"));
@@ -91,7 +91,7 @@ QString SaveReservationSlot(int mode, const QString &id, const QString &name, co
 void DeleteReservationSlot(const QString &id)
 {
     RunBillTransaction(QSqlDatabase(), [&] {
-        ExecBillSql(QSqlDatabase(), QStringLiteral("delete from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), id}});
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), id}});
         Log(QSqlDatabase(), QStringLiteral("删除"), QStringLiteral("删除预定时段"));
     });
 }
@@ -112,7 +112,7 @@ const QString kReservedOfSlot = QStringLiteral(
 QList<TChosenTable> BookableTables(const QString &roomId, const QString &slotId, const QDate &day,
                                    const QSqlDatabase &db)
 {
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select tID, tName from TableInfo where tRoomID=:room and tID not in (")
                                + kReservedOfSlot + QStringLiteral(") order by tID"),
                            {{QStringLiteral("room"), roomId},
@@ -150,17 +150,17 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
         throw EBillRefused(refusal);
     RunBillTransaction(db, [&] {
         const QString day = r.Date.toString(kDateFormat);
-        if (OpenBillSql(db, QStringLiteral("select 1 from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), r.SlotId}})
+        if (OpenSqlOn(db, QStringLiteral("select 1 from SetDestineTime where sID=:a1"), {{QStringLiteral("a1"), r.SlotId}})
                 .IsEmpty())
             throw EBillRefused(QStringLiteral("预订时段不能为空！您可以在预订管理里的预订设置里设置。"));
         // Stations booking the same slot and day take turns from here to their commit, so the
         // check below sees every booking committed before it.
-        OpenBillSql(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('DestineSlot'), hashtext(:slot || '|' || :day))"),
+        OpenSqlOn(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('DestineSlot'), hashtext(:slot || '|' || :day))"),
                     {{QStringLiteral("slot"), r.SlotId}, {QStringLiteral("day"), day}});
         QStringList ids;
         for (const TChosenTable &t : r.Tables)
             ids << t.TableId;
-        TQuery taken = OpenBillSql(
+        TQuery taken = OpenSqlOn(
             db,
             QStringLiteral("select t.tName from DestineInfo d join DestineTable dt on dt.tBillID=d.dID "
                            "join TableInfo t on t.tID=dt.tTabelID where d.dPeriodTimeID=:slot and d.dState=0 "
@@ -173,27 +173,27 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
 
         Money carried; // the part of the old deposit already moved into a bill
         if (modify) {
-            TQuery old = OpenBillSql(db, QStringLiteral("select dMoney, dMoney2 from DestineInfo where dID=:a1 for update"),
+            TQuery old = OpenSqlOn(db, QStringLiteral("select dMoney, dMoney2 from DestineInfo where dID=:a1 for update"),
                                      {{QStringLiteral("a1"), r.Id}});
             if (!old.IsEmpty())
                 carried = old.FieldByName(QStringLiteral("dMoney")).AsMoney() - old.FieldByName(QStringLiteral("dMoney2")).AsMoney();
             for (const QString &sql : {QStringLiteral("delete from DestineInfo where dID=:a1"),
                                        QStringLiteral("delete from DestineTable where tBillID=:a1"),
                                        QStringLiteral("delete from DestineGoods where gBillID=:a1")})
-                ExecBillSql(db, sql, {{QStringLiteral("a1"), r.Id}});
+                ExecSqlOn(db, sql, {{QStringLiteral("a1"), r.Id}});
         }
         Money toCarry = r.Deposit - carried;
         if (toCarry < Money())
             toCarry = Money();
 
         for (const TChosenTable &t : r.Tables)
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("insert into DestineTable(tID,tBillID,tTabelID,tRoomID,tState,tMoney) "
                                        "values(:a4,:a1,:a2,:a3,0,0)"),
                         {{QStringLiteral("a4"), ReservationTableKey(r.Id, t.TableId)}, {QStringLiteral("a1"), r.Id},
                          {QStringLiteral("a2"), t.TableId}, {QStringLiteral("a3"), t.RoomId}});
         const QString criterion = r.Criterion.trimmed().isEmpty() ? QStringLiteral("0") : r.Criterion.trimmed();
-        ExecBillSql(
+        ExecSqlOn(
             db,
             QStringLiteral("insert into DestineInfo(dID,dName,dTel,dPeriodTimeID,dArriveTime,dSaveTimes,dCancelTime,dMoney,"
                            "dPersonNum,dCriterion,dMemo,dState,dAutoCancel,dDate,dTime,dNowDate,dAdmin,dMoney2,dNameJm,dTableID) "
@@ -221,7 +221,7 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
             QStringLiteral("客户") + r.Name.trimmed() + (modify ? QStringLiteral("修改预订单") : QStringLiteral("添加预订单")) + r.Id);
         for (const TChosenTable &t : r.DishTables) {
             const QString key = ReservationTableKey(r.Id, t.TableId);
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("insert into DestineGoods(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
                                        "gCostMoney,gRateAgio,gGoodsName) select gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,"
                                        "gGoodsMoney,:bill,gCostMoney,gRateAgio,trim(gGoodsName) from DestineGoodsTemp "
@@ -229,7 +229,7 @@ void SaveReservation(const TReservation &r, bool modify, const QSqlDatabase &db)
                         {{QStringLiteral("bill"), r.Id}, {QStringLiteral("a1"), key}});
         }
         // The whole working copy goes: dishes of tables no longer chosen would come back with them.
-        ExecBillSql(db, QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), r.Id}});
+        ExecSqlOn(db, QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), r.Id}});
     });
 }
 
@@ -238,12 +238,12 @@ void AddDishToWorkingCopy(const QString &destId, const QString &tableId, const Q
     RunBillTransaction(db, [&] {
         const QString key = ReservationTableKey(destId, tableId);
         const TParameterMaps params{{QStringLiteral("key"), key}, {QStringLiteral("goods"), goodsId}};
-        if (ExecBillSql(db,
+        if (ExecSqlOn(db,
                         QStringLiteral("update DestineGoodsTemp set gGoodsNum=gGoodsNum+1,gGoodsMoney=gGoodsMoney+"
                                        "(select gSellM from GoodsInfo where gID=:goods) where gBillTableID=:key and gGoodsID=:goods"),
                         params) > 0)
             return;
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     QStringLiteral("insert into DestineGoodsTemp(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gRateAgio,gGoodsMoney,"
                                    "gBillID,gGoodsName) select :key,gID,gSellM,1,1,gSellM,:bill,gName from GoodsInfo where gID=:goods"),
                     {{QStringLiteral("key"), key}, {QStringLiteral("goods"), goodsId}, {QStringLiteral("bill"), destId}});
@@ -252,19 +252,19 @@ void AddDishToWorkingCopy(const QString &destId, const QString &tableId, const Q
 
 void DeleteWorkingDish(int rowId)
 {
-    ExecBillSql(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where id=:a1"), {{QStringLiteral("a1"), rowId}});
+    ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where id=:a1"), {{QStringLiteral("a1"), rowId}});
 }
 
 void DiscardWorkingCopy(const QString &destId, const QStringList &tableIds)
 {
     if (tableIds.isEmpty()) {
-        ExecBillSql(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), destId}});
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), destId}});
         return;
     }
     QStringList keys;
     for (const QString &id : tableIds)
         keys << ReservationTableKey(destId, id);
-    ExecBillSql(QSqlDatabase(),
+    ExecSqlOn(QSqlDatabase(),
                 QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1 and gBillTableID = any(cast(:keys as text[]))"),
                 {{QStringLiteral("a1"), destId}, {QStringLiteral("keys"), TextArrayParam(keys)}});
 }
@@ -273,8 +273,8 @@ QList<TChosenTable> PrepareModifyCopy(const QString &destId)
 {
     QList<TChosenTable> tables;
     RunBillTransaction(QSqlDatabase(), [&] {
-        ExecBillSql(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), destId}});
-        TQuery q = OpenBillSql(QSqlDatabase(),
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("delete from DestineGoodsTemp where gBillID=:a1"), {{QStringLiteral("a1"), destId}});
+        TQuery q = OpenSqlOn(QSqlDatabase(),
                                QStringLiteral("select DestineTable.tID as tID,tTabelID,DestineTable.tRoomID as tRoomID,tName "
                                               "from DestineTable,TableInfo where (DestineTable.tTabelID=TableInfo.tID)and(tBillID=:a1) "
                                               "order by DestineTable.tID"),
@@ -283,7 +283,7 @@ QList<TChosenTable> PrepareModifyCopy(const QString &destId)
             tables << TChosenTable{q.FieldByName(QStringLiteral("tRoomID")).AsString().trimmed(), QString(),
                                    q.FieldByName(QStringLiteral("tTabelID")).AsString().trimmed(),
                                    q.FieldByName(QStringLiteral("tName")).AsString().trimmed()};
-            ExecBillSql(QSqlDatabase(),
+            ExecSqlOn(QSqlDatabase(),
                         QStringLiteral("insert into DestineGoodsTemp(gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
                                        "gGoodsName,gRateAgio) select gBillTableID,gGoodsID,gGoodsPrice,gGoodsNum,gGoodsMoney,gBillID,"
                                        "gGoodsName,gRateAgio from DestineGoods where gBillTableID=:a1 order by id"),
@@ -298,7 +298,7 @@ namespace {
 // The reservation's tables whose reservation row is in `state`.
 QStringList TablesInState(const QString &destId, int state)
 {
-    return Column(OpenBillSql(QSqlDatabase(),
+    return Column(OpenSqlOn(QSqlDatabase(),
                               QStringLiteral("select tTabelID from DestineTable where tBillID = :BillID and tState = :TabState order by tID"),
                               {{QStringLiteral("BillID"), destId}, {QStringLiteral("TabState"), state}}),
                   QStringLiteral("tTabelID"));
@@ -311,12 +311,12 @@ QString CancelReservation(const QString &destId, const QString &name)
     QStringList tables;
     RunBillTransaction(QSqlDatabase(), [&] {
         tables = TablesInState(destId, 0);
-        ExecBillSql(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=1 where dID=:a2"), {{QStringLiteral("a2"), destId}});
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=1 where dID=:a2"), {{QStringLiteral("a2"), destId}});
         Log(QSqlDatabase(), QStringLiteral("取消"), QStringLiteral("客户") + name + QStringLiteral("取消预订单") + destId);
-        ExecBillSql(QSqlDatabase(), QStringLiteral("update DestineTable set tState=1 where (tBillID=:a2)and(tState=0)"),
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineTable set tState=1 where (tBillID=:a2)and(tState=0)"),
                     {{QStringLiteral("a2"), destId}});
         if (!tables.isEmpty())
-            ExecBillSql(QSqlDatabase(),
+            ExecSqlOn(QSqlDatabase(),
                         QStringLiteral("update TableInfo set tState = 0 where tState = 2 and tID = any(cast(:ids as text[]))"),
                         {{QStringLiteral("ids"), TextArrayParam(tables)}});
     });
@@ -328,11 +328,11 @@ QString RestoreReservation(const QString &destId, const QString &name, const QSt
     QStringList tables;
     RunBillTransaction(QSqlDatabase(), [&] {
         tables = TablesInState(destId, 1);
-        ExecBillSql(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=0 where dID=:a2"), {{QStringLiteral("a2"), destId}});
-        ExecBillSql(QSqlDatabase(), QStringLiteral("update DestineTable set tState=0 where (tBillID=:a2) and (tState=1)"),
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineInfo set dState=0 where dID=:a2"), {{QStringLiteral("a2"), destId}});
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("update DestineTable set tState=0 where (tBillID=:a2) and (tState=1)"),
                     {{QStringLiteral("a2"), destId}});
         if (arriveTime.left(10) == Today() && !tables.isEmpty())
-            ExecBillSql(QSqlDatabase(),
+            ExecSqlOn(QSqlDatabase(),
                         QStringLiteral("update TableInfo set tState = 2 where tState in(0, 3) and tID = any(cast(:ids as text[]))"),
                         {{QStringLiteral("ids"), TextArrayParam(tables)}});
         Log(QSqlDatabase(), QStringLiteral("恢复"), QStringLiteral("客户") + name + QStringLiteral("恢复预订单") + destId);
@@ -345,7 +345,7 @@ QString MarkTodaysReservedTables()
     const QString today = Today();
     QStringList tables;
     try {
-        tables = Column(OpenBillSql(QSqlDatabase(),
+        tables = Column(OpenSqlOn(QSqlDatabase(),
                                     QStringLiteral("select distinct tTabelID from DestineTable, ( select dID from DestineInfo where "
                                                    "dArriveTime > :BDate and dArriveTime < :EDate) as tab1 where tBillID = dID and "
                                                    "tState = 0 and tTabelID in(select tid from TableInfo where tState in(0,3))"),
@@ -360,7 +360,7 @@ QString MarkTodaysReservedTables()
     QString error;
     try {
         // Re-tested: a table opened since the select keeps its bill and its state.
-        ExecBillSql(QSqlDatabase(), QStringLiteral("update TableInfo set tState = 2 where tState in (0, 3) and tID = any(cast(:ids as text[]))"),
+        ExecSqlOn(QSqlDatabase(), QStringLiteral("update TableInfo set tState = 2 where tState in (0, 3) and tID = any(cast(:ids as text[]))"),
                     {{QStringLiteral("ids"), TextArrayParam(tables)}});
     } catch (const EDatabaseError &e) {
         error = QStringLiteral("更新餐台信息时发生错误!原因:<br>") + e.Text();
@@ -376,22 +376,22 @@ void RunReservationExpiry(const QSqlDatabase &db, const QDateTime &now)
     const TParameterMaps atNow{{QStringLiteral("dCancelTime"), nowText}};
     // Booked table rows belong to booked reservations only, so "dState=0" in step 1 changes no
     // result; it lets the pass find the lapsed ones by index instead of reading every booking.
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("update TableInfo set tState=0 where tID in (select tTabelID from DestineTable, DestineInfo where "
                                "dID=tBillID and DestineTable.tState=0 and dState=0 and dCancelTime<:dCancelTime) and tState=2"),
                 atNow);
     // A lapsed reservation of today is not held again: step 1 has just freed its tables.
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("update TableInfo set tState=2 where tState=0 and tID in (select tTabelID from DestineTable, "
                                "DestineInfo where dID=tBillID and DestineTable.tState=0 and dArriveTime>:BDate and dArriveTime<:EDate "
                                "and dCancelTime>=:dCancelTime)"),
                 {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")}, {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")},
                  {QStringLiteral("dCancelTime"), nowText}});
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("update DestineTable set tState=2 where tBillID in (select dID from DestineInfo where dState=0 and "
                                "dCancelTime<:dCancelTime)"),
                 atNow);
-    ExecBillSql(db, QStringLiteral("update DestineInfo set dState=2 where dState=0 and dCancelTime<:dCancelTime"), atNow);
+    ExecSqlOn(db, QStringLiteral("update DestineInfo set dState=2 where dState=0 and dCancelTime<:dCancelTime"), atNow);
 }
 
 void StartReservationExpiryPass()
@@ -420,7 +420,7 @@ void StartReservationExpiryPass()
 QList<TReservationChoice> TodaysReservationsOfTable(const QString &tableId)
 {
     const QString today = Today();
-    TQuery q = OpenBillSql(QSqlDatabase(),
+    TQuery q = OpenSqlOn(QSqlDatabase(),
                            QStringLiteral("select * from DestineInfo, DestineTable where tBillID = dID and tState = 0 and "
                                           "tTabelID = :TableNo and dArriveTime > :BDate and dArriveTime < :EDate order by dArriveTime"),
                            {{QStringLiteral("TableNo"), tableId},

@@ -15,7 +15,7 @@ TQuery LockBillLine(const QSqlDatabase &db, const QString &billId, int lineId)
 {
     if (!LockOpenBill(db, billId, false))
         throw EBillRefused(QStringLiteral("账单已不是未结账单!"));
-    TQuery line = OpenBillSql(db,
+    TQuery line = OpenSqlOn(db,
                               QStringLiteral("select BillDetail.*, bTableID, (select cast(gTypeID as text) from GoodsInfo "
                                              "where gID = dGoodsID) as gTypeID from BillDetail join BillInfo on bID = dBillID "
                                              "where dID = :id and dBillID = :bill for update of BillDetail"),
@@ -63,7 +63,7 @@ void LogDisposal(const TDisposeLog &log, const TDisposed &done, const QSqlDataba
     if (log)
         log(done);
     else
-        WriteLogAfter(BillConnection(db), QStringLiteral("POS"), deskText, station);
+        WriteLogAfter(ConnectionOrGlobal(db), QStringLiteral("POS"), deskText, station);
 }
 
 // The front desk's text of a gift or take-back up to its closing bracket.
@@ -95,7 +95,7 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
             done.Quantity = CheckQuantity(d, done.Before, QStringLiteral("退菜"));
             if (stored.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
                 AddPromotionSales(db, Field(stored, "dSaleAgioBillID"), done.GoodsId, -done.Quantity);
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsJM, cGoodsName, "
                                        "cGoodsUnit, cGoodsNum, cGoodsPrice, cWaiter, cAddMan, cUser, cWhys, cLoss, cMemo, "
                                        "cMealId, cMealName, cIsAttributeMeal) "
@@ -111,9 +111,9 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
                          {QStringLiteral("memo"), d.Rules == TDisposeRules::Touch ? QString() : QStringLiteral("退菜")},
                          {QStringLiteral("id"), line.Id}});
             if (done.Quantity == done.Before)
-                ExecBillSql(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
+                ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
             else
-                ExecBillSql(db, QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
+                ExecSqlOn(db, QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
                             {{QStringLiteral("qty"), MoneyParam(done.Quantity)}, {QStringLiteral("user"), operatorText},
                              {QStringLiteral("id"), line.Id}});
         });
@@ -149,13 +149,13 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
             if (done.Quantity == done.Before) {
                 // The touch terminal names a whole gift after the goods and keeps no reason.
                 if (touch)
-                    ExecBillSql(db,
+                    ExecSqlOn(db,
                                 QStringLiteral("update BillDetail set dGoodsName = '*' || coalesce((select gName from "
                                                "GoodsInfo where gID = dGoodsID), dGoodsName), dRateAgio = 0, "
                                                "dAgioPrice = 0, dState = 2, dUser = :user where dID = :id"),
                                 {{QStringLiteral("user"), operatorId}, {QStringLiteral("id"), line.Id}});
                 else
-                    ExecBillSql(db,
+                    ExecSqlOn(db,
                                 QStringLiteral("update BillDetail set dGoodsName = dGoodsName || '(赠)', dRateAgio = 0, "
                                                "dAgioPrice = 0, dState = 2, dWhys = :why, dUser = :user where dID = :id"),
                                 marks);
@@ -163,7 +163,7 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
             }
             TParameterMaps params = marks;
             params.push_back({QStringLiteral("qty"), MoneyParam(done.Quantity)});
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("insert into BillDetail (dBillID, dGoodsNum, dGoodsName, dGoodsPrice, dRateAgio, "
                                        "dAgioPrice, dState, dWhys, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                                        "dGoodsUnit, dGoodsState, dMemo, dAddMan, dWaiter, dUser) "
@@ -172,7 +172,7 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
                                        "dAddMan, dWaiter, :user from BillDetail where dID = :id")
                             .arg(touch ? QStringLiteral("'*' || dGoodsName") : QStringLiteral("dGoodsName || '(赠)'")),
                         params);
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("update BillDetail set dGoodsNum = dGoodsNum - :qty, dUser = :user where dID = :id"),
                         {{QStringLiteral("qty"), MoneyParam(done.Quantity)}, {QStringLiteral("user"), operatorId},
                          {QStringLiteral("id"), line.Id}});
@@ -195,7 +195,7 @@ TDisposed TakeGiftBack(const QString &billId, const TOrderLine &line, const QSql
             done = Disposed(stored);
             if (stored.FieldByName(QStringLiteral("dState")).AsInteger() != 2)
                 throw EBillRefused(QStringLiteral("该项目不是赠送项目!"));
-            const TQuery goods = OpenBillSql(db, QStringLiteral("select gName, gRebate, gSellM from GoodsInfo where gID = :goods"),
+            const TQuery goods = OpenSqlOn(db, QStringLiteral("select gName, gRebate, gSellM from GoodsInfo where gID = :goods"),
                                              {{QStringLiteral("goods"), done.GoodsId}});
             if (goods.IsEmpty())
                 throw EBillRefused(QStringLiteral("该项目的商品资料已不存在!"));
@@ -204,7 +204,7 @@ TDisposed TakeGiftBack(const QString &billId, const TOrderLine &line, const QSql
                                                                : goods.FieldByName(QStringLiteral("gRebate")).AsMoney();
             done.Price = sellPrice;
             done.GoodsName = Field(goods, "gName");
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("update BillDetail set dGoodsName = :name, dRateAgio = :rebate, dAgioPrice = :price, "
                                        "dState = 0, dUser = :user where dID = :id"),
                         {{QStringLiteral("name"), done.GoodsName},

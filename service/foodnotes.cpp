@@ -38,7 +38,7 @@ void SetLineNote(const QString &billId, int lineId, const QString &dishName, con
 {
     try {
         RunBillTransaction(db, [&] {
-            const TQuery line = OpenBillSql(db,
+            const TQuery line = OpenSqlOn(db,
                                             QStringLiteral("select dID from BillDetail where dID = :id and dBillID = :bill "
                                                            "and dIsTemp = 1 for update"),
                                             {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
@@ -46,7 +46,7 @@ void SetLineNote(const QString &billId, int lineId, const QString &dishName, con
                 throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
             if (!dishNames.isEmpty()) {
                 // The names travel as one JSON array value: whatever they hold stays data.
-                ExecBillSql(db,
+                ExecSqlOn(db,
                             QStringLiteral("update BillDetail set dMemo = case when dMemo = '' then :note "
                                            "else dMemo || ',' || :note end where dBillID = :bill and dIsTemp = 1 "
                                            "and dID <> :id and dGoodsName in "
@@ -57,13 +57,13 @@ void SetLineNote(const QString &billId, int lineId, const QString &dishName, con
                              {QStringLiteral("names"),
                               QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(dishNames)).toJson(QJsonDocument::Compact))}});
             }
-            ExecBillSql(db, QStringLiteral("update BillDetail set dMemo = :note where dID = :id"),
+            ExecSqlOn(db, QStringLiteral("update BillDetail set dMemo = :note where dID = :id"),
                         {{QStringLiteral("note"), note}, {QStringLiteral("id"), lineId}});
         });
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("更新 [") + dishName + QStringLiteral("] 的菜品备注时发生错误!原因:<br>") + e.Text());
     }
-    WriteLogAfter(BillConnection(db), QStringLiteral("POS"),
+    WriteLogAfter(ConnectionOrGlobal(db), QStringLiteral("POS"),
                   QStringLiteral("修改项目 [") + QString::number(lineId) + QStringLiteral("]") + dishName
                       + QStringLiteral(" 的备注为 [") + note + QStringLiteral("],单据号 [") + billId + QStringLiteral("]"),
                   station);

@@ -31,7 +31,7 @@ void LockGroupTables(const QSqlDatabase &db, const QList<TGroupTableRow> &rows)
         const int state = LockTableRow(db, id);
         if (state < 0)
             throw EDatabaseError(QStringLiteral("没有找到餐台") + id + QStringLiteral("!"));
-        const bool open = !OpenBillSql(db, QStringLiteral("select bID from BillInfo where bTableID = :id and bInRoom = 1"),
+        const bool open = !OpenSqlOn(db, QStringLiteral("select bID from BillInfo where bTableID = :id and bInRoom = 1"),
                                        {{QStringLiteral("id"), id}})
                                .IsEmpty();
         if ((state != 0 && state != 2 && state != 3) || open)
@@ -42,19 +42,19 @@ void LockGroupTables(const QSqlDatabase &db, const QList<TGroupTableRow> &rows)
 QString OpenGroupTable(const QSqlDatabase &db, const TGroupTableRow &row, const QString &masterBillId,
                        const TBillWriter &writer)
 {
-    const TQuery t = OpenBillSql(db,
+    const TQuery t = OpenSqlOn(db,
                                  QStringLiteral("select rID, rName, tID, tName from RoomInfo, TableInfo "
                                                 "where rID = tRoomID and tID = :TableNo"),
                                  {{QStringLiteral("TableNo"), row.TableId}});
     if (t.IsEmpty())
         throw EDatabaseError(QStringLiteral("没有找到餐台") + row.TableId + QStringLiteral("!"));
     const QString roomId = t.FieldByName(QStringLiteral("rID")).AsString();
-    ExecBillSql(db, QStringLiteral("update TableInfo set tState = :State where tID = :ID"),
+    ExecSqlOn(db, QStringLiteral("update TableInfo set tState = :State where tID = :ID"),
                 {{QStringLiteral("State"), 1}, {QStringLiteral("ID"), row.TableId}});
-    const QString billId = NextDocumentNumberOn(BillConnection(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
+    const QString billId = NextDocumentNumberOn(ConnectionOrGlobal(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
                                                 QStringLiteral("BI"), writer.MachineNo, CurrentDateTime().date());
     const bool master = masterBillId.isEmpty();
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bManNum, bInRoom, bInTime, bOutTime, "
                                "bCountAdd, bUseLocked, bUser, bWaiter, bMebID, bComID, bDestID, bUseUnite, bMDocNo, bMoney, "
                                "bForegift, bMemo, BGroupSB, bSubTableID, bRoomName, bTableName) values (:ID, :PosID, "
@@ -74,7 +74,7 @@ QString OpenGroupTable(const QSqlDatabase &db, const TGroupTableRow &row, const 
                  {QStringLiteral("RoomName"), t.FieldByName(QStringLiteral("rName")).AsString()},
                  {QStringLiteral("TableName"), t.FieldByName(QStringLiteral("tName")).AsString()}});
     if (!row.DestId.isEmpty())
-        ExecBillSql(db, QStringLiteral("update DestineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TabelNo"),
+        ExecSqlOn(db, QStringLiteral("update DestineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TabelNo"),
                     {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), row.DestId}, {QStringLiteral("TabelNo"), row.TableId}});
     // The default lines are sent at once: left pending, the next ordering form's Esc would
     // delete them.
@@ -113,7 +113,7 @@ QStringList OpenTablesAsGroup(const QList<TGroupTableRow> &rows, const QSqlDatab
 QList<TGroupReservation> TodaysGroupReservations()
 {
     const QString today = DateText(0, CurrentDateTime().date());
-    TQuery q = OpenBillSql(QSqlDatabase(),
+    TQuery q = OpenSqlOn(QSqlDatabase(),
                            QStringLiteral("select dID, dName, dTel, dCancelTime from DestineInfo where dState = 0 "
                                           "and dArriveTime > :BDate and dArriveTime < :EDate and (select count(*) from "
                                           "DestineTable where tBillID = dID) > 1 order by dArriveTime"),
@@ -128,7 +128,7 @@ QList<TGroupReservation> TodaysGroupReservations()
 
 QStringList ReservationTables(const QString &destId)
 {
-    TQuery q = OpenBillSql(QSqlDatabase(), QStringLiteral("select tTabelID from DestineTable where tBillID = :a1 order by tID"),
+    TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tTabelID from DestineTable where tBillID = :a1 order by tID"),
                            {{QStringLiteral("a1"), destId}});
     QStringList ids;
     for (q.First(); !q.Eof(); q.Next())

@@ -24,7 +24,7 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
         settlements += QStringLiteral(" and r.bZt = :source");
         params.push_back({QStringLiteral("source"), static_cast<int>(source)});
     }
-    const TQuery r = OpenBillSql(
+    const TQuery r = OpenSqlOn(
         db,
         QStringLiteral("with s as (select coalesce(sum(bIncomeM), 0) as income, coalesce(sum(bCash), 0) as cash, "
                        "coalesce(sum(bICCard), 0) as ic, coalesce(sum(bTicket), 0) as ticket, "
@@ -64,7 +64,7 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
 
 QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(
+    const TQuery q = OpenSqlOn(
         db, QStringLiteral("select bDate from HandOver where bUser = :user and bZt = :program order by bDate desc limit 1"),
         {{QStringLiteral("user"), operatorId}, {QStringLiteral("program"), static_cast<int>(program)}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
@@ -93,7 +93,7 @@ void InsertHandOver(const THandOverShift &shift, const QString &end, const THand
                     const QSqlDatabase &db)
 {
     const auto m = [](Money v) { return MoneyText(v); };
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("insert into HandOver (bPOSID, bUser, bDate, bConsumeM, bDeductM, bIncomeM, bTruncM, bCash, "
                                "bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bInvoice, bDestMoney, "
                                "bMemo, bZt) values (:pos, :user, :date, :consume, :deduct, :income, :trunc, :cash, :ic, "
@@ -117,7 +117,7 @@ THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &begin,
     THandOverSums s;
     RunBillTransaction(db, [&] {
         if (shift.Program == ssDesk)
-            ExecBillSql(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
+            ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
         // Summed again up to the stored time, so a settlement made while the form was open
         // belongs to this shift and not to none.
         end = NowText(0);

@@ -24,7 +24,7 @@ QList<int> MarkLines(const QSqlDatabase &db, const QString &billId, const QList<
         ids << QString::number(id);
     RunBillStatement(db, [&] {
         marked.clear();
-        TQuery q = OpenBillSql(
+        TQuery q = OpenSqlOn(
             db,
             QStringLiteral("update BillDetail set dKitchenPrint = cast(:state as smallint) where dBillID = :bill "
                            "and dIsTemp = 1 and dID = any(cast(:ids as integer[])) "
@@ -91,12 +91,12 @@ QList<int> PrintOrder(const QString &billId, const QList<int> &printed, const QS
 
 QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed, const QSqlDatabase &db)
 {
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     QList<int> reached = PrintOrder(billId, printed, con, true);
     if (!gKitchenTickets.NewOrder)
         return reached;
     // The lines a printer took at an earlier send that stopped before they were made final.
-    TQuery taken = OpenBillSql(con,
+    TQuery taken = OpenSqlOn(con,
                                QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 "
                                               "and dKitchenPrint = :printed order by dID"),
                                {{QStringLiteral("bill"), billId}, {QStringLiteral("printed"), int(kpPrinted)}});
@@ -108,7 +108,7 @@ QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed,
 
 QList<int> PrintNewOrderLines(const QString &billId, const QList<int> &printed, const QSqlDatabase &db)
 {
-    return PrintOrder(billId, printed, BillConnection(db), false);
+    return PrintOrder(billId, printed, ConnectionOrGlobal(db), false);
 }
 
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,

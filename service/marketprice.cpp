@@ -8,7 +8,7 @@
 
 QList<TMarketPriceRow> LoadMarketPriceList(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select gID, gJM, gName, gUnit, gSellM, gTimeTag from GoodsInfo "
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select gID, gJM, gName, gUnit, gSellM, gTimeTag from GoodsInfo "
                                                     "where gIsSell = 1 order by gID"));
     QList<TMarketPriceRow> rows;
     for (int r = 0; r < q.RecordCount(); ++r) {
@@ -41,7 +41,7 @@ int SaveMarketPrices(const QList<TMarketPriceRow> &rows, const QSqlDatabase &db)
         for (const TMarketPriceRow &row : rows) {
             if (!row.Modified())
                 continue;
-            ExecBillSql(db, QStringLiteral("update GoodsInfo set gName = :name, gUnit = :unit, gSellM = :price where gID = :id"),
+            ExecSqlOn(db, QStringLiteral("update GoodsInfo set gName = :name, gUnit = :unit, gSellM = :price where gID = :id"),
                         {{QStringLiteral("name"), row.NewName},
                          {QStringLiteral("unit"), row.NewUnit},
                          {QStringLiteral("price"), QVariant::fromValue(row.NewPrice)},
@@ -70,9 +70,9 @@ void SaveTimePriceChoices(const QStringList &goodsIds, const QSqlDatabase &db)
 {
     try {
         RunBillTransaction(db, [&] {
-            ExecBillSql(db, QStringLiteral("update GoodsInfo set gTimeTag = 0"));
+            ExecSqlOn(db, QStringLiteral("update GoodsInfo set gTimeTag = 0"));
             if (!goodsIds.isEmpty())
-                ExecBillSql(db, QStringLiteral("update GoodsInfo set gTimeTag = 1 where gID = any(cast(:ids as varchar[]))"),
+                ExecSqlOn(db, QStringLiteral("update GoodsInfo set gTimeTag = 1 where gID = any(cast(:ids as varchar[]))"),
                             {{QStringLiteral("ids"), TextArrayParam(goodsIds)}});
         });
     } catch (const EDatabaseError &e) {

@@ -9,7 +9,7 @@ namespace {
 
 QString TableOf(const QSqlDatabase &db, const QString &billId)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
                                  {{QStringLiteral("id"), billId}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
@@ -35,7 +35,7 @@ void MoveBillLines(const QString &sourceBillId, const TMoveTarget &target, const
     RunBillTransaction(db, [&] {
         LockMove(db, sourceBillId, target);
         for (int id : lineIds)
-            ExecBillSql(db, QStringLiteral("update BillDetail set dBillID = :target where dID = :id and dBillID = :source"),
+            ExecSqlOn(db, QStringLiteral("update BillDetail set dBillID = :target where dID = :id and dBillID = :source"),
                         {{QStringLiteral("target"), target.BillId},
                          {QStringLiteral("id"), id},
                          {QStringLiteral("source"), sourceBillId}});
@@ -53,7 +53,7 @@ TWithdrawnBill MoveAllLinesAndWithdraw(const QString &sourceBillId, const TMoveT
     TWithdrawnBill withdrawn;
     RunBillTransaction(db, [&] {
         LockMove(db, sourceBillId, target);
-        ExecBillSql(db, QStringLiteral("update BillDetail set dBillID = :target where dBillID = :source"),
+        ExecSqlOn(db, QStringLiteral("update BillDetail set dBillID = :target where dBillID = :source"),
                     {{QStringLiteral("target"), target.BillId}, {QStringLiteral("source"), sourceBillId}});
         withdrawn = WithdrawOpenBill(sourceBillId, MovedBillReason(target), db);
     });
@@ -64,7 +64,7 @@ void OpenMoveTargets(TQuery &query, const QString &exceptBillId, const QString &
 {
     TParameterMaps params{{QStringLiteral("bill"), exceptBillId}};
     const QString match = SearchCondition({{QStringLiteral("bTableID"), QStringLiteral("bRoomID")}, {}}, filter, params);
-    query = OpenBillSql(db,
+    query = OpenSqlOn(db,
                         QStringLiteral("select bID, bRoomID, bRoomName, bTableID, bTableName, bInTime, bManNum from BillInfo "
                                        "where bInRoom = 1 and bID <> :bill and ") + match
                             + QStringLiteral(" order by bRoomID, bTableID, bTableName"),

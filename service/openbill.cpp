@@ -11,7 +11,7 @@
 
 std::optional<int> FindTableState(const QString &tableId, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select tState from TableInfo where tID = :id"),
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select tState from TableInfo where tID = :id"),
                                  {{QStringLiteral("id"), tableId}});
     if (q.IsEmpty())
         return std::nullopt;
@@ -61,7 +61,7 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
         const QString room = promotion.mid(amp + 1);
         promotion = room == roomId || room == QLatin1String("0") ? promotion.left(amp) : QString();
     }
-    const TQuery written = OpenBillSql(
+    const TQuery written = OpenSqlOn(
         db,
         QStringLiteral(
             "with d as (select tg.GoodsID, g.gJM, g.gName, g.gUnit, g.gSpec, g.gStockM, g.gUseCookRoom, g.gIsTimeGood, "
@@ -99,7 +99,7 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
          {QStringLiteral("op"), operatorText}});
     if (!written.Fields(0).AsBoolean())
         return written.Fields(1).AsBoolean();
-    TQuery goods = OpenBillSql(db,
+    TQuery goods = OpenSqlOn(db,
                                QStringLiteral("select GoodsID, GoodsQTY, GoodsPrice, coalesce((select gUseCookRoom from GoodsInfo "
                                               "where gID = GoodsID), 0) as gUseCookRoom from TableGoods where TableTypeID = :room "
                                               "order by ctid"),
@@ -118,10 +118,10 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
 
 QString NextSerialNumberOn(const QSqlDatabase &db, const QString &siteId)
 {
-    OpenBillSql(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('BillInfo.SufNo'), hashtext(:site))"),
+    OpenSqlOn(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('BillInfo.SufNo'), hashtext(:site))"),
                 {{QStringLiteral("site"), siteId}});
     // Past 999 the numbers grow a digit; the longest is the highest.
-    const QString highest = OpenBillSql(db,
+    const QString highest = OpenSqlOn(db,
                                         QStringLiteral("select SufNo from BillInfo where bPosID = :site "
                                                        "order by length(SufNo) desc, SufNo desc limit 1"),
                                         {{QStringLiteral("site"), siteId}})
@@ -150,7 +150,7 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
             const QString suffix = subTableNo >= 1 ? QStringLiteral("+") + QString::number(subTableNo) : QString();
             TParameterMaps params{{QStringLiteral("TableNo"), tableId}, {QStringLiteral("suffix"), suffix}};
             const QString active = ActivePromotionSql(CurrentDateTime(), params);
-            const TQuery t = OpenBillSql(db,
+            const TQuery t = OpenSqlOn(db,
                                          QStringLiteral("select rID, rName, tName, tCanJoin, exists (select 1 from BillInfo "
                                                         "where bTableName = tName || :suffix and bInRoom = 1) as nameTaken, (")
                                              + active
@@ -170,10 +170,10 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
             }
             if ((state == 1 && !t.FieldByName(QStringLiteral("tCanJoin")).AsBoolean()) || t.FieldByName(QStringLiteral("nameTaken")).AsBoolean())
                 throw EBillRefused(TableTakenText(tableName));
-            billId = NextDocumentNumberOn(BillConnection(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
+            billId = NextDocumentNumberOn(ConnectionOrGlobal(db), QStringLiteral("bID"), QStringLiteral("BillInfo"),
                                           QStringLiteral("BI"), writer.MachineNo, CurrentDateTime().date());
             // The table occupied by the statement that inserts its bill.
-            ExecBillSql(
+            ExecSqlOn(
                 db,
                 QStringLiteral("with occupied as (update TableInfo set tState = :State where tID = :TableID) "
                                "Insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bRoomName, bManNum, "
@@ -197,7 +197,7 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                  {QStringLiteral("pSubTableID"), subTableNo},
                  {QStringLiteral("serial"), writer.SerialNumber ? NextSerialNumberOn(db, writer.MachineNo) : QString()}});
             if (!destId.isEmpty())
-                ExecBillSql(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
+                ExecSqlOn(db, QStringLiteral("update destineTable set tState = :pState where tBillID = :BillNo and tTabelID = :TableNo"),
                             {{QStringLiteral("pState"), 3}, {QStringLiteral("BillNo"), destId}, {QStringLiteral("TableNo"), tableId}});
             if (writer.DefaultGoods
                 && AddDefaultGoods(db, billId, roomId, guests, waiter, writer.Operator,
@@ -221,7 +221,7 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
                       int oldGuests, bool printNew, const QSqlDatabase &db, const QString &operatorText)
 {
     CheckRegistration(guests, waiter, memo);
-    const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableID, bTableName, bRoomID from BillInfo where bID = :id"),
+    const TQuery bill = OpenSqlOn(db, QStringLiteral("select bTableID, bTableName, bRoomID from BillInfo where bID = :id"),
                                     {{QStringLiteral("id"), billId}});
     if (bill.IsEmpty())
         throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
@@ -237,7 +237,7 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
         LockTableRow(db, bill.FieldByName(QStringLiteral("bTableID")).AsString());
         if (!LockOpenBill(db, billId, true))
             throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
-        ExecBillSql(db, QStringLiteral("Update BillInfo set bManNum = :ManNum, bWaiter = :Waiter, bMemo = :pMemo Where bID = :pBillNo"),
+        ExecSqlOn(db, QStringLiteral("Update BillInfo set bManNum = :ManNum, bWaiter = :Waiter, bMemo = :pMemo Where bID = :pBillNo"),
                     {{QStringLiteral("ManNum"), guests},
                      {QStringLiteral("Waiter"), waiter},
                      {QStringLiteral("pMemo"), memo},
@@ -246,9 +246,9 @@ void SaveRegistration(const QString &billId, int guests, const QString &waiter, 
             return;
         const TParameterMaps params{{QStringLiteral("bill"), billId}};
         MoveSaleQtyByLines(db, QStringLiteral("dBillID = :bill and dAutoInsert = 1"), params, -1);
-        ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = :bill and dAutoInsert = 1"), params);
+        ExecSqlOn(db, QStringLiteral("delete from BillDetail where dBillID = :bill and dAutoInsert = 1"), params);
         AddDefaultGoods(db, billId, bill.FieldByName(QStringLiteral("bRoomID")).AsString(), guests, waiter, operatorText);
-        TQuery q = OpenBillSql(db, QStringLiteral("select dID, dAutoInsert from BillDetail where dBillID = :bill and dIsTemp = 1"),
+        TQuery q = OpenSqlOn(db, QStringLiteral("select dID, dAutoInsert from BillDetail where dBillID = :bill and dIsTemp = 1"),
                                params);
         for (q.First(); !q.Eof(); q.Next())
             (q.Fields(1).AsInteger() == 1 ? added : unsent) << q.Fields(0).AsInteger();

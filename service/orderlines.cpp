@@ -49,7 +49,7 @@ void GoodsFromRow(const TQuery &q, TGoodsRow &g)
 
 bool ReadGoods(const QSqlDatabase &db, const QString &goodsId, TGoodsRow &g)
 {
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select ") + kGoodsColumns
                                      + QStringLiteral(" from GoodsInfo g where g.gID = :id and g.gIsSell = 1"),
                                  {{QStringLiteral("id"), goodsId}});
@@ -76,7 +76,7 @@ void MergeOrInsert(const QSqlDatabase &db, const QString &billId, const QString 
 {
     // Only a pending line of the very same dish takes more: not a complimentary line, not a
     // set-meal item, not a custom dish (another name) or a line at another price.
-    ExecBillSql(
+    ExecSqlOn(
         db,
         QStringLiteral("with merged as (update BillDetail set dGoodsNum = dGoodsNum + :qty where dID = ("
                        "select dID from BillDetail where dBillID = :bill and dGoodsID = :goods and dIsTemp = 1 "
@@ -144,7 +144,7 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
             // statement.
             TParameterMaps params{{QStringLiteral("id"), billId}, {QStringLiteral("goods"), goodsId}};
             const QString active = ActivePromotionSql(CurrentDateTime(), params);
-            const TQuery bill = OpenBillSql(
+            const TQuery bill = OpenSqlOn(
                 db,
                 QStringLiteral("select b.bInRoom, b.bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from BillDetail "
                                "where dBillID = b.bID) as batch, (")
@@ -212,7 +212,7 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
 
 void LockSaleOutRows(const QSqlDatabase &db, const QString &goodsSql, const TParameterMaps &params)
 {
-    OpenBillSql(db,
+    OpenSqlOn(db,
                 QStringLiteral("select GoodsID from SaleOut where GoodsID in (") + goodsSql
                     + QStringLiteral(") order by GoodsID for update"),
                 params);
@@ -226,7 +226,7 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
     RunBillTransaction(db, [&] {
         // One conditional update takes the payment: a second table opened at the same moment
         // waits for the first and then finds nothing left to take.
-        const TQuery paid = OpenBillSql(
+        const TQuery paid = OpenSqlOn(
             db,
             QStringLiteral("with old as (select dID, dMoney2 from DestineInfo where dID = :dest and dMoney2 > 0 for update) "
                            "update DestineInfo d set dMoney2 = 0 from old where d.dID = old.dID "
@@ -237,12 +237,12 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
             // A deposit row of the bill, stamped with the moment and the operator that took the
             // money at booking: the bill's deposits stay the sum of its rows, and the hand-over
             // of that shift counts the money once (no longer as still to carry, now as a deposit).
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
                                        "values (:bill, :date, :admin, :money, 0)"),
                         {{QStringLiteral("bill"), billId}, {QStringLiteral("date"), paid.Fields(1).AsString()},
                          {QStringLiteral("admin"), paid.Fields(2).AsString()}, {QStringLiteral("money"), money}});
-            ExecBillSql(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
+            ExecSqlOn(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
                         {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
         }
         const TParameterMaps params{{QStringLiteral("bill"), billId},
@@ -251,7 +251,7 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
                                     {QStringLiteral("now"), NowText(0)},
                                     {QStringLiteral("op"), operatorId},
                                     {QStringLiteral("waiter"), waiter}};
-        ExecBillSql(
+        ExecSqlOn(
             db,
             QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                            "dGoodsName, dGoodsUnit, dGoodsPrice, dGoodsNum, dRateAgio, dAgioPrice, dState, dMemo, "
@@ -267,7 +267,7 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
                         QStringLiteral("select dg.gGoodsID from DestineTable dt join DestineGoods dg on dg.gBillTableID = dt.tID "
                                        "where dt.tBillID = :dest and dt.tTabelID = :table"),
                         {{QStringLiteral("dest"), destId}, {QStringLiteral("table"), tableId}});
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     QStringLiteral("update SaleOut s set SaleQty = s.SaleQty + x.n from ("
                                    "select dg.gGoodsID, sum(dg.gGoodsNum) as n from DestineTable dt "
                                    "join DestineGoods dg on dg.gBillTableID = dt.tID join GoodsInfo g on g.gID = dg.gGoodsID "
@@ -280,7 +280,7 @@ void AddReservedGoodsToBill(const QString &billId, const QString &destId, const 
 void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TParameterMaps &params, int sign)
 {
     LockSaleOutRows(db, QStringLiteral("select dGoodsID from BillDetail where ") + where, params);
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("update SaleOut set SaleQty = SaleQty %1 x.n from (select dGoodsID, sum(dGoodsNum) as n "
                                "from BillDetail where %2 group by dGoodsID) x where GoodsID = x.dGoodsID")
                     .arg(sign < 0 ? QLatin1Char('-') : QLatin1Char('+'))
@@ -290,7 +290,7 @@ void MoveSaleQtyByLines(const QSqlDatabase &db, const QString &where, const TPar
 
 QList<int> PendingLineIds(const QString &billId, const QSqlDatabase &db)
 {
-    TQuery q = OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 order by dID"),
+    TQuery q = OpenSqlOn(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and dIsTemp = 1 order by dID"),
                            {{QStringLiteral("bill"), billId}});
     QList<int> ids;
     for (q.First(); !q.Eof(); q.Next())
@@ -307,7 +307,7 @@ void CommitLines(const QString &billId, const QString &extraWhere, const TParame
         TParameterMaps params{{QStringLiteral("bill"), billId}};
         params.insert(params.end(), extra.begin(), extra.end());
         // The bill's order count in the same statement (run after the lines' update, as it was).
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     (count ? QStringLiteral("with counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill) ")
                            : QString())
                         + QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere,
@@ -338,7 +338,7 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
         if (!LockOpenBill(db, targetBillId, false))
             throw EBillRefused(QStringLiteral("账单 ") + targetBillId + QStringLiteral(" 已经结账或不存在!"));
         if (!TakeBillSessionForTransaction(db, targetBillId))
-            throw EBillRefused(BillInSessionText(OpenBillSql(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
+            throw EBillRefused(BillInSessionText(OpenSqlOn(db, QStringLiteral("select bTableName from BillInfo where bID = :id"),
                                                              {{QStringLiteral("id"), targetBillId}})
                                                      .Fields(0)
                                                      .AsString()));
@@ -348,7 +348,7 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                         QStringLiteral("select dGoodsID from BillDetail where dBillID = :source and dIsTemp = 1 "
                                        "and dAutoInsert = 0"),
                         {{QStringLiteral("source"), sourceBillId}});
-        ExecBillSql(
+        ExecSqlOn(
             db,
             QStringLiteral("with copied as (insert into BillDetail (dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsJM, "
                            "dGoodsName, dGoodsUnit, dGoodsNum, dUseAgio, dGoodsState, dGoodsPrice, dRateAgio, dAgioPrice, "
@@ -361,7 +361,7 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
                            "update SaleOut set SaleQty = SaleQty + x.n from (select dGoodsID, sum(dGoodsNum) as n "
                            "from copied group by dGoodsID) x where GoodsID = x.dGoodsID"),
             {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
-        ExecBillSql(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target"),
+        ExecSqlOn(db, QStringLiteral("update BillInfo set bCountAdd = bCountAdd + 1 where bID = :target"),
                     {{QStringLiteral("target"), targetBillId}});
     });
     return true;
@@ -370,7 +370,7 @@ bool CopyPendingItemsToBill(const QString &sourceBillId, const QString &targetBi
 void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, const QSqlDatabase &db,
                    const QString &operatorText)
 {
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select dGoodsID, dGoodsNum, bWaiter, dMemo from BillInfo, BillDetail "
                                           "where bID = :bill and bID = dBillID and dIsTemp = 0 and dAutoInsert = 0 order by dID"),
                            {{QStringLiteral("bill"), sourceBillId}});
@@ -384,7 +384,7 @@ void CopyBillItems(const QString &sourceBillId, const QString &targetBillId, con
 
 bool GoodsUsesCookRoom(const QString &goodsId, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select gUseCookRoom from GoodsInfo where gID = :gID"),
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select gUseCookRoom from GoodsInfo where gID = :gID"),
                                  {{QStringLiteral("gID"), goodsId}});
     return !q.IsEmpty() && q.Fields(0).AsBoolean();
 }
@@ -400,7 +400,7 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
     try {
         RunBillTransaction(db, [&] {
             MoveSaleQtyByLines(db, discarded, params, -1);
-            ExecBillSql(db, QStringLiteral("delete from BillDetail where ") + discarded, params);
+            ExecSqlOn(db, QStringLiteral("delete from BillDetail where ") + discarded, params);
             CommitLines(billId, QStringLiteral(" and not (dID = any(cast(:unsent as integer[])))"),
                         {{QStringLiteral("unsent"), IdList(unsentIds)}}, false, db);
         });
@@ -410,7 +410,7 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
 }
 
 TOrderConfirmation::TOrderConfirmation(const QString &billId, const QSqlDatabase &db)
-    : m_billId(billId), m_db(BillConnection(db))
+    : m_billId(billId), m_db(ConnectionOrGlobal(db))
 {
 }
 
@@ -425,7 +425,7 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
     try {
         RunBillStatement(db, [&] {
             unsent.clear();
-            TQuery q = OpenBillSql(
+            TQuery q = OpenSqlOn(
                 db,
                 QStringLiteral("with pending as (select dID from BillDetail where dBillID = :bill and dIsTemp = 1), "
                                "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill "
@@ -480,7 +480,7 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
 void SendOpeningLines(const QString &billId, const QSqlDatabase &db)
 {
     // Held so that no ordering form opened meanwhile at another station sends or drops them.
-    const TOrderingSession session(BillConnection(db), billId);
+    const TOrderingSession session(ConnectionOrGlobal(db), billId);
     TOrderConfirmation(billId, db).Send();
 }
 

@@ -9,7 +9,7 @@
 
 QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &db)
 {
-    TQuery q = OpenBillSql(
+    TQuery q = OpenSqlOn(
         db,
         QStringLiteral("with named as (select bID, bUseUnite, bMDocNo from BillInfo where bID = any(cast(:ids as varchar[]))) "
                        "select dID, dBillID, bTableName, dGoodsName, dGoodsNum, dGoodsUnit "
@@ -27,7 +27,7 @@ QList<TUnsentLine> UnsentLines(const QStringList &billIds, const QSqlDatabase &d
 
 bool HasUnsentLines(const QString &billId, const QSqlDatabase &db)
 {
-    return !OpenBillSql(db,
+    return !OpenSqlOn(db,
                         QStringLiteral("select 1 from BillDetail where dBillID = :bill and ") + UnsentLineCondition()
                             + QStringLiteral(" limit 1"),
                         {{QStringLiteral("bill"), billId}})
@@ -70,7 +70,7 @@ QStringList BillsOf(const QList<TUnsentLine> &lines)
 void OnEachBillInSession(const QList<TUnsentLine> &lines, const QSqlDatabase &db,
                          const std::function<void(const QString &billId)> &work)
 {
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     for (const QString &billId : BillsOf(lines)) {
         const TOrderingSession session(con, billId);
         if (!session.Held()) {
@@ -93,7 +93,7 @@ void SendUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
 
 void RemoveUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
 {
-    OnEachBillInSession(lines, db, [&](const QString &billId) { DiscardPendingLines(billId, {}, BillConnection(db)); });
+    OnEachBillInSession(lines, db, [&](const QString &billId) { DiscardPendingLines(billId, {}, ConnectionOrGlobal(db)); });
 }
 
 TUnsentOutcome AskAboutUnsentLines(const QStringList &billIds, const QSqlDatabase &db)

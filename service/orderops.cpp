@@ -11,7 +11,7 @@ namespace {
 // The stored line, locked for the rest of the transaction; empty when it is gone.
 TQuery LockLine(const QSqlDatabase &db, int lineId)
 {
-    return OpenBillSql(db,
+    return OpenSqlOn(db,
                        QStringLiteral("select dGoodsID, dGoodsNum, dIsTemp, dIsSaleAgio, dSaleAgioBillID "
                                       "from BillDetail where dID = :id for update"),
                        {{QStringLiteral("id"), lineId}});
@@ -24,13 +24,13 @@ void MoveLineCounts(const QSqlDatabase &db, const TQuery &line, Money delta)
     const QString goodsId = line.FieldByName(QStringLiteral("dGoodsID")).AsString();
     if (line.FieldByName(QStringLiteral("dIsSaleAgio")).AsBoolean())
         AddPromotionSales(db, line.FieldByName(QStringLiteral("dSaleAgioBillID")).AsString(), goodsId, delta);
-    ExecBillSql(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :delta where GoodsID = :goods"),
+    ExecSqlOn(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :delta where GoodsID = :goods"),
                 {{QStringLiteral("delta"), QVariant::fromValue(delta)}, {QStringLiteral("goods"), goodsId}});
 }
 
 bool ReadOrderBill(const QString &billId, TOrderBill &bill, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select bID, bRoomID, bRoomName, bTableID, bTableName, bWaiter, bMDocNo, "
                                                 "bUseUnite, bInRoom from BillInfo where bID = :bill"),
                                  {{QStringLiteral("bill"), billId}});
@@ -67,7 +67,7 @@ QString GoodsListSql()
 
 void ReadGoodsListRow(TQuery &query, const QString &goodsId)
 {
-    query = OpenBillSql(QSqlDatabase(), GoodsListSql() + QStringLiteral("gID = :id"), {{QStringLiteral("id"), goodsId}});
+    query = OpenSqlOn(QSqlDatabase(), GoodsListSql() + QStringLiteral("gID = :id"), {{QStringLiteral("id"), goodsId}});
 }
 
 void SearchGoods(TQuery &query, const QString &key, const QString &typeId)
@@ -79,14 +79,14 @@ void SearchGoods(TQuery &query, const QString &key, const QString &typeId)
         sql += QStringLiteral(" and gTypeID = :pType");
         params.push_back({QStringLiteral("pType"), typeId.toInt()});
     }
-    query = OpenBillSql(QSqlDatabase(), sql + QStringLiteral(" order by gTypeID, gID"), params);
+    query = OpenSqlOn(QSqlDatabase(), sql + QStringLiteral(" order by gTypeID, gID"), params);
 }
 
 void SearchSetMeals(TQuery &query, const QString &key)
 {
     TParameterMaps params;
     const QString match = SearchCondition({{QStringLiteral("sMealID")}, {}}, key, params);
-    query = OpenBillSql(QSqlDatabase(),
+    query = OpenSqlOn(QSqlDatabase(),
                         QStringLiteral("select sMealID, sMealName, sPrice, sPerNum, sMemo, sLimitedMeal from SetMeal "
                                        "where ") + match + QStringLiteral(" order by sMealID"),
                         params);
@@ -94,7 +94,7 @@ void SearchSetMeals(TQuery &query, const QString &key)
 
 void OpenBillLines(TQuery &query, const QString &billId)
 {
-    query = OpenBillSql(QSqlDatabase(),
+    query = OpenSqlOn(QSqlDatabase(),
                         QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsJM, dGoodsUnit, dGspec, dGoodsPrice, dAgioPrice, "
                                        "dGoodsNum, dWaiting, dGoodsState, bTableID, dBeginTime, dEndTime, dWaiter, dUser, "
                                        "dAddMan, dIsTemp, dState, dMemo, dIsSaleAgio, dSaleAgioBillID, "
@@ -107,7 +107,7 @@ void OpenBillLines(TQuery &query, const QString &billId)
 
 void OpenReturnedLines(TQuery &query, const QString &billId)
 {
-    query = OpenBillSql(QSqlDatabase(),
+    query = OpenSqlOn(QSqlDatabase(),
                         QStringLiteral("select cGoodsID, cGoodsName, cMealName, cGoodsUnit, cGoodsPrice, cGoodsNum, "
                                        "cGoodsPrice * cGoodsNum as cAmount, cTableID, cDate, cWaiter, cAddMan, cUser, cWhys, "
                                        "cMemo from BillCancel where cDocNo = :bill order by cDate"),
@@ -122,7 +122,7 @@ void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db)
             if (stored.IsEmpty() || !stored.FieldByName(QStringLiteral("dIsTemp")).AsBoolean())
                 return;
             MoveLineCounts(db, stored, Money() - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
-            ExecBillSql(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
+            ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
         });
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
@@ -145,7 +145,7 @@ void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const
             if (stored.IsEmpty())
                 throw EBillRefused(QStringLiteral("该项目已不在账单中!"));
             MoveLineCounts(db, stored, quantity - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("update BillDetail set dGoodsNum = :qty%1 where dID = :id")
                             .arg(weighed ? QStringLiteral(", dFoodCzzt = 1") : QString()),
                         {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("id"), line.Id}});
@@ -158,7 +158,7 @@ void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const
 void SetServingMode(int lineId, int mode, const QSqlDatabase &db)
 {
     RunBillTransaction(db, [&] {
-        ExecBillSql(db, QStringLiteral("update BillDetail set dWaiting = :mode where dID = :id"),
+        ExecSqlOn(db, QStringLiteral("update BillDetail set dWaiting = :mode where dID = :id"),
                     {{QStringLiteral("mode"), mode}, {QStringLiteral("id"), lineId}});
     });
 }
@@ -167,7 +167,7 @@ bool HurryLine(int lineId, const QString &operatorText, const QSqlDatabase &db)
 {
     int rows = 0;
     RunBillTransaction(db, [&] {
-        rows = ExecBillSql(db,
+        rows = ExecSqlOn(db,
                            QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1, "
                                           "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
                                           "dLastQuickTime = localtimestamp(0), dQuicker = :who where dID = :id"),

@@ -23,7 +23,7 @@ QString FindActivePromotion(const QSqlDatabase &db, const QDateTime &moment)
 {
     TParameterMaps params;
     const QString sql = ActivePromotionSql(moment, params);
-    const TQuery q = OpenBillSql(db, sql, params);
+    const TQuery q = OpenSqlOn(db, sql, params);
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
@@ -43,7 +43,7 @@ bool GoodsPromotionOf(const QSqlDatabase &db, const QString &active, const QStri
     const QString room = active.mid(amp + 1);
     if (room != roomId && room != QLatin1String("0"))
         return false;
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select GNum, GNumOnlyBill, GPrice, GSaleNum from GoodsAgioTimeBillInfo "
                                                 "where BillID = :id and Gid = :goods for update"),
                                  {{QStringLiteral("id"), id}, {QStringLiteral("goods"), goodsId}});
@@ -78,7 +78,7 @@ Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, cons
 {
     if (!GoodsPromotionOf(db, active, goodsId, roomId, promotion))
         return Money();
-    const Money onBill = OpenBillSql(db,
+    const Money onBill = OpenSqlOn(db,
                                      QStringLiteral("select coalesce(sum(dGoodsNum), 0) from BillDetail "
                                                     "where dBillID = :bill and dGoodsID = :goods and dIsSaleAgio = 1"),
                                      {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}})
@@ -90,7 +90,7 @@ Money BillPromotionalShareOf(const QSqlDatabase &db, const QString &active, cons
 void AddPromotionSales(const QSqlDatabase &db, const QString &promotionId, const QString &goodsId,
                        Money quantity)
 {
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("update GoodsAgioTimeBillInfo set GSaleNum = GSaleNum + :qty "
                                "where BillID = :id and Gid = :goods"),
                 {{QStringLiteral("qty"), QVariant::fromValue(quantity)},

@@ -11,7 +11,7 @@ const TSearchColumns kGoodsColumns{{QStringLiteral("gID"), QStringLiteral("gName
 
 QList<TSaleOutGoods> GoodsTiles(const QSqlDatabase &db, const QString &where, const TParameterMaps &params)
 {
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select gTypeID, gID, substr(gName, 1, 6) as gName from GoodsInfo "
                                                 "where gIsSell = 1 and ") + where + QStringLiteral(" order by gID"),
                                  params);
@@ -25,7 +25,7 @@ QList<TSaleOutGoods> GoodsTiles(const QSqlDatabase &db, const QString &where, co
 
 std::optional<Money> SaleOutValue(const QString &goodsId, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select ") + kSaleOutValueSql
                                      + QStringLiteral(" from GoodsInfo left join SaleOut on SaleOut.GoodsID = "
                                                       "GoodsInfo.gID where GoodsInfo.gID = :id"),
@@ -58,7 +58,7 @@ QString SoldOutQuestion(const QString &goodsId, const QString &goodsName, const 
 
 QList<TSaleOutCategory> LoadSaleOutCategories(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select tID, substr(tName, 1, 6), count(*) from GType "
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select tID, substr(tName, 1, 6), count(*) from GType "
                                                     "join GoodsInfo on gTypeID = tID and gIsSell = 1 "
                                                     "group by tID, tName order by tID"));
     QList<TSaleOutCategory> categories;
@@ -87,13 +87,13 @@ void SetTempSaleOut(const QStringList &goodsIds, bool saleOut, const QSqlDatabas
 {
     if (goodsIds.isEmpty())
         return;
-    ExecBillSql(db, QStringLiteral("update GoodsInfo set gSaleOut = :flag where gID = any(cast(:ids as text[]))"),
+    ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = :flag where gID = any(cast(:ids as text[]))"),
                 {{QStringLiteral("flag"), saleOut ? 1 : 0}, {QStringLiteral("ids"), TextArrayParam(goodsIds)}});
 }
 
 QList<TQuantityLimit> LoadQuantityLimits(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select GoodsID, gName, gUnit, GoodsQty - SaleQty, SaleQty "
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select GoodsID, gName, gUnit, GoodsQty - SaleQty, SaleQty "
                                                     "from SaleOut join GoodsInfo on gID = GoodsID order by GoodsID"));
     QList<TQuantityLimit> limits;
     for (int r = 0; r < q.RecordCount(); ++r)
@@ -108,12 +108,12 @@ void SaveQuantityLimits(const QList<TQuantityLimit> &limits, const QSqlDatabase 
     for (const TQuantityLimit &limit : limits)
         ids << limit.GoodsId;
     RunBillTransaction(db, [&] {
-        ExecBillSql(db, QStringLiteral("delete from SaleOut where GoodsID <> all(cast(:ids as text[]))"),
+        ExecSqlOn(db, QStringLiteral("delete from SaleOut where GoodsID <> all(cast(:ids as text[]))"),
                     {{QStringLiteral("ids"), TextArrayParam(ids)}});
         // Relative to what the ordering stations have added since the load; a row that another
         // station's save dropped meanwhile comes back from 0.
         for (const TQuantityLimit &limit : limits)
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values (:id, :qty, 0) "
                                        "on conflict (GoodsID) do update set GoodsQty = excluded.GoodsQty, "
                                        "SaleQty = SaleOut.SaleQty - :sold"),

@@ -34,7 +34,7 @@ bool IsGoodsSoldOut(const QString &goodsId, const QSqlDatabase &db = QSqlDatabas
 // The question asked before a sold-out goods is added to a bill.
 QString SoldOutQuestionText(const QString &goodsId, const QString &goodsName);
 // That question when the goods is sold out; "" when it may be added without asking. The window
-// asks it (desk/saleoutform.h): confirming it cancels the goods.
+// asks it (desk/kitchen/saleoutform.h): confirming it cancels the goods.
 QString SoldOutQuestion(const QString &goodsId, const QString &goodsName, const QSqlDatabase &db = QSqlDatabase());
 
 // ---------------------------------------------------------------- temporary sold-out

@@ -9,7 +9,7 @@
 
 QList<TMealItem> LoadMealItems(const QString &mealId, const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db,
+    const TQuery q = OpenSqlOn(db,
                                  QStringLiteral("select trim(dGoodsID), trim(gJM), trim(dGoodsName), trim(dUnit), dPrice, dNum "
                                                 "from SetMealDetail join GoodsInfo on gID = dGoodsID "
                                                 "where DMealID = :meal order by DID"),
@@ -37,14 +37,14 @@ TSetMealAdded AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem
         // The bill's row, for update: the next number is read by one station at a time.
         if (!LockOpenBill(db, order.BillId, true))
             throw EBillRefused(QStringLiteral("账单已不是未结账单!"));
-        number = OpenBillSql(db, QStringLiteral("select coalesce(max(dMealAutoID), 0) + 1 from BillDetail where dBillID = :bill"),
+        number = OpenSqlOn(db, QStringLiteral("select coalesce(max(dMealAutoID), 0) + 1 from BillDetail where dBillID = :bill"),
                              {{QStringLiteral("bill"), order.BillId}})
                      .Value(0, 0)
                      .toInt();
         const QString now = NowText(0);
         for (const TMealItem &item : items) {
             const Money quantity = item.Quantity * count;
-            ExecBillSql(db,
+            ExecSqlOn(db,
                         QStringLiteral("insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dAddMan, dUser, "
                                        "dWaiter, dState, dGoodsID, dGoodsJM, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, "
                                        "dRateAgio, dGoodsNum, dMealAutoID, dIsAttributeMeal, dMealId, dMealName) values "
@@ -63,7 +63,7 @@ TSetMealAdded AddSetMealToBill(const TSetMealOrder &order, const QList<TMealItem
                          {QStringLiteral("number"), number},
                          {QStringLiteral("meal"), order.MealId},
                          {QStringLiteral("mealName"), order.MealName}});
-            ExecBillSql(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
+            ExecSqlOn(db, QStringLiteral("update SaleOut set SaleQty = SaleQty + :qty where GoodsID = :goods"),
                         {{QStringLiteral("qty"), MoneyParam(quantity)}, {QStringLiteral("goods"), item.GoodsId}});
         }
         // On the transaction's connection, telling nobody while the bill and SaleOut rows are

@@ -42,7 +42,7 @@ struct TPaymentOnRecord {
 // The payments on record for the bills `ids` and booked by no settlement, in the order taken.
 std::vector<TPaymentOnRecord> PaymentsOnRecord(const QSqlDatabase &db, const QStringList &ids)
 {
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select pKind, pOrderNo, pMoney from BillPayment where pDocNo = '' "
                                           "and pBillID = any(cast(:ids as varchar[])) order by pDate, pOrderNo"),
                            {{QStringLiteral("ids"), TextArrayParam(ids)}});
@@ -63,7 +63,7 @@ QString SettledText(const QStringList &tableNames)
 // The table names of the bills already closed.
 QStringList SettledTables(const QSqlDatabase &db, const QStringList &ids)
 {
-    TQuery q = OpenBillSql(db, QStringLiteral("select bTableName from BillInfo where bInRoom = 0 and bID = any(cast(:ids as varchar[])) "
+    TQuery q = OpenSqlOn(db, QStringLiteral("select bTableName from BillInfo where bInRoom = 0 and bID = any(cast(:ids as varchar[])) "
                                               "order by bID"),
                            {{QStringLiteral("ids"), TextArrayParam(ids)}});
     QStringList names;
@@ -108,10 +108,10 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
         if (!bill.GroupNo.isEmpty() && (unite == QLatin1String("M") || unite == QLatin1String("D")))
             groups << bill.GroupNo;
     }
-    OpenBillSql(db, QStringLiteral("select tID from TableInfo where upper(tID) = any(cast(:ids as varchar[])) order by tID for update"),
+    OpenSqlOn(db, QStringLiteral("select tID from TableInfo where upper(tID) = any(cast(:ids as varchar[])) order by tID for update"),
                 {{QStringLiteral("ids"), TextArrayParam(tables)}});
     // The loaded bills and whatever open bill has joined their group since.
-    TQuery rows = OpenBillSql(db,
+    TQuery rows = OpenSqlOn(db,
                               QStringLiteral("select bID, bInRoom, upper(bTableID) as tid, upper(bTableName) as tname, bForegift, "
                                              "bUseUnite, bMDocNo from BillInfo where bID = any(cast(:ids as varchar[])) "
                                              "or (bInRoom = 1 and bMDocNo = any(cast(:groups as varchar[]))) "
@@ -148,7 +148,7 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
     const QString draw = numberDay.isValid() ? NextDocumentNumberSql(QStringLiteral("bDocNo"), QStringLiteral("ReckonBF"),
                                                                       QStringLiteral("ZD"), machineNo, numberDay, params)
                                              : QString();
-    const TQuery rest = OpenBillSql(
+    const TQuery rest = OpenSqlOn(
         db,
         (draw.isEmpty() ? QString() : QStringLiteral("with drawn as (") + draw + QStringLiteral(") "))
             + QStringLiteral("select (select string_agg(cast(p_BillSession(s.b, 2) as text), ',' order by s.n) "
@@ -179,7 +179,7 @@ void UpdateReservations(const QSqlDatabase &db, const TCheckoutModel &model)
         for (const TCheckoutLine &l : model.Lines)
             if (l.bTableID.compare(bill.TableID, Qt::CaseInsensitive) == 0)
                 sum += l.dSum;
-        ExecBillSql(db, QStringLiteral("update DestineTable set tMoney = :money where tBillID = :dest and tTabelID = :table"),
+        ExecSqlOn(db, QStringLiteral("update DestineTable set tMoney = :money where tBillID = :dest and tTabelID = :table"),
                     {{QStringLiteral("money"), sum.ToString()}, {QStringLiteral("dest"), bill.DestID},
                      {QStringLiteral("table"), bill.TableID}});
     }
@@ -208,7 +208,7 @@ void RecordPayment(const QSqlDatabase &db, const QString &kind, const QString &o
     {
         QSqlDatabase own = QSqlDatabase::cloneDatabase(db, name);
         if (own.open()) {
-            ExecBillSql(own,
+            ExecSqlOn(own,
                         QStringLiteral("insert into SysLog (sType, sContent, sDate, sAdmin, sHost) values ('PAY', :text, :date, :admin, :host)"),
                         {{QStringLiteral("text"), kind + QLatin1Char(' ') + orderNo + QLatin1Char(' ') + MoneyText(amount)},
                          {QStringLiteral("date"), when}, {QStringLiteral("admin"), station.Operator},
@@ -297,7 +297,7 @@ bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QSt
             return false;
         }
         TnPay().FreeDll();
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     QStringLiteral("insert into BillPayment (pBillID, pKind, pOrderNo, pMoney, pDate) "
                                    "values (:bill, :kind, :order, :money, :date)"),
                     {{QStringLiteral("bill"), ids.value(0)}, {QStringLiteral("kind"), k.kind},
@@ -313,7 +313,7 @@ bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QSt
 void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db)
 {
     model.PaidOnline.clear();
-    for (const TPaymentOnRecord &p : PaymentsOnRecord(BillConnection(db), IncludedBillIds(model))) {
+    for (const TPaymentOnRecord &p : PaymentsOnRecord(ConnectionOrGlobal(db), IncludedBillIds(model))) {
         const int type = p.Kind == QStringLiteral("支付宝") ? ptZfb : ptWx;
         if (!PaidOnlineOf(model, type))
             model.PaidOnline.push_back({type, p.OrderNo, p.Amount});
@@ -370,7 +370,7 @@ namespace {
 void InsertReturnVoucher(const QSqlDatabase &db, const TCheckoutModel &model, const QString &when)
 {
     const Money present = ReturnVoucherFor(model.Due, LoadVoucherRule(db)).Rounded(2);
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("insert into ReckonTicket (tNo, tDocNo, tBillDate, tBillMoney, tPresentMoney, tParValue, tGuest, tUser) "
                                "values (:no, :doc, :date, :bill, :present, :par, :guest, :user)"),
                 {{QStringLiteral("no"), model.ReturnVoucherNo}, {QStringLiteral("doc"), model.DocNo},
@@ -443,7 +443,7 @@ void WriterStep(TWriteStep step)
 TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const QDateTime &now)
 {
     TSettleResult result;
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     const QStringList ids = IncludedBillIds(model);
     // A bill settled elsewhere is looked for before an online payment is taken for it; without
     // one, the transaction's locks find it (and the refusal below names it the same way).
@@ -493,7 +493,7 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
                                   {QStringLiteral("zfb"), model.Tenders.Zfb > Money() ? model.Tenders.ZfbOrderNo : QString()},
                                   {QStringLiteral("wx"), model.Tenders.Wx > Money() ? model.Tenders.WxOrderNo : QString()}};
             const QString foot = FootTerminalBillsSet(model, params);
-            const int closed = ExecBillSql(con,
+            const int closed = ExecSqlOn(con,
                         QStringLiteral("with freed as (") + FreeTablesSql()
                             + QStringLiteral("), deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))), "
                                              "payments as (update BillPayment set pDocNo = :doc where pDocNo = '' "

@@ -4,7 +4,7 @@
 // provider answers), then one short transaction that locks the group's tables and bills, checks
 // they are as loaded, hands the settlement to the one writer (settlementwriter.h) and closes the
 // bills. The front desk's follow-up (cleaning timer, redraw, receipt, member
-// SMS, log) is desk/settlefinish.h.
+// SMS, log) is desk/checkout/settlefinish.h.
 
 #include "service/checkout.h"
 #include "core/datamodule.h"
@@ -30,7 +30,7 @@ struct TSettleResult {
 TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase(),
                             const QDateTime &now = QDateTime());
 // The front desk shows the messages and does the follow-up in SettleAndFinish
-// (desk/settlefinish.h).
+// (desk/checkout/settlefinish.h).
 
 // The online payments on record for the model's included bills and not booked by a settlement
 // (`model.PaidOnline`), the first of each kind, as the next settlement uses them.

@@ -69,7 +69,7 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                          "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage");
     // The rows made, locked in key order as every writer of stock locks them and lowered (only
     // the quantity changes, relative), the record and the read of the moves: one statement.
-    MoveStockBy(BillConnection(db), {TStockSource::DeskSale, docNo, when}, SaleMovesSql(), recordParams,
+    MoveStockBy(ConnectionOrGlobal(db), {TStockSource::DeskSale, docNo, when}, SaleMovesSql(), recordParams,
                 QStringLiteral("used as materialized (") + kUsedGoodsSelect + QStringLiteral("), dosage as (") + dosage
                     + QLatin1Char(')'));
 }
@@ -101,7 +101,7 @@ void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
     // A settlement older than the ledger has no rows of its own: goods kept in stock go into the
     // undoing station's depot, the ingredients into the depot their record names. The recipes'
     // record, read by the moves, is deleted in their statement (which reads it as it was before).
-    MoveStockBy(BillConnection(db), {TStockSource::Undo, docNo, QString()},
+    MoveStockBy(ConnectionOrGlobal(db), {TStockSource::Undo, docNo, QString()},
                 QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
                                "(select d as depot, g as gid, q as qty from taken "
                                "union all select cast(:depot as varchar), u.gid, u.qty from ")
@@ -128,7 +128,7 @@ namespace {
 // The points of a settlement of `amount` under the rule SystemSet holds now.
 int PointsOf(const QSqlDatabase &db, Money amount)
 {
-    const TQuery rule = OpenBillSql(db, QStringLiteral("select sUseIntegral, sMIntegral, sTimeInteg from SystemSet limit 1"));
+    const TQuery rule = OpenSqlOn(db, QStringLiteral("select sUseIntegral, sMIntegral, sTimeInteg from SystemSet limit 1"));
     return rule.IsEmpty() ? 0
                           : SettlementPoints(rule.Fields(0).AsInteger(), rule.Fields(1).AsMoney(), rule.Fields(2).AsInteger(),
                                              amount);
@@ -139,7 +139,7 @@ int PointsOf(const QSqlDatabase &db, Money amount)
 void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
 {
     s.PointsEarned = PointsOf(db, s.Due);
-    if (ExecBillSql(db,
+    if (ExecSqlOn(db,
                     QStringLiteral("update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + :points, "
                                    "cLastInteg = cLastInteg + :points, cSum = cSum + :due where cId = :card"),
                     {{QStringLiteral("date"), s.When}, {QStringLiteral("card"), s.CardNo},
@@ -153,11 +153,11 @@ void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s)
     const TParameterMap card{QStringLiteral("card"), s.CardNo};
     const TParameterMap date{QStringLiteral("date"), s.When};
     const TParameterMap amount{QStringLiteral("amount"), MoneyParam(s.Card.Rounded(2))};
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("insert into ReckonIC (iDocNo, iDate, iCardNo, iAMT, iBAMT, iUser) "
                                "values (:doc, :date, :card, :amount, 0, :user)"),
                 {{QStringLiteral("doc"), s.DocNo}, date, card, amount, {QStringLiteral("user"), s.CardOperator}});
-    if (ExecBillSql(db,
+    if (ExecSqlOn(db,
                     QStringLiteral("update Custom set cMoney = cMoney - :amount, cDateLast = :date "
                                    "where cId = :card and cMoney >= :amount"),
                     {amount, date, card})
@@ -165,21 +165,23 @@ void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s)
         throw EBillRefused(kCardShortText);
 }
 
-void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head, const QString &docNo)
+void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head)
 {
     const QString card = head.FieldByName(QStringLiteral("bMebID")).AsString().trimmed();
     const Money paid = head.FieldByName(QStringLiteral("bICCard")).AsMoney();
-    if (paid != Money()) {
-        ExecBillSql(db, QStringLiteral("delete from ReckonIC where iDocNo = :doc"), {{QStringLiteral("doc"), docNo}});
-        ExecBillSql(db, QStringLiteral("update Custom set cMoney = cMoney + :amount where cId = :card"),
-                    {{QStringLiteral("amount"), paid.ToString()}, {QStringLiteral("card"), card}});
-    }
-    if (card.isEmpty())
+    if (paid == Money() && card.isEmpty())
         return;
-    const Money income = head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
-    ExecBillSql(db,
-                QStringLiteral("update Custom set cCount = cCount - 1, cIntegral = cIntegral - :points, "
-                               "cLastInteg = cLastInteg - :points, cSum = cSum - :amount where cId = :card"),
-                {{QStringLiteral("points"), PointsOf(db, income)}, {QStringLiteral("amount"), income.ToString()},
+    // A member's visit is taken back with the points the settlement earned under the rule of now.
+    const Money income = card.isEmpty() ? Money() : head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
+    const int points = card.isEmpty() ? 0
+                                      : SettlementPoints(head.FieldByName(QStringLiteral("sUseIntegral")).AsInteger(),
+                                                         head.FieldByName(QStringLiteral("sMIntegral")).AsMoney(),
+                                                         head.FieldByName(QStringLiteral("sTimeInteg")).AsInteger(), income);
+    ExecSqlOn(db,
+                QStringLiteral("update Custom set cMoney = cMoney + :paid, cCount = cCount - :visits, "
+                               "cIntegral = cIntegral - :points, cLastInteg = cLastInteg - :points, cSum = cSum - :amount "
+                               "where cId = :card"),
+                {{QStringLiteral("paid"), paid.ToString()}, {QStringLiteral("visits"), card.isEmpty() ? 0 : 1},
+                 {QStringLiteral("points"), points}, {QStringLiteral("amount"), income.ToString()},
                  {QStringLiteral("card"), card}});
 }

@@ -48,6 +48,7 @@ void BookMemberVisit(const QSqlDatabase &db, TSettlement &s);
 void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s);
 
 // The undo's side of BookMemberVisit and DebitMemberCard for the locked settlement head `head` (bICCard,
-// bMebID, bIncomeM): the card paid back and its rows removed, the visit, spending and points
-// taken back.
-void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head, const QString &docNo);
+// bMebID, bIncomeM, and SystemSet's sUseIntegral, sMIntegral, sTimeInteg read with it): the card
+// paid back, the visit, spending and points taken back, in one statement (none for a settlement
+// without a card or member). The card's rows (ReckonIC) go with the settlement's other rows.
+void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head);

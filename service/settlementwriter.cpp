@@ -170,7 +170,7 @@ void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
     const QString head = HeadSql(s, params);
     const QString commissions = s.Commissions ? QStringLiteral(", commissions as (") + CommissionsSql(s, params) + QLatin1Char(')')
                                               : QString();
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("with head as (") + head + QLatin1Char(')') + commissions
                     + QStringLiteral(" insert into ReckonDT (dDocNo, %1, dLineRate, dZt) select :doc, %2, o.dRateAgio, "
                                "cast(:zt as smallint) from unnest(%3, cast(:lineIds as integer[])) with ordinality "
@@ -186,7 +186,7 @@ void InsertAccount(const QSqlDatabase &db, const TSettlement &s)
     chosen.Id = s.CompanyId;
     chosen.Name = s.CompanyName;
     CheckCompanyCredit(db, chosen, s.Account, s.CreditTexts);
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("insert into ReckonArrear (oDocNo, oClientID, oClientName, oDate, oMoney, oIsBack, oBackDate, oUser) "
                                "values (:doc, :id, :name, :date, :money, 0, '', '')"),
                 {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("id"), s.CompanyId},
@@ -196,7 +196,7 @@ void InsertAccount(const QSqlDatabase &db, const TSettlement &s)
 
 void InsertSigned(const QSqlDatabase &db, const TSettlement &s)
 {
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney, sMemo) "
                                "values (:doc, :date, :user, :bill, :sign, :memo)"),
                 {{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("date"), s.When},

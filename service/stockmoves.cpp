@@ -43,13 +43,13 @@ std::map<TStockKey, TStockFigure> LockStock(const QSqlDatabase &db, const std::v
     // station waits here for that station's commit. Every row is thus taken in key order, made
     // or found, as the relative moves' single statement takes them: a writer waiting for a lower
     // row never holds a higher one it has just made.
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("insert into StockInfo (sID, sGoodsID, sNum, sPrice) select distinct d, g, 0, 0 from ")
                     + kKeys + QStringLiteral(" order by d, g on conflict (sID, sGoodsID) do update set sNum = StockInfo.sNum "
                                              "where false"),
                 params);
     // The figures as the rows hold them under the locks just taken.
-    TQuery held = OpenBillSql(db,
+    TQuery held = OpenSqlOn(db,
                               QStringLiteral("select s.sID, s.sGoodsID, s.sNum, s.sPrice from StockInfo s "
                                              "where (s.sID, s.sGoodsID) in (select d, g from ")
                                   + kKeys + QStringLiteral(") order by s.sID, s.sGoodsID for update of s"),
@@ -76,7 +76,7 @@ void WriteLedger(const QSqlDatabase &db, const TStockNote &note, const std::vect
     if (depots.isEmpty())
         return;
     const QString date = LedgerDate(note);
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
                                "select :date, d, g, :kind, :bill, n from unnest(cast(:depots as varchar[]), "
                                "cast(:goods as varchar[]), cast(:nums as numeric[])) with ordinality as t(d, g, n, i) "
@@ -102,7 +102,7 @@ TQuery MoveRelative(const QSqlDatabase &db, const TStockNote &note, const QStrin
     params.push_back({QStringLiteral("ledgerDate"), LedgerDate(note)});
     params.push_back({QStringLiteral("ledgerKind"), static_cast<int>(note.Source)});
     params.push_back({QStringLiteral("ledgerBill"), note.BillId});
-    return OpenBillSql(db,
+    return OpenSqlOn(db,
                        QStringLiteral("with ") + alongside + QStringLiteral("m as (") + moves
                            + QStringLiteral("), ledger as (insert into StockLedger (lDate, lDepotID, lGoodsID, lKind, lBillID, lNum) "
                                             "select :ledgerDate, d, g, :ledgerKind, :ledgerBill, q from m where q <> 0 order by i) "
@@ -172,7 +172,7 @@ std::map<TStockKey, TStockFigure> MoveStock(const QSqlDatabase &db, const TStock
         fn << f.Num.ToString();
         fp << f.Price.ToString();
     }
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("update StockInfo s set sNum = t.n, sPrice = t.p from unnest(cast(:depots as varchar[]), "
                                "cast(:goods as varchar[]), cast(:nums as numeric[]), cast(:prices as numeric[])) "
                                "as t(d, g, n, p) where s.sID = t.d and s.sGoodsID = t.g"),

@@ -22,7 +22,7 @@ QList<THastenItem> LoadHastenItems(const QString &billId, int mode, const QSqlDa
                   + kKitchenJoins + kKitchenWhere
                   + (mode == hmWaitingGoods ? QStringLiteral(" and dGoodsState = 1 and dWaiting = 1") : QString())
                   + QStringLiteral(" group by dGoodsID order by dGoodsID");
-    const TQuery q = OpenBillSql(db, sql, {{QStringLiteral("bill"), billId}});
+    const TQuery q = OpenSqlOn(db, sql, {{QStringLiteral("bill"), billId}});
     QList<THastenItem> items;
     for (int r = 0; r < q.RecordCount(); ++r) {
         THastenItem item;
@@ -42,7 +42,7 @@ int HurryTableLines(const QString &billId, int mode, const QStringList &keys, co
 {
     int rows = 0;
     RunBillTransaction(db, [&] {
-        rows = ExecBillSql(db,
+        rows = ExecSqlOn(db,
                            QStringLiteral("update BillDetail set dGoodsState = 3, dQuickCount = dQuickCount + 1, "
                                           "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
                                           "dLastQuickTime = localtimestamp(0), dQuicker = :who "

@@ -12,7 +12,7 @@ namespace {
 
 QString BillTableId(const QSqlDatabase &db, const QString &billId)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
                                  {{QStringLiteral("id"), billId}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
@@ -24,7 +24,7 @@ QList<int> LockBillForChange(const QSqlDatabase &db, const QString &billId, cons
                              QString &tableId, QString &tableName)
 {
     for (;;) {
-        const TQuery bill = OpenBillSql(db, QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
+        const TQuery bill = OpenSqlOn(db, QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
                                         {{QStringLiteral("id"), billId}});
         if (billId.isEmpty() || bill.IsEmpty())
             throw EBillRefused(BillClosedText(billId));
@@ -45,7 +45,7 @@ QList<int> LockBillForChange(const QSqlDatabase &db, const QString &billId, cons
 
 int OpenBillsOnTable(const QSqlDatabase &db, const QString &tableId)
 {
-    return OpenBillSql(db, QStringLiteral("select count(*) from BillInfo where bTableID = :table and bInRoom = 1"),
+    return OpenSqlOn(db, QStringLiteral("select count(*) from BillInfo where bTableID = :table and bInRoom = 1"),
                        {{QStringLiteral("table"), tableId}})
         .Fields(0)
         .AsInteger();
@@ -80,17 +80,17 @@ bool TransferBillTo(const QString &billId, const QString &target, TTransferredBi
             return;
         if (states[0] < 0)
             throw EBillRefused(QStringLiteral("餐台 ") + moved.Target + QStringLiteral(" 不存在!"));
-        if (ExecBillSql(db, QStringLiteral("update TableInfo set tState = 1 where tID = :t and tState <> 1"),
+        if (ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 1 where tID = :t and tState <> 1"),
                         {{QStringLiteral("t"), moved.Target}})
             == 0)
             throw EBillRefused(QStringLiteral("餐台 ") + moved.Target + QStringLiteral(" 处于 ") + GetTableStateName(1)
                                + QStringLiteral(" 状态! 不能进行调换!"));
         const int openOnOld = OpenBillsOnTable(db, moved.OldTableId);
-        const TQuery t = OpenBillSql(db,
+        const TQuery t = OpenSqlOn(db,
                                      QStringLiteral("select rID, rName, tID, tName from TableInfo, RoomInfo "
                                                     "where rID = tRoomID and tID = :t"),
                                      {{QStringLiteral("t"), moved.Target}});
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     QStringLiteral("update BillInfo set bRoomID = :room, bRoomName = :roomName, bTableID = :table, "
                                    "bTableName = :tableName where bID = :id"),
                     {{QStringLiteral("room"), t.FieldByName(QStringLiteral("rID")).AsString()},
@@ -100,7 +100,7 @@ bool TransferBillTo(const QString &billId, const QString &target, TTransferredBi
                      {QStringLiteral("id"), billId}});
         moved.TargetName = t.FieldByName(QStringLiteral("tName")).AsString();
         if (openOnOld == 1)
-            ExecBillSql(db, QStringLiteral("update TableInfo set tState = 0 where tID = :t"),
+            ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0 where tID = :t"),
                         {{QStringLiteral("t"), moved.OldTableId}});
         done = true;
     });
@@ -113,7 +113,7 @@ void SetTableState(const QString &tableId, int state, const QSqlDatabase &db)
         // A table opened since the dialog read it would turn free under its bill.
         if (LockTableRow(db, tableId) == 1 || OpenBillsOnTable(db, tableId) > 0)
             throw EBillRefused(QStringLiteral("该餐台正在消费,不能修改状态!"));
-        ExecBillSql(db, QStringLiteral("update TableInfo set tState = :state where tID = :id"),
+        ExecSqlOn(db, QStringLiteral("update TableInfo set tState = :state where tID = :id"),
                     {{QStringLiteral("state"), state}, {QStringLiteral("id"), tableId}});
     });
 }
@@ -129,14 +129,14 @@ void AddBillDeposit(const QString &billId, Money amount, const QSqlDatabase &db,
         if (billId.isEmpty() || !LockOpenBill(db, billId, true))
             throw EBillRefused(BillClosedText(billId));
         const QVariant money = QVariant::fromValue(amount);
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     QStringLiteral("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) "
                                    "values (:bill, :date, :admin, :money, 0)"),
                     {{QStringLiteral("bill"), billId},
                      {QStringLiteral("date"), NowText(0)},
                      {QStringLiteral("admin"), operatorId},
                      {QStringLiteral("money"), money}});
-        ExecBillSql(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
+        ExecSqlOn(db, QStringLiteral("update BillInfo set bForegift = bForegift + :money where bID = :bill"),
                     {{QStringLiteral("money"), money}, {QStringLiteral("bill"), billId}});
     });
 }
@@ -147,9 +147,9 @@ TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, co
     RunBillTransaction(db, [&] {
         LockBillForChange(db, billId, {}, withdrawn.TableId, withdrawn.TableName);
         const int openOnTable = OpenBillsOnTable(db, withdrawn.TableId);
-        const bool dirty = OpenBillSql(db, QStringLiteral("select sTableState from SystemSet")).Fields(0).AsBoolean();
+        const bool dirty = OpenSqlOn(db, QStringLiteral("select sTableState from SystemSet")).Fields(0).AsBoolean();
         const TParameterMaps params{{QStringLiteral("bill"), billId}};
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     QStringLiteral("insert into WithdrawTableMain (wID, wPosID, wRoomID, wTableID, wWorkID, wManNum, "
                                    "wInRoom, wInTime, wOutTime, wCountAdd, wUseUnite, wMDocNo, wUseLocked, wUser, wWaiter, "
                                    "wMoney, wForegift, wServeMoney, wMebID, wComID, wDestID, wDocNo, wMemo, wGroupSB, "
@@ -159,7 +159,7 @@ TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, co
                                    "bServeMoney, bMebID, bComID, bDestID, bDocNo, bMemo, bGroupSB, bSubTableID, bRoomName, "
                                    "bTableName, bUNReckon, :reason from BillInfo where bID = :bill"),
                     {{QStringLiteral("bill"), billId}, {QStringLiteral("reason"), reason}});
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     QStringLiteral("insert into WithdrawTableDetail (wBillID, wBeginTime, wEndTime, wGoodsID, wGoodsJM, "
                                    "wGoodsName, wGoodsUnit, wGoodsNum, wUseAgio, wGoodsState, wGoodsPrice, wRateAgio, "
                                    "wAgioPrice, wMoveTable, wState, wWhys, wMemo, wAddMan, wUser, wWaiter, wIsTemp) "
@@ -168,10 +168,10 @@ TWithdrawnBill WithdrawOpenBill(const QString &billId, const QString &reason, co
                                    "dWhys, dMemo, dAddMan, dUser, dWaiter, dIsTemp from BillDetail where dBillID = :bill "
                                    "order by dID"),
                     params);
-        ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = :bill"), params);
-        ExecBillSql(db, QStringLiteral("delete from BillInfo where bID = :bill"), params);
+        ExecSqlOn(db, QStringLiteral("delete from BillDetail where dBillID = :bill"), params);
+        ExecSqlOn(db, QStringLiteral("delete from BillInfo where bID = :bill"), params);
         if (openOnTable == 1)
-            ExecBillSql(db, QStringLiteral("update TableInfo set tState = :state, tDirtyTime = 0 where tID = :table"),
+            ExecSqlOn(db, QStringLiteral("update TableInfo set tState = :state, tDirtyTime = 0 where tID = :table"),
                         {{QStringLiteral("state"), dirty ? 3 : 0}, {QStringLiteral("table"), withdrawn.TableId}});
     });
     return withdrawn;

@@ -3,6 +3,7 @@
 #include "service/billguard.h"
 #include "service/settlementbooks.h"
 #include "core/datamodule.h"
+#include "core/logrow.h"
 #include "core/globals.h"
 #include "core/lookups.h"
 
@@ -48,7 +49,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                              const QSqlDatabase &db)
 {
     TUndoResult result;
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     QStringList ids;
     for (const QString &id : billIds)
         ids << id.trimmed();
@@ -58,16 +59,18 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
         RunBillTransaction(con, [&] {
             gUndoStepHook(TUndoStep::SettlementRow);
             // The settlement row first: a second undo of the same number waits here, then finds
-            // it gone.
-            const TQuery head = OpenBillSql(con,
-                                            QStringLiteral("select bICCard, bMebID, bIncomeM from ReckonBF "
-                                                           "where bDocNo = :doc for update"),
+            // it gone. The points rule comes with it for the member's give-back.
+            const TQuery head = OpenSqlOn(con,
+                                            QStringLiteral("select h.bICCard, h.bMebID, h.bIncomeM, r.sUseIntegral, r.sMIntegral, "
+                                                           "r.sTimeInteg from ReckonBF h left join lateral (select sUseIntegral, "
+                                                           "sMIntegral, sTimeInteg from SystemSet limit 1) r on true "
+                                                           "where h.bDocNo = :doc for update of h"),
                                             {docParam});
             if (head.IsEmpty() || ids.isEmpty())
                 throw EBillRefused(kNothingText);
             gUndoStepHook(TUndoStep::Tables);
             // The callers tested the tables; one may have been opened since.
-            TQuery busy = OpenBillSql(con,
+            TQuery busy = OpenSqlOn(con,
                                             QStringLiteral("select b.bRoomName, b.bTableName, t.tState from BillInfo b "
                                                            "join TableInfo t on t.tID = b.bTableID and t.tRoomID = b.bRoomID "
                                                            "where b.bID = any(cast(:ids as varchar[])) order by b.bID for update of t"),
@@ -79,28 +82,39 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
             if (!names.isEmpty())
                 throw EBillRefused(TablesBusyText(names));
             gUndoStepHook(TUndoStep::ReopenBills);
-            ExecBillSql(con, QStringLiteral("update BillInfo set bUNReckon = 1, bInRoom = 1 where bID = any(cast(:ids as varchar[]))"),
-                        {idsParam});
-            ExecBillSql(con, kLinesBack, {idsParam});
-            ExecBillSql(con, QStringLiteral("update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
-                        {{QStringLiteral("tables"), TextArrayParam(tableIds)}});
+            // The bills, their lines and their tables back in one statement (the tables' rows are
+            // locked already).
+            ExecSqlOn(con,
+                        QStringLiteral("with reopened as (update BillInfo set bUNReckon = 1, bInRoom = 1 "
+                                       "where bID = any(cast(:ids as varchar[]))), lines as (")
+                            + kLinesBack
+                            + QStringLiteral(") update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
+                        {idsParam, {QStringLiteral("tables"), TextArrayParam(tableIds)}});
             gUndoStepHook(TUndoStep::MemberCard);
             // The member card before the stock rows, the order of the settlement's locks.
-            GiveBackSettlementMember(con, head, docNo);
+            GiveBackSettlementMember(con, head);
             gUndoStepHook(TUndoStep::Stock);
             // Settling again deducts again: what this settlement took goes back first.
             ReturnStock(con, ids, gDepotId, docNo);
             gUndoStepHook(TUndoStep::DeleteSettlement);
-            ExecBillSql(con, QStringLiteral("delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) or dDocNo = :doc"),
-                        {idsParam, docParam});
-            for (const char *sql : {"delete from ReckonBF where bDocNo = :doc", "delete from ReckonDM where mDocNo = :doc",
-                                    "delete from ReckonIC where iDocNo = :doc", "delete from ReckonSign where sDocNo = :doc",
-                                    "delete from ReckonArrear where oDocNo = :doc", "delete from ReckonTicket where tDocNo = :doc"})
-                ExecBillSql(con, QString::fromLatin1(sql), {docParam});
-            // The online payments the guest made stay with the reopened bills: settled again,
-            // they are not charged again.
-            ExecBillSql(con, QStringLiteral("update BillPayment set pDocNo = '' where pDocNo = :doc"), {docParam});
-            InsertLogRow(con, QStringLiteral("POS"), QStringLiteral("账单[") + docNo + QStringLiteral("]进行反结账！"));
+            // The settlement's rows and its log row in one statement. The online payments the
+            // guest made stay with the reopened bills: settled again, they are not charged again.
+            TParameterMaps rowParams = LogRowParams(QStringLiteral("POS"),
+                                                    QStringLiteral("账单[") + docNo + QStringLiteral("]进行反结账！"));
+            rowParams.push_back(idsParam);
+            rowParams.push_back(docParam);
+            ExecSqlOn(con,
+                        QStringLiteral("with lines as (delete from ReckonDT where dBillID = any(cast(:ids as varchar[])) "
+                                       "or dDocNo = :doc), head as (delete from ReckonBF where bDocNo = :doc), "
+                                       "tenders as (delete from ReckonDM where mDocNo = :doc), "
+                                       "card as (delete from ReckonIC where iDocNo = :doc), "
+                                       "signed as (delete from ReckonSign where sDocNo = :doc), "
+                                       "account as (delete from ReckonArrear where oDocNo = :doc), "
+                                       "tickets as (delete from ReckonTicket where tDocNo = :doc), "
+                                       "log as (")
+                            + LogRowSql()
+                            + QStringLiteral(") update BillPayment set pDocNo = '' where pDocNo = :doc"),
+                        rowParams);
         });
     } catch (const EBillRefused &e) {
         result.Refused = true;

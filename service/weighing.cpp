@@ -23,12 +23,12 @@ void OpenWeighableLines(TQuery &query, const QString &search, const QString &tab
         sql += QStringLiteral(" and bTableID = :pTable");
         params.push_back({QStringLiteral("pTable"), tableId});
     }
-    query = OpenBillSql(db, sql + QStringLiteral(" order by bTableID, dID"), params);
+    query = OpenSqlOn(db, sql + QStringLiteral(" order by bTableID, dID"), params);
 }
 
 QStringList OccupiedTableIds(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select tID from TableInfo where tState = 1 order by tID"));
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select tID from TableInfo where tState = 1 order by tID"));
     QStringList ids;
     for (int row = 0; row < q.RecordCount(); ++row)
         ids << q.Value(row, 0).toString();
@@ -45,7 +45,7 @@ void WeighBillLine(const TWeighLine &line, Money weight, const QSqlDatabase &db)
         throw failure(refusal);
     try {
         RunBillTransaction(db, [&] {
-            const TQuery stored = OpenBillSql(
+            const TQuery stored = OpenSqlOn(
                 db,
                 QStringLiteral("select dGoodsID, dGoodsNum, dIsSaleAgio, dSaleAgioBillID, dFoodCzzt from BillDetail "
                                "join BillInfo on bID = dBillID "
@@ -56,7 +56,7 @@ void WeighBillLine(const TWeighLine &line, Money weight, const QSqlDatabase &db)
             if (stored.FieldByName(QStringLiteral("dFoodCzzt")).AsInteger() != 0)
                 throw EBillRefused(QStringLiteral("该项目已经称重!"));
             MoveLineCounts(db, stored, weight - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
-            ExecBillSql(db, QStringLiteral("update BillDetail set dGoodsNum = :qty, dFoodCzzt = 1 where dID = :id"),
+            ExecSqlOn(db, QStringLiteral("update BillDetail set dGoodsNum = :qty, dFoodCzzt = 1 where dID = :id"),
                         {{QStringLiteral("qty"), QVariant::fromValue(weight)}, {QStringLiteral("id"), line.Id}});
         });
     } catch (const EDatabaseError &e) {

@@ -4,7 +4,7 @@
 // "采购入库" (also run modally for the stock-up list), "采购退货", "领料出库", "领料退货".
 
 #include "stock/docframe.h"
-#include "stock/stockmaster.h"
+#include "stock/core/stockmaster.h"
 
 class TF_DepotInto : public TF_BasicFrmStkMag {
     Q_OBJECT

@@ -16,7 +16,7 @@
 #include "foundation/listpage.h"
 #include "stock/linedialog.h"
 #include "stock/masterforms.h"
-#include "stock/stockmaster.h"
+#include "stock/core/stockmaster.h"
 #include "stock/stockquery.h"
 #include "service/billguard.h"
 
@@ -31,17 +31,12 @@
 
 namespace {
 
-QSqlDatabase Global()
-{
-    return QSqlDatabase::database(kGlobalConnectionName, false);
-}
-
 // Entries "name & id" from the first two columns of `sql`.
 void FillCombo(TKWComboBox *box, const QString &sql)
 {
     box->Clear();
     ReportingFailure([&] {
-        const TQuery q = OpenBillSql(Global(), sql);
+        const TQuery q = OpenSqlOn(GlobalConnection(), sql);
         for (int r = 0; r < q.RecordCount(); ++r)
             box->AddItemEx(q.Value(r, 1).toString().trimmed() + QLatin1Char('&') + q.Value(r, 0).toString().trimmed());
     });
@@ -211,7 +206,7 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
     FillCombo(KWCperson, QStringLiteral("select pid, pname from PersonnelInfo"));
     FillCombo(KWCDepot, QStringLiteral("select sid, sname from SetDepot"));
     ReportingFailure([this] {
-        const TQuery q = OpenBillSql(Global(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
+        const TQuery q = OpenSqlOn(GlobalConnection(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
                                       {{QStringLiteral("flag"), 1}});
         if (!q.IsEmpty())
             KWCDepot->SetItemIndex(KWCDepot->findText(q.Value(0, 0).toString().trimmed()));
@@ -405,7 +400,7 @@ void TF_BasicFrmStkMag::NewDocumentNumber()
 {
     QString number;
     try {
-        number = PeekDocumentNumberOn(Global(), m_kind.NumberColumn, m_kind.HeadTable, m_kind.Prefix, gMachineNo,
+        number = PeekDocumentNumberOn(GlobalConnection(), m_kind.NumberColumn, m_kind.HeadTable, m_kind.Prefix, gMachineNo,
                                       DocumentDate());
     } catch (const EDatabaseError &e) {
         ShowErrorDlg(QStringLiteral("计算单据号时发生错误!原因:\n") + e.Text());
@@ -469,7 +464,7 @@ bool TF_BasicFrmStkMag::SaveDocument()
     TStockDocResult r;
     {
         const TWaitCursor wait;
-        r = SaveStockDocumentOn(m_kind.Kind, head, Lines, Global());
+        r = SaveStockDocumentOn(m_kind.Kind, head, Lines, GlobalConnection());
     }
     // Shown only now: the transaction is over and no stock row stays locked meanwhile.
     if (!r.Saved) {

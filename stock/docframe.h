@@ -8,7 +8,7 @@
 
 #include "foundation/baseform.h"
 #include "foundation/housegrid.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 
 #include <functional>
 

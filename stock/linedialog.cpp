@@ -8,7 +8,7 @@
 #include "core/searchtext.h"
 #include "core/textutil.h"
 #include "foundation/listpage.h"
-#include "stock/stockmaster.h"
+#include "stock/core/stockmaster.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 
 #include "core/sqlhelper.h"
 #include "foundation/baseform.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 
 #include <functional>
 #include <optional>

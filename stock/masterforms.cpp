@@ -12,7 +12,7 @@
 #include "core/textutil.h"
 #include "foundation/waitcursor.h"
 #include "stock/docforms.h"
-#include "stock/stockmaster.h"
+#include "stock/core/stockmaster.h"
 #include "stock/viewforms.h"
 #include "service/billguard.h"
 
@@ -241,7 +241,7 @@ TF_GetDepot::TF_GetDepot(TF_SetDepot *list) : TF_EditDialog(QStringLiteral("ä»“å
     KWComboBox1 = new TKWComboBox(this);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
     ReportingFailure([this] {
-        const TQuery q = OpenBillSql(QSqlDatabase::database(kGlobalConnectionName, false),
+        const TQuery q = OpenSqlOn(GlobalConnection(),
                                       QStringLiteral("select pName, pID from PersonnelInfo"));
         for (int r = 0; r < q.RecordCount(); ++r)
             KWComboBox1->AddItemEx(q.Value(r, 0).toString().trimmed() + QLatin1Char('&') + q.Value(r, 1).toString().trimmed());

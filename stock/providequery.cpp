@@ -7,7 +7,7 @@
 #include "core/textutil.h"
 #include "foundation/listpage.h"
 #include "stock/stockviewgrid.h"
-#include "stock/stockviews.h"
+#include "stock/core/stockviews.h"
 
 #include <QPushButton>
 #include <QSplitter>

@@ -8,10 +8,10 @@
 #include "core/sqlhelper.h"
 #include "foundation/waitcursor.h"
 #include "stock/docforms.h"
-#include "stock/stockmaster.h"
+#include "stock/core/stockmaster.h"
 #include "foundation/listpage.h"
 #include "stock/stockviewgrid.h"
-#include "stock/stockviews.h"
+#include "stock/core/stockviews.h"
 
 #include <QMenu>
 #include <QTableView>

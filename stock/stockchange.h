@@ -5,7 +5,7 @@
 // the movement ledger (StockLedger and the counts, losses and overflows). Both read only.
 
 #include "reports/forms/reportform.h"
-#include "stock/stockviews.h"
+#include "stock/core/stockviews.h"
 
 class QKeyEvent;
 class QLabel;

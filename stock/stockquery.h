@@ -5,7 +5,7 @@
 // lines, "明细表"), declared from the kind's tables.
 
 #include "reports/forms/reportform.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 
 class QAction;
 class QTabWidget;

@@ -3,7 +3,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "tablemap/mapview.h"
-#include "tablemap/tablemap.h"
+#include "tablemap/core/tablemap.h"
 #include "tablemap/tilepainter.h"
 
 #include <QPainter>

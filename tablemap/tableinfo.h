@@ -5,7 +5,7 @@
 // table finder's messages.
 
 #include "controls/lookups/lookupfillers.h" // DrawGroupBoxes
-#include "tablemap/tablerecords.h"
+#include "tablemap/core/tablerecords.h"
 
 #include <QColor>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "controls/kwcommon.h"
 #include "controls/kwpicturecache.h"
-#include "tablemap/tablemap.h"
+#include "tablemap/core/tablemap.h"
 #include "core/textutil.h"
 #include "service/orderlinesunsent.h"
 

@@ -3,8 +3,8 @@
 // The paged list grid of the touch terminal: a banded title bar with column captions above
 // rows of equal height, one page of rows at a time, a selected row, owner-draw events.
 #include "controls/kwcommon.h"
-#include "quick/kwtouchcommon.h"
-#include "quick/kwtouchview.h" // TUpDownInterval
+#include "touchcontrols/kwtouchcommon.h"
+#include "touchcontrols/kwtouchview.h" // TUpDownInterval
 
 #include <QFont>
 #include <QStringList>

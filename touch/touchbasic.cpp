@@ -1,6 +1,6 @@
 #include "touch/touchbasic.h"
 
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 
 #include <QApplication>
 #include <QKeyEvent>

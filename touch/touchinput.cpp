@@ -1,7 +1,7 @@
 #include "touch/touchinput.h"
 
 #include "core/prompts.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchkeyboard.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "touch/touchkeyboard.h"
 
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchface.h"
 
 #include <QApplication>

@@ -141,7 +141,7 @@ bool TDishOrder::Open(QString &refusal)
     m_confirmation = std::make_unique<TOrderConfirmation>(m_billId, db);
     // Every writer of pending lines holds the session: what is pending now was left by a
     // station that stopped while ordering. It goes with this screen's send (or its close).
-    const TQuery lines = OpenBillSql(db,
+    const TQuery lines = OpenSqlOn(db,
                                      QStringLiteral("select dID, dGoodsID, dGoodsName, dGoodsUnit, dAgioPrice, dMemo, "
                                                     "dGoodsNum, dWaiter, dGoodsState, dBeginTime, dKitchenPrint from BillDetail "
                                                     "where dBillID = :bill and dIsTemp = 1 order by dID"),

@@ -7,22 +7,13 @@
 #include "service/saleout.h"
 #include "touchcore/resstr.h"
 
-namespace {
-
-QSqlDatabase Global()
-{
-    return BillConnection(QSqlDatabase());
-}
-
-} // namespace
-
 void SetSoldOut(const QString &goodsId, bool soldOut)
 {
-    const QSqlDatabase db = Global();
+    const QSqlDatabase db = GlobalConnection();
     RunBillTransaction(db, [&] {
         SetTempSaleOut({goodsId}, soldOut, db);
         if (!soldOut)
-            ExecBillSql(db, QStringLiteral("delete from SaleOut where GoodsID = :id"), {{QStringLiteral("id"), goodsId}});
+            ExecSqlOn(db, QStringLiteral("delete from SaleOut where GoodsID = :id"), {{QStringLiteral("id"), goodsId}});
     });
 }
 
@@ -31,10 +22,10 @@ void SetMarketPrice(const QString &goodsId, const QString &text)
     Money price;
     if (!Money::TryParse(text.trimmed(), price))
         throw EBillRefused(QStringLiteral("[") + text + QStringLiteral("]不是有效的价格!"));
-    const QSqlDatabase db = Global();
+    const QSqlDatabase db = GlobalConnection();
     RunBillTransaction(db, [&] {
         // Name and unit are written back as they stand under the row's lock.
-        const TQuery goods = OpenBillSql(db, QStringLiteral("select gName, gUnit, gSellM from GoodsInfo where gID = :id for update"),
+        const TQuery goods = OpenSqlOn(db, QStringLiteral("select gName, gUnit, gSellM from GoodsInfo where gID = :id for update"),
                                          {{QStringLiteral("id"), goodsId}});
         if (goods.IsEmpty())
             throw EBillRefused(ResText(QStringLiteral("DishIDNotFind")));
@@ -50,7 +41,7 @@ void SetMarketPrice(const QString &goodsId, const QString &text)
 
 QList<QPair<QString, QString>> GoodsDetailRows(const QString &goodsId, const QString &figure)
 {
-    const TQuery goods = OpenBillSql(Global(),
+    const TQuery goods = OpenSqlOn(GlobalConnection(),
                                      QStringLiteral("select gID, gName, gSpecNum, gSpec, gSpec2, gSpec3, gSpec4, gSpec5, "
                                                     "gSellM, gSellM2, gSellM3, gSellM4, gSellM5 from GoodsInfo where gID = :id"),
                                      {{QStringLiteral("id"), goodsId}});
@@ -83,7 +74,7 @@ QList<QPair<QString, QString>> GoodsDetailRows(const QString &goodsId, const QSt
 
 QList<TSoldOutTile> LoadSoldOutTiles()
 {
-    const TQuery goods = OpenBillSql(Global(), QStringLiteral("select gID, gName, gSellM from GoodsInfo where gSaleOut = 1 order by gID"));
+    const TQuery goods = OpenSqlOn(GlobalConnection(), QStringLiteral("select gID, gName, gSellM from GoodsInfo where gSaleOut = 1 order by gID"));
     QList<TSoldOutTile> tiles;
     for (int r = 0; r < goods.RecordCount(); ++r)
         tiles << TSoldOutTile{goods.Value(r, 0).toString().trimmed(), goods.Value(r, 1).toString().trimmed(),

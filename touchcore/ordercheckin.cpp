@@ -57,7 +57,7 @@ bool TOrder::CheckIn(const QString &tableId, int guests, const QString &waiter, 
     const QString keepError = LastError;
     TQuery goods(Connection());
     Try([&] {
-        goods = OpenBillSql(Connection(),
+        goods = OpenSqlOn(Connection(),
                             QStringLiteral("select tg.GoodsID, tg.GoodsQTY, tg.GoodsPrice from TableGoods tg "
                                            "join GoodsInfo g on g.gID = tg.GoodsID where tg.TableTypeID = :room order by tg.ctid"),
                             {{QStringLiteral("room"), roomId}});
@@ -80,7 +80,7 @@ bool TOrder::EditGuestQty(const QString &billId, int oldQty, int newQty)
             RunBillTransaction(Connection(), [&] {
                 if (!LockOpenBill(Connection(), billId, true))
                     throw EBillRefused(ClosedBillText(Connection(), billId, ResText(QStringLiteral("NotFindBill"))));
-                ExecBillSql(Connection(), QStringLiteral("update BillInfo set bManNum = :n where bID = :id"),
+                ExecSqlOn(Connection(), QStringLiteral("update BillInfo set bManNum = :n where bID = :id"),
                             {{QStringLiteral("n"), newQty}, {QStringLiteral("id"), billId}});
             });
         },

@@ -10,7 +10,7 @@ QString TouchHandOverStart(const QString &operatorId, const QSqlDatabase &db)
 
 QString DayClosingStart(const QSqlDatabase &db)
 {
-    const TQuery q = OpenBillSql(db, QStringLiteral("select trim(DayClosing) from SystemVer limit 1"));
+    const TQuery q = OpenSqlOn(db, QStringLiteral("select trim(DayClosing) from SystemVer limit 1"));
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
@@ -27,7 +27,7 @@ TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &s
         params.push_back({QStringLiteral("user"), operatorId});
         params.push_back({QStringLiteral("source"), static_cast<int>(ssOrder)});
     }
-    TQuery q = OpenBillSql(
+    TQuery q = OpenSqlOn(
         db,
         QStringLiteral("select t.tName, coalesce(sum(d.dGoodsNum * d.dGoodsPrice), 0), coalesce(sum(d.dGoodsNum), 0) "
                        "from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo join GoodsInfo g on g.gID = d.dGoodsID "
@@ -57,17 +57,17 @@ QString CloseTouchDay(const QSqlDatabase &db)
 {
     QString now;
     RunBillTransaction(db, [&] {
-        ExecBillSql(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
+        ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
         // The settled bills leave the cashier's list and the count of the next serial number:
         // those footed here and the terminal's bills that another program settled without
         // footing them.
-        ExecBillSql(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' "
+        ExecSqlOn(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' "
                                        "and (IsFootBill <> 0 or (bDocNo <> '' and SufNo <> ''))"));
         now = NowText(0);
         // The one row is shipped; a database without it gets it rather than a day close that
         // stamps nothing.
-        if (ExecBillSql(db, QStringLiteral("update SystemVer set DayClosing = :now"), {{QStringLiteral("now"), now}}) == 0)
-            ExecBillSql(db, QStringLiteral("insert into SystemVer (DayClosing) values (:now)"), {{QStringLiteral("now"), now}});
+        if (ExecSqlOn(db, QStringLiteral("update SystemVer set DayClosing = :now"), {{QStringLiteral("now"), now}}) == 0)
+            ExecSqlOn(db, QStringLiteral("insert into SystemVer (DayClosing) values (:now)"), {{QStringLiteral("now"), now}});
     });
     return now;
 }

@@ -53,7 +53,7 @@ void LockBill(const QSqlDatabase &db, const QString &billId)
 TQuery LockLine(const QSqlDatabase &db, const QString &billId, int lineId)
 {
     LockBill(db, billId);
-    TQuery line = OpenBillSql(db,
+    TQuery line = OpenSqlOn(db,
                               QStringLiteral("select dGoodsName, dGoodsNum, dGoodsPrice from BillDetail "
                                              "where dID = :id and dBillID = :bill for update"),
                               {{QStringLiteral("id"), lineId}, {QStringLiteral("bill"), billId}});
@@ -80,7 +80,7 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
     const QSqlDatabase db = Connection();
     TQuery goods(db);
     if (!Try([&] {
-            goods = OpenBillSql(db, QStringLiteral("select gName, gUnit, gSellM from GoodsInfo where gID = :id and gIsSell = 1"),
+            goods = OpenSqlOn(db, QStringLiteral("select gName, gUnit, gSellM from GoodsInfo where gID = :id and gIsSell = 1"),
                                 {{QStringLiteral("id"), goodsId}});
         }))
         return false;
@@ -102,7 +102,7 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
     const bool done = Try([&] {
         RunBillTransaction(db, [&] {
             LockBill(db, billId);
-            const TQuery bill = OpenBillSql(db,
+            const TQuery bill = OpenSqlOn(db,
                                             QStringLiteral("select bRoomID, (select coalesce(max(dDishIdx), 0) + 1 from "
                                                            "BillDetail where dBillID = bID) from BillInfo where bID = :id"),
                                             {{QStringLiteral("id"), billId}});
@@ -113,7 +113,7 @@ bool TOrder::AddDish(const QString &billId, const QString &goodsId, const QStrin
             const Money share = BillPromotionalShare(db, billId, goodsId, bill.Fields(0).AsString(), quantity, promotion);
             QList<int> added;
             const auto insert = [&](const QString &lineNameShown, Money qty, Money rate, bool promotional) {
-                const TQuery line = OpenBillSql(
+                const TQuery line = OpenSqlOn(
                     db,
                     QStringLiteral(
                         "insert into BillDetail (dBillID, dIsTemp, dBeginTime, dEndTime, dGoodsID, dGoodsJM, dGoodsName, "
@@ -186,7 +186,7 @@ bool TOrder::FreeDish(const QString &billId, int lineId, Money quantity, const Q
     // the line again.
     TQuery seen(db);
     if (!Try([&] {
-            seen = OpenBillSql(db,
+            seen = OpenSqlOn(db,
                                QStringLiteral("select dState, dGoodsID, dGoodsNum, coalesce(gName, dGoodsName) as gName, "
                                               "coalesce(gSellM, 0) as gSellM from BillDetail left join GoodsInfo on gID = dGoodsID "
                                               "where dID = :id and dBillID = :bill"),
@@ -232,7 +232,7 @@ bool TOrder::Hurry(const QString &billId, const QList<int> &lineIds, const QStri
             RunBillTransaction(db, [&] {
                 LockBill(db, billId);
                 const TParameterMaps params{{QStringLiteral("bill"), billId}, {QStringLiteral("who"), who}};
-                const int rows = ExecBillSql(db,
+                const int rows = ExecSqlOn(db,
                                              QStringLiteral("update BillDetail set dQuickCount = dQuickCount + 1, "
                                                             "dFirstQuickTime = coalesce(dFirstQuickTime, localtimestamp(0)), "
                                                             "dLastQuickTime = localtimestamp(0), dQuicker = :who, dWaiting = 0 "
@@ -250,7 +250,7 @@ bool TOrder::Hurry(const QString &billId, const QList<int> &lineIds, const QStri
         LastError = keep;
     LogMessage(logKey, logArgs);
     Try([&] {
-        lines = OpenBillSql(db,
+        lines = OpenSqlOn(db,
                             QStringLiteral("select dGoodsName, dGoodsNum, dGoodsUnit, dMemo, bTableID, (select cast(gTypeID as "
                                            "text) from GoodsInfo where gID = dGoodsID) as gTypeID from BillDetail "
                                            "join BillInfo on bID = dBillID where dBillID = :bill and dID in (%1) order by dID")
@@ -286,7 +286,7 @@ bool TOrder::QuickDish(const QString &billId, const QString &lineIds, const QStr
     }
     QStringList names;
     Try([&] {
-        TQuery q = OpenBillSql(Connection(),
+        TQuery q = OpenSqlOn(Connection(),
                                QStringLiteral("select dGoodsName from BillDetail where dBillID = :bill and dID in (%1) "
                                               "order by dID")
                                    .arg(IdList(ids)),
@@ -304,7 +304,7 @@ QList<int> LinesWhere(const QSqlDatabase &db, const QString &billId, const QStri
 {
     TParameterMaps params{{QStringLiteral("bill"), billId}};
     params.insert(params.end(), extra.begin(), extra.end());
-    TQuery q = OpenBillSql(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and ") + where
+    TQuery q = OpenSqlOn(db, QStringLiteral("select dID from BillDetail where dBillID = :bill and ") + where
                                    + QStringLiteral(" order by dID"),
                            params);
     QList<int> ids;
@@ -356,7 +356,7 @@ bool TOrder::EditDishState(const QString &billId, const QString &lineIds, int st
         [&] {
             RunBillTransaction(db, [&] {
                 LockBill(db, billId);
-                if (ExecBillSql(db,
+                if (ExecSqlOn(db,
                                 QStringLiteral("update BillDetail set dGoodsState = :state where dBillID = :bill and dID in (%1)")
                                     .arg(IdList(ids)),
                                 {{QStringLiteral("state"), state}, {QStringLiteral("bill"), billId}})
@@ -380,7 +380,7 @@ bool TOrder::EditLine(const QString &billId, int lineId, const QString &refusal,
                     const TQuery line = LockLine(db, billId, lineId);
                     name = line.FieldByName(QStringLiteral("dGoodsName")).AsString();
                     before = line.FieldByName(QString::fromLatin1(oldColumn)).AsMoney();
-                    ExecBillSql(db, QStringLiteral("update BillDetail set ") + set + QStringLiteral(", dUser = :user where dID = :id"),
+                    ExecSqlOn(db, QStringLiteral("update BillDetail set ") + set + QStringLiteral(", dUser = :user where dID = :id"),
                                 {{QStringLiteral("value"), value}, {QStringLiteral("user"), OperatorID},
                                  {QStringLiteral("id"), lineId}});
                 });

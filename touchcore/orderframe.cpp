@@ -88,7 +88,7 @@ bool TOrder::CheckLogin(const QString &operatorId, const QString &password)
 {
     bool ok = false;
     const bool read = Try([&] {
-        const TQuery q = OpenBillSql(Connection(),
+        const TQuery q = OpenSqlOn(Connection(),
                                      QStringLiteral("select pPassWord, pState from PersonnelInfo p "
                                                     "join SetPowerGroup g on g.sID = p.pPowerGroupID where p.pID = :id"),
                                      {{QStringLiteral("id"), operatorId}});
@@ -108,7 +108,7 @@ bool TOrder::GetUserInfo(const QString &operatorId, QString &name, QString &righ
 {
     bool found = false;
     Try([&] {
-        const TQuery q = OpenBillSql(Connection(),
+        const TQuery q = OpenSqlOn(Connection(),
                                      QStringLiteral("select pName, sPower6, sMaxAgio, sMaxRound from PersonnelInfo p "
                                                     "join SetPowerGroup g on g.sID = p.pPowerGroupID where p.pID = :id"),
                                      {{QStringLiteral("id"), operatorId}});
@@ -127,7 +127,7 @@ bool TOrder::CheckWaiter(const QString &waiterId)
 {
     bool ok = false;
     const bool read = Try([&] {
-        const TQuery q = OpenBillSql(Connection(), QStringLiteral("select pState from PersonnelInfo where pID = :id"),
+        const TQuery q = OpenSqlOn(Connection(), QStringLiteral("select pState from PersonnelInfo where pID = :id"),
                                      {{QStringLiteral("id"), waiterId}});
         if (q.IsEmpty())
             LastError = ResText(QStringLiteral("UserNotExist"));
@@ -143,7 +143,7 @@ QString TOrder::GetUserName(const QString &operatorId)
 {
     QString name;
     Try([&] {
-        name = OpenBillSql(Connection(), QStringLiteral("select pName from PersonnelInfo where pID = :id"),
+        name = OpenSqlOn(Connection(), QStringLiteral("select pName from PersonnelInfo where pID = :id"),
                            {{QStringLiteral("id"), operatorId}})
                    .Fields(0)
                    .AsString();
@@ -156,7 +156,7 @@ int TOrder::GetTableState(const QString &tableId)
     int state = -1;
     LastError.clear();
     Try([&] {
-        const TQuery q = OpenBillSql(Connection(), QStringLiteral("select tState from TableInfo where tID = :id"),
+        const TQuery q = OpenSqlOn(Connection(), QStringLiteral("select tState from TableInfo where tID = :id"),
                                      {{QStringLiteral("id"), tableId}});
         if (q.RecordCount() == 1)
             state = q.Fields(0).AsInteger();
@@ -196,7 +196,7 @@ bool TOrder::GetOpenBillID(const QString &tableId, QString &billId, int index)
 {
     bool found = false;
     Try([&] {
-        TQuery q = OpenBillSql(Connection(), QStringLiteral("select bID from BillInfo where bTableID = :id and bInRoom = 1"),
+        TQuery q = OpenSqlOn(Connection(), QStringLiteral("select bID from BillInfo where bTableID = :id and bInRoom = 1"),
                                {{QStringLiteral("id"), tableId}});
         if (q.IsEmpty()) {
             LastError = ResText(QStringLiteral("NotFindBillID"));
@@ -215,7 +215,7 @@ QString TOrder::GetBillTableID(const QString &billId)
 {
     QString table;
     Try([&] {
-        table = OpenBillSql(Connection(), QStringLiteral("select bTableID from BillInfo where bID = :id"),
+        table = OpenSqlOn(Connection(), QStringLiteral("select bTableID from BillInfo where bID = :id"),
                             {{QStringLiteral("id"), billId}})
                     .Fields(0)
                     .AsString();
@@ -228,7 +228,7 @@ bool TOrder::GetDishInfo(const QString &goodsId, bool &qtyNotSure, bool &modPric
     bool found = false;
     const bool read = Try(
         [&] {
-            const TQuery q = OpenBillSql(Connection(),
+            const TQuery q = OpenSqlOn(Connection(),
                                          QStringLiteral("select gQtyNotSure, gModPrice from GoodsInfo where gID = :id"),
                                          {{QStringLiteral("id"), goodsId}});
             if (q.IsEmpty())
@@ -245,7 +245,7 @@ bool TOrder::GetMenuTypeName(const QString &typeId, QString &name)
 {
     bool found = false;
     const bool read = Try([&] {
-        const TQuery q = OpenBillSql(Connection(), QStringLiteral("select tName from GType where cast(tID as text) = :id"),
+        const TQuery q = OpenSqlOn(Connection(), QStringLiteral("select tName from GType where cast(tID as text) = :id"),
                                      {{QStringLiteral("id"), typeId}});
         if (q.IsEmpty()) {
             LastError = ResFormat(QStringLiteral("Err_MenuTypeID"), {typeId});

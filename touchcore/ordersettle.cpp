@@ -73,7 +73,7 @@ void ApplySchemes(const QSqlDatabase &db, std::vector<TDueRow> &rows)
         return schemes.back().second;
     };
     std::vector<std::pair<QString, Money>> sums;
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select d.dBillID, d.dGoodsNum * d.dAgioPrice, d.dGoodsID, coalesce(t.tID, -1) "
                                           "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID "
                                           "left join GType t on t.tID = g.gTypeID where d.dBillID = any(cast(:ids as varchar[])) "
@@ -97,7 +97,7 @@ void ApplySchemes(const QSqlDatabase &db, std::vector<TDueRow> &rows)
 std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParameterMaps &params)
 {
     const QSqlDatabase db = order.Connection();
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select b.bID, b.SufNo, b.bTableID, b.bInTime, b.bManNum, b.PayMoney, b.BalanceMoney, "
                                           "b.bDocNo, b.PayType, b.IsCancelBill, b.bUNReckon, b.Cashier, b.bRequestPay, "
                                           "b.SumMoney, b.bAgioFoodID, b.bAgioMoney, coalesce(s.goods, 0), b.bInRoom, "
@@ -257,9 +257,9 @@ std::vector<TOutTable> ReadGroup(const QSqlDatabase &db, const QString &billId)
 {
     const QString columns = QStringLiteral("select bID, upper(bTableID), upper(bTableName), bUseUnite, bMDocNo, "
                                            "bForegift, bInRoom from BillInfo where ");
-    TQuery q = OpenBillSql(db, columns + QStringLiteral("bID = :bill"), {{QStringLiteral("bill"), billId}});
+    TQuery q = OpenSqlOn(db, columns + QStringLiteral("bID = :bill"), {{QStringLiteral("bill"), billId}});
     if (!q.IsEmpty() && q.Fields(6).AsInteger() == 1 && IsGroup(q.Fields(3).AsString().trimmed(), q.Fields(4).AsString().trimmed()))
-        q = OpenBillSql(db,
+        q = OpenSqlOn(db,
                         columns + QStringLiteral("bInRoom = 1 and upper(bUseUnite) in ('M', 'D') and bMDocNo = :group order by bID"),
                         {{QStringLiteral("group"), q.Fields(4).AsString().trimmed()}});
     std::vector<TOutTable> bills;
@@ -301,7 +301,7 @@ QString LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::
 // A payment request's stored total computed again from the bill as it is now.
 bool RequestStillHolds(TOrder &order, const QString &billId)
 {
-    const TQuery b = OpenBillSql(order.Connection(),
+    const TQuery b = OpenSqlOn(order.Connection(),
                                  QStringLiteral("select b.bAgioFoodID, b.bAgioMoney, case when b.bServiceFeeTag <> 0 then "
                                                 "coalesce(r.rServiceRate, 0) / 100 else 0 end, coalesce(r.rType, 0), b.SumMoney "
                                                 "from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = :bill"),
@@ -344,7 +344,7 @@ struct TGroupFigures {
 
 TGroupFigures GroupFigures(const QSqlDatabase &db, const QStringList &ids, const QString &shownBillId)
 {
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select b.bAgioMoney, b.bForegift, coalesce(r.rType, 0), greatest(coalesce(r.rLowConsume, 0), "
                                           "coalesce((select sum(d.dGoodsPrice * d.dGoodsNum) from BillDetail d "
                                           "where d.dBillID = b.bID), 0)), b.bID, b.bAgioFoodID "
@@ -366,7 +366,7 @@ TGroupFigures GroupFigures(const QSqlDatabase &db, const QStringList &ids, const
 std::pair<QString, QString> LineRates(const QSqlDatabase &db, const QStringList &ids, const QString &schemeId)
 {
     const std::vector<TSchemeRate> scheme = LoadSchemeRates(schemeId, db);
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select d.dID, d.dGoodsID, coalesce(t.tID, -1) from BillDetail d "
                                           "left join GoodsInfo g on g.gID = d.dGoodsID left join GType t on t.tID = g.gTypeID "
                                           "where d.dBillID = any(cast(:ids as varchar[])) order by d.dID"),
@@ -391,7 +391,7 @@ const QString kRatedLines = QStringLiteral(
 std::vector<TCheckoutLine> RatedLines(const QSqlDatabase &db, const QStringList &ids, const QString &scheme)
 {
     const auto [lines, rates] = LineRates(db, ids, scheme);
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select d.dBillID, d.dBeginTime, d.dEndTime, d.dGoodsID, d.dGoodsName, d.dGoodsUnit, r.rate, "
                                           "d.dGoodsNum, d.dGoodsPrice, d.dMoveTable, d.dUser, d.dWhys, d.dMemo, d.dGoodsJM, "
                                           "d.dAgioPrice * r.rate, d.dState, d.dAddMan, d.dWaiter, d.dIsAttributeMeal, d.dMealId, "
@@ -487,7 +487,7 @@ void WriteCashierSettlement(TSettleWork &w)
     // set against it.
     const Money amount = w.shown.Due + deposit;
     gCashierStepHook(TCashierStep::Reservation);
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("update DestineTable t set tMoney = :due from BillInfo b where b.bID = :bill and b.bDestID <> '' "
                                "and t.tBillID = b.bDestID and t.tTabelID = b.bTableID"),
                 {{QStringLiteral("due"), MoneyParam(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
@@ -495,7 +495,7 @@ void WriteCashierSettlement(TSettleWork &w)
     // One statement closes the bills (every one open, as tested under the locks), makes the
     // last bill read the group's main bill, frees their tables at once (the terminal leaves no
     // cleaning state) and marks their deposits settled.
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("with freed as (update TableInfo t set tState = 0, tDirtyTime = 0 "
                                "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
                                "and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
@@ -558,11 +558,11 @@ void WriteCashierSettlement(TSettleWork &w)
         }
     });
     gCashierStepHook(TCashierStep::DeleteLines);
-    ExecBillSql(db, QStringLiteral("delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"), {idsParam});
+    ExecSqlOn(db, QStringLiteral("delete from BillDetail where dBillID = any(cast(:ids as varchar[]))"), {idsParam});
     gCashierStepHook(TCashierStep::FootBills);
     // The cashier's columns: the bill paid, and the terminal's other bills of the group footed
     // with it (the day close takes footed bills off the list).
-    ExecBillSql(db,
+    ExecSqlOn(db,
                 QStringLiteral("update BillInfo set PayMoney = case when bID = :bill then cast(:paid as numeric) else 0 end, "
                                "BalanceMoney = case when bID = :bill then cast(:change as numeric) else 0 end, PayType = :type, "
                                "Cashier = :cashier, IsFootBill = 1 where bID = any(cast(:ids as varchar[])) "
@@ -619,19 +619,19 @@ TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const 
     TWithdrawnBill withdrawn;
     try {
         RunBillTransaction(db, [&] {
-            const QString table = OpenBillSql(db, QStringLiteral("select bTableID from BillInfo where bID = :bill"),
+            const QString table = OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :bill"),
                                               {{QStringLiteral("bill"), bill.BillID}})
                                       .Fields(0)
                                       .AsString();
             LockTableRow(db, table);
             // A bill the front desk's undo reopened was settled once: it is never cancelled.
-            const TQuery b = OpenBillSql(db, QStringLiteral("select bUNReckon, bDocNo from BillInfo where bID = :bill for update"),
+            const TQuery b = OpenSqlOn(db, QStringLiteral("select bUNReckon, bDocNo from BillInfo where bID = :bill for update"),
                                          {{QStringLiteral("bill"), bill.BillID}});
             if (!b.IsEmpty() && (b.Fields(0).AsInteger() != 0 || !b.Fields(1).AsString().trimmed().isEmpty()))
                 throw EBillRefused(QStringLiteral("该单据已经结过账，不能消单！"));
             withdrawn = WithdrawOpenBill(bill.BillID, reason, db);
             if (OpenBillsOnTable(db, withdrawn.TableId) == 0)
-                ExecBillSql(db, QStringLiteral("update TableInfo set tState = 0, tDirtyTime = 0 where tID = :table"),
+                ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0, tDirtyTime = 0 where tID = :table"),
                             {{QStringLiteral("table"), withdrawn.TableId}});
         });
     } catch (const EDatabaseError &e) {

@@ -27,7 +27,7 @@ Money AgioSumOf(const QSqlDatabase &db, const QString &billId, const QString &sc
 {
     const std::vector<TSchemeRate> scheme = LoadSchemeRates(schemeId, db);
     // A line whose goods or type is gone keeps its full price: it is no discount.
-    TQuery q = OpenBillSql(db,
+    TQuery q = OpenSqlOn(db,
                            QStringLiteral("select d.dGoodsNum * d.dAgioPrice, d.dGoodsID, coalesce(t.tID, -1) "
                                           "from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID "
                                           "left join GType t on t.tID = g.gTypeID where d.dBillID = :bill"),
@@ -60,7 +60,7 @@ Money TOrder::GetAgioRate(const QString &billId, const QString &schemeId, const 
         return Money::FromInt(1);
     Money rate;
     Try([&] {
-        const TQuery q = OpenBillSql(Connection(),
+        const TQuery q = OpenSqlOn(Connection(),
                                      QStringLiteral("select coalesce(g.gTypeID, -1) from BillDetail d left join GoodsInfo g "
                                                     "on g.gID = d.dGoodsID where d.dBillID = :bill and d.dGoodsID = :goods limit 1"),
                                      {{QStringLiteral("bill"), billId}, {QStringLiteral("goods"), goodsId}});
@@ -74,7 +74,7 @@ bool TOrder::CalcBill(const QString &billId, const QString &schemeId, Money agio
                       int roundMode, TBillSums &sums)
 {
     return Try([&] {
-        const Money goods = OpenBillSql(Connection(),
+        const Money goods = OpenSqlOn(Connection(),
                                         QStringLiteral("select coalesce(sum(dGoodsNum * dAgioPrice), 0) from BillDetail "
                                                        "where dBillID = :bill"),
                                         {{QStringLiteral("bill"), billId}})
@@ -93,7 +93,7 @@ bool TOrder::CalcReckonedBill(const QString &billId, const QString &schemeId, Mo
     return Try([&] {
         // A settled line holds the scheme's rate and the price after it: the price before it is
         // the price over the rate (a line the scheme gave away counts nothing either way).
-        const TQuery q = OpenBillSql(
+        const TQuery q = OpenSqlOn(
             Connection(),
             QStringLiteral("select coalesce(sum(r.dGoodsNum * r.dAgioPrice), 0), coalesce(sum(r.dGoodsNum * case when "
                            "r.dRateAgio = 0 then 0 else round(r.dAgioPrice / r.dRateAgio, 4) end), 0) from ReckonDT r "

@@ -23,7 +23,7 @@ QString Quoted(const QStringList &tables)
 QString LockBillAndTable(const QSqlDatabase &db, const QString &billId)
 {
     for (;;) {
-        const QString table = OpenBillSql(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
+        const QString table = OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :id"),
                                           {{QStringLiteral("id"), billId}})
                                   .Fields(0)
                                   .AsString();
@@ -31,7 +31,7 @@ QString LockBillAndTable(const QSqlDatabase &db, const QString &billId)
         if (!LockOpenBill(db, billId, true))
             throw EBillRefused(ClosedBillText(db, billId, ResText(QStringLiteral("NotFindBill"))));
         // Moved to another table before the locks: the locks are taken again for that one.
-        if (OpenBillSql(db, QStringLiteral("select bTableID from BillInfo where bID = :id"), {{QStringLiteral("id"), billId}})
+        if (OpenSqlOn(db, QStringLiteral("select bTableID from BillInfo where bID = :id"), {{QStringLiteral("id"), billId}})
                 .Fields(0)
                 .AsString()
             == table)
@@ -45,7 +45,7 @@ void UpdateOpenBill(const QSqlDatabase &db, const QString &billId, const QString
     RunBillTransaction(db, [&] {
         LockBillAndTable(db, billId);
         params.push_back({QStringLiteral("bill"), billId});
-        ExecBillSql(db, QStringLiteral("update BillInfo set ") + set + QStringLiteral(" where bID = :bill"), params);
+        ExecSqlOn(db, QStringLiteral("update BillInfo set ") + set + QStringLiteral(" where bID = :bill"), params);
     });
 }
 
@@ -101,12 +101,12 @@ bool TOrder::MergeTo(const QString &sourceBillId, const QString &targetBillId)
                 if (!TakeBillSessionForTransaction(db, sourceBillId) || !TakeBillSessionForTransaction(db, targetBillId))
                     throw EBillRefused(BillInSessionText(sourceTable));
                 openOnSource = OpenBillsOnTable(db, sourceTable);
-                ExecBillSql(db, QStringLiteral("update BillDetail set dBillID = :target where dBillID = :source"),
+                ExecSqlOn(db, QStringLiteral("update BillDetail set dBillID = :target where dBillID = :source"),
                             {{QStringLiteral("target"), targetBillId}, {QStringLiteral("source"), sourceBillId}});
-                ExecBillSql(db, QStringLiteral("update BillInfo set bInRoom = 0 where bID = :source"),
+                ExecSqlOn(db, QStringLiteral("update BillInfo set bInRoom = 0 where bID = :source"),
                             {{QStringLiteral("source"), sourceBillId}});
                 if (openOnSource == 1)
-                    ExecBillSql(db, QStringLiteral("update TableInfo set tState = 0 where tID = :t"),
+                    ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0 where tID = :t"),
                                 {{QStringLiteral("t"), sourceTable}});
             });
         },
@@ -132,7 +132,7 @@ bool TOrder::RestoreReservation(const QString &tableId)
         "and dt.tState = 0 and di.dArriveTime > :dayStart and di.dArriveTime < :dayEnd)");
     bool found = false;
     if (!Try([&] {
-            found = OpenBillSql(Connection(),
+            found = OpenSqlOn(Connection(),
                                 QStringLiteral("select 1 from TableInfo where tID = :t and tState in (0, 3) and ") + booked, params)
                         .RecordCount()
                 > 0;
@@ -144,7 +144,7 @@ bool TOrder::RestoreReservation(const QString &tableId)
             [&] {
                 RunBillTransaction(Connection(), [&] {
                     LockTableRow(Connection(), tableId);
-                    ExecBillSql(Connection(),
+                    ExecSqlOn(Connection(),
                                 QStringLiteral("update TableInfo set tState = 2 where tID = :t and tState in (0, 3) and ") + booked,
                                 params);
                 });
@@ -167,14 +167,14 @@ bool TOrder::RequestPay(const QString &billId, const QString &schemeId, Money ag
         [&] {
             RunBillTransaction(db, [&] {
                 tableId = LockBillAndTable(db, billId);
-                ExecBillSql(db,
+                ExecSqlOn(db,
                             QStringLiteral("update BillInfo set SumMoney = :sum, bRequestPay = :flag, "
                                            "bRequestPayTime = localtimestamp(0), bRequester = :user where bID = :bill"),
                             {{QStringLiteral("sum"), MoneyParam(sums.Total)},
                              {QStringLiteral("flag"), request ? 1 : 0},
                              {QStringLiteral("user"), OperatorID},
                              {QStringLiteral("bill"), billId}});
-                ExecBillSql(db, QStringLiteral("update TableInfo set tState = 6 where tID = :t"), {{QStringLiteral("t"), tableId}});
+                ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 6 where tID = :t"), {{QStringLiteral("t"), tableId}});
             });
         },
         QStringLiteral("RequestPayError"));
@@ -187,7 +187,7 @@ bool TOrder::EditAgio(const QString &billId, const QString &schemeId)
 {
     QString name;
     Try([&] {
-        name = OpenBillSql(Connection(), QStringLiteral("select sName from SetAgio where sID = :id"), {{QStringLiteral("id"), schemeId}})
+        name = OpenSqlOn(Connection(), QStringLiteral("select sName from SetAgio where sID = :id"), {{QStringLiteral("id"), schemeId}})
                    .Fields(0)
                    .AsString();
     });
@@ -230,7 +230,7 @@ bool TOrder::GetBillAgio(const QString &billId, QString &schemeId, QString &sche
 {
     bool found = false;
     const bool read = Try([&] {
-        const TQuery q = OpenBillSql(Connection(),
+        const TQuery q = OpenSqlOn(Connection(),
                                      QStringLiteral("select bAgioFoodID, bAgioFoodUser, bAgioMoney, bAgioMoneyUser, "
                                                     "bServiceFeeTag, bServiceFeeUser, (select sName from SetAgio "
                                                     "where sID = bAgioFoodID) from BillInfo where bID = :bill"),

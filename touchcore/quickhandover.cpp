@@ -5,13 +5,13 @@
 TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const QString &begin, const QString &end,
                                    const QSqlDatabase &db)
 {
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     const TParameterMaps window{{QStringLiteral("from"), begin}, {QStringLiteral("to"), end},
                                 {QStringLiteral("user"), operatorId}};
     const QString sales = QStringLiteral("from ReckonBF where bZt = 3 and bDate > :from and bDate <= :to and bUser = :user");
     TQuickShiftSums s;
     RunBillSnapshot(con, [&] {
-        const TQuery heads = OpenBillSql(
+        const TQuery heads = OpenSqlOn(
             con,
             QStringLiteral("select count(*), coalesce(sum(bConsumeM), 0), coalesce(sum(bIncomeM), 0), coalesce(sum(bCash), 0), "
                            "coalesce(sum(bICCard), 0), coalesce(sum(bOther), 0), coalesce(sum(bBankCard), 0), "
@@ -25,7 +25,7 @@ TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const QString &beg
             *figures[i] = heads.Fields(i + 1).AsMoney();
         s.First = heads.Fields(10).AsString();
         // The lines of exactly the sales counted above.
-        s.Quantity = OpenBillSql(con,
+        s.Quantity = OpenSqlOn(con,
                                  QStringLiteral("select coalesce(sum(d.dGoodsNum), 0) from ReckonDT d "
                                                 "where d.dDocNo in (select bDocNo ")
                                      + sales + QLatin1Char(')'),

@@ -148,7 +148,7 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
                              const QDateTime &now)
 {
     TQuickCommit result;
-    const QSqlDatabase con = BillConnection(db);
+    const QSqlDatabase con = ConnectionOrGlobal(db);
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
     const QString when = DateTimeText(0, moment);
     try {

@@ -5,7 +5,7 @@
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "devices/cardreaders.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchkeyboard.h"
 #include "touchcore/resstr.h"
 #include "core/cardpassword.h"

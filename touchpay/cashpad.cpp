@@ -1,6 +1,6 @@
 #include "touchpay/cashpad.h"
 
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 
 #include <QLabel>
 #include <QLineEdit>

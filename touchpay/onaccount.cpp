@@ -2,8 +2,8 @@
 
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
-#include "quick/kwtouchbutton.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchbutton.h"
+#include "touchcontrols/kwtouchview.h"
 #include "touchcore/resstr.h"
 #include "touchcore/tenderrules.h"
 

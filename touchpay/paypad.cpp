@@ -2,7 +2,7 @@
 
 #include "core/prompts.h"
 #include "core/textutil.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchface.h"
 #include "touch/touchinput.h"
 #include "touch/touchmsgbox.h"

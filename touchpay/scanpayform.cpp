@@ -3,7 +3,7 @@
 #include "core/datamodule.h"
 #include "core/gbk.h"
 #include "core/textutil.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "service/checkout.h"
 #include "service/settle.h"
 #include "service/tnpay.h"

@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "core/lookups.h"
 #include "core/singleinstance.h"
-#include "devices/foresetting.h"
+#include "devices/foresetting/foresetting.h"
 #include "devices/kitchentickets.h"
 #include "devices/smsservices.h"
 #include "foundation/hallapplication.h"

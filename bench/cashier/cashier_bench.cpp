@@ -17,7 +17,7 @@ namespace {
 
 void Exec(const QString &sql)
 {
-    ExecBillSql(QSqlDatabase(), sql);
+    ExecSqlOn(QSqlDatabase(), sql);
 }
 
 void StoreRestaurant()
@@ -58,7 +58,7 @@ void BareList(benchmark::State &state)
 {
     TService s;
     for (auto _ : state) {
-        TQuery q = OpenBillSql(s.Order.Connection(),
+        TQuery q = OpenSqlOn(s.Order.Connection(),
                                "select b.bID, b.SufNo, b.bTableID, b.bInTime, b.bManNum, b.PayMoney, b.BalanceMoney, b.bDocNo, "
                                "b.PayType, b.IsCancelBill, b.bUNReckon, b.Cashier, b.bRequestPay, b.SumMoney, b.bAgioFoodID, "
                                "b.bAgioMoney, coalesce(s.goods, 0), b.bInRoom, b.bUseUnite, b.bMDocNo, b.IsFootBill "
@@ -97,11 +97,11 @@ void BareRows(TService &s, const QString &doc)
 {
     const QSqlDatabase db = s.Order.Connection();
     RunBillTransaction(db, [&] {
-        ExecBillSql(db, "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs, bZt) "
+        ExecSqlOn(db, "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs, bZt) "
                         "values (:doc, '2026-12-12 12:00', '0000', 375, 375, 375, '现金', 2)",
                     {{"doc", doc}});
         for (int l = 1; l <= 30; ++l)
-            ExecBillSql(db, "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum, "
+            ExecSqlOn(db, "insert into ReckonDT (dDocNo, dBillID, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum, "
                             "dGoodsPrice, dAgioPrice, dWaiter, dZt) values (:doc, 'B1', :goods, '菜', '份', 1, 1, 12.5, 12.5, "
                             "'[0001]张三', 2)",
                         {{"doc", doc}, {"goods", QStringLiteral("G%1").arg(l, 3, 10, QLatin1Char('0'))}});

@@ -9,9 +9,9 @@
 // the checkout window shown (loaded, laid out and painted) on that group. Runs against the
 // server named by PGHOST/PGPORT/PGUSER/PGPASSWORD (the year is built there the first time).
 #include "service/checkout.h"
-#include "desk/checkoutform.h"
+#include "desk/checkout/checkoutform.h"
 #include "service/settle.h"
-#include "desk/settledbills.h"
+#include "desk/checkout/settledbills.h"
 #include "controls/kwdateedit.h"
 #include "foundation/housegrid.h"
 #include "core/textutil.h"

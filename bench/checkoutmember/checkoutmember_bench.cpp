@@ -6,7 +6,7 @@
 // offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include "bench/support/databasebench.h"
 #include "bench/support/memberbench.h"
-#include "desk/checkoutmemberform.h"
+#include "desk/checkout/checkoutmemberform.h"
 #include "members/memberpicker.h"
 
 #include <benchmark/benchmark.h>

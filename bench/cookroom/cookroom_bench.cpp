@@ -4,7 +4,7 @@
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one.
 #include "bench/support/databasebench.h"
 #include "service/cookroom.h"
-#include "desk/cookroomform.h"
+#include "desk/kitchen/cookroomform.h"
 #include "core/globals.h"
 #include "core/inifile.h"
 #include "core/sqlhelper.h"

@@ -6,7 +6,7 @@
 #include "bench/support/databasebench.h"
 #include "controls/kwroomview.h"
 #include "desk/mainform.h"
-#include "tablemap/tablemap.h"
+#include "tablemap/core/tablemap.h"
 #include "tablemap/tilepainter.h"
 #include "core/globals.h"
 #include "core/datamodule.h"

@@ -11,7 +11,7 @@
 #include "order/foodadd.h"
 #include "touchcore/foodaddrules.h"
 #include "order/goodstiles.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchview.h"
 #include "touchcore/order.h"
 #include "touchcore/posoptions.h"
 #include "touchcore/touchoperator.h"

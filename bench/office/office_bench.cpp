@@ -7,7 +7,7 @@
 #include "bench/support/databasebench.h"
 #include "foundation/housegrid.h"
 #include "core/sqlhelper.h"
-#include "office/goods.h"
+#include "office/core/goods.h"
 #include "office/goodsmanage.h"
 
 #include <QApplication>

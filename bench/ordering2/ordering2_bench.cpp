@@ -30,7 +30,7 @@ int NewLine(int pending, const char *quantity)
              .arg(gBill)
              .arg(pending)
              .arg(QString::fromUtf8(quantity)));
-    return OpenBillSql(QSqlDatabase(), QStringLiteral("select max(dID) from BillDetail")).Value(0, 0).toInt();
+    return OpenSqlOn(QSqlDatabase(), QStringLiteral("select max(dID) from BillDetail")).Value(0, 0).toInt();
 }
 
 TOrderLine Line(int id)

@@ -47,7 +47,7 @@ void WeighOneLine(benchmark::State &state)
     Exec(QStringLiteral("delete from BillDetail"));
     SentLines(gSource, 1);
     TWeighLine line;
-    line.Id = OpenBillSql(QSqlDatabase(), QStringLiteral("select max(dID) from BillDetail")).Value(0, 0).toInt();
+    line.Id = OpenSqlOn(QSqlDatabase(), QStringLiteral("select max(dID) from BillDetail")).Value(0, 0).toInt();
     line.BillId = gSource;
     line.GoodsId = QStringLiteral("G02");
     for (auto _ : state) {

@@ -5,7 +5,7 @@
 #include "bench/support/databasebench.h"
 #include "core/sqlhelper.h"
 #include "order/ordermain.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchview.h"
 #include "touchcore/posoptions.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "core/sqlhelper.h"
 #include "controls/kwdateedit.h"
 #include "stock/linedialog.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 #include "stock/stockquery.h"
 
 #include <QTabWidget>

@@ -28,7 +28,7 @@ void Exec(const QString &sql)
 // transaction.
 void BareTransaction(const std::function<void(const QSqlDatabase &)> &statements)
 {
-    RunBillTransaction(QSqlDatabase(), [&] { statements(BillConnection(QSqlDatabase())); });
+    RunBillTransaction(QSqlDatabase(), [&] { statements(ConnectionOrGlobal(QSqlDatabase())); });
 }
 
 constexpr int kTables = 200;
@@ -62,18 +62,18 @@ void BareOpening(int n)
     const QString table = QStringLiteral("U%1").arg(n);
     const QString bill = QStringLiteral("BU%1").arg(n);
     BareTransaction([&](const QSqlDatabase &db) {
-        OpenBillSql(db, "select tState from TableInfo where tID = :t for update", {{"t", table}});
-        ExecBillSql(db, "update TableInfo set tState = 1 where tID = :t", {{"t", table}});
-        ExecBillSql(db, "insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bManNum, bInRoom, bInTime) "
+        OpenSqlOn(db, "select tState from TableInfo where tID = :t for update", {{"t", table}});
+        ExecSqlOn(db, "update TableInfo set tState = 1 where tID = :t", {{"t", table}});
+        ExecSqlOn(db, "insert into BillInfo (bID, bPosID, bRoomID, bTableID, bTableName, bManNum, bInRoom, bInTime) "
                         "values (:b, '01', '001', :t, :t, 4, 1, '2026-12-15 12:00:00')",
                     {{"b", bill}, {"t", table}});
-        ExecBillSql(db,
+        ExecSqlOn(db,
                     "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum, "
                     "dAutoInsert, dIsTemp) select :b, GoodsID, gName, gUnit, GoodsPrice, GoodsPrice, "
                     "case when GoodsQTY = 0 then 4 else GoodsQTY end, 1, 0 from TableGoods join GoodsInfo on gID = GoodsID "
                     "where TableTypeID = '001'",
                     {{"b", bill}});
-        ExecBillSql(db, "update SaleOut s set SaleQty = SaleQty + d.dGoodsNum from BillDetail d "
+        ExecSqlOn(db, "update SaleOut s set SaleQty = SaleQty + d.dGoodsNum from BillDetail d "
                         "where d.dBillID = :b and d.dGoodsID = s.GoodsID",
                     {{"b", bill}});
     });
@@ -115,11 +115,11 @@ void AddOneLine(benchmark::State &state)
         state.PauseTiming();
         meter.Bare([&] {
             BareTransaction([&](const QSqlDatabase &db) {
-                ExecBillSql(db,
+                ExecSqlOn(db,
                             "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, "
                             "dGoodsNum, dIsTemp) values ('BARE', :g, '菜', '份', 12, 12, 1, 1)",
                             {{"g", goods}});
-                ExecBillSql(db, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = :g", {{"g", goods}});
+                ExecSqlOn(db, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = :g", {{"g", goods}});
             });
         });
         state.ResumeTiming();
@@ -155,8 +155,8 @@ void ConfirmThirtyLines(benchmark::State &state)
              " select 'BARE', 'G' || lpad(g::text, 3, '0'), '菜', '份', 12, 12, 1, 1 from generate_series(1, 30) g");
         meter.Bare([&] {
             BareTransaction([&](const QSqlDatabase &db) {
-                ExecBillSql(db, "update BillDetail set dIsTemp = 0 where dBillID = 'BARE' and dIsTemp = 1");
-                ExecBillSql(db, "update BillInfo set bCountAdd = bCountAdd + 1 where bID = 'BARE'");
+                ExecSqlOn(db, "update BillDetail set dIsTemp = 0 where dBillID = 'BARE' and dIsTemp = 1");
+                ExecSqlOn(db, "update BillInfo set bCountAdd = bCountAdd + 1 where bID = 'BARE'");
             });
         });
         state.ResumeTiming();

@@ -2,7 +2,7 @@
 // the cost of painting one 6 × 7 page of the button view and one 30-row page of the grid on a
 // 1920 × 1080 screen (each drawn into an image of the control's size, as the screen's backing
 // store receives it). The aim is 8 ms or less each.
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchview.h"
 #include "touch/kwtouchgrid.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "controls/kwlistviews.h"
 #include "core/money.h"
 #include "core/sqlhelper.h"
-#include "tablemap/tablerecords.h" // TGroupInfo
+#include "tablemap/core/tablerecords.h" // TGroupInfo
 
 #include <QAbstractButton>
 #include <QList>

@@ -1,8 +1,8 @@
 // The month calendar's day hints: lunar value and text, solar terms and the sexagenary year,
 // checked at the edges, against the per-lunar-year table, ICU's Chinese calendar and an
 // astronomical computation of the solar terms.
-#include "core/calendarlunar.h"
-#include "core/lunar.h"
+#include "core/calendar/calendarlunar.h"
+#include "core/calendar/lunar.h"
 #include "tests/core/differingruns.h"
 #include "tests/core/icuchinesecalendar.h"
 #include "tests/support/gtestqt.h"

@@ -1,6 +1,6 @@
 // Lunar dates by lunar year: month and year edges, leap months, the ends of the table, the
 // text forms, and the whole range held against ICU's Chinese calendar.
-#include "core/lunar.h"
+#include "core/calendar/lunar.h"
 #include "tests/core/differingruns.h"
 #include "tests/core/icuchinesecalendar.h"
 #include "tests/support/gtestqt.h"

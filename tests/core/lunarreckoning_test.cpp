@@ -1,8 +1,8 @@
 // The lunar months reckoned again from the instants of the new moons and the principal terms,
 // by the rules of the Chinese calendar in Beijing time, and both lunar tables held against
 // that reckoning on every day they cover.
-#include "core/calendarlunar.h"
-#include "core/lunar.h"
+#include "core/calendar/calendarlunar.h"
+#include "core/calendar/lunar.h"
 #include "tests/core/differingruns.h"
 #include "tests/core/moonsandterms.h"
 #include "tests/support/gtestqt.h"

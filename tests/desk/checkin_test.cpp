@@ -1,7 +1,7 @@
 // The open-table dialog reached through the main window: a double-click on a free table.
-#include "desk/checkin.h"
+#include "desk/tables/checkin.h"
 #include "service/openbill.h"
-#include "desk/tablecommands.h"
+#include "desk/map/tablecommands.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"
 

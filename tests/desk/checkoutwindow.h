@@ -3,7 +3,7 @@
 // The main window ready for checkouts: the checkout command registered, the administrator at
 // station 01.
 
-#include "desk/checkoutcommand.h"
+#include "desk/checkout/checkoutcommand.h"
 #include "tests/desk/deskwindow.h"
 
 class CheckoutWindow : public DeskWindow {

@@ -1,6 +1,6 @@
 // The cloakroom "物品寄存" of function 35: deposit numbers of a day, the search, hand-out and
 // delete through the form, and the ticket as the receipt printer receives it.
-#include "desk/cloakroom.h"
+#include "desk/tables/cloakroom.h"
 #include "service/billguard.h"
 #include "desk/shiftservices.h"
 #include "core/textutil.h"

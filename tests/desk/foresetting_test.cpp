@@ -1,11 +1,11 @@
 // The front-desk settings form as a person uses it: keys and clicks on its pages, the settings
 // files and the database read back, the payment simulator and a pseudo-terminal as the scale.
-#include "devices/foresetting.h"
-#include "devices/foresettingother.h"
-#include "devices/foresettingpay.h"
-#include "devices/foresettingticket.h"
+#include "devices/foresetting/foresetting.h"
+#include "devices/foresetting/foresettingother.h"
+#include "devices/foresetting/foresettingpay.h"
+#include "devices/foresetting/foresettingticket.h"
 #include "devices/receipts.h"
-#include "devices/serialports.h"
+#include "devices/core/serialports.h"
 #include "service/tnpay.h"
 #include "service/tnpaysim.h"
 #include "core/gbk.h"

@@ -1,8 +1,8 @@
 // The group opening "团体开单": command 10 through the main window, the re-test under the
 // tables' locks, a second station racing for one of the tables, and a group reservation.
-#include "desk/groupopen.h"
+#include "desk/tables/groupopen.h"
 #include "service/billguard.h"
-#include "desk/checkin.h"
+#include "desk/tables/checkin.h"
 #include "desk/shiftservices.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/tableservice.h"
@@ -220,17 +220,17 @@ TEST_F(GroupOpenRace, AGroupAgainstASingleOpening)
             }
             round.arrive_and_wait();
             if (station == 0) {
-                const TQuery q = OpenBillSql(con,
+                const TQuery q = OpenSqlOn(con,
                                              "select (select count(*) from BillInfo where bTableID = 'A1' and bInRoom = 1), "
                                              "(select count(*) from BillInfo where bTableID = 'B3' and bInRoom = 1), "
                                              "(select count(*) from BillInfo where bTableID = 'A1' and bUseUnite = 'D')");
                 const int a1 = q.Fields(0).AsInteger(), b3 = q.Fields(1).AsInteger(), linked = q.Fields(2).AsInteger();
                 if (a1 != 1 || b3 != linked)
                     ++broken;
-                ExecBillSql(con, "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID in ('A1', 'B3'))");
-                ExecBillSql(con, "delete from BillInfo where bTableID in ('A1', 'B3')");
-                ExecBillSql(con, "update TableInfo set tState = 0 where tID in ('A1', 'B3')");
-                ExecBillSql(con, "update SaleOut set SaleQty = 0");
+                ExecSqlOn(con, "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID in ('A1', 'B3'))");
+                ExecSqlOn(con, "delete from BillInfo where bTableID in ('A1', 'B3')");
+                ExecSqlOn(con, "update TableInfo set tState = 0 where tID in ('A1', 'B3')");
+                ExecSqlOn(con, "update SaleOut set SaleQty = 0");
             }
             round.arrive_and_wait();
         }

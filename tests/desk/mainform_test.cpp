@@ -1,6 +1,6 @@
 // The main window against a real database: views, counts, refreshes, the dispatcher and keys.
 #include "desk/deskmessages.h"
-#include "desk/findtable.h"
+#include "desk/map/findtable.h"
 #include "core/lookups.h"
 #include "foundation/housegrid.h"
 #include "core/rights.h"

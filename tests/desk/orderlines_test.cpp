@@ -6,7 +6,7 @@
 #include "service/promotions.h"
 #include "devices/posprint.h"
 #include "devices/printqueue.h"
-#include "devices/rawprinter.h"
+#include "devices/core/rawprinter.h"
 #include "core/bounds.h"
 #include "core/gbk.h"
 #include "tests/desk/tableservice.h"

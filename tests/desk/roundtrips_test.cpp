@@ -7,6 +7,7 @@
 #include "service/openbill.h"
 #include "service/orderlines.h"
 #include "service/settle.h"
+#include "service/undoreckon.h"
 #include "tests/desk/tableservice.h"
 
 TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
@@ -66,5 +67,16 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     EXPECT_EQ(trips(), 7);
     EXPECT_EQ(Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 9"),
               "G001:-1.0000,G003:-1.5000");
+    // Its undo: the begin with the settlement's lock, the tables' lock, the bills with their
+    // lines and tables back, the stock given back (no card, no member: nothing of theirs), the
+    // settlement's rows with the log row, the commit.
+    at = proxy.Counts().roundTrips;
+    ASSERT_TRUE(UndoReckonBillOn(model.DocNo, {bill}, {"B3"}).Committed);
+    EXPECT_EQ(trips(), 6);
+    EXPECT_EQ(Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 11"),
+              "G001:1.0000,G003:1.5000");
+    EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + bill + "'"), 3);
+    EXPECT_EQ(Int("select count(*) from ReckonBF where bDocNo = '" + model.DocNo + "'"), 0);
+    EXPECT_EQ(Int("select tState from TableInfo where tID = 'B3'"), 1);
     db->dm.ConnectGlobal(db->Settings());
 }

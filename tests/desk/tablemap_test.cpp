@@ -1,6 +1,6 @@
 // The sub-bill strip of a shared table on the map, and a table's elapsed time.
-#include "desk/subbillstrip.h"
-#include "tablemap/tablemap.h"
+#include "desk/map/subbillstrip.h"
+#include "tablemap/core/tablemap.h"
 #include "core/textutil.h"
 #include "tests/desk/deskfixture.h"
 

@@ -1,8 +1,8 @@
 // Weighed dishes: the scale through a pseudo-terminal, one weighing of a line however many
 // stations try, refused lines, and the weighing form through the main window's menu.
 #include "service/orderlines.h"
-#include "desk/weighingforms.h"
-#include "devices/serialports.h"
+#include "desk/ordering/weighingforms.h"
+#include "devices/core/serialports.h"
 #include "foundation/housegrid.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/desk/pseudoterminal.h"

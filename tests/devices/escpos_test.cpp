@@ -1,4 +1,4 @@
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "tests/devices/receiptstation.h"
 
 TEST(EscPos, SizeCommandsByKind)

@@ -1,7 +1,7 @@
 #include "devices/kitchentickets.h"
 #include "devices/posprint.h"
 #include "devices/printqueue.h"
-#include "devices/rawprinter.h"
+#include "devices/core/rawprinter.h"
 #include "tests/devices/printingstation.h"
 
 #include <QDir>

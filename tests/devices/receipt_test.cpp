@@ -1,6 +1,6 @@
 #include "devices/posprint.h"
 #include "devices/printqueue.h"
-#include "devices/rawprinter.h"
+#include "devices/core/rawprinter.h"
 #include "tests/devices/receiptstation.h"
 #include "tests/support/threads.h"
 

@@ -1,5 +1,5 @@
 #include "devices/posprint.h"
-#include "devices/receiptlayout.h"
+#include "devices/core/receiptlayout.h"
 #include "core/gbk.h"
 #include "core/textutil.h"
 #include "tests/devices/receiptstation.h"

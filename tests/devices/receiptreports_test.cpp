@@ -1,4 +1,4 @@
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/receipts.h"
 #include "reports/frxreport.h"
 #include "reports/reportui.h"

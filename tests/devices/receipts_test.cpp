@@ -1,4 +1,4 @@
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/posprint.h"
 #include "devices/receipts.h"
 #include "tests/devices/printingstation.h"

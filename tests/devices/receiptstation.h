@@ -2,7 +2,7 @@
 
 // A station whose receipt printer is a loopback listener: settings in a folder of their own,
 // messages recorded.
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "tests/devices/printerlistener.h"

@@ -1,6 +1,6 @@
 // Birthday greetings' rules: which members are due in a window, and one greeting per member
 // when two stations start together.
-#include "devices/smsbirthdayrules.h"
+#include "devices/core/smsbirthdayrules.h"
 #include "tests/devicescore/smsfixture.h"
 #include "tests/support/threads.h"
 

@@ -5,9 +5,9 @@
 // program's globals in a scratch program folder, trusting that CA. Window-free: the core's
 // tests include it as it is, the windows' tests through tests/devices/smsfixture.h.
 
-#include "devices/smsclient.h"
-#include "devices/smsgateway.h"
-#include "devices/smsmessagerules.h"
+#include "devices/core/smsclient.h"
+#include "devices/core/smsgateway.h"
+#include "devices/core/smsmessagerules.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "core/protectedsettings.h"

@@ -3,7 +3,7 @@
 // of the begin day, and one member's statement with its kinds.
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/receipts.h"
 #include "core/gbk.h"
 #include "members/accountqueries.h"

@@ -3,7 +3,7 @@
 // before the commit, and the receipt after the commit.
 #include "controls/kwbuttons.h"
 #include "controls/kwnumedits.h"
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/receipts.h"
 #include "foundation/formregistry.h"
 #include "core/gbk.h"

@@ -3,9 +3,9 @@
 // the goods import from real workbooks, and the set meal's prices following its total.
 #include "core/pinyin.h"
 #include "core/xlsxreader.h"
-#include "office/goods.h"
-#include "office/goodsimport.h"
-#include "office/setmeals.h"
+#include "office/core/goods.h"
+#include "office/core/goodsimport.h"
+#include "office/core/setmeals.h"
 #include "tests/office/officefixture.h"
 #include "tests/support/threads.h"
 

@@ -2,10 +2,10 @@
 // commission rates saved by two stations, tables guarded against the front desk opening them,
 // batches of tables, and the small lists' numbering.
 #include "core/operatorpassword.h"
-#include "office/floordata.h"
+#include "office/core/floordata.h"
 #include "core/officesql.h"
-#include "office/smalllists.h"
-#include "office/staffdata.h"
+#include "office/core/smalllists.h"
+#include "office/core/staffdata.h"
 #include "tests/office/officefixture.h"
 #include "tests/support/threads.h"
 

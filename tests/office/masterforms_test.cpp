@@ -6,7 +6,7 @@
 #include "controls/kwmemo.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
-#include "tablemap/tablemap.h"
+#include "tablemap/core/tablemap.h"
 #include "office/baseinfo.h"
 #include "office/floorforms.h"
 #include "office/goodspicker.h"

@@ -4,7 +4,7 @@
 #include "controls/kwlistviews.h"
 #include "controls/kwnumedits.h"
 #include "controls/kwpngbutton.h"
-#include "office/rightsgroups.h"
+#include "office/core/rightsgroups.h"
 #include "office/setpower.h"
 #include "tests/office/officefixture.h"
 #include "tests/support/threads.h"

@@ -11,7 +11,7 @@
 #include "office/goodslists.h"
 #include "office/goodspicker.h"
 #include "office/promotionforms.h"
-#include "office/promotions.h"
+#include "office/core/promotions.h"
 #include "office/settingsforms.h"
 #include "tests/office/officeshell.h"
 #include "tests/support/pointer.h"

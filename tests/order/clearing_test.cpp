@@ -4,7 +4,7 @@
 
 #include "core/gbk.h"
 #include "order/touchprint.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/order/formpictures.h"

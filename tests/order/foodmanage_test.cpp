@@ -5,8 +5,8 @@
 
 #include "touchcore/foodmanagerules.h"
 #include "order/keypads.h"
-#include "quick/kwtouchbutton.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchbutton.h"
+#include "touchcontrols/kwtouchview.h"
 #include "service/billguard.h"
 #include "tests/order/dishscreen.h"
 #include "touch/kwtouchgrid.h"

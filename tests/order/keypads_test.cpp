@@ -2,7 +2,7 @@
 // what "×" leaves alone.
 #include "order/keypads.h"
 
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"

@@ -4,7 +4,7 @@
 #include "core/datamodule.h"
 #include "core/globals.h"
 #include "core/prompts.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touchcore/posoptions.h"
 
 #include <QFile>

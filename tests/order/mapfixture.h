@@ -5,8 +5,8 @@
 
 #include "order/ordermain.h"
 #include "order/tablemapdata.h"
-#include "quick/kwtouchbutton.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchbutton.h"
+#include "touchcontrols/kwtouchview.h"
 #include "tests/desk/deskfixture.h"
 #include "touch/touchlogin.h"
 #include "touchcore/order.h"

@@ -225,7 +225,7 @@ TEST_F(TableMap, TheListenerFollowsALinkChangedWhileTheProgramRuns)
 {
     const TLoggedLines logged;
     TestDatabase second;
-    QSqlDatabase global = QSqlDatabase::database(kGlobalConnectionName, false);
+    QSqlDatabase global = GlobalConnection();
     const QString first = global.databaseName();
     const QString where = QStringLiteral("select string_agg(datname, ',') from pg_stat_activity where application_name = '%1' "
                                          "and datname in ('%2', '%3')")

@@ -8,7 +8,7 @@
 #include "order/reckonsys.h"
 #include "order/reckonsysform.h"
 #include "order/setsystem.h"
-#include "devices/foresetting.h"
+#include "devices/foresetting/foresetting.h"
 #include "foundation/formregistry.h"
 #include "touch/touchkeyboard.h"
 #include "touch/kwtouchgrid.h"

@@ -4,10 +4,10 @@
 #include "order/printagain.h"
 
 #include "core/gbk.h"
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/posprint.h"
 #include "order/tableactions.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/order/formpictures.h"

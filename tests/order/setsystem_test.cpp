@@ -5,7 +5,7 @@
 #include "core/inifile.h"
 #include "core/prompts.h"
 #include "foundation/formregistry.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
 #include "tests/support/pointer.h"

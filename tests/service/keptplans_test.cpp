@@ -18,7 +18,7 @@ std::pair<QString, int> ReadInTransaction(const QString &sql, const QString &tab
 {
     std::pair<QString, int> read;
     const auto work = [&] {
-        const TQuery q = OpenBillSql(QSqlDatabase(), sql, {{QStringLiteral("id"), table}});
+        const TQuery q = OpenSqlOn(QSqlDatabase(), sql, {{QStringLiteral("id"), table}});
         read = {q.Fields(0).AsString(), q.FieldCount()};
     };
     if (snapshot)
@@ -41,7 +41,7 @@ TEST_F(TableService, StatementsOfTheServiceArePlannedOnceASession)
         EXPECT_EQ(ReadInTransaction(kName, "B3").first, name);
     EXPECT_EQ(preparedOnSession(kName), 1);
     // Outside a transaction of the service nothing is prepared.
-    EXPECT_EQ(OpenBillSql(QSqlDatabase(), kRow, {{QStringLiteral("id"), QStringLiteral("B3")}}).Fields(0).AsString(), "B3");
+    EXPECT_EQ(OpenSqlOn(QSqlDatabase(), kRow, {{QStringLiteral("id"), QStringLiteral("B3")}}).Fields(0).AsString(), "B3");
     EXPECT_EQ(preparedOnSession(kRow), 0);
 
     // The server ends the session: the next transaction opens another and prepares again.

@@ -100,9 +100,9 @@ TEST_F(TableService, TwoStationsOpeningOneTable)
                 }
                 round.arrive_and_wait();
                 if (station == 0) {
-                    ExecBillSql(con, "delete from BillInfo where bTableID = :t and bSubTableID = :s",
+                    ExecSqlOn(con, "delete from BillInfo where bTableID = :t and bSubTableID = :s",
                                 {{"t", c.table}, {"s", c.sub}});
-                    ExecBillSql(con, "update TableInfo set tState = :s where tID = :t",
+                    ExecSqlOn(con, "update TableInfo set tState = :s where tID = :t",
                                 {{"t", c.table}, {"s", c.sub == 0 ? 0 : 1}});
                 }
             }

@@ -1,6 +1,6 @@
 // Sold-out marking without a window: the check the ordering form asks, the temporary marks
 // and their tile lists, and the quantity limits saved in place while other stations order.
-#include "desk/saleoutform.h"
+#include "desk/kitchen/saleoutform.h"
 #include "service/orderlines.h"
 #include "service/saleout.h"
 #include "tests/desk/tableservice.h"

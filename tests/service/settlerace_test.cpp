@@ -330,11 +330,11 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
                 // holds the row) and close a new cycle on a loaded machine.
                 const bool reversed = (i == 1) == first;
                 const QString a = reversed ? "G002" : "G001", b = reversed ? "G001" : "G002";
-                ExecBillSql(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + a + "'");
+                ExecSqlOn(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + a + "'");
                 if (first) // both hold their first row before either asks for its second
                     held.arrive_and_wait();
                 first = false;
-                ExecBillSql(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + b + "'");
+                ExecSqlOn(con, "update SaleOut set SaleQty = SaleQty + 1 where GoodsID = '" + b + "'");
             });
         });
     // The server ends one of the two; that one runs again.
@@ -345,7 +345,7 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
     try {
         RunBillTransaction(QSqlDatabase(), [&] {
             ++runs;
-            ExecBillSql(QSqlDatabase(), "do $$ begin raise exception using errcode = '40P01', message = 'deadlock detected'; end $$");
+            ExecSqlOn(QSqlDatabase(), "do $$ begin raise exception using errcode = '40P01', message = 'deadlock detected'; end $$");
         });
         ADD_FAILURE() << "not refused";
     } catch (const EDatabaseError &e) {

@@ -1,5 +1,5 @@
 // The table map's reading, layout, texts and counts, without a window.
-#include "tablemap/tablemap.h"
+#include "tablemap/core/tablemap.h"
 #include "core/textutil.h"
 #include "tests/desk/deskfixture.h"
 

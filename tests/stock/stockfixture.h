@@ -5,7 +5,7 @@
 
 #include "core/globals.h"
 #include "core/sqlhelper.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 #include "tests/support/globaldatabase.h"
 
 #include <QSqlQuery>

@@ -13,7 +13,7 @@ class TTransactionPrompts : public TRecordedPrompts {
 public:
     int Message(TPromptKind kind, const QString &text, const QString &caption) override
     {
-        if (InTransaction(QSqlDatabase::database(kGlobalConnectionName, false)))
+        if (InTransaction(GlobalConnection()))
             ShownInTransaction << text;
         return TRecordedPrompts::Message(kind, text, caption);
     }

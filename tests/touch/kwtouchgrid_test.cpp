@@ -1,5 +1,5 @@
 #include "touch/kwtouchgrid.h"
-#include "tests/quick/pixels.h"
+#include "tests/touchcontrols/pixels.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 
 #include "core/money.h"
 #include "core/prompts.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "tests/support/gtestqt.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"

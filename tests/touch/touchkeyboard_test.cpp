@@ -6,7 +6,7 @@
 #include "tests/support/gtestqt.h"
 #include "tests/support/pointer.h"
 #include "core/prompts.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchface.h"
 #include "touch/touchinput.h"
 

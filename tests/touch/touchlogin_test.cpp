@@ -5,7 +5,7 @@
 
 #include "core/operatorpassword.h"
 #include "devices/kitchentickets.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "tests/devices/printingstation.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"

@@ -3,7 +3,7 @@
 #include "touch/touchmsgbox.h"
 
 #include "core/prompts.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "tests/support/gtestqt.h"
 #include "tests/support/modal.h"
 #include "touch/touchface.h"

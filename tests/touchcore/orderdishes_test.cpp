@@ -1,8 +1,6 @@
-// The order service's dish operations: the promotion split of an order, returns with their
-// BillCancel row, log row and kitchen ticket, gifts and take-backs, hurries with their tickets,
-// and a line or bill gone before the operation.
+// The order service's dish operations: the promotion split of an order, the refusals of an
+// order, gifts and take-backs, and a line's quantity and price.
 #include "tests/touchcore/orderfixture.h"
-#include "touchcore/touchoperator.h"
 
 namespace {
 
@@ -84,80 +82,6 @@ TEST_F(OrderTest, OrderingRefusals)
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID in ('" + kA2 + "', 'BI01261214000')"), 2);
 }
 
-// Returning 5 from a line of 3 returns 3 and deletes the line; the BillCancel row, the log
-// row on the service's connection and the kitchen ticket carry 3. A promotion line's return
-// lowers the promotion's count; SaleOut stays.
-TEST_F(OrderTest, ReturnsTakeAtMostTheLine)
-{
-    TPrinterListener printer;
-    KitchenPrinter(printer);
-    Promotion("AG1", 0, "0", 0, 0, 2, "G002");
-    Exec("update BillDetail set dGoodsNum = 3 where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
-    Exec("update BillDetail set dIsSaleAgio = 1, dSaleAgioBillID = 'AG1' where dBillID = '" + kA2 + "' and dGoodsID = 'G002'");
-    const int dish = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
-    const int promo = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G002'");
-    EXPECT_FALSE(order->BackDish(kA2, dish, Money(), "客人不要"));
-    EXPECT_EQ(order->GetLastError(), "退菜数量错误!");
-    ASSERT_TRUE(order->BackDish(kA2, dish, Money::FromInt(5), "客人不要")) << order->GetLastError().toStdString();
-    ASSERT_TRUE(order->BackDish(kA2, promo, Money::FromInt(1), "太慢"));
-    EXPECT_EQ(Lines(kA2), "G002/啤酒/1/10/1/0");
-    EXPECT_EQ(Text("select string_agg(concat_ws('|', cTableID, cGoodsName, trim_scale(cGoodsNum), trim_scale(cGoodsPrice), "
-                   "cUser, cWhys, cLoss, cMemo), ' ; ' order by cGoodsID) from BillCancel"),
-              "A2|宫保鸡丁|3|38|0001|客人不要|1| ; A2|啤酒|1|10|0001|太慢|1|");
-    EXPECT_EQ(Text("select trim_scale(GSaleNum) from GoodsAgioTimeBillInfo where BillID = 'AG1'"), "1");
-    EXPECT_EQ(Text("select string_agg(trim_scale(SaleQty)::text, ',' order by GoodsID) from SaleOut"), "0,0,0");
-    EXPECT_EQ(Logs(), "触摸屏|0001|一号机|将账单[" + kA2 + "]内的菜品[宫保鸡丁]退单,数量[3],原因[客人不要] ; "
-                      "触摸屏|0001|一号机|将账单[" + kA2 + "]内的菜品[啤酒]退单,数量[1],原因[太慢]");
-    const QList<QByteArray> jobs = printer.Jobs(2);
-    ASSERT_EQ(jobs.size(), 2);
-    for (const QByteArray &job : jobs) {
-        EXPECT_TRUE(job.contains(ToGbk("【退菜】"))) << job.toStdString();
-        EXPECT_TRUE(job.contains(ToGbk("餐台："))) << job.toStdString();
-    }
-    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && jobs[0].contains(ToGbk("3/份"))) << jobs[0].toStdString();
-    EXPECT_TRUE(jobs[1].contains(ToGbk("啤酒")) && jobs[1].contains(ToGbk("1/瓶"))) << jobs[1].toStdString();
-}
-
-// A line gone or a bill settled before the operation is its error: no row written, no ticket.
-TEST_F(OrderTest, LineOperationsOnAGoneLineOrAClosedBill)
-{
-    TPrinterListener printer;
-    KitchenPrinter(printer);
-    const int dish = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G001'");
-    Exec("delete from BillDetail where dID = " + QString::number(dish));
-    const int beer = Int("select dID from BillDetail where dBillID = '" + kA2 + "' and dGoodsID = 'G002'");
-    struct Case {
-        const char *what;
-        std::function<bool(TOrder &)> run;
-        QString error;
-    };
-    const Case cases[] = {
-        {"return of a gone line", [&](TOrder &o) { return o.BackDish(kA2, dish, Money::FromInt(1), ""); },
-         "退菜失败!原因:<br>该项目已不在账单中!"},
-        {"quantity of a gone line", [&](TOrder &o) { return o.EditDishQty(kA2, dish, Money::FromInt(1)); },
-         "修改菜品数量失败!原因:<br>该项目已不在账单中!"},
-        {"price of a gone line", [&](TOrder &o) { return o.EditDishPrice(kA2, dish, Money::FromInt(1)); },
-         "修改菜品价格失败!原因:<br>该项目已不在账单中!"},
-        {"state of a gone line", [&](TOrder &o) { return o.EditDishState(kA2, QString::number(dish), 5); },
-         "修改菜品状态失败!原因:<br>该项目已不在账单中!"},
-        {"hurry of a gone line", [&](TOrder &o) { return o.QuickDish(kA2, QString::number(dish), "张三"); },
-         "催菜失败!原因:<br>该项目已不在账单中!"},
-        {"gift on a settled bill", [&](TOrder &o) { return o.FreeDish("BI01261214000", beer, Money::FromInt(1), ""); },
-         "赠菜时发生错误:<BR>账单已不是未结账单!"},
-        {"return on a settled bill", [&](TOrder &o) { return o.BackDish("BI01261214000", beer, Money::FromInt(1), ""); },
-         "退菜失败!原因:<br>账单已不是未结账单!"},
-    };
-    for (const Case &c : cases) {
-        order->ClearLastError();
-        EXPECT_FALSE(c.run(*order)) << c.what;
-        EXPECT_EQ(order->GetLastError(), c.error) << c.what;
-    }
-    EXPECT_EQ(Int("select count(*) from BillCancel"), 0);
-    EXPECT_EQ(Lines(kA2), "G002/啤酒/2/10/0/0");
-    EXPECT_EQ(Text("select concat_ws('|', dGoodsState, dQuickCount) from BillDetail where dID = " + QString::number(beer)), "0|0");
-    EXPECT_TRUE(printer.Jobs().isEmpty());
-}
-
 // Giving 1 of 3 splits a "*" line off with the reason; giving all renames the line after the
 // goods and keeps no reason; taking back restores today's selling price at rate 1.
 TEST_F(OrderTest, GiftsAndTakeBacks)
@@ -184,56 +108,6 @@ TEST_F(OrderTest, GiftsAndTakeBacks)
               "将单据[" + kA2 + "]内的[G001]宫保鸡丁[赠送],数量[1],价格[38.00],原因[老客户] ; "
               "将单据[" + kA2 + "]内的[G002]啤酒[赠送],数量[2],价格[10.00],原因[生日] ; "
               "将单据[" + kA2 + "]内的[G002]啤酒[退赠],数量[2],价格[12.00],原因[算了]");
-}
-
-// Hurried lines count the hurry, keep their first time and are marked hurried (3); a list of
-// ids prints one ticket naming them all, the others one ticket per line.
-TEST_F(OrderTest, Hurries)
-{
-    TPrinterListener printer;
-    KitchenPrinter(printer);
-    Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, dAgioPrice, dGoodsNum, "
-         "dGoodsState, dWaiting) values ('" + kA2 + "', 'G003', '米饭', '碗', 2, 1, 2, 4, 1, 1)");
-    const QString ids = Text("select string_agg(dID::text, ',' order by dID) from BillDetail where dBillID = '" + kA2 + "'");
-    const QStringList id = ids.split(',');
-    ASSERT_TRUE(order->QuickDish(kA2, id[0] + "," + id[1] + ",", "张三")) << order->GetLastError().toStdString();
-    ASSERT_EQ(printer.Jobs(1).size(), 1);
-    const QByteArray one = printer.Jobs(1)[0];
-    EXPECT_TRUE(one.contains(ToGbk("宫保鸡丁,啤酒"))) << one.toStdString();
-    ASSERT_TRUE(order->WaitQuick(kA2, "李四"));
-    ASSERT_EQ(printer.Jobs(2).size(), 2);
-    EXPECT_TRUE(printer.Jobs(2)[1].contains(ToGbk("米饭")));
-    ASSERT_TRUE(order->MenuTypeQuick(kA2, "3", "李四"));
-    ASSERT_EQ(printer.Jobs(3).size(), 3);
-    EXPECT_TRUE(order->WaitQuick(kA2, "李四")); // none waits any more: nothing to do
-    EXPECT_FALSE(order->MenuTypeQuick(kA2, "99", "李四"));
-    EXPECT_EQ(Text("select string_agg(concat_ws('|', dGoodsName, dQuickCount, dQuicker, dGoodsState, dWaiting, "
-                   "dFirstQuickTime is not null, dLastQuickTime >= dFirstQuickTime), ' ; ' order by dID) from BillDetail "
-                   "where dBillID = '" + kA2 + "'"),
-              "宫保鸡丁|1|张三|3|0|t|t ; 啤酒|2|李四|3|0|t|t ; 米饭|1|李四|3|0|t|t");
-    ASSERT_TRUE(order->AllQuick(kA2, "王五"));
-    EXPECT_EQ(Int("select min(dQuickCount) from BillDetail where dBillID = '" + kA2 + "'"), 2);
-    EXPECT_EQ(Text("select string_agg(sContent, ' ; ' order by id) from SysLog"),
-              "将账单[" + kA2 + "]内的菜品[宫保鸡丁,啤酒]催菜 ; 将账单[" + kA2 + "]内所有等叫菜品催菜 ; 将账单[" + kA2
-                  + "]内[酒水]下的菜品催菜 ; 将账单[" + kA2 + "]内所有菜品催菜");
-}
-
-// The tickets name the operator logged in at the terminal, as the front desk's name its own.
-TEST_F(OrderTest, TicketsNameTheOperatorLoggedInAtTheTerminal)
-{
-    TPrinterListener printer;
-    KitchenPrinter(printer);
-    gOperator.clear();
-    CurrentOperator().OnLogin = [] { return TOperatorLogin{"0001", "张三", "1", Money(), Money()}; };
-    ASSERT_TRUE(CurrentOperator().EnsureLogin());
-    ASSERT_TRUE(order->AllQuick(kA2, "张三"));
-    const QList<QByteArray> jobs = printer.Jobs(1);
-    ASSERT_FALSE(jobs.isEmpty());
-    EXPECT_TRUE(jobs[0].contains(ToGbk("操作员：[0001]张三\n"))) << jobs[0].toStdString();
-    CurrentOperator().Logout();
-    CurrentOperator().OnLogin = nullptr;
-    EXPECT_EQ(gOperator, "");
-    EXPECT_EQ(gOperatorId, "");
 }
 
 // Quantity and price: the price sets the rate to 1; the quantity moves no counter.

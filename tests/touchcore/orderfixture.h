@@ -2,16 +2,16 @@
 
 // The order service over the sample restaurant (tests/desk/fixture.sql, with the room
 // defaults and sold-out limits of the table service tests): site "01" named "一号机",
-// operator 0001 张三, kitchen tickets to a printer on the loopback.
+// operator 0001 张三. The kitchen tickets are the program's own: none printed in a program of the
+// core (tests/service/nokitchenprinting.cpp), to a printer on the loopback in the windows' one
+// (tests/touchcore/kitchen/kitchenprinter.h).
 
 #include "core/datamodule.h"
 #include "core/gbk.h"
 #include "core/globals.h"
 #include "core/textutil.h"
-#include "devices/kitchentickets.h"
 #include "service/billguard.h"
 #include "tests/desk/tableservice.h"
-#include "tests/devices/printerlistener.h"
 #include "touchcore/order.h"
 
 class OrderTest : public TableService {
@@ -19,7 +19,6 @@ protected:
     void SetUp() override
     {
         TableService::SetUp();
-        InstallKitchenTickets(); // as the terminal does at start
         // Saturday 2026-12-12, 12:00: inside the sample promotions' hours.
         SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 12), QTime(12, 0)));
         order = NewStation(QStringLiteral("act_Order"));
@@ -37,13 +36,6 @@ protected:
         o->SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0001"),
                       QStringLiteral("张三"));
         return o;
-    }
-
-    // Kitchen tickets of mode 1 to `printer`.
-    void KitchenPrinter(const TPrinterListener &printer)
-    {
-        WriteSettingInt(QStringLiteral("KWComboBox_Hc"), 1);
-        WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer.Name());
     }
 
 public:

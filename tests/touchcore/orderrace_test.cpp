@@ -21,7 +21,7 @@ const QString kA2 = QStringLiteral("BI01261214001");
 // A query on a station's own connection (con_Global belongs to the test's thread).
 QString On(const QSqlDatabase &db, const QString &sql)
 {
-    return OpenBillSql(db, sql).Fields(0).AsString();
+    return OpenSqlOn(db, sql).Fields(0).AsString();
 }
 
 } // namespace
@@ -68,10 +68,10 @@ protected:
 
     static void FreeTable(const QSqlDatabase &db, const QString &table)
     {
-        ExecBillSql(db, "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = :t and bInRoom = 1)",
+        ExecSqlOn(db, "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID = :t and bInRoom = 1)",
                     {{"t", table}});
-        ExecBillSql(db, "delete from BillInfo where bTableID = :t and bInRoom = 1", {{"t", table}});
-        ExecBillSql(db, "update TableInfo set tState = 0 where tID = :t", {{"t", table}});
+        ExecSqlOn(db, "delete from BillInfo where bTableID = :t and bInRoom = 1", {{"t", table}});
+        ExecSqlOn(db, "update TableInfo set tState = 0 where tID = :t", {{"t", table}});
     }
 };
 
@@ -112,9 +112,9 @@ TEST_F(OrderRace, TwoReturnsOfOneLine)
     int line = 0;
     Race(
         [&](TStation &s, int) {
-            ExecBillSql(s.Db, "delete from BillCancel");
-            ExecBillSql(s.Db, "delete from BillDetail where dBillID = :b", {{"b", kA2}});
-            line = OpenBillSql(s.Db,
+            ExecSqlOn(s.Db, "delete from BillCancel");
+            ExecSqlOn(s.Db, "delete from BillDetail where dBillID = :b", {{"b", kA2}});
+            line = OpenSqlOn(s.Db,
                                "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
                                "dAgioPrice, dGoodsNum) values (:b, 'G001', '宫保鸡丁', '份', 38, 1, 38, 3) returning dID",
                                {{"b", kA2}})
@@ -141,8 +141,8 @@ TEST_F(OrderRace, TheLastPromotionalPortion)
     Promotion("AG1", 0, "0", 10, 0, 9);
     Race(
         [&](TStation &s, int) {
-            ExecBillSql(s.Db, "update GoodsAgioTimeBillInfo set GSaleNum = 9");
-            ExecBillSql(s.Db, "delete from BillDetail where dBillID in ('BI01261214001', 'BI01261214002')");
+            ExecSqlOn(s.Db, "update GoodsAgioTimeBillInfo set GSaleNum = 9");
+            ExecSqlOn(s.Db, "delete from BillDetail where dBillID in ('BI01261214001', 'BI01261214002')");
         },
         [](TStation &, int) {},
         [&](TStation &s, int) {
@@ -172,12 +172,12 @@ TEST_F(OrderRace, AReturnAgainstASettlement)
         [&](TStation &s, int round) {
             const QString bill = QStringLiteral("R%1").arg(round, 3, 10, QLatin1Char('0'));
             FreeTable(s.Db, "A1");
-            ExecBillSql(s.Db, "update TableInfo set tState = 1 where tID = 'A1'");
-            ExecBillSql(s.Db, "update GoodsAgioTimeBillInfo set GSaleNum = 5");
-            ExecBillSql(s.Db, "insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite) "
+            ExecSqlOn(s.Db, "update TableInfo set tState = 1 where tID = 'A1'");
+            ExecSqlOn(s.Db, "update GoodsAgioTimeBillInfo set GSaleNum = 5");
+            ExecSqlOn(s.Db, "insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom, bUseUnite) "
                               "values (:b, '001', 'A1', '一号桌', 1, '*')",
                         {{"b", bill}});
-            line = OpenBillSql(s.Db,
+            line = OpenSqlOn(s.Db,
                                "insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dRateAgio, "
                                "dAgioPrice, dGoodsNum, dIsSaleAgio, dSaleAgioBillID) values (:b, 'G001', '宫保鸡丁(促销)', '份', "
                                "38, 0.5, 19, 2, 1, 'AG1') returning dID",

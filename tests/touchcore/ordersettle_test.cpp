@@ -369,17 +369,17 @@ protected:
         });
         EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
     }
-    static QString On(TOrder &o, const QString &sql) { return OpenBillSql(o.Connection(), sql).Fields(0).AsString(); }
+    static QString On(TOrder &o, const QString &sql) { return OpenSqlOn(o.Connection(), sql).Fields(0).AsString(); }
     // A fresh terminal bill on A1 with one beer (the last round's settled or left).
     QString Fresh(TOrder &o)
     {
         // Every settlement but the sample restaurant's own.
-        ExecBillSql(o.Connection(), "delete from ReckonDT where dDocNo <> 'ZD01261214000'");
-        ExecBillSql(o.Connection(), "delete from ReckonIC");
-        ExecBillSql(o.Connection(), "delete from ReckonBF where bDocNo <> 'ZD01261214000'");
-        ExecBillSql(o.Connection(), "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID in ('A1', 'A10'))");
-        ExecBillSql(o.Connection(), "delete from BillInfo where bTableID in ('A1', 'A10')");
-        ExecBillSql(o.Connection(), "update TableInfo set tState = 0 where tID in ('A1', 'A10')");
+        ExecSqlOn(o.Connection(), "delete from ReckonDT where dDocNo <> 'ZD01261214000'");
+        ExecSqlOn(o.Connection(), "delete from ReckonIC");
+        ExecSqlOn(o.Connection(), "delete from ReckonBF where bDocNo <> 'ZD01261214000'");
+        ExecSqlOn(o.Connection(), "delete from BillDetail where dBillID in (select bID from BillInfo where bTableID in ('A1', 'A10'))");
+        ExecSqlOn(o.Connection(), "delete from BillInfo where bTableID in ('A1', 'A10')");
+        ExecSqlOn(o.Connection(), "update TableInfo set tState = 0 where tID in ('A1', 'A10')");
         return Bill(o, "A1", 1);
     }
     QString billId;
@@ -425,7 +425,7 @@ TEST_F(CashierRace, OneCardBeyondItsBalance)
     Race([&](TOrder &o, int) {
              billId = Fresh(o);
              other = Bill(o, "A10", 1);
-             ExecBillSql(o.Connection(), "update Custom set cMoney = 15 where cId = 'M02'", {});
+             ExecSqlOn(o.Connection(), "update Custom set cMoney = 15 where cId = 'M02'", {});
          },
          [&](int i, TOrder &o, int) {
              const std::vector<TCashierBill> list = ReadCashierBills(o, true);
@@ -452,7 +452,7 @@ TEST_F(CashierTest, BackendKilledAtEachStep)
     for (const TCashierStep step : StepsThrough(TCashierStep::Commit)) {
         TOrder station(QStringLiteral("killed%1").arg(int(step)));
         station.SetSession("触摸屏", "01", "一号机", "0001", "张三");
-        const QString pid = OpenBillSql(station.Connection(), "select pg_backend_pid()").Fields(0).AsString();
+        const QString pid = OpenSqlOn(station.Connection(), "select pg_backend_pid()").Fields(0).AsString();
         auto hook = gCashierStepHook.Set([&](TCashierStep at) {
             if (at == step)
                 QSqlQuery(watcher).exec("select pg_terminate_backend(" + pid + ")");

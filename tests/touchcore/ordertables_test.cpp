@@ -1,6 +1,6 @@
-// The order service's table operations and sums: moves and their ticket, the merge, the
-// reservation put back, the payment request, the bill's discount settings, the six round-off
-// modes and the bill arithmetic of open and settled bills.
+// The order service's table operations and sums: the merge, the reservation put back, the
+// payment request, the bill's discount settings, the six round-off modes and the bill
+// arithmetic of open and settled bills.
 #include "tests/touchcore/orderfixture.h"
 
 #include "service/checkoutmember.h"
@@ -95,51 +95,6 @@ TEST_F(OrderTest, SettledBillSums)
     EXPECT_EQ(s.GoodsSum, Money::FromInt(42));
     EXPECT_EQ(s.AgioSum, Money::FromInt(19));
     EXPECT_EQ(s.Total, Money::FromInt(23));
-}
-
-// Moves by the number of open bills on the old table and the target's state; the ticket goes
-// to the kitchen, the log row and the notice name both tables.
-TEST_F(OrderTest, ChangeTable)
-{
-    TPrinterListener printer;
-    KitchenPrinter(printer);
-    QStringList notified;
-    order->OnTablesChanged = [&](const QString &list) { notified << list; };
-    struct Case {
-        QString bill;
-        const char *target;
-        bool ok;
-        QString error;
-        const char *states; // old table/target afterwards
-    };
-    const Case cases[] = {
-        {kS1, "a1", true, "", "1/1"},  // S1 keeps its other bill
-        {kA2, "A5", true, "", "0/1"},  // the only bill: A2 turns free; a disabled target is taken
-        {kS1b, "B1", false, "目标餐台[B1]处于[占用]状态!不能进行调换!", "1/1"},
-        {kS1b, "zz", false, "餐台[ZZ]不存在!", "1/-"},
-        {kS1b, "s1", false, "", "1/1"}, // its own table: no text
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.target);
-        const QString old = order->GetBillTableID(c.bill);
-        order->ClearLastError();
-        EXPECT_EQ(order->ChangeTable(c.bill, c.target), c.ok);
-        EXPECT_EQ(order->GetLastError(), c.error);
-        const QString target = QString(c.target).toUpper();
-        EXPECT_EQ(Text("select coalesce((select tState::text from TableInfo where tID = '" + old + "'), '-') || '/' || "
-                       "coalesce((select tState::text from TableInfo where tID = '" + target + "'), '-')"),
-                  c.states);
-        if (c.ok)
-            EXPECT_EQ(Text("select bTableID || '/' || bTableName from BillInfo where bID = '" + c.bill + "'"),
-                      target + "/" + Text("select tName from TableInfo where tID = '" + target + "'"));
-    }
-    EXPECT_EQ(notified, (QStringList{"'S1','A1'", "'A2','A5'"}));
-    const QList<QByteArray> jobs = printer.Jobs(2);
-    ASSERT_EQ(jobs.size(), 2);
-    EXPECT_TRUE(jobs[0].contains(ToGbk("S1  转到  A1"))) << jobs[0].toStdString();
-    EXPECT_TRUE(jobs[1].contains(ToGbk("A2  转到  A5"))) << jobs[1].toStdString();
-    EXPECT_EQ(Text("select string_agg(sContent, ' ; ' order by id) from SysLog"),
-              "将餐台[S1]调换至[A1]账单号[" + kS1 + "] ; 将餐台[A2]调换至[A5]账单号[" + kA2 + "]");
 }
 
 // Merging the only bill of a table booked for today puts the table back to reserved; a

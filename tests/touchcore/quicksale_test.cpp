@@ -8,7 +8,7 @@
 
 #include "core/sqlstate.h"
 #include "core/textutil.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 #include "touchcore/quicksalemodel.h"
 
 #include <QSqlQuery>

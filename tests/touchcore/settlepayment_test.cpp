@@ -12,7 +12,7 @@
 #include "service/settle.h"
 #include "service/tnpay.h"
 #include "service/tnpaysim.h"
-#include "stock/stockdocs.h"
+#include "stock/core/stockdocs.h"
 
 #include <QSqlQuery>
 

@@ -2,7 +2,7 @@
 // the list with what each company owes, the credit tested when confirmed.
 #include "touchpay/onaccount.h"
 
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchview.h"
 #include "tests/touchpay/payfixture.h"
 
 #include <QLabel>

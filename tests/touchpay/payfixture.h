@@ -4,7 +4,7 @@
 // dialog worked from inside its own modal loop with taps and keys.
 
 #include "core/prompts.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "tests/support/globaldatabase.h"
 #include "tests/support/globalsql.h"
 #include "tests/support/gtestqt.h"

@@ -1,8 +1,8 @@
 // A window showing every touch control: buttons in each colour scheme, panels, the button view
 // in each paging style and the grid in each title style. "touchgallery --grab FILE" saves a
 // picture of it instead of opening the window (works with QT_QPA_PLATFORM=offscreen).
-#include "quick/kwtouchbutton.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchbutton.h"
+#include "touchcontrols/kwtouchview.h"
 #include "touch/kwtouchgrid.h"
 
 #include <QApplication>

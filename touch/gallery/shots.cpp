@@ -3,7 +3,7 @@
 // screen and saves the whole screen as FOLDER/touch-<form>-<width>x<height>.png. Run on a real X
 // display (scripts/touchshots runs it on Xvfb with openbox at 1024 × 768 and 1920 × 1080).
 #include "controls/kwcommon.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchinput.h"
 #include "touch/touchkeyboard.h"
 #include "touch/touchmsgbox.h"

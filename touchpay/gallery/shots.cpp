@@ -6,7 +6,7 @@
 #include "controls/kwcommon.h"
 #include "core/globals.h"
 #include "core/inifile.h"
-#include "quick/kwtouchview.h"
+#include "touchcontrols/kwtouchview.h"
 #include "service/tnpay.h"
 #include "touchpay/cardpay.h"
 #include "touchpay/cashpad.h"

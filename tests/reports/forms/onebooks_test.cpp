@@ -10,12 +10,12 @@
 
 #include "core/gbk.h"
 #include "desk/handoverform.h"
-#include "devices/escpos.h"
+#include "devices/core/escpos.h"
 #include "devices/receipts.h"
 #include "order/clearing.h"
-#include "pos/poslogin.h"
-#include "pos/quickhandover.h"
-#include "pos/quickhandoverform.h"
+#include "quick/poslogin.h"
+#include "quick/quickhandover.h"
+#include "quick/quickhandoverform.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/reports/reportfixture.h"
 #include "tests/support/formkeys.h"
@@ -42,7 +42,7 @@
 
 #include <QAction>
 #include "foundation/operatorlogin.h"
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 
 #include <QDateTimeEdit>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The on-screen keyboard on a real X11 desktop (Xvfb with the openbox window manager; focus and
 // activation rules differ offscreen): its keys tapped with the X server's own pointer, the
 // typed characters arriving in the edit, the edit's window keeping the activation.
-#include "quick/kwtouchbutton.h"
+#include "touchcontrols/kwtouchbutton.h"
 #include "tests/support/gtestqt.h"
 #include "touch/touchface.h"
 #include "touch/touchinput.h"

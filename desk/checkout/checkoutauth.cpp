@@ -1,0 +1,449 @@
+#include "desk/checkout/checkoutauth.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwedit.h"
+#include "controls/kwnumedits.h"
+#include "core/globals.h"
+#include "core/sqlhelper.h"
+#include "core/prompts.h"
+#include "core/textutil.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kRateRefusedText = QStringLiteral("折扣必须在0到1之间！");
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+// A rate cell takes 0 to 1 only; anything else is refused and the cell keeps its rate.
+class TRateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        Money rate;
+        if (Money::TryParse(static_cast<QLineEdit *>(editor)->text().trimmed(), rate) && IsAgioRate(rate)) {
+            model->setData(index, PlainNumberText(rate));
+            return;
+        }
+        // The message box takes the focus, which commits the editor again: say it once.
+        if (m_refusing)
+            return;
+        m_refusing = true;
+        ShowInfoDlg(kRateRefusedText);
+        m_refusing = false;
+    }
+
+private:
+    mutable bool m_refusing = false;
+};
+
+// A grid whose rate column is edited in place; OK commits an edit still open.
+class TRateGrid : public QTableWidget {
+public:
+    TRateGrid(const QStringList &captions, QWidget *parent) : QTableWidget(0, captions.size(), parent)
+    {
+        setHorizontalHeaderLabels(captions);
+        verticalHeader()->hide();
+        horizontalHeader()->setStretchLastSection(true);
+        setItemDelegateForColumn(captions.size() - 1, new TRateDelegate(this));
+        EditCells(true);
+    }
+    void EditCells(bool on)
+    {
+        setSelectionBehavior(on ? SelectItems : SelectRows);
+        setEditTriggers(on ? QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                 | QAbstractItemView::EditKeyPressed
+                           : QAbstractItemView::NoEditTriggers);
+    }
+    void CommitEdit()
+    {
+        for (QLineEdit *editor : viewport()->findChildren<QLineEdit *>()) {
+            if (!editor->isVisible()) // closed, waiting to be deleted
+                continue;
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    void AddRow(const QStringList &texts)
+    {
+        const int row = rowCount();
+        insertRow(row);
+        for (int c = 0; c < texts.size(); ++c) {
+            auto *item = new QTableWidgetItem(texts[c]);
+            if (c != columnCount() - 1)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            setItem(row, c, item);
+        }
+    }
+    Money Rate(int row) const { return Money::FromString(item(row, columnCount() - 1)->text()); }
+    void FocusRate()
+    {
+        if (rowCount() > 0)
+            setCurrentCell(0, columnCount() - 1);
+        setFocus();
+    }
+};
+
+TRateGrid *RateGrid(QTableWidget *grid)
+{
+    return static_cast<TRateGrid *>(grid);
+}
+
+QHBoxLayout *ButtonRow(QPushButton *ok, QPushButton *cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TAuthoriseDialog::TAuthoriseDialog(QWidget *parent) : TF_BaseForm(parent)
+{
+    ed_UserNo = new TKWEdit(this);
+    ed_UserNo->setObjectName(QStringLiteral("ed_UserNo"));
+    ed_Pass = new TKWEdit(this);
+    ed_Pass->setObjectName(QStringLiteral("ed_Pass"));
+    ed_Pass->SetPasswordChar(QLatin1Char('*'));
+    bt_OK = new QPushButton(QStringLiteral("确定(PgDn)"), this);
+    bt_Cancel = new QPushButton(QStringLiteral("取消(PgUp)"), this);
+    connect(bt_OK, &QPushButton::clicked, this, [this] { OKClick(); });
+    connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TAuthoriseDialog::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        ed_UserNo->setText(gOperatorId);
+    TF_BaseForm::showEvent(event);
+}
+
+void TAuthoriseDialog::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        event->accept();
+        (event->key() == Qt::Key_PageUp ? bt_Cancel : bt_OK)->click();
+        return;
+    }
+    TF_BaseForm::FormKeyDown(event);
+}
+
+bool TAuthoriseDialog::Authorise(TAuthTexts texts, int right)
+{
+    TAuthRefusal refusal;
+    try {
+        refusal = AuthoriseOperator(texts, ed_UserNo->text(), ed_Pass->text(), right, m_authoriser);
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(QStringLiteral("验证用户时发生错误!原因:") + e.Text());
+        return false;
+    }
+    if (!refusal.Refused())
+        return true;
+    switch (refusal.Kind) {
+    case TPromptKind::Warning: ShowWarningDlg(refusal.Text); break;
+    case TPromptKind::TipBox: ShowTipBox(refusal.Text); break;
+    default: ShowErrorDlg(refusal.Text); break;
+    }
+    if (refusal.Focus == TAuthRefusal::fcNumber)
+        ed_UserNo->setFocus();
+    else if (refusal.Focus == TAuthRefusal::fcPassword)
+        ed_Pass->setFocus();
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TF_CheckOutAgio::TF_CheckOutAgio(QWidget *parent) : TAuthoriseDialog(parent)
+{
+    setObjectName(QStringLiteral("F_CheckOutAgio"));
+    setWindowTitle(QStringLiteral("任意折扣"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *modes = new QWidget(this);
+    auto *modeRow = new QHBoxLayout(modes);
+    modeRow->setContentsMargins(0, 0, 0, 0);
+    rb_SortAgio = new TKWRadioButton(modes);
+    rb_SortAgio->SetCaption(QStringLiteral("按类别折扣"));
+    rb_SingleAgio = new TKWRadioButton(modes);
+    rb_SingleAgio->SetCaption(QStringLiteral("按单项折扣"));
+    chkAllAgio = new TKWCheckBox(modes);
+    chkAllAgio->setText(QStringLiteral("统一折扣"));
+    ed_Agio = new TKWFloatEdit(modes);
+    ed_Agio->setObjectName(QStringLiteral("ed_Agio"));
+    ed_Agio->SetMinValue(0);
+    ed_Agio->SetMaxValue(1);
+    ed_Agio->SetIncrement(0.05);
+    ed_Agio->SetValue(1);
+    ed_Agio->setFixedWidth(70);
+    for (QWidget *w : std::initializer_list<QWidget *>{rb_SortAgio, rb_SingleAgio, chkAllAgio, ed_Agio})
+        modeRow->addWidget(w);
+    modeRow->addStretch(1);
+    layout->addWidget(modes);
+
+    nb_Agio = new QStackedWidget(this);
+    grd_Sort = new TRateGrid({QStringLiteral("类别编号"), QStringLiteral("类别名称"), QStringLiteral("类别折扣")}, nb_Agio);
+    grd_Single = new TRateGrid({QStringLiteral("编号"), QStringLiteral("品名"), QStringLiteral("单价"), QStringLiteral("折扣")},
+                               nb_Agio);
+    nb_Agio->addWidget(grd_Sort);
+    nb_Agio->addWidget(grd_Single);
+    layout->addWidget(nb_Agio, 1);
+    auto *note = new QLabel(QStringLiteral("说明：折扣1.0为不打折，0.8为打八折，0为免费。"), this);
+    note->setStyleSheet(QStringLiteral("color: #0000FF"));
+    layout->addWidget(note);
+
+    gb_Check = new QGroupBox(QStringLiteral("权限验证"), this);
+    auto *check = new QGridLayout(gb_Check);
+    check->addWidget(Caption(QStringLiteral("用户编号"), gb_Check), 0, 0);
+    check->addWidget(ed_UserNo, 0, 1);
+    check->addWidget(Caption(QStringLiteral("密    码"), gb_Check), 0, 2);
+    check->addWidget(ed_Pass, 0, 3);
+    layout->addWidget(gb_Check);
+    layout->addLayout(ButtonRow(bt_OK, bt_Cancel));
+    resize(480, 460);
+
+    connect(rb_SortAgio, &TKWRadioButton::OnClick, this, &TF_CheckOutAgio::SortAgioClick);
+    connect(rb_SingleAgio, &TKWRadioButton::OnClick, this, &TF_CheckOutAgio::SingleAgioClick);
+    connect(chkAllAgio, &TKWCheckBox::OnClick, this, &TF_CheckOutAgio::AllAgioClick);
+}
+
+void TF_CheckOutAgio::SetRows(const std::vector<TTypeSummaryRow> &types, const std::vector<TAgioItem> &items)
+{
+    for (const TTypeSummaryRow &t : types)
+        RateGrid(grd_Sort)->AddRow({QString::number(t.TypeNo), t.TypeName, QStringLiteral("1")});
+    for (const TAgioItem &i : items)
+        RateGrid(grd_Single)->AddRow({i.GoodsID, i.GoodsName, MoneyText(i.Price), QStringLiteral("1")});
+    grd_Single->resizeColumnsToContents();
+}
+
+TAgioChoice TF_CheckOutAgio::Choice() const
+{
+    TAgioChoice choice;
+    choice.Uniform = chkAllAgio->Checked();
+    choice.UniformRate = Money::FromString(ed_Agio->text());
+    choice.ByType = rb_SortAgio->Checked();
+    for (int r = 0; r < grd_Sort->rowCount(); ++r)
+        choice.TypeRates.emplace_back(grd_Sort->item(r, 0)->text().toInt(), RateGrid(grd_Sort)->Rate(r));
+    for (int r = 0; r < grd_Single->rowCount(); ++r)
+        choice.ItemRates.emplace_back(grd_Single->item(r, 0)->text(), RateGrid(grd_Single)->Rate(r));
+    return choice;
+}
+
+void TF_CheckOutAgio::showEvent(QShowEvent *event)
+{
+    TAuthoriseDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        SortAgioClick();
+        RateGrid(grd_Sort)->FocusRate();
+    }
+}
+
+void TF_CheckOutAgio::SortAgioClick()
+{
+    rb_SortAgio->SetChecked(true);
+    nb_Agio->setCurrentIndex(0);
+    ed_Agio->hide();
+    grd_Sort->setEnabled(true);
+    grd_Single->setEnabled(false);
+    chkAllAgio->SetCheckedWithoutClick(false);
+    RateGrid(grd_Single)->EditCells(true);
+}
+
+void TF_CheckOutAgio::SingleAgioClick()
+{
+    rb_SingleAgio->SetChecked(true);
+    nb_Agio->setCurrentIndex(1);
+    ed_Agio->setVisible(chkAllAgio->Checked());
+    grd_Single->setEnabled(true);
+    grd_Sort->setEnabled(false);
+    RateGrid(grd_Single)->FocusRate();
+}
+
+void TF_CheckOutAgio::AllAgioClick()
+{
+    const bool all = chkAllAgio->Checked();
+    if (all)
+        SingleAgioClick();
+    ed_Agio->setVisible(all);
+    RateGrid(grd_Single)->EditCells(!all);
+    if (all)
+        ed_Agio->setFocus();
+}
+
+void TF_CheckOutAgio::OKClick()
+{
+    RateGrid(grd_Sort)->CommitEdit();
+    RateGrid(grd_Single)->CommitEdit();
+    Money rate;
+    if (chkAllAgio->Checked() && !(Money::TryParse(ed_Agio->text().trimmed(), rate) && IsAgioRate(rate))) {
+        ShowInfoDlg(kRateRefusedText);
+        ed_Agio->setFocus();
+        return;
+    }
+    if (Authorise(TAuthTexts::Discount, 21))
+        accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TF_Subtract::TF_Subtract(QWidget *parent) : TAuthoriseDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Subtract"));
+    setWindowTitle(QStringLiteral("定额优惠"));
+    auto *grid = new QGridLayout(this);
+    ed_Money = new TKWFloatEdit(this);
+    ed_Money->setObjectName(QStringLiteral("ed_Money"));
+    ed_Money->SetTabOnEnter(false);
+    grid->addWidget(Caption(QStringLiteral("用户编号"), this), 0, 0);
+    grid->addWidget(ed_UserNo, 0, 1);
+    grid->addWidget(Caption(QStringLiteral("密    码"), this), 1, 0);
+    grid->addWidget(ed_Pass, 1, 1);
+    grid->addWidget(Caption(QStringLiteral("抹零金额"), this), 2, 0);
+    grid->addWidget(ed_Money, 2, 1);
+    grid->addLayout(ButtonRow(bt_OK, bt_Cancel), 3, 0, 1, 2);
+    resize(300, 170);
+    connect(ed_Money, &QLineEdit::returnPressed, bt_OK, &QPushButton::click);
+}
+
+void TF_Subtract::SetMaxAmount(Money amount)
+{
+    m_max = std::max(amount, Money());
+    ed_Money->SetMinValue(0);
+    ed_Money->SetMaxValue(m_max.ToDouble());
+}
+
+Money TF_Subtract::Amount() const
+{
+    return std::clamp(Money::FromString(ed_Money->text()), Money(), m_max).Rounded(2);
+}
+
+void TF_Subtract::OKClick()
+{
+    if (!Authorise(TAuthTexts::Discount, 22))
+        return;
+    const Money amount = Amount();
+    const Money limit = Authoriser().MaxRound;
+    if (limit >= amount) {
+        accept();
+        return;
+    }
+    ShowTipBox(QStringLiteral("该操作员的最大抹零金额[") + MoneyText(limit) + QStringLiteral("]小于实际抹零金额[")
+               + MoneyText(amount) + QStringLiteral("]！"));
+    ed_Money->setText(MoneyText(limit));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TF_PaymentType::TF_PaymentType(QWidget *parent) : TAuthoriseDialog(parent)
+{
+    setObjectName(QStringLiteral("F_PaymentType"));
+    ed_No = ed_UserNo;
+    ed_No->setObjectName(QStringLiteral("ed_No"));
+    auto *layout = new QVBoxLayout(this);
+    auto *amounts = new QGridLayout;
+    lb_SumMoney = new QLabel(this);
+    lb_Money = new QLabel(this);
+    lb_EdMoney = Caption(QString(), this);
+    ed_Money = new TKWFloatEdit(this);
+    ed_Money->setObjectName(QStringLiteral("ed_Money"));
+    QFont big = font();
+    big.setPointSize(12);
+    big.setBold(true);
+    for (QWidget *w : std::initializer_list<QWidget *>{lb_SumMoney, lb_Money, ed_Money})
+        w->setFont(big);
+    layout->setSpacing(4);
+    layout->setContentsMargins(9, 4, 9, 6);
+    amounts->setVerticalSpacing(4);
+    amounts->addWidget(Caption(QStringLiteral("应付金额"), this), 0, 0);
+    amounts->addWidget(lb_SumMoney, 0, 1);
+    amounts->addWidget(Caption(QStringLiteral("已付金额"), this), 1, 0);
+    amounts->addWidget(lb_Money, 1, 1);
+    amounts->addWidget(lb_EdMoney, 2, 0);
+    amounts->addWidget(ed_Money, 2, 1);
+    layout->addLayout(amounts);
+    m_operatorRows = new QGroupBox(QStringLiteral("权限验证"), this);
+    auto *check = new QGridLayout(m_operatorRows);
+    check->addWidget(Caption(QStringLiteral("用户编号"), m_operatorRows), 0, 0);
+    check->addWidget(ed_No, 0, 1);
+    check->addWidget(Caption(QStringLiteral("用户密码"), m_operatorRows), 1, 0);
+    check->addWidget(ed_Pass, 1, 1);
+    layout->addWidget(m_operatorRows);
+    layout->addStretch(1);
+    layout->addLayout(ButtonRow(bt_OK, bt_Cancel));
+    resize(320, 294);
+}
+
+Money TF_PaymentType::Amount() const
+{
+    return Money::FromString(ed_Money->text());
+}
+
+void TF_PaymentType::SetMaxAmount(Money max, const QString &refusal)
+{
+    m_max = std::max(max, Money());
+    m_maxRefusal = refusal;
+}
+
+void TF_PaymentType::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        lb_SumMoney->setText(MoneyText(SumMoney));
+        lb_Money->setText(MoneyText(PaidMoney));
+        m_operatorRows->setVisible(ShowOperator);
+        resize(width(), ShowOperator ? 294 : 215);
+        if (SumMoney - PaidMoney > Money())
+            ed_Money->setText(MoneyText(SumMoney - PaidMoney));
+    }
+    TAuthoriseDialog::showEvent(event);
+    if (!event->spontaneous())
+        ed_Money->setFocus();
+}
+
+void TF_PaymentType::OKClick()
+{
+    Money amount = Amount();
+    if (amount < Money()) {
+        amount = Money();
+        ed_Money->setText(MoneyText(amount));
+    }
+    if (!ShowOperator || amount.IsZero())
+        return;
+    if (m_max >= Money() && amount > m_max) {
+        if (!m_maxRefusal.isEmpty())
+            ShowErrorDlg(m_maxRefusal);
+        ed_Money->setText(MoneyText(m_max));
+        ed_Money->setFocus();
+        return;
+    }
+    if (!Authorise(TAuthTexts::Account, 20))
+        return;
+    const Money limit = Authoriser().MaxArrearage;
+    if (amount > limit) {
+        ShowTipBox(QStringLiteral("该操作员的签单金额小于应付金额！"));
+        ed_Money->setText(MoneyText(limit));
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,707 @@
+#include "desk/checkout/checkoutform.h"
+#include "desk/checkout/checkoutcommand.h"
+
+#include "controls/kwbuttons.h"
+#include "controls/kwcombobox.h"
+#include "controls/kwedit.h"
+#include "controls/kwmemo.h"
+#include "controls/kwnumedits.h"
+#include "controls/kwpngbutton.h"
+#include "desk/checkout/checkoutauth.h"
+#include "service/checkoutdiscount.h"
+#include "service/orderlinesunsent.h"
+#include "service/settle.h"
+#include "desk/checkout/checkoutmemberform.h"
+#include "desk/checkout/prebill.h"
+#include "desk/checkout/settlefinish.h"
+#include "devices/core/escpos.h"
+#include "devices/posprint.h"
+#include "foundation/formregistry.h"
+#include "foundation/housegrid.h"
+#include "core/lookups.h"
+#include "core/prompts.h"
+#include "core/rights.h"
+#include "core/textutil.h"
+#include "reports/frxreport.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kTotalsHeight = 125;
+const int kTotalsWithAccountHeight = 154;
+
+TGridColumn Column(const char *field, const char *caption, int width, bool money = false,
+                   TGridColumn::TFooter footer = TGridColumn::fkNone)
+{
+    TGridColumn c;
+    c.FieldName = QString::fromUtf8(field);
+    c.Caption = QString::fromUtf8(caption);
+    c.Width = width;
+    c.IsMoney = money;
+    c.Footer = footer;
+    return c;
+}
+
+QList<TGridColumn> ListColumns()
+{
+    TGridColumn quantity = Column("dGoodsNum", "数量", 60, false, TGridColumn::fkSum);
+    quantity.DisplayFormat = QStringLiteral(",0.00;-,0.00");
+    TGridColumn state = Column("dState", "dState", 40);
+    state.Visible = false;
+    TGridColumn total = Column("dTotal", "dTotal", 60, true, TGridColumn::fkSum);
+    total.Visible = false;
+    return {Column("dGoodsID", "编号 ", 60),  Column("bTableName", "餐台", 70), Column("dGoodsName", "品名", 130),
+            Column("dGoodsUnit", "单位", 40), Column("dGoodsPrice", "单价", 60, true), Column("dRateAgio", "折扣", 45),
+            quantity,                          Column("dSum", "合计", 70, true, TGridColumn::fkSum),
+            Column("dMoveTable", "转单", 50), Column("dWaiter", "服务员", 80), Column("dUser", "操作员", 90),
+            Column("dMemo", "备注", 80),       state, total, Column("tName", "类别", 60)};
+}
+
+// One row of the line list, in the order of ListColumns; numbers as exact text.
+QList<QVariant> ListRow(const TCheckoutLine &l)
+{
+    return {l.dGoodsID, l.bTableName, l.dGoodsName, l.dGoodsUnit, l.dGoodsPrice.ToString(),
+            PlainNumberText(l.dRateAgio), l.dGoodsNum.ToString(), l.dSum.ToString(), l.dMoveTable, l.dWaiter,
+            l.dUser, l.dMemo, l.dState, l.dTotal.ToString(), l.tName};
+}
+
+// The line list held by the checkout model, shown by a house grid.
+class TCheckoutLinesModel : public TDataSetModel {
+public:
+    using TDataSetModel::TDataSetModel;
+
+    void SetLines(const std::vector<TCheckoutLine> &lines)
+    {
+        QStringList names;
+        QList<QMetaType> types;
+        static const QStringList numbers{QStringLiteral("dGoodsPrice"), QStringLiteral("dRateAgio"), QStringLiteral("dGoodsNum"),
+                                         QStringLiteral("dSum"), QStringLiteral("dState"), QStringLiteral("dTotal")};
+        for (const TGridColumn &c : Columns()) {
+            names << c.FieldName;
+            types << QMetaType(numbers.contains(c.FieldName) ? QMetaType::Double : QMetaType::QString);
+        }
+        BeginRows(names, types);
+        std::vector<QList<QVariant>> rows;
+        rows.reserve(lines.size());
+        for (const TCheckoutLine &l : lines)
+            rows.push_back(ListRow(l));
+        AppendRows(std::move(rows));
+    }
+};
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLabel *Value(QWidget *parent, int pointSize = 11, const QColor &colour = Qt::black)
+{
+    auto *label = new QLabel(QStringLiteral("0.00"), parent);
+    QFont f = label->font();
+    f.setPointSize(pointSize);
+    f.setBold(true);
+    label->setFont(f);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    return label;
+}
+
+TKWPNGButton *PngButton(const QString &caption, const QString &hotKey, QWidget *parent)
+{
+    auto *button = new TKWPNGButton(parent);
+    button->SetCaption(caption);
+    if (!hotKey.isEmpty()) {
+        button->SetHotKey(hotKey);
+        button->SetShowHotKey(true);
+    }
+    button->setFixedSize(80, 56);
+    return button;
+}
+
+// The hint under the tender for each payment type; empty where it is hidden.
+QString PaymentHint(const TCheckoutModel &model)
+{
+    switch (model.PaymentType) {
+    case ptCard: return QStringLiteral("卡内余额：") + MoneyText(model.Member.Balance);
+    case ptBank: return QStringLiteral("使用[银行卡]付款,支付金额不能修改。");
+    case ptVoucher: return QString();
+    case ptZfb:
+    case ptWx:
+        if (const TPaidOnline *paid = PaidOnlineOf(model, model.PaymentType))
+            return QStringLiteral("已收款%1（订单号 %2），不用再扫码。").arg(MoneyText(paid->Amount), paid->OrderNo);
+        return model.CodeVisible ? QString()
+                                 : QStringLiteral("使用[") + PaymentTypeNames().value(model.PaymentType)
+                                       + QStringLiteral("]付款,支付金额不能修改。");
+    default: return QStringLiteral("请输入支付金额，点结账开始结账。");
+    }
+}
+
+bool AmountReadOnly(int type)
+{
+    return type == ptCard || type == ptBank || type == ptZfb || type == ptWx;
+}
+
+} // namespace
+
+TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
+{
+    setObjectName(QStringLiteral("F_CheckOut"));
+    setWindowTitle(QStringLiteral("宾客结账"));
+    auto *layout = new QVBoxLayout(this);
+
+    // Header: the settlement number and the tables.
+    auto *header = new QHBoxLayout;
+    lb_DocNo = Value(this, 10, QColor(0, 0, 128));
+    lb_DocNo->setText(QString());
+    lb_TableName = Value(this, 10, QColor(0, 0, 128));
+    lb_TableName->setText(QString());
+    header->addWidget(new QLabel(QStringLiteral("主账单号："), this));
+    header->addWidget(lb_DocNo);
+    header->addSpacing(30);
+    header->addWidget(new QLabel(QStringLiteral("结账餐台："), this));
+    header->addWidget(lb_TableName, 1);
+    layout->addLayout(header);
+
+    // The lines and the member panel.
+    auto *middle = new QHBoxLayout;
+    gtv_ListBill = new THouseGrid(this, new TCheckoutLinesModel);
+    gtv_ListBill->setObjectName(QStringLiteral("gtv_ListBill"));
+    gtv_ListBill->SetColumns(ListColumns());
+    middle->addWidget(gtv_ListBill, 1);
+    auto *member = new QGroupBox(QStringLiteral("会员信息"), this);
+    auto *memberGrid = new QGridLayout(member);
+    const char *const memberCaptions[] = {"会员卡号：", "会员名称：", "会员级别：", "累计消费：", "卡内余额：", "当前积分："};
+    QLabel **memberValues[] = {&lb_MebCard, &lb_MebName, &lb_MebLevel, &lb_MebSum, &lb_MebMoney, &lb_MebIntegral};
+    for (int i = 0; i < 6; ++i) {
+        memberGrid->addWidget(Caption(QString::fromUtf8(memberCaptions[i]), member), i, 0);
+        *memberValues[i] = new QLabel(member);
+        memberGrid->addWidget(*memberValues[i], i, 1);
+    }
+    memberGrid->setRowStretch(6, 1);
+    member->setFixedWidth(200);
+    middle->addWidget(member);
+    layout->addLayout(middle, 1);
+
+    // The tender and the totals.
+    auto *lower = new QHBoxLayout;
+    auto *tender = new QGroupBox(this);
+    auto *tenderGrid = new QGridLayout(tender);
+    KwCb_Fkfs = new TKWComboBox(tender);
+    KwCb_Fkfs->setObjectName(QStringLiteral("KwCb_Fkfs"));
+    KwCb_Fkfs->addItems(PaymentTypeNames());
+    KwCb_Fkfs->SetTabOnEnter(true);
+    edtXj = new TKWFloatEdit(tender);
+    edtXj->setObjectName(QStringLiteral("edtXj"));
+    QFont amountFont = edtXj->font();
+    amountFont.setPointSize(12);
+    amountFont.setBold(true);
+    edtXj->setFont(amountFont);
+    Label_Djq = Caption(QStringLiteral("代金券号(Q)："), tender);
+    KWEdit_Djqh = new TKWEdit(tender);
+    KWEdit_Djqh->setObjectName(QStringLiteral("KWEdit_Djqh"));
+    KWEdit_Djqh->SetTabOnEnter(false);
+    KWEdit_Bz = new TKWEdit(tender);
+    KWEdit_Bz->setObjectName(QStringLiteral("KWEdit_Bz"));
+    KWEdit_Bz->SetTabOnEnter(false);
+    Lb_Bz = new QLabel(tender);
+    Lb_Bz->setStyleSheet(QStringLiteral("color: #0000FF"));
+    lbl_zlje = Value(tender, 12, Qt::red);
+    tenderGrid->addWidget(Caption(QStringLiteral("付款方式(F)："), tender), 0, 0);
+    tenderGrid->addWidget(KwCb_Fkfs, 0, 1);
+    tenderGrid->addWidget(Caption(QStringLiteral("支付金额(Z)："), tender), 1, 0);
+    tenderGrid->addWidget(edtXj, 1, 1);
+    tenderGrid->addWidget(Label_Djq, 2, 0);
+    tenderGrid->addWidget(KWEdit_Djqh, 2, 1);
+    tenderGrid->addWidget(Caption(QStringLiteral("付款备注(B)："), tender), 3, 0);
+    tenderGrid->addWidget(KWEdit_Bz, 3, 1);
+    tenderGrid->addWidget(Lb_Bz, 4, 0, 1, 2);
+    tenderGrid->addWidget(Caption(QStringLiteral("找零金额："), tender), 5, 0);
+    tenderGrid->addWidget(lbl_zlje, 5, 1);
+    tender->setFixedWidth(300);
+    lower->addWidget(tender);
+
+    auto *extras = new QGroupBox(this);
+    auto *extrasGrid = new QGridLayout(extras);
+    KWMemo1 = new TKWMemo(extras);
+    KWMemo1->setObjectName(QStringLiteral("KWMemo1"));
+    KWMemo1->setFixedHeight(50);
+    CheckBox1 = new TKWCheckBox(extras);
+    CheckBox1->setText(QStringLiteral("开发票"));
+    edtFpje = new TKWFloatEdit(extras);
+    edtFpje->setObjectName(QStringLiteral("edtFpje"));
+    edtFpje->setEnabled(false);
+    chkFq = new TKWCheckBox(extras);
+    chkFq->setText(QStringLiteral("是否返券"));
+    edtFqqh = new TKWEdit(extras);
+    edtFqqh->setObjectName(QStringLiteral("edtFqqh"));
+    edtFqqh->setEnabled(false);
+    edtFqje = new TKWFloatEdit(extras);
+    edtFqje->setObjectName(QStringLiteral("edtFqje"));
+    edtFqje->setEnabled(false);
+    extrasGrid->addWidget(Caption(QStringLiteral("备注"), extras), 0, 0, Qt::AlignTop | Qt::AlignRight);
+    extrasGrid->addWidget(KWMemo1, 0, 1, 1, 2);
+    extrasGrid->addWidget(CheckBox1, 1, 0);
+    extrasGrid->addWidget(Caption(QStringLiteral("发票金额"), extras), 1, 1);
+    extrasGrid->addWidget(edtFpje, 1, 2);
+    extrasGrid->addWidget(chkFq, 2, 0);
+    extrasGrid->addWidget(Caption(QStringLiteral("券号"), extras), 2, 1);
+    extrasGrid->addWidget(edtFqqh, 2, 2);
+    extrasGrid->addWidget(Caption(QStringLiteral("返券金额"), extras), 3, 1);
+    extrasGrid->addWidget(edtFqje, 3, 2);
+    extrasGrid->setRowStretch(4, 1);
+    lower->addWidget(extras, 1);
+
+    auto *right = new QVBoxLayout;
+    pl_Totals = new QWidget(this);
+    pl_Totals->setObjectName(QStringLiteral("pl_Totals"));
+    pl_Totals->setFixedHeight(kTotalsHeight);
+    auto *totals = new QGridLayout(pl_Totals);
+    totals->setContentsMargins(4, 0, 4, 0);
+    totals->setVerticalSpacing(0);
+    lb_Sum = Value(pl_Totals);
+    lbl_yhze = Value(pl_Totals, 11, QColor(0, 128, 0));
+    lb_DueMoney = Value(pl_Totals, 11, Qt::red);
+    lb_Foregift = Value(pl_Totals);
+    lbl_gzjeCaption = Caption(QStringLiteral("挂账金额："), pl_Totals);
+    lbl_gzje = Value(pl_Totals);
+    lbl_hyf = Value(pl_Totals, 14, Qt::red);
+    RzBmpButton12 = new QToolButton(pl_Totals);
+    RzBmpButton12->setObjectName(QStringLiteral("RzBmpButton12"));
+    RzBmpButton12->setArrowType(Qt::DownArrow);
+    RzBmpButton12->setToolTip(QStringLiteral("抹零"));
+    auto *discountRow = new QHBoxLayout;
+    discountRow->setSpacing(10); // the menu button stays 10 pixels right of the total
+    discountRow->addWidget(lbl_yhze);
+    discountRow->addWidget(RzBmpButton12);
+    discountRow->addStretch(1);
+    totals->addWidget(Caption(QStringLiteral("消费总额："), pl_Totals), 0, 0);
+    totals->addWidget(lb_Sum, 0, 1);
+    totals->addWidget(Caption(QStringLiteral("优惠总额："), pl_Totals), 1, 0);
+    totals->addLayout(discountRow, 1, 1);
+    totals->addWidget(Caption(QStringLiteral("应收总额："), pl_Totals), 2, 0);
+    totals->addWidget(lb_DueMoney, 2, 1);
+    totals->addWidget(Caption(QStringLiteral("已收总额："), pl_Totals), 3, 0);
+    totals->addWidget(lb_Foregift, 3, 1);
+    totals->addWidget(lbl_gzjeCaption, 4, 0);
+    totals->addWidget(lbl_gzje, 4, 1);
+    totals->addWidget(Caption(QStringLiteral("还应支付："), pl_Totals), 5, 0);
+    totals->addWidget(lbl_hyf, 5, 1);
+    pl_Totals->setFixedWidth(230);
+    right->addWidget(pl_Totals);
+    Button1 = new QPushButton(QStringLiteral("结账(+)"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setMinimumHeight(36);
+    Button2 = new QPushButton(QStringLiteral("联合结账"), this);
+    Button3 = new QPushButton(QStringLiteral("打印预结清单"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    right->addWidget(Button1);
+    right->addLayout(buttons);
+    right->addStretch(1);
+    lower->addLayout(right);
+    layout->addLayout(lower);
+
+    // The command buttons and the key hint.
+    auto *commands = new QHBoxLayout;
+    KWPNGButton5 = PngButton(QStringLiteral("会员刷卡"), QStringLiteral("F2"), this);
+    KWPNGButton4 = PngButton(QStringLiteral("宾客挂账"), QStringLiteral("F3"), this);
+    KWPNGButton3 = PngButton(QStringLiteral("任意折扣"), QStringLiteral("F4"), this);
+    KWPNGButton2 = PngButton(QStringLiteral("定额优惠"), QStringLiteral("F5"), this);
+    KWPNGButton1 = PngButton(QStringLiteral("打开钱箱"), QStringLiteral("F6"), this);
+    KWPNGButton8 = PngButton(QStringLiteral("返      回"), QStringLiteral("Esc"), this);
+    for (TKWPNGButton *b : {KWPNGButton5, KWPNGButton4, KWPNGButton3, KWPNGButton2, KWPNGButton1})
+        commands->addWidget(b);
+    commands->addStretch(1);
+    commands->addWidget(KWPNGButton8);
+    layout->addLayout(commands);
+    Label11 = new QLabel(QStringLiteral("快捷键：F2-会员刷卡  F3-宾客挂账 F4-任意折扣 F5-定额优惠 F6-打开钱箱 F7-打印预结清单 Esc-退出"),
+                         this);
+    Label11->setStyleSheet(QStringLiteral("color: #0000FF"));
+    layout->addWidget(Label11);
+
+    // The round-off menu: check items, at most one checked.
+    PopupMenu1 = new QMenu(this);
+    const char *const roundOffs[] = {"抹去小于1元的零头", "抹去小于10元的零头", "补整到1元", "补整到10元", "四舍五入（银行家算法）"};
+    QAction **roundOffActions[] = {&N1, &N2, &N3, &N4, &N5};
+    for (int mode = 1; mode <= 5; ++mode) {
+        QAction *action = PopupMenu1->addAction(QString::fromUtf8(roundOffs[mode - 1]));
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, mode] { RoundOffClick(mode); });
+        *roundOffActions[mode - 1] = action;
+    }
+    connect(RzBmpButton12, &QToolButton::clicked, this,
+            [this] { PopupMenu1->popup(lbl_yhze->mapToGlobal(QPoint(0, lbl_yhze->height()))); });
+
+    // The grid's menu: the commands again and the column chooser.
+    pop_Form = new QMenu(this);
+    N6 = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] {
+        if (!ChooseCheckoutMember(this, Model))
+            return;
+        ShowLines();
+        ShowTotals();
+        ShowTender();
+        FocusAfterPaymentType();
+    });
+    N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TF_CheckOut::CompanyAccountClick);
+    N8 = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TF_CheckOut::DiscountClick);
+    N9 = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TF_CheckOut::FixedDiscountClick);
+    N10 = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TF_CheckOut::OpenDrawerClick);
+    N13 = pop_Form->addAction(QStringLiteral("打印预结单"), this, &TF_CheckOut::PreBillClick);
+    pop_Form->addSeparator();
+    N15 = pop_Form->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(gtv_ListBill); });
+    pop_Form->addSeparator();
+    N12 = pop_Form->addAction(QStringLiteral("返      回"), this, &QDialog::reject);
+    N6->setShortcutVisibleInContextMenu(true);
+    const QList<QPair<QAction *, const char *>> keys{{N6, "F2"}, {N7, "F3"}, {N8, "F4"}, {N9, "F5"}, {N10, "F6"}, {N13, "F7"}};
+    for (const auto &[action, key] : keys) // shown in the menu; the form's key preview runs them
+        action->setText(action->text() + QLatin1Char('\t') + QLatin1String(key));
+    gtv_ListBill->View()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(gtv_ListBill->View(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { pop_Form->popup(gtv_ListBill->View()->viewport()->mapToGlobal(p)); });
+
+    connect(KWPNGButton5, &TKWPNGButton::OnClick, N6, &QAction::trigger);
+    connect(KWPNGButton4, &TKWPNGButton::OnClick, N7, &QAction::trigger);
+    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TF_CheckOut::DiscountClick);
+    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_CheckOut::FixedDiscountClick);
+    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_CheckOut::OpenDrawerClick);
+    connect(KWPNGButton8, &TKWPNGButton::OnClick, this, &QDialog::reject);
+    connect(Button1, &QPushButton::clicked, this, &TF_CheckOut::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TF_CheckOut::UnionMoneyClick);
+    connect(Button3, &QPushButton::clicked, this, &TF_CheckOut::PreBillClick);
+    connect(KwCb_Fkfs, &TKWComboBox::OnChange, this, &TF_CheckOut::PaymentTypeChanged);
+    connect(edtXj, &QLineEdit::textChanged, this, &TF_CheckOut::AmountChanged);
+    connect(edtXj, &QLineEdit::returnPressed, KWEdit_Bz, [this] { KWEdit_Bz->setFocus(); });
+    connect(KWEdit_Djqh, &QLineEdit::returnPressed, this, &TF_CheckOut::Button1Click);
+    connect(KWEdit_Bz, &QLineEdit::returnPressed, this, &TF_CheckOut::Button1Click);
+    connect(CheckBox1, &TKWCheckBox::OnClick, this, [this] {
+        edtFpje->setEnabled(CheckBox1->Checked());
+        if (CheckBox1->Checked())
+            edtFpje->setFocus();
+        else
+            edtFpje->SetValue(0);
+    });
+    connect(chkFq, &TKWCheckBox::OnClick, this, [this] {
+        const bool on = chkFq->Checked();
+        edtFqqh->setEnabled(on);
+        edtFqje->setEnabled(on);
+        if (on) {
+            edtFqje->setText(MoneyText(CalcReturnVoucher(Model.Due)));
+        } else {
+            edtFqje->SetValue(0);
+            edtFqqh->clear();
+        }
+    });
+    setTabOrder(KwCb_Fkfs, edtXj);
+    setTabOrder(edtXj, KWEdit_Bz);
+    resize(960, 640);
+    PrepareGrids(this);
+}
+
+bool TF_CheckOut::Prepare(const QString &billId)
+{
+    m_billId = billId;
+    return Load();
+}
+
+bool TF_CheckOut::Load()
+{
+    QString error;
+    try {
+        if (!LoadCheckoutBill(Model, m_billId, error)) {
+            ShowErrorDlg(error);
+            return false;
+        }
+        error = CheckoutSessionRefusal(Model);
+        if (error.isEmpty())
+            ReadPaidOnline(Model);
+    } catch (const EDatabaseError &e) {
+        error = QStringLiteral("读取账单时发生错误!原因:") + e.Text();
+    }
+    if (!error.isEmpty()) {
+        ShowErrorDlg(error);
+        return false;
+    }
+    // Dishes the kitchen never got are not charged without a word: once they are sent or
+    // removed the bills are read again (and asked about again while a ticket still fails).
+    switch (AskAboutUnsentLines(IncludedBillIds(Model))) {
+    case TUnsentOutcome::NoneUnsent:
+        break;
+    case TUnsentOutcome::Sent:
+    case TUnsentOutcome::Removed:
+        return Load();
+    default:
+        return false;
+    }
+    lb_DocNo->setText(Model.DocNo);
+    lb_TableName->setText(Model.TableNames);
+    ShowLines();
+    ShowTotals();
+    ShowTender();
+    return true;
+}
+
+void TF_CheckOut::ShowLines()
+{
+    static_cast<TCheckoutLinesModel *>(gtv_ListBill->Model())->SetLines(Model.Lines);
+}
+
+void TF_CheckOut::ShowTotals()
+{
+    lb_Sum->setText(MoneyText(Model.Consume));
+    lbl_yhze->setText(MoneyText(Model.Discount));
+    lb_DueMoney->setText(MoneyText(Model.Due));
+    lb_Foregift->setText(MoneyText(Model.Received));
+    const bool account = Model.AccountAmount > Money();
+    lbl_gzje->setText(MoneyText(Model.AccountAmount));
+    lbl_gzje->setVisible(account);
+    lbl_gzjeCaption->setVisible(account);
+    pl_Totals->setFixedHeight(account ? kTotalsWithAccountHeight : kTotalsHeight);
+    QAction *const roundOffs[] = {N1, N2, N3, N4, N5};
+    for (int mode = 1; mode <= 5; ++mode)
+        roundOffs[mode - 1]->setChecked(Model.RoundOffMode == mode);
+    const TCheckoutMember &m = Model.Member;
+    lb_MebCard->setText(m.CardNo);
+    lb_MebName->setText(m.CardNo.isEmpty() ? QStringLiteral("普通宾客") : m.Name);
+    lb_MebLevel->setText(m.Level);
+    lb_MebSum->setText(m.CardNo.isEmpty() ? QString() : MoneyText(m.Accumulated));
+    lb_MebMoney->setText(m.CardNo.isEmpty() ? QString() : MoneyText(m.Balance));
+    lb_MebIntegral->setText(m.CardNo.isEmpty() ? QString() : QString::number(m.CurrentPoints));
+    ShowAmount();
+}
+
+void TF_CheckOut::ShowTender()
+{
+    m_showing = true;
+    KwCb_Fkfs->SetItemIndex(Model.PaymentType);
+    const QString hint = PaymentHint(Model);
+    Lb_Bz->setText(hint);
+    Lb_Bz->setVisible(!hint.isEmpty());
+    const bool online = (Model.PaymentType == ptZfb || Model.PaymentType == ptWx) && Model.CodeVisible;
+    Label_Djq->setText(online ? QStringLiteral("扫付款码(Q)：") : QStringLiteral("代金券号(Q)："));
+    Label_Djq->setVisible(Model.CodeVisible);
+    KWEdit_Djqh->setVisible(Model.CodeVisible);
+    edtXj->setReadOnly(AmountReadOnly(Model.PaymentType));
+    KWEdit_Bz->setText(Model.PayMemo);
+    m_showing = false;
+    ShowAmount();
+}
+
+void TF_CheckOut::ShowAmount()
+{
+    m_showing = true;
+    if (!Model.AmountEnabled || Money::FromString(edtXj->text()) != Model.Tendered)
+        edtXj->setText(MoneyText(Model.Tendered));
+    edtXj->setEnabled(Model.AmountEnabled);
+    m_showing = false;
+    lbl_hyf->setText(MoneyText(Model.Remaining));
+    lbl_zlje->setText(MoneyText(Model.Change));
+}
+
+void TF_CheckOut::AmountChanged()
+{
+    if (m_showing)
+        return;
+    if (edtXj->text() == QLatin1String("+")) {
+        m_showing = true;
+        edtXj->setText(QStringLiteral("0"));
+        m_showing = false;
+    }
+    Model.Tendered = Money::FromString(edtXj->text());
+    UpdateChange(Model);
+    if (!Model.AmountEnabled)
+        ShowAmount();
+    lbl_hyf->setText(MoneyText(Model.Remaining));
+    lbl_zlje->setText(MoneyText(Model.Change));
+}
+
+void TF_CheckOut::PaymentTypeChanged()
+{
+    ChoosePaymentType(Model, KwCb_Fkfs->ItemIndex());
+    ShowTender();
+    FocusAfterPaymentType();
+}
+
+void TF_CheckOut::FocusAfterPaymentType()
+{
+    if (Model.PaymentType != ptZfb && Model.PaymentType != ptWx) {
+        edtXj->setFocus();
+        edtXj->selectAll();
+    } else if (KWEdit_Djqh->isVisible() && KWEdit_Djqh->isEnabled()) {
+        KWEdit_Djqh->setFocus();
+    } else {
+        edtXj->setFocus();
+    }
+}
+
+void TF_CheckOut::ReadChoices()
+{
+    Model.PayMemo = KWEdit_Bz->text();
+    Model.CodeText = KWEdit_Djqh->isVisible() ? KWEdit_Djqh->text() : QString();
+    Model.Memo = KWMemo1->toPlainText();
+    Model.Invoice = CheckBox1->Checked() ? Money::FromString(edtFpje->text()) : Money();
+    Model.ReturnVoucher = chkFq->Checked();
+    Model.ReturnVoucherNo = Model.ReturnVoucher ? edtFqqh->text() : QString();
+    Model.ReturnVoucherAmount = Model.ReturnVoucher ? Money::FromString(edtFqje->text()) : Money();
+}
+
+void TF_CheckOut::Button1Click()
+{
+    ReadChoices();
+    if (Model.Remaining > Money()) {
+        ShowTipBox(QStringLiteral("付款金额不足！"));
+        edtXj->setFocus();
+        return;
+    }
+    CollectTenders(Model);
+    const QString refusal = ValidateTender(Model);
+    if (!refusal.isEmpty()) {
+        ShowInfoDlg(refusal);
+        if (Model.PaymentType == ptZfb || Model.PaymentType == ptWx || Model.PaymentType == ptVoucher)
+            KWEdit_Djqh->setFocus();
+        else
+            edtXj->setFocus();
+        return;
+    }
+    TSettleResult result;
+    if (SettleAndFinish(Model, &result)) {
+        accept();
+        return;
+    }
+    // The bills changed at another station: what is shown is no longer what would be stored.
+    if (result.Reload) {
+        if (!Load())
+            reject();
+        return;
+    }
+    ReadPaidOnlineAgain();
+}
+
+void TF_CheckOut::ReadPaidOnlineAgain()
+{
+    // A payment taken before the settlement failed stays with the bill: the retry uses it and
+    // asks for no code.
+    try {
+        ReadPaidOnline(Model);
+    } catch (const EDatabaseError &) {
+        return; // the settlement looks for them again itself
+    }
+    if (PaidOnlineOf(Model, Model.PaymentType)) {
+        ChoosePaymentType(Model, Model.PaymentType);
+        ShowTender();
+        FocusAfterPaymentType();
+    }
+}
+
+void TF_CheckOut::RoundOffClick(int mode)
+{
+    if (!HasFrontRight(FrontRight::FixedDiscountAndRoundOff)) {
+        ShowTipBox(kRightsRefusedText);
+        ShowTotals(); // the item keeps its mark
+        return;
+    }
+    ChooseRoundOff(Model, mode);
+    ShowTotals();
+}
+
+void TF_CheckOut::DiscountClick()
+{
+    TF_CheckOutAgio dialog(this);
+    dialog.SetRows(BuildTypeSummary(Model), AgioItems(Model));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ApplyAgioRates(Model, dialog.Choice());
+    ShowLines();
+    ShowTotals();
+    ShowTender();
+}
+
+void TF_CheckOut::FixedDiscountClick()
+{
+    TF_Subtract dialog(this);
+    dialog.SetMaxAmount(Model.Due);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    SetFixedDiscount(Model, dialog.Amount(), dialog.Authoriser().Id);
+    ShowTotals();
+    ShowTender();
+}
+
+void TF_CheckOut::OpenDrawerClick()
+{
+    PrintTextReceipt(QString::fromLatin1(OpenDrawerCommand()), QString(), QString(), 1);
+}
+
+void TF_CheckOut::PreBillClick()
+{
+    ReadChoices();
+    try {
+        PrintPreBill(Model);
+    } catch (const EReportError &e) {
+        ShowErrorDlg(e.Text());
+    }
+}
+
+void TF_CheckOut::FormKeyDown(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
+        TF_BaseForm::FormKeyDown(event);
+        return;
+    }
+    const std::function<void()> actions[] = {[this] { N6->trigger(); }, [this] { N7->trigger(); },
+                                             [this] { DiscountClick(); }, [this] { FixedDiscountClick(); },
+                                             [this] { OpenDrawerClick(); }, [this] { PreBillClick(); }};
+    if (key >= Qt::Key_F2 && key <= Qt::Key_F7) {
+        event->accept();
+        actions[key - Qt::Key_F2]();
+        return;
+    }
+    // "+" settles from anywhere, also from an edit.
+    if (key == Qt::Key_Plus) {
+        event->accept();
+        Button1Click();
+        return;
+    }
+    const QString text = event->text();
+    QWidget *target = text == QLatin1String("F")   ? static_cast<QWidget *>(KwCb_Fkfs)
+                      : text == QLatin1String("Z") ? static_cast<QWidget *>(edtXj)
+                      : text == QLatin1String("B") ? static_cast<QWidget *>(KWEdit_Bz)
+                      : text == QLatin1String("Q") && KWEdit_Djqh->isVisible() ? static_cast<QWidget *>(KWEdit_Djqh)
+                                                                                : nullptr;
+    if (target) {
+        event->accept();
+        target->setFocus();
+        return;
+    }
+    TF_BaseForm::FormKeyDown(event);
+}
+
+void TF_CheckOut::showEvent(QShowEvent *event)
+{
+    TF_BaseForm::showEvent(event);
+    if (!event->spontaneous() && edtXj->isEnabled()) {
+        edtXj->setFocus();
+        edtXj->selectAll();
+    }
+}
+
+void TF_CheckOut::mousePressEvent(QMouseEvent *event)
+{
+    SaveGridLayouts(this);
+    TF_BaseForm::mousePressEvent(event);
+}

@@ -1,0 +1,103 @@
+#include "desk/kitchen/cookroomslip.h"
+
+#include "devices/core/escpos.h"
+#include "devices/kitchentickets.h"
+#include "devices/posprint.h" // the failure texts
+#include "devices/printqueue.h"
+#include "devices/core/rawprinter.h"
+#include "devices/core/ticketprinter.h"
+#include "core/gbk.h"
+#include "core/globals.h"
+#include "core/textutil.h"
+
+namespace {
+
+QByteArray Line(const QString &text)
+{
+    return ToGbk(text) + '\x0A';
+}
+
+// A slip is the whole ticket of one dish: the ticket printer's whole-ticket size and copies.
+TDishPassPrinter SlipPrinter(const TTicketPrinter &p)
+{
+    return {p.Name, p.Kind, p.WholeSize, p.WidthIndex, p.WholeCopies, p.Feeds, p.Cut};
+}
+
+} // namespace
+
+int DishPassSlipMode()
+{
+    return ReadSettingInt(QStringLiteral("KWComboBox_Cphc"), 0);
+}
+
+TDishPassPrinter StationDishPassPrinter()
+{
+    return SlipPrinter(StationTicketPrinter(kDishPassTickets));
+}
+
+std::optional<TDishPassPrinter> GoodsTypeDishPassPrinter(int goodsTypeId, const QSqlDatabase &db)
+{
+    TQuery query;
+    TSqlHelper(db).OpenQueryParams(
+        query,
+        QStringLiteral("select") + GoodsTypeTicketPrinterColumns(kDishPassTickets, QStringLiteral("t"))
+            + QStringLiteral(" from GType t where t.tID = :type and t.tPrint_Cphc = 1 and t.tPrint_Cphc_Dyj <> ''"),
+        {TParameterMap(QStringLiteral("type"), goodsTypeId)});
+    if (query.IsEmpty())
+        return std::nullopt;
+    return SlipPrinter(GoodsTypeTicketPrinter(query, kDishPassTickets));
+}
+
+std::optional<TDishPassPrinter> DishPassPrinterFor(const TKitchenDish &dish)
+{
+    switch (DishPassSlipMode()) {
+    case 1:
+        return StationDishPassPrinter();
+    case 2:
+        return GoodsTypeDishPassPrinter(dish.GoodsTypeId);
+    default:
+        return std::nullopt;
+    }
+}
+
+QByteArray DishPassSlipBytes(const TKitchenDish &dish, const TDishPassPrinter &p, const QString &operatorText)
+{
+    const QByteArray size = ReceiptFontCommand(p.Size, p.Kind);
+    const QByteArray normal = ReceiptFontCommand(0, p.Kind);
+    const int rule = TicketWidths(p.WidthIndex, 0).CharsPerLine;
+    const QByteArray slip =
+        Line(QStringLiteral("    划菜单")) + size
+        + Line(QStringLiteral("餐台号:") + dish.RoomId + QLatin1Char('\\') + dish.TableId) + normal
+        + Line(QStringLiteral("操作员：") + operatorText)
+        + Line(QStringLiteral("点单时间：") + dish.BeginTime) + Line(QString(rule, QLatin1Char('='))) + size
+        + Line(QStringLiteral("项目：") + dish.GoodsName + QStringLiteral("    数量:") + PlainNumberText(dish.Quantity))
+        + normal + QByteArray(qMax(p.Feeds, 0), '\x0A') + (p.Cut ? CutReceipt(p.Kind) : QByteArray());
+    QByteArray bytes;
+    for (int copy = 0; copy < p.Copies; ++copy)
+        bytes += slip;
+    return bytes;
+}
+
+QString SendDishPassSlip(const TKitchenDish &dish, const TDishPassPrinter &p)
+{
+    if (!AnyPrinterInstalled({p.Name}))
+        return kNoPrinterInstalled;
+    if (p.Name.isEmpty() || p.Name == QStringLiteral("无"))
+        return kNoReceiptPrinter;
+    // A job the printer did not take never passes as printed.
+    return SendRawJob(p.Name, DishPassSlipBytes(dish, p, gOperator)) ? QString() : kPrinterDriverError;
+}
+
+TKitchenStateChange ChangeKitchenState(const TKitchenDish &dish, int state, const TDishPassPrinter *slip,
+                                       const QSqlDatabase &db)
+{
+    TKitchenStateChange change;
+    if (!StoreKitchenState(dish.LineId, state, db)) {
+        change.Error = KitchenStateErrorText(dish.GoodsName, state);
+        return change;
+    }
+    change.Stored = true;
+    if (state == ksServed && slip)
+        change.PrintFailure = SendDishPassSlip(dish, *slip);
+    return change;
+}

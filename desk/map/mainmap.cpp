@@ -1,0 +1,639 @@
+// The table map, the sub-bill strip and the detail area of the main window.
+#include "desk/mainform.h"
+
+#include "controls/kwroomview.h"
+#include "desk/deskregistry.h"
+#include "tablemap/mapview.h"
+#include "desk/map/refreshlabelsum.h"
+#include "desk/map/subbillstrip.h"
+#include "tablemap/tilepainter.h"
+#include "foundation/waitcursor.h"
+#include "core/datamodule.h"
+#include "core/globals.h"
+#include "foundation/housegrid.h"
+#include "core/prompts.h"
+#include "core/sqlhelper.h"
+#include "core/textutil.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+
+namespace {
+
+// Sets a flag back when the scope ends, also on an exception.
+class TFlagGuard {
+public:
+    explicit TFlagGuard(bool &flag) : m_flag(flag) { m_flag = false; }
+    ~TFlagGuard() { m_flag = true; }
+
+private:
+    bool &m_flag;
+};
+
+void ShowFailure(const EDatabaseError &e)
+{
+    ShowErrorDlg(e.Text());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Map
+
+void TF_Main::InitTableMap()
+{
+    Tiles.clear();
+    Groups.clear();
+    Strip.Clear();
+    gCurTableBox = TTableBox();
+    MapBitmap = NewMapImage(1, 1);
+    sb_Table->SetBackColor(0xF4F4F5);
+    // A wheel notch scrolls three increments of a third of a tile, about one row of tiles.
+    sb_Table->verticalScrollBar()->setSingleStep(gCurTableBox.BoxHeight / 3);
+}
+
+void TF_Main::FreeTableMap()
+{
+    Strip = TBillStrip();
+    Tiles.clear();
+    Groups.clear();
+    MapBitmap = QImage();
+}
+
+void TF_Main::LoadRoomTabs()
+{
+    const QList<TRoomTab> rooms = ReadRoomTabs();
+    gRoomTabIds = {QStringLiteral("-1")};
+    for (const TRoomTab &room : rooms)
+        gRoomTabIds << room.Id;
+    const QSignalBlocker block(tc_Table);
+    while (tc_Table->count() > 0)
+        tc_Table->removeTab(0);
+    for (const QString &caption : RoomTabCaptions(rooms))
+        tc_Table->addTab(caption);
+    tc_Table->setCurrentIndex(0);
+}
+
+void TF_Main::ChangeRoomTab(int index)
+{
+    HideSubBillStrip();
+    if (isVisible()) {
+        const int count = tc_Table->count();
+        ViewMode = index == count - 2 ? mvLinkedBills : index == count - 1 ? mvSharedTables : mvPlain;
+    }
+    RedrawTableMap();
+}
+
+void TF_Main::SetStateFilter(int state)
+{
+    StateFilter = state;
+    RedrawTableMap();
+}
+
+TMapScope TF_Main::CurrentScope() const
+{
+    TMapScope scope;
+    scope.ViewMode = ViewMode;
+    scope.StateFilter = StateFilter;
+    const int index = tc_Table->currentIndex();
+    if (index >= 1 && index < tc_Table->count() - 2)
+        scope.RoomId = gRoomTabIds.value(index);
+    return scope;
+}
+
+void TF_Main::RedrawTableMap()
+{
+    HideSubBillStrip();
+    if (tc_Table->count() < 4 || !MapReady)
+        return;
+    TFlagGuard ready(MapReady);
+    // The whole map is read now: tables listed for a refresh before this (a settlement's, a
+    // send's) are in it and are not read a second time when their message arrives.
+    gPendingTables.clear();
+    TMapRead map;
+    map.Scope = CurrentScope();
+    map.Width = sb_Table->viewport()->width();
+    try {
+        map.Height = LoadTableMap(map.Scope, map.Width, map.Tiles, map.Groups);
+    } catch (const EDatabaseError &e) {
+        Strip.Clear();
+        gSelectedTile = -1;
+        Tiles.clear();
+        Groups.clear();
+        ShowFailure(e);
+        return;
+    }
+    ShowWholeMap(map, false);
+    sb_Table->setFocus();
+}
+
+void TF_Main::ShowWholeMap(const TMapRead &map, bool keepSelection)
+{
+    // With `keepSelection` the selected table stays selected where it is still shown. Otherwise
+    // nothing is selected and the details, which follow the selected tile, are empty: they
+    // would tell what the table was before the redraw.
+    const QString selected = keepSelection && gSelectedTile >= 0 && gSelectedTile < Tiles.size()
+                                 ? Tiles[gSelectedTile].TableId
+                                 : QString();
+    Strip.Clear();
+    gSelectedTile = -1;
+    Tiles = map.Tiles;
+    Groups = map.Groups;
+    MapBitmap = NewMapImage(map.Width, map.Height);
+    if (ViewMode != mvPlain) {
+        QPainter canvas(&MapBitmap);
+        canvas.setFont(QFont(gCurTableBox.FontName, gCurTableBox.FontSize));
+        DrawGroupBoxes(Groups, canvas);
+    }
+    for (int i = 0; i < Tiles.size(); ++i)
+        DrawTile(i, MapBitmap, false);
+    int keep = -1;
+    for (int i = 0; i < Tiles.size() && keep < 0 && !selected.isEmpty(); ++i)
+        if (Tiles[i].TableId == selected)
+            keep = i;
+    if (keep >= 0) {
+        SelectTileAt(keep);
+    } else {
+        PresentTableMap(MapBitmap);
+        ClearTableDetail();
+    }
+}
+
+void TF_Main::RepaintTiles(const QList<int> &indexes)
+{
+    if (indexes.isEmpty())
+        return;
+    const bool selectedChanged = indexes.contains(gSelectedTile);
+    // The view lets the picture go while the tiles are drawn: shared, the first tile would copy
+    // the whole map (500 tables: megabytes) before drawing.
+    imgView->ReleasePicture();
+    QList<QRect> areas;
+    for (int i : indexes) {
+        DrawTile(i, MapBitmap, false);
+        areas << Tiles[i].Rect.ToQRect();
+    }
+    // The selected tile and its group are lit again; the details follow the tile.
+    if (gSelectedTile >= 0 && gSelectedTile < Tiles.size())
+        for (int i : LitTiles(Tiles, gSelectedTile, ViewMode != mvLinkedBills)) {
+            DrawTile(i, MapBitmap, true);
+            areas << Tiles[i].Rect.ToQRect();
+        }
+    imgView->ShowChanged(MapBitmap, areas);
+    if (!selectedChanged)
+        return;
+    // A table of several bills (or one whose strip shows) is selected anew; the others show
+    // their details and lines as the tile now tells them, without drawing the map again.
+    if ((ViewMode == mvPlain && Tiles[gSelectedTile].SubBillCount >= 1) || SubBillStripShown()) {
+        SelectTileAt(gSelectedTile);
+        return;
+    }
+    m_mapPopup = pop_POSItem;
+    gCurTableInfo = Tiles[gSelectedTile];
+    ShowBillLines(gCurTableInfo.BillId);
+    ShowTableDetail();
+    UpdateTableMenu();
+}
+
+void TF_Main::StartMapRead()
+{
+    if (!DM || m_mapReader || !MapReady || tc_Table->count() < 4)
+        return;
+    auto *reader = new TMapReader(DM->GlobalSettings(), CurrentScope(), sb_Table->viewport()->width());
+    m_mapReader = reader;
+    m_heardDuringRead.clear();
+    connect(reader, &TMapReader::Read, this, &TF_Main::ApplyMapRead, Qt::QueuedConnection);
+    connect(reader, &QThread::finished, this, [this, reader] {
+        m_workers.removeAll(QPointer<QThread>(reader));
+        if (m_mapReader == reader)
+            m_mapReader = nullptr;
+        reader->deleteLater();
+    });
+    m_workers << reader;
+    reader->start();
+}
+
+void TF_Main::ApplyMapRead(const TMapRead &map)
+{
+    const TMapScope scope = CurrentScope();
+    // A map read for another room, filter or width, or while the map is being drawn, is dropped:
+    // the map shown is newer.
+    if (!MapReady || map.Scope.ViewMode != scope.ViewMode || map.Scope.StateFilter != scope.StateFilter
+        || map.Scope.RoomId != scope.RoomId || map.Width != sb_Table->viewport()->width())
+        return;
+    // Tables a notice refreshed after the read began show what was read later.
+    const QString heard = m_heardDuringRead;
+    m_heardDuringRead.clear();
+    if (!SameLayout(map, Tiles, Groups)) {
+        ShowWholeMap(map, true);
+        if (!heard.isEmpty()) {
+            gPendingTables += heard;
+            RefreshListedTables();
+        }
+        return;
+    }
+    QList<int> changed;
+    for (int i = 0; i < Tiles.size(); ++i) {
+        if (SameTile(Tiles[i], map.Tiles[i])
+            || heard.contains(QLatin1Char('\'') + Tiles[i].TableId + QLatin1Char('\''), Qt::CaseInsensitive))
+            continue;
+        Tiles[i] = map.Tiles[i];
+        changed << i;
+    }
+    RepaintTiles(changed);
+}
+
+void TF_Main::DrawTile(int index, QImage &bitmap, bool highlighted)
+{
+    if (index < 0 || index >= Tiles.size())
+        return;
+    PaintTile(bitmap, Tiles[index], MapTileLook(Tiles[index], highlighted, index == gSelectedTile, ViewMode == mvPlain));
+}
+
+void TF_Main::PresentTableMap(const QImage &bitmap)
+{
+    const int controlHeight = sb_Table->viewport()->height();
+    if (bitmap.height() < controlHeight || bitmap.width() < sb_Table->viewport()->width()) {
+        QImage taller = NewMapImage(qMax(bitmap.width(), sb_Table->viewport()->width()),
+                                    qMax(bitmap.height(), controlHeight));
+        QPainter(&taller).drawImage(0, 0, bitmap);
+        if (&bitmap == &MapBitmap)
+            MapBitmap = taller;
+        imgView->SetPicture(taller, sb_Table->viewport()->width(), taller.height());
+        return;
+    }
+    imgView->SetPicture(bitmap, sb_Table->viewport()->width(), bitmap.height());
+}
+
+void TF_Main::DrawTileAndGroup(int index, bool highlighted)
+{
+    for (int i : LitTiles(Tiles, index, ViewMode != mvLinkedBills))
+        DrawTile(i, MapBitmap, highlighted);
+}
+
+void TF_Main::SelectTileAt(int index)
+{
+    if (gSelectedTile >= 0 && gSelectedTile < Tiles.size())
+        DrawTileAndGroup(gSelectedTile, false);
+    gSelectedTile = index;
+    const bool valid = index >= 0 && index < Tiles.size();
+    if (valid)
+        DrawTileAndGroup(index, true);
+    PresentTableMap(MapBitmap);
+    HideSubBillStrip();
+    if (!valid) {
+        gSelectedTile = -1;
+        m_mapPopup = pop_POSNil;
+        ClearTableDetail();
+        ClearCurrentTable();
+        return;
+    }
+    gCurTableInfo = Tiles[index];
+    if (ViewMode != mvPlain || Tiles[index].SubBillCount < 1) {
+        m_mapPopup = pop_POSItem;
+        ShowBillLines(gCurTableInfo.BillId);
+        ShowTableDetail();
+        UpdateTableMenu();
+    } else {
+        m_mapPopup = nullptr;
+        ClearTableDetail();
+        BuildSubBillStrip();
+        SelectSubBillTile(0);
+    }
+}
+
+void TF_Main::RunTileDefaultAction()
+{
+    if (gSelectedTile < 0)
+        return;
+    TWaitCursor wait;
+    switch (gCurTableInfo.State) {
+    case tsFree:
+        RunTableCommand(1);
+        break;
+    case tsOccupied:
+        if (!(ViewMode == mvPlain && gCurTableInfo.Shared))
+            RunRegisteredTableCommand(2, gCurTableInfo.BillId, QStringLiteral("加单"));
+        break;
+    case tsReserved:
+        OpenReservedTable(gCurTableInfo.TableId);
+        break;
+    case tsDirty:
+    case tsDisabled:
+        RunTableCommand(8);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TF_Main::SelectTableTile(const QString &tableId)
+{
+    for (int i = 0; i < Tiles.size(); ++i) {
+        if (Tiles[i].TableId.compare(tableId, Qt::CaseInsensitive) != 0)
+            continue;
+        sb_Table->setFocus();
+        const int top = Tiles[i].Rect.Top;
+        SetMapTop(ViewMode == mvPlain ? top - gCurTableBox.SpaceY
+                                                      : top - gCurTableBox.TitleHeight - gCurTableBox.SpaceY);
+        SelectTileAt(i);
+        return true;
+    }
+    return false;
+}
+
+void TF_Main::SelectBill(const QString &tableId, const QString &billId)
+{
+    if (!SelectTableTile(tableId) || !SubBillStripShown())
+        return;
+    for (int i = 0; i < Strip.Tiles.size(); ++i)
+        if (Strip.Tiles[i].BillId == billId)
+            SelectSubBillTile(i);
+}
+
+void TF_Main::LocateTable(const QString &code)
+{
+    if (code.trimmed().isEmpty())
+        return;
+    const QString id = code.trimmed().toUpper();
+    if (SelectTableTile(id))
+        return;
+    QString roomId;
+    try {
+        if (!ReadTableRoom(id, roomId))
+            return;
+    } catch (const EDatabaseError &e) {
+        ShowFailure(e);
+        return;
+    }
+    int tab = -1;
+    for (int i = 1; i < gRoomTabIds.size(); ++i)
+        if (gRoomTabIds[i].compare(roomId, Qt::CaseInsensitive) == 0)
+            tab = i;
+    if (tab >= 0 && tab != tc_Table->currentIndex())
+        tc_Table->setCurrentIndex(tab); // runs the tab change
+    else
+        ChangeRoomTab(tc_Table->currentIndex());
+    SelectTableTile(id);
+}
+
+void TF_Main::RefreshListedTables()
+{
+    if (ViewMode != mvPlain) {
+        gPendingTables.clear();
+        RedrawTableMap();
+        return;
+    }
+    if (gPendingTables.isEmpty() || !MapReady || !ListRefreshIdle)
+        return;
+    TFlagGuard idle(ListRefreshIdle);
+    const QString ids = gPendingTables.left(gPendingTables.size() - 1);
+    if (m_mapReader)
+        m_heardDuringRead += gPendingTables;
+    gPendingTables.clear();
+    const bool stripWasShown = SubBillStripShown();
+    const int stripIndex = Strip.Index;
+    try {
+        RepaintTiles(RefreshTiles(Tiles, ids, CurrentScope()));
+        if ((stripWasShown || SubBillStripShown()) && gSelectedTile >= 0) {
+            if (!HasOpenBill(Tiles[gSelectedTile].TableId)) {
+                HideSubBillStrip();
+            } else {
+                BuildSubBillStrip();
+                SelectSubBillTile(qBound(0, stripIndex, int(Strip.Tiles.size()) - 1));
+            }
+        }
+    } catch (const EDatabaseError &e) {
+        ShowFailure(e);
+    }
+}
+
+void TF_Main::RefreshStateCounts()
+{
+    try {
+        ApplyStateCounts(CountTableStates());
+    } catch (const EDatabaseError &e) {
+        ShowFailure(e);
+    }
+}
+
+void TF_Main::ApplyStateCounts(const TStateCounts &counts)
+{
+    const QStringList captions = StateButtonCaptions(counts);
+    for (int i = 0; i < captions.size() && i < StateButtons.size(); ++i)
+        StateButtons[i]->setText(captions[i]);
+}
+
+void TF_Main::StartStateCountWorker()
+{
+    if (!DM)
+        return;
+    auto *worker = new TRefreshLabel_Sum(DM->GlobalSettings());
+    connect(worker, &TRefreshLabel_Sum::Counted, this, &TF_Main::ApplyStateCounts, Qt::QueuedConnection);
+    connect(worker, &QThread::finished, this, [this, worker] {
+        m_workers.removeAll(QPointer<QThread>(worker));
+        worker->deleteLater();
+    });
+    m_workers << worker;
+    worker->start();
+}
+
+void TF_Main::MapMouseDown(int x, int y)
+{
+    SelectTileAt(HitTestTile(Tiles, x, y, 0));
+    if (QApplication::mouseButtons() & Qt::RightButton)
+        ShowMapPopup(QCursor::pos());
+}
+
+void TF_Main::ShowMapPopup(const QPoint &globalPos)
+{
+    QMenu *menu = SubBillStripShown() ? pop_POSItem : m_mapPopup;
+    if (menu)
+        menu->popup(globalPos);
+}
+
+int TF_Main::MapTop() const
+{
+    return sb_Table->ViewTop();
+}
+
+void TF_Main::SetMapTop(int position)
+{
+    sb_Table->verticalScrollBar()->setValue(position);
+}
+
+void TF_Main::MapKeyDown(int key)
+{
+    if (SubBillStripShown()) {
+        StripKeyDown(key);
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        RunTileDefaultAction();
+        return;
+    }
+    int margin = 0;
+    const int target = MapKeyTarget(Tiles, gSelectedTile, key, ViewMode, sb_Table->viewport()->width(), margin);
+    if (target < 0)
+        return;
+    SelectTileAt(target);
+    KeepSelectedInView(margin);
+}
+
+void TF_Main::KeepSelectedInView(int margin)
+{
+    if (gSelectedTile < 0 || gSelectedTile >= Tiles.size())
+        return;
+    const int top = MapTopShowing(Tiles[gSelectedTile].Rect, MapTop(), sb_Table->viewport()->height(), margin);
+    if (top != MapTop())
+        SetMapTop(top);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sub-bill strip
+
+void TF_Main::HideSubBillStrip()
+{
+    img_Join->hide();
+}
+
+bool TF_Main::SubBillStripShown() const
+{
+    return !img_Join->isHidden();
+}
+
+void TF_Main::BuildSubBillStrip()
+{
+    Strip.Clear();
+    img_Join->hide();
+    if (gSelectedTile < 0 || gSelectedTile >= Tiles.size())
+        return;
+    const TTableInfo &table = Tiles[gSelectedTile];
+    if (!table.Shared || table.State != tsOccupied)
+        return;
+    if (Strip.Build(table, MapBitmap, -MapTop(), sb_Table->viewport()->size()))
+        img_Join->move(Strip.Position);
+}
+
+void TF_Main::SelectSubBillTile(int index)
+{
+    if (index < 0 || index >= Strip.Tiles.size())
+        return;
+    Strip.Select(index);
+    ShowBillStrip(img_Join, Strip);
+    m_mapPopup = pop_POSItem;
+    gCurTableInfo = Strip.Tiles[Strip.Index];
+    ShowBillLines(gCurTableInfo.BillId);
+    ShowTableDetail();
+    UpdateTableMenu();
+}
+
+void TF_Main::RunStripDefaultAction()
+{
+    if (Strip.Index < 0 || Strip.Index >= Strip.Tiles.size())
+        return;
+    TWaitCursor wait;
+    if (gCurTableInfo.State == tsFree)
+        RunTableCommand(1);
+    else if (gCurTableInfo.State == tsOccupied)
+        RunRegisteredTableCommand(2, gCurTableInfo.BillId, QStringLiteral("加单"));
+}
+
+void TF_Main::StripKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        RunStripDefaultAction();
+        return;
+    }
+    const int target = Strip.KeyTarget(key);
+    if (target >= 0)
+        SelectSubBillTile(target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Detail area
+
+void TF_Main::ShowBillLines(const QString &billId)
+{
+    TQuery q;
+    try {
+        TSqlHelper helper;
+        helper.OpenQueryParams(
+            q,
+            QStringLiteral("select dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, bTableID,"
+                           " dGoodsPrice, dMoveTable, dUser, dWhys, dMemo, dBillID, dBeginTime, dEndTime, dGoodsJM,"
+                           " dState, dRateAgio,"
+                           " dAddMan, dWaiter, gTypeID, GType.tName, dGoodsPrice * dRateAgio * dGoodsNum as dSum,"
+                           " dIsAttributeMeal, dMealId, dMealName, dIsSaleAgio, dSaleAgioBillID, dMealAutoID,"
+                           " dAutoInsert, dIsTimeGood, dBellLength, dCostPrice, dGspec"
+                           " from BillDetail join BillInfo on bID = dBillID"
+                           " join GoodsInfo on dGoodsID = gID join GType on gTypeID = GType.tID"
+                           " where dIsTemp = 0 and bInRoom = :InRoom and bID = :BillID"
+                           " order by bTableID, dID"),
+            {TParameterMap(QStringLiteral("InRoom"), 1), TParameterMap(QStringLiteral("BillID"), billId)});
+    } catch (const EDatabaseError &e) {
+        ShowFailure(e);
+    }
+    grd_ListBill->SetData(q);
+    grd_ListBill->FitColumnsToContents();
+}
+
+void TF_Main::ShowTableDetail()
+{
+    const TTableInfo &t = gCurTableInfo;
+    lbl1->setText(QStringLiteral("[") + t.RoomId + QStringLiteral("] ") + t.RoomName);
+    lbl2->setText(QStringLiteral("[") + t.TableId + QStringLiteral("] ") + t.TableName);
+    lbl3->setText(MoneyText(t.MinCharge));
+    lbl5->setText(QStringLiteral("%1/%2").arg(t.Guests).arg(t.Seats));
+    lbl6->setText(GetTableStateName(t.State));
+    if (t.State != tsOccupied) {
+        for (QLabel *label : {lbl7, lbl8, lbl9, lbl10, Label_Yjje})
+            label->clear();
+    } else {
+        lbl7->setText(t.OpenTime.mid(2));
+        lbl8->setText(ElapsedText(t.OpenTime, CurrentDateTime()));
+        lbl10->setText(t.Memo);
+        const QString total = grd_ListBill->FooterText(6);
+        lbl9->setText(total.isEmpty() ? MoneyText(Money()) : total);
+        Label_Yjje->setText(PlainNumberText(t.Deposit)); // plain currency text, no fixed decimals
+    }
+    if (SubBillStripShown()) {
+        try {
+            lbl4->setText(QString::number(SubTableTurnover(t.TableName)));
+        } catch (const EDatabaseError &e) {
+            ShowFailure(e);
+        }
+    } else {
+        lbl4->setText(QString::number(t.Turnover));
+    }
+}
+
+QAction *TF_Main::TableMenuItem(const QString &caption) const
+{
+    for (QAction *action : pop_POSItem->actions())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+void TF_Main::UpdateTableMenu()
+{
+    TTableMenuState menu;
+    if (!TableMenuFor(gCurTableInfo.State, menu))
+        return;
+    TableMenuItem(QStringLiteral("开　　单"))->setEnabled(menu.Open);
+    for (const char *caption : {"加　　单", "结　　账", "调换餐台", "续交押金", "修改登记", "退　　台"})
+        TableMenuItem(QString::fromUtf8(caption))->setEnabled(menu.BillCommands);
+    TableMenuItem(QStringLiteral("餐台状态"))->setEnabled(menu.ChangeState);
+}
+
+void TF_Main::ClearTableDetail()
+{
+    for (QLabel *label : {lbl1, lbl2, lbl3, lbl4, lbl5, lbl6, lbl7, lbl8, lbl9, lbl10, Label_Yjje})
+        label->clear();
+}

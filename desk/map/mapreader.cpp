@@ -1,0 +1,65 @@
+#include "desk/map/mapreader.h"
+
+#include "core/sqlhelper.h"
+
+#include <QAtomicInt>
+
+bool ReadOnOwnConnection(const TConnectionSettings &settings, const QString &prefix,
+                         const std::function<void(const QSqlDatabase &)> &read)
+{
+    static QAtomicInt serial;
+    const QString name = prefix + QStringLiteral("_%1").arg(serial.fetchAndAddRelaxed(1));
+    bool done = false;
+    try {
+        read(OpenConnection(settings, name));
+        done = true;
+    } catch (const std::exception &) {
+        // A failed read leaves the window as it was.
+    }
+    CloseConnection(name);
+    return done;
+}
+
+TMapReader::TMapReader(const TConnectionSettings &settings, const TMapScope &scope, int width, QObject *parent)
+    : QThread(parent), m_settings(settings)
+{
+    qRegisterMetaType<TMapRead>("TMapRead");
+    m_map.Scope = scope;
+    m_map.Width = width;
+}
+
+void TMapReader::run()
+{
+    if (ReadOnOwnConnection(m_settings, QStringLiteral("TMapReader"), [this](const QSqlDatabase &db) {
+            m_map.Height = LoadTableMap(m_map.Scope, m_map.Width, m_map.Tiles, m_map.Groups, db);
+        }))
+        emit Read(m_map);
+}
+
+bool SameTile(const TTableInfo &a, const TTableInfo &b)
+{
+    return a.Rect.ToQRect() == b.Rect.ToQRect() && a.RoomId == b.RoomId && a.RoomName == b.RoomName
+           && a.TableId == b.TableId && a.TableName == b.TableName && a.CanJoin == b.CanJoin
+           && a.SubBillCount == b.SubBillCount && a.LinkedSubBillCount == b.LinkedSubBillCount && a.State == b.State
+           && a.Seats == b.Seats && a.Guests == b.Guests && a.MinCharge == b.MinCharge && a.Amount == b.Amount
+           && a.OpenTime == b.OpenTime && a.Memo == b.Memo && a.BillId == b.BillId && a.MasterBillNo == b.MasterBillNo
+           && a.LinkMark == b.LinkMark && a.Shared == b.Shared && a.Turnover == b.Turnover && a.Deposit == b.Deposit
+           && a.Unsent == b.Unsent;
+}
+
+bool SameLayout(const TMapRead &read, const QList<TTableInfo> &tiles, const QList<TGroupInfo> &groups)
+{
+    if (read.Tiles.size() != tiles.size() || read.Groups.size() != groups.size())
+        return false;
+    for (int i = 0; i < tiles.size(); ++i)
+        if (read.Tiles[i].TableId != tiles[i].TableId || read.Tiles[i].Rect.ToQRect() != tiles[i].Rect.ToQRect())
+            return false;
+    for (int i = 0; i < groups.size(); ++i) {
+        const TGroupInfo &a = read.Groups[i];
+        const TGroupInfo &b = groups[i];
+        if (a.Box != b.Box || a.HeaderRect != b.HeaderRect || a.MasterBillNo != b.MasterBillNo || a.Guests != b.Guests
+            || a.Amount != b.Amount)
+            return false;
+    }
+    return true;
+}

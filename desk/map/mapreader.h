@@ -1,0 +1,50 @@
+#pragma once
+
+// The table map read off the window's thread: a worker reads the tiles of a scope on a
+// connection of its own and hands them to the main window, which draws only the tiles that
+// changed. It never touches a control or con_Global.
+
+#include "core/datamodule.h"
+#include "tablemap/core/tablemap.h"
+
+#include <QMetaType>
+#include <QThread>
+
+#include <functional>
+
+// Runs `read` on a connection of its own made with `settings` (named after `prefix`), closed
+// after; false when the connection or the read failed.
+bool ReadOnOwnConnection(const TConnectionSettings &settings, const QString &prefix,
+                         const std::function<void(const QSqlDatabase &)> &read);
+
+// A map as read: its scope and width, the tiles laid out, the groups, the picture's height.
+struct TMapRead {
+    TMapScope Scope;
+    int Width = 0;
+    int Height = 0;
+    QList<TTableInfo> Tiles;
+    QList<TGroupInfo> Groups;
+};
+Q_DECLARE_METATYPE(TMapRead)
+
+class TMapReader : public QThread {
+    Q_OBJECT
+public:
+    TMapReader(const TConnectionSettings &settings, const TMapScope &scope, int width, QObject *parent = nullptr);
+
+signals:
+    // Delivered to the receiver's thread; not raised when the read failed.
+    void Read(const TMapRead &map);
+
+protected:
+    void run() override;
+
+private:
+    TConnectionSettings m_settings;
+    TMapRead m_map;
+};
+
+// True when the two tiles show and tell the same: every field but the selection mark.
+bool SameTile(const TTableInfo &a, const TTableInfo &b);
+// True when the two maps have the same tiles in the same places and the same group boxes.
+bool SameLayout(const TMapRead &read, const QList<TTableInfo> &tiles, const QList<TGroupInfo> &groups);

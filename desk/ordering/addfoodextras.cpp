@@ -1,0 +1,117 @@
+// The ordering form's returns, gifts, custom dishes, cooking notes and set meals: each opens
+// its dialog and hands the answer to the work without a window; an error is shown for the one
+// action and the form stays open.
+#include "desk/ordering/addfood.h"
+#include "desk/ordering/customfoodform.h"
+#include "desk/ordering/disposefoodform.h"
+#include "desk/ordering/foodnotesform.h"
+#include "desk/ordering/setmealorderforms.h"
+#include "foundation/housegrid.h"
+#include "core/prompts.h"
+#include "core/rights.h"
+
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+
+namespace {
+
+template <typename F>
+void ShowingErrors(F &&action)
+{
+    try {
+        action();
+    } catch (const EDatabaseError &e) {
+        ShowErrorDlg(e.Text());
+    }
+}
+
+} // namespace
+
+void TF_AddFood::ReturnDish(const TOrderLine &line)
+{
+    TF_DisposeFood dialog(this);
+    dialog.Setup(0, line);
+    if (dialog.exec() != QDialog::Accepted || dialog.Disposal().Quantity <= Money())
+        return;
+    ShowingErrors([&] { ReturnLine(m_bill.BillId, line, dialog.Disposal()); });
+    RefreshBillLines();
+    RefreshReturnedLines();
+    SearchGoodsList();
+}
+
+void TF_AddFood::GiftDish()
+{
+    TOrderLine line;
+    if (!bt_Gift->isEnabled() || !CurrentLine(line))
+        return;
+    if (!HasFrontRight(FrontRight::GiftDish)) {
+        ShowTipBox(kRightsRefusedText);
+        return;
+    }
+    if (line.State == 2) {
+        if (ShowConfirmDlg(QStringLiteral("确认将 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                           + QStringLiteral(" [退赠] 吗?"))
+            != 1)
+            return;
+        ShowingErrors([&] { TakeGiftBack(m_bill.BillId, line); });
+    } else {
+        TF_DisposeFood dialog(this);
+        dialog.Setup(1, line);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        ShowingErrors([&] { GiftLine(m_bill.BillId, line, dialog.Disposal()); });
+    }
+    RefreshBillLines();
+}
+
+void TF_AddFood::AddCustomDish()
+{
+    bool available = false;
+    ShowingErrors([&] { available = HasCustomGoods(); });
+    if (!available) {
+        ShowInfoDlg(QStringLiteral("没有找到[可自定义名称和价格]的菜品,该功能不能使用!"));
+        return;
+    }
+    TF_CustomFood dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ShowingErrors([&] { AddCustomLine(m_bill.BillId, m_bill.Waiter, dialog.Dish()); });
+    RefreshBillLines();
+}
+
+void TF_AddFood::EditLineNote()
+{
+    TOrderLine line;
+    if (!bt_Memo->isEnabled() || !CurrentLine(line))
+        return;
+    TF_PosFoodMemo dialog(this);
+    dialog.Setup(m_bill.BillId, line.GoodsName, SplitLineNote(line.Memo));
+    if (dialog.exec() != QDialog::Accepted || dialog.Entries().isEmpty())
+        return;
+    ShowingErrors([&] {
+        SetLineNote(m_bill.BillId, line.Id, line.GoodsName, JoinLineNote(dialog.Entries()), dialog.TickedNames());
+    });
+    RefreshBillLines();
+}
+
+void TF_AddFood::OrderSetMeal()
+{
+    const QModelIndex index = grd_Meal->View()->currentIndex();
+    if (!index.isValid())
+        return;
+    const int row = grd_Meal->Proxy()->mapToSource(index).row();
+    const auto value = [&](const char *field) { return m_meals.Value(row, m_meals.FieldIndex(QString::fromUtf8(field))); };
+    TSetMealOrder order;
+    order.BillId = m_bill.BillId;
+    order.Waiter = m_bill.Waiter;
+    order.OperatorText = gOperator;
+    order.MealId = value("sMealID").toString();
+    order.MealName = value("sMealName").toString();
+    order.MealPrice = Money::FromVariant(value("sPrice"));
+    order.Limited = value("sLimitedMeal").toInt() == 1;
+    TF_SelectedMealGoodsInfo dialog(this);
+    dialog.Setup(order);
+    dialog.exec();
+    RefreshBillLines();
+}

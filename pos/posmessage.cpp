@@ -1,8 +1,0 @@
-#include "pos/posmessage.h"
-
-#include "touch/touchmsgbox.h"
-
-int ShowPosMessage(const QString &text, int kind)
-{
-    return TouchMessageBox(text, kind);
-}
