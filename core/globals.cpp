@@ -2,6 +2,7 @@
 
 #include "core/inifile.h"
 #include "core/protectedsettings.h"
+#include "core/readerkey.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -233,7 +234,7 @@ void LoadStationSettings()
     gUseIdCard = ReadSettingBool(QStringLiteral("sUseCardID"), false);
     gCardCom = ReadSettingInt(QStringLiteral("sCardCom"), 0);
     gReaderBauds = ReadSetting(QStringLiteral("sReaderBunds"), QStringLiteral("115200"));
-    const QString defaultKey = QStringLiteral("3a9c5e17b2d4");
+    const QString defaultKey = DefaultReaderKey();
     try {
         gReaderKey = UnprotectSetting(ReadSetting(QStringLiteral("sReaderPwd"), defaultKey));
     } catch (const ProtectedSettingError &) {

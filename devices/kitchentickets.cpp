@@ -5,6 +5,7 @@
 #include "devices/posprintbmp.h"
 #include "devices/printqueue.h"
 #include "devices/core/rawprinter.h"
+#include "devices/core/ticketprinter.h"
 #include "core/gbk.h"
 #include "core/globals.h"
 #include "core/lookups.h"
@@ -35,21 +36,7 @@ const char *const kPictureFiles[] = {"pic/zc.bmp", "pic/zc_fd.bmp", "pic/ld.bmp"
 
 const QString kNone = QStringLiteral("无");
 
-// A kitchen printer and how its tickets look: the common printer's keys or a goods type's row.
-struct TKitchenPrinter {
-    bool Print = true; // the goods type prints kitchen tickets
-    QString Name;
-    int Kind = 0;
-    int WidthIndex = 0;
-    bool Whole = true;
-    int WholeSize = 0;
-    int WholeCopies = 1;
-    bool Split = false;
-    int SplitSize = 0;
-    int SplitCopies = 1;
-    int Feeds = 3;
-    bool Cut = false;
-};
+using TKitchenPrinter = TTicketPrinter;
 
 // One dish of a ticket, with the printer of its goods type (per goods type only).
 struct TTicketDish {
@@ -71,50 +58,20 @@ int KitchenPrintMode()
 
 TKitchenPrinter KitchenPrinterSettings()
 {
-    TKitchenPrinter p;
-    p.Name = ReadSetting(QStringLiteral("KWComboBox_Hc_Dyj"), QString());
-    p.Kind = ReadSettingInt(QStringLiteral("KWComboBox_Hc_Dyjlx"), 0);
-    p.WidthIndex = ReadSettingInt(QStringLiteral("KWComboBox_Hc_Kd"), 0);
-    p.WholeSize = ReadSettingInt(QStringLiteral("KWComboBox_Hc_Zt1"), 0);
-    p.SplitSize = ReadSettingInt(QStringLiteral("KWComboBox_Hc_Zt2"), 0);
-    p.Whole = ReadSettingBool(QStringLiteral("CheckBox_Hc_Zd"), true);
-    p.WholeCopies = ReadSettingInt(QStringLiteral("KWIntEdit_Hc_Fs1"), 1);
-    p.Split = ReadSettingBool(QStringLiteral("CheckBox_Hc_Fd"), false);
-    p.SplitCopies = ReadSettingInt(QStringLiteral("KWIntEdit_Hc_Fs2"), 1);
-    p.Feeds = ReadSettingInt(QStringLiteral("KWIntEdit_Hc_Kh"), 3);
-    p.Cut = ReadSettingBool(QStringLiteral("CheckBox_Hc_Qz"), false);
-    return p;
+    return StationTicketPrinter(kKitchenTickets);
 }
 
 // The printer columns of the current `GType` row of `query`; a dish whose goods or goods type
 // is gone has none and prints nowhere.
 TKitchenPrinter GoodsTypePrinter(const TQuery &query)
 {
-    TKitchenPrinter p;
-    const auto flag = [&](const char *name) { return query.FieldByName(name).AsInteger() != 0; };
-    const auto number = [&](const char *name) { return query.FieldByName(name).AsInteger(); };
-    p.Print = flag("tPrint_Hc");
-    p.Name = query.FieldByName("tPrint_Hc_Dyj").AsString();
-    p.Kind = number("tPrint_Hc_Dyjlx");
-    p.WidthIndex = number("tPrint_Hc_Kd");
-    p.Whole = flag("tPrintHc_Zd");
-    p.WholeSize = number("tPrintHc_Zd_Zt");
-    p.WholeCopies = number("tPrintHc_Zd_Fs");
-    p.Split = flag("tPrintHc_Fd");
-    p.SplitSize = number("tPrintHc_Fd_Zt");
-    p.SplitCopies = number("tPrintHc_Fd_Fs");
-    p.Feeds = number("tPrint_Hc_Kx");
-    p.Cut = flag("tPrint_Hc_Qz");
-    return p;
+    return GoodsTypeTicketPrinter(query, kKitchenTickets);
 }
 
-const char kGoodsTypeColumns[] =
-    " coalesce(t.tPrint_Hc, 0) as tPrint_Hc, coalesce(t.tPrint_Hc_Dyj, '') as tPrint_Hc_Dyj,"
-    " coalesce(t.tPrint_Hc_Dyjlx, 0) as tPrint_Hc_Dyjlx, coalesce(t.tPrint_Hc_Kd, 0) as tPrint_Hc_Kd,"
-    " coalesce(t.tPrintHc_Zd, 0) as tPrintHc_Zd, coalesce(t.tPrintHc_Zd_Zt, 0) as tPrintHc_Zd_Zt,"
-    " coalesce(t.tPrintHc_Zd_Fs, 0) as tPrintHc_Zd_Fs, coalesce(t.tPrintHc_Fd, 0) as tPrintHc_Fd,"
-    " coalesce(t.tPrintHc_Fd_Zt, 0) as tPrintHc_Fd_Zt, coalesce(t.tPrintHc_Fd_Fs, 0) as tPrintHc_Fd_Fs,"
-    " coalesce(t.tPrint_Hc_Kx, 0) as tPrint_Hc_Kx, coalesce(t.tPrint_Hc_Qz, 0) as tPrint_Hc_Qz";
+QString GoodsTypeColumns()
+{
+    return GoodsTypeTicketPrinterColumns(kKitchenTickets, QStringLiteral("t"));
+}
 
 // Which lines of a bill a ticket holds.
 enum class TLineSet {
@@ -140,7 +97,7 @@ QList<TTicketDish> OpenTicketLines(const QString &billId, TLineSet set, const QS
     const QString sql =
         QStringLiteral("select d.dID, d.dKitchenPrint, b.bTableID, d.dGoodsName, d.dGoodsNum, d.dGoodsUnit, d.dMemo,"
                        " coalesce(t.tName, '') as tName,")
-        + QLatin1String(kGoodsTypeColumns)
+        + GoodsTypeColumns()
         + QStringLiteral(" from BillDetail d join BillInfo b on b.bID = d.dBillID"
                          " left join GoodsInfo g on g.gID = d.dGoodsID"
                          " left join GType t on t.tID = g.gTypeID"
@@ -546,7 +503,7 @@ bool PrintOneDishByGoodsType(const TOneDish &one)
     TQuery query;
     TSqlHelper().OpenQueryParams(
         query,
-        QStringLiteral("select t.tName,") + QLatin1String(kGoodsTypeColumns)
+        QStringLiteral("select t.tName,") + GoodsTypeColumns()
             + QStringLiteral(" from GType t where t.tID::text = :type"),
         {TParameterMap(QStringLiteral("type"), one.GoodsTypeId)});
     if (query.IsEmpty())
@@ -634,7 +591,7 @@ void PrintTransferTicketByGoodsType(const QString &newTable, const QString &oldT
     // Each printer takes the settings of its first goods type; PostgreSQL keeps no row order
     // of its own, so "first" is by type id.
     TQuery query;
-    TSqlHelper().OpenQuery(query, QStringLiteral("select") + QLatin1String(kGoodsTypeColumns)
+    TSqlHelper().OpenQuery(query, QStringLiteral("select") + GoodsTypeColumns()
                                       + QStringLiteral(" from GType t where t.tPrint_Hc <> 0"
                                                        " and t.tPrint_Hc_Dyj <> '' order by t.tID"));
     QStringList names;

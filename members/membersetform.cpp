@@ -54,13 +54,13 @@ TF_MemberSet::TF_MemberSet(QWidget *parent) : TF_BaseForm(parent)
     c->addWidget(rbIDCard, 0, 3);
     cbbCardCom = Named(new TKWComboBox(cards), "cbbCardCom");
     cbbCardCom->SetStyle(csDropDownList);
-    for (const QString &port : CardPortNames())
+    for (const QString &port : CardReaderPortNames())
         cbbCardCom->AddItemEx(port);
     cbbReaderType = Named(new TKWComboBox(cards), "cbbReaderType");
     cbbReaderType->SetStyle(csDropDownList);
     // The index is what the card readers read: 0 the contact reader, 1 the contactless one.
-    cbbReaderType->AddItemEx(QStringLiteral("接触式"));
-    cbbReaderType->AddItemEx(QStringLiteral("非接触式"));
+    for (const QString &type : CardReaderTypeNames())
+        cbbReaderType->AddItemEx(type);
     edtReaderBunds = Named(new TKWEdit(cards), "edtReaderBunds");
     edtReaderPwd = Named(new TKWEdit(cards), "edtReaderPwd");
     edtReaderPwd->setEchoMode(QLineEdit::Password);

@@ -110,9 +110,9 @@ TF_Parameter::TF_Parameter(QWidget *parent) : TF_BaseForm(parent)
     b->addWidget(rbReader, 1, 2);
     b->addWidget(rbIdCard, 1, 3);
     cbCardCom = Named(new QComboBox(basic), QStringLiteral("cbCardCom"));
-    cbCardCom->addItems(CardPortNames());
+    cbCardCom->addItems(CardReaderPortNames());
     cbReaderType = Named(new QComboBox(basic), QStringLiteral("cbReaderType"));
-    cbReaderType->addItems({QStringLiteral("接触式"), QStringLiteral("非接触式")});
+    cbReaderType->addItems(CardReaderTypeNames());
     cbBauds = Named(new QComboBox(basic), QStringLiteral("cbBauds"));
     cbBauds->setEditable(true);
     cbBauds->addItems({QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
@@ -194,10 +194,10 @@ TF_Parameter::TF_Parameter(QWidget *parent) : TF_BaseForm(parent)
     TWaitCursor wait;
     const TStationCard card = ReadStationCard();
     edtCompID->setText(card.CompId);
-    cbCardCom->setCurrentIndex(std::clamp(card.CardCom, 0, 12));
-    cbReaderType->setCurrentIndex(std::clamp(card.ReaderType, 0, 1));
-    cbBauds->setCurrentText(card.ReaderBauds);
-    edtReaderPwd->setText(card.ReaderKey);
+    cbCardCom->setCurrentIndex(std::clamp(card.Reader.CardCom, 0, 12));
+    cbReaderType->setCurrentIndex(std::clamp(card.Reader.ReaderType, 0, 1));
+    cbBauds->setCurrentText(card.Reader.ReaderBauds);
+    edtReaderPwd->setText(card.Reader.ReaderKey);
     TSystemParameters s;
     ReportingFailure([&] { s = LoadSystemParameters(); });
     (s.UseCard ? rbReader : s.UseID ? rbIdCard : rbStripe)->setChecked(true);
@@ -258,10 +258,10 @@ void TF_Parameter::SaveClick()
     TStationCard card;
     card.CompId = edtCompID->text();
     card.CardChoice = s.UseCard ? ckReader : s.UseID ? ckIdCard : ckStripe;
-    card.CardCom = cbCardCom->currentIndex();
-    card.ReaderType = cbReaderType->currentIndex();
-    card.ReaderKey = edtReaderPwd->text();
-    card.ReaderBauds = cbBauds->currentText().trimmed();
+    card.Reader.CardCom = cbCardCom->currentIndex();
+    card.Reader.ReaderType = cbReaderType->currentIndex();
+    card.Reader.ReaderKey = edtReaderPwd->text();
+    card.Reader.ReaderBauds = cbBauds->currentText().trimmed();
     WriteStationCard(card);
     try {
         if (SaveSystemParameters(s))

@@ -29,8 +29,6 @@
 namespace {
 
 const QString kSystemSet = QStringLiteral("SystemSet");
-const QString kSysSetup = QStringLiteral("syssetup");
-const QString kDefaultReaderKey = QStringLiteral("3a9c5e17b2d4");
 
 // The per-width receipt controls of this form, with their captions.
 const QList<QPair<const char *, const char *>> &LayoutControls()
@@ -205,9 +203,9 @@ QWidget *TF_Xtsz::makeOtherPage()
         connect(radio, &QRadioButton::toggled, this, &TF_Xtsz::enableReader);
     }
     KWCardCom = Named(new QComboBox(page), "KWCardCom");
-    KWCardCom->addItems(CardPortItems());
+    KWCardCom->addItems(CardReaderPortNames());
     KWReaderType = Named(new QComboBox(page), "KWReaderType");
-    KWReaderType->addItems(ReaderTypeItems());
+    KWReaderType->addItems(CardReaderTypeNames());
     KWBunds = Named(new QComboBox(page), "KWBunds");
     KWBunds->setEditable(true);
     KWBunds->addItems({QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
@@ -278,14 +276,14 @@ void TF_Xtsz::loadSettings()
     KWCardCom->setCurrentIndex(0);
     KWReaderType->setCurrentIndex(0);
     KWBunds->setCurrentText(QStringLiteral("115200"));
-    KWReaderPwd->setText(kDefaultReaderKey);
+    KWReaderPwd->setText(DefaultReaderKey());
     if (gUseMemberCard) {
         rb_IcCard->setChecked(true);
         const TCardReaderSetup reader = ReadCardReaderSetup(kSystemSet);
         KWCardCom->setCurrentIndex(reader.CardCom);
         KWReaderType->setCurrentIndex(reader.ReaderType);
         KWBunds->setCurrentText(reader.ReaderBauds);
-        KWReaderPwd->setText(reader.ReaderKey.isEmpty() ? kDefaultReaderKey : reader.ReaderKey);
+        KWReaderPwd->setText(reader.ReaderKey.isEmpty() ? DefaultReaderKey() : reader.ReaderKey);
         cb_ManualIC->setChecked(gManualCardEntry);
     } else if (gUseIdCard) {
         rb_IdCard->setChecked(true);
@@ -330,9 +328,7 @@ bool TF_Xtsz::Save()
     WriteSettingBool(QStringLiteral("sUseCardID"), rb_IdCard->isChecked());
     const TCardReaderSetup reader{KWCardCom->currentIndex(), KWReaderType->currentIndex(), KWReaderPwd->text(),
                                   KWBunds->currentText()};
-    // The readers read their keys from [syssetup]; this form shows those of [SystemSet].
-    for (const QString &section : {kSystemSet, kSysSetup})
-        WriteCardReaderSetup(reader, section);
+    WriteStationCardReader(reader);
     WriteSettingBool(QStringLiteral("ManualIC"), cb_ManualIC->isChecked());
 
     QVariantMap layout = ReadReceiptLayout(width);

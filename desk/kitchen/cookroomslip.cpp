@@ -5,6 +5,7 @@
 #include "devices/posprint.h" // the failure texts
 #include "devices/printqueue.h"
 #include "devices/core/rawprinter.h"
+#include "devices/core/ticketprinter.h"
 #include "core/gbk.h"
 #include "core/globals.h"
 #include "core/textutil.h"
@@ -16,6 +17,12 @@ QByteArray Line(const QString &text)
     return ToGbk(text) + '\x0A';
 }
 
+// A slip is the whole ticket of one dish: the ticket printer's whole-ticket size and copies.
+TDishPassPrinter SlipPrinter(const TTicketPrinter &p)
+{
+    return {p.Name, p.Kind, p.WholeSize, p.WidthIndex, p.WholeCopies, p.Feeds, p.Cut};
+}
+
 } // namespace
 
 int DishPassSlipMode()
@@ -25,15 +32,7 @@ int DishPassSlipMode()
 
 TDishPassPrinter StationDishPassPrinter()
 {
-    TDishPassPrinter p;
-    p.Name = ReadSetting(QStringLiteral("KWComboBox_Cphc_Dyj"), QString());
-    p.Kind = ReadSettingInt(QStringLiteral("KWComboBox_Cphc_Dyjlx"), 0);
-    p.Size = ReadSettingInt(QStringLiteral("KWComboBox_Cphc_Zt1"), 0);
-    p.WidthIndex = ReadSettingInt(QStringLiteral("KWComboBox_Cphc_Kd"), 0);
-    p.Copies = ReadSettingInt(QStringLiteral("KWIntEdit_Cphc_Fs1"), 1);
-    p.Feeds = ReadSettingInt(QStringLiteral("KWIntEdit_Cphc_Kh"), 3);
-    p.Cut = ReadSettingBool(QStringLiteral("CheckBox_Cphc_Qz"), false);
-    return p;
+    return SlipPrinter(StationTicketPrinter(kDishPassTickets));
 }
 
 std::optional<TDishPassPrinter> GoodsTypeDishPassPrinter(int goodsTypeId, const QSqlDatabase &db)
@@ -41,21 +40,12 @@ std::optional<TDishPassPrinter> GoodsTypeDishPassPrinter(int goodsTypeId, const 
     TQuery query;
     TSqlHelper(db).OpenQueryParams(
         query,
-        QStringLiteral("select tPrint_Cphc_Dyj, tPrint_Cphc_Dyjlx, tPrintCphc_Zd_Zt, tPrint_Cphc_Kd,"
-                       " tPrintCphc_Zd_Fs, tPrint_Cphc_Kx, tPrint_Cphc_Qz from GType"
-                       " where tID = :type and tPrint_Cphc = 1 and tPrint_Cphc_Dyj <> ''"),
+        QStringLiteral("select") + GoodsTypeTicketPrinterColumns(kDishPassTickets, QStringLiteral("t"))
+            + QStringLiteral(" from GType t where t.tID = :type and t.tPrint_Cphc = 1 and t.tPrint_Cphc_Dyj <> ''"),
         {TParameterMap(QStringLiteral("type"), goodsTypeId)});
     if (query.IsEmpty())
         return std::nullopt;
-    TDishPassPrinter p;
-    p.Name = query.FieldByName(QStringLiteral("tPrint_Cphc_Dyj")).AsString();
-    p.Kind = query.FieldByName(QStringLiteral("tPrint_Cphc_Dyjlx")).AsInteger();
-    p.Size = query.FieldByName(QStringLiteral("tPrintCphc_Zd_Zt")).AsInteger();
-    p.WidthIndex = query.FieldByName(QStringLiteral("tPrint_Cphc_Kd")).AsInteger();
-    p.Copies = query.FieldByName(QStringLiteral("tPrintCphc_Zd_Fs")).AsInteger();
-    p.Feeds = query.FieldByName(QStringLiteral("tPrint_Cphc_Kx")).AsInteger();
-    p.Cut = query.FieldByName(QStringLiteral("tPrint_Cphc_Qz")).AsInteger() != 0;
-    return p;
+    return SlipPrinter(GoodsTypeTicketPrinter(query, kDishPassTickets));
 }
 
 std::optional<TDishPassPrinter> DishPassPrinterFor(const TKitchenDish &dish)

@@ -1,5 +1,7 @@
 #include "devices/core/cardreadersetup.h"
 
+#include "devices/core/serialports.h"
+
 #include "core/globals.h"
 #include "core/inifile.h"
 #include "core/protectedsettings.h"
@@ -24,4 +26,23 @@ void WriteCardReaderSetup(const TCardReaderSetup &setup, const QString &section)
     gSettingsIni->WriteInteger(section, QStringLiteral("sReaderType"), setup.ReaderType);
     gSettingsIni->WriteString(section, QStringLiteral("sReaderPwd"), ProtectSetting(setup.ReaderKey));
     gSettingsIni->WriteString(section, QStringLiteral("sReaderBunds"), setup.ReaderBauds);
+}
+
+void WriteStationCardReader(const TCardReaderSetup &setup)
+{
+    for (const QString &section : {QStringLiteral("SystemSet"), QStringLiteral("syssetup")})
+        WriteCardReaderSetup(setup, section);
+}
+
+QStringList CardReaderPortNames()
+{
+    QStringList names;
+    for (int i = 0; i <= 12; ++i)
+        names << CardReaderPortName(i);
+    return names;
+}
+
+QStringList CardReaderTypeNames()
+{
+    return {QStringLiteral("接触式"), QStringLiteral("非接触式")};
 }

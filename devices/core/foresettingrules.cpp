@@ -148,7 +148,6 @@ const QStringList kGoodsTypeHc = {
 };
 
 const QString kTnPay = QStringLiteral("TnPay");
-const QString kSysSetup = QStringLiteral("syssetup");
 
 } // namespace
 
@@ -400,19 +399,6 @@ QStringList ScalePortItems()
     return items;
 }
 
-QStringList CardPortItems()
-{
-    QStringList items{QStringLiteral("USB")};
-    for (int i = 1; i <= 12; ++i)
-        items << QStringLiteral("COM%1").arg(i);
-    return items;
-}
-
-QStringList ReaderTypeItems()
-{
-    return {QStringLiteral("接触式"), QStringLiteral("非接触式")};
-}
-
 TStationOptions ReadStationOptions()
 {
     TStationOptions o;
@@ -428,14 +414,11 @@ TStationOptions ReadStationOptions()
     o.Dk = gJjcSet.Dk;
     o.Btl = gJjcSet.Btl;
     if (gUseMemberCard) {
-        o.CardChoice = ccReader;
-        o.CardCom = gCardCom;
-        o.ReaderBauds = gReaderBauds;
-        o.ReaderType = ReadSettingInt(QStringLiteral("sReaderType"), 0);
-        o.ReaderKey = gReaderKey;
+        o.CardChoice = ckReader;
+        o.Reader = {gCardCom, ReadSettingInt(QStringLiteral("sReaderType"), 0), gReaderKey, gReaderBauds};
         o.ManualIC = gManualCardEntry;
     } else if (gUseIdCard) {
-        o.CardChoice = ccIdCard;
+        o.CardChoice = ckIdCard;
     }
     return o;
 }
@@ -452,11 +435,9 @@ void WriteStationOptions(const TStationOptions &o)
     WriteSettingBool(QStringLiteral("FastOpenTable"), o.FastOpenTable);
     WriteSettingBool(QStringLiteral("ShowHotKey"), o.ShowHotKey);
     WriteSettingBool(QStringLiteral("AddDish_Hint"), o.AddDishHint);
-    WriteSettingBool(QStringLiteral("sUseCardID"), o.CardChoice == ccIdCard);
-    WriteSettingBool(QStringLiteral("sUseCard"), o.CardChoice == ccReader);
-    const TCardReaderSetup reader{o.CardCom, o.ReaderType, o.ReaderKey, o.ReaderBauds};
-    for (const QString &section : {QStringLiteral("SystemSet"), kSysSetup})
-        WriteCardReaderSetup(reader, section);
+    WriteSettingBool(QStringLiteral("sUseCardID"), o.CardChoice == ckIdCard);
+    WriteSettingBool(QStringLiteral("sUseCard"), o.CardChoice == ckReader);
+    WriteStationCardReader(o.Reader);
     WriteSetting(QStringLiteral("CompID"), o.CompId.trimmed());
     const QString jjc = QStringLiteral("Jjc");
     gSettingsIni->WriteBool(jjc, QStringLiteral("Jjc"), o.Jjc);

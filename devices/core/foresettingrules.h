@@ -5,6 +5,8 @@
 // goods type, the station's options and card reader, and the mobile payment settings with
 // their check and test payment.
 
+#include "devices/core/cardreadersetup.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -67,7 +69,6 @@ QStringList GoodsTypePrintColumns(const QString &kind);
 void SaveGoodsTypePrint(int typeId, const QVariantMap &values);
 
 // "其它设置": the station's number, depot, options, price scale and card reader.
-enum TCardChoice { ccStripe, ccReader, ccIdCard };
 struct TStationOptions {
     QString DepotId;     // empty: no depot chosen, the stored keys stay
     QString DepotName;
@@ -80,11 +81,9 @@ struct TStationOptions {
     bool Jjc = false;
     QString Dk = QStringLiteral("COM1");
     QString Btl = QStringLiteral("9600");
-    int CardChoice = ccStripe;
-    int CardCom = 0;
-    int ReaderType = 0;  // the item of "读卡器类型": 0 "接触式", 1 "非接触式"
-    QString ReaderBauds = QStringLiteral("115200");
-    QString ReaderKey = QStringLiteral("3a9c5e17b2d4");
+    int CardChoice = ckStripe;
+    // Without a reader chosen the blank cards' key is what the page shows and stores.
+    TCardReaderSetup Reader{.ReaderKey = DefaultReaderKey()};
     bool ManualIC = false;
 };
 // From the station globals (loaded settings).
@@ -93,8 +92,6 @@ TStationOptions ReadStationOptions();
 // them) and section Jjc.
 void WriteStationOptions(const TStationOptions &options);
 QStringList ScalePortItems();     // "COM1" ... "COM10"
-QStringList CardPortItems();      // "USB", "COM1" ... "COM12"
-QStringList ReaderTypeItems();    // "接触式", "非接触式"
 
 // "在线支付设置": SysSetup.ini [TnPay].
 struct TPaySettings {

@@ -62,9 +62,9 @@ TOtherPage::TOtherPage(QWidget *parent) : QWidget(parent)
     KWUseCardIC = Named(new QRadioButton(QStringLiteral("本地启用IC卡读卡器"), card), "KWUseCardIC");
     KWUseCardID = Named(new QRadioButton(QStringLiteral("会员使用ID卡"), card), "KWUseCardID");
     KWCardCom = Named(new QComboBox(card), "KWCardCom");
-    KWCardCom->addItems(CardPortItems());
+    KWCardCom->addItems(CardReaderPortNames());
     KWReaderType = Named(new QComboBox(card), "KWReaderType");
-    KWReaderType->addItems(ReaderTypeItems());
+    KWReaderType->addItems(CardReaderTypeNames());
     KWBunds = Named(new QLineEdit(card), "KWBunds");
     KWReaderPwd = Named(new QLineEdit(card), "KWReaderPwd");
     KWReaderPwd->setEchoMode(QLineEdit::Password);
@@ -111,13 +111,13 @@ void TOtherPage::LoadSettings()
                            depots.FieldByName(QStringLiteral("sID")).AsString());
     cbb_Depot->setCurrentIndex(cbb_Depot->findData(o.DepotId));
 
-    KWUseCardIC->setChecked(o.CardChoice == ccReader);
-    KWUseCardID->setChecked(o.CardChoice == ccIdCard);
-    KWUseCard->setChecked(o.CardChoice == ccStripe);
-    KWCardCom->setCurrentIndex(std::clamp(o.CardCom, 0, int(KWCardCom->count()) - 1));
-    KWBunds->setText(o.ReaderBauds);
-    KWReaderType->setCurrentIndex(o.ReaderType == 1 ? 1 : 0);
-    KWReaderPwd->setText(o.ReaderKey);
+    KWUseCardIC->setChecked(o.CardChoice == ckReader);
+    KWUseCardID->setChecked(o.CardChoice == ckIdCard);
+    KWUseCard->setChecked(o.CardChoice == ckStripe);
+    KWCardCom->setCurrentIndex(std::clamp(o.Reader.CardCom, 0, int(KWCardCom->count()) - 1));
+    KWBunds->setText(o.Reader.ReaderBauds);
+    KWReaderType->setCurrentIndex(o.Reader.ReaderType == 1 ? 1 : 0);
+    KWReaderPwd->setText(o.Reader.ReaderKey);
     cb_ManualIC->setChecked(o.ManualIC);
     EnableReader();
 
@@ -148,11 +148,8 @@ TStationOptions TOtherPage::Options() const
     o.Jjc = CheckBox_Jjc->isChecked();
     o.Dk = KWComboBox_Jjc_Dk->currentText();
     o.Btl = KWEdit_Jjc_Btl->text();
-    o.CardChoice = KWUseCardIC->isChecked() ? ccReader : KWUseCardID->isChecked() ? ccIdCard : ccStripe;
-    o.CardCom = KWCardCom->currentIndex();
-    o.ReaderType = KWReaderType->currentIndex();
-    o.ReaderBauds = KWBunds->text();
-    o.ReaderKey = KWReaderPwd->text();
+    o.CardChoice = KWUseCardIC->isChecked() ? ckReader : KWUseCardID->isChecked() ? ckIdCard : ckStripe;
+    o.Reader = {KWCardCom->currentIndex(), KWReaderType->currentIndex(), KWReaderPwd->text(), KWBunds->text()};
     o.ManualIC = cb_ManualIC->isChecked();
     return o;
 }

@@ -5,12 +5,6 @@
 #include "core/protectedsettings.h"
 #include "core/officesql.h"
 
-namespace {
-
-const QString kSysSetup = QStringLiteral("syssetup");
-
-} // namespace
-
 TSystemParameters LoadSystemParameters()
 {
     TSystemParameters p;
@@ -83,14 +77,6 @@ bool SaveSystemParameters(const TSystemParameters &p)
                        {QStringLiteral("giftMoney"), MoneyParam(p.GiftMoney)}}) > 0;
 }
 
-QStringList CardPortNames()
-{
-    QStringList names{QStringLiteral("USB")};
-    for (int i = 1; i <= 12; ++i)
-        names << QStringLiteral("COM%1").arg(i);
-    return names;
-}
-
 TStationCard ReadStationCard()
 {
     TStationCard c;
@@ -98,11 +84,7 @@ TStationCard ReadStationCard()
     c.CardChoice = ReadSettingBool(QStringLiteral("sUseCard"), false)     ? ckReader
                    : ReadSettingBool(QStringLiteral("sUseCardID"), false) ? ckIdCard
                                                                             : ckStripe;
-    const TCardReaderSetup setup = ReadCardReaderSetup(QStringLiteral("SystemSet"));
-    c.CardCom = setup.CardCom;
-    c.ReaderType = setup.ReaderType;
-    c.ReaderKey = setup.ReaderKey;
-    c.ReaderBauds = setup.ReaderBauds;
+    c.Reader = ReadCardReaderSetup(QStringLiteral("SystemSet"));
     return c;
 }
 
@@ -111,10 +93,7 @@ void WriteStationCard(const TStationCard &c)
     WriteSetting(QStringLiteral("CompID"), c.CompId.trimmed());
     WriteSettingBool(QStringLiteral("sUseCardID"), c.CardChoice == ckIdCard);
     WriteSettingBool(QStringLiteral("sUseCard"), c.CardChoice == ckReader);
-    // The card readers read their keys from syssetup, the station settings from SystemSet.
-    const TCardReaderSetup setup{c.CardCom, c.ReaderType, c.ReaderKey, c.ReaderBauds};
-    for (const QString &section : {QStringLiteral("SystemSet"), kSysSetup})
-        WriteCardReaderSetup(setup, section);
+    WriteStationCardReader(c.Reader);
 }
 
 const QList<int> &KitchenWidths()

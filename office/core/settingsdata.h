@@ -4,6 +4,7 @@
 // row that the settings forms update and never insert, this station's card reader and receipt
 // keys, and the kitchen printers of the goods. The work without a window.
 
+#include "devices/core/cardreadersetup.h"
 #include "core/globals.h"
 #include "core/money.h"
 
@@ -36,18 +37,13 @@ QString SystemParametersFault(const TSystemParameters &p);
 bool SaveSystemParameters(const TSystemParameters &p);
 
 // This station's number and card reader (Settings.ini).
-enum TCardKind { ckStripe, ckReader, ckIdCard };
 struct TStationCard {
     QString CompId = QStringLiteral("01");
     int CardChoice = ckStripe;
-    int CardCom = 0;    // 0 "USB", 1 .. 12 "COM1" .. "COM12"
-    int ReaderType = 0; // 0 "接触式", 1 "非接触式"
-    QString ReaderKey;  // plain; stored protected
-    QString ReaderBauds = QStringLiteral("115200");
+    TCardReaderSetup Reader;
 };
 TStationCard ReadStationCard();
 void WriteStationCard(const TStationCard &card);
-QStringList CardPortNames(); // "USB", "COM1" .. "COM12"
 
 // The kitchen-ticket layout: PrintSet's columns, kept in Settings.ini as well. Its defaults are
 // the station's (ReadBackPrint): ReadKitchenLayout fills every field.
