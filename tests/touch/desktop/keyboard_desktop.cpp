@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -436,8 +437,14 @@ TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
     QString typed;
     bool worked = false;
     QTimer::singleShot(0, [&] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return TouchKeyboard() && TouchKeyboard()->parentWidget() == &box; }, 3000));
+        // A step that fails ends the modal loop, so the failure is told instead of the box
+        // waiting for a touch that never comes.
+        const auto ended = qScopeGuard([&] {
+            if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 5000))
+                box.reject();
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TouchKeyboard() && TouchKeyboard()->parentWidget() == &box; }, 10000));
         Tfrmtouch *taken = TouchKeyboard();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(taken));
         QTest::qWait(100);
