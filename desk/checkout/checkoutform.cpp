@@ -162,8 +162,22 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     setObjectName(QStringLiteral("F_CheckOut"));
     setWindowTitle(QStringLiteral("宾客结账"));
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(BuildHeader());
+    layout->addLayout(BuildLinesAndMember(), 1);
+    layout->addLayout(BuildTenderAndTotals());
+    BuildCommandBar(layout);
+    BuildRoundOffMenu();
+    BuildGridMenu();
+    ConnectControls();
+    setTabOrder(KwCb_Fkfs, edtXj);
+    setTabOrder(edtXj, KWEdit_Bz);
+    resize(960, 640);
+    PrepareGrids(this);
+}
 
-    // Header: the settlement number and the tables.
+// The settlement number and the tables.
+QHBoxLayout *TF_CheckOut::BuildHeader()
+{
     auto *header = new QHBoxLayout;
     lb_DocNo = Value(this, 10, QColor(0, 0, 128));
     lb_DocNo->setText(QString());
@@ -174,9 +188,12 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     header->addSpacing(30);
     header->addWidget(new QLabel(QStringLiteral("结账餐台："), this));
     header->addWidget(lb_TableName, 1);
-    layout->addLayout(header);
+    return header;
+}
 
-    // The lines and the member panel.
+// The lines and the member panel.
+QHBoxLayout *TF_CheckOut::BuildLinesAndMember()
+{
     auto *middle = new QHBoxLayout;
     gtv_ListBill = new THouseGrid(this, new TCheckoutLinesModel);
     gtv_ListBill->setObjectName(QStringLiteral("gtv_ListBill"));
@@ -194,10 +211,22 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     memberGrid->setRowStretch(6, 1);
     member->setFixedWidth(200);
     middle->addWidget(member);
-    layout->addLayout(middle, 1);
+    return middle;
+}
 
-    // The tender and the totals.
+// The tender, the invoice and voucher choices, the totals and the settle buttons.
+QHBoxLayout *TF_CheckOut::BuildTenderAndTotals()
+{
     auto *lower = new QHBoxLayout;
+    lower->addWidget(BuildTenderBox());
+    lower->addWidget(BuildExtrasBox(), 1);
+    lower->addLayout(BuildTotalsAndSettle());
+    return lower;
+}
+
+// The payment type, the amount, the voucher number, the remark and the change.
+QGroupBox *TF_CheckOut::BuildTenderBox()
+{
     auto *tender = new QGroupBox(this);
     auto *tenderGrid = new QGridLayout(tender);
     KwCb_Fkfs = new TKWComboBox(tender);
@@ -232,8 +261,12 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     tenderGrid->addWidget(Caption(QStringLiteral("找零金额："), tender), 5, 0);
     tenderGrid->addWidget(lbl_zlje, 5, 1);
     tender->setFixedWidth(300);
-    lower->addWidget(tender);
+    return tender;
+}
 
+// The memo, the invoice and the returned voucher.
+QGroupBox *TF_CheckOut::BuildExtrasBox()
+{
     auto *extras = new QGroupBox(this);
     auto *extrasGrid = new QGridLayout(extras);
     KWMemo1 = new TKWMemo(extras);
@@ -263,8 +296,12 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     extrasGrid->addWidget(Caption(QStringLiteral("返券金额"), extras), 3, 1);
     extrasGrid->addWidget(edtFqje, 3, 2);
     extrasGrid->setRowStretch(4, 1);
-    lower->addWidget(extras, 1);
+    return extras;
+}
 
+// The totals panel with its round-off button, then "结账(+)", "联合结账" and "打印预结清单".
+QVBoxLayout *TF_CheckOut::BuildTotalsAndSettle()
+{
     auto *right = new QVBoxLayout;
     pl_Totals = new QWidget(this);
     pl_Totals->setObjectName(QStringLiteral("pl_Totals"));
@@ -313,10 +350,12 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     right->addWidget(Button1);
     right->addLayout(buttons);
     right->addStretch(1);
-    lower->addLayout(right);
-    layout->addLayout(lower);
+    return right;
+}
 
-    // The command buttons and the key hint.
+// The command buttons and the key hint.
+void TF_CheckOut::BuildCommandBar(QVBoxLayout *layout)
+{
     auto *commands = new QHBoxLayout;
     KWPNGButton5 = PngButton(QStringLiteral("会员刷卡"), QStringLiteral("F2"), this);
     KWPNGButton4 = PngButton(QStringLiteral("宾客挂账"), QStringLiteral("F3"), this);
@@ -333,8 +372,11 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
                          this);
     Label11->setStyleSheet(QStringLiteral("color: #0000FF"));
     layout->addWidget(Label11);
+}
 
-    // The round-off menu: check items, at most one checked.
+// The round-off menu: check items, at most one checked.
+void TF_CheckOut::BuildRoundOffMenu()
+{
     PopupMenu1 = new QMenu(this);
     const char *const roundOffs[] = {"抹去小于1元的零头", "抹去小于10元的零头", "补整到1元", "补整到10元", "四舍五入（银行家算法）"};
     QAction **roundOffActions[] = {&N1, &N2, &N3, &N4, &N5};
@@ -346,8 +388,11 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     }
     connect(RzBmpButton12, &QToolButton::clicked, this,
             [this] { PopupMenu1->popup(lbl_yhze->mapToGlobal(QPoint(0, lbl_yhze->height()))); });
+}
 
-    // The grid's menu: the commands again and the column chooser.
+// The grid's menu: the commands again and the column chooser.
+void TF_CheckOut::BuildGridMenu()
+{
     pop_Form = new QMenu(this);
     N6 = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] {
         if (!ChooseCheckoutMember(this, Model))
@@ -373,7 +418,11 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
     gtv_ListBill->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gtv_ListBill->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { pop_Form->popup(gtv_ListBill->View()->viewport()->mapToGlobal(p)); });
+}
 
+// The buttons, the fields' keys and the check boxes.
+void TF_CheckOut::ConnectControls()
+{
     connect(KWPNGButton5, &TKWPNGButton::OnClick, N6, &QAction::trigger);
     connect(KWPNGButton4, &TKWPNGButton::OnClick, N7, &QAction::trigger);
     connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TF_CheckOut::DiscountClick);
@@ -406,10 +455,6 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
             edtFqqh->clear();
         }
     });
-    setTabOrder(KwCb_Fkfs, edtXj);
-    setTabOrder(edtXj, KWEdit_Bz);
-    resize(960, 640);
-    PrepareGrids(this);
 }
 
 bool TF_CheckOut::Prepare(const QString &billId)

@@ -9,10 +9,13 @@
 #include "foundation/baseform.h"
 
 class QAction;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class THouseGrid;
 class TKWCheckBox;
 class TKWComboBox;
@@ -82,6 +85,18 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The constructor's parts, in the order it runs them.
+    QHBoxLayout *BuildHeader();
+    QHBoxLayout *BuildLinesAndMember();
+    QHBoxLayout *BuildTenderAndTotals();
+    QGroupBox *BuildTenderBox();
+    QGroupBox *BuildExtrasBox();
+    QVBoxLayout *BuildTotalsAndSettle();
+    void BuildCommandBar(QVBoxLayout *layout);
+    void BuildRoundOffMenu();
+    void BuildGridMenu();
+    void ConnectControls();
+
     bool Load();
     void ShowLines();
     void ShowTotals();

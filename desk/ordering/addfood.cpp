@@ -170,8 +170,23 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     setWindowTitle(QStringLiteral("加单"));
     Sizeable = true; // shown maximised
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(BuildSearchRow());
+    BuildTypePanel();
+    BuildGoodsLists();
+    BuildBillLists();
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(pc_Goods, 2);
+    lists->addLayout(BuildBillSide(), 3);
+    layout->addLayout(lists, 1);
+    BuildCommandBar(layout);
+    BuildBillMenus();
+    ConnectControls();
+    PrepareGrids(this);
+}
 
-    // Search row.
+// The search row: the number or quick code, the quantity, "添加" and the type button.
+QHBoxLayout *TF_AddFood::BuildSearchRow()
+{
     auto *search = new QHBoxLayout;
     ed_Find = new TKWEdit(this);
     ed_Find->setObjectName(QStringLiteral("ed_Find"));
@@ -196,27 +211,33 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     search->addWidget(new QLabel(QStringLiteral("菜品类型："), this));
     search->addWidget(AdvEditBtn1);
     search->addWidget(lb_Goods, 1);
-    layout->addLayout(search);
+    return search;
+}
 
-    // The goods-type tree, shown under the type button.
+// The goods-type tree, shown under the type button.
+void TF_AddFood::BuildTypePanel()
+{
     pl_Type = new QWidget(this);
     auto *typeLayout = new QVBoxLayout(pl_Type);
     tv_Type = new TKWTreeView(pl_Type);
     tv_Type->setHeaderHidden(true);
     typeLayout->addWidget(tv_Type);
     auto *typeButtons = new QHBoxLayout;
-    auto *choose = new QPushButton(QStringLiteral("选中"), pl_Type);
-    auto *leave = new QPushButton(QStringLiteral("退出"), pl_Type);
-    choose->setAutoDefault(false);
-    leave->setAutoDefault(false);
-    typeButtons->addWidget(choose);
-    typeButtons->addWidget(leave);
+    m_chooseTypeButton = new QPushButton(QStringLiteral("选中"), pl_Type);
+    m_leaveTypeButton = new QPushButton(QStringLiteral("退出"), pl_Type);
+    m_chooseTypeButton->setAutoDefault(false);
+    m_leaveTypeButton->setAutoDefault(false);
+    typeButtons->addWidget(m_chooseTypeButton);
+    typeButtons->addWidget(m_leaveTypeButton);
     typeLayout->addLayout(typeButtons);
     pl_Type->setAutoFillBackground(true);
     pl_Type->resize(240, 320);
     pl_Type->hide();
+}
 
-    // Goods and set meals.
+// Goods and set meals.
+void TF_AddFood::BuildGoodsLists()
+{
     pc_Goods = new QTabWidget(this);
     grd_Goods = new THouseGrid(this, new TGoodsListModel);
     grd_Goods->setObjectName(QStringLiteral("grd_Goods"));
@@ -229,8 +250,11 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     pc_Goods->addTab(grd_Goods, QStringLiteral("商品列表"));
     pc_Goods->addTab(grd_Meal, QStringLiteral("套餐列表"));
     pop_Goods = new QMenu(this);
+}
 
-    // The bill's lines and returned lines.
+// The bill's lines and returned lines.
+void TF_AddFood::BuildBillLists()
+{
     pc_Bill = new QTabWidget(this);
     grd_Bill = new THouseGrid(this);
     grd_Bill->setObjectName(QStringLiteral("grd_Bill"));
@@ -253,9 +277,11 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
                             Column("cUser", "加单人", 90), Column("cWhys", "退单原因", 120), Column("cMemo", "备注", 80)});
     pc_Bill->addTab(grd_Bill, QStringLiteral("已点项目"));
     pc_Bill->addTab(grd_Cancel, QStringLiteral("已退项目"));
+}
 
-    auto *lists = new QHBoxLayout;
-    lists->addWidget(pc_Goods, 2);
+// The unsent note, the bill's lists, the sum and the line buttons.
+QVBoxLayout *TF_AddFood::BuildBillSide()
+{
     auto *billSide = new QVBoxLayout;
     // Dishes a station left unsent when it stopped while ordering: this form's confirmation
     // sends them with the new ones, and its close without confirming deletes them.
@@ -283,9 +309,12 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     bt_Reprint = lineButton("后厨补打");
     lineButtons->addStretch(1);
     billSide->addLayout(lineButtons);
-    lists->addLayout(billSide, 3);
-    layout->addLayout(lists, 1);
+    return billSide;
+}
 
+// "自定义菜", "复制菜品", "确定", "结账" and "取消".
+void TF_AddFood::BuildCommandBar(QVBoxLayout *layout)
+{
     auto *bottom = new QHBoxLayout;
     KWPNGButton1 = PngButton(QStringLiteral("自定义菜"), QStringLiteral("F6"), this);
     KWPNGButton2 = PngButton(QStringLiteral("复制菜品"), QString(), this);
@@ -299,9 +328,10 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     bottom->addWidget(KWPNGButton_Jz);
     bottom->addWidget(KWPNGButton10);
     layout->addLayout(bottom);
+}
 
-    BuildBillMenus();
-
+void TF_AddFood::ConnectControls()
+{
     connect(ed_Find, &QLineEdit::textChanged, this, &TF_AddFood::SearchGoodsList);
     connect(ed_Find, &QLineEdit::returnPressed, this, &TF_AddFood::FindReturnPressed);
     connect(ed_Count, &QLineEdit::returnPressed, this, &TF_AddFood::AddCurrentGoods);
@@ -320,9 +350,9 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
         pl_Type->show();
         tv_Type->setFocus();
     });
-    connect(choose, &QPushButton::clicked, this, &TF_AddFood::ChooseType);
+    connect(m_chooseTypeButton, &QPushButton::clicked, this, &TF_AddFood::ChooseType);
     connect(tv_Type, &QTreeWidget::itemDoubleClicked, this, &TF_AddFood::ChooseType);
-    connect(leave, &QPushButton::clicked, pl_Type, &QWidget::hide);
+    connect(m_leaveTypeButton, &QPushButton::clicked, pl_Type, &QWidget::hide);
     connect(grd_Goods->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString());
     });
@@ -351,7 +381,6 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
     connect(KWPNGButton10, &TKWPNGButton::OnClick, this, &QDialog::reject);
     connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_AddFood::AddCustomDish);
     connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_AddFood::CopyDishes);
-    PrepareGrids(this);
 }
 
 TF_AddFood::~TF_AddFood() = default;

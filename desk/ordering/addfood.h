@@ -18,8 +18,10 @@
 class QLabel;
 class QMenu;
 class QAction;
+class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class THouseGrid;
 class TKWEdit;
 class TKWPNGButton;
@@ -74,7 +76,16 @@ protected:
     void done(int result) override;
 
 private:
+    // The constructor's parts, in the order it runs them.
+    QHBoxLayout *BuildSearchRow();
+    void BuildTypePanel();
+    void BuildGoodsLists();
+    void BuildBillLists();
+    QVBoxLayout *BuildBillSide();
+    void BuildCommandBar(QVBoxLayout *layout);
     void BuildBillMenus();
+    void ConnectControls();
+
     void SearchGoodsList();
     void RefreshBillLines();
     void RefreshReturnedLines();
@@ -133,6 +144,7 @@ private:
     QAction *act_Weigh = nullptr;
     QList<QAction *> m_kitchenActions;
     QString m_copySource; // the bill dishes were copied from
+    QPushButton *m_chooseTypeButton = nullptr, *m_leaveTypeButton = nullptr; // "选中", "退出" of the type tree
 };
 
 // Makes the add-dishes command open this form.

@@ -100,8 +100,19 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     // Only the current page's tab shows: the buttons, not the tabs, move between pages.
     pages = new QTabWidget(this);
     pages->setGeometry(4, 4, 772, 500);
+    BuildBookingPage();
+    BuildTablesPage();
+    BuildDishesPage();
+    ShowPage(0);
+    BuildStepButtons();
+    ConnectControls();
+    LoadChoices();
+    PrepareGrids(this);
+}
 
-    // Page 1: the reservation and the customer.
+// Page 1: the reservation and the customer.
+void TF_AddDestine::BuildBookingPage()
+{
     auto *p1 = new QWidget;
     auto *gb1 = new QGroupBox(QStringLiteral("预订基本信息"), p1);
     gb1->setGeometry(6, 6, 300, 456);
@@ -155,14 +166,17 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     gbc->setGeometry(314, 6, 446, 456);
     grid_Custom = NewDestineGrid(gbc, QStringLiteral("grd_DestineCustom"), CustomerColumns());
     grid_Custom->setGeometry(8, 20, 430, 190);
-    auto *gbh = new QGroupBox(QStringLiteral("客户预订历史信息"), gbc);
-    gbh->setObjectName(QStringLiteral("gb_History"));
-    gbh->setGeometry(8, 216, 430, 232);
-    grid_History = NewDestineGrid(gbh, QStringLiteral("grd_DestineHistory"), HistoryColumns());
+    m_historyBox = new QGroupBox(QStringLiteral("客户预订历史信息"), gbc);
+    m_historyBox->setObjectName(QStringLiteral("gb_History"));
+    m_historyBox->setGeometry(8, 216, 430, 232);
+    grid_History = NewDestineGrid(m_historyBox, QStringLiteral("grd_DestineHistory"), HistoryColumns());
     grid_History->setGeometry(6, 20, 418, 204);
     pages->addTab(p1, QStringLiteral(" 预订基本信息 "));
+}
 
-    // Page 2: the tables.
+// Page 2: the tables.
+void TF_AddDestine::BuildTablesPage()
+{
     auto *p2 = new QWidget;
     auto *gbs = new QGroupBox(QStringLiteral("选择预订餐台"), p2);
     gbs->setGeometry(6, 6, 374, 456);
@@ -172,19 +186,22 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     Label(gbs, QStringLiteral("餐台名称查询"), 8, 52, 80);
     ed_FindTable = new QLineEdit(gbs);
     ed_FindTable->setGeometry(90, 52, 140, 22);
-    auto *btnFind = new QPushButton(QStringLiteral("查询   "), gbs);
-    btnFind->setGeometry(238, 51, 70, 24);
+    m_findTableButton = new QPushButton(QStringLiteral("查询   "), gbs);
+    m_findTableButton->setGeometry(238, 51, 70, 24);
     lv_Tables = new QListWidget(gbs);
     lv_Tables->setGeometry(8, 84, 358, 364);
     auto *gbd = new QGroupBox(QStringLiteral("已选择的餐台信息"), p2);
     gbd->setGeometry(386, 6, 374, 456);
     lv_Chosen = ChosenList(gbd);
     lv_Chosen->setGeometry(8, 20, 358, 390);
-    auto *btnRemove = new QPushButton(QStringLiteral("删除"), gbd);
-    btnRemove->setGeometry(286, 418, 80, 28);
+    m_removeTableButton = new QPushButton(QStringLiteral("删除"), gbd);
+    m_removeTableButton->setGeometry(286, 418, 80, 28);
     pages->addTab(p2, QStringLiteral(" 预订详细信息 "));
+}
 
-    // Page 3: the dishes of each table.
+// Page 3: the dishes of each table.
+void TF_AddDestine::BuildDishesPage()
+{
     auto *p3 = new QWidget;
     auto *gb3 = new QGroupBox(QStringLiteral("已选择餐台"), p3);
     gb3->setGeometry(6, 6, 256, 196);
@@ -208,8 +225,11 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     grid_Goods = NewDestineGrid(gbi, QStringLiteral("grd_DestineGoodsInfo"), SellableColumns());
     grid_Goods->setGeometry(8, 52, 476, 396);
     pages->addTab(p3, QStringLiteral(" 预订菜品 "));
-    ShowPage(0);
+}
 
+// "上一步", "下一步", "完成" and "取消" under the pages.
+void TF_AddDestine::BuildStepButtons()
+{
     KWButton4 = new QPushButton(QStringLiteral("上一步(+)"), this);
     KWButton4->setGeometry(330, 516, 100, 30);
     KWButton3 = new QPushButton(QStringLiteral("下一步(-)"), this);
@@ -221,7 +241,10 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     KWButton1->setToolTip(QStringLiteral("PgUp是PageUp键"));
     KWButton1->setGeometry(660, 516, 100, 30);
     KWButton4->setEnabled(false);
+}
 
+void TF_AddDestine::ConnectControls()
+{
     connect(KWButton1, &QPushButton::clicked, this, &QDialog::reject);
     connect(KWButton2, &QPushButton::clicked, this, &TF_AddDestine::Save);
     connect(KWButton3, &QPushButton::clicked, this, &TF_AddDestine::NextPage);
@@ -232,7 +255,7 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     });
     connect(lv_Tables, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { TableClicked(lv_Tables->row(item)); });
     connect(lv_Tables, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) { TableClicked(lv_Tables->row(item)); });
-    connect(btnFind, &QPushButton::clicked, this, [this] {
+    connect(m_findTableButton, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < lv_Tables->count(); ++i)
             if (lv_Tables->item(i)->text() == ed_FindTable->text().trimmed()) {
                 lv_Tables->setCurrentRow(i);
@@ -240,7 +263,7 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
                 return;
             }
     });
-    connect(btnRemove, &QPushButton::clicked, this, &TF_AddDestine::RemoveChosen);
+    connect(m_removeTableButton, &QPushButton::clicked, this, &TF_AddDestine::RemoveChosen);
     connect(lv_Chosen, &QTreeWidget::itemDoubleClicked, this, &TF_AddDestine::RemoveChosen);
     connect(lv_Chosen3, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { ShowDishesOf(item ? lv_Chosen3->indexOfTopLevelItem(item) : -1); });
@@ -255,9 +278,9 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
         ed_Name->setText(GridText(grid_Custom, QStringLiteral("cName")));
         ed_Tel->setText(GridText(grid_Custom, QStringLiteral("cMobileTel")));
     });
-    connect(grid_Custom->View(), &QAbstractItemView::clicked, this, [this, gbh] {
+    connect(grid_Custom->View(), &QAbstractItemView::clicked, this, [this] {
         const QString name = GridText(grid_Custom, QStringLiteral("cName"));
-        gbh->setTitle(QStringLiteral("客户：") + name + QStringLiteral("的预订历史信息"));
+        m_historyBox->setTitle(QStringLiteral("客户：") + name + QStringLiteral("的预订历史信息"));
         try {
             ShowRows(grid_History, Found(QStringLiteral("select * from DestineInfo where "), {{QStringLiteral("dName")}, {}}, name));
         } catch (const EDatabaseError &) {
@@ -271,7 +294,11 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
         // The slot's own begin time, not a split of the shown text.
         te_Time->setTime(QTime::fromString(cb_Slot->itemData(index, Qt::UserRole + 1).toString(), QStringLiteral("HH:mm")));
     });
+}
 
+// The proposed number, the time slots and the rooms; the clock the arrival is checked against.
+void TF_AddDestine::LoadChoices()
+{
     // A proposal: a booking left unsaved offers the same number again; stored bookings stay in
     // DestineInfo (cancelled, not deleted), so a stored number is never offered twice.
     ed_DestID->setText(PeekDocumentNumber(QStringLiteral("dID"), QStringLiteral("DestineInfo"), QStringLiteral("DC")).toUpper());
@@ -290,7 +317,6 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
     }
     m_showDate = CurrentDateTime().date();
     m_showTime = CurrentDateTime().time();
-    PrepareGrids(this);
 }
 
 void TF_AddDestine::done(int result)

@@ -61,6 +61,14 @@ protected:
     void done(int result) override;
 
 private:
+    // The constructor's parts, in the order it runs them.
+    void BuildBookingPage();
+    void BuildTablesPage();
+    void BuildDishesPage();
+    void BuildStepButtons();
+    void ConnectControls();
+    void LoadChoices();
+
     void ShowPage(int page);
     void FocusPane(QWidget *pane);
     QList<TChosenTable> Chosen(const QTreeWidget *list) const;
@@ -79,4 +87,6 @@ private:
     QDate m_showDate;
     QTime m_showTime;
     QDateTime m_checkedArrival; // the arrival CheckArrival last looked at
+    QGroupBox *m_historyBox = nullptr; // "客户预订历史信息", titled with the customer clicked
+    QPushButton *m_findTableButton = nullptr, *m_removeTableButton = nullptr;
 };
