@@ -80,8 +80,18 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1);
+    BuildNotesPanel(BuildBasicPage());
+    BuildSizesPage();
+    BuildMobilePage();
+    BuildButtons(layout);
+    ConnectFields();
+    LoadChoiceLists();
+    PageControl1->setCurrentIndex(0);
+}
 
-    // Page 0: the row's own fields and its flags.
+// Page 0: the row's own fields and its flags.
+QWidget *TF_GoodsInfo::BuildBasicPage()
+{
     auto *basic = new QWidget(PageControl1);
     auto *grid = new QGridLayout(basic);
     edtID = Edit(QStringLiteral("edtID"), basic);
@@ -151,8 +161,12 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
     grid->addWidget(new QLabel(QStringLiteral("钟长度"), basic), 11, 0);
     grid->addLayout(bell, 11, 1);
     PageControl1->addTab(basic, QStringLiteral("基本信息"));
+    return basic;
+}
 
-    // The panel of hand-held ordering notes, over the basic page at the name's left.
+// The panel of hand-held ordering notes, over the basic page at the name's left.
+void TF_GoodsInfo::BuildNotesPanel(QWidget *basic)
+{
     pnlNotes = new QFrame(basic);
     pnlNotes->setObjectName(QStringLiteral("pnlNotes"));
     pnlNotes->setFrameShape(QFrame::Box);
@@ -171,8 +185,11 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
         pnlNotes->setVisible(!pnlNotes->isVisible());
         pnlNotes->raise();
     });
+}
 
-    // Page 1: sizes 2 to 5.
+// Page 1: sizes 2 to 5.
+void TF_GoodsInfo::BuildSizesPage()
+{
     auto *specs = new QWidget(PageControl1);
     auto *specGrid = new QGridLayout(specs);
     specGrid->addWidget(new QLabel(QStringLiteral("规格型号"), specs), 0, 1);
@@ -189,8 +206,11 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
     }
     specGrid->setRowStretch(5, 1);
     PageControl1->addTab(specs, QStringLiteral("规格和价格"));
+}
 
-    // Page 2: the mobile terminal.
+// Page 2: the mobile terminal.
+void TF_GoodsInfo::BuildMobilePage()
+{
     auto *mobile = new QWidget(PageControl1);
     auto *mobileGrid = new QGridLayout(mobile);
     chkMobile = Check(QStringLiteral("chkMobile"), QStringLiteral("该菜品在移动自助点菜端可用"), mobile);
@@ -216,7 +236,11 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
     mobileGrid->addWidget(edtMobileXxsm, 5, 1);
     mobileGrid->addWidget(pnlPicture, 0, 2, 6, 1);
     PageControl1->addTab(mobile, QStringLiteral("移动点菜设置"));
+}
 
+// "确定" and "取消".
+void TF_GoodsInfo::BuildButtons(QVBoxLayout *layout)
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     btnOK = new QPushButton(QStringLiteral("确定"), this);
@@ -228,7 +252,11 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
     layout->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &TF_GoodsInfo::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
 
+// The name's quick code and the flags that enable or clear other fields.
+void TF_GoodsInfo::ConnectFields()
+{
     connect(edtName, &QLineEdit::editingFinished, this,
             [this] { edtJM->setText(PinyinInitials(edtName->text().trimmed())); });
     connect(chkUseStock, &QCheckBox::toggled, this, [this](bool on) {
@@ -248,7 +276,11 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
     });
     connect(chkIsSell, &QCheckBox::toggled, this, &TF_GoodsInfo::ApplyDosageState);
     connect(btnTimeSet, &QPushButton::clicked, this, [this] { OpenTimeSettings(this); });
+}
 
+// The units, sizes and mobile lists to choose from; a choice is taken once they are filled.
+void TF_GoodsInfo::LoadChoiceLists()
+{
     FillUnits();
     FillSpecs();
     m_lists = LoadMobileLists();
@@ -259,7 +291,6 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
     connect(cbbUnit, &QComboBox::activated, this, &TF_GoodsInfo::UnitChosen);
     for (int k = 0; k < 5; ++k)
         connect(cbbSpec[k], &QComboBox::activated, this, [this, k](int index) { SpecChosen(k, index); });
-    PageControl1->setCurrentIndex(0);
 }
 
 void TF_GoodsInfo::FillUnits(const QString &select)

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 class QFrame;
 class TPicturePanel;
 
@@ -59,6 +60,15 @@ protected:
     void FormKeyDown(QKeyEvent *event) override;
 
 private:
+    // The constructor's parts, in the order it runs them.
+    QWidget *BuildBasicPage();
+    void BuildNotesPanel(QWidget *basic);
+    void BuildSizesPage();
+    void BuildMobilePage();
+    void BuildButtons(QVBoxLayout *layout);
+    void ConnectFields();
+    void LoadChoiceLists();
+
     void FillUnits(const QString &select = QString());
     void FillSpecs(const QString &select = QString());
     void UnitChosen(int index);

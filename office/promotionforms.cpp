@@ -44,7 +44,18 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
     setWindowTitle(mode == 2 ? QStringLiteral("商品限时促销修改") : QStringLiteral("商品限时促销添加"));
     resize(900, 620);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(BuildRulesBox());
+    layout->addLayout(BuildGoodsChoice(), 1);
+    BuildButtons(layout);
+    ConnectControls();
+    LoadRooms();
+    ShowPromotion(mode, promotion);
+    RuleChanged();
+}
 
+// "商品限时促销设置": the dates, the hours, the weekly or monthly rule, the room and the priority.
+QGroupBox *TF_GoodsAgioTimeAdd::BuildRulesBox()
+{
     auto *box = new QGroupBox(QStringLiteral("商品限时促销设置"), this);
     auto *grid = new QGridLayout(box);
     KWDateEdit1 = new TKWDateEdit(box);
@@ -66,6 +77,26 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
     grid->addWidget(new QLabel(QStringLiteral("至"), box), 0, 6);
     grid->addWidget(DateTimePicker2, 0, 7);
 
+    grid->addLayout(BuildWeekRow(box), 1, 0, 1, 8);
+
+    KWComboBox1 = new TKWComboBox(box);
+    KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
+    KWIntEdit2 = new TKWIntEdit(box);
+    KWIntEdit2->setObjectName(QStringLiteral("KWIntEdit2"));
+    KWIntEdit2->SetMinValue(0);
+    KWIntEdit2->SetMaxValue(99);
+    KWIntEdit2->SetValue(0);
+    grid->addWidget(new QLabel(QStringLiteral("执行餐厅"), box), 2, 0);
+    grid->addWidget(KWComboBox1, 2, 1, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("促销单执行优先级"), box), 2, 4);
+    grid->addWidget(KWIntEdit2, 2, 5);
+    grid->addWidget(new QLabel(QStringLiteral("（0为最高优先级，数字越大优先级越低）"), box), 2, 6, 1, 2);
+    return box;
+}
+
+// "按周" with the week days, "按月" with the day of the month.
+QHBoxLayout *TF_GoodsAgioTimeAdd::BuildWeekRow(QGroupBox *box)
+{
     RadioButton1 = new QRadioButton(QStringLiteral("按周"), box);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton2 = new QRadioButton(QStringLiteral("按月"), box);
@@ -94,22 +125,12 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
     weekRow->addWidget(KWIntEdit1);
     weekRow->addWidget(new QLabel(QStringLiteral("日"), box));
     weekRow->addStretch();
-    grid->addLayout(weekRow, 1, 0, 1, 8);
+    return weekRow;
+}
 
-    KWComboBox1 = new TKWComboBox(box);
-    KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
-    KWIntEdit2 = new TKWIntEdit(box);
-    KWIntEdit2->setObjectName(QStringLiteral("KWIntEdit2"));
-    KWIntEdit2->SetMinValue(0);
-    KWIntEdit2->SetMaxValue(99);
-    KWIntEdit2->SetValue(0);
-    grid->addWidget(new QLabel(QStringLiteral("执行餐厅"), box), 2, 0);
-    grid->addWidget(KWComboBox1, 2, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("促销单执行优先级"), box), 2, 4);
-    grid->addWidget(KWIntEdit2, 2, 5);
-    grid->addWidget(new QLabel(QStringLiteral("（0为最高优先级，数字越大优先级越低）"), box), 2, 6, 1, 2);
-    layout->addWidget(box);
-
+// The goods tree, the arrows and the goods chosen.
+QHBoxLayout *TF_GoodsAgioTimeAdd::BuildGoodsChoice()
+{
     auto *goods = new QHBoxLayout;
     auto *treeBox = new QGroupBox(QStringLiteral("商品列表"), this);
     auto *treeLayout = new QVBoxLayout(treeBox);
@@ -124,6 +145,13 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
     arrows->addWidget(btnRemove);
     arrows->addStretch();
     goods->addLayout(arrows);
+    goods->addWidget(BuildSelectionBox(), 3);
+    return goods;
+}
+
+// "已选择的限时折扣商品" with the rate, total and per-bill setters under it.
+QGroupBox *TF_GoodsAgioTimeAdd::BuildSelectionBox()
+{
     auto *selBox = new QGroupBox(QStringLiteral("已选择的限时折扣商品"), this);
     auto *selLayout = new QVBoxLayout(selBox);
     Selected = new TGoodsSelection({QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品单价"),
@@ -155,9 +183,12 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
                             selBox);
     note->setStyleSheet(QStringLiteral("color: blue"));
     selLayout->addWidget(note);
-    goods->addWidget(selBox, 3);
-    layout->addLayout(goods, 1);
+    return selBox;
+}
 
+// "保存" and "取消".
+void TF_GoodsAgioTimeAdd::BuildButtons(QVBoxLayout *layout)
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     btnSave = FormButton(QStringLiteral("保存"), QStringLiteral("btnSave"), this);
@@ -165,7 +196,10 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
     buttons->addWidget(btnSave);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
+}
 
+void TF_GoodsAgioTimeAdd::ConnectControls()
+{
     connect(RadioButton1, &QRadioButton::toggled, this, &TF_GoodsAgioTimeAdd::RuleChanged);
     connect(btnAdd, &QPushButton::clicked, this, &TF_GoodsAgioTimeAdd::AddGoods);
     connect(Picker, &TGoodsPicker::AddRequested, this, &TF_GoodsAgioTimeAdd::AddGoods);
@@ -180,7 +214,11 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
     wire(KWFloatEdit2, btnSetPerBill, cPerBill);
     connect(btnSave, &QPushButton::clicked, this, &TF_GoodsAgioTimeAdd::SaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
 
+// The goods tree and the rooms ("全部" first).
+void TF_GoodsAgioTimeAdd::LoadRooms()
+{
     ReportingFailure([this] {
         Picker->Fill();
         KWComboBox1->AddItemEx(QStringLiteral("全部&0"));
@@ -191,7 +229,11 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
                                    rooms.Fields(1).AsString().trimmed());
     });
     KWComboBox1->SetItemIndex(0);
+}
 
+// A new promotion runs from today for 30 days, weekly; an edited one shows as stored.
+void TF_GoodsAgioTimeAdd::ShowPromotion(int mode, const TPromotion &promotion)
+{
     const QDate today = CurrentDateTime().date();
     if (mode != 2) {
         KWDateEdit1->SetDate(QDateTime(today, QTime(0, 0)));
@@ -216,7 +258,6 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, 
                                 NumberText(g.PerBill)};
         Selected->Append(rows);
     }
-    RuleChanged();
 }
 
 void TF_GoodsAgioTimeAdd::RuleChanged()

@@ -7,8 +7,11 @@
 #include "office/core/promotions.h"
 
 class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
 class QRadioButton;
 class QTimeEdit;
+class QVBoxLayout;
 class TGoodsPicker;
 class TGoodsSelection;
 class TKWButton;
@@ -47,6 +50,16 @@ public:
     void SaveClick();
 
 private:
+    // The constructor's parts, in the order it runs them.
+    QGroupBox *BuildRulesBox();
+    QHBoxLayout *BuildWeekRow(QGroupBox *box);
+    QHBoxLayout *BuildGoodsChoice();
+    QGroupBox *BuildSelectionBox();
+    void BuildButtons(QVBoxLayout *layout);
+    void ConnectControls();
+    void LoadRooms();
+    void ShowPromotion(int mode, const TPromotion &promotion);
+
     void RuleChanged();
     QString m_id;
 };

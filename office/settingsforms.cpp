@@ -281,8 +281,16 @@ TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
     auto *layout = new QVBoxLayout(this);
     PageControl1 = Named(new QTabWidget(this), QStringLiteral("PageControl1"));
     layout->addWidget(PageControl1);
+    BuildGoodsPrintersTab();
+    BuildKitchenTab();
+    BuildReceiptTab();
+    ConnectControls();
+    LoadTypesAndGoods();
+}
 
-    // Goods printers.
+// "商品分类打印设置": the goods types, their goods and the printer to set for them.
+void TF_Print::BuildGoodsPrintersTab()
+{
     auto *goodsPage = new QWidget;
     auto *g = new QGridLayout(goodsPage);
     auto *typeBox = new QGroupBox(QStringLiteral("商品类别选择"), goodsPage);
@@ -315,8 +323,11 @@ TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
     g->addLayout(setRow, 1, 1);
     g->setColumnStretch(1, 3);
     PageControl1->addTab(goodsPage, QStringLiteral("商品分类打印设置"));
+}
 
-    // Kitchen-ticket layout.
+// "后厨打印参数设置": the kitchen-ticket layout as the station keeps it.
+void TF_Print::BuildKitchenTab()
+{
     auto *kitchenPage = new QWidget;
     auto *k = new QGridLayout(kitchenPage);
     m_layout = ReadKitchenLayout();
@@ -377,8 +388,11 @@ TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
     btnSaveKitchen = Push(QStringLiteral("保存"), QStringLiteral("btnSaveKitchen"), kitchenPage);
     k->addLayout(Buttons(this, btnSaveKitchen, Push(QStringLiteral("退出"), QStringLiteral("btnExit2"), kitchenPage)), 12, 0, 1, 6);
     PageControl1->addTab(kitchenPage, QStringLiteral("后厨打印参数设置"));
+}
 
-    // Member top-up receipt.
+// "会员充值打印": the member top-up receipt, with a page for each way of printing it.
+void TF_Print::BuildReceiptTab()
+{
     auto *posPage = new QWidget;
     auto *r = new QVBoxLayout(posPage);
     const TTopUpReceipt receipt = ReadTopUpReceipt();
@@ -390,6 +404,22 @@ TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
     r->addLayout(styleRow);
     PosPages = Named(new QStackedWidget(posPage), QStringLiteral("PosPages"));
     PosPages->addWidget(new QWidget);
+    PosPages->addWidget(BuildReceiptPrinterPage(receipt));
+    PosPages->addWidget(BuildReceiptReportPage(receipt));
+    r->addWidget(PosPages, 1);
+    btnSaveReceipt = Push(QStringLiteral("保存"), QStringLiteral("btnSaveReceipt"), posPage);
+    r->addLayout(Buttons(this, btnSaveReceipt, Push(QStringLiteral("退出"), QStringLiteral("btnExit3"), posPage)));
+    PageControl1->addTab(posPage, QStringLiteral("会员充值打印"));
+    cbPosStyle->setCurrentIndex(std::clamp(receipt.PrintStyle, 0, 2));
+    PosPages->setCurrentIndex(cbPosStyle->currentIndex());
+    chkOpenBox->setChecked(receipt.OpenBox);
+    chkCut2->setChecked(receipt.Cut);
+    ShowReceiptWidthKeys();
+}
+
+// The receipt printed on a ticket or a bill printer.
+QWidget *TF_Print::BuildReceiptPrinterPage(const TTopUpReceipt &receipt)
+{
     auto *printerPage = new QWidget;
     auto *pf = new QGridLayout(printerPage);
     cbPosPrinter = Named(new QComboBox(printerPage), QStringLiteral("cbPosPrinter"));
@@ -443,7 +473,12 @@ TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
     pf->addWidget(spPosBegin, 7, 1);
     pf->addWidget(new QLabel(QStringLiteral("打印后空"), printerPage), 7, 2);
     pf->addWidget(spPosEnd, 7, 3);
-    PosPages->addWidget(printerPage);
+    return printerPage;
+}
+
+// The receipt printed as a report.
+QWidget *TF_Print::BuildReceiptReportPage(const TTopUpReceipt &receipt)
+{
     auto *reportPage = new QWidget;
     auto *rp = new QVBoxLayout(reportPage);
     btnDesign = Push(QStringLiteral("自定义报表"), QStringLiteral("btnDesign"), reportPage);
@@ -452,17 +487,11 @@ TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
     rp->addWidget(btnDesign);
     rp->addWidget(chkPreview);
     rp->addStretch();
-    PosPages->addWidget(reportPage);
-    r->addWidget(PosPages, 1);
-    btnSaveReceipt = Push(QStringLiteral("保存"), QStringLiteral("btnSaveReceipt"), posPage);
-    r->addLayout(Buttons(this, btnSaveReceipt, Push(QStringLiteral("退出"), QStringLiteral("btnExit3"), posPage)));
-    PageControl1->addTab(posPage, QStringLiteral("会员充值打印"));
-    cbPosStyle->setCurrentIndex(std::clamp(receipt.PrintStyle, 0, 2));
-    PosPages->setCurrentIndex(cbPosStyle->currentIndex());
-    chkOpenBox->setChecked(receipt.OpenBox);
-    chkCut2->setChecked(receipt.Cut);
-    ShowReceiptWidthKeys();
+    return reportPage;
+}
 
+void TF_Print::ConnectControls()
+{
     connect(tvType, &QTreeWidget::currentItemChanged, this, &TF_Print::ListGoods);
     connect(btnSetPrinter, &QPushButton::clicked, this, &TF_Print::SetPrinterClick);
     connect(btnSaveKitchen, &QPushButton::clicked, this, &TF_Print::SaveKitchenClick);
@@ -472,7 +501,11 @@ TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
     connect(cbPosWidth, &QComboBox::currentIndexChanged, this, &TF_Print::ShowReceiptWidthKeys);
     connect(btnDesign, &QPushButton::clicked, this,
             [] { DesignReport(gAppPath + QStringLiteral("report/MemberMoney.fr3")); });
+}
 
+// The goods type tree, its root chosen, and that root's goods.
+void TF_Print::LoadTypesAndGoods()
+{
     ReportingFailure([this] {
         TQuery types;
         LoadGoodsTypeTree(tvType, types);

@@ -82,6 +82,15 @@ public:
     void LogoClick();
 
 private:
+    // The constructor's parts, in the order it runs them.
+    void BuildGoodsPrintersTab();
+    void BuildKitchenTab();
+    void BuildReceiptTab();
+    QWidget *BuildReceiptPrinterPage(const TTopUpReceipt &receipt);
+    QWidget *BuildReceiptReportPage(const TTopUpReceipt &receipt);
+    void ConnectControls();
+    void LoadTypesAndGoods();
+
     QList<int> SelectedTypes() const;
     void ShowReceiptWidthKeys();
     TKitchenLayout m_layout;
