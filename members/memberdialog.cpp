@@ -71,7 +71,25 @@ TF_MebInfoAdd::TF_MebInfoAdd(QWidget *parent) : TF_BaseForm(parent)
     setObjectName(QStringLiteral("F_MebInfoAdd"));
     setWindowTitle(QStringLiteral("添加会员"));
     const QDate today = CurrentDateTime().date();
+    CreateMemberFields();
+    CreateDateFields(today);
+    CreatePhoto();
+    QGridLayout *grid = BuildFieldGrid();
+    QVBoxLayout *photo = BuildPhotoColumn();
+    auto *top = new QHBoxLayout;
+    top->addLayout(grid, 1);
+    top->addLayout(photo);
+    QHBoxLayout *buttons = BuildButtons();
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    SetFieldOrder();
+    ConnectControls();
+}
 
+// The member's own fields, "会员编号" to "备注信息"; the level list filled.
+void TF_MebInfoAdd::CreateMemberFields()
+{
     KWEdit1 = Edit(QStringLiteral("KWEdit1"), this);
     KWEdit2 = Edit(QStringLiteral("KWEdit2"), this);
     KWEdit3 = Edit(QStringLiteral("KWEdit3"), this);
@@ -113,6 +131,11 @@ TF_MebInfoAdd::TF_MebInfoAdd(QWidget *parent) : TF_BaseForm(parent)
     KWMemo1->setObjectName(QStringLiteral("KWMemo1"));
     KWMemo1->SetWantReturns(false);
     KWMemo1->setFixedHeight(60);
+}
+
+// The birthday and the card's "开卡日期" and "截止日期", each off until chosen.
+void TF_MebInfoAdd::CreateDateFields(const QDate &today)
+{
     KWComboBox4 = List(QStringLiteral("KWComboBox4"),
                        {QStringLiteral("无"), QStringLiteral("公历"), QStringLiteral("农历")}, this);
     KWDateEdit1 = DateEdit(QStringLiteral("KWDateEdit1"), today, this);
@@ -127,6 +150,11 @@ TF_MebInfoAdd::TF_MebInfoAdd(QWidget *parent) : TF_BaseForm(parent)
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     KWDateEdit3 = DateEdit(QStringLiteral("KWDateEdit3"), today.addDays(365), this);
     KWDateEdit3->setEnabled(false);
+}
+
+// The photo and its menu.
+void TF_MebInfoAdd::CreatePhoto()
+{
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFixedSize(130, 160);
@@ -137,7 +165,11 @@ TF_MebInfoAdd::TF_MebInfoAdd(QWidget *parent) : TF_BaseForm(parent)
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addAction(QStringLiteral(" 选择会员照片"), this, &TF_MebInfoAdd::ChoosePicture);
+}
 
+// The fields with their captions, two to a row.
+QGridLayout *TF_MebInfoAdd::BuildFieldGrid()
+{
     auto *grid = new QGridLayout;
     const auto place = [grid, this](int row, int column, const QString &caption, QWidget *field) {
         auto *label = new QLabel(caption, this);
@@ -182,14 +214,21 @@ TF_MebInfoAdd::TF_MebInfoAdd(QWidget *parent) : TF_BaseForm(parent)
     place(9, 0, QStringLiteral("备注信息"), KWMemo1);
     grid->removeWidget(KWMemo1);
     grid->addWidget(KWMemo1, 9, 1, 1, 3);
+    return grid;
+}
+
+QVBoxLayout *TF_MebInfoAdd::BuildPhotoColumn()
+{
     auto *photo = new QVBoxLayout;
     photo->addWidget(new QLabel(QStringLiteral("会员照片"), this));
     photo->addWidget(Image1);
     photo->addStretch();
+    return photo;
+}
 
-    auto *top = new QHBoxLayout;
-    top->addLayout(grid, 1);
-    top->addLayout(photo);
+// "确定 F2" and "取消 Esc".
+QHBoxLayout *TF_MebInfoAdd::BuildButtons()
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     btnOK = new TKWButton(QStringLiteral("确定 F2"), this);
@@ -200,17 +239,22 @@ TF_MebInfoAdd::TF_MebInfoAdd(QWidget *parent) : TF_BaseForm(parent)
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
+    return buttons;
+}
 
+// Tab and Enter go through the fields in the order they show.
+void TF_MebInfoAdd::SetFieldOrder()
+{
     m_enterOrder = {KWEdit1,     KWEdit2,     KWEdit3,     KWEdit4,     KWComboBox1, KWEdit5,   KWEdit6,
                     KWEdit7,     KWComboBox2, KWEdit8,     KWComboBox3, KWEdit9,     KWEdit10,  KWFloatEdit1,
                     KWIntEdit1,  KWMemo1,     KWComboBox4, KWDateEdit1, CheckBox1,   KWDateEdit2, CheckBox2,
                     KWDateEdit3};
     for (int i = 1; i < m_enterOrder.size(); ++i)
         setTabOrder(m_enterOrder[i - 1], m_enterOrder[i]);
+}
 
+void TF_MebInfoAdd::ConnectControls()
+{
     connect(KWComboBox4, &QComboBox::currentIndexChanged, this,
             [this](int kind) { KWDateEdit1->setEnabled(kind > 0); });
     connect(CheckBox1, &QCheckBox::toggled, KWDateEdit2, &QWidget::setEnabled);

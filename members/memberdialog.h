@@ -6,9 +6,13 @@
 #include "foundation/baseform.h"
 #include "service/memberrecords.h"
 
+class QDate;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QVBoxLayout;
 class TKWButton;
 class TKWCheckBox;
 class TKWComboBox;
@@ -71,6 +75,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The constructor's parts, in the order it runs them.
+    void CreateMemberFields();
+    void CreateDateFields(const QDate &today);
+    void CreatePhoto();
+    QGridLayout *BuildFieldGrid();
+    QVBoxLayout *BuildPhotoColumn();
+    QHBoxLayout *BuildButtons();
+    void SetFieldOrder();
+    void ConnectControls();
+
     void ShowPicture(const QByteArray &bytes);
     QWidget *FieldOf(TMemberField field) const;
 

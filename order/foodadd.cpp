@@ -90,7 +90,16 @@ Tfrm_FoodAdd::Tfrm_FoodAdd(QWidget *parent) : Tfrm_Basic(parent)
 
     auto *middle = new QHBoxLayout;
     root->addLayout(middle, 1);
+    middle->addWidget(BuildPickedColumn());
+    middle->addLayout(BuildMenuColumn(), 1);
+    middle->addWidget(BuildCommandColumn());
+    BuildSendPanel();
+    ConnectControls();
+}
 
+// The picked dishes: the chosen dish's name, note and price, the list, its sum and the quantity keypad.
+QWidget *Tfrm_FoodAdd::BuildPickedColumn()
+{
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
     lb_DishName = InfoLabel(this, "lb_DishName", 18);
@@ -114,6 +123,18 @@ Tfrm_FoodAdd::Tfrm_FoodAdd(QWidget *parent) : Tfrm_Basic(parent)
     pl_DishSum = InfoLabel(this, "pl_DishSum", 14);
     left->addWidget(pl_DishSum);
 
+    left->addWidget(BuildKeypad());
+    pl_KeyBoard->hide();
+
+    auto *leftBox = new QWidget(this);
+    leftBox->setLayout(left);
+    leftBox->setFixedWidth(300);
+    return leftBox;
+}
+
+// The quantity keypad, hidden until "数量".
+QWidget *Tfrm_FoodAdd::BuildKeypad()
+{
     pl_KeyBoard = new QWidget(this);
     pl_KeyBoard->setObjectName(QStringLiteral("pl_KeyBoard"));
     auto *keys = new QGridLayout(pl_KeyBoard);
@@ -149,22 +170,24 @@ Tfrm_FoodAdd::Tfrm_FoodAdd(QWidget *parent) : Tfrm_Basic(parent)
     bt_Add->setMinimumHeight(40);
     keys->addWidget(bt_Add, 4, 0, 1, 4);
     connect(bt_Add, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { TakeEntry(); }); });
-    left->addWidget(pl_KeyBoard);
-    pl_KeyBoard->hide();
+    return pl_KeyBoard;
+}
 
-    auto *leftBox = new QWidget(this);
-    leftBox->setLayout(left);
-    leftBox->setFixedWidth(300);
-    middle->addWidget(leftBox);
-
+// The menu's dish tiles and their page count.
+QVBoxLayout *Tfrm_FoodAdd::BuildMenuColumn()
+{
     auto *centre = new QVBoxLayout;
     tv_MenuItem = GoodsTileView(this, "tv_MenuItem");
     tv_MenuItem->SetUpDownButtonStyle(ubTwoButton);
     centre->addWidget(tv_MenuItem, 1);
     pl_MenuSum = InfoLabel(this, "pl_MenuSum", 14);
     centre->addWidget(pl_MenuSum);
-    middle->addLayout(centre, 1);
+    return centre;
+}
 
+// "+", "-", "清除", "数量", "要求", "先送", "口味", "查看", "送单" and "退出".
+QWidget *Tfrm_FoodAdd::BuildCommandColumn()
+{
     auto *buttons = new QVBoxLayout;
     bt_Inc = TouchButton(this, "bt_Inc", QStringLiteral("+"));
     bt_Dec = TouchButton(this, "bt_Dec", QStringLiteral("-"));
@@ -183,8 +206,12 @@ Tfrm_FoodAdd::Tfrm_FoodAdd(QWidget *parent) : Tfrm_Basic(parent)
     auto *buttonBox = new QWidget(this);
     buttonBox->setLayout(buttons);
     buttonBox->setFixedWidth(110);
-    middle->addWidget(buttonBox);
+    return buttonBox;
+}
 
+// The panel over the screen while a send runs.
+void Tfrm_FoodAdd::BuildSendPanel()
+{
     pl_Send = new QWidget(this);
     pl_Send->setObjectName(QStringLiteral("pl_Send"));
     pl_Send->setAutoFillBackground(true);
@@ -197,7 +224,10 @@ Tfrm_FoodAdd::Tfrm_FoodAdd(QWidget *parent) : Tfrm_Basic(parent)
     pb_SendDish->setObjectName(QStringLiteral("pb_SendDish"));
     sendLayout->addWidget(pb_SendDish);
     pl_Send->hide();
+}
 
+void Tfrm_FoodAdd::ConnectControls()
+{
     const auto edit = [this](auto change) {
         return [this, change] {
             const int row = SelectedRow();

@@ -14,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QVBoxLayout;
 class QWidget;
 class TDishOrder;
 class TKWTouchButton;
@@ -68,6 +69,14 @@ public:
     TKWTouchButton *bt_Cancel = nullptr;
 
 private:
+    // The constructor's parts, in the order it runs them.
+    QWidget *BuildPickedColumn();
+    QWidget *BuildKeypad();
+    QVBoxLayout *BuildMenuColumn();
+    QWidget *BuildCommandColumn();
+    void BuildSendPanel();
+    void ConnectControls();
+
     void LoadTypes();
     void SelectType(int index);
     void LoadDishes();

@@ -82,6 +82,19 @@ TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
     setPalette(pal);
     resize(1024, 768);
 
+    buildTopBar();
+    buildViews();
+    buildTotal();
+    buildSearch();
+    buildFunctionKeys();
+    buildStatusBar();
+    buildLinePanel();
+    edt_Search->setFocus();
+}
+
+// The logo and the version.
+void TQuickSaleForm::buildTopBar()
+{
     m_topBar = new QWidget(this);
     auto *logo = new QLabel(QStringLiteral("沃岚快餐"), m_topBar);
     logo->setFont(PixelFont(28, true));
@@ -90,7 +103,11 @@ TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
     lbl_Version = new QLabel(QStringLiteral("V5.3"), m_topBar);
     lbl_Version->setStyleSheet(QStringLiteral("color: white"));
     lbl_Version->setGeometry(14, 46, 100, 20);
+}
 
+// The type bar, the goods tiles and the sale list.
+void TQuickSaleForm::buildViews()
+{
     tv_Type = new TKWTouchView(this);
     tv_Type->SetRowCount(1);
     tv_Type->SetUpDownStyle(usLeftRight);
@@ -113,7 +130,11 @@ TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
             [this](TKWTouchView *, int, TTouchItem *tile) { tileClicked(tile); });
     connect(tv_Sale, &TKWTouchView::OnItemClick, this, [this](TKWTouchView *, int index, TTouchItem *) { lineClicked(index); });
     connect(tv_Sale, &TKWTouchView::OnPageChange, this, [this] { pnl_Line->hide(); });
+}
 
+// "合计：" with the total, and "整单删除".
+void TQuickSaleForm::buildTotal()
+{
     m_totalCaption = new QLabel(QStringLiteral("合计："), this);
     m_totalCaption->setFont(PixelFont(22, true));
     Label4 = new QLabel(QStringLiteral("0.00"), this);
@@ -125,7 +146,11 @@ TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
     btn_ClearAll->SetColor(kLineKeyColor);
     btn_ClearAll->setFont(PixelFont(18, true));
     connect(btn_ClearAll, &TKWTouchButton::OnClick, this, &TQuickSaleForm::ClearSale);
+}
 
+// "查询或扫条码：" with its entry, "清除" and "键盘".
+void TQuickSaleForm::buildSearch()
+{
     m_searchCaption = new QLabel(QStringLiteral("查询或扫条码："), this);
     m_searchCaption->setFont(PixelFont(18, true));
     edt_Search = new QLineEdit(this);
@@ -151,7 +176,11 @@ TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
         edt_Search->setFocus();
         ShowTouchKeyboard(edt_Search->mapToGlobal(edt_Search->rect().bottomLeft()), edt_Search);
     });
+}
 
+// The function keys Esc and F2 to F6.
+void TQuickSaleForm::buildFunctionKeys()
+{
     btn_Exit = functionKey(QStringLiteral("退出"), QStringLiteral("Esc"));
     btn_Lock = functionKey(QStringLiteral("锁屏"), QStringLiteral("F2"));
     btn_HandOver = functionKey(QStringLiteral("交班"), QStringLiteral("F3"));
@@ -164,7 +193,11 @@ TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
     connect(btn_Drawer, &TKWTouchButton::OnClick, this, &TQuickSaleForm::DrawerClick);
     connect(btn_Settings, &TKWTouchButton::OnClick, this, &TQuickSaleForm::SettingsClick);
     connect(btn_Checkout, &TKWTouchButton::OnClick, this, &TQuickSaleForm::CheckoutClick);
+}
 
+// The operator, the depot and the clock.
+void TQuickSaleForm::buildStatusBar()
+{
     lbl_Operator = new QLabel(this);
     lbl_Depot = new QLabel(this);
     lbl_Clock = new QLabel(this);
@@ -175,7 +208,11 @@ TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
     connect(m_clock, &QTimer::timeout, this, [this] { lbl_Clock->setText(NowText(2)); });
     m_clock->start();
     lbl_Clock->setText(NowText(2));
+}
 
+// The line panel: a picked line's quantity, change, delete and return.
+void TQuickSaleForm::buildLinePanel()
+{
     pnl_Line = new TKWTouchPanel(this);
     pnl_Line->SetColor(QColor(0x50, 0x60, 0x70));
     btn_Plus = lineKey(QStringLiteral("数量+1"));
@@ -222,8 +259,6 @@ TQuickSaleForm::TQuickSaleForm(QWidget *parent) : QWidget(parent)
         editLine();
     });
     connect(btn_Close, &TKWTouchButton::OnClick, pnl_Line, &QWidget::hide);
-
-    edt_Search->setFocus();
 }
 
 TKWTouchButton *TQuickSaleForm::functionKey(const QString &caption, const QString &title)

@@ -62,6 +62,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The constructor's parts, in the order it runs them.
+    void buildTopBar();
+    void buildViews();
+    void buildTotal();
+    void buildSearch();
+    void buildFunctionKeys();
+    void buildStatusBar();
+    void buildLinePanel();
+
     void layOut();
     void reloadTiles();
     void searchEntered();
