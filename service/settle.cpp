@@ -330,7 +330,7 @@ QStringList PaidOnlineTexts(const QSqlDatabase &db, const QStringList &ids)
     try {
         for (const TPaymentOnRecord &p : PaymentsOnRecord(db, ids))
             texts << PaidText(p.Kind, p.OrderNo, p.Amount);
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // The refusal is told anyway; the record stays with the bill for the next settlement.
     }
     return texts;
@@ -455,7 +455,7 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             result.Messages << SettledText(settled);
             return result;
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         result.Messages << QStringLiteral("结账失败：") + e.Text();
         return result;
     }
@@ -467,7 +467,7 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     try {
         if (!TakeOnlinePayments(con, model, ids, when, result.Messages))
             return result;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         result.Messages << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
         return result;
     }
@@ -520,13 +520,13 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
                     result.Messages << SettledText(settled);
                     return result;
                 }
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
                 // The locks' own refusal is told.
             }
         }
         result.Messages << e.Text() << PaidOnlineTexts(con, ids);
         return result;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         model.DocNo = shownDocNo;
         result.Messages << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
         return result;

@@ -120,7 +120,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
         result.Refused = true;
         result.Message = e.Text();
         return result;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         result.Message = QStringLiteral("反结账失败！错误代码") + e.Text();
         return result;
     }

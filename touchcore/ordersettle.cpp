@@ -600,7 +600,7 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
         result.InfoMessage = true;
         result.Message = e.Text();
         return result;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         result.Message = ResFormat(QStringLiteral("R056"), {e.Text()});
         return result;
     }
@@ -634,7 +634,7 @@ TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const 
                 ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0, tDirtyTime = 0 where tID = :table"),
                             {{QStringLiteral("table"), withdrawn.TableId}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         result.Refill = true;
         result.Message = ResFormat(QStringLiteral("R057"), {e.Text()});
         return result;

@@ -176,7 +176,7 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
         // The sale's own refusal (a card short or gone) is told as it is worded: nothing failed.
         result.DocNo.clear();
         result.Message = e.Text();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         result.DocNo.clear();
         // The server's or the network's sentence is already the whole message; the words in
         // front belong to what else failed (a server rule).

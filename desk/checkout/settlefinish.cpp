@@ -28,7 +28,7 @@ void SendConsumeSms(const TCheckoutModel &model)
     r.ConsumeMoney = model.Due;
     try {
         r.CardBalance = GetMemberBalance(m.CardNo);
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // The message goes without the balance rather than not at all.
     }
     r.TotalConsume = m.Accumulated + model.Due;
@@ -64,7 +64,7 @@ bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result)
         try {
             const TQuery s = OpenSqlOn(QSqlDatabase(), QStringLiteral("select sMinuteState from SystemSet limit 1"));
             minutes = s.IsEmpty() ? 0 : s.Fields(0).AsInteger();
-        } catch (const EDatabaseError &) {
+        } catch (const EHallError &) {
             // Without the setting the tables wait to be cleaned by hand.
         }
         gMyTimers->TableIds << tables;

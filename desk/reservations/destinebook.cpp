@@ -260,7 +260,7 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
         gbh->setTitle(QStringLiteral("客户：") + name + QStringLiteral("的预订历史信息"));
         try {
             ShowRows(grid_History, Found(QStringLiteral("select * from DestineInfo where "), {{QStringLiteral("dName")}, {}}, name));
-        } catch (const EDatabaseError &) {
+        } catch (const EHallError &) {
         }
     });
     OnRowDoubleClick(grid_History, [this] {
@@ -285,7 +285,7 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
         for (rooms.First(); !rooms.Eof(); rooms.Next())
             cb_Room->addItem(rooms.FieldByName(QStringLiteral("rName")).AsString().trimmed(),
                              rooms.FieldByName(QStringLiteral("rID")).AsString().trimmed());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     m_showDate = CurrentDateTime().date();
@@ -312,7 +312,7 @@ TF_AddDestine::~TF_AddDestine()
     if (!m_saved) {
         try {
             DiscardWorkingCopy(ed_DestID->text().trimmed());
-        } catch (const EDatabaseError &) {
+        } catch (const EHallError &) {
         }
     }
 }
@@ -418,7 +418,7 @@ void TF_AddDestine::RemoveChosen()
         return;
     try {
         DiscardWorkingCopy(ed_DestID->text().trimmed(), {item->data(0, Qt::UserRole).toString()});
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
     }
     delete item;
 }
@@ -477,7 +477,7 @@ void TF_AddDestine::PreviousPage()
                 ids << t.TableId;
             try {
                 DiscardWorkingCopy(ed_DestID->text().trimmed(), ids);
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
             }
         }
         ShowPage(1);
@@ -518,7 +518,7 @@ void TF_AddDestine::AddDish()
         return;
     try {
         AddDishToWorkingCopy(ed_DestID->text().trimmed(), CurrentTable3(), GridText(grid_Goods, QStringLiteral("gID")));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     ShowDishesOf(lv_Chosen3->indexOfTopLevelItem(lv_Chosen3->currentItem()));
@@ -530,7 +530,7 @@ void TF_AddDestine::DeleteDish()
         return;
     try {
         DeleteWorkingDish(grid_Dishes->CurrentValue(QStringLiteral("id")).toInt());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     ShowDishesOf(lv_Chosen3->indexOfTopLevelItem(lv_Chosen3->currentItem()));
@@ -553,7 +553,7 @@ void TF_AddDestine::LookupCustomers(bool byTel)
             ShowRows(grid_Custom,
                      Found(customers, {{QStringLiteral("cid"), QStringLiteral("cName")}, {QStringLiteral("cjm")}}, typed));
         }
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // a lookup while typing fails quietly
     }
 }
@@ -590,7 +590,7 @@ bool TF_AddDestine::Save()
     } catch (const EBillRefused &e) {
         ShowWarningDlg(e.Text());
         return false;
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         return false; // rolled back; the dialog stays open
     }
     m_saved = true;

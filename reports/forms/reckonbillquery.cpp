@@ -242,7 +242,7 @@ void TF_ReckonBillQuery::N8Click()
     try {
         check = CheckUndoReckonBill(docNo, cxGrid1->CurrentValue(QStringLiteral("bDate")).toString(),
                                     CurrentDateTime().date());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("反结账时发生错误!原因:") + e.Text());
         return;
     }

@@ -43,7 +43,7 @@ TEST_F(OrderExtras, ACustomLineStandsAloneOutsideSaleOut)
     try {
         AddCustomLine(kA2, "", dish);
         ADD_FAILURE();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_EQ(e.Text(), "添加项目 [G001]宫保鸡丁+米饭 时发生错误!原因:账单已不是未结账单!");
     }
 }

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <mutex>
 
@@ -134,7 +135,7 @@ TEST_F(SettleRace, WithdrawAgainstSettle)
                     try {
                         WithdrawOpenBill(bill, "客人离开", con);
                         ++withdrawn;
-                    } catch (const EDatabaseError &e) {
+                    } catch (const EHallError &e) {
                         std::lock_guard guard(lock);
                         messages << e.Text();
                     }
@@ -205,7 +206,7 @@ TEST_F(SettleRace, StaleCheckoutAgainstChanges)
                     try {
                         c.change(bill, con);
                         changed = true;
-                    } catch (const EDatabaseError &) {
+                    } catch (const EHallError &) {
                         // Refused: the bill was settled first.
                     }
                 });
@@ -353,6 +354,39 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
     }
     EXPECT_EQ(runs, 2);
     EXPECT_FALSE(InTransaction(Global()));
+}
+
+// A refusal or a Money beyond its range inside the bill guard's transaction: run once, never
+// retried as a conflict, rolled back whole, and past a handler meant for the server's failures.
+TEST_F(SettleRace, RefusalIsRolledBackNotRetried)
+{
+    const std::function<void()> refusals[] = {
+        [] { throw EBillRefused("餐台 [A1] 已经结账！"); },
+        [] { (void)(Money::FromUnits(INT64_MAX) + Money::FromUnits(1)); },
+    };
+    for (size_t i = 0; i < std::size(refusals); ++i) {
+        SCOPED_TRACE(i);
+        Exec("update SaleOut set SaleQty = 0 where GoodsID = 'G001'");
+        int runs = 0;
+        QString refused;
+        try {
+            try {
+                RunBillTransaction(QSqlDatabase(), [&] {
+                    ++runs;
+                    ExecSqlOn(QSqlDatabase(), "update SaleOut set SaleQty = 5 where GoodsID = 'G001'");
+                    refusals[i]();
+                });
+            } catch (const EDatabaseError &) {
+                ADD_FAILURE() << "caught as a database failure";
+            }
+        } catch (const ERefused &e) {
+            refused = e.Text();
+        }
+        EXPECT_EQ(refused, i == 0 ? "餐台 [A1] 已经结账！" : "金额或数量超出允许范围！");
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(InTransaction(Global()));
+        EXPECT_EQ(Text("select SaleQty from SaleOut where GoodsID = 'G001'"), "0.0000");
+    }
 }
 
 // A station killed (SIGKILL) in the middle of its settlement: the server rolls all of it back,

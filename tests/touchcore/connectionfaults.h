@@ -157,7 +157,7 @@ protected:
                            {{QStringLiteral("id"), id}});
             });
             return QString();
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             return e.Text();
         }
     }
