@@ -99,7 +99,7 @@ QStringList OpenTablesAsGroup(const QList<TGroupTableRow> &rows, const QSqlDatab
                 bills << OpenGroupTable(db, row, bills.isEmpty() ? QString() : bills.first(), writer);
             }
         });
-    } catch (const EHallError &e) {
+    } catch (const EDatabaseError &e) {
         // A refusal passes as it is. The open-bill index is the backstop for a table opened without its row lock.
         if (IsOpenBillConflict(e))
             throw EBillRefused(TakenText(current));
