@@ -583,7 +583,7 @@ void TF_CheckOut::Button1Click()
         return;
     }
     // The bills changed at another station: what is shown is no longer what would be stored.
-    if (result.Reload) {
+    if (result.Outcome.Reload) {
         if (!Load())
             reject();
         return;

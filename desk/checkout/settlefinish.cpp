@@ -2,6 +2,7 @@
 
 #include "desk/deskmessages.h"
 #include "desk/mytimers.h"
+#include "foundation/outcomebox.h"
 #include "devices/receipts.h"
 #include "devices/smsmessages.h"
 #include "devices/smssettings.h"
@@ -46,10 +47,8 @@ bool SettleBills(TCheckoutModel &model, TSettleResult *outcome)
     const TSettleResult result = SettleBillsOn(model);
     if (outcome)
         *outcome = result;
-    // Refusals, a bill settled already among them, are information for the person.
-    for (const QString &message : result.Messages)
-        ShowInfoDlg(message);
-    return result.Committed;
+    ShowOutcome(result.Outcome);
+    return result.Outcome.IsDone();
 }
 
 bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result)

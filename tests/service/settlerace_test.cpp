@@ -142,9 +142,9 @@ TEST_F(SettleRace, WithdrawAgainstSettle)
                     return;
                 }
                 const TSettleResult result = SettleBillsOn(models[i], con);
-                committed += result.Committed;
+                committed += result.Outcome.IsDone();
                 std::lock_guard guard(lock);
-                messages += result.Messages;
+                messages += result.Outcome.Texts;
             });
         ASSERT_EQ(committed + withdrawn, 1) << round << messages.join("/").toStdString();
         settledRounds += committed;
@@ -196,10 +196,10 @@ TEST_F(SettleRace, StaleCheckoutAgainstChanges)
                 [&](int i, QSqlDatabase &con) {
                     if (i == 0) {
                         const TSettleResult result = SettleBillsOn(model, con);
-                        settled = result.Committed;
-                        if (!result.Committed) {
-                            EXPECT_TRUE(result.Reload);
-                            refusal = result.Messages.join("/");
+                        settled = result.Outcome.IsDone();
+                        if (!result.Outcome.IsDone()) {
+                            EXPECT_TRUE(result.Outcome.Reload);
+                            refusal = result.Outcome.Texts.join("/");
                         }
                         return;
                     }
@@ -216,7 +216,7 @@ TEST_F(SettleRace, StaleCheckoutAgainstChanges)
                 // Loaded again, the checkout shows the change and settles it.
                 TCheckoutModel fresh = Load(bill);
                 PayCash(fresh);
-                ASSERT_TRUE(SettleBillsOn(fresh).Committed) << c.what << round;
+                ASSERT_TRUE(SettleBillsOn(fresh).Outcome.IsDone()) << c.what << round;
             }
             Exec("update TableInfo set tState = 0 where tID in ('A3', 'A10')");
         }
@@ -229,9 +229,9 @@ TEST_F(SettleRace, PressedTwiceSettlesOnce)
 {
     TCheckoutModel model = Load(kA2);
     PayCash(model);
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     const TSettleResult again = SettleBillsOn(model);
-    EXPECT_FALSE(again.Committed);
+    EXPECT_FALSE(again.Outcome.IsDone());
     EXPECT_TRUE(again.AlreadySettled);
     std::atomic<int> committed = 0;
     std::vector<TCheckoutModel> models(3);
@@ -240,7 +240,7 @@ TEST_F(SettleRace, PressedTwiceSettlesOnce)
             models[i] = Load(i == 0 ? kB1 : QStringLiteral("BI01261214005"), con);
             PayCash(models[i]);
         },
-        [&](int i, QSqlDatabase &con) { committed += SettleBillsOn(models[i], con).Committed; });
+        [&](int i, QSqlDatabase &con) { committed += SettleBillsOn(models[i], con).Outcome.IsDone(); });
     EXPECT_EQ(committed, 1);
     EXPECT_EQ(Int("select count(*) from " + kNewSettlements), 2);
     ExpectBooksAgree();
@@ -258,9 +258,9 @@ TEST_F(SettleRace, GroupJoinedOrBillGoneIsRefused)
         PayCash(model);
         Exec(QString::fromUtf8(c.sql));
         const TSettleResult result = SettleBillsOn(model);
-        EXPECT_FALSE(result.Committed) << c.what;
-        EXPECT_TRUE(result.Reload) << c.what;
-        EXPECT_EQ(result.Messages, QStringList{kChanged}) << c.what;
+        EXPECT_FALSE(result.Outcome.IsDone()) << c.what;
+        EXPECT_TRUE(result.Outcome.Reload) << c.what;
+        EXPECT_EQ(result.Outcome.Texts, QStringList{kChanged}) << c.what;
         EXPECT_EQ(Int("select count(*) from " + kNewSettlements), 0) << c.what;
     }
 }
@@ -288,7 +288,7 @@ TEST_F(SettleRace, DepositAboveTheBillIsGivenBack)
     TCheckoutModel model = Load(kA2);
     PayCash(model);
     EXPECT_EQ(ValidateTender(model), "");
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "57.0000/300.0000/-243.0000");
     ExpectBooksAgree();
 }
@@ -309,7 +309,7 @@ TEST_F(SettleRace, ReservationDepositBecomesADepositRow)
               "100.0000/0.0000");
     TCheckoutModel model = Load("R1");
     PayCash(model);
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "2.0000/100.0000/-98.0000");
     ExpectBooksAgree();
 }
@@ -416,7 +416,7 @@ TEST_F(SettleRace, StationKilledMidSettlement)
     }
     TCheckoutModel model = Load(kA2);
     PayByCard(model, "C1");
-    ASSERT_TRUE(SettleBillsOn(model).Committed); // waits, at most, until the server has noticed
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone()); // waits, at most, until the server has noticed
     ExpectBooksAgree();
 }
 
