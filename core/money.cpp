@@ -1,8 +1,6 @@
 #include "core/money.h"
 #include "core/moneymath.h"
 
-#include "core/sqlhelper.h"
-
 #include <QLocale>
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/hallerror.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -8,9 +10,13 @@
 
 // Fixed-point currency: a 64-bit count of ten-thousandths, as the database's numeric(19,4)
 // stores it. Nothing in the suite sums money in binary floating point.
-// Raises EMoneyOverflow (an EDatabaseError, core/sqlhelper.h): an amount or quantity
-// beyond what a Money holds. Every caller already reports an EDatabaseError as its action's
-// failure, and a transaction rolls back on it.
+// An amount or quantity beyond what a Money holds: a refusal, so every window that shows an
+// action's failure (EHallError) shows it, and a transaction rolls back on it without a retry.
+class EMoneyOverflow : public ERefused {
+public:
+    using ERefused::ERefused;
+};
+// Raises EMoneyOverflow.
 [[noreturn]] void ThrowMoneyOverflow();
 
 class Money {

@@ -359,7 +359,6 @@ QString TextArrayParam(const QStringList &values)
     return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-EDatabaseError::EDatabaseError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
 
 TParsedSql ParseSqlParameters(const QString &sql)
 {

@@ -4,6 +4,7 @@
 // (or a worker's own connection), named parameters ":name" matched without regard to case,
 // and TQuery, the rows a query returns, which grids and reports both read.
 
+#include "core/hallerror.h"
 #include "core/money.h"
 
 #include <QList>
@@ -24,20 +25,10 @@ struct pg_result;
 // The name of the program's one connection.
 inline const QString kGlobalConnectionName = QStringLiteral("con_Global");
 
-// Every database failure: carries the server's own text.
-class EDatabaseError : public std::runtime_error {
+// Every database failure: carries the server's own text. A refusal is not one (core/hallerror.h).
+class EDatabaseError : public EHallError {
 public:
-    explicit EDatabaseError(const QString &text);
-    QString Text() const { return m_text; }
-
-private:
-    QString m_text;
-};
-
-// A Money sum or product beyond its range (ThrowMoneyOverflow, core/money.h).
-class EMoneyOverflow : public EDatabaseError {
-public:
-    using EDatabaseError::EDatabaseError;
+    using EHallError::EHallError;
 };
 
 // A name (database, role) as an SQL identifier: in double quotes, inner quotes doubled.

@@ -105,7 +105,7 @@ bool TDbAdmin::RunTool(const QString &tool, const QStringList &arguments, QStrin
     try {
         RunPgTool(tool, arguments, ToolSettings());
         return true;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         return Fail(tool + u' ' + arguments.join(u' '), e.Text(), error);
     }
 }

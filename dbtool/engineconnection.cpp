@@ -100,7 +100,7 @@ bool OpenEngineConnection(const QString &connectionString, const TEngineConfig &
     try {
         OpenConnection(target, connectionName);
         return true;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         *error = e.Text();
         return false;
     }

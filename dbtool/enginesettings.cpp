@@ -89,7 +89,7 @@ bool OperatorMayShowEnginePassword(const TConnectionSettings &manager, const QSt
             *refusal = kRightsRefusedText;
         else
             allowed = true;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         *refusal = QStringLiteral("无法核对操作员: ") + e.Text();
     }
     if (QSqlDatabase::contains(connection))

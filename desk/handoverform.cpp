@@ -96,7 +96,7 @@ TF_HandOver::TF_HandOver(QWidget *parent) : TF_BaseForm(parent)
     try {
         Start = HandOverStart(gOperatorId, ssDesk);
         ShowSums(ReadHandOverSums(gOperatorId, Start, lb_ETime->text()));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }
@@ -158,7 +158,7 @@ void TF_HandOver::Confirm()
         ShowSums(stored);
         if (DM)
             DM->WriteLog(QStringLiteral("POS"), QStringLiteral("交班"));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("插入 [交班] 记录时发生错误!原因:<br>") + e.Text());
     }
     if (cb_Print->Checked())

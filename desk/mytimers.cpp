@@ -39,7 +39,7 @@ void TMyTimers::ReleaseTables(QTimer *timer)
             helper.Parameters().ParamByName(QStringLiteral("tID")).Value = id;
             helper.ExecSql();
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

@@ -28,7 +28,7 @@ QString LoadSampleRestaurant(const QString &sqlFile)
         TQuery q;
         TSqlHelper(db).OpenQuery(q, QStringLiteral("select (select count(*) from RoomInfo) + (select count(*) from TableInfo)"));
         rows = q.Fields(0).AsInteger();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         CloseConnection(connection);
         throw EDatabaseError(QStringLiteral("cannot reach %1: %2").arg(where, ServerErrorText(e.Text())));
     }

@@ -19,7 +19,7 @@ void SendBirthdaySms()
                               SendMemberSms(record);
                           },
                           5000);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("发送生日短信时发生错误!原因:") + e.Text());
     }
 }

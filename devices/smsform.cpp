@@ -467,7 +467,7 @@ void TF_SMS::RunQuery(THouseGrid *grid, const QString &action, const std::functi
     TQuery query;
     try {
         open(query);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(action + QStringLiteral("时发生错误!原因:") + e.Text());
         return;
     }
@@ -636,7 +636,7 @@ void TF_SMS::ClearLog()
         return;
     try {
         ClearSmsLog();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("清除短信记录时发生错误!原因:") + e.Text());
         return;
     }

@@ -32,7 +32,7 @@ bool THallApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         Report(receiver, event, e.Text(), e.Text());
     } catch (const std::exception &e) {
         Report(receiver, event, QString::fromLocal8Bit(e.what()), kUnexpectedFailureText);

@@ -69,7 +69,7 @@ bool ReportingFailure(const std::function<void()> &work)
     try {
         work();
         return true;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     return false;

@@ -83,7 +83,7 @@ void TF_Recovery::btn_RestoreClick()
     } catch (const EPackError &e) {
         ShowMessageBox(e.Text(), kSystemInfoCaption);
         return;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowMessageBox(e.Text(), kSystemInfoCaption);
         return;
     }
@@ -138,7 +138,7 @@ void TF_SET_UpdateDB::btn_UpgradeClick()
     try {
         TWaitCursor wait;
         RerunSchemaUpgrade();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowMessageBox(e.Text(), kSystemInfoCaption);
         return;
     }

@@ -73,8 +73,8 @@ TLoginCheck CheckLogin(const TLoginProfile &profile, const QString &typedId, con
         check.Ok = true;
         return check;
     } catch (const std::exception &e) {
-        const QString text = dynamic_cast<const EDatabaseError *>(&e)
-                                 ? static_cast<const EDatabaseError &>(e).Text()
+        const QString text = dynamic_cast<const EHallError *>(&e)
+                                 ? static_cast<const EHallError &>(e).Text()
                                  : QString::fromUtf8(e.what());
         return Refuse(TPromptKind::Warning, QStringLiteral("登录失败，错误代码：") + text);
     }
@@ -148,7 +148,7 @@ void TF_Login::AdvShapeButton2Click()
     }
     try {
         ApplyLogin(m_profile, check, typedId);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowWarningDlg(QStringLiteral("登录失败，错误代码：") + e.Text());
         return;
     }

@@ -50,7 +50,7 @@ TStartupStep SumReportDaysStep()
                                       *total = t;
                                       *done = d;
                                   });
-                              } catch (const EDatabaseError &) {
+                              } catch (const EHallError &) {
                                   // quiet: the first report sums them again
                               }
                           }

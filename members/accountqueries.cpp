@@ -293,7 +293,7 @@ void TF_MoneyJl::ReprintClick()
         // The balance of today, not the one after that top-up.
         receipt.Balance = GetMemberBalance(receipt.CardNo);
         PrintTopUpReceipt(receipt);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     } catch (const EReportError &e) {
         ShowErrorDlg(e.Text());

@@ -357,7 +357,7 @@ void TF_SetAgio::DeleteClick()
         return;
     try {
         DeleteAgioScheme(Current(QStringLiteral("sid")));
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         return; // rolled back; the list stays as it was
     }
     Reload();

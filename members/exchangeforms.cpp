@@ -209,7 +209,7 @@ bool TF_AddChange::Save()
         return true;
     } catch (const EExchangeRefused &x) {
         ShowMessageBox(x.Text(), QString());
-    } catch (const EDatabaseError &x) {
+    } catch (const EHallError &x) {
         ShowErrorDlg(x.Text());
     }
     return false;

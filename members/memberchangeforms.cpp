@@ -74,7 +74,7 @@ bool TF_M_Change::Save()
     } catch (const EMemberChangeRefused &e) {
         QGuiApplication::restoreOverrideCursor();
         return Tell(edtNewNo, e.Text());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         QGuiApplication::restoreOverrideCursor();
         ShowMessageBox(e.Text(), QStringLiteral("保存失败"));
         return false;

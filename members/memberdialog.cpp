@@ -373,7 +373,7 @@ void TF_MebInfoAdd::SaveClick()
         if (!m_pictureFile.isEmpty())
             picture = ReadMemberPicture(m_pictureFile);
         SaveMember(m, Mode == 1, KWEdit3->Text(), m_pictureFile.isEmpty() ? nullptr : &picture);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowTipBox(QStringLiteral("保存失败：") + e.Text());
         return;
     }

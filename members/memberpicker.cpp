@@ -99,7 +99,7 @@ void TMemberPicker::Reload()
 {
     try {
         SearchCustomers(m_all, QString());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         m_all = TQuery();
         ShowErrorDlg(e.Text());
     }

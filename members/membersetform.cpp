@@ -200,7 +200,7 @@ void TF_MemberSet::SaveClick()
     try {
         TWaitCursor wait;
         updated = SaveMemberSettings(s);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

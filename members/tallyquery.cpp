@@ -123,7 +123,7 @@ void TF_QueryTally::RepayClick()
     bool repaid = false;
     try {
         repaid = RepayCredit(QSqlDatabase(), docNo, gOperatorName);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

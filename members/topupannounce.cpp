@@ -15,7 +15,7 @@ void AnnounceTopUp(const TTopUp &t)
     Money balance;
     try {
         balance = GetMemberBalance(t.Member.CardNo);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -57,7 +57,7 @@ bool RunTopUp(const TTopUp &t)
     } catch (const ETopUpRefused &e) {
         ShowErrorDlg(e.Text());
         return false;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(ActionErrorText(QStringLiteral("会员充值"), e.Text()));
         return false;
     }

@@ -30,7 +30,7 @@ bool RunTransfer(const TTransfer &t)
         return true;
     } catch (const ETransferRefused &e) {
         ShowWarningDlg(e.Text());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(ActionErrorText(QStringLiteral("会员转账"), e.Text()));
     }
     return false;

@@ -260,7 +260,7 @@ bool TF_AddRoom::Save()
             ShowWarningDlg(QStringLiteral("您所选的餐厅里的餐台正在使用, 不能修改! "));
             return false;
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         // An edit that fails keeps the dialog open without a message of its own.
         if (m_adding)
             ShowErrorDlg(QStringLiteral("添加餐厅信息失败！错误信息：") + e.Text());

@@ -295,7 +295,7 @@ void TF_DataDel::StartClick()
         wait.reset();
         if (done)
             ShowTipBox(QStringLiteral("清除完成！"));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         wait.reset();
         ShowTipBox(QStringLiteral("清除失败！") + e.Text());
     }

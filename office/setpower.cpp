@@ -200,7 +200,7 @@ void TF_SetPower::KWPNGButton1Click()
     QString id;
     try {
         id = AddPowerGroup();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -262,7 +262,7 @@ void TF_SetPower::KWPNGButton4Click()
     try {
         SavePowerGroup(GroupId(node), CollectRights(), Money::FromDouble(KWFloatEdit1->Value()),
                        Money::FromDouble(KWFloatEdit2->Value()), Money::FromDouble(KWFloatEdit3->Value()));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

@@ -268,7 +268,7 @@ void TF_Parameter::SaveClick()
             ShowTipBox(QStringLiteral("保存成功！"));
         else
             ShowTipBox(QStringLiteral("保存失败:") + QStringLiteral("系统参数记录不存在！"));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowTipBox(QStringLiteral("保存失败:") + e.Text());
     }
 }
@@ -571,7 +571,7 @@ void TF_Print::SaveKitchenClick()
             ShowTipBox(QStringLiteral("保存失败:") + QStringLiteral("后厨打印设置记录不存在！"));
             return;
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowTipBox(QStringLiteral("保存失败:") + e.Text());
         return;
     }

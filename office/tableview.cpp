@@ -272,7 +272,7 @@ void Tfrm_TableInfo::RefreshListedTables()
             if (panelShown && PanelShown())
                 SelectPanelTile(std::min(panelIndex, int(Strip.Tiles.size()) - 1));
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }
@@ -293,7 +293,7 @@ void Tfrm_TableInfo::Reload()
         tc_Table->addTab(QStringLiteral("  关联 | 团体  "));
         tc_Table->addTab(QStringLiteral("  拼桌 | 搭台  "));
         tc_Table->setCurrentIndex(std::clamp(current, 0, tc_Table->count() - 1));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -326,7 +326,7 @@ void Tfrm_TableInfo::Draw()
         for (const TTableInfo &tile : Tiles)
             PaintTile(m_picture, tile, MapTileLook(tile, false, false, ViewMode == mvPlain));
         img_Table->SetPicture(m_picture, width, m_picture.height());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     m_drawing = false;
@@ -351,7 +351,7 @@ void Tfrm_TableInfo::SelectTile(int index)
     try {
         if (!Strip.Build(tile, m_picture, -sb_Table->ViewTop(), sb_Table->viewport()->size()))
             return;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -425,7 +425,7 @@ void Tfrm_TableInfo::ShowDetails(const TTableInfo *tile)
                                                     " from BillDetail where dBillID = :bill"),
                                      {TParameterMap(QStringLiteral("bill"), tile->BillId)});
         m_values.value(QStringLiteral("消费金额"))->setText(MoneyText(Money::FromVariant(q.Fields(0).Value())));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }
@@ -437,7 +437,7 @@ void Tfrm_TableInfo::RefreshFigures()
         const QMap<QString, QString> figures = ReadTableFigures(CurrentDateTime());
         for (auto it = figures.begin(); it != figures.end(); ++it)
             m_values.value(it.key())->setText(it.value());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     tmr_RefreshLabel->start();

@@ -140,7 +140,7 @@ void Tfrm_Clearing::ChangeWork()
     try {
         Figures = ConfirmTouchHandOver(CurrentOperator().ID, PosOptions().SiteID, Figures.Start);
         stored = true;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ErrorResFmt(QStringLiteral("J024"), {e.Text()});
     }
     log("Log_ChangeWork");
@@ -155,7 +155,7 @@ void Tfrm_Clearing::DayClosing()
         return;
     try {
         CloseTouchDay();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ErrorResFmt(QStringLiteral("J026"), {e.Text()});
     }
     log("Log_DayClosing");

@@ -144,7 +144,7 @@ void Tfrm_FoodManage::SetMark(bool soldOut)
         return;
     try {
         SetSoldOut(tile->ID, soldOut);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ErrorResFmt(QStringLiteral("R010"), {e.Text()});
     }
     // The tile shows the new state all the same, until the dishes are loaded again.
@@ -167,7 +167,7 @@ void Tfrm_FoodManage::SetPrice()
         return;
     try {
         SetMarketPrice(tile->ID, entered);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ErrorResFmt(QStringLiteral("R016"), {e.Text()});
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "devices/receipts.h"
+#include "foundation/outcomebox.h"
 #include "order/keypads.h"
 #include "order/pfunction.h"
 #include "order/printagainkeys.h"
@@ -375,10 +376,10 @@ void Tfrm_ReckonSys::SettleBill()
         return;
     }
     const TCashierResult r = SettleCashierBill(OrderService(), shown, m_tenders);
-    if (!r.Done) {
-        Prompts().Message(r.InfoMessage ? TPromptKind::Info : TPromptKind::Error, r.Message, QString());
+    if (!r.Outcome.IsDone()) {
+        ShowOutcome(r.Outcome);
         // The list as it is now; the tenders stay while their bill is still listed.
-        if (r.Refill)
+        if (r.Outcome.Reload)
             FillBillList(m_unpaidOnly, shown.BillID);
         return;
     }
@@ -424,8 +425,8 @@ void Tfrm_ReckonSys::CancelBill()
     const int row = KWTouchGrid1->GetSelectedIndex();
     const QString reason = ShowPrintAgain(TPrintAgainMode::Reason, false, shown.BillID);
     const TCashierResult r = CancelCashierBill(OrderService(), shown, reason);
-    if (!r.Done)
-        return Error(r.Message);
+    if (!r.Outcome.IsDone())
+        return ShowOutcome(r.Outcome);
     FillBillList(false);
     if (row < int(m_bills.size()))
         SelectGridRow(KWTouchGrid1, row);

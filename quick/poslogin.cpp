@@ -112,7 +112,7 @@ void TF_Dl::btn_LoginClick()
     }
     try {
         ApplyLogin(profile, check, typedId);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowPosMessage(QStringLiteral("登录失败，错误代码：") + e.Text(), 0);
         return;
     }

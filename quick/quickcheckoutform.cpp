@@ -5,6 +5,7 @@
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "devices/receipts.h"
+#include "foundation/outcomebox.h"
 #include "quick/quickcheckout.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "reports/frxreport.h"
@@ -233,8 +234,8 @@ void TQuickCheckoutForm::TB_CloseClick()
         return;
     }
     const TQuickCommit done = CommitQuickSale(m_sale.Sale(), TQuickStation::Current());
-    if (!done.Committed) {
-        Inform(done.Message);
+    if (!done.Outcome.IsDone()) {
+        ShowOutcome(done.Outcome);
         return;
     }
     // The sale stands; a receipt that cannot print is reported and changes nothing.

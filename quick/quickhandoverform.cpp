@@ -115,7 +115,7 @@ TF_Jb::TF_Jb(QWidget *parent) : Tfrm_Basic(parent)
     // (a login at "锁屏" included).
     try {
         m_start = HandOverStart(gOperatorId, ssQuick);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         Prompts().Message(TPromptKind::Error, e.Text(), QString());
     }
     Query();
@@ -144,7 +144,7 @@ void TF_Jb::Query()
     TQuickShiftSums s;
     try {
         s = ReadQuickShiftSums(m_values[m_captions[0]]->text(), Start(), End());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         Prompts().Message(TPromptKind::Error, e.Text(), QString());
         return;
     }
@@ -216,7 +216,7 @@ void TF_Jb::StartHandOver()
     try {
         QString end;
         ConfirmHandOver(shift, m_start, QString(), end);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         // The shift stays open: the next hand-over of the operator here covers it.
         Prompts().Message(TPromptKind::Error, QStringLiteral("插入 [交班] 记录时发生错误!原因:<br>") + e.Text(), QString());
     }

@@ -33,9 +33,9 @@ void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work);
 QString LockConflictText();
 
 // A refusal found after the locks were taken: the text is the message for the person.
-class EBillRefused : public EDatabaseError {
+class EBillRefused : public ERefused {
 public:
-    using EDatabaseError::EDatabaseError;
+    using ERefused::ERefused;
 };
 
 // Locks the table row for the rest of the transaction; its state, or -1 when there is none.

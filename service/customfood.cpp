@@ -44,7 +44,7 @@ bool AddCustomLine(const QString &billId, const QString &waiter, const TCustomDi
                          {QStringLiteral("op"), operatorText},
                          {QStringLiteral("waiter"), waiter}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw EDatabaseError(QStringLiteral("添加项目 [") + dish.GoodsId + QStringLiteral("]") + dish.Name
                              + QStringLiteral(" 时发生错误!原因:") + e.Text());
     }

@@ -352,7 +352,7 @@ QString MarkTodaysReservedTables()
                                     {{QStringLiteral("BDate"), today + QStringLiteral(" 00:00")},
                                      {QStringLiteral("EDate"), today + QStringLiteral(" 23:59")}}),
                         QStringLiteral("tTabelID"));
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         return QString();
     }
     if (tables.isEmpty())
@@ -362,7 +362,7 @@ QString MarkTodaysReservedTables()
         // Re-tested: a table opened since the select keeps its bill and its state.
         ExecSqlOn(QSqlDatabase(), QStringLiteral("update TableInfo set tState = 2 where tState in (0, 3) and tID = any(cast(:ids as text[]))"),
                     {{QStringLiteral("ids"), TextArrayParam(tables)}});
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         error = QStringLiteral("更新餐台信息时发生错误!原因:<br>") + e.Text();
     }
     NotifyTablesChanged(MapList(tables));
@@ -407,7 +407,7 @@ void StartReservationExpiryPass()
                 QSqlDatabase db = DM->OpenWorkerConnection(name);
                 RunReservationExpiry(db, now);
                 db.close();
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
                 // quiet: the next tick runs a full pass again
             }
         }

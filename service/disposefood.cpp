@@ -117,7 +117,7 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
                             {{QStringLiteral("qty"), MoneyParam(done.Quantity)}, {QStringLiteral("user"), operatorText},
                              {QStringLiteral("id"), line.Id}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         Rethrow(d.Rules, QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                                 + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
     }
@@ -177,7 +177,7 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
                         {{QStringLiteral("qty"), MoneyParam(done.Quantity)}, {QStringLiteral("user"), operatorId},
                          {QStringLiteral("id"), line.Id}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         Rethrow(d.Rules, QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                                 + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
@@ -213,7 +213,7 @@ TDisposed TakeGiftBack(const QString &billId, const TOrderLine &line, const QSql
                          {QStringLiteral("user"), operatorId},
                          {QStringLiteral("id"), line.Id}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         Rethrow(rules, QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                               + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
     }

@@ -60,7 +60,7 @@ void SetLineNote(const QString &billId, int lineId, const QString &dishName, con
             ExecSqlOn(db, QStringLiteral("update BillDetail set dMemo = :note where dID = :id"),
                         {{QStringLiteral("note"), note}, {QStringLiteral("id"), lineId}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw EDatabaseError(QStringLiteral("更新 [") + dishName + QStringLiteral("] 的菜品备注时发生错误!原因:<br>") + e.Text());
     }
     WriteLogAfter(ConnectionOrGlobal(db), QStringLiteral("POS"),

@@ -99,10 +99,8 @@ QStringList OpenTablesAsGroup(const QList<TGroupTableRow> &rows, const QSqlDatab
                 bills << OpenGroupTable(db, row, bills.isEmpty() ? QString() : bills.first(), writer);
             }
         });
-    } catch (const EBillRefused &) {
-        throw;
     } catch (const EDatabaseError &e) {
-        // The open-bill index is the backstop for a table opened without its row lock.
+        // A refusal passes as it is. The open-bill index is the backstop for a table opened without its row lock.
         if (IsOpenBillConflict(e))
             throw EBillRefused(TakenText(current));
         throw EDatabaseError(QStringLiteral("餐台 ") + current + QStringLiteral(" 开单失败!原因:") + e.Text());

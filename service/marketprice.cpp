@@ -75,7 +75,7 @@ void SaveTimePriceChoices(const QStringList &goodsIds, const QSqlDatabase &db)
                 ExecSqlOn(db, QStringLiteral("update GoodsInfo set gTimeTag = 1 where gID = any(cast(:ids as varchar[]))"),
                             {{QStringLiteral("ids"), TextArrayParam(goodsIds)}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw EDatabaseError(QStringLiteral("更新 [菜品信息] 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
 }

@@ -79,7 +79,7 @@ void ChangeMemberCard(const QSqlDatabase &db, const QString &oldNo, const QStrin
             throw EMemberChangeRefused(kCardNumberUsed);
         try {
             ExecParams(db, QStringLiteral("update Custom set cId = :new where cId = :old"), numbers);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             // Another station took the number between the test and the update.
             if (e.Text().contains(QStringLiteral("custom_pkey")))
                 throw EMemberChangeRefused(kCardNumberUsed);

@@ -8,9 +8,9 @@
 #include <QSqlDatabase>
 
 // A change refused for a reason the person reads (a used number, a member gone).
-class EMemberChangeRefused : public EDatabaseError {
+class EMemberChangeRefused : public ERefused {
 public:
-    using EDatabaseError::EDatabaseError;
+    using ERefused::ERefused;
 };
 
 // Every member whose number, name, quick code, level name, telephones, address, company,

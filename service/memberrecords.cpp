@@ -144,7 +144,7 @@ void SaveMember(const TMemberRecord &m, bool adding, const QString &password, co
         });
     } catch (const EMemberRefused &) {
         throw;
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // The key refuses a number that another member holds; the person reads why, not the
         // server's text.
         if (adding && MemberExists(cardNo))

@@ -16,9 +16,9 @@ inline constexpr qsizetype kMemberPictureCap = 2 * 1024 * 1024;
 
 // A save refused for a reason the person reads (a used number, a member gone, a picture that
 // cannot be stored); the text follows "保存失败：".
-class EMemberRefused : public EDatabaseError {
+class EMemberRefused : public ERefused {
 public:
-    using EDatabaseError::EDatabaseError;
+    using ERefused::ERefused;
 };
 
 // One member as the member dialog shows and writes it.

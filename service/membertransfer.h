@@ -14,9 +14,9 @@
 
 // A transfer refused by the database's state (too little left now, a member gone); the text
 // is the message for the person.
-class ETransferRefused : public EDatabaseError {
+class ETransferRefused : public ERefused {
 public:
-    using EDatabaseError::EDatabaseError;
+    using ERefused::ERefused;
 };
 
 struct TTransfer {

@@ -205,7 +205,7 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                 && !skipCommit)
                 CommitBillItems(billId, true, db);
         });
-    } catch (const EBillRefused &) {
+    } catch (const ERefused &) {
         billId.clear();
         throw;
     } catch (const EDatabaseError &e) {

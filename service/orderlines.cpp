@@ -195,13 +195,13 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
                 MergeOrInsert(db, billId, goodsId, g, line, batch, waiter, autoInsert, memo, operatorText);
             }
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         // A failure before the goods row was read still names the goods.
         if (!goodsRead) {
             try {
                 if (!ReadGoods(db, goodsId, g))
                     return;
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
                 // The failure itself is what to tell.
             }
         }
@@ -312,7 +312,7 @@ void CommitLines(const QString &billId, const QString &extraWhere, const TParame
                            : QString())
                         + QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere,
                     params);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw EDatabaseError(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
     }
 }
@@ -404,7 +404,7 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
             CommitLines(billId, QStringLiteral(" and not (dID = any(cast(:unsent as integer[])))"),
                         {{QStringLiteral("unsent"), IdList(unsentIds)}}, false, db);
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw EDatabaseError(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
 }
@@ -438,7 +438,7 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
             for (q.First(); !q.Eof(); q.Next())
                 unsent << q.Fields(0).AsInteger();
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw EDatabaseError(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
     }
     return unsent;

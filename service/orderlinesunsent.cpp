@@ -113,7 +113,7 @@ TUnsentOutcome AskAboutUnsentLines(const QStringList &billIds, const QSqlDatabas
             return TUnsentOutcome::Cancelled;
         RemoveUnsentLines(lines, db);
         return TUnsentOutcome::Removed;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         Prompts().Message(TPromptKind::Error, e.Text(), QString());
         return TUnsentOutcome::Refused;
     }

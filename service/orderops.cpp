@@ -124,7 +124,7 @@ void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db)
             MoveLineCounts(db, stored, Money() - stored.FieldByName(QStringLiteral("dGoodsNum")).AsMoney());
             ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw EDatabaseError(QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
                              + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
     }
@@ -150,7 +150,7 @@ void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const
                             .arg(weighed ? QStringLiteral(", dFoodCzzt = 1") : QString()),
                         {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("id"), line.Id}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw failure(e.Text());
     }
 }

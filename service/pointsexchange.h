@@ -12,9 +12,9 @@
 #include <QSqlDatabase>
 
 // An exchange refused by the database's state; the text is the message for the person.
-class EExchangeRefused : public EDatabaseError {
+class EExchangeRefused : public ERefused {
 public:
-    using EDatabaseError::EDatabaseError;
+    using ERefused::ERefused;
 };
 
 struct TExchangeGoods {

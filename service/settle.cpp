@@ -138,7 +138,7 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
     }
     // A bill withdrawn since the load is gone: never settled from what was shown of it.
     if (changed || present != static_cast<int>(model.Bills.size())) {
-        result.Reload = true;
+        result.Outcome.Reload = true;
         throw EBillRefused(kChangedText);
     }
     // The rest in one statement after the bills' locks (so that it reads what their last writers
@@ -162,7 +162,7 @@ QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleRe
         if (sessions.value(k) != QLatin1String("1"))
             throw EBillRefused(BillInSessionText(model.Bills[k].TableName));
     if (rest.Fields(1).AsString() != model.LoadedLinesKey) {
-        result.Reload = true;
+        result.Outcome.Reload = true;
         throw EBillRefused(kChangedText);
     }
     return draw.isEmpty() ? QString() : StemDocumentNumber(QStringLiteral("ZD"), machineNo, numberDay, rest.Fields(3).AsLargeInt());
@@ -330,7 +330,7 @@ QStringList PaidOnlineTexts(const QSqlDatabase &db, const QStringList &ids)
     try {
         for (const TPaymentOnRecord &p : PaymentsOnRecord(db, ids))
             texts << PaidText(p.Kind, p.OrderNo, p.Amount);
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // The refusal is told anyway; the record stays with the bill for the next settlement.
     }
     return texts;
@@ -452,11 +452,12 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
         const QStringList settled = online ? SettledTables(con, ids) : QStringList();
         if (!settled.isEmpty()) {
             result.AlreadySettled = true;
-            result.Messages << SettledText(settled);
+            result.Outcome.Kind = TOutcomeKind::Refused;
+            result.Outcome.Texts << SettledText(settled);
             return result;
         }
-    } catch (const EDatabaseError &e) {
-        result.Messages << QStringLiteral("结账失败：") + e.Text();
+    } catch (const EHallError &e) {
+        result.Outcome.Texts << QStringLiteral("结账失败：") + e.Text();
         return result;
     }
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
@@ -465,10 +466,10 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
     // The online payment first, with no lock held while the provider answers; the settlement
     // below is short and never waits for it.
     try {
-        if (!TakeOnlinePayments(con, model, ids, when, result.Messages))
+        if (!TakeOnlinePayments(con, model, ids, when, result.Outcome.Texts))
             return result;
-    } catch (const EDatabaseError &e) {
-        result.Messages << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
+    } catch (const EHallError &e) {
+        result.Outcome.Texts << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
         return result;
     }
     try {
@@ -517,21 +518,23 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             try {
                 const QStringList settled = SettledTables(con, ids);
                 if (!settled.isEmpty()) {
-                    result.Messages << SettledText(settled);
+                    result.Outcome.Kind = TOutcomeKind::Refused;
+                    result.Outcome.Texts << SettledText(settled);
                     return result;
                 }
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
                 // The locks' own refusal is told.
             }
         }
-        result.Messages << e.Text() << PaidOnlineTexts(con, ids);
+        result.Outcome.Kind = TOutcomeKind::Refused;
+        result.Outcome.Texts << e.Text() << PaidOnlineTexts(con, ids);
         return result;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         model.DocNo = shownDocNo;
-        result.Messages << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
+        result.Outcome.Texts << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
         return result;
     }
-    result.Committed = true;
+    result.Outcome.Kind = TOutcomeKind::Done;
     return result;
 }
 

@@ -12,15 +12,15 @@
 #include "core/stephook.h"
 
 #include <QDateTime>
+#include "core/outcome.h"
+
 #include <QSqlDatabase>
 #include <QStringList>
 
 struct TSettleResult {
-    bool Committed = false;
-    // The messages for the person, in order (info dialogs).
-    QStringList Messages;
-    // The bills changed since the load: the checkout must be loaded again.
-    bool Reload = false;
+    // Refused when a bill was settled already or changed since the load (Reload: the checkout
+    // must be loaded again); the texts tell the online payments on record for a failed one.
+    TOutcome Outcome;
     // Refused: a bill was settled already.
     bool AlreadySettled = false;
 };
@@ -40,7 +40,7 @@ void ReadPaidOnline(TCheckoutModel &model, const QSqlDatabase &db = QSqlDatabase
 // connection inside the caller's transaction (a refusal throws EBillRefused):
 // Locks the group in the order every writer of bills keeps (the tables, the bills, their lines,
 // the member card; each in key order) and checks that it is exactly what `model` shows; sets
-// `result.AlreadySettled` or `result.Reload` with the refusal. With `numberDay` valid, the
+// `result.AlreadySettled` or `result.Outcome.Reload` with the refusal. With `numberDay` valid, the
 // settlement number of the station `machineNo` for that day is drawn last, under the same locks,
 // and returned.
 QString LockGroup(const QSqlDatabase &db, const TCheckoutModel &model, TSettleResult &result,

@@ -93,7 +93,7 @@ bool UnlinkBill(const QString &billId, const QSqlDatabase &db)
                         {{QStringLiteral("newMaster"), newMaster}, {QStringLiteral("master"), oldMaster}});
             SetLink(db, newMaster, QStringLiteral("M"), newMaster);
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw EDatabaseError(QStringLiteral("取消关联餐台时发生错误!原因:") + e.Text());
     }
     return true;

@@ -16,9 +16,9 @@
 
 // A top-up booked for nobody: the member was deleted or given another card since it was
 // shown. The text is the message for the person.
-class ETopUpRefused : public EDatabaseError {
+class ETopUpRefused : public ERefused {
 public:
-    using EDatabaseError::EDatabaseError;
+    using ERefused::ERefused;
 };
 
 struct TTopUp {

@@ -117,15 +117,13 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                         rowParams);
         });
     } catch (const EBillRefused &e) {
-        result.Refused = true;
-        result.Message = e.Text();
+        result.Outcome = TOutcome::Refused(e.Text());
         return result;
-    } catch (const EDatabaseError &e) {
-        result.Message = QStringLiteral("反结账失败！错误代码") + e.Text();
+    } catch (const EHallError &e) {
+        result.Outcome = TOutcome::Failed(QStringLiteral("反结账失败！错误代码") + e.Text());
         return result;
     }
-    result.Committed = true;
-    result.Message = kUndoneText;
+    result.Outcome = TOutcome::Done(kUndoneText);
     return result;
 }
 

@@ -5,6 +5,7 @@
 // and removes the settlement's rows. The recent bills, the settled-bill query and the report of
 // settled bills all call UndoReckonBill (desk/checkout/settledbills.h), which shows its message.
 
+#include "core/outcome.h"
 #include "core/stephook.h"
 
 #include <QSqlDatabase>
@@ -14,18 +15,16 @@
 #include <functional>
 
 struct TUndoResult {
-    bool Committed = false;
-    // Refused before anything changed (already undone, a table no longer free): a warning.
-    bool Refused = false;
-    // The message for the person: the success text, the refusal or the failure with its error.
-    QString Message;
+    // Refused before anything changed (already undone, a table no longer free); the text for
+    // the person: the success text, the refusal or the failure with its error.
+    TOutcome Outcome;
 };
 
 // Undoes settlement `docNo` of bills `billIds` on tables `tableIds` (parallel lists) on `db`
 // (con_Global when invalid). Shows nothing.
 TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, const QStringList &tableIds,
                              const QSqlDatabase &db = QSqlDatabase());
-// The windows show its message and redraw the tables (UndoReckonBill, desk/checkout/settledbills.h).
+// The windows show its outcome and redraw the tables (UndoReckonBill, desk/checkout/settledbills.h).
 
 // "餐台[" room--table, ... "]当前处于非空闲状态，不能反结账！"
 QString TablesBusyText(const QStringList &roomTableNames);

@@ -59,7 +59,7 @@ void WeighBillLine(const TWeighLine &line, Money weight, const QSqlDatabase &db)
             ExecSqlOn(db, QStringLiteral("update BillDetail set dGoodsNum = :qty, dFoodCzzt = 1 where dID = :id"),
                         {{QStringLiteral("qty"), QVariant::fromValue(weight)}, {QStringLiteral("id"), line.Id}});
         });
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         throw failure(e.Text());
     }
 }

@@ -402,7 +402,7 @@ void TF_BasicFrmStkMag::NewDocumentNumber()
     try {
         number = PeekDocumentNumberOn(GlobalConnection(), m_kind.NumberColumn, m_kind.HeadTable, m_kind.Prefix, gMachineNo,
                                       DocumentDate());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("计算单据号时发生错误!原因:\n") + e.Text());
     }
     KWLID->setText(number);

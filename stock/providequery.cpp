@@ -159,7 +159,7 @@ void TF_ProvideGoodsManage::QueryClick()
     QStringList found;
     try {
         found = FindSupplierIds(KWEProvide->text());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

@@ -57,7 +57,7 @@ void Showing(const std::function<void()> &work)
 {
     try {
         work();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }

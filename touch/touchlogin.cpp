@@ -38,7 +38,7 @@ TTouchLoginCheck CheckTouchLogin(const QString &id, const QString &password)
         check.Login.MaxAgio = Money::FromVariant(q.FieldByName(QStringLiteral("sMaxAgio")).Value());
         check.Login.MaxRound = Money::FromVariant(q.FieldByName(QStringLiteral("sMaxRound")).Value());
         check.Ok = true;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         check.Error = e.Text();
     }
     return check;

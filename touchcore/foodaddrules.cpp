@@ -320,7 +320,7 @@ bool TDishOrder::Send(const QString &waiter, const std::function<void(int)> &pro
     }
     try {
         m_confirmation->Send();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         error = e.Text();
         return false;
     }

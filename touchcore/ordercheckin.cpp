@@ -13,7 +13,7 @@ QString TOrder::NewBillID(const QString &column, const QString &table, const QSt
     // highest + 1 read aside would hand one number to two stations of one site.
     try {
         return NextDocumentNumberOn(Connection(), column, table, prefix, SiteID, CurrentDateTime().date());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         LastError = ResFormat(QStringLiteral("BillIDError"), {e.Text()});
         return QString();
     }

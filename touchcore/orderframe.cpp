@@ -78,7 +78,7 @@ bool TOrder::Try(const std::function<void()> &work, const QString &key)
     try {
         work();
         return true;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         LastError = key.isEmpty() ? e.Text() : ResFormat(key, {e.Text()});
         return false;
     }

@@ -292,7 +292,7 @@ QString LockBills(const QSqlDatabase &db, const TCashierBill &shown, const std::
     } catch (const EBillRefused &) {
         if (refusal.AlreadySettled)
             throw EBillRefused(SettledText(shown));
-        if (refusal.Reload)
+        if (refusal.Outcome.Reload)
             throw EBillRefused(kChangedText);
         throw;
     }
@@ -584,9 +584,9 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
 {
     TCashierResult result;
     result.Sum = SumTenders(tenders, bill.Due);
-    result.Message = TenderRefusal(bill.Due, result.Sum);
-    if (!result.Message.isEmpty()) {
-        result.InfoMessage = true;
+    const QString tenderRefusal = TenderRefusal(bill.Due, result.Sum);
+    if (!tenderRefusal.isEmpty()) {
+        result.Outcome = TOutcome::Refused(tenderRefusal);
         return result;
     }
     result.Cashier = CashierText(order);
@@ -595,16 +595,15 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
         RunBillTransaction(order.Connection(), [&] { WriteCashierSettlement(work); });
     } catch (const EBillRefused &e) {
         // A refusal (settled already, changed elsewhere, the card or the account short) is told
-        // as it is, as information; only a failure is an error.
-        result.Refill = true;
-        result.InfoMessage = true;
-        result.Message = e.Text();
+        // as it is; only a failure is an error.
+        result.Outcome = TOutcome::Refused(e.Text());
+        result.Outcome.Reload = true;
         return result;
-    } catch (const EDatabaseError &e) {
-        result.Message = ResFormat(QStringLiteral("R056"), {e.Text()});
+    } catch (const EHallError &e) {
+        result.Outcome = TOutcome::Failed(ResFormat(QStringLiteral("R056"), {e.Text()}));
         return result;
     }
-    result.Done = true;
+    result.Outcome = TOutcome::Done();
     result.DocNo = work.docNo;
     result.Takings = work.takings;
     order.LogMessage(QStringLiteral("Log_Reckon"), {bill.TableID, bill.BillID});
@@ -634,12 +633,13 @@ TCashierResult CancelCashierBill(TOrder &order, const TCashierBill &bill, const 
                 ExecSqlOn(db, QStringLiteral("update TableInfo set tState = 0, tDirtyTime = 0 where tID = :table"),
                             {{QStringLiteral("table"), withdrawn.TableId}});
         });
-    } catch (const EDatabaseError &e) {
-        result.Refill = true;
-        result.Message = ResFormat(QStringLiteral("R057"), {e.Text()});
+    } catch (const EHallError &e) {
+        // A bill settled once is told in the words of the failure.
+        result.Outcome = TOutcome::Failed(ResFormat(QStringLiteral("R057"), {e.Text()}));
+        result.Outcome.Reload = true;
         return result;
     }
-    result.Done = true;
+    result.Outcome = TOutcome::Done();
     order.LogMessage(QStringLiteral("Log_CancelTable"), {bill.TableID, bill.BillID});
     order.NotifyTableChange(Quoted({withdrawn.TableId}));
     return result;

@@ -5,6 +5,7 @@
 // the order service's connection (its site and operator); nothing here asks a person.
 
 #include "core/money.h"
+#include "core/outcome.h"
 #include "core/stephook.h"
 #include "touchcore/tenderset.h"
 
@@ -51,12 +52,11 @@ TTenderSum SumTenders(TTenderSet &tenders, Money due);
 // Why the tenders cannot settle `due` (one of the three amount checks), or empty.
 QString TenderRefusal(Money due, const TTenderSum &sum);
 
-// The outcome of a settlement or a cancellation. A refusal leaves the database as it was.
+// The outcome of a settlement or a cancellation. A refusal (an amount check, a bill changed)
+// leaves the database as it was; Reload: the bill changed or went elsewhere, the list must be
+// read again.
 struct TCashierResult {
-    bool Done = false;
-    bool InfoMessage = false;  // Message is information (an amount check or a refusal), not an error
-    bool Refill = false;       // the bill changed or went elsewhere: the list must be read again
-    QString Message;
+    TOutcome Outcome;
     QString DocNo;             // the settlement number
     TTenderSum Sum;
     Money Takings;             // what the settlement took (ReckonBF.bIncomeM)

@@ -171,16 +171,16 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
                 }
             });
         });
-        result.Committed = true;
+        result.Outcome = TOutcome::Done();
     } catch (const EBillRefused &e) {
         // The sale's own refusal (a card short or gone) is told as it is worded: nothing failed.
         result.DocNo.clear();
-        result.Message = e.Text();
-    } catch (const EDatabaseError &e) {
+        result.Outcome = TOutcome::Refused(e.Text());
+    } catch (const EHallError &e) {
         result.DocNo.clear();
         // The server's or the network's sentence is already the whole message; the words in
         // front belong to what else failed (a server rule).
-        result.Message = IsFailureSentence(e.Text()) ? e.Text() : kSaveFailed + e.Text();
+        result.Outcome = TOutcome::Failed(IsFailureSentence(e.Text()) ? e.Text() : kSaveFailed + e.Text());
     }
     return result;
 }

@@ -6,6 +6,7 @@
 // here carries the source code 3 that the hand-over sums by.
 
 #include "core/money.h"
+#include "core/outcome.h"
 #include "core/stephook.h"
 #include "touchcore/saleline.h"
 #include "touchcore/tenderset.h"
@@ -65,12 +66,11 @@ struct TQuickStation {
 };
 
 struct TQuickCommit {
-    bool Committed = false;
-    QString DocNo;
-    // When not committed: the sale's refusal (EBillRefused: "卡内余额不足，请选择其它付款方式！")
-    // or the server's or the network's sentence (core/sqlstate.h) alone, else
+    // When not done: refused with the sale's refusal (EBillRefused: "卡内余额不足，请选择其它付款方式！"),
+    // or failed with the server's or the network's sentence (core/sqlstate.h) alone, else
     // "保存失败，错误代码：" + the reason.
-    QString Message;
+    TOutcome Outcome;
+    QString DocNo;
 };
 
 // Writes the sale in one transaction on `db` (con_Global when invalid) at `now` (the program's

@@ -92,7 +92,7 @@ void Tfrm_CashMeb::bt_OKClick()
     try {
         if (m_mode == TCardPayMode::MemberCard ? acceptCard(amount) : acceptSigner(amount))
             done(prOK);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         PayError(e.Text());
     }
 }

@@ -66,7 +66,7 @@ void Tfrm_ReturnMoney::bt_OKClick()
     try {
         if (takeAccount())
             done(prOK);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         PayError(e.Text());
     }
 }
@@ -103,7 +103,7 @@ bool ShowOnAccount(Money amountDue, TTenderSet &tenders)
     std::vector<TCompanyCredit> companies;
     try {
         companies = LoadTallyCompanies();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         PayError(e.Text());
         return false;
     }

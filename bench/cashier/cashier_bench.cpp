@@ -122,7 +122,7 @@ void SettleThirtyLines(benchmark::State &state)
         t.Cash = bill.Due;
         state.ResumeTiming();
         meter.Program([&] {
-            if (!SettleCashierBill(s.Order, bill, t).Done)
+            if (!SettleCashierBill(s.Order, bill, t).Outcome.IsDone())
                 state.SkipWithError("not settled");
         });
     }

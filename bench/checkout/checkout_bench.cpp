@@ -237,7 +237,7 @@ void SettleLines(benchmark::State &state)
         ReadyToSettle(model);
         state.ResumeTiming();
         meter.Program([&] {
-            if (!SettleBillsOn(model).Committed)
+            if (!SettleBillsOn(model).Outcome.IsDone())
                 state.SkipWithError("not settled");
         });
     }
@@ -261,11 +261,11 @@ void UndoThirtyLines(benchmark::State &state)
         meter.Bare([&] { Bare()->Undo(doc, kBareMoment); });
         TCheckoutModel model;
         ReadyToSettle(model);
-        if (model.Lines.size() != 30 || !SettleBillsOn(model).Committed)
+        if (model.Lines.size() != 30 || !SettleBillsOn(model).Outcome.IsDone())
             state.SkipWithError("not settled");
         state.ResumeTiming();
         meter.Program([&] {
-            if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1")}, {QLatin1String(kTables[0])}).Committed)
+            if (!UndoReckonBillOn(model.DocNo, {QStringLiteral("B1")}, {QLatin1String(kTables[0])}).Outcome.IsDone())
                 state.SkipWithError("not undone");
         });
     }

@@ -97,7 +97,7 @@ void OneBill(benchmark::State &state)
             count(load);
             ChoosePaymentType(model, ptCash);
             CollectTenders(model);
-            ok = SettleBillsOn(model).Committed;
+            ok = SettleBillsOn(model).Outcome.IsDone();
             count(settle);
             ++bills;
         });

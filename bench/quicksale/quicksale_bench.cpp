@@ -47,7 +47,7 @@ void CommitTwentyLines(benchmark::State &state)
     sale.Tenders.Cash = sale.Receivable - sale.Tenders.Card;
     const TQuickStation station = TQuickStation::Current();
     for (auto _ : state)
-        if (!CommitQuickSale(sale, station).Committed)
+        if (!CommitQuickSale(sale, station).Outcome.IsDone())
             state.SkipWithError("not committed");
 }
 

@@ -156,7 +156,7 @@ bool TAuthoriseDialog::Authorise(TAuthTexts texts, int right)
     TAuthRefusal refusal;
     try {
         refusal = AuthoriseOperator(texts, ed_UserNo->text(), ed_Pass->text(), right, m_authoriser);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("验证用户时发生错误!原因:") + e.Text());
         return false;
     }

@@ -474,7 +474,7 @@ bool TF_CheckOut::Load()
         error = CheckoutSessionRefusal(Model);
         if (error.isEmpty())
             ReadPaidOnline(Model);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         error = QStringLiteral("读取账单时发生错误!原因:") + e.Text();
     }
     if (!error.isEmpty()) {
@@ -628,7 +628,7 @@ void TF_CheckOut::Button1Click()
         return;
     }
     // The bills changed at another station: what is shown is no longer what would be stored.
-    if (result.Reload) {
+    if (result.Outcome.Reload) {
         if (!Load())
             reject();
         return;
@@ -642,7 +642,7 @@ void TF_CheckOut::ReadPaidOnlineAgain()
     // asks for no code.
     try {
         ReadPaidOnline(Model);
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         return; // the settlement looks for them again itself
     }
     if (PaidOnlineOf(Model, Model.PaymentType)) {

@@ -45,7 +45,7 @@ void TF_CheckOut::UnionMoneyClick()
         accept();
         return;
     }
-    if (result.Reload && !Load()) {
+    if (result.Outcome.Reload && !Load()) {
         reject();
         return;
     }

@@ -23,7 +23,7 @@ namespace {
 
 const QSize kPhotoSize(120, 150);
 
-QString ReadFailureText(const EDatabaseError &e)
+QString ReadFailureText(const EHallError &e)
 {
     return QStringLiteral("读取会员时发生错误!原因:") + e.Text();
 }
@@ -150,7 +150,7 @@ void TF_CheckOutMeb::TakeMember(const QString &cardNo)
         }
         picture = LoadMemberPicture(member.CardNo);
         hintDays = BirthdayHintDays();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(ReadFailureText(e));
         return;
     }
@@ -232,7 +232,7 @@ bool ChooseCheckoutMember(QWidget *parent, TCheckoutModel &model)
         return false;
     try {
         TakeCheckoutMember(model, dialog.Member, LoadMemberScheme(dialog.Member.CardNo));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(ReadFailureText(e));
         return false;
     }

@@ -91,7 +91,7 @@ void TF_ComList::Query()
 {
     try {
         ShowRows(grd_Company, OpenCompanyAccounts(edtFind->text()));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     ShowCredit();

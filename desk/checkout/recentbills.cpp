@@ -37,7 +37,7 @@ void TRecentBills::Load()
     TQuery rows;
     try {
         OpenTodaysSettlements(rows);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

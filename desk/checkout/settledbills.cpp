@@ -60,7 +60,7 @@ bool UndoSettlementAsked(const QString &docNo, const QString &settledAt)
     TUndoReckonCheck check;
     try {
         check = CheckUndoReckonBill(docNo.trimmed(), settledAt.trimmed(), CurrentDateTime().date());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("反结账失败！错误代码") + e.Text());
         return false;
     }
@@ -189,7 +189,7 @@ void TF_UnDoReckon::Query()
         TSqlHelper().OpenQueryParams(rows, kSettlementColumns + QStringLiteral(" and ") + match
                                                + QStringLiteral(" order by r.bDate"),
                                      params);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

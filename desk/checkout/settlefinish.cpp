@@ -2,6 +2,7 @@
 
 #include "desk/deskmessages.h"
 #include "desk/mytimers.h"
+#include "foundation/outcomebox.h"
 #include "devices/receipts.h"
 #include "devices/smsmessages.h"
 #include "devices/smssettings.h"
@@ -28,7 +29,7 @@ void SendConsumeSms(const TCheckoutModel &model)
     r.ConsumeMoney = model.Due;
     try {
         r.CardBalance = GetMemberBalance(m.CardNo);
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // The message goes without the balance rather than not at all.
     }
     r.TotalConsume = m.Accumulated + model.Due;
@@ -46,10 +47,8 @@ bool SettleBills(TCheckoutModel &model, TSettleResult *outcome)
     const TSettleResult result = SettleBillsOn(model);
     if (outcome)
         *outcome = result;
-    // Refusals, a bill settled already among them, are information for the person.
-    for (const QString &message : result.Messages)
-        ShowInfoDlg(message);
-    return result.Committed;
+    ShowOutcome(result.Outcome);
+    return result.Outcome.IsDone();
 }
 
 bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result)
@@ -64,7 +63,7 @@ bool SettleAndFinish(TCheckoutModel &model, TSettleResult *result)
         try {
             const TQuery s = OpenSqlOn(QSqlDatabase(), QStringLiteral("select sMinuteState from SystemSet limit 1"));
             minutes = s.IsEmpty() ? 0 : s.Fields(0).AsInteger();
-        } catch (const EDatabaseError &) {
+        } catch (const EHallError &) {
             // Without the setting the tables wait to be cleaned by hand.
         }
         gMyTimers->TableIds << tables;

@@ -272,7 +272,7 @@ void TF_CookRoom::FillTables()
         else
             FillComboFromSql(QStringLiteral("select tID from TableInfo where tRoomID = :room order by tID"),
                              {TParameterMap(QStringLiteral("room"), room)}, cb_Table, kAll);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(ActionErrorText(QStringLiteral("刷新"), e.Text()));
     }
 }
@@ -297,7 +297,7 @@ void TF_CookRoom::RefreshKitchenList()
     TQuery query;
     try {
         OpenKitchenList(query, Filter());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(ActionErrorText(QStringLiteral("刷新"), e.Text()));
         return;
     }
@@ -352,7 +352,7 @@ void TF_CookRoom::SetKitchenState(int state)
             const std::optional<TDishPassPrinter> slip =
                 state == ksServed ? DishPassPrinterFor(*dish) : std::nullopt;
             change = ChangeKitchenState(*dish, state, slip ? &*slip : nullptr);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowErrorDlg(ActionErrorText(QStringLiteral("设置 [") + stateText + QStringLiteral("]"), e.Text()));
             return;
         }
@@ -381,7 +381,7 @@ void TF_CookRoom::HurryKitchenDish()
         TWaitCursor wait;
         PrintHurryTicket(dish->TableId, dish->GoodsName, PlainNumberText(dish->Quantity), dish->Unit,
                          QString::number(dish->GoodsTypeId), dish->Memo);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(ActionErrorText(QStringLiteral("催菜"), e.Text()));
     }
     RefreshKitchenList();
@@ -447,7 +447,7 @@ void TF_CookRoom::showEvent(QShowEvent *event)
     FillStates();
     try {
         FillComboFromSql(QStringLiteral("select rID from RoomInfo order by rID"), cb_Room, kAll);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(ActionErrorText(QStringLiteral("刷新"), e.Text()));
     }
     FillTables();

@@ -180,7 +180,7 @@ void TF_QTYSaleOut::SearchGoods()
         grd_Goods->SetData(query);
         if (grd_Goods->Model()->rowCount() > 0)
             grd_Goods->View()->setCurrentIndex(grd_Goods->Proxy()->index(0, 0));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }
@@ -200,7 +200,7 @@ void TF_QTYSaleOut::LoadLimits()
     try {
         for (const TQuantityLimit &limit : LoadQuantityLimits())
             AppendLimit(limit);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     bt_Del->setEnabled(grd_SaleOut->rowCount() > 0);
@@ -282,7 +282,7 @@ void TF_QTYSaleOut::Save()
         grd_SaleOut->currentItem()->setText(editor->text());
     try {
         SaveQuantityLimits(Limits());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(SaveQuantityLimitsErrorText(e.Text()));
         return;
     }

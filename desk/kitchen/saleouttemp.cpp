@@ -18,7 +18,7 @@ void Guarded(Work work)
 {
     try {
         work();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }

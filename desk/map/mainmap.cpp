@@ -36,7 +36,7 @@ private:
     bool &m_flag;
 };
 
-void ShowFailure(const EDatabaseError &e)
+void ShowFailure(const EHallError &e)
 {
     ShowErrorDlg(e.Text());
 }
@@ -121,7 +121,7 @@ void TF_Main::RedrawTableMap()
     map.Width = sb_Table->viewport()->width();
     try {
         map.Height = LoadTableMap(map.Scope, map.Width, map.Tiles, map.Groups);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         Strip.Clear();
         gSelectedTile = -1;
         Tiles.clear();
@@ -367,7 +367,7 @@ void TF_Main::LocateTable(const QString &code)
     try {
         if (!ReadTableRoom(id, roomId))
             return;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowFailure(e);
         return;
     }
@@ -408,7 +408,7 @@ void TF_Main::RefreshListedTables()
                 SelectSubBillTile(qBound(0, stripIndex, int(Strip.Tiles.size()) - 1));
             }
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowFailure(e);
     }
 }
@@ -417,7 +417,7 @@ void TF_Main::RefreshStateCounts()
 {
     try {
         ApplyStateCounts(CountTableStates());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowFailure(e);
     }
 }
@@ -576,7 +576,7 @@ void TF_Main::ShowBillLines(const QString &billId)
                            " where dIsTemp = 0 and bInRoom = :InRoom and bID = :BillID"
                            " order by bTableID, dID"),
             {TParameterMap(QStringLiteral("InRoom"), 1), TParameterMap(QStringLiteral("BillID"), billId)});
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowFailure(e);
     }
     grd_ListBill->SetData(q);
@@ -605,7 +605,7 @@ void TF_Main::ShowTableDetail()
     if (SubBillStripShown()) {
         try {
             lbl4->setText(QString::number(SubTableTurnover(t.TableName)));
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowFailure(e);
         }
     } else {

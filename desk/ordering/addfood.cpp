@@ -157,7 +157,7 @@ void Guarded(F &&action)
 {
     try {
         action();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }
@@ -439,7 +439,7 @@ bool TF_AddFood::Prepare(const QString &billId)
     bool open = false;
     try {
         open = ReadOrderBill(billId, m_bill);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return false;
     }
@@ -807,7 +807,7 @@ void TF_AddFood::Confirm(bool checkout)
         if (m_bill.LinkMark != QLatin1String("*") && !PendingLineIds(m_bill.BillId).isEmpty())
             ChooseLinkedTablesToSend(m_bill.BillId, linked);
         m_confirmation->Send(linked);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         RefreshBillLines();
         return;
@@ -902,7 +902,7 @@ void TF_AddFood::done(int result)
     if (m_confirmation) {
         try {
             m_confirmation->Discard();
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());
         }
     }

@@ -21,7 +21,7 @@ void ShowingErrors(F &&action)
 {
     try {
         action();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }

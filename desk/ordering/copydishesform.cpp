@@ -195,7 +195,7 @@ bool CopyDishesFromTable(const TOrderBill &bill, QString &sourceBillId, QWidget 
     sourceBillId = source;
     try {
         CopyItemsToBill(dishes.Items, bill.BillId, bill.Waiter);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     return true;
@@ -213,7 +213,7 @@ QString OfferCopySourceLink(const QString &billId, const QString &sourceBillId)
                           + source.Value(0, 1).toString() + QStringLiteral("</C> 关联?")) == 1) {
         try {
             LinkBills(billId, sourceBillId);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());
         }
     }

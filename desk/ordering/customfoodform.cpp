@@ -131,7 +131,7 @@ void TF_CustomFood::showEvent(QShowEvent *event)
             auto *item = new QListWidgetItem(types.Value(row, 1).toString(), lbx_GoodsType);
             item->setData(Qt::UserRole, types.Value(row, 0));
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     lbx_GoodsType->setCurrentRow(0);
@@ -172,7 +172,7 @@ void TF_CustomFood::Search()
                               QStringLiteral("select gID, gJM, gName, gUnit, gSellM from GoodsInfo where ") + kCustomGoods
                                   + QStringLiteral(" and gTypeID = :type and ") + match + QStringLiteral(" order by gID"),
                               params);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

@@ -90,7 +90,7 @@ void TF_DisposeFood::Setup(int mode, const TOrderLine &line)
                                            {{QStringLiteral("type"), mode + 4}});
         for (int row = 0; row < reasons.RecordCount(); ++row)
             cbb_Memo->addItem(reasons.Value(row, 0).toString());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     cbb_Memo->setCurrentIndex(-1);

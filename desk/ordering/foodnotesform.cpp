@@ -130,7 +130,7 @@ void TF_PosFoodMemo::Setup(const QString &billId, const QString &dishName, const
             auto *item = new QListWidgetItem(dishes.Value(row, 1).toString(), lbx_Dishes);
             item->setCheckState(Qt::Unchecked);
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     SearchNotes();
@@ -170,7 +170,7 @@ void TF_PosFoodMemo::SearchNotes()
                               QStringLiteral("select mID, mMemo from FoodMemo where mType = :type and ") + match
                                   + QStringLiteral(" order by mID"),
                               params);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

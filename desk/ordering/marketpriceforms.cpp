@@ -126,7 +126,7 @@ void TF_SelectTimePrice::Save()
             ids << row.GoodsId;
     try {
         SaveTimePriceChoices(ids);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     accept();
@@ -287,7 +287,7 @@ void TF_TimePrice::Save()
     int written = 0;
     try {
         written = SaveMarketPrices(m_rows);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

@@ -235,7 +235,7 @@ void TF_TurnBill::ConfirmMoveItems()
                == prOK) {
         try {
             MoveAllLinesAndWithdraw(SourceBillId, Target);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowErrorDlg(QStringLiteral("退台时发生错误!原因:<br>") + e.Text());
             return;
         }
@@ -252,7 +252,7 @@ void TF_TurnBill::ConfirmMoveItems()
     try {
         MoveBillLines(SourceBillId, Target, lines);
         NotifyTablesChanged(refresh);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         // Nothing moved; the person learns why rather than finding the lines still here.
         ShowErrorDlg(e.Text());
     }

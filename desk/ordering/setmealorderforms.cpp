@@ -162,7 +162,7 @@ void TF_SelectedMealGoodsInfo::Setup(const TSetMealOrder &order)
     bt_Delete->setVisible(!order.Limited);
     try {
         m_items = LoadMealItems(order.MealId);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     m_defined = m_items;
@@ -248,7 +248,7 @@ void TF_SelectedMealGoodsInfo::Confirm()
     try {
         if (!AddSetMealToBill(m_order, m_items, count, m_modified).Logged)
             ShowErrorDlg(kLogFailedText);
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         ShowInfoDlg(QStringLiteral("添加<RED>失败</C>"));
     }
     accept();
@@ -353,7 +353,7 @@ void TF_EditSelectedMealGoods::Setup(const TMealItem *replaced)
         const QSignalBlocker block(cb_Type);
         for (int row = 0; row < types.RecordCount(); ++row)
             cb_Type->addItem(types.Value(row, 1).toString(), types.Value(row, 0));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     ListType();
@@ -366,7 +366,7 @@ void TF_EditSelectedMealGoods::ListType()
         m_goods = OpenSqlOn(QSqlDatabase(),
                               QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where gTypeID = :type order by gID"),
                               {{QStringLiteral("type"), cb_Type->currentData()}});
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -383,7 +383,7 @@ void TF_EditSelectedMealGoods::Search()
                               QStringLiteral("select gID, gName, gUnit, gSellM, gJM from GoodsInfo where ") + match
                                   + QStringLiteral(" order by gID"),
                               params);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

@@ -51,7 +51,7 @@ void TF_FoodHasten::ChooseMode()
 {
     try {
         Items = LoadHastenItems(m_billId, Mode());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         Items.clear();
     }
@@ -97,7 +97,7 @@ void TF_FoodHasten::Confirm()
         return;
     try {
         HurryTableLines(m_billId, Mode(), keys);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

@@ -167,7 +167,7 @@ void TF_FoodCz::Query()
     const int table = lb_Tables->currentRow();
     try {
         OpenWeighableLines(m_lines, KWEdit1->text(), table > 0 ? lb_Tables->item(table)->text() : QString());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -215,7 +215,7 @@ void TF_FoodCz::WeighCurrentLine()
         return;
     try {
         WeighBillLine(line, dialog.Weight());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     Query();

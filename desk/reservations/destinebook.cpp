@@ -283,7 +283,7 @@ void TF_AddDestine::ConnectControls()
         m_historyBox->setTitle(QStringLiteral("客户：") + name + QStringLiteral("的预订历史信息"));
         try {
             ShowRows(grid_History, Found(QStringLiteral("select * from DestineInfo where "), {{QStringLiteral("dName")}, {}}, name));
-        } catch (const EDatabaseError &) {
+        } catch (const EHallError &) {
         }
     });
     OnRowDoubleClick(grid_History, [this] {
@@ -312,7 +312,7 @@ void TF_AddDestine::LoadChoices()
         for (rooms.First(); !rooms.Eof(); rooms.Next())
             cb_Room->addItem(rooms.FieldByName(QStringLiteral("rName")).AsString().trimmed(),
                              rooms.FieldByName(QStringLiteral("rID")).AsString().trimmed());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     m_showDate = CurrentDateTime().date();
@@ -338,7 +338,7 @@ TF_AddDestine::~TF_AddDestine()
     if (!m_saved) {
         try {
             DiscardWorkingCopy(ed_DestID->text().trimmed());
-        } catch (const EDatabaseError &) {
+        } catch (const EHallError &) {
         }
     }
 }
@@ -444,7 +444,7 @@ void TF_AddDestine::RemoveChosen()
         return;
     try {
         DiscardWorkingCopy(ed_DestID->text().trimmed(), {item->data(0, Qt::UserRole).toString()});
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
     }
     delete item;
 }
@@ -503,7 +503,7 @@ void TF_AddDestine::PreviousPage()
                 ids << t.TableId;
             try {
                 DiscardWorkingCopy(ed_DestID->text().trimmed(), ids);
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
             }
         }
         ShowPage(1);
@@ -544,7 +544,7 @@ void TF_AddDestine::AddDish()
         return;
     try {
         AddDishToWorkingCopy(ed_DestID->text().trimmed(), CurrentTable3(), GridText(grid_Goods, QStringLiteral("gID")));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     ShowDishesOf(lv_Chosen3->indexOfTopLevelItem(lv_Chosen3->currentItem()));
@@ -556,7 +556,7 @@ void TF_AddDestine::DeleteDish()
         return;
     try {
         DeleteWorkingDish(grid_Dishes->CurrentValue(QStringLiteral("id")).toInt());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     ShowDishesOf(lv_Chosen3->indexOfTopLevelItem(lv_Chosen3->currentItem()));
@@ -579,7 +579,7 @@ void TF_AddDestine::LookupCustomers(bool byTel)
             ShowRows(grid_Custom,
                      Found(customers, {{QStringLiteral("cid"), QStringLiteral("cName")}, {QStringLiteral("cjm")}}, typed));
         }
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // a lookup while typing fails quietly
     }
 }
@@ -616,7 +616,7 @@ bool TF_AddDestine::Save()
     } catch (const EBillRefused &e) {
         ShowWarningDlg(e.Text());
         return false;
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         return false; // rolled back; the dialog stays open
     }
     m_saved = true;

@@ -217,7 +217,7 @@ void TF_DestineManage::Query()
                              QStringLiteral("select * from DestineInfo where dArriveTime between :b and :e and (:all = 1 or dState = 0) "
                                             "and ") + match,
                              params));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     ShowTables();
@@ -228,7 +228,7 @@ void TF_DestineManage::ShowTables()
     try {
         ShowRows(grid_Tables, OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineTable where tBillID=:dID order by tID"),
                                           {{QStringLiteral("dID"), GridText(grid_Destine, QStringLiteral("dID"))}}));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     ShowGoods();
@@ -242,7 +242,7 @@ void TF_DestineManage::ShowGoods()
                              QStringLiteral("select * from DestineGoods,GoodsInfo where (DestineGoods.gGoodsID=GoodsInfo.gID) and "
                                             "(DestineGoods.gBillTableID=:tID) order by id"),
                              {{QStringLiteral("tID"), GridText(grid_Tables, QStringLiteral("tID"))}}));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }
@@ -285,7 +285,7 @@ void TF_DestineManage::ModifyReservation()
     TF_AddDestine dialog(this);
     try {
         dialog.LoadForModify(destId);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -304,7 +304,7 @@ void TF_DestineManage::CancelSelected()
     QString tables;
     try {
         tables = CancelReservation(destId, GridText(grid_Destine, QStringLiteral("dName")));
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         return; // rolled back, nothing changed
     }
     Query();
@@ -321,7 +321,7 @@ void TF_DestineManage::RestoreSelected()
     try {
         tables = RestoreReservation(destId, GridText(grid_Destine, QStringLiteral("dName")),
                                     GridText(grid_Destine, QStringLiteral("dArriveTime")));
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         return;
     }
     Query();
@@ -361,7 +361,7 @@ TF_DestineOpen::TF_DestineOpen(const QString &tableId, QWidget *parent) : TF_Bas
             item->setCheckState(0, Qt::Unchecked);
             m_ids << c.Id;
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     // A click toggles an entry; ticking one unticks the others.

@@ -89,7 +89,7 @@ void TF_AddSetDes::Save()
     try {
         SlotId = SaveReservationSlot(Mode, SlotId, ed_Name->text(), te_Begin->time(), te_End->time());
         accept();
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // rolled back; the dialog stays open
     }
 }
@@ -156,7 +156,7 @@ void TF_SetDestine::DeleteSlot()
         return;
     try {
         DeleteReservationSlot(GridText(grid, QStringLiteral("sID")));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
     ReadSlots();

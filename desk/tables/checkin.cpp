@@ -249,7 +249,7 @@ void TF_CheckIn::Button1Click()
     if (Mode == 1) {
         try {
             SaveRegistration(BillID, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), OldGuests, cb_Print->Checked());
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());
             return;
         }
@@ -261,7 +261,7 @@ void TF_CheckIn::Button1Click()
     } catch (const EBillRefused &e) {
         ShowErrorDlg(e.Text());
         return;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("餐台 ") + TableName + QStringLiteral(" 开单失败!原因:") + e.Text());
         return;
     }
@@ -272,7 +272,7 @@ void TF_CheckIn::Button1Click()
                                        "DestineTable where tBillID=:BillID2 and tState<>3)"),
                         {{QStringLiteral("BillID1"), DestID}, {QStringLiteral("BillID2"), DestID}});
             AddReservedGoodsToBill(NewBillID, DestID, TableID, waiter);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             // The bill is open: the person learns that the reservation did not follow it.
             ShowErrorDlg(QStringLiteral("餐台 ") + TableName + QStringLiteral(" 的预订定金和菜品未能转入账单!原因:") + e.Text());
         }
@@ -280,7 +280,7 @@ void TF_CheckIn::Button1Click()
         // leaves them pending on the bill for the next one.
         try {
             SendOpeningLines(NewBillID);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());
         }
         DestID.clear();

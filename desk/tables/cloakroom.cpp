@@ -148,7 +148,7 @@ void TF_GoodsCheckEdit::Save()
         } else {
             ChangeDeposit(d, gOperator);
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -261,7 +261,7 @@ void TF_GoodsCheck::RunQuery()
 {
     try {
         Rows = SearchDeposits(KWDtBegin->Date().date(), KWDtEnd->Date().date(), ed_Find->text(), cb_State->currentText());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -297,7 +297,7 @@ void TF_GoodsCheck::NewDeposit()
     edit.IsNew = true;
     try {
         edit.lb_DocNo->setText(NewDepositNumber(CurrentDateTime().date()));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -345,7 +345,7 @@ void TF_GoodsCheck::TakeDeposit()
             RunQuery();
             return;
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -364,7 +364,7 @@ void TF_GoodsCheck::DeleteSelected()
         return;
     try {
         DeleteDeposit(gone.Id);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowInfoDlg(QStringLiteral("修改物品寄存信息时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
         return;
     }

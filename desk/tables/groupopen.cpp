@@ -193,7 +193,7 @@ void TF_GroupCheckIn::FillTableLists()
                 item->setCheckState(0, Qt::Unchecked);
             }
         }
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // A list that cannot be filled stays empty; the person can still choose elsewhere.
     }
     m_filling = false;
@@ -304,7 +304,7 @@ void TF_GroupCheckIn::CheckIn()
     QStringList bills;
     try {
         bills = OpenTablesAsGroup(rows);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }
@@ -312,7 +312,7 @@ void TF_GroupCheckIn::CheckIn()
     for (const QString &bill : bills) {
         try {
             SendOpeningLines(bill);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());
         }
     }

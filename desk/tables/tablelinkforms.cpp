@@ -61,7 +61,7 @@ void Try(Work work)
 {
     try {
         work();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }

@@ -109,7 +109,7 @@ int TransferBill(const QString &billId, const QString &target, TTransferredBill 
     } catch (const EBillRefused &e) {
         ShowErrorDlg(e.Text());
         return 2;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("调换餐台 ") + moved.OldTableName + QStringLiteral(" 至 ") + moved.Target
                      + QStringLiteral(" 时发生错误!原因:<br>") + e.Text());
         return 2;
@@ -212,7 +212,7 @@ void TF_ChangeState::ChangeState(int state)
         Log(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 状态修改为 ") + GetTableStateName(state));
     } catch (const EBillRefused &e) {
         ShowErrorDlg(e.Text());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("将餐台 [") + id + QStringLiteral("]") + oldName + QStringLiteral(" 转为 ") + GetTableStateName(state)
                      + QStringLiteral(" 时发生错误!原因:") + e.Text());
     }
@@ -289,7 +289,7 @@ void TF_ForegiftAdd::KWOKClick()
     const Money amount = Money::FromString(KWForegift->text());
     try {
         AddBillDeposit(BillId, amount);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("更新餐台 [") + TableName + QStringLiteral("] 的押金时出现错误！原因:<br>") + e.Text());
         return;
     }
@@ -383,7 +383,7 @@ int WithdrawTableCommand(const QString &billId)
         Log(QStringLiteral("将餐台 ") + tableName + QStringLiteral(" 退台! 账单号 ") + billId + QStringLiteral(" !"));
     } catch (const EBillRefused &e) {
         ShowErrorDlg(e.Text());
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // Rolled back as a whole; the map is redrawn below to show the table as it is.
     }
     NotifyTablesChanged(QStringLiteral("'") + tableId + QStringLiteral("',"));

@@ -27,7 +27,7 @@ int main(int argc, char **argv)
         std::printf("Loaded the sample restaurant into %s.\n"
                     "HallDesk reads its rooms when it starts: start it (again) to see them on the map.\n",
                     qPrintable(where));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         std::fprintf(stderr, "loadsample: %s\n", e.what());
         return 1;
     }

@@ -99,7 +99,7 @@ void WriteSmsLog(const TUpdate_SMS &record)
 {
     try {
         InsertSmsRecord(DM->con_Global(), record, gOperator, NowText(1));
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // The log is not worth a message to the operator.
     }
 }
@@ -128,7 +128,7 @@ void TSend_SMS::run()
     try {
         QSqlDatabase db = OpenConnection(m_database, name);
         InsertSmsRecord(db, record, m_operator, NowText(1));
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         // Nobody to tell: the worker shows nothing.
     }
     CloseConnection(name);

@@ -220,7 +220,7 @@ void TTicketPage::SaveType()
     const int typeId = m_rows[row].value(QStringLiteral("tid")).toInt();
     try {
         SaveGoodsTypePrint(typeId, values);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("保存时发生错误!原因:") + e.Text());
         return;
     }

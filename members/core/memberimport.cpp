@@ -105,7 +105,7 @@ TImportResult ImportMembers(const TSheetCells &rows, const QList<int> &mapping, 
             });
             ++result.Imported;
             report(QStringLiteral("导入会员：") + name + QStringLiteral("成功"));
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ++result.Failed;
             report(QStringLiteral("导入会员：") + name + QStringLiteral("失败，失败原因：") + e.Text());
         }
@@ -114,7 +114,7 @@ TImportResult ImportMembers(const TSheetCells &rows, const QList<int> &mapping, 
     report(QStringLiteral("导入会员完成；") + counts);
     try {
         InsertLogRow(db, QStringLiteral("添加"), QStringLiteral("导入会员；") + counts);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         report(e.Text());
     }
     return result;

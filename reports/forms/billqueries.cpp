@@ -446,7 +446,7 @@ void TF_OpenTableBillQuery::ReadLines()
         return;
     try {
         OpenGrid(cxGrid2, {{QStringLiteral("bID"), m_clickedBill}});
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }
@@ -489,7 +489,7 @@ TF_ItemReverse::TF_ItemReverse(QWidget *parent) : TF_ReportForm(QStringLiteral("
         try {
             PreviewRows(QStringLiteral("FrItemReversePrint"), PrintSql(), dtpBegin->Date().toString(QStringLiteral("yyyy-MM-dd")),
                         dtpEnd->Date().toString(QStringLiteral("yyyy-MM-dd")));
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());
         }
     });
@@ -528,7 +528,7 @@ TF_AddDishStati::TF_AddDishStati(QWidget *parent) : TF_ReportForm(QStringLiteral
             return;
         try {
             PreviewRows(QStringLiteral("FrAddDishStatiPrint"), PrintSql());
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ShowErrorDlg(e.Text());
         }
     });

@@ -289,7 +289,7 @@ QStringList RefreshDaySummariesAside(const QDate &today, const std::function<voi
                                               Qt::QueuedConnection);
                 return !shared->Stop.load();
             });
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             shared->Failed = true;
             shared->Error = e.Text();
         } catch (const std::exception &e) {

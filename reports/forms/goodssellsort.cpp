@@ -305,7 +305,7 @@ void TF_GoodsSellSort::ReadForGoods(const std::function<void(const QString &good
         return;
     try {
         read(goods);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ClientGrid->Close();
         ShowErrorDlg(e.Text());
     }

@@ -328,7 +328,7 @@ void TF_GoodsSellStati::ReadBillLines()
         OpenGrid(BillDetailGrid, {{QStringLiteral("DayBegin"), BeginText().left(10) + QStringLiteral(" 00:00")},
                                   {QStringLiteral("DayEnd"), EndText().left(10) + QStringLiteral(" 23:59")},
                                   {QStringLiteral("bID"), bill}});
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         BillDetailGrid->Close();
         ShowErrorDlg(e.Text());
     }

@@ -165,7 +165,7 @@ void TF_Invoice::KWButton1Click()
     bool recorded = false;
     try {
         recorded = RecordInvoice(m_docNo, Money::FromDouble(KWFloatEdit1->Value()));
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         QApplication::restoreOverrideCursor();
         ShowErrorDlg(e.Text());
         return;

@@ -298,7 +298,7 @@ void TF_DestineReport::ReservationClicked()
     try {
         OpenGrid(cxGrid2, {{QStringLiteral("dID"), id}});
         OpenGrid(cxGrid3, {{QStringLiteral("dID"), id}});
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }
@@ -310,7 +310,7 @@ void TF_DestineReport::TableClicked()
     sql.Bind(QStringLiteral("tID"), cxGrid2->CurrentValue(QStringLiteral("tID")));
     try {
         cxGrid3->Open(Connection(), sql);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         cxGrid3->Close();
         ShowErrorDlg(e.Text());
     }

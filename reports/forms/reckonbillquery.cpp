@@ -2,6 +2,7 @@
 
 #include "devices/receipts.h"
 #include "foundation/formregistry.h"
+#include "foundation/outcomebox.h"
 #include "core/lookups.h"
 #include "core/prompts.h"
 #include "core/rights.h"
@@ -139,14 +140,9 @@ TReportView PrintView()
 int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds)
 {
     const TUndoResult result = UndoReckonBillOn(docNo, billIds, tableIds);
-    if (!result.Committed) {
-        if (result.Refused)
-            ShowWarningDlg(result.Message);
-        else
-            ShowErrorDlg(result.Message);
+    ShowOutcome(result.Outcome);
+    if (!result.Outcome.IsDone())
         return -1;
-    }
-    ShowInfoDlg(result.Message);
     QString quoted;
     for (const QString &table : tableIds)
         quoted += QLatin1Char('\'') + table.trimmed() + QStringLiteral("',");
@@ -242,7 +238,7 @@ void TF_ReckonBillQuery::N8Click()
     try {
         check = CheckUndoReckonBill(docNo, cxGrid1->CurrentValue(QStringLiteral("bDate")).toString(),
                                     CurrentDateTime().date());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(QStringLiteral("反结账时发生错误!原因:") + e.Text());
         return;
     }

@@ -120,7 +120,7 @@ TReportGrid::TReportGrid(const TReportView &view, QWidget *parent)
             return;
         try {
             Open(*m_connection, m_unordered, m_totals);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             Close();
             ShowErrorDlg(e.Text());
         }
@@ -457,7 +457,7 @@ bool TF_ReportForm::QueryOnce()
         // One snapshot for the query's grids, committed once they have read.
         TReportSnapshot snapshot(Connection());
         RunQuery();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         for (TReportGrid *grid : Grids)
             grid->Close();
         // A stopped query's end is no failure: the next query or the close follows it.
@@ -494,7 +494,7 @@ bool TF_ReportForm::SumMarkedDays()
             self->SummingBar->setRange(0, total);
             self->SummingBar->setValue(done);
         });
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         if (!self)
             return false;
         SummingBar->hide();
@@ -542,7 +542,7 @@ void TF_ReportForm::ReadDetail(TReportGrid *master, TReportGrid *detail, const Q
         values.append({field, master->CurrentValue(field)});
     try {
         OpenGrid(detail, values);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         detail->Close();
         ShowErrorDlg(e.Text());
     }
@@ -623,7 +623,7 @@ void TF_ReportForm::PrintPreview()
         return;
     try {
         PreviewRows(PrintTemplate(), PrintSql());
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
 }
@@ -641,7 +641,7 @@ void TF_ReportForm::DesignTemplate()
             sample.Text = QStringLiteral("select * from (") + sample.Text + QStringLiteral(") as report_sample limit 200");
             Connection().Open(rows, sample);
         }
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         return;
     }

@@ -148,7 +148,7 @@ bool TReportSession::Guarded(const std::function<void()> &statement)
     }
     try {
         statement();
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         std::lock_guard<std::mutex> hold(state.m_lock);
         state.m_running = false;
         if (state.m_cancelled)

@@ -181,7 +181,7 @@ std::vector<QList<QVariant>> TReportRows::Fetch(TPosition &at, int count)
                 throw;
             }
         });
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         at.AtEnd = true;
         if (lost)
             throw EDatabaseError(kReportRowsLostText);
@@ -291,7 +291,7 @@ void TReportModel::fetchMore(const QModelIndex &parent)
     std::vector<QList<QVariant>> rows;
     try {
         rows = m_rows->Fetch(m_read, kMoreRows);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         // The view asks for more while it paints: the person reads why the rows end here.
         ShowErrorDlg(e.Text());
         return;

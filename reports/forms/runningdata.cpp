@@ -235,7 +235,7 @@ void TF_RunningDataTimeLook::ShowFigures(const TQuery &figures, std::exception_p
         if (failure)
             std::rethrow_exception(failure);
         values = RunningFigureTexts(figures);
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         // Once a second: a lost connection stops the timer instead of raising a box a second.
         Timer1->stop();
         ShowErrorDlg(e.Text());

@@ -320,7 +320,7 @@ bool WriteLogRow(const TStockDocKindInfo &kind, const QString &number, const QSq
     ExecSqlOn(db, QStringLiteral("savepoint stock_log"));
     try {
         InsertLogRow(db, kind.LogType, kind.LogText + (kind.LogNumber ? number : QString()));
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
         ExecSqlOn(db, QStringLiteral("rollback to savepoint stock_log"));
         return false;
     }
@@ -452,7 +452,7 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             throw;
         }
         result.Saved = true;
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         // A settlement or another document holding these goods' stock rows past the wait.
         const bool busy = TakeFailedState(db) == QLatin1String("55P03");
         result = Refused(QStringLiteral("保存单据失败！")

@@ -106,8 +106,13 @@ TEST(Money, DetectsOverflowInsteadOfWrapping)
     for (size_t i = 0; i < std::size(overflows); ++i) {
         SCOPED_TRACE(i);
         try {
-            const Money wrapped = overflows[i]();
-            ADD_FAILURE() << "gave " << wrapped.ToString().toStdString();
+            // A refusal, not a server failure: a handler for the server's errors lets it pass.
+            try {
+                const Money wrapped = overflows[i]();
+                ADD_FAILURE() << "gave " << wrapped.ToString().toStdString();
+            } catch (const EDatabaseError &) {
+                ADD_FAILURE() << "caught as a database failure";
+            }
         } catch (const EMoneyOverflow &e) {
             EXPECT_EQ(e.Text(), "金额或数量超出允许范围！");
         }

@@ -79,7 +79,7 @@ TEST_F(Cloakroom, TwoStationsAddingAtOnceDrawDistinctNumbers)
                 TDeposit d;
                 d.Item = "包";
                 numbers[station] << AddDeposit(d, "[0000]admin", con);
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
                 ++errors;
             }
         }

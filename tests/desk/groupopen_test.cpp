@@ -215,7 +215,7 @@ TEST_F(GroupOpenRace, AGroupAgainstASingleOpening)
                 }
             } catch (const EBillRefused &) {
                 ++refused;
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
                 ++errors;
             }
             round.arrive_and_wait();

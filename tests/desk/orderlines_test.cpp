@@ -77,7 +77,7 @@ TEST_F(OrderLines, ASettledBillTakesNothing)
     try {
         Add(kA2, "G001", 1);
         ADD_FAILURE();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_TRUE(e.Text().startsWith("添加项目 [G001]宫保鸡丁 时发生错误!原因:<br>")) << e.Text().toStdString();
     }
     EXPECT_EQ(Lines(kA2), "");

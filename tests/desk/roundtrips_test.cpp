@@ -63,7 +63,7 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     Exec("update GoodsInfo set gUseStock = 1 where gID = 'G001'");
     Exec("insert into SetDosage (sGoodsid, sDosage, sNum) values ('G002', 'G003', 0.5)");
     at = proxy.Counts().roundTrips;
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(trips(), 7);
     EXPECT_EQ(Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 9"),
               "G001:-1.0000,G003:-1.5000");
@@ -71,7 +71,7 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     // lines and tables back, the stock given back (no card, no member: nothing of theirs), the
     // settlement's rows with the log row, the commit.
     at = proxy.Counts().roundTrips;
-    ASSERT_TRUE(UndoReckonBillOn(model.DocNo, {bill}, {"B3"}).Committed);
+    ASSERT_TRUE(UndoReckonBillOn(model.DocNo, {bill}, {"B3"}).Outcome.IsDone());
     EXPECT_EQ(trips(), 6);
     EXPECT_EQ(Text("select string_agg(lGoodsID || ':' || lNum, ',' order by lGoodsID) from StockLedger where lKind = 11"),
               "G001:1.0000,G003:1.5000");

@@ -48,7 +48,7 @@ protected:
     {
         try {
             LoadSampleRestaurant(DESK_FIXTURE_SQL);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             return e.Text();
         }
         return QString();

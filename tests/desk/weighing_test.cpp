@@ -60,7 +60,7 @@ TEST_F(Weighing, AWeightMovesTheCountsByItsDifferenceOnce)
     try {
         WeighBillLine(line, Money::FromString("2"));
         ADD_FAILURE();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_EQ(e.Text(), "称重项目 [G001]<red>宫保鸡丁</c> 数量时发生错误!原因:<br><RED>该项目已经称重!</C>");
     }
     EXPECT_EQ(Counts(), "9.75/0.75/0.75:1");
@@ -103,7 +103,7 @@ TEST_F(Weighing, TwoStationsWeighingOneLineWeighItOnce)
             try {
                 WeighBillLine(line, i == 0 ? Money::FromString("0.75") : Money::FromString("1.5"), con);
                 ++weighed;
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
                 ++refused;
             }
         });

@@ -160,7 +160,7 @@ TEST_F(DatabaseLink, FailuresLeaveNoHalfMadeDatabase)
     try {
         PrepareDatabase(MasterOf(server));
         FAIL();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_EQ(e.Text(), "数据库文件未找到，请重新安装本软件！");
     }
 

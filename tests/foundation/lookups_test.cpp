@@ -307,7 +307,7 @@ TEST_F(LoginSlot, SlotsArePerProgramAndOperatorAndFreeWhenTheConnectionIsLost)
     // yet seen, the server's error. Never the lost holder's old grant.
     try {
         EXPECT_FALSE(IsLoginSlotFreeOn(other, "Tavrin_CyFrnt0001"));
-    } catch (const EDatabaseError &) {
+    } catch (const EHallError &) {
     }
 }
 

@@ -88,7 +88,7 @@ TEST_F(CompaniesTest, TwoStationsRepayingOneCreditLowerTheTotalOnce)
         stations.Run([&](int i, QSqlDatabase &station) {
             try {
                 repaid[i] = RepayCredit(station, docNo, i == 0 ? QStringLiteral("甲") : QStringLiteral("乙"));
-            } catch (const EDatabaseError &e) {
+            } catch (const EHallError &e) {
                 failure[i] = e.Text();
             }
         });
@@ -281,7 +281,7 @@ TEST_F(CompaniesTest, StationsAddingAtOnce)
             start.arrive_and_wait();
             try {
                 refusal[i] = AddCompany(station, company, proposed);
-            } catch (const EDatabaseError &e) {
+            } catch (const EHallError &e) {
                 refusal[i] = e.Text();
             }
             station.close();

@@ -118,7 +118,7 @@ TEST_F(ExchangeTest, AnExchangeBeyondWhatAConcurrentOneLeftIsRefused)
         start.arrive_and_wait();
         try {
             outcome[i] = BookExchange(station, e);
-        } catch (const EDatabaseError &x) {
+        } catch (const EHallError &x) {
             outcome[i] = x.Text();
         }
     });

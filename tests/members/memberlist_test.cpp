@@ -260,7 +260,7 @@ TEST_F(MemberListTest, TwoStationsGivingOneNewNumberOneIsRefused)
         try {
             ChangeMemberCard(station, i == 0 ? "M01" : "M02", "M09");
             outcome[i] = "changed";
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             outcome[i] = e.Text();
         }
     });

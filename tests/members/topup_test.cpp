@@ -229,7 +229,7 @@ TEST_F(TopUpTest, ABackendLostBeforeTheCommitWritesNothing)
             QSqlDatabase station = db.database.open();
             try {
                 BookTopUp(station, Sample("M01", 500, 600));
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
                 failed = true;
             }
             return;

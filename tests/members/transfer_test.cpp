@@ -159,7 +159,7 @@ TEST_F(TransferTest, OppositeTransfersAtOnceBothBookOrOneIsRefusedNeverDeadlock)
                 outcome[i] = "booked";
             } catch (const ETransferRefused &e) {
                 outcome[i] = e.Text();
-            } catch (const EDatabaseError &e) {
+            } catch (const EHallError &e) {
                 outcome[i] = "error: " + e.Text();
             }
         });

@@ -139,7 +139,7 @@ TEST_F(SoldOutScreen, AMarketPriceThatIsNoAmountWritesNothing)
         bool refused = false;
         try {
             SetMarketPrice(QStringLiteral("G001"), QString::fromUtf8(c.text));
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             refused = true;
             EXPECT_FALSE(e.Text().isEmpty());
         }

@@ -182,7 +182,7 @@ TEST(DeskStation, ChangesATable)
         model.Tendered = std::max(model.StillToPay, Money());
         UpdateChange(model);
         CollectTenders(model);
-        ASSERT_TRUE(SettleBillsOn(model).Committed);
+        ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     }
     DM = nullptr;
 }

@@ -70,8 +70,8 @@ protected:
         sale.Lines << noodles;
         sale.Total = sale.Receivable = sale.Tenders.Cash = noodles.Price;
         const TQuickCommit done = CommitQuickSale(sale, TQuickStation::Current());
-        EXPECT_TRUE(done.Committed) << done.Message.toStdString();
-        if (done.Committed)
+        EXPECT_TRUE(done.Outcome.IsDone()) << done.Outcome.Text().toStdString();
+        if (done.Outcome.IsDone())
             PrintCheckoutReceipt(done.DocNo, "0.00", "结账单");
         return done;
     }
@@ -138,7 +138,7 @@ TEST_F(PosSettings, TheTitleAndATypedNetworkPrinterReachTheNextReceipt)
     EXPECT_EQ(again.cbb_PosPrint->itemText(0), "无");
 
     const TQuickCommit done = SellAndPrint();
-    ASSERT_TRUE(done.Committed);
+    ASSERT_TRUE(done.Outcome.IsDone());
     const QStringList lines = FromGbk(printer.Job()).split('\n');
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.contains("     好味快餐     "); }))
         << lines.join('|').toStdString();
@@ -180,7 +180,7 @@ TEST_F(PosSettings, TheTitleTypedOnTheScreensKeyboardReachesTheReceipt)
         EXPECT_EQ(messages.texts, QStringList{"保存成功！"});
     }
     const TQuickCommit done = SellAndPrint();
-    ASSERT_TRUE(done.Committed);
+    ASSERT_TRUE(done.Outcome.IsDone());
     const QByteArray job = printer.Job();
     EXPECT_TRUE(job.contains("HAO WEI")) << FromGbk(job).toStdString();
 }

@@ -321,7 +321,7 @@ TEST_F(QuickForms, HandOverShowsAndPrintsTheOperatorsFigures)
         s.Tenders.Cash = s.Receivable - Money::FromString(card);
         s.Tenders.Card = Money::FromString(card);
         TQuickStation st{op, opText, "01", "000", ""};
-        return CommitQuickSale(s, st, QSqlDatabase(), QDateTime(QDate(2026, 12, 14), QTime(12, 0))).Message;
+        return CommitQuickSale(s, st, QSqlDatabase(), QDateTime(QDate(2026, 12, 14), QTime(12, 0))).Outcome.Text();
     };
     Exec("insert into Custom (cId, cName, cMoney) values ('C1', '王五', 100)");
     EXPECT_EQ(sale("0001", "[0001]张三", "30", "0", "1"), "");

@@ -96,7 +96,7 @@ TEST_F(ReturnsAndGifts, RefusalsFoundUnderTheLocksWriteNothing)
         try {
             ReturnLine(kA2, line, Take(c.quantity));
             ADD_FAILURE() << c.change;
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             EXPECT_EQ(e.Text(), head + c.reason) << c.change;
         }
         EXPECT_EQ(Returned(), "none") << c.change;
@@ -138,7 +138,7 @@ TEST_F(ReturnsAndGifts, AReturnRacingASettlementIsRefused)
     try {
         ReturnLine(kA2, line, Take("1"));
         ADD_FAILURE();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_EQ(e.Text(), "将项目 [G001]宫保鸡丁(促销) 退单时发生错误!原因:<br>账单已不是未结账单!");
     }
     returned = true;
@@ -173,13 +173,13 @@ TEST_F(ReturnsAndGifts, GiftsWholeAndSplitAndTakenBackAtTodaysPrice)
     try {
         TakeGiftBack(kA2, line);
         ADD_FAILURE();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_EQ(e.Text(), "退赠 [G001]宫保鸡丁(促销) 时发生错误!原因:<br> 该项目不是赠送项目!");
     }
     try {
         GiftLine(kA2, line, Take("3"));
         ADD_FAILURE();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_EQ(e.Text(), "赠送 [G001]宫保鸡丁(促销) 时发生错误!原因:<br><RED>赠菜数量不能大于项目数量 [2]!</C>");
     }
 }

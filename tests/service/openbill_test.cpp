@@ -95,7 +95,7 @@ TEST_F(TableService, TwoStationsOpeningOneTable)
                     ++opened;
                 } catch (const EBillRefused &e) {
                     e.Text() == TableTakenText(c.name) ? ++refused : ++otherErrors;
-                } catch (const EDatabaseError &) {
+                } catch (const EHallError &) {
                     ++otherErrors;
                 }
                 round.arrive_and_wait();
@@ -136,7 +136,7 @@ TEST_F(TableService, ABackendKilledInTheMiddleLeavesNothing)
             try {
                 QString bill;
                 CreateBill("B3", 0, 4, QString(), QString(), bill, QString(), false, con, TBillWriter());
-            } catch (const EDatabaseError &) {
+            } catch (const EHallError &) {
                 failed = true;
             }
             con.close();

@@ -1,6 +1,7 @@
 // Custom dishes, cooking notes and set meals without a window: custom lines stand alone,
 // notes keep bracketed text whole and reach the ticked dishes, set meals get consecutive
 // numbers and count their portions times the meal count.
+#include "service/billguard.h"
 #include "service/customfood.h"
 #include "service/foodnotes.h"
 #include "service/orderlines.h"
@@ -43,7 +44,7 @@ TEST_F(OrderExtras, ACustomLineStandsAloneOutsideSaleOut)
     try {
         AddCustomLine(kA2, "", dish);
         ADD_FAILURE();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_EQ(e.Text(), "添加项目 [G001]宫保鸡丁+米饭 时发生错误!原因:账单已不是未结账单!");
     }
 }
@@ -127,7 +128,7 @@ TEST_F(SetMealOrders, TwoMealsGetConsecutiveNumbersAndTheCountMultiplies)
 TEST_F(SetMealOrders, AFailedMealWritesNothing)
 {
     Exec("update BillInfo set bInRoom = 0 where bID = '" + kA2 + "'");
-    EXPECT_THROW(AddSetMealToBill(order, LoadMealItems("M1"), 1, false), EDatabaseError);
+    EXPECT_THROW(AddSetMealToBill(order, LoadMealItems("M1"), 1, false), EBillRefused); // refused, not a database failure
     Exec("update BillInfo set bInRoom = 1 where bID = '" + kA2 + "'");
     // The second item breaks the statement: the first is rolled back with it.
     QList<TMealItem> items = LoadMealItems("M1");

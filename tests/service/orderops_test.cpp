@@ -54,7 +54,7 @@ TEST_F(OrderOps, ASentLineIsNotDeletedAsPending)
     try {
         SetLineQuantity(line, Money::FromInt(-1), true);
         ADD_FAILURE();
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_EQ(e.Text(), "称重项目 [G001]<red>宫保鸡丁(促销)</c> 数量时发生错误!原因:<br><RED>数量必须大于0!</C>");
     }
     EXPECT_EQ(Counts(), "2/2/2");
@@ -67,7 +67,7 @@ TEST_F(OrderOps, AQuantityBeyondTheBoundIsRefusedAndTheCountsStay)
         try {
             SetLineQuantity(line, Money::FromString(quantity));
             ADD_FAILURE() << quantity;
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             EXPECT_EQ(e.Text(), "修改项目 [G001]<red>宫保鸡丁(促销)</c> 数量时发生错误!原因:<br><RED>数量不能大于99999!</C>");
         }
     }

@@ -148,7 +148,7 @@ TEST_F(SaleOut, AFailedSaveWritesNothing)
     try {
         SaveQuantityLimits(limits);
         ADD_FAILURE() << "saved";
-    } catch (const EDatabaseError &e) {
+    } catch (const EHallError &e) {
         EXPECT_TRUE(SaveQuantityLimitsErrorText(e.Text()).startsWith("保存[沽清菜品]时发生错误!原因:<br><RED>"));
         EXPECT_TRUE(SaveQuantityLimitsErrorText(e.Text()).endsWith("</C>"));
     }
@@ -183,7 +183,7 @@ TEST_F(SaleOut, PortionsOrderedWhileTheListIsEditedStillCount)
                 } else {
                     SaveQuantityLimits(limits, con);
                 }
-            } catch (const EDatabaseError &e) {
+            } catch (const EHallError &e) {
                 const std::lock_guard<std::mutex> hold(failuresLock);
                 failures << e.Text();
             }

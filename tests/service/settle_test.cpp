@@ -24,7 +24,7 @@ TEST_F(Settle, LineAndTotalsAsShown)
     EXPECT_EQ(MoneyText(model.Change), "35.40");
     CollectTenders(model);
     EXPECT_EQ(ValidateTender(model), "");
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bIncomeM, bDeductM, bDeposit, bCash) from " + kNewSettlements),
               "76.0000/64.6000/11.4000/100.0000/-35.4000");
 }
@@ -128,7 +128,7 @@ TEST_F(Settle, LinkedGroupWithMinimumCharge)
     EXPECT_EQ(MoneyText(summary[3].Num), "2.00");
     EXPECT_EQ(MoneyText(summary[3].Sum), "459.00");
     PayCash(model);
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(Int("select count(*) from BillInfo where bMDocNo = '" + kB1 + "' and bInRoom = 0 and bDocNo = '" + model.DocNo + "'"), 2);
     EXPECT_EQ(Int("select count(*) from ReckonDT where dDocNo = '" + model.DocNo + "'"), 5);
     EXPECT_EQ(Int("select count(*) from ReckonDT where dState = 4 and dBillID = ''"), 2);
@@ -145,7 +145,7 @@ TEST_F(Settle, StockMemberAndTables)
     ChoosePaymentType(model, ptCard);
     CollectTenders(model);
     EXPECT_EQ(MoneyText(model.Tenders.Card), "50.00");
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'S1'"), 1);
     // The first sale of G001 makes its stock row; the recipe uses the default depot's price.
     EXPECT_EQ(Text("select concat_ws('/', sNum, sPrice) from StockInfo where sID = '01' and sGoodsID = 'G001'"), "-1.0000/0.0000");
@@ -161,7 +161,7 @@ TEST_F(Settle, StockMemberAndTables)
     for (const QString &bill : {QStringLiteral("BI01261214003"), kA2}) {
         model = Load(bill);
         PayCash(model);
-        ASSERT_TRUE(SettleBillsOn(model).Committed);
+        ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     }
     EXPECT_EQ(Text("select string_agg(tState::text, ',' order by tID) from TableInfo where tID in ('A2', 'S1')"), "0,0");
     EXPECT_EQ(Text("select sNum from StockInfo where sID = '01' and sGoodsID = 'G001'"), "-4.0000");
@@ -189,14 +189,14 @@ TEST_F(Settle, BillChangedAfterLoadIsRefused)
             Exec(QString::fromUtf8(c.change));
         const QString before = Snapshot();
         const TSettleResult result = SettleBillsOn(model);
-        EXPECT_FALSE(result.Committed);
-        EXPECT_TRUE(result.Reload);
-        EXPECT_EQ(result.Messages, QStringList{"账单已被其他操作员修改，请重新结账"}) << c.change;
+        EXPECT_FALSE(result.Outcome.IsDone());
+        EXPECT_TRUE(result.Outcome.Reload);
+        EXPECT_EQ(result.Outcome.Texts, QStringList{"账单已被其他操作员修改，请重新结账"}) << c.change;
         EXPECT_EQ(Snapshot(), before);
         // Loaded again it settles.
         model = Load(kA2);
         PayCash(model);
-        ASSERT_TRUE(SettleBillsOn(model).Committed);
+        ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
         Exec("update BillInfo set bInRoom = 1 where bID = '" + kA2 + "'");
         Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum, dIsTemp) values "
              "('" + kA2 + "', 'G001', '宫保鸡丁', 38, 2, 0), ('" + kA2 + "', 'G002', '啤酒', 10, 2, 1)");
@@ -208,7 +208,7 @@ TEST_F(Settle, BillChangedAfterLoadIsRefused)
     {
         TOrderingSession session(other, kA2);
         ASSERT_TRUE(session.Held());
-        EXPECT_EQ(SettleBillsOn(model).Messages, QStringList{BillInSessionText("二号桌")});
+        EXPECT_EQ(SettleBillsOn(model).Outcome.Texts, QStringList{BillInSessionText("二号桌")});
     }
     other.close();
 }
@@ -242,9 +242,9 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
         const TSettleResult result = SettleBillsOn(model);
         hook.Reset();
         EXPECT_TRUE(killed) << int(step);
-        EXPECT_FALSE(result.Committed) << int(step);
-        ASSERT_FALSE(result.Messages.isEmpty());
-        EXPECT_TRUE(result.Messages.last().startsWith("结账失败：")) << int(step) << result.Messages.join(" ").toStdString();
+        EXPECT_FALSE(result.Outcome.IsDone()) << int(step);
+        ASSERT_FALSE(result.Outcome.Texts.isEmpty());
+        EXPECT_TRUE(result.Outcome.Texts.last().startsWith("结账失败：")) << int(step) << result.Outcome.Texts.join(" ").toStdString();
         g.close();
         ASSERT_TRUE(g.open());
         EXPECT_EQ(Snapshot(), before) << int(step);
@@ -265,7 +265,7 @@ TEST_F(Settle, InterruptedAtEachStepLeavesNothing)
     UpdateTotals(model);
     ChoosePaymentType(model, ptCard);
     CollectTenders(model);
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(Text("select concat_ws('/', bConsumeM, bDeductM, bIncomeM, bICCard, bArrear, bSignDoc, bMebID, bComID) from " + kNewSettlements),
               "600.0000/1.0000/597.0000/597.0000/2.0000/1.0000/C1/K1");
     EXPECT_EQ(Text("select concat_ws('/', sUser, sBillMoney, sSignMoney) from ReckonSign"), "0001/597.0000/1.0000");
@@ -293,8 +293,8 @@ TEST_F(Settle, TwoStationsSettleOneBill)
                 return;
             PayCash(model);
             const TSettleResult result = SettleBillsOn(model, con);
-            committed += result.Committed;
-            messages[i] = result.Messages;
+            committed += result.Outcome.IsDone();
+            messages[i] = result.Outcome.Texts;
         });
         ASSERT_EQ(committed, 1) << round;
         EXPECT_EQ(messages[0] + messages[1], QStringList{"餐台 [十号桌]已经结账离店！"}) << round;
@@ -318,9 +318,9 @@ TEST_F(Settle, TwoStationsOnOneCard)
         ChoosePaymentType(model, ptCard);
         CollectTenders(model);
         const TSettleResult result = SettleBillsOn(model, con);
-        committed += result.Committed;
+        committed += result.Outcome.IsDone();
         std::lock_guard guard(lock);
-        messages += result.Messages;
+        messages += result.Outcome.Texts;
     });
     EXPECT_EQ(committed, 1);
     EXPECT_EQ(messages, QStringList{"卡内余额不足，请选择其它付款方式！"});
@@ -344,9 +344,9 @@ TEST_F(Settle, TwoStationsOnOneCompanyAccount)
         UpdateTotals(model);
         PayCash(model);
         const TSettleResult result = SettleBillsOn(model, con);
-        committed += result.Committed;
+        committed += result.Outcome.IsDone();
         std::lock_guard guard(lock);
-        messages += result.Messages;
+        messages += result.Outcome.Texts;
     });
     EXPECT_EQ(committed, 1);
     // Refused under the lock, seeing the other station's account.
@@ -369,7 +369,7 @@ TEST_F(Settle, RefusedAlipayChangesNothing)
     CollectTenders(model);
     const QString before = Snapshot();
     const TSettleResult result = SettleBillsOn(model);
-    EXPECT_FALSE(result.Committed);
-    EXPECT_EQ(result.Messages, (QStringList{"支付宝在线支付失败！", "结账失败：在线支付失败！"}));
+    EXPECT_FALSE(result.Outcome.IsDone());
+    EXPECT_EQ(result.Outcome.Texts, (QStringList{"支付宝在线支付失败！", "结账失败：在线支付失败！"}));
     EXPECT_EQ(Snapshot(), before);
 }

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <mutex>
 
@@ -134,16 +135,16 @@ TEST_F(SettleRace, WithdrawAgainstSettle)
                     try {
                         WithdrawOpenBill(bill, "客人离开", con);
                         ++withdrawn;
-                    } catch (const EDatabaseError &e) {
+                    } catch (const EHallError &e) {
                         std::lock_guard guard(lock);
                         messages << e.Text();
                     }
                     return;
                 }
                 const TSettleResult result = SettleBillsOn(models[i], con);
-                committed += result.Committed;
+                committed += result.Outcome.IsDone();
                 std::lock_guard guard(lock);
-                messages += result.Messages;
+                messages += result.Outcome.Texts;
             });
         ASSERT_EQ(committed + withdrawn, 1) << round << messages.join("/").toStdString();
         settledRounds += committed;
@@ -195,17 +196,17 @@ TEST_F(SettleRace, StaleCheckoutAgainstChanges)
                 [&](int i, QSqlDatabase &con) {
                     if (i == 0) {
                         const TSettleResult result = SettleBillsOn(model, con);
-                        settled = result.Committed;
-                        if (!result.Committed) {
-                            EXPECT_TRUE(result.Reload);
-                            refusal = result.Messages.join("/");
+                        settled = result.Outcome.IsDone();
+                        if (!result.Outcome.IsDone()) {
+                            EXPECT_TRUE(result.Outcome.Reload);
+                            refusal = result.Outcome.Texts.join("/");
                         }
                         return;
                     }
                     try {
                         c.change(bill, con);
                         changed = true;
-                    } catch (const EDatabaseError &) {
+                    } catch (const EHallError &) {
                         // Refused: the bill was settled first.
                     }
                 });
@@ -215,7 +216,7 @@ TEST_F(SettleRace, StaleCheckoutAgainstChanges)
                 // Loaded again, the checkout shows the change and settles it.
                 TCheckoutModel fresh = Load(bill);
                 PayCash(fresh);
-                ASSERT_TRUE(SettleBillsOn(fresh).Committed) << c.what << round;
+                ASSERT_TRUE(SettleBillsOn(fresh).Outcome.IsDone()) << c.what << round;
             }
             Exec("update TableInfo set tState = 0 where tID in ('A3', 'A10')");
         }
@@ -228,9 +229,9 @@ TEST_F(SettleRace, PressedTwiceSettlesOnce)
 {
     TCheckoutModel model = Load(kA2);
     PayCash(model);
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     const TSettleResult again = SettleBillsOn(model);
-    EXPECT_FALSE(again.Committed);
+    EXPECT_FALSE(again.Outcome.IsDone());
     EXPECT_TRUE(again.AlreadySettled);
     std::atomic<int> committed = 0;
     std::vector<TCheckoutModel> models(3);
@@ -239,7 +240,7 @@ TEST_F(SettleRace, PressedTwiceSettlesOnce)
             models[i] = Load(i == 0 ? kB1 : QStringLiteral("BI01261214005"), con);
             PayCash(models[i]);
         },
-        [&](int i, QSqlDatabase &con) { committed += SettleBillsOn(models[i], con).Committed; });
+        [&](int i, QSqlDatabase &con) { committed += SettleBillsOn(models[i], con).Outcome.IsDone(); });
     EXPECT_EQ(committed, 1);
     EXPECT_EQ(Int("select count(*) from " + kNewSettlements), 2);
     ExpectBooksAgree();
@@ -257,9 +258,9 @@ TEST_F(SettleRace, GroupJoinedOrBillGoneIsRefused)
         PayCash(model);
         Exec(QString::fromUtf8(c.sql));
         const TSettleResult result = SettleBillsOn(model);
-        EXPECT_FALSE(result.Committed) << c.what;
-        EXPECT_TRUE(result.Reload) << c.what;
-        EXPECT_EQ(result.Messages, QStringList{kChanged}) << c.what;
+        EXPECT_FALSE(result.Outcome.IsDone()) << c.what;
+        EXPECT_TRUE(result.Outcome.Reload) << c.what;
+        EXPECT_EQ(result.Outcome.Texts, QStringList{kChanged}) << c.what;
         EXPECT_EQ(Int("select count(*) from " + kNewSettlements), 0) << c.what;
     }
 }
@@ -287,7 +288,7 @@ TEST_F(SettleRace, DepositAboveTheBillIsGivenBack)
     TCheckoutModel model = Load(kA2);
     PayCash(model);
     EXPECT_EQ(ValidateTender(model), "");
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "57.0000/300.0000/-243.0000");
     ExpectBooksAgree();
 }
@@ -308,7 +309,7 @@ TEST_F(SettleRace, ReservationDepositBecomesADepositRow)
               "100.0000/0.0000");
     TCheckoutModel model = Load("R1");
     PayCash(model);
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "2.0000/100.0000/-98.0000");
     ExpectBooksAgree();
 }
@@ -355,6 +356,39 @@ TEST_F(SettleRace, DeadlockIsRetriedOnce)
     EXPECT_FALSE(InTransaction(Global()));
 }
 
+// A refusal or a Money beyond its range inside the bill guard's transaction: run once, never
+// retried as a conflict, rolled back whole, and past a handler meant for the server's failures.
+TEST_F(SettleRace, RefusalIsRolledBackNotRetried)
+{
+    const std::function<void()> refusals[] = {
+        [] { throw EBillRefused("餐台 [A1] 已经结账！"); },
+        [] { (void)(Money::FromUnits(INT64_MAX) + Money::FromUnits(1)); },
+    };
+    for (size_t i = 0; i < std::size(refusals); ++i) {
+        SCOPED_TRACE(i);
+        Exec("update SaleOut set SaleQty = 0 where GoodsID = 'G001'");
+        int runs = 0;
+        QString refused;
+        try {
+            try {
+                RunBillTransaction(QSqlDatabase(), [&] {
+                    ++runs;
+                    ExecSqlOn(QSqlDatabase(), "update SaleOut set SaleQty = 5 where GoodsID = 'G001'");
+                    refusals[i]();
+                });
+            } catch (const EDatabaseError &) {
+                ADD_FAILURE() << "caught as a database failure";
+            }
+        } catch (const ERefused &e) {
+            refused = e.Text();
+        }
+        EXPECT_EQ(refused, i == 0 ? "餐台 [A1] 已经结账！" : "金额或数量超出允许范围！");
+        EXPECT_EQ(runs, 1);
+        EXPECT_FALSE(InTransaction(Global()));
+        EXPECT_EQ(Text("select SaleQty from SaleOut where GoodsID = 'G001'"), "0.0000");
+    }
+}
+
 // A station killed (SIGKILL) in the middle of its settlement: the server rolls all of it back,
 // its locks go, and the bill settles whole from another station.
 TEST_F(SettleRace, StationKilledMidSettlement)
@@ -382,7 +416,7 @@ TEST_F(SettleRace, StationKilledMidSettlement)
     }
     TCheckoutModel model = Load(kA2);
     PayByCard(model, "C1");
-    ASSERT_TRUE(SettleBillsOn(model).Committed); // waits, at most, until the server has noticed
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone()); // waits, at most, until the server has noticed
     ExpectBooksAgree();
 }
 

@@ -234,7 +234,7 @@ TEST_F(TableTransfer, RaceWithdrawalAgainstAnAddedLine)
                                       else
                                           AddGoodsToBill("BIW", "G001", QString(), true, Money::FromInt(1), Money::FromInt(-1),
                                                          false, QString(), con, "[0000]admin");
-                                  } catch (const EDatabaseError &) {
+                                  } catch (const EHallError &) {
                                       // the bill was gone, or the line came first
                                   }
                               },

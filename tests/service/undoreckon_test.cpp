@@ -69,7 +69,7 @@ protected:
         CollectTenders(model);
         model.Tenders.Card = Money::FromInt(50);
         model.Tenders.Cash = Money::FromString("45.50");
-        EXPECT_TRUE(SettleBillsOn(model).Committed);
+        EXPECT_TRUE(SettleBillsOn(model).Outcome.IsDone());
         return model.DocNo;
     }
     QString Snapshot() const
@@ -98,8 +98,8 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
          + "', '', '最低消费补差', 10, 1, 4)");
 
     const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
-    ASSERT_TRUE(result.Committed) << result.Message.toStdString();
-    EXPECT_EQ(result.Message, "反结账成功！");
+    ASSERT_TRUE(result.Outcome.IsDone()) << result.Outcome.Text().toStdString();
+    EXPECT_EQ(result.Outcome.Text(), "反结账成功！");
 
     EXPECT_EQ(Text("select string_agg(concat_ws('/', bID, bInRoom, bUNReckon, bDocNo = '" + doc + "'), ',' order by bID) "
                    "from BillInfo where bID in ('" + kB1 + "', '" + kB2 + "')"),
@@ -179,20 +179,20 @@ TEST_F(UndoReckon, ReopenedLinesKeepTheirOwnRatesNotTheCheckouts)
         model.Tendered = model.StillToPay;
         UpdateChange(model);
         CollectTenders(model);
-        EXPECT_TRUE(SettleBillsOn(model).Committed);
+        EXPECT_TRUE(SettleBillsOn(model).Outcome.IsDone());
         EXPECT_EQ(Text("select bIncomeM from ReckonBF where bDocNo = '" + model.DocNo + "'"), QString(due) + "00");
         return model.DocNo;
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const QString doc = settle(c.choose, c.due);
-        ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Committed);
+        ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Outcome.IsDone());
         EXPECT_EQ(Text("select string_agg(concat_ws('/', dGoodsID, dState, dMealAutoID, trim_scale(dRateAgio), "
                        "trim_scale(dAgioPrice)), ' ' order by dBillID, dGoodsID, dState, dMealAutoID) from BillDetail "
                        "where dBillID in ('" + kB1 + "', '" + kB2 + "')"),
                   "G001/0/0/0.5/35.5 G003/0/7/1/0 G003/2/0/0/0 G002/0/0/1/10");
         const QString again = settle([](TCheckoutModel &) {}, "95.50");
-        ASSERT_TRUE(UndoReckonBillOn(again, Bills(), Tables()).Committed);
+        ASSERT_TRUE(UndoReckonBillOn(again, Bills(), Tables()).Outcome.IsDone());
     }
 }
 
@@ -203,18 +203,18 @@ TEST_F(UndoReckon, RefusedChangesNothing)
     Exec("update TableInfo set tState = 1 where tID = 'B2'");
     QString before = Snapshot();
     TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
-    EXPECT_TRUE(result.Refused);
-    EXPECT_EQ(result.Message, "餐台[包间--芙蓉厅]当前处于非空闲状态，不能反结账！");
+    EXPECT_TRUE(result.Outcome.IsRefused());
+    EXPECT_EQ(result.Outcome.Text(), "餐台[包间--芙蓉厅]当前处于非空闲状态，不能反结账！");
     EXPECT_EQ(Snapshot(), before);
 
     Exec("update TableInfo set tState = 0 where tID = 'B2'");
-    ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Committed);
+    ASSERT_TRUE(UndoReckonBillOn(doc, Bills(), Tables()).Outcome.IsDone());
     // A number already undone: its tables are not taken again, nothing reported as done.
     Exec("update TableInfo set tState = 0 where tID in ('B1', 'B2')");
     before = Snapshot();
     result = UndoReckonBillOn(doc, Bills(), Tables());
-    EXPECT_TRUE(result.Refused);
-    EXPECT_EQ(result.Message, "无可以反结账的账单！");
+    EXPECT_TRUE(result.Outcome.IsRefused());
+    EXPECT_EQ(result.Outcome.Text(), "无可以反结账的账单！");
     EXPECT_EQ(Snapshot(), before);
 }
 
@@ -234,9 +234,9 @@ TEST_F(UndoReckon, LostConnectionAtEachStepChangesNothing)
         const TUndoResult result = UndoReckonBillOn(doc, Bills(), Tables());
         hook.Reset();
         EXPECT_TRUE(killed) << int(step);
-        EXPECT_FALSE(result.Committed) << int(step);
-        EXPECT_FALSE(result.Refused) << int(step);
-        EXPECT_TRUE(result.Message.startsWith("反结账失败！错误代码")) << int(step) << result.Message.toStdString();
+        EXPECT_FALSE(result.Outcome.IsDone()) << int(step);
+        EXPECT_FALSE(result.Outcome.IsRefused()) << int(step);
+        EXPECT_TRUE(result.Outcome.Text().startsWith("反结账失败！错误代码")) << int(step) << result.Outcome.Text().toStdString();
         g.close();
         ASSERT_TRUE(g.open());
         EXPECT_EQ(Snapshot(), before) << int(step);
@@ -260,8 +260,8 @@ TEST_F(UndoReckon, TwoStationsUndoOneSettlement)
         QString messages[2];
         TwoStations([&](int i, QSqlDatabase &con) {
             const TUndoResult result = UndoReckonBillOn(doc, {bill}, {"A10"}, con);
-            committed += result.Committed;
-            messages[i] = result.Message;
+            committed += result.Outcome.IsDone();
+            messages[i] = result.Outcome.Text();
         });
         ASSERT_EQ(committed, 1) << round << (messages[0] + messages[1]).toStdString();
         ASSERT_EQ(Int("select count(*) from BillDetail where dBillID = '" + bill + "'"), 2) << round;

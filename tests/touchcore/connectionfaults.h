@@ -108,7 +108,7 @@ protected:
         s.Tenders.CardNo = QStringLiteral("M01");
         BeforeCommit();
         const TQuickCommit done = CommitQuickSale(s, TQuickStation::Current());
-        return done.Committed ? QString() : done.Message;
+        return done.Outcome.IsDone() ? QString() : done.Outcome.Text();
     }
     QString TerminalSettlement()
     {
@@ -127,7 +127,7 @@ protected:
             t.CardNo = QStringLiteral("M01");
             BeforeCommit();
             const TCashierResult r = SettleCashierBill(*order, b, t);
-            return r.Done ? QString() : r.Message;
+            return r.Outcome.IsDone() ? QString() : r.Outcome.Text();
         }
         return QStringLiteral("no bill");
     }
@@ -157,7 +157,7 @@ protected:
                            {{QStringLiteral("id"), id}});
             });
             return QString();
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             return e.Text();
         }
     }

@@ -89,7 +89,7 @@ TEST_F(OrderRace, CheckInsOnOneFreeTable)
                          QString bill;
                          CreateBill("A1", 0, 2, QString(), QString(), bill, QString(), true, s.Db);
                          ++opened;
-                     } catch (const EDatabaseError &) {
+                     } catch (const EHallError &) {
                      }
                  } else if (s.Order->CheckIn("A1", 2, "", "", "", 0)) {
                      ++opened;

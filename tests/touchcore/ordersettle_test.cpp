@@ -109,9 +109,9 @@ TEST_F(CashierTest, TenderCases)
         const QString id = Bill(*order, "A1", c.beers);
         TTenderSet tenders = c.tenders;
         const TCashierResult r = SettleCashierBill(*order, Row(*order, id), tenders);
-        EXPECT_EQ(r.Message, QString(c.message)) << c.what;
-        EXPECT_EQ(r.Done, QString(c.message).isEmpty()) << c.what;
-        if (r.Done) {
+        EXPECT_EQ(r.Outcome.Text(), QString(c.message)) << c.what;
+        EXPECT_EQ(r.Outcome.IsDone(), QString(c.message).isEmpty()) << c.what;
+        if (r.Outcome.IsDone()) {
             EXPECT_EQ(Text("select concat(trim_scale(bCash), '/', trim_scale(bIncomeM), '/', trim_scale(bICCard), '/', bFkfs, "
                            "';', (select concat(trim_scale(PayMoney), '/', trim_scale(BalanceMoney)) from BillInfo where bID = '"
                            + id + "'), ';', (select concat(trim_scale(cMoney), '/', cIntegral, '/', trim_scale(cSum)) from Custom "
@@ -124,7 +124,7 @@ TEST_F(CashierTest, TenderCases)
                 << c.what;
             EXPECT_EQ(Text("select trim_scale(cMoney) from Custom where cId = 'M02'"), "100") << c.what;
             const TCashierBill row = Row(*order, id);
-            ASSERT_TRUE(CancelCashierBill(*order, row, "").Done) << c.what;
+            ASSERT_TRUE(CancelCashierBill(*order, row, "").Outcome.IsDone()) << c.what;
         }
     }
     EXPECT_EQ(Int("select count(*) from ReckonBF where bZt = 2"), 4);
@@ -159,14 +159,14 @@ TEST_F(CashierTest, AccountAndSignedBill)
         t.CompanyID = c.company;
         t.CompanyName = "公司";
         const TCashierResult r = SettleCashierBill(*order, Row(*order, id), t);
-        EXPECT_EQ(r.Message, QString(c.message)) << c.company << " " << c.beers;
-        EXPECT_EQ(r.InfoMessage, !r.Done) << c.company << " " << c.beers;
-        if (r.Done)
+        EXPECT_EQ(r.Outcome.Text(), QString(c.message)) << c.company << " " << c.beers;
+        EXPECT_EQ(r.Outcome.IsRefused(), !r.Outcome.IsDone()) << c.company << " " << c.beers;
+        if (r.Outcome.IsDone())
             EXPECT_EQ(Text("select concat_ws('/', oClientID, trim_scale(oMoney), oIsBack) from ReckonArrear where oDocNo = '" + r.DocNo
                            + "'"),
                       QString("%1/%2/0").arg(c.company).arg(c.beers * 10));
         else
-            ASSERT_TRUE(CancelCashierBill(*order, Row(*order, id), "").Done);
+            ASSERT_TRUE(CancelCashierBill(*order, Row(*order, id), "").Outcome.IsDone());
     }
     // A signed bill: its row with the signer and, as at the front desk, the amount due less what
     // was signed for, which is also the takings.
@@ -176,7 +176,7 @@ TEST_F(CashierTest, AccountAndSignedBill)
     t.Signer = "[0001] 张三";
     t.Cash = Money::FromInt(10);
     const TCashierResult r = SettleCashierBill(*order, Row(*order, id), t);
-    ASSERT_TRUE(r.Done) << r.Message.toStdString();
+    ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
     EXPECT_EQ(Text("select concat_ws('/', sUser, trim_scale(sBillMoney), trim_scale(sSignMoney), bFkfs) from ReckonSign, ReckonBF "
                    "where sDocNo = '" + r.DocNo + "' and bDocNo = sDocNo"),
               "[0001] 张三/10/30/现金 签单");
@@ -210,7 +210,7 @@ TEST_F(CashierTest, SettlementRows)
     TTenderSet t;
     t.Other = row.Due;
     const TCashierResult r = SettleCashierBill(*order, row, t);
-    ASSERT_TRUE(r.Done) << r.Message.toStdString();
+    ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
     EXPECT_TRUE(r.DocNo.startsWith("ZD01261212")) << r.DocNo.toStdString();
     EXPECT_EQ(Text("select concat_ws('/', bZt, bPOSID, trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bTruncM), "
                    "trim_scale(bDeductM), trim_scale(bOther), bFkfs, bUser) from ReckonBF where bDocNo = '" + r.DocNo + "'"),
@@ -238,7 +238,7 @@ TEST_F(CashierTest, SettlementRows)
     EXPECT_TRUE(row.Settled);
     t.Reset();
     t.Other = row.Due;
-    EXPECT_EQ(SettleCashierBill(*order, row, t).Message, "餐台 [A1] 已经结账！");
+    EXPECT_EQ(SettleCashierBill(*order, row, t).Outcome.Text(), "餐台 [A1] 已经结账！");
 }
 
 // The list holds the terminal's bills only; unpaid hides the settled ones; a linked group's
@@ -260,7 +260,7 @@ TEST_F(CashierTest, ListAndLinkedGroup)
     TTenderSet t;
     t.Cash = Money::FromInt(80);
     const TCashierResult r = SettleCashierBill(*order, *Find(all, b), t);
-    ASSERT_TRUE(r.Done) << r.Message.toStdString();
+    ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
     EXPECT_EQ(Text("select string_agg(concat_ws('/', bTableID, bInRoom, bDocNo = '" + r.DocNo + "', IsFootBill, "
                    "trim_scale(PayMoney)), ' ' order by bTableID) from BillInfo where bID in ('" + a + "', '" + b + "')"),
               "A1/0/t/1/0 A10/0/t/1/80");
@@ -282,11 +282,11 @@ TEST_F(CashierTest, ChangedAfterTheListWasRead)
     TTenderSet t;
     t.Cash = row.Due;
     const TCashierResult r = SettleCashierBill(*order, row, t);
-    EXPECT_FALSE(r.Done);
-    EXPECT_TRUE(r.Refill);
+    EXPECT_FALSE(r.Outcome.IsDone());
+    EXPECT_TRUE(r.Outcome.Reload);
     // One refusal text, told as information.
-    EXPECT_EQ(r.Message, "账单已被其他站点修改，请重新选择账单！");
-    EXPECT_TRUE(r.InfoMessage);
+    EXPECT_EQ(r.Outcome.Text(), "账单已被其他站点修改，请重新选择账单！");
+    EXPECT_TRUE(r.Outcome.IsRefused());
     EXPECT_EQ(Int("select count(*) from ReckonBF where bZt = 2"), 0);
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + id + "'"), 2);
     EXPECT_EQ(Row(*order, id).Due, Money::FromInt(32));
@@ -296,7 +296,7 @@ TEST_F(CashierTest, ChangedAfterTheListWasRead)
     EXPECT_EQ(requested.Due, Money::FromInt(32));
     Exec("update BillDetail set dGoodsNum = 2 where dGoodsID = 'G003' and dBillID = '" + id + "'");
     t.Cash = requested.Due;
-    EXPECT_EQ(SettleCashierBill(*order, requested, t).Refill, true);
+    EXPECT_EQ(SettleCashierBill(*order, requested, t).Outcome.Reload, true);
     EXPECT_EQ(Int("select count(*) from ReckonBF where bZt = 2"), 0);
 }
 
@@ -313,7 +313,7 @@ TEST_F(CashierTest, AScanPaymentOutlivesARefusedSettlement)
     t.ScanTradeNo = "ZFK20261212120000";
     ASSERT_TRUE(order->AddDish(id, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0));
     const TCashierResult r = SettleCashierBill(*order, row, t);
-    EXPECT_FALSE(r.Done);
+    EXPECT_FALSE(r.Outcome.IsDone());
     EXPECT_EQ(t.Alipay, row.Due);
     EXPECT_EQ(t.ScanTradeNo, "ZFK20261212120000");
     EXPECT_EQ(Text("select concat_ws('|', sType, sContent, sAdmin) from SysLog where sType = 'PAY'"),
@@ -328,7 +328,7 @@ TEST_F(CashierTest, Cancel)
     Exec("update SystemSet set sTableState = 1");
     const QString a = Bill(*order, "A1", 2);
     const TCashierResult r = CancelCashierBill(*order, Row(*order, a), "客人走了");
-    ASSERT_TRUE(r.Done) << r.Message.toStdString();
+    ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
     EXPECT_EQ(Text("select concat_ws('/', wWhys, (select count(*) from WithdrawTableDetail where wBillID = '" + a + "'), "
                    "(select count(*) from BillInfo where bID = '" + a + "'), (select tState from TableInfo where tID = 'A1')) "
                    "from WithdrawTableMain where wID = '" + a + "'"),
@@ -336,7 +336,7 @@ TEST_F(CashierTest, Cancel)
     EXPECT_TRUE(Logs().contains("餐台[A1]退台，账单号[" + a + "]"));
     const QString b = Bill(*order, "A10", 1);
     Exec("update BillInfo set bUNReckon = 1 where bID = '" + b + "'");
-    EXPECT_EQ(CancelCashierBill(*order, Row(*order, b), "").Message,
+    EXPECT_EQ(CancelCashierBill(*order, Row(*order, b), "").Outcome.Text(),
               "修改消单信息时发生错误!原因:<br>该单据已经结过账，不能消单！");
     EXPECT_EQ(Int("select count(*) from BillInfo where bID = '" + b + "'"), 1);
 }
@@ -462,7 +462,7 @@ TEST_F(CashierTest, BackendKilledAtEachStep)
         t.CardNo = "M01";
         const TCashierResult r = SettleCashierBill(station, Row(*order, id), t);
         hook.Reset();
-        EXPECT_FALSE(r.Done) << int(step);
+        EXPECT_FALSE(r.Outcome.IsDone()) << int(step);
         EXPECT_EQ(Text("select concat_ws('/', (select count(*) from ReckonBF), (select count(*) from ReckonDT where dZt = 2), "
                        "(select count(*) from BillDetail where dBillID = '" + id + "'), (select bInRoom || bDocNo || IsFootBill "
                        "from BillInfo where bID = '" + id + "'), (select trim_scale(cMoney) from Custom where cId = 'M01'), "

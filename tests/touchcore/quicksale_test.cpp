@@ -147,7 +147,7 @@ TEST_F(QuickSale, CheckoutCasesFiguresRefusalsAndHead)
         if (!refusal.isEmpty())
             continue;
         const TQuickCommit done = Commit(sale.Sale());
-        ASSERT_TRUE(done.Committed) << done.Message.toStdString();
+        ASSERT_TRUE(done.Outcome.IsDone()) << done.Outcome.Text().toStdString();
         EXPECT_EQ(Text("select concat_ws('/', trim_scale(bConsumeM), trim_scale(bIncomeM), trim_scale(bDeductM), "
                        "trim_scale(bCash), trim_scale(bTicket), trim_scale(bBankCard), trim_scale(bChange), bFkfs) from ReckonBF "
                        "where bDocNo = '"
@@ -166,7 +166,7 @@ TEST_F(QuickSale, WritesTheHeadAndLinesAsTheHandOverAndReportsReadThem)
     sale.AlipayTradeNo = "ZFB1";
     sale.WeChatTradeNo = "WX1";
     const TQuickCommit done = Commit(sale);
-    ASSERT_TRUE(done.Committed) << done.Message.toStdString();
+    ASSERT_TRUE(done.Outcome.IsDone()) << done.Outcome.Text().toStdString();
     EXPECT_EQ(done.DocNo, "ZD01261215001");
     EXPECT_EQ(Text("select concat_ws('|', bDocNo, bDate, bUser, bMemo, bMebID, bPOSID, trim_scale(bZfb), trim_scale(bWx), "
                    "bZfID, bFkfs, bZt) from ReckonBF where bZt = 3"),
@@ -187,7 +187,7 @@ TEST_F(QuickSale, ARecipeDishCostsItsIngredients)
 {
     Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'I01', 100, 6)");
     const TQuickCommit done = Commit(Sale({Line("G001", "38", "2"), Line("G002", "10", "1")}, 0, TTenderSet()));
-    ASSERT_TRUE(done.Committed) << done.Message.toStdString();
+    ASSERT_TRUE(done.Outcome.IsDone()) << done.Outcome.Text().toStdString();
     EXPECT_EQ(Text("select string_agg(dGoodsID || '/' || trim_scale(dCostPrice), ' ' order by dGoodsID) from ReckonDT "
                    "where dDocNo = '" + done.DocNo + "'"),
               "G001/4.9998 G002/3");
@@ -211,7 +211,7 @@ TEST_F(QuickSale, StockOfKeptGoodsAndRecipes)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.name);
         const TQuickCommit done = Commit(Sale(c.lines, 0, TTenderSet()));
-        ASSERT_TRUE(done.Committed) << done.Message.toStdString();
+        ASSERT_TRUE(done.Outcome.IsDone()) << done.Outcome.Text().toStdString();
         EXPECT_EQ(Stock("G001"), c.g001);
         EXPECT_EQ(Stock("G002"), c.g002);
         EXPECT_EQ(Stock("G003"), c.g003);
@@ -258,8 +258,8 @@ TEST_F(QuickSale, MemberCardVisitPointsAndDebit)
         Exec(QStringLiteral("update Custom set cMoney = %1").arg(QLatin1String(c.balance)));
         const QString before = Everything();
         const TQuickCommit done = Commit(sale);
-        EXPECT_EQ(done.Message, QString::fromUtf8(c.message));
-        if (!done.Committed) {
+        EXPECT_EQ(done.Outcome.Text(), QString::fromUtf8(c.message));
+        if (!done.Outcome.IsDone()) {
             EXPECT_EQ(Everything(), before);
             continue;
         }
@@ -281,7 +281,7 @@ TEST_F(QuickSale, TwoStationsOnOneStemGetTwoNumbers)
     std::atomic<int> failed = 0;
     for (int round = 0; round < kRounds; ++round)
         TwoStations([&](int, QSqlDatabase &con) {
-            if (!CommitQuickSale(sale, TQuickStation::Current(), con, kNow).Committed)
+            if (!CommitQuickSale(sale, TQuickStation::Current(), con, kNow).Outcome.IsDone())
                 ++failed;
         });
     EXPECT_EQ(failed, 0);
@@ -312,7 +312,7 @@ TEST_F(QuickSale, SaleRacingAPurchaseInKeepsStockExact)
     std::atomic<int> failed = 0;
     for (int round = 0; round < kRounds; ++round)
         TwoStations([&](int i, QSqlDatabase &con) {
-            const bool done = i == 0 ? CommitQuickSale(sale, TQuickStation::Current(), con, kNow).Committed
+            const bool done = i == 0 ? CommitQuickSale(sale, TQuickStation::Current(), con, kNow).Outcome.IsDone()
                                      : SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, {in}, con).Saved;
             if (!done)
                 ++failed;
@@ -344,14 +344,14 @@ TEST_F(QuickSale, AConnectionEndedMidCommitLeavesNothing)
         const TQuickCommit done = Commit(sale);
         hook.Reset();
         EXPECT_TRUE(killed);
-        EXPECT_FALSE(done.Committed);
+        EXPECT_FALSE(done.Outcome.IsDone());
         // One sentence, without the words the sale's own refusals carry.
-        EXPECT_TRUE(IsFailureSentence(done.Message)) << done.Message.toStdString();
+        EXPECT_TRUE(IsFailureSentence(done.Outcome.Text())) << done.Outcome.Text().toStdString();
         g.close();
         ASSERT_TRUE(g.open());
         EXPECT_EQ(Everything(), before);
     }
     killer.close();
-    ASSERT_TRUE(Commit(sale).Committed);
+    ASSERT_TRUE(Commit(sale).Outcome.IsDone());
     EXPECT_NE(Everything(), before);
 }

@@ -51,7 +51,7 @@ protected:
         const TQuickCommit done =
             CommitQuickSale(sale.Sale(), station, QSqlDatabase(),
                             QDateTime(QDate(2026, 12, 15), QTime::fromString(QString::fromLatin1(s.time), "HH:mm")));
-        ASSERT_TRUE(done.Committed) << done.Message.toStdString();
+        ASSERT_TRUE(done.Outcome.IsDone()) << done.Outcome.Text().toStdString();
     }
 };
 

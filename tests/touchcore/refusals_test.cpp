@@ -29,7 +29,7 @@ TEST_F(TerminalRefusals, AChangeToABillSettledElsewhereSaysItIsSettled)
             continue;
         TTenderSet t;
         t.Cash = b.Due;
-        ASSERT_TRUE(SettleCashierBill(*cashier, b, t).Done);
+        ASSERT_TRUE(SettleCashierBill(*cashier, b, t).Outcome.IsDone());
     }
     const std::vector<std::pair<const char *, std::function<bool()>>> changes{
         {"send", [&] { return order->AddDish(id, "G003", "", "", Money::FromInt(1), Money::FromInt(-1), "", false, "", 0); }},

@@ -62,7 +62,7 @@ protected:
             EXPECT_EQ(UnionRefusal(split), "");
             ApplyUnionTenders(model, split);
             const TSettleResult r = SettleBillsOn(model);
-            EXPECT_TRUE(r.Committed) << r.Messages.join('|').toStdString();
+            EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Texts.join('|').toStdString();
             return model.DocNo;
         }
         case TSource::Terminal: {
@@ -75,7 +75,7 @@ protected:
             const auto row = std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
             EXPECT_NE(row, bills.end());
             const TCashierResult r = SettleCashierBill(*order, *row, t);
-            EXPECT_TRUE(r.Done) << r.Message.toStdString();
+            EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
             return r.DocNo;
         }
         case TSource::Quick: {
@@ -96,7 +96,7 @@ protected:
             sale.Tenders.CardNo = "M01";
             sale.Change = QuickDue(sale.Receivable, sale.Tenders).Change;
             const TQuickCommit r = CommitQuickSale(sale, {"0001", "[0001]张三", "01", "01", "01"});
-            EXPECT_TRUE(r.Committed) << r.Message.toStdString();
+            EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
             return r.DocNo;
         }
         }
@@ -236,7 +236,7 @@ TEST_F(SettlementWriter, TheTerminalsSaleLeavesTheStockAndItsUndoPutsItBack)
               "R01/I01/6");
 
     const TUndoResult undone = UndoReckonBillOn(doc, {bill}, {"A10"});
-    ASSERT_TRUE(undone.Committed) << undone.Message.toStdString();
+    ASSERT_TRUE(undone.Outcome.IsDone()) << undone.Outcome.Text().toStdString();
     EXPECT_EQ(onHand(), "G002=47 I01=100");
     EXPECT_EQ(ledger(), "9/01/G002/-3 9/01/I01/-6 11/01/G002/3 11/01/I01/6");
     EXPECT_EQ(Text("select count(*) from ReckonDTDosage where BBillID = '" + bill + "'"), "0");
@@ -296,8 +296,8 @@ TEST_F(SettlementWriter, TheCompanysCreditIsOneRuleAtEveryTill)
                 UpdateChange(model);
                 CollectTenders(model);
                 const TSettleResult r = SettleBillsOn(model);
-                refusal = r.Messages.join('|');
-                doc = r.Committed ? model.DocNo : QString();
+                refusal = r.Outcome.Texts.join('|');
+                doc = r.Outcome.IsDone() ? model.DocNo : QString();
             } else {
                 TTenderSet t;
                 t.Cash = M("40");
@@ -308,7 +308,7 @@ TEST_F(SettlementWriter, TheCompanysCreditIsOneRuleAtEveryTill)
                 const auto row = std::find_if(bills.begin(), bills.end(), [&](const TCashierBill &b) { return b.BillID == bill; });
                 ASSERT_NE(row, bills.end());
                 const TCashierResult r = SettleCashierBill(*order, *row, t);
-                refusal = r.Done ? QString() : r.Message;
+                refusal = r.Outcome.IsDone() ? QString() : r.Outcome.Text();
                 doc = r.DocNo;
             }
             EXPECT_EQ(refusal, desk ? c.desk : c.terminal);

@@ -125,7 +125,7 @@ TEST_F(SettlePayment, ASlowProviderKeepsNoOtherStationWaiting)
         TCheckoutModel cash = Load(kA2, con);
         PayCash(cash);
         const TSettleResult other = SettleBillsOn(cash, con);
-        event(other.Committed ? "other station settled" : "other station refused: " + other.Messages.join('|'));
+        event(other.Outcome.IsDone() ? "other station settled" : "other station refused: " + other.Outcome.Texts.join('|'));
         TStockDocHead head;
         head.Date = CurrentDateTime().date();
         head.DepotId = "01";
@@ -146,7 +146,7 @@ TEST_F(SettlePayment, ASlowProviderKeepsNoOtherStationWaiting)
     });
     EXPECT_EQ(events, (QStringList{"payment asked", "other station settled", "document saved", "payment answered",
                                    "online settled"}));
-    ASSERT_TRUE(online.Committed) << online.Messages.join('|').toStdString();
+    ASSERT_TRUE(online.Outcome.IsDone()) << online.Outcome.Texts.join('|').toStdString();
     EXPECT_EQ(Text("select concat_ws('/', trim_scale(bWx), btrim(bZfID)) from ReckonBF where bDocNo = '" + onlineDoc + "'"),
               "50/" + onlineOrder);
     EXPECT_EQ(Text("select concat_ws('/', pBillID, pKind, trim_scale(pMoney), pDocNo) from BillPayment"),
@@ -166,10 +166,10 @@ TEST_F(SettlePayment, APaymentTakenForASettlementThatFailsIsNotTakenAgain)
     Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dAgioPrice, dRateAgio, dGoodsNum) "
          "values ('" + kS1 + "', 'G003', '米饭', 2, 2, 1, 1)");
     const TSettleResult refused = SettleBillsOn(model);
-    EXPECT_FALSE(refused.Committed);
-    EXPECT_TRUE(refused.Reload);
+    EXPECT_FALSE(refused.Outcome.IsDone());
+    EXPECT_TRUE(refused.Outcome.Reload);
     const QString orderNo = model.Tenders.WxOrderNo;
-    EXPECT_EQ(refused.Messages, (QStringList{"账单已被其他操作员修改，请重新结账",
+    EXPECT_EQ(refused.Outcome.Texts, (QStringList{"账单已被其他操作员修改，请重新结账",
                                              "微信已收款[50.00]（订单号 " + orderNo + "），已记在本账单上，再次结账不会重复收款。"}));
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     EXPECT_EQ(Text("select concat_ws('/', pOrderNo, trim_scale(pMoney), pDocNo) from BillPayment"), orderNo + "/50/");
@@ -178,14 +178,14 @@ TEST_F(SettlePayment, APaymentTakenForASettlementThatFailsIsNotTakenAgain)
     // cashier takes the rest another way.
     model = Load(kS1);
     PayWx(model);
-    EXPECT_FALSE(SettleBillsOn(model).Committed);
+    EXPECT_FALSE(SettleBillsOn(model).Outcome.IsDone());
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     // The dish taken off again: the same amount settles with the payment on record, not charged again.
     Exec("delete from BillDetail where dBillID = '" + kS1 + "' and dGoodsNum = 1 and dGoodsID = 'G003'");
     model = Load(kS1);
     PayWx(model);
     const TSettleResult settled = SettleBillsOn(model);
-    ASSERT_TRUE(settled.Committed) << settled.Messages.join('|').toStdString();
+    ASSERT_TRUE(settled.Outcome.IsDone()) << settled.Outcome.Texts.join('|').toStdString();
     EXPECT_EQ(TnPaySimPayments().size(), payments + 1);
     EXPECT_EQ(Text("select btrim(bZfID) from ReckonBF where bDocNo = '" + model.DocNo + "'"), orderNo);
     EXPECT_EQ(Text("select pDocNo from BillPayment"), model.DocNo);

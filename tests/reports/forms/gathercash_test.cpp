@@ -121,7 +121,7 @@ TEST(TakingsOfTheFrontDesk, ALinkedGroupSettledAtTheDeskCountsOnce)
     model.Tendered = model.StillToPay;
     UpdateChange(model);
     CollectTenders(model);
-    ASSERT_TRUE(SettleBillsOn(model).Committed);
+    ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     // With the sample's own settlement of A1 (42.00 cash) beside it.
     const QString due = MoneyText(model.Due + Money::FromInt(42));
 

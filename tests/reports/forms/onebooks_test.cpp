@@ -171,7 +171,7 @@ protected:
         model.Tendered = model.StillToPay > Money() ? model.StillToPay + extra : Money();
         UpdateChange(model);
         CollectTenders(model);
-        EXPECT_TRUE(SettleBillsOn(model).Committed);
+        EXPECT_TRUE(SettleBillsOn(model).Outcome.IsDone());
         return model;
     }
 
@@ -203,7 +203,7 @@ protected:
         TTenderSet tenders;
         tenders.Cash = terminalDue + Money::FromInt(20);
         const TCashierResult settled = SettleCashierBill(order, terminalBill, tenders);
-        ASSERT_TRUE(settled.Done) << settled.Message.toStdString();
+        ASSERT_TRUE(settled.Outcome.IsDone()) << settled.Outcome.Text().toStdString();
         ASSERT_EQ(settled.Sum.Change, Money::FromInt(20));
 
         // The fast-food counter: two beers, 50.00 tendered, 30.00 back.
@@ -221,7 +221,7 @@ protected:
         const TQuickStation counter{QStringLiteral("0000"), QStringLiteral("[0000]admin"), QStringLiteral("01"),
                                     QStringLiteral("000"), QString()};
         quick = CommitQuickSale(sale, counter);
-        ASSERT_TRUE(quick.Committed) << quick.Message.toStdString();
+        ASSERT_TRUE(quick.Outcome.IsDone()) << quick.Outcome.Text().toStdString();
 
         // By hand: what the guests owed, and the cash the drawers kept.
         deskIncome = sample + group.Due + withDeposit.Due;
@@ -603,7 +603,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     five.Lines = {line};
     five.Total = five.Receivable = five.Tenders.Cash = Money::FromInt(5);
     const TQuickCommit boundary = CommitQuickSale(five, TQuickStation::Current());
-    ASSERT_TRUE(boundary.Committed) << boundary.Message.toStdString();
+    ASSERT_TRUE(boundary.Outcome.IsDone()) << boundary.Outcome.Text().toStdString();
     EXPECT_EQ(Text("select bPOSID from ReckonBF where bDocNo = '" + boundary.DocNo + "'"), "01"); // the counter's station
     gQuickReLogin = [] { return true; };
     const auto counterFigures = [](const TF_Jb &form) {

@@ -83,7 +83,7 @@ protected:
         UpdateChange(model);
         CollectTenders(model);
         const TSettleResult settled = SettleBillsOn(model);
-        EXPECT_TRUE(settled.Committed) << settled.Messages.join(' ').toStdString();
+        EXPECT_TRUE(settled.Outcome.IsDone()) << settled.Outcome.Texts.join(' ').toStdString();
         return model.DocNo;
     }
 
@@ -104,7 +104,7 @@ protected:
         TQuickStation station = TQuickStation::Current();
         station.DepotId = QStringLiteral("000");
         const TQuickCommit c = CommitQuickSale(sale, station, Global());
-        ASSERT_TRUE(c.Committed) << c.Message.toStdString();
+        ASSERT_TRUE(c.Outcome.IsDone()) << c.Outcome.Text().toStdString();
     }
 
     // Every depot and goods whose ledger over all dates does not add up to its stock row, as
@@ -159,7 +159,7 @@ protected:
     void SettleAndUndo(const QString &doc)
     {
         const TUndoResult undone = UndoReckonBillOn(doc, {kB1, kB2}, {"B1", "B2"});
-        ASSERT_TRUE(undone.Committed) << undone.Message.toStdString();
+        ASSERT_TRUE(undone.Outcome.IsDone()) << undone.Outcome.Text().toStdString();
     }
 
     // Both depots stocked, the group settled at this station (厨房仓 01: 7 beers, 0.4 of

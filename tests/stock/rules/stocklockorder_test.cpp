@@ -49,7 +49,7 @@ protected:
                     MoveStock(con, {TStockSource::PurchaseIn, QStringLiteral("DI1"), QStringLiteral("2026-12-15")}, moves);
                     CommitTransaction(con);
                     committed = true;
-                } catch (const EDatabaseError &e) {
+                } catch (const EHallError &e) {
                     ADD_FAILURE() << e.Text().toStdString();
                     RollbackTransaction(con);
                 }
@@ -66,7 +66,7 @@ protected:
             MoveStock(holder, {TStockSource::Undo, QStringLiteral("ZD1"), QStringLiteral("2026-12-15 12:00")},
                       {{QStringLiteral("000"), QStringLiteral("G3"), M("5"), Money(), nullptr}});
             CommitTransaction(holder);
-        } catch (const EDatabaseError &e) {
+        } catch (const EHallError &e) {
             ADD_FAILURE() << e.Text().toStdString();
             RollbackTransaction(holder);
         }

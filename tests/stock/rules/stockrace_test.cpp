@@ -82,7 +82,7 @@ protected:
                             DeductStock(con, {QStringLiteral("B1")}, QStringLiteral("000"), QStringLiteral("总仓库"),
                                         QStringLiteral("2026-12-15 12:00"), QStringLiteral("ZD1"));
                         CommitTransaction(con);
-                    } catch (const EDatabaseError &e) {
+                    } catch (const EHallError &e) {
                         ADD_FAILURE() << e.Text().toStdString();
                         RollbackTransaction(con);
                     }

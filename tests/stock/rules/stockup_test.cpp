@@ -36,7 +36,7 @@ TEST_F(StockUpList, TwoStationsStockingUpOneGoodsAtOnceKeepOneRow)
                 start.arrive_and_wait();
                 try {
                     StockUpGoods({QStringLiteral("G1")}, [&](const QString &) { return ++asked, true; }, con);
-                } catch (const EDatabaseError &e) {
+                } catch (const EHallError &e) {
                     ADD_FAILURE() << e.Text().toStdString();
                 }
                 done.arrive_and_wait();

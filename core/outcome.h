@@ -1,0 +1,37 @@
+#pragma once
+
+// What an action a window started came to, in one shape for every rule that writes: done,
+// refused (nothing written, the person reads why) or failed (the server's or the connection's
+// failure, nothing written), the texts to show in order, and whether what the window shows must
+// be read again. A result carries it beside its own payload (a settlement number, the lines
+// stored); the windows show it with ShowOutcome (foundation/outcomebox.h).
+
+#include <QString>
+#include <QStringList>
+
+enum class TOutcomeKind { Done, Refused, Failed };
+
+struct TOutcome {
+    TOutcomeKind Kind = TOutcomeKind::Failed;
+    QStringList Texts; // none for a success that says nothing
+    bool Reload = false;
+
+    bool IsDone() const { return Kind == TOutcomeKind::Done; }
+    bool IsRefused() const { return Kind == TOutcomeKind::Refused; }
+    // The texts as one ("" when none).
+    QString Text() const { return Texts.join(QLatin1Char('\n')); }
+
+    static TOutcome Done(const QString &text = QString()) { return Make(TOutcomeKind::Done, text); }
+    static TOutcome Refused(const QString &text) { return Make(TOutcomeKind::Refused, text); }
+    static TOutcome Failed(const QString &text) { return Make(TOutcomeKind::Failed, text); }
+
+private:
+    static TOutcome Make(TOutcomeKind kind, const QString &text)
+    {
+        TOutcome o;
+        o.Kind = kind;
+        if (!text.isEmpty())
+            o.Texts << text;
+        return o;
+    }
+};

@@ -1,0 +1,12 @@
+#include "foundation/outcomebox.h"
+
+#include "core/prompts.h"
+
+void ShowOutcome(const TOutcome &outcome)
+{
+    for (const QString &text : outcome.Texts)
+        if (outcome.Kind == TOutcomeKind::Failed)
+            ShowErrorDlg(text);
+        else
+            ShowInfoDlg(text);
+}
