@@ -1,15 +1,16 @@
 #pragma once
 
 // What an action a window started came to, in one shape for every rule that writes: done,
-// refused (nothing written, the person reads why) or failed (the server's or the connection's
-// failure, nothing written), the texts to show in order, and whether what the window shows must
+// refused (nothing written, the person reads why), invalid (nothing written, an entry of the
+// form is to be corrected) or failed (the server's or the connection's failure, nothing
+// written), the texts to show in order, and whether what the window shows must
 // be read again. A result carries it beside its own payload (a settlement number, the lines
 // stored); the windows show it with ShowOutcome (foundation/outcomebox.h).
 
 #include <QString>
 #include <QStringList>
 
-enum class TOutcomeKind { Done, Refused, Failed };
+enum class TOutcomeKind { Done, Refused, Invalid, Failed };
 
 struct TOutcome {
     TOutcomeKind Kind = TOutcomeKind::Failed;
@@ -23,6 +24,7 @@ struct TOutcome {
 
     static TOutcome Done(const QString &text = QString()) { return Make(TOutcomeKind::Done, text); }
     static TOutcome Refused(const QString &text) { return Make(TOutcomeKind::Refused, text); }
+    static TOutcome Invalid(const QString &text) { return Make(TOutcomeKind::Invalid, text); }
     static TOutcome Failed(const QString &text) { return Make(TOutcomeKind::Failed, text); }
 
 private:

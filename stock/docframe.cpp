@@ -1,5 +1,7 @@
 #include "stock/docframe.h"
 
+#include "foundation/outcomebox.h"
+
 #include "controls/kwbuttonedit.h"
 #include "controls/kwbuttons.h"
 #include "controls/kwcombobox.h"
@@ -14,6 +16,7 @@
 #include "core/textutil.h"
 #include "foundation/waitcursor.h"
 #include "foundation/listpage.h"
+#include "foundation/outcomebox.h"
 #include "stock/linedialog.h"
 #include "stock/masterforms.h"
 #include "stock/core/stockmaster.h"
@@ -467,11 +470,8 @@ bool TF_BasicFrmStkMag::SaveDocument()
         r = SaveStockDocumentOn(m_kind.Kind, head, Lines, GlobalConnection());
     }
     // Shown only now: the transaction is over and no stock row stays locked meanwhile.
-    if (!r.Saved) {
-        if (r.MessageIsError)
-            ShowErrorDlg(r.Message);
-        else
-            ShowInfoDlg(r.Message);
+    if (!r.Outcome.IsDone()) {
+        ShowOutcome(r.Outcome);
         if (QWidget *field = FieldControl(r.Focus))
             field->setFocus();
         return false;

@@ -81,8 +81,8 @@ void SavePurchaseOf200Lines(benchmark::State &state)
     for (auto _ : state) {
         const TStockDocResult r = SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, lines,
                                                       QSqlDatabase::database(kGlobalConnectionName));
-        if (!r.Saved)
-            state.SkipWithError(r.Message.toStdString().c_str());
+        if (!r.Outcome.IsDone())
+            state.SkipWithError(r.Outcome.Text().toStdString().c_str());
     }
 }
 

@@ -138,38 +138,45 @@ QList<TStockDocKindInfo> MakeKinds()
     return kinds;
 }
 
-TStockDocResult Refused(const QString &text, TStockDocField focus, bool error = true)
+TStockDocResult Invalid(const QString &text, TStockDocField focus)
 {
     TStockDocResult r;
-    r.Message = text;
-    r.MessageIsError = error;
+    r.Outcome = TOutcome::Invalid(text);
     r.Focus = focus;
     return r;
 }
 
-// The kind's checks before anything is written; an empty Message when they pass.
+TStockDocResult Refused(const QString &text, TStockDocField focus)
+{
+    TStockDocResult r;
+    r.Outcome = TOutcome::Refused(text);
+    r.Focus = focus;
+    return r;
+}
+
+// The kind's checks before anything is written; done when they pass.
 TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead &head,
                               const QList<TStockDocLine> &lines, const QSqlDatabase &db)
 {
     using F = TStockDocField;
     // A document without a depot would book its stock nowhere.
     if (head.DepotId.trimmed().isEmpty())
-        return Refused(QStringLiteral("请选择仓库！"), F::Depot);
+        return Invalid(QStringLiteral("请选择仓库！"), F::Depot);
     TStockDocResult passed;
     if (kind.ChecksSupplier) {
         passed = ValidateSupplier(db, head);
-        if (!passed.Message.isEmpty())
+        if (!passed.Outcome.IsDone())
             return passed;
     }
     if (kind.ChecksShopManager && head.ShopManager.trimmed().isEmpty())
-        return Refused(QStringLiteral("请选择店长"), F::ShopManager);
+        return Invalid(QStringLiteral("请选择店长"), F::ShopManager);
     if (kind.ChecksInDepot) {
         if (head.InDepotId.trimmed().isEmpty())
-            return Refused(QStringLiteral("请选择调入仓库！"), F::InDepot);
+            return Invalid(QStringLiteral("请选择调入仓库！"), F::InDepot);
         if (head.InKeeper.trimmed().isEmpty())
-            return Refused(QStringLiteral("请选择调入仓管员！"), F::InKeeper);
+            return Invalid(QStringLiteral("请选择调入仓管员！"), F::InKeeper);
         if (head.InDepotId == head.DepotId)
-            return Refused(QStringLiteral("调入仓库与调出仓库不能相同！"), F::None);
+            return Invalid(QStringLiteral("调入仓库与调出仓库不能相同！"), F::None);
     }
     // Whatever built the lines (the line dialog, the stock-up list, a workbook), the save takes
     // none that the line dialog would refuse.
@@ -177,11 +184,11 @@ TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead
     // less would move stock the other way, past the other kind's checks.
     for (const TStockDocLine &line : lines) {
         if (line.Num.IsZero())
-            return Refused(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量不能为零，请重新录入！"), F::None);
+            return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量不能为零，请重新录入！"), F::None);
         if (line.Num < Money())
-            return Refused(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量必须大于零，请重新录入！"), F::None);
+            return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]数量必须大于零，请重新录入！"), F::None);
         if (kind.PricedLines && line.Price.IsZero())
-            return Refused(QStringLiteral("商品[") + line.Name + QStringLiteral("]单价不能为零，请重新录入！"), F::None);
+            return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]单价不能为零，请重新录入！"), F::None);
     }
     return passed;
 }
@@ -379,11 +386,11 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
     using F = TStockDocField;
     const QString name = head.SupplierText.trimmed();
     if (name.isEmpty())
-        return Refused(QStringLiteral("请选择供货商！"), F::Supplier);
+        return Invalid(QStringLiteral("请选择供货商！"), F::Supplier);
     const TQuery found = OpenSqlOn(db, QStringLiteral("select yID from YielderInfo where yName = :name order by yID"),
                                       {{QStringLiteral("name"), name}});
     if (found.IsEmpty())
-        return Refused(QStringLiteral("供货商信息有误，请重新选择！"), F::Supplier, false);
+        return Refused(QStringLiteral("供货商信息有误，请重新选择！"), F::Supplier);
     // The supplier stored is the one whose name the document shows: a name typed over an
     // earlier pick is the supplier meant.
     QString id;
@@ -391,12 +398,11 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
         if (found.Value(r, 0).toString() == head.SupplierId)
             id = head.SupplierId;
     if (id.isEmpty() && found.RecordCount() > 1)
-        return Refused(QStringLiteral("有多个供货商名为[") + name + QStringLiteral("]，请从供货商列表中选择！"), F::Supplier,
-                       false);
+        return Refused(QStringLiteral("有多个供货商名为[") + name + QStringLiteral("]，请从供货商列表中选择！"), F::Supplier);
     if (id.isEmpty())
         id = found.Value(0, 0).toString();
     if (head.Buyer.trimmed().isEmpty())
-        return Refused(QStringLiteral("请选择采购员！"), F::Buyer);
+        return Invalid(QStringLiteral("请选择采购员！"), F::Buyer);
     TStockDocResult passed;
     passed.SupplierId = id;
     return passed;
@@ -409,7 +415,7 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
     TStockDocResult result;
     try {
         result = CheckDocument(kind, head, lines, db);
-        if (!result.Message.isEmpty())
+        if (!result.Outcome.IsDone())
             return result;
         TakeFailedState(db); // an earlier failure on the connection is not this save's
         BeginTransaction(db);
@@ -423,7 +429,7 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             const std::map<TStockKey, TStockFigure> held = LockDocumentStock(kind, head, stored, db);
             if (const QString shortage = Shortage(kind, head, stored, held); !shortage.isEmpty()) {
                 RollbackTransaction(db);
-                return Refused(shortage, TStockDocField::None, false);
+                return Refused(shortage, TStockDocField::None);
             }
             if (kind.PricedAtHeldCost)
                 result.Repriced = PriceAtHeldCost(head, stored, held, db);
@@ -451,13 +457,12 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             }
             throw;
         }
-        result.Saved = true;
     } catch (const EHallError &e) {
         // A settlement or another document holding these goods' stock rows past the wait.
         const bool busy = TakeFailedState(db) == QLatin1String("55P03");
-        result = Refused(QStringLiteral("保存单据失败！")
-                             + (busy ? QStringLiteral("其他站点正在使用单据中的商品，请稍后再试。") : e.Text()),
-                         TStockDocField::None);
+        result = {};
+        result.Outcome = TOutcome::Failed(QStringLiteral("保存单据失败！")
+                             + (busy ? QStringLiteral("其他站点正在使用单据中的商品，请稍后再试。") : e.Text()));
     }
     return result;
 }

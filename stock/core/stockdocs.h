@@ -6,6 +6,7 @@
 // transaction on the caller's connection and tells the form what to show.
 
 #include "core/money.h"
+#include "core/outcome.h"
 #include "core/stephook.h"
 #include "service/stockmoves.h"
 
@@ -126,10 +127,10 @@ struct TStockDocLine {
 };
 
 struct TStockDocResult {
-    bool Saved = false;
+    // Done when saved; refused (the stock's own refusal: a shortage, a supplier to pick again),
+    // invalid (an entry to correct, Focus names it) or failed (the save did not go through).
+    TOutcome Outcome = TOutcome::Done();
     QString DocNo;          // the number stored (another than the one shown when a station took that)
-    QString Message;        // for the person, when not saved
-    bool MessageIsError = true; // error dialog, else information
     TStockDocField Focus = TStockDocField::None;
     QString SupplierId;     // the supplier stored: the one whose name is shown
     bool LogFailed = false; // saved, but the log row was not: "记录日志信息出错！"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(OutcomeBox, EachTextInOrderARefusalAsInformationAFailureAsAnError)
+TEST(OutcomeBox, EachTextInOrderARefusalAsInformationAnEntryToCorrectOrAFailureAsAnError)
 {
     TOutcome settledElsewhere = TOutcome::Refused("餐台 [A1] 已经结账！");
     settledElsewhere.Texts << "支付宝在线支付已记录";
@@ -15,6 +15,7 @@ TEST(OutcomeBox, EachTextInOrderARefusalAsInformationAFailureAsAnError)
     } const cases[] = {
         {TOutcome::Done("反结账成功！"), TPromptKind::Info},
         {settledElsewhere, TPromptKind::Info},
+        {TOutcome::Invalid("请选择仓库！"), TPromptKind::Error},
         {TOutcome::Failed("反结账失败！错误代码 connection lost"), TPromptKind::Error},
     };
     for (const Case &c : cases) {

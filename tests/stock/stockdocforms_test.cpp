@@ -657,7 +657,7 @@ TEST_F(StockDocForms, TheKeeperIsToldThePricesStored)
     ASSERT_TRUE(SaveStockDocumentOn(TStockDocKind::PurchaseIn, in,
                                     {{"G2", "面粉", "斤", "", Money::FromInt(4), Money::FromInt(10), Money::FromInt(40), Money()}},
                                     QSqlDatabase::database(kGlobalConnectionName))
-                    .Saved);
+                    .Outcome.IsDone());
     ChooseOwnHead(*f);
     db->prompts.Clear();
     Click(f->KWBOk);

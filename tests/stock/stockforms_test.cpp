@@ -311,7 +311,7 @@ TEST_F(StockFrame, QueryPageListsTheKindsDocuments)
     head.MachineNo = "01";
     head.Memo = "调拨一";
     TStockDocLine line{"G2", "面粉", "斤", "", M("3.2"), M("2"), M("6.4"), M("10")};
-    ASSERT_TRUE(SaveStockDocumentOn(TStockDocKind::Transfer, head, {line}, QSqlDatabase::database(kGlobalConnectionName)).Saved);
+    ASSERT_TRUE(SaveStockDocumentOn(TStockDocKind::Transfer, head, {line}, QSqlDatabase::database(kGlobalConnectionName)).Outcome.IsDone());
     frame.KWPageControl1->setCurrentIndex(1);
     TF_StockQuery *q = frame.QueryPage;
     Click(q->BitBtn1);

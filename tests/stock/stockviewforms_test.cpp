@@ -70,7 +70,7 @@ void Save(TStockDocKind kind, const char *depot, QDate date, const QList<TLine> 
         docLines << TStockDocLine{QLatin1String(l.goods), QString(), QString(), QString(), N(l.price), N(l.num),
                                   N(l.num) * N(l.price), Money::FromInt(1000)};
     const TStockDocResult r = SaveStockDocumentOn(kind, h, docLines, QSqlDatabase::database(kGlobalConnectionName));
-    ASSERT_TRUE(r.Saved) << r.Message.toStdString();
+    ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
 }
 
 // The rows shown, each as its fields' texts joined by "|", sorted.

@@ -145,7 +145,7 @@ protected:
                                  M("3"), M("10"), M("30"), M("100")};
         BeforeCommit();
         const TStockDocResult r = SaveStockDocumentOn(TStockDocKind::PurchaseIn, h, {line}, Global());
-        return r.Saved ? QString() : r.Message;
+        return r.Outcome.IsDone() ? QString() : r.Outcome.Text();
     }
     QString OfficeSave()
     {

@@ -313,7 +313,7 @@ TEST_F(QuickSale, SaleRacingAPurchaseInKeepsStockExact)
     for (int round = 0; round < kRounds; ++round)
         TwoStations([&](int i, QSqlDatabase &con) {
             const bool done = i == 0 ? CommitQuickSale(sale, TQuickStation::Current(), con, kNow).Outcome.IsDone()
-                                     : SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, {in}, con).Saved;
+                                     : SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, {in}, con).Outcome.IsDone();
             if (!done)
                 ++failed;
         });

@@ -140,7 +140,7 @@ TEST_F(SettlePayment, ASlowProviderKeepsNoOtherStationWaiting)
         in.Price = Money::FromInt(20);
         in.Num = Money::FromInt(10);
         in.Amount = Money::FromInt(200);
-        event(SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, {in}, con).Saved ? "document saved" : "document refused");
+        event(SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, {in}, con).Outcome.IsDone() ? "document saved" : "document refused");
         event("payment answered");
         answer.set_value();
     });

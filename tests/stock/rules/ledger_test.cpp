@@ -65,7 +65,7 @@ protected:
         h.Operator = gOperatorId;
         h.MachineNo = gMachineNo;
         const TStockDocResult r = SaveStockDocumentOn(kind, h, lines, Global());
-        ASSERT_TRUE(r.Saved) << r.Message.toStdString();
+        ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
     }
     static TStockDocLine Line(const char *goods, const char *num, const char *price)
     {

@@ -105,18 +105,18 @@ TEST_F(StockSave, EveryKindMovesStockByItsRule)
         if (c.boughtMeanwhile) {
             const auto [q, p] = Split(c.boughtMeanwhile);
             ASSERT_TRUE(SaveStockDocumentOn(K::PurchaseIn, Head(), {Line(goods, M(q.constData()), M(p.constData()))},
-                                            Global()).Saved);
+                                            Global()).Outcome.IsDone());
         }
         const QString before = Stock("000", goods);
         const TStockDocResult r = SaveStockDocumentOn(c.kind, Head(), {picked}, Global());
         if (QByteArray(c.after) == "short") {
-            EXPECT_FALSE(r.Saved);
-            EXPECT_TRUE(r.Message.endsWith(StockDocKind(c.kind).ShortageText)) << r.Message.toStdString();
+            EXPECT_FALSE(r.Outcome.IsDone());
+            EXPECT_TRUE(r.Outcome.Text().endsWith(StockDocKind(c.kind).ShortageText)) << r.Outcome.Text().toStdString();
             EXPECT_EQ(Stock("000", goods), before);
             EXPECT_EQ(Stock("01", goods), *c.afterIn ? QString::fromUtf8(c.afterIn) : QStringLiteral("none"));
             continue;
         }
-        ASSERT_TRUE(r.Saved) << r.Message.toStdString();
+        ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
         EXPECT_EQ(Stock("000", goods), QString::fromUtf8(c.after));
         const TStockDocKindInfo &kind = StockDocKind(c.kind);
         if (c.stored)
@@ -159,7 +159,7 @@ TEST_F(StockSave, WritesHeadLinesNumberAndLogOfEachKind)
         SCOPED_TRACE(kind.Caption.toStdString());
         const TStockDocResult r = SaveStockDocumentOn(
             c.kind, Head(), {Line("B2", M("4"), M("4")), Line("A1", M("2"), M("2.5"))}, Global());
-        ASSERT_TRUE(r.Saved) << r.Message.toStdString();
+        ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
         EXPECT_FALSE(r.LogFailed);
         EXPECT_EQ(r.DocNo, QString::fromLatin1(c.number));
         EXPECT_EQ(Text("select concat_ws('|', " + [&] {
@@ -187,7 +187,7 @@ TEST_F(StockSave, DrawsItsNumberAndNeverUpdatesAStoredDocument)
     Exec("insert into DepotInto (DID, dDate, dSumMoney) values ('DI01261215001', '2026-12-15', 99)");
     Exec("insert into DepotDetailInto (GDepotBInId, gGoodsID, gGoodsNum) values ('DI01261215001', 'A1', 7)");
     const TStockDocResult r = SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global());
-    ASSERT_TRUE(r.Saved) << r.Message.toStdString();
+    ASSERT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
     EXPECT_EQ(r.DocNo, "DI01261215002");
     EXPECT_EQ(Text("select dSumMoney from DepotInto where DID = 'DI01261215001'"), "99.0000");
     EXPECT_EQ(Text("select gGoodsNum from DepotDetailInto where GDepotBInId = 'DI01261215001'"), "7.0000");
@@ -256,9 +256,9 @@ TEST_F(StockSave, ChecksRefuseBeforeAnythingIsWritten)
         const TStockDocResult r =
             SaveStockDocumentOn(c.kind, head, {Line("B2", M(c.quantity), M("1"), c.stock), Line("A1", M("2"), M("1"), Money())},
                                 Global());
-        EXPECT_FALSE(r.Saved);
-        EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
-        EXPECT_EQ(r.MessageIsError, c.error);
+        EXPECT_FALSE(r.Outcome.IsDone());
+        EXPECT_EQ(r.Outcome.Text(), QString::fromUtf8(c.message));
+        EXPECT_EQ(!r.Outcome.IsRefused(), c.error);
         EXPECT_EQ(r.Focus, c.focus);
     }
     EXPECT_EQ(Int("select (select count(*) from DepotInto) + (select count(*) from DeIntoCancel) + "
@@ -269,11 +269,11 @@ TEST_F(StockSave, ChecksRefuseBeforeAnythingIsWritten)
     // carries from its picking: 1.5 held refuses 2 shown as covered, 2 held takes 2 shown as
     // short, to 0.
     SetStock("000", "B2", "1.5", "3");
-    EXPECT_EQ(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), M("12"))}, Global()).Message,
+    EXPECT_EQ(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), M("12"))}, Global()).Outcome.Text(),
               "总仓库中，B2名数量不足,领料出库失败！");
     EXPECT_EQ(Stock("000", "B2"), "1.5000/3.0000");
     Exec("update StockInfo set sNum = 2");
-    EXPECT_TRUE(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), Money())}, Global()).Saved);
+    EXPECT_TRUE(SaveStockDocumentOn(K::RequisitionOut, Head(), {Line("B2", M("2"), M("1"), Money())}, Global()).Outcome.IsDone());
     EXPECT_EQ(Stock("000", "B2"), "0.0000/0.0000");
 }
 
@@ -284,7 +284,7 @@ TEST_F(StockSave, AFailedLogRowLeavesTheDocumentSaved)
     Exec("create function no_log() returns trigger language plpgsql as $$ begin raise exception 'log refused'; end $$");
     Exec("create trigger no_log before insert on SysLog for each row execute function no_log()");
     const TStockDocResult r = SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global());
-    EXPECT_TRUE(r.Saved) << r.Message.toStdString();
+    EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
     EXPECT_TRUE(r.LogFailed);
     EXPECT_EQ(Int("select count(*) from DepotInto"), 1);
     EXPECT_EQ(Stock("000", "A1"), "1.0000/2.0000");
@@ -301,14 +301,14 @@ TEST_F(StockSave, ALockHeldElsewhereFailsTheSaveWithItsReason)
     QElapsedTimer waited;
     waited.start();
     const TStockDocResult r = SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global());
-    EXPECT_FALSE(r.Saved);
-    EXPECT_TRUE(r.Message.startsWith(QStringLiteral("保存单据失败！"))) << r.Message.toStdString();
-    EXPECT_GT(r.Message.size(), QStringLiteral("保存单据失败！").size());
+    EXPECT_FALSE(r.Outcome.IsDone());
+    EXPECT_TRUE(r.Outcome.Text().startsWith(QStringLiteral("保存单据失败！"))) << r.Outcome.Text().toStdString();
+    EXPECT_GT(r.Outcome.Text().size(), QStringLiteral("保存单据失败！").size());
     EXPECT_GE(waited.elapsed(), kStockLockTimeoutSeconds * 1000 - 100);
     execOrFail(other, "rollback");
     EXPECT_EQ(Int("select count(*) from DepotInto"), 0);
     EXPECT_EQ(Stock("000", "A1"), "1.0000/1.0000");
-    EXPECT_TRUE(SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global()).Saved);
+    EXPECT_TRUE(SaveStockDocumentOn(K::PurchaseIn, Head(), {Line("A1", M("1"), M("2"))}, Global()).Outcome.IsDone());
     EXPECT_EQ(Stock("000", "A1"), "2.0000/1.5000");
 }
 
@@ -330,8 +330,8 @@ TEST_F(StockSave, AConnectionEndedMidSaveLeavesNothing)
         });
         const TStockDocResult r = SaveStockDocumentOn(K::Transfer, Head(), {Line("A1", M("1"), M("2"))}, station);
         hook.Reset();
-        EXPECT_FALSE(r.Saved);
-        EXPECT_TRUE(r.Message.startsWith(QStringLiteral("保存单据失败！"))) << r.Message.toStdString();
+        EXPECT_FALSE(r.Outcome.IsDone());
+        EXPECT_TRUE(r.Outcome.Text().startsWith(QStringLiteral("保存单据失败！"))) << r.Outcome.Text().toStdString();
         EXPECT_EQ(Int("select (select count(*) from StorageMove) + (select count(*) from StorageDetail) + "
                       "(select count(*) from StockInfo where sID <> '000') + (select count(*) from SysLog) + "
                       "(select count(*) from DocNumberSeq)"),

@@ -62,7 +62,7 @@ protected:
                     // two apart.
                     head.MachineNo = machine;
                     const TStockDocResult r = SaveStockDocumentOn(TStockDocKind::PurchaseIn, head, docLines, con);
-                    EXPECT_TRUE(r.Saved) << r.Message.toStdString();
+                    EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
                 },
                 [lines](TFigures &f) {
                     for (const auto &[goods, price] : lines)
@@ -101,7 +101,7 @@ protected:
                     for (const auto &[goods, price] : lines)
                         docLines << Line(goods, M("2"), M(price));
                     const TStockDocResult r = SaveStockDocumentOn(TStockDocKind::Transfer, Head(), docLines, con);
-                    EXPECT_TRUE(r.Saved) << r.Message.toStdString();
+                    EXPECT_TRUE(r.Outcome.IsDone()) << r.Outcome.Text().toStdString();
                 },
                 [lines](TFigures &f) {
                     for (const auto &[goods, price] : lines) {
