@@ -20,14 +20,6 @@ void CheckName(const QString &name)
         throw EDatabaseError(QStringLiteral("'%1' is not a valid name").arg(name));
 }
 
-QString EscapeLike(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return text;
-}
-
 // Serialises the stations that draw from `key` until the drawing transaction ends (at once
 // outside a transaction).
 void LockCodes(TSqlHelper &helper, const QString &key)
@@ -75,13 +67,18 @@ TStem StemOf(const QString &field, const QString &table, const QString &prefix, 
     CheckName(table);
     TStem stem;
     stem.text = StemText(prefix, machineNo, date);
-    // The highest sequence as a number: as text, "1000" would sort below "999".
+    // The highest sequence as a number: as text, "1000" would sort below "999". The numbers of
+    // the stem are the key's range from the stem to the stem with its last character one higher
+    // (the database's byte order): a range of values, so that a plan kept for any stem reads the
+    // key's index, which a pattern given as a value cannot.
     stem.highestStored = QStringLiteral("select coalesce(max(cast(substr(%1, :len + 1) as bigint)), 0) from %2 "
-                                        "where %1 like :bh and substr(%1, :len + 1) ~ '^[0-9]{1,15}$'")
+                                        "where %1 >= cast(:stem as varchar) and %1 < cast(:above as varchar) and substr(%1, :len + 1) ~ '^[0-9]{1,15}$'")
                              .arg(field, table);
+    QString above = stem.text;
+    above.back() = QChar(above.back().unicode() + 1);
     stem.params.emplace_back(QStringLiteral("tab"), table.toLower());
     stem.params.emplace_back(QStringLiteral("stem"), stem.text);
-    stem.params.emplace_back(QStringLiteral("bh"), EscapeLike(stem.text) + QLatin1Char('%'));
+    stem.params.emplace_back(QStringLiteral("above"), above);
     stem.params.emplace_back(QStringLiteral("len"), static_cast<int>(stem.text.size()));
     return stem;
 }

@@ -564,11 +564,31 @@ QSqlDatabase TQuery::Connection() const
     return ConnectionOrGlobal(m_db);
 }
 
+namespace {
+
+// The statements this thread has parsed, by their text: the service runs the same few dozen all
+// day, some of them kilobytes long, and reading one again char by char cost a settlement more
+// than its work on this side. Statements with values spliced into their text would fill it: a
+// full cache starts again.
+const TParsedSql &ParsedSql(const QString &text)
+{
+    constexpr qsizetype kMaxParsed = 500;
+    thread_local QHash<QString, TParsedSql> parsed;
+    const auto found = parsed.constFind(text);
+    if (found != parsed.cend())
+        return *found;
+    if (parsed.size() >= kMaxParsed)
+        parsed.clear();
+    return *parsed.insert(text, ParseSqlParameters(text));
+}
+
+} // namespace
+
 TParams &TQuery::Parameters()
 {
     const QString text = SQL.join(QLatin1Char('\n'));
     if (text != m_parsedFrom || m_parsed.text.isEmpty()) {
-        m_parsed = ParseSqlParameters(text);
+        m_parsed = ParsedSql(text);
         m_parsedFrom = text;
         QList<TParam> items;
         for (const QString &name : m_parsed.names) {

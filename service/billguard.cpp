@@ -19,7 +19,7 @@ QString LockConflictText()
 
 namespace {
 
-void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool oneStatement)
+void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool oneStatement, bool keptPlans = false)
 {
     const QSqlDatabase con = ConnectionOrGlobal(db);
     if (InTransaction(con)) {
@@ -32,7 +32,12 @@ void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool
     for (int attempt = 1;; ++attempt) {
         TakeFailedState(con); // a failure of an earlier statement is not this transaction's
         // The begin and the lock wait's bound travel with the first statement of `work`.
-        const QStringList bound{QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds)};
+        // Kept plans are asked for in the same statement.
+        const QStringList bound{
+            keptPlans ? QStringLiteral("select set_config('lock_timeout', '%1s', true), "
+                                       "set_config('plan_cache_mode', 'force_generic_plan', true)")
+                            .arg(kLockTimeoutSeconds)
+                      : QStringLiteral("set local lock_timeout = '%1s'").arg(kLockTimeoutSeconds)};
         if (oneStatement)
             BeginOneStatementTransaction(con, bound);
         else
@@ -71,9 +76,9 @@ void RunBillWork(const QSqlDatabase &db, const std::function<void()> &work, bool
 
 } // namespace
 
-void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work)
+void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work, bool keptPlans)
 {
-    RunBillWork(db, work, false);
+    RunBillWork(db, work, false, keptPlans);
 }
 
 void RunBillStatement(const QSqlDatabase &db, const std::function<void()> &work)

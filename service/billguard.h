@@ -22,7 +22,11 @@ inline constexpr int kLockTimeoutSeconds = 5;
 // new transaction (so `work` must only assign what it hands out), and a second one throws
 // LockConflictText(). When `db` already has a transaction, `work` joins it and the caller
 // commits (and retries).
-void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work);
+// With `keptPlans` every statement of the transaction runs on the plan the session keeps for it
+// (planned once for any values), never planned again for the values of the run: for a
+// transaction whose statements all find their rows by key, whose planning each time cost more
+// than their work.
+void RunBillTransaction(const QSqlDatabase &db, const std::function<void()> &work, bool keptPlans = false);
 // As RunBillTransaction for `work` of exactly one statement that decides nothing after it: the
 // commit travels with the statement, one round trip in all.
 void RunBillStatement(const QSqlDatabase &db, const std::function<void()> &work);

@@ -185,18 +185,6 @@ void UpdateReservations(const QSqlDatabase &db, const TCheckoutModel &model)
     }
 }
 
-// The tables of the bills :ids freed (left to be cleaned when the settings say so), as a
-// statement of its own to run beside the bills' close.
-QString FreeTablesSql()
-{
-    // Counted under the table locks: a bill opened meanwhile keeps its table occupied.
-    return QStringLiteral("update TableInfo t set tState = case when coalesce((select sTableState from SystemSet limit 1), 0) <> 0 "
-                          "then 3 else 0 end, tDirtyTime = 0 "
-                          "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
-                          "and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1 "
-                          "and not (o.bID = any(cast(:ids as varchar[]))))");
-}
-
 } // namespace
 
 // A payment taken while the settlement is still open: recorded on a connection of its own so
@@ -336,31 +324,37 @@ QStringList PaidOnlineTexts(const QSqlDatabase &db, const QStringList &ids)
     return texts;
 }
 
-// The cashier's columns of the terminal's bills (a number of their own) settled here, as the
-// terminal's own settlement leaves them: footed, what was tendered on the first of them and
-// the change, the tender and the cashier. Assignments of the bills' close (the bills are :ids,
-// the first terminal bill f.first), their values added to `params`; other bills keep theirs.
-QString FootTerminalBillsSet(const TCheckoutModel &model, TParameterMaps &params)
-{
-    const TFkfs &t = model.Tenders;
-    const Money change = t.CashChange + t.VoucherChange;
-    params.push_back({QStringLiteral("type"), t.PayType});
-    params.push_back({QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperator});
-    params.push_back({QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))});
-    params.push_back({QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))});
-    const QString terminal = QStringLiteral("case when b.SufNo not in ('', '.') then %1 else b.%2 end");
-    return terminal.arg(QStringLiteral("1"), QStringLiteral("IsFootBill")).prepend(QStringLiteral("IsFootBill = "))
-           + terminal.arg(QStringLiteral(":type"), QStringLiteral("PayType")).prepend(QStringLiteral(", PayType = "))
-           + terminal.arg(QStringLiteral(":cashier"), QStringLiteral("Cashier")).prepend(QStringLiteral(", Cashier = "))
-           + terminal.arg(QStringLiteral("case when b.bID = f.first then cast(:paid as numeric) else 0 end"),
-                          QStringLiteral("PayMoney")).prepend(QStringLiteral(", PayMoney = "))
-           + terminal.arg(QStringLiteral("case when b.bID = f.first then cast(:change as numeric) else 0 end"),
-                          QStringLiteral("BalanceMoney")).prepend(QStringLiteral(", BalanceMoney = "));
-}
-
-// The first of the terminal's bills among :ids, as f.first.
-const QString kFirstTerminalBill = QStringLiteral("(select min(bID) as first from BillInfo where bID = any(cast(:ids as varchar[])) "
-                                                  "and SufNo not in ('', '.')) f");
+// The bills' close, in one statement, each write its own rows, all of them under the
+// settlement's locks: the tables of the bills :ids freed (left to be cleaned when the settings
+// say so; counted under the table locks, a bill opened meanwhile keeps its table occupied), the
+// deposits marked settled, the online payments the settlement books (:zfb, :wx) given its
+// number :doc (another one taken for the bills stays on record with them), the lines deleted
+// and the bills closed. The terminal's bills (a number of their own, SufNo) settled here get
+// the cashier's columns as the terminal's own settlement leaves them: footed, what was
+// tendered (:paid) and the change on the first of them, the tender and the cashier; other
+// bills keep theirs. The rows changed are the bills closed.
+const QString kCloseBillsSql = QStringLiteral(
+    "with freed as ("
+    "  update TableInfo t set tState = case when coalesce((select sTableState from SystemSet limit 1), 0) <> 0 then 3 else 0 end,"
+    "    tDirtyTime = 0"
+    "  where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[])))"
+    "    and not exists (select 1 from BillInfo o where o.bTableID = t.tID and o.bInRoom = 1"
+    "                    and not (o.bID = any(cast(:ids as varchar[]))))),"
+    " deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))),"
+    " payments as (update BillPayment set pDocNo = :doc"
+    "  where pDocNo = '' and pBillID = any(cast(:ids as varchar[])) and pOrderNo in (:zfb, :wx)),"
+    " lines as (delete from BillDetail where dBillID = any(cast(:ids as varchar[])))"
+    " update BillInfo b set bInRoom = 0, bOutTime = :date, bDocNo = :doc,"
+    "  bMebID = case when :meb <> '' then cast(:meb as varchar) else b.bMebID end,"
+    "  IsFootBill = case when b.SufNo not in ('', '.') then 1 else b.IsFootBill end,"
+    "  PayType = case when b.SufNo not in ('', '.') then :type else b.PayType end,"
+    "  Cashier = case when b.SufNo not in ('', '.') then :cashier else b.Cashier end,"
+    "  PayMoney = case when b.SufNo not in ('', '.')"
+    "    then case when b.bID = f.first then cast(:paid as numeric) else 0 end else b.PayMoney end,"
+    "  BalanceMoney = case when b.SufNo not in ('', '.')"
+    "    then case when b.bID = f.first then cast(:change as numeric) else 0 end else b.BalanceMoney end"
+    " from (select min(bID) as first from BillInfo where bID = any(cast(:ids as varchar[])) and SufNo not in ('', '.')) f"
+    " where b.bInRoom = 1 and b.bID = any(cast(:ids as varchar[]))");
 
 } // namespace
 
@@ -483,35 +477,25 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             gSettleStepHook(TSettleStep::Reservations);
             UpdateReservations(con, model);
             gSettleStepHook(TSettleStep::CloseBills);
-            // One statement closes the bills, frees their tables (left to be cleaned when the
-            // settings say so), foots the terminal's bills, marks the deposits settled, gives
-            // this settlement the online payments it books (another one taken for the bills stays
-            // on record with them) and deletes the lines: each write its own rows, all of them
-            // under the locks taken above. The rows changed are the bills closed.
-            const TParameterMap idsParam{QStringLiteral("ids"), TextArrayParam(ids)};
-            TParameterMaps params{{QStringLiteral("date"), when}, {QStringLiteral("doc"), model.DocNo},
-                                  {QStringLiteral("meb"), model.Member.CardNo}, idsParam,
-                                  {QStringLiteral("zfb"), model.Tenders.Zfb > Money() ? model.Tenders.ZfbOrderNo : QString()},
-                                  {QStringLiteral("wx"), model.Tenders.Wx > Money() ? model.Tenders.WxOrderNo : QString()}};
-            const QString foot = FootTerminalBillsSet(model, params);
-            const int closed = ExecSqlOn(con,
-                        QStringLiteral("with freed as (") + FreeTablesSql()
-                            + QStringLiteral("), deposits as (update Foregift set FDocSign = 1 where FBID = any(cast(:ids as varchar[]))), "
-                                             "payments as (update BillPayment set pDocNo = :doc where pDocNo = '' "
-                                             "and pBillID = any(cast(:ids as varchar[])) and pOrderNo in (:zfb, :wx)), "
-                                             "lines as (delete from BillDetail where dBillID = any(cast(:ids as varchar[]))) "
-                                             "update BillInfo b set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
-                                             "bMebID = case when :meb <> '' then cast(:meb as varchar) else b.bMebID end, ")
-                            + foot + QStringLiteral(" from ") + kFirstTerminalBill
-                            + QStringLiteral(" where b.bInRoom = 1 and b.bID = any(cast(:ids as varchar[]))"),
-                        params);
+            // One statement closes the bills (kCloseBillsSql).
+            const TFkfs &t = model.Tenders;
+            const Money change = t.CashChange + t.VoucherChange;
+            const int closed = ExecSqlOn(
+                con, kCloseBillsSql,
+                {{QStringLiteral("date"), when}, {QStringLiteral("doc"), model.DocNo},
+                 {QStringLiteral("meb"), model.Member.CardNo}, {QStringLiteral("ids"), TextArrayParam(ids)},
+                 {QStringLiteral("zfb"), t.Zfb > Money() ? t.ZfbOrderNo : QString()},
+                 {QStringLiteral("wx"), t.Wx > Money() ? t.WxOrderNo : QString()}, {QStringLiteral("type"), t.PayType},
+                 {QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperator},
+                 {QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))},
+                 {QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))}});
             if (closed != static_cast<int>(ids.size())) // the locks above make this impossible; never settle a part
                 throw EBillRefused(kChangedText);
             gSettleStepHook(TSettleStep::ReturnVoucher);
             if (model.ReturnVoucher)
                 InsertReturnVoucher(con, model, when);
             gSettleStepHook(TSettleStep::Commit);
-        });
+        }, true);
     } catch (const EBillRefused &e) {
         model.DocNo = shownDocNo;
         if (!online && result.AlreadySettled) {

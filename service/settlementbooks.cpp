@@ -11,27 +11,77 @@ namespace {
 
 const QString kCardShortText = QStringLiteral("卡内余额不足，请选择其它付款方式！");
 
-// The stored quantities of the bills' sold lines and of their spoiled cancellations.
-const QString kUsedGoodsSelect = QStringLiteral(
-    "select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign "
-    "from BillDetail where dBillID = any(cast(:ids as varchar[])) "
-    "union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0 "
-    "from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[]))");
-const QString kUsedGoods = QLatin1Char('(') + kUsedGoodsSelect + QStringLiteral(") u");
+// The settlement's stock statements hand the stock routine (MoveStockBy) their WITH items and
+// the select of their moves (depot, goods, quantity), which it follows with the ledger's rows
+// and the stock rows' change.
 
-// The moves of a sale out of :depot: what the WITH item `used` (gid, qty per goods sold) takes of
-// the goods kept in stock and of the recipes' ingredients, summed per goods. Read once for both
-// kinds of move: whatever the planner guesses of the lines, they are never scanned again per goods.
-QString SaleMovesSql()
-{
-    return QStringLiteral("select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4)) from "
-                          "(select u.gid, u.qty from used u join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 "
-                          "union all select r.sDosage, ")
-           + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty"))
-           + QStringLiteral(" from used u join SetDosage r on r.sGoodsid = u.gid) s group by s.gid");
-}
+// The WITH item `used`: the stored quantities of the bills' (:ids) sold lines and of their
+// spoiled cancellations (sign 0), with their bill and goods name.
+const QString kBillsUsedSql = QStringLiteral(
+    "used as materialized ("
+    "  select dBillID as bill, dGoodsID as gid, dGoodsName as gname, dGoodsNum as qty, 1 as sign"
+    "  from BillDetail where dBillID = any(cast(:ids as varchar[]))"
+    "  union all select cDocNo, cGoodsID, cGoodsName, cGoodsNum, 0"
+    "  from BillCancel where cLoss = 1 and cDocNo = any(cast(:ids as varchar[])))");
 
-// A sale without bills: its lines, as the WITH item `used`.
+// The WITH item `used` of a sale without bills: its lines' goods (:ids) and quantities (:qty).
+const QString kLinesUsedSql = QStringLiteral(
+    "used as materialized (select gid, qty from unnest(cast(:ids as varchar[]), cast(:qty as numeric[])) as l(gid, qty))");
+
+// The WITH item `dosage` beside kBillsUsedSql: the recipes' ingredients recorded per line. What
+// a recipe line takes of one ingredient is the recipe's quantity per dish times the dishes,
+// rounded to four places per line, so that what a settlement takes and records is what its
+// undo gives back. An ingredient's price is what one unit taken from the depot costs: the
+// depot's moving average where it has one, else the goods' own cost price (a stock row at 0 has
+// no average yet), as the lines' cost reads it (settlementwriter.cpp). The stock keeps its
+// prices: the record reads them as they were.
+const QString kRecipeRecordSql = QStringLiteral(
+    "dosage as ("
+    "  insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, BDosageName,"
+    "    BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign)"
+    "  select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), round(r.sNum * u.qty, 4),"
+    "    coalesce(nullif(st.sPrice, 0), i.gStockM, 0), u.qty * r.sNum * coalesce(nullif(st.sPrice, 0), i.gStockM, 0),"
+    "    coalesce(i.gSpec, ''), coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign"
+    "  from used u join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage"
+    "  left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage)");
+
+// The moves of a sale out of :depot: what `used` (gid, qty per goods sold) takes of the goods kept
+// in stock and of the recipes' ingredients (rounded per line as the record rounds it), summed per
+// goods. Read once for both kinds of move: whatever the planner guesses of the lines, they are
+// never scanned again per goods.
+const QString kSaleMovesSql = QStringLiteral(
+    "select cast(:depot as varchar), s.gid, -cast(sum(s.qty) as numeric(19,4))"
+    " from (select u.gid, u.qty from used u join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1"
+    "       union all select r.sDosage, round(r.sNum * u.qty, 4) from used u join SetDosage r on r.sGoodsid = u.gid) s"
+    " group by s.gid");
+
+// The WITH items of the undo's give-back: `taken`, what the settlement :doc took as its own
+// ledger rows say (each goods from the depot it left, whichever station undoes it and whatever
+// the goods' settings are now), found through the ledger's index of goods and date: the goods of
+// the bills' lines (back in BillDetail) and of the recipe records, at the settlement's moment
+// (the date its rows carry); and `returned`, the recipes' record deleted (the moves read it as it
+// was before).
+const QString kTakenSql = QStringLiteral(
+    "taken as materialized ("
+    "  select l.lDepotID as d, l.lGoodsID as g, -l.lNum as q from StockLedger l"
+    "  where l.lKind = :sale and l.lBillID = :doc and l.lDate = (select bDate from ReckonBF where bDocNo = :doc)"
+    "    and l.lGoodsID in (select gid from used union select BDosageID from ReckonDTDosage"
+    "                       where BBillID = any(cast(:ids as varchar[])))),"
+    " returned as (delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[])))");
+
+// The undo's moves: what `taken` names; a settlement older than the ledger has no rows of its
+// own: its goods kept in stock go into the undoing station's depot (:depot), the ingredients
+// into the depot their record names.
+const QString kReturnMovesSql = QStringLiteral(
+    "select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4))"
+    " from (select d as depot, g as gid, q as qty from taken"
+    "       union all select cast(:depot as varchar), u.gid, u.qty from used u join GoodsInfo g on g.gID = u.gid"
+    "       where g.gUseStock = 1 and not exists (select 1 from taken)"
+    "       union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage"
+    "       where BBillID = any(cast(:ids as varchar[])) and not exists (select 1 from taken)) s"
+    " group by s.depot, s.gid");
+
+// A sale without bills: its lines.
 void TakeLineStock(const QSqlDatabase &db, const TSettlement &s)
 {
     QStringList goods, quantities;
@@ -39,11 +89,10 @@ void TakeLineStock(const QSqlDatabase &db, const TSettlement &s)
         goods << l.dGoodsID;
         quantities << l.dGoodsNum.ToString();
     }
-    MoveStockBy(db, {TStockSource::QuickSale, s.DocNo, s.When}, SaleMovesSql(),
+    MoveStockBy(db, {TStockSource::QuickSale, s.DocNo, s.When}, kSaleMovesSql,
                 {{QStringLiteral("depot"), s.DepotId}, {QStringLiteral("ids"), TextArrayParam(goods)},
                  {QStringLiteral("qty"), TextArrayParam(quantities)}},
-                QStringLiteral("used as materialized (select gid, qty from unnest(cast(:ids as varchar[]), "
-                               "cast(:qty as numeric[])) as l(gid, qty))"));
+                kLinesUsedSql);
 }
 
 } // namespace
@@ -51,27 +100,12 @@ void TakeLineStock(const QSqlDatabase &db, const TSettlement &s)
 void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &depotName,
                  const QString &when, const QString &docNo)
 {
-    const TParameterMaps recordParams{{QStringLiteral("ids"), TextArrayParam(billIds)},
-                                      {QStringLiteral("depot"), depotId},
-                                      {QStringLiteral("depotName"), depotName},
-                                      {QStringLiteral("date"), when}};
-    // The recipes' ingredients recorded per line, in the statement that reads the moves (stock
-    // keeps its prices: the record reads them as they were).
-    const QString dosage =
-        QStringLiteral("insert into ReckonDTDosage (BDate, BBillID, BGoodsID, BGoodsName, bGoodsNum, BDosUnitage, BDosageID, "
-                       "BDosageName, BDosNum, BDosPrice, BDosMoney, BDosSpec, BDosUnit, BDepotID, BDepotName, BMemo, BSign) "
-                       "select :date, u.bill, u.gid, u.gname, u.qty, r.sNum, r.sDosage, coalesce(i.gName, ''), ")
-        + RecipeUseSql(QStringLiteral("r.sNum"), QStringLiteral("u.qty"))
-        + QStringLiteral(", ") + UnitCostSql(QStringLiteral("st"), QStringLiteral("i")) + QStringLiteral(", u.qty * r.sNum * ")
-        + UnitCostSql(QStringLiteral("st"), QStringLiteral("i"))
-        + QStringLiteral(", coalesce(i.gSpec, ''), coalesce(i.gUnit, ''), :depot, :depotName, '', u.sign from used u "
-                         "join SetDosage r on r.sGoodsid = u.gid left join GoodsInfo i on i.gID = r.sDosage "
-                         "left join StockInfo st on st.sID = :depot and st.sGoodsID = r.sDosage");
     // The rows made, locked in key order as every writer of stock locks them and lowered (only
     // the quantity changes, relative), the record and the read of the moves: one statement.
-    MoveStockBy(ConnectionOrGlobal(db), {TStockSource::DeskSale, docNo, when}, SaleMovesSql(), recordParams,
-                QStringLiteral("used as materialized (") + kUsedGoodsSelect + QStringLiteral("), dosage as (") + dosage
-                    + QLatin1Char(')'));
+    MoveStockBy(ConnectionOrGlobal(db), {TStockSource::DeskSale, docNo, when}, kSaleMovesSql,
+                {{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId},
+                 {QStringLiteral("depotName"), depotName}, {QStringLiteral("date"), when}},
+                kBillsUsedSql + QStringLiteral(", ") + kRecipeRecordSql);
 }
 
 void TakeSettlementStock(const QSqlDatabase &db, const TSettlement &s)
@@ -84,34 +118,10 @@ void TakeSettlementStock(const QSqlDatabase &db, const TSettlement &s)
 
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo)
 {
-    const TParameterMaps params{{QStringLiteral("ids"), TextArrayParam(billIds)},
-                                {QStringLiteral("depot"), depotId},
-                                {QStringLiteral("doc"), docNo},
-                                {QStringLiteral("sale"), static_cast<int>(TStockSource::DeskSale)}};
-    // What the settlement took, as its own ledger rows say: each goods from the depot it left,
-    // whichever station undoes it and whatever the goods' settings are now. The rows are found
-    // through the ledger's index of goods and date: the goods of the lines and of the recipe
-    // records, at the settlement's moment (the date its rows carry).
-    const QString taken =
-        QStringLiteral("taken as materialized (select l.lDepotID as d, l.lGoodsID as g, -l.lNum as q from StockLedger l "
-                       "where l.lKind = :sale and l.lBillID = :doc "
-                       "and l.lDate = (select bDate from ReckonBF where bDocNo = :doc) "
-                       "and l.lGoodsID in (select u.gid from ")
-        + kUsedGoods + QStringLiteral(" union select BDosageID from ReckonDTDosage where BBillID = any(cast(:ids as varchar[]))))");
-    // A settlement older than the ledger has no rows of its own: goods kept in stock go into the
-    // undoing station's depot, the ingredients into the depot their record names. The recipes'
-    // record, read by the moves, is deleted in their statement (which reads it as it was before).
-    MoveStockBy(ConnectionOrGlobal(db), {TStockSource::Undo, docNo, QString()},
-                QStringLiteral("select s.depot, s.gid, cast(sum(s.qty) as numeric(19,4)) from "
-                               "(select d as depot, g as gid, q as qty from taken "
-                               "union all select cast(:depot as varchar), u.gid, u.qty from ")
-                    + kUsedGoods
-                    + QStringLiteral(" join GoodsInfo g on g.gID = u.gid where g.gUseStock = 1 and not exists (select 1 from taken) "
-                                     "union all select BDepotID, BDosageID, BDosNum from ReckonDTDosage "
-                                     "where BBillID = any(cast(:ids as varchar[])) and not exists (select 1 from taken)) s "
-                                     "group by s.depot, s.gid"),
-                params,
-                taken + QStringLiteral(", returned as (delete from ReckonDTDosage where BBillID = any(cast(:ids as varchar[])))"));
+    MoveStockBy(ConnectionOrGlobal(db), {TStockSource::Undo, docNo, QString()}, kReturnMovesSql,
+                {{QStringLiteral("ids"), TextArrayParam(billIds)}, {QStringLiteral("depot"), depotId},
+                 {QStringLiteral("doc"), docNo}, {QStringLiteral("sale"), static_cast<int>(TStockSource::DeskSale)}},
+                kBillsUsedSql + QStringLiteral(", ") + kTakenSql);
 }
 
 int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount)

@@ -17,7 +17,7 @@ class TQuery;
 
 // Lowers the stock of what `s` sold in its depot through the one stock routine, its ledger rows
 // under the settlement's number and moment: with bills, their lines and spoiled cancellations,
-// the recipes' use recorded per line (RecipeUseSql); without bills (a fast-food sale), its lines.
+// the recipes' use recorded per line (rounded to four places per line); without bills (a fast-food sale), its lines.
 // Goods kept in stock and the ingredients of recipes, summed per goods.
 void TakeSettlementStock(const QSqlDatabase &db, const TSettlement &s);
 

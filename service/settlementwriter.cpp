@@ -21,74 +21,83 @@ QString Zt(TSettlementSource source)
     return QString::number(static_cast<int>(source));
 }
 
-// The head's insert, its values added to `params`.
-QString HeadSql(const TSettlement &s, TParameterMaps &params)
-{
-    const QString sql = QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, "
-                               "bTruncM, bDeductM, bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID, "
-                               "bZfb, bWx, bZfID, bFkfs, bDeposit, bChange, bZt) values (:doc, :date, :user, :memo, :meb, :com, :pos, "
-                               ":consume, :income, :trunc, :deduct, :invoice, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, "
-                               ":ticketId, :zfb, :wx, :zfId, :fkfs, :deposit, :change, cast(:zt as smallint))");
-    const TParameterMaps values{{QStringLiteral("date"), s.When}, {QStringLiteral("user"), s.UserId},
-                 {QStringLiteral("memo"), s.Memo}, {QStringLiteral("meb"), s.CardNo}, {QStringLiteral("com"), s.CompanyId},
-                 {QStringLiteral("pos"), s.PosId}, {QStringLiteral("consume"), Cents(s.Consume)},
-                 {QStringLiteral("income"), Cents(s.Due)}, {QStringLiteral("trunc"), Cents(s.RoundOff)},
-                 {QStringLiteral("deduct"), Cents(s.Discount)}, {QStringLiteral("invoice"), Cents(s.Invoice)},
-                 {QStringLiteral("cash"), Cents(s.Cash)}, {QStringLiteral("ic"), Cents(s.Card)},
-                 {QStringLiteral("ticket"), Cents(s.Voucher)}, {QStringLiteral("bank"), Cents(s.Bank)},
-                 {QStringLiteral("arrear"), Cents(s.Account)}, {QStringLiteral("sign"), Cents(s.Signed)},
-                 {QStringLiteral("other"), Cents(s.Other)}, {QStringLiteral("ticketId"), s.TicketId},
-                 {QStringLiteral("zfb"), Cents(s.Zfb)}, {QStringLiteral("wx"), Cents(s.Wx)},
-                 {QStringLiteral("zfId"), s.PayOrders}, {QStringLiteral("fkfs"), s.PayKinds},
-                 {QStringLiteral("deposit"), Cents(s.Deposit)}, {QStringLiteral("change"), Cents(s.Change)}};
-    params.insert(params.end(), values.begin(), values.end());
-    return sql;
-}
+// The head, all lines and their commissions in one statement. The lines come as one array per
+// column (:dBillID ... :dGspec, and :lineIds, the stored line each one settles), unnested side by
+// side in line order.
+//   A line's unit cost (dCostPrice) by one rule, whichever program sells: a recipe dish the sum
+// of its ingredients (they are taken from the depot), a goods kept in stock its depot's cost,
+// any other goods its own cost price; a goods unknown here keeps what the line carried. The cost
+// of one unit taken from the depot is the depot's moving average where it has one, else the
+// goods' own cost price (a stock row at 0 has no average yet); the recipe record
+// (settlementbooks.cpp) reads it the same way.
+//   A bill's line keeps the rate its stored line carries (a promotion's, a gift's, a set meal's)
+// as dLineRate, beside the rate it is settled at (the member's scheme, a discount chosen at the
+// checkout): the undo gives the line back at its own rate. The stored lines are still there,
+// locked by the caller; a line without one (a fast-food sale's, a minimum charge) has none.
+//   The commissions: each line's for its waiter's rule and for the rule of everyone ("TC000",
+// booked to :op), in line order; only goods switched to commissions (gUseDeduct) when :switch.
+const QString kHeadAndLinesSql = QStringLiteral(
+    "with head as ("
+    "  insert into ReckonBF (bDocNo, bDate, bUser, bMemo, bMebID, bComID, bPOSID, bConsumeM, bIncomeM, bTruncM, bDeductM,"
+    "    bInvoice, bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bTicketID, bZfb, bWx, bZfID, bFkfs,"
+    "    bDeposit, bChange, bZt)"
+    "  values (:doc, :date, :user, :memo, :meb, :com, :pos, :consume, :income, :trunc, :deduct,"
+    "    :invoice, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, :ticketId, :zfb, :wx, :zfId, :fkfs,"
+    "    :deposit, :change, cast(:zt as smallint))),"
+    " commissions as ("
+    "  insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, mDeduct, mDeductSum,"
+    "    mGoodsSum, mWaiter)"
+    "  select :doc, c.time, c.tbl, c.gid, c.gname, c.price, c.num, s.sDeduct, c.num * s.sDeduct, c.sum,"
+    "    case when s.sWaiterID = 'TC000' then cast(:op as varchar) else s.sWaiterID end"
+    "  from unnest(cast(:dBeginTime as varchar[]), cast(:tables as varchar[]), cast(:dGoodsID as varchar[]),"
+    "    cast(:dGoodsName as varchar[]), cast(:dGoodsPrice as numeric[]), cast(:dGoodsNum as numeric[]),"
+    "    cast(:sums as numeric[]), cast(:waiters as varchar[])) with ordinality as c(time, tbl, gid, gname, price, num, sum, waiter, n)"
+    "  join SetDeduct s on s.sGoodsID = c.gid join GoodsInfo g on g.gID = s.sGoodsID"
+    "  where cast(:commissions as boolean) and (g.gUseDeduct = 1 or not cast(:switch as boolean))"
+    "    and (s.sWaiterID = 'TC000' or s.sWaiterID = c.waiter)"
+    "  order by c.n, s.id)"
+    " insert into ReckonDT (dDocNo, dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum,"
+    "  dGoodsPrice, dMoveTable, dUser, dWhys, dMemo, dGoodsJM, dAgioPrice, dState, dAddMan, dWaiter, dIsAttributeMeal,"
+    "  dMealId, dMealName, dIsSaleAgio, dSaleAgioBillID, dMealAutoID, dAutoInsert, dIsTimeGood, dBellLength,"
+    "  dAddTimeGoodNum, dCostPrice, dGspec, dLineRate, dZt)"
+    " select :doc, u.dBillID, u.dBeginTime, u.dEndTime, u.dGoodsID, u.dGoodsName, u.dGoodsUnit, u.dRateAgio, u.dGoodsNum,"
+    "  u.dGoodsPrice, u.dMoveTable, u.dUser, u.dWhys, u.dMemo, u.dGoodsJM, u.dAgioPrice, u.dState, u.dAddMan, u.dWaiter,"
+    "  u.dIsAttributeMeal, u.dMealId, u.dMealName, u.dIsSaleAgio, u.dSaleAgioBillID, u.dMealAutoID, u.dAutoInsert,"
+    "  u.dIsTimeGood, u.dBellLength, u.dAddTimeGoodNum,"
+    "  coalesce((select coalesce((select sum(r.sNum * coalesce(nullif(rs.sPrice, 0), ri.gStockM, 0))"
+    "                             from SetDosage r left join GoodsInfo ri on ri.gID = r.sDosage"
+    "                             left join StockInfo rs on rs.sID = :depot and rs.sGoodsID = r.sDosage"
+    "                             where r.sGoodsid = g.gID),"
+    "                            case when g.gUseStock = 1 then coalesce(nullif(st.sPrice, 0), g.gStockM, 0) else g.gStockM end)"
+    "            from GoodsInfo g left join StockInfo st on st.sID = :depot and st.sGoodsID = g.gID"
+    "            where g.gID = u.dGoodsID), u.dCostPrice),"
+    "  u.dGspec,"
+    "  (select o.dRateAgio from BillDetail o where o.dID = u.lineId and o.dBillID = u.dBillID),"
+    "  cast(:zt as smallint)"
+    " from unnest(cast(:dBillID as varchar[]), cast(:dBeginTime as varchar[]), cast(:dEndTime as varchar[]),"
+    "  cast(:dGoodsID as varchar[]), cast(:dGoodsName as varchar[]), cast(:dGoodsUnit as varchar[]),"
+    "  cast(:dRateAgio as numeric[]), cast(:dGoodsNum as numeric[]), cast(:dGoodsPrice as numeric[]),"
+    "  cast(:dMoveTable as varchar[]), cast(:dUser as varchar[]), cast(:dWhys as text[]), cast(:dMemo as text[]),"
+    "  cast(:dGoodsJM as varchar[]), cast(:dAgioPrice as numeric[]), cast(:dState as smallint[]), cast(:dAddMan as varchar[]),"
+    "  cast(:dWaiter as varchar[]), cast(:dIsAttributeMeal as smallint[]), cast(:dMealId as varchar[]),"
+    "  cast(:dMealName as varchar[]), cast(:dIsSaleAgio as smallint[]), cast(:dSaleAgioBillID as varchar[]),"
+    "  cast(:dMealAutoID as integer[]), cast(:dAutoInsert as smallint[]), cast(:dIsTimeGood as smallint[]),"
+    "  cast(:dBellLength as integer[]), cast(:dAddTimeGoodNum as numeric[]), cast(:dCostPrice as numeric[]),"
+    "  cast(:dGspec as varchar[]), cast(:lineIds as integer[]))"
+    "  with ordinality as u(dBillID, dBeginTime, dEndTime, dGoodsID, dGoodsName, dGoodsUnit, dRateAgio, dGoodsNum,"
+    "  dGoodsPrice, dMoveTable, dUser, dWhys, dMemo, dGoodsJM, dAgioPrice, dState, dAddMan, dWaiter, dIsAttributeMeal,"
+    "  dMealId, dMealName, dIsSaleAgio, dSaleAgioBillID, dMealAutoID, dAutoInsert, dIsTimeGood, dBellLength,"
+    "  dAddTimeGoodNum, dCostPrice, dGspec, lineId, n)"
+    " order by u.n");
 
-// Each line's commission for its waiter's rule and for the rule of everyone, in line order: the
-// insert, its values added to `params`.
-QString CommissionsSql(const TSettlement &s, TParameterMaps &params)
-{
-    QStringList times, tables, goods, names, prices, nums, sums, waiters;
-    for (const TCheckoutLine &l : s.Lines) {
-        times << l.dBeginTime;
-        tables << l.bTableID;
-        goods << l.dGoodsID;
-        names << l.dGoodsName;
-        prices << l.dGoodsPrice.ToString();
-        nums << l.dGoodsNum.ToString();
-        sums << l.dSum.ToString();
-        const int close = l.dWaiter.indexOf(QLatin1Char(']'));
-        waiters << (l.dWaiter.startsWith(QLatin1Char('[')) && close > 0 ? l.dWaiter.mid(1, close - 1) : QString());
-    }
-    const TParameterMaps values{{QStringLiteral("op"), s.CommissionOperator},
-                 {QStringLiteral("times"), TextArrayParam(times)}, {QStringLiteral("tables"), TextArrayParam(tables)},
-                 {QStringLiteral("goods"), TextArrayParam(goods)}, {QStringLiteral("names"), TextArrayParam(names)},
-                 {QStringLiteral("prices"), TextArrayParam(prices)}, {QStringLiteral("nums"), TextArrayParam(nums)},
-                 {QStringLiteral("sums"), TextArrayParam(sums)}, {QStringLiteral("waiters"), TextArrayParam(waiters)},
-                 {QStringLiteral("switch"), s.CommissionNeedsSwitch ? QStringLiteral("true") : QStringLiteral("false")}};
-    params.insert(params.end(), values.begin(), values.end());
-    return QStringLiteral("insert into ReckonDM (mDocNo, mDateTime, mTableID, mGoodsID, mGoodsName, mGoodsPrice, mGoodsNum, "
-                               "mDeduct, mDeductSum, mGoodsSum, mWaiter) "
-                               "select :doc, u.time, u.tbl, u.gid, u.gname, u.price, u.num, s.sDeduct, u.num * s.sDeduct, u.sum, "
-                               "case when s.sWaiterID = 'TC000' then cast(:op as varchar) else s.sWaiterID end "
-                               "from unnest(cast(:times as varchar[]), cast(:tables as varchar[]), cast(:goods as varchar[]), "
-                               "cast(:names as varchar[]), cast(:prices as numeric[]), cast(:nums as numeric[]), "
-                               "cast(:sums as numeric[]), cast(:waiters as varchar[])) with ordinality "
-                               "as u(time, tbl, gid, gname, price, num, sum, waiter, n) "
-                               "join SetDeduct s on s.sGoodsID = u.gid join GoodsInfo g on g.gID = s.sGoodsID "
-                               "where (g.gUseDeduct = 1 or not cast(:switch as boolean)) "
-                               "and (s.sWaiterID = 'TC000' or s.sWaiterID = u.waiter) order by u.n, s.id");
-}
+// The head and lines statement's arrays: one value of each line per named parameter.
+struct TLineColumn {
+    const char *name;
+    std::function<QString(const TCheckoutLine &)> value;
+};
 
-// The head, all lines and their commissions in one statement: the lines one array per column,
-// unnested side by side.
-void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
+std::vector<TLineColumn> LineColumns()
 {
-    struct Column {
-        const char *name, *type;
-        std::function<QString(const TCheckoutLine &)> value;
-    };
     const auto text = [](QString TCheckoutLine::*field) {
         return [field](const TCheckoutLine &l) { return l.*field; };
     };
@@ -98,86 +107,74 @@ void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
     const auto number = [](auto field) {
         return [field](const TCheckoutLine &l) { return QString::number(int(l.*field)); };
     };
-    const std::vector<Column> columns{
-        {"dBillID", "varchar", text(&TCheckoutLine::dBillID)},
-        {"dBeginTime", "varchar", text(&TCheckoutLine::dBeginTime)},
-        {"dEndTime", "varchar", text(&TCheckoutLine::dEndTime)},
-        {"dGoodsID", "varchar", text(&TCheckoutLine::dGoodsID)},
-        {"dGoodsName", "varchar", text(&TCheckoutLine::dGoodsName)},
-        {"dGoodsUnit", "varchar", text(&TCheckoutLine::dGoodsUnit)},
-        {"dRateAgio", "numeric", money(&TCheckoutLine::dRateAgio)},
-        {"dGoodsNum", "numeric", money(&TCheckoutLine::dGoodsNum)},
-        {"dGoodsPrice", "numeric", money(&TCheckoutLine::dGoodsPrice)},
-        {"dMoveTable", "varchar", text(&TCheckoutLine::dMoveTable)},
-        {"dUser", "varchar", text(&TCheckoutLine::dUser)},
-        {"dWhys", "text", text(&TCheckoutLine::dWhys)},
-        {"dMemo", "text", text(&TCheckoutLine::dMemo)},
-        {"dGoodsJM", "varchar", text(&TCheckoutLine::dGoodsJM)},
-        {"dAgioPrice", "numeric", money(&TCheckoutLine::dAgioPrice)},
-        {"dState", "smallint", number(&TCheckoutLine::dState)},
-        {"dAddMan", "varchar", text(&TCheckoutLine::dAddMan)},
-        {"dWaiter", "varchar", text(&TCheckoutLine::dWaiter)},
-        {"dIsAttributeMeal", "smallint", number(&TCheckoutLine::dIsAttributeMeal)},
-        {"dMealId", "varchar", text(&TCheckoutLine::dMealId)},
-        {"dMealName", "varchar", text(&TCheckoutLine::dMealName)},
-        {"dIsSaleAgio", "smallint", number(&TCheckoutLine::dIsSaleAgio)},
-        {"dSaleAgioBillID", "varchar", text(&TCheckoutLine::dSaleAgioBillID)},
-        {"dMealAutoID", "integer", number(&TCheckoutLine::dMealAutoID)},
-        {"dAutoInsert", "smallint", number(&TCheckoutLine::dAutoInsert)},
-        {"dIsTimeGood", "smallint", number(&TCheckoutLine::dIsTimeGood)},
-        {"dBellLength", "integer", number(&TCheckoutLine::dBellLength)},
-        {"dAddTimeGoodNum", "numeric",
-         [](const TCheckoutLine &l) { return (l.dIsTimeGood ? l.dAddTimeGoodNum : Money()).ToString(); }},
-        {"dCostPrice", "numeric", money(&TCheckoutLine::dCostPrice)},
-        {"dGspec", "varchar", text(&TCheckoutLine::dGspec)},
+    return {
+        {"dBillID", text(&TCheckoutLine::dBillID)},
+        {"dBeginTime", text(&TCheckoutLine::dBeginTime)},
+        {"dEndTime", text(&TCheckoutLine::dEndTime)},
+        {"dGoodsID", text(&TCheckoutLine::dGoodsID)},
+        {"dGoodsName", text(&TCheckoutLine::dGoodsName)},
+        {"dGoodsUnit", text(&TCheckoutLine::dGoodsUnit)},
+        {"dRateAgio", money(&TCheckoutLine::dRateAgio)},
+        {"dGoodsNum", money(&TCheckoutLine::dGoodsNum)},
+        {"dGoodsPrice", money(&TCheckoutLine::dGoodsPrice)},
+        {"dMoveTable", text(&TCheckoutLine::dMoveTable)},
+        {"dUser", text(&TCheckoutLine::dUser)},
+        {"dWhys", text(&TCheckoutLine::dWhys)},
+        {"dMemo", text(&TCheckoutLine::dMemo)},
+        {"dGoodsJM", text(&TCheckoutLine::dGoodsJM)},
+        {"dAgioPrice", money(&TCheckoutLine::dAgioPrice)},
+        {"dState", number(&TCheckoutLine::dState)},
+        {"dAddMan", text(&TCheckoutLine::dAddMan)},
+        {"dWaiter", text(&TCheckoutLine::dWaiter)},
+        {"dIsAttributeMeal", number(&TCheckoutLine::dIsAttributeMeal)},
+        {"dMealId", text(&TCheckoutLine::dMealId)},
+        {"dMealName", text(&TCheckoutLine::dMealName)},
+        {"dIsSaleAgio", number(&TCheckoutLine::dIsSaleAgio)},
+        {"dSaleAgioBillID", text(&TCheckoutLine::dSaleAgioBillID)},
+        {"dMealAutoID", number(&TCheckoutLine::dMealAutoID)},
+        {"dAutoInsert", number(&TCheckoutLine::dAutoInsert)},
+        {"dIsTimeGood", number(&TCheckoutLine::dIsTimeGood)},
+        {"dBellLength", number(&TCheckoutLine::dBellLength)},
+        {"dAddTimeGoodNum", [](const TCheckoutLine &l) { return (l.dIsTimeGood ? l.dAddTimeGoodNum : Money()).ToString(); }},
+        {"dCostPrice", money(&TCheckoutLine::dCostPrice)},
+        {"dGspec", text(&TCheckoutLine::dGspec)},
+        {"lineIds", [](const TCheckoutLine &l) { return QString::number(l.dID); }},
+        {"tables", text(&TCheckoutLine::bTableID)},
+        {"sums", money(&TCheckoutLine::dSum)},
+        // The waiter's number in "[number]name".
+        {"waiters", [](const TCheckoutLine &l) {
+             const int close = l.dWaiter.indexOf(QLatin1Char(']'));
+             return l.dWaiter.startsWith(QLatin1Char('[')) && close > 0 ? l.dWaiter.mid(1, close - 1) : QString();
+         }},
     };
-    QStringList names, values, arrays;
-    TParameterMaps params{{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("zt"), Zt(s.Source)}};
-    // Every line's unit cost by one rule, whichever program sells: a recipe dish the sum of its
-    // ingredients (they are taken from the depot), a goods kept in stock its depot's cost, any
-    // other goods its own cost price; a goods unknown here keeps what the line carried.
-    for (const Column &c : columns) {
+}
+
+void InsertHeadAndLines(const QSqlDatabase &db, const TSettlement &s)
+{
+    TParameterMaps params{{QStringLiteral("doc"), s.DocNo}, {QStringLiteral("date"), s.When},
+                          {QStringLiteral("user"), s.UserId}, {QStringLiteral("memo"), s.Memo},
+                          {QStringLiteral("meb"), s.CardNo}, {QStringLiteral("com"), s.CompanyId},
+                          {QStringLiteral("pos"), s.PosId}, {QStringLiteral("consume"), Cents(s.Consume)},
+                          {QStringLiteral("income"), Cents(s.Due)}, {QStringLiteral("trunc"), Cents(s.RoundOff)},
+                          {QStringLiteral("deduct"), Cents(s.Discount)}, {QStringLiteral("invoice"), Cents(s.Invoice)},
+                          {QStringLiteral("cash"), Cents(s.Cash)}, {QStringLiteral("ic"), Cents(s.Card)},
+                          {QStringLiteral("ticket"), Cents(s.Voucher)}, {QStringLiteral("bank"), Cents(s.Bank)},
+                          {QStringLiteral("arrear"), Cents(s.Account)}, {QStringLiteral("sign"), Cents(s.Signed)},
+                          {QStringLiteral("other"), Cents(s.Other)}, {QStringLiteral("ticketId"), s.TicketId},
+                          {QStringLiteral("zfb"), Cents(s.Zfb)}, {QStringLiteral("wx"), Cents(s.Wx)},
+                          {QStringLiteral("zfId"), s.PayOrders}, {QStringLiteral("fkfs"), s.PayKinds},
+                          {QStringLiteral("deposit"), Cents(s.Deposit)}, {QStringLiteral("change"), Cents(s.Change)},
+                          {QStringLiteral("zt"), Zt(s.Source)}, {QStringLiteral("depot"), s.DepotId},
+                          {QStringLiteral("commissions"), s.Commissions ? QStringLiteral("true") : QStringLiteral("false")},
+                          {QStringLiteral("switch"), s.CommissionNeedsSwitch ? QStringLiteral("true") : QStringLiteral("false")},
+                          {QStringLiteral("op"), s.CommissionOperator}};
+    for (const TLineColumn &c : LineColumns()) {
         QStringList column;
         for (const TCheckoutLine &l : s.Lines)
             column << c.value(l);
-        const QString name = QString::fromLatin1(c.name);
-        names << name;
-        values << (name == QLatin1String("dCostPrice") ? QStringLiteral("coalesce(c.cost, u.dCostPrice)")
-                                                        : QStringLiteral("u.") + name);
-        arrays << QStringLiteral("cast(:%1 as %2[])").arg(name, QString::fromLatin1(c.type));
-        params.push_back({name, TextArrayParam(column)});
+        params.push_back({QString::fromLatin1(c.name), TextArrayParam(column)});
     }
-    const QString costs =
-        QStringLiteral(" left join (select g.gID as gid, coalesce((select sum(r.sNum * ")
-        + UnitCostSql(QStringLiteral("rs"), QStringLiteral("ri"))
-        + QStringLiteral(") from SetDosage r left join GoodsInfo ri on ri.gID = r.sDosage "
-                         "left join StockInfo rs on rs.sID = :depot and rs.sGoodsID = r.sDosage where r.sGoodsid = g.gID), "
-                         "case when g.gUseStock = 1 then ")
-        + UnitCostSql(QStringLiteral("st"), QStringLiteral("g"))
-        + QStringLiteral(" else g.gStockM end) as cost from GoodsInfo g left join StockInfo st on st.sID = :depot "
-                         "and st.sGoodsID = g.gID where g.gID = any(cast(:dGoodsID as varchar[]))) c on c.gid = u.dGoodsID");
-    params.push_back({QStringLiteral("depot"), s.DepotId});
-    // A bill's line keeps the rate its stored line carries (a promotion's, a gift's, a set
-    // meal's), read beside the rate it is settled at (the member's scheme, a discount chosen at
-    // the checkout): the undo gives the line back at its own rate. The stored lines are still
-    // there, locked by the caller; a line without one (a fast-food sale's, a minimum charge) has
-    // none.
-    QStringList lineIds;
-    for (const TCheckoutLine &l : s.Lines)
-        lineIds << QString::number(l.dID);
-    params.push_back({QStringLiteral("lineIds"), TextArrayParam(lineIds)});
-    const QString ownRates = QStringLiteral(" left join BillDetail o on o.dID = u.lineId and o.dBillID = u.dBillID");
-    const QString head = HeadSql(s, params);
-    const QString commissions = s.Commissions ? QStringLiteral(", commissions as (") + CommissionsSql(s, params) + QLatin1Char(')')
-                                              : QString();
-    ExecSqlOn(db,
-                QStringLiteral("with head as (") + head + QLatin1Char(')') + commissions
-                    + QStringLiteral(" insert into ReckonDT (dDocNo, %1, dLineRate, dZt) select :doc, %2, o.dRateAgio, "
-                               "cast(:zt as smallint) from unnest(%3, cast(:lineIds as integer[])) with ordinality "
-                               "as u(%4, lineId, n)%5 order by u.n")
-                    .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
-                         names.join(QStringLiteral(", ")), costs + ownRates),
-                params);
+    ExecSqlOn(db, kHeadAndLinesSql, params);
 }
 
 void InsertAccount(const QSqlDatabase &db, const TSettlement &s)

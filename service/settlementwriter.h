@@ -10,9 +10,9 @@
 //   bIncomeM   the amount due: what the guest owed and paid (change is never takings);
 //   bCash      the cash kept (tendered less the change);
 //   iAMT       the card debit, to the cent;
-//   dCostPrice what one of the line's goods cost (UnitCostSql): a goods kept in stock its
-//              depot's moving average, a recipe dish the sum of its ingredients by that rule,
-//              any other goods its own cost price.
+//   dCostPrice what one of the line's goods cost: a goods kept in stock its depot's moving
+//              average (else its own cost price), a recipe dish the sum of its ingredients by
+//              that rule, any other goods its own cost price.
 // Each program's own steps (tables, bills, deposits, vouchers, the cashier's columns) stay
 // with its entry point.
 
@@ -46,7 +46,7 @@ struct TSettlement {
 
     std::vector<TCheckoutLine> Lines;
 
-    // Each line's dCostPrice is set by the writer (UnitCostSql), whatever the line carried in;
+    // Each line's dCostPrice is set by the writer, whatever the line carried in;
     // a line whose goods are not in the goods list keeps its own. A line of a bill (dID and
     // dBillID of its stored line) keeps the rate the stored line carries as its own
     // (ReckonDT.dLineRate), whatever rate the settlement gives it: the undo gives the line back
@@ -86,20 +86,3 @@ enum class TWriteStep { Stock, HeadAndLines, Visit, Card, Account, Signed };
 // Writes `s` on `db` inside the caller's transaction. A refusal (card short or gone, the
 // company's credit) throws EBillRefused; a database error EDatabaseError.
 void WriteSettlement(const QSqlDatabase &db, TSettlement &s, const std::function<void(TWriteStep)> &step = {});
-
-// What a recipe line takes of one ingredient: the recipe's quantity per dish times the dishes,
-// rounded to four places per line, so that what a settlement takes and records is what its
-// undo gives back.
-inline QString RecipeUseSql(const QString &perDish, const QString &dishes)
-{
-    return QStringLiteral("round(%1 * %2, 4)").arg(perDish, dishes);
-}
-
-// What one unit of a goods taken from a depot costs: the depot's moving average (`stock`, a
-// StockInfo row) where it has one, else the goods' own cost price (`goods`, its GoodsInfo row).
-// A row at 0 has no average yet (a row a sale made before any goods came in), so it counts as
-// none. Used for the lines' cost and for the recipe record, so that both read the same.
-inline QString UnitCostSql(const QString &stock, const QString &goods)
-{
-    return QStringLiteral("coalesce(nullif(%1.sPrice, 0), %2.gStockM, 0)").arg(stock, goods);
-}

@@ -115,7 +115,7 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                             + LogRowSql()
                             + QStringLiteral(") update BillPayment set pDocNo = '' where pDocNo = :doc"),
                         rowParams);
-        });
+        }, true);
     } catch (const EBillRefused &e) {
         result.Outcome = TOutcome::Refused(e.Text());
         return result;

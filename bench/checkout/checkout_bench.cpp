@@ -90,12 +90,24 @@ class TBareCheckout {
 public:
     explicit TBareCheckout(const TConnectionSettings &settings) : m_session(settings)
     {
+        // Each statement planned once, for any values, as the program's settlement and undo run
+        // theirs.
+        m_session.Exec("set plan_cache_mode = force_generic_plan");
         m_session.Prepare("loadBill", "select b.*, r.* from BillInfo b left join RoomInfo r on r.rID = b.bRoomID where b.bID = $1");
         m_session.Prepare("loadLines", "select d.*, g.gTypeID from BillDetail d left join GoodsInfo g on g.gID = d.dGoodsID"
                                        " where d.dBillID = $1 order by d.dID");
-        // The table and the bill locked.
-        m_session.Prepare("lock", "select t.tState, b.bInRoom from BillInfo b join TableInfo t on t.tID = b.bTableID"
-                                  " where b.bID = $1 for update");
+        // The table and the bill locked, the bill's lines locked and the settlement's number
+        // drawn from the station's counter, above the highest stored (the program's draw: its
+        // counter row written, the numbers of its stem read from the settlements' key).
+        m_session.Prepare("lock",
+                          "with drawn as (insert into DocNumberSeq (sTable, sStem, sLast) select 'reckonbf', $2::varchar,"
+                          " (select coalesce(max(cast(substr(bDocNo, 3) as bigint)), 0) from ReckonBF where bDocNo >= $2::varchar"
+                          " and bDocNo < $3::varchar and substr(bDocNo, 3) ~ '^[0-9]{1,15}$') + 1 on conflict (sTable, sStem) do update"
+                          " set sLast = greatest(DocNumberSeq.sLast + 1, excluded.sLast) returning sLast)"
+                          " select t.tState, b.bInRoom,"
+                          " (select count(*) from (select dID from BillDetail where dBillID = $1 order by dID for update) l),"
+                          " (select sLast from drawn) from BillInfo b join TableInfo t on t.tID = b.bTableID"
+                          " where b.bID = $1 for update of b, t");
         m_session.Prepare("head", "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash, bFkfs)"
                                   " values ($1, $2, 'P01', 100, 90, 90, '现金')");
         // The lines with their cost: a recipe's ingredients at their stock price, a goods kept in
@@ -174,7 +186,7 @@ public:
     void Settle(const QByteArray &doc, const QByteArray &at)
     {
         m_session.Exec("begin");
-        m_session.Run("lock", {"BX"});
+        m_session.Run("lock", {"BX", "SX", "SY"});
         m_session.Run("head", {doc, at});
         m_session.Run("lines", {doc, "BX"});
         m_session.Run("stock", {"BX", at, doc});

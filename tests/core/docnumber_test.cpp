@@ -43,8 +43,9 @@ TEST_F(DocumentNumbers, FollowTheHighestStoredForTheStem)
     EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214002");
     InsertBill("BI01261214041");
     EXPECT_EQ(NextDocumentNumber("bID", "BillInfo", "BI"), "BI01261214042");
-    // Other days, stations and prefixes have stems of their own.
+    // Other days (the day before and after), stations and prefixes have stems of their own.
     InsertBill("BI01261213900");
+    InsertBill("BI01261215800");
     InsertBill("BI02261214500");
     InsertBill("ZD01261214700");
     // 042 was handed out above, stored or not.

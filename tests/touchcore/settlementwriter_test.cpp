@@ -123,12 +123,17 @@ TEST_F(SettlementWriter, TheSameSaleBooksTheSameWhoeverSettles)
         const char *what;
         TSource source;
         int zt;
-        const char *stock; // what left the depot: beer, ingredient
+        const char *stock;       // what left the depot: beer, ingredient
+        const char *commissions; // rows and their sum
     } cases[] = {
-        {"front desk", TSource::Desk, 0, "-3/-6"},
-        {"terminal", TSource::Terminal, 2, "-3/-6"},
-        {"fast food", TSource::Quick, 3, "-3/-6"},
+        // The front desk counts the goods switched to commissions (the beer: 3 × 2), the
+        // terminal every goods with a rule (and the soup: 2 × 1), the fast-food sale none.
+        {"front desk", TSource::Desk, 0, "-3/-6", "1/6"},
+        {"terminal", TSource::Terminal, 2, "-3/-6", "2/8"},
+        {"fast food", TSource::Quick, 3, "-3/-6", "0/0"},
     };
+    Exec("insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('G002', 'TC000', 2), ('R01', 'TC000', 1)");
+    Exec("update GoodsInfo set gUseDeduct = case when gID = 'G002' then 1 else 0 end where gID in ('G002', 'R01')");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Exec("delete from StockInfo; insert into StockInfo (sID, sGoodsID, sNum, sPrice) values "
@@ -152,6 +157,9 @@ TEST_F(SettlementWriter, TheSameSaleBooksTheSameWhoeverSettles)
         EXPECT_EQ(Text("select concat_ws('/', (select trim_scale(sNum - 100) from StockInfo where sGoodsID = 'G002'), "
                        "(select trim_scale(sNum - 100) from StockInfo where sGoodsID = 'I01'))"),
                   c.stock);
+        EXPECT_EQ(Text("select concat_ws('/', count(*), coalesce(trim_scale(sum(mDeductSum)), 0)) from ReckonDM "
+                       "where mDocNo = '" + doc + "'"),
+                  c.commissions);
         if (c.source != TSource::Quick)
             // Footed for the terminal's cashier list: tendered, change, tender, cashier.
             EXPECT_EQ(Text("select concat_ws('/', IsFootBill, trim_scale(PayMoney), trim_scale(BalanceMoney), PayType, Cashier) "
