@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -181,6 +182,8 @@ private:
     // RepaintTiles, then the selected table's strip built again as its tile now tells.
     void RepaintRefreshedTiles(const QList<int> &indexes);
     void StartTilesRead();
+    // Starts a reader of the map, named by `running` while it runs; `then` once it ended.
+    void StartReader(QThread *reader, QPointer<QThread> &running, const std::function<void()> &then);
     // Tables read (and shown) on the window's thread or from a read aside: a read still under
     // way that began earlier leaves them as they are.
     void NoteTablesShown(const QString &tables);

@@ -209,16 +209,23 @@ void TF_Main::StartMapRead()
     if (!DM || m_mapReader || !MapReady || tc_Table->count() < 4)
         return;
     auto *reader = new TMapReader(DM->GlobalSettings(), CurrentScope(), sb_Table->viewport()->width());
-    m_mapReader = reader;
     m_heardDuringRead.clear();
     connect(reader, &TMapReader::Read, this, &TF_Main::ApplyMapRead, Qt::QueuedConnection);
-    connect(reader, &QThread::finished, this, [this, reader] {
-        m_workers.removeAll(QPointer<QThread>(reader));
-        if (m_mapReader == reader)
-            m_mapReader = nullptr;
-        reader->deleteLater();
+    StartReader(reader, m_mapReader, [this] {
         if (std::exchange(m_mapReadAgain, false))
             StartMapRead();
+    });
+}
+
+void TF_Main::StartReader(QThread *reader, QPointer<QThread> &running, const std::function<void()> &then)
+{
+    running = reader;
+    connect(reader, &QThread::finished, this, [this, reader, &running, then] {
+        m_workers.removeAll(QPointer<QThread>(reader));
+        if (running == reader)
+            running = nullptr;
+        reader->deleteLater();
+        then();
     });
     m_workers << reader;
     reader->start();
@@ -247,21 +254,12 @@ void TF_Main::StartTilesRead()
         return;
     }
     auto *reader = new TTilesReader(DM->GlobalSettings(), CurrentScope(), m_mapGeneration, Tiles, m_heardTables.chopped(1));
-    m_tilesReader = reader;
     m_heardTables.clear();
     m_shownDuringTilesRead.clear();
     ++HeardReads;
     connect(reader, &TTilesReader::Read, this, &TF_Main::ApplyTilesRead, Qt::QueuedConnection);
-    connect(reader, &QThread::finished, this, [this, reader] {
-        m_workers.removeAll(QPointer<QThread>(reader));
-        if (m_tilesReader == reader)
-            m_tilesReader = nullptr;
-        reader->deleteLater();
-        // The tables heard of while it read, in one read.
-        StartTilesRead();
-    });
-    m_workers << reader;
-    reader->start();
+    // The tables heard of while it read, in one read.
+    StartReader(reader, m_tilesReader, [this] { StartTilesRead(); });
 }
 
 void TF_Main::ApplyTilesRead(const TTilesRead &read)
