@@ -200,11 +200,17 @@ QStringList ListedTables(const QString &tables)
 // it are taken for that change's coming back (the trigger's and its own, within milliseconds).
 constexpr qint64 kEchoMs = 2000;
 
-// Tables this program told its own window of and announced on con_Global (upper-cased), with
-// when (the user-interface thread only).
-QHash<QString, qint64> &ToldHere()
+// A table this program told its own window of and announced: con_Global's server process then,
+// whose notices naming it are the change's own, and when.
+struct TTold {
+    int Pid = 0;
+    qint64 Ms = 0;
+};
+
+// The tables told (upper-cased); the user-interface thread only.
+QHash<QString, TTold> &ToldHere()
 {
-    static QHash<QString, qint64> told;
+    static QHash<QString, TTold> told;
     return told;
 }
 
@@ -218,7 +224,7 @@ void ForgetOldTold()
 {
     const qint64 now = NowMs();
     for (auto it = ToldHere().begin(); it != ToldHere().end();)
-        it = now - it.value() > kEchoMs ? ToldHere().erase(it) : std::next(it);
+        it = now - it.value().Ms > kEchoMs ? ToldHere().erase(it) : std::next(it);
 }
 
 // The server process of con_Global, whose notices are this program's own; 0 without one.
@@ -285,14 +291,14 @@ struct THeardNotice {
 // on the user-interface thread.
 QString HeardTables(const std::vector<THeardNotice> &notices)
 {
-    const int own = GlobalBackendPid();
     ForgetOldTold();
     QSet<QString> seen;
     QString tables;
     for (const THeardNotice &notice : notices)
         for (const QString &id : ListedTables(notice.Tables)) {
             const QString key = id.toUpper();
-            if ((own && notice.Pid == own && ToldHere().contains(key)) || seen.contains(key))
+            const auto told = ToldHere().constFind(key);
+            if ((told != ToldHere().cend() && notice.Pid != 0 && notice.Pid == told->Pid) || seen.contains(key))
                 continue;
             seen << key;
             tables += id + QLatin1Char(',');
@@ -607,8 +613,9 @@ void NotifyTablesChanged(const QString &tables)
     // Told here, the window need not read them again when the notice comes back.
     if (NotifyOtherPrograms(tables) && gMainWindow) {
         ForgetOldTold();
+        const TTold told{GlobalBackendPid(), NowMs()};
         for (const QString &id : ListedTables(tables))
-            ToldHere().insert(id.toUpper(), NowMs());
+            ToldHere().insert(id.toUpper(), told);
     }
     NotifyTableStatesChanged(tables);
 }
