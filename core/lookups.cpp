@@ -6,7 +6,10 @@
 #include "core/textutil.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
@@ -20,6 +23,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -154,12 +158,13 @@ const QString kTablesChannel = QStringLiteral("hall_tables");
 // A notice's text stays under the server's limit (8000 bytes): longer lists go as several.
 constexpr int kNoticeBytes = 7000;
 
-// The notice to the other programs; a failure (no connection) leaves them to their own refreshes.
-void NotifyOtherPrograms(const QString &tables)
+// The notice to the other programs; false when it could not be sent (no connection), which
+// leaves them to their own refreshes.
+bool NotifyOtherPrograms(const QString &tables)
 {
     const QSqlDatabase db = GlobalConnection();
     if (!db.isOpen())
-        return;
+        return false;
     QStringList chunks{QString()};
     for (const QString &id : tables.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (chunks.last().toUtf8().size() + id.toUtf8().size() + 1 > kNoticeBytes)
@@ -176,7 +181,64 @@ void NotifyOtherPrograms(const QString &tables)
                                         TParameterMap(QStringLiteral("tables"), chunk)});
             }
     } catch (const EDatabaseError &) {
+        return false;
     }
+    return true;
+}
+
+// The tables of a list ("'01','02',"), quoted.
+QStringList ListedTables(const QString &tables)
+{
+    QStringList ids;
+    for (const QString &id : tables.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!id.trimmed().isEmpty())
+            ids << id.trimmed();
+    return ids;
+}
+
+// How long after the program told its own window of a table the notices of con_Global naming
+// it are taken for that change's coming back (the trigger's and its own, within milliseconds).
+constexpr qint64 kEchoMs = 2000;
+
+// A table this program told its own window of and announced: con_Global's server process then,
+// whose notices naming it are the change's own, and when.
+struct TTold {
+    int Pid = 0;
+    qint64 Ms = 0;
+};
+
+// The tables told (upper-cased); the user-interface thread only.
+QHash<QString, TTold> &ToldHere()
+{
+    static QHash<QString, TTold> told;
+    return told;
+}
+
+qint64 NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void ForgetOldTold()
+{
+    const qint64 now = NowMs();
+    for (auto it = ToldHere().begin(); it != ToldHere().end();)
+        it = now - it.value().Ms > kEchoMs ? ToldHere().erase(it) : std::next(it);
+}
+
+// The server process of con_Global, whose notices are this program's own; 0 without one.
+int GlobalBackendPid()
+{
+    const QSqlDatabase db = GlobalConnection();
+    if (!db.isOpen())
+        return 0;
+    const QVariant handle = db.driver()->handle();
+    // The driver's handle is the libpq connection (its type named after libpq's struct).
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
+        return 0;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.data());
+    return conn ? PQbackendPID(conn) : 0;
 }
 
 } // namespace
@@ -218,24 +280,48 @@ QString ListenerConnInfo(const QSqlDatabase &db)
     return parts.join(QLatin1Char(' '));
 }
 
-// Tables heard of, handed to the main window on its own thread.
-void DeliverTables(const QString &tables)
+// A notice as heard: the server process that sent it (0: the listener's own catch-up) and its
+// tables.
+struct THeardNotice {
+    int Pid = 0;
+    QString Tables;
+};
+
+// The tables of notices heard together, each once, without the program's own that came back;
+// on the user-interface thread.
+QString HeardTables(const std::vector<THeardNotice> &notices)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || tables.isEmpty())
-        return;
-    QMetaObject::invokeMethod(
-        app,
-        [tables] {
-            if (!gMainWindow)
-                return;
-            // This program's own notices come back too: its map is drawn already, and drawing
-            // the tables again does no harm.
-            gPendingTables += tables;
-            QCoreApplication::postEvent(gMainWindow, new QEvent(WM_REFRESHTABLE));
-        },
-        Qt::QueuedConnection);
+    ForgetOldTold();
+    QSet<QString> seen;
+    QString tables;
+    for (const THeardNotice &notice : notices)
+        for (const QString &id : ListedTables(notice.Tables)) {
+            const QString key = id.toUpper();
+            const auto told = ToldHere().constFind(key);
+            if ((told != ToldHere().cend() && notice.Pid != 0 && notice.Pid == told->Pid) || seen.contains(key))
+                continue;
+            seen << key;
+            tables += id + QLatin1Char(',');
+        }
+    return tables;
 }
+
+// Tables other programs changed, handed to the main window.
+void HandToMainWindow(const QString &tables)
+{
+    if (!gMainWindow || tables.isEmpty())
+        return;
+    TTablesHeardEvent heard(tables);
+    QCoreApplication::sendEvent(gMainWindow, &heard);
+    if (heard.isAccepted())
+        return;
+    gPendingTables += tables;
+    QCoreApplication::postEvent(gMainWindow, new QEvent(WM_REFRESHTABLE));
+}
+
+// How long the listener gathers notices after the first of a burst before handing them over: the
+// trigger's notice and the changing program's own (sent right after its commit) come together.
+constexpr int kGatherMs = 15;
 
 // How long one attempt to make the connection may take before it is given up and tried again.
 constexpr int kConnectLimitMs = 10000;
@@ -258,6 +344,12 @@ struct TTableNoticeWorker {
     std::atomic<int> reconnects{0};
     std::thread thread;
     std::unique_ptr<QTimer> linkWatch;
+    // Notices waiting for the user-interface thread, and whether a hand-over is queued there:
+    // notices heard while the window is busy join the queued one.
+    std::vector<THeardNotice> outbox; // under lock
+    bool handing = false;             // under lock
+    // Lives on the user-interface thread; the hand-overs still queued go with it.
+    std::unique_ptr<QObject> receiver;
 
     ~TTableNoticeWorker()
     {
@@ -291,6 +383,33 @@ struct TTableNoticeWorker {
         return count == 2 && fds[1].revents != 0;
     }
 
+    // From the watching thread: the notices to the window, in one hand-over with those still
+    // waiting.
+    void HandOver(std::vector<THeardNotice> &notices)
+    {
+        if (notices.empty())
+            return;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            outbox.insert(outbox.end(), notices.begin(), notices.end());
+            notices.clear();
+            if (std::exchange(handing, true))
+                return;
+        }
+        QMetaObject::invokeMethod(
+            receiver.get(),
+            [this] {
+                std::vector<THeardNotice> taken;
+                {
+                    const std::lock_guard<std::mutex> held(lock);
+                    taken.swap(outbox);
+                    handing = false;
+                }
+                HandToMainWindow(HeardTables(taken));
+            },
+            Qt::QueuedConnection);
+    }
+
     bool Stopping()
     {
         const std::lock_guard<std::mutex> held(lock);
@@ -307,8 +426,10 @@ struct TTableNoticeWorker {
             return false;
         if (catchUp) {
             r = PQexec(c, "select coalesce(string_agg(quote_literal(tID) || ',', '' order by tID), '') from TableInfo");
-            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
-                DeliverTables(QString::fromUtf8(PQgetvalue(r, 0, 0)));
+            if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+                std::vector<THeardNotice> all{{0, QString::fromUtf8(PQgetvalue(r, 0, 0))}};
+                HandOver(all);
+            }
             PQclear(r);
         }
         return true;
@@ -347,6 +468,9 @@ struct TTableNoticeWorker {
     void Run()
     {
         int attempt = 0;
+        // The notices of a burst, handed over at handAt.
+        std::vector<THeardNotice> gathered;
+        std::chrono::steady_clock::time_point handAt;
         for (;;) {
             QString info;
             bool newLink = false;
@@ -383,18 +507,29 @@ struct TTableNoticeWorker {
                 }
                 continue;
             }
-            if (!WaitFor(PQsocket(conn), POLLIN, -1))
-                continue;
-            if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
-                qWarning("Table notices: the connection to the database server was lost; making it again");
-                Drop();
-                continue;
+            int waitMs = -1;
+            if (!gathered.empty())
+                waitMs = int(std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        handAt - std::chrono::steady_clock::now())
+                                                        .count()));
+            if (WaitFor(PQsocket(conn), POLLIN, waitMs)) {
+                if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
+                    qWarning("Table notices: the connection to the database server was lost; making it again");
+                    HandOver(gathered);
+                    Drop();
+                    continue;
+                }
+                while (PGnotify *n = PQnotifies(conn)) {
+                    if (QString::fromUtf8(n->relname) == kTablesChannel) {
+                        if (gathered.empty())
+                            handAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGatherMs);
+                        gathered.push_back({n->be_pid, QString::fromUtf8(n->extra)});
+                    }
+                    PQfreemem(n);
+                }
             }
-            while (PGnotify *n = PQnotifies(conn)) {
-                if (QString::fromUtf8(n->relname) == kTablesChannel)
-                    DeliverTables(QString::fromUtf8(n->extra));
-                PQfreemem(n);
-            }
+            if (!gathered.empty() && std::chrono::steady_clock::now() >= handAt)
+                HandOver(gathered);
         }
     }
 };
@@ -410,6 +545,7 @@ TTablesListener::TTablesListener()
         return;
     worker->wakeRead = fds[0];
     worker->wakeWrite = fds[1];
+    worker->receiver = std::make_unique<QObject>();
     worker->conninfo = ListenerConnInfo(global);
     // The first connection is made here, as con_Global was: the server answered a moment ago.
     worker->conn = PQconnectdb(worker->conninfo.toUtf8().constData());
@@ -449,6 +585,7 @@ TTablesListener::~TTablesListener()
     }
     m_worker->Wake();
     m_worker->thread.join();
+    m_worker->receiver.reset();
 }
 
 bool TTablesListener::Listening() const
@@ -461,15 +598,26 @@ int TTablesListener::Reconnects() const
     return m_worker ? m_worker->reconnects.load() : 0;
 }
 
-void NotifyTablesChanged(const QString &tables)
+void NotifyTableStatesChanged(const QString &tables)
 {
-    NotifyOtherPrograms(tables);
     if (!gMainWindow)
         return;
     Q_ASSERT(QThread::currentThread() == gMainWindow->thread());
     gPendingTables += tables;
     QEvent refresh(WM_REFRESHTABLE);
     QCoreApplication::sendEvent(gMainWindow, &refresh);
+}
+
+void NotifyTablesChanged(const QString &tables)
+{
+    // Told here, the window need not read them again when the notice comes back.
+    if (NotifyOtherPrograms(tables) && gMainWindow) {
+        ForgetOldTold();
+        const TTold told{GlobalBackendPid(), NowMs()};
+        for (const QString &id : ListedTables(tables))
+            ToldHere().insert(id.toUpper(), told);
+    }
+    NotifyTableStatesChanged(tables);
 }
 
 std::optional<std::pair<QDate, QDate>> DatePresetRange(int preset, const QDate &today)

@@ -67,10 +67,28 @@ inline const QEvent::Type WM_REFRESHTABLE = QEvent::Type(QEvent::User + 777);
 // of them too (a notice on con_Global, delivered when its transaction commits). Call it on the
 // user-interface thread.
 void NotifyTablesChanged(const QString &tables);
+// The same for tables whose state alone changed (tState): only this program's window is told
+// here, the other programs hear of it from the database (the trigger on TableInfo announces
+// every change of a table's state when it commits).
+void NotifyTableStatesChanged(const QString &tables);
+
+// Sent to gMainWindow by a TTablesListener with the tables other programs changed. A window
+// that accepts it reads them in its own way; otherwise they are added to gPendingTables and
+// WM_REFRESHTABLE is posted, as for the program's own changes.
+inline const QEvent::Type WM_TABLESHEARD = QEvent::Type(QEvent::User + 778);
+class TTablesHeardEvent : public QEvent {
+public:
+    explicit TTablesHeardEvent(QString tables) : QEvent(WM_TABLESHEARD), Tables(std::move(tables)) { setAccepted(false); }
+    const QString Tables; // as gPendingTables lists them, each table once
+};
 
 // While it lives, hears the table notices of every program on con_Global's database on a
-// connection of its own: each adds its tables to gPendingTables and posts WM_REFRESHTABLE to
-// gMainWindow, so a map follows the other stations at once. The connection is made like
+// connection of its own and hands them to gMainWindow (TTablesHeardEvent), so a map follows the
+// other stations at once. Notices arriving within a moment of each other (a burst, or a state
+// change announced by the trigger and again by the program that made it) are handed over as one
+// list naming each table once; the program's own notices that come back (from con_Global,
+// naming tables it told its window of itself through NotifyTablesChanged a moment before) are
+// left out. The connection is made like
 // con_Global when the listener starts (the program waits for that one, as for its own), then
 // watched by a thread of its own: when the server ends it (a restart, a killed backend, a
 // restore) or con_Global's link changes, that thread makes it again, waiting as long as the

@@ -674,6 +674,11 @@ bool TF_Main::event(QEvent *event)
         // A settlement made or undone changes the tables; the recent bills follow.
         RecentBills->Refresh();
         return true;
+    case WM_TABLESHEARD:
+        TablesHeard(static_cast<TTablesHeardEvent *>(event)->Tables);
+        RecentBills->Refresh();
+        event->accept();
+        return true;
     default:
         return TF_BaseForm::event(event);
     }

@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -67,7 +68,14 @@ public:
     // Selects the table's tile and, on a table of several bills, the bill's tile in the strip.
     void SelectBill(const QString &tableId, const QString &billId);
     void LocateTable(const QString &code);
+    // The tables of gPendingTables (the program's own changes) read and drawn at once.
     void RefreshListedTables();
+    // Tables other programs changed (TTablesHeardEvent): read aside with those heard before
+    // that are not read yet, one read at a time, then ApplyTilesRead.
+    void TablesHeard(const QString &tables);
+    // Draws the tiles of `read` that differ from those shown; tables read on the window's
+    // thread since the read began keep what they show.
+    void ApplyTilesRead(const TTilesRead &read);
     // The periodic refresh: the map read on a worker (desk/map/mapreader.h), then ApplyMapRead.
     void StartMapRead();
     // Draws the tiles of `map` that differ from those shown, or the whole map when its tiles
@@ -136,6 +144,10 @@ public:
     TBillStrip Strip;
     bool MapReady = true;
     bool ListRefreshIdle = true;
+    // How many reads of tables heard of were made (each burst of notices is read once).
+    int HeardReads = 0;
+    // How many times the whole map was drawn: a read aside for an earlier drawing is not applied.
+    int MapGeneration() const { return m_mapGeneration; }
 
     // The pop-up menu the map offers now (pop_POSItem, pop_POSNil or none).
     QMenu *MapPopupMenu() const { return m_mapPopup; }
@@ -167,10 +179,23 @@ private:
     void ShowWholeMap(const TMapRead &map, bool keepSelection);
     // Draws the listed tiles again (the selected one lit) and shows just their areas.
     void RepaintTiles(const QList<int> &indexes);
+    // RepaintTiles, then the selected table's strip built again as its tile now tells.
+    void RepaintRefreshedTiles(const QList<int> &indexes);
+    void StartTilesRead();
+    // Starts a reader of the map, named by `running` while it runs; `then` once it ended.
+    void StartReader(QThread *reader, QPointer<QThread> &running, const std::function<void()> &then);
+    // Tables read (and shown) on the window's thread or from a read aside: a read still under
+    // way that began earlier leaves them as they are.
+    void NoteTablesShown(const QString &tables);
     TMapScope CurrentScope() const;
 
     QMenu *m_mapPopup = nullptr;
     QList<QPointer<QThread>> m_workers;
     QPointer<QThread> m_mapReader;
     QString m_heardDuringRead; // tables refreshed by notices while m_mapReader reads, as gPendingTables lists them
+    bool m_mapReadAgain = false; // tables were heard of while m_mapReader read a bill view
+    QPointer<QThread> m_tilesReader;
+    QString m_heardTables;           // heard of, not read yet (each table once)
+    QString m_shownDuringTilesRead;  // tables shown while m_tilesReader reads
+    int m_mapGeneration = 0;         // counts the whole map's drawings: tiles may move at each
 };

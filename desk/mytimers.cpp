@@ -46,6 +46,6 @@ void TMyTimers::ReleaseTables(QTimer *timer)
     QString text;
     for (const QString &id : ids)
         text += QLatin1Char('\'') + id + QStringLiteral("',");
-    NotifyTablesChanged(text);
+    NotifyTableStatesChanged(text);
     PostDeskMessage(gMainWindow, WM_REFRESHTABLE);
 }

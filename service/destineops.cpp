@@ -365,7 +365,7 @@ QString MarkTodaysReservedTables()
     } catch (const EHallError &e) {
         error = QStringLiteral("更新餐台信息时发生错误!原因:<br>") + e.Text();
     }
-    NotifyTablesChanged(MapList(tables));
+    NotifyTableStatesChanged(MapList(tables));
     return error;
 }
 

@@ -227,9 +227,10 @@ void RefreshStallWhileOthersChange(benchmark::State &state)
 // The window's own work in each kind of refresh, on its thread, measured alone with 500
 // tables shown and one selected (the probe above also counts the machine's other loads): the
 // whole map read and drawn ("whole_ms"), a map read aside with five changed tables applied
-// ("changed_ms", the read itself not counted), and a notice of one table, read and drawn
-// ("notice_ms"). Each figure is the longest of the rounds; "cpu" figures are the thread's
-// processor time.
+// ("changed_ms", the read itself not counted), the program's own change of one table, read and
+// drawn ("notice_ms"), and another station's change of one table heard of, read aside and its
+// tile drawn ("heard_ms", the read aside not counted). Each figure is the longest of the rounds;
+// "cpu" figures are the thread's processor time.
 void RepaintOnTheWindowsThread(benchmark::State &state)
 {
     TF_Main window;
@@ -242,7 +243,7 @@ void RepaintOnTheWindowsThread(benchmark::State &state)
     };
     struct TFigure {
         double Wall = 0, Cpu = 0;
-    } whole, changed, notice;
+    } whole, changed, notice, heard;
     const auto measure = [&](TFigure &figure, const std::function<void()> &work) {
         QElapsedTimer wall;
         const double cpu = threadCpu();
@@ -270,6 +271,20 @@ void RepaintOnTheWindowsThread(benchmark::State &state)
             window.RefreshListedTables();
             QApplication::processEvents(); // the areas painted
         });
+        Exec(QStringLiteral("update TableInfo set tState = case tState when 0 then 3 else 0 end where tID = '%1'")
+                 .arg(round % 2 ? QStringLiteral("0303") : QStringLiteral("0404")));
+        TTilesRead read;
+        {
+            TTilesReader reader(DM->GlobalSettings(), TMapScope{}, window.MapGeneration(), window.Tiles,
+                                round % 2 ? QStringLiteral("'0303'") : QStringLiteral("'0404'"));
+            QObject::connect(&reader, &TTilesReader::Read, [&read](const TTilesRead &tiles) { read = tiles; });
+            reader.start();
+            reader.wait();
+        }
+        measure(heard, [&] {
+            window.ApplyTilesRead(read);
+            QApplication::processEvents(); // the areas painted
+        });
     }
     state.counters["whole_ms"] = whole.Wall;
     state.counters["whole_cpu"] = whole.Cpu;
@@ -277,6 +292,8 @@ void RepaintOnTheWindowsThread(benchmark::State &state)
     state.counters["changed_cpu"] = changed.Cpu;
     state.counters["notice_ms"] = notice.Wall;
     state.counters["notice_cpu"] = notice.Cpu;
+    state.counters["heard_ms"] = heard.Wall;
+    state.counters["heard_cpu"] = heard.Cpu;
     gMainWindow = nullptr;
 }
 

@@ -48,6 +48,7 @@ void ShowFailure(const EHallError &e)
 
 void TF_Main::InitTableMap()
 {
+    ++m_mapGeneration;
     Tiles.clear();
     Groups.clear();
     Strip.Clear();
@@ -61,6 +62,7 @@ void TF_Main::InitTableMap()
 void TF_Main::FreeTableMap()
 {
     Strip = TBillStrip();
+    ++m_mapGeneration;
     Tiles.clear();
     Groups.clear();
     MapBitmap = QImage();
@@ -124,6 +126,7 @@ void TF_Main::RedrawTableMap()
     } catch (const EHallError &e) {
         Strip.Clear();
         gSelectedTile = -1;
+        ++m_mapGeneration;
         Tiles.clear();
         Groups.clear();
         ShowFailure(e);
@@ -143,6 +146,7 @@ void TF_Main::ShowWholeMap(const TMapRead &map, bool keepSelection)
                                  : QString();
     Strip.Clear();
     gSelectedTile = -1;
+    ++m_mapGeneration;
     Tiles = map.Tiles;
     Groups = map.Groups;
     MapBitmap = NewMapImage(map.Width, map.Height);
@@ -205,17 +209,98 @@ void TF_Main::StartMapRead()
     if (!DM || m_mapReader || !MapReady || tc_Table->count() < 4)
         return;
     auto *reader = new TMapReader(DM->GlobalSettings(), CurrentScope(), sb_Table->viewport()->width());
-    m_mapReader = reader;
     m_heardDuringRead.clear();
     connect(reader, &TMapReader::Read, this, &TF_Main::ApplyMapRead, Qt::QueuedConnection);
-    connect(reader, &QThread::finished, this, [this, reader] {
+    StartReader(reader, m_mapReader, [this] {
+        if (std::exchange(m_mapReadAgain, false))
+            StartMapRead();
+    });
+}
+
+void TF_Main::StartReader(QThread *reader, QPointer<QThread> &running, const std::function<void()> &then)
+{
+    running = reader;
+    connect(reader, &QThread::finished, this, [this, reader, &running, then] {
         m_workers.removeAll(QPointer<QThread>(reader));
-        if (m_mapReader == reader)
-            m_mapReader = nullptr;
+        if (running == reader)
+            running = nullptr;
         reader->deleteLater();
+        then();
     });
     m_workers << reader;
     reader->start();
+}
+
+void TF_Main::TablesHeard(const QString &tables)
+{
+    for (const QString &id : tables.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!m_heardTables.contains(id + QLatin1Char(','), Qt::CaseInsensitive))
+            m_heardTables += id + QLatin1Char(',');
+    StartTilesRead();
+}
+
+void TF_Main::StartTilesRead()
+{
+    if (m_heardTables.isEmpty() || m_tilesReader || !DM || tc_Table->count() < 4)
+        return;
+    if (ViewMode != mvPlain) {
+        // A bill view's groups follow the bills: the whole view is read aside, once more when a
+        // read is under way (it may have begun before the change).
+        m_heardTables.clear();
+        if (m_mapReader)
+            m_mapReadAgain = true;
+        else
+            StartMapRead();
+        return;
+    }
+    auto *reader = new TTilesReader(DM->GlobalSettings(), CurrentScope(), m_mapGeneration, Tiles, m_heardTables.chopped(1));
+    m_heardTables.clear();
+    m_shownDuringTilesRead.clear();
+    ++HeardReads;
+    connect(reader, &TTilesReader::Read, this, &TF_Main::ApplyTilesRead, Qt::QueuedConnection);
+    // The tables heard of while it read, in one read.
+    StartReader(reader, m_tilesReader, [this] { StartTilesRead(); });
+}
+
+void TF_Main::ApplyTilesRead(const TTilesRead &read)
+{
+    const TMapScope scope = CurrentScope();
+    if (read.Scope.ViewMode != scope.ViewMode || read.Scope.StateFilter != scope.StateFilter
+        || read.Scope.RoomId != scope.RoomId || read.Generation != m_mapGeneration || !MapReady) {
+        // The map was drawn anew since (its tiles may have moved): the tables are read again.
+        TablesHeard(read.Ids + QLatin1Char(','));
+        return;
+    }
+    QList<int> changed;
+    QString shown;
+    for (int k = 0; k < read.Indexes.size(); ++k) {
+        const int i = read.Indexes[k];
+        const QString quoted = QLatin1Char('\'') + Tiles[i].TableId + QLatin1Char('\'');
+        if (m_shownDuringTilesRead.contains(quoted, Qt::CaseInsensitive))
+            continue;
+        shown += quoted + QLatin1Char(',');
+        if (SameTile(Tiles[i], read.Tiles[k]))
+            continue;
+        Tiles[i] = read.Tiles[k];
+        changed << i;
+    }
+    NoteTablesShown(shown);
+    try {
+        if (changed.contains(gSelectedTile))
+            RepaintRefreshedTiles(changed);
+        else
+            RepaintTiles(changed);
+    } catch (const EHallError &e) {
+        ShowFailure(e);
+    }
+}
+
+void TF_Main::NoteTablesShown(const QString &tables)
+{
+    if (m_mapReader)
+        m_heardDuringRead += tables;
+    if (m_tilesReader)
+        m_shownDuringTilesRead += tables;
 }
 
 void TF_Main::ApplyMapRead(const TMapRead &map)
@@ -393,23 +478,27 @@ void TF_Main::RefreshListedTables()
         return;
     TFlagGuard idle(ListRefreshIdle);
     const QString ids = gPendingTables.left(gPendingTables.size() - 1);
-    if (m_mapReader)
-        m_heardDuringRead += gPendingTables;
+    NoteTablesShown(gPendingTables);
     gPendingTables.clear();
-    const bool stripWasShown = SubBillStripShown();
-    const int stripIndex = Strip.Index;
     try {
-        RepaintTiles(RefreshTiles(Tiles, ids, CurrentScope()));
-        if ((stripWasShown || SubBillStripShown()) && gSelectedTile >= 0) {
-            if (!HasOpenBill(Tiles[gSelectedTile].TableId)) {
-                HideSubBillStrip();
-            } else {
-                BuildSubBillStrip();
-                SelectSubBillTile(qBound(0, stripIndex, int(Strip.Tiles.size()) - 1));
-            }
-        }
+        RepaintRefreshedTiles(RefreshTiles(Tiles, ids, CurrentScope()));
     } catch (const EHallError &e) {
         ShowFailure(e);
+    }
+}
+
+void TF_Main::RepaintRefreshedTiles(const QList<int> &indexes)
+{
+    const bool stripWasShown = SubBillStripShown();
+    const int stripIndex = Strip.Index;
+    RepaintTiles(indexes);
+    if ((stripWasShown || SubBillStripShown()) && gSelectedTile >= 0) {
+        if (!HasOpenBill(Tiles[gSelectedTile].TableId)) {
+            HideSubBillStrip();
+        } else {
+            BuildSubBillStrip();
+            SelectSubBillTile(qBound(0, stripIndex, int(Strip.Tiles.size()) - 1));
+        }
     }
 }
 

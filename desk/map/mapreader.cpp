@@ -36,6 +36,28 @@ void TMapReader::run()
         emit Read(m_map);
 }
 
+TTilesReader::TTilesReader(const TConnectionSettings &settings, const TMapScope &scope, int generation,
+                           const QList<TTableInfo> &tiles, const QString &ids, QObject *parent)
+    : QThread(parent), m_settings(settings), m_shown(tiles)
+{
+    qRegisterMetaType<TTilesRead>("TTilesRead");
+    m_read.Scope = scope;
+    m_read.Generation = generation;
+    m_read.Ids = ids;
+}
+
+void TTilesReader::run()
+{
+    if (!ReadOnOwnConnection(m_settings, QStringLiteral("TTilesReader"), [this](const QSqlDatabase &db) {
+            m_read.Indexes = RefreshTiles(m_shown, m_read.Ids, m_read.Scope, db);
+            for (int i : std::as_const(m_read.Indexes))
+                m_read.Tiles << m_shown[i];
+        }))
+        return;
+    m_shown.clear();
+    emit Read(m_read);
+}
+
 bool SameTile(const TTableInfo &a, const TTableInfo &b)
 {
     return a.Rect.ToQRect() == b.Rect.ToQRect() && a.RoomId == b.RoomId && a.RoomName == b.RoomName

@@ -44,6 +44,38 @@ private:
     TMapRead m_map;
 };
 
+// The tables other programs changed, as read aside: the scope and the map (its Generation, see
+// TF_Main) they were read for, the ids asked for, and the tiles read with their indexes.
+struct TTilesRead {
+    TMapScope Scope;
+    int Generation = 0;
+    QString Ids;
+    QList<int> Indexes;
+    QList<TTableInfo> Tiles;
+};
+Q_DECLARE_METATYPE(TTilesRead)
+
+// Reads the listed tables (RefreshTiles) into a copy of the tiles shown, on a connection of its
+// own.
+class TTilesReader : public QThread {
+    Q_OBJECT
+public:
+    TTilesReader(const TConnectionSettings &settings, const TMapScope &scope, int generation,
+                 const QList<TTableInfo> &tiles, const QString &ids, QObject *parent = nullptr);
+
+signals:
+    // Delivered to the receiver's thread; not raised when the read failed.
+    void Read(const TTilesRead &tiles);
+
+protected:
+    void run() override;
+
+private:
+    TConnectionSettings m_settings;
+    QList<TTableInfo> m_shown;
+    TTilesRead m_read;
+};
+
 // True when the two tiles show and tell the same: every field but the selection mark.
 bool SameTile(const TTableInfo &a, const TTableInfo &b);
 // True when the two maps have the same tiles in the same places and the same group boxes.

@@ -309,7 +309,7 @@ void TF_DestineManage::CancelSelected()
     }
     Query();
     if (!tables.isEmpty())
-        NotifyTablesChanged(tables);
+        NotifyTableStatesChanged(tables);
 }
 
 void TF_DestineManage::RestoreSelected()
@@ -326,7 +326,7 @@ void TF_DestineManage::RestoreSelected()
     }
     Query();
     if (!tables.isEmpty())
-        NotifyTablesChanged(tables);
+        NotifyTableStatesChanged(tables);
 }
 
 TF_DestineOpen::TF_DestineOpen(const QString &tableId, QWidget *parent) : TF_BaseForm(parent)

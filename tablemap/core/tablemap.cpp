@@ -283,7 +283,7 @@ void FillTileTurnover(QList<TTableInfo> &tiles, const QString &ids, const QSqlDa
             tiles[i].Turnover = q.FieldByName(QStringLiteral("BillQty")).AsInteger();
 }
 
-QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMapScope &scope)
+QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMapScope &scope, const QSqlDatabase &db)
 {
     const QString idList = SafeIdList(ids);
     if (idList.isEmpty())
@@ -301,7 +301,7 @@ QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMap
         params.emplace_back(QStringLiteral("RoomID"), scope.RoomId);
     }
     sql += QStringLiteral(" order by rID,tID");
-    TSqlHelper helper;
+    TSqlHelper helper(db);
     TQuery q;
     helper.OpenQueryParams(q, sql, params);
 
@@ -327,8 +327,8 @@ QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMap
     if (!touched.isEmpty()) {
         // Only the touched tables: a tile that no longer matches the filter keeps what it shows.
         const QString touchedList = touchedIds.join(QString());
-        FillTileBills(tiles, touchedList);
-        FillTileTurnover(tiles, touchedList);
+        FillTileBills(tiles, touchedList, db);
+        FillTileTurnover(tiles, touchedList, db);
     }
     return touched;
 }

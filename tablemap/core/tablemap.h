@@ -49,7 +49,8 @@ void FillTileTurnover(QList<TTableInfo> &tiles, const QString &ids, const QSqlDa
 
 // A partial redraw's reading: resets and refills the tiles of the listed tables that still
 // match the scope; returns the indexes of the tiles it touched.
-QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMapScope &scope);
+QList<int> RefreshTiles(QList<TTableInfo> &tiles, const QString &ids, const TMapScope &scope,
+                        const QSqlDatabase &db = QSqlDatabase());
 
 // A tile's table fields from a row with rID, rName, tID, tSeatQty and rLowConsume, its name from
 // the column `nameField`; ids and names upper-cased.

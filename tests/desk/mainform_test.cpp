@@ -572,3 +572,51 @@ TEST_F(DeskWindow, ATableChangedElsewhereRepaintsItsTileAndTheDetailsFollowIt)
     EXPECT_TRUE(window->lbl2->text().isEmpty());
     EXPECT_TRUE(window->lbl6->text().isEmpty());
 }
+
+// Another station changes two tables at once and the programs hear of them several times over
+// (the trigger's notice of each state, the station's own list, one table once more): the map
+// reads them aside once and repaints those two tiles alone. A later change is a read of its own.
+TEST_F(DeskWindow, ABurstOfNoticesIsReadOnceAndRepaintsTheNamedTilesAlone)
+{
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    QSqlDatabase other = db->database.open();
+    auto shownTile = [&](int index) { return window->imgView->Picture().copy(window->Tiles[index].Rect.ToQRect()); };
+    QList<QImage> before;
+    for (int i = 0; i < window->Tiles.size(); ++i)
+        before << shownTile(i);
+    ASSERT_EQ(Tile("A1").State, 0);
+    ASSERT_EQ(Tile("A10").State, 0);
+    execOrFail(other, "update TableInfo set tState = 3 where tID in ('A1', 'A10');"
+                      " select pg_notify('hall_tables', '''A1'',''A10'',');"
+                      " select pg_notify('hall_tables', '''A10'',')");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tile("A1").State == 3 && Tile("A10").State == 3; }, 5000));
+    QApplication::processEvents();
+    for (int i = 0; i < window->Tiles.size(); ++i) {
+        const QString id = window->Tiles[i].TableId;
+        EXPECT_EQ(shownTile(i) == before[i], id != "A1" && id != "A10") << id.toStdString();
+    }
+    execOrFail(other, "update TableInfo set tState = 3 where tID = 'B3'");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tile("B3").State == 3; }, 5000));
+    EXPECT_EQ(window->HeardReads, 2);
+}
+
+// The program changes a table itself and draws it at once; the notices of that change that come
+// back to its listener (the trigger's and its own) are not read again, another station's is.
+TEST_F(DeskWindow, TheProgramsOwnNoticesComingBackAreNotReadAgain)
+{
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    TSqlHelper helper;
+    helper.SetSql("update TableInfo set tState = 3 where tID = 'A1'");
+    helper.ExecSql();
+    NotifyTablesChanged("'A1',");
+    EXPECT_EQ(Tile("A1").State, 3);
+    // Committed after the program's own, so heard after them or with them.
+    QSqlDatabase other = db->database.open();
+    execOrFail(other, "update TableInfo set tState = 3 where tID = 'B3'");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tile("B3").State == 3; }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(window->HeardReads, 1);
+    EXPECT_EQ(Tile("A1").State, 3);
+}
