@@ -88,5 +88,5 @@ protected:
     void OpenRows(TQuery &query) override;
 };
 
-// Registers the stock forms by their class names.
+// Registers the stock forms by their form names.
 void RegisterStockForms();
