@@ -243,38 +243,45 @@ void TDatabasePage::RowMenu(const QPoint &at)
     QMenu menu(this);
     menu.addAction(database.Name)->setEnabled(false);
     menu.addSeparator();
-    const QPair<QString, bool> items[] = {
-        {QStringLiteral("删除数据库"), !system},
-        {QStringLiteral("分离数据库"), !system},
-        {QStringLiteral("备份数据库"), normal},
-        {QStringLiteral("恢复数据库"), normal && !database.IsRelative},
-        {QStringLiteral("转换为相对路径"), normal && !database.IsRelative && !system},
-        {QStringLiteral("转换为绝对路径"), normal && database.IsRelative && !system},
+    const struct {
+        const char *text;
+        TDatabaseAction action;
+        bool enabled;
+    } items[] = {
+        {"删除数据库", daDrop, !system},
+        {"分离数据库", daDetach, !system},
+        {"备份数据库", daBackup, normal},
+        {"恢复数据库", daRestore, normal && !database.IsRelative},
+        {"转换为相对路径", daMakeRelative, normal && !database.IsRelative && !system},
+        {"转换为绝对路径", daMakeAbsolute, normal && database.IsRelative && !system},
     };
-    for (const auto &[text, enabled] : items)
-        menu.addAction(text)->setEnabled(enabled);
-    QString chosen;
-    connect(&menu, &QMenu::triggered, this, [&](QAction *action) { chosen = action->text(); });
+    for (const auto &item : items) {
+        QAction *entry = menu.addAction(QString::fromUtf8(item.text));
+        entry->setEnabled(item.enabled);
+        entry->setData(int(item.action));
+    }
+    QAction *chosen = nullptr;
+    connect(&menu, &QMenu::triggered, this, [&](QAction *action) { chosen = action; });
     menu.exec(m_list->viewport()->mapToGlobal(at));
-    if (!chosen.isEmpty())
-        RunOnDatabase(chosen, database);
+    if (chosen && chosen->data().isValid())
+        RunOnDatabase(TDatabaseAction(chosen->data().toInt()), database);
 }
 
-void TDatabasePage::RunOnDatabase(const QString &action, const TDBStatus &database)
+void TDatabasePage::RunOnDatabase(TDatabaseAction action, const TDBStatus &database)
 {
     const QString &name = database.Name;
     QString error;
-    if (action == QStringLiteral("删除数据库")) {
+    if (action == daDrop) {
         if (!DbToolMessage(this, TPromptKind::Question, kVsql, QStringLiteral("确认删除数据库 ") + name + QStringLiteral(" 么?")))
             return;
         Report(m_admin.DropDatabase(name, &error), QStringLiteral("删除数据库完成!"), QStringLiteral("删除数据库遇到错误："),
                error);
-    } else if (action == QStringLiteral("分离数据库")) {
+    } else if (action == daDetach) {
         if (!DbToolMessage(this, TPromptKind::Question, kVsql, QStringLiteral("确认分离数据库 ") + name + QStringLiteral(" 么?")))
             return;
         Report(m_admin.DetachDatabase(name, &error), QStringLiteral("分离数据库完成!"), QStringLiteral("分离数据库遇到错误："),
                error);
-    } else if (action == QStringLiteral("备份数据库")) {
+    } else if (action == daBackup) {
         const QString file = Prompts().FileName(TPromptKind::SaveFile, QStringLiteral("备份数据库 ") + name,
                                                 ProposedBackupName(name, QDateTime::currentDateTime()),
                                                 QStringLiteral("数据库备份文件 (*)"));
@@ -283,7 +290,7 @@ void TDatabasePage::RunOnDatabase(const QString &action, const TDBStatus &databa
         DbToolMessage(this, TPromptKind::WarningBox, kVsql, QStringLiteral("如果数据库过大, 这将是个漫长的过程.\r请耐心等待!"));
         Report(m_admin.BackupDatabase(name, file, &error),
                QStringLiteral("备份数据库到 ") + file + QStringLiteral(" 完成!"), QStringLiteral("备份数据库遇到错误："), error);
-    } else if (action == QStringLiteral("恢复数据库")) {
+    } else if (action == daRestore) {
         const QString file = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("还原数据库 ") + name, QString(),
                                                 QStringLiteral("数据库备份文件 (*)"));
         if (file.isEmpty())
@@ -292,7 +299,7 @@ void TDatabasePage::RunOnDatabase(const QString &action, const TDBStatus &databa
                       QStringLiteral("如果备份文件过大, 这将是个漫长的过程.\r请耐心等待!"));
         Report(m_admin.RestoreDatabase(name, file, &error), QStringLiteral("还原数据库完成!"),
                QStringLiteral("还原数据库遇到错误："), error);
-    } else if (action == QStringLiteral("转换为相对路径")) {
+    } else if (action == daMakeRelative) {
         // The done message asks for a restart, so it keeps its caution; a conversion that failed
         // is told as the failure it is.
         if (m_admin.MakeRelative(database, &error))
@@ -301,7 +308,7 @@ void TDatabasePage::RunOnDatabase(const QString &action, const TDBStatus &databa
             DbToolMessage(this, TPromptKind::ErrorBox, kVsql,
                           QStringLiteral("转换数据库路径到相对路径遇到错误：\r") + error);
         return; // no refresh
-    } else if (action == QStringLiteral("转换为绝对路径")) {
+    } else if (action == daMakeAbsolute) {
         Report(m_admin.MakeAbsolute(database, &error), QStringLiteral("转换数据库路径到绝对路径完成!"),
                QStringLiteral("转换数据库路径到绝对路径遇到错误："), error);
     }

@@ -44,8 +44,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // What the row menu does to its database.
+    enum TDatabaseAction { daDrop, daDetach, daBackup, daRestore, daMakeRelative, daMakeAbsolute };
+
     void RowMenu(const QPoint &at);
-    void RunOnDatabase(const QString &action, const TDBStatus &database);
+    void RunOnDatabase(TDatabaseAction action, const TDBStatus &database);
     void Report(bool ok, const QString &success, const QString &failure, const QString &error);
 
     TEngineControl &m_engine;

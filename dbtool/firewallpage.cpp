@@ -49,13 +49,13 @@ TFireWallRuleDialog::TFireWallRuleDialog(TGZList &list, int index, QWidget *pare
     setSizeGripEnabled(true);
     auto *form = new QFormLayout(this);
     Edit1 = new QLineEdit(this);
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->addItems({QStringLiteral("IP"), QStringLiteral("MAC")});
-    ComboBox3 = new QComboBox(this);
-    ComboBox3->addItems({QStringLiteral("拦截"), QStringLiteral("允许")});
+    AddressKindCombo = new QComboBox(this);
+    AddressKindCombo->addItems({QStringLiteral("IP"), QStringLiteral("MAC")});
+    RuleActionCombo = new QComboBox(this);
+    RuleActionCombo->addItems({QStringLiteral("拦截"), QStringLiteral("允许")});
     auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(ComboBox2);
-    typeRow->addWidget(ComboBox3);
+    typeRow->addWidget(AddressKindCombo);
+    typeRow->addWidget(RuleActionCombo);
     Edit2 = new QLineEdit(this);
     Edit3 = new QLineEdit(this);
     form->addRow(QStringLiteral("规则名称："), Edit1);
@@ -67,8 +67,8 @@ TFireWallRuleDialog::TFireWallRuleDialog(TGZList &list, int index, QWidget *pare
     if (index >= 0) {
         const TGZ &r = list.Rules[index];
         Edit1->setText(r.Name);
-        ComboBox2->setCurrentText(r.GZType == gzIP ? QStringLiteral("IP") : QStringLiteral("MAC"));
-        ComboBox3->setCurrentIndex(r.ISLJ == gzAllow ? 1 : 0);
+        AddressKindCombo->setCurrentText(r.GZType == gzIP ? QStringLiteral("IP") : QStringLiteral("MAC"));
+        RuleActionCombo->setCurrentIndex(r.ISLJ == gzAllow ? 1 : 0);
         Edit2->setText(r.D1.trimmed());
         Edit3->setText(r.D2.trimmed());
     }
@@ -84,7 +84,7 @@ void TFireWallRuleDialog::Save()
         return;
     }
     const QString to = Edit3->text().trimmed();
-    TGZ rule{Edit1->text(), ComboBox2->currentText() == QLatin1String("IP") ? gzIP : gzMAC, ComboBox3->currentIndex(),
+    TGZ rule{Edit1->text(), AddressKindCombo->currentText() == QLatin1String("IP") ? gzIP : gzMAC, RuleActionCombo->currentIndex(),
              from, to.isEmpty() ? from : to};
     if (m_index < 0)
         m_list.Rules.append(rule);

@@ -20,8 +20,8 @@ public:
     TFireWallRuleDialog(TGZList &list, int index, QWidget *parent = nullptr);
 
     QLineEdit *Edit1 = nullptr;     // name
-    QComboBox *ComboBox2 = nullptr; // IP / MAC
-    QComboBox *ComboBox3 = nullptr; // 拦截 / 允许
+    QComboBox *AddressKindCombo = nullptr; // IP / MAC
+    QComboBox *RuleActionCombo = nullptr; // 拦截 / 允许
     QLineEdit *Edit2 = nullptr;     // start address
     QLineEdit *Edit3 = nullptr;     // end address
     QPushButton *SaveButton = nullptr;

@@ -299,8 +299,8 @@ QWidget *TMain::BuildSettingsPage()
     serverGrid->addWidget(new QLabel(QStringLiteral("sa 密码："), server), 3, 0);
     serverGrid->addLayout(passwordRow, 3, 1);
     connect(m_showPassword, &QPushButton::toggled, this, &TMain::ShowEnginePassword);
-    connect(Edit1, &QLineEdit::editingFinished, this, &TMain::Edit1Exit);
-    connect(Edit2, &QLineEdit::editingFinished, this, &TMain::Edit2Exit);
+    connect(Edit1, &QLineEdit::editingFinished, this, &TMain::InstanceNameExit);
+    connect(Edit2, &QLineEdit::editingFinished, this, &TMain::PortExit);
     layout->addWidget(server);
 
     const auto addBoxes = [this](QGroupBox *group, const QList<QPair<QString, bool TAdminConfig::*>> &boxes) {
@@ -515,14 +515,14 @@ void TMain::RenState(int state)
     m_connectionsPage->StateChanged(state);
 }
 
-void TMain::Edit1Exit()
+void TMain::InstanceNameExit()
 {
     const QString advice = InstanceNameAdvice(Edit1->text());
     if (!advice.isEmpty())
         DbToolMessage(this, TPromptKind::MessageBox, kVelvet, advice);
 }
 
-void TMain::Edit2Exit()
+void TMain::PortExit()
 {
     // Both boxes are left as typed: the advice and the instance-name warning pull opposite ways.
     const QString advice = PortAdvice(Edit2->text());

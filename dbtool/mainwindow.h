@@ -44,8 +44,8 @@ public:
     void Stop();
     void RenState(int state);
     void SaveConfig();
-    void Edit1Exit();
-    void Edit2Exit();
+    void InstanceNameExit();
+    void PortExit();
     void HideToTray();
     void RestoreFromTray();
     void RequestExit();

@@ -167,7 +167,7 @@ TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : TF_BaseForm(parent)
     setWindowTitle(QStringLiteral("修改密码"));
     setFixedSize(300, 210);
     int y = 16;
-    for (auto [edit, text] : {std::pair{&Edit3, "原始密码："}, {&Edit4, "新密码："}, {&Edit5, "确认密码："}}) {
+    for (auto [edit, text] : {std::pair{&Edit3, "原始密码："}, {&Edit4, "新密码："}, {&ConfirmPasswordEdit, "确认密码："}}) {
         Caption(QString::fromUtf8(text), this, 20, y + 4);
         *edit = new QLineEdit(this);
         (*edit)->setEchoMode(QLineEdit::Password);
@@ -181,13 +181,13 @@ TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : TF_BaseForm(parent)
     Button1 = new QPushButton(QStringLiteral("退出"), this);
     Button1->setGeometry(160, 160, 80, 26);
     connect(Edit3, &QLineEdit::returnPressed, Edit4, [this] { Edit4->setFocus(); });
-    connect(Edit4, &QLineEdit::returnPressed, Edit5, [this] { Edit5->setFocus(); });
-    connect(Edit5, &QLineEdit::returnPressed, this, &TF_SMS_Pass::Button5Click);
-    connect(Button5, &QPushButton::clicked, this, &TF_SMS_Pass::Button5Click);
+    connect(Edit4, &QLineEdit::returnPressed, ConfirmPasswordEdit, [this] { ConfirmPasswordEdit->setFocus(); });
+    connect(ConfirmPasswordEdit, &QLineEdit::returnPressed, this, &TF_SMS_Pass::ChangePasswordClick);
+    connect(Button5, &QPushButton::clicked, this, &TF_SMS_Pass::ChangePasswordClick);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_SMS_Pass::Button5Click()
+void TF_SMS_Pass::ChangePasswordClick()
 {
     const QString oldPassword = Edit3->text().trimmed();
     const QString newPassword = Edit4->text().trimmed();
@@ -195,11 +195,11 @@ void TF_SMS_Pass::Button5Click()
         ShowSmsInfo(QStringLiteral("原始密码不能为空！"), Edit3);
         return;
     }
-    if (newPassword.isEmpty() && Edit5->text().trimmed().isEmpty()) {
+    if (newPassword.isEmpty() && ConfirmPasswordEdit->text().trimmed().isEmpty()) {
         ShowSmsInfo(QStringLiteral("新密码不能为空，请重新输入！"), Edit4);
         return;
     }
-    if (newPassword != Edit5->text().trimmed()) {
+    if (newPassword != ConfirmPasswordEdit->text().trimmed()) {
         ShowSmsInfo(QStringLiteral("两次输入的密码不相同，请重新输入！"), Edit4);
         return;
     }

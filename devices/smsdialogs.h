@@ -81,9 +81,9 @@ public:
 
     QLineEdit *Edit3 = nullptr; // old
     QLineEdit *Edit4 = nullptr; // new
-    QLineEdit *Edit5 = nullptr; // confirmation
+    QLineEdit *ConfirmPasswordEdit = nullptr; // confirmation
     QPushButton *Button5 = nullptr;
     QPushButton *Button1 = nullptr;
 
-    void Button5Click();
+    void ChangePasswordClick();
 };

@@ -72,8 +72,8 @@ TF_Send_SMS::TF_Send_SMS(QWidget *parent) : TF_BaseForm(parent)
     content->setGeometry(8, 92, 404, 190);
     Memo1 = new QPlainTextEdit(content);
     Memo1->setGeometry(10, 20, 384, 140);
-    Label8 = new QLabel(QStringLiteral("您还可以输入60个汉字"), content);
-    Label8->setGeometry(10, 166, 300, 16);
+    CharsLeftLabel = new QLabel(QStringLiteral("您还可以输入60个汉字"), content);
+    CharsLeftLabel->setGeometry(10, 166, 300, 16);
 
     CheckBox1 = new QCheckBox(QStringLiteral("不再显示该窗口"), this);
     CheckBox1->setGeometry(12, 294, 140, 22);
@@ -82,7 +82,7 @@ TF_Send_SMS::TF_Send_SMS(QWidget *parent) : TF_BaseForm(parent)
     Button2 = new QPushButton(QStringLiteral("取消(Esc)"), this);
     Button2->setGeometry(326, 292, 82, 26);
 
-    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Label8->setText(SmsCounterText(Memo1->toPlainText())); });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { CharsLeftLabel->setText(SmsCounterText(Memo1->toPlainText())); });
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Memo1->setFocus(); });
     connect(Button1, &QPushButton::clicked, this, &TF_Send_SMS::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);

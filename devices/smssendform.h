@@ -32,7 +32,7 @@ public:
     QLabel *Label4 = nullptr;    // member name
     QLineEdit *AdvEdit1 = nullptr; // mobile number
     QPlainTextEdit *Memo1 = nullptr;
-    QLabel *Label8 = nullptr;    // characters left
+    QLabel *CharsLeftLabel = nullptr;    // characters left
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
     QCheckBox *CheckBox1 = nullptr;

@@ -11,6 +11,9 @@
 class QKeyEvent;
 class QTabWidget;
 
+// What an edit dialog is opened for: a new row, or changing the row it was given.
+enum class TEditKind { Add, Modify };
+
 class TF_BaseForm : public QDialog {
     Q_OBJECT
 public:

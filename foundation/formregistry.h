@@ -1,6 +1,6 @@
 #pragma once
 
-// The forms of the programs by class name ("TF_MemberInfo", "TF_Backups", ...), shared by every
+// The forms of the programs by form name ("TF_MemberInfo", "TF_Backups", ...), shared by every
 // program: a part registers its forms once at start-up and the windows that open them need no
 // knowledge of it. An entry that is not registered still passes its right test and then tells
 // the person it is not available.

@@ -82,6 +82,6 @@ protected:
 // "MM-DD" of a month and a day, as birthdays are compared.
 QString MonthDayText(int month, int day);
 
-// Registers the four by class name, with the default templates of their prints and of the
+// Registers the four by form name, with the default templates of their prints and of the
 // points view's.
 void RegisterAccountQueryForms();

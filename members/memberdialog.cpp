@@ -109,11 +109,11 @@ void TF_MebInfoAdd::CreateMemberFields()
     KWComboBox2->SetItemIndex(KWComboBox2->count() > 0 ? 0 : -1);
     KWPNGButton1 = OfficeButton(QStringLiteral("添加"), QStringLiteral("KWPNGButton1"), this);
     KWPNGButton1->setFixedSize(56, 24);
-    KWEdit8 = Edit(QStringLiteral("KWEdit8"), this);
+    IdCardInnerNoEdit = Edit(QStringLiteral("KWEdit8"), this);
     KWComboBox3 = List(QStringLiteral("KWComboBox3"),
                        {QStringLiteral("正常"), QStringLiteral("挂失"), QStringLiteral("停用")}, this);
-    KWEdit9 = Edit(QStringLiteral("KWEdit9"), this);
-    KWEdit10 = Edit(QStringLiteral("KWEdit10"), this);
+    IdNumberEdit = Edit(QStringLiteral("KWEdit9"), this);
+    CompanyEdit = Edit(QStringLiteral("KWEdit10"), this);
     KWFloatEdit1 = new TKWFloatEdit(this);
     KWFloatEdit1->setObjectName(QStringLiteral("KWFloatEdit1"));
     KWFloatEdit1->SetFloatFormat(ffCurrency);
@@ -145,9 +145,9 @@ void TF_MebInfoAdd::CreateDateFields(const QDate &today)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     KWDateEdit2 = DateEdit(QStringLiteral("KWDateEdit2"), today, this);
     KWDateEdit2->setEnabled(false);
-    CheckBox2 = new TKWCheckBox(this);
-    CheckBox2->setText(QStringLiteral("截止日期"));
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    ExpiryCheck = new TKWCheckBox(this);
+    ExpiryCheck->setText(QStringLiteral("截止日期"));
+    ExpiryCheck->setObjectName(QStringLiteral("CheckBox2"));
     KWDateEdit3 = DateEdit(QStringLiteral("KWDateEdit3"), today.addDays(365), this);
     KWDateEdit3->setEnabled(false);
 }
@@ -193,10 +193,10 @@ QGridLayout *TF_MebInfoAdd::BuildFieldGrid()
     levelLayout->addWidget(KWComboBox2, 1);
     levelLayout->addWidget(KWPNGButton1);
     place(4, 0, QStringLiteral("会员级别"), levelRow);
-    place(4, 1, QStringLiteral("ID卡内号"), KWEdit8);
+    place(4, 1, QStringLiteral("ID卡内号"), IdCardInnerNoEdit);
     place(5, 0, QStringLiteral("会员状态"), KWComboBox3);
-    place(5, 1, QStringLiteral("身份证号"), KWEdit9);
-    place(6, 0, QStringLiteral("公司名称"), KWEdit10);
+    place(5, 1, QStringLiteral("身份证号"), IdNumberEdit);
+    place(6, 0, QStringLiteral("公司名称"), CompanyEdit);
     SetRedBold(place(6, 1, QStringLiteral("消费总额"), KWFloatEdit1));
     SetRedBold(place(7, 0, QStringLiteral("会员积分"), KWIntEdit1));
     auto *birthday = new QWidget(this);
@@ -209,7 +209,7 @@ QGridLayout *TF_MebInfoAdd::BuildFieldGrid()
     place(7, 1, QStringLiteral("会员生日"), birthday);
     grid->addWidget(CheckBox1, 8, 0, Qt::AlignRight);
     grid->addWidget(KWDateEdit2, 8, 1);
-    grid->addWidget(CheckBox2, 8, 2, Qt::AlignRight);
+    grid->addWidget(ExpiryCheck, 8, 2, Qt::AlignRight);
     grid->addWidget(KWDateEdit3, 8, 3);
     place(9, 0, QStringLiteral("备注信息"), KWMemo1);
     grid->removeWidget(KWMemo1);
@@ -246,8 +246,8 @@ QHBoxLayout *TF_MebInfoAdd::BuildButtons()
 void TF_MebInfoAdd::SetFieldOrder()
 {
     m_enterOrder = {KWEdit1,     KWEdit2,     KWEdit3,     KWEdit4,     KWComboBox1, KWEdit5,   KWEdit6,
-                    KWEdit7,     KWComboBox2, KWEdit8,     KWComboBox3, KWEdit9,     KWEdit10,  KWFloatEdit1,
-                    KWIntEdit1,  KWMemo1,     KWComboBox4, KWDateEdit1, CheckBox1,   KWDateEdit2, CheckBox2,
+                    KWEdit7,     KWComboBox2, IdCardInnerNoEdit,     KWComboBox3, IdNumberEdit,     CompanyEdit,  KWFloatEdit1,
+                    KWIntEdit1,  KWMemo1,     KWComboBox4, KWDateEdit1, CheckBox1,   KWDateEdit2, ExpiryCheck,
                     KWDateEdit3};
     for (int i = 1; i < m_enterOrder.size(); ++i)
         setTabOrder(m_enterOrder[i - 1], m_enterOrder[i]);
@@ -258,7 +258,7 @@ void TF_MebInfoAdd::ConnectControls()
     connect(KWComboBox4, &QComboBox::currentIndexChanged, this,
             [this](int kind) { KWDateEdit1->setEnabled(kind > 0); });
     connect(CheckBox1, &QCheckBox::toggled, KWDateEdit2, &QWidget::setEnabled);
-    connect(CheckBox2, &QCheckBox::toggled, KWDateEdit3, &QWidget::setEnabled);
+    connect(ExpiryCheck, &QCheckBox::toggled, KWDateEdit3, &QWidget::setEnabled);
     connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_MebInfoAdd::AddLevelClick);
     connect(btnOK, &QPushButton::clicked, this, &TF_MebInfoAdd::SaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -291,7 +291,7 @@ bool TF_MebInfoAdd::EditMember(const QString &cardNo)
     KWEdit6->setText(m.Tel);
     KWEdit5->setText(m.Mobile);
     KWEdit7->setText(m.Address);
-    KWEdit8->setText(m.InnerNo);
+    IdCardInnerNoEdit->setText(m.InnerNo);
     KWComboBox1->SetItemIndex(KWComboBox1->findText(m.Sex));
     // By the level's name: a level deleted since leaves none selected.
     KWComboBox2->SetItemIndex(m.LevelName.isEmpty() ? -1 : KWComboBox2->Items().indexOf(m.LevelName));
@@ -307,10 +307,10 @@ bool TF_MebInfoAdd::EditMember(const QString &cardNo)
         edit->setEnabled(true);
     };
     showDate(CheckBox1, KWDateEdit2, m.DateBegin);
-    showDate(CheckBox2, KWDateEdit3, m.UpToDate);
+    showDate(ExpiryCheck, KWDateEdit3, m.UpToDate);
     KWComboBox3->SetItemIndex(m.CardState == 0 || m.CardState == 1 ? m.CardState : 2);
-    KWEdit9->setText(m.IdentityNo);
-    KWEdit10->setText(m.Company);
+    IdNumberEdit->setText(m.IdentityNo);
+    CompanyEdit->setText(m.Company);
     KWFloatEdit1->SetValue(m.Sum.ToDouble());
     KWIntEdit1->SetValue(m.Points);
     KWMemo1->setPlainText(m.Memo);
@@ -329,10 +329,10 @@ TMemberRecord TF_MebInfoAdd::Record() const
     m.Mobile = KWEdit5->Text();
     m.Tel = KWEdit6->Text();
     m.Address = KWEdit7->Text();
-    m.InnerNo = KWEdit8->Text();
+    m.InnerNo = IdCardInnerNoEdit->Text();
     m.CardState = qMax(0, KWComboBox3->ItemIndex());
-    m.IdentityNo = KWEdit9->Text();
-    m.Company = KWEdit10->Text();
+    m.IdentityNo = IdNumberEdit->Text();
+    m.Company = CompanyEdit->Text();
     m.Sum = Money::FromDouble(KWFloatEdit1->Value());
     m.Points = KWIntEdit1->Value();
     m.Memo = KWMemo1->toPlainText();
@@ -341,7 +341,7 @@ TMemberRecord TF_MebInfoAdd::Record() const
         m.Birthday = DateOf(KWDateEdit1);
     if (CheckBox1->isChecked())
         m.DateBegin = DateOf(KWDateEdit2);
-    if (CheckBox2->isChecked())
+    if (ExpiryCheck->isChecked())
         m.UpToDate = DateOf(KWDateEdit3);
     return m;
 }

@@ -40,10 +40,10 @@ public:
     TKWEdit *KWEdit7 = nullptr;          // 详细地址
     TKWComboBox *KWComboBox2 = nullptr;  // 会员级别: name & id
     TKWPNGButton *KWPNGButton1 = nullptr; // adds a level
-    TKWEdit *KWEdit8 = nullptr;          // ID卡内号
+    TKWEdit *IdCardInnerNoEdit = nullptr;          // ID卡内号
     TKWComboBox *KWComboBox3 = nullptr;  // 会员状态
-    TKWEdit *KWEdit9 = nullptr;          // 身份证号
-    TKWEdit *KWEdit10 = nullptr;         // 公司名称
+    TKWEdit *IdNumberEdit = nullptr;          // 身份证号
+    TKWEdit *CompanyEdit = nullptr;         // 公司名称
     TKWFloatEdit *KWFloatEdit1 = nullptr; // 消费总额
     TKWIntEdit *KWIntEdit1 = nullptr;    // 会员积分
     TKWMemo *KWMemo1 = nullptr;          // 备注信息
@@ -51,7 +51,7 @@ public:
     TKWDateEdit *KWDateEdit1 = nullptr;  // 会员生日
     TKWCheckBox *CheckBox1 = nullptr;    // 开卡日期
     TKWDateEdit *KWDateEdit2 = nullptr;
-    TKWCheckBox *CheckBox2 = nullptr;    // 截止日期
+    TKWCheckBox *ExpiryCheck = nullptr;    // 截止日期
     TKWDateEdit *KWDateEdit3 = nullptr;
     QLabel *Image1 = nullptr;            // 会员照片
     QMenu *PopupMenu1 = nullptr;         // " 选择会员照片"

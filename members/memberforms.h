@@ -1,6 +1,6 @@
 #pragma once
 
-// Registers the member forms that the programs open by class name: the level list
+// Registers the member forms that the programs open by form name: the level list
 // "TF_MebLevelSet", the band list "TF_MoneyCdsSds", the back office's top-up
 // "Tfrm_MebAddMoney", the member list "TF_MemberInfo", the points view "TF_ChangeIntegral",
 // the exchange goods "TF_ExchangeGoods", the front desk's member window "TF_Member", the

@@ -1,7 +1,7 @@
 #pragma once
 
 // The front desk's member window `TF_Member` ("会员管理"): one page per member form, all made
-// with the window by their registered class names and kept while it is open. A form reads
+// with the window by their registered form names and kept while it is open. A form reads
 // its rows when its page first shows, so opening the window reads only the first page's. A
 // class not registered in this program leaves its page empty.
 

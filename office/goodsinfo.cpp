@@ -453,7 +453,7 @@ const TMobileLists *TF_GoodsInfo::MobileLists() const
 void TF_GoodsInfo::btnOKClick()
 {
     const TGoodsRecord g = Goods();
-    const TGoodsCheck check = CheckGoods(g, edtType->currentText(), Mode == QLatin1String("add"));
+    const TGoodsCheck check = CheckGoods(g, edtType->currentText(), Mode == TEditKind::Add);
     if (!check.Message.isEmpty()) {
         if (check.Kind == TPromptKind::Error)
             ShowErrorDlg(check.Message);
@@ -487,8 +487,8 @@ void TF_GoodsInfo::showEvent(QShowEvent *event)
     TF_BaseForm::showEvent(event);
     ApplyDosageState();
     // A changed goods keeps its number: the row is found by it.
-    edtID->setReadOnly(Mode != QLatin1String("add"));
-    (Mode == QLatin1String("add") ? edtID : edtName)->setFocus();
+    edtID->setReadOnly(Mode != TEditKind::Add);
+    (Mode == TEditKind::Add ? edtID : edtName)->setFocus();
 }
 
 void TF_GoodsInfo::FormKeyDown(QKeyEvent *event)

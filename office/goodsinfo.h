@@ -23,8 +23,8 @@ class TF_GoodsInfo : public TF_BaseForm {
 public:
     explicit TF_GoodsInfo(QWidget *parent = nullptr);
 
-    // "add" or "mod"; set before the dialog shows.
-    QString Mode = QStringLiteral("add");
+    // Set before the dialog shows.
+    TEditKind Mode = TEditKind::Add;
     // The type picker: the leaf types of `types`, and `selected` (kept whatever its level;
     // 0 shows "所有类别").
     void SetTypes(const QList<TGoodsType> &types, int selected);

@@ -362,7 +362,7 @@ void TF_GoodsManage::RunGoodsDialog(bool adding)
     if (!adding && !LoadGoods(CurrentGoodsId(), goods, &picture))
         return;
     TF_GoodsInfo dialog(this);
-    dialog.Mode = adding ? QStringLiteral("add") : QStringLiteral("mod");
+    dialog.Mode = adding ? TEditKind::Add : TEditKind::Modify;
     dialog.SetTypes(ListGoodsTypes(), adding ? SelectedTypeId() : goods.TypeId);
     if (!adding)
         dialog.ShowGoods(goods, picture);

@@ -37,11 +37,11 @@ enum { cId, cName, cPrice, cRate, cTotal, cPerBill };
 
 } // namespace
 
-TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion, QWidget *parent)
+TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(TEditKind mode, const TPromotion &promotion, QWidget *parent)
     : TF_BaseForm(parent), Mode(mode), m_id(promotion.Id)
 {
     setObjectName(QStringLiteral("F_GoodsAgioTimeAdd"));
-    setWindowTitle(mode == 2 ? QStringLiteral("商品限时促销修改") : QStringLiteral("商品限时促销添加"));
+    setWindowTitle(mode == TEditKind::Modify ? QStringLiteral("商品限时促销修改") : QStringLiteral("商品限时促销添加"));
     resize(900, 620);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(BuildRulesBox());
@@ -235,7 +235,7 @@ void TF_GoodsAgioTimeAdd::LoadRooms()
 void TF_GoodsAgioTimeAdd::ShowPromotion(int mode, const TPromotion &promotion)
 {
     const QDate today = CurrentDateTime().date();
-    if (mode != 2) {
+    if (mode != TEditKind::Modify) {
         KWDateEdit1->SetDate(QDateTime(today, QTime(0, 0)));
         KWDateEdit2->SetDate(QDateTime(today.addDays(30), QTime(0, 0)));
         RadioButton1->setChecked(true);
@@ -320,9 +320,9 @@ void TF_GoodsAgioTimeAdd::SaveClick()
     // A rate typed but not set into every row would sell those goods at full price unnoticed.
     if (Money::FromDouble(KWFloatEdit3->Value()) != Money::FromInt(1) && PromotionHasFullPriceRow(p) && ShowConfirmDlg(kFullPriceRowsText) == prCancel)
         return;
-    if (Mode == 2 && ShowConfirmDlg(QStringLiteral("您确定要<RED>修改</C>此促销单吗？")) == prCancel)
+    if (Mode == TEditKind::Modify && ShowConfirmDlg(QStringLiteral("您确定要<RED>修改</C>此促销单吗？")) == prCancel)
         return;
-    if (ReportingFailure([&] { m_id = SavePromotion(p, Mode == 2, NowText(0)); }))
+    if (ReportingFailure([&] { m_id = SavePromotion(p, Mode == TEditKind::Modify, NowText(0)); }))
         accept();
 }
 
@@ -455,7 +455,7 @@ void TF_GoodsAgioTimeM::Requery(const QString &locate)
 
 void TF_GoodsAgioTimeM::AddClick()
 {
-    TF_GoodsAgioTimeAdd dialog(1, TPromotion(), this);
+    TF_GoodsAgioTimeAdd dialog(TEditKind::Add, TPromotion(), this);
     if (dialog.exec() == QDialog::Accepted)
         Requery(QString());
 }
@@ -467,7 +467,7 @@ void TF_GoodsAgioTimeM::EditClick()
     TPromotion promotion;
     if (!ReportingFailure([&] { promotion = LoadPromotion(Current(QStringLiteral("id"))); }) || promotion.Id.isEmpty())
         return;
-    TF_GoodsAgioTimeAdd dialog(2, promotion, this);
+    TF_GoodsAgioTimeAdd dialog(TEditKind::Modify, promotion, this);
     if (dialog.exec() == QDialog::Accepted)
         Requery(dialog.SavedId());
 }

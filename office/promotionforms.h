@@ -25,10 +25,10 @@ class TQuickRangeButton;
 class TF_GoodsAgioTimeAdd : public TF_BaseForm {
     Q_OBJECT
 public:
-    // Mode 1 adds; mode 2 edits `promotion` (its number stays).
-    TF_GoodsAgioTimeAdd(int mode, const TPromotion &promotion = TPromotion(), QWidget *parent = nullptr);
+    // Adds a promotion, or changes `promotion` (its number stays).
+    TF_GoodsAgioTimeAdd(TEditKind mode, const TPromotion &promotion = TPromotion(), QWidget *parent = nullptr);
 
-    int Mode = 1;
+    TEditKind Mode = TEditKind::Add;
     TKWDateEdit *KWDateEdit1 = nullptr, *KWDateEdit2 = nullptr;
     QTimeEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
     QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr; // 按周, 按月

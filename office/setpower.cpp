@@ -107,9 +107,9 @@ TF_SetPower::TF_SetPower(QWidget *parent) : TF_BaseForm(parent)
     layout->addWidget(cxGroupBox2, 2);
 
     connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_SetPower::KWPNGButton1Click);
-    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_SetPower::KWPNGButton2Click);
-    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TF_SetPower::KWPNGButton3Click);
-    connect(KWPNGButton4, &TKWPNGButton::OnClick, this, &TF_SetPower::KWPNGButton4Click);
+    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_SetPower::EditGroupClick);
+    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TF_SetPower::DeleteGroupClick);
+    connect(KWPNGButton4, &TKWPNGButton::OnClick, this, &TF_SetPower::SaveRightsClick);
     connect(KWPNGButton8, &TKWPNGButton::OnClick, this, &QWidget::close);
     connect(KWTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { ShowGroup(node); });
     connect(KWTreeView1, &QTreeWidget::itemChanged, this, &TF_SetPower::GroupEdited);
@@ -213,7 +213,7 @@ void TF_SetPower::KWPNGButton1Click()
     EditGroup(node);
 }
 
-void TF_SetPower::KWPNGButton2Click()
+void TF_SetPower::EditGroupClick()
 {
     if (QTreeWidgetItem *node = KWTreeView1->currentItem())
         EditGroup(node);
@@ -243,7 +243,7 @@ void TF_SetPower::GroupEdited(QTreeWidgetItem *node)
     });
 }
 
-void TF_SetPower::KWPNGButton3Click()
+void TF_SetPower::DeleteGroupClick()
 {
     QTreeWidgetItem *node = KWTreeView1->currentItem();
     if (!node)
@@ -254,7 +254,7 @@ void TF_SetPower::KWPNGButton3Click()
     delete node;
 }
 
-void TF_SetPower::KWPNGButton4Click()
+void TF_SetPower::SaveRightsClick()
 {
     QTreeWidgetItem *node = KWTreeView1->currentItem();
     if (!node)

@@ -40,9 +40,9 @@ public:
     void ShowRights(const QStringList &rights);
 
     void KWPNGButton1Click();
-    void KWPNGButton2Click();
-    void KWPNGButton3Click();
-    void KWPNGButton4Click();
+    void EditGroupClick();
+    void DeleteGroupClick();
+    void SaveRightsClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

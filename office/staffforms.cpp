@@ -99,11 +99,11 @@ TF_AddPerson::TF_AddPerson(QWidget *parent) : TF_EditDialog(QStringLiteral("添�
     KWComboBox4->addItems({QStringLiteral("停用"), QStringLiteral("正常")});
     KWComboBox4->SetItemIndex(1);
     AddField(QStringLiteral("用户状态"), KWComboBox4);
-    KWComboBox5 = new TKWComboBox(this);
-    KWComboBox5->setObjectName(QStringLiteral("KWComboBox5"));
-    KWComboBox5->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    KWComboBox5->SetItemIndex(0);
-    AddField(QStringLiteral("用户性别"), KWComboBox5);
+    SexCombo = new TKWComboBox(this);
+    SexCombo->setObjectName(QStringLiteral("KWComboBox5"));
+    SexCombo->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    SexCombo->SetItemIndex(0);
+    AddField(QStringLiteral("用户性别"), SexCombo);
     KWMemo1 = new TKWMemo(this);
     KWMemo1->setObjectName(QStringLiteral("KWMemo1"));
     KWMemo1->setFixedHeight(60);
@@ -116,7 +116,7 @@ void TF_AddPerson::showEvent(QShowEvent *event)
     TF_EditDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (Mode == 2) {
+    if (Mode == TEditKind::Modify) {
         KWEdit1->setEnabled(false);
         KWEdit3->setText(kUnchangedPassword);
         KWEdit4->setText(kUnchangedPassword);
@@ -146,8 +146,8 @@ bool TF_AddPerson::Save()
     s.Duty = KWComboBox2->ItemEx(KWComboBox2->ItemIndex());
     s.Group = KWComboBox3->ItemEx(KWComboBox3->ItemIndex());
     s.State = KWComboBox4->ItemIndex();
-    s.Sex = KWComboBox5->Text();
-    if (Mode == 1) {
+    s.Sex = SexCombo->Text();
+    if (Mode == TEditKind::Add) {
         if (StaffNumberUsed(s.Id))
             return Refuse(KWEdit1, QStringLiteral("用户编号已经存在! "));
         if (!AddStaff(s)) {
@@ -292,7 +292,7 @@ void TF_PersonManage::GroupClick()
 void TF_PersonManage::AddClick()
 {
     TF_AddPerson dialog(this);
-    dialog.Mode = 1;
+    dialog.Mode = TEditKind::Add;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
@@ -306,7 +306,7 @@ void TF_PersonManage::EditClick()
         return;
     }
     TF_AddPerson dialog(this);
-    dialog.Mode = 2;
+    dialog.Mode = TEditKind::Modify;
     dialog.setWindowTitle(QStringLiteral("修改员工"));
     dialog.KWEdit1->setText(Current(QStringLiteral("pID")));
     dialog.KWEdit2->setText(Current(QStringLiteral("pName")));
@@ -315,7 +315,7 @@ void TF_PersonManage::EditClick()
     dialog.KWEdit7->setText(Current(QStringLiteral("pIDcard")));
     dialog.KWMemo1->setPlainText(Current(QStringLiteral("pMemo")));
     dialog.KWComboBox4->SetItemIndex(Current(QStringLiteral("pStateName")) == QStringLiteral("正常") ? 1 : 0);
-    dialog.KWComboBox5->SetItemIndex(dialog.KWComboBox5->findText(Current(QStringLiteral("pSex"))));
+    dialog.SexCombo->SetItemIndex(dialog.SexCombo->findText(Current(QStringLiteral("pSex"))));
     dialog.KWComboBox1->SetItemIndex(dialog.KWComboBox1->findText(Current(QStringLiteral("DeptName"))));
     dialog.KWComboBox2->SetItemIndex(dialog.KWComboBox2->findText(Current(QStringLiteral("DutyName"))));
     dialog.KWComboBox3->SetItemIndex(dialog.KWComboBox3->findText(Current(QStringLiteral("GroupName"))));

@@ -23,7 +23,7 @@ class TF_AddPerson : public TF_EditDialog {
     Q_OBJECT
 public:
     explicit TF_AddPerson(QWidget *parent = nullptr);
-    int Mode = 1; // 1 add, 2 edit; set before the dialog is shown
+    TEditKind Mode = TEditKind::Add; // set before the dialog is shown
     TKWEdit *KWEdit1 = nullptr; // 用户编号
     TKWEdit *KWEdit2 = nullptr; // 用户姓名
     TKWEdit *KWEdit3 = nullptr; // 密    码
@@ -35,7 +35,7 @@ public:
     TKWComboBox *KWComboBox2 = nullptr; // 职    务
     TKWComboBox *KWComboBox3 = nullptr; // 所属权限组
     TKWComboBox *KWComboBox4 = nullptr; // 用户状态
-    TKWComboBox *KWComboBox5 = nullptr; // 用户性别
+    TKWComboBox *SexCombo = nullptr; // 用户性别
     TKWMemo *KWMemo1 = nullptr;         // 备    注
 
 protected:

@@ -77,15 +77,15 @@ Tfrm_FoodManage::Tfrm_FoodManage(QWidget *parent) : Tfrm_Basic(parent)
     TGFoodList->setFixedWidth(274);
     side->addWidget(TGFoodList, 1);
     auto *buttons = new QGridLayout;
-    KWTouchButton18 = ManageButton(this, "KWTouchButton18", QStringLiteral("临时\r\n沽清"), QLatin1Char('1'));
+    TempSoldOutButton = ManageButton(this, "KWTouchButton18", QStringLiteral("临时\r\n沽清"), QLatin1Char('1'));
     KWTouchButton1 = ManageButton(this, "KWTouchButton1", QStringLiteral("取消\r\n沽清"), QLatin1Char('2'));
-    KWTouchButton11 = ManageButton(this, "KWTouchButton11", QStringLiteral("时价菜\r\n设置"), QLatin1Char('3'));
-    KWTouchButton2 = ManageButton(this, "KWTouchButton2", QStringLiteral("临时沽清表"), QLatin1Char('4'));
+    MarketPriceButton = ManageButton(this, "KWTouchButton11", QStringLiteral("时价菜\r\n设置"), QLatin1Char('3'));
+    TempSoldOutListButton = ManageButton(this, "KWTouchButton2", QStringLiteral("临时沽清表"), QLatin1Char('4'));
     KWTouchButton12 = ManageButton(this, "KWTouchButton12", QStringLiteral("查找"), QLatin1Char('5'));
-    KWTouchButton4 = ManageButton(this, "KWTouchButton4", QStringLiteral("退出"), QLatin1Char('0'));
-    KWTouchButton4->SetCancel(true);
-    const QList<TKWTouchButton *> all{KWTouchButton18, KWTouchButton1, KWTouchButton11,
-                                      KWTouchButton2,  KWTouchButton12, KWTouchButton4};
+    ExitButton = ManageButton(this, "KWTouchButton4", QStringLiteral("退出"), QLatin1Char('0'));
+    ExitButton->SetCancel(true);
+    const QList<TKWTouchButton *> all{TempSoldOutButton, KWTouchButton1, MarketPriceButton,
+                                      TempSoldOutListButton,  KWTouchButton12, ExitButton};
     for (int i = 0; i < all.size(); ++i)
         buttons->addWidget(all[i], i / 2, i % 2);
     side->addLayout(buttons);
@@ -94,12 +94,12 @@ Tfrm_FoodManage::Tfrm_FoodManage(QWidget *parent) : Tfrm_Basic(parent)
     const auto act = [this](void (Tfrm_FoodManage::*action)()) {
         return [this, action] { RunTouchAction([this, action] { (this->*action)(); }); };
     };
-    connect(KWTouchButton18, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { SetMark(true); }); });
+    connect(TempSoldOutButton, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { SetMark(true); }); });
     connect(KWTouchButton1, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { SetMark(false); }); });
-    connect(KWTouchButton11, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::SetPrice));
-    connect(KWTouchButton2, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::ShowSoldOutList));
+    connect(MarketPriceButton, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::SetPrice));
+    connect(TempSoldOutListButton, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::ShowSoldOutList));
     connect(KWTouchButton12, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::Find));
-    connect(KWTouchButton4, &TKWTouchButton::OnClick, this, [this] { reject(); });
+    connect(ExitButton, &TKWTouchButton::OnClick, this, [this] { reject(); });
     connect(TVFoodType, &TKWTouchView::OnItemClick, this,
             [this](TKWTouchView *, int index, TTouchItem *) { RunTouchAction([this, index] { LoadType(index); }); });
     connect(TVFoodList, &TKWTouchView::OnItemClick, this, act(&Tfrm_FoodManage::ShowDetails));

@@ -198,8 +198,8 @@ QWidget *Tfrm_Main::makeBottomBar()
     bt_BillManage = BarButton(bar, "bt_BillManage", QStringLiteral("收银"), QLatin1Char('/'));
     bt_Setup = BarButton(bar, "bt_Setup", QStringLiteral("参数设置"), QLatin1Char('4'));
     KWTouchButton12 = BarButton(bar, "KWTouchButton12", QStringLiteral("交班"), QLatin1Char('3'));
-    KWTouchButton15 = BarButton(bar, "KWTouchButton15", QStringLiteral("日结"), QLatin1Char('2'));
-    KWTouchButton17 = BarButton(bar, "KWTouchButton17", QStringLiteral("沽清"), QLatin1Char('1'));
+    DayCloseButton = BarButton(bar, "KWTouchButton15", QStringLiteral("日结"), QLatin1Char('2'));
+    SoldOutButton = BarButton(bar, "KWTouchButton17", QStringLiteral("沽清"), QLatin1Char('1'));
     bt_Exit = BarButton(bar, "bt_Exit", QString());
     const struct {
         TKWTouchButton *button;
@@ -216,11 +216,11 @@ QWidget *Tfrm_Main::makeBottomBar()
              if (CurrentOperator().CanChangeWork())
                  ShowClearing(1);
          }},
-        {KWTouchButton15, [] {
+        {DayCloseButton, [] {
              if (CurrentOperator().CanDayClosing())
                  ShowClearing(2);
          }},
-        {KWTouchButton17, [] {
+        {SoldOutButton, [] {
              if (CurrentOperator().CanSaleOut())
                  ShowFoodManage();
          }},
@@ -360,7 +360,7 @@ void Tfrm_Main::UpdateOperatorDisplay()
     const TOperator &op = CurrentOperator();
     const bool in = !op.ID.isEmpty();
     bt_Exit->SetCaption(ResText(in ? QStringLiteral("TOperator.Logout") : QStringLiteral("Exit")));
-    for (TKWTouchButton *b : {bt_BillManage, bt_Setup, bt_Exit, KWTouchButton12, KWTouchButton15, KWTouchButton17})
+    for (TKWTouchButton *b : {bt_BillManage, bt_Setup, bt_Exit, KWTouchButton12, DayCloseButton, SoldOutButton})
         b->SetTitle(in ? op.Name : QString());
     drawStatusBar();
 }

@@ -46,8 +46,8 @@ public:
     TKWTouchButton *bt_BillManage = nullptr;  // 收银
     TKWTouchButton *bt_Setup = nullptr;       // 参数设置
     TKWTouchButton *KWTouchButton12 = nullptr; // 交班
-    TKWTouchButton *KWTouchButton15 = nullptr; // 日结
-    TKWTouchButton *KWTouchButton17 = nullptr; // 沽清
+    TKWTouchButton *DayCloseButton = nullptr; // 日结
+    TKWTouchButton *SoldOutButton = nullptr; // 沽清
     TKWTouchButton *bt_Exit = nullptr;
     QLabel *Label_SMS = nullptr;   // hidden: the SMS account's status before the pane shows it
     QLabel *sp_AppVer = nullptr;

@@ -81,7 +81,7 @@ Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
     Header = new QLabel(QStringLiteral(" 单号     桌号  日期"), this);
     Header->setStyleSheet(QStringLiteral("color: white; font-size: 16px; font-weight: bold"));
     left->addWidget(Header);
-    KWTouchGrid1 = NewTouchGrid(this, "KWTouchGrid1", 27, 15,
+    BillGrid = NewTouchGrid(this, "KWTouchGrid1", 27, 15,
                                 // Every column within the grid at 1024 × 768, the cashier's included.
                                 {{"单号", 80, taLeftJustify},
                                  {"桌号", 55, taLeftJustify},
@@ -96,22 +96,22 @@ Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
                                  {"bUNReckon", 0, taLeftJustify},
                                  {"sBillID", 0, taLeftJustify},
                                  {"收银员", 90, taCenter}});
-    left->addWidget(KWTouchGrid1, 1);
+    left->addWidget(BillGrid, 1);
     layout->addLayout(left, 1);
 
     bill = new QWidget(this);
     auto *b = new QGridLayout(bill);
-    KWTouchButton25 = Button(bill, b, "KWTouchButton25", QStringLiteral("付款"), QLatin1Char('1'), 0, 0);
-    KWTouchButton26 = Button(bill, b, "KWTouchButton26", QStringLiteral("重新打印"), QLatin1Char('2'), 0, 1);
-    KWTouchButton27 = Button(bill, b, "KWTouchButton27", QStringLiteral("查单"), QLatin1Char('3'), 1, 0);
-    KWTouchButton30 = Button(bill, b, "KWTouchButton30", QStringLiteral("消单"), QLatin1Char('4'), 1, 1);
-    KWTouchButton32 = Button(bill, b, "KWTouchButton32", QStringLiteral("找零"), QLatin1Char('5'), 2, 0);
-    KWTouchButton31 = Button(bill, b, "KWTouchButton31", QStringLiteral("餐台查找"), QLatin1Char('6'), 2, 1);
-    KWTouchButton35 = Button(bill, b, "KWTouchButton35", QStringLiteral("账单查找"), QLatin1Char('7'), 3, 0);
-    KWTouchButton29 = Button(bill, b, "KWTouchButton29", kShowUnpaid, QLatin1Char('8'), 3, 1);
-    KWTouchButton33 = Button(bill, b, "KWTouchButton33", QStringLiteral("▲"), QLatin1Char('-'), 4, 0);
-    KWTouchButton34 = Button(bill, b, "KWTouchButton34", QStringLiteral("▼"), QLatin1Char('+'), 4, 1);
-    KWTouchButton28 = Button(bill, b, "KWTouchButton28", QStringLiteral("退出"), QLatin1Char('0'), 5, 0);
+    PayButton = Button(bill, b, "KWTouchButton25", QStringLiteral("付款"), QLatin1Char('1'), 0, 0);
+    ReprintButton = Button(bill, b, "KWTouchButton26", QStringLiteral("重新打印"), QLatin1Char('2'), 0, 1);
+    ViewBillButton = Button(bill, b, "KWTouchButton27", QStringLiteral("查单"), QLatin1Char('3'), 1, 0);
+    CancelBillButton = Button(bill, b, "KWTouchButton30", QStringLiteral("消单"), QLatin1Char('4'), 1, 1);
+    ChangeButton = Button(bill, b, "KWTouchButton32", QStringLiteral("找零"), QLatin1Char('5'), 2, 0);
+    FindTableButton = Button(bill, b, "KWTouchButton31", QStringLiteral("餐台查找"), QLatin1Char('6'), 2, 1);
+    FindBillButton = Button(bill, b, "KWTouchButton35", QStringLiteral("账单查找"), QLatin1Char('7'), 3, 0);
+    FilterButton = Button(bill, b, "KWTouchButton29", kShowUnpaid, QLatin1Char('8'), 3, 1);
+    BillUpButton = Button(bill, b, "KWTouchButton33", QStringLiteral("▲"), QLatin1Char('-'), 4, 0);
+    BillDownButton = Button(bill, b, "KWTouchButton34", QStringLiteral("▼"), QLatin1Char('+'), 4, 1);
+    ExitButton = Button(bill, b, "KWTouchButton28", QStringLiteral("退出"), QLatin1Char('0'), 5, 0);
     b->setRowStretch(6, 1);
 
     cash = new QWidget(this);
@@ -125,10 +125,10 @@ Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
     KWTouchButton_Qtfs = Button(cash, c, "KWTouchButton_Qtfs", ResText(QStringLiteral("R051")), QLatin1Char('7'), 3, 0);
     KWTouchButton_Zfb = Button(cash, c, "KWTouchButton_Zfb", QStringLiteral("支付宝"), QLatin1Char('8'), 3, 1);
     KWTouchButton_Wx = Button(cash, c, "KWTouchButton_Wx", QStringLiteral("微信"), QLatin1Char('9'), 4, 0);
-    KWTouchButton23 = Button(cash, c, "KWTouchButton23", QStringLiteral("结账"), QLatin1Char('*'), 4, 1);
-    KWTouchButton13 = Button(cash, c, "KWTouchButton13", QStringLiteral("▲"), QLatin1Char('-'), 5, 0);
-    KWTouchButton14 = Button(cash, c, "KWTouchButton14", QStringLiteral("▼"), QLatin1Char('+'), 5, 1);
-    KWTouchButton10 = Button(cash, c, "KWTouchButton10", QStringLiteral("退出"), QLatin1Char('0'), 6, 0);
+    SettleButton = Button(cash, c, "KWTouchButton23", QStringLiteral("结账"), QLatin1Char('*'), 4, 1);
+    TenderUpButton = Button(cash, c, "KWTouchButton13", QStringLiteral("▲"), QLatin1Char('-'), 5, 0);
+    TenderDownButton = Button(cash, c, "KWTouchButton14", QStringLiteral("▼"), QLatin1Char('+'), 5, 1);
+    LeavePaymentButton = Button(cash, c, "KWTouchButton10", QStringLiteral("退出"), QLatin1Char('0'), 6, 0);
     c->setRowStretch(7, 1);
     layout->addWidget(bill);
     layout->addWidget(cash);
@@ -141,25 +141,25 @@ Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
                 RunTouchAction(action);
         });
     };
-    on(KWTouchButton25, bill, [this] { Pay(); });
-    on(KWTouchButton26, bill, [] { ShowAgainPrint(); });
-    on(KWTouchButton27, bill, [this] { ViewBill(); });
-    on(KWTouchButton30, bill, [this] { CancelBill(); });
-    on(KWTouchButton32, bill, [this] { CalcChange(); });
-    on(KWTouchButton31, bill, [this] { FindTable(); });
-    on(KWTouchButton35, bill, [this] { FindBill(); });
-    on(KWTouchButton29, bill, [this] { SwitchFilter(); });
-    on(KWTouchButton28, bill, [this] { reject(); });
+    on(PayButton, bill, [this] { Pay(); });
+    on(ReprintButton, bill, [] { ShowAgainPrint(); });
+    on(ViewBillButton, bill, [this] { ViewBill(); });
+    on(CancelBillButton, bill, [this] { CancelBill(); });
+    on(ChangeButton, bill, [this] { CalcChange(); });
+    on(FindTableButton, bill, [this] { FindTable(); });
+    on(FindBillButton, bill, [this] { FindBill(); });
+    on(FilterButton, bill, [this] { SwitchFilter(); });
+    on(ExitButton, bill, [this] { reject(); });
     for (TKWTouchButton *tender : {KWTouchButton_Xj, KWTouchButton_Czk, KWTouchButton_Djq, KWTouchButton_Yhk, KWTouchButton_Gz,
                                    KWTouchButton_Qd, KWTouchButton_Qtfs, KWTouchButton_Zfb, KWTouchButton_Wx})
         on(tender, cash, [this, tender] { OpenTender(tender); });
-    on(KWTouchButton23, cash, [this] { SettleBill(); });
-    on(KWTouchButton10, cash, [this] { LeavePayment(); });
-    for (TKWTouchButton *arrow : {KWTouchButton33, KWTouchButton13})
+    on(SettleButton, cash, [this] { SettleBill(); });
+    on(LeavePaymentButton, cash, [this] { LeavePayment(); });
+    for (TKWTouchButton *arrow : {BillUpButton, TenderUpButton})
         connect(arrow, &TKWTouchButton::OnClick, this, [this] { Step(-1); });
-    for (TKWTouchButton *arrow : {KWTouchButton34, KWTouchButton14})
+    for (TKWTouchButton *arrow : {BillDownButton, TenderDownButton})
         connect(arrow, &TKWTouchButton::OnClick, this, [this] { Step(1); });
-    connect(KWTouchGrid1, &TKWTouchGrid::OnSelectItem, this, [this] { RowSelected(); });
+    connect(BillGrid, &TKWTouchGrid::OnSelectItem, this, [this] { RowSelected(); });
 
     ShowPanel(false);
     ShowTenderTitles();
@@ -209,7 +209,7 @@ void Tfrm_ReckonSys::FillBillList(bool unpaidOnly, const QString &keepBill)
 {
     m_unpaidOnly = unpaidOnly;
     m_bills = ReadCashierBills(OrderService(), unpaidOnly);
-    TKWGridItems &items = KWTouchGrid1->Items();
+    TKWGridItems &items = BillGrid->Items();
     items.BeginUpdate();
     items.Clear();
     int keep = 0;
@@ -220,14 +220,14 @@ void Tfrm_ReckonSys::FillBillList(bool unpaidOnly, const QString &keepBill)
     }
     items.EndUpdate();
     if (!m_bills.empty())
-        SelectGridRow(KWTouchGrid1, keep);
+        SelectGridRow(BillGrid, keep);
     else
         RowSelected();
 }
 
 const TCashierBill *Tfrm_ReckonSys::SelectedBill() const
 {
-    const int row = KWTouchGrid1->GetSelectedIndex();
+    const int row = BillGrid->GetSelectedIndex();
     return row >= 0 && row < int(m_bills.size()) ? &m_bills[row] : nullptr;
 }
 
@@ -244,7 +244,7 @@ void Tfrm_ReckonSys::RowSelected()
     for (int i = 0; i < int(m_bills.size()); ++i)
         if (m_bills[i].BillID == m_tenderBill) {
             m_selecting = true;
-            SelectGridRow(KWTouchGrid1, i);
+            SelectGridRow(BillGrid, i);
             m_selecting = false;
         }
 }
@@ -279,9 +279,9 @@ void Tfrm_ReckonSys::ShowTenderTitles()
 
 void Tfrm_ReckonSys::Step(int delta)
 {
-    const int row = KWTouchGrid1->GetSelectedIndex() + delta;
+    const int row = BillGrid->GetSelectedIndex() + delta;
     if (row >= 0 && row < int(m_bills.size()))
-        SelectGridRow(KWTouchGrid1, row);
+        SelectGridRow(BillGrid, row);
 }
 
 void Tfrm_ReckonSys::Pay()
@@ -368,7 +368,7 @@ void Tfrm_ReckonSys::SettleBill()
     if (!b)
         return ErrorRes(QStringLiteral("R058"));
     const TCashierBill shown = *b;
-    const int row = KWTouchGrid1->GetSelectedIndex();
+    const int row = BillGrid->GetSelectedIndex();
     bool removed = false;
     if (!UnsentLinesLeftAlone(shown.BillID, removed)) {
         if (removed)
@@ -399,8 +399,8 @@ void Tfrm_ReckonSys::SettleBill()
     settled.Cashier = r.Cashier;
     QStringList texts = RowTexts(settled);
     texts[10] = QStringLiteral("1");
-    KWTouchGrid1->Items()[row]->SetSubItems(texts);
-    KWTouchGrid1->update();
+    BillGrid->Items()[row]->SetSubItems(texts);
+    BillGrid->update();
     m_tenders.Reset();
     ShowTenderTitles();
     InfoResFmt(QStringLiteral("R038"), {shown.TableID});
@@ -422,14 +422,14 @@ void Tfrm_ReckonSys::CancelBill()
     if (AskRes(QStringLiteral("R039"), 1) != 1)
         return;
     const TCashierBill shown = *b;
-    const int row = KWTouchGrid1->GetSelectedIndex();
+    const int row = BillGrid->GetSelectedIndex();
     const QString reason = ShowPrintAgain(TPrintAgainMode::Reason, false, shown.BillID);
     const TCashierResult r = CancelCashierBill(OrderService(), shown, reason);
     if (!r.Outcome.IsDone())
         return ShowOutcome(r.Outcome);
     FillBillList(false);
     if (row < int(m_bills.size()))
-        SelectGridRow(KWTouchGrid1, row);
+        SelectGridRow(BillGrid, row);
 }
 
 void Tfrm_ReckonSys::FindBill()
@@ -441,7 +441,7 @@ void Tfrm_ReckonSys::FindBill()
         return;
     for (int i = 0; i < int(m_bills.size()); ++i)
         if (m_bills[i].SufNo == entry)
-            return SelectGridRow(KWTouchGrid1, i);
+            return SelectGridRow(BillGrid, i);
     if (!m_bills.empty())
         InfoRes(QStringLiteral("R019"));
 }
@@ -455,7 +455,7 @@ void Tfrm_ReckonSys::FindTable()
         m_findStart = 0;
     for (int i = m_findStart; i < int(m_bills.size()); ++i)
         if (m_bills[i].TableID == entry) {
-            SelectGridRow(KWTouchGrid1, i);
+            SelectGridRow(BillGrid, i);
             m_findStart = i + 1;
             return;
         }
@@ -488,8 +488,8 @@ void Tfrm_ReckonSys::ViewBill()
 
 void Tfrm_ReckonSys::SwitchFilter()
 {
-    const bool unpaid = KWTouchButton29->Caption() == kShowUnpaid;
-    KWTouchButton29->SetCaption(unpaid ? kShowAll : kShowUnpaid);
+    const bool unpaid = FilterButton->Caption() == kShowUnpaid;
+    FilterButton->SetCaption(unpaid ? kShowAll : kShowUnpaid);
     FillBillList(unpaid, m_tenderBill);
 }
 

@@ -26,20 +26,20 @@ public:
     const TTenderSet &Tenders() const { return m_tenders; }
 
     QLabel *Header = nullptr;
-    TKWTouchGrid *KWTouchGrid1 = nullptr;
+    TKWTouchGrid *BillGrid = nullptr;
     QWidget *bill = nullptr;
     QWidget *cash = nullptr;
     // The bill panel.
-    TKWTouchButton *KWTouchButton25 = nullptr, *KWTouchButton26 = nullptr, *KWTouchButton27 = nullptr,
-                   *KWTouchButton30 = nullptr, *KWTouchButton32 = nullptr, *KWTouchButton31 = nullptr,
-                   *KWTouchButton35 = nullptr, *KWTouchButton29 = nullptr, *KWTouchButton28 = nullptr,
-                   *KWTouchButton33 = nullptr, *KWTouchButton34 = nullptr;
+    TKWTouchButton *PayButton = nullptr, *ReprintButton = nullptr, *ViewBillButton = nullptr,
+                   *CancelBillButton = nullptr, *ChangeButton = nullptr, *FindTableButton = nullptr,
+                   *FindBillButton = nullptr, *FilterButton = nullptr, *ExitButton = nullptr,
+                   *BillUpButton = nullptr, *BillDownButton = nullptr;
     // The payment panel.
     TKWTouchButton *KWTouchButton_Xj = nullptr, *KWTouchButton_Czk = nullptr, *KWTouchButton_Djq = nullptr,
                    *KWTouchButton_Yhk = nullptr, *KWTouchButton_Gz = nullptr, *KWTouchButton_Qd = nullptr,
                    *KWTouchButton_Qtfs = nullptr, *KWTouchButton_Zfb = nullptr, *KWTouchButton_Wx = nullptr,
-                   *KWTouchButton23 = nullptr, *KWTouchButton10 = nullptr, *KWTouchButton13 = nullptr,
-                   *KWTouchButton14 = nullptr;
+                   *SettleButton = nullptr, *LeavePaymentButton = nullptr, *TenderUpButton = nullptr,
+                   *TenderDownButton = nullptr;
 
     // Closing the form (退出, Esc) drops the tenders: asked first when a scan payment is among them.
     void reject() override;

@@ -100,7 +100,7 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
 
     // The dialog tenders, under the typed ones; their titles show their amounts.
     const char *dialogs[] = {"储值卡", "代金券", "微信", "支付宝"};
-    TKWTouchButton **tenders[] = {&KWTouchButton_Czk, &KWTouchButton_Djq, &KWTouchButton2, &KWTouchButton3};
+    TKWTouchButton **tenders[] = {&KWTouchButton_Czk, &KWTouchButton_Djq, &WeChatButton, &AlipayButton};
     for (int i = 0; i < 4; ++i) {
         *tenders[i] = Button(this, QString::fromUtf8(dialogs[i]), QRect(20 + (i % 2) * 170, 280 + (i / 2) * 100, 160, 90),
                              kTenderColor);
@@ -108,8 +108,8 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
     }
     connect(KWTouchButton_Czk, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::CardClick);
     connect(KWTouchButton_Djq, &TKWTouchButton::OnClick, this, &TQuickCheckoutForm::VoucherClick);
-    connect(KWTouchButton2, &TKWTouchButton::OnClick, this, [this] { ScanClick(false); });
-    connect(KWTouchButton3, &TKWTouchButton::OnClick, this, [this] { ScanClick(true); });
+    connect(WeChatButton, &TKWTouchButton::OnClick, this, [this] { ScanClick(false); });
+    connect(AlipayButton, &TKWTouchButton::OnClick, this, [this] { ScanClick(true); });
 
     // The pad, right: digits, the decimal point, clear; the quick amounts beside it.
     const QStringList pad{"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "←"};
@@ -220,7 +220,7 @@ void TQuickCheckoutForm::ScanClick(bool alipay)
     if (ShowScanPay(request, result))
         m_sale.SetScan(alipay, result.Amount, result.TradeNo);
     const TTenderSet &t = m_sale.Tenders();
-    (alipay ? KWTouchButton3 : KWTouchButton2)->SetTitle(PlainNumberText(alipay ? t.Alipay : t.WeChat));
+    (alipay ? AlipayButton : WeChatButton)->SetTitle(PlainNumberText(alipay ? t.Alipay : t.WeChat));
     ResumeTyping();
 }
 

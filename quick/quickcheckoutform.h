@@ -25,8 +25,8 @@ public:
     TKWFloatEdit *KWFloatEdit_Qt = nullptr;
     TKWTouchButton *KWTouchButton_Czk = nullptr;  // stored-value card
     TKWTouchButton *KWTouchButton_Djq = nullptr;  // voucher
-    TKWTouchButton *KWTouchButton2 = nullptr;     // WeChat
-    TKWTouchButton *KWTouchButton3 = nullptr;     // Alipay
+    TKWTouchButton *WeChatButton = nullptr;     // WeChat
+    TKWTouchButton *AlipayButton = nullptr;     // Alipay
     TKWTouchButton *TB_Close = nullptr;           // "确认结账"
 
     const TQuickSaleModel &Sale() const { return m_sale; }

@@ -53,5 +53,5 @@ public:
     explicit TF_StorageMove(QWidget *parent = nullptr) : TF_BasicFrmStkMag(TStockDocKind::Transfer, parent) {}
 };
 
-// Registers the five forms by their class names.
+// Registers the five forms by their form names.
 void RegisterStockDocumentForms();

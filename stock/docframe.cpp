@@ -499,8 +499,8 @@ void TF_BasicFrmStkMag::PrepareLineDialog(TF_DepotIntoDet &dialog, bool add)
 {
     using K = TStockDocKind;
     dialog.setWindowTitle(m_kind.LinesCaption + (add ? QStringLiteral("__添加") : QStringLiteral("__修改")));
-    dialog.KWLstate = add ? QStringLiteral("add") : QStringLiteral("mod");
-    dialog.KWLManage = m_kind.Kind == K::RequisitionOut || m_kind.Kind == K::Transfer ? QStringLiteral("DO") : QString();
+    dialog.LineEdit = add ? TEditKind::Add : TEditKind::Modify;
+    dialog.TakesOutOfDepot = m_kind.Kind == K::RequisitionOut || m_kind.Kind == K::Transfer;
     dialog.TargetLines = &Lines;
     dialog.TargetRow = add ? -1 : CurrentLine();
     dialog.DepotId = Chosen(KWCDepot);

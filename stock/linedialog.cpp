@@ -102,7 +102,7 @@ TF_DepotIntoDet::TF_DepotIntoDet(QWidget *parent) : TF_BaseForm(parent)
     PrepareGrids(this);
     ResetEntry();
     connect(KWBOK, &QPushButton::clicked, this, [this] {
-        if (AcceptLine() && KWLManage == QLatin1String("DO") && KWLstate == QLatin1String("mod"))
+        if (AcceptLine() && TakesOutOfDepot && LineEdit == TEditKind::Modify)
             accept();
     });
     connect(KWBCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -146,7 +146,7 @@ void TF_DepotIntoDet::CheckFilter(QCheckBox *box)
 
 void TF_DepotIntoDet::OpenGoods()
 {
-    const bool searched = !(KWLstate == QLatin1String("mod") && ModGoodsQuery);
+    const bool searched = !(LineEdit == TEditKind::Modify && ModGoodsQuery);
     ReportingFailure([&] {
         TQuery q;
         if (searched)
@@ -265,7 +265,7 @@ bool TF_DepotIntoDet::AcceptLine()
     for (int i = 0; i < TargetLines->size(); ++i)
         if ((*TargetLines)[i].GoodsId.trimmed() == m_goodsId)
             at = i;
-    const bool add = KWLstate == QLatin1String("add");
+    const bool add = LineEdit == TEditKind::Add;
     if (!add)
         at = TargetRow;
     if (add && at < 0) {
@@ -323,8 +323,8 @@ void TF_DepotIntoDet::FormKeyDown(QKeyEvent *event)
         }
         if (focus == KWFGoodsPrice) {
             event->accept();
-            // In "add" the dialog stays for the next goods; in "mod" as the accept button.
-            if (KWLstate == QLatin1String("add"))
+            // Adding, the dialog stays for the next goods; changing, as the accept button.
+            if (LineEdit == TEditKind::Add)
                 AcceptLine();
             else
                 KWBOK->click();

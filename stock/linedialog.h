@@ -38,12 +38,13 @@ public:
     TKWButton *KWBOK = nullptr;        // caption set by the caller
     TKWButton *KWBCancel = nullptr;    // 取消
 
-    QString KWLstate = QStringLiteral("add"); // "add" or "mod"
-    QString KWLManage;                         // "DO": requisition out or transfer
+    TEditKind LineEdit = TEditKind::Add;
+    // A requisition out or a transfer: a changed line closes the dialog.
+    bool TakesOutOfDepot = false;
     QList<TStockDocLine> *TargetLines = nullptr;
-    int TargetRow = -1; // the caller's focused line ("mod")
+    int TargetRow = -1; // the caller's focused line (Modify)
     QString DepotId;
-    // The goods list of the "mod" state (the caller's); the "add" state reads the depot's
+    // The goods list of a line changed (the caller's); adding reads the depot's
     // stock goods under the check boxes and shows those the search text finds.
     std::function<void(TQuery &)> ModGoodsQuery;
     // Called after each line accepted (the caller refreshes its grid and sums).

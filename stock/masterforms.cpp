@@ -100,7 +100,7 @@ bool TF_YielderInfo::Save()
         return Inform(KWEdit1, QStringLiteral("供货商编号不能为空！"));
     if (s.Name.isEmpty())
         return Inform(KWEdit2, QStringLiteral("供货商名称不能为空！"));
-    const bool add = Mode == QLatin1String("add");
+    const bool add = Mode == TEditKind::Add;
     const auto duplicate = [this] {
         KWEdit1->selectAll();
         return RefuseWithError(KWEdit1, QStringLiteral("供货商编号已经存在，请重新录入！"));
@@ -187,7 +187,7 @@ void TF_YielderManage::QueryClick()
 void TF_YielderManage::AddClick()
 {
     TF_YielderInfo dialog(this);
-    dialog.Mode = QStringLiteral("add");
+    dialog.Mode = TEditKind::Add;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
@@ -201,7 +201,7 @@ void TF_YielderManage::EditClick()
         return;
     }
     TF_YielderInfo dialog(this);
-    dialog.Mode = QStringLiteral("mod");
+    dialog.Mode = TEditKind::Modify;
     dialog.KWEdit1->setText(Current(QStringLiteral("yID")));
     dialog.KWEdit1->setEnabled(false);
     dialog.KWEdit2->setText(Current(QStringLiteral("yName")));

@@ -14,8 +14,8 @@ class TF_YielderInfo : public TF_EditDialog {
     Q_OBJECT
 public:
     explicit TF_YielderInfo(QWidget *parent = nullptr);
-    // "add" or "mod", set by the caller before showing.
-    QString Mode = QStringLiteral("add");
+    // Set by the caller before showing.
+    TEditKind Mode = TEditKind::Add;
     TKWEdit *KWEdit1 = nullptr; // 编  号
     TKWEdit *KWEdit2 = nullptr; // 名  称
     TKWEdit *KWEdit3 = nullptr; // 联系人
@@ -88,5 +88,5 @@ protected:
     void OpenRows(TQuery &query) override;
 };
 
-// Registers the stock forms by their class names.
+// Registers the stock forms by their form names.
 void RegisterStockForms();

@@ -114,35 +114,35 @@ Tfrm_InputBox::Tfrm_InputBox(int kind, QWidget *parent) : Tfrm_Basic(parent), m_
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(393, 328);
-    KWTouchPanel1 = new TKWTouchPanel(this);
-    KWTouchPanel1->SetColor(kFormColor);
-    KWTouchPanel1->setGeometry(rect());
-    lb_Msg = new QLabel(KWTouchPanel1);
+    KeyPanel = new TKWTouchPanel(this);
+    KeyPanel->SetColor(kFormColor);
+    KeyPanel->setGeometry(rect());
+    lb_Msg = new QLabel(KeyPanel);
     lb_Msg->setFont(TouchBoldFont(20));
     lb_Msg->setWordWrap(true);
     lb_Msg->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lb_Msg->setTextFormat(Qt::PlainText);
     lb_Msg->setStyleSheet(QStringLiteral("color: white"));
     lb_Msg->setGeometry(7, 6, 379, 56);
-    ed_Input = new TTouchEdit(KWTouchPanel1);
+    ed_Input = new TTouchEdit(KeyPanel);
     ed_Input->setGeometry(7, 66, 379, 58);
     ed_Input->installEventFilter(this);
 
-    AddDigits(KWTouchPanel1, bt_, 132);
-    bt_[0] = TouchKeypadButton(KWTouchPanel1, QStringLiteral("0"), QRect(226, 132, 70, 60), kDigitColor);
-    bt_Clear = TouchKeypadButton(KWTouchPanel1, QStringLiteral("←"), QRect(226, 195, 70, 60), kClearColor);
-    bt_Cancel = TouchKeypadButton(KWTouchPanel1, QStringLiteral("×"), QRect(226, 258, 70, 60), kCancelColor);
+    AddDigits(KeyPanel, bt_, 132);
+    bt_[0] = TouchKeypadButton(KeyPanel, QStringLiteral("0"), QRect(226, 132, 70, 60), kDigitColor);
+    bt_Clear = TouchKeypadButton(KeyPanel, QStringLiteral("←"), QRect(226, 195, 70, 60), kClearColor);
+    bt_Cancel = TouchKeypadButton(KeyPanel, QStringLiteral("×"), QRect(226, 258, 70, 60), kCancelColor);
     bt_Cancel->SetCancel(true);
     bt_Cancel->SetModalResult(prCancel);
-    bt_OK = TouchKeypadButton(KWTouchPanel1, QStringLiteral("√"), QRect(306, 195, 70, 123), kOkColor);
+    bt_OK = TouchKeypadButton(KeyPanel, QStringLiteral("√"), QRect(306, 195, 70, 123), kOkColor);
     bt_OK->SetDefault(true);
     bt_OK->SetModalResult(prOK);
-    KWTouchButton1 = TouchKeypadButton(KWTouchPanel1, QStringLiteral("字母"), QRect(306, 132, 70, 60), kDigitColor);
+    KWTouchButton1 = TouchKeypadButton(KeyPanel, QStringLiteral("字母"), QRect(306, 132, 70, 60), kDigitColor);
     KWTouchButton1->setObjectName(QStringLiteral("KWTouchButton1"));
     for (TKWTouchButton *digit : bt_)
         connect(digit, &TKWTouchButton::OnClick, this, [this, digit] { bt_Click(digit); });
     connect(bt_Clear, &TKWTouchButton::OnClick, this, &Tfrm_InputBox::bt_ClearClick);
-    connect(KWTouchButton1, &TKWTouchButton::OnClick, this, &Tfrm_InputBox::KWTouchButton1Click);
+    connect(KWTouchButton1, &TKWTouchButton::OnClick, this, &Tfrm_InputBox::KeyboardClick);
 
     // The layout of the kind: "√" beside the lower two rows, or all three for whole numbers.
     if (kind == ikInteger) {
@@ -166,7 +166,7 @@ void Tfrm_InputBox::bt_ClearClick()
     ed_Input->setFocus();
 }
 
-void Tfrm_InputBox::KWTouchButton1Click()
+void Tfrm_InputBox::KeyboardClick()
 {
     if (m_kind == ikText) {
         ShowTouchKeyboard(ed_Input->mapToGlobal(QPoint(0, ed_Input->height())), ed_Input);
@@ -235,7 +235,7 @@ Tfrm_CheckUser::Tfrm_CheckUser(QWidget *parent) : Tfrm_Basic(parent)
         int top;
     } rows[] = {{"账号", 8}, {"密码", 62}};
     TTouchEdit **edits[] = {&ed_UserID, &ed_PassWord};
-    TKWTouchButton **picks[] = {&KWTouchButton8, &KWTouchButton9};
+    TKWTouchButton **picks[] = {&PickAccountButton, &PickPasswordButton};
     for (int i = 0; i < 2; ++i) {
         auto *label = new QLabel(QString::fromUtf8(rows[i].caption), Panel1);
         label->setFont(TouchBoldFont(20));
@@ -254,8 +254,8 @@ Tfrm_CheckUser::Tfrm_CheckUser(QWidget *parent) : Tfrm_Basic(parent)
     }
     ed_PassWord->setEchoMode(QLineEdit::Password);
     ed_PassWord->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
-    KWTouchButton8->setObjectName(QStringLiteral("KWTouchButton8"));
-    KWTouchButton9->setObjectName(QStringLiteral("KWTouchButton9"));
+    PickAccountButton->setObjectName(QStringLiteral("KWTouchButton8"));
+    PickPasswordButton->setObjectName(QStringLiteral("KWTouchButton9"));
 
     AddDigits(Panel1, bt_, 119);
     bt_[0] = TouchKeypadButton(Panel1, QStringLiteral("0"), QRect(7, 308, 70, 60), kDigitColor);

@@ -51,7 +51,7 @@ public:
 
     bool FormKeyPress(QKeyEvent *event) override;
 
-    TKWTouchPanel *KWTouchPanel1 = nullptr;
+    TKWTouchPanel *KeyPanel = nullptr;
     QLabel *lb_Msg = nullptr;
     TTouchEdit *ed_Input = nullptr;
     TKWTouchButton *bt_[10] = {};
@@ -62,7 +62,7 @@ public:
 
     void bt_Click(TKWTouchButton *digit);
     void bt_ClearClick();
-    void KWTouchButton1Click();
+    void KeyboardClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,8 +86,8 @@ public:
     TKWTouchPanel *Panel1 = nullptr;
     TTouchEdit *ed_UserID = nullptr;
     TTouchEdit *ed_PassWord = nullptr;
-    TKWTouchButton *KWTouchButton8 = nullptr; // "选中" of the account
-    TKWTouchButton *KWTouchButton9 = nullptr; // "选中" of the password
+    TKWTouchButton *PickAccountButton = nullptr; // "选中" of the account
+    TKWTouchButton *PickPasswordButton = nullptr; // "选中" of the password
     TKWTouchButton *bt_[10] = {};
     TKWTouchButton *bt_00 = nullptr;
     TKWTouchButton *bt_Clear = nullptr;

@@ -271,13 +271,13 @@ void Tfrmtouch::onKey(int tag, const QString &caption)
         SpeedBtn58Click();
         return;
     case tagKex:
-        SpeedButton60Click();
+        ExtendedPanelClick();
         return;
     case tagNumExtended:
-        SpeedButton30Click();
+        KeypadOnlyClick();
         return;
     case tagNumKeypad:
-        SpeedButton71Click();
+        FullKeyboardClick();
         return;
     case tagClose:
         close();
@@ -463,13 +463,13 @@ void Tfrmtouch::ShowMainPanel()
     setWindowPlace(false, QRect(pos(), QSize(kWidth, kHeight)));
 }
 
-void Tfrmtouch::SpeedButton60Click()
+void Tfrmtouch::ExtendedPanelClick()
 {
     m_numKey = !m_numKey;
     setWindowPlace(false, QRect(pos(), QSize(m_numKey ? kFullWidth : kWidth, kHeight)));
 }
 
-void Tfrmtouch::SpeedButton30Click()
+void Tfrmtouch::KeypadOnlyClick()
 {
     // The keypad's right edge where the full keyboard's was.
     QRect place(0, y(), kKeypadWidth, kHeight);
@@ -477,7 +477,7 @@ void Tfrmtouch::SpeedButton30Click()
     setWindowPlace(true, KeptOnScreen(place));
 }
 
-void Tfrmtouch::SpeedButton71Click()
+void Tfrmtouch::FullKeyboardClick()
 {
     m_numKey = true;
     QRect place(0, y(), kFullWidth, kHeight);

@@ -34,9 +34,9 @@ public:
     void ExtendKeyClick(int tag);
     void BitBtnCapsMouseUp();
     void SpeedBtn58Click();    // F-key mode on or off
-    void SpeedButton60Click(); // "KEX": the extended panel shown or hidden
-    void SpeedButton30Click(); // "Num" of the extended panel: the keypad alone
-    void SpeedButton71Click(); // "Num" of the keypad: the full keyboard again
+    void ExtendedPanelClick(); // "KEX": the extended panel shown or hidden
+    void KeypadOnlyClick(); // "Num" of the extended panel: the keypad alone
+    void FullKeyboardClick(); // "Num" of the keypad: the full keyboard again
     // The main keys alone (what opening the keyboard shows).
     void ShowMainPanel();
 

@@ -52,11 +52,11 @@ void KeyboardTap(benchmark::State &state)
     // A key of each panel: the main keys, the extended keys beside them, the keypad alone.
     QToolButton *key = keyboard->Key(QStringLiteral("a"));
     if (state.range(0) >= 1) {
-        keyboard->SpeedButton60Click();
+        keyboard->ExtendedPanelClick();
         key = keyboard->Key(QStringLiteral("-"), TKeyPanel::Extended);
     }
     if (state.range(0) == 2) {
-        keyboard->SpeedButton30Click();
+        keyboard->KeypadOnlyClick();
         key = keyboard->Key(QStringLiteral("7"), TKeyPanel::Keypad);
     }
     QApplication::processEvents();

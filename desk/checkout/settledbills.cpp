@@ -102,16 +102,16 @@ TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
         t->setDisplayFormat(QStringLiteral("HH:mm"));
     label = new QLabel(QStringLiteral("结账单号"), this);
     label->setGeometry(436, 10, 60, 24);
-    KWEdit1 = new QLineEdit(this);
-    KWEdit1->setObjectName(QStringLiteral("KWEdit1"));
-    KWEdit1->setGeometry(496, 10, 130, 24);
-    BitBtn1 = new QPushButton(QStringLiteral("查询"), this);
-    BitBtn1->setGeometry(634, 8, 60, 28);
-    btnMore = new TQuickRangeButton(KWDtBegin, KWDtEnd, BitBtn1, this);
+    BillNoEdit = new QLineEdit(this);
+    BillNoEdit->setObjectName(QStringLiteral("KWEdit1"));
+    BillNoEdit->setGeometry(496, 10, 130, 24);
+    QueryButton = new QPushButton(QStringLiteral("查询"), this);
+    QueryButton->setGeometry(634, 8, 60, 28);
+    btnMore = new TQuickRangeButton(KWDtBegin, KWDtEnd, QueryButton, this);
     btnMore->setText(QStringLiteral("更多查询"));
     btnMore->setGeometry(698, 8, 76, 28);
-    Button1 = new QPushButton(QStringLiteral("反结账"), this);
-    Button1->setGeometry(800, 8, 70, 28);
+    UndoButton = new QPushButton(QStringLiteral("反结账"), this);
+    UndoButton->setGeometry(800, 8, 70, 28);
     btnClose = new QPushButton(QStringLiteral("退出"), this);
     btnClose->setGeometry(876, 8, 70, 28);
 
@@ -147,7 +147,7 @@ TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
     // Each grid chooses its columns from its menu; the settlements' menu also undoes.
     pm_Reckon = new QMenu(this);
     pm_Reckon->setObjectName(QStringLiteral("pm_Reckon"));
-    pm_Reckon->addAction(QStringLiteral("反   结   账"), this, &TF_UnDoReckon::Button1Click);
+    pm_Reckon->addAction(QStringLiteral("反   结   账"), this, &TF_UnDoReckon::UndoSettlementClick);
     pm_Reckon->addSeparator();
     for (THouseGrid *grid : {QReckonInfo, Qtablei, QDetail}) {
         QMenu *menu = grid == QReckonInfo ? pm_Reckon : new QMenu(this);
@@ -157,9 +157,9 @@ TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
                 [grid, menu](const QPoint &at) { menu->popup(grid->View()->viewport()->mapToGlobal(at)); });
     }
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_UnDoReckon::Query);
-    connect(KWEdit1, &QLineEdit::returnPressed, this, &TF_UnDoReckon::Query);
-    connect(Button1, &QPushButton::clicked, this, &TF_UnDoReckon::Button1Click);
+    connect(QueryButton, &QPushButton::clicked, this, &TF_UnDoReckon::Query);
+    connect(BillNoEdit, &QLineEdit::returnPressed, this, &TF_UnDoReckon::Query);
+    connect(UndoButton, &QPushButton::clicked, this, &TF_UnDoReckon::UndoSettlementClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     OnCurrentRow(QReckonInfo, [this] { ShowBills(); });
     OnCurrentRow(Qtablei, [this] { ShowLines(); });
@@ -169,7 +169,7 @@ TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
 void TF_UnDoReckon::showEvent(QShowEvent *event)
 {
     TF_BaseForm::showEvent(event);
-    if (!KWEdit1->text().trimmed().isEmpty())
+    if (!BillNoEdit->text().trimmed().isEmpty())
         Query();
 }
 
@@ -183,7 +183,7 @@ void TF_UnDoReckon::Query()
 {
     TParameterMaps params = Period(QDateTime(KWDtBegin->Date().date(), TimeBegin->time()),
                                    QDateTime(KWDtEnd->Date().date(), TimeEnd->time()));
-    const QString match = SearchCondition({{QStringLiteral("r.bDocNo")}, {}}, KWEdit1->text(), params);
+    const QString match = SearchCondition({{QStringLiteral("r.bDocNo")}, {}}, BillNoEdit->text(), params);
     TQuery rows;
     try {
         TSqlHelper().OpenQueryParams(rows, kSettlementColumns + QStringLiteral(" and ") + match
@@ -219,7 +219,7 @@ void TF_UnDoReckon::ShowLines()
     ShowRows(QDetail, rows);
 }
 
-void TF_UnDoReckon::Button1Click()
+void TF_UnDoReckon::UndoSettlementClick()
 {
     if (UndoSettlementAsked(QReckonInfo->CurrentValue(QStringLiteral("bDocNo")).toString(),
                             QReckonInfo->CurrentValue(QStringLiteral("bDate")).toString()))
@@ -229,7 +229,7 @@ void TF_UnDoReckon::Button1Click()
 void ShowSettledBill(const QString &docNo)
 {
     TF_UnDoReckon form(MainWindowWidget());
-    form.KWEdit1->setText(docNo);
+    form.BillNoEdit->setText(docNo);
     form.exec();
 }
 

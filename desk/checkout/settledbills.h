@@ -28,14 +28,14 @@ public:
 
     TKWCustomDateEdit *KWDtBegin = nullptr, *KWDtEnd = nullptr;
     QTimeEdit *TimeBegin = nullptr, *TimeEnd = nullptr;
-    QLineEdit *KWEdit1 = nullptr; // "结账单号"
-    QPushButton *BitBtn1 = nullptr, *Button1 = nullptr, *btnClose = nullptr;
+    QLineEdit *BillNoEdit = nullptr; // "结账单号"
+    QPushButton *QueryButton = nullptr, *UndoButton = nullptr, *btnClose = nullptr;
     TQuickRangeButton *btnMore = nullptr;
     THouseGrid *QReckonInfo = nullptr, *Qtablei = nullptr, *QDetail = nullptr;
     QMenu *pm_Reckon = nullptr; // the settlements' menu: "反   结   账", "设置显示列"
 
     void Query();
-    void Button1Click(); // "反结账"
+    void UndoSettlementClick(); // "反结账"
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -153,13 +153,13 @@ TF_Invoice::TF_Invoice(const QString &docNo, const QString &consume, QWidget *pa
     KWButton2->setObjectName(QStringLiteral("KWButton2"));
     grid->addWidget(KWButton1, 3, 0);
     grid->addWidget(KWButton2, 3, 1);
-    connect(KWButton1, &QPushButton::clicked, this, [this] { KWButton1Click(); });
+    connect(KWButton1, &QPushButton::clicked, this, [this] { SaveClick(); });
     connect(KWButton2, &QPushButton::clicked, this, &QDialog::reject);
     setFixedSize(300, 160);
     KWFloatEdit1->setFocus();
 }
 
-void TF_Invoice::KWButton1Click()
+void TF_Invoice::SaveClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool recorded = false;

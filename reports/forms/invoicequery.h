@@ -32,7 +32,7 @@ public:
     // Set when another station recorded the bill's invoice first.
     bool Refused = false;
 
-    void KWButton1Click();
+    void SaveClick();
 
 private:
     QString m_docNo;

@@ -270,8 +270,8 @@ TF_DestineReport::TF_DestineReport(QWidget *parent) : TF_ReportForm(QStringLiter
     auto *dishesLayout = new QVBoxLayout(dishes);
     dishesLayout->setContentsMargins(0, 0, 0, 0);
     dishesLayout->addWidget(new QLabel(QStringLiteral("相关餐台预订商品详细"), dishes));
-    cxGrid3 = AddGrid(ReservedDishesView(QStringLiteral("DestineGoods.gBillID = :dID")), dishes, true);
-    dishesLayout->addWidget(cxGrid3);
+    DishesGrid = AddGrid(ReservedDishesView(QStringLiteral("DestineGoods.gBillID = :dID")), dishes, true);
+    dishesLayout->addWidget(DishesGrid);
     lower->setStretchFactor(1, 2);
     Body->addWidget(split);
     connect(cxGrid1->View(), &QAbstractItemView::clicked, this, [this] { ReservationClicked(); });
@@ -297,7 +297,7 @@ void TF_DestineReport::ReservationClicked()
     const QVariant id = cxGrid1->CurrentValue(QStringLiteral("dID"));
     try {
         OpenGrid(cxGrid2, {{QStringLiteral("dID"), id}});
-        OpenGrid(cxGrid3, {{QStringLiteral("dID"), id}});
+        OpenGrid(DishesGrid, {{QStringLiteral("dID"), id}});
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
     }
@@ -309,9 +309,9 @@ void TF_DestineReport::TableClicked()
                                  BeginText(), EndText());
     sql.Bind(QStringLiteral("tID"), cxGrid2->CurrentValue(QStringLiteral("tID")));
     try {
-        cxGrid3->Open(Connection(), sql);
+        DishesGrid->Open(Connection(), sql);
     } catch (const EHallError &e) {
-        cxGrid3->Close();
+        DishesGrid->Close();
         ShowErrorDlg(e.Text());
     }
 }

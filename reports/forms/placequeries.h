@@ -16,7 +16,7 @@ public:
     QCheckBox *chkValid = nullptr; // "只显示有效预订"
     TReportGrid *cxGrid1 = nullptr; // reservations
     TReportGrid *cxGrid2 = nullptr; // their tables
-    TReportGrid *cxGrid3 = nullptr; // dishes of the reservation or of the table
+    TReportGrid *DishesGrid = nullptr; // dishes of the reservation or of the table
 
 protected:
     void RunQuery() override;

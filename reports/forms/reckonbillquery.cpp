@@ -188,7 +188,7 @@ TF_ReckonBillQuery::TF_ReckonBillQuery(QWidget *parent) : TF_ReportForm(QStringL
                QStringLiteral("可以输入单据号或POS机编号或餐厅或餐台或开单人或服务员"), 140, false});
 
     btnReprint = AddToolButton(QStringLiteral("补打小票"), QStringLiteral("btnReprint"), [this] { ReprintClick(); });
-    btnUndo = AddToolButton(QStringLiteral("反结账"), QStringLiteral("btnUndo"), [this] { N8Click(); });
+    btnUndo = AddToolButton(QStringLiteral("反结账"), QStringLiteral("btnUndo"), [this] { UndoSettlementClick(); });
 
     auto *split = new QSplitter(Qt::Vertical, this);
     cxGrid1 = AddGrid(SettlementsView(), split);
@@ -200,7 +200,7 @@ TF_ReckonBillQuery::TF_ReckonBillQuery(QWidget *parent) : TF_ReportForm(QStringL
     lowerLayout->addWidget(cxGrid2);
     Body->addWidget(split);
     cxGrid1->PopupMenu->addAction(QStringLiteral("补 打 小 票"), this, [this] { ReprintClick(); });
-    cxGrid1->PopupMenu->addAction(QStringLiteral("反   结   账"), this, [this] { N8Click(); });
+    cxGrid1->PopupMenu->addAction(QStringLiteral("反   结   账"), this, [this] { UndoSettlementClick(); });
 
     LinkDetail(cxGrid1, cxGrid2, {QStringLiteral("bDocNo")});
 }
@@ -223,7 +223,7 @@ void TF_ReckonBillQuery::ReprintClick()
                          QStringLiteral("补打结账单"));
 }
 
-void TF_ReckonBillQuery::N8Click()
+void TF_ReckonBillQuery::UndoSettlementClick()
 {
     if (!HasFrontRight(FrontRight::UndoSettlement)) {
         ShowTipBox(kRightsRefusedText);

@@ -31,7 +31,7 @@ public:
     TKWPNGButton *btnUndo = nullptr;
 
     void ReprintClick();
-    void N8Click(); // "反   结   账"
+    void UndoSettlementClick(); // "反   结   账"
 
     TBoundSql PrintSql() const override;
     QString PrintTemplate() const override;

@@ -81,7 +81,7 @@ TDepotDelete DeleteDepot(const QString &id, const QSqlDatabase &db = QSqlDatabas
 void OpenStockGoods(TQuery &query, const QString &depotId, const QString &typed, int dosage,
                     const QSqlDatabase &db = QSqlDatabase());
 
-// The goods list of the line dialog's "mod" state for one goods. `goodsRow`: the goods' own row,
+// The goods list of the line dialog changing a line for one goods. `goodsRow`: the goods' own row,
 // its cost gStockM as sPrice and the depot's quantity as sNum, 0 without a stock row (the
 // purchases); else the depot's stock row of the goods with its sPrice and sNum, none when the
 // depot holds no row of it.

@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, SettingsSaveChecksThePortThenEndsTheManager)
     TMain &w = open("AutoStart=0\n");
     EXPECT_EQ(w.Edit1Box()->text(), folder.instance);
     w.Edit2Box()->setText("1433");
-    w.Edit2Exit();
+    w.PortExit();
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].caption, "Velvet SQL");
     EXPECT_TRUE(boxes[0].text.startsWith("您勿需将端口修改为 1433."));

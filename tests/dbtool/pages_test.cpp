@@ -188,8 +188,8 @@ TEST_F(PagesTest, FireWallRulesAreEditedMovedAndTested)
         EXPECT_EQ(d->windowTitle(), "新增防火墙规则");
         TypeChinese(d->Edit1, QString::fromUtf8(name));
         if (allow) {
-            d->ComboBox3->setFocus();
-            QTest::keyClick(d->ComboBox3, Qt::Key_Down);
+            d->RuleActionCombo->setFocus();
+            QTest::keyClick(d->RuleActionCombo, Qt::Key_Down);
         }
         QTest::keyClicks(d->Edit2, from);
         QTest::keyClicks(d->Edit3, to);

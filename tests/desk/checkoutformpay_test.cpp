@@ -128,10 +128,10 @@ protected:
     {
         TF_UnDoReckon form;
         form.show();
-        Type(form.KWEdit1, docNo);
-        PressKey(form.KWEdit1, Qt::Key_Return);
+        Type(form.BillNoEdit, docNo);
+        PressKey(form.BillNoEdit, Qt::Key_Return);
         db->prompts.Clear();
-        Click(form.Button1);
+        Click(form.UndoButton);
         return db->prompts.Texts() == QStringList{"反结账成功！"};
     }
 

@@ -71,9 +71,9 @@ TEST_F(RecentBills, TheShownPageFollowsSettlementsMadeAndUndoneMeanwhile)
     {
         TF_UnDoReckon query(window.get());
         query.show();
-        QTest::keyClicks(query.KWEdit1, kSampleSettlement);
-        QTest::keyClick(query.KWEdit1, Qt::Key_Return);
-        QTest::mouseClick(query.Button1, Qt::LeftButton);
+        QTest::keyClicks(query.BillNoEdit, kSampleSettlement);
+        QTest::keyClick(query.BillNoEdit, Qt::Key_Return);
+        QTest::mouseClick(query.UndoButton, Qt::LeftButton);
     }
     EXPECT_EQ(window->cxGrid1->Proxy()->rowCount(), 0);
 

@@ -75,12 +75,12 @@ TEST_F(SettledBills, ListsTheOperatorsSettlementsToTheMinute)
 {
     TF_UnDoReckon form;
     form.show();
-    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form.QueryButton, Qt::LeftButton);
     // The month's first minute counts; another operator's and last month's do not.
     EXPECT_EQ(Column(form.QReckonInfo, "bDocNo"), (QStringList{"ZD0A", "ZD0B"}));
     // Part of a number, typed, then Enter.
-    QTest::keyClicks(form.KWEdit1, "0B");
-    QTest::keyClick(form.KWEdit1, Qt::Key_Return);
+    QTest::keyClicks(form.BillNoEdit, "0B");
+    QTest::keyClick(form.BillNoEdit, Qt::Key_Return);
     ASSERT_EQ(Column(form.QReckonInfo, "bDocNo"), QStringList{"ZD0B"});
     form.QReckonInfo->FocusFirstRow();
     EXPECT_EQ(Column(form.Qtablei, "bTableName"), QStringList{"一号桌"});
@@ -93,10 +93,10 @@ TEST_F(SettledBills, UndoOnlyToday)
 {
     TF_UnDoReckon form;
     form.show();
-    QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form.QueryButton, Qt::LeftButton);
     SelectRow(form.QReckonInfo, "bDocNo", "ZD0A");
     db->prompts.Clear();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.UndoButton, Qt::LeftButton);
     EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账只能操作当天的账单！"});
     EXPECT_EQ(Int("select count(*) from ReckonBF where bDocNo = 'ZD0A'"), 1);
 
@@ -104,13 +104,13 @@ TEST_F(SettledBills, UndoOnlyToday)
     Exec("update TableInfo set tState = 1 where tID = 'A1'");
     SelectRow(form.QReckonInfo, "bDocNo", "ZD0B");
     db->prompts.Clear();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.UndoButton, Qt::LeftButton);
     EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台[大厅--一号桌]当前处于非空闲状态，不能反结账！"});
 
     Exec("update TableInfo set tState = 0 where tID = 'A1'");
     SelectRow(form.QReckonInfo, "bDocNo", "ZD0B");
     db->prompts.Clear();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.UndoButton, Qt::LeftButton);
     EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
     EXPECT_EQ(Column(form.QReckonInfo, "bDocNo"), QStringList{"ZD0A"});
     EXPECT_EQ(Text("select concat_ws('/', b.bInRoom, t.tState, (select count(*) from BillDetail where dBillID = b.bID)) "
@@ -124,20 +124,20 @@ TEST_F(SettledBills, AfterAnUndoTheBillsAreThoseOfTheChosenSettlement)
 {
     TF_UnDoReckon form;
     form.show();
-    QTest::keyClicks(form.KWEdit1, "0B");
-    QTest::keyClick(form.KWEdit1, Qt::Key_Return);
+    QTest::keyClicks(form.BillNoEdit, "0B");
+    QTest::keyClick(form.BillNoEdit, Qt::Key_Return);
     ASSERT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList{"一号桌"});
     db->prompts.Clear();
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.UndoButton, Qt::LeftButton);
     ASSERT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
     ASSERT_GT(Int("select count(*) from BillInfo where bInRoom = 1 and coalesce(bDocNo, '') = ''"), 1);
     EXPECT_EQ(form.QReckonInfo->Proxy()->rowCount(), 0);
     EXPECT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList());
     EXPECT_EQ(GridValues(form.QDetail, "dGoodsName"), QStringList());
 
-    QTest::keyClick(form.KWEdit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form.KWEdit1, Qt::Key_Delete);
-    QTest::keyClick(form.KWEdit1, Qt::Key_Return);
+    QTest::keyClick(form.BillNoEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.BillNoEdit, Qt::Key_Delete);
+    QTest::keyClick(form.BillNoEdit, Qt::Key_Return);
     EXPECT_EQ(GridValues(form.QReckonInfo, "bDocNo"), QStringList{"ZD0A"});
     EXPECT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList{"三号桌"});
 }
@@ -169,7 +169,7 @@ TEST_F(SettledBills, GridMenusChooseColumnsAndTheLayoutsAreKept)
     {
         TF_UnDoReckon form;
         form.show();
-        QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form.QueryButton, Qt::LeftButton);
         untick("现金");
         ChooseFromPopUp(form.QReckonInfo->View(), "设置显示列");
         EXPECT_TRUE(hidden(form.QReckonInfo, "bCash"));

@@ -352,8 +352,8 @@ TEST_F(SmsFormTest, PasswordChangeChecksBeforeAskingTheGateway)
     for (const Case &c : cases) {
         Retype(dialog.Edit3, c.oldPw);
         Retype(dialog.Edit4, c.newPw);
-        Retype(dialog.Edit5, c.confirm);
-        QTest::keyClick(dialog.Edit5, Qt::Key_Return);
+        Retype(dialog.ConfirmPasswordEdit, c.confirm);
+        QTest::keyClick(dialog.ConfirmPasswordEdit, Qt::Key_Return);
         EXPECT_EQ(LastMessage(), c.message);
         if (c.message != cases[4].message) {
             EXPECT_EQ(f.gateway.ReadFile("accounts.txt"), "hall\tsecret1\t125\n");

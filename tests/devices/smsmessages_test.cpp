@@ -88,7 +88,7 @@ TEST(SmsMessagesTest, ComposeFormShownUnlessSendDirectIsSet)
     QTimer::singleShot(0, [&] {
         auto *form = qobject_cast<TF_Send_SMS *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
-        seen << form->windowTitle() << form->Label2->text() << form->Label4->text() << form->Label8->text();
+        seen << form->windowTitle() << form->Label2->text() << form->Label4->text() << form->CharsLeftLabel->text();
         form->AdvEdit1->setFocus();
         form->AdvEdit1->selectAll();
         QTest::keyClicks(form->AdvEdit1, "13900000003");
@@ -124,7 +124,7 @@ TEST(SmsMessagesTest, ComposeFormCountsAndChecksWhatIsTyped)
     for (const Case &c : cases) {
         form.Memo1->clear();
         TypeText(form.Memo1, c.typed);
-        EXPECT_EQ(form.Label8->text(), c.counter);
+        EXPECT_EQ(form.CharsLeftLabel->text(), c.counter);
     }
     form.Memo1->clear();
     TypeText(form.Memo1, "好的[a]");

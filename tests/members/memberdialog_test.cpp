@@ -127,7 +127,7 @@ TEST_F(MemberDialogTest, AnAddWritesTheRowAsTyped)
     Type(form->KWFloatEdit1, "88.5");
     Type(form->KWIntEdit1, "12");
     Type(form->KWMemo1, "常客");
-    Click(form->CheckBox2);
+    Click(form->ExpiryCheck);
     SaveShot(form.get(), "members-memberdialog");
     PressKey(form->KWEdit2, Qt::Key_F2);
     ASSERT_EQ(form->result(), QDialog::Accepted) << db.prompts.Texts().join(" ").toStdString();
@@ -215,7 +215,7 @@ TEST_F(MemberDialogTest, AnEditKeepsWhatTheDialogDoesNotOwn)
     Type(form->KWEdit2, "张三丰");
     Type(form->KWFloatEdit1, "999");
     Type(form->KWIntEdit1, "99");
-    Click(form->CheckBox2); // the expiry date unticked: no expiry
+    Click(form->ExpiryCheck); // the expiry date unticked: no expiry
     Choose(form->KWComboBox4, 0);
     Click(form->btnOK);
     ASSERT_EQ(form->result(), QDialog::Accepted) << db.prompts.Texts().join(" ").toStdString();

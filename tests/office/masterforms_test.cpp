@@ -501,7 +501,7 @@ TEST(StaffForms, NewStaffNumbersAndRefusals)
         Type(person->KWEdit4, QStringLiteral("9"));
         // Enter moves on through the lists as through the edits, leaving each value alone.
         const QList<TKWComboBox *> lists{person->KWComboBox1, person->KWComboBox2, person->KWComboBox3,
-                                         person->KWComboBox4, person->KWComboBox5};
+                                         person->KWComboBox4, person->SexCombo};
         QList<int> chosen;
         for (TKWComboBox *list : lists)
             chosen << list->currentIndex();

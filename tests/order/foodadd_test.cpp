@@ -292,8 +292,8 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     Tfrm_ReckonSys cashier;
     cashier.show();
     int row = -1;
-    for (int i = 0; i < cashier.KWTouchGrid1->Items().Count(); ++i)
-        if (cashier.KWTouchGrid1->Items()[i]->SubItems().contains(bill))
+    for (int i = 0; i < cashier.BillGrid->Items().Count(); ++i)
+        if (cashier.BillGrid->Items()[i]->SubItems().contains(bill))
             row = i;
     ASSERT_GE(row, 0);
     for (int i = 0; i < row; ++i)

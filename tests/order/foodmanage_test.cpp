@@ -78,14 +78,14 @@ TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
     EXPECT_EQ(before, "101:0:- G001:0:6 G004:0:- G005:0:- G006:0:-");
     EXPECT_EQ(Tile(f.TVFoodList, "G001"), QStringLiteral("G001\r宫保鸡丁\r￥38[6]"));
     // Nothing selected yet: the buttons ask nothing and write nothing.
-    for (TKWTouchButton *b : {f.KWTouchButton18, f.KWTouchButton1, f.KWTouchButton11})
+    for (TKWTouchButton *b : {f.TempSoldOutButton, f.KWTouchButton1, f.MarketPriceButton})
         b->Click();
     EXPECT_EQ(db->prompts.Texts(), QStringList());
     EXPECT_EQ(Marks(), before);
 
     Touch(f.TVFoodList, "G001");
     EXPECT_EQ(Details(f), QStringList({"编    号：|G001", "名    称：|宫保鸡丁", "沽    清：|可售数量 6"}));
-    f.KWTouchButton18->Click();
+    f.TempSoldOutButton->Click();
     EXPECT_EQ(Marks(), "101:0:- G001:1:6 G004:0:- G005:0:- G006:0:-");
     QColor color;
     Tile(f.TVFoodList, "G001", &color);
@@ -103,10 +103,10 @@ TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
     // Cancel keeps G004 on sale; the marked list then holds G006 alone.
     Touch(f.TVFoodList, "G004");
     db->prompts.QueueResult(prCancel);
-    f.KWTouchButton18->Click();
+    f.TempSoldOutButton->Click();
     Touch(f.TVFoodList, "G006");
-    f.KWTouchButton18->Click();
-    f.KWTouchButton2->Click();
+    f.TempSoldOutButton->Click();
+    f.TempSoldOutListButton->Click();
     ASSERT_EQ(f.TVFoodList->Items().Count(), 1);
     EXPECT_EQ(f.TVFoodList->Items()[0]->Caption(), QStringLiteral("G006\r回锅肉\r ￥32[0]"));
     EXPECT_EQ(Marks(), "101:0:- G001:0:- G004:0:- G005:0:- G006:1:-");
@@ -171,7 +171,7 @@ TEST_F(SoldOutScreen, AMarketPriceTypedOnTheKeypad)
             TypeInto(keypad.Edit1, QString::fromUtf8(c.typed));
             (c.confirmed ? keypad.bt_OK : keypad.bt_Cancel)->Click();
         });
-        f.KWTouchButton11->Click();
+        f.MarketPriceButton->Click();
         QStringList expected{QStringLiteral("您确定要对您选择的菜品进行时价设置吗？")};
         if (*c.message)
             expected << QString::fromUtf8(c.message);

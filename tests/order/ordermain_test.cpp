@@ -4,6 +4,7 @@
 #include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/reconnect.h"
+#include "order/addfoodmain.h"
 #include "order/pfunction.h"
 #include "order/setsystem.h"
 #include "order/tableactions.h"
@@ -335,7 +336,7 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
     closer.stop();
     EXPECT_TRUE(checked);
     EXPECT_EQ(window.gs_Operator->text(), QStringLiteral(" 操作员: [0000]admin "));
-    EXPECT_TRUE(screens.contains(QStringLiteral("Tfrm_AddFoodMain"))) << qPrintable(screens.join(' '));
+    EXPECT_TRUE(screens.contains(QString::fromLatin1(Tfrm_AddFoodMain::staticMetaObject.className()))) << qPrintable(screens.join(' '));
 
     QSqlDatabase other = db.database.open();
     QSqlQuery bill(other);

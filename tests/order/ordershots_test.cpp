@@ -153,7 +153,7 @@ TEST_F(TableMap, TheCashiersScreensShowEveryColumnAndKeyAt1024x768)
         ++shown;
         AtTouchSize(cashier);
         ExpectInside(cashier);
-        ExpectColumnsFit(*cashier.KWTouchGrid1);
+        ExpectColumnsFit(*cashier.BillGrid);
         Shoot(cashier, "cashier");
 
         OnModal<TF_AgainPrint>([&](TF_AgainPrint &reprint) {
@@ -164,7 +164,7 @@ TEST_F(TableMap, TheCashiersScreensShowEveryColumnAndKeyAt1024x768)
             Shoot(reprint, "reprint-list");
             reprint.done(0);
         });
-        cashier.KWTouchButton26->Click(); // "重新打印"
+        cashier.ReprintButton->Click(); // "重新打印"
         cashier.done(0);
     });
     ShowReckonSys();

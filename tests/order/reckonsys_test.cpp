@@ -81,7 +81,7 @@ protected:
     static QStringList Rows(const Tfrm_ReckonSys &f)
     {
         QStringList rows;
-        const TKWGridItems &items = f.KWTouchGrid1->Items();
+        const TKWGridItems &items = f.BillGrid->Items();
         for (int i = 0; i < items.Count(); ++i) {
             QStringList texts = items[i]->SubItems();
             texts.removeAt(2); // the time of the check-in
@@ -109,7 +109,7 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
     f.show();
     // The terminal's bills only (the front desk's sample bills have no number), the first selected.
     EXPECT_EQ(Rows(f), QStringList({"001|A1|2|150.00|0.00|0.00|未结账||0|0|" + a1 + "|", "002|A10|2|0.00|0.00|0.00|未结账||0|0|" + b3 + "|"}));
-    EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), 0);
+    EXPECT_EQ(f.BillGrid->GetSelectedIndex(), 0);
 
     // A tender key while the bill panel shows does the bill panel's action: '4' is 消单 there,
     // and answering Cancel to its question leaves the bill.
@@ -148,7 +148,7 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
     EXPECT_EQ(Messages(), QStringList({"该单据已经结过账了", "该单据已经结过账，不能消单！"}));
     // Unpaid only: A10 leaves the list; all again.
     Key(&f, '8');
-    EXPECT_EQ(f.KWTouchButton29->Caption(), "全部");
+    EXPECT_EQ(f.FilterButton->Caption(), "全部");
     EXPECT_EQ(Rows(f).size(), 1);
     Key(&f, '8');
     EXPECT_EQ(Rows(f).size(), 2);
@@ -232,9 +232,9 @@ TEST_F(Cashier, FindABillAndWorkOutChange)
         Key(&f, key);
     };
     keypad('7', "002");
-    EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), 1);
+    EXPECT_EQ(f.BillGrid->GetSelectedIndex(), 1);
     keypad('7', "009");
-    EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), 1);
+    EXPECT_EQ(f.BillGrid->GetSelectedIndex(), 1);
     EXPECT_EQ(Messages(), QStringList({"您所查找的账单不存在！"}));
     Key(&f, '-');
     keypad('5', "200");
@@ -253,7 +253,7 @@ TEST_F(Cashier, CancelFindAndAnEmptyList)
     for (const int expected : {1, 1, 1}) {
         db.prompts.QueueInput("A10");
         Key(&f, '6');
-        EXPECT_EQ(f.KWTouchGrid1->GetSelectedIndex(), expected);
+        EXPECT_EQ(f.BillGrid->GetSelectedIndex(), expected);
     }
     // 消单 of A10 with a reason picked on the bill view: the bill moved with it, the table free.
     QSqlQuery reasons(QSqlDatabase::database(kGlobalConnectionName));

@@ -379,7 +379,7 @@ TEST_F(StockForms, ASupplierNameOfAHundredCharactersIsSaved)
 {
     const QString name = QString(40, QChar(0x7cae)) + QString(60, QLatin1Char('x')); // 40 × 粮, 60 letters
     TF_YielderInfo d;
-    d.Mode = "add";
+    d.Mode = TEditKind::Add;
     d.show();
     Type(d.KWEdit1, "Y9");
     Type(d.KWEdit2, name + "more");

@@ -205,10 +205,10 @@ TEST(TouchCheckUser, TheKeypadTypesIntoTheFocusedEditAndOkMovesOnFirst)
     Tap(form.bt_Clear);
     EXPECT_EQ(form.ed_PassWord->text(), "");
     EXPECT_EQ(form.ed_UserID->text(), "1002");
-    Tap(form.KWTouchButton8);
+    Tap(form.PickAccountButton);
     EXPECT_TRUE(form.ed_UserID->hasFocus());
     EXPECT_EQ(form.ed_UserID->selectedText(), "1002");
-    Tap(form.KWTouchButton9);
+    Tap(form.PickPasswordButton);
     Tap(form.bt_[4]);
     PressKey(form.ed_PassWord, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_TRUE(closed);

@@ -70,7 +70,7 @@ protected:
                 ClickAtPointer(form.bt_Cancel);
                 return;
             }
-            ClickAtPointer(form.KWTouchButton8);
+            ClickAtPointer(form.PickAccountButton);
             TypeInto(form.ed_UserID, id);
             ClickAtPointer(form.bt_OK); // on to the password
             TypeInto(form.ed_PassWord, password);

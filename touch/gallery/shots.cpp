@@ -102,12 +102,12 @@ int main(int argc, char **argv)
             box.KWTouchButton1->Click(); // "字母": the keyboard below the edit
             Tfrmtouch *keyboard = TouchKeyboard();
             Shoot(QStringLiteral("keyboard"), keyboard);
-            keyboard->SpeedButton60Click(); // "KEX": the extended keys beside
+            keyboard->ExtendedPanelClick(); // "KEX": the extended keys beside
             Shoot(QStringLiteral("keyboard-extended"), keyboard);
             keyboard->SpeedBtn58Click(); // F-key mode
             Shoot(QStringLiteral("keyboard-fkeys"), keyboard);
             keyboard->SpeedBtn58Click();
-            keyboard->SpeedButton30Click(); // "Num": the keypad alone
+            keyboard->KeypadOnlyClick(); // "Num": the keypad alone
             Shoot(QStringLiteral("keyboard-keypad"), keyboard);
             keyboard->close();
         }

@@ -71,10 +71,10 @@ TEST_F(PlaceQueries, ReservationsValidOnlyOrAllWithTheirTablesAndDishes)
 
     ClickRow(form.cxGrid1, "dID", "Y1");
     EXPECT_EQ(GridValues(form.cxGrid2, "tTabelID").size(), 2);
-    EXPECT_EQ(form.cxGrid3->FooterText(6), "60.00");
+    EXPECT_EQ(form.DishesGrid->FooterText(6), "60.00");
     ClickRow(form.cxGrid2, "tTabelID", "A2");
-    EXPECT_EQ(form.cxGrid3->FooterText(0), "共有1条记录");
-    EXPECT_EQ(GridValues(form.cxGrid3, "gGoodsMoney"), QStringList{"40.00"});
+    EXPECT_EQ(form.DishesGrid->FooterText(0), "共有1条记录");
+    EXPECT_EQ(GridValues(form.DishesGrid, "gGoodsMoney"), QStringList{"40.00"});
 
     // The range is the form's own and stays when it shows again.
     TypeDate(form.dtpBegin, QDate(2024, 1, 1));
