@@ -32,7 +32,7 @@ QLabel *AddFigure(QGridLayout *grid, int row, int column, const QString &caption
 
 } // namespace
 
-TF_HandOver::TF_HandOver(QWidget *parent) : TF_BaseForm(parent)
+THandOverForm::THandOverForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_HandOver"));
     setWindowTitle(QStringLiteral("交班"));
@@ -85,10 +85,10 @@ TF_HandOver::TF_HandOver(QWidget *parent) : TF_BaseForm(parent)
     main->addLayout(hidden);
     main->addStretch(1);
     main->addLayout(buttons);
-    connect(bt_Print, &QPushButton::clicked, this, &TF_HandOver::PrintHandOver);
-    connect(bt_Memo, &QPushButton::clicked, this, &TF_HandOver::EditMemo);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_HandOver::Confirm);
-    connect(bt_Cancel, &QPushButton::clicked, this, &TF_HandOver::reject);
+    connect(bt_Print, &QPushButton::clicked, this, &THandOverForm::PrintHandOver);
+    connect(bt_Memo, &QPushButton::clicked, this, &THandOverForm::EditMemo);
+    connect(bt_OK, &QPushButton::clicked, this, &THandOverForm::Confirm);
+    connect(bt_Cancel, &QPushButton::clicked, this, &THandOverForm::reject);
 
     cb_Print->SetCheckedWithoutClick(ReadSettingBool(QStringLiteral("HandOver"), true));
     lb_User->setText(gOperator);
@@ -101,7 +101,7 @@ TF_HandOver::TF_HandOver(QWidget *parent) : TF_BaseForm(parent)
     }
 }
 
-void TF_HandOver::ShowSums(const THandOverSums &s)
+void THandOverForm::ShowSums(const THandOverSums &s)
 {
     const std::pair<QLabel *, Money> figures[] = {
         {lb_SumMoney, s.Income}, {lb_Type1, s.Cash},  {lb_Type2, s.ICCard},      {lb_Type3, s.Ticket},
@@ -114,7 +114,7 @@ void TF_HandOver::ShowSums(const THandOverSums &s)
     lb_BTime->setText(WindowStartText(Start, s));
 }
 
-QMap<QString, QString> TF_HandOver::PrintValues() const
+QMap<QString, QString> THandOverForm::PrintValues() const
 {
     const std::pair<const char *, QLabel *> sources[] = {
         {"jb", lb_User},    {"qssj", lb_BTime},  {"zzsj", lb_ETime},      {"ssje", lb_SumMoney}, {"zl", lb_zl},
@@ -129,7 +129,7 @@ QMap<QString, QString> TF_HandOver::PrintValues() const
     return values;
 }
 
-void TF_HandOver::PrintHandOver()
+void THandOverForm::PrintHandOver()
 {
     try {
         PrintHandOverReceipt(PrintValues());
@@ -138,7 +138,7 @@ void TF_HandOver::PrintHandOver()
     }
 }
 
-void TF_HandOver::EditMemo()
+void THandOverForm::EditMemo()
 {
     QString text = Memo;
     if (!InputText(text, QStringLiteral("请输入交班备注:")))
@@ -148,7 +148,7 @@ void TF_HandOver::EditMemo()
     Memo = text;
 }
 
-void TF_HandOver::Confirm()
+void THandOverForm::Confirm()
 {
     try {
         QString end;
@@ -165,16 +165,16 @@ void TF_HandOver::Confirm()
         PrintHandOver();
     WriteSettingBool(QStringLiteral("HandOver"), cb_Print->Checked());
     {
-        TF_Login login(FrontDeskLogin());
+        TOperatorLoginForm login(FrontDeskLogin());
         login.Tag = 1; // leaving it keeps the program running
-        if (auto *main = qobject_cast<TF_Main *>(gMainWindow))
+        if (auto *main = qobject_cast<TDeskMainForm *>(gMainWindow))
             login.UserLabel = main->Label_Main_User;
         login.exec();
     }
     accept();
 }
 
-void TF_HandOver::FormKeyDown(QKeyEvent *event)
+void THandOverForm::FormKeyDown(QKeyEvent *event)
 {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     if (event->key() == Qt::Key_PageDown) {
@@ -190,14 +190,14 @@ void TF_HandOver::FormKeyDown(QKeyEvent *event)
         event->accept();
         PrintHandOver();
     } else {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
     }
 }
 
 void RegisterHandOver()
 {
     RegisterForm(QStringLiteral("TF_HandOver"), [] {
-        TF_HandOver form(MainWindowWidget());
+        THandOverForm form(MainWindowWidget());
         form.exec();
     });
 }

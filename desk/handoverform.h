@@ -12,10 +12,10 @@ class QLabel;
 class QPushButton;
 class TKWCheckBox;
 
-class TF_HandOver : public TF_BaseForm {
+class THandOverForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_HandOver(QWidget *parent = nullptr);
+    explicit THandOverForm(QWidget *parent = nullptr);
 
     QLabel *lb_User, *lb_BTime, *lb_ETime, *lb_SumMoney;
     QLabel *lb_Type1, *lb_Type2, *lb_Type3, *lb_Type4, *lb_Type5, *lb_Type6, *lb_Type7, *lb_Type8;

@@ -167,7 +167,7 @@ QString ClockText(const QDateTime &moment)
            chinese.dayName(moment.date().dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ');
 }
 
-TF_Main::TF_Main(QWidget *parent) : TF_BaseForm(parent)
+TDeskMainForm::TDeskMainForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Main"));
     setWindowFlags(Qt::Window);
@@ -201,17 +201,17 @@ TF_Main::TF_Main(QWidget *parent) : TF_BaseForm(parent)
     Timer_RefreshTable = new QTimer(this);
     Timer_RefreshTable->setInterval(30000);
     // The map is read off the window's thread; only the tiles that changed are drawn again.
-    connect(Timer_RefreshTable, &QTimer::timeout, this, &TF_Main::StartMapRead);
+    connect(Timer_RefreshTable, &QTimer::timeout, this, &TDeskMainForm::StartMapRead);
     tmr_RefreshLabel = new QTimer(this);
     tmr_RefreshLabel->setInterval(30000);
-    connect(tmr_RefreshLabel, &QTimer::timeout, this, &TF_Main::StartStateCountWorker);
+    connect(tmr_RefreshLabel, &QTimer::timeout, this, &TDeskMainForm::StartStateCountWorker);
 
     ClearTableDetail();
     StateFilter = -1;
     MapReady = true;
     ListRefreshIdle = true;
 
-    FindTable = new TF_FindTable(this);
+    FindTable = new TFindTableKeyboard(this);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
         FindTable->move(s.width() - FindTable->width() - 100, s.height() - FindTable->height() - 100);
@@ -222,7 +222,7 @@ TF_Main::TF_Main(QWidget *parent) : TF_BaseForm(parent)
     resize(1280, 800);
 }
 
-TF_Main::~TF_Main()
+TDeskMainForm::~TDeskMainForm()
 {
     // Workers still counting or sending are waited for and freed; none outlives the window.
     WaitSmsWorkers();
@@ -237,7 +237,7 @@ TF_Main::~TF_Main()
         gMainWindow = nullptr;
 }
 
-bool TF_Main::RunWelcome(int waitMs)
+bool TDeskMainForm::RunWelcome(int waitMs)
 {
     QList<TStartupStep> steps = EngineAndLinkSteps();
     steps << QList<TStartupStep>{
@@ -260,13 +260,13 @@ bool TF_Main::RunWelcome(int waitMs)
              return true;
          }, 0},
     };
-    TF_Welcome welcome(steps);
+    TSplashScreen welcome(steps);
     welcome.Title = QStringLiteral("沃岚餐饮前台营业");
     welcome.exec();
     return gStartupAbort == 0;
 }
 
-void TF_Main::FinishCreation()
+void TDeskMainForm::FinishCreation()
 {
     setWindowTitle(gProductTitle + QStringLiteral("v5.3"));
     Label_Main_ID->setText(QStringLiteral("本机编号：[") + gMachineNo + QLatin1Char(']'));
@@ -277,7 +277,7 @@ void TF_Main::FinishCreation()
     RefreshStateCounts();
 }
 
-void TF_Main::ShowAndStart()
+void TDeskMainForm::ShowAndStart()
 {
     showMaximized();
     lb_Date->setText(ClockText(CurrentDateTime()));
@@ -291,7 +291,7 @@ void TF_Main::ShowAndStart()
 // ---------------------------------------------------------------------------------------------
 // Building the window
 
-void TF_Main::BuildMenus()
+void TDeskMainForm::BuildMenus()
 {
     MainMenu1 = new QMenuBar(this);
     auto addFunction = [this](QMenu *menu, const char *caption) {
@@ -338,7 +338,7 @@ void TF_Main::BuildMenus()
     m_mapPopup = pop_POSNil;
 }
 
-void TF_Main::BuildToolbar()
+void TDeskMainForm::BuildToolbar()
 {
     pnlTop = new TKWPanel(this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
@@ -367,7 +367,7 @@ void TF_Main::BuildToolbar()
     row->addStretch(1);
 }
 
-void TF_Main::BuildMapArea()
+void TDeskMainForm::BuildMapArea()
 {
     ViewStage = new QWidget(this);
     auto *column = new QVBoxLayout(ViewStage);
@@ -380,7 +380,7 @@ void TF_Main::BuildMapArea()
     tc_Table->setStyleSheet(QStringLiteral(
         "QTabBar::tab { padding: 5px 4px; background: #DCE6F2; border: 1px solid #A9BED8; }"
         "QTabBar::tab:selected { background: #2E6DB4; color: white; }"));
-    connect(tc_Table, &QTabBar::currentChanged, this, &TF_Main::ChangeRoomTab);
+    connect(tc_Table, &QTabBar::currentChanged, this, &TDeskMainForm::ChangeRoomTab);
     column->addWidget(tc_Table);
     // The room view serves as the double-buffered scroll box: the window keeps its own picture.
     sb_Table = new TKWRoomView(ViewStage);
@@ -402,12 +402,12 @@ void TF_Main::BuildMapArea()
             return;
         RedrawTableMap();
     });
-    connect(imgView, &TMapImage::MouseDown, this, &TF_Main::MapMouseDown);
+    connect(imgView, &TMapImage::MouseDown, this, &TDeskMainForm::MapMouseDown);
     connect(imgView, &TMapImage::MouseMove, this, [this](int x, int y) {
         imgView->setCursor(HitTestTile(Tiles, x, y, 0) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
     connect(imgView, &TMapImage::Clicked, this, [this] { sb_Table->setFocus(); });
-    connect(imgView, &TMapImage::DoubleClicked, this, &TF_Main::RunTileDefaultAction);
+    connect(imgView, &TMapImage::DoubleClicked, this, &TDeskMainForm::RunTileDefaultAction);
     connect(img_Join, &TMapImage::MouseDown, this, [this](int x, int y) {
         const int index = Strip.TileAt(x, y);
         if (index >= 0)
@@ -418,10 +418,10 @@ void TF_Main::BuildMapArea()
     connect(img_Join, &TMapImage::MouseMove, this, [this](int x, int y) {
         img_Join->setCursor(Strip.TileAt(x, y) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     });
-    connect(img_Join, &TMapImage::DoubleClicked, this, &TF_Main::RunStripDefaultAction);
+    connect(img_Join, &TMapImage::DoubleClicked, this, &TDeskMainForm::RunStripDefaultAction);
 }
 
-void TF_Main::BuildDetailArea()
+void TDeskMainForm::BuildDetailArea()
 {
     ViewDetail = new QWidget(this);
     ViewDetail->setObjectName(QStringLiteral("ViewDetail"));
@@ -512,7 +512,7 @@ void TF_Main::BuildDetailArea()
     column->addWidget(RzPageControl1, 1);
 }
 
-void TF_Main::BuildStatusBar()
+void TDeskMainForm::BuildStatusBar()
 {
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("StatusBar"));
@@ -534,7 +534,7 @@ void TF_Main::BuildStatusBar()
 // ---------------------------------------------------------------------------------------------
 // Dispatchers
 
-void TF_Main::RunTableCommand(int code)
+void TDeskMainForm::RunTableCommand(int code)
 {
     const TTableCommand *command = FindTableCommand(code);
     if (!command)
@@ -582,14 +582,14 @@ void TF_Main::RunTableCommand(int code)
     }
 }
 
-void TF_Main::RunFunction(int code)
+void TDeskMainForm::RunFunction(int code)
 {
     for (const TFunctionForm &f : kFunctionForms)
         if (f.Code == code)
             RunRegisteredFunction(code, QString::fromUtf8(f.Caption));
 }
 
-void TF_Main::OpenReservedTable(const QString &tableId)
+void TDeskMainForm::OpenReservedTable(const QString &tableId)
 {
     // Opening a reserved table is the open command: it asks for the same right.
     if (!PermitDeskAction(1))
@@ -617,7 +617,7 @@ void TF_Main::OpenReservedTable(const QString &tableId)
     }
 }
 
-void TF_Main::RunMenuFunction(const QString &caption)
+void TDeskMainForm::RunMenuFunction(const QString &caption)
 {
     const TMenuFunction *f = FindMenuFunction(caption);
     if (!f)
@@ -650,7 +650,7 @@ void TF_Main::RunMenuFunction(const QString &caption)
 // ---------------------------------------------------------------------------------------------
 // Messages, keys, closing
 
-bool TF_Main::event(QEvent *event)
+bool TDeskMainForm::event(QEvent *event)
 {
     switch (static_cast<int>(event->type())) {
     case WM_FINDTABLE:
@@ -680,11 +680,11 @@ bool TF_Main::event(QEvent *event)
         event->accept();
         return true;
     default:
-        return TF_BaseForm::event(event);
+        return TBaseForm::event(event);
     }
 }
 
-void TF_Main::ShowFinder(const QString &text, const QString &sign, bool setSign)
+void TDeskMainForm::ShowFinder(const QString &text, const QString &sign, bool setSign)
 {
     gFindTableTarget = this;
     FindTable->OccupiedOnly = false;
@@ -700,7 +700,7 @@ void TF_Main::ShowFinder(const QString &text, const QString &sign, bool setSign)
     FindTable->activateWindow();
 }
 
-void TF_Main::FormKeyDown(QKeyEvent *event)
+void TDeskMainForm::FormKeyDown(QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -760,12 +760,12 @@ void TF_Main::FormKeyDown(QKeyEvent *event)
     event->ignore();
 }
 
-void TF_Main::reject()
+void TDeskMainForm::reject()
 {
     close();
 }
 
-void TF_Main::closeEvent(QCloseEvent *event)
+void TDeskMainForm::closeEvent(QCloseEvent *event)
 {
     if (ShowConfirmDlg(QStringLiteral("确认退出系统吗?")) != prOK) {
         event->ignore();

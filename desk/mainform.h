@@ -29,18 +29,18 @@ class THouseGrid;
 class TRecentBills;
 class TKWPNGButton;
 class TKWPanel;
-class TF_FindTable;
+class TFindTableKeyboard;
 class TMapImage;
 class TKWRoomView;
 
 // The clock of the status bar: "2026年12月14日 09:05 周一 ".
 QString ClockText(const QDateTime &moment);
 
-class TF_Main : public TF_BaseForm {
+class TDeskMainForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Main(QWidget *parent = nullptr);
-    ~TF_Main() override;
+    explicit TDeskMainForm(QWidget *parent = nullptr);
+    ~TDeskMainForm() override;
 
     // Start-up: the splash and its steps (engine, database, settings, SMS, tables); false when
     // start-up was abandoned at the database link. `waitMs` is the pause after three steps.
@@ -133,7 +133,7 @@ public:
     // The other stations' table changes, heard while the map shows.
     std::unique_ptr<TTablesListener> TablesListener;
     QTimer *tmr_RefreshLabel = nullptr;
-    TF_FindTable *FindTable = nullptr;
+    TFindTableKeyboard *FindTable = nullptr;
 
     // Map state.
     int StateFilter = -1;

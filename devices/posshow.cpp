@@ -20,8 +20,8 @@ QString ShowKey()
 
 } // namespace
 
-TF_Pos_Show::TF_Pos_Show(QWidget *parent)
-    : TF_BaseForm(parent),
+TReceiptPreviewForm::TReceiptPreviewForm(QWidget *parent)
+    : TBaseForm(parent),
       GroupBox1(new QGroupBox(this)),
       RichEdit_Print(new QTextEdit(GroupBox1)),
       KWCheckBox_Pos_Show(new TKWCheckBox(this)),
@@ -49,7 +49,7 @@ TF_Pos_Show::TF_Pos_Show(QWidget *parent)
             [this] { WriteSettingBool(ShowKey(), KWCheckBox_Pos_Show->Checked()); });
 
     Button1->setFocusPolicy(Qt::StrongFocus);
-    connect(Button1, &QPushButton::clicked, this, &TF_Pos_Show::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &TReceiptPreviewForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
@@ -62,21 +62,21 @@ TF_Pos_Show::TF_Pos_Show(QWidget *parent)
     layout->addLayout(buttons);
 }
 
-void TF_Pos_Show::SetLines(const QStringList &lines)
+void TReceiptPreviewForm::SetLines(const QStringList &lines)
 {
     m_lines = lines;
     RichEdit_Print->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void TF_Pos_Show::Button1Click()
+void TReceiptPreviewForm::Button1Click()
 {
     PrintRichEditLines(m_lines, TitleLineIndex, LogoLineIndex, PrintCount);
     accept();
 }
 
-void TF_Pos_Show::FormKeyDown(QKeyEvent *event)
+void TReceiptPreviewForm::FormKeyDown(QKeyEvent *event)
 {
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
     if (!event->isAccepted() && event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
         event->accept();
         Button1Click();

@@ -11,10 +11,10 @@ class QTextEdit;
 class TKWButton;
 class TKWCheckBox;
 
-class TF_Pos_Show : public TF_BaseForm {
+class TReceiptPreviewForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Pos_Show(QWidget *parent = nullptr);
+    explicit TReceiptPreviewForm(QWidget *parent = nullptr);
 
     // The receipt as the builder made it. One line may hold several line feeds; it stays one
     // line for the title and logo indexes, whatever the text box shows.

@@ -269,7 +269,7 @@ void ShowTextReceipt(const TReceiptText &receipt)
     QWidget *asker = QApplication::activeModalWidget();
     if (!asker)
         asker = QApplication::activeWindow();
-    TF_Pos_Show form(asker ? asker->window() : MainWindowWidget());
+    TReceiptPreviewForm form(asker ? asker->window() : MainWindowWidget());
     if (asker) {
         QRect place(QPoint(), form.size().expandedTo(form.minimumSizeHint()));
         place.moveCenter(asker->window()->frameGeometry().center());
@@ -295,7 +295,7 @@ void PrintCheckoutReportReceipt(const QString &docNo, const QString &change, con
     GetBillGuestsWaitersTables(docNo, guests, waiters, tables);
 
     frxDBDataset1().Bind(items);
-    TfrxReport &report = LoadReportTemplate(QStringLiteral("FrReckonBill.fr3"));
+    TReport &report = LoadReportTemplate(QStringLiteral("FrReckonBill.fr3"));
     // Every value is a quoted text: a quote in a remark or a name prints as typed.
     const auto text = [&](const char *name, const QString &value) {
         report.SetVariable(QLatin1String(name), QuotedStr(value));
@@ -346,7 +346,7 @@ void PrintCheckoutReportReceipt(const QString &docNo, const QString &change, con
 
 void PrintTopUpReportReceipt(const TMemberMoney_Print &topUp)
 {
-    TfrxReport &report = LoadReportTemplate(QStringLiteral("MemberMoney.fr3"));
+    TReport &report = LoadReportTemplate(QStringLiteral("MemberMoney.fr3"));
     const struct {
         const char *name;
         QString value;
@@ -437,7 +437,7 @@ void PrintHandOverReceipt(const QMap<QString, QString> &values)
     if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady()) {
         ShowTextReceipt(BuildHandOverTextReceipt(values));
     } else if (gPosPrint.PosPrintStyle == 2) {
-        TfrxReport &report = LoadReportTemplate(QStringLiteral("ChangeWork.fr3"));
+        TReport &report = LoadReportTemplate(QStringLiteral("ChangeWork.fr3"));
         for (auto v = values.begin(); v != values.end(); ++v)
             report.SetVariable(v.key(), QuotedStr(v.value()));
         PreviewOrPrint(report, gPosPrint.PosPrint, gPosPrint.Pt_Dyyl);

@@ -31,9 +31,9 @@ QLabel *Caption(const QString &text, QWidget *parent, int x, int y)
 
 } // namespace
 
-// ------------------------------------------------------------------------- TF_SMS_Import
+// ------------------------------------------------------------------------- TSmsImportDialog
 
-TF_SMS_Import::TF_SMS_Import(QWidget *parent) : TF_BaseForm(parent)
+TSmsImportDialog::TSmsImportDialog(QWidget *parent) : TBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("导入手机号"));
     setFixedSize(470, 360);
@@ -53,9 +53,9 @@ TF_SMS_Import::TF_SMS_Import(QWidget *parent) : TF_BaseForm(parent)
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// ------------------------------------------------------------------------- TF_SMS_Txt
+// ------------------------------------------------------------------------- TSmsTextImportDialog
 
-TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TF_SMS_Import(parent)
+TSmsTextImportDialog::TSmsTextImportDialog(QWidget *parent) : TSmsImportDialog(parent)
 {
     setObjectName(QStringLiteral("TF_SMS_Txt"));
     auto *note = new QLabel(QStringLiteral("您导入的文本文件中手机号之间是什么分隔的，系统会自动转换成回车。"), this);
@@ -85,7 +85,7 @@ TF_SMS_Txt::TF_SMS_Txt(QWidget *parent) : TF_SMS_Import(parent)
     connect(Edit1, &QLineEdit::editingFinished, this, [this] { ApplySeparator(Edit1->text()); });
 }
 
-void TF_SMS_Txt::ChooseFile()
+void TSmsTextImportDialog::ChooseFile()
 {
     const QString path = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择文件"), gAppPath,
                                             QStringLiteral("*.txt (*.txt)"));
@@ -93,7 +93,7 @@ void TF_SMS_Txt::ChooseFile()
         LoadFile(path);
 }
 
-void TF_SMS_Txt::LoadFile(const QString &path)
+void TSmsTextImportDialog::LoadFile(const QString &path)
 {
     TWaitCursor wait;
     QFile file(path);
@@ -106,14 +106,14 @@ void TF_SMS_Txt::LoadFile(const QString &path)
     RawText = text.trimmed();
 }
 
-void TF_SMS_Txt::ApplySeparator(const QString &separator)
+void TSmsTextImportDialog::ApplySeparator(const QString &separator)
 {
     Memo1->setPlainText(SplitNumbers(RawText, separator));
 }
 
-// ------------------------------------------------------------------------- TF_SMS_Excel
+// ------------------------------------------------------------------------- TSmsExcelImportDialog
 
-TF_SMS_Excel::TF_SMS_Excel(QWidget *parent) : TF_SMS_Import(parent)
+TSmsExcelImportDialog::TSmsExcelImportDialog(QWidget *parent) : TSmsImportDialog(parent)
 {
     setObjectName(QStringLiteral("TF_SMS_Excel"));
     Caption(QStringLiteral("选择的EXCEL文件中第"), this, 220, 56);
@@ -121,10 +121,10 @@ TF_SMS_Excel::TF_SMS_Excel(QWidget *parent) : TF_SMS_Import(parent)
     AdvEdit1->setValidator(new QIntValidator(0, 16384, AdvEdit1));
     AdvEdit1->setGeometry(350, 52, 40, 22);
     Caption(QStringLiteral("列为要导入的手机号"), this, 220, 84);
-    connect(AdvEdit1, &QLineEdit::textChanged, this, &TF_SMS_Excel::Insert_SMS);
+    connect(AdvEdit1, &QLineEdit::textChanged, this, &TSmsExcelImportDialog::Insert_SMS);
 }
 
-void TF_SMS_Excel::ChooseFile()
+void TSmsExcelImportDialog::ChooseFile()
 {
     const QString path = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择文件"), gAppPath,
                                             QStringLiteral("*.xls;*.xlsx (*.xls *.xlsx)"));
@@ -132,7 +132,7 @@ void TF_SMS_Excel::ChooseFile()
         OpenWorkbook(path);
 }
 
-void TF_SMS_Excel::OpenWorkbook(const QString &path)
+void TSmsExcelImportDialog::OpenWorkbook(const QString &path)
 {
     try {
         m_rows = ReadWorkbookFirstSheet(path);
@@ -148,7 +148,7 @@ void TF_SMS_Excel::OpenWorkbook(const QString &path)
     Insert_SMS();
 }
 
-void TF_SMS_Excel::Insert_SMS()
+void TSmsExcelImportDialog::Insert_SMS()
 {
     // Without a workbook there is no sheet to read: the list stays as it is.
     const int column = AdvEdit1->text().toInt();
@@ -159,9 +159,9 @@ void TF_SMS_Excel::Insert_SMS()
     Memo1->setPlainText(numbers.join(QLatin1Char('\n')));
 }
 
-// ------------------------------------------------------------------------- TF_SMS_Pass
+// ------------------------------------------------------------------------- TSmsPasswordDialog
 
-TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : TF_BaseForm(parent)
+TSmsPasswordDialog::TSmsPasswordDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("TF_SMS_Pass"));
     setWindowTitle(QStringLiteral("修改密码"));
@@ -182,12 +182,12 @@ TF_SMS_Pass::TF_SMS_Pass(QWidget *parent) : TF_BaseForm(parent)
     Button1->setGeometry(160, 160, 80, 26);
     connect(Edit3, &QLineEdit::returnPressed, Edit4, [this] { Edit4->setFocus(); });
     connect(Edit4, &QLineEdit::returnPressed, ConfirmPasswordEdit, [this] { ConfirmPasswordEdit->setFocus(); });
-    connect(ConfirmPasswordEdit, &QLineEdit::returnPressed, this, &TF_SMS_Pass::ChangePasswordClick);
-    connect(Button5, &QPushButton::clicked, this, &TF_SMS_Pass::ChangePasswordClick);
+    connect(ConfirmPasswordEdit, &QLineEdit::returnPressed, this, &TSmsPasswordDialog::ChangePasswordClick);
+    connect(Button5, &QPushButton::clicked, this, &TSmsPasswordDialog::ChangePasswordClick);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_SMS_Pass::ChangePasswordClick()
+void TSmsPasswordDialog::ChangePasswordClick()
 {
     const QString oldPassword = Edit3->text().trimmed();
     const QString newPassword = Edit4->text().trimmed();

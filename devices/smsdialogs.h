@@ -16,10 +16,10 @@ class QPushButton;
 class QRadioButton;
 
 // What the two imports share: the list of numbers with its count, "选择文件", "确定", "退出".
-class TF_SMS_Import : public TF_BaseForm {
+class TSmsImportDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SMS_Import(QWidget *parent = nullptr);
+    explicit TSmsImportDialog(QWidget *parent = nullptr);
 
     QPlainTextEdit *Memo1 = nullptr;
     QLabel *Label12 = nullptr;
@@ -31,10 +31,10 @@ protected:
     virtual void ChooseFile() = 0;
 };
 
-class TF_SMS_Txt : public TF_SMS_Import {
+class TSmsTextImportDialog : public TSmsImportDialog {
     Q_OBJECT
 public:
-    explicit TF_SMS_Txt(QWidget *parent = nullptr);
+    explicit TSmsTextImportDialog(QWidget *parent = nullptr);
 
     QRadioButton *rbEnter = nullptr;
     QRadioButton *rbComma = nullptr;
@@ -54,10 +54,10 @@ private:
     void ApplySeparator(const QString &separator);
 };
 
-class TF_SMS_Excel : public TF_SMS_Import {
+class TSmsExcelImportDialog : public TSmsImportDialog {
     Q_OBJECT
 public:
-    explicit TF_SMS_Excel(QWidget *parent = nullptr);
+    explicit TSmsExcelImportDialog(QWidget *parent = nullptr);
 
     QLineEdit *AdvEdit1 = nullptr; // the column, digits only
     bool WorkbookOpen = false;
@@ -74,10 +74,10 @@ private:
     TSheetCells m_rows;
 };
 
-class TF_SMS_Pass : public TF_BaseForm {
+class TSmsPasswordDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SMS_Pass(QWidget *parent = nullptr);
+    explicit TSmsPasswordDialog(QWidget *parent = nullptr);
 
     QLineEdit *Edit3 = nullptr; // old
     QLineEdit *Edit4 = nullptr; // new

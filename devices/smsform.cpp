@@ -80,7 +80,7 @@ int Question(const QString &text)
 
 } // namespace
 
-TF_SMS::TF_SMS(QWidget *parent) : TF_BaseForm(parent)
+TSmsForm::TSmsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("TF_SMS"));
     setWindowTitle(QStringLiteral("短信发送"));
@@ -96,7 +96,7 @@ TF_SMS::TF_SMS(QWidget *parent) : TF_BaseForm(parent)
     PrepareGrids(this);
 }
 
-QWidget *TF_SMS::MakeSettingsPage()
+QWidget *TSmsForm::MakeSettingsPage()
 {
     auto *page = new QWidget;
     auto *account = Place(new QGroupBox(QStringLiteral("短信账户"), page), 8, 6, 770, 96);
@@ -144,9 +144,9 @@ QWidget *TF_SMS::MakeSettingsPage()
 
     connect(AdvEdit_Use, &QLineEdit::returnPressed, this, [this] { AdvEdit_Pass->setFocus(); });
     connect(AdvEdit_Pass, &QLineEdit::returnPressed, this, [this] { BitBtn1->setFocus(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_SMS::Login);
-    connect(BitBtn2, &QPushButton::clicked, this, &TF_SMS::ShowBalance);
-    connect(BitBtn10, &QPushButton::clicked, this, &TF_SMS::ChangePassword);
+    connect(BitBtn1, &QPushButton::clicked, this, &TSmsForm::Login);
+    connect(BitBtn2, &QPushButton::clicked, this, &TSmsForm::ShowBalance);
+    connect(BitBtn10, &QPushButton::clicked, this, &TSmsForm::ChangePassword);
     connect(CheckBox_Sms_Zt, &QCheckBox::clicked, this, [](bool on) { WriteSettingBool(QStringLiteral("SMS_Zt"), on); });
     connect(CheckBox_Run, &QCheckBox::clicked, this, [](bool on) { WriteSettingBool(QStringLiteral("Auto_Smsdl"), on); });
     connect(CheckBox_Hysr, &QCheckBox::clicked, this, [](bool on) {
@@ -161,13 +161,13 @@ QWidget *TF_SMS::MakeSettingsPage()
         WriteSettingBool(QStringLiteral("hyjf_SMS"), on);
         gSmsPointsOn = on;
     });
-    connect(BitBtn4, &QPushButton::clicked, this, &TF_SMS::SaveBirthdayTemplate);
-    connect(BitBtn6, &QPushButton::clicked, this, &TF_SMS::SavePointsTemplate);
-    connect(BitBtn8, &QPushButton::clicked, this, &TF_SMS::SaveConsumeTemplate);
+    connect(BitBtn4, &QPushButton::clicked, this, &TSmsForm::SaveBirthdayTemplate);
+    connect(BitBtn6, &QPushButton::clicked, this, &TSmsForm::SavePointsTemplate);
+    connect(BitBtn8, &QPushButton::clicked, this, &TSmsForm::SaveConsumeTemplate);
     return page;
 }
 
-void TF_SMS::AddNumberMenu(THouseGrid *grid, const QString &who)
+void TSmsForm::AddNumberMenu(THouseGrid *grid, const QString &who)
 {
     auto *menu = new QMenu(grid);
     menu->addAction(QStringLiteral("给当前选中的%1发短信").arg(who), this, [this, grid] { CollectNumbers(grid, false); });
@@ -177,7 +177,7 @@ void TF_SMS::AddNumberMenu(THouseGrid *grid, const QString &who)
     PopupOn(grid, menu);
 }
 
-QWidget *TF_SMS::MakeMembersPage()
+QWidget *TSmsForm::MakeMembersPage()
 {
     auto *page = new QWidget;
     Edit1 = Place(new QLineEdit(page), 8, 8, 300, 24);
@@ -205,14 +205,14 @@ QWidget *TF_SMS::MakeMembersPage()
 
     AddNumberMenu(DBGridEh1, QStringLiteral("会员"));
     connect(DBGridEh1->View(), &QAbstractItemView::doubleClicked, this, [this] { CollectNumbers(DBGridEh1, false); });
-    connect(Edit1, &QLineEdit::returnPressed, this, &TF_SMS::SearchMembers);
-    connect(Button1, &QPushButton::clicked, this, &TF_SMS::SearchMembers);
-    connect(KWComboBox2, &QComboBox::currentIndexChanged, this, &TF_SMS::SearchMembers);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TSmsForm::SearchMembers);
+    connect(Button1, &QPushButton::clicked, this, &TSmsForm::SearchMembers);
+    connect(KWComboBox2, &QComboBox::currentIndexChanged, this, &TSmsForm::SearchMembers);
     connect(Button3, &QPushButton::clicked, this, [this] { CollectNumbers(DBGridEh1, true); });
     return page;
 }
 
-QWidget *TF_SMS::MakeCustomersPage()
+QWidget *TSmsForm::MakeCustomersPage()
 {
     auto *page = new QWidget;
     Edit3 = Place(new QLineEdit(page), 8, 8, 300, 24);
@@ -229,13 +229,13 @@ QWidget *TF_SMS::MakeCustomersPage()
         {QStringLiteral("cMemo"), QStringLiteral("备注"), 150},
     });
     AddNumberMenu(DBGridEh2, QStringLiteral("客户"));
-    connect(Edit3, &QLineEdit::returnPressed, this, &TF_SMS::SearchCustomers);
-    connect(Button10, &QPushButton::clicked, this, &TF_SMS::SearchCustomers);
+    connect(Edit3, &QLineEdit::returnPressed, this, &TSmsForm::SearchCustomers);
+    connect(Button10, &QPushButton::clicked, this, &TSmsForm::SearchCustomers);
     connect(Button12, &QPushButton::clicked, this, [this] { CollectNumbers(DBGridEh2, true); });
     return page;
 }
 
-QWidget *TF_SMS::MakeNumbersPage()
+QWidget *TSmsForm::MakeNumbersPage()
 {
     auto *page = new QWidget;
     auto *numbers = Place(new QGroupBox(QStringLiteral("要发送的手机号"), page), 8, 6, 220, 544);
@@ -267,20 +267,20 @@ QWidget *TF_SMS::MakeNumbersPage()
 
     connect(Memo_Tel, &QPlainTextEdit::textChanged, this, [this] { Label12->setText(NumberCountText(Memo_Tel->toPlainText())); });
     connect(Memo_SMS, &QPlainTextEdit::textChanged, this, [this] { Label14->setText(SmsCounterText(Memo_SMS->toPlainText())); });
-    connect(btnImportTxt, &QPushButton::clicked, this, &TF_SMS::ImportText);
-    connect(btnImportExcel, &QPushButton::clicked, this, &TF_SMS::ImportExcel);
-    connect(lblCheckTel, &QPushButton::clicked, this, &TF_SMS::CheckNumbers);
+    connect(btnImportTxt, &QPushButton::clicked, this, &TSmsForm::ImportText);
+    connect(btnImportExcel, &QPushButton::clicked, this, &TSmsForm::ImportExcel);
+    connect(lblCheckTel, &QPushButton::clicked, this, &TSmsForm::CheckNumbers);
     connect(Button8, &QPushButton::clicked, this, [this] {
         if (CheckContent())
             ShowSmsInfo(QStringLiteral("检查完成，输入内容全部合法！"));
     });
-    connect(Button4, &QPushButton::clicked, this, &TF_SMS::Send);
+    connect(Button4, &QPushButton::clicked, this, &TSmsForm::Send);
     connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnBack, &QPushButton::clicked, this, [this] { Notebook1->setCurrentIndex(0); });
     return page;
 }
 
-QWidget *TF_SMS::MakeLogPage()
+QWidget *TSmsForm::MakeLogPage()
 {
     auto *page = new QWidget;
     Caption(QStringLiteral("查询时间："), page, 8, 12);
@@ -319,18 +319,18 @@ QWidget *TF_SMS::MakeLogPage()
         {QStringLiteral("bz"), QStringLiteral("短信类型"), 70},
     });
     auto *menu = new QMenu(dxDBGrid1);
-    menu->addAction(QStringLiteral("导出"), this, &TF_SMS::ExportLog);
+    menu->addAction(QStringLiteral("导出"), this, &TSmsForm::ExportLog);
     menu->addAction(QStringLiteral("查看"));
-    menu->addAction(QStringLiteral("清除"), this, &TF_SMS::ClearLog);
+    menu->addAction(QStringLiteral("清除"), this, &TSmsForm::ClearLog);
     PopupOn(dxDBGrid1, menu);
-    connect(Edit2, &QLineEdit::returnPressed, this, &TF_SMS::QueryLog);
-    connect(Button6, &QPushButton::clicked, this, &TF_SMS::QueryLog);
-    connect(Button7, &QPushButton::clicked, this, &TF_SMS::ExportLog);
-    connect(Button9, &QPushButton::clicked, this, &TF_SMS::ClearLog);
+    connect(Edit2, &QLineEdit::returnPressed, this, &TSmsForm::QueryLog);
+    connect(Button6, &QPushButton::clicked, this, &TSmsForm::QueryLog);
+    connect(Button7, &QPushButton::clicked, this, &TSmsForm::ExportLog);
+    connect(Button9, &QPushButton::clicked, this, &TSmsForm::ClearLog);
     return page;
 }
 
-void TF_SMS::LoadSettings()
+void TSmsForm::LoadSettings()
 {
     const bool on = ReadSettingBool(QStringLiteral("SMS_Zt"), false);
     CheckBox_Sms_Zt->setChecked(on);
@@ -356,7 +356,7 @@ void TF_SMS::LoadSettings()
     }
 }
 
-void TF_SMS::Login()
+void TSmsForm::Login()
 {
     const QString user = AdvEdit_Use->text().trimmed();
     const QString password = AdvEdit_Pass->text().trimmed();
@@ -408,7 +408,7 @@ void TF_SMS::Login()
     ShowBalance();
 }
 
-void TF_SMS::ShowBalance()
+void TSmsForm::ShowBalance()
 {
     int balance = 0;
     const int code = QuerySmsBalance(balance);
@@ -418,18 +418,18 @@ void TF_SMS::ShowBalance()
         ShowSmsInfo(QStringLiteral("用户未登录，请先登录！"));
 }
 
-void TF_SMS::ChangePassword()
+void TSmsForm::ChangePassword()
 {
-    TF_SMS_Pass form(this);
+    TSmsPasswordDialog form(this);
     form.exec();
 }
 
-bool TF_SMS::CheckTemplateText(QPlainTextEdit *memo)
+bool TSmsForm::CheckTemplateText(QPlainTextEdit *memo)
 {
     return CheckSmsMemo(memo, true);
 }
 
-void TF_SMS::SaveBirthdayTemplate()
+void TSmsForm::SaveBirthdayTemplate()
 {
     if (!CheckTemplateText(Memo_Hysr))
         return;
@@ -440,7 +440,7 @@ void TF_SMS::SaveBirthdayTemplate()
     ShowSmsInfo(QStringLiteral("保存成功！"));
 }
 
-void TF_SMS::SavePointsTemplate()
+void TSmsForm::SavePointsTemplate()
 {
     if (!CheckTemplateText(Memo_Hycz))
         return;
@@ -449,7 +449,7 @@ void TF_SMS::SavePointsTemplate()
     ShowSmsInfo(QStringLiteral("保存成功！"));
 }
 
-void TF_SMS::SaveConsumeTemplate()
+void TSmsForm::SaveConsumeTemplate()
 {
     if (!CheckTemplateText(Memo_Hyxf))
         return;
@@ -460,7 +460,7 @@ void TF_SMS::SaveConsumeTemplate()
     ShowSmsInfo(QStringLiteral("保存成功！"));
 }
 
-void TF_SMS::RunQuery(THouseGrid *grid, const QString &action, const std::function<void(TQuery &)> &open)
+void TSmsForm::RunQuery(THouseGrid *grid, const QString &action, const std::function<void(TQuery &)> &open)
 {
     TWaitCursor wait;
     grid->Proxy()->setFilterRegularExpression(QString());
@@ -474,24 +474,24 @@ void TF_SMS::RunQuery(THouseGrid *grid, const QString &action, const std::functi
     grid->SetData(query);
 }
 
-void TF_SMS::SearchMembers()
+void TSmsForm::SearchMembers()
 {
     const QString level = KWComboBox2->ItemEx(KWComboBox2->ItemIndex());
     RunQuery(DBGridEh1, QStringLiteral("查询会员"),
              [this, level](TQuery &q) { OpenSmsMembers(q, Edit1->text(), level); });
 }
 
-void TF_SMS::SearchCustomers()
+void TSmsForm::SearchCustomers()
 {
     RunQuery(DBGridEh2, QStringLiteral("查询客户"), [this](TQuery &q) { OpenSmsCustomers(q, Edit3->text()); });
 }
 
-QString TF_SMS::NumberField(THouseGrid *grid) const
+QString TSmsForm::NumberField(THouseGrid *grid) const
 {
     return grid == DBGridEh1 ? QStringLiteral("cMobileTel") : QStringLiteral("cTel");
 }
 
-void TF_SMS::CollectNumbers(THouseGrid *grid, bool allRows)
+void TSmsForm::CollectNumbers(THouseGrid *grid, bool allRows)
 {
     QSortFilterProxyModel *proxy = grid->Proxy();
     if (proxy->rowCount() == 0)
@@ -517,7 +517,7 @@ void TF_SMS::CollectNumbers(THouseGrid *grid, bool allRows)
     PageControl1->setCurrentIndex(3);
 }
 
-void TF_SMS::OnlyWithNumbers(THouseGrid *grid)
+void TSmsForm::OnlyWithNumbers(THouseGrid *grid)
 {
     if (grid->Proxy()->rowCount() == 0)
         return;
@@ -528,21 +528,21 @@ void TF_SMS::OnlyWithNumbers(THouseGrid *grid)
     grid->Proxy()->setFilterRegularExpression(QStringLiteral("\\S"));
 }
 
-void TF_SMS::ImportText()
+void TSmsForm::ImportText()
 {
-    TF_SMS_Txt form(this);
+    TSmsTextImportDialog form(this);
     if (form.exec() == QDialog::Accepted)
         Memo_Tel->setPlainText(form.Memo1->toPlainText().trimmed());
 }
 
-void TF_SMS::ImportExcel()
+void TSmsForm::ImportExcel()
 {
-    TF_SMS_Excel form(this);
+    TSmsExcelImportDialog form(this);
     if (form.exec() == QDialog::Accepted)
         Memo_Tel->setPlainText(form.Memo1->toPlainText().trimmed());
 }
 
-void TF_SMS::CheckNumbers()
+void TSmsForm::CheckNumbers()
 {
     if (Memo_Tel->toPlainText().trimmed().isEmpty()) {
         ShowSmsInfo(QStringLiteral("请输入发送短信手机号码！"), Memo_Tel);
@@ -560,7 +560,7 @@ void TF_SMS::CheckNumbers()
     SelectInMemo(Memo_Tel, block.position(), static_cast<int>(t.size()));
 }
 
-bool TF_SMS::CheckContent()
+bool TSmsForm::CheckContent()
 {
     const QString text = SmsTrim(Memo_SMS->toPlainText());
     if (text.isEmpty()) {
@@ -585,7 +585,7 @@ bool TF_SMS::CheckContent()
     return false;
 }
 
-void TF_SMS::Send()
+void TSmsForm::Send()
 {
     if (Memo_Tel->toPlainText().trimmed().isEmpty()) {
         ShowSmsInfo(QStringLiteral("发送手机号不能为空,请重新输入！"), Memo_Tel);
@@ -606,14 +606,14 @@ void TF_SMS::Send()
     Notebook1->setCurrentIndex(1);
 }
 
-void TF_SMS::QueryLog()
+void TSmsForm::QueryLog()
 {
     RunQuery(dxDBGrid1, QStringLiteral("查询短信记录"), [this](TQuery &q) {
         OpenSmsLog(q, DateTimePicker1->date(), DateTimePicker2->date(), Edit2->text());
     });
 }
 
-void TF_SMS::QueryLogRange(int range)
+void TSmsForm::QueryLogRange(int range)
 {
     QDate from, to;
     SmsLogRange(range, CurrentDateTime().date(), from, to);
@@ -622,7 +622,7 @@ void TF_SMS::QueryLogRange(int range)
     QueryLog();
 }
 
-void TF_SMS::ExportLog()
+void TSmsForm::ExportLog()
 {
     if (dxDBGrid1->Proxy()->rowCount() == 0)
         return;
@@ -630,7 +630,7 @@ void TF_SMS::ExportLog()
         ShowMessageBox(QStringLiteral("导出完成！"), gProductTitle);
 }
 
-void TF_SMS::ClearLog()
+void TSmsForm::ClearLog()
 {
     if (Question(QStringLiteral("是否要清除所有的短信记录?")) != prYes)
         return;

@@ -20,10 +20,10 @@ class TKWComboBox;
 class TKWIntEdit;
 class THouseGrid;
 
-class TF_SMS : public TF_BaseForm {
+class TSmsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SMS(QWidget *parent = nullptr);
+    explicit TSmsForm(QWidget *parent = nullptr);
 
     QTabWidget *PageControl1 = nullptr;
 

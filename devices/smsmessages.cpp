@@ -21,7 +21,7 @@ void SendMemberSms(Thyxx_SMS record)
     if (SmsTrim(record.Template).isEmpty())
         return;
     const bool direct = SmsSendDirect();
-    TF_Send_SMS form(QApplication::activeWindow());
+    TSmsSendForm form(QApplication::activeWindow());
     form.SmsKind = record.SmsKind;
     form.Label2->setText(record.CardNo);
     form.Label4->setText(record.MemberName);

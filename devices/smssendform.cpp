@@ -46,7 +46,7 @@ bool CheckSmsMemo(QPlainTextEdit *memo, bool focus)
     return false;
 }
 
-TF_Send_SMS::TF_Send_SMS(QWidget *parent) : TF_BaseForm(parent)
+TSmsSendForm::TSmsSendForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("TF_Send_SMS"));
     setWindowTitle(QStringLiteral("发送短信"));
@@ -84,12 +84,12 @@ TF_Send_SMS::TF_Send_SMS(QWidget *parent) : TF_BaseForm(parent)
 
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { CharsLeftLabel->setText(SmsCounterText(Memo1->toPlainText())); });
     connect(AdvEdit1, &QLineEdit::returnPressed, this, [this] { Memo1->setFocus(); });
-    connect(Button1, &QPushButton::clicked, this, &TF_Send_SMS::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &TSmsSendForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(CheckBox1, &QCheckBox::clicked, this, [](bool checked) { SetSmsSendDirect(checked); });
 }
 
-void TF_Send_SMS::Button1Click()
+void TSmsSendForm::Button1Click()
 {
     if (!CheckSmsMemo(Memo1, isVisible()))
         return;
@@ -97,12 +97,12 @@ void TF_Send_SMS::Button1Click()
     accept();
 }
 
-void TF_Send_SMS::FormKeyDown(QKeyEvent *event)
+void TSmsSendForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5) {
         event->accept();
         Button1Click();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -22,10 +22,10 @@ void SelectInMemo(QPlainTextEdit *memo, int start, int length);
 // message and false; with `focus` the memo takes the focus and that character is selected.
 bool CheckSmsMemo(QPlainTextEdit *memo, bool focus);
 
-class TF_Send_SMS : public TF_BaseForm {
+class TSmsSendForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Send_SMS(QWidget *parent = nullptr);
+    explicit TSmsSendForm(QWidget *parent = nullptr);
 
     QString SmsKind;
     QLabel *Label2 = nullptr;    // card number

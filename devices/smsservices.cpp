@@ -14,7 +14,7 @@ void RegisterSmsServices()
     services.SmsBirthdayOn = [] { return gSmsBirthdayOn; };
     services.SendBirthdaySms = [] { SendBirthdaySms(); };
     RegisterForm(QStringLiteral("TF_SMS"), [] {
-        TF_SMS form(MainWindowWidget());
+        TSmsForm form(MainWindowWidget());
         form.exec();
     });
 }

@@ -84,7 +84,7 @@ bool BackupKeepingWindowAlive(QWidget *window, const QString &path)
     return ok;
 }
 
-TF_Backups::TF_Backups(QWidget *parent) : TF_BaseForm(parent)
+TBackupForm::TBackupForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("TF_Backups"));
     setWindowTitle(QStringLiteral("备份数据库"));
@@ -134,9 +134,9 @@ TF_Backups::TF_Backups(QWidget *parent) : TF_BaseForm(parent)
 
     connect(chk_Auto, &QCheckBox::toggled, grp_Auto, &QWidget::setEnabled);
     connect(chk_Yx, &QCheckBox::toggled, btn_Email, &QWidget::setEnabled);
-    connect(btn_Backup, &QPushButton::clicked, this, &TF_Backups::btn_BackupClick);
-    connect(btnSave, &QPushButton::clicked, this, &TF_Backups::btnSaveClick);
-    connect(btn_Email, &QPushButton::clicked, this, &TF_Backups::btn_EmailClick);
+    connect(btn_Backup, &QPushButton::clicked, this, &TBackupForm::btn_BackupClick);
+    connect(btnSave, &QPushButton::clicked, this, &TBackupForm::btnSaveClick);
+    connect(btn_Email, &QPushButton::clicked, this, &TBackupForm::btn_EmailClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
 
     Edit_bf->setText(ReadSetting(QStringLiteral("Backups"), QString()));
@@ -151,7 +151,7 @@ TF_Backups::TF_Backups(QWidget *parent) : TF_BaseForm(parent)
     btn_Email->setEnabled(chk_Yx->isChecked());
 }
 
-void TF_Backups::btn_BackupClick()
+void TBackupForm::btn_BackupClick()
 {
     const QString folder = Edit_bf->text().trimmed();
     if (folder.isEmpty()) {
@@ -167,7 +167,7 @@ void TF_Backups::btn_BackupClick()
     }
 }
 
-void TF_Backups::btnSaveClick()
+void TBackupForm::btnSaveClick()
 {
     WriteSettingBool(QStringLiteral("AutoBackups"), chk_Auto->isChecked());
     if (chk_Auto->isChecked()) {
@@ -188,19 +188,19 @@ void TF_Backups::btnSaveClick()
     ShowTipBox(QStringLiteral("保存完成！"));
 }
 
-void TF_Backups::btn_EmailClick()
+void TBackupForm::btn_EmailClick()
 {
     if (Edit_zdbf->text().trimmed().isEmpty()) {
         ShowTipBox(QStringLiteral("先选择自动备份的路径！"));
         Edit_zdbf->setFocus();
         return;
     }
-    TF_Auto_Email form(this, this);
+    TBackupEmailForm form(this, this);
     form.exec();
 }
 
-TF_Auto_Email::TF_Auto_Email(TF_Backups *backups, QWidget *parent)
-    : TF_BaseForm(parent), m_backups(backups)
+TBackupEmailForm::TBackupEmailForm(TBackupForm *backups, QWidget *parent)
+    : TBaseForm(parent), m_backups(backups)
 {
     setObjectName(QStringLiteral("TF_Auto_Email"));
     setWindowTitle(QStringLiteral("自动备份邮箱设置"));
@@ -213,8 +213,8 @@ TF_Auto_Email::TF_Auto_Email(TF_Backups *backups, QWidget *parent)
     btn_smtp = new QToolButton(this);
     btn_smtp->setArrowType(Qt::DownArrow);
     auto *presets = new QMenu(btn_smtp);
-    presets->addAction(QStringLiteral("QQ邮箱SMTP服务器"), this, &TF_Auto_Email::ChooseQQ);
-    presets->addAction(QStringLiteral("163邮箱SMTP服务器"), this, &TF_Auto_Email::Choose163);
+    presets->addAction(QStringLiteral("QQ邮箱SMTP服务器"), this, &TBackupEmailForm::ChooseQQ);
+    presets->addAction(QStringLiteral("163邮箱SMTP服务器"), this, &TBackupEmailForm::Choose163);
     connect(btn_smtp, &QToolButton::clicked, this, [this, presets] {
         presets->popup(btn_smtp->mapToGlobal(QPoint(0, btn_smtp->height())));
     });
@@ -251,8 +251,8 @@ TF_Auto_Email::TF_Auto_Email(TF_Backups *backups, QWidget *parent)
     grid->addLayout(buttons, 5, 0, 1, 2);
 
     connect(chk_SSL, &QCheckBox::toggled, edt_Port, &QWidget::setEnabled);
-    connect(btn_Test, &QPushButton::clicked, this, &TF_Auto_Email::btn_TestClick);
-    connect(btnSave, &QPushButton::clicked, this, &TF_Auto_Email::btnSaveClick);
+    connect(btn_Test, &QPushButton::clicked, this, &TBackupEmailForm::btn_TestClick);
+    connect(btnSave, &QPushButton::clicked, this, &TBackupEmailForm::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
 
     const TEmailSettings s = ReadEmailSettings();
@@ -264,7 +264,7 @@ TF_Auto_Email::TF_Auto_Email(TF_Backups *backups, QWidget *parent)
     edt_Pwd->setText(s.EmailPassword);
 }
 
-void TF_Auto_Email::ChooseQQ()
+void TBackupEmailForm::ChooseQQ()
 {
     edt_smtp->setText(kQQHost);
     chk_SSL->setChecked(true);
@@ -272,7 +272,7 @@ void TF_Auto_Email::ChooseQQ()
     edt_Port->setText(QStringLiteral("465"));
 }
 
-void TF_Auto_Email::Choose163()
+void TBackupEmailForm::Choose163()
 {
     edt_smtp->setText(k163Host);
     chk_SSL->setChecked(false);
@@ -280,7 +280,7 @@ void TF_Auto_Email::Choose163()
     edt_Port->setText(QStringLiteral("25"));
 }
 
-bool TF_Auto_Email::SaveSettings()
+bool TBackupEmailForm::SaveSettings()
 {
     const struct {
         QLineEdit *edit;
@@ -307,7 +307,7 @@ bool TF_Auto_Email::SaveSettings()
     return true;
 }
 
-void TF_Auto_Email::btnSaveClick()
+void TBackupEmailForm::btnSaveClick()
 {
     if (!SaveSettings())
         return;
@@ -315,7 +315,7 @@ void TF_Auto_Email::btnSaveClick()
     close();
 }
 
-void TF_Auto_Email::btn_TestClick()
+void TBackupEmailForm::btn_TestClick()
 {
     if (!SaveSettings() || !m_backups || !m_backups->chk_Auto->isChecked())
         return;

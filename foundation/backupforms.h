@@ -19,10 +19,10 @@ QPushButton *MaintenanceButton(const QString &caption, QWidget *parent);
 // when it failed.
 bool BackupKeepingWindowAlive(QWidget *window, const QString &path);
 
-class TF_Backups : public TF_BaseForm {
+class TBackupForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Backups(QWidget *parent = nullptr);
+    explicit TBackupForm(QWidget *parent = nullptr);
 
     QLineEdit *Edit_bf = nullptr;
     QPushButton *btn_bfPath = nullptr;
@@ -43,11 +43,11 @@ public:
     void btn_EmailClick();
 };
 
-class TF_Auto_Email : public TF_BaseForm {
+class TBackupEmailForm : public TBaseForm {
     Q_OBJECT
 public:
     // `backups` is the backup form that opened it: its automatic settings decide the test mail.
-    explicit TF_Auto_Email(TF_Backups *backups, QWidget *parent = nullptr);
+    explicit TBackupEmailForm(TBackupForm *backups, QWidget *parent = nullptr);
 
     QLineEdit *edt_smtp = nullptr;
     QToolButton *btn_smtp = nullptr;
@@ -68,5 +68,5 @@ public:
     void btn_TestClick();
 
 private:
-    TF_Backups *m_backups;
+    TBackupForm *m_backups;
 };

@@ -11,7 +11,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-TF_BaseForm::TF_BaseForm(QWidget *parent) : QDialog(parent)
+TBaseForm::TBaseForm(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("基窗口"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -22,12 +22,12 @@ TF_BaseForm::TF_BaseForm(QWidget *parent) : QDialog(parent)
     qApp->installEventFilter(this);
 }
 
-TF_BaseForm::~TF_BaseForm()
+TBaseForm::~TBaseForm()
 {
     qApp->removeEventFilter(this);
 }
 
-void TF_BaseForm::FormKeyDown(QKeyEvent *event)
+void TBaseForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
@@ -37,7 +37,7 @@ void TF_BaseForm::FormKeyDown(QKeyEvent *event)
     event->ignore();
 }
 
-void TF_BaseForm::showEvent(QShowEvent *event)
+void TBaseForm::showEvent(QShowEvent *event)
 {
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
@@ -59,7 +59,7 @@ void TF_BaseForm::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-bool TF_BaseForm::eventFilter(QObject *watched, QEvent *event)
+bool TBaseForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
@@ -92,7 +92,7 @@ bool TF_BaseForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TF_BaseForm::setVisible(bool visible)
+void TBaseForm::setVisible(bool visible)
 {
     // Qt's dialogs make the first button the default when none is, and any focused button
     // the default after it; here only the button the form names as default is one.
@@ -103,7 +103,7 @@ void TF_BaseForm::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-bool TF_BaseForm::PressButtonOnEnter(QWidget *focus, const QKeyEvent *key)
+bool TBaseForm::PressButtonOnEnter(QWidget *focus, const QKeyEvent *key)
 {
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)

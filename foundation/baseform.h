@@ -14,11 +14,11 @@ class QTabWidget;
 // What an edit dialog is opened for: a new row, or changing the row it was given.
 enum class TEditKind { Add, Modify };
 
-class TF_BaseForm : public QDialog {
+class TBaseForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_BaseForm(QWidget *parent = nullptr);
-    ~TF_BaseForm() override;
+    explicit TBaseForm(QWidget *parent = nullptr);
+    ~TBaseForm() override;
 
     // The form's tag, as grids and tabs use it (a grid view with tag 0 selects whole rows).
     int Tag = 0;

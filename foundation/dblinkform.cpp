@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 
-TF_Dblink::TF_Dblink(QWidget *parent, const QString &reason) : TF_BaseForm(parent), m_reason(reason)
+TDbLinkForm::TDbLinkForm(QWidget *parent, const QString &reason) : TBaseForm(parent), m_reason(reason)
 {
     setObjectName(QStringLiteral("F_Dblink"));
     setWindowTitle(QStringLiteral("数据库连接设置"));
@@ -59,7 +59,7 @@ TF_Dblink::TF_Dblink(QWidget *parent, const QString &reason) : TF_BaseForm(paren
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_Dblink::btnTestClick()
+void TDbLinkForm::btnTestClick()
 {
     TDbLink typed;
     typed.sevIP = edtIP->text();
@@ -83,9 +83,9 @@ void TF_Dblink::btnTestClick()
         btnSave->setFocus();
 }
 
-void TF_Dblink::showEvent(QShowEvent *event)
+void TDbLinkForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (m_reason.isEmpty())
         return;
     // Once the dialog is on screen, so that the message stands above it.
@@ -96,6 +96,6 @@ void TF_Dblink::showEvent(QShowEvent *event)
 bool RunDbLinkDialog(const QString &reason)
 {
     // Owned by the window that asks (the splash at start-up), so it stays above it.
-    TF_Dblink form(QApplication::activeWindow(), reason);
+    TDbLinkForm form(QApplication::activeWindow(), reason);
     return form.exec() == QDialog::Accepted;
 }

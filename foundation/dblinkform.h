@@ -7,11 +7,11 @@ class TKWButton;
 class TKWEdit;
 
 // The database link dialog: the server, login and password, tested before they can be saved.
-class TF_Dblink : public TF_BaseForm {
+class TDbLinkForm : public TBaseForm {
     Q_OBJECT
 public:
     // `reason`: why the saved settings no longer connect, shown once the dialog is up.
-    explicit TF_Dblink(QWidget *parent = nullptr, const QString &reason = QString());
+    explicit TDbLinkForm(QWidget *parent = nullptr, const QString &reason = QString());
 
     TKWEdit *edtIP = nullptr;
     TKWEdit *edtPort = nullptr;

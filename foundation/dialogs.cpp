@@ -197,7 +197,7 @@ TDialogTextLayout LayoutDialogText(const QString &text, const QFont &base, int w
     return out;
 }
 
-Tfrm_Dialog::Tfrm_Dialog(int mode, const QString &text, QWidget *parent) : TF_BaseForm(parent)
+TPromptDialog::TPromptDialog(int mode, const QString &text, QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("frm_Dialog"));
     setWindowTitle(QStringLiteral("系统提示"));
@@ -275,13 +275,13 @@ Tfrm_Dialog::Tfrm_Dialog(int mode, const QString &text, QWidget *parent) : TF_Ba
     first->setFocus();
 }
 
-void Tfrm_Dialog::Finish(int answer)
+void TPromptDialog::Finish(int answer)
 {
     m_answer = answer;
     done(answer == prOK || answer == prYes ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void Tfrm_Dialog::FormKeyDown(QKeyEvent *event)
+void TPromptDialog::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -302,7 +302,7 @@ void Tfrm_Dialog::FormKeyDown(QKeyEvent *event)
     event->ignore();
 }
 
-TF_InputMsg::TF_InputMsg(QWidget *parent) : TF_BaseForm(parent)
+TInputDialog::TInputDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_InputMsg"));
     setWindowTitle(QStringLiteral("输入框"));
@@ -341,7 +341,7 @@ TF_InputMsg::TF_InputMsg(QWidget *parent) : TF_BaseForm(parent)
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_InputMsg::FormKeyDown(QKeyEvent *event)
+void TInputDialog::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_PageDown) {
         event->accept();
@@ -353,7 +353,7 @@ void TF_InputMsg::FormKeyDown(QKeyEvent *event)
         bt_Cancel->click();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 int THouseDialogs::Message(TPromptKind kind, const QString &text, const QString &caption)
@@ -382,7 +382,7 @@ int THouseDialogs::Message(TPromptKind kind, const QString &text, const QString 
     }
     // An error must not leave the person typing into nowhere: the focus comes back.
     QWidget *focus = QApplication::focusWidget();
-    Tfrm_Dialog dialog(mode, text, parent);
+    TPromptDialog dialog(mode, text, parent);
     dialog.exec();
     if (mode == 1 && focus)
         focus->setFocus();
@@ -391,7 +391,7 @@ int THouseDialogs::Message(TPromptKind kind, const QString &text, const QString 
 
 bool THouseDialogs::Input(TPromptKind kind, QString &value, const QString &prompt)
 {
-    TF_InputMsg form(QApplication::activeWindow());
+    TInputDialog form(QApplication::activeWindow());
     if (kind == TPromptKind::InputMoney) {
         form.ed_Currency->SetCaption(prompt);
         form.ed_Currency->SetValue(value.toDouble());

@@ -50,11 +50,11 @@ QFont DialogTextFont();
 // The default text colour of the message.
 QColor DialogTextColour();
 
-class Tfrm_Dialog : public TF_BaseForm {
+class TPromptDialog : public TBaseForm {
     Q_OBJECT
 public:
     // `mode` 0 information, 1 error, 2 confirmation, 3 warning, 4 yes/no/cancel.
-    Tfrm_Dialog(int mode, const QString &text, QWidget *parent = nullptr);
+    TPromptDialog(int mode, const QString &text, QWidget *parent = nullptr);
 
     QLabel *img_Msg = nullptr;
     QLabel *img_Info = nullptr;
@@ -78,10 +78,10 @@ private:
     int m_answer = prCancel;
 };
 
-class TF_InputMsg : public TF_BaseForm {
+class TInputDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_InputMsg(QWidget *parent = nullptr);
+    explicit TInputDialog(QWidget *parent = nullptr);
 
     TKWEdit *ed_String = nullptr;
     TKWIntEdit *ed_Int = nullptr;

@@ -48,7 +48,7 @@ void RunRegisteredForm(const QString &className, const QString &caption)
     if (entry.Launcher) {
         entry.Launcher();
     } else if (entry.Make) {
-        const std::unique_ptr<TF_BaseForm> form(entry.Make());
+        const std::unique_ptr<TBaseForm> form(entry.Make());
         form->exec();
     } else {
         ShowTipBox(NotAvailableText(caption));

@@ -9,10 +9,10 @@
 
 #include <functional>
 
-class TF_BaseForm;
+class TBaseForm;
 
 // Makes a new form of a class; the caller owns it.
-using TFormFactory = std::function<TF_BaseForm *()>;
+using TFormFactory = std::function<TBaseForm *()>;
 
 // A form run by its own launcher (modal, with whatever it needs around it).
 void RegisterForm(const QString &className, std::function<void()> launcher);

@@ -17,27 +17,27 @@ TFormTabs::TFormTabs(QTabWidget *pages) : QObject(pages), m_pages(pages)
     connect(m_pages, &QTabWidget::tabCloseRequested, this, &TFormTabs::CloseTab);
 }
 
-TF_BaseForm *TFormTabs::HostedForm(const QString &formName) const
+TBaseForm *TFormTabs::HostedForm(const QString &formName) const
 {
     for (int i = 1; i < m_pages->count(); ++i)
         if (m_pages->widget(i)->objectName() == formName)
-            return qobject_cast<TF_BaseForm *>(m_pages->widget(i));
+            return qobject_cast<TBaseForm *>(m_pages->widget(i));
     return nullptr;
 }
 
-TF_BaseForm *TFormTabs::ActiveForm() const
+TBaseForm *TFormTabs::ActiveForm() const
 {
-    return m_pages->currentIndex() > 0 ? qobject_cast<TF_BaseForm *>(m_pages->currentWidget()) : nullptr;
+    return m_pages->currentIndex() > 0 ? qobject_cast<TBaseForm *>(m_pages->currentWidget()) : nullptr;
 }
 
-TF_BaseForm *TFormTabs::OpenFormInTab(const TFormFactory &make, const QString &formName)
+TBaseForm *TFormTabs::OpenFormInTab(const TFormFactory &make, const QString &formName)
 {
     TWaitCursor wait;
-    if (TF_BaseForm *open = HostedForm(formName)) {
+    if (TBaseForm *open = HostedForm(formName)) {
         m_pages->setCurrentWidget(open);
         return open;
     }
-    TF_BaseForm *form = make();
+    TBaseForm *form = make();
     form->setObjectName(formName);
     form->setWindowFlags(Qt::Widget);
     form->Tag = 1;
@@ -57,20 +57,20 @@ void TFormTabs::CloseTab(int index)
         return;
     // A form on a page behind is hidden, and a hidden form does not close: bring it up first.
     m_pages->setCurrentIndex(index);
-    if (auto *form = qobject_cast<TF_BaseForm *>(m_pages->widget(index)))
+    if (auto *form = qobject_cast<TBaseForm *>(m_pages->widget(index)))
         form->close();
 }
 
 bool TFormTabs::HandKeyToActiveForm(QKeyEvent *event)
 {
-    TF_BaseForm *form = ActiveForm();
+    TBaseForm *form = ActiveForm();
     if (!form)
         return false;
     form->PreviewKey(event);
     return true;
 }
 
-TF_BaseForm *OpenRegisteredFormInTab(TFormTabs &tabs, const QString &className, const QString &formName,
+TBaseForm *OpenRegisteredFormInTab(TFormTabs &tabs, const QString &className, const QString &formName,
                                      const QString &caption)
 {
     const TFormFactory make = RegisteredFormClass(className);

@@ -24,11 +24,11 @@ public:
     // A hosted form's Tag is 1 while it is hosted. When the form closes (its close button,
     // Esc, the tab's close button) its tab goes, the tab before it becomes current and the
     // form is freed.
-    TF_BaseForm *OpenFormInTab(const TFormFactory &make, const QString &formName);
+    TBaseForm *OpenFormInTab(const TFormFactory &make, const QString &formName);
     // The hosted form of that name; null when none is open.
-    TF_BaseForm *HostedForm(const QString &formName) const;
+    TBaseForm *HostedForm(const QString &formName) const;
     // The form of the active tab; null on the first page.
-    TF_BaseForm *ActiveForm() const;
+    TBaseForm *ActiveForm() const;
     // Hands a key to the active tab's form as if the form had seen it first; false (the key
     // left alone) on the first page.
     bool HandKeyToActiveForm(QKeyEvent *event);
@@ -41,5 +41,5 @@ private:
 
 // Opens the registered class `className` in a tab named `formName`; when the class is not
 // registered, the "not available" tip naming `caption` and null.
-TF_BaseForm *OpenRegisteredFormInTab(TFormTabs &tabs, const QString &className, const QString &formName,
+TBaseForm *OpenRegisteredFormInTab(TFormTabs &tabs, const QString &className, const QString &formName,
                                      const QString &caption);

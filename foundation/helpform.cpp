@@ -12,7 +12,7 @@
 
 std::function<void(const QUrl &)> gOpenDocumentHook;
 
-TF_Help::TF_Help(QWidget *parent) : TF_BaseForm(parent)
+THelpForm::THelpForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Help"));
     setWindowTitle(QStringLiteral("帮助文档"));
@@ -30,10 +30,10 @@ TF_Help::TF_Help(QWidget *parent) : TF_BaseForm(parent)
     const QStringList names = QDir(gAppPath + QStringLiteral("Doc")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names)
         new QListWidgetItem(icon, name, ListView1);
-    connect(ListView1, &QListWidget::itemDoubleClicked, this, &TF_Help::Open);
+    connect(ListView1, &QListWidget::itemDoubleClicked, this, &THelpForm::Open);
 }
 
-void TF_Help::Open(QListWidgetItem *item)
+void THelpForm::Open(QListWidgetItem *item)
 {
     if (!item)
         return;
@@ -46,5 +46,5 @@ void TF_Help::Open(QListWidgetItem *item)
 
 void RegisterHelpForm()
 {
-    RegisterFormClass(QStringLiteral("TF_Help"), [] { return new TF_Help; });
+    RegisterFormClass(QStringLiteral("TF_Help"), [] { return new THelpForm; });
 }

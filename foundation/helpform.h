@@ -11,10 +11,10 @@ class QListWidget;
 class QListWidgetItem;
 class QUrl;
 
-class TF_Help : public TF_BaseForm {
+class THelpForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Help(QWidget *parent = nullptr);
+    explicit THelpForm(QWidget *parent = nullptr);
     QListWidget *ListView1 = nullptr;
 
     void Open(QListWidgetItem *item);

@@ -698,7 +698,7 @@ void SaveGridLayouts(QWidget *form)
         grid->SaveLayout(GridIniPath());
 }
 
-TF_SeTtitle::TF_SeTtitle(THouseGrid *grid, QWidget *parent) : TF_BaseForm(parent), m_grid(grid)
+TColumnChooser::TColumnChooser(THouseGrid *grid, QWidget *parent) : TBaseForm(parent), m_grid(grid)
 {
     setObjectName(QStringLiteral("F_SeTtitle"));
     setWindowTitle(QStringLiteral("设置显示列"));
@@ -729,7 +729,7 @@ TF_SeTtitle::TF_SeTtitle(THouseGrid *grid, QWidget *parent) : TF_BaseForm(parent
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_SeTtitle::btnSaveClick()
+void TColumnChooser::btnSaveClick()
 {
     QHeaderView *h = m_grid->View()->horizontalHeader();
     for (int c = 0; c < lstColumns->count(); ++c)
@@ -739,7 +739,7 @@ void TF_SeTtitle::btnSaveClick()
 
 void ChooseGridColumns(THouseGrid *grid)
 {
-    TF_SeTtitle form(grid, grid->window());
+    TColumnChooser form(grid, grid->window());
     form.exec();
 }
 

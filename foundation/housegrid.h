@@ -180,10 +180,10 @@ void PrepareGrids(QWidget *form);
 void SaveGridLayouts(QWidget *form);
 
 // The column chooser "设置显示列".
-class TF_SeTtitle : public TF_BaseForm {
+class TColumnChooser : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SeTtitle(THouseGrid *grid, QWidget *parent = nullptr);
+    explicit TColumnChooser(THouseGrid *grid, QWidget *parent = nullptr);
     QListWidget *lstColumns = nullptr;
     QPushButton *btnSave = nullptr;
     QPushButton *btnExit = nullptr;

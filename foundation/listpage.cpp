@@ -89,7 +89,7 @@ bool RefuseWithError(QWidget *field, const QString &text)
     return false;
 }
 
-TF_ListPage::TF_ListPage(const QString &caption, const QString &gridName, QWidget *parent) : TF_BaseForm(parent)
+TListPage::TListPage(const QString &caption, const QString &gridName, QWidget *parent) : TBaseForm(parent)
 {
     setWindowTitle(caption);
     resize(720, 480);
@@ -121,12 +121,12 @@ TF_ListPage::TF_ListPage(const QString &caption, const QString &gridName, QWidge
     connect(KWPNGButton3, &TKWPNGButton::OnClick, this, [this] { DeleteClick(); });
 }
 
-TF_ListPage::~TF_ListPage()
+TListPage::~TListPage()
 {
     SaveGridLayouts(this);
 }
 
-TKWPNGButton *TF_ListPage::AddCommand(const QString &caption, const QString &name, const QString &menuCaption,
+TKWPNGButton *TListPage::AddCommand(const QString &caption, const QString &name, const QString &menuCaption,
                                       std::function<void()> run)
 {
     TKWPNGButton *button = OfficeButton(caption, name, this);
@@ -137,21 +137,21 @@ TKWPNGButton *TF_ListPage::AddCommand(const QString &caption, const QString &nam
     return button;
 }
 
-void TF_ListPage::SetMenuCaptions(const QString &add, const QString &edit, const QString &remove)
+void TListPage::SetMenuCaptions(const QString &add, const QString &edit, const QString &remove)
 {
     m_standard[0]->setText(add);
     m_standard[1]->setText(edit);
     m_standard[2]->setText(remove);
 }
 
-void TF_ListPage::showEvent(QShowEvent *event)
+void TListPage::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (!event->spontaneous())
         Reload();
 }
 
-void TF_ListPage::Reload()
+void TListPage::Reload()
 {
     if (cxGrid1->property("prepared").isNull()) {
         PrepareGrids(this);
@@ -168,12 +168,12 @@ void TF_ListPage::Reload()
         cxGrid1->View()->setCurrentIndex(cxGrid1->Proxy()->index(0, 0));
 }
 
-bool TF_ListPage::HasRow() const
+bool TListPage::HasRow() const
 {
     return cxGrid1->View()->currentIndex().isValid();
 }
 
-QString TF_ListPage::Current(const QString &field) const
+QString TListPage::Current(const QString &field) const
 {
     const QModelIndex at = cxGrid1->Proxy()->mapToSource(cxGrid1->View()->currentIndex());
     if (!at.isValid())
@@ -185,7 +185,7 @@ QString TF_ListPage::Current(const QString &field) const
     return QString();
 }
 
-bool TF_ListPage::Locate(const QString &field, const QString &value)
+bool TListPage::Locate(const QString &field, const QString &value)
 {
     TDataSetModel *model = cxGrid1->Model();
     const QList<TGridColumn> &columns = model->Columns();
@@ -201,7 +201,7 @@ bool TF_ListPage::Locate(const QString &field, const QString &value)
     return false;
 }
 
-TF_EditDialog::TF_EditDialog(const QString &caption, QWidget *parent) : TF_BaseForm(parent)
+TEditDialog::TEditDialog(const QString &caption, QWidget *parent) : TBaseForm(parent)
 {
     setWindowTitle(caption);
     Body = new QVBoxLayout(this);
@@ -219,11 +219,11 @@ TF_EditDialog::TF_EditDialog(const QString &caption, QWidget *parent) : TF_BaseF
     buttons->addWidget(btnCancel);
     Body->addStretch();
     Body->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TF_EditDialog::OKClick);
+    connect(btnOK, &QPushButton::clicked, this, &TEditDialog::OKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_EditDialog::OKClick()
+void TEditDialog::OKClick()
 {
     bool saved = false;
     ReportingFailure([&] { saved = Save(); });
@@ -231,7 +231,7 @@ void TF_EditDialog::OKClick()
         accept();
 }
 
-void TF_EditDialog::FormKeyDown(QKeyEvent *event)
+void TEditDialog::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QWidget *focus = focusWidget();
@@ -246,10 +246,10 @@ void TF_EditDialog::FormKeyDown(QKeyEvent *event)
             return;
         }
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-TKWEdit *TF_EditDialog::AddEdit(const QString &caption, const QString &name)
+TKWEdit *TEditDialog::AddEdit(const QString &caption, const QString &name)
 {
     auto *edit = new TKWEdit(this);
     edit->setObjectName(name);
@@ -258,7 +258,7 @@ TKWEdit *TF_EditDialog::AddEdit(const QString &caption, const QString &name)
     return edit;
 }
 
-void TF_EditDialog::AddField(const QString &caption, QWidget *field)
+void TEditDialog::AddField(const QString &caption, QWidget *field)
 {
     // Enter moves on from a list as from an edit.
     if (auto *combo = qobject_cast<TKWComboBox *>(field))
@@ -266,7 +266,7 @@ void TF_EditDialog::AddField(const QString &caption, QWidget *field)
     Fields->addRow(caption, field);
 }
 
-void TF_EditDialog::AddNote(const QString &text)
+void TEditDialog::AddNote(const QString &text)
 {
     auto *note = new QLabel(text, this);
     note->setStyleSheet(QStringLiteral("color: #0000c0"));

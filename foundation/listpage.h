@@ -27,12 +27,12 @@ class TKWButton;
 class TKWEdit;
 class TKWPNGButton;
 
-class TF_ListPage : public TF_BaseForm {
+class TListPage : public TBaseForm {
     Q_OBJECT
 public:
     // `gridName` names the grid's stored layout.
-    TF_ListPage(const QString &caption, const QString &gridName, QWidget *parent = nullptr);
-    ~TF_ListPage() override;
+    TListPage(const QString &caption, const QString &gridName, QWidget *parent = nullptr);
+    ~TListPage() override;
 
     THouseGrid *cxGrid1 = nullptr;
     TKWPNGButton *KWPNGButton1 = nullptr; // 添加
@@ -95,10 +95,10 @@ bool Refuse(QWidget *field, const QString &text);
 // The same with an error dialog.
 bool RefuseWithError(QWidget *field, const QString &text);
 
-class TF_EditDialog : public TF_BaseForm {
+class TEditDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_EditDialog(const QString &caption, QWidget *parent = nullptr);
+    explicit TEditDialog(const QString &caption, QWidget *parent = nullptr);
 
     TKWButton *btnOK = nullptr;     // 确定
     TKWButton *btnCancel = nullptr; // 取消

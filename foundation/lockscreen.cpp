@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-TF_LockScreen::TF_LockScreen(QWidget *parent) : TF_BaseForm(parent)
+TLockScreen::TLockScreen(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_LockScreen"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -44,7 +44,7 @@ TF_LockScreen::TF_LockScreen(QWidget *parent) : TF_BaseForm(parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { TryUnlock(); });
 }
 
-void TF_LockScreen::TogglePasswordPanel()
+void TLockScreen::TogglePasswordPanel()
 {
     pnlPassword->move((width() - pnlPassword->width()) / 2, (height() - pnlPassword->height()) / 2);
     pnlPassword->setVisible(!pnlPassword->isVisible());
@@ -54,7 +54,7 @@ void TF_LockScreen::TogglePasswordPanel()
     }
 }
 
-void TF_LockScreen::TryUnlock()
+void TLockScreen::TryUnlock()
 {
     if (!OperatorPasswordMatches(edtPassword->text(), gOperatorPwd))
         return;
@@ -62,7 +62,7 @@ void TF_LockScreen::TryUnlock()
     accept();
 }
 
-void TF_LockScreen::FormKeyDown(QKeyEvent *event)
+void TLockScreen::FormKeyDown(QKeyEvent *event)
 {
     // No key unlocks or closes the screen; the edit still takes what is typed into it.
     if (event->key() == Qt::Key_Escape)
@@ -71,7 +71,7 @@ void TF_LockScreen::FormKeyDown(QKeyEvent *event)
         event->ignore();
 }
 
-void TF_LockScreen::closeEvent(QCloseEvent *event)
+void TLockScreen::closeEvent(QCloseEvent *event)
 {
     if (m_unlocked)
         event->accept();
@@ -79,38 +79,38 @@ void TF_LockScreen::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void TF_LockScreen::resizeEvent(QResizeEvent *event)
+void TLockScreen::resizeEvent(QResizeEvent *event)
 {
-    TF_BaseForm::resizeEvent(event);
+    TBaseForm::resizeEvent(event);
     Flash->setGeometry(rect());
 }
 
-void TF_LockScreen::showEvent(QShowEvent *event)
+void TLockScreen::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     // Nothing typed while locked may reach another window; what the keyboard sends comes here
     // and goes on to the focused control.
     grabKeyboard();
 }
 
-void TF_LockScreen::hideEvent(QHideEvent *event)
+void TLockScreen::hideEvent(QHideEvent *event)
 {
     releaseKeyboard();
-    TF_BaseForm::hideEvent(event);
+    TBaseForm::hideEvent(event);
 }
 
-void TF_LockScreen::keyPressEvent(QKeyEvent *event)
+void TLockScreen::keyPressEvent(QKeyEvent *event)
 {
     if (!PassToFocus(event))
         event->accept(); // no key does anything on the screen itself
 }
 
-void TF_LockScreen::keyReleaseEvent(QKeyEvent *event)
+void TLockScreen::keyReleaseEvent(QKeyEvent *event)
 {
     PassToFocus(event);
 }
 
-bool TF_LockScreen::PassToFocus(QKeyEvent *event)
+bool TLockScreen::PassToFocus(QKeyEvent *event)
 {
     QWidget *focus = focusWidget();
     if (m_passing || !focus || focus == this || !isAncestorOf(focus))
@@ -126,7 +126,7 @@ void LockScreen()
 {
     gScreenLocked = true;
     {
-        TF_LockScreen screen;
+        TLockScreen screen;
         // Full screen before it runs, so that it shows as a modal window.
         screen.setWindowState(Qt::WindowFullScreen);
         screen.exec();

@@ -13,10 +13,10 @@ class TKWFlash;
 // The window stays on top, full screen and modal, and holds the keyboard, passing what is
 // typed on to the password edit; what the desktop itself offers (switching consoles with its
 // own keys) a program cannot take away.
-class TF_LockScreen : public TF_BaseForm {
+class TLockScreen : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_LockScreen(QWidget *parent = nullptr);
+    explicit TLockScreen(QWidget *parent = nullptr);
 
     TKWFlash *Flash = nullptr;
     QWidget *pnlPassword = nullptr;

@@ -32,7 +32,7 @@ void RunModal()
 
 } // namespace
 
-TF_Recovery::TF_Recovery(QWidget *parent) : TF_BaseForm(parent)
+TRestoreForm::TRestoreForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("TF_Recovery"));
     setWindowTitle(QStringLiteral("恢复数据库"));
@@ -52,11 +52,11 @@ TF_Recovery::TF_Recovery(QWidget *parent) : TF_BaseForm(parent)
     buttons->addWidget(btn_Choose);
     buttons->addWidget(btn_Restore);
     grid->addLayout(buttons, 2, 0, 1, 2);
-    connect(btn_Choose, &QPushButton::clicked, this, &TF_Recovery::btn_ChooseClick);
-    connect(btn_Restore, &QPushButton::clicked, this, &TF_Recovery::btn_RestoreClick);
+    connect(btn_Choose, &QPushButton::clicked, this, &TRestoreForm::btn_ChooseClick);
+    connect(btn_Restore, &QPushButton::clicked, this, &TRestoreForm::btn_RestoreClick);
 }
 
-void TF_Recovery::btn_ChooseClick()
+void TRestoreForm::btn_ChooseClick()
 {
     const QString file = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择文件"),
                                             ReadSetting(QStringLiteral("Backups"), QString()),
@@ -65,7 +65,7 @@ void TF_Recovery::btn_ChooseClick()
         Edit_File->setText(file);
 }
 
-void TF_Recovery::btn_RestoreClick()
+void TRestoreForm::btn_RestoreClick()
 {
     const QString file = Edit_File->text().trimmed();
     if (file.isEmpty()) {
@@ -90,7 +90,7 @@ void TF_Recovery::btn_RestoreClick()
     ShowMessageBox(QStringLiteral("恢复完成！"), kSystemInfoCaption);
 }
 
-TF_Sjkwh::TF_Sjkwh(QWidget *parent) : TF_BaseForm(parent)
+TDatabaseMaintenanceForm::TDatabaseMaintenanceForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("TF_Sjkwh"));
     setWindowTitle(QStringLiteral("数据库维护"));
@@ -106,11 +106,11 @@ TF_Sjkwh::TF_Sjkwh(QWidget *parent) : TF_BaseForm(parent)
     row->addWidget(btn_Run);
     row->addWidget(btnExit);
     layout->addLayout(row);
-    connect(btn_Run, &QPushButton::clicked, this, &TF_Sjkwh::btn_RunClick);
+    connect(btn_Run, &QPushButton::clicked, this, &TDatabaseMaintenanceForm::btn_RunClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void TF_Sjkwh::btn_RunClick()
+void TDatabaseMaintenanceForm::btn_RunClick()
 {
     const TConsoleResult result = RunConsoleSql(Memo1->toPlainText().trimmed());
     QString text = result.Ok ? QStringLiteral("执行代码完成！") : result.ErrorText;
@@ -119,7 +119,7 @@ void TF_Sjkwh::btn_RunClick()
     ShowTipBox(text);
 }
 
-TF_SET_UpdateDB::TF_SET_UpdateDB(QWidget *parent) : TF_BaseForm(parent)
+TUpgradeDatabaseForm::TUpgradeDatabaseForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("TF_SET_UpdateDB"));
     setWindowTitle(QStringLiteral("升级数据库"));
@@ -130,10 +130,10 @@ TF_SET_UpdateDB::TF_SET_UpdateDB(QWidget *parent) : TF_BaseForm(parent)
     layout->addWidget(note);
     btn_Upgrade = MaintenanceButton(QStringLiteral("开始升级数据库"), this);
     layout->addWidget(btn_Upgrade, 0, Qt::AlignHCenter);
-    connect(btn_Upgrade, &QPushButton::clicked, this, &TF_SET_UpdateDB::btn_UpgradeClick);
+    connect(btn_Upgrade, &QPushButton::clicked, this, &TUpgradeDatabaseForm::btn_UpgradeClick);
 }
 
-void TF_SET_UpdateDB::btn_UpgradeClick()
+void TUpgradeDatabaseForm::btn_UpgradeClick()
 {
     try {
         TWaitCursor wait;
@@ -147,19 +147,19 @@ void TF_SET_UpdateDB::btn_UpgradeClick()
 
 void RegisterMaintenanceForms()
 {
-    RegisterForm(QStringLiteral("TF_Backups"), &RunModal<TF_Backups>);
-    RegisterForm(QStringLiteral("TF_Recovery"), &RunModal<TF_Recovery>);
+    RegisterForm(QStringLiteral("TF_Backups"), &RunModal<TBackupForm>);
+    RegisterForm(QStringLiteral("TF_Recovery"), &RunModal<TRestoreForm>);
     // Typed SQL can do anything a restore can: it asks for the same right.
     RegisterForm(QStringLiteral("TF_Sjkwh"), [] {
         if (!HasFrontRight(FrontRight::RestoreDatabase)) {
             ShowTipBox(kRightsRefusedText);
             return;
         }
-        RunModal<TF_Sjkwh>();
+        RunModal<TDatabaseMaintenanceForm>();
     });
     // Shown without waiting for it.
     RegisterForm(QStringLiteral("TF_SET_UpdateDB"), [] {
-        auto *form = new TF_SET_UpdateDB;
+        auto *form = new TUpgradeDatabaseForm;
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
     });

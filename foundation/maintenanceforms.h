@@ -9,10 +9,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class TF_Recovery : public TF_BaseForm {
+class TRestoreForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Recovery(QWidget *parent = nullptr);
+    explicit TRestoreForm(QWidget *parent = nullptr);
 
     QLineEdit *Edit_File = nullptr;
     QPushButton *btn_Choose = nullptr;
@@ -22,10 +22,10 @@ public:
     void btn_RestoreClick();
 };
 
-class TF_Sjkwh : public TF_BaseForm {
+class TDatabaseMaintenanceForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Sjkwh(QWidget *parent = nullptr);
+    explicit TDatabaseMaintenanceForm(QWidget *parent = nullptr);
 
     QPlainTextEdit *Memo1 = nullptr;
     QPushButton *btn_Run = nullptr;
@@ -34,15 +34,15 @@ public:
     void btn_RunClick();
 };
 
-class TF_SET_UpdateDB : public TF_BaseForm {
+class TUpgradeDatabaseForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SET_UpdateDB(QWidget *parent = nullptr);
+    explicit TUpgradeDatabaseForm(QWidget *parent = nullptr);
 
     QPushButton *btn_Upgrade = nullptr;
 
     void btn_UpgradeClick();
 };
 
-// Registers TF_Backups, TF_Recovery, TF_Sjkwh and TF_SET_UpdateDB in the shared form registry.
+// Registers TBackupForm, TRestoreForm, TDatabaseMaintenanceForm and TUpgradeDatabaseForm in the shared form registry.
 void RegisterMaintenanceForms();

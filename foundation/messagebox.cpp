@@ -58,12 +58,12 @@ int LayOutText(const QString &text, const QFont &font, int width,
     return lines;
 }
 
-QStyle::StandardPixmap SignPixmap(TF_MessageBox::TSign sign)
+QStyle::StandardPixmap SignPixmap(TMessageBox::TSign sign)
 {
     switch (sign) {
-    case TF_MessageBox::Warning: return QStyle::SP_MessageBoxWarning;
-    case TF_MessageBox::Critical: return QStyle::SP_MessageBoxCritical;
-    case TF_MessageBox::Question: return QStyle::SP_MessageBoxQuestion;
+    case TMessageBox::Warning: return QStyle::SP_MessageBoxWarning;
+    case TMessageBox::Critical: return QStyle::SP_MessageBoxCritical;
+    case TMessageBox::Question: return QStyle::SP_MessageBoxQuestion;
     default: return QStyle::SP_MessageBoxInformation;
     }
 }
@@ -101,10 +101,10 @@ void TWrappedText::paintEvent(QPaintEvent *)
     LayOutText(m_text, font(), width(), [&](QTextLayout &layout, qreal y) { layout.draw(&painter, QPointF(0, y)); });
 }
 
-TF_MessageBox::TF_MessageBox(TSign sign, const QString &caption, const QString &text,
+TMessageBox::TMessageBox(TSign sign, const QString &caption, const QString &text,
                              QDialogButtonBox::StandardButtons buttons,
                              QDialogButtonBox::StandardButton defaultButton, QWidget *parent)
-    : TF_BaseForm(parent)
+    : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_MessageBox"));
     setWindowTitle(caption);
@@ -174,11 +174,11 @@ TF_MessageBox::TF_MessageBox(TSign sign, const QString &caption, const QString &
     resize(boxWidth, buttonsTop + buttonsHeight + kMargin);
 }
 
-QDialogButtonBox::StandardButton ShowMessageBoxOf(TF_MessageBox::TSign sign, const QString &caption,
+QDialogButtonBox::StandardButton ShowMessageBoxOf(TMessageBox::TSign sign, const QString &caption,
                                                   const QString &text, QDialogButtonBox::StandardButtons buttons,
                                                   QDialogButtonBox::StandardButton defaultButton)
 {
-    TF_MessageBox box(sign, caption, text, buttons, defaultButton, QApplication::activeWindow());
+    TMessageBox box(sign, caption, text, buttons, defaultButton, QApplication::activeWindow());
     box.exec();
     return box.Pressed();
 }

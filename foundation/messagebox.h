@@ -34,14 +34,14 @@ private:
     QString m_text;
 };
 
-class TF_MessageBox : public TF_BaseForm {
+class TMessageBox : public TBaseForm {
     Q_OBJECT
 public:
     enum TSign { Information, Warning, Critical, Question };
 
     // `defaultButton` NoButton: the first of `buttons`. Esc gives Cancel, else No, else the
     // only button.
-    TF_MessageBox(TSign sign, const QString &caption, const QString &text, QDialogButtonBox::StandardButtons buttons,
+    TMessageBox(TSign sign, const QString &caption, const QString &text, QDialogButtonBox::StandardButtons buttons,
                   QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton,
                   QWidget *parent = nullptr);
 
@@ -58,7 +58,7 @@ private:
 };
 
 // Shows the box modally over the active window and returns the button pressed.
-QDialogButtonBox::StandardButton ShowMessageBoxOf(TF_MessageBox::TSign sign, const QString &caption,
+QDialogButtonBox::StandardButton ShowMessageBoxOf(TMessageBox::TSign sign, const QString &caption,
                                                   const QString &text, QDialogButtonBox::StandardButtons buttons,
                                                   QDialogButtonBox::StandardButton defaultButton
                                                   = QDialogButtonBox::NoButton);

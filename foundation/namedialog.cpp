@@ -83,7 +83,7 @@ QString SaveNameDialog(int mode, const QString &id, const QString &name, int poi
     });
 }
 
-TF_AddMebType::TF_AddMebType(QWidget *parent) : TF_BaseForm(parent)
+TNameDialog::TNameDialog(QWidget *parent) : TBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("添加会员类型"));
     auto *layout = new QVBoxLayout(this);
@@ -111,13 +111,13 @@ TF_AddMebType::TF_AddMebType(QWidget *parent) : TF_BaseForm(parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TF_AddMebType::OKClick);
+    connect(btnOK, &QPushButton::clicked, this, &TNameDialog::OKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_AddMebType::showEvent(QShowEvent *event)
+void TNameDialog::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     TNameDialogMode m;
     const bool known = NameDialogMode(EditMode, m);
     if (known) {
@@ -132,7 +132,7 @@ void TF_AddMebType::showEvent(QShowEvent *event)
     KWEdit1->setFocus();
 }
 
-void TF_AddMebType::OKClick()
+void TNameDialog::OKClick()
 {
     TNameDialogMode m;
     if (!NameDialogMode(EditMode, m))

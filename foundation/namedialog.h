@@ -11,10 +11,10 @@ class TKWButton;
 class TKWEdit;
 class TKWIntEdit;
 
-class TF_AddMebType : public TF_BaseForm {
+class TNameDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_AddMebType(QWidget *parent = nullptr);
+    explicit TNameDialog(QWidget *parent = nullptr);
 
     // 21/22 add/modify department, 31/32 duty, 41/42 exchange goods.
     int EditMode = 0;

@@ -102,8 +102,8 @@ void ApplyLogin(const TLoginProfile &profile, const TLoginCheck &check, const QS
         DM->WriteLog(QStringLiteral("登陆"), QStringLiteral("用户：") + gOperator + QStringLiteral("登陆"));
 }
 
-TF_Login::TF_Login(const TLoginProfile &profile, QWidget *parent)
-    : TF_BaseForm(parent), m_profile(profile)
+TOperatorLoginForm::TOperatorLoginForm(const TLoginProfile &profile, QWidget *parent)
+    : TBaseForm(parent), m_profile(profile)
 {
     setObjectName(QStringLiteral("F_Login"));
     setWindowTitle(QStringLiteral("登陆"));
@@ -127,8 +127,8 @@ TF_Login::TF_Login(const TLoginProfile &profile, QWidget *parent)
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
     }
-    connect(AdvShapeButton2, &QPushButton::clicked, this, &TF_Login::AdvShapeButton2Click);
-    connect(AdvShapeButton1, &QPushButton::clicked, this, &TF_Login::reject);
+    connect(AdvShapeButton2, &QPushButton::clicked, this, &TOperatorLoginForm::AdvShapeButton2Click);
+    connect(AdvShapeButton1, &QPushButton::clicked, this, &TOperatorLoginForm::reject);
 
     const QString last = gSettingsIni ? gSettingsIni->ReadString(QStringLiteral("F_Login"), m_profile.LastIdKey,
                                                                  QStringLiteral("0000"))
@@ -137,7 +137,7 @@ TF_Login::TF_Login(const TLoginProfile &profile, QWidget *parent)
     setTabOrder(edtName, edtPwd);
 }
 
-void TF_Login::AdvShapeButton2Click()
+void TOperatorLoginForm::AdvShapeButton2Click()
 {
     const QString typedId = edtName->Text();
     const TLoginCheck check = CheckLogin(m_profile, typedId, edtPwd->Text());
@@ -157,7 +157,7 @@ void TF_Login::AdvShapeButton2Click()
     accept();
 }
 
-void TF_Login::FormKeyDown(QKeyEvent *event)
+void TOperatorLoginForm::FormKeyDown(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && focusWidget() == edtName) {
@@ -170,10 +170,10 @@ void TF_Login::FormKeyDown(QKeyEvent *event)
         AdvShapeButton2Click();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-void TF_Login::paintEvent(QPaintEvent *)
+void TOperatorLoginForm::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());

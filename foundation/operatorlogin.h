@@ -54,10 +54,10 @@ TLoginCheck CheckLogin(const TLoginProfile &profile, const QString &typedId, con
 // Makes the checked operator the program's operator: globals, rights, Settings.ini, log row.
 void ApplyLogin(const TLoginProfile &profile, const TLoginCheck &check, const QString &typedId);
 
-class TF_Login : public TF_BaseForm {
+class TOperatorLoginForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Login(const TLoginProfile &profile, QWidget *parent = nullptr);
+    explicit TOperatorLoginForm(const TLoginProfile &profile, QWidget *parent = nullptr);
 
     TKWEdit *edtName = nullptr;
     TKWEdit *edtPwd = nullptr;

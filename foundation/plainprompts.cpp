@@ -21,31 +21,31 @@ public:
     {
         switch (kind) {
         case TPromptKind::Confirm:
-            return ShowMessageBoxOf(TF_MessageBox::Question, caption, text, QDialogButtonBox::Ok | QDialogButtonBox::Cancel)
+            return ShowMessageBoxOf(TMessageBox::Question, caption, text, QDialogButtonBox::Ok | QDialogButtonBox::Cancel)
                            == QDialogButtonBox::Ok
                        ? prOK
                        : prCancel;
         case TPromptKind::Question:
-            return ShowMessageBoxOf(TF_MessageBox::Question, caption, text, QDialogButtonBox::Yes | QDialogButtonBox::No,
+            return ShowMessageBoxOf(TMessageBox::Question, caption, text, QDialogButtonBox::Yes | QDialogButtonBox::No,
                              QDialogButtonBox::No)
                            == QDialogButtonBox::Yes
                        ? prYes
                        : prNo;
         case TPromptKind::YesNoCancel: {
-            const int b = ShowMessageBoxOf(TF_MessageBox::Question, caption, text,
+            const int b = ShowMessageBoxOf(TMessageBox::Question, caption, text,
                                     QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
             return b == QDialogButtonBox::Yes ? prYes : b == QDialogButtonBox::No ? prNo : prCancel;
         }
         case TPromptKind::ErrorBox:
-            ShowMessageBoxOf(TF_MessageBox::Critical, caption, text, QDialogButtonBox::Ok);
+            ShowMessageBoxOf(TMessageBox::Critical, caption, text, QDialogButtonBox::Ok);
             return prOK;
         case TPromptKind::Error:
         case TPromptKind::Warning:
         case TPromptKind::WarningBox:
-            ShowMessageBoxOf(TF_MessageBox::Warning, caption, text, QDialogButtonBox::Ok);
+            ShowMessageBoxOf(TMessageBox::Warning, caption, text, QDialogButtonBox::Ok);
             return prOK;
         default:
-            ShowMessageBoxOf(TF_MessageBox::Information, caption, text, QDialogButtonBox::Ok);
+            ShowMessageBoxOf(TMessageBox::Information, caption, text, QDialogButtonBox::Ok);
             return prOK;
         }
     }

@@ -20,7 +20,7 @@ void WaitPainted(int ms)
     }
 }
 
-TF_Welcome::TF_Welcome(QList<TStartupStep> steps, QWidget *parent)
+TSplashScreen::TSplashScreen(QList<TStartupStep> steps, QWidget *parent)
     : QDialog(parent), m_steps(std::move(steps))
 {
     setObjectName(QStringLiteral("F_Welcome"));
@@ -44,19 +44,19 @@ TF_Welcome::TF_Welcome(QList<TStartupStep> steps, QWidget *parent)
         move(screen->geometry().center() - rect().center());
 }
 
-void TF_Welcome::showEvent(QShowEvent *event)
+void TSplashScreen::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Timer1->start();
 }
 
-void TF_Welcome::SetStatus(const QString &text)
+void TSplashScreen::SetStatus(const QString &text)
 {
     lbl_Status->setText(text);
     lbl_Status->repaint();
 }
 
-void TF_Welcome::RunSteps()
+void TSplashScreen::RunSteps()
 {
     for (const TStartupStep &step : m_steps) {
         if (!step.Status.isEmpty())
@@ -71,7 +71,7 @@ void TF_Welcome::RunSteps()
     accept();
 }
 
-bool TF_Welcome::RunInBackground(const TStartupStep &step)
+bool TSplashScreen::RunInBackground(const TStartupStep &step)
 {
     bool result = false;
     QThread *worker = QThread::create([&result, &step] { result = step.Run(); });
@@ -105,7 +105,7 @@ bool TF_Welcome::RunInBackground(const TStartupStep &step)
     return result;
 }
 
-void TF_Welcome::paintEvent(QPaintEvent *)
+void TSplashScreen::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient g(0, 0, width(), height());

@@ -23,10 +23,10 @@ struct TStartupStep {
     std::function<QString()> Progress;
 };
 
-class TF_Welcome : public QDialog {
+class TSplashScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_Welcome(QList<TStartupStep> steps, QWidget *parent = nullptr);
+    explicit TSplashScreen(QList<TStartupStep> steps, QWidget *parent = nullptr);
 
     QString Title; // painted above the status line
     QLabel *lbl_Status = nullptr;

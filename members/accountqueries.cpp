@@ -208,7 +208,7 @@ QString MonthDayText(int month, int day)
 
 TMemberQueryForm::TMemberQueryForm(const QString &caption, const QString &name, int right, bool withRange,
                                    QWidget *parent)
-    : TF_ReportForm(caption, parent), m_right(right)
+    : TReportForm(caption, parent), m_right(right)
 {
     setObjectName(name);
     // The member forms' close button, shown by a back-office tab only.
@@ -239,7 +239,7 @@ void TMemberQueryForm::RunQuery()
 
 void TMemberQueryForm::RunMemberQuery()
 {
-    TF_ReportForm::RunQuery();
+    TReportForm::RunQuery();
     cxGrid1->View()->setFocus();
 }
 
@@ -262,7 +262,7 @@ QPair<QString, QString> TMemberQueryForm::PrintRange() const
 
 // ---------------------------------------------------------------------------------------------
 
-TF_MoneyJl::TF_MoneyJl(QWidget *parent)
+TTopUpQuery::TTopUpQuery(QWidget *parent)
     : TMemberQueryForm(QStringLiteral("会员充值查询"), QStringLiteral("F_MoneyJl"), -1, true, parent)
 {
     AddFilter(SearchFilter());
@@ -271,13 +271,13 @@ TF_MoneyJl::TF_MoneyJl(QWidget *parent)
     cxGrid1->PopupMenu->addAction(QStringLiteral("补 打 小 票"), this, [this] { ReprintClick(); });
 }
 
-void TF_MoneyJl::RunMemberQuery()
+void TTopUpQuery::RunMemberQuery()
 {
     OpenGrid(cxGrid1, {{QStringLiteral("FirstDay"), FirstDay()}, {QStringLiteral("LastDay"), LastDay()}});
     cxGrid1->View()->setFocus();
 }
 
-void TF_MoneyJl::ReprintClick()
+void TTopUpQuery::ReprintClick()
 {
     if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
         return;
@@ -302,7 +302,7 @@ void TF_MoneyJl::ReprintClick()
 
 // ---------------------------------------------------------------------------------------------
 
-TF_MemberBirthday::TF_MemberBirthday(QWidget *parent)
+TMemberBirthdayQuery::TMemberBirthdayQuery(QWidget *parent)
     : TMemberQueryForm(QStringLiteral("会员生日查询"), QStringLiteral("F_MemberBirthday"), kBirthdayRight, false, parent)
 {
     TReportFilter kind = FixedFilter(kBirthdayKind, QStringLiteral("生日类型"), QStringLiteral("所有"),
@@ -331,13 +331,13 @@ TF_MemberBirthday::TF_MemberBirthday(QWidget *parent)
     Body->addWidget(cxGrid1);
 }
 
-void TF_MemberBirthday::RunMemberQuery()
+void TMemberBirthdayQuery::RunMemberQuery()
 {
     OpenGrid(cxGrid1, {{QStringLiteral("FromDay"), MonthDayText(Chosen(cmbFromMonth), Chosen(cmbFromDay))},
                        {QStringLiteral("ToDay"), MonthDayText(Chosen(cmbToMonth), Chosen(cmbToDay))}});
 }
 
-QPair<QString, QString> TF_MemberBirthday::PrintRange() const
+QPair<QString, QString> TMemberBirthdayQuery::PrintRange() const
 {
     const auto text = [](const TKWComboBox *month, const TKWComboBox *day) {
         return month->currentText() + QStringLiteral("月") + day->currentText() + QStringLiteral("日");
@@ -347,7 +347,7 @@ QPair<QString, QString> TF_MemberBirthday::PrintRange() const
 
 // ---------------------------------------------------------------------------------------------
 
-TF_MemberAccount::TF_MemberAccount(QWidget *parent)
+TMemberTransferQuery::TMemberTransferQuery(QWidget *parent)
     : TMemberQueryForm(QStringLiteral("会员转账查询"), QStringLiteral("F_MemberAccount"), kTransferRight, true, parent)
 {
     AddFilter(SearchFilter());
@@ -357,7 +357,7 @@ TF_MemberAccount::TF_MemberAccount(QWidget *parent)
 
 // ---------------------------------------------------------------------------------------------
 
-TF_MemberMoneyCheck::TF_MemberMoneyCheck(QWidget *parent)
+TCardStatementQuery::TCardStatementQuery(QWidget *parent)
     : TMemberQueryForm(QStringLiteral("储值卡变动查询"), QStringLiteral("F_MemberMoneyCheck"), kStatementRight, false,
                        parent)
 {
@@ -395,7 +395,7 @@ TF_MemberMoneyCheck::TF_MemberMoneyCheck(QWidget *parent)
     connect(kind, &TKWCustomComboBox::OnChange, this, [this] { ReadDetail(cxGrid1, cxGrid2, {QStringLiteral("cId")}); });
 }
 
-void TF_MemberMoneyCheck::RunMemberQuery()
+void TCardStatementQuery::RunMemberQuery()
 {
     OpenGrid(cxGrid1);
     ReadDetail(cxGrid1, cxGrid2, {QStringLiteral("cId")});
@@ -404,8 +404,8 @@ void TF_MemberMoneyCheck::RunMemberQuery()
 
 void RegisterAccountQueryForms()
 {
-    RegisterFormClass(QStringLiteral("TF_MoneyJl"), [] { return new TF_MoneyJl; });
-    RegisterFormClass(QStringLiteral("TF_MemberBirthday"), [] { return new TF_MemberBirthday; });
-    RegisterFormClass(QStringLiteral("TF_MemberAccount"), [] { return new TF_MemberAccount; });
-    RegisterFormClass(QStringLiteral("TF_MemberMoneyCheck"), [] { return new TF_MemberMoneyCheck; });
+    RegisterFormClass(QStringLiteral("TF_MoneyJl"), [] { return new TTopUpQuery; });
+    RegisterFormClass(QStringLiteral("TF_MemberBirthday"), [] { return new TMemberBirthdayQuery; });
+    RegisterFormClass(QStringLiteral("TF_MemberAccount"), [] { return new TMemberTransferQuery; });
+    RegisterFormClass(QStringLiteral("TF_MemberMoneyCheck"), [] { return new TCardStatementQuery; });
 }

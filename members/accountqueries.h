@@ -14,7 +14,7 @@ TReportFilter SearchFilter(const QString &caption = QStringLiteral("会员编号
 
 // What the four share: a member right tested by "查询" (none: -1), the close button that only
 // a back-office tab shows, and whole days for the range (or no range).
-class TMemberQueryForm : public TF_ReportForm {
+class TMemberQueryForm : public TReportForm {
     Q_OBJECT
 public:
     TReportGrid *cxGrid1 = nullptr;
@@ -35,10 +35,10 @@ private:
     int m_right;
 };
 
-class TF_MoneyJl : public TMemberQueryForm {
+class TTopUpQuery : public TMemberQueryForm {
     Q_OBJECT
 public:
-    explicit TF_MoneyJl(QWidget *parent = nullptr);
+    explicit TTopUpQuery(QWidget *parent = nullptr);
     // "补 打 小 票": the current top-up's receipt again, with today's balance.
     void ReprintClick();
 
@@ -46,10 +46,10 @@ protected:
     void RunMemberQuery() override;
 };
 
-class TF_MemberBirthday : public TMemberQueryForm {
+class TMemberBirthdayQuery : public TMemberQueryForm {
     Q_OBJECT
 public:
-    explicit TF_MemberBirthday(QWidget *parent = nullptr);
+    explicit TMemberBirthdayQuery(QWidget *parent = nullptr);
 
     TKWComboBox *cmbFromMonth = nullptr;
     TKWComboBox *cmbFromDay = nullptr;
@@ -61,16 +61,16 @@ protected:
     QPair<QString, QString> PrintRange() const override;
 };
 
-class TF_MemberAccount : public TMemberQueryForm {
+class TMemberTransferQuery : public TMemberQueryForm {
     Q_OBJECT
 public:
-    explicit TF_MemberAccount(QWidget *parent = nullptr);
+    explicit TMemberTransferQuery(QWidget *parent = nullptr);
 };
 
-class TF_MemberMoneyCheck : public TMemberQueryForm {
+class TCardStatementQuery : public TMemberQueryForm {
     Q_OBJECT
 public:
-    explicit TF_MemberMoneyCheck(QWidget *parent = nullptr);
+    explicit TCardStatementQuery(QWidget *parent = nullptr);
 
     TReportGrid *cxGrid2 = nullptr; // 储值变动明细
 

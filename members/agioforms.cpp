@@ -34,7 +34,7 @@ QListWidgetItem *CheckItem(QListWidget *list, const QString &id, const QString &
 
 } // namespace
 
-TF_AddAgio::TF_AddAgio(QWidget *parent) : TF_BaseForm(parent)
+TDiscountSchemeDialog::TDiscountSchemeDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_AddAgio"));
     setWindowTitle(QStringLiteral("添加优惠方案"));
@@ -106,9 +106,9 @@ TF_AddAgio::TF_AddAgio(QWidget *parent) : TF_BaseForm(parent)
     layout->addLayout(buttons);
 
     RunOnEnter(KWFloatEdit1, [this] { SetClick(); });
-    connect(btnSet, &QPushButton::clicked, this, &TF_AddAgio::SetClick);
-    connect(btnNonAgio, &QPushButton::clicked, this, &TF_AddAgio::NonAgioClick);
-    connect(btnSave, &QPushButton::clicked, this, &TF_AddAgio::SaveClick);
+    connect(btnSet, &QPushButton::clicked, this, &TDiscountSchemeDialog::SetClick);
+    connect(btnNonAgio, &QPushButton::clicked, this, &TDiscountSchemeDialog::NonAgioClick);
+    connect(btnSave, &QPushButton::clicked, this, &TDiscountSchemeDialog::SaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lvType, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) { TypeChanged(lvType->row(item)); });
     connect(cxGrid1, &QTableWidget::currentCellChanged, this, [this] { ShowExcluded(); });
@@ -125,7 +125,7 @@ TF_AddAgio::TF_AddAgio(QWidget *parent) : TF_BaseForm(parent)
     ShowRows(-1);
 }
 
-void TF_AddAgio::LoadScheme(const TAgioScheme &scheme)
+void TDiscountSchemeDialog::LoadScheme(const TAgioScheme &scheme)
 {
     KWEdit1->setText(scheme.Code);
     KWEdit2->setText(scheme.Name);
@@ -140,7 +140,7 @@ void TF_AddAgio::LoadScheme(const TAgioScheme &scheme)
     ShowRows(m_rows.isEmpty() ? -1 : 0);
 }
 
-void TF_AddAgio::TypeChanged(int index)
+void TDiscountSchemeDialog::TypeChanged(int index)
 {
     QListWidgetItem *item = lvType->item(index);
     if (!item)
@@ -161,7 +161,7 @@ void TF_AddAgio::TypeChanged(int index)
     }
 }
 
-void TF_AddAgio::ShowRows(int current)
+void TDiscountSchemeDialog::ShowRows(int current)
 {
     const QSignalBlocker quiet(cxGrid1);
     cxGrid1->setRowCount(static_cast<int>(m_rows.size()));
@@ -174,7 +174,7 @@ void TF_AddAgio::ShowRows(int current)
     ShowExcluded();
 }
 
-void TF_AddAgio::ShowExcluded()
+void TDiscountSchemeDialog::ShowExcluded()
 {
     lvExclude->clear();
     const int r = cxGrid1->currentRow();
@@ -187,7 +187,7 @@ void TF_AddAgio::ShowExcluded()
     }
 }
 
-void TF_AddAgio::SetClick()
+void TDiscountSchemeDialog::SetClick()
 {
     const Money rate = Money::FromDouble(KWFloatEdit1->Value());
     for (TAgioRow &row : m_rows)
@@ -195,12 +195,12 @@ void TF_AddAgio::SetClick()
     ShowRows(cxGrid1->currentRow());
 }
 
-void TF_AddAgio::NonAgioClick()
+void TDiscountSchemeDialog::NonAgioClick()
 {
     const int r = cxGrid1->currentRow();
     if (r < 0 || r >= m_rows.size())
         return;
-    TF_NonAgio picker(m_rows[r].TypeId, this);
+    TNoDiscountGoodsPicker picker(m_rows[r].TypeId, this);
     if (picker.exec() != QDialog::Accepted)
         return;
     QStringList ids, texts;
@@ -213,7 +213,7 @@ void TF_AddAgio::NonAgioClick()
     ShowExcluded();
 }
 
-void TF_AddAgio::SaveClick()
+void TDiscountSchemeDialog::SaveClick()
 {
     const TAgioScheme scheme{KWEdit1->Text().trimmed(), KWEdit2->Text().trimmed(), m_rows};
     const bool saved = ReportingFailure([&] {
@@ -226,7 +226,7 @@ void TF_AddAgio::SaveClick()
         accept();
 }
 
-TF_NonAgio::TF_NonAgio(int goodsTypeId, QWidget *parent) : TF_BaseForm(parent)
+TNoDiscountGoodsPicker::TNoDiscountGoodsPicker(int goodsTypeId, QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_NonAgio"));
     setWindowTitle(QStringLiteral("选择相关菜品类别不参加折扣的菜品"));
@@ -251,7 +251,7 @@ TF_NonAgio::TF_NonAgio(int goodsTypeId, QWidget *parent) : TF_BaseForm(parent)
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
     RunOnEnter(KWEdit1, [this] { QueryClick(); });
-    connect(btnQuery, &QPushButton::clicked, this, &TF_NonAgio::QueryClick);
+    connect(btnQuery, &QPushButton::clicked, this, &TNoDiscountGoodsPicker::QueryClick);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ReportingFailure([&] {
@@ -265,7 +265,7 @@ TF_NonAgio::TF_NonAgio(int goodsTypeId, QWidget *parent) : TF_BaseForm(parent)
     lvGoods->setFocus();
 }
 
-void TF_NonAgio::QueryClick()
+void TNoDiscountGoodsPicker::QueryClick()
 {
     const QString text = KWEdit1->Text().trimmed();
     for (int i = 0; i < lvGoods->count(); ++i) {
@@ -281,7 +281,7 @@ void TF_NonAgio::QueryClick()
     KWEdit1->setFocus();
 }
 
-QList<std::pair<QString, QString>> TF_NonAgio::Checked() const
+QList<std::pair<QString, QString>> TNoDiscountGoodsPicker::Checked() const
 {
     QList<std::pair<QString, QString>> goods;
     for (int i = 0; i < lvGoods->count(); ++i)
@@ -290,7 +290,7 @@ QList<std::pair<QString, QString>> TF_NonAgio::Checked() const
     return goods;
 }
 
-TF_SetAgio::TF_SetAgio(QWidget *parent) : TF_ListPage(QStringLiteral("优惠方案"), QStringLiteral("cxGrid1"), parent)
+TDiscountSchemesForm::TDiscountSchemesForm(QWidget *parent) : TListPage(QStringLiteral("优惠方案"), QStringLiteral("cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetAgio"));
     AddCommand(QStringLiteral("关闭"), QStringLiteral("KWPNGButton8"), QString(), [this] { close(); })->hide();
@@ -310,12 +310,12 @@ TF_SetAgio::TF_SetAgio(QWidget *parent) : TF_ListPage(QStringLiteral("优惠方�
     connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ShowDetails(); });
 }
 
-void TF_SetAgio::OpenRows(TQuery &query)
+void TDiscountSchemesForm::OpenRows(TQuery &query)
 {
     OpenParams(query, QSqlDatabase(), QStringLiteral("select sid, sName from SetAgio order by sid"));
 }
 
-void TF_SetAgio::ShowDetails()
+void TDiscountSchemesForm::ShowDetails()
 {
     ReportingFailure([this] {
         TQuery q;
@@ -327,20 +327,20 @@ void TF_SetAgio::ShowDetails()
     });
 }
 
-void TF_SetAgio::AddClick()
+void TDiscountSchemesForm::AddClick()
 {
-    TF_AddAgio dialog(this);
+    TDiscountSchemeDialog dialog(this);
     dialog.EditMode = 1;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_SetAgio::EditClick()
+void TDiscountSchemesForm::EditClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确定要修改您所选择的折扣吗？")) == prCancel)
         return;
     const QString code = Current(QStringLiteral("sid"));
-    TF_AddAgio dialog(this);
+    TDiscountSchemeDialog dialog(this);
     dialog.EditMode = 2;
     dialog.setWindowTitle(QStringLiteral("修改菜品折扣"));
     if (!ReportingFailure([&] { dialog.LoadScheme(LoadAgioScheme(code)); }))
@@ -351,7 +351,7 @@ void TF_SetAgio::EditClick()
     }
 }
 
-void TF_SetAgio::DeleteClick()
+void TDiscountSchemesForm::DeleteClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确定要删除您所选择的折扣吗？")) == prCancel)
         return;

@@ -13,10 +13,10 @@ class TKWButton;
 class TKWEdit;
 class TKWFloatEdit;
 
-class TF_AddAgio : public TF_BaseForm {
+class TDiscountSchemeDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_AddAgio(QWidget *parent = nullptr);
+    explicit TDiscountSchemeDialog(QWidget *parent = nullptr);
 
     int EditMode = 1; // 1 add, any other value modify
     TKWEdit *KWEdit1 = nullptr;      // 方案编号 (hidden)
@@ -45,10 +45,10 @@ private:
     QList<TAgioRow> m_rows;
 };
 
-class TF_NonAgio : public TF_BaseForm {
+class TNoDiscountGoodsPicker : public TBaseForm {
     Q_OBJECT
 public:
-    TF_NonAgio(int goodsTypeId, QWidget *parent = nullptr);
+    TNoDiscountGoodsPicker(int goodsTypeId, QWidget *parent = nullptr);
 
     QListWidget *lvGoods = nullptr;
     TKWEdit *KWEdit1 = nullptr; // 菜品名称(编号)
@@ -58,10 +58,10 @@ public:
     QList<std::pair<QString, QString>> Checked() const;
 };
 
-class TF_SetAgio : public TF_ListPage {
+class TDiscountSchemesForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_SetAgio(QWidget *parent = nullptr);
+    explicit TDiscountSchemesForm(QWidget *parent = nullptr);
     THouseGrid *cxGrid2 = nullptr; // the current scheme's rates
     void AddClick() override;
     void EditClick() override;

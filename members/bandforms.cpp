@@ -29,8 +29,8 @@ Money AmountOf(const TKWFloatEdit *edit)
 
 } // namespace
 
-TF_MoneyCdsSdsAdd::TF_MoneyCdsSdsAdd(const TBonusBand &band, QWidget *parent)
-    : TF_EditDialog(band.Id == 0 ? QStringLiteral("添加充多少送多少") : QStringLiteral("修改充多少送多少"), parent),
+TTopUpBonusBandDialog::TTopUpBonusBandDialog(const TBonusBand &band, QWidget *parent)
+    : TEditDialog(band.Id == 0 ? QStringLiteral("添加充多少送多少") : QStringLiteral("修改充多少送多少"), parent),
       Band(band)
 {
     setObjectName(QStringLiteral("F_MoneyCdsSdsAdd"));
@@ -46,7 +46,7 @@ TF_MoneyCdsSdsAdd::TF_MoneyCdsSdsAdd(const TBonusBand &band, QWidget *parent)
     KWFloatEdit1->setFocus();
 }
 
-bool TF_MoneyCdsSdsAdd::Save()
+bool TTopUpBonusBandDialog::Save()
 {
     TBonusBand band = Band;
     band.Lower = AmountOf(KWFloatEdit1);
@@ -60,19 +60,19 @@ bool TF_MoneyCdsSdsAdd::Save()
     return true;
 }
 
-void TF_MoneyCdsSdsAdd::FormKeyDown(QKeyEvent *event)
+void TTopUpBonusBandDialog::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F2) {
         event->accept();
         OKClick();
         return;
     }
-    TF_EditDialog::FormKeyDown(event);
+    TEditDialog::FormKeyDown(event);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TF_MoneyCdsSds::TF_MoneyCdsSds(QWidget *parent)
+TTopUpBonusBandsForm::TTopUpBonusBandsForm(QWidget *parent)
     : TMemberListPage(QStringLiteral("充值多少送多少"), QStringLiteral("F_MoneyCdsSds.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_MoneyCdsSds"));
@@ -83,35 +83,35 @@ TF_MoneyCdsSds::TF_MoneyCdsSds(QWidget *parent)
                          GridColumn(QStringLiteral("bz"), QStringLiteral("备注说明"), 240)});
 }
 
-void TF_MoneyCdsSds::OpenRows(TQuery &query)
+void TTopUpBonusBandsForm::OpenRows(TQuery &query)
 {
     OpenBonusBands(query);
 }
 
-void TF_MoneyCdsSds::AddClick()
+void TTopUpBonusBandsForm::AddClick()
 {
     if (!MemberActionAllowed(kBandRight))
         return;
-    TF_MoneyCdsSdsAdd dialog(TBonusBand{}, this);
+    TTopUpBonusBandDialog dialog(TBonusBand{}, this);
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_MoneyCdsSds::EditClick()
+void TTopUpBonusBandsForm::EditClick()
 {
     if (!MemberActionAllowed(kBandRight) || !HasRow())
         return;
     const TBonusBand band{Current(QStringLiteral("ID")).toInt(), Money::FromString(Current(QStringLiteral("Money_Sx"))),
                           Money::FromString(Current(QStringLiteral("Money_Xx"))),
                           Money::FromString(Current(QStringLiteral("Money_Je")))};
-    TF_MoneyCdsSdsAdd dialog(band, this);
+    TTopUpBonusBandDialog dialog(band, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     Reload();
     Locate(QStringLiteral("ID"), QString::number(band.Id));
 }
 
-void TF_MoneyCdsSds::DeleteClick()
+void TTopUpBonusBandsForm::DeleteClick()
 {
     if (!MemberActionAllowed(kBandRight) || !HasRow())
         return;

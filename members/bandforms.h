@@ -1,18 +1,18 @@
 #pragma once
 
-// The top-up bonus bands: the list `TF_MoneyCdsSds` ("充值多少送多少") and the band dialog
-// `TF_MoneyCdsSdsAdd`.
+// The top-up bonus bands: the list `TTopUpBonusBandsForm` ("充值多少送多少") and the band dialog
+// `TTopUpBonusBandDialog`.
 
 #include "members/memberlists.h"
 #include "service/topup.h"
 
 class TKWFloatEdit;
 
-class TF_MoneyCdsSdsAdd : public TF_EditDialog {
+class TTopUpBonusBandDialog : public TEditDialog {
     Q_OBJECT
 public:
     // A band with Id 0 is added, any other modified.
-    explicit TF_MoneyCdsSdsAdd(const TBonusBand &band, QWidget *parent = nullptr);
+    explicit TTopUpBonusBandDialog(const TBonusBand &band, QWidget *parent = nullptr);
 
     TBonusBand Band;
     TKWFloatEdit *KWFloatEdit1 = nullptr; // 充值: the lower bound
@@ -24,10 +24,10 @@ protected:
     void FormKeyDown(QKeyEvent *event) override;
 };
 
-class TF_MoneyCdsSds : public TMemberListPage {
+class TTopUpBonusBandsForm : public TMemberListPage {
     Q_OBJECT
 public:
-    explicit TF_MoneyCdsSds(QWidget *parent = nullptr);
+    explicit TTopUpBonusBandsForm(QWidget *parent = nullptr);
 
     void AddClick() override;
     void EditClick() override;

@@ -49,7 +49,7 @@ TReportView CompanyView()
 
 } // namespace
 
-TF_AddCompany::TF_AddCompany(QWidget *parent) : TF_EditDialog(QStringLiteral("添加往来单位"), parent)
+TCompanyDialog::TCompanyDialog(QWidget *parent) : TEditDialog(QStringLiteral("添加往来单位"), parent)
 {
     setObjectName(QStringLiteral("F_AddCompany"));
     auto *group = new QGroupBox(QStringLiteral("往来单位信息"), this);
@@ -83,9 +83,9 @@ TF_AddCompany::TF_AddCompany(QWidget *parent) : TF_EditDialog(QStringLiteral("�
     setFixedWidth(380);
 }
 
-void TF_AddCompany::showEvent(QShowEvent *event)
+void TCompanyDialog::showEvent(QShowEvent *event)
 {
-    TF_EditDialog::showEvent(event);
+    TEditDialog::showEvent(event);
     if (event->spontaneous())
         return;
     if (EditMode == 1) {
@@ -97,7 +97,7 @@ void TF_AddCompany::showEvent(QShowEvent *event)
     (EditMode == 1 ? KWEdit1 : KWEdit2)->setFocus();
 }
 
-void TF_AddCompany::ShowCompany(const TCompany &c)
+void TCompanyDialog::ShowCompany(const TCompany &c)
 {
     KWEdit1->setText(c.Id);
     KWEdit2->setText(c.Name);
@@ -111,7 +111,7 @@ void TF_AddCompany::ShowCompany(const TCompany &c)
     KWFloatEdit1->SetValue(c.Limit.ToDouble());
 }
 
-TCompany TF_AddCompany::Company() const
+TCompany TCompanyDialog::Company() const
 {
     TCompany c;
     c.Id = KWEdit1->text().trimmed();
@@ -127,7 +127,7 @@ TCompany TF_AddCompany::Company() const
     return c;
 }
 
-bool TF_AddCompany::Save()
+bool TCompanyDialog::Save()
 {
     TCompany c = Company();
     if (c.Id.isEmpty())
@@ -147,7 +147,7 @@ bool TF_AddCompany::Save()
 
 // ---------------------------------------------------------------------------------------------
 
-TF_CompanyInfo::TF_CompanyInfo(QWidget *parent)
+TCompaniesForm::TCompaniesForm(QWidget *parent)
     : TMemberListPage(QStringLiteral("往来单位管理"), QStringLiteral("F_CompanyInfo.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_CompanyInfo"));
@@ -168,26 +168,26 @@ TF_CompanyInfo::TF_CompanyInfo(QWidget *parent)
     }
 }
 
-void TF_CompanyInfo::OpenRows(TQuery &query)
+void TCompaniesForm::OpenRows(TQuery &query)
 {
     OpenCompanies(query, KWEdit1->text());
 }
 
-void TF_CompanyInfo::AddClick()
+void TCompaniesForm::AddClick()
 {
     if (!MemberActionAllowed(kCompanyRight))
         return;
-    TF_AddCompany dialog(this);
+    TCompanyDialog dialog(this);
     dialog.EditMode = 1;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_CompanyInfo::EditClick()
+void TCompaniesForm::EditClick()
 {
     if (!MemberActionAllowed(kCompanyRight) || !HasRow())
         return;
-    TF_AddCompany dialog(this);
+    TCompanyDialog dialog(this);
     dialog.EditMode = 2;
     dialog.setWindowTitle(QStringLiteral("修改往来单位"));
     TCompany c;
@@ -208,7 +208,7 @@ void TF_CompanyInfo::EditClick()
     Locate(QStringLiteral("cID"), c.Id);
 }
 
-void TF_CompanyInfo::DeleteClick()
+void TCompaniesForm::DeleteClick()
 {
     if (!MemberActionAllowed(kCompanyRight) || !HasRow())
         return;
@@ -218,7 +218,7 @@ void TF_CompanyInfo::DeleteClick()
         Reload();
 }
 
-void TF_CompanyInfo::PrintClick(bool preview)
+void TCompaniesForm::PrintClick(bool preview)
 {
     const TReportView view = CompanyView();
     try {
@@ -230,7 +230,7 @@ void TF_CompanyInfo::PrintClick(bool preview)
     PrintList(ReportTemplatePath(view.Template), preview);
 }
 
-void TF_CompanyInfo::ExportClick()
+void TCompaniesForm::ExportClick()
 {
     if (HasRow())
         ExportGridToXls(cxGrid1, this);

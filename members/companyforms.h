@@ -1,7 +1,7 @@
 #pragma once
 
-// The companies on credit: the list `TF_CompanyInfo` ("往来单位管理") and its dialog
-// `TF_AddCompany`.
+// The companies on credit: the list `TCompaniesForm` ("往来单位管理") and its dialog
+// `TCompanyDialog`.
 
 #include "service/companies.h"
 #include "members/memberlists.h"
@@ -10,10 +10,10 @@ class TKWCheckBox;
 class TKWFloatEdit;
 class TKWMemo;
 
-class TF_AddCompany : public TF_EditDialog {
+class TCompanyDialog : public TEditDialog {
     Q_OBJECT
 public:
-    explicit TF_AddCompany(QWidget *parent = nullptr);
+    explicit TCompanyDialog(QWidget *parent = nullptr);
 
     int EditMode = 1; // 1 add, 2 modify
 
@@ -40,10 +40,10 @@ private:
     QString m_proposed; // the number proposed when the add dialog opened
 };
 
-class TF_CompanyInfo : public TMemberListPage {
+class TCompaniesForm : public TMemberListPage {
     Q_OBJECT
 public:
-    explicit TF_CompanyInfo(QWidget *parent = nullptr);
+    explicit TCompaniesForm(QWidget *parent = nullptr);
 
     TKWPNGButton *btnExport = nullptr;
 

@@ -92,7 +92,7 @@ TReportView ExchangesView()
 
 } // namespace
 
-TF_ExchangeGoods::TF_ExchangeGoods(QWidget *parent)
+TExchangeGoodsForm::TExchangeGoodsForm(QWidget *parent)
     : TMemberListPage(QStringLiteral("兑换商品"), QStringLiteral("F_ExchangeGoods.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_ExchangeGoods"));
@@ -103,26 +103,26 @@ TF_ExchangeGoods::TF_ExchangeGoods(QWidget *parent)
                          GridColumn(QStringLiteral("eIntegral"), QStringLiteral("所需积分"), 90)});
 }
 
-void TF_ExchangeGoods::OpenRows(TQuery &query)
+void TExchangeGoodsForm::OpenRows(TQuery &query)
 {
     OpenParams(query, QSqlDatabase(), QStringLiteral("select eId, eGoodsName, eIntegral from ExchangeGoods order by eId"));
 }
 
-void TF_ExchangeGoods::AddClick()
+void TExchangeGoodsForm::AddClick()
 {
     if (!MemberActionAllowed(kGoodsRight))
         return;
-    TF_AddMebType dialog(this);
+    TNameDialog dialog(this);
     dialog.EditMode = 41;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_ExchangeGoods::EditClick()
+void TExchangeGoodsForm::EditClick()
 {
     if (!MemberActionAllowed(kGoodsRight) || !HasRow())
         return;
-    TF_AddMebType dialog(this);
+    TNameDialog dialog(this);
     dialog.EditMode = 42;
     dialog.EditId = Current(QStringLiteral("eId"));
     dialog.KWEdit1->setText(Current(QStringLiteral("eGoodsName")));
@@ -133,7 +133,7 @@ void TF_ExchangeGoods::EditClick()
     Locate(QStringLiteral("eId"), dialog.EditId);
 }
 
-void TF_ExchangeGoods::DeleteClick()
+void TExchangeGoodsForm::DeleteClick()
 {
     if (!MemberActionAllowed(kGoodsRight) || !HasRow())
         return;
@@ -148,8 +148,8 @@ void TF_ExchangeGoods::DeleteClick()
 
 // ---------------------------------------------------------------------------------------------
 
-TF_AddChange::TF_AddChange(const QList<TExchangeGoods> &goods, QWidget *parent)
-    : TF_EditDialog(QStringLiteral("积分兑换"), parent)
+TPointsExchangeDialog::TPointsExchangeDialog(const QList<TExchangeGoods> &goods, QWidget *parent)
+    : TEditDialog(QStringLiteral("积分兑换"), parent)
 {
     setObjectName(QStringLiteral("F_AddChange"));
     lblCardNo = ValueLabel(this);
@@ -187,7 +187,7 @@ TF_AddChange::TF_AddChange(const QList<TExchangeGoods> &goods, QWidget *parent)
     KWComboBox1->setFocus();
 }
 
-bool TF_AddChange::Save()
+bool TPointsExchangeDialog::Save()
 {
     TExchange e;
     e.CardNo = lblCardNo->text();
@@ -217,7 +217,7 @@ bool TF_AddChange::Save()
 
 // ---------------------------------------------------------------------------------------------
 
-TF_ChangeIntegral::TF_ChangeIntegral(QWidget *parent)
+TMemberPointsForm::TMemberPointsForm(QWidget *parent)
     : TMemberQueryForm(QStringLiteral("会员积分兑换"), QStringLiteral("F_ChangeIntegral"), -1, false, parent)
 {
     QWidget *bar = BitBtn1->parentWidget();
@@ -264,20 +264,20 @@ TF_ChangeIntegral::TF_ChangeIntegral(QWidget *parent)
     connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { ShowMember(); });
 }
 
-void TF_ChangeIntegral::RunMemberQuery()
+void TMemberPointsForm::RunMemberQuery()
 {
     OpenGrid(cxGrid1, {{QStringLiteral("low"), KWIntEdit1->Value()}, {QStringLiteral("high"), KWIntEdit2->Value()}});
     ReadDetail(cxGrid1, cxGrid2, {QStringLiteral("cId")});
     ShowMember();
 }
 
-void TF_ChangeIntegral::FirstShown()
+void TMemberPointsForm::FirstShown()
 {
     TMemberQueryForm::FirstShown();
     Query();
 }
 
-void TF_ChangeIntegral::ShowMember()
+void TMemberPointsForm::ShowMember()
 {
     if (cxGrid1->CurrentRow() < 0) {
         Label1->clear();
@@ -287,7 +287,7 @@ void TF_ChangeIntegral::ShowMember()
                     + QStringLiteral("相关兑换信息。 剩余积分：") + cxGrid1->CurrentText(QStringLiteral("cLastInteg")));
 }
 
-void TF_ChangeIntegral::ExchangeClick()
+void TMemberPointsForm::ExchangeClick()
 {
     if (!MemberActionAllowed(kExchangeRight) || !cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
         return;
@@ -298,7 +298,7 @@ void TF_ChangeIntegral::ExchangeClick()
         ShowTipBox(QStringLiteral("还没有可兑换的商品，请先设置兑换商品！"));
         return;
     }
-    TF_AddChange dialog(goods, this);
+    TPointsExchangeDialog dialog(goods, this);
     const QString cardNo = cxGrid1->CurrentText(QStringLiteral("cId"));
     dialog.lblCardNo->setText(cardNo);
     dialog.lblName->setText(cxGrid1->CurrentText(QStringLiteral("cName")));

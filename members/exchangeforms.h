@@ -1,7 +1,7 @@
 #pragma once
 
-// The points exchange forms: the exchange-goods list `TF_ExchangeGoods`, the member points
-// view `TF_ChangeIntegral` and its exchange dialog `TF_AddChange`.
+// The points exchange forms: the exchange-goods list `TExchangeGoodsForm`, the member points
+// view `TMemberPointsForm` and its exchange dialog `TPointsExchangeDialog`.
 
 #include "members/accountqueries.h"
 #include "members/memberlists.h"
@@ -15,10 +15,10 @@ class TKWEdit;
 class TKWIntEdit;
 class TKWMemo;
 
-class TF_ExchangeGoods : public TMemberListPage {
+class TExchangeGoodsForm : public TMemberListPage {
     Q_OBJECT
 public:
-    explicit TF_ExchangeGoods(QWidget *parent = nullptr);
+    explicit TExchangeGoodsForm(QWidget *parent = nullptr);
     void AddClick() override;
     void EditClick() override;
     void DeleteClick() override;
@@ -27,11 +27,11 @@ protected:
     void OpenRows(TQuery &query) override;
 };
 
-class TF_AddChange : public TF_EditDialog {
+class TPointsExchangeDialog : public TEditDialog {
     Q_OBJECT
 public:
     // The goods on offer (at least one).
-    explicit TF_AddChange(const QList<TExchangeGoods> &goods, QWidget *parent = nullptr);
+    explicit TPointsExchangeDialog(const QList<TExchangeGoods> &goods, QWidget *parent = nullptr);
 
     QLabel *lblCardNo = nullptr;      // 会员编号：
     QLabel *lblName = nullptr;        // 会员姓名：
@@ -47,10 +47,10 @@ protected:
 };
 
 // The member points view: a frame form whose one action of its own is the exchange.
-class TF_ChangeIntegral : public TMemberQueryForm {
+class TMemberPointsForm : public TMemberQueryForm {
     Q_OBJECT
 public:
-    explicit TF_ChangeIntegral(QWidget *parent = nullptr);
+    explicit TMemberPointsForm(QWidget *parent = nullptr);
 
     TKWIntEdit *KWIntEdit1 = nullptr;   // 积分范围
     TKWIntEdit *KWIntEdit2 = nullptr;   // 到

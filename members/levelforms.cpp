@@ -23,7 +23,7 @@ constexpr int kLevelRight = 12;
 
 } // namespace
 
-TF_AddMebLevel::TF_AddMebLevel(QWidget *parent) : TF_EditDialog(QStringLiteral("添加会员级别"), parent)
+TMemberLevelDialog::TMemberLevelDialog(QWidget *parent) : TEditDialog(QStringLiteral("添加会员级别"), parent)
 {
     setObjectName(QStringLiteral("F_AddMebLevel"));
     auto *group = new QGroupBox(QStringLiteral("会员级别设置信息"), this);
@@ -44,11 +44,11 @@ TF_AddMebLevel::TF_AddMebLevel(QWidget *parent) : TF_EditDialog(QStringLiteral("
     row->addWidget(btnAddAgio);
     AddField(QStringLiteral("优惠方案"), schemeRow);
     SetEnterOrder({KWEdit1, KWComboBox1});
-    connect(btnAddAgio, &QPushButton::clicked, this, &TF_AddMebLevel::AddSchemeClick);
+    connect(btnAddAgio, &QPushButton::clicked, this, &TMemberLevelDialog::AddSchemeClick);
     ReportingFailure([this] { FillSchemes(); });
 }
 
-void TF_AddMebLevel::FillSchemes()
+void TMemberLevelDialog::FillSchemes()
 {
     KWComboBox1->Clear();
     // A blank first entry: a scheme must be chosen.
@@ -58,14 +58,14 @@ void TF_AddMebLevel::FillSchemes()
     KWComboBox1->SetItemIndex(0);
 }
 
-void TF_AddMebLevel::SelectScheme(const QString &name)
+void TMemberLevelDialog::SelectScheme(const QString &name)
 {
     KWComboBox1->SetItemIndex(KWComboBox1->Items().indexOf(name));
 }
 
-void TF_AddMebLevel::AddSchemeClick()
+void TMemberLevelDialog::AddSchemeClick()
 {
-    TF_AddAgio form;
+    TDiscountSchemeDialog form;
     form.EditMode = 1;
     if (form.exec() != QDialog::Accepted)
         return;
@@ -78,15 +78,15 @@ void TF_AddMebLevel::AddSchemeClick()
             KWComboBox1->SetItemIndex(i);
 }
 
-void TF_AddMebLevel::showEvent(QShowEvent *event)
+void TMemberLevelDialog::showEvent(QShowEvent *event)
 {
-    TF_EditDialog::showEvent(event);
+    TEditDialog::showEvent(event);
     if (!event->spontaneous() && EditMode == 1)
         ReportingFailure([this] { LevelId = NextLevelId(); });
     KWEdit1->setFocus();
 }
 
-bool TF_AddMebLevel::Save()
+bool TMemberLevelDialog::Save()
 {
     const QString name = KWEdit1->Text().trimmed();
     if (name.isEmpty())
@@ -108,7 +108,7 @@ bool TF_AddMebLevel::Save()
 
 // ---------------------------------------------------------------------------------------------
 
-TF_MebLevelSet::TF_MebLevelSet(QWidget *parent)
+TMemberLevelsForm::TMemberLevelsForm(QWidget *parent)
     : TMemberListPage(QStringLiteral("会员级别设置"), QStringLiteral("F_MebLevelSet.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_MebLevelSet"));
@@ -117,26 +117,26 @@ TF_MebLevelSet::TF_MebLevelSet(QWidget *parent)
                          GridColumn(QStringLiteral("sName"), QStringLiteral("折扣类型"), 160)});
 }
 
-void TF_MebLevelSet::OpenRows(TQuery &query)
+void TMemberLevelsForm::OpenRows(TQuery &query)
 {
     OpenMemberLevels(query);
 }
 
-void TF_MebLevelSet::AddClick()
+void TMemberLevelsForm::AddClick()
 {
     if (!MemberActionAllowed(kLevelRight))
         return;
-    TF_AddMebLevel dialog(this);
+    TMemberLevelDialog dialog(this);
     dialog.EditMode = 1;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_MebLevelSet::EditClick()
+void TMemberLevelsForm::EditClick()
 {
     if (!MemberActionAllowed(kLevelRight) || !HasRow())
         return;
-    TF_AddMebLevel dialog(this);
+    TMemberLevelDialog dialog(this);
     dialog.EditMode = 2;
     dialog.LevelId = Current(QStringLiteral("id"));
     dialog.KWEdit1->setText(Current(QStringLiteral("slevel")));
@@ -147,7 +147,7 @@ void TF_MebLevelSet::EditClick()
     Locate(QStringLiteral("id"), dialog.LevelId);
 }
 
-void TF_MebLevelSet::DeleteClick()
+void TMemberLevelsForm::DeleteClick()
 {
     if (!MemberActionAllowed(kLevelRight) || !HasRow())
         return;

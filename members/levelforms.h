@@ -1,6 +1,6 @@
 #pragma once
 
-// The member levels: the list `TF_MebLevelSet` and the level dialog `TF_AddMebLevel`, which
+// The member levels: the list `TMemberLevelsForm` and the level dialog `TMemberLevelDialog`, which
 // binds a level to a discount scheme.
 
 #include "members/memberlists.h"
@@ -9,10 +9,10 @@ class TKWButton;
 class TKWComboBox;
 class TKWEdit;
 
-class TF_AddMebLevel : public TF_EditDialog {
+class TMemberLevelDialog : public TEditDialog {
     Q_OBJECT
 public:
-    explicit TF_AddMebLevel(QWidget *parent = nullptr);
+    explicit TMemberLevelDialog(QWidget *parent = nullptr);
 
     int EditMode = 1;   // 1 add, 2 modify
     QString LevelId;    // drawn when shown in add mode; the saved level's code after OK
@@ -34,10 +34,10 @@ private:
     void FillSchemes();
 };
 
-class TF_MebLevelSet : public TMemberListPage {
+class TMemberLevelsForm : public TMemberListPage {
     Q_OBJECT
 public:
-    explicit TF_MebLevelSet(QWidget *parent = nullptr);
+    explicit TMemberLevelsForm(QWidget *parent = nullptr);
 
     void AddClick() override;
     void EditClick() override;

@@ -16,7 +16,7 @@ namespace {
 
 const QString kSystemInfo = QStringLiteral("系统信息");
 
-QLabel *AddValue(TF_EditDialog *form, QLabel *&label)
+QLabel *AddValue(TEditDialog *form, QLabel *&label)
 {
     label = new QLabel(form);
     label->setMinimumWidth(160);
@@ -33,7 +33,7 @@ bool Tell(QWidget *field, const QString &text)
 
 } // namespace
 
-TF_M_Change::TF_M_Change(QWidget *parent) : TF_EditDialog(QStringLiteral("会员换卡"), parent)
+TMemberCardChangeDialog::TMemberCardChangeDialog(QWidget *parent) : TEditDialog(QStringLiteral("会员换卡"), parent)
 {
     setObjectName(QStringLiteral("F_M_Change"));
     AddField(QStringLiteral("会员卡号："), AddValue(this, lblCardNo));
@@ -47,7 +47,7 @@ TF_M_Change::TF_M_Change(QWidget *parent) : TF_EditDialog(QStringLiteral("会员
     edtNewNo->setFocus();
 }
 
-bool TF_M_Change::ShowMember(const QString &cardNo)
+bool TMemberCardChangeDialog::ShowMember(const QString &cardNo)
 {
     TQuery q;
     OpenParams(q, QSqlDatabase(), QStringLiteral("select cId, cName, cMoney, cLastInteg from Custom where cId = :id"),
@@ -62,7 +62,7 @@ bool TF_M_Change::ShowMember(const QString &cardNo)
     return true;
 }
 
-bool TF_M_Change::Save()
+bool TMemberCardChangeDialog::Save()
 {
     const QString newNo = edtNewNo->text().trimmed();
     if (newNo.isEmpty())
@@ -85,7 +85,7 @@ bool TF_M_Change::Save()
 
 // ---------------------------------------------------------------------------------------------
 
-TF_ChangePassword::TF_ChangePassword(QWidget *parent) : TF_EditDialog(QStringLiteral("修改会员密码"), parent)
+TMemberPasswordDialog::TMemberPasswordDialog(QWidget *parent) : TEditDialog(QStringLiteral("修改会员密码"), parent)
 {
     setObjectName(QStringLiteral("F_ChangePassword"));
     btnOK->setText(QStringLiteral("保存"));
@@ -103,7 +103,7 @@ TF_ChangePassword::TF_ChangePassword(QWidget *parent) : TF_EditDialog(QStringLit
     edtOld->setFocus();
 }
 
-bool TF_ChangePassword::Save()
+bool TMemberPasswordDialog::Save()
 {
     QString text;
     TPasswordField field = pfNone;

@@ -1,17 +1,17 @@
 #pragma once
 
 // The two dialogs that only the member list opens for its member: the card change
-// `TF_M_Change` ("会员换卡") and the password change `TF_ChangePassword` ("修改会员密码").
+// `TMemberCardChangeDialog` ("会员换卡") and the password change `TMemberPasswordDialog` ("修改会员密码").
 
 #include "foundation/listpage.h"
 
 class QLabel;
 class TKWEdit;
 
-class TF_M_Change : public TF_EditDialog {
+class TMemberCardChangeDialog : public TEditDialog {
     Q_OBJECT
 public:
-    explicit TF_M_Change(QWidget *parent = nullptr);
+    explicit TMemberCardChangeDialog(QWidget *parent = nullptr);
     // Fills the labels from the stored member; false when there is none.
     bool ShowMember(const QString &cardNo);
 
@@ -28,10 +28,10 @@ protected:
     bool Save() override;
 };
 
-class TF_ChangePassword : public TF_EditDialog {
+class TMemberPasswordDialog : public TEditDialog {
     Q_OBJECT
 public:
-    explicit TF_ChangePassword(QWidget *parent = nullptr);
+    explicit TMemberPasswordDialog(QWidget *parent = nullptr);
 
     TKWEdit *edtCardNo = nullptr;  // 会员编号：, read-only
     TKWEdit *edtName = nullptr;    // 会员名称：, read-only

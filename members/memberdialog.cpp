@@ -66,7 +66,7 @@ QDate DateOf(const TKWDateEdit *edit)
 
 } // namespace
 
-TF_MebInfoAdd::TF_MebInfoAdd(QWidget *parent) : TF_BaseForm(parent)
+TMemberDialog::TMemberDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_MebInfoAdd"));
     setWindowTitle(QStringLiteral("添加会员"));
@@ -88,7 +88,7 @@ TF_MebInfoAdd::TF_MebInfoAdd(QWidget *parent) : TF_BaseForm(parent)
 }
 
 // The member's own fields, "会员编号" to "备注信息"; the level list filled.
-void TF_MebInfoAdd::CreateMemberFields()
+void TMemberDialog::CreateMemberFields()
 {
     KWEdit1 = Edit(QStringLiteral("KWEdit1"), this);
     KWEdit2 = Edit(QStringLiteral("KWEdit2"), this);
@@ -134,7 +134,7 @@ void TF_MebInfoAdd::CreateMemberFields()
 }
 
 // The birthday and the card's "开卡日期" and "截止日期", each off until chosen.
-void TF_MebInfoAdd::CreateDateFields(const QDate &today)
+void TMemberDialog::CreateDateFields(const QDate &today)
 {
     KWComboBox4 = List(QStringLiteral("KWComboBox4"),
                        {QStringLiteral("无"), QStringLiteral("公历"), QStringLiteral("农历")}, this);
@@ -153,7 +153,7 @@ void TF_MebInfoAdd::CreateDateFields(const QDate &today)
 }
 
 // The photo and its menu.
-void TF_MebInfoAdd::CreatePhoto()
+void TMemberDialog::CreatePhoto()
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -164,11 +164,11 @@ void TF_MebInfoAdd::CreatePhoto()
     Image1->installEventFilter(this);
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addAction(QStringLiteral(" 选择会员照片"), this, &TF_MebInfoAdd::ChoosePicture);
+    PopupMenu1->addAction(QStringLiteral(" 选择会员照片"), this, &TMemberDialog::ChoosePicture);
 }
 
 // The fields with their captions, two to a row.
-QGridLayout *TF_MebInfoAdd::BuildFieldGrid()
+QGridLayout *TMemberDialog::BuildFieldGrid()
 {
     auto *grid = new QGridLayout;
     const auto place = [grid, this](int row, int column, const QString &caption, QWidget *field) {
@@ -217,7 +217,7 @@ QGridLayout *TF_MebInfoAdd::BuildFieldGrid()
     return grid;
 }
 
-QVBoxLayout *TF_MebInfoAdd::BuildPhotoColumn()
+QVBoxLayout *TMemberDialog::BuildPhotoColumn()
 {
     auto *photo = new QVBoxLayout;
     photo->addWidget(new QLabel(QStringLiteral("会员照片"), this));
@@ -227,7 +227,7 @@ QVBoxLayout *TF_MebInfoAdd::BuildPhotoColumn()
 }
 
 // "确定 F2" and "取消 Esc".
-QHBoxLayout *TF_MebInfoAdd::BuildButtons()
+QHBoxLayout *TMemberDialog::BuildButtons()
 {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -243,7 +243,7 @@ QHBoxLayout *TF_MebInfoAdd::BuildButtons()
 }
 
 // Tab and Enter go through the fields in the order they show.
-void TF_MebInfoAdd::SetFieldOrder()
+void TMemberDialog::SetFieldOrder()
 {
     m_enterOrder = {KWEdit1,     KWEdit2,     KWEdit3,     KWEdit4,     KWComboBox1, KWEdit5,   KWEdit6,
                     KWEdit7,     KWComboBox2, IdCardInnerNoEdit,     KWComboBox3, IdNumberEdit,     CompanyEdit,  KWFloatEdit1,
@@ -253,20 +253,20 @@ void TF_MebInfoAdd::SetFieldOrder()
         setTabOrder(m_enterOrder[i - 1], m_enterOrder[i]);
 }
 
-void TF_MebInfoAdd::ConnectControls()
+void TMemberDialog::ConnectControls()
 {
     connect(KWComboBox4, &QComboBox::currentIndexChanged, this,
             [this](int kind) { KWDateEdit1->setEnabled(kind > 0); });
     connect(CheckBox1, &QCheckBox::toggled, KWDateEdit2, &QWidget::setEnabled);
     connect(ExpiryCheck, &QCheckBox::toggled, KWDateEdit3, &QWidget::setEnabled);
-    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_MebInfoAdd::AddLevelClick);
-    connect(btnOK, &QPushButton::clicked, this, &TF_MebInfoAdd::SaveClick);
+    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TMemberDialog::AddLevelClick);
+    connect(btnOK, &QPushButton::clicked, this, &TMemberDialog::SaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_MebInfoAdd::showEvent(QShowEvent *event)
+void TMemberDialog::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (event->spontaneous())
         return;
     if (Mode == 1 && KWEdit1->text().isEmpty())
@@ -274,7 +274,7 @@ void TF_MebInfoAdd::showEvent(QShowEvent *event)
     (Mode == 1 ? KWEdit1 : KWEdit2)->setFocus();
 }
 
-bool TF_MebInfoAdd::EditMember(const QString &cardNo)
+bool TMemberDialog::EditMember(const QString &cardNo)
 {
     TMemberRecord m;
     QByteArray picture;
@@ -319,7 +319,7 @@ bool TF_MebInfoAdd::EditMember(const QString &cardNo)
     return true;
 }
 
-TMemberRecord TF_MebInfoAdd::Record() const
+TMemberRecord TMemberDialog::Record() const
 {
     TMemberRecord m;
     m.CardNo = KWEdit1->Text();
@@ -346,7 +346,7 @@ TMemberRecord TF_MebInfoAdd::Record() const
     return m;
 }
 
-QWidget *TF_MebInfoAdd::FieldOf(TMemberField field) const
+QWidget *TMemberDialog::FieldOf(TMemberField field) const
 {
     switch (field) {
     case mfCardNo: return KWEdit1;
@@ -358,7 +358,7 @@ QWidget *TF_MebInfoAdd::FieldOf(TMemberField field) const
     return nullptr;
 }
 
-void TF_MebInfoAdd::SaveClick()
+void TMemberDialog::SaveClick()
 {
     const TMemberRecord m = Record();
     QString text;
@@ -380,7 +380,7 @@ void TF_MebInfoAdd::SaveClick()
     accept();
 }
 
-void TF_MebInfoAdd::ChoosePicture()
+void TMemberDialog::ChoosePicture()
 {
     const QString file = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择会员照片"), QString(),
                                             QStringLiteral("JPEG图片（*.jpg;*.jpeg） (*.jpg *.jpeg)"));
@@ -392,16 +392,16 @@ void TF_MebInfoAdd::ChoosePicture()
     m_pictureFile = file;
 }
 
-void TF_MebInfoAdd::ShowPicture(const QByteArray &bytes)
+void TMemberDialog::ShowPicture(const QByteArray &bytes)
 {
     QPixmap picture;
     picture.loadFromData(bytes);
     Image1->setPixmap(picture);
 }
 
-void TF_MebInfoAdd::AddLevelClick()
+void TMemberDialog::AddLevelClick()
 {
-    TF_AddMebLevel dialog(this);
+    TMemberLevelDialog dialog(this);
     dialog.EditMode = 1;
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -409,16 +409,16 @@ void TF_MebInfoAdd::AddLevelClick()
     KWComboBox2->SetItemIndex(KWComboBox2->count() - 1);
 }
 
-bool TF_MebInfoAdd::eventFilter(QObject *watched, QEvent *event)
+bool TMemberDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         PopupMenu1->popup(Image1->mapToGlobal(QPoint(0, Image1->height())));
         return true;
     }
-    return TF_BaseForm::eventFilter(watched, event);
+    return TBaseForm::eventFilter(watched, event);
 }
 
-void TF_MebInfoAdd::FormKeyDown(QKeyEvent *event)
+void TMemberDialog::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_F2:
@@ -450,12 +450,12 @@ void TF_MebInfoAdd::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 bool RunMemberDialog(const QString &cardNo)
 {
-    TF_MebInfoAdd dialog;
+    TMemberDialog dialog;
     if (!cardNo.isEmpty() && !dialog.EditMember(cardNo))
         return false;
     return dialog.exec() == QDialog::Accepted;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The member dialog `TF_MebInfoAdd`: adds a member (mode 1) or edits one (mode 2) with its
+// The member dialog `TMemberDialog`: adds a member (mode 1) or edits one (mode 2) with its
 // card number, password, level, birthday, dates and picture.
 
 #include "foundation/baseform.h"
@@ -23,10 +23,10 @@ class TKWIntEdit;
 class TKWMemo;
 class TKWPNGButton;
 
-class TF_MebInfoAdd : public TF_BaseForm {
+class TMemberDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_MebInfoAdd(QWidget *parent = nullptr);
+    explicit TMemberDialog(QWidget *parent = nullptr);
 
     int Mode = 1; // 1 add, 2 edit; set before showing
 

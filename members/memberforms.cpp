@@ -14,15 +14,15 @@
 
 void RegisterMemberForms()
 {
-    RegisterFormClass(QStringLiteral("TF_MebLevelSet"), [] { return new TF_MebLevelSet; });
-    RegisterFormClass(QStringLiteral("TF_MoneyCdsSds"), [] { return new TF_MoneyCdsSds; });
-    RegisterFormClass(QStringLiteral("Tfrm_MebAddMoney"), [] { return new Tfrm_MebAddMoney; });
-    RegisterFormClass(QStringLiteral("TF_MemberInfo"), [] { return new TF_MemberInfo; });
-    RegisterFormClass(QStringLiteral("TF_ChangeIntegral"), [] { return new TF_ChangeIntegral; });
-    RegisterFormClass(QStringLiteral("TF_ExchangeGoods"), [] { return new TF_ExchangeGoods; });
-    RegisterFormClass(QStringLiteral("TF_Member"), [] { return new TF_Member; });
+    RegisterFormClass(QStringLiteral("TF_MebLevelSet"), [] { return new TMemberLevelsForm; });
+    RegisterFormClass(QStringLiteral("TF_MoneyCdsSds"), [] { return new TTopUpBonusBandsForm; });
+    RegisterFormClass(QStringLiteral("Tfrm_MebAddMoney"), [] { return new TOfficeTopUpForm; });
+    RegisterFormClass(QStringLiteral("TF_MemberInfo"), [] { return new TMembersForm; });
+    RegisterFormClass(QStringLiteral("TF_ChangeIntegral"), [] { return new TMemberPointsForm; });
+    RegisterFormClass(QStringLiteral("TF_ExchangeGoods"), [] { return new TExchangeGoodsForm; });
+    RegisterFormClass(QStringLiteral("TF_Member"), [] { return new TMemberHostForm; });
     RegisterAccountQueryForms();
-    RegisterFormClass(QStringLiteral("TF_CompanyInfo"), [] { return new TF_CompanyInfo; });
-    RegisterFormClass(QStringLiteral("TF_QueryTally"), [] { return new TF_QueryTally; });
-    RegisterFormClass(QStringLiteral("TF_MemberSet"), [] { return new TF_MemberSet; });
+    RegisterFormClass(QStringLiteral("TF_CompanyInfo"), [] { return new TCompaniesForm; });
+    RegisterFormClass(QStringLiteral("TF_QueryTally"), [] { return new TTallyQuery; });
+    RegisterFormClass(QStringLiteral("TF_MemberSet"), [] { return new TMemberSettingsForm; });
 }

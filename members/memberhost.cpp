@@ -30,7 +30,7 @@ const TMemberPage kMemberPages[] = {
 
 } // namespace
 
-TF_Member::TF_Member(QWidget *parent) : TF_BaseForm(parent)
+TMemberHostForm::TMemberHostForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Member"));
     setWindowTitle(QStringLiteral("会员管理"));
@@ -42,7 +42,7 @@ TF_Member::TF_Member(QWidget *parent) : TF_BaseForm(parent)
     for (const TMemberPage &page : kMemberPages) {
         QWidget *sheet = nullptr;
         if (const TFormFactory make = RegisteredFormClass(QString::fromLatin1(page.ClassName))) {
-            TF_BaseForm *form = make();
+            TBaseForm *form = make();
             form->setWindowFlags(Qt::Widget);
             if (page.MainLook)
                 if (QWidget *close = form->findChild<QWidget *>(QStringLiteral("KWPNGButton8")))
@@ -61,17 +61,17 @@ TF_Member::TF_Member(QWidget *parent) : TF_BaseForm(parent)
     resize(std::clamp(tabs, 1024, std::max(1024, screen()->availableGeometry().width())), 700);
 }
 
-TF_BaseForm *TF_Member::PageForm(int index) const
+TBaseForm *TMemberHostForm::PageForm(int index) const
 {
-    return qobject_cast<TF_BaseForm *>(PageControl1->widget(index));
+    return qobject_cast<TBaseForm *>(PageControl1->widget(index));
 }
 
-void TF_Member::FormKeyDown(QKeyEvent *event)
+void TMemberHostForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F12) {
-        if (TF_BaseForm *form = PageForm(PageControl1->currentIndex()))
+        if (TBaseForm *form = PageForm(PageControl1->currentIndex()))
             form->PreviewKey(event);
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -33,7 +33,7 @@ QComboBox *ChoiceAt(QTableWidget *grid, int row)
 
 } // namespace
 
-TF_M_InputMerber_New::TF_M_InputMerber_New(QWidget *parent) : TF_BaseForm(parent)
+TMemberImportForm::TMemberImportForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_M_InputMerber_New"));
     setWindowTitle(QStringLiteral("导入会员信息"));
@@ -97,13 +97,13 @@ TF_M_InputMerber_New::TF_M_InputMerber_New(QWidget *parent) : TF_BaseForm(parent
     w->addLayout(done);
     Pages->addWidget(second);
 
-    connect(btnFile, &QPushButton::clicked, this, &TF_M_InputMerber_New::ChooseFileClick);
-    connect(btnImport, &QPushButton::clicked, this, &TF_M_InputMerber_New::ImportClick);
+    connect(btnFile, &QPushButton::clicked, this, &TMemberImportForm::ChooseFileClick);
+    connect(btnImport, &QPushButton::clicked, this, &TMemberImportForm::ImportClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnDone, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TF_M_InputMerber_New::ChooseFileClick()
+void TMemberImportForm::ChooseFileClick()
 {
     const QString path = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择Excel"), gAppPath,
                                             QStringLiteral("*.xls;*.xlsx|*.xls;*.xlsx"));
@@ -111,7 +111,7 @@ void TF_M_InputMerber_New::ChooseFileClick()
         OpenWorkbook(path);
 }
 
-void TF_M_InputMerber_New::OpenWorkbook(const QString &path)
+void TMemberImportForm::OpenWorkbook(const QString &path)
 {
     lblFile->setText(path);
     try {
@@ -135,7 +135,7 @@ void TF_M_InputMerber_New::OpenWorkbook(const QString &path)
     }
 }
 
-void TF_M_InputMerber_New::ImportClick()
+void TMemberImportForm::ImportClick()
 {
     QList<int> mapping;
     for (int f = 0; f < ifCount; ++f)

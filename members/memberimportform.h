@@ -1,6 +1,6 @@
 #pragma once
 
-// The member import `TF_M_InputMerber_New` ("导入会员信息"): a workbook, a level and the
+// The member import `TMemberImportForm` ("导入会员信息"): a workbook, a level and the
 // mapping of its columns to the member fields on the first page, the result on the second.
 
 #include "foundation/baseform.h"
@@ -16,10 +16,10 @@ class QTableWidget;
 class TKWButton;
 class TKWComboBox;
 
-class TF_M_InputMerber_New : public TF_BaseForm {
+class TMemberImportForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_M_InputMerber_New(QWidget *parent = nullptr);
+    explicit TMemberImportForm(QWidget *parent = nullptr);
 
     QStackedWidget *Pages = nullptr;
     TKWButton *btnFile = nullptr;        // chooses the workbook

@@ -48,7 +48,7 @@ void WidenToContents(THouseGrid *grid, int column)
 
 } // namespace
 
-TF_MemberInfo::TF_MemberInfo(QWidget *parent)
+TMembersForm::TMembersForm(QWidget *parent)
     : TMemberListPage(QStringLiteral("会员基本信息"), QStringLiteral("F_MemberInfo.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_MemberInfo"));
@@ -126,14 +126,14 @@ TF_MemberInfo::TF_MemberInfo(QWidget *parent)
     connect(cxGrid1->Model(), &QAbstractItemModel::rowsInserted, this, [this] { WidenToContents(cxGrid1, 0); });
 }
 
-void TF_MemberInfo::OpenRows(TQuery &query)
+void TMembersForm::OpenRows(TQuery &query)
 {
     OpenMemberList(query, KWEdit1->text(),
                    KWComboBox1->ItemIndex() > 0 ? KWComboBox1->ItemEx(KWComboBox1->ItemIndex()) : QString());
     KWEdit1->setFocus();
 }
 
-void TF_MemberInfo::ShowBills()
+void TMembersForm::ShowBills()
 {
     if (!HasRow())
         return;
@@ -147,20 +147,20 @@ void TF_MemberInfo::ShowBills()
     });
 }
 
-void TF_MemberInfo::ReloadAt(const QString &cardNo)
+void TMembersForm::ReloadAt(const QString &cardNo)
 {
     Reload();
     Locate(QStringLiteral("cId"), cardNo);
     ShowBills();
 }
 
-void TF_MemberInfo::AddClick()
+void TMembersForm::AddClick()
 {
     if (MemberActionAllowed(kEditRight) && RunMemberDialog(QString()))
         Reload();
 }
 
-void TF_MemberInfo::EditClick()
+void TMembersForm::EditClick()
 {
     if (!MemberActionAllowed(kEditRight) || !HasRow())
         return;
@@ -169,7 +169,7 @@ void TF_MemberInfo::EditClick()
         ReloadAt(cardNo);
 }
 
-void TF_MemberInfo::DeleteClick()
+void TMembersForm::DeleteClick()
 {
     if (!MemberActionAllowed(kDeleteRight) || !HasRow())
         return;
@@ -179,7 +179,7 @@ void TF_MemberInfo::DeleteClick()
         Reload();
 }
 
-void TF_MemberInfo::TopUpClick()
+void TMembersForm::TopUpClick()
 {
     if (!MemberActionAllowed(kTopUpRight) || !HasRow())
         return;
@@ -188,20 +188,20 @@ void TF_MemberInfo::TopUpClick()
         ReloadAt(cardNo);
 }
 
-void TF_MemberInfo::TransferClick()
+void TMembersForm::TransferClick()
 {
     if (!MemberActionAllowed(kTransferRight) || !HasRow())
         return;
-    TF_Transfer dialog(this);
+    TMemberTransferForm dialog(this);
     if (dialog.exec() == QDialog::Accepted)
         ReloadAt(dialog.Source->Member.CardNo);
 }
 
-void TF_MemberInfo::ChangeCardClick()
+void TMembersForm::ChangeCardClick()
 {
     if (!MemberActionAllowed(kCardRight) || !HasRow())
         return;
-    TF_M_Change dialog(this);
+    TMemberCardChangeDialog dialog(this);
     bool found = false;
     if (!ReportingFailure([&] { found = dialog.ShowMember(Current(QStringLiteral("cId"))); }) || !found)
         return;
@@ -209,11 +209,11 @@ void TF_MemberInfo::ChangeCardClick()
         ReloadAt(dialog.NewNumber);
 }
 
-void TF_MemberInfo::PasswordClick()
+void TMembersForm::PasswordClick()
 {
     if (!MemberActionAllowed(kPasswordRight) || !HasRow())
         return;
-    TF_ChangePassword dialog(this);
+    TMemberPasswordDialog dialog(this);
     const QString cardNo = Current(QStringLiteral("cId"));
     dialog.edtCardNo->setText(cardNo);
     dialog.edtName->setText(Current(QStringLiteral("cName")));
@@ -221,27 +221,27 @@ void TF_MemberInfo::PasswordClick()
         ReloadAt(cardNo);
 }
 
-void TF_MemberInfo::ImportClick()
+void TMembersForm::ImportClick()
 {
     if (!MemberActionAllowed(kExcelRight))
         return;
-    TF_M_InputMerber_New dialog(this);
+    TMemberImportForm dialog(this);
     dialog.exec();
     Reload();
 }
 
-void TF_MemberInfo::ExportClick()
+void TMembersForm::ExportClick()
 {
     if (MemberActionAllowed(kExcelRight))
         ExportGridToXls(cxGrid1, this);
 }
 
-void TF_MemberInfo::PrintClick(bool preview)
+void TMembersForm::PrintClick(bool preview)
 {
     PrintList(QDir(gAppPath).filePath(QStringLiteral("report/FrMemInfo.fr3")), preview);
 }
 
-void TF_MemberInfo::FormKeyDown(QKeyEvent *event)
+void TMembersForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F12 && gUseMemberCard) {
         event->accept();

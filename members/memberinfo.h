@@ -1,6 +1,6 @@
 #pragma once
 
-// The member list `TF_MemberInfo`: searches members, shows the selected member's settled
+// The member list `TMembersForm`: searches members, shows the selected member's settled
 // bills, and starts every member action (add, edit, delete, top-up, transfer, card change,
 // password, import, export, print), each behind its member right.
 
@@ -11,10 +11,10 @@ class QMenu;
 class TKWComboBox;
 class TKWEdit;
 
-class TF_MemberInfo : public TMemberListPage {
+class TMembersForm : public TMemberListPage {
     Q_OBJECT
 public:
-    explicit TF_MemberInfo(QWidget *parent = nullptr);
+    explicit TMembersForm(QWidget *parent = nullptr);
 
     TKWComboBox *KWComboBox1 = nullptr; // 会员级别
     QLabel *Label1 = nullptr;           // above the settled bills

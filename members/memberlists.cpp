@@ -27,7 +27,7 @@ const QString kRefreshEntry = QStringLiteral("刷         新");
 } // namespace
 
 TMemberListPage::TMemberListPage(const QString &caption, const QString &gridName, QWidget *parent)
-    : TF_ListPage(caption, gridName, parent)
+    : TListPage(caption, gridName, parent)
 {
     KWPNGButton4 = AddCommand(QStringLiteral("刷新"), QStringLiteral("KWPNGButton4"), QString(), [this] { Reload(); });
     KWPNGButton8 = AddCommand(QStringLiteral("关闭"), QStringLiteral("KWPNGButton8"), QString(), [this] { close(); });

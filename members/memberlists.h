@@ -15,7 +15,7 @@ class QPushButton;
 // True when the operator holds member right `position`; else "权限不足，请联系管理员！".
 bool MemberActionAllowed(int position);
 
-class TMemberListPage : public TF_ListPage {
+class TMemberListPage : public TListPage {
     Q_OBJECT
 public:
     TKWPNGButton *KWPNGButton4 = nullptr; // 刷新

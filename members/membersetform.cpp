@@ -38,7 +38,7 @@ TKWCheckBox *Check(const QString &caption, const char *name, QWidget *parent)
 
 } // namespace
 
-TF_MemberSet::TF_MemberSet(QWidget *parent) : TF_BaseForm(parent)
+TMemberSettingsForm::TMemberSettingsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_MemberSet"));
     setWindowTitle(QStringLiteral("会员相关参数设置"));
@@ -134,16 +134,16 @@ TF_MemberSet::TF_MemberSet(QWidget *parent) : TF_BaseForm(parent)
     resize(560, 500);
 }
 
-void TF_MemberSet::showEvent(QShowEvent *event)
+void TMemberSettingsForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (m_loaded)
         return;
     m_loaded = true;
     ReportingFailure([this] { LoadSettings(); });
 }
 
-void TF_MemberSet::LoadSettings()
+void TMemberSettingsForm::LoadSettings()
 {
     const TMemberSettings s = LoadMemberSettings();
     const TSystemParameters &o = s.Options;
@@ -162,7 +162,7 @@ void TF_MemberSet::LoadSettings()
     edtTimeInteg->SetValue(o.TimeInteg);
 }
 
-void TF_MemberSet::UpdateEnabling()
+void TMemberSettingsForm::UpdateEnabling()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{cbbCardCom, cbbReaderType, edtReaderBunds, edtReaderPwd})
         w->setEnabled(rbICCard->isChecked());
@@ -171,7 +171,7 @@ void TF_MemberSet::UpdateEnabling()
     edtTimeInteg->setEnabled(rbByVisits->isChecked());
 }
 
-void TF_MemberSet::SaveClick()
+void TMemberSettingsForm::SaveClick()
 {
     if (!MemberActionAllowed(kSettingsRight))
         return;

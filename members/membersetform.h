@@ -1,6 +1,6 @@
 #pragma once
 
-// The member options form `TF_MemberSet` ("会员相关参数设置").
+// The member options form `TMemberSettingsForm` ("会员相关参数设置").
 
 #include "foundation/baseform.h"
 
@@ -13,10 +13,10 @@ class TKWEdit;
 class TKWFloatEdit;
 class TKWIntEdit;
 
-class TF_MemberSet : public TF_BaseForm {
+class TMemberSettingsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_MemberSet(QWidget *parent = nullptr);
+    explicit TMemberSettingsForm(QWidget *parent = nullptr);
 
     // The card kind.
     QRadioButton *rbStripeCard = nullptr; // 会员使用磁条卡/条码卡

@@ -57,7 +57,7 @@ TReportView CreditView()
 
 } // namespace
 
-TF_QueryTally::TF_QueryTally(QWidget *parent) : TF_ReportForm(QStringLiteral("往来单位挂账查询"), parent)
+TTallyQuery::TTallyQuery(QWidget *parent) : TReportForm(QStringLiteral("往来单位挂账查询"), parent)
 {
     setObjectName(QStringLiteral("F_QueryTally"));
     // Whole days: dates without times.
@@ -93,23 +93,23 @@ TF_QueryTally::TF_QueryTally(QWidget *parent) : TF_ReportForm(QStringLiteral("�
 }
 
 // Today to today.
-void TF_QueryTally::FirstShown()
+void TTallyQuery::FirstShown()
 {
     dtpBegin->SetDate(dtpEnd->Date());
 }
 
-void TF_QueryTally::RunQuery()
+void TTallyQuery::RunQuery()
 {
     OpenGrid(cxGrid1, {{QStringLiteral("OnlyOpen"), CheckBox1->isChecked() ? 1 : 0}});
 }
 
-QPair<QString, QString> TF_QueryTally::PrintRange() const
+QPair<QString, QString> TTallyQuery::PrintRange() const
 {
     // The template's period is the two dates.
     return {BeginText().left(10), EndText().left(10)};
 }
 
-void TF_QueryTally::RepayClick()
+void TTallyQuery::RepayClick()
 {
     if (!MemberActionAllowed(kRepayRight))
         return;

@@ -1,16 +1,16 @@
 #pragma once
 
-// The companies' credit rows and their repayment: `TF_QueryTally` ("往来单位挂账查询"), a form
+// The companies' credit rows and their repayment: `TTallyQuery` ("往来单位挂账查询"), a form
 // of the report frame with a repay command.
 
 #include "reports/forms/reportform.h"
 
 class QCheckBox;
 
-class TF_QueryTally : public TF_ReportForm {
+class TTallyQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_QueryTally(QWidget *parent = nullptr);
+    explicit TTallyQuery(QWidget *parent = nullptr);
 
     QCheckBox *CheckBox1 = nullptr;       // 只显示未还账
     TKWPNGButton *btnRepay = nullptr;     // 还款

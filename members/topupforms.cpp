@@ -70,7 +70,7 @@ Money AmountOf(const TKWFloatEdit *edit)
 
 TTopUpForm::TTopUpForm(const QList<TMemberLabel> &labels, const QString &amountsGroup,
                        const QString &creditedCaption, QWidget *parent)
-    : TF_BaseForm(parent)
+    : TBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("会员充值"));
     MemberBox = new QGroupBox(QStringLiteral("会员信息"), this);
@@ -137,7 +137,7 @@ void TTopUpForm::TopUpClick()
 
 // ---------------------------------------------------------------------------------------------
 
-TF_AddMoney::TF_AddMoney(QWidget *parent)
+TDeskTopUpForm::TDeskTopUpForm(QWidget *parent)
     : TTopUpForm({mlCardNo, mlName, mlLevel, mlDateBegin, mlMobile, mlTel, mlBalance, mlSum},
                  QStringLiteral("充值信息"), QStringLiteral("卡内存入："), parent)
 {
@@ -158,7 +158,7 @@ TF_AddMoney::TF_AddMoney(QWidget *parent)
     ReceivedEdit->setFocus();
 }
 
-void TF_AddMoney::FormKeyDown(QKeyEvent *event)
+void TDeskTopUpForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F2) {
         event->accept();
@@ -170,7 +170,7 @@ void TF_AddMoney::FormKeyDown(QKeyEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-Tfrm_MebAddMoney::Tfrm_MebAddMoney(QWidget *parent)
+TOfficeTopUpForm::TOfficeTopUpForm(QWidget *parent)
     : TTopUpForm({mlCardNo, mlName, mlLevel, mlType, mlMobile, mlTel, mlBalance, mlSum}, QStringLiteral("充值信息"),
                  QStringLiteral("充值金额："), parent)
 {
@@ -205,7 +205,7 @@ Tfrm_MebAddMoney::Tfrm_MebAddMoney(QWidget *parent)
     KWPopupEdit1->setFocus();
 }
 
-Tfrm_MebAddMoney::~Tfrm_MebAddMoney()
+TOfficeTopUpForm::~TOfficeTopUpForm()
 {
     SaveGridLayouts(this);
 }
@@ -224,7 +224,7 @@ bool RunAddMoney(const QString &cardNo)
         ShowTipBox(QStringLiteral("非正常状态的会员不能充值！"));
         return false;
     }
-    TF_AddMoney form;
+    TDeskTopUpForm form;
     form.ShowMember(member);
     return form.exec() == QDialog::Accepted;
 }

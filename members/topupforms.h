@@ -1,7 +1,7 @@
 #pragma once
 
-// The two top-up dialogs: the front desk's `TF_AddMoney` for the member its caller shows, and
-// the back office's `Tfrm_MebAddMoney`, which picks the member itself. Both share the member
+// The two top-up dialogs: the front desk's `TDeskTopUpForm` for the member its caller shows, and
+// the back office's `TOfficeTopUpForm`, which picks the member itself. Both share the member
 // box, the two amounts with the bonus proposal and the top-up of service/topup.h.
 
 #include "foundation/baseform.h"
@@ -25,7 +25,7 @@ Money AmountOf(const TKWFloatEdit *edit);
 // The labels of a member box, in the order a form lists them.
 enum TMemberLabel { mlCardNo, mlName, mlLevel, mlType, mlDateBegin, mlMobile, mlTel, mlBalance, mlSum };
 
-class TTopUpForm : public TF_BaseForm {
+class TTopUpForm : public TBaseForm {
     Q_OBJECT
 public:
     TMemberSummary Member; // the member shown, as the top-up will credit it
@@ -54,10 +54,10 @@ private:
 };
 
 // "会员充值" of the front desk.
-class TF_AddMoney : public TTopUpForm {
+class TDeskTopUpForm : public TTopUpForm {
     Q_OBJECT
 public:
-    explicit TF_AddMoney(QWidget *parent = nullptr);
+    explicit TDeskTopUpForm(QWidget *parent = nullptr);
     TKWButton *btnOK = nullptr;     // 确定 F2
     TKWButton *btnCancel = nullptr; // 取消 Esc
 
@@ -66,11 +66,11 @@ protected:
 };
 
 // "会员充值" of the back office.
-class Tfrm_MebAddMoney : public TTopUpForm {
+class TOfficeTopUpForm : public TTopUpForm {
     Q_OBJECT
 public:
-    explicit Tfrm_MebAddMoney(QWidget *parent = nullptr);
-    ~Tfrm_MebAddMoney() override;
+    explicit TOfficeTopUpForm(QWidget *parent = nullptr);
+    ~TOfficeTopUpForm() override;
     TMemberPicker *KWPopupEdit1 = nullptr;
     TKWButton *KWButton1 = nullptr; // 确定
     TKWButton *KWButton2 = nullptr; // 取消

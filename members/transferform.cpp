@@ -80,7 +80,7 @@ void TTransferSide::Show(const TMemberSummary &m)
     Picker->setFocus();
 }
 
-TF_Transfer::TF_Transfer(QWidget *parent) : TF_BaseForm(parent)
+TMemberTransferForm::TMemberTransferForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Transfer"));
     setWindowTitle(QStringLiteral("会员转账"));
@@ -114,18 +114,18 @@ TF_Transfer::TF_Transfer(QWidget *parent) : TF_BaseForm(parent)
 
     RunOnEnter(KWFloatEdit1, [this] { KWEdit1->setFocus(); });
     RunOnEnter(KWEdit1, [this] { btnOK->setFocus(); });
-    connect(btnOK, &QPushButton::clicked, this, &TF_Transfer::OKClick);
+    connect(btnOK, &QPushButton::clicked, this, &TMemberTransferForm::OKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     PrepareGrids(this);
     Source->Picker->setFocus();
 }
 
-TF_Transfer::~TF_Transfer()
+TMemberTransferForm::~TMemberTransferForm()
 {
     SaveGridLayouts(this);
 }
 
-void TF_Transfer::OKClick()
+void TMemberTransferForm::OKClick()
 {
     if (ShowConfirmDlg(QStringLiteral("您确认要转账吗?")) != prOK)
         return;
@@ -156,12 +156,12 @@ void TF_Transfer::OKClick()
         accept();
 }
 
-void TF_Transfer::FormKeyDown(QKeyEvent *event)
+void TMemberTransferForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F2) {
         event->accept();
         OKClick();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The transfer dialog `TF_Transfer` ("会员转账"): a source and a destination member, each
+// The transfer dialog `TMemberTransferForm` ("会员转账"): a source and a destination member, each
 // chosen with the member picker, the amount and the source's password.
 
 #include "foundation/baseform.h"
@@ -25,11 +25,11 @@ public:
     void Show(const TMemberSummary &member);
 };
 
-class TF_Transfer : public TF_BaseForm {
+class TMemberTransferForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Transfer(QWidget *parent = nullptr);
-    ~TF_Transfer() override;
+    explicit TMemberTransferForm(QWidget *parent = nullptr);
+    ~TMemberTransferForm() override;
 
     TTransferSide *Source = nullptr;
     TTransferSide *Target = nullptr;

@@ -11,7 +11,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TF_BaseInfo::TF_BaseInfo(QWidget *parent) : TF_BaseForm(parent)
+TBaseInfoForm::TBaseInfoForm(QWidget *parent) : TBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("基础信息"));
     resize(900, 600);
@@ -39,24 +39,24 @@ TF_BaseInfo::TF_BaseInfo(QWidget *parent) : TF_BaseForm(parent)
     connect(btnClose, &TKWPNGButton::OnClick, this, &QWidget::close);
 }
 
-void TF_BaseInfo::showEvent(QShowEvent *event)
+void TBaseInfoForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (!m_page)
         ShowPage(pgSite);
 }
 
-void TF_BaseInfo::ShowPage(TPage page)
+void TBaseInfoForm::ShowPage(TPage page)
 {
     delete m_page;
     switch (page) {
-    case pgSite: m_page = new TF_Site(m_stage); break;
-    case pgRoom: m_page = new TF_Room(m_stage); break;
-    case pgTable: m_page = new TF_TableInfo(m_stage); break;
-    case pgCancel: m_page = new TF_SetCancelBill(m_stage); break;
-    case pgDepartment: m_page = new TF_SetDepartment(m_stage); break;
-    case pgDuty: m_page = new TF_SetDuty(m_stage); break;
-    case pgFoodMemo: m_page = new TF_FoodMemo(m_stage); break;
+    case pgSite: m_page = new TStationsForm(m_stage); break;
+    case pgRoom: m_page = new TRoomsForm(m_stage); break;
+    case pgTable: m_page = new TTablesForm(m_stage); break;
+    case pgCancel: m_page = new TCancelReasonsForm(m_stage); break;
+    case pgDepartment: m_page = new TDepartmentsForm(m_stage); break;
+    case pgDuty: m_page = new TDutiesForm(m_stage); break;
+    case pgFoodMemo: m_page = new TCookingNotesForm(m_stage); break;
     case pgCount: return;
     }
     // Borderless, filling the stage.
@@ -67,7 +67,7 @@ void TF_BaseInfo::ShowPage(TPage page)
 
 void RegisterMasterDataForms()
 {
-    RegisterFormClass(QStringLiteral("TF_BaseInfo"), [] { return new TF_BaseInfo; });
-    RegisterFormClass(QStringLiteral("TF_PersonManage"), [] { return new TF_PersonManage; });
-    RegisterFormClass(QStringLiteral("TF_SetDeduct"), [] { return new TF_SetDeduct; });
+    RegisterFormClass(QStringLiteral("TF_BaseInfo"), [] { return new TBaseInfoForm; });
+    RegisterFormClass(QStringLiteral("TF_PersonManage"), [] { return new TStaffForm; });
+    RegisterFormClass(QStringLiteral("TF_SetDeduct"), [] { return new TCommissionsForm; });
 }

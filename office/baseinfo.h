@@ -11,16 +11,16 @@
 class QStackedLayout;
 class TKWPNGButton;
 
-class TF_BaseInfo : public TF_BaseForm {
+class TBaseInfoForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_BaseInfo(QWidget *parent = nullptr);
+    explicit TBaseInfoForm(QWidget *parent = nullptr);
 
     enum TPage { pgSite, pgRoom, pgTable, pgCancel, pgDepartment, pgDuty, pgFoodMemo, pgCount };
     TKWPNGButton *PageButton(TPage page) const { return m_buttons[page]; }
     TKWPNGButton *btnClose = nullptr;
     // The embedded page, null before the host is first shown.
-    TF_BaseForm *Page() const { return m_page; }
+    TBaseForm *Page() const { return m_page; }
     void ShowPage(TPage page);
 
 protected:
@@ -29,7 +29,7 @@ protected:
 private:
     QWidget *m_stage = nullptr;
     TKWPNGButton *m_buttons[pgCount] = {};
-    QPointer<TF_BaseForm> m_page;
+    QPointer<TBaseForm> m_page;
 };
 
 // Registers the base settings, the staff list and the commission list with the form registry.

@@ -18,7 +18,7 @@ namespace {
 constexpr int kFieldRole = Qt::UserRole + 1;
 }
 
-TF_ExcelGoods::TF_ExcelGoods(QWidget *parent) : TF_BaseForm(parent)
+TGoodsImportForm::TGoodsImportForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_ExcelGoods"));
     setWindowTitle(QStringLiteral("导入商品信息"));
@@ -50,8 +50,8 @@ TF_ExcelGoods::TF_ExcelGoods(QWidget *parent) : TF_BaseForm(parent)
     for (QPushButton *b : {btnOpen, btnImport, btnCancel})
         buttons->addWidget(b);
     layout->addLayout(buttons);
-    connect(btnOpen, &QPushButton::clicked, this, &TF_ExcelGoods::btnOpenClick);
-    connect(btnImport, &QPushButton::clicked, this, &TF_ExcelGoods::btnImportClick);
+    connect(btnOpen, &QPushButton::clicked, this, &TGoodsImportForm::btnOpenClick);
+    connect(btnImport, &QPushButton::clicked, this, &TGoodsImportForm::btnImportClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lvColumns, &QTableWidget::cellClicked, this, [this](int row, int) { RowClicked(row); });
     connect(lvColumns, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
@@ -59,10 +59,10 @@ TF_ExcelGoods::TF_ExcelGoods(QWidget *parent) : TF_BaseForm(parent)
             SetFieldOfRow(item->row(), -1);
     });
     // The choice is taken when the chooser is left, or when a choice is made in its list.
-    connect(cbbField, &QComboBox::activated, this, &TF_ExcelGoods::FieldChosen);
+    connect(cbbField, &QComboBox::activated, this, &TGoodsImportForm::FieldChosen);
 }
 
-void TF_ExcelGoods::btnOpenClick()
+void TGoodsImportForm::btnOpenClick()
 {
     const QString path = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择Excel"), gAppPath,
                                             QStringLiteral("Excel文件（*.xls;*.xlsx） (*.xls *.xlsx *.XLS *.XLSX)"));
@@ -70,7 +70,7 @@ void TF_ExcelGoods::btnOpenClick()
         OpenWorkbook(path);
 }
 
-void TF_ExcelGoods::OpenWorkbook(const QString &path)
+void TGoodsImportForm::OpenWorkbook(const QString &path)
 {
     TWaitCursor wait;
     try {
@@ -97,13 +97,13 @@ void TF_ExcelGoods::OpenWorkbook(const QString &path)
     }
 }
 
-int TF_ExcelGoods::FieldOfRow(int row) const
+int TGoodsImportForm::FieldOfRow(int row) const
 {
     const QTableWidgetItem *item = lvColumns->item(row, 2);
     return item ? item->data(kFieldRole).toInt() : -1;
 }
 
-void TF_ExcelGoods::SetFieldOfRow(int row, int field)
+void TGoodsImportForm::SetFieldOfRow(int row, int field)
 {
     QTableWidgetItem *item = lvColumns->item(row, 2);
     if (!item)
@@ -113,7 +113,7 @@ void TF_ExcelGoods::SetFieldOfRow(int row, int field)
     item->setText(field >= 0 ? GoodsImportFields().value(field) : QString());
 }
 
-void TF_ExcelGoods::RowClicked(int row)
+void TGoodsImportForm::RowClicked(int row)
 {
     if (m_chooserRow >= 0 && m_chooserRow != row && cbbField->isVisible())
         FieldChosen();
@@ -132,7 +132,7 @@ void TF_ExcelGoods::RowClicked(int row)
     cbbField->setFocus();
 }
 
-void TF_ExcelGoods::FieldChosen()
+void TGoodsImportForm::FieldChosen()
 {
     if (m_chooserRow < 0)
         return;
@@ -145,7 +145,7 @@ void TF_ExcelGoods::FieldChosen()
     SetFieldOfRow(m_chooserRow, field);
 }
 
-void TF_ExcelGoods::btnImportClick()
+void TGoodsImportForm::btnImportClick()
 {
     if (cbbField->isVisible())
         FieldChosen();

@@ -14,10 +14,10 @@ class QComboBox;
 class QPushButton;
 class QTableWidget;
 
-class TF_ExcelGoods : public TF_BaseForm {
+class TGoodsImportForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_ExcelGoods(QWidget *parent = nullptr);
+    explicit TGoodsImportForm(QWidget *parent = nullptr);
 
     QTableWidget *lvColumns = nullptr; // tick, header, sample, field
     QComboBox *cbbField = nullptr;     // the field chooser

@@ -57,8 +57,8 @@ void FillRoomCombo(TKWComboBox *combo)
 
 // Stations.
 
-TF_SetComp::TF_SetComp(const TStation &station, QWidget *parent)
-    : TF_EditDialog(station.Id.isEmpty() ? QStringLiteral("添加站点") : QStringLiteral("修改站点"), parent),
+TStationDialog::TStationDialog(const TStation &station, QWidget *parent)
+    : TEditDialog(station.Id.isEmpty() ? QStringLiteral("添加站点") : QStringLiteral("修改站点"), parent),
       m_id(station.Id)
 {
     setObjectName(QStringLiteral("F_SetComp"));
@@ -75,7 +75,7 @@ TF_SetComp::TF_SetComp(const TStation &station, QWidget *parent)
     m_type = station.Type;
 }
 
-bool TF_SetComp::Save()
+bool TStationDialog::Save()
 {
     if (KWEdit1->Text().trimmed().isEmpty())
         return Refuse(KWEdit1, QStringLiteral("站点名称不能为空！"));
@@ -95,7 +95,7 @@ bool TF_SetComp::Save()
     return true;
 }
 
-TF_Site::TF_Site(QWidget *parent) : TF_ListPage(QStringLiteral("站点设置"), QStringLiteral("F_Site.cxGrid1"), parent)
+TStationsForm::TStationsForm(QWidget *parent) : TListPage(QStringLiteral("站点设置"), QStringLiteral("F_Site.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_Site"));
     cxGrid1->SetColumns({GridColumn(QStringLiteral("cid"), QStringLiteral("站点编号"), 70),
@@ -105,26 +105,26 @@ TF_Site::TF_Site(QWidget *parent) : TF_ListPage(QStringLiteral("站点设置"), 
                          GridColumn(QStringLiteral("cType"), QString(), 0, false)});
 }
 
-void TF_Site::OpenRows(TQuery &query)
+void TStationsForm::OpenRows(TQuery &query)
 {
     OpenParams(query, QSqlDatabase(),
                QStringLiteral("select cid, cName, cIP, case cType when 0 then '服务器端' when 1 then '前台管理端'"
                               " else cast(cType as varchar) end as cTypeName, cType from CompIP order by cid"));
 }
 
-void TF_Site::AddClick()
+void TStationsForm::AddClick()
 {
-    TF_SetComp dialog({}, this);
+    TStationDialog dialog({}, this);
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_Site::EditClick()
+void TStationsForm::EditClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要修改您所选的站点吗？")) == prCancel)
         return;
     const QString id = Current(QStringLiteral("cid"));
-    TF_SetComp dialog({id, Current(QStringLiteral("cName")), Current(QStringLiteral("cIP")),
+    TStationDialog dialog({id, Current(QStringLiteral("cName")), Current(QStringLiteral("cIP")),
                        Current(QStringLiteral("cType")).toInt()},
                       this);
     if (dialog.exec() == QDialog::Accepted) {
@@ -133,7 +133,7 @@ void TF_Site::EditClick()
     }
 }
 
-void TF_Site::DeleteClick()
+void TStationsForm::DeleteClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的站点吗？")) == prCancel)
         return;
@@ -147,8 +147,8 @@ void TF_Site::DeleteClick()
 
 // Rooms.
 
-TF_AddRoom::TF_AddRoom(const TRoom &room, QWidget *parent)
-    : TF_EditDialog(room.Id.isEmpty() ? QStringLiteral("添加餐厅") : QStringLiteral("修改餐厅"), parent),
+TRoomDialog::TRoomDialog(const TRoom &room, QWidget *parent)
+    : TEditDialog(room.Id.isEmpty() ? QStringLiteral("添加餐厅") : QStringLiteral("修改餐厅"), parent),
       m_adding(room.Id.isEmpty())
 {
     setObjectName(QStringLiteral("F_AddRoom"));
@@ -205,8 +205,8 @@ TF_AddRoom::TF_AddRoom(const TRoom &room, QWidget *parent)
     goodsLayout->addLayout(right, 3);
     Body->insertWidget(1, goods, 1);
 
-    connect(btnAdd, &QPushButton::clicked, this, &TF_AddRoom::AddGoods);
-    connect(Picker, &TGoodsPicker::AddRequested, this, &TF_AddRoom::AddGoods);
+    connect(btnAdd, &QPushButton::clicked, this, &TRoomDialog::AddGoods);
+    connect(Picker, &TGoodsPicker::AddRequested, this, &TRoomDialog::AddGoods);
     connect(btnRemove, &QPushButton::clicked, Selected, &TGoodsSelection::RemoveCurrent);
     connect(btnSet, &QPushButton::clicked, this,
             [this] { Selected->SetAll(KWFloatEdit2->text().trimmed().isEmpty() ? QStringLiteral("0") : KWFloatEdit2->text().trimmed()); });
@@ -229,7 +229,7 @@ TF_AddRoom::TF_AddRoom(const TRoom &room, QWidget *parent)
     }
 }
 
-void TF_AddRoom::AddGoods()
+void TRoomDialog::AddGoods()
 {
     QList<QStringList> rows;
     for (const TPickedGoods &g : GoodsToAdd(Picker->CurrentGoods(), Selected->Ids()))
@@ -237,7 +237,7 @@ void TF_AddRoom::AddGoods()
     Selected->Append(rows);
 }
 
-bool TF_AddRoom::Save()
+bool TRoomDialog::Save()
 {
     if (KWEdit1->Text().trimmed().isEmpty())
         return Refuse(KWEdit1, QStringLiteral("餐厅编号不能为空! "));
@@ -269,7 +269,7 @@ bool TF_AddRoom::Save()
     return true;
 }
 
-TF_Room::TF_Room(QWidget *parent) : TF_ListPage(QStringLiteral("餐厅设置"), QStringLiteral("F_Room.cxGrid1"), parent)
+TRoomsForm::TRoomsForm(QWidget *parent) : TListPage(QStringLiteral("餐厅设置"), QStringLiteral("F_Room.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_Room"));
     cxGrid1->SetColumns({GridColumn(QStringLiteral("rID"), QStringLiteral("餐厅编号"), 70),
@@ -284,15 +284,15 @@ TF_Room::TF_Room(QWidget *parent) : TF_ListPage(QStringLiteral("餐厅设置"), 
                          GridColumn(QStringLiteral("GoodsPrice"), QStringLiteral("商品单价"), 80, true, true),
                          GridColumn(QStringLiteral("GoodsQTY"), QStringLiteral("商品数量"), 80)});
     Body->addWidget(cxGrid2, 1);
-    connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentChanged, this, &TF_Room::ShowGoods);
+    connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentChanged, this, &TRoomsForm::ShowGoods);
 }
 
-void TF_Room::OpenRows(TQuery &query)
+void TRoomsForm::OpenRows(TQuery &query)
 {
     OpenParams(query, QSqlDatabase(), QStringLiteral("select rID, rName, rLowConsume, rType from RoomInfo order by rID"));
 }
 
-void TF_Room::ShowGoods()
+void TRoomsForm::ShowGoods()
 {
     ReportingFailure([this] {
         TQuery goods;
@@ -304,9 +304,9 @@ void TF_Room::ShowGoods()
     });
 }
 
-void TF_Room::AddClick()
+void TRoomsForm::AddClick()
 {
-    TF_AddRoom dialog({}, this);
+    TRoomDialog dialog({}, this);
     if (dialog.exec() == QDialog::Accepted) {
         const QString id = dialog.KWEdit1->Text().trimmed();
         Reload();
@@ -314,7 +314,7 @@ void TF_Room::AddClick()
     }
 }
 
-void TF_Room::EditClick()
+void TRoomsForm::EditClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要修改您所选的餐厅吗？")) == prCancel)
         return;
@@ -330,14 +330,14 @@ void TF_Room::EditClick()
         ShowWarningDlg(QStringLiteral("您所选的餐厅里的餐台正在使用, 不能修改! "));
         return;
     }
-    TF_AddRoom dialog(room, this);
+    TRoomDialog dialog(room, this);
     if (dialog.exec() == QDialog::Accepted) {
         Reload();
         Locate(QStringLiteral("rID"), id);
     }
 }
 
-void TF_Room::DeleteClick()
+void TRoomsForm::DeleteClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的餐厅吗？")) == prCancel)
         return;
@@ -353,7 +353,7 @@ void TF_Room::DeleteClick()
 
 // The waiter chooser.
 
-TF_ChooseWaiter::TF_ChooseWaiter(QWidget *parent) : TF_BaseForm(parent)
+TWaiterPicker::TWaiterPicker(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_ChooseWaiter"));
     setWindowTitle(QStringLiteral("服 务 员"));
@@ -366,13 +366,13 @@ TF_ChooseWaiter::TF_ChooseWaiter(QWidget *parent) : TF_BaseForm(parent)
     lvWaiters->setHeaderLabels({QStringLiteral("编号"), QStringLiteral("姓名")});
     lvWaiters->setRootIsDecorated(false);
     layout->addWidget(lvWaiters);
-    connect(edtSearch, &QLineEdit::textChanged, this, &TF_ChooseWaiter::Search);
+    connect(edtSearch, &QLineEdit::textChanged, this, &TWaiterPicker::Search);
     connect(lvWaiters, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { Take(lvWaiters->indexOfTopLevelItem(item)); });
     Search();
 }
 
-void TF_ChooseWaiter::Search()
+void TWaiterPicker::Search()
 {
     lvWaiters->clear();
     ReportingFailure([this] {
@@ -388,7 +388,7 @@ void TF_ChooseWaiter::Search()
     });
 }
 
-void TF_ChooseWaiter::Take(int row)
+void TWaiterPicker::Take(int row)
 {
     if (QTreeWidgetItem *item = lvWaiters->topLevelItem(row)) {
         ChosenId = item->text(0);
@@ -397,10 +397,10 @@ void TF_ChooseWaiter::Take(int row)
     }
 }
 
-void TF_ChooseWaiter::FormKeyDown(QKeyEvent *event)
+void TWaiterPicker::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
         return;
     }
     event->accept();
@@ -421,8 +421,8 @@ void TF_ChooseWaiter::FormKeyDown(QKeyEvent *event)
 
 // Tables.
 
-TF_AddTable::TF_AddTable(const TTable &table, QWidget *parent)
-    : TF_EditDialog(table.Id.isEmpty() ? QStringLiteral("添加餐台") : QStringLiteral("修改餐台"), parent),
+TTableDialog::TTableDialog(const TTable &table, QWidget *parent)
+    : TEditDialog(table.Id.isEmpty() ? QStringLiteral("添加餐台") : QStringLiteral("修改餐台"), parent),
       m_adding(table.Id.isEmpty())
 {
     setObjectName(QStringLiteral("F_AddTable"));
@@ -455,7 +455,7 @@ TF_AddTable::TF_AddTable(const TTable &table, QWidget *parent)
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     AddField(QString(), CheckBox1);
     AddNote(QStringLiteral("提示：使用点菜机时餐台编号不能超过4位，\n　　　餐台名称不能超过10位(汉字5位)。"));
-    connect(btnWaiter, &QPushButton::clicked, this, &TF_AddTable::ChooseWaiter);
+    connect(btnWaiter, &QPushButton::clicked, this, &TTableDialog::ChooseWaiter);
     connect(btnClearWaiter, &QPushButton::clicked, this, [this] {
         edtWaiter->clear();
         WaiterId.clear();
@@ -478,16 +478,16 @@ TF_AddTable::TF_AddTable(const TTable &table, QWidget *parent)
     (m_adding ? KWEdit1 : KWEdit2)->setFocus();
 }
 
-void TF_AddTable::ChooseWaiter()
+void TTableDialog::ChooseWaiter()
 {
-    TF_ChooseWaiter chooser(this);
+    TWaiterPicker chooser(this);
     if (chooser.exec() == QDialog::Accepted) {
         WaiterId = chooser.ChosenId;
         edtWaiter->setText(chooser.ChosenName);
     }
 }
 
-bool TF_AddTable::Save()
+bool TTableDialog::Save()
 {
     if (KWEdit1->Text().trimmed().isEmpty())
         return Refuse(KWEdit1, QStringLiteral("餐台编号不能为空! "));
@@ -506,7 +506,7 @@ bool TF_AddTable::Save()
     return true;
 }
 
-TF_AddTableB::TF_AddTableB(QWidget *parent) : TF_EditDialog(QStringLiteral("批量添加餐台"), parent)
+TTablesBatchDialog::TTablesBatchDialog(QWidget *parent) : TEditDialog(QStringLiteral("批量添加餐台"), parent)
 {
     setObjectName(QStringLiteral("F_AddTableB"));
     KWComboBox1 = Combo(QStringLiteral("KWComboBox1"), {}, this);
@@ -527,7 +527,7 @@ TF_AddTableB::TF_AddTableB(QWidget *parent) : TF_EditDialog(QStringLiteral("批�
     FillRoomCombo(KWComboBox1);
 }
 
-bool TF_AddTableB::Save()
+bool TTablesBatchDialog::Save()
 {
     for (TKWEdit *range : {KWEdit2, KWEdit3})
         if (range->Text().trimmed().isEmpty())
@@ -537,8 +537,8 @@ bool TF_AddTableB::Save()
     return true;
 }
 
-TF_TableInfo::TF_TableInfo(QWidget *parent)
-    : TF_ListPage(QStringLiteral("餐台设置"), QStringLiteral("F_TableInfo.cxGrid1"), parent)
+TTablesForm::TTablesForm(QWidget *parent)
+    : TListPage(QStringLiteral("餐台设置"), QStringLiteral("F_TableInfo.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_TableInfo"));
     cxGrid1->SetColumns({GridColumn(QStringLiteral("tID"), QStringLiteral("餐台编号"), 70),
@@ -554,7 +554,7 @@ TF_TableInfo::TF_TableInfo(QWidget *parent)
                [this] { BatchClick(); });
 }
 
-void TF_TableInfo::OpenRows(TQuery &query)
+void TTablesForm::OpenRows(TQuery &query)
 {
     OpenParams(query, QSqlDatabase(),
                QStringLiteral("select t.tID, t.tName, r.rName, t.tRoomID, t.tState, t.tSeatQty, t.tCanJoin,"
@@ -562,9 +562,9 @@ void TF_TableInfo::OpenRows(TQuery &query)
                               " order by t.tID"));
 }
 
-void TF_TableInfo::AddClick()
+void TTablesForm::AddClick()
 {
-    TF_AddTable dialog({}, this);
+    TTableDialog dialog({}, this);
     if (dialog.exec() == QDialog::Accepted) {
         const QString id = dialog.KWEdit1->Text().trimmed();
         Reload();
@@ -572,7 +572,7 @@ void TF_TableInfo::AddClick()
     }
 }
 
-void TF_TableInfo::EditClick()
+void TTablesForm::EditClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要修改您所选的餐台吗？")) == prCancel)
         return;
@@ -584,7 +584,7 @@ void TF_TableInfo::EditClick()
         ShowWarningDlg(QStringLiteral("您所选的餐台正在使用, 不能修改! "));
         return;
     }
-    TF_AddTable dialog({id, Current(QStringLiteral("tName")), Current(QStringLiteral("tRoomID")),
+    TTableDialog dialog({id, Current(QStringLiteral("tName")), Current(QStringLiteral("tRoomID")),
                         Current(QStringLiteral("tPersonnelID")), Current(QStringLiteral("tPersonnelName")),
                         Current(QStringLiteral("tSeatQty")).toInt(), Current(QStringLiteral("tCanJoin")).toInt() != 0},
                        this);
@@ -593,7 +593,7 @@ void TF_TableInfo::EditClick()
     Locate(QStringLiteral("tID"), id);
 }
 
-void TF_TableInfo::DeleteClick()
+void TTablesForm::DeleteClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的餐台吗？")) == prCancel)
         return;
@@ -607,9 +607,9 @@ void TF_TableInfo::DeleteClick()
     Reload();
 }
 
-void TF_TableInfo::BatchClick()
+void TTablesForm::BatchClick()
 {
-    TF_AddTableB dialog(this);
+    TTablesBatchDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }

@@ -15,11 +15,11 @@ class TKWEdit;
 class TKWFloatEdit;
 class TKWIntEdit;
 
-class TF_SetComp : public TF_EditDialog {
+class TStationDialog : public TEditDialog {
     Q_OBJECT
 public:
     // An empty id adds a station.
-    explicit TF_SetComp(const TStation &station = {}, QWidget *parent = nullptr);
+    explicit TStationDialog(const TStation &station = {}, QWidget *parent = nullptr);
     TKWEdit *KWEdit1 = nullptr;         // 站点名称
     TKWEdit *KWEdit2 = nullptr;         // 站点IP
     TKWComboBox *KWComboBox1 = nullptr; // 站点类型
@@ -32,10 +32,10 @@ private:
     int m_type = 0;
 };
 
-class TF_Site : public TF_ListPage {
+class TStationsForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_Site(QWidget *parent = nullptr);
+    explicit TStationsForm(QWidget *parent = nullptr);
     void AddClick() override;
     void EditClick() override;
     void DeleteClick() override;
@@ -44,11 +44,11 @@ protected:
     void OpenRows(TQuery &query) override;
 };
 
-class TF_AddRoom : public TF_EditDialog {
+class TRoomDialog : public TEditDialog {
     Q_OBJECT
 public:
     // An empty room id adds a room under the next number.
-    explicit TF_AddRoom(const TRoom &room = {}, QWidget *parent = nullptr);
+    explicit TRoomDialog(const TRoom &room = {}, QWidget *parent = nullptr);
     TKWEdit *KWEdit1 = nullptr;           // 餐厅编号
     TKWEdit *KWEdit2 = nullptr;           // 餐厅名称
     TKWFloatEdit *KWFloatEdit1 = nullptr; // 最低消费
@@ -68,10 +68,10 @@ private:
     bool m_adding;
 };
 
-class TF_Room : public TF_ListPage {
+class TRoomsForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_Room(QWidget *parent = nullptr);
+    explicit TRoomsForm(QWidget *parent = nullptr);
     THouseGrid *cxGrid2 = nullptr; // the room's default goods
     void AddClick() override;
     void EditClick() override;
@@ -86,10 +86,10 @@ private:
 
 // The waiter chooser of the table dialog: active staff of the waiter duty by number or quick
 // code.
-class TF_ChooseWaiter : public TF_BaseForm {
+class TWaiterPicker : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_ChooseWaiter(QWidget *parent = nullptr);
+    explicit TWaiterPicker(QWidget *parent = nullptr);
     TKWEdit *edtSearch = nullptr;
     QTreeWidget *lvWaiters = nullptr; // 编号, 姓名
     QString ChosenId, ChosenName;
@@ -102,11 +102,11 @@ private:
     void Take(int row);
 };
 
-class TF_AddTable : public TF_EditDialog {
+class TTableDialog : public TEditDialog {
     Q_OBJECT
 public:
     // An empty table id adds a table.
-    explicit TF_AddTable(const TTable &table = {}, QWidget *parent = nullptr);
+    explicit TTableDialog(const TTable &table = {}, QWidget *parent = nullptr);
     TKWComboBox *KWComboBox1 = nullptr; // 所属餐厅 (values: room ids)
     TKWEdit *KWEdit1 = nullptr;         // 餐台编号
     TKWEdit *KWEdit2 = nullptr;         // 餐台名称
@@ -126,10 +126,10 @@ private:
     bool m_adding;
 };
 
-class TF_AddTableB : public TF_EditDialog {
+class TTablesBatchDialog : public TEditDialog {
     Q_OBJECT
 public:
-    explicit TF_AddTableB(QWidget *parent = nullptr);
+    explicit TTablesBatchDialog(QWidget *parent = nullptr);
     TKWComboBox *KWComboBox1 = nullptr; // 所属餐厅
     TKWEdit *KWEdit1 = nullptr;         // 餐台前缀
     TKWEdit *KWEdit2 = nullptr;         // 餐台范围
@@ -141,10 +141,10 @@ protected:
     bool Save() override;
 };
 
-class TF_TableInfo : public TF_ListPage {
+class TTablesForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_TableInfo(QWidget *parent = nullptr);
+    explicit TTablesForm(QWidget *parent = nullptr);
     void AddClick() override;
     void EditClick() override;
     void DeleteClick() override;

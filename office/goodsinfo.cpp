@@ -71,7 +71,7 @@ QStringList NamesOf(const QString &sql)
 
 } // namespace
 
-TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
+TGoodsDialog::TGoodsDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_GoodsInfo"));
     setWindowTitle(QStringLiteral("商品信息"));
@@ -90,7 +90,7 @@ TF_GoodsInfo::TF_GoodsInfo(QWidget *parent) : TF_BaseForm(parent)
 }
 
 // Page 0: the row's own fields and its flags.
-QWidget *TF_GoodsInfo::BuildBasicPage()
+QWidget *TGoodsDialog::BuildBasicPage()
 {
     auto *basic = new QWidget(PageControl1);
     auto *grid = new QGridLayout(basic);
@@ -165,7 +165,7 @@ QWidget *TF_GoodsInfo::BuildBasicPage()
 }
 
 // The panel of hand-held ordering notes, over the basic page at the name's left.
-void TF_GoodsInfo::BuildNotesPanel(QWidget *basic)
+void TGoodsDialog::BuildNotesPanel(QWidget *basic)
 {
     pnlNotes = new QFrame(basic);
     pnlNotes->setObjectName(QStringLiteral("pnlNotes"));
@@ -188,7 +188,7 @@ void TF_GoodsInfo::BuildNotesPanel(QWidget *basic)
 }
 
 // Page 1: sizes 2 to 5.
-void TF_GoodsInfo::BuildSizesPage()
+void TGoodsDialog::BuildSizesPage()
 {
     auto *specs = new QWidget(PageControl1);
     auto *specGrid = new QGridLayout(specs);
@@ -209,7 +209,7 @@ void TF_GoodsInfo::BuildSizesPage()
 }
 
 // Page 2: the mobile terminal.
-void TF_GoodsInfo::BuildMobilePage()
+void TGoodsDialog::BuildMobilePage()
 {
     auto *mobile = new QWidget(PageControl1);
     auto *mobileGrid = new QGridLayout(mobile);
@@ -239,7 +239,7 @@ void TF_GoodsInfo::BuildMobilePage()
 }
 
 // "确定" and "取消".
-void TF_GoodsInfo::BuildButtons(QVBoxLayout *layout)
+void TGoodsDialog::BuildButtons(QVBoxLayout *layout)
 {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -250,12 +250,12 @@ void TF_GoodsInfo::BuildButtons(QVBoxLayout *layout)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TF_GoodsInfo::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &TGoodsDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // The name's quick code and the flags that enable or clear other fields.
-void TF_GoodsInfo::ConnectFields()
+void TGoodsDialog::ConnectFields()
 {
     connect(edtName, &QLineEdit::editingFinished, this,
             [this] { edtJM->setText(PinyinInitials(edtName->text().trimmed())); });
@@ -274,12 +274,12 @@ void TF_GoodsInfo::ConnectFields()
         }
         ApplyDosageState();
     });
-    connect(chkIsSell, &QCheckBox::toggled, this, &TF_GoodsInfo::ApplyDosageState);
+    connect(chkIsSell, &QCheckBox::toggled, this, &TGoodsDialog::ApplyDosageState);
     connect(btnTimeSet, &QPushButton::clicked, this, [this] { OpenTimeSettings(this); });
 }
 
 // The units, sizes and mobile lists to choose from; a choice is taken once they are filled.
-void TF_GoodsInfo::LoadChoiceLists()
+void TGoodsDialog::LoadChoiceLists()
 {
     FillUnits();
     FillSpecs();
@@ -288,12 +288,12 @@ void TF_GoodsInfo::LoadChoiceLists()
     cbbMobileWx->addItems(m_lists.Wx);
     cbbMobileSc->setCurrentIndex(-1);
     cbbMobileWx->setCurrentIndex(-1);
-    connect(cbbUnit, &QComboBox::activated, this, &TF_GoodsInfo::UnitChosen);
+    connect(cbbUnit, &QComboBox::activated, this, &TGoodsDialog::UnitChosen);
     for (int k = 0; k < 5; ++k)
         connect(cbbSpec[k], &QComboBox::activated, this, [this, k](int index) { SpecChosen(k, index); });
 }
 
-void TF_GoodsInfo::FillUnits(const QString &select)
+void TGoodsDialog::FillUnits(const QString &select)
 {
     cbbUnit->clear();
     cbbUnit->addItem(kNewUnitEntry);
@@ -301,7 +301,7 @@ void TF_GoodsInfo::FillUnits(const QString &select)
     cbbUnit->setCurrentIndex(select.isEmpty() ? -1 : cbbUnit->findText(select));
 }
 
-void TF_GoodsInfo::FillSpecs(const QString &select)
+void TGoodsDialog::FillSpecs(const QString &select)
 {
     const QStringList names = NamesOf(QStringLiteral("select sName from GoodsSpec order by id"));
     for (int k = 0; k < 5; ++k) {
@@ -314,7 +314,7 @@ void TF_GoodsInfo::FillSpecs(const QString &select)
     (void)select;
 }
 
-void TF_GoodsInfo::UnitChosen(int index)
+void TGoodsDialog::UnitChosen(int index)
 {
     if (index != 0)
         return;
@@ -325,7 +325,7 @@ void TF_GoodsInfo::UnitChosen(int index)
         cbbUnit->setCurrentIndex(-1);
 }
 
-void TF_GoodsInfo::SpecChosen(int slot, int index)
+void TGoodsDialog::SpecChosen(int slot, int index)
 {
     if (index != 0)
         return;
@@ -337,7 +337,7 @@ void TF_GoodsInfo::SpecChosen(int slot, int index)
         cbbSpec[slot]->setCurrentIndex(cbbSpec[slot]->findText(name));
 }
 
-void TF_GoodsInfo::ApplyDosageState()
+void TGoodsDialog::ApplyDosageState()
 {
     const bool dosage = chkIsDosage->isChecked();
     chkIsSell->setVisible(dosage);
@@ -346,7 +346,7 @@ void TF_GoodsInfo::ApplyDosageState()
         box->setEnabled(enabled);
 }
 
-void TF_GoodsInfo::SetTypes(const QList<TGoodsType> &types, int selected)
+void TGoodsDialog::SetTypes(const QList<TGoodsType> &types, int selected)
 {
     edtType->clear();
     QString selectedName = selected == 0 ? kAllTypesName : QString();
@@ -362,7 +362,7 @@ void TF_GoodsInfo::SetTypes(const QList<TGoodsType> &types, int selected)
     edtType->setCurrentIndex(edtType->findData(selected));
 }
 
-void TF_GoodsInfo::ShowGoods(const TGoodsRecord &g, const QByteArray &picture)
+void TGoodsDialog::ShowGoods(const TGoodsRecord &g, const QByteArray &picture)
 {
     edtID->setText(g.Id);
     edtName->setText(g.Name);
@@ -403,7 +403,7 @@ void TF_GoodsInfo::ShowGoods(const TGoodsRecord &g, const QByteArray &picture)
     pnlPicture->SetPicture(picture);
 }
 
-TGoodsRecord TF_GoodsInfo::Goods() const
+TGoodsRecord TGoodsDialog::Goods() const
 {
     TGoodsRecord g;
     g.Id = edtID->text().trimmed();
@@ -440,17 +440,17 @@ TGoodsRecord TF_GoodsInfo::Goods() const
     return g;
 }
 
-QByteArray TF_GoodsInfo::Picture() const
+QByteArray TGoodsDialog::Picture() const
 {
     return pnlPicture->Picture();
 }
 
-const TMobileLists *TF_GoodsInfo::MobileLists() const
+const TMobileLists *TGoodsDialog::MobileLists() const
 {
     return chkMobile->isChecked() ? &m_lists : nullptr;
 }
 
-void TF_GoodsInfo::btnOKClick()
+void TGoodsDialog::btnOKClick()
 {
     const TGoodsRecord g = Goods();
     const TGoodsCheck check = CheckGoods(g, edtType->currentText(), Mode == TEditKind::Add);
@@ -482,16 +482,16 @@ void TF_GoodsInfo::btnOKClick()
     accept();
 }
 
-void TF_GoodsInfo::showEvent(QShowEvent *event)
+void TGoodsDialog::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     ApplyDosageState();
     // A changed goods keeps its number: the row is found by it.
     edtID->setReadOnly(Mode != TEditKind::Add);
     (Mode == TEditKind::Add ? edtID : edtName)->setFocus();
 }
 
-void TF_GoodsInfo::FormKeyDown(QKeyEvent *event)
+void TGoodsDialog::FormKeyDown(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QWidget *focus = focusWidget();
@@ -503,5 +503,5 @@ void TF_GoodsInfo::FormKeyDown(QKeyEvent *event)
         event->accept();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -18,10 +18,10 @@ class QVBoxLayout;
 class QFrame;
 class TPicturePanel;
 
-class TF_GoodsInfo : public TF_BaseForm {
+class TGoodsDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_GoodsInfo(QWidget *parent = nullptr);
+    explicit TGoodsDialog(QWidget *parent = nullptr);
 
     // Set before the dialog shows.
     TEditKind Mode = TEditKind::Add;

@@ -86,7 +86,7 @@ void DeleteListName(const TNameListKind &kind, int id)
     helper.ExecSql();
 }
 
-TF_NameList::TF_NameList(const TNameListKind &kind, QWidget *parent) : TF_BaseForm(parent), m_kind(kind)
+TGoodsNamesForm::TGoodsNamesForm(const TNameListKind &kind, QWidget *parent) : TBaseForm(parent), m_kind(kind)
 {
     setObjectName(kind.Table == QLatin1String("GoodsSpec") ? QStringLiteral("F_GoodsSpec") : QStringLiteral("frm_GoodsUnit"));
     setWindowTitle(kind.Caption);
@@ -124,16 +124,16 @@ TF_NameList::TF_NameList(const TNameListKind &kind, QWidget *parent) : TF_BaseFo
     btnSelect = button(QStringLiteral("选中"), QStringLiteral("btnSelect"));
     btnCancel = button(QStringLiteral("返回"), QStringLiteral("btnCancel"));
     layout->addLayout(buttons);
-    connect(btnAdd, &QPushButton::clicked, this, &TF_NameList::AddClick);
-    connect(btnEdit, &QPushButton::clicked, this, &TF_NameList::EditClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TF_NameList::DeleteClick);
-    connect(btnSelect, &QPushButton::clicked, this, &TF_NameList::SelectClick);
+    connect(btnAdd, &QPushButton::clicked, this, &TGoodsNamesForm::AddClick);
+    connect(btnEdit, &QPushButton::clicked, this, &TGoodsNamesForm::EditClick);
+    connect(btnDelete, &QPushButton::clicked, this, &TGoodsNamesForm::DeleteClick);
+    connect(btnSelect, &QPushButton::clicked, this, &TGoodsNamesForm::SelectClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     PrepareGrids(this);
     Query();
 }
 
-void TF_NameList::Query(int positionOnId)
+void TGoodsNamesForm::Query(int positionOnId)
 {
     TQuery q;
     TParameterMaps maps;
@@ -150,19 +150,19 @@ void TF_NameList::Query(int positionOnId)
             grid->View()->setCurrentIndex(grid->Proxy()->mapFromSource(grid->Model()->index(r, 0)));
 }
 
-int TF_NameList::CurrentId() const
+int TGoodsNamesForm::CurrentId() const
 {
     const QModelIndex index = grid->Proxy()->mapToSource(grid->View()->currentIndex());
     return index.isValid() ? grid->Model()->RawValue(index.row(), 0).toInt() : -1;
 }
 
-QString TF_NameList::ChosenName() const
+QString TGoodsNamesForm::ChosenName() const
 {
     const QModelIndex index = grid->Proxy()->mapToSource(grid->View()->currentIndex());
     return index.isValid() ? grid->Model()->RawValue(index.row(), 1).toString() : QString();
 }
 
-void TF_NameList::AddClick()
+void TGoodsNamesForm::AddClick()
 {
     QString name;
     if (!InputText(name, m_kind.AddPrompt))
@@ -174,7 +174,7 @@ void TF_NameList::AddClick()
     Query(id);
 }
 
-void TF_NameList::EditClick()
+void TGoodsNamesForm::EditClick()
 {
     const int id = CurrentId();
     if (id < 0)
@@ -192,7 +192,7 @@ void TF_NameList::EditClick()
     Query(id);
 }
 
-void TF_NameList::DeleteClick()
+void TGoodsNamesForm::DeleteClick()
 {
     const int id = CurrentId();
     if (id < 0 || ShowConfirmDlg(m_kind.DeleteQuestion(ChosenName())) != prOK)
@@ -201,7 +201,7 @@ void TF_NameList::DeleteClick()
     Query();
 }
 
-void TF_NameList::SelectClick()
+void TGoodsNamesForm::SelectClick()
 {
     if (CurrentId() >= 0)
         accept();
@@ -211,7 +211,7 @@ namespace {
 
 bool Pick(const TNameListKind &kind, QString &name, QWidget *parent)
 {
-    TF_NameList list(kind, parent);
+    TGoodsNamesForm list(kind, parent);
     const bool ok = list.exec() == QDialog::Accepted;
     SaveGridLayouts(&list);
     if (ok)
@@ -234,7 +234,7 @@ bool PickGoodsUnit(QString &name, QWidget *parent)
     return Pick(UnitListKind(), name, parent);
 }
 
-TF_TimeSet::TF_TimeSet(QWidget *parent) : TF_BaseForm(parent)
+TTimeChargingForm::TTimeChargingForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_TimeSet"));
     setWindowTitle(QStringLiteral("计时设置"));
@@ -276,11 +276,11 @@ TF_TimeSet::TF_TimeSet(QWidget *parent) : TF_BaseForm(parent)
     buttons->addWidget(btnSave);
     buttons->addWidget(btnExit);
     layout->addLayout(buttons);
-    connect(btnSave, &QPushButton::clicked, this, &TF_TimeSet::btnSaveClick);
+    connect(btnSave, &QPushButton::clicked, this, &TTimeChargingForm::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TF_TimeSet::btnSaveClick()
+void TTimeChargingForm::btnSaveClick()
 {
     TWaitCursor wait;
     try {
@@ -300,6 +300,6 @@ void TF_TimeSet::btnSaveClick()
 
 void OpenTimeSettings(QWidget *parent)
 {
-    TF_TimeSet form(parent);
+    TTimeChargingForm form(parent);
     form.exec();
 }

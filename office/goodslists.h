@@ -32,10 +32,10 @@ bool AddListName(const TNameListKind &kind, const QString &name, int &id);
 bool RenameListName(const TNameListKind &kind, int id, const QString &name, int &existingId);
 void DeleteListName(const TNameListKind &kind, int id);
 
-class TF_NameList : public TF_BaseForm {
+class TGoodsNamesForm : public TBaseForm {
     Q_OBJECT
 public:
-    TF_NameList(const TNameListKind &kind, QWidget *parent = nullptr);
+    TGoodsNamesForm(const TNameListKind &kind, QWidget *parent = nullptr);
 
     QLineEdit *edtSearch = nullptr;
     QPushButton *btnQuery = nullptr, *btnAdd = nullptr, *btnEdit = nullptr, *btnDelete = nullptr;
@@ -61,10 +61,10 @@ bool PickGoodsSpec(QString &name, QWidget *parent);
 bool PickGoodsUnit(QString &name, QWidget *parent);
 
 // The time-charging rules of the bell ("钟") and of hours, one choice per group.
-class TF_TimeSet : public TF_BaseForm {
+class TTimeChargingForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_TimeSet(QWidget *parent = nullptr);
+    explicit TTimeChargingForm(QWidget *parent = nullptr);
     QRadioButton *rbBell[4] = {};
     QRadioButton *rbHour[4] = {};
     QPushButton *btnSave = nullptr, *btnExit = nullptr;

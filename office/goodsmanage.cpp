@@ -71,7 +71,7 @@ QList<TGridColumn> GoodsColumns()
 
 } // namespace
 
-TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
+TGoodsManageForm::TGoodsManageForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_GoodsManage"));
     setWindowTitle(QStringLiteral("商品管理"));
@@ -133,14 +133,14 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
     pmType = new QMenu(this);
     connect(pmType->addAction(QStringLiteral("增加类别")), &QAction::triggered, this, [this] { AddType(false); });
     connect(pmType->addAction(QStringLiteral("增加下级类别")), &QAction::triggered, this, [this] { AddType(true); });
-    connect(pmType->addAction(QStringLiteral("修改类别")), &QAction::triggered, this, &TF_GoodsManage::EditType);
-    connect(pmType->addAction(QStringLiteral("删除类别")), &QAction::triggered, this, &TF_GoodsManage::DeleteType);
+    connect(pmType->addAction(QStringLiteral("修改类别")), &QAction::triggered, this, &TGoodsManageForm::EditType);
+    connect(pmType->addAction(QStringLiteral("删除类别")), &QAction::triggered, this, &TGoodsManageForm::DeleteType);
     connect(pmType->addAction(QStringLiteral("展开所有类别")), &QAction::triggered, tvType, &QTreeWidget::expandAll);
     connect(pmType->addAction(QStringLiteral("展开当前类别")), &QAction::triggered, this, [this] {
         if (QTreeWidgetItem *node = tvType->currentItem())
             node->setExpanded(true);
     });
-    connect(pmType->addAction(QStringLiteral("刷新")), &QAction::triggered, this, &TF_GoodsManage::LoadTypes);
+    connect(pmType->addAction(QStringLiteral("刷新")), &QAction::triggered, this, &TGoodsManageForm::LoadTypes);
     connect(tvType, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         // The node under the pointer is selected before its menu opens.
         if (QTreeWidgetItem *node = tvType->itemAt(at))
@@ -150,41 +150,41 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
 
     // The label and the import and export menus, and the grid's menu with all of them.
     auto *labelMenu = new QMenu(this);
-    connect(labelMenu->addAction(QStringLiteral("标签打印预览")), &QAction::triggered, this, &TF_GoodsManage::PreviewLabels);
-    connect(labelMenu->addAction(QStringLiteral("标签打印设置")), &QAction::triggered, this, &TF_GoodsManage::LabelSettings);
+    connect(labelMenu->addAction(QStringLiteral("标签打印预览")), &QAction::triggered, this, &TGoodsManageForm::PreviewLabels);
+    connect(labelMenu->addAction(QStringLiteral("标签打印设置")), &QAction::triggered, this, &TGoodsManageForm::LabelSettings);
     btnLabel->setMenu(labelMenu);
     auto *importMenu = new QMenu(this);
     const auto exportXls = [this] { ExportGridToXls(grdGoods, this); };
     const auto exportTxt = [this] { ExportGridToText(grdGoods, this); };
     connect(importMenu->addAction(QStringLiteral("导出商品信息（Excel）")), &QAction::triggered, this, exportXls);
     connect(importMenu->addAction(QStringLiteral("导出商品信息（TXT）")), &QAction::triggered, this, exportTxt);
-    connect(importMenu->addAction(QStringLiteral("导入商品信息（Excel）")), &QAction::triggered, this, &TF_GoodsManage::ImportGoods);
+    connect(importMenu->addAction(QStringLiteral("导入商品信息（Excel）")), &QAction::triggered, this, &TGoodsManageForm::ImportGoods);
     btnImport->setMenu(importMenu);
     pmGoods = new QMenu(this);
     connect(pmGoods->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { ChooseGridColumns(grdGoods); });
-    connect(pmGoods->addAction(QStringLiteral("添加")), &QAction::triggered, this, &TF_GoodsManage::AddGoods);
-    connect(pmGoods->addAction(QStringLiteral("修改")), &QAction::triggered, this, &TF_GoodsManage::EditGoods);
-    connect(pmGoods->addAction(QStringLiteral("删除")), &QAction::triggered, this, &TF_GoodsManage::DeleteGoods);
-    connect(pmGoods->addAction(QStringLiteral("配料设置")), &QAction::triggered, this, &TF_GoodsManage::EditDosage);
-    connect(pmGoods->addAction(QStringLiteral("标签打印")), &QAction::triggered, this, &TF_GoodsManage::PreviewLabels);
-    connect(pmGoods->addAction(QStringLiteral("标签设置")), &QAction::triggered, this, &TF_GoodsManage::LabelSettings);
+    connect(pmGoods->addAction(QStringLiteral("添加")), &QAction::triggered, this, &TGoodsManageForm::AddGoods);
+    connect(pmGoods->addAction(QStringLiteral("修改")), &QAction::triggered, this, &TGoodsManageForm::EditGoods);
+    connect(pmGoods->addAction(QStringLiteral("删除")), &QAction::triggered, this, &TGoodsManageForm::DeleteGoods);
+    connect(pmGoods->addAction(QStringLiteral("配料设置")), &QAction::triggered, this, &TGoodsManageForm::EditDosage);
+    connect(pmGoods->addAction(QStringLiteral("标签打印")), &QAction::triggered, this, &TGoodsManageForm::PreviewLabels);
+    connect(pmGoods->addAction(QStringLiteral("标签设置")), &QAction::triggered, this, &TGoodsManageForm::LabelSettings);
     connect(pmGoods->addAction(QStringLiteral("导出(Execl)")), &QAction::triggered, this, exportXls);
     connect(pmGoods->addAction(QStringLiteral("导出(Txe)")), &QAction::triggered, this, exportTxt);
-    connect(pmGoods->addAction(QStringLiteral("导入(Excel)")), &QAction::triggered, this, &TF_GoodsManage::ImportGoods);
+    connect(pmGoods->addAction(QStringLiteral("导入(Excel)")), &QAction::triggered, this, &TGoodsManageForm::ImportGoods);
     connect(pmGoods->addAction(QStringLiteral("返回")), &QAction::triggered, this, &QWidget::close);
     connect(grdGoods->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmGoods->popup(grdGoods->View()->viewport()->mapToGlobal(at)); });
 
     connect(btnTypeAdd, &QPushButton::clicked, this, [this] { AddType(false); });
-    connect(btnTypeEdit, &QPushButton::clicked, this, &TF_GoodsManage::EditType);
-    connect(btnTypeDelete, &QPushButton::clicked, this, &TF_GoodsManage::DeleteType);
-    connect(btnAdd, &QPushButton::clicked, this, &TF_GoodsManage::AddGoods);
-    connect(btnEdit, &QPushButton::clicked, this, &TF_GoodsManage::EditGoods);
-    connect(btnDelete, &QPushButton::clicked, this, &TF_GoodsManage::DeleteGoods);
-    connect(btnDosage, &QPushButton::clicked, this, &TF_GoodsManage::EditDosage);
+    connect(btnTypeEdit, &QPushButton::clicked, this, &TGoodsManageForm::EditType);
+    connect(btnTypeDelete, &QPushButton::clicked, this, &TGoodsManageForm::DeleteType);
+    connect(btnAdd, &QPushButton::clicked, this, &TGoodsManageForm::AddGoods);
+    connect(btnEdit, &QPushButton::clicked, this, &TGoodsManageForm::EditGoods);
+    connect(btnDelete, &QPushButton::clicked, this, &TGoodsManageForm::DeleteGoods);
+    connect(btnDosage, &QPushButton::clicked, this, &TGoodsManageForm::EditDosage);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnQuery, &QPushButton::clicked, this, &TF_GoodsManage::Search);
-    connect(edtSearch, &QLineEdit::returnPressed, this, &TF_GoodsManage::Search);
+    connect(btnQuery, &QPushButton::clicked, this, &TGoodsManageForm::Search);
+    connect(edtSearch, &QLineEdit::returnPressed, this, &TGoodsManageForm::Search);
     connect(chkNotSell, &QCheckBox::clicked, this, [this](bool on) {
         if (on)
             chkSell->setChecked(false);
@@ -195,20 +195,20 @@ TF_GoodsManage::TF_GoodsManage(QWidget *parent) : TF_BaseForm(parent)
             chkNotSell->setChecked(false);
         Search();
     });
-    connect(grdGoods->View(), &QAbstractItemView::doubleClicked, this, &TF_GoodsManage::EditGoods);
+    connect(grdGoods->View(), &QAbstractItemView::doubleClicked, this, &TGoodsManageForm::EditGoods);
     connect(tvType, &QTreeWidget::currentItemChanged, this, [this] {
         if (!m_loading)
             ListByTree();
     });
-    connect(tvType, &QTreeWidget::itemChanged, this, &TF_GoodsManage::TypeEdited);
-    connect(edtTypeSearch, &QLineEdit::textChanged, this, &TF_GoodsManage::TypeSearchChanged);
+    connect(tvType, &QTreeWidget::itemChanged, this, &TGoodsManageForm::TypeEdited);
+    connect(edtTypeSearch, &QLineEdit::textChanged, this, &TGoodsManageForm::TypeSearchChanged);
 
     PrepareGrids(this);
     LoadTypes();
     ListByTree();
 }
 
-void TF_GoodsManage::LoadTypes()
+void TGoodsManageForm::LoadTypes()
 {
     m_loading = true;
     TQuery query;
@@ -220,13 +220,13 @@ void TF_GoodsManage::LoadTypes()
     m_loading = false;
 }
 
-int TF_GoodsManage::SelectedTypeId() const
+int TGoodsManageForm::SelectedTypeId() const
 {
     const QTreeWidgetItem *node = tvType->currentItem();
     return node ? NodeStateIndex(node) : 0;
 }
 
-void TF_GoodsManage::ShowGoods(const TGoodsFilter &filter, const QString &positionOn)
+void TGoodsManageForm::ShowGoods(const TGoodsFilter &filter, const QString &positionOn)
 {
     TWaitCursor wait;
     m_filter = filter;
@@ -242,18 +242,18 @@ void TF_GoodsManage::ShowGoods(const TGoodsFilter &filter, const QString &positi
             grdGoods->View()->setCurrentIndex(grdGoods->Proxy()->mapFromSource(model->index(r, 0)));
 }
 
-void TF_GoodsManage::ListByTree()
+void TGoodsManageForm::ListByTree()
 {
     const int id = SelectedTypeId();
     ShowGoods({id == 0 ? QList<int>() : TypeAndDescendants(id), QString(), -1});
 }
 
-void TF_GoodsManage::Search()
+void TGoodsManageForm::Search()
 {
     ShowGoods({{}, edtSearch->text().trimmed(), chkNotSell->isChecked() ? 0 : chkSell->isChecked() ? 1 : -1});
 }
 
-void TF_GoodsManage::TypeSearchChanged(const QString &text)
+void TGoodsManageForm::TypeSearchChanged(const QString &text)
 {
     if (text.isEmpty())
         return;
@@ -269,7 +269,7 @@ void TF_GoodsManage::TypeSearchChanged(const QString &text)
         }
 }
 
-void TF_GoodsManage::AddType(bool below)
+void TGoodsManageForm::AddType(bool below)
 {
     const QTreeWidgetItem *node = tvType->currentItem();
     const int selected = node ? NodeStateIndex(node) : 0;
@@ -294,7 +294,7 @@ void TF_GoodsManage::AddType(bool below)
     }
 }
 
-void TF_GoodsManage::EditType()
+void TGoodsManageForm::EditType()
 {
     QTreeWidgetItem *node = tvType->currentItem();
     if (!node) {
@@ -305,7 +305,7 @@ void TF_GoodsManage::EditType()
         tvType->editItem(node);
 }
 
-void TF_GoodsManage::TypeEdited(QTreeWidgetItem *node)
+void TGoodsManageForm::TypeEdited(QTreeWidgetItem *node)
 {
     if (m_loading || !node || NodeStateIndex(node) == 0)
         return;
@@ -316,7 +316,7 @@ void TF_GoodsManage::TypeEdited(QTreeWidgetItem *node)
     }
 }
 
-void TF_GoodsManage::DeleteType()
+void TGoodsManageForm::DeleteType()
 {
     QTreeWidgetItem *node = tvType->currentItem();
     if (!node || NodeStateIndex(node) == 0) {
@@ -347,7 +347,7 @@ void TF_GoodsManage::DeleteType()
     }
 }
 
-QString TF_GoodsManage::CurrentGoodsId() const
+QString TGoodsManageForm::CurrentGoodsId() const
 {
     const QModelIndex index = grdGoods->Proxy()->mapToSource(grdGoods->View()->currentIndex());
     if (!index.isValid())
@@ -355,13 +355,13 @@ QString TF_GoodsManage::CurrentGoodsId() const
     return grdGoods->Model()->RawValue(index.row(), 0).toString().trimmed();
 }
 
-void TF_GoodsManage::RunGoodsDialog(bool adding)
+void TGoodsManageForm::RunGoodsDialog(bool adding)
 {
     TGoodsRecord goods;
     QByteArray picture;
     if (!adding && !LoadGoods(CurrentGoodsId(), goods, &picture))
         return;
-    TF_GoodsInfo dialog(this);
+    TGoodsDialog dialog(this);
     dialog.Mode = adding ? TEditKind::Add : TEditKind::Modify;
     dialog.SetTypes(ListGoodsTypes(), adding ? SelectedTypeId() : goods.TypeId);
     if (!adding)
@@ -380,18 +380,18 @@ void TF_GoodsManage::RunGoodsDialog(bool adding)
     }
 }
 
-void TF_GoodsManage::AddGoods()
+void TGoodsManageForm::AddGoods()
 {
     RunGoodsDialog(true);
 }
 
-void TF_GoodsManage::EditGoods()
+void TGoodsManageForm::EditGoods()
 {
     if (!CurrentGoodsId().isEmpty())
         RunGoodsDialog(false);
 }
 
-void TF_GoodsManage::DeleteGoods()
+void TGoodsManageForm::DeleteGoods()
 {
     const QString id = CurrentGoodsId();
     if (id.isEmpty())
@@ -418,7 +418,7 @@ void TF_GoodsManage::DeleteGoods()
     ListByTree();
 }
 
-void TF_GoodsManage::EditDosage()
+void TGoodsManageForm::EditDosage()
 {
     const QString id = CurrentGoodsId();
     if (id.isEmpty())
@@ -433,7 +433,7 @@ void TF_GoodsManage::EditDosage()
     }
 }
 
-void TF_GoodsManage::PreviewLabels()
+void TGoodsManageForm::PreviewLabels()
 {
     try {
         TQuery rows;
@@ -444,37 +444,37 @@ void TF_GoodsManage::PreviewLabels()
     }
 }
 
-void TF_GoodsManage::LabelSettings()
+void TGoodsManageForm::LabelSettings()
 {
-    TF_PrintLabel dialog(this);
+    TLabelSettingsForm dialog(this);
     dialog.exec();
 }
 
-void TF_GoodsManage::ImportGoods()
+void TGoodsManageForm::ImportGoods()
 {
-    TF_ExcelGoods dialog(this);
+    TGoodsImportForm dialog(this);
     dialog.exec();
 }
 
-void TF_GoodsManage::closeEvent(QCloseEvent *event)
+void TGoodsManageForm::closeEvent(QCloseEvent *event)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::closeEvent(event);
+    TBaseForm::closeEvent(event);
 }
 
-void TF_GoodsManage::FormKeyDown(QKeyEvent *event)
+void TGoodsManageForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Down && focusWidget() == edtTypeSearch) {
         tvType->setFocus();
         event->accept();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 void RegisterGoodsForms()
 {
-    RegisterFormClass(QStringLiteral("TF_GoodsManage"), [] { return new TF_GoodsManage; });
-    RegisterFormClass(QStringLiteral("TF_TimeSet"), [] { return new TF_TimeSet; });
-    RegisterFormClass(QStringLiteral("TF_FixedPriceMeal"), [] { return new TF_FixedPriceMeal; });
+    RegisterFormClass(QStringLiteral("TF_GoodsManage"), [] { return new TGoodsManageForm; });
+    RegisterFormClass(QStringLiteral("TF_TimeSet"), [] { return new TTimeChargingForm; });
+    RegisterFormClass(QStringLiteral("TF_FixedPriceMeal"), [] { return new TSetMealsForm; });
 }

@@ -18,10 +18,10 @@ class QTreeWidgetItem;
 class THouseGrid;
 class TKWTreeView;
 
-class TF_GoodsManage : public TF_BaseForm {
+class TGoodsManageForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_GoodsManage(QWidget *parent = nullptr);
+    explicit TGoodsManageForm(QWidget *parent = nullptr);
 
     QPushButton *btnTypeAdd = nullptr, *btnTypeEdit = nullptr, *btnTypeDelete = nullptr;
     QLineEdit *edtTypeSearch = nullptr;

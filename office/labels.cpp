@@ -42,11 +42,11 @@ bool SaveLabelSettings(const TLabelSettings &s)
     return helper.ExecSql() > 0;
 }
 
-void ApplyLabelSettings(TfrxReport &report, const TLabelSettings &s)
+void ApplyLabelSettings(TReport &report, const TLabelSettings &s)
 {
     static const QString aligns[] = {QStringLiteral("haLeft"), QStringLiteral("haRight"), QStringLiteral("haCenter")};
     report.FindObject(QStringLiteral("page1")).SetProperty(QStringLiteral("Columns"), QString::number(s.Col));
-    TfrxComponent &name = report.FindObject(QStringLiteral("memo3"));
+    TReportComponent &name = report.FindObject(QStringLiteral("memo3"));
     name.SetProperty(QStringLiteral("HAlign"), aligns[qBound(0, s.NameStyle, 2)]);
     name.SetProperty(QStringLiteral("Font.Size"), QString::number(s.NameSize));
     for (int k : {1, 2, 4, 5, 6, 7})
@@ -56,12 +56,12 @@ void ApplyLabelSettings(TfrxReport &report, const TLabelSettings &s)
 void PreviewGoodsLabels(const TQuery &rows)
 {
     frxDBDataset1().Bind(rows);
-    TfrxReport &report = LoadReportTemplate(kLabelTemplate);
+    TReport &report = LoadReportTemplate(kLabelTemplate);
     ApplyLabelSettings(report, LoadLabelSettings());
     report.ShowReport();
 }
 
-TF_PrintLabel::TF_PrintLabel(QWidget *parent) : TF_BaseForm(parent)
+TLabelSettingsForm::TLabelSettingsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_PrintLabel"));
     setWindowTitle(QStringLiteral("标签打印设置"));
@@ -102,14 +102,14 @@ TF_PrintLabel::TF_PrintLabel(QWidget *parent) : TF_BaseForm(parent)
     for (QPushButton *b : {btnOK, btnTemplate, btnCancel})
         buttons->addWidget(b);
     layout->addLayout(buttons);
-    connect(btnOK, &QPushButton::clicked, this, &TF_PrintLabel::btnOKClick);
-    connect(btnTemplate, &QPushButton::clicked, this, &TF_PrintLabel::btnTemplateClick);
+    connect(btnOK, &QPushButton::clicked, this, &TLabelSettingsForm::btnOKClick);
+    connect(btnTemplate, &QPushButton::clicked, this, &TLabelSettingsForm::btnTemplateClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_PrintLabel::showEvent(QShowEvent *event)
+void TLabelSettingsForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     const TLabelSettings s = LoadLabelSettings();
     cbbCol->setCurrentIndex(qBound(0, s.Col - 1, 2));
     cbbNameStyle->setCurrentIndex(qBound(0, s.NameStyle, 2));
@@ -118,13 +118,13 @@ void TF_PrintLabel::showEvent(QShowEvent *event)
     cbbCol->setFocus();
 }
 
-TLabelSettings TF_PrintLabel::Chosen() const
+TLabelSettings TLabelSettingsForm::Chosen() const
 {
     return {cbbCol->currentIndex() + 1, cbbNameStyle->currentIndex(), cbbNameSize->currentText().toInt(),
             cbbOtherSize->currentText().toInt()};
 }
 
-void TF_PrintLabel::btnOKClick()
+void TLabelSettingsForm::btnOKClick()
 {
     try {
         if (SaveLabelSettings(Chosen()))
@@ -134,18 +134,18 @@ void TF_PrintLabel::btnOKClick()
     }
 }
 
-void TF_PrintLabel::btnTemplateClick()
+void TLabelSettingsForm::btnTemplateClick()
 {
     // Errors of the template are not this dialog's to report.
     try {
-        TfrxReport &report = LoadReportTemplate(kLabelTemplate);
+        TReport &report = LoadReportTemplate(kLabelTemplate);
         ApplyLabelSettings(report, Chosen());
         report.DesignReport();
     } catch (const std::exception &) {
     }
 }
 
-void TF_PrintLabel::FormKeyDown(QKeyEvent *event)
+void TLabelSettingsForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         QWidget *focus = focusWidget();
@@ -157,5 +157,5 @@ void TF_PrintLabel::FormKeyDown(QKeyEvent *event)
                 return;
             }
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -9,7 +9,7 @@
 class QComboBox;
 class QPushButton;
 class TQuery;
-class TfrxReport;
+class TReport;
 
 struct TLabelSettings {
     int Col = 1;       // labels per row, 1 to 3
@@ -22,14 +22,14 @@ TLabelSettings LoadLabelSettings();
 bool SaveLabelSettings(const TLabelSettings &settings);
 // The column count on "page1", the name's alignment and size on "memo3", the other size on
 // the other six memos.
-void ApplyLabelSettings(TfrxReport &report, const TLabelSettings &settings);
+void ApplyLabelSettings(TReport &report, const TLabelSettings &settings);
 // Previews the label template over `rows` with the stored settings applied.
 void PreviewGoodsLabels(const TQuery &rows);
 
-class TF_PrintLabel : public TF_BaseForm {
+class TLabelSettingsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_PrintLabel(QWidget *parent = nullptr);
+    explicit TLabelSettingsForm(QWidget *parent = nullptr);
     QComboBox *cbbCol = nullptr, *cbbNameStyle = nullptr, *cbbNameSize = nullptr, *cbbOtherSize = nullptr;
     QPushButton *btnOK = nullptr, *btnTemplate = nullptr, *btnCancel = nullptr;
     TLabelSettings Chosen() const;

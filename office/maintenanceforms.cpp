@@ -50,7 +50,7 @@ private:
 
 } // namespace
 
-TF_LogManage::TF_LogManage(QWidget *parent) : TF_BaseForm(parent)
+TLogForm::TLogForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_LogManage"));
     setWindowTitle(QStringLiteral("日志管理"));
@@ -109,9 +109,9 @@ TF_LogManage::TF_LogManage(QWidget *parent) : TF_BaseForm(parent)
     DeleteMenu = new QMenu(this);
     DeleteMenu->setObjectName(QStringLiteral("DeleteMenu"));
     const auto deleteActions = [this](QMenu *menu) {
-        menu->addAction(QStringLiteral("删除选中"), this, &TF_LogManage::DeleteSelected);
-        menu->addAction(QStringLiteral("删除显示"), this, &TF_LogManage::DeleteShown);
-        menu->addAction(QStringLiteral("删除全部"), this, &TF_LogManage::DeleteAll);
+        menu->addAction(QStringLiteral("删除选中"), this, &TLogForm::DeleteSelected);
+        menu->addAction(QStringLiteral("删除显示"), this, &TLogForm::DeleteShown);
+        menu->addAction(QStringLiteral("删除全部"), this, &TLogForm::DeleteAll);
     };
     deleteActions(DeleteMenu);
     PopupMenu1 = new QMenu(this);
@@ -139,14 +139,14 @@ TF_LogManage::TF_LogManage(QWidget *parent) : TF_BaseForm(parent)
     connect(KWPNGButton2, &TKWPNGButton::OnClick, this, print);
     connect(KWPNGButton3, &TKWPNGButton::OnClick, this, exportRows);
     connect(KWPNGButton8, &TKWPNGButton::OnClick, this, &QWidget::close);
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_LogManage::Query);
-    connect(KWCmbType, &TKWCustomComboBox::OnChange, this, &TF_LogManage::Query);
+    connect(BitBtn1, &QPushButton::clicked, this, &TLogForm::Query);
+    connect(KWCmbType, &TKWCustomComboBox::OnChange, this, &TLogForm::Query);
     RunOnEnter(KWEdtOperator, [this] { Query(); });
 }
 
-void TF_LogManage::showEvent(QShowEvent *event)
+void TLogForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (event->spontaneous() || m_shown)
         return;
     m_shown = true;
@@ -155,13 +155,13 @@ void TF_LogManage::showEvent(QShowEvent *event)
     KWDtEnd->SetDate(today);
 }
 
-void TF_LogManage::closeEvent(QCloseEvent *event)
+void TLogForm::closeEvent(QCloseEvent *event)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::closeEvent(event);
+    TBaseForm::closeEvent(event);
 }
 
-void TF_LogManage::Query()
+void TLogForm::Query()
 {
     ReportingFailure([this] {
         TQuery rows;
@@ -171,7 +171,7 @@ void TF_LogManage::Query()
     });
 }
 
-void TF_LogManage::DeleteSelected()
+void TLogForm::DeleteSelected()
 {
     const QModelIndex at = cxGrid1->Proxy()->mapToSource(cxGrid1->View()->currentIndex());
     if (!at.isValid() || ShowConfirmDlg(QStringLiteral("确定要删除吗?")) == prCancel)
@@ -181,7 +181,7 @@ void TF_LogManage::DeleteSelected()
         Query();
 }
 
-void TF_LogManage::DeleteShown()
+void TLogForm::DeleteShown()
 {
     if (ShowConfirmDlg(QStringLiteral("确定要删除吗?")) == prCancel)
         return;
@@ -192,7 +192,7 @@ void TF_LogManage::DeleteShown()
         Query();
 }
 
-void TF_LogManage::DeleteAll()
+void TLogForm::DeleteAll()
 {
     if (ShowConfirmDlg(QStringLiteral("确定要删除吗?")) == prCancel)
         return;
@@ -202,7 +202,7 @@ void TF_LogManage::DeleteAll()
         Query();
 }
 
-TF_DataDel::TF_DataDel(QWidget *parent) : TF_BaseForm(parent)
+TDataCleanupForm::TDataCleanupForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_DataDel"));
     setWindowTitle(QStringLiteral("数据清理"));
@@ -255,10 +255,10 @@ TF_DataDel::TF_DataDel(QWidget *parent) : TF_BaseForm(parent)
     KWButton1->setAutoDefault(false);
     buttons->addWidget(KWButton1);
     layout->addLayout(buttons);
-    connect(KWButton1, &QPushButton::clicked, this, &TF_DataDel::StartClick);
+    connect(KWButton1, &QPushButton::clicked, this, &TDataCleanupForm::StartClick);
 }
 
-void TF_DataDel::StartClick()
+void TDataCleanupForm::StartClick()
 {
     if (ShowConfirmDlg(QStringLiteral("您确定要<RED>删除</C>您所选的所有数据吗？")) == prCancel)
         return;

@@ -16,10 +16,10 @@ class TKWEdit;
 class TKWPNGButton;
 class TQuickRangeButton;
 
-class TF_LogManage : public TF_BaseForm {
+class TLogForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_LogManage(QWidget *parent = nullptr);
+    explicit TLogForm(QWidget *parent = nullptr);
 
     TKWPNGButton *KWPNGButton1 = nullptr, *KWPNGButton2 = nullptr, *KWPNGButton3 = nullptr, *KWPNGButton8 = nullptr;
     TKWDateEdit *KWDtBegin = nullptr, *KWDtEnd = nullptr;
@@ -44,10 +44,10 @@ private:
     bool m_shown = false;
 };
 
-class TF_DataDel : public TF_BaseForm {
+class TDataCleanupForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_DataDel(QWidget *parent = nullptr);
+    explicit TDataCleanupForm(QWidget *parent = nullptr);
 
     QCheckBox *KWCheckBox4 = nullptr, *KWCheckBox5 = nullptr, *KWCheckBox6 = nullptr, *KWCheckBox7 = nullptr;
     QCheckBox *KWCheckBox8 = nullptr, *KWCheckBox9 = nullptr, *KWCheckBox1 = nullptr;

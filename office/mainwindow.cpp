@@ -200,7 +200,7 @@ bool TOfficeMainWindow::RunWelcome(int waitMs)
              return true;
          }, waitMs},
     };
-    TF_Welcome welcome(steps);
+    TSplashScreen welcome(steps);
     welcome.Title = QStringLiteral("沃岚餐饮管理后台");
     welcome.exec();
     return gStartupAbort == 0;

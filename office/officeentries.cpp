@@ -182,7 +182,7 @@ void RunOfficeEntry(const TOfficeEntry &entry, TFormTabs &tabs)
         RunRegisteredForm(entry.ClassName, entry.Title);
         return;
     }
-    TF_BaseForm *form = OpenRegisteredFormInTab(tabs, entry.ClassName, entry.FormName, entry.Title);
+    TBaseForm *form = OpenRegisteredFormInTab(tabs, entry.ClassName, entry.FormName, entry.Title);
     if (form && entry.ShowCloseButton)
         if (auto *close = form->findChild<QWidget *>(QStringLiteral("KWPNGButton8")))
             close->setVisible(true);

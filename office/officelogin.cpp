@@ -24,7 +24,7 @@ const TLoginProfile &BackOfficeLogin()
 
 void RegisterOfficeForms()
 {
-    RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TF_SetPower; });
+    RegisterFormClass(QStringLiteral("TF_SetPower"), [] { return new TRightsForm; });
     RegisterMasterDataForms();
     RegisterGoodsForms();
     RegisterSettingsForms();

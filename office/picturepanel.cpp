@@ -66,7 +66,7 @@ void TPicturePanel::ChooseClick()
 
 void TPicturePanel::ZoomClick()
 {
-    TF_Image viewer(m_bytes, this);
+    TPictureViewer viewer(m_bytes, this);
     viewer.exec();
 }
 
@@ -79,7 +79,7 @@ bool TPicturePanel::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-TF_Image::TF_Image(const QByteArray &picture, QWidget *parent) : TF_BaseForm(parent)
+TPictureViewer::TPictureViewer(const QByteArray &picture, QWidget *parent) : TBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("浏览图片"));
     auto *layout = new QVBoxLayout(this);
@@ -95,11 +95,11 @@ TF_Image::TF_Image(const QByteArray &picture, QWidget *parent) : TF_BaseForm(par
     layout->addWidget(Image1);
 }
 
-bool TF_Image::eventFilter(QObject *watched, QEvent *event)
+bool TPictureViewer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
         close();
         return true;
     }
-    return TF_BaseForm::eventFilter(watched, event);
+    return TBaseForm::eventFilter(watched, event);
 }

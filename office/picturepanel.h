@@ -37,10 +37,10 @@ private:
 };
 
 // "浏览图片": the picture at its size; Esc or a double-click closes it.
-class TF_Image : public TF_BaseForm {
+class TPictureViewer : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Image(const QByteArray &picture, QWidget *parent = nullptr);
+    explicit TPictureViewer(const QByteArray &picture, QWidget *parent = nullptr);
     QLabel *Image1 = nullptr;
 
 protected:

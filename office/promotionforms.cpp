@@ -37,8 +37,8 @@ enum { cId, cName, cPrice, cRate, cTotal, cPerBill };
 
 } // namespace
 
-TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(TEditKind mode, const TPromotion &promotion, QWidget *parent)
-    : TF_BaseForm(parent), Mode(mode), m_id(promotion.Id)
+TPromotionDialog::TPromotionDialog(TEditKind mode, const TPromotion &promotion, QWidget *parent)
+    : TBaseForm(parent), Mode(mode), m_id(promotion.Id)
 {
     setObjectName(QStringLiteral("F_GoodsAgioTimeAdd"));
     setWindowTitle(mode == TEditKind::Modify ? QStringLiteral("商品限时促销修改") : QStringLiteral("商品限时促销添加"));
@@ -54,7 +54,7 @@ TF_GoodsAgioTimeAdd::TF_GoodsAgioTimeAdd(TEditKind mode, const TPromotion &promo
 }
 
 // "商品限时促销设置": the dates, the hours, the weekly or monthly rule, the room and the priority.
-QGroupBox *TF_GoodsAgioTimeAdd::BuildRulesBox()
+QGroupBox *TPromotionDialog::BuildRulesBox()
 {
     auto *box = new QGroupBox(QStringLiteral("商品限时促销设置"), this);
     auto *grid = new QGridLayout(box);
@@ -95,7 +95,7 @@ QGroupBox *TF_GoodsAgioTimeAdd::BuildRulesBox()
 }
 
 // "按周" with the week days, "按月" with the day of the month.
-QHBoxLayout *TF_GoodsAgioTimeAdd::BuildWeekRow(QGroupBox *box)
+QHBoxLayout *TPromotionDialog::BuildWeekRow(QGroupBox *box)
 {
     RadioButton1 = new QRadioButton(QStringLiteral("按周"), box);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -129,7 +129,7 @@ QHBoxLayout *TF_GoodsAgioTimeAdd::BuildWeekRow(QGroupBox *box)
 }
 
 // The goods tree, the arrows and the goods chosen.
-QHBoxLayout *TF_GoodsAgioTimeAdd::BuildGoodsChoice()
+QHBoxLayout *TPromotionDialog::BuildGoodsChoice()
 {
     auto *goods = new QHBoxLayout;
     auto *treeBox = new QGroupBox(QStringLiteral("商品列表"), this);
@@ -150,7 +150,7 @@ QHBoxLayout *TF_GoodsAgioTimeAdd::BuildGoodsChoice()
 }
 
 // "已选择的限时折扣商品" with the rate, total and per-bill setters under it.
-QGroupBox *TF_GoodsAgioTimeAdd::BuildSelectionBox()
+QGroupBox *TPromotionDialog::BuildSelectionBox()
 {
     auto *selBox = new QGroupBox(QStringLiteral("已选择的限时折扣商品"), this);
     auto *selLayout = new QVBoxLayout(selBox);
@@ -187,7 +187,7 @@ QGroupBox *TF_GoodsAgioTimeAdd::BuildSelectionBox()
 }
 
 // "保存" and "取消".
-void TF_GoodsAgioTimeAdd::BuildButtons(QVBoxLayout *layout)
+void TPromotionDialog::BuildButtons(QVBoxLayout *layout)
 {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -198,11 +198,11 @@ void TF_GoodsAgioTimeAdd::BuildButtons(QVBoxLayout *layout)
     layout->addLayout(buttons);
 }
 
-void TF_GoodsAgioTimeAdd::ConnectControls()
+void TPromotionDialog::ConnectControls()
 {
-    connect(RadioButton1, &QRadioButton::toggled, this, &TF_GoodsAgioTimeAdd::RuleChanged);
-    connect(btnAdd, &QPushButton::clicked, this, &TF_GoodsAgioTimeAdd::AddGoods);
-    connect(Picker, &TGoodsPicker::AddRequested, this, &TF_GoodsAgioTimeAdd::AddGoods);
+    connect(RadioButton1, &QRadioButton::toggled, this, &TPromotionDialog::RuleChanged);
+    connect(btnAdd, &QPushButton::clicked, this, &TPromotionDialog::AddGoods);
+    connect(Picker, &TGoodsPicker::AddRequested, this, &TPromotionDialog::AddGoods);
     connect(btnRemove, &QPushButton::clicked, Selected, &TGoodsSelection::RemoveCurrent);
     const auto wire = [this](TKWFloatEdit *edit, TKWButton *button, int column) {
         const auto set = [this, edit, column] { Selected->SetAll(QString::number(edit->Value()), column); };
@@ -212,12 +212,12 @@ void TF_GoodsAgioTimeAdd::ConnectControls()
     wire(KWFloatEdit3, btnSetRate, cRate);
     wire(KWFloatEdit1, btnSetTotal, cTotal);
     wire(KWFloatEdit2, btnSetPerBill, cPerBill);
-    connect(btnSave, &QPushButton::clicked, this, &TF_GoodsAgioTimeAdd::SaveClick);
+    connect(btnSave, &QPushButton::clicked, this, &TPromotionDialog::SaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // The goods tree and the rooms ("全部" first).
-void TF_GoodsAgioTimeAdd::LoadRooms()
+void TPromotionDialog::LoadRooms()
 {
     ReportingFailure([this] {
         Picker->Fill();
@@ -232,7 +232,7 @@ void TF_GoodsAgioTimeAdd::LoadRooms()
 }
 
 // A new promotion runs from today for 30 days, weekly; an edited one shows as stored.
-void TF_GoodsAgioTimeAdd::ShowPromotion(int mode, const TPromotion &promotion)
+void TPromotionDialog::ShowPromotion(int mode, const TPromotion &promotion)
 {
     const QDate today = CurrentDateTime().date();
     if (mode != TEditKind::Modify) {
@@ -260,7 +260,7 @@ void TF_GoodsAgioTimeAdd::ShowPromotion(int mode, const TPromotion &promotion)
     }
 }
 
-void TF_GoodsAgioTimeAdd::RuleChanged()
+void TPromotionDialog::RuleChanged()
 {
     const bool weekly = RadioButton1->isChecked();
     for (QCheckBox *day : KWCheckBox)
@@ -268,7 +268,7 @@ void TF_GoodsAgioTimeAdd::RuleChanged()
     KWIntEdit1->setEnabled(!weekly);
 }
 
-void TF_GoodsAgioTimeAdd::AddGoods()
+void TPromotionDialog::AddGoods()
 {
     const QList<TPickedGoods> picked = Picker->CurrentGoods();
     const QStringList selected = Selected->Ids();
@@ -284,7 +284,7 @@ void TF_GoodsAgioTimeAdd::AddGoods()
     Selected->Append(rows);
 }
 
-TPromotion TF_GoodsAgioTimeAdd::Promotion() const
+TPromotion TPromotionDialog::Promotion() const
 {
     TPromotion p;
     p.Id = m_id;
@@ -309,7 +309,7 @@ TPromotion TF_GoodsAgioTimeAdd::Promotion() const
     return p;
 }
 
-void TF_GoodsAgioTimeAdd::SaveClick()
+void TPromotionDialog::SaveClick()
 {
     const TPromotion p = Promotion();
     const QString fault = PromotionFault(p);
@@ -326,8 +326,8 @@ void TF_GoodsAgioTimeAdd::SaveClick()
         accept();
 }
 
-TF_GoodsAgioTimeM::TF_GoodsAgioTimeM(QWidget *parent)
-    : TF_ListPage(QStringLiteral("商品限时促销设置"), QStringLiteral("cxGrid1"), parent)
+TPromotionsForm::TPromotionsForm(QWidget *parent)
+    : TListPage(QStringLiteral("商品限时促销设置"), QStringLiteral("cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_GoodsAgioTimeM"));
     resize(1000, 600);
@@ -408,7 +408,7 @@ TF_GoodsAgioTimeM::TF_GoodsAgioTimeM(QWidget *parent)
     connect(cxGrid1->View()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { CurrentChanged(); });
 }
 
-void TF_GoodsAgioTimeM::OpenRows(TQuery &query)
+void TPromotionsForm::OpenRows(TQuery &query)
 {
     static const QString states[] = {QString(), QStringLiteral(" and GCheckBs = :flag"), QStringLiteral(" and GCheckBs = :flag"),
                                      QStringLiteral(" and GState = :flag"), QStringLiteral(" and GState = :flag")};
@@ -429,7 +429,7 @@ void TF_GoodsAgioTimeM::OpenRows(TQuery &query)
                params);
 }
 
-void TF_GoodsAgioTimeM::CurrentChanged()
+void TPromotionsForm::CurrentChanged()
 {
     const bool on = Current(QStringLiteral("GState")) == QLatin1String("1");
     SwitchOnButton->setVisible(!on);
@@ -445,7 +445,7 @@ void TF_GoodsAgioTimeM::CurrentChanged()
     });
 }
 
-void TF_GoodsAgioTimeM::Requery(const QString &locate)
+void TPromotionsForm::Requery(const QString &locate)
 {
     Reload();
     if (!locate.isEmpty())
@@ -453,26 +453,26 @@ void TF_GoodsAgioTimeM::Requery(const QString &locate)
     CurrentChanged();
 }
 
-void TF_GoodsAgioTimeM::AddClick()
+void TPromotionsForm::AddClick()
 {
-    TF_GoodsAgioTimeAdd dialog(TEditKind::Add, TPromotion(), this);
+    TPromotionDialog dialog(TEditKind::Add, TPromotion(), this);
     if (dialog.exec() == QDialog::Accepted)
         Requery(QString());
 }
 
-void TF_GoodsAgioTimeM::EditClick()
+void TPromotionsForm::EditClick()
 {
     if (!HasRow())
         return;
     TPromotion promotion;
     if (!ReportingFailure([&] { promotion = LoadPromotion(Current(QStringLiteral("id"))); }) || promotion.Id.isEmpty())
         return;
-    TF_GoodsAgioTimeAdd dialog(TEditKind::Modify, promotion, this);
+    TPromotionDialog dialog(TEditKind::Modify, promotion, this);
     if (dialog.exec() == QDialog::Accepted)
         Requery(dialog.SavedId());
 }
 
-void TF_GoodsAgioTimeM::DeleteClick()
+void TPromotionsForm::DeleteClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确定要<RED>删除</C>您所选的促销单吗？")) == prCancel)
         return;
@@ -480,7 +480,7 @@ void TF_GoodsAgioTimeM::DeleteClick()
         Requery(QString());
 }
 
-void TF_GoodsAgioTimeM::AuditClick()
+void TPromotionsForm::AuditClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确定要<RED>审核</C>您所选的促销单吗？")) == prCancel)
         return;
@@ -492,7 +492,7 @@ void TF_GoodsAgioTimeM::AuditClick()
     }
 }
 
-void TF_GoodsAgioTimeM::SwitchClick()
+void TPromotionsForm::SwitchClick()
 {
     if (!HasRow())
         return;

@@ -22,11 +22,11 @@ class TKWFloatEdit;
 class TKWIntEdit;
 class TQuickRangeButton;
 
-class TF_GoodsAgioTimeAdd : public TF_BaseForm {
+class TPromotionDialog : public TBaseForm {
     Q_OBJECT
 public:
     // Adds a promotion, or changes `promotion` (its number stays).
-    TF_GoodsAgioTimeAdd(TEditKind mode, const TPromotion &promotion = TPromotion(), QWidget *parent = nullptr);
+    TPromotionDialog(TEditKind mode, const TPromotion &promotion = TPromotion(), QWidget *parent = nullptr);
 
     TEditKind Mode = TEditKind::Add;
     TKWDateEdit *KWDateEdit1 = nullptr, *KWDateEdit2 = nullptr;
@@ -64,10 +64,10 @@ private:
     QString m_id;
 };
 
-class TF_GoodsAgioTimeM : public TF_ListPage {
+class TPromotionsForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_GoodsAgioTimeM(QWidget *parent = nullptr);
+    explicit TPromotionsForm(QWidget *parent = nullptr);
 
     TKWDateEdit *KWDateEdit1 = nullptr, *KWDateEdit2 = nullptr;
     TQuickRangeButton *SpeedButton1 = nullptr;

@@ -29,8 +29,8 @@ QTableWidget *List(const QString &name, const QStringList &captions, QWidget *pa
 
 } // namespace
 
-TF_SetDosage::TF_SetDosage(const QString &goodsId, const QString &goodsName, QWidget *parent)
-    : TF_BaseForm(parent), m_goodsId(goodsId)
+TDosageForm::TDosageForm(const QString &goodsId, const QString &goodsName, QWidget *parent)
+    : TBaseForm(parent), m_goodsId(goodsId)
 {
     setObjectName(QStringLiteral("F_SetDosage"));
     setWindowTitle(QStringLiteral("配料设置"));
@@ -80,22 +80,22 @@ TF_SetDosage::TF_SetDosage(const QString &goodsId, const QString &goodsName, QWi
     btnCancel = LayoutButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this, buttons);
     layout->addLayout(buttons);
 
-    connect(btnAdd, &QPushButton::clicked, this, &TF_SetDosage::AddCurrent);
-    connect(lvAvailable, &QTableWidget::cellDoubleClicked, this, &TF_SetDosage::AddCurrent);
-    connect(btnRemove, &QPushButton::clicked, this, &TF_SetDosage::RemoveCurrent);
+    connect(btnAdd, &QPushButton::clicked, this, &TDosageForm::AddCurrent);
+    connect(lvAvailable, &QTableWidget::cellDoubleClicked, this, &TDosageForm::AddCurrent);
+    connect(btnRemove, &QPushButton::clicked, this, &TDosageForm::RemoveCurrent);
     connect(btnAll, &QPushButton::clicked, this, [this] { MoveAll(true); });
     connect(btnNone, &QPushButton::clicked, this, [this] { MoveAll(false); });
-    connect(btnNum, &QPushButton::clicked, this, &TF_SetDosage::AskQuantity);
-    connect(btnSave, &QPushButton::clicked, this, &TF_SetDosage::btnSaveClick);
+    connect(btnNum, &QPushButton::clicked, this, &TDosageForm::AskQuantity);
+    connect(btnSave, &QPushButton::clicked, this, &TDosageForm::btnSaveClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lvChosen, &QTableWidget::cellChanged, this, &TF_SetDosage::QuantityEdited);
+    connect(lvChosen, &QTableWidget::cellChanged, this, &TDosageForm::QuantityEdited);
 
     m_available = AvailableIngredients(goodsId);
     m_chosen = RecipeLines(goodsId);
     ShowLists();
 }
 
-void TF_SetDosage::ShowLists(int availableRow, int chosenRow)
+void TDosageForm::ShowLists(int availableRow, int chosenRow)
 {
     m_filling = true;
     const auto fill = [](QTableWidget *list, const QList<TRecipeLine> &lines, bool quantity) {
@@ -123,7 +123,7 @@ void TF_SetDosage::ShowLists(int availableRow, int chosenRow)
     m_filling = false;
 }
 
-void TF_SetDosage::AddCurrent()
+void TDosageForm::AddCurrent()
 {
     const int row = lvAvailable->currentRow();
     if (row < 0 || row >= m_available.size())
@@ -136,7 +136,7 @@ void TF_SetDosage::AddCurrent()
     lvChosen->editItem(lvChosen->item(static_cast<int>(m_chosen.size()) - 1, 2));
 }
 
-void TF_SetDosage::RemoveCurrent()
+void TDosageForm::RemoveCurrent()
 {
     const int row = lvChosen->currentRow();
     if (row < 0 || row >= m_chosen.size())
@@ -148,7 +148,7 @@ void TF_SetDosage::RemoveCurrent()
     ShowLists(lvAvailable->currentRow(), qMin(row, static_cast<int>(m_chosen.size()) - 1));
 }
 
-void TF_SetDosage::MoveAll(bool toRecipe)
+void TDosageForm::MoveAll(bool toRecipe)
 {
     QList<TRecipeLine> &from = toRecipe ? m_available : m_chosen;
     QList<TRecipeLine> &to = toRecipe ? m_chosen : m_available;
@@ -162,7 +162,7 @@ void TF_SetDosage::MoveAll(bool toRecipe)
     ShowLists();
 }
 
-void TF_SetDosage::AskQuantity()
+void TDosageForm::AskQuantity()
 {
     const int row = lvChosen->currentRow();
     if (row < 0 || row >= m_chosen.size())
@@ -179,7 +179,7 @@ void TF_SetDosage::AskQuantity()
     ShowLists(lvAvailable->currentRow(), row);
 }
 
-void TF_SetDosage::QuantityEdited(int row, int column)
+void TDosageForm::QuantityEdited(int row, int column)
 {
     if (m_filling || column != 2 || row < 0 || row >= m_chosen.size())
         return;
@@ -195,7 +195,7 @@ void TF_SetDosage::QuantityEdited(int row, int column)
     m_chosen[row].Num = num;
 }
 
-void TF_SetDosage::btnSaveClick()
+void TDosageForm::btnSaveClick()
 {
     Money other;
     Money::TryParse(edtOther->text().trimmed(), other);
@@ -227,6 +227,6 @@ bool EditRecipe(const QString &goodsId, const QString &goodsName, QWidget *paren
         ShowErrorDlg(QStringLiteral("系统中没有设置配料，不能添加！"));
         return useStock;
     }
-    TF_SetDosage dialog(goodsId, goodsName, parent);
+    TDosageForm dialog(goodsId, goodsName, parent);
     return dialog.exec() == QDialog::Accepted || useStock;
 }

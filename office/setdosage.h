@@ -11,10 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class TF_SetDosage : public TF_BaseForm {
+class TDosageForm : public TBaseForm {
     Q_OBJECT
 public:
-    TF_SetDosage(const QString &goodsId, const QString &goodsName, QWidget *parent = nullptr);
+    TDosageForm(const QString &goodsId, const QString &goodsName, QWidget *parent = nullptr);
 
     QLineEdit *edtOther = nullptr;
     QTableWidget *lvAvailable = nullptr; // 可选配料列表

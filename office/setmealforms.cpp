@@ -55,7 +55,7 @@ QVariant CurrentValue(const THouseGrid *grid, int column)
 
 } // namespace
 
-TF_FixedPriceMeal::TF_FixedPriceMeal(QWidget *parent) : TF_BaseForm(parent)
+TSetMealsForm::TSetMealsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_FixedPriceMeal"));
     setWindowTitle(QStringLiteral("套餐设置"));
@@ -97,26 +97,26 @@ TF_FixedPriceMeal::TF_FixedPriceMeal(QWidget *parent) : TF_BaseForm(parent)
     layout->addWidget(grdItems, 2);
 
     auto *menu = new QMenu(this);
-    connect(menu->addAction(QStringLiteral("添         加")), &QAction::triggered, this, &TF_FixedPriceMeal::AddMeal);
-    connect(menu->addAction(QStringLiteral("修         改")), &QAction::triggered, this, &TF_FixedPriceMeal::EditMeal);
-    connect(menu->addAction(QStringLiteral("删         除")), &QAction::triggered, this, &TF_FixedPriceMeal::DeleteMeal);
+    connect(menu->addAction(QStringLiteral("添         加")), &QAction::triggered, this, &TSetMealsForm::AddMeal);
+    connect(menu->addAction(QStringLiteral("修         改")), &QAction::triggered, this, &TSetMealsForm::EditMeal);
+    connect(menu->addAction(QStringLiteral("删         除")), &QAction::triggered, this, &TSetMealsForm::DeleteMeal);
     connect(menu->addAction(QStringLiteral("设置显示列")), &QAction::triggered, this, [this] { ChooseGridColumns(grdMeals); });
     grdMeals->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdMeals->View(), &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &at) { menu->popup(grdMeals->View()->viewport()->mapToGlobal(at)); });
-    connect(btnAdd, &QPushButton::clicked, this, &TF_FixedPriceMeal::AddMeal);
-    connect(btnEdit, &QPushButton::clicked, this, &TF_FixedPriceMeal::EditMeal);
-    connect(btnDelete, &QPushButton::clicked, this, &TF_FixedPriceMeal::DeleteMeal);
+    connect(btnAdd, &QPushButton::clicked, this, &TSetMealsForm::AddMeal);
+    connect(btnEdit, &QPushButton::clicked, this, &TSetMealsForm::EditMeal);
+    connect(btnDelete, &QPushButton::clicked, this, &TSetMealsForm::DeleteMeal);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Query(); });
     connect(edtSearch, &QLineEdit::returnPressed, this, [this] { Query(); });
-    connect(grdMeals->View(), &QAbstractItemView::clicked, this, &TF_FixedPriceMeal::ShowItems);
-    connect(grdMeals->View(), &QAbstractItemView::doubleClicked, this, &TF_FixedPriceMeal::EditMeal);
+    connect(grdMeals->View(), &QAbstractItemView::clicked, this, &TSetMealsForm::ShowItems);
+    connect(grdMeals->View(), &QAbstractItemView::doubleClicked, this, &TSetMealsForm::EditMeal);
     PrepareGrids(this);
     Query();
 }
 
-void TF_FixedPriceMeal::Query(const QString &positionOn)
+void TSetMealsForm::Query(const QString &positionOn)
 {
     TQuery q;
     TParameterMaps maps;
@@ -137,12 +137,12 @@ void TF_FixedPriceMeal::Query(const QString &positionOn)
     ShowItems();
 }
 
-QString TF_FixedPriceMeal::CurrentMealId() const
+QString TSetMealsForm::CurrentMealId() const
 {
     return CurrentValue(grdMeals, 0).toString().trimmed();
 }
 
-void TF_FixedPriceMeal::ShowItems()
+void TSetMealsForm::ShowItems()
 {
     TQuery q;
     TSqlHelper().OpenQueryParams(q, QStringLiteral("select dGoodsID, dGoodsName, dUnit, dNum, dPrice, dNum * dPrice as dMoney "
@@ -151,24 +151,24 @@ void TF_FixedPriceMeal::ShowItems()
     grdItems->SetData(q);
 }
 
-void TF_FixedPriceMeal::AddMeal()
+void TSetMealsForm::AddMeal()
 {
-    TF_AppendMeal editor(QString(), this);
+    TSetMealDialog editor(QString(), this);
     if (editor.exec() == QDialog::Accepted)
         Query(editor.edtID->text().trimmed());
 }
 
-void TF_FixedPriceMeal::EditMeal()
+void TSetMealsForm::EditMeal()
 {
     const QString id = CurrentMealId();
     if (id.isEmpty())
         return;
-    TF_AppendMeal editor(id, this);
+    TSetMealDialog editor(id, this);
     if (editor.exec() == QDialog::Accepted)
         Query(id);
 }
 
-void TF_FixedPriceMeal::DeleteMeal()
+void TSetMealsForm::DeleteMeal()
 {
     const QString id = CurrentMealId();
     if (id.isEmpty() || ShowConfirmDlg(QStringLiteral("确定删除吗?")) != prOK)
@@ -181,13 +181,13 @@ void TF_FixedPriceMeal::DeleteMeal()
     Query();
 }
 
-void TF_FixedPriceMeal::closeEvent(QCloseEvent *event)
+void TSetMealsForm::closeEvent(QCloseEvent *event)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::closeEvent(event);
+    TBaseForm::closeEvent(event);
 }
 
-TF_AppendMeal::TF_AppendMeal(const QString &id, QWidget *parent) : TF_BaseForm(parent), m_adding(id.isEmpty())
+TSetMealDialog::TSetMealDialog(const QString &id, QWidget *parent) : TBaseForm(parent), m_adding(id.isEmpty())
 {
     setObjectName(QStringLiteral("F_AppendMeal"));
     setWindowTitle(QStringLiteral("增加套餐"));
@@ -264,12 +264,12 @@ TF_AppendMeal::TF_AppendMeal(const QString &id, QWidget *parent) : TF_BaseForm(p
     btnCancel = LayoutButton(QStringLiteral("取消"), QStringLiteral("btnCancel"), this, buttons);
     layout->addLayout(buttons);
 
-    connect(edtPrice, &QLineEdit::editingFinished, this, &TF_AppendMeal::TotalLeft);
-    connect(btnItemAdd, &QPushButton::clicked, this, &TF_AppendMeal::ItemAddClick);
-    connect(btnItemEdit, &QPushButton::clicked, this, &TF_AppendMeal::ItemEditClick);
-    connect(grdItems, &QTableWidget::cellDoubleClicked, this, &TF_AppendMeal::ItemEditClick);
-    connect(btnItemDelete, &QPushButton::clicked, this, &TF_AppendMeal::ItemDeleteClick);
-    connect(btnOK, &QPushButton::clicked, this, &TF_AppendMeal::btnOKClick);
+    connect(edtPrice, &QLineEdit::editingFinished, this, &TSetMealDialog::TotalLeft);
+    connect(btnItemAdd, &QPushButton::clicked, this, &TSetMealDialog::ItemAddClick);
+    connect(btnItemEdit, &QPushButton::clicked, this, &TSetMealDialog::ItemEditClick);
+    connect(grdItems, &QTableWidget::cellDoubleClicked, this, &TSetMealDialog::ItemEditClick);
+    connect(btnItemDelete, &QPushButton::clicked, this, &TSetMealDialog::ItemDeleteClick);
+    connect(btnOK, &QPushButton::clicked, this, &TSetMealDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     if (m_adding) {
@@ -296,18 +296,18 @@ TF_AppendMeal::TF_AppendMeal(const QString &id, QWidget *parent) : TF_BaseForm(p
     PageControl1->setCurrentIndex(0);
 }
 
-Money TF_AppendMeal::Total() const
+Money TSetMealDialog::Total() const
 {
     return MoneyOf(edtPrice);
 }
 
-void TF_AppendMeal::TotalLeft()
+void TSetMealDialog::TotalLeft()
 {
     ScaleMealItemPrices(m_items, Total());
     ShowItems(grdItems->currentRow());
 }
 
-void TF_AppendMeal::ShowItems(int current)
+void TSetMealDialog::ShowItems(int current)
 {
     grdItems->setRowCount(static_cast<int>(m_items.size()));
     Money num, amount;
@@ -329,27 +329,27 @@ void TF_AppendMeal::ShowItems(int current)
         grdItems->setCurrentCell(qBound(0, current, static_cast<int>(m_items.size()) - 1), 0);
 }
 
-void TF_AppendMeal::AddItem(const TMealPart &goods)
+void TSetMealDialog::AddItem(const TMealPart &goods)
 {
     AddMealItem(m_items, goods, Total());
     const auto at = std::find_if(m_items.begin(), m_items.end(), [&](const TMealPart &i) { return i.GoodsId == goods.GoodsId; });
     ShowItems(static_cast<int>(at - m_items.begin()));
 }
 
-void TF_AppendMeal::ItemAddClick()
+void TSetMealDialog::ItemAddClick()
 {
-    TF_MealSelectGoods select(this);
+    TSetMealGoodsPicker select(this);
     TMealPart goods;
     if (select.exec() == QDialog::Accepted && select.Chosen(goods))
         AddItem(goods);
 }
 
-void TF_AppendMeal::ItemEditClick()
+void TSetMealDialog::ItemEditClick()
 {
     const int row = grdItems->currentRow();
     if (row < 0 || row >= m_items.size())
         return;
-    TF_MealUpdateNumPrice change(m_items[row], this);
+    TSetMealItemDialog change(m_items[row], this);
     if (change.exec() != QDialog::Accepted)
         return;
     TMealPart &item = m_items[row];
@@ -360,7 +360,7 @@ void TF_AppendMeal::ItemEditClick()
     ShowItems(row);
 }
 
-void TF_AppendMeal::ItemDeleteClick()
+void TSetMealDialog::ItemDeleteClick()
 {
     const int row = grdItems->currentRow();
     if (row < 0 || row >= m_items.size() || ShowConfirmDlg(QStringLiteral("确定<RED>删除</C>吗?")) != prOK)
@@ -370,7 +370,7 @@ void TF_AppendMeal::ItemDeleteClick()
     ShowItems(row);
 }
 
-TSetMeal TF_AppendMeal::Meal() const
+TSetMeal TSetMealDialog::Meal() const
 {
     TSetMeal meal;
     meal.Id = edtID->text().trimmed();
@@ -384,7 +384,7 @@ TSetMeal TF_AppendMeal::Meal() const
     return meal;
 }
 
-void TF_AppendMeal::btnOKClick()
+void TSetMealDialog::btnOKClick()
 {
     const TSetMeal meal = Meal();
     const TMealCheck check = CheckSetMeal(meal, edtPerNum->text(), m_items, m_adding);
@@ -405,7 +405,7 @@ void TF_AppendMeal::btnOKClick()
     accept();
 }
 
-TF_MealSelectGoods::TF_MealSelectGoods(QWidget *parent) : TF_BaseForm(parent)
+TSetMealGoodsPicker::TSetMealGoodsPicker(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_MealSelectGoods"));
     setWindowTitle(QStringLiteral("选择商品"));
@@ -438,8 +438,8 @@ TF_MealSelectGoods::TF_MealSelectGoods(QWidget *parent) : TF_BaseForm(parent)
     btnOK = LayoutButton(QStringLiteral("确定"), QStringLiteral("btnOK"), this, buttons);
     btnExit = LayoutButton(QStringLiteral("退出"), QStringLiteral("btnExit"), this, buttons);
     layout->addLayout(buttons);
-    connect(cbbType, &QComboBox::currentIndexChanged, this, &TF_MealSelectGoods::ListGoods);
-    connect(edtGoods, &QLineEdit::textChanged, this, &TF_MealSelectGoods::ListGoods);
+    connect(cbbType, &QComboBox::currentIndexChanged, this, &TSetMealGoodsPicker::ListGoods);
+    connect(edtGoods, &QLineEdit::textChanged, this, &TSetMealGoodsPicker::ListGoods);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(grdGoods->View(), &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -447,7 +447,7 @@ TF_MealSelectGoods::TF_MealSelectGoods(QWidget *parent) : TF_BaseForm(parent)
     ListGoods();
 }
 
-void TF_MealSelectGoods::ListGoods()
+void TSetMealGoodsPicker::ListGoods()
 {
     const QString text = edtGoods->text().trimmed();
     TQuery q;
@@ -471,7 +471,7 @@ void TF_MealSelectGoods::ListGoods()
         grdGoods->View()->setCurrentIndex(grdGoods->Proxy()->index(0, 0));
 }
 
-bool TF_MealSelectGoods::Chosen(TMealPart &item) const
+bool TSetMealGoodsPicker::Chosen(TMealPart &item) const
 {
     const QModelIndex index = grdGoods->Proxy()->mapToSource(grdGoods->View()->currentIndex());
     if (!index.isValid())
@@ -484,7 +484,7 @@ bool TF_MealSelectGoods::Chosen(TMealPart &item) const
     return true;
 }
 
-TF_MealUpdateNumPrice::TF_MealUpdateNumPrice(const TMealPart &item, QWidget *parent) : TF_BaseForm(parent)
+TSetMealItemDialog::TSetMealItemDialog(const TMealPart &item, QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_MealUpdateNumPrice"));
     setWindowTitle(QStringLiteral("修改项目价格和数量"));
@@ -516,12 +516,12 @@ TF_MealUpdateNumPrice::TF_MealUpdateNumPrice(const TMealPart &item, QWidget *par
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-Money TF_MealUpdateNumPrice::Num() const
+Money TSetMealItemDialog::Num() const
 {
     return MoneyOf(edtNum);
 }
 
-Money TF_MealUpdateNumPrice::Price() const
+Money TSetMealItemDialog::Price() const
 {
     return MoneyOf(edtPrice);
 }

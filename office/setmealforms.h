@@ -18,10 +18,10 @@ class QTableWidget;
 class THouseGrid;
 class TPicturePanel;
 
-class TF_FixedPriceMeal : public TF_BaseForm {
+class TSetMealsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_FixedPriceMeal(QWidget *parent = nullptr);
+    explicit TSetMealsForm(QWidget *parent = nullptr);
 
     QLineEdit *edtSearch = nullptr;
     QPushButton *BitBtn1 = nullptr; // 查询
@@ -39,11 +39,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 };
 
-class TF_AppendMeal : public TF_BaseForm {
+class TSetMealDialog : public TBaseForm {
     Q_OBJECT
 public:
     // Empty `id`: a new meal with a proposed id; else the meal's row, its id read-only.
-    explicit TF_AppendMeal(const QString &id = QString(), QWidget *parent = nullptr);
+    explicit TSetMealDialog(const QString &id = QString(), QWidget *parent = nullptr);
 
     QLineEdit *edtID = nullptr, *edtName = nullptr, *edtPerNum = nullptr, *edtPrice = nullptr;
     QPlainTextEdit *edtMemo = nullptr, *edtMobileXxsm = nullptr;
@@ -72,10 +72,10 @@ private:
     QList<TMealPart> m_items;
 };
 
-class TF_MealSelectGoods : public TF_BaseForm {
+class TSetMealGoodsPicker : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_MealSelectGoods(QWidget *parent = nullptr);
+    explicit TSetMealGoodsPicker(QWidget *parent = nullptr);
     QComboBox *cbbType = nullptr;
     QLineEdit *edtGoods = nullptr;
     THouseGrid *grdGoods = nullptr;
@@ -87,10 +87,10 @@ private:
     void ListGoods();
 };
 
-class TF_MealUpdateNumPrice : public TF_BaseForm {
+class TSetMealItemDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_MealUpdateNumPrice(const TMealPart &item, QWidget *parent = nullptr);
+    explicit TSetMealItemDialog(const TMealPart &item, QWidget *parent = nullptr);
     QLineEdit *edtNum = nullptr, *edtPrice = nullptr;
     QPushButton *btnOK = nullptr, *btnCancel = nullptr;
     Money Num() const;

@@ -50,7 +50,7 @@ QList<QTreeWidgetItem *> BranchNodes(QTreeWidget *tree, int branch)
 
 } // namespace
 
-TF_SetPower::TF_SetPower(QWidget *parent) : TF_BaseForm(parent)
+TRightsForm::TRightsForm(QWidget *parent) : TBaseForm(parent)
 {
     setWindowTitle(QStringLiteral("权限管理"));
     resize(760, 560);
@@ -106,13 +106,13 @@ TF_SetPower::TF_SetPower(QWidget *parent) : TF_BaseForm(parent)
     rightsLayout->addLayout(limits);
     layout->addWidget(cxGroupBox2, 2);
 
-    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_SetPower::KWPNGButton1Click);
-    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_SetPower::EditGroupClick);
-    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TF_SetPower::DeleteGroupClick);
-    connect(KWPNGButton4, &TKWPNGButton::OnClick, this, &TF_SetPower::SaveRightsClick);
+    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TRightsForm::KWPNGButton1Click);
+    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TRightsForm::EditGroupClick);
+    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TRightsForm::DeleteGroupClick);
+    connect(KWPNGButton4, &TKWPNGButton::OnClick, this, &TRightsForm::SaveRightsClick);
     connect(KWPNGButton8, &TKWPNGButton::OnClick, this, &QWidget::close);
     connect(KWTreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { ShowGroup(node); });
-    connect(KWTreeView1, &QTreeWidget::itemChanged, this, &TF_SetPower::GroupEdited);
+    connect(KWTreeView1, &QTreeWidget::itemChanged, this, &TRightsForm::GroupEdited);
 
     m_filling = true;
     for (const TPowerGroup &group : ListPowerGroups()) {
@@ -123,14 +123,14 @@ TF_SetPower::TF_SetPower(QWidget *parent) : TF_BaseForm(parent)
     m_filling = false;
 }
 
-QString TF_SetPower::GroupId(const QTreeWidgetItem *node)
+QString TRightsForm::GroupId(const QTreeWidgetItem *node)
 {
     return node ? node->data(0, kIdRole).toString() : QString();
 }
 
-void TF_SetPower::showEvent(QShowEvent *event)
+void TRightsForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     KWTreeView1->setFocus();
     if (QTreeWidgetItem *first = KWTreeView1->topLevelItem(0)) {
         KWTreeView1->setCurrentItem(first);
@@ -139,17 +139,17 @@ void TF_SetPower::showEvent(QShowEvent *event)
     }
 }
 
-void TF_SetPower::FormKeyDown(QKeyEvent *event)
+void TRightsForm::FormKeyDown(QKeyEvent *event)
 {
     QWidget *focus = focusWidget();
     if (event->key() == Qt::Key_Escape && focus && focus != KWTreeView1 && KWTreeView1->isAncestorOf(focus)) {
         event->ignore();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-QStringList TF_SetPower::CollectRights() const
+QStringList TRightsForm::CollectRights() const
 {
     QStringList rights;
     for (int branch = 0; branch < RzCheckTree1->topLevelItemCount(); ++branch) {
@@ -161,7 +161,7 @@ QStringList TF_SetPower::CollectRights() const
     return rights;
 }
 
-void TF_SetPower::ShowRights(const QStringList &rights)
+void TRightsForm::ShowRights(const QStringList &rights)
 {
     for (int branch = 0; branch < RzCheckTree1->topLevelItemCount(); ++branch) {
         const QList<QTreeWidgetItem *> nodes = BranchNodes(RzCheckTree1, branch);
@@ -172,7 +172,7 @@ void TF_SetPower::ShowRights(const QStringList &rights)
     }
 }
 
-void TF_SetPower::ShowGroup(QTreeWidgetItem *node)
+void TRightsForm::ShowGroup(QTreeWidgetItem *node)
 {
     if (!node)
         return;
@@ -186,7 +186,7 @@ void TF_SetPower::ShowGroup(QTreeWidgetItem *node)
     KWFloatEdit3->SetValue(group.MaxArrearage.ToDouble());
 }
 
-void TF_SetPower::EditGroup(QTreeWidgetItem *node)
+void TRightsForm::EditGroup(QTreeWidgetItem *node)
 {
     m_currentId = GroupId(node);
     m_editedName = node->text(0);
@@ -194,7 +194,7 @@ void TF_SetPower::EditGroup(QTreeWidgetItem *node)
     KWTreeView1->editItem(node);
 }
 
-void TF_SetPower::KWPNGButton1Click()
+void TRightsForm::KWPNGButton1Click()
 {
     ShowRights({});
     QString id;
@@ -213,13 +213,13 @@ void TF_SetPower::KWPNGButton1Click()
     EditGroup(node);
 }
 
-void TF_SetPower::EditGroupClick()
+void TRightsForm::EditGroupClick()
 {
     if (QTreeWidgetItem *node = KWTreeView1->currentItem())
         EditGroup(node);
 }
 
-void TF_SetPower::GroupEdited(QTreeWidgetItem *node)
+void TRightsForm::GroupEdited(QTreeWidgetItem *node)
 {
     if (m_filling || GroupId(node) != m_currentId)
         return;
@@ -243,7 +243,7 @@ void TF_SetPower::GroupEdited(QTreeWidgetItem *node)
     });
 }
 
-void TF_SetPower::DeleteGroupClick()
+void TRightsForm::DeleteGroupClick()
 {
     QTreeWidgetItem *node = KWTreeView1->currentItem();
     if (!node)
@@ -254,7 +254,7 @@ void TF_SetPower::DeleteGroupClick()
     delete node;
 }
 
-void TF_SetPower::SaveRightsClick()
+void TRightsForm::SaveRightsClick()
 {
     QTreeWidgetItem *node = KWTreeView1->currentItem();
     if (!node)

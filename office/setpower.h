@@ -14,10 +14,10 @@ class TKWFloatEdit;
 class TKWPNGButton;
 class TKWTreeView;
 
-class TF_SetPower : public TF_BaseForm {
+class TRightsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SetPower(QWidget *parent = nullptr);
+    explicit TRightsForm(QWidget *parent = nullptr);
 
     TKWPNGButton *KWPNGButton1 = nullptr; // 添加
     TKWPNGButton *KWPNGButton2 = nullptr; // 修改

@@ -87,7 +87,7 @@ QHBoxLayout *Buttons(QWidget *parent, QPushButton *save, QPushButton *exit)
 
 } // namespace
 
-TF_Parameter::TF_Parameter(QWidget *parent) : TF_BaseForm(parent)
+TParametersForm::TParametersForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Parameter"));
     setWindowTitle(QStringLiteral("参数设置"));
@@ -187,9 +187,9 @@ TF_Parameter::TF_Parameter(QWidget *parent) : TF_BaseForm(parent)
     btnSave = Push(QStringLiteral("保存"), QStringLiteral("btnSave"), this);
     btnExit = Push(QStringLiteral("退出"), QStringLiteral("btnExit"), this);
     layout->addLayout(Buttons(this, btnSave, btnExit));
-    connect(btnSave, &QPushButton::clicked, this, &TF_Parameter::SaveClick);
+    connect(btnSave, &QPushButton::clicked, this, &TParametersForm::SaveClick);
     for (QRadioButton *r : {rbStripe, rbReader, rbIdCard})
-        connect(r, &QRadioButton::toggled, this, &TF_Parameter::ReaderChosen);
+        connect(r, &QRadioButton::toggled, this, &TParametersForm::ReaderChosen);
 
     TWaitCursor wait;
     const TStationCard card = ReadStationCard();
@@ -220,13 +220,13 @@ TF_Parameter::TF_Parameter(QWidget *parent) : TF_BaseForm(parent)
     ReaderChosen();
 }
 
-void TF_Parameter::ReaderChosen()
+void TParametersForm::ReaderChosen()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{cbCardCom, cbReaderType, cbBauds, edtReaderPwd})
         w->setEnabled(rbReader->isChecked());
 }
 
-void TF_Parameter::SaveClick()
+void TParametersForm::SaveClick()
 {
     TSystemParameters s;
     s.UseCard = rbReader->isChecked();
@@ -273,7 +273,7 @@ void TF_Parameter::SaveClick()
     }
 }
 
-TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
+TPrintSettingsForm::TPrintSettingsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Print"));
     setWindowTitle(QStringLiteral("打印设置"));
@@ -289,7 +289,7 @@ TF_Print::TF_Print(QWidget *parent) : TF_BaseForm(parent)
 }
 
 // "商品分类打印设置": the goods types, their goods and the printer to set for them.
-void TF_Print::BuildGoodsPrintersTab()
+void TPrintSettingsForm::BuildGoodsPrintersTab()
 {
     auto *goodsPage = new QWidget;
     auto *g = new QGridLayout(goodsPage);
@@ -326,7 +326,7 @@ void TF_Print::BuildGoodsPrintersTab()
 }
 
 // "后厨打印参数设置": the kitchen-ticket layout as the station keeps it.
-void TF_Print::BuildKitchenTab()
+void TPrintSettingsForm::BuildKitchenTab()
 {
     auto *kitchenPage = new QWidget;
     auto *k = new QGridLayout(kitchenPage);
@@ -391,7 +391,7 @@ void TF_Print::BuildKitchenTab()
 }
 
 // "会员充值打印": the member top-up receipt, with a page for each way of printing it.
-void TF_Print::BuildReceiptTab()
+void TPrintSettingsForm::BuildReceiptTab()
 {
     auto *posPage = new QWidget;
     auto *r = new QVBoxLayout(posPage);
@@ -418,7 +418,7 @@ void TF_Print::BuildReceiptTab()
 }
 
 // The receipt printed on a ticket or a bill printer.
-QWidget *TF_Print::BuildReceiptPrinterPage(const TTopUpReceipt &receipt)
+QWidget *TPrintSettingsForm::BuildReceiptPrinterPage(const TTopUpReceipt &receipt)
 {
     auto *printerPage = new QWidget;
     auto *pf = new QGridLayout(printerPage);
@@ -477,7 +477,7 @@ QWidget *TF_Print::BuildReceiptPrinterPage(const TTopUpReceipt &receipt)
 }
 
 // The receipt printed as a report.
-QWidget *TF_Print::BuildReceiptReportPage(const TTopUpReceipt &receipt)
+QWidget *TPrintSettingsForm::BuildReceiptReportPage(const TTopUpReceipt &receipt)
 {
     auto *reportPage = new QWidget;
     auto *rp = new QVBoxLayout(reportPage);
@@ -490,21 +490,21 @@ QWidget *TF_Print::BuildReceiptReportPage(const TTopUpReceipt &receipt)
     return reportPage;
 }
 
-void TF_Print::ConnectControls()
+void TPrintSettingsForm::ConnectControls()
 {
-    connect(tvType, &QTreeWidget::currentItemChanged, this, &TF_Print::ListGoods);
-    connect(btnSetPrinter, &QPushButton::clicked, this, &TF_Print::SetPrinterClick);
-    connect(btnSaveKitchen, &QPushButton::clicked, this, &TF_Print::SaveKitchenClick);
-    connect(btnSaveReceipt, &QPushButton::clicked, this, &TF_Print::SaveReceiptClick);
-    connect(btnLogo, &QPushButton::clicked, this, &TF_Print::LogoClick);
+    connect(tvType, &QTreeWidget::currentItemChanged, this, &TPrintSettingsForm::ListGoods);
+    connect(btnSetPrinter, &QPushButton::clicked, this, &TPrintSettingsForm::SetPrinterClick);
+    connect(btnSaveKitchen, &QPushButton::clicked, this, &TPrintSettingsForm::SaveKitchenClick);
+    connect(btnSaveReceipt, &QPushButton::clicked, this, &TPrintSettingsForm::SaveReceiptClick);
+    connect(btnLogo, &QPushButton::clicked, this, &TPrintSettingsForm::LogoClick);
     connect(cbPosStyle, &QComboBox::currentIndexChanged, PosPages, &QStackedWidget::setCurrentIndex);
-    connect(cbPosWidth, &QComboBox::currentIndexChanged, this, &TF_Print::ShowReceiptWidthKeys);
+    connect(cbPosWidth, &QComboBox::currentIndexChanged, this, &TPrintSettingsForm::ShowReceiptWidthKeys);
     connect(btnDesign, &QPushButton::clicked, this,
             [] { DesignReport(gAppPath + QStringLiteral("report/MemberMoney.fr3")); });
 }
 
 // The goods type tree, its root chosen, and that root's goods.
-void TF_Print::LoadTypesAndGoods()
+void TPrintSettingsForm::LoadTypesAndGoods()
 {
     ReportingFailure([this] {
         TQuery types;
@@ -515,7 +515,7 @@ void TF_Print::LoadTypesAndGoods()
     ListGoods();
 }
 
-QList<int> TF_Print::SelectedTypes() const
+QList<int> TPrintSettingsForm::SelectedTypes() const
 {
     QList<int> types;
     const QTreeWidgetItem *node = tvType->currentItem();
@@ -527,7 +527,7 @@ QList<int> TF_Print::SelectedTypes() const
     return types;
 }
 
-void TF_Print::ListGoods()
+void TPrintSettingsForm::ListGoods()
 {
     const QList<int> types = SelectedTypes();
     ReportingFailure([&] {
@@ -543,13 +543,13 @@ void TF_Print::ListGoods()
     });
 }
 
-void TF_Print::SetPrinterClick()
+void TPrintSettingsForm::SetPrinterClick()
 {
     ReportingFailure([this] { SetGoodsPrinter(cbPrintKind->currentIndex() + 1, cbPrinter->currentText(), SelectedTypes()); });
     ListGoods();
 }
 
-void TF_Print::SaveKitchenClick()
+void TPrintSettingsForm::SaveKitchenClick()
 {
     TWaitCursor wait;
     TKitchenLayout l = m_layout;
@@ -579,7 +579,7 @@ void TF_Print::SaveKitchenClick()
     ShowTipBox(QStringLiteral("保存成功！"));
 }
 
-void TF_Print::ShowReceiptWidthKeys()
+void TPrintSettingsForm::ShowReceiptWidthKeys()
 {
     TTopUpReceipt r;
     r.Width = TopUpWidths().value(cbPosWidth->currentIndex(), 58);
@@ -596,7 +596,7 @@ void TF_Print::ShowReceiptWidthKeys()
     chkShow->setChecked(r.ShowPreview);
 }
 
-void TF_Print::LogoClick()
+void TPrintSettingsForm::LogoClick()
 {
     const QString file = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("打开"), gAppPath,
                                             QStringLiteral("Bitmaps (*.bmp)"));
@@ -610,7 +610,7 @@ void TF_Print::LogoClick()
     edtLogo->setText(file);
 }
 
-void TF_Print::SaveReceiptClick()
+void TPrintSettingsForm::SaveReceiptClick()
 {
     TTopUpReceipt r;
     r.PrintStyle = cbPosStyle->currentIndex();
@@ -638,10 +638,10 @@ void TF_Print::SaveReceiptClick()
 
 void RegisterSettingsForms()
 {
-    RegisterFormClass(QStringLiteral("TF_SetAgio"), [] { return new TF_SetAgio; });
-    RegisterFormClass(QStringLiteral("TF_GoodsAgioTimeM"), [] { return new TF_GoodsAgioTimeM; });
-    RegisterFormClass(QStringLiteral("TF_Print"), [] { return new TF_Print; });
-    RegisterFormClass(QStringLiteral("TF_Parameter"), [] { return new TF_Parameter; });
-    RegisterFormClass(QStringLiteral("TF_LogManage"), [] { return new TF_LogManage; });
-    RegisterFormClass(QStringLiteral("TF_DataDel"), [] { return new TF_DataDel; });
+    RegisterFormClass(QStringLiteral("TF_SetAgio"), [] { return new TDiscountSchemesForm; });
+    RegisterFormClass(QStringLiteral("TF_GoodsAgioTimeM"), [] { return new TPromotionsForm; });
+    RegisterFormClass(QStringLiteral("TF_Print"), [] { return new TPrintSettingsForm; });
+    RegisterFormClass(QStringLiteral("TF_Parameter"), [] { return new TParametersForm; });
+    RegisterFormClass(QStringLiteral("TF_LogManage"), [] { return new TLogForm; });
+    RegisterFormClass(QStringLiteral("TF_DataDel"), [] { return new TDataCleanupForm; });
 }

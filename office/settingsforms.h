@@ -20,10 +20,10 @@ class QTabWidget;
 class THouseGrid;
 class TKWTreeView;
 
-class TF_Parameter : public TF_BaseForm {
+class TParametersForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Parameter(QWidget *parent = nullptr);
+    explicit TParametersForm(QWidget *parent = nullptr);
 
     QLineEdit *edtCompID = nullptr;
     QRadioButton *rbStripe = nullptr, *rbReader = nullptr, *rbIdCard = nullptr;
@@ -44,10 +44,10 @@ private:
     void ReaderChosen();
 };
 
-class TF_Print : public TF_BaseForm {
+class TPrintSettingsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Print(QWidget *parent = nullptr);
+    explicit TPrintSettingsForm(QWidget *parent = nullptr);
 
     QTabWidget *PageControl1 = nullptr;
     // "商品分类打印设置"

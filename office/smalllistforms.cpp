@@ -15,7 +15,7 @@ namespace {
 // The name dialog in `mode`; true on OK. A modify passes the row's key and name.
 bool RunNameDialog(QWidget *owner, int mode, const QString &id = QString(), const QString &name = QString())
 {
-    TF_AddMebType dialog(owner);
+    TNameDialog dialog(owner);
     dialog.EditMode = mode;
     dialog.EditId = id;
     dialog.KWEdit1->setText(name);
@@ -23,20 +23,20 @@ bool RunNameDialog(QWidget *owner, int mode, const QString &id = QString(), cons
 }
 
 // True when there is a focused row and the user confirms the question about it.
-bool ConfirmRow(TF_ListPage *page, const QString &question)
+bool ConfirmRow(TListPage *page, const QString &question)
 {
     return page->HasRow() && ShowConfirmDlg(question) != prCancel;
 }
 
 // After a dialog changed the row whose `field` holds `value`: the list read again, that row focused.
-void ReloadAt(TF_ListPage *page, const QString &field, const QString &value)
+void ReloadAt(TListPage *page, const QString &field, const QString &value)
 {
     page->Reload();
     page->Locate(field, value);
 }
 
 // Runs `remove` (a database failure shown) and reads the list again when it deleted the row.
-void DeleteAndReload(TF_ListPage *page, const std::function<bool()> &remove)
+void DeleteAndReload(TListPage *page, const std::function<bool()> &remove)
 {
     bool deleted = false;
     ReportingFailure([&] { deleted = remove(); });
@@ -54,7 +54,7 @@ bool RefusedSystemDuty(const QString &id)
 }
 
 // The department and duty pages: a key and a name, from `table`.
-void SetNameColumns(TF_ListPage *page, const QString &nameCaption)
+void SetNameColumns(TListPage *page, const QString &nameCaption)
 {
     page->cxGrid1->SetColumns({GridColumn(QStringLiteral("dID"), QStringLiteral("编号"), 60),
                                GridColumn(QStringLiteral("dName"), nameCaption, 200)});
@@ -66,7 +66,7 @@ void OpenNameRows(TQuery &query, const QString &table)
 }
 
 // The name dialog in `mode` on the focused row `id`; back on that row when it was changed.
-void EditName(TF_ListPage *page, int mode, const QString &id)
+void EditName(TListPage *page, int mode, const QString &id)
 {
     if (RunNameDialog(page, mode, id, page->Current(QStringLiteral("dName"))))
         ReloadAt(page, QStringLiteral("dID"), id);
@@ -93,8 +93,8 @@ const TMemoCaptions &MemoCaptions(int kind)
 
 // Cancel reasons.
 
-TF_AddSetCancelBill::TF_AddSetCancelBill(int uid, const QString &text, QWidget *parent)
-    : TF_EditDialog(uid ? QStringLiteral("修改消单原因") : QStringLiteral("添加消单原因"), parent), m_uid(uid)
+TCancelReasonDialog::TCancelReasonDialog(int uid, const QString &text, QWidget *parent)
+    : TEditDialog(uid ? QStringLiteral("修改消单原因") : QStringLiteral("添加消单原因"), parent), m_uid(uid)
 {
     setObjectName(QStringLiteral("F_AddSetCancelBill"));
     KWEdit1 = AddEdit(QStringLiteral("消单原因"), QStringLiteral("KWEdit1"));
@@ -111,7 +111,7 @@ TF_AddSetCancelBill::TF_AddSetCancelBill(int uid, const QString &text, QWidget *
     AddNote(QStringLiteral("注意：消单原因最多只能输入四个汉字。"));
 }
 
-bool TF_AddSetCancelBill::Save()
+bool TCancelReasonDialog::Save()
 {
     if (m_uid)
         UpdateCancelReason(m_uid, KWEdit1->Text());
@@ -120,37 +120,37 @@ bool TF_AddSetCancelBill::Save()
     return true;
 }
 
-TF_SetCancelBill::TF_SetCancelBill(QWidget *parent)
-    : TF_ListPage(QStringLiteral("消单原因"), QStringLiteral("F_SetCancelBill.cxGrid1"), parent)
+TCancelReasonsForm::TCancelReasonsForm(QWidget *parent)
+    : TListPage(QStringLiteral("消单原因"), QStringLiteral("F_SetCancelBill.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetCancelBill"));
     cxGrid1->SetColumns({GridColumn(QStringLiteral("uid"), QStringLiteral("编号"), 60),
                          GridColumn(QStringLiteral("uCase"), QStringLiteral("消单原因"), 200)});
 }
 
-void TF_SetCancelBill::OpenRows(TQuery &query)
+void TCancelReasonsForm::OpenRows(TQuery &query)
 {
     OpenParams(query, QSqlDatabase(), QStringLiteral("select uid, uCase from UnDoCase order by uid"));
 }
 
-void TF_SetCancelBill::AddClick()
+void TCancelReasonsForm::AddClick()
 {
-    TF_AddSetCancelBill dialog(0, QString(), this);
+    TCancelReasonDialog dialog(0, QString(), this);
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_SetCancelBill::EditClick()
+void TCancelReasonsForm::EditClick()
 {
     if (!ConfirmRow(this, QStringLiteral("您确认要修改您所选的消单原因吗？")))
         return;
     const QString uid = Current(QStringLiteral("uid"));
-    TF_AddSetCancelBill dialog(uid.toInt(), Current(QStringLiteral("uCase")), this);
+    TCancelReasonDialog dialog(uid.toInt(), Current(QStringLiteral("uCase")), this);
     if (dialog.exec() == QDialog::Accepted)
         ReloadAt(this, QStringLiteral("uid"), uid);
 }
 
-void TF_SetCancelBill::DeleteClick()
+void TCancelReasonsForm::DeleteClick()
 {
     if (!ConfirmRow(this, QStringLiteral("您确认要删除您所选的消单原因吗？")))
         return;
@@ -159,31 +159,31 @@ void TF_SetCancelBill::DeleteClick()
 
 // Departments.
 
-TF_SetDepartment::TF_SetDepartment(QWidget *parent)
-    : TF_ListPage(QStringLiteral("公司部门"), QStringLiteral("F_SetDepartment.cxGrid1"), parent)
+TDepartmentsForm::TDepartmentsForm(QWidget *parent)
+    : TListPage(QStringLiteral("公司部门"), QStringLiteral("F_SetDepartment.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetDepartment"));
     SetNameColumns(this, QStringLiteral("部门名称"));
 }
 
-void TF_SetDepartment::OpenRows(TQuery &query)
+void TDepartmentsForm::OpenRows(TQuery &query)
 {
     OpenNameRows(query, QStringLiteral("SetDepartment"));
 }
 
-void TF_SetDepartment::AddClick()
+void TDepartmentsForm::AddClick()
 {
     if (RunNameDialog(this, 21))
         Reload();
 }
 
-void TF_SetDepartment::EditClick()
+void TDepartmentsForm::EditClick()
 {
     if (ConfirmRow(this, QStringLiteral("您确认要修改您所选的公司部门吗？")))
         EditName(this, 22, Current(QStringLiteral("dID")));
 }
 
-void TF_SetDepartment::DeleteClick()
+void TDepartmentsForm::DeleteClick()
 {
     if (!ConfirmRow(this, QStringLiteral("您确认要删除您所选的公司部门吗？")))
         return;
@@ -192,25 +192,25 @@ void TF_SetDepartment::DeleteClick()
 
 // Duties.
 
-TF_SetDuty::TF_SetDuty(QWidget *parent)
-    : TF_ListPage(QStringLiteral("公司职务"), QStringLiteral("F_SetDuty.cxGrid1"), parent)
+TDutiesForm::TDutiesForm(QWidget *parent)
+    : TListPage(QStringLiteral("公司职务"), QStringLiteral("F_SetDuty.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetDuty"));
     SetNameColumns(this, QStringLiteral("职务名称"));
 }
 
-void TF_SetDuty::OpenRows(TQuery &query)
+void TDutiesForm::OpenRows(TQuery &query)
 {
     OpenNameRows(query, QStringLiteral("SetDuty"));
 }
 
-void TF_SetDuty::AddClick()
+void TDutiesForm::AddClick()
 {
     if (RunNameDialog(this, 31))
         Reload();
 }
 
-void TF_SetDuty::EditClick()
+void TDutiesForm::EditClick()
 {
     if (!HasRow())
         return;
@@ -222,7 +222,7 @@ void TF_SetDuty::EditClick()
     EditName(this, 32, id);
 }
 
-void TF_SetDuty::DeleteClick()
+void TDutiesForm::DeleteClick()
 {
     if (!HasRow())
         return;
@@ -241,8 +241,8 @@ void TF_SetDuty::DeleteClick()
 
 // Cooking notes.
 
-TF_FoodMemoDet::TF_FoodMemoDet(int kind, const QString &id, const QString &text, const QString &py, QWidget *parent)
-    : TF_EditDialog(id.isEmpty() ? MemoCaptions(kind).Add : MemoCaptions(kind).Edit, parent), m_kind(kind),
+TCookingNoteDialog::TCookingNoteDialog(int kind, const QString &id, const QString &text, const QString &py, QWidget *parent)
+    : TEditDialog(id.isEmpty() ? MemoCaptions(kind).Add : MemoCaptions(kind).Edit, parent), m_kind(kind),
       m_adding(id.isEmpty())
 {
     setObjectName(QStringLiteral("F_FoodMemoDet"));
@@ -263,7 +263,7 @@ TF_FoodMemoDet::TF_FoodMemoDet(int kind, const QString &id, const QString &text,
     }
 }
 
-bool TF_FoodMemoDet::Save()
+bool TCookingNoteDialog::Save()
 {
     const QString id = edtID->Text().trimmed();
     if (m_adding && id.isEmpty())
@@ -283,8 +283,8 @@ bool TF_FoodMemoDet::Save()
     return true;
 }
 
-TF_FoodMemo::TF_FoodMemo(QWidget *parent)
-    : TF_ListPage(QStringLiteral("菜品制作/备注"), QStringLiteral("F_FoodMemo.cxGrid1"), parent)
+TCookingNotesForm::TCookingNotesForm(QWidget *parent)
+    : TListPage(QStringLiteral("菜品制作/备注"), QStringLiteral("F_FoodMemo.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_FoodMemo"));
     PageControl1 = new QTabBar(this);
@@ -295,12 +295,12 @@ TF_FoodMemo::TF_FoodMemo(QWidget *parent)
     connect(PageControl1, &QTabBar::currentChanged, this, [this] { Reload(); });
 }
 
-int TF_FoodMemo::Kind() const
+int TCookingNotesForm::Kind() const
 {
     return PageControl1->currentIndex();
 }
 
-void TF_FoodMemo::OpenRows(TQuery &query)
+void TCookingNotesForm::OpenRows(TQuery &query)
 {
     cxGrid1->SetColumns({GridColumn(QStringLiteral("mID"), QStringLiteral("编号"), 60),
                          GridColumn(QStringLiteral("mMemo"), FoodMemoKindNames().value(Kind()).trimmed(), 200),
@@ -310,24 +310,24 @@ void TF_FoodMemo::OpenRows(TQuery &query)
                {{QStringLiteral("kind"), Kind()}});
 }
 
-void TF_FoodMemo::AddClick()
+void TCookingNotesForm::AddClick()
 {
-    TF_FoodMemoDet dialog(Kind(), QString(), QString(), QString(), this);
+    TCookingNoteDialog dialog(Kind(), QString(), QString(), QString(), this);
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_FoodMemo::EditClick()
+void TCookingNotesForm::EditClick()
 {
     if (!HasRow())
         return;
-    TF_FoodMemoDet dialog(Kind(), Current(QStringLiteral("mID")), Current(QStringLiteral("mMemo")),
+    TCookingNoteDialog dialog(Kind(), Current(QStringLiteral("mID")), Current(QStringLiteral("mMemo")),
                           Current(QStringLiteral("mPY")), this);
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_FoodMemo::DeleteClick()
+void TCookingNotesForm::DeleteClick()
 {
     if (!HasRow()) {
         ShowWarningDlg(QStringLiteral("无可操作数据！"));

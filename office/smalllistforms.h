@@ -8,11 +8,11 @@
 class QTabBar;
 class TKWEdit;
 
-class TF_AddSetCancelBill : public TF_EditDialog {
+class TCancelReasonDialog : public TEditDialog {
     Q_OBJECT
 public:
     // `uid` 0 adds a reason, any other modifies that row.
-    explicit TF_AddSetCancelBill(int uid = 0, const QString &text = QString(), QWidget *parent = nullptr);
+    explicit TCancelReasonDialog(int uid = 0, const QString &text = QString(), QWidget *parent = nullptr);
     TKWEdit *KWEdit1 = nullptr; // 消单原因
 
 protected:
@@ -23,10 +23,10 @@ private:
     QString m_accepted; // the text as long as it fits
 };
 
-class TF_SetCancelBill : public TF_ListPage {
+class TCancelReasonsForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_SetCancelBill(QWidget *parent = nullptr);
+    explicit TCancelReasonsForm(QWidget *parent = nullptr);
     void AddClick() override;
     void EditClick() override;
     void DeleteClick() override;
@@ -35,10 +35,10 @@ protected:
     void OpenRows(TQuery &query) override;
 };
 
-class TF_SetDepartment : public TF_ListPage {
+class TDepartmentsForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_SetDepartment(QWidget *parent = nullptr);
+    explicit TDepartmentsForm(QWidget *parent = nullptr);
     void AddClick() override;
     void EditClick() override;
     void DeleteClick() override;
@@ -47,10 +47,10 @@ protected:
     void OpenRows(TQuery &query) override;
 };
 
-class TF_SetDuty : public TF_ListPage {
+class TDutiesForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_SetDuty(QWidget *parent = nullptr);
+    explicit TDutiesForm(QWidget *parent = nullptr);
     void AddClick() override;
     void EditClick() override;
     void DeleteClick() override;
@@ -59,11 +59,11 @@ protected:
     void OpenRows(TQuery &query) override;
 };
 
-class TF_FoodMemoDet : public TF_EditDialog {
+class TCookingNoteDialog : public TEditDialog {
     Q_OBJECT
 public:
     // An empty `id` adds a note of the kind under the next number.
-    TF_FoodMemoDet(int kind, const QString &id, const QString &text, const QString &py, QWidget *parent = nullptr);
+    TCookingNoteDialog(int kind, const QString &id, const QString &text, const QString &py, QWidget *parent = nullptr);
     TKWEdit *edtID = nullptr;   // 编　号
     TKWEdit *edtMemo = nullptr; // the text
     TKWEdit *edtPY = nullptr;   // 简　码
@@ -76,10 +76,10 @@ private:
     bool m_adding;
 };
 
-class TF_FoodMemo : public TF_ListPage {
+class TCookingNotesForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_FoodMemo(QWidget *parent = nullptr);
+    explicit TCookingNotesForm(QWidget *parent = nullptr);
     QTabBar *PageControl1 = nullptr;
     int Kind() const;
     void AddClick() override;

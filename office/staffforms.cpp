@@ -63,7 +63,7 @@ TKWComboBox *FilledCombo(const QString &name, const QString &sql, QWidget *paren
 }
 
 // The standard pop-up captions of these two lists, with "设置显示列" first.
-void StaffMenu(TF_ListPage *page, QMenu *menu)
+void StaffMenu(TListPage *page, QMenu *menu)
 {
     QAction *first = menu->actions().value(0);
     auto *columns = new QAction(QStringLiteral("设置显示列"), menu);
@@ -75,7 +75,7 @@ void StaffMenu(TF_ListPage *page, QMenu *menu)
 
 // The staff dialog.
 
-TF_AddPerson::TF_AddPerson(QWidget *parent) : TF_EditDialog(QStringLiteral("添加员工"), parent)
+TStaffDialog::TStaffDialog(QWidget *parent) : TEditDialog(QStringLiteral("添加员工"), parent)
 {
     setObjectName(QStringLiteral("F_AddPerson"));
     KWEdit1 = AddEdit(QStringLiteral("用户编号"), QStringLiteral("KWEdit1"));
@@ -111,9 +111,9 @@ TF_AddPerson::TF_AddPerson(QWidget *parent) : TF_EditDialog(QStringLiteral("添�
     KWEdit1->setText(NextCode4(QStringLiteral("pID"), QStringLiteral("PersonnelInfo")));
 }
 
-void TF_AddPerson::showEvent(QShowEvent *event)
+void TStaffDialog::showEvent(QShowEvent *event)
 {
-    TF_EditDialog::showEvent(event);
+    TEditDialog::showEvent(event);
     if (event->spontaneous())
         return;
     if (Mode == TEditKind::Modify) {
@@ -126,7 +126,7 @@ void TF_AddPerson::showEvent(QShowEvent *event)
     }
 }
 
-bool TF_AddPerson::Save()
+bool TStaffDialog::Save()
 {
     if (KWEdit3->Text().trimmed() != KWEdit4->Text().trimmed())
         return Refuse(KWEdit3, QStringLiteral("用户密码与确认密码不一致! "));
@@ -163,8 +163,8 @@ bool TF_AddPerson::Save()
 
 // The staff list.
 
-TF_PersonManage::TF_PersonManage(QWidget *parent)
-    : TF_ListPage(QStringLiteral("员工管理"), QStringLiteral("F_PersonManage.cxGrid1"), parent)
+TStaffForm::TStaffForm(QWidget *parent)
+    : TListPage(QStringLiteral("员工管理"), QStringLiteral("F_PersonManage.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_PersonManage"));
     resize(900, 560);
@@ -224,12 +224,12 @@ TF_PersonManage::TF_PersonManage(QWidget *parent)
         for (q.First(); !q.Eof(); q.Next())
             new QTreeWidgetItem(KWTreeView1, {q.Fields(0).AsString().trimmed()});
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_PersonManage::QueryClick);
-    connect(CheckBox1, &QCheckBox::clicked, this, &TF_PersonManage::QueryClick);
-    connect(KWTreeView1, &QTreeWidget::itemClicked, this, &TF_PersonManage::GroupClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TStaffForm::QueryClick);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TStaffForm::QueryClick);
+    connect(KWTreeView1, &QTreeWidget::itemClicked, this, &TStaffForm::GroupClick);
 }
 
-void TF_PersonManage::OpenRows(TQuery &query)
+void TStaffForm::OpenRows(TQuery &query)
 {
     QString sql = QStringLiteral(
         "select p.pID, p.pName, p.pJM, p.pSex, case when p.pState = 1 then '正常' else '停用' end as pStateName,"
@@ -255,7 +255,7 @@ void TF_PersonManage::OpenRows(TQuery &query)
     OpenParams(query, QSqlDatabase(), sql + QStringLiteral(" order by p.pID"), params);
 }
 
-void TF_PersonManage::PrintList(bool design)
+void TStaffForm::PrintList(bool design)
 {
     try {
         ReportingFailure([&] {
@@ -272,13 +272,13 @@ void TF_PersonManage::PrintList(bool design)
     }
 }
 
-void TF_PersonManage::QueryClick()
+void TStaffForm::QueryClick()
 {
     m_byGroup = false;
     Reload();
 }
 
-void TF_PersonManage::GroupClick()
+void TStaffForm::GroupClick()
 {
     QTreeWidgetItem *node = KWTreeView1->currentItem();
     if (!node)
@@ -289,15 +289,15 @@ void TF_PersonManage::GroupClick()
     cxGrid1->View()->setFocus();
 }
 
-void TF_PersonManage::AddClick()
+void TStaffForm::AddClick()
 {
-    TF_AddPerson dialog(this);
+    TStaffDialog dialog(this);
     dialog.Mode = TEditKind::Add;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_PersonManage::EditClick()
+void TStaffForm::EditClick()
 {
     if (!HasRow())
         return;
@@ -305,7 +305,7 @@ void TF_PersonManage::EditClick()
         ShowWarningDlg(QStringLiteral("不能修改超级用户信息！"));
         return;
     }
-    TF_AddPerson dialog(this);
+    TStaffDialog dialog(this);
     dialog.Mode = TEditKind::Modify;
     dialog.setWindowTitle(QStringLiteral("修改员工"));
     dialog.KWEdit1->setText(Current(QStringLiteral("pID")));
@@ -324,7 +324,7 @@ void TF_PersonManage::EditClick()
     Locate(QStringLiteral("pID"), dialog.KWEdit1->Text().trimmed());
 }
 
-void TF_PersonManage::DeleteClick()
+void TStaffForm::DeleteClick()
 {
     if (!HasRow())
         return;
@@ -350,7 +350,7 @@ void TF_PersonManage::DeleteClick()
 
 // The commission dialogs.
 
-TF_AddDeduct::TF_AddDeduct(QWidget *parent) : TF_EditDialog(QStringLiteral("添加员工提成"), parent)
+TCommissionAddDialog::TCommissionAddDialog(QWidget *parent) : TEditDialog(QStringLiteral("添加员工提成"), parent)
 {
     setObjectName(QStringLiteral("F_AddDeduct"));
     resize(900, 560);
@@ -398,10 +398,10 @@ TF_AddDeduct::TF_AddDeduct(QWidget *parent) : TF_EditDialog(QStringLiteral("添�
     Body->insertLayout(0, row, 1);
     AddNote(QStringLiteral("说明：如果您新添加的员工提成已经存在，将自动覆盖老的员工提成！"));
 
-    connect(KWPNGButton1, &QPushButton::clicked, this, &TF_AddDeduct::AddGoods);
-    connect(Picker, &TGoodsPicker::AddRequested, this, &TF_AddDeduct::AddGoods);
+    connect(KWPNGButton1, &QPushButton::clicked, this, &TCommissionAddDialog::AddGoods);
+    connect(Picker, &TGoodsPicker::AddRequested, this, &TCommissionAddDialog::AddGoods);
     connect(KWPNGButton2, &QPushButton::clicked, Selected, &TGoodsSelection::RemoveCurrent);
-    connect(btnSet, &QPushButton::clicked, this, &TF_AddDeduct::SetAmounts);
+    connect(btnSet, &QPushButton::clicked, this, &TCommissionAddDialog::SetAmounts);
     RunOnEnter(KWFloatEdit3, [this] { SetAmounts(); });
 
     Picker->Fill();
@@ -418,7 +418,7 @@ TF_AddDeduct::TF_AddDeduct(QWidget *parent) : TF_EditDialog(QStringLiteral("添�
     });
 }
 
-void TF_AddDeduct::AddGoods()
+void TCommissionAddDialog::AddGoods()
 {
     QList<QStringList> rows;
     for (const TPickedGoods &g : GoodsToAdd(Picker->CurrentGoods(), Selected->Ids()))
@@ -426,12 +426,12 @@ void TF_AddDeduct::AddGoods()
     Selected->Append(rows);
 }
 
-void TF_AddDeduct::SetAmounts()
+void TCommissionAddDialog::SetAmounts()
 {
     Selected->SetAll(MoneyText(Money::FromDouble(KWFloatEdit3->Value())));
 }
 
-bool TF_AddDeduct::Save()
+bool TCommissionAddDialog::Save()
 {
     QStringList staff;
     for (int i = 0; i < lstStaff->count(); ++i)
@@ -454,9 +454,9 @@ bool TF_AddDeduct::Save()
     return true;
 }
 
-TF_GetDeduct::TF_GetDeduct(int deductId, const QString &goods, const QString &staff, const QString &amount,
+TCommissionEditDialog::TCommissionEditDialog(int deductId, const QString &goods, const QString &staff, const QString &amount,
                            QWidget *parent)
-    : TF_EditDialog(QStringLiteral("修改员工提成"), parent), DeductId(deductId)
+    : TEditDialog(QStringLiteral("修改员工提成"), parent), DeductId(deductId)
 {
     setObjectName(QStringLiteral("F_GetDeduct"));
     AddField(QStringLiteral("商品名称"), new QLabel(goods, this));
@@ -473,13 +473,13 @@ TF_GetDeduct::TF_GetDeduct(int deductId, const QString &goods, const QString &st
     AddField(QStringLiteral("提成金额"), amountRow);
 }
 
-bool TF_GetDeduct::Save()
+bool TCommissionEditDialog::Save()
 {
     return UpdateDeduct(DeductId, Money::FromDouble(KWFloatEdit1->Value()));
 }
 
-TF_SetDeduct::TF_SetDeduct(QWidget *parent)
-    : TF_ListPage(QStringLiteral("员工提成设置"), QStringLiteral("F_SetDeduct.cxGrid1"), parent)
+TCommissionsForm::TCommissionsForm(QWidget *parent)
+    : TListPage(QStringLiteral("员工提成设置"), QStringLiteral("F_SetDeduct.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetDeduct"));
     resize(860, 520);
@@ -500,10 +500,10 @@ TF_SetDeduct::TF_SetDeduct(QWidget *parent)
                          GridColumn(QStringLiteral("gName"), QStringLiteral("商品名称"), 140),
                          GridColumn(QStringLiteral("sDeduct"), QStringLiteral("提成金额"), 80, true, true),
                          GridColumn(QStringLiteral("id"), QStringLiteral("id"), 0, false)});
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_ListPage::Reload);
+    connect(BitBtn1, &QPushButton::clicked, this, &TListPage::Reload);
 }
 
-void TF_SetDeduct::OpenRows(TQuery &query)
+void TCommissionsForm::OpenRows(TQuery &query)
 {
     TParameterMaps params;
     const QString goods = SearchCondition({{QStringLiteral("s.sGoodsID"), QStringLiteral("g.gName")}, {QStringLiteral("g.gJM")}},
@@ -518,26 +518,26 @@ void TF_SetDeduct::OpenRows(TQuery &query)
                params);
 }
 
-void TF_SetDeduct::AddClick()
+void TCommissionsForm::AddClick()
 {
-    TF_AddDeduct dialog(this);
+    TCommissionAddDialog dialog(this);
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_SetDeduct::EditClick()
+void TCommissionsForm::EditClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确定要修改您所选的员工提成吗？")) == prCancel)
         return;
     const QString id = Current(QStringLiteral("id"));
-    TF_GetDeduct dialog(id.toInt(), Current(QStringLiteral("gName")), Current(QStringLiteral("pName")),
+    TCommissionEditDialog dialog(id.toInt(), Current(QStringLiteral("gName")), Current(QStringLiteral("pName")),
                         Current(QStringLiteral("sDeduct")), this);
     dialog.exec();
     Reload();
     Locate(QStringLiteral("id"), id);
 }
 
-void TF_SetDeduct::DeleteClick()
+void TCommissionsForm::DeleteClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("您确定要删除您所选的员工提成吗？")) == prCancel)
         return;

@@ -19,10 +19,10 @@ class TKWEdit;
 class TKWFloatEdit;
 class TKWMemo;
 
-class TF_AddPerson : public TF_EditDialog {
+class TStaffDialog : public TEditDialog {
     Q_OBJECT
 public:
-    explicit TF_AddPerson(QWidget *parent = nullptr);
+    explicit TStaffDialog(QWidget *parent = nullptr);
     TEditKind Mode = TEditKind::Add; // set before the dialog is shown
     TKWEdit *KWEdit1 = nullptr; // 用户编号
     TKWEdit *KWEdit2 = nullptr; // 用户姓名
@@ -43,10 +43,10 @@ protected:
     bool Save() override;
 };
 
-class TF_PersonManage : public TF_ListPage {
+class TStaffForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_PersonManage(QWidget *parent = nullptr);
+    explicit TStaffForm(QWidget *parent = nullptr);
     QTreeWidget *KWTreeView1 = nullptr; // 全部员工, then the rights groups
     TKWEdit *KWEdit1 = nullptr;         // 员工编号(名称)查询
     TKWButton *BitBtn1 = nullptr;       // 查询
@@ -71,10 +71,10 @@ private:
     QString m_group;
 };
 
-class TF_AddDeduct : public TF_EditDialog {
+class TCommissionAddDialog : public TEditDialog {
     Q_OBJECT
 public:
-    explicit TF_AddDeduct(QWidget *parent = nullptr);
+    explicit TCommissionAddDialog(QWidget *parent = nullptr);
     QListWidget *lstStaff = nullptr; // 选择提成员工
     TGoodsPicker *Picker = nullptr;
     TGoodsSelection *Selected = nullptr;
@@ -89,10 +89,10 @@ protected:
     bool Save() override;
 };
 
-class TF_GetDeduct : public TF_EditDialog {
+class TCommissionEditDialog : public TEditDialog {
     Q_OBJECT
 public:
-    TF_GetDeduct(int deductId, const QString &goods, const QString &staff, const QString &amount,
+    TCommissionEditDialog(int deductId, const QString &goods, const QString &staff, const QString &amount,
                  QWidget *parent = nullptr);
     int DeductId;
     TKWFloatEdit *KWFloatEdit1 = nullptr; // 提成金额
@@ -101,10 +101,10 @@ protected:
     bool Save() override;
 };
 
-class TF_SetDeduct : public TF_ListPage {
+class TCommissionsForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_SetDeduct(QWidget *parent = nullptr);
+    explicit TCommissionsForm(QWidget *parent = nullptr);
     TKWEdit *KWEdit1 = nullptr;   // 商品编号/名称
     TKWEdit *KWEdit2 = nullptr;   // 员工编号/名称
     TKWButton *BitBtn1 = nullptr; // 查询

@@ -107,7 +107,7 @@ QMap<QString, QString> ReadTableFigures(const QDateTime &now)
     return f;
 }
 
-Tfrm_TableInfo::Tfrm_TableInfo(QWidget *parent) : TF_BaseForm(parent)
+TTableViewForm::TTableViewForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("frm_TableInfo"));
     setWindowTitle(QStringLiteral("餐台信息"));
@@ -192,61 +192,61 @@ Tfrm_TableInfo::Tfrm_TableInfo(QWidget *parent) : TF_BaseForm(parent)
     RefreshFigures();
 }
 
-Tfrm_TableInfo::~Tfrm_TableInfo()
+TTableViewForm::~TTableViewForm()
 {
     // A freed view must not receive the next table change.
     if (gMainWindow == this)
         gMainWindow = nullptr;
 }
 
-QLabel *Tfrm_TableInfo::Value(const QString &caption) const
+QLabel *TTableViewForm::Value(const QString &caption) const
 {
     return m_values.value(caption);
 }
 
-void Tfrm_TableInfo::showEvent(QShowEvent *event)
+void TTableViewForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     gMainWindow = this;
     if (!m_tables)
         m_tables = std::make_unique<TTablesListener>();
     Reload();
 }
 
-void Tfrm_TableInfo::hideEvent(QHideEvent *event)
+void TTableViewForm::hideEvent(QHideEvent *event)
 {
     // A closed tab hides and detaches its form: the table changes go nowhere until it shows.
     if (gMainWindow == this)
         gMainWindow = nullptr;
     m_tables.reset();
-    TF_BaseForm::hideEvent(event);
+    TBaseForm::hideEvent(event);
 }
 
-void Tfrm_TableInfo::resizeEvent(QResizeEvent *event)
+void TTableViewForm::resizeEvent(QResizeEvent *event)
 {
-    TF_BaseForm::resizeEvent(event);
+    TBaseForm::resizeEvent(event);
     if (parentWidget() && isVisible())
         Draw();
 }
 
-bool Tfrm_TableInfo::event(QEvent *event)
+bool TTableViewForm::event(QEvent *event)
 {
     if (event->type() == WM_REFRESHTABLE) {
         RefreshListedTables();
         RefreshFigures();
         return true;
     }
-    return TF_BaseForm::event(event);
+    return TBaseForm::event(event);
 }
 
-bool Tfrm_TableInfo::eventFilter(QObject *watched, QEvent *event)
+bool TTableViewForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == sb_Table && event->type() == QEvent::KeyPress && MapKeyDown(static_cast<QKeyEvent *>(event)->key()))
         return true;
-    return TF_BaseForm::eventFilter(watched, event);
+    return TBaseForm::eventFilter(watched, event);
 }
 
-void Tfrm_TableInfo::RefreshListedTables()
+void TTableViewForm::RefreshListedTables()
 {
     if (ViewMode != mvPlain) {
         gPendingTables.clear();
@@ -277,7 +277,7 @@ void Tfrm_TableInfo::RefreshListedTables()
     }
 }
 
-void Tfrm_TableInfo::Reload()
+void TTableViewForm::Reload()
 {
     try {
         const QList<TRoomTab> rooms = ReadRoomTabs();
@@ -300,7 +300,7 @@ void Tfrm_TableInfo::Reload()
     Draw();
 }
 
-void Tfrm_TableInfo::Draw()
+void TTableViewForm::Draw()
 {
     if (m_roomIds.isEmpty() || m_drawing)
         return;
@@ -332,7 +332,7 @@ void Tfrm_TableInfo::Draw()
     m_drawing = false;
 }
 
-void Tfrm_TableInfo::SelectTile(int index)
+void TTableViewForm::SelectTile(int index)
 {
     if (index < 0 || index >= Tiles.size())
         return;
@@ -359,7 +359,7 @@ void Tfrm_TableInfo::SelectTile(int index)
     SelectPanelTile(0);
 }
 
-void Tfrm_TableInfo::SelectPanelTile(int index)
+void TTableViewForm::SelectPanelTile(int index)
 {
     if (index < 0 || index >= Strip.Tiles.size())
         return;
@@ -368,18 +368,18 @@ void Tfrm_TableInfo::SelectPanelTile(int index)
     ShowDetails(&Strip.Tiles[index]);
 }
 
-bool Tfrm_TableInfo::PanelShown() const
+bool TTableViewForm::PanelShown() const
 {
     return !img_Join->isHidden();
 }
 
-void Tfrm_TableInfo::HidePanel()
+void TTableViewForm::HidePanel()
 {
     img_Join->hide();
     Strip.Clear();
 }
 
-bool Tfrm_TableInfo::MapKeyDown(int key)
+bool TTableViewForm::MapKeyDown(int key)
 {
     if (PanelShown()) {
         if (key == Qt::Key_Escape || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
@@ -402,7 +402,7 @@ bool Tfrm_TableInfo::MapKeyDown(int key)
     return true;
 }
 
-void Tfrm_TableInfo::ShowDetails(const TTableInfo *tile)
+void TTableViewForm::ShowDetails(const TTableInfo *tile)
 {
     for (const QString &caption : kDetailCaptions)
         m_values.value(caption)->clear();
@@ -430,7 +430,7 @@ void Tfrm_TableInfo::ShowDetails(const TTableInfo *tile)
     }
 }
 
-void Tfrm_TableInfo::RefreshFigures()
+void TTableViewForm::RefreshFigures()
 {
     tmr_RefreshLabel->stop();
     try {
@@ -445,5 +445,5 @@ void Tfrm_TableInfo::RefreshFigures()
 
 void RegisterTableView()
 {
-    RegisterFormClass(QStringLiteral("Tfrm_TableInfo"), [] { return new Tfrm_TableInfo; });
+    RegisterFormClass(QStringLiteral("Tfrm_TableInfo"), [] { return new TTableViewForm; });
 }

@@ -26,11 +26,11 @@ class TMapImage;
 // The figures of "数据统计" by caption, as shown.
 QMap<QString, QString> ReadTableFigures(const QDateTime &now);
 
-class Tfrm_TableInfo : public TF_BaseForm {
+class TTableViewForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit Tfrm_TableInfo(QWidget *parent = nullptr);
-    ~Tfrm_TableInfo() override;
+    explicit TTableViewForm(QWidget *parent = nullptr);
+    ~TTableViewForm() override;
 
     QTabWidget *PageControl1 = nullptr;
     QCheckBox *KWCheckBox1 = nullptr; // "每隔1分钟刷新一次"

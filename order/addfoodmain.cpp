@@ -84,7 +84,7 @@ void DrawKitchenState(QPainter &canvas, const QRect &cell, int state)
 
 } // namespace
 
-Tfrm_AddFoodMain::Tfrm_AddFoodMain(QWidget *parent) : Tfrm_Basic(parent)
+TTouchBillForm::TTouchBillForm(QWidget *parent) : TTouchForm(parent)
 {
     setObjectName(QStringLiteral("frm_AddFoodMain"));
     MakeFullScreen(this);
@@ -165,14 +165,14 @@ Tfrm_AddFoodMain::Tfrm_AddFoodMain(QWidget *parent) : Tfrm_Basic(parent)
     setLevel(1);
 }
 
-TOrder &Tfrm_AddFoodMain::order() const
+TOrder &TTouchBillForm::order() const
 {
     return OrderService();
 }
 
-void Tfrm_AddFoodMain::resizeEvent(QResizeEvent *event)
+void TTouchBillForm::resizeEvent(QResizeEvent *event)
 {
-    Tfrm_Basic::resizeEvent(event);
+    TTouchForm::resizeEvent(event);
     placeLinesAndTotals();
     fitColumns();
     // Top to bottom: ".", 1 … 9, "-", "+", 0; a hidden button leaves its place empty.
@@ -185,7 +185,7 @@ void Tfrm_AddFoodMain::resizeEvent(QResizeEvent *event)
     }
 }
 
-void Tfrm_AddFoodMain::fitColumns()
+void TTouchBillForm::fitColumns()
 {
     const QFontMetrics metrics(TouchBoldFont(15));
     int idWidth = kIdColumn;
@@ -196,7 +196,7 @@ void Tfrm_AddFoodMain::fitColumns()
     grd_DishList->Columns()[1]->SetWidth(qMax(60, gridWidth - idWidth - kFixedColumns - 4));
 }
 
-void Tfrm_AddFoodMain::placeLinesAndTotals()
+void TTouchBillForm::placeLinesAndTotals()
 {
     const int gridWidth = width() - kButtonColumn - 12;
     const int totals = pl_CalcBill->isVisible() ? pl_CalcBill->height() + 4 : 0;
@@ -204,14 +204,14 @@ void Tfrm_AddFoodMain::placeLinesAndTotals()
     pl_CalcBill->move(4 + gridWidth - pl_CalcBill->width(), height() - 4 - pl_CalcBill->height());
 }
 
-bool Tfrm_AddFoodMain::checked(bool done)
+bool TTouchBillForm::checked(bool done)
 {
     if (!done)
         ErrorResFmt(QStringLiteral("Info"), {order().GetLastError()});
     return done;
 }
 
-void Tfrm_AddFoodMain::LoadBill(const QString &billId)
+void TTouchBillForm::LoadBill(const QString &billId)
 {
     if (billId.isEmpty() || billId == m_billId)
         return;
@@ -228,14 +228,14 @@ void Tfrm_AddFoodMain::LoadBill(const QString &billId)
         dotClick();
 }
 
-void Tfrm_AddFoodMain::ShowPending(const QList<TDish *> &dishes)
+void TTouchBillForm::ShowPending(const QList<TDish *> &dishes)
 {
     m_pending = dishes;
     fillPendingRows();
     setLevel(8);
 }
 
-void Tfrm_AddFoodMain::setColumnCaptions()
+void TTouchBillForm::setColumnCaptions()
 {
     if (!m_head.TableID.isEmpty())
         grd_DishList->Columns()[0]->SetCaption(m_head.TableID);
@@ -244,7 +244,7 @@ void Tfrm_AddFoodMain::setColumnCaptions()
                                                + QString(18, QLatin1Char(' ')) + ResText(QStringLiteral("l_Dish")));
 }
 
-void Tfrm_AddFoodMain::reloadLines()
+void TTouchBillForm::reloadLines()
 {
     m_lines = LoadOrderLines(m_billId, PosOptions().NaturalOrder);
     grd_DishList->Items().BeginUpdate();
@@ -267,7 +267,7 @@ void Tfrm_AddFoodMain::reloadLines()
         setCaptions();
 }
 
-void Tfrm_AddFoodMain::fillPendingRows()
+void TTouchBillForm::fillPendingRows()
 {
     grd_DishList->Items().BeginUpdate();
     grd_DishList->Items().Clear();
@@ -283,13 +283,13 @@ void Tfrm_AddFoodMain::fillPendingRows()
     grd_DishList->SelectItem(0);
 }
 
-TDish *Tfrm_AddFoodMain::selectedDish() const
+TDish *TTouchBillForm::selectedDish() const
 {
     const TKWGridItem *row = grd_DishList->GetSelectedItem();
     return row ? static_cast<TDish *>(row->Data()) : nullptr;
 }
 
-Money Tfrm_AddFoodMain::selectedQty() const
+Money TTouchBillForm::selectedQty() const
 {
     const int index = grd_DishList->GetSelectedIndex();
     if (m_level == 8 || index < 0 || index >= m_lines.size())
@@ -297,7 +297,7 @@ Money Tfrm_AddFoodMain::selectedQty() const
     return m_lines[index].Qty;
 }
 
-void Tfrm_AddFoodMain::setLevel(int level)
+void TTouchBillForm::setLevel(int level)
 {
     m_level = level;
     pl_CalcBill->hide();
@@ -309,7 +309,7 @@ void Tfrm_AddFoodMain::setLevel(int level)
     setCaptions();
 }
 
-void Tfrm_AddFoodMain::setCaptions()
+void TTouchBillForm::setCaptions()
 {
     const int shown = ShownButtons(m_level);
     for (int n = 0; n < 10; ++n)
@@ -366,7 +366,7 @@ void Tfrm_AddFoodMain::setCaptions()
     }
 }
 
-bool Tfrm_AddFoodMain::readAgioCaptions()
+bool TTouchBillForm::readAgioCaptions()
 {
     QString schemeUser, moneyUser, feeUser;
     bool fee = false;
@@ -380,7 +380,7 @@ bool Tfrm_AddFoodMain::readAgioCaptions()
     return true;
 }
 
-void Tfrm_AddFoodMain::buttonClick(int n)
+void TTouchBillForm::buttonClick(int n)
 {
     if (n == kUp || n == kDown) {
         const int step = n == kUp ? -1 : 1;
@@ -469,7 +469,7 @@ void Tfrm_AddFoodMain::buttonClick(int n)
     }
 }
 
-void Tfrm_AddFoodMain::dotClick()
+void TTouchBillForm::dotClick()
 {
     if (!CurrentOperator().CanOrderDish())
         return;
@@ -484,7 +484,7 @@ void Tfrm_AddFoodMain::dotClick()
     reloadLines();
 }
 
-void Tfrm_AddFoodMain::editGuestQty()
+void TTouchBillForm::editGuestQty()
 {
     int guests = m_head.Guests;
     if (!InputResGuests(QStringLiteral("InputNewGuestQty"), guests) || guests == m_head.Guests)
@@ -497,7 +497,7 @@ void Tfrm_AddFoodMain::editGuestQty()
     setColumnCaptions();
 }
 
-void Tfrm_AddFoodMain::returnOrGive(bool give)
+void TTouchBillForm::returnOrGive(bool give)
 {
     const TDish *d = selectedDish();
     if (!d)
@@ -526,7 +526,7 @@ void Tfrm_AddFoodMain::returnOrGive(bool give)
         runLineOperation(QString());
 }
 
-void Tfrm_AddFoodMain::runLineOperation(const QString &reason)
+void TTouchBillForm::runLineOperation(const QString &reason)
 {
     const bool ok = m_giving ? order().FreeDish(m_billId, m_pendingLine, m_pendingQty, reason)
                              : order().BackDish(m_billId, m_pendingLine, m_pendingQty, reason);
@@ -534,7 +534,7 @@ void Tfrm_AddFoodMain::runLineOperation(const QString &reason)
         reloadLines();
 }
 
-void Tfrm_AddFoodMain::editQty()
+void TTouchBillForm::editQty()
 {
     const TDish *d = selectedDish();
     if (!d)
@@ -550,7 +550,7 @@ void Tfrm_AddFoodMain::editQty()
         reloadLines();
 }
 
-void Tfrm_AddFoodMain::editPrice()
+void TTouchBillForm::editPrice()
 {
     const TDish *d = selectedDish();
     if (!d)
@@ -568,7 +568,7 @@ void Tfrm_AddFoodMain::editPrice()
         reloadLines();
 }
 
-void Tfrm_AddFoodMain::agioScheme()
+void TTouchBillForm::agioScheme()
 {
     if (m_agioId.isEmpty()) {
         openChoice(ckSchemes);
@@ -580,7 +580,7 @@ void Tfrm_AddFoodMain::agioScheme()
     readAgioCaptions();
 }
 
-void Tfrm_AddFoodMain::roundOff()
+void TTouchBillForm::roundOff()
 {
     if (!CurrentOperator().CanTruncMoney())
         return;
@@ -596,7 +596,7 @@ void Tfrm_AddFoodMain::roundOff()
     readAgioCaptions();
 }
 
-void Tfrm_AddFoodMain::showTotals()
+void TTouchBillForm::showTotals()
 {
     // The room's service rate is a percentage; it counts only while the bill pays the fee.
     const Money rate = m_head.ServiceFee ? Money::FromUnits(m_head.ServiceRate.Units() / 100) : Money();
@@ -612,7 +612,7 @@ void Tfrm_AddFoodMain::showTotals()
     placeLinesAndTotals();
 }
 
-void Tfrm_AddFoodMain::printTempBill()
+void TTouchBillForm::printTempBill()
 {
     TTempBill bill;
     bill.Receipt = LoadReceiptSettings();
@@ -633,7 +633,7 @@ void Tfrm_AddFoodMain::printTempBill()
     PrintRawText(TempBillLines(bill), bill.Receipt.Copies);
 }
 
-void Tfrm_AddFoodMain::changeTable()
+void TTouchBillForm::changeTable()
 {
     if (!CurrentOperator().CanChangeTable())
         return;
@@ -670,7 +670,7 @@ void Tfrm_AddFoodMain::changeTable()
     setCaptions();
 }
 
-void Tfrm_AddFoodMain::markPending(int mark, bool all)
+void TTouchBillForm::markPending(int mark, bool all)
 {
     if (all) {
         for (TDish *d : m_pending)
@@ -681,7 +681,7 @@ void Tfrm_AddFoodMain::markPending(int mark, bool all)
     grd_DishList->update();
 }
 
-void Tfrm_AddFoodMain::openChoice(int kind)
+void TTouchBillForm::openChoice(int kind)
 {
     m_choiceKind = kind;
     m_choices = LoadChoiceEntries(kind, m_giving ? 5 : 4, m_billId);
@@ -697,7 +697,7 @@ void Tfrm_AddFoodMain::openChoice(int kind)
     setLevel(0);
 }
 
-void Tfrm_AddFoodMain::showChoicePage()
+void TTouchBillForm::showChoicePage()
 {
     const QList<TChoiceEntry> page = ChoicePage(m_choices, m_choicePage);
     for (int n = 1; n <= 9; ++n) {
@@ -706,7 +706,7 @@ void Tfrm_AddFoodMain::showChoicePage()
     }
 }
 
-void Tfrm_AddFoodMain::takeChoice(int n)
+void TTouchBillForm::takeChoice(int n)
 {
     const QList<TChoiceEntry> page = ChoicePage(m_choices, m_choicePage);
     if (n > page.size())
@@ -723,12 +723,12 @@ void Tfrm_AddFoodMain::takeChoice(int n)
     leaveChoice();
 }
 
-void Tfrm_AddFoodMain::leaveChoice()
+void TTouchBillForm::leaveChoice()
 {
     setLevel(m_choiceKind == ckReasons ? 2 : m_choiceKind == ckSchemes ? 3 : 6);
 }
 
-bool Tfrm_AddFoodMain::FormKeyPress(QKeyEvent *event)
+bool TTouchBillForm::FormKeyPress(QKeyEvent *event)
 {
     const int key = event->key();
     const bool back = key == Qt::Key_PageUp || key == Qt::Key_Left;
@@ -767,12 +767,12 @@ bool Tfrm_AddFoodMain::FormKeyPress(QKeyEvent *event)
         done(prCancel);
         return true;
     }
-    return Tfrm_Basic::FormKeyPress(event);
+    return TTouchForm::FormKeyPress(event);
 }
 
 void ShowTableOrder(const QString &billId)
 {
-    Tfrm_AddFoodMain form(QApplication::activeWindow());
+    TTouchBillForm form(QApplication::activeWindow());
     form.LoadBill(billId);
     if (!form.CloseAtOnce())
         form.exec();
@@ -780,7 +780,7 @@ void ShowTableOrder(const QString &billId)
 
 void ShowPendingDishes(const QString &billId, const QList<TDish *> &dishes)
 {
-    Tfrm_AddFoodMain form(QApplication::activeWindow());
+    TTouchBillForm form(QApplication::activeWindow());
     form.SetBillId(billId);
     form.ShowPending(dishes);
     form.exec();

@@ -24,10 +24,10 @@ void ShowTableOrder(const QString &billId);
 // the records, which stay the caller's.
 void ShowPendingDishes(const QString &billId, const QList<TDish *> &dishes);
 
-class Tfrm_AddFoodMain : public Tfrm_Basic {
+class TTouchBillForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_AddFoodMain(QWidget *parent = nullptr);
+    explicit TTouchBillForm(QWidget *parent = nullptr);
 
     // Reads the bill, its discount and its lines (nothing when `billId` is empty or already
     // loaded); a bill without any line goes straight to ordering.

@@ -21,7 +21,7 @@ enum Column { cDocNo, cTable, cDate, cGuests, cTotal, cPaid, cChange, cPayType, 
 
 void ShowAgainPrint()
 {
-    TF_AgainPrint form;
+    TReprintForm form;
     form.exec();
 }
 
@@ -48,7 +48,7 @@ void AgainPrintPeriodDays(TAgainPrintPeriod period, const QDate &today, QDate &f
     }
 }
 
-TF_AgainPrint::TF_AgainPrint(QWidget *parent) : Tfrm_Basic(parent)
+TReprintForm::TReprintForm(QWidget *parent) : TTouchForm(parent)
 {
     setObjectName(QStringLiteral("F_AgainPrint"));
     setWindowTitle(QStringLiteral("重新打印"));
@@ -101,20 +101,20 @@ TF_AgainPrint::TF_AgainPrint(QWidget *parent) : Tfrm_Basic(parent)
     connect(bt_Exit, &TKWTouchButton::OnClick, this, [this] { done(QDialog::Rejected); });
 }
 
-void TF_AgainPrint::showEvent(QShowEvent *event)
+void TReprintForm::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     fillPeriod(TAgainPrintPeriod::Today);
 }
 
-void TF_AgainPrint::fillPeriod(TAgainPrintPeriod period)
+void TReprintForm::fillPeriod(TAgainPrintPeriod period)
 {
     QDate first, last;
     AgainPrintPeriodDays(period, QDate::currentDate(), first, last);
     RunTouchAction([&] { FillAgainPrintList(first, last); });
 }
 
-void TF_AgainPrint::FillAgainPrintList(const QDate &first, const QDate &last)
+void TReprintForm::FillAgainPrintList(const QDate &first, const QDate &last)
 {
     KWTouchGrid1->Items().BeginUpdate();
     KWTouchGrid1->Items().Clear();
@@ -145,7 +145,7 @@ void TF_AgainPrint::FillAgainPrintList(const QDate &first, const QDate &last)
         KWTouchGrid1->SelectItem(0);
 }
 
-void TF_AgainPrint::moveSelection(int step)
+void TReprintForm::moveSelection(int step)
 {
     const int count = KWTouchGrid1->Items().Count();
     if (count == 0)
@@ -153,7 +153,7 @@ void TF_AgainPrint::moveSelection(int step)
     SelectGridRow(KWTouchGrid1, qBound(0, KWTouchGrid1->GetSelectedIndex() + step, count - 1));
 }
 
-void TF_AgainPrint::PrintAgain()
+void TReprintForm::PrintAgain()
 {
     const TKWGridItem *row = KWTouchGrid1->GetSelectedItem();
     if (!row) {

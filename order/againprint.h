@@ -15,10 +15,10 @@ enum class TAgainPrintPeriod { Today, Yesterday, ThisWeek, ThisMonth, LastMonth 
 // The first and the last day of the period as seen on `today`.
 void AgainPrintPeriodDays(TAgainPrintPeriod period, const QDate &today, QDate &first, QDate &last);
 
-class TF_AgainPrint : public Tfrm_Basic {
+class TReprintForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit TF_AgainPrint(QWidget *parent = nullptr);
+    explicit TReprintForm(QWidget *parent = nullptr);
 
     // The bills settled on the days from `first` to `last`, the first selected.
     void FillAgainPrintList(const QDate &first, const QDate &last);

@@ -27,11 +27,11 @@ QString R(const char *key)
 
 void ShowClearing(int mode)
 {
-    Tfrm_Clearing form(mode);
+    TClearingForm form(mode);
     form.exec();
 }
 
-Tfrm_Clearing::Tfrm_Clearing(int mode, QWidget *parent) : Tfrm_Basic(parent), Mode(mode)
+TClearingForm::TClearingForm(int mode, QWidget *parent) : TTouchForm(parent), Mode(mode)
 {
     setObjectName(QStringLiteral("frm_Clearing"));
     setWindowTitle(QStringLiteral("交班"));
@@ -69,27 +69,27 @@ Tfrm_Clearing::Tfrm_Clearing(int mode, QWidget *parent) : Tfrm_Basic(parent), Mo
     }
 }
 
-void Tfrm_Clearing::showEvent(QShowEvent *event)
+void TClearingForm::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     if (!m_filled) {
         m_filled = true;
         RunTouchAction([this] { FillFigures(); });
     }
 }
 
-void Tfrm_Clearing::resizeEvent(QResizeEvent *event)
+void TClearingForm::resizeEvent(QResizeEvent *event)
 {
-    Tfrm_Basic::resizeEvent(event);
+    TTouchForm::resizeEvent(event);
     grd_Sums->Columns()[3]->SetWidth(qMax(200, grd_Sums->ClientRect().width() - 600));
 }
 
-void Tfrm_Clearing::addRow(const QString &a, const QString &b, const QString &c, const QString &d)
+void TClearingForm::addRow(const QString &a, const QString &b, const QString &c, const QString &d)
 {
     grd_Sums->Items().Add()->SetSubItems({a, b, c, d});
 }
 
-void Tfrm_Clearing::FillFigures()
+void TClearingForm::FillFigures()
 {
     const bool handOver = Mode != 2;
     const QString start = handOver ? TouchHandOverStart(CurrentOperator().ID) : DayClosingStart();
@@ -119,7 +119,7 @@ void Tfrm_Clearing::FillFigures()
     grd_Sums->Items().EndUpdate();
 }
 
-void Tfrm_Clearing::PrintHandOver()
+void TClearingForm::PrintHandOver()
 {
     if (!CurrentOperator().CanPrintChangeWork())
         return;
@@ -129,12 +129,12 @@ void Tfrm_Clearing::PrintHandOver()
                  set.Copies);
 }
 
-void Tfrm_Clearing::log(const char *key)
+void TClearingForm::log(const char *key)
 {
     OrderService().LogMessage(QString::fromLatin1(key), {CurrentOperator().ID, CurrentOperator().Name});
 }
 
-void Tfrm_Clearing::ChangeWork()
+void TClearingForm::ChangeWork()
 {
     bool stored = false;
     try {
@@ -149,7 +149,7 @@ void Tfrm_Clearing::ChangeWork()
     done(QDialog::Accepted);
 }
 
-void Tfrm_Clearing::DayClosing()
+void TClearingForm::DayClosing()
 {
     if (!CurrentOperator().CanPrintDayClosing())
         return;

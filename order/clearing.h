@@ -12,10 +12,10 @@ class TKWTouchGrid;
 // Shows the closing form modally in `mode`; the caller has tested the right.
 void ShowClearing(int mode);
 
-class Tfrm_Clearing : public Tfrm_Basic {
+class TClearingForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_Clearing(int mode, QWidget *parent = nullptr);
+    explicit TClearingForm(int mode, QWidget *parent = nullptr);
 
     // The figures of the window up to now, in the grid (on show).
     void FillFigures();

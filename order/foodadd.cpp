@@ -71,12 +71,12 @@ QString PageText(const QString &key, int count, int page, int pages)
 
 void ShowFoodAdd(const QString &billId, int guestQty)
 {
-    Tfrm_FoodAdd form;
+    TTouchDishOrderForm form;
     if (form.Prepare(billId, guestQty))
         form.exec();
 }
 
-Tfrm_FoodAdd::Tfrm_FoodAdd(QWidget *parent) : Tfrm_Basic(parent)
+TTouchDishOrderForm::TTouchDishOrderForm(QWidget *parent) : TTouchForm(parent)
 {
     setObjectName(QStringLiteral("frm_FoodAdd"));
     setWindowTitle(QStringLiteral("点菜"));
@@ -98,7 +98,7 @@ Tfrm_FoodAdd::Tfrm_FoodAdd(QWidget *parent) : Tfrm_Basic(parent)
 }
 
 // The picked dishes: the chosen dish's name, note and price, the list, its sum and the quantity keypad.
-QWidget *Tfrm_FoodAdd::BuildPickedColumn()
+QWidget *TTouchDishOrderForm::BuildPickedColumn()
 {
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
@@ -133,7 +133,7 @@ QWidget *Tfrm_FoodAdd::BuildPickedColumn()
 }
 
 // The quantity keypad, hidden until "数量".
-QWidget *Tfrm_FoodAdd::BuildKeypad()
+QWidget *TTouchDishOrderForm::BuildKeypad()
 {
     pl_KeyBoard = new QWidget(this);
     pl_KeyBoard->setObjectName(QStringLiteral("pl_KeyBoard"));
@@ -174,7 +174,7 @@ QWidget *Tfrm_FoodAdd::BuildKeypad()
 }
 
 // The menu's dish tiles and their page count.
-QVBoxLayout *Tfrm_FoodAdd::BuildMenuColumn()
+QVBoxLayout *TTouchDishOrderForm::BuildMenuColumn()
 {
     auto *centre = new QVBoxLayout;
     tv_MenuItem = GoodsTileView(this, "tv_MenuItem");
@@ -186,7 +186,7 @@ QVBoxLayout *Tfrm_FoodAdd::BuildMenuColumn()
 }
 
 // "+", "-", "清除", "数量", "要求", "先送", "口味", "查看", "送单" and "退出".
-QWidget *Tfrm_FoodAdd::BuildCommandColumn()
+QWidget *TTouchDishOrderForm::BuildCommandColumn()
 {
     auto *buttons = new QVBoxLayout;
     bt_Inc = TouchButton(this, "bt_Inc", QStringLiteral("+"));
@@ -210,7 +210,7 @@ QWidget *Tfrm_FoodAdd::BuildCommandColumn()
 }
 
 // The panel over the screen while a send runs.
-void Tfrm_FoodAdd::BuildSendPanel()
+void TTouchDishOrderForm::BuildSendPanel()
 {
     pl_Send = new QWidget(this);
     pl_Send->setObjectName(QStringLiteral("pl_Send"));
@@ -226,7 +226,7 @@ void Tfrm_FoodAdd::BuildSendPanel()
     pl_Send->hide();
 }
 
-void Tfrm_FoodAdd::ConnectControls()
+void TTouchDishOrderForm::ConnectControls()
 {
     const auto edit = [this](auto change) {
         return [this, change] {
@@ -264,9 +264,9 @@ void Tfrm_FoodAdd::ConnectControls()
             });
 }
 
-Tfrm_FoodAdd::~Tfrm_FoodAdd() = default;
+TTouchDishOrderForm::~TTouchDishOrderForm() = default;
 
-bool Tfrm_FoodAdd::Prepare(const QString &billId, int guestQty)
+bool TTouchDishOrderForm::Prepare(const QString &billId, int guestQty)
 {
     m_order = std::make_unique<TDishOrder>(billId, guestQty);
     QString refusal;
@@ -283,12 +283,12 @@ bool Tfrm_FoodAdd::Prepare(const QString &billId, int guestQty)
     return true;
 }
 
-int Tfrm_FoodAdd::SelectedRow() const
+int TTouchDishOrderForm::SelectedRow() const
 {
     return grd_DishList->GetSelectedIndex();
 }
 
-void Tfrm_FoodAdd::LoadTypes()
+void TTouchDishOrderForm::LoadTypes()
 {
     FillGoodsTypeTiles(tv_MenuType);
     tv_MenuType->BeginUpdate();
@@ -298,7 +298,7 @@ void Tfrm_FoodAdd::LoadTypes()
     SelectType(0);
 }
 
-void Tfrm_FoodAdd::SelectType(int index)
+void TTouchDishOrderForm::SelectType(int index)
 {
     if (index < 0 || index >= tv_MenuType->Items().Count())
         return;
@@ -307,7 +307,7 @@ void Tfrm_FoodAdd::SelectType(int index)
     LoadDishes();
 }
 
-void Tfrm_FoodAdd::LoadDishes()
+void TTouchDishOrderForm::LoadDishes()
 {
     m_areaKind = 0;
     m_ways.clear();
@@ -327,7 +327,7 @@ void Tfrm_FoodAdd::LoadDishes()
     DrawMenuSum();
 }
 
-void Tfrm_FoodAdd::ShowWays(const QList<TCookWay> &ways, int memoKind)
+void TTouchDishOrderForm::ShowWays(const QList<TCookWay> &ways, int memoKind)
 {
     if (ways.isEmpty() && memoKind == 2)
         return;
@@ -346,7 +346,7 @@ void Tfrm_FoodAdd::ShowWays(const QList<TCookWay> &ways, int memoKind)
     DrawMenuSum();
 }
 
-void Tfrm_FoodAdd::DrawMenuSum()
+void TTouchDishOrderForm::DrawMenuSum()
 {
     const QString key = m_areaKind == 0 ? QStringLiteral("MenuSumInfo")
                         : m_memoKind == 1 ? QStringLiteral("RequestSumInfo")
@@ -355,7 +355,7 @@ void Tfrm_FoodAdd::DrawMenuSum()
                                  tv_MenuItem->GetPageCount()));
 }
 
-void Tfrm_FoodAdd::TileTouched(int index)
+void TTouchDishOrderForm::TileTouched(int index)
 {
     if (m_areaKind == 0) {
         if (index >= 0 && index < m_menu.size())
@@ -369,7 +369,7 @@ void Tfrm_FoodAdd::TileTouched(int index)
         RefreshList(row);
 }
 
-void Tfrm_FoodAdd::PickDish(const TMenuItem &goods)
+void TTouchDishOrderForm::PickDish(const TMenuItem &goods)
 {
     if (PosOptions().ShowSaleOutInfo && goods.SoldOut()
         && AskResFmt(QStringLiteral("AskDishSaleOut"), {goods.Name}, 0) == 1)
@@ -388,13 +388,13 @@ void Tfrm_FoodAdd::PickDish(const TMenuItem &goods)
     ShowWays(LoadCookWays(goods.GoodsID), 2);
 }
 
-void Tfrm_FoodAdd::AddPick(const TMenuItem &goods, Money price, int quantity)
+void TTouchDishOrderForm::AddPick(const TMenuItem &goods, Money price, int quantity)
 {
     const int row = m_order->Add(goods, price, quantity, PosOptions().UniteDish, CurrentOperator().ID);
     RefreshList(row);
 }
 
-void Tfrm_FoodAdd::RefreshList(int select)
+void TTouchDishOrderForm::RefreshList(int select)
 {
     grd_DishList->Items().BeginUpdate();
     grd_DishList->Items().Clear();
@@ -409,7 +409,7 @@ void Tfrm_FoodAdd::RefreshList(int select)
     DrawInfo();
 }
 
-void Tfrm_FoodAdd::DrawInfo()
+void TTouchDishOrderForm::DrawInfo()
 {
     const int row = SelectedRow();
     if (row >= 0 && row < m_order->Count()) {
@@ -426,7 +426,7 @@ void Tfrm_FoodAdd::DrawInfo()
                                  grd_DishList->GetPageCount()));
 }
 
-void Tfrm_FoodAdd::ToggleKeyboard()
+void TTouchDishOrderForm::ToggleKeyboard()
 {
     if (pl_KeyBoard->isVisible()) {
         pl_KeyBoard->hide();
@@ -441,13 +441,13 @@ void Tfrm_FoodAdd::ToggleKeyboard()
     ed_Input->setFocus();
 }
 
-void Tfrm_FoodAdd::KeyTyped(const QString &text)
+void TTouchDishOrderForm::KeyTyped(const QString &text)
 {
     ed_Input->setText(ed_Input->text() + text);
     ed_Input->setFocus();
 }
 
-void Tfrm_FoodAdd::TakeEntry()
+void TTouchDishOrderForm::TakeEntry()
 {
     const QString entry = ed_Input->text();
     ed_Input->clear();
@@ -467,7 +467,7 @@ void Tfrm_FoodAdd::TakeEntry()
     AddPick(*goods, goods->Price, 1);
 }
 
-bool Tfrm_FoodAdd::SendDishes()
+bool TTouchDishOrderForm::SendDishes()
 {
     if (m_order->Count() == 0)
         return false;
@@ -502,12 +502,12 @@ bool Tfrm_FoodAdd::SendDishes()
     return sent;
 }
 
-void Tfrm_FoodAdd::FirstSend()
+void TTouchDishOrderForm::FirstSend()
 {
     SendDishes();
 }
 
-void Tfrm_FoodAdd::SendAndClose()
+void TTouchDishOrderForm::SendAndClose()
 {
     if (m_order->Count() == 0) {
         accept();
@@ -517,32 +517,32 @@ void Tfrm_FoodAdd::SendAndClose()
         accept();
 }
 
-void Tfrm_FoodAdd::Exit()
+void TTouchDishOrderForm::Exit()
 {
     if (m_order->HasUnsent() && AskRes(QStringLiteral("AskNotSendBill"), 1) != 1)
         return;
     done(QDialog::Rejected);
 }
 
-void Tfrm_FoodAdd::View()
+void TTouchDishOrderForm::View()
 {
     ShowPendingDishes(m_order->BillId(), m_order->Dishes());
     RefreshList(SelectedRow());
 }
 
-void Tfrm_FoodAdd::reject()
+void TTouchDishOrderForm::reject()
 {
     Exit();
 }
 
-void Tfrm_FoodAdd::done(int result)
+void TTouchDishOrderForm::done(int result)
 {
     if (m_order)
         RunTouchAction([this] { m_order->Close(); });
-    Tfrm_Basic::done(result);
+    TTouchForm::done(result);
 }
 
-bool Tfrm_FoodAdd::FormKeyPress(QKeyEvent *event)
+bool TTouchDishOrderForm::FormKeyPress(QKeyEvent *event)
 {
     const int key = event->key();
     const QString text = event->text();
@@ -614,6 +614,6 @@ bool Tfrm_FoodAdd::FormKeyPress(QKeyEvent *event)
         return true;
     }
     if (pl_KeyBoard->isVisible())
-        return !(text.isEmpty() || key == Qt::Key_Escape) || Tfrm_Basic::FormKeyPress(event);
-    return Tfrm_Basic::FormKeyPress(event);
+        return !(text.isEmpty() || key == Qt::Key_Escape) || TTouchForm::FormKeyPress(event);
+    return TTouchForm::FormKeyPress(event);
 }

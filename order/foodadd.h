@@ -26,11 +26,11 @@ struct TMenuItem;
 // Shows the dish ordering screen for the bill modally; nothing is written before a send.
 void ShowFoodAdd(const QString &billId, int guestQty);
 
-class Tfrm_FoodAdd : public Tfrm_Basic {
+class TTouchDishOrderForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_FoodAdd(QWidget *parent = nullptr);
-    ~Tfrm_FoodAdd() override;
+    explicit TTouchDishOrderForm(QWidget *parent = nullptr);
+    ~TTouchDishOrderForm() override;
 
     // Takes the bill's ordering session and loads the screen; false (the refusal shown) while
     // another station orders on the bill.

@@ -41,12 +41,12 @@ QString ManagedCaption(const TTouchItem *tile, const QString &price)
 
 void ShowFoodManage()
 {
-    Tfrm_FoodManage form;
+    TTouchSoldOutForm form;
     RunTouchAction([&] { form.Load(); });
     form.exec();
 }
 
-Tfrm_FoodManage::Tfrm_FoodManage(QWidget *parent) : Tfrm_Basic(parent)
+TTouchSoldOutForm::TTouchSoldOutForm(QWidget *parent) : TTouchForm(parent)
 {
     setObjectName(QStringLiteral("frm_FoodManage"));
     setWindowTitle(QStringLiteral("沽清管理"));
@@ -91,27 +91,27 @@ Tfrm_FoodManage::Tfrm_FoodManage(QWidget *parent) : Tfrm_Basic(parent)
     side->addLayout(buttons);
     middle->addLayout(side);
 
-    const auto act = [this](void (Tfrm_FoodManage::*action)()) {
+    const auto act = [this](void (TTouchSoldOutForm::*action)()) {
         return [this, action] { RunTouchAction([this, action] { (this->*action)(); }); };
     };
     connect(TempSoldOutButton, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { SetMark(true); }); });
     connect(KWTouchButton1, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { SetMark(false); }); });
-    connect(MarketPriceButton, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::SetPrice));
-    connect(TempSoldOutListButton, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::ShowSoldOutList));
-    connect(KWTouchButton12, &TKWTouchButton::OnClick, this, act(&Tfrm_FoodManage::Find));
+    connect(MarketPriceButton, &TKWTouchButton::OnClick, this, act(&TTouchSoldOutForm::SetPrice));
+    connect(TempSoldOutListButton, &TKWTouchButton::OnClick, this, act(&TTouchSoldOutForm::ShowSoldOutList));
+    connect(KWTouchButton12, &TKWTouchButton::OnClick, this, act(&TTouchSoldOutForm::Find));
     connect(ExitButton, &TKWTouchButton::OnClick, this, [this] { reject(); });
     connect(TVFoodType, &TKWTouchView::OnItemClick, this,
             [this](TKWTouchView *, int index, TTouchItem *) { RunTouchAction([this, index] { LoadType(index); }); });
-    connect(TVFoodList, &TKWTouchView::OnItemClick, this, act(&Tfrm_FoodManage::ShowDetails));
+    connect(TVFoodList, &TKWTouchView::OnItemClick, this, act(&TTouchSoldOutForm::ShowDetails));
 }
 
-void Tfrm_FoodManage::Load()
+void TTouchSoldOutForm::Load()
 {
     FillGoodsTypeTiles(TVFoodType);
     LoadType(0);
 }
 
-void Tfrm_FoodManage::LoadType(int index)
+void TTouchSoldOutForm::LoadType(int index)
 {
     if (index < 0 || index >= TVFoodType->Items().Count())
         return;
@@ -121,12 +121,12 @@ void Tfrm_FoodManage::LoadType(int index)
     TGFoodList->Items().Clear();
 }
 
-TTouchItem *Tfrm_FoodManage::SelectedTile() const
+TTouchItem *TTouchSoldOutForm::SelectedTile() const
 {
     return TVFoodList->GetItemIndex() >= 0 ? TVFoodList->GetSelectedItem() : nullptr;
 }
 
-void Tfrm_FoodManage::ShowDetails()
+void TTouchSoldOutForm::ShowDetails()
 {
     TGFoodList->Items().BeginUpdate();
     TGFoodList->Items().Clear();
@@ -137,7 +137,7 @@ void Tfrm_FoodManage::ShowDetails()
     TGFoodList->Items().EndUpdate();
 }
 
-void Tfrm_FoodManage::SetMark(bool soldOut)
+void TTouchSoldOutForm::SetMark(bool soldOut)
 {
     TTouchItem *tile = SelectedTile();
     if (!tile || AskRes(soldOut ? QStringLiteral("R009") : QStringLiteral("R011"), 1) == 2)
@@ -155,7 +155,7 @@ void Tfrm_FoodManage::SetMark(bool soldOut)
     ShowDetails();
 }
 
-void Tfrm_FoodManage::SetPrice()
+void TTouchSoldOutForm::SetPrice()
 {
     TTouchItem *tile = SelectedTile();
     if (!tile || AskRes(QStringLiteral("R015"), 1) == 2)
@@ -176,7 +176,7 @@ void Tfrm_FoodManage::SetPrice()
     ShowDetails();
 }
 
-void Tfrm_FoodManage::ShowSoldOutList()
+void TTouchSoldOutForm::ShowSoldOutList()
 {
     TVFoodList->BeginUpdate();
     TVFoodList->Clear();
@@ -196,7 +196,7 @@ void Tfrm_FoodManage::ShowSoldOutList()
     TGFoodList->Items().Clear();
 }
 
-void Tfrm_FoodManage::Find()
+void TTouchSoldOutForm::Find()
 {
     FindTableResult(3).clear();
     ShowFindTable(3);

@@ -13,10 +13,10 @@ class TTouchItem;
 // Shows "沽清管理" modally; the caller has tested the right.
 void ShowFoodManage();
 
-class Tfrm_FoodManage : public Tfrm_Basic {
+class TTouchSoldOutForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_FoodManage(QWidget *parent = nullptr);
+    explicit TTouchSoldOutForm(QWidget *parent = nullptr);
 
     // The goods types, the first selected and its dishes shown.
     void Load();

@@ -28,7 +28,7 @@ QLabel *WhiteLabel(QWidget *parent, int pixels, QRect geometry)
 
 } // namespace
 
-TNumericKeypad::TNumericKeypad(int mode, QWidget *parent) : Tfrm_Basic(parent), Mode(mode)
+TNumericKeypad::TNumericKeypad(int mode, QWidget *parent) : TTouchForm(parent), Mode(mode)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     const TTouchKeypadColors &colors = TouchKeypadColors();
@@ -107,14 +107,14 @@ bool TNumericKeypad::FormKeyPress(QKeyEvent *event)
 
 void TNumericKeypad::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     // The caller's screen stays behind; the keypad in its middle.
     if (QWidget *owner = parentWidget())
         move(owner->window()->geometry().center() - rect().center());
     Edit1->setFocus();
 }
 
-Tfrm_FoodBack::Tfrm_FoodBack(int mode, const QString &goodsId, const QString &goodsName, QWidget *parent)
+TReturnDishKeypad::TReturnDishKeypad(int mode, const QString &goodsId, const QString &goodsName, QWidget *parent)
     : TNumericKeypad(mode, parent)
 {
     setWindowTitle(QStringLiteral("退菜"));
@@ -134,12 +134,12 @@ Tfrm_FoodBack::Tfrm_FoodBack(int mode, const QString &goodsId, const QString &go
         SetPrompt(QStringLiteral("菜品时价"));
 }
 
-QString *Tfrm_FoodBack::Result()
+QString *TReturnDishKeypad::Result()
 {
     return Mode == 5 || Mode == 6 ? &FoodBackResult() : nullptr;
 }
 
-Tfrm_FindTable::Tfrm_FindTable(int mode, QWidget *parent) : TNumericKeypad(mode, parent)
+TFindTableKeypad::TFindTableKeypad(int mode, QWidget *parent) : TNumericKeypad(mode, parent)
 {
     switch (mode) {
     case 1:
@@ -160,12 +160,12 @@ Tfrm_FindTable::Tfrm_FindTable(int mode, QWidget *parent) : TNumericKeypad(mode,
     bt_Dot->SetCaption(DotText());
 }
 
-QString *Tfrm_FindTable::Result()
+QString *TFindTableKeypad::Result()
 {
     return Mode >= 1 && Mode <= 4 ? &FindTableResult(Mode) : nullptr;
 }
 
-QString Tfrm_FindTable::DotText() const
+QString TFindTableKeypad::DotText() const
 {
     // An amount paid is whole hundreds far more often than it has cents.
     return Mode == 4 ? QStringLiteral("00") : QStringLiteral(".");
@@ -173,7 +173,7 @@ QString Tfrm_FindTable::DotText() const
 
 bool ShowFoodBack(int mode, const QString &goodsId, const QString &goodsName)
 {
-    Tfrm_FoodBack keypad(mode, goodsId, goodsName, QApplication::activeWindow());
+    TReturnDishKeypad keypad(mode, goodsId, goodsName, QApplication::activeWindow());
     return keypad.exec() == prOK;
 }
 
@@ -185,7 +185,7 @@ QString &FoodBackResult()
 
 bool ShowFindTable(int mode)
 {
-    Tfrm_FindTable keypad(mode, QApplication::activeWindow());
+    TFindTableKeypad keypad(mode, QApplication::activeWindow());
     return keypad.exec() == prOK;
 }
 

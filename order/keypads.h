@@ -24,7 +24,7 @@ QString &FindTableResult(int mode);
 
 // The borderless keypad both share: a prompt, the edit, "0" … "9", ".", "←" (clears), "选中"
 // (selects the whole entry), "×" and "√". The edit takes only digits, ".", Backspace and Enter.
-class TNumericKeypad : public Tfrm_Basic {
+class TNumericKeypad : public TTouchForm {
     Q_OBJECT
 public:
     explicit TNumericKeypad(int mode, QWidget *parent = nullptr);
@@ -54,10 +54,10 @@ private:
     void okClick();
 };
 
-class Tfrm_FoodBack : public TNumericKeypad {
+class TReturnDishKeypad : public TNumericKeypad {
     Q_OBJECT
 public:
-    Tfrm_FoodBack(int mode, const QString &goodsId, const QString &goodsName, QWidget *parent = nullptr);
+    TReturnDishKeypad(int mode, const QString &goodsId, const QString &goodsName, QWidget *parent = nullptr);
 
     QLabel *FoodID = nullptr;
     QLabel *FoodName = nullptr;
@@ -66,10 +66,10 @@ protected:
     QString *Result() override;
 };
 
-class Tfrm_FindTable : public TNumericKeypad {
+class TFindTableKeypad : public TNumericKeypad {
     Q_OBJECT
 public:
-    explicit Tfrm_FindTable(int mode, QWidget *parent = nullptr);
+    explicit TFindTableKeypad(int mode, QWidget *parent = nullptr);
 
 protected:
     QString *Result() override;

@@ -33,12 +33,12 @@ TKWTouchButton *MakeButton(QWidget *parent, const QString &name, const QString &
 
 } // namespace
 
-Tfrm_LinkSql::Tfrm_LinkSql(TDM &dm, QWidget *parent) : Tfrm_Basic(parent), m_dm(dm)
+TTouchDbLinkForm::TTouchDbLinkForm(TDM &dm, QWidget *parent) : TTouchForm(parent), m_dm(dm)
 {
     setWindowTitle(QStringLiteral("链接数据库"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     MakeFullScreen(this);
-    setStyleSheet(QStringLiteral("Tfrm_LinkSql { background: #3A6EA5; }"));
+    setStyleSheet(QStringLiteral("TTouchDbLinkForm { background: #3A6EA5; }"));
 
     QFont big = font();
     big.setPixelSize(22);
@@ -80,8 +80,8 @@ Tfrm_LinkSql::Tfrm_LinkSql(TDM &dm, QWidget *parent) : Tfrm_Basic(parent), m_dm(
                            QRect(490, 240, 170, 52), kActionColor);
     bt_Cancel->SetCancel(true);
     bt_Cancel->SetModalResult(2);
-    connect(bt_Test, &TKWTouchButton::OnClick, this, &Tfrm_LinkSql::bt_TestClick);
-    connect(bt_OK, &TKWTouchButton::OnClick, this, &Tfrm_LinkSql::bt_OKClick);
+    connect(bt_Test, &TKWTouchButton::OnClick, this, &TTouchDbLinkForm::bt_TestClick);
+    connect(bt_OK, &TKWTouchButton::OnClick, this, &TTouchDbLinkForm::bt_OKClick);
 
     // The keyboard: a row of digits, three rows of letters and a row of "." and the space key.
     pn_Keys = new TKWTouchPanel(this);
@@ -118,14 +118,14 @@ Tfrm_LinkSql::Tfrm_LinkSql(TDM &dm, QWidget *parent) : Tfrm_Basic(parent), m_dm(
     for (TKWTouchButton *key : std::as_const(Keys))
         connect(key, &TKWTouchButton::OnClick, this, [this, key] { TypeKey(key->Caption()); });
     connect(bt_Space, &TKWTouchButton::OnClick, this, [this] { TypeKey(QStringLiteral(" ")); });
-    connect(bt_Back, &TKWTouchButton::OnClick, this, &Tfrm_LinkSql::BackClick);
-    connect(bt_Caps, &TKWTouchButton::OnClick, this, &Tfrm_LinkSql::CapsClick);
+    connect(bt_Back, &TKWTouchButton::OnClick, this, &TTouchDbLinkForm::BackClick);
+    connect(bt_Caps, &TKWTouchButton::OnClick, this, &TTouchDbLinkForm::CapsClick);
     m_last = Edit1;
 }
 
-void Tfrm_LinkSql::showEvent(QShowEvent *event)
+void TTouchDbLinkForm::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     // Both panels centred across the screen, the fields above the keyboard.
     const int total = pn_Fields->height() + 20 + pn_Keys->height();
     const int top = qMax(0, (height() - total) / 2);
@@ -134,7 +134,7 @@ void Tfrm_LinkSql::showEvent(QShowEvent *event)
     Edit1->setFocus();
 }
 
-QLineEdit *Tfrm_LinkSql::focusedEdit() const
+QLineEdit *TTouchDbLinkForm::focusedEdit() const
 {
     for (QLineEdit *edit : {Edit1, Edit2, Edit3}) {
         if (edit->hasFocus())
@@ -143,7 +143,7 @@ QLineEdit *Tfrm_LinkSql::focusedEdit() const
     return m_last;
 }
 
-void Tfrm_LinkSql::TypeKey(const QString &caption)
+void TTouchDbLinkForm::TypeKey(const QString &caption)
 {
     QLineEdit *edit = focusedEdit();
     const QString typed = caption.trimmed().isEmpty() ? QStringLiteral(" ") : caption;
@@ -156,14 +156,14 @@ void Tfrm_LinkSql::TypeKey(const QString &caption)
     m_last = edit;
 }
 
-void Tfrm_LinkSql::BackClick()
+void TTouchDbLinkForm::BackClick()
 {
     QLineEdit *edit = focusedEdit();
     edit->setText(edit->text().chopped(edit->text().isEmpty() ? 0 : 1));
     edit->setFocus();
 }
 
-void Tfrm_LinkSql::CapsClick()
+void TTouchDbLinkForm::CapsClick()
 {
     for (TKWTouchButton *key : std::as_const(Letters)) {
         const QString c = key->Caption();
@@ -171,7 +171,7 @@ void Tfrm_LinkSql::CapsClick()
     }
 }
 
-bool Tfrm_LinkSql::TestLink()
+bool TTouchDbLinkForm::TestLink()
 {
     const QString reason = TestLinkSql(m_dm, Edit1->text(), Edit2->text(), Edit3->text());
     if (reason.isEmpty())
@@ -180,13 +180,13 @@ bool Tfrm_LinkSql::TestLink()
     return false;
 }
 
-void Tfrm_LinkSql::bt_TestClick()
+void TTouchDbLinkForm::bt_TestClick()
 {
     if (TestLink())
         InfoRes(QStringLiteral("TestLinkOK"));
 }
 
-void Tfrm_LinkSql::bt_OKClick()
+void TTouchDbLinkForm::bt_OKClick()
 {
     if (!TestLink())
         return;

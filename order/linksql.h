@@ -13,10 +13,10 @@ class TDM;
 class TKWTouchButton;
 class TKWTouchPanel;
 
-class Tfrm_LinkSql : public Tfrm_Basic {
+class TTouchDbLinkForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_LinkSql(TDM &dm, QWidget *parent = nullptr);
+    explicit TTouchDbLinkForm(TDM &dm, QWidget *parent = nullptr);
 
     TKWTouchPanel *pn_Fields = nullptr;
     TKWTouchPanel *pn_Keys = nullptr;

@@ -83,7 +83,7 @@ bool FindKeyAllowed(QChar c)
 
 } // namespace
 
-Tfrm_Main::Tfrm_Main(QWidget *parent) : Tfrm_Basic(parent)
+TOrderMainWindow::TOrderMainWindow(QWidget *parent) : TTouchForm(parent)
 {
     setObjectName(QStringLiteral("frm_Main"));
     setWindowTitle(gProductTitle + QStringLiteral("v5.3"));
@@ -134,18 +134,18 @@ Tfrm_Main::Tfrm_Main(QWidget *parent) : Tfrm_Basic(parent)
 
     Timer_RefreshTable = new QTimer(this);
     Timer_RefreshTable->setInterval(30000);
-    connect(Timer_RefreshTable, &QTimer::timeout, this, &Tfrm_Main::RefreshTimerTick);
+    connect(Timer_RefreshTable, &QTimer::timeout, this, &TOrderMainWindow::RefreshTimerTick);
 
     CurrentOperator().OnChange = [this] { UpdateOperatorDisplay(); };
     UpdateOperatorDisplay();
 }
 
-Tfrm_Main::~Tfrm_Main()
+TOrderMainWindow::~TOrderMainWindow()
 {
     CurrentOperator().OnChange = nullptr;
 }
 
-QWidget *Tfrm_Main::makeTopBar()
+QWidget *TOrderMainWindow::makeTopBar()
 {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
@@ -190,7 +190,7 @@ QWidget *Tfrm_Main::makeTopBar()
     return bar;
 }
 
-QWidget *Tfrm_Main::makeBottomBar()
+QWidget *TOrderMainWindow::makeBottomBar()
 {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
@@ -233,7 +233,7 @@ QWidget *Tfrm_Main::makeBottomBar()
     return bar;
 }
 
-QWidget *Tfrm_Main::makeStatusBar()
+QWidget *TOrderMainWindow::makeStatusBar()
 {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
@@ -257,7 +257,7 @@ QWidget *Tfrm_Main::makeStatusBar()
     return bar;
 }
 
-bool Tfrm_Main::RunWelcome(int waitMs)
+bool TOrderMainWindow::RunWelcome(int waitMs)
 {
     QList<TStartupStep> steps{
         {QStringLiteral("正在加载系统参数...."), [] {
@@ -278,14 +278,14 @@ bool Tfrm_Main::RunWelcome(int waitMs)
              return true;
          }, 0},
     };
-    TF_Welcome welcome(steps);
+    TSplashScreen welcome(steps);
     welcome.Title = QStringLiteral("沃岚触摸屏点菜");
     welcome.exec();
     drawStatusBar();
     return gStartupAbort == 0;
 }
 
-void Tfrm_Main::LoadAreas()
+void TOrderMainWindow::LoadAreas()
 {
     tv_Area->BeginUpdate();
     tv_Area->Clear();
@@ -301,7 +301,7 @@ void Tfrm_Main::LoadAreas()
     tv_Area->SetItemIndex(0);
 }
 
-void Tfrm_Main::BuildTableMap()
+void TOrderMainWindow::BuildTableMap()
 {
     tv_Area->setVisible(PosOptions().ShowTableArea);
     QString room;
@@ -324,7 +324,7 @@ void Tfrm_Main::BuildTableMap()
     ed_Find->selectAll();
 }
 
-void Tfrm_Main::RefreshTables(const QString &list)
+void TOrderMainWindow::RefreshTables(const QString &list)
 {
     for (const TMapTable &table : LoadTableStates(NoticeTableIds(list))) {
         for (int i = 0; i < tv_Tables->Items().Count(); ++i) {
@@ -340,7 +340,7 @@ void Tfrm_Main::RefreshTables(const QString &list)
     drawCounts();
 }
 
-void Tfrm_Main::drawCounts()
+void TOrderMainWindow::drawCounts()
 {
     const TMapCounts counts = CountMapTables();
     bt_ShowAll->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_AllTable"), {counts.All}));
@@ -349,13 +349,13 @@ void Tfrm_Main::drawCounts()
     bt_Destine->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_Destine"), {counts.Reserved}));
 }
 
-void Tfrm_Main::FindTable(const QString &text)
+void TOrderMainWindow::FindTable(const QString &text)
 {
     const TMapTable table = FindMapTable(text);
     ActOnTable(table.ID, table.State);
 }
 
-void Tfrm_Main::UpdateOperatorDisplay()
+void TOrderMainWindow::UpdateOperatorDisplay()
 {
     const TOperator &op = CurrentOperator();
     const bool in = !op.ID.isEmpty();
@@ -365,7 +365,7 @@ void Tfrm_Main::UpdateOperatorDisplay()
     drawStatusBar();
 }
 
-void Tfrm_Main::drawStatusBar()
+void TOrderMainWindow::drawStatusBar()
 {
     gs_Site->setText(QStringLiteral(" ") + ResText(QStringLiteral("Bar_Site")) + QStringLiteral(" [")
                      + PosOptions().SiteID + QStringLiteral("]") + PosOptions().SiteName + QStringLiteral(" "));
@@ -378,7 +378,7 @@ void Tfrm_Main::drawStatusBar()
                                    + QStringLiteral(" "));
 }
 
-void Tfrm_Main::bt_ExitClick()
+void TOrderMainWindow::bt_ExitClick()
 {
     TOperator &op = CurrentOperator();
     if (!op.ID.isEmpty()) {
@@ -394,30 +394,30 @@ void Tfrm_Main::bt_ExitClick()
         close();
 }
 
-void Tfrm_Main::RefreshTimerTick()
+void TOrderMainWindow::RefreshTimerTick()
 {
     Timer_RefreshTable->stop();
     RunTouchAction([this] { BuildTableMap(); });
     Timer_RefreshTable->start();
 }
 
-bool Tfrm_Main::event(QEvent *event)
+bool TOrderMainWindow::event(QEvent *event)
 {
     if (event->type() != WM_REFRESHTABLE)
-        return Tfrm_Basic::event(event);
+        return TTouchForm::event(event);
     const QString pending = gPendingTables;
     gPendingTables.clear();
     RunTouchAction([&] { RefreshTables(pending); });
     return true;
 }
 
-void Tfrm_Main::showEvent(QShowEvent *event)
+void TOrderMainWindow::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     ApplyRefreshOption();
 }
 
-void Tfrm_Main::ApplyRefreshOption()
+void TOrderMainWindow::ApplyRefreshOption()
 {
     // Straight from the file: the options form writes this key alone, at once.
     const TIniFile ini(PosOptions().AppPath + QStringLiteral("Default.ini"));
@@ -427,7 +427,7 @@ void Tfrm_Main::ApplyRefreshOption()
         Timer_RefreshTable->stop();
 }
 
-void Tfrm_Main::closeEvent(QCloseEvent *event)
+void TOrderMainWindow::closeEvent(QCloseEvent *event)
 {
     Timer_RefreshTable->stop();
     if (PosOptions().ExitShutDown)
@@ -436,31 +436,31 @@ void Tfrm_Main::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Tfrm_Main::keyPressEvent(QKeyEvent *event)
+void TOrderMainWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }
-    Tfrm_Basic::keyPressEvent(event);
+    TTouchForm::keyPressEvent(event);
 }
 
-bool Tfrm_Main::FormKeyPress(QKeyEvent *event)
+bool TOrderMainWindow::FormKeyPress(QKeyEvent *event)
 {
     const QString text = event->text();
     if (focusWidget() == ed_Find && text.size() == 1 && text.at(0).isLetterOrNumber() && FindKeyAllowed(text.at(0)))
         return false;
-    return Tfrm_Basic::FormKeyPress(event);
+    return TTouchForm::FormKeyPress(event);
 }
 
-bool Tfrm_Main::eventFilter(QObject *watched, QEvent *event)
+bool TOrderMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ed_Find && event->type() == QEvent::KeyPress)
         return findKey(static_cast<QKeyEvent *>(event));
-    return Tfrm_Basic::eventFilter(watched, event);
+    return TTouchForm::eventFilter(watched, event);
 }
 
-bool Tfrm_Main::findKey(QKeyEvent *event)
+bool TOrderMainWindow::findKey(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_PageUp:

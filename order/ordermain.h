@@ -13,11 +13,11 @@ class QTimer;
 class TKWTouchButton;
 class TKWTouchView;
 
-class Tfrm_Main : public Tfrm_Basic {
+class TOrderMainWindow : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_Main(QWidget *parent = nullptr);
-    ~Tfrm_Main() override;
+    explicit TOrderMainWindow(QWidget *parent = nullptr);
+    ~TOrderMainWindow() override;
 
     // The splash with its three steps, each followed by `waitMs` on screen; false when a step
     // ended start-up.

@@ -39,13 +39,13 @@ QLabel *SumLabel(QWidget *parent, QGridLayout *grid, const QString &caption)
 
 QString ShowPrintAgain(TPrintAgainMode mode, bool settled, const QString &billId)
 {
-    Tfrm_PrintAgain form(mode, settled, billId);
+    TCashierBillView form(mode, settled, billId);
     form.exec();
     return form.Reason;
 }
 
-Tfrm_PrintAgain::Tfrm_PrintAgain(TPrintAgainMode mode, bool settled, const QString &billId, QWidget *parent)
-    : Tfrm_Basic(parent), Mode(mode), Settled(settled), BillID(billId)
+TCashierBillView::TCashierBillView(TPrintAgainMode mode, bool settled, const QString &billId, QWidget *parent)
+    : TTouchForm(parent), Mode(mode), Settled(settled), BillID(billId)
 {
     setObjectName(QStringLiteral("frm_PrintAgain"));
     setWindowTitle(QStringLiteral("重新打印账单"));
@@ -123,7 +123,7 @@ Tfrm_PrintAgain::Tfrm_PrintAgain(TPrintAgainMode mode, bool settled, const QStri
         bt_Print->SetCaption(QStringLiteral("消单原因"));
 }
 
-bool Tfrm_PrintAgain::FormKeyPress(QKeyEvent *event)
+bool TCashierBillView::FormKeyPress(QKeyEvent *event)
 {
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).isPrint())
@@ -131,14 +131,14 @@ bool Tfrm_PrintAgain::FormKeyPress(QKeyEvent *event)
     return TouchDialogKey(this, event);
 }
 
-void Tfrm_PrintAgain::showEvent(QShowEvent *event)
+void TCashierBillView::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     Reason.clear();
     RunTouchAction([this] { ShowBill(); });
 }
 
-void Tfrm_PrintAgain::ShowBill()
+void TCashierBillView::ShowBill()
 {
     // The lines as they were billed: a line whose goods were deleted since still counts.
     TSqlHelper helper;
@@ -193,7 +193,7 @@ void Tfrm_PrintAgain::ShowBill()
     lb_Total->setText(PosMoneyText(sums.Total));
 }
 
-void Tfrm_PrintAgain::ChooseReason()
+void TCashierBillView::ChooseReason()
 {
     if (!grd_DishList->GetSelectedItem()) {
         Prompts().Message(TPromptKind::Info, QStringLiteral("请选择单据！"), QString());
@@ -211,13 +211,13 @@ void Tfrm_PrintAgain::ChooseReason()
     pn_Reason->show();
 }
 
-void Tfrm_PrintAgain::showReasonPage()
+void TCashierBillView::showReasonPage()
 {
     for (int i = 0; i < 9; ++i)
         sc[i]->SetCaption(m_reasons.value(m_reasonPage * 9 + i));
 }
 
-void Tfrm_PrintAgain::TurnReasonPage(int step)
+void TCashierBillView::TurnReasonPage(int step)
 {
     const int pages = qMax(1, int((m_reasons.size() + 8) / 9));
     const int page = qBound(0, m_reasonPage + step, pages - 1);
@@ -227,7 +227,7 @@ void Tfrm_PrintAgain::TurnReasonPage(int step)
     showReasonPage();
 }
 
-void Tfrm_PrintAgain::PickReason(TKWTouchButton *key)
+void TCashierBillView::PickReason(TKWTouchButton *key)
 {
     Reason = key->Caption().trimmed();
     if (Reason.isEmpty()) {

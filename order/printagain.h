@@ -21,10 +21,10 @@ class QLabel;
 class TKWTouchButton;
 class TKWTouchGrid;
 
-class Tfrm_PrintAgain : public Tfrm_Basic {
+class TCashierBillView : public TTouchForm {
     Q_OBJECT
 public:
-    Tfrm_PrintAgain(TPrintAgainMode mode, bool settled, const QString &billId, QWidget *parent = nullptr);
+    TCashierBillView(TPrintAgainMode mode, bool settled, const QString &billId, QWidget *parent = nullptr);
 
     // The bill's lines and sums (on show).
     void ShowBill();

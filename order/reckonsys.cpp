@@ -65,7 +65,7 @@ bool UnsentLinesLeftAlone(const QString &billId, bool &removed)
 
 } // namespace
 
-Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
+TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
 {
     setObjectName(QStringLiteral("frm_ReckonSys"));
     setWindowTitle(QStringLiteral("收银"));
@@ -166,29 +166,29 @@ Tfrm_ReckonSys::Tfrm_ReckonSys(QWidget *parent) : Tfrm_Basic(parent)
     RunTouchAction([this] { FillBillList(false); });
 }
 
-bool Tfrm_ReckonSys::FormKeyPress(QKeyEvent *event)
+bool TCashierForm::FormKeyPress(QKeyEvent *event)
 {
     m_inKey = true;
     m_keyPaying = m_paying;
-    const bool dropped = Tfrm_Basic::FormKeyPress(event);
+    const bool dropped = TTouchForm::FormKeyPress(event);
     m_inKey = false;
     return dropped;
 }
 
-void Tfrm_ReckonSys::reject()
+void TCashierForm::reject()
 {
     if (ResetTenders())
-        Tfrm_Basic::reject();
+        TTouchForm::reject();
 }
 
-void Tfrm_ReckonSys::ShowPanel(bool paying)
+void TCashierForm::ShowPanel(bool paying)
 {
     m_paying = paying;
     bill->setVisible(!paying);
     cash->setVisible(paying);
 }
 
-QStringList Tfrm_ReckonSys::RowTexts(const TCashierBill &b) const
+QStringList TCashierForm::RowTexts(const TCashierBill &b) const
 {
     return {b.SufNo,
             b.TableID,
@@ -205,7 +205,7 @@ QStringList Tfrm_ReckonSys::RowTexts(const TCashierBill &b) const
             b.Cashier};
 }
 
-void Tfrm_ReckonSys::FillBillList(bool unpaidOnly, const QString &keepBill)
+void TCashierForm::FillBillList(bool unpaidOnly, const QString &keepBill)
 {
     m_unpaidOnly = unpaidOnly;
     m_bills = ReadCashierBills(OrderService(), unpaidOnly);
@@ -225,13 +225,13 @@ void Tfrm_ReckonSys::FillBillList(bool unpaidOnly, const QString &keepBill)
         RowSelected();
 }
 
-const TCashierBill *Tfrm_ReckonSys::SelectedBill() const
+const TCashierBill *TCashierForm::SelectedBill() const
 {
     const int row = BillGrid->GetSelectedIndex();
     return row >= 0 && row < int(m_bills.size()) ? &m_bills[row] : nullptr;
 }
 
-void Tfrm_ReckonSys::RowSelected()
+void TCashierForm::RowSelected()
 {
     if (m_selecting)
         return;
@@ -249,7 +249,7 @@ void Tfrm_ReckonSys::RowSelected()
         }
 }
 
-bool Tfrm_ReckonSys::ResetTenders()
+bool TCashierForm::ResetTenders()
 {
     const Money scanned = m_tenders.Alipay + m_tenders.WeChat;
     if (!scanned.IsZero()
@@ -266,7 +266,7 @@ bool Tfrm_ReckonSys::ResetTenders()
     return true;
 }
 
-void Tfrm_ReckonSys::ShowTenderTitles()
+void TCashierForm::ShowTenderTitles()
 {
     const std::pair<TKWTouchButton *, Money> titles[] = {
         {KWTouchButton_Xj, m_tenders.Cash},       {KWTouchButton_Czk, m_tenders.Card},   {KWTouchButton_Djq, m_tenders.Voucher},
@@ -277,14 +277,14 @@ void Tfrm_ReckonSys::ShowTenderTitles()
         button->SetTitle(PosMoneyText(amount));
 }
 
-void Tfrm_ReckonSys::Step(int delta)
+void TCashierForm::Step(int delta)
 {
     const int row = BillGrid->GetSelectedIndex() + delta;
     if (row >= 0 && row < int(m_bills.size()))
         SelectGridRow(BillGrid, row);
 }
 
-void Tfrm_ReckonSys::Pay()
+void TCashierForm::Pay()
 {
     if (!CurrentOperator().CanReckon())
         return;
@@ -305,14 +305,14 @@ void Tfrm_ReckonSys::Pay()
     ShowPanel(true);
 }
 
-void Tfrm_ReckonSys::LeavePayment()
+void TCashierForm::LeavePayment()
 {
     if (!ResetTenders())
         return;
     ShowPanel(false);
 }
 
-void Tfrm_ReckonSys::OpenTender(TKWTouchButton *button)
+void TCashierForm::OpenTender(TKWTouchButton *button)
 {
     const TCashierBill *b = SelectedBill();
     if (!b)
@@ -362,7 +362,7 @@ void Tfrm_ReckonSys::OpenTender(TKWTouchButton *button)
     ShowTenderTitles();
 }
 
-void Tfrm_ReckonSys::SettleBill()
+void TCashierForm::SettleBill()
 {
     const TCashierBill *b = SelectedBill();
     if (!b)
@@ -407,7 +407,7 @@ void Tfrm_ReckonSys::SettleBill()
     ShowPanel(false);
 }
 
-void Tfrm_ReckonSys::CancelBill()
+void TCashierForm::CancelBill()
 {
     const TCashierBill *b = SelectedBill();
     if (!b)
@@ -432,7 +432,7 @@ void Tfrm_ReckonSys::CancelBill()
         SelectGridRow(BillGrid, row);
 }
 
-void Tfrm_ReckonSys::FindBill()
+void TCashierForm::FindBill()
 {
     FindTableResult(2).clear();
     ShowFindTable(2);
@@ -446,7 +446,7 @@ void Tfrm_ReckonSys::FindBill()
         InfoRes(QStringLiteral("R019"));
 }
 
-void Tfrm_ReckonSys::FindTable()
+void TCashierForm::FindTable()
 {
     QString entry;
     if (!InputResText(QStringLiteral("InputTableID"), entry) || entry.isEmpty())
@@ -462,7 +462,7 @@ void Tfrm_ReckonSys::FindTable()
     m_findStart = 0;
 }
 
-void Tfrm_ReckonSys::CalcChange()
+void TCashierForm::CalcChange()
 {
     const TCashierBill *b = SelectedBill();
     if (!b)
@@ -478,7 +478,7 @@ void Tfrm_ReckonSys::CalcChange()
     InfoResFmt(QStringLiteral("R021"), {PosMoneyText(paid - b->Due)});
 }
 
-void Tfrm_ReckonSys::ViewBill()
+void TCashierForm::ViewBill()
 {
     const TCashierBill *b = SelectedBill();
     if (!b)
@@ -486,7 +486,7 @@ void Tfrm_ReckonSys::ViewBill()
     ShowPrintAgain(TPrintAgainMode::View, b->Settled, b->BillID);
 }
 
-void Tfrm_ReckonSys::SwitchFilter()
+void TCashierForm::SwitchFilter()
 {
     const bool unpaid = FilterButton->Caption() == kShowUnpaid;
     FilterButton->SetCaption(unpaid ? kShowAll : kShowUnpaid);
@@ -495,6 +495,6 @@ void Tfrm_ReckonSys::SwitchFilter()
 
 void ShowReckonSys()
 {
-    Tfrm_ReckonSys form;
+    TCashierForm form;
     form.exec();
 }

@@ -13,10 +13,10 @@ class QLabel;
 class TKWTouchButton;
 class TKWTouchGrid;
 
-class Tfrm_ReckonSys : public Tfrm_Basic {
+class TCashierForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_ReckonSys(QWidget *parent = nullptr);
+    explicit TCashierForm(QWidget *parent = nullptr);
 
     // The list with all bills, or the unsettled ones; `keepBill` is selected again when listed
     // (the first row otherwise).

@@ -79,7 +79,7 @@ void SaveOrSay(bool saved)
 
 } // namespace
 
-Tfrm_SetSystem::Tfrm_SetSystem(QWidget *parent) : Tfrm_Basic(parent)
+TTerminalSettingsForm::TTerminalSettingsForm(QWidget *parent) : TTouchForm(parent)
 {
     setObjectName(QStringLiteral("frm_SetSystem"));
     setWindowTitle(QStringLiteral("系统设置"));
@@ -116,12 +116,12 @@ Tfrm_SetSystem::Tfrm_SetSystem(QWidget *parent) : Tfrm_Basic(parent)
     }
     KWTouchButton1 = OptionFace(this, QStringLiteral("KWTouchButton1"), QStringLiteral("定时刷新餐台"));
     grid->addWidget(KWTouchButton1, int(std::size(kSystemRows)), 0);
-    connect(KWTouchButton1, &TKWTouchButton::OnClick, this, &Tfrm_SetSystem::flipRefreshTable);
+    connect(KWTouchButton1, &TKWTouchButton::OnClick, this, &TTerminalSettingsForm::flipRefreshTable);
     layout->addLayout(grid, 1);
 
     auto *bottom = new QHBoxLayout;
     bt_Bill_01 = OptionFace(this, QStringLiteral("bt_Bill_01"), QStringLiteral("其它系统设置"));
-    connect(bt_Bill_01, &TKWTouchButton::OnClick, this, &Tfrm_SetSystem::openForeSetting);
+    connect(bt_Bill_01, &TKWTouchButton::OnClick, this, &TTerminalSettingsForm::openForeSetting);
     BackButton = OptionFace(this, QStringLiteral("KWTouchButton28"), QStringLiteral("返回"));
     BackButton->HotKey().SetPosition(pLeftTop);
     BackButton->HotKey().SetFontColor(Qt::black);
@@ -137,19 +137,19 @@ Tfrm_SetSystem::Tfrm_SetSystem(QWidget *parent) : Tfrm_Basic(parent)
     ShowMarks();
 }
 
-TKWTouchButton *Tfrm_SetSystem::OptionButton(const QString &name) const
+TKWTouchButton *TTerminalSettingsForm::OptionButton(const QString &name) const
 {
     return findChild<TKWTouchButton *>(name);
 }
 
-void Tfrm_SetSystem::ShowMarks()
+void TTerminalSettingsForm::ShowMarks()
 {
     for (const TOptionButton &o : m_options)
         SetMark(o.button, PosOptions().*o.option);
     SetMark(KWTouchButton1, PosOptions().FRefreshTable);
 }
 
-void Tfrm_SetSystem::flip(const TOptionButton &option)
+void TTerminalSettingsForm::flip(const TOptionButton &option)
 {
     TPosOptions &options = PosOptions();
     options.*option.option = !(options.*option.option);
@@ -157,7 +157,7 @@ void Tfrm_SetSystem::flip(const TOptionButton &option)
     ShowMarks();
 }
 
-void Tfrm_SetSystem::flipRefreshTable()
+void TTerminalSettingsForm::flipRefreshTable()
 {
     // Only this key, and only in the file: the map reads it when it is next shown.
     TPosOptions &options = PosOptions();
@@ -167,7 +167,7 @@ void Tfrm_SetSystem::flipRefreshTable()
     ShowMarks();
 }
 
-void Tfrm_SetSystem::openForeSetting()
+void TTerminalSettingsForm::openForeSetting()
 {
     RunRegisteredForm(QStringLiteral("TF_ForeSetting"), QStringLiteral("其它系统设置"));
     SaveOrSay(PosOptions().Save());
@@ -176,6 +176,6 @@ void Tfrm_SetSystem::openForeSetting()
 
 void ShowSetSystem()
 {
-    Tfrm_SetSystem form(QApplication::activeWindow());
+    TTerminalSettingsForm form(QApplication::activeWindow());
     form.exec();
 }

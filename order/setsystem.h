@@ -10,10 +10,10 @@
 class TKWTouchButton;
 class TPosOptions;
 
-class Tfrm_SetSystem : public Tfrm_Basic {
+class TTerminalSettingsForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_SetSystem(QWidget *parent = nullptr);
+    explicit TTerminalSettingsForm(QWidget *parent = nullptr);
 
     // The option buttons by name ("bt_Sys_01", "bt_Order_01", ..., "KWTouchButton1").
     TKWTouchButton *OptionButton(const QString &name) const;

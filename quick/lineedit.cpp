@@ -51,7 +51,7 @@ public:
 } // namespace
 
 TSaleLineEditForm::TSaleLineEditForm(const QString &name, Money quantity, Money price, QWidget *parent)
-    : Tfrm_Basic(parent)
+    : TTouchForm(parent)
 {
     setObjectName(QStringLiteral("F_Xgsp"));
     setWindowTitle(QStringLiteral("修改商品"));
@@ -163,7 +163,7 @@ bool TSaleLineEditForm::FormKeyPress(QKeyEvent *event)
             save();
         return true;
     }
-    if (Tfrm_Basic::FormKeyPress(event))
+    if (TTouchForm::FormKeyPress(event))
         return true;
     if (key == Qt::Key_Escape) {
         done(prCancel);

@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class TKWTouchButton;
 
-class TSaleLineEditForm : public Tfrm_Basic {
+class TSaleLineEditForm : public TTouchForm {
     Q_OBJECT
 public:
     TSaleLineEditForm(const QString &name, Money quantity, Money price, QWidget *parent = nullptr);

@@ -46,7 +46,7 @@ const TLoginProfile &PosLogin(TPosLoginMode mode)
     return mode == TPosLoginMode::Startup ? startup : relogin;
 }
 
-TF_Dl::TF_Dl(TPosLoginMode mode, QWidget *parent) : Tfrm_Basic(parent), m_mode(mode)
+TPosLoginForm::TPosLoginForm(TPosLoginMode mode, QWidget *parent) : TTouchForm(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("F_Dl"));
     setWindowTitle(QStringLiteral("登录"));
@@ -86,8 +86,8 @@ TF_Dl::TF_Dl(TPosLoginMode mode, QWidget *parent) : Tfrm_Basic(parent), m_mode(m
     btn_Login->SetDefault(true);
     btn_Exit = TouchKeypadButton(this, QStringLiteral("退出"), QRect(235, 280, 85, 60), kKeyColor);
     btn_Exit->SetCancel(true);
-    connect(btn_Login, &TKWTouchButton::OnClick, this, &TF_Dl::btn_LoginClick);
-    connect(btn_Exit, &TKWTouchButton::OnClick, this, &TF_Dl::reject);
+    connect(btn_Login, &TKWTouchButton::OnClick, this, &TPosLoginForm::btn_LoginClick);
+    connect(btn_Exit, &TKWTouchButton::OnClick, this, &TPosLoginForm::reject);
 
     const QString last = gSettingsIni ? gSettingsIni->ReadString(kLastIdSection, kLastIdKey, QStringLiteral("0000"))
                                       : QStringLiteral("0000");
@@ -95,12 +95,12 @@ TF_Dl::TF_Dl(TPosLoginMode mode, QWidget *parent) : Tfrm_Basic(parent), m_mode(m
     Edit_Psw->setFocus();
 }
 
-QLineEdit *TF_Dl::typedInto() const
+QLineEdit *TPosLoginForm::typedInto() const
 {
     return Edit_Use->hasFocus() ? Edit_Use : Edit_Psw;
 }
 
-void TF_Dl::btn_LoginClick()
+void TPosLoginForm::btn_LoginClick()
 {
     const QString typedId = Edit_Use->text();
     const TLoginProfile &profile = PosLogin(m_mode);
@@ -120,14 +120,14 @@ void TF_Dl::btn_LoginClick()
     accept();
 }
 
-void TF_Dl::reject()
+void TPosLoginForm::reject()
 {
     // The locked screen opens only to a login.
     if (m_mode != TPosLoginMode::Lock)
-        Tfrm_Basic::reject();
+        TTouchForm::reject();
 }
 
-void TF_Dl::paintEvent(QPaintEvent *)
+void TPosLoginForm::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());

@@ -21,10 +21,10 @@ enum class TPosLoginMode { Startup, Lock, HandOver };
 
 const TLoginProfile &PosLogin(TPosLoginMode mode);
 
-class TF_Dl : public Tfrm_Basic {
+class TPosLoginForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit TF_Dl(TPosLoginMode mode, QWidget *parent = nullptr);
+    explicit TPosLoginForm(TPosLoginMode mode, QWidget *parent = nullptr);
 
     QLineEdit *Edit_Use = nullptr;
     QLineEdit *Edit_Psw = nullptr;

@@ -60,7 +60,7 @@ bool LogoPictureFits(const QSize &size)
     return size.isValid() && qint64(size.width()) * size.height() <= 250000;
 }
 
-TF_Xtsz::TF_Xtsz(QWidget *parent) : Tfrm_Basic(parent)
+TQuickSettingsForm::TQuickSettingsForm(QWidget *parent) : TTouchForm(parent)
 {
     setObjectName(QStringLiteral("F_Xtsz"));
     setWindowTitle(QStringLiteral("参数设置"));
@@ -73,7 +73,7 @@ TF_Xtsz::TF_Xtsz(QWidget *parent) : Tfrm_Basic(parent)
     // Here a test key saves like "保存"; no test payment is made from this station's form.
     QObject::disconnect(TabSheet_Pay->Button2, &QPushButton::clicked, nullptr, nullptr);
     QObject::disconnect(TabSheet_Pay->Button4, &QPushButton::clicked, nullptr, nullptr);
-    connect(TabSheet_Pay->Button4, &QPushButton::clicked, this, &TF_Xtsz::Save);
+    connect(TabSheet_Pay->Button4, &QPushButton::clicked, this, &TQuickSettingsForm::Save);
     PageControl1->addTab(TabSheet_Pay, QStringLiteral("在线支付设置"));
 
     btn_Save = new TKWTouchButton(this);
@@ -90,7 +90,7 @@ TF_Xtsz::TF_Xtsz(QWidget *parent) : Tfrm_Basic(parent)
         f.setBold(true);
         b->setFont(f);
     }
-    connect(btn_Save, &TKWTouchButton::OnClick, this, &TF_Xtsz::Save);
+    connect(btn_Save, &TKWTouchButton::OnClick, this, &TQuickSettingsForm::Save);
     auto *keys = new QHBoxLayout;
     keys->addStretch();
     keys->addWidget(btn_Save);
@@ -102,7 +102,7 @@ TF_Xtsz::TF_Xtsz(QWidget *parent) : Tfrm_Basic(parent)
     loadSettings();
 }
 
-QWidget *TF_Xtsz::layoutWidget(const char *name, const QString &caption, QWidget *parent)
+QWidget *TQuickSettingsForm::layoutWidget(const char *name, const QString &caption, QWidget *parent)
 {
     for (const TSettingControl &control : ReceiptLayoutControls())
         if (control.Name == QLatin1String(name)) {
@@ -114,7 +114,7 @@ QWidget *TF_Xtsz::layoutWidget(const char *name, const QString &caption, QWidget
     return nullptr;
 }
 
-QWidget *TF_Xtsz::makeReceiptPage()
+QWidget *TQuickSettingsForm::makeReceiptPage()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
@@ -191,7 +191,7 @@ QWidget *TF_Xtsz::makeReceiptPage()
     return page;
 }
 
-QWidget *TF_Xtsz::makeOtherPage()
+QWidget *TQuickSettingsForm::makeOtherPage()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
@@ -200,7 +200,7 @@ QWidget *TF_Xtsz::makeOtherPage()
     rb_Stripe = Named(new QRadioButton(QStringLiteral("本地使用磁条卡/条码卡"), page), "rb_Stripe");
     for (QRadioButton *radio : {rb_IcCard, rb_IdCard, rb_Stripe}) {
         form->addRow(radio);
-        connect(radio, &QRadioButton::toggled, this, &TF_Xtsz::enableReader);
+        connect(radio, &QRadioButton::toggled, this, &TQuickSettingsForm::enableReader);
     }
     KWCardCom = Named(new QComboBox(page), "KWCardCom");
     KWCardCom->addItems(CardReaderPortNames());
@@ -233,14 +233,14 @@ QWidget *TF_Xtsz::makeOtherPage()
     return page;
 }
 
-void TF_Xtsz::enableReader()
+void TQuickSettingsForm::enableReader()
 {
     const bool on = rb_IcCard->isChecked();
     for (QWidget *field : std::initializer_list<QWidget *>{KWCardCom, KWReaderType, KWBunds, KWReaderPwd})
         field->setEnabled(on);
 }
 
-void TF_Xtsz::loadSettings()
+void TQuickSettingsForm::loadSettings()
 {
     PageControl1->setCurrentIndex(0);
     TabSheet_Pay->PageControl2->setCurrentIndex(0);
@@ -294,7 +294,7 @@ void TF_Xtsz::loadSettings()
     KWCompID->setText(gMachineNo);
 }
 
-void TF_Xtsz::ChooseLogo(const QString &path)
+void TQuickSettingsForm::ChooseLogo(const QString &path)
 {
     if (!LogoPictureFits(QImageReader(path).size())) {
         ShowInfoDlg(QStringLiteral("图片长*宽(单位像素)的乘积不能大于250000(500像素*500像素)！"));
@@ -303,7 +303,7 @@ void TF_Xtsz::ChooseLogo(const QString &path)
     SetSettingWidgetValue(Layout.value(QStringLiteral("KWEdit_Pos_Logo")), path);
 }
 
-bool TF_Xtsz::Save()
+bool TQuickSettingsForm::Save()
 {
     const int width = ReceiptWidths().value(cbb_Pos_PrintWidth->currentIndex(), ReceiptWidths().first());
     WriteSettingInt(QStringLiteral("PosPrintStyle"), cbb_Pos_PrintStyle->currentIndex());

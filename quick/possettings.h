@@ -22,10 +22,10 @@ class TPayPage;
 // True when a logo picture of `size` pixels may be printed (width × height ≤ 250000).
 bool LogoPictureFits(const QSize &size);
 
-class TF_Xtsz : public Tfrm_Basic {
+class TQuickSettingsForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit TF_Xtsz(QWidget *parent = nullptr);
+    explicit TQuickSettingsForm(QWidget *parent = nullptr);
 
     QTabWidget *PageControl1 = nullptr;
     // "小票打印设置"

@@ -61,7 +61,7 @@ bool HoldsZero(const QLineEdit *edit)
 
 } // namespace
 
-TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *parent) : Tfrm_Basic(parent), m_sale(lines)
+TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *parent) : TTouchForm(parent), m_sale(lines)
 {
     setWindowTitle(QStringLiteral("结账"));
     setFixedSize(760, 600);
@@ -150,7 +150,7 @@ bool TQuickCheckoutForm::eventFilter(QObject *watched, QEvent *event)
             if (HoldsZero(edit))
                 edit->clear();
         }
-    return Tfrm_Basic::eventFilter(watched, event);
+    return TTouchForm::eventFilter(watched, event);
 }
 
 QLineEdit *TQuickCheckoutForm::TypingEdit() const

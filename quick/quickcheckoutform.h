@@ -12,7 +12,7 @@ class QLineEdit;
 class TKWFloatEdit;
 class TKWTouchButton;
 
-class TQuickCheckoutForm : public Tfrm_Basic {
+class TQuickCheckoutForm : public TTouchForm {
     Q_OBJECT
 public:
     TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *parent = nullptr);

@@ -43,11 +43,11 @@ QString PrintedMoment(const QDateTime &moment)
 
 } // namespace
 
-TF_Jb::TF_Jb(QWidget *parent) : Tfrm_Basic(parent)
+TQuickHandOverForm::TQuickHandOverForm(QWidget *parent) : TTouchForm(parent)
 {
     setWindowTitle(QStringLiteral("交班"));
     setFixedSize(640, 640);
-    setStyleSheet(QStringLiteral("TF_Jb { background: #3A6EA5; } QLabel { color: white; }"));
+    setStyleSheet(QStringLiteral("TQuickHandOverForm { background: #3A6EA5; } QLabel { color: white; }"));
     QFont big = font();
     big.setPixelSize(20);
     setFont(big);
@@ -122,23 +122,23 @@ TF_Jb::TF_Jb(QWidget *parent) : Tfrm_Basic(parent)
     connect(StartPicker, &QDateTimeEdit::dateTimeChanged, this, [this] { m_ownStart = false; });
 }
 
-QString TF_Jb::Start() const
+QString TQuickHandOverForm::Start() const
 {
     return m_ownStart ? m_start : DateTimeText(0, StartPicker->dateTime());
 }
 
-QString TF_Jb::PrintedStart() const
+QString TQuickHandOverForm::PrintedStart() const
 {
     return StartPicker->dateTime() == StartPicker->minimumDateTime() ? StartPicker->specialValueText()
                                                                      : PrintedMoment(StartPicker->dateTime());
 }
 
-QString TF_Jb::End() const
+QString TQuickHandOverForm::End() const
 {
     return DateTimeText(0, EndPicker->dateTime());
 }
 
-void TF_Jb::Query()
+void TQuickHandOverForm::Query()
 {
     TWaitCursor wait;
     TQuickShiftSums s;
@@ -163,7 +163,7 @@ void TF_Jb::Query()
         m_values[m_captions[4 + i]]->setText(MoneyText(figures[i]));
 }
 
-QList<std::pair<QString, QString>> TF_Jb::Figures() const
+QList<std::pair<QString, QString>> TQuickHandOverForm::Figures() const
 {
     QList<std::pair<QString, QString>> figures;
     for (const QString &c : m_captions)
@@ -171,7 +171,7 @@ QList<std::pair<QString, QString>> TF_Jb::Figures() const
     return figures;
 }
 
-void TF_Jb::Print()
+void TQuickHandOverForm::Print()
 {
     const QString start = PrintedStart();
     const QString end = PrintedMoment(EndPicker->dateTime());
@@ -194,7 +194,7 @@ void TF_Jb::Print()
         ShowTextReceipt(receipt);
     } else if (gPosPrint.PosPrintStyle == 2) {
         try {
-            TfrxReport &report = LoadReportTemplate(QStringLiteral("ChangeWork_Pos.fr3"));
+            TReport &report = LoadReportTemplate(QStringLiteral("ChangeWork_Pos.fr3"));
             report.SetVariable(QStringLiteral("开始时间"), QuotedStr(start));
             report.SetVariable(QStringLiteral("结束时间"), QuotedStr(end));
             for (const auto &[caption, value] : Figures())
@@ -206,11 +206,11 @@ void TF_Jb::Print()
     }
 }
 
-void TF_Jb::StartHandOver()
+void TQuickHandOverForm::StartHandOver()
 {
     // The shift of the operator logged in until now, from its own start whatever the pickers show.
     const THandOverShift shift{ssQuick, gOperatorId, gMachineNo};
-    const bool loggedIn = gQuickReLogin ? gQuickReLogin() : TF_Dl(TPosLoginMode::HandOver, this).exec() == QDialog::Accepted;
+    const bool loggedIn = gQuickReLogin ? gQuickReLogin() : TPosLoginForm(TPosLoginMode::HandOver, this).exec() == QDialog::Accepted;
     if (!loggedIn)
         return;
     try {
@@ -225,6 +225,6 @@ void TF_Jb::StartHandOver()
 
 bool ShowQuickHandOver()
 {
-    TF_Jb form;
+    TQuickHandOverForm form;
     return form.exec() == QDialog::Accepted;
 }

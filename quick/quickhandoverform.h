@@ -14,10 +14,10 @@
 class QDateTimeEdit;
 class QLabel;
 
-class TF_Jb : public Tfrm_Basic {
+class TQuickHandOverForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit TF_Jb(QWidget *parent = nullptr);
+    explicit TQuickHandOverForm(QWidget *parent = nullptr);
 
     QDateTimeEdit *StartPicker = nullptr;
     QDateTimeEdit *EndPicker = nullptr;

@@ -65,7 +65,7 @@ bool RunPosWelcome(int waitMs)
     };
     settings.WaitMs = waitMs;
     const QList<TStartupStep> steps{connect, settings};
-    TF_Welcome welcome(steps);
+    TSplashScreen welcome(steps);
     welcome.Title = QStringLiteral("沃岚软件POS销售");
     welcome.exec();
     return gStartupAbort == 0;
@@ -488,7 +488,7 @@ void TQuickSaleForm::DrawerClick()
 
 void TQuickSaleForm::LockClick()
 {
-    TF_Dl login(TPosLoginMode::Lock, this);
+    TPosLoginForm login(TPosLoginMode::Lock, this);
     login.exec();
     ShowStatus();
 }
@@ -501,7 +501,7 @@ void TQuickSaleForm::HandOverClick()
 
 void TQuickSaleForm::SettingsClick()
 {
-    TF_Xtsz form(this);
+    TQuickSettingsForm form(this);
     form.exec();
     ShowStatus();
 }

@@ -36,7 +36,7 @@ QString BandCaption(const QString &cls)
     return cls;
 }
 
-bool IsBand(const TfrxComponent &c)
+bool IsBand(const TReportComponent &c)
 {
     return c.Parent && c.Parent->ClassName == QLatin1String("TfrxReportPage");
 }
@@ -46,13 +46,13 @@ QString DesignNumber(double value)
     return QString::number(std::round(value * 100) / 100, 'g', 12);
 }
 
-QRectF ViewGeometry(const TfrxComponent &c)
+QRectF ViewGeometry(const TReportComponent &c)
 {
     return QRectF(c.Number(QStringLiteral("Left")), c.Number(QStringLiteral("Top")),
                   c.Number(QStringLiteral("Width")), c.Number(QStringLiteral("Height")));
 }
 
-void SetViewGeometry(TfrxComponent &c, const QRectF &r)
+void SetViewGeometry(TReportComponent &c, const QRectF &r)
 {
     c.SetProperty(QStringLiteral("Left"), DesignNumber(r.x()));
     c.SetProperty(QStringLiteral("Top"), DesignNumber(r.y()));
@@ -60,7 +60,7 @@ void SetViewGeometry(TfrxComponent &c, const QRectF &r)
     c.SetProperty(QStringLiteral("Height"), DesignNumber(r.height()));
 }
 
-QString MemoText(const TfrxComponent &c)
+QString MemoText(const TReportComponent &c)
 {
     QString text = c.Property(QStringLiteral("Text"), c.Property(QStringLiteral("Memo.UTF8W")));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -74,22 +74,22 @@ TDesignSurface::TDesignSurface(QWidget *parent) : QWidget(parent)
     setMouseTracking(false);
 }
 
-void TDesignSurface::SetPage(TfrxComponent *page)
+void TDesignSurface::SetPage(TReportComponent *page)
 {
     m_page = page;
     m_selected = nullptr;
     Relayout();
 }
 
-std::vector<TfrxComponent *> TDesignSurface::Bands() const
+std::vector<TReportComponent *> TDesignSurface::Bands() const
 {
-    std::vector<TfrxComponent *> bands;
+    std::vector<TReportComponent *> bands;
     if (!m_page)
         return bands;
     for (auto &child : m_page->Children)
         if (child->ClassName.startsWith(QLatin1String("Tfrx")) && !child->ClassName.endsWith(QLatin1String("View")))
             bands.push_back(child.get());
-    std::stable_sort(bands.begin(), bands.end(), [](const TfrxComponent *a, const TfrxComponent *b) {
+    std::stable_sort(bands.begin(), bands.end(), [](const TReportComponent *a, const TReportComponent *b) {
         return a->Number(QStringLiteral("Top")) < b->Number(QStringLiteral("Top"));
     });
     return bands;
@@ -111,7 +111,7 @@ void TDesignSurface::Relayout()
     m_width = widthMm * kUnitsPerMm;
     const double usable = m_width - m_left - m_page->Number(QStringLiteral("RightMargin"), 10) * kUnitsPerMm;
     double y = m_top;
-    for (TfrxComponent *band : Bands()) {
+    for (TReportComponent *band : Bands()) {
         y += kCaption;
         const double height = band->Number(QStringLiteral("Height"));
         m_places.push_back({band, QRectF(m_left, y, usable, height)});
@@ -122,7 +122,7 @@ void TDesignSurface::Relayout()
     update();
 }
 
-const TDesignSurface::TBandPlace *TDesignSurface::PlaceOf(const TfrxComponent *band) const
+const TDesignSurface::TBandPlace *TDesignSurface::PlaceOf(const TReportComponent *band) const
 {
     for (const TBandPlace &place : m_places)
         if (place.band == band)
@@ -130,7 +130,7 @@ const TDesignSurface::TBandPlace *TDesignSurface::PlaceOf(const TfrxComponent *b
     return nullptr;
 }
 
-QRectF TDesignSurface::RectOf(const TfrxComponent *component) const
+QRectF TDesignSurface::RectOf(const TReportComponent *component) const
 {
     if (!component)
         return QRectF();
@@ -141,7 +141,7 @@ QRectF TDesignSurface::RectOf(const TfrxComponent *component) const
     return QRectF();
 }
 
-TfrxComponent *TDesignSurface::BandAt(const QPointF &point) const
+TReportComponent *TDesignSurface::BandAt(const QPointF &point) const
 {
     for (const TBandPlace &place : m_places)
         if (place.rect.adjusted(0, -kCaption, 0, 0).contains(point))
@@ -149,7 +149,7 @@ TfrxComponent *TDesignSurface::BandAt(const QPointF &point) const
     return nullptr;
 }
 
-TfrxComponent *TDesignSurface::ObjectAt(const QPointF &point) const
+TReportComponent *TDesignSurface::ObjectAt(const QPointF &point) const
 {
     for (auto place = m_places.rbegin(); place != m_places.rend(); ++place)
         for (auto child = place->band->Children.rbegin(); child != place->band->Children.rend(); ++child) {
@@ -161,7 +161,7 @@ TfrxComponent *TDesignSurface::ObjectAt(const QPointF &point) const
     return nullptr;
 }
 
-void TDesignSurface::Select(TfrxComponent *component)
+void TDesignSurface::Select(TReportComponent *component)
 {
     if (component == m_selected)
         return;
@@ -253,7 +253,7 @@ void TDesignSurface::mousePressEvent(QMouseEvent *event)
             m_startGeometry = QRectF(0, 0, 0, place.band->Number(QStringLiteral("Height")));
             return;
         }
-    if (TfrxComponent *object = ObjectAt(at)) {
+    if (TReportComponent *object = ObjectAt(at)) {
         Select(object);
         m_drag = TDrag::Move;
         m_startGeometry = ViewGeometry(*object);
@@ -295,14 +295,14 @@ void TDesignSurface::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_drag == TDrag::Move && m_dragged && m_selected) {
         // dropped on another band: the object moves into it, keeping its place on the page
-        TfrxComponent *band = BandAt(event->position());
-        TfrxComponent *from = m_selected->Parent;
+        TReportComponent *band = BandAt(event->position());
+        TReportComponent *from = m_selected->Parent;
         const TBandPlace *target = PlaceOf(band);
         if (band && band != from && target) {
             const QRectF onPage = RectOf(m_selected);
             auto it = std::find_if(from->Children.begin(), from->Children.end(),
                                    [this](const auto &c) { return c.get() == m_selected; });
-            std::unique_ptr<TfrxComponent> moved = std::move(*it);
+            std::unique_ptr<TReportComponent> moved = std::move(*it);
             from->Children.erase(it);
             moved->Parent = band;
             QRectF g = ViewGeometry(*moved);

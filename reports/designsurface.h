@@ -10,7 +10,7 @@
 
 #include <vector>
 
-class TfrxComponent;
+class TReportComponent;
 
 // The bands a template page may hold, in the order the designer offers them.
 struct TBandKind {
@@ -19,14 +19,14 @@ struct TBandKind {
 };
 const std::vector<TBandKind> &BandKinds();
 QString BandCaption(const QString &cls);
-bool IsBand(const TfrxComponent &c);
+bool IsBand(const TReportComponent &c);
 // A number as the designer stores it: at most two decimals, no trailing zeros.
 QString DesignNumber(double value);
 // Left, Top, Width and Height of a band or object.
-QRectF ViewGeometry(const TfrxComponent &c);
-void SetViewGeometry(TfrxComponent &c, const QRectF &r);
+QRectF ViewGeometry(const TReportComponent &c);
+void SetViewGeometry(TReportComponent &c, const QRectF &r);
 // A memo's text with the stored Windows line ends turned.
-QString MemoText(const TfrxComponent &c);
+QString MemoText(const TReportComponent &c);
 
 // A page of the template as the designer draws it: bands stacked in their order, each under
 // a caption strip, objects placed in their band. Units are template units (pixels at 96 dpi).
@@ -34,18 +34,18 @@ class TDesignSurface : public QWidget {
     Q_OBJECT
 public:
     explicit TDesignSurface(QWidget *parent = nullptr);
-    void SetPage(TfrxComponent *page);
-    TfrxComponent *Page() const { return m_page; }
-    TfrxComponent *Selected() const { return m_selected; }
-    void Select(TfrxComponent *component);
+    void SetPage(TReportComponent *page);
+    TReportComponent *Page() const { return m_page; }
+    TReportComponent *Selected() const { return m_selected; }
+    void Select(TReportComponent *component);
     // Where a band or an object is drawn, in this widget's coordinates.
-    QRectF RectOf(const TfrxComponent *component) const;
+    QRectF RectOf(const TReportComponent *component) const;
     // Bands in the order they are drawn.
-    std::vector<TfrxComponent *> Bands() const;
+    std::vector<TReportComponent *> Bands() const;
     void Relayout();
 
 signals:
-    void SelectionChanged(TfrxComponent *component);
+    void SelectionChanged(TReportComponent *component);
     void Changed();
 
 protected:
@@ -58,15 +58,15 @@ protected:
 private:
     enum class TDrag { None, Move, Resize, BandHeight };
     struct TBandPlace {
-        TfrxComponent *band;
+        TReportComponent *band;
         QRectF rect;
     };
-    TfrxComponent *BandAt(const QPointF &point) const;
-    TfrxComponent *ObjectAt(const QPointF &point) const;
-    const TBandPlace *PlaceOf(const TfrxComponent *band) const;
+    TReportComponent *BandAt(const QPointF &point) const;
+    TReportComponent *ObjectAt(const QPointF &point) const;
+    const TBandPlace *PlaceOf(const TReportComponent *band) const;
 
-    TfrxComponent *m_page = nullptr;
-    TfrxComponent *m_selected = nullptr;
+    TReportComponent *m_page = nullptr;
+    TReportComponent *m_selected = nullptr;
     std::vector<TBandPlace> m_places;
     double m_left = 0, m_top = 0, m_width = 0, m_height = 0;
     TDrag m_drag = TDrag::None;

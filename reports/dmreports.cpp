@@ -16,8 +16,8 @@ public:
         setObjectName(QStringLiteral("frxReport1"));
         report.DataSets.push_back(&dataset);
     }
-    TfrxReport report;
-    TfrxDBDataset dataset;
+    TReport report;
+    TReportDataSource dataset;
 };
 
 TDMReports &Reports()
@@ -40,7 +40,7 @@ void Load(const QString &file)
 void Run(const QString &file, const QString &beginText, const QString &endText, bool preview)
 {
     Load(file);
-    TfrxReport &report = frxReport1();
+    TReport &report = frxReport1();
     if (!preview) {
         report.DesignReport();
         return;
@@ -58,9 +58,9 @@ QString ReportFolderFile(const QString &name)
 
 } // namespace
 
-TfrxReport &frxReport1() { return Reports().report; }
+TReport &frxReport1() { return Reports().report; }
 
-TfrxDBDataset &frxDBDataset1() { return Reports().dataset; }
+TReportDataSource &frxDBDataset1() { return Reports().dataset; }
 
 void RunReport(const QString &file, const QString &beginText, const QString &endText,
                const TQuery &query, bool preview)
@@ -112,13 +112,13 @@ void ShowReport(const QString &name, const TQuery &query, bool preview)
         DesignReport(ReportFolderFile(name));
 }
 
-TfrxReport &LoadReportTemplate(const QString &name)
+TReport &LoadReportTemplate(const QString &name)
 {
     Load(ReportFolderFile(name));
     return frxReport1();
 }
 
-void PreviewOrPrint(TfrxReport &report, const QString &printer, bool preview)
+void PreviewOrPrint(TReport &report, const QString &printer, bool preview)
 {
     if (!printer.isEmpty())
         report.PrintOptions.Printer = printer;

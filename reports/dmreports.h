@@ -6,13 +6,13 @@
 
 #include <QString>
 
-class TfrxDBDataset;
-class TfrxReport;
+class TReportDataSource;
+class TReport;
 class TQuery;
 class TReportDataset;
 
-TfrxReport &frxReport1();
-TfrxDBDataset &frxDBDataset1();
+TReport &frxReport1();
+TReportDataSource &frxDBDataset1();
 
 // Binds the rows, loads the template; with `preview` sets BeginDate and EndDate to the two
 // texts in single quotes and shows the report, without it opens the designer on it.
@@ -32,7 +32,7 @@ void ShowReport(const QString &name, const TQuery &query, bool preview);
 
 // Loads a template of the program folder's report folder into frxReport1 for a receipt or a
 // printout that sets its own variables ("FrReckonBill.fr3").
-TfrxReport &LoadReportTemplate(const QString &name);
+TReport &LoadReportTemplate(const QString &name);
 // Shows the loaded report in the preview, the print dialog on, or prints it at once on
 // `printer` without a dialog, as the station's "preview before printing" setting says.
-void PreviewOrPrint(TfrxReport &report, const QString &printer, bool preview);
+void PreviewOrPrint(TReport &report, const QString &printer, bool preview);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-bool TfrxComponent::HasProperty(const QString &name) const
+bool TReportComponent::HasProperty(const QString &name) const
 {
     for (const auto &[key, value] : Attributes)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -10,7 +10,7 @@ bool TfrxComponent::HasProperty(const QString &name) const
     return false;
 }
 
-QString TfrxComponent::Property(const QString &name, const QString &fallback) const
+QString TReportComponent::Property(const QString &name, const QString &fallback) const
 {
     for (const auto &[key, value] : Attributes)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -18,14 +18,14 @@ QString TfrxComponent::Property(const QString &name, const QString &fallback) co
     return fallback;
 }
 
-double TfrxComponent::Number(const QString &name, double fallback) const
+double TReportComponent::Number(const QString &name, double fallback) const
 {
     bool ok = false;
     const double value = Property(name).toDouble(&ok);
     return ok ? value : fallback;
 }
 
-bool TfrxComponent::Flag(const QString &name, bool fallback) const
+bool TReportComponent::Flag(const QString &name, bool fallback) const
 {
     const QString value = Property(name);
     if (value.isEmpty())
@@ -33,7 +33,7 @@ bool TfrxComponent::Flag(const QString &name, bool fallback) const
     return value.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || value == QLatin1String("1");
 }
 
-void TfrxComponent::SetProperty(const QString &name, const QString &value)
+void TReportComponent::SetProperty(const QString &name, const QString &value)
 {
     QString key = name;
     QString stored = value;
@@ -50,24 +50,24 @@ void TfrxComponent::SetProperty(const QString &name, const QString &value)
     Attributes.emplace_back(key, stored);
 }
 
-TfrxComponent &TfrxComponent::Add(const QString &className)
+TReportComponent &TReportComponent::Add(const QString &className)
 {
-    Children.push_back(std::make_unique<TfrxComponent>(className));
+    Children.push_back(std::make_unique<TReportComponent>(className));
     Children.back()->Parent = this;
     return *Children.back();
 }
 
-void TfrxComponent::Remove(const TfrxComponent *child)
+void TReportComponent::Remove(const TReportComponent *child)
 {
     std::erase_if(Children, [child](const auto &c) { return c.get() == child; });
 }
 
-TfrxComponent *TfrxComponent::Find(const QString &name)
+TReportComponent *TReportComponent::Find(const QString &name)
 {
     if (Name().compare(name, Qt::CaseInsensitive) == 0)
         return this;
     for (auto &child : Children)
-        if (TfrxComponent *found = child->Find(name))
+        if (TReportComponent *found = child->Find(name))
             return found;
     return nullptr;
 }

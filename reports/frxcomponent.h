@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-class TfrxComponent {
+class TReportComponent {
 public:
-    explicit TfrxComponent(const QString &className) : ClassName(className) {}
+    explicit TReportComponent(const QString &className) : ClassName(className) {}
 
     QString ClassName;
-    TfrxComponent *Parent = nullptr;
+    TReportComponent *Parent = nullptr;
     std::vector<std::pair<QString, QString>> Attributes;
-    std::vector<std::unique_ptr<TfrxComponent>> Children;
+    std::vector<std::unique_ptr<TReportComponent>> Children;
     QString Text; // character data of a node nobody here reads, kept to be written back
 
     QString Name() const { return Property(QStringLiteral("Name")); }
@@ -29,9 +29,9 @@ public:
     // (pixels at 96 dpi, negative), and "HAlign"/"VAlign" take their stored words.
     void SetProperty(const QString &name, const QString &value);
 
-    TfrxComponent &Add(const QString &className);
+    TReportComponent &Add(const QString &className);
     // Takes `child` out of this component and frees it.
-    void Remove(const TfrxComponent *child);
+    void Remove(const TReportComponent *child);
     // This component or a descendant named `name` (without regard to case); null if none.
-    TfrxComponent *Find(const QString &name);
+    TReportComponent *Find(const QString &name);
 };

@@ -41,9 +41,9 @@ const QSet<QString> &ViewClasses()
 }
 
 // What may stand under what; a class out of place is a template fault.
-void CheckClass(const TfrxComponent &node, const QString &file)
+void CheckClass(const TReportComponent &node, const QString &file)
 {
-    const TfrxComponent *parent = node.Parent;
+    const TReportComponent *parent = node.Parent;
     if (!parent)
         return;
     const QString &cls = node.ClassName;
@@ -122,34 +122,34 @@ QString ResolveReportPath(const QString &path)
     return current;
 }
 
-void TfrxDBDataset::Bind(TReportDataset &dataset)
+void TReportDataSource::Bind(TReportDataset &dataset)
 {
     m_owned.reset();
     m_dataset = &dataset;
 }
 
-void TfrxDBDataset::Bind(const TQuery &query)
+void TReportDataSource::Bind(const TQuery &query)
 {
     m_owned = std::make_unique<TQueryDataset>(query);
     m_dataset = m_owned.get();
 }
 
-void TfrxDBDataset::Clear()
+void TReportDataSource::Clear()
 {
     m_owned.reset();
     m_dataset = nullptr;
 }
 
-void TfrxReport::Clear()
+void TReport::Clear()
 {
-    m_root = std::make_unique<TfrxComponent>(QStringLiteral("TfrxReport"));
+    m_root = std::make_unique<TReportComponent>(QStringLiteral("TfrxReport"));
     m_fileName.clear();
     m_savedBytes.clear();
     m_savedText.clear();
     ClearPrepared();
 }
 
-void TfrxReport::LoadFromFile(const QString &path)
+void TReport::LoadFromFile(const QString &path)
 {
     const QString resolved = ResolveReportPath(path);
     QFile file(resolved);
@@ -161,21 +161,21 @@ void TfrxReport::LoadFromFile(const QString &path)
     Load(reader, resolved, bytes);
 }
 
-void TfrxReport::LoadFromText(const QString &xml, const QString &fileName)
+void TReport::LoadFromText(const QString &xml, const QString &fileName)
 {
     QXmlStreamReader reader(xml);
     Load(reader, fileName, xml.toUtf8());
 }
 
-void TfrxReport::Load(QXmlStreamReader &reader, const QString &fileName, const QByteArray &bytes)
+void TReport::Load(QXmlStreamReader &reader, const QString &fileName, const QByteArray &bytes)
 {
-    auto root = std::make_unique<TfrxComponent>(QStringLiteral("TfrxReport"));
-    TfrxComponent *current = nullptr;
+    auto root = std::make_unique<TReportComponent>(QStringLiteral("TfrxReport"));
+    TReportComponent *current = nullptr;
     bool seenRoot = false;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
-            TfrxComponent *node;
+            TReportComponent *node;
             if (!seenRoot) {
                 if (reader.name() != QLatin1String("TfrxReport"))
                     throw EReportError(fileName, QString(), QString(),
@@ -216,7 +216,7 @@ void TfrxReport::Load(QXmlStreamReader &reader, const QString &fileName, const Q
 
 namespace {
 
-void WriteNode(QXmlStreamWriter &w, const TfrxComponent &node)
+void WriteNode(QXmlStreamWriter &w, const TReportComponent &node)
 {
     w.writeStartElement(node.ClassName);
     for (const auto &[key, value] : node.Attributes)
@@ -230,7 +230,7 @@ void WriteNode(QXmlStreamWriter &w, const TfrxComponent &node)
 
 } // namespace
 
-QString TfrxReport::SaveToText() const
+QString TReport::SaveToText() const
 {
     QString out;
     QXmlStreamWriter w(&out);
@@ -242,12 +242,12 @@ QString TfrxReport::SaveToText() const
     return out;
 }
 
-bool TfrxReport::Modified() const
+bool TReport::Modified() const
 {
     return SaveToText() != m_savedText;
 }
 
-void TfrxReport::SaveToFile(const QString &path) const
+void TReport::SaveToFile(const QString &path) const
 {
     const QString text = SaveToText();
     const QByteArray bytes = text == m_savedText && !m_savedBytes.isEmpty() ? m_savedBytes : text.toUtf8();
@@ -258,16 +258,16 @@ void TfrxReport::SaveToFile(const QString &path) const
     m_savedText = text;
 }
 
-TfrxComponent &TfrxReport::FindObject(const QString &name)
+TReportComponent &TReport::FindObject(const QString &name)
 {
-    if (TfrxComponent *found = m_root->Find(name))
+    if (TReportComponent *found = m_root->Find(name))
         return *found;
     throw EReportError(m_fileName, name, QString(), QStringLiteral("没有这个对象"));
 }
 
 namespace {
 
-TfrxComponent *VariablesNode(TfrxComponent &root, bool create)
+TReportComponent *VariablesNode(TReportComponent &root, bool create)
 {
     for (auto &child : root.Children)
         if (child->ClassName == QLatin1String("Variables"))
@@ -277,31 +277,31 @@ TfrxComponent *VariablesNode(TfrxComponent &root, bool create)
 
 } // namespace
 
-void TfrxReport::SetVariable(const QString &name, const QString &expression)
+void TReport::SetVariable(const QString &name, const QString &expression)
 {
-    TfrxComponent *vars = VariablesNode(*m_root, true);
+    TReportComponent *vars = VariablesNode(*m_root, true);
     for (auto &item : vars->Children)
         if (item->Property(QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) == 0) {
             item->SetProperty(QStringLiteral("Value"), expression);
             return;
         }
-    TfrxComponent &item = vars->Add(QStringLiteral("item"));
+    TReportComponent &item = vars->Add(QStringLiteral("item"));
     item.Attributes = {{QStringLiteral("Name"), name}, {QStringLiteral("Value"), expression}};
 }
 
-QString TfrxReport::Variable(const QString &name) const
+QString TReport::Variable(const QString &name) const
 {
-    if (const TfrxComponent *vars = VariablesNode(*m_root, false))
+    if (const TReportComponent *vars = VariablesNode(*m_root, false))
         for (const auto &item : vars->Children)
             if (item->Property(QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) == 0)
                 return item->Property(QStringLiteral("Value"));
     return QString();
 }
 
-QStringList TfrxReport::VariableNames() const
+QStringList TReport::VariableNames() const
 {
     QStringList names;
-    if (const TfrxComponent *vars = VariablesNode(*m_root, false))
+    if (const TReportComponent *vars = VariablesNode(*m_root, false))
         for (const auto &item : vars->Children) {
             const QString name = item->Property(QStringLiteral("Name"));
             // a leading blank marks a category heading, not a variable
@@ -311,12 +311,12 @@ QStringList TfrxReport::VariableNames() const
     return names;
 }
 
-QString TfrxReport::ScriptText() const
+QString TReport::ScriptText() const
 {
     return m_root->Property(QStringLiteral("ScriptText.Text"));
 }
 
-void TfrxReport::ExportToPdf(const QString &path)
+void TReport::ExportToPdf(const QString &path)
 {
     if (m_prepared.pages.empty() && !m_engine)
         PrepareReport();
@@ -332,7 +332,7 @@ void TfrxReport::ExportToPdf(const QString &path)
         throw EReportError(m_fileName, QString(), QString(), QStringLiteral("无法写入 ") + path);
 }
 
-bool TfrxReport::Print()
+bool TReport::Print()
 {
     if (m_prepared.pages.empty() && !m_engine)
         PrepareReport();
@@ -357,18 +357,18 @@ bool TfrxReport::Print()
     return true;
 }
 
-void TfrxReport::ShowReport()
+void TReport::ShowReport()
 {
     StartReport();
     ShowPreparedReport();
 }
 
-void TfrxReport::ShowPreparedReport()
+void TReport::ShowPreparedReport()
 {
     ReportUi().Preview(*this);
 }
 
-void TfrxReport::DesignReport()
+void TReport::DesignReport()
 {
     ReportUi().Design(*this);
 }

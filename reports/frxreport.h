@@ -48,7 +48,7 @@ QString QuotedStr(const QString &text);
 QString ResolveReportPath(const QString &path);
 
 // The data source of a report: a name the templates use and the rows bound to it.
-class TfrxDBDataset {
+class TReportDataSource {
 public:
     QString UserName = QStringLiteral("frxDBDataset1");
     TReportDataset *DataSet() const { return m_dataset; }
@@ -104,10 +104,10 @@ struct TPrintOptions {
     int Copies = 1;
 };
 
-class TfrxReport {
+class TReport {
 public:
-    TfrxReport();
-    ~TfrxReport();
+    TReport();
+    ~TReport();
 
     // Reads a template; throws EReportError naming the file and the place.
     void LoadFromFile(const QString &path);
@@ -122,9 +122,9 @@ public:
     QString FileName() const { return m_fileName; }
     void Clear();
 
-    TfrxComponent &Root() { return *m_root; }
+    TReportComponent &Root() { return *m_root; }
     // The named object (page, band or view) without regard to case; throws EReportError.
-    TfrxComponent &FindObject(const QString &name);
+    TReportComponent &FindObject(const QString &name);
 
     // Report variables hold expressions: a text value is passed through QuotedStr.
     void SetVariable(const QString &name, const QString &expression);
@@ -134,7 +134,7 @@ public:
     // The script of a template is kept and written back; it is never run.
     QString ScriptText() const;
 
-    std::vector<TfrxDBDataset *> DataSets;
+    std::vector<TReportDataSource *> DataSets;
     TPrintOptions PrintOptions;
 
     // Lays the template out over the bound rows in two passes (the second knows the page
@@ -166,7 +166,7 @@ private:
     void Load(QXmlStreamReader &reader, const QString &fileName, const QByteArray &bytes);
     void FillThrough(int index) const;
 
-    std::unique_ptr<TfrxComponent> m_root;
+    std::unique_ptr<TReportComponent> m_root;
     QString m_fileName;
     // What was read (or last saved) and how it reads back, to write an unchanged template as read.
     mutable QByteArray m_savedBytes;

@@ -39,9 +39,9 @@
 // the template names, all empty, so the layout shows without an error.
 class TStandInRows {
 public:
-    explicit TStandInRows(TfrxReport &report)
+    explicit TStandInRows(TReport &report)
     {
-        for (TfrxDBDataset *source : report.DataSets) {
+        for (TReportDataSource *source : report.DataSets) {
             if (!source || source->DataSet())
                 continue;
             const QRegularExpression field(QRegularExpression::escape(source->UserName)
@@ -49,7 +49,7 @@ public:
                                            QRegularExpression::CaseInsensitiveOption);
             auto table = std::make_unique<TMemTable>();
             QStringList seen;
-            const std::function<void(const TfrxComponent &)> gather = [&](const TfrxComponent &node) {
+            const std::function<void(const TReportComponent &)> gather = [&](const TReportComponent &node) {
                 for (const auto &[key, value] : node.Attributes)
                     for (auto it = field.globalMatch(value); it.hasNext();) {
                         const QString name = it.next().captured(1);
@@ -74,12 +74,12 @@ public:
     }
 
 private:
-    std::vector<std::pair<TfrxDBDataset *, std::unique_ptr<TMemTable>>> m_bound;
+    std::vector<std::pair<TReportDataSource *, std::unique_ptr<TMemTable>>> m_bound;
 };
 
 
-TfrxDesignerForm::TfrxDesignerForm(TfrxReport &report, QWidget *parent)
-    : TF_BaseForm(parent), m_report(report)
+TReportDesignerForm::TReportDesignerForm(TReport &report, QWidget *parent)
+    : TBaseForm(parent), m_report(report)
 {
     setObjectName(QStringLiteral("frxDesignerForm"));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -128,7 +128,7 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport &report, QWidget *parent)
     m_objects->setHeaderLabel(QStringLiteral("对象"));
     connect(m_objects, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (!m_loading && item)
-            m_surface->Select(static_cast<TfrxComponent *>(item->data(0, Qt::UserRole).value<void *>()));
+            m_surface->Select(static_cast<TReportComponent *>(item->data(0, Qt::UserRole).value<void *>()));
     });
 
     m_tabs = new QTabWidget(split);
@@ -167,7 +167,7 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport &report, QWidget *parent)
     split->setStretchFactor(1, 1);
     split->setSizes({200, 700, 280});
 
-    connect(m_surface, &TDesignSurface::SelectionChanged, this, &TfrxDesignerForm::SelectionChanged);
+    connect(m_surface, &TDesignSurface::SelectionChanged, this, &TReportDesignerForm::SelectionChanged);
     connect(m_surface, &TDesignSurface::Changed, this, [this] {
         LoadProperties();
         Changed();
@@ -178,12 +178,12 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport &report, QWidget *parent)
             m_pages->addItem(child->Name(), QVariant::fromValue(static_cast<void *>(child.get())));
     m_pages->setVisible(m_pages->count() > 1);
     connect(m_pages, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_surface->SetPage(static_cast<TfrxComponent *>(m_pages->itemData(index).value<void *>()));
+        m_surface->SetPage(static_cast<TReportComponent *>(m_pages->itemData(index).value<void *>()));
         BuildTree();
         RefreshPreview();
     });
     if (m_pages->count() > 0)
-        m_surface->SetPage(static_cast<TfrxComponent *>(m_pages->itemData(0).value<void *>()));
+        m_surface->SetPage(static_cast<TReportComponent *>(m_pages->itemData(0).value<void *>()));
 
     BuildTree();
     LoadProperties();
@@ -191,7 +191,7 @@ TfrxDesignerForm::TfrxDesignerForm(TfrxReport &report, QWidget *parent)
 }
 
 // The properties of the selected band or object, each applied as it is changed.
-QFormLayout *TfrxDesignerForm::BuildPanel(QWidget *side)
+QFormLayout *TReportDesignerForm::BuildPanel(QWidget *side)
 {
     auto *props = new QFormLayout;
     m_name = new QLabel(side);
@@ -296,9 +296,9 @@ QFormLayout *TfrxDesignerForm::BuildPanel(QWidget *side)
 }
 
 // The fields of the bound rows and the variables, to insert with a double click.
-void TfrxDesignerForm::FillDataList()
+void TReportDesignerForm::FillDataList()
 {
-    for (TfrxDBDataset *source : m_report.DataSets) {
+    for (TReportDataSource *source : m_report.DataSets) {
         if (!source)
             continue;
         auto *top = new QTreeWidgetItem(m_data, {source->UserName});
@@ -330,17 +330,17 @@ void TfrxDesignerForm::FillDataList()
 
 }
 
-void TfrxDesignerForm::UpdateTitle()
+void TReportDesignerForm::UpdateTitle()
 {
     setWindowTitle(QStringLiteral("报表设计 - %1%2")
                        .arg(QDir::toNativeSeparators(m_report.FileName()), m_changed ? QStringLiteral(" *") : QString()));
 }
 
-void TfrxDesignerForm::BuildTree()
+void TReportDesignerForm::BuildTree()
 {
     m_loading = true;
     m_objects->clear();
-    for (TfrxComponent *band : m_surface->Bands()) {
+    for (TReportComponent *band : m_surface->Bands()) {
         auto *item = new QTreeWidgetItem(m_objects, {QStringLiteral("%1 (%2)").arg(band->Name(), BandCaption(band->ClassName))});
         item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void *>(band)));
         for (const auto &child : band->Children) {
@@ -356,7 +356,7 @@ void TfrxDesignerForm::BuildTree()
     m_loading = false;
 }
 
-void TfrxDesignerForm::SelectionChanged(TfrxComponent *component)
+void TReportDesignerForm::SelectionChanged(TReportComponent *component)
 {
     m_loading = true;
     for (QTreeWidgetItemIterator it(m_objects); *it; ++it)
@@ -366,9 +366,9 @@ void TfrxDesignerForm::SelectionChanged(TfrxComponent *component)
     LoadProperties();
 }
 
-void TfrxDesignerForm::LoadProperties()
+void TReportDesignerForm::LoadProperties()
 {
-    TfrxComponent *c = m_surface->Selected();
+    TReportComponent *c = m_surface->Selected();
     m_loading = true;
     const bool band = c && IsBand(*c);
     const bool memo = c && !band && c->ClassName.contains(QLatin1String("Memo"));
@@ -416,9 +416,9 @@ void TfrxDesignerForm::LoadProperties()
     m_loading = false;
 }
 
-void TfrxDesignerForm::ApplyProperty(const QString &name, const QString &value)
+void TReportDesignerForm::ApplyProperty(const QString &name, const QString &value)
 {
-    TfrxComponent *c = m_surface->Selected();
+    TReportComponent *c = m_surface->Selected();
     if (m_loading || !c)
         return;
     const QString current = name == QLatin1String("Font.Size")
@@ -437,14 +437,14 @@ void TfrxDesignerForm::ApplyProperty(const QString &name, const QString &value)
     Changed();
 }
 
-void TfrxDesignerForm::Changed()
+void TReportDesignerForm::Changed()
 {
     m_changed = true;
     UpdateTitle();
     RefreshPreview();
 }
 
-void TfrxDesignerForm::RefreshPreview()
+void TReportDesignerForm::RefreshPreview()
 {
     if (m_tabs->currentIndex() != 1)
         return;
@@ -464,24 +464,24 @@ void TfrxDesignerForm::RefreshPreview()
     }
 }
 
-TfrxDesignerForm::~TfrxDesignerForm()
+TReportDesignerForm::~TReportDesignerForm()
 {
     m_report.ClearPrepared();
 }
 
-TfrxComponent *TfrxDesignerForm::TargetBand() const
+TReportComponent *TReportDesignerForm::TargetBand() const
 {
-    TfrxComponent *c = m_surface->Selected();
+    TReportComponent *c = m_surface->Selected();
     if (c)
         return IsBand(*c) ? c : c->Parent;
     const auto bands = m_surface->Bands();
-    for (TfrxComponent *band : bands)
+    for (TReportComponent *band : bands)
         if (band->ClassName == QLatin1String("TfrxMasterData"))
             return band;
     return bands.empty() ? nullptr : bands.front();
 }
 
-QString TfrxDesignerForm::UniqueName(const QString &stem) const
+QString TReportDesignerForm::UniqueName(const QString &stem) const
 {
     for (int k = 1;; ++k) {
         const QString name = stem + QString::number(k);
@@ -490,9 +490,9 @@ QString TfrxDesignerForm::UniqueName(const QString &stem) const
     }
 }
 
-void TfrxDesignerForm::AddView(const QString &className)
+void TReportDesignerForm::AddView(const QString &className)
 {
-    TfrxComponent *band = TargetBand();
+    TReportComponent *band = TargetBand();
     if (!band) {
         ShowErrorDlg(QStringLiteral("请先添加一个数据带"));
         return;
@@ -510,7 +510,7 @@ void TfrxDesignerForm::AddView(const QString &className)
     }
     const bool memo = className == QLatin1String("TfrxMemoView");
     const bool line = className == QLatin1String("TfrxLineView");
-    TfrxComponent &view = band->Add(className);
+    TReportComponent &view = band->Add(className);
     const QString stem = memo ? QStringLiteral("Memo") : line ? QStringLiteral("Line") : QStringLiteral("Picture");
     view.SetProperty(QStringLiteral("Name"), UniqueName(stem));
     SetViewGeometry(view, QRectF(8, 2, memo ? 120 : line ? 150 : 64, memo ? 18 : line ? 0 : 64));
@@ -534,15 +534,15 @@ void TfrxDesignerForm::AddView(const QString &className)
     Changed();
 }
 
-void TfrxDesignerForm::AddBand(const QString &className)
+void TReportDesignerForm::AddBand(const QString &className)
 {
-    TfrxComponent *page = m_surface->Page();
+    TReportComponent *page = m_surface->Page();
     if (!page)
         return;
     double bottom = 0;
-    for (TfrxComponent *band : m_surface->Bands())
+    for (TReportComponent *band : m_surface->Bands())
         bottom = std::max(bottom, band->Number(QStringLiteral("Top")) + band->Number(QStringLiteral("Height")));
-    TfrxComponent &band = page->Add(className);
+    TReportComponent &band = page->Add(className);
     band.SetProperty(QStringLiteral("Name"), UniqueName(className.mid(4)));
     band.SetProperty(QStringLiteral("Height"), QStringLiteral("22"));
     band.SetProperty(QStringLiteral("Left"), QStringLiteral("0"));
@@ -559,9 +559,9 @@ void TfrxDesignerForm::AddBand(const QString &className)
     Changed();
 }
 
-void TfrxDesignerForm::DeleteSelected()
+void TReportDesignerForm::DeleteSelected()
 {
-    TfrxComponent *c = m_surface->Selected();
+    TReportComponent *c = m_surface->Selected();
     if (!c || !c->Parent)
         return;
     m_surface->Select(nullptr);
@@ -572,7 +572,7 @@ void TfrxDesignerForm::DeleteSelected()
     Changed();
 }
 
-void TfrxDesignerForm::InsertData(QTreeWidgetItem *item)
+void TReportDesignerForm::InsertData(QTreeWidgetItem *item)
 {
     const QString text = item->data(0, Qt::UserRole).toString();
     if (text.isEmpty())
@@ -581,7 +581,7 @@ void TfrxDesignerForm::InsertData(QTreeWidgetItem *item)
     const QString variable = item->data(0, Qt::UserRole + 1).toString();
     if (!variable.isEmpty() && !m_report.VariableNames().contains(variable, Qt::CaseInsensitive))
         m_report.SetVariable(variable, QString());
-    TfrxComponent *c = m_surface->Selected();
+    TReportComponent *c = m_surface->Selected();
     if (!c || IsBand(*c) || !c->ClassName.contains(QLatin1String("Memo"))) {
         AddView(QStringLiteral("TfrxMemoView"));
         c = m_surface->Selected();
@@ -591,7 +591,7 @@ void TfrxDesignerForm::InsertData(QTreeWidgetItem *item)
     m_text->insertPlainText(text); // applied through the text's own change
 }
 
-bool TfrxDesignerForm::Save()
+bool TReportDesignerForm::Save()
 {
     try {
         m_report.SaveToFile(m_report.FileName());
@@ -604,7 +604,7 @@ bool TfrxDesignerForm::Save()
     return true;
 }
 
-void TfrxDesignerForm::done(int result)
+void TReportDesignerForm::done(int result)
 {
     if (m_changed) {
         const int answer = Prompts().Message(TPromptKind::YesNoCancel, QStringLiteral("模板已修改,是否保存?"),
@@ -612,10 +612,10 @@ void TfrxDesignerForm::done(int result)
         if (answer == prCancel || (answer == prYes && !Save()))
             return;
     }
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
-void TfrxDesignerForm::FormKeyDown(QKeyEvent *event)
+void TReportDesignerForm::FormKeyDown(QKeyEvent *event)
 {
     QWidget *focus = focusWidget();
     const bool typing = focus && (focus == m_text || focus == m_fileLink || m_fontName->isAncestorOf(focus)
@@ -631,5 +631,5 @@ void TfrxDesignerForm::FormKeyDown(QKeyEvent *event)
         event->accept();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -26,15 +26,15 @@ class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TPreviewPageView;
-class TfrxComponent;
-class TfrxReport;
+class TReportComponent;
+class TReport;
 class TStandInRows;
 
-class TfrxDesignerForm : public TF_BaseForm {
+class TReportDesignerForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TfrxDesignerForm(TfrxReport &report, QWidget *parent = nullptr);
-    ~TfrxDesignerForm() override;
+    explicit TReportDesignerForm(TReport &report, QWidget *parent = nullptr);
+    ~TReportDesignerForm() override;
 
     TDesignSurface *Surface() const { return m_surface; }
     // Saves the template to its file; false (the person told why) when it could not be saved.
@@ -48,7 +48,7 @@ private:
     QFormLayout *BuildPanel(QWidget *side);
     void FillDataList();
     void BuildTree();
-    void SelectionChanged(TfrxComponent *component);
+    void SelectionChanged(TReportComponent *component);
     void LoadProperties();
     void ApplyProperty(const QString &name, const QString &value);
     void Changed();
@@ -58,10 +58,10 @@ private:
     void InsertData(QTreeWidgetItem *item);
     void RefreshPreview();
     void UpdateTitle();
-    TfrxComponent *TargetBand() const;
+    TReportComponent *TargetBand() const;
     QString UniqueName(const QString &stem) const;
 
-    TfrxReport &m_report;
+    TReport &m_report;
     TDesignSurface *m_surface = nullptr;
     QTreeWidget *m_objects = nullptr;
     QTreeWidget *m_data = nullptr;

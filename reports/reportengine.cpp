@@ -62,7 +62,7 @@ struct TPagePlan {
     std::vector<TBandPlan *> groupFooters; // outermost first
 };
 
-QColor ColorOf(const TfrxComponent &c, const QString &name, const QColor &fallback)
+QColor ColorOf(const TReportComponent &c, const QString &name, const QColor &fallback)
 {
     const QString text = c.Property(name);
     if (text.isEmpty())
@@ -92,7 +92,7 @@ int FrameLinesOf(const QString &text)
     return lines;
 }
 
-std::shared_ptr<TPreparedStyle> StyleOf(const TfrxComponent &c, const QString &templateFolder)
+std::shared_ptr<TPreparedStyle> StyleOf(const TReportComponent &c, const QString &templateFolder)
 {
     // templates name Windows fonts (宋体, 黑体 ...); here they are Noto CJK
     static const bool substituted = [] {
@@ -153,7 +153,7 @@ std::shared_ptr<TPreparedStyle> StyleOf(const TfrxComponent &c, const QString &t
 // of a long report at once.
 class TReportEngine final : public TNameResolver, public TEvalContext {
 public:
-    TReportEngine(TfrxReport &report, const QString &file, TPreparedReport &out)
+    TReportEngine(TReport &report, const QString &file, TPreparedReport &out)
         : m_report(report), m_file(file), m_out(out)
     {
     }
@@ -181,8 +181,8 @@ public:
     // --- names ---------------------------------------------------------------------------
     int FieldIndex(const QString &dataset, const QString &field) override
     {
-        TfrxDBDataset *source = nullptr;
-        for (TfrxDBDataset *ds : m_report.DataSets)
+        TReportDataSource *source = nullptr;
+        for (TReportDataSource *ds : m_report.DataSets)
             if (ds && ds->UserName.compare(dataset, Qt::CaseInsensitive) == 0)
                 source = ds;
         if (!source)
@@ -290,7 +290,7 @@ private:
                 }
     }
 
-    std::unique_ptr<TPagePlan> CompilePage(const TfrxComponent &page, const QString &folder)
+    std::unique_ptr<TPagePlan> CompilePage(const TReportComponent &page, const QString &folder)
     {
         auto plan = std::make_unique<TPagePlan>();
         const double widthMm = page.Number(QStringLiteral("PaperWidth"), 210);
@@ -380,7 +380,7 @@ private:
     // A data band's dataset must be one the report knows and has rows for.
     void FieldIndexOfDataset(const QString &name)
     {
-        for (TfrxDBDataset *ds : m_report.DataSets)
+        for (TReportDataSource *ds : m_report.DataSets)
             if (ds && ds->UserName.compare(name, Qt::CaseInsensitive) == 0) {
                 if (!ds->DataSet())
                     throw TExprError(QStringLiteral("数据集 %1 没有数据").arg(name));
@@ -390,7 +390,7 @@ private:
         throw TExprError(QStringLiteral("未知的数据集 %1").arg(name));
     }
 
-    TObjectPlan CompileObject(const TfrxComponent &view, const QString &folder)
+    TObjectPlan CompileObject(const TReportComponent &view, const QString &folder)
     {
         TObjectPlan o;
         o.name = view.Name();
@@ -701,7 +701,7 @@ private:
                 m_aggregates[slot].Reset();
     }
 
-    TfrxReport &m_report;
+    TReport &m_report;
     QString m_file;
     TReportDataset *m_data = nullptr;
     QStringList m_varNames;
@@ -732,11 +732,11 @@ private:
 };
 
 // Here, where the engine is a complete type.
-TfrxReport::TfrxReport() { Clear(); }
+TReport::TReport() { Clear(); }
 
-TfrxReport::~TfrxReport() = default;
+TReport::~TReport() = default;
 
-void TfrxReport::StartReport()
+void TReport::StartReport()
 {
     m_engine.reset();
     m_prepared = TPreparedReport();
@@ -747,13 +747,13 @@ void TfrxReport::StartReport()
     FillThrough(0);
 }
 
-void TfrxReport::PrepareReport()
+void TReport::PrepareReport()
 {
     StartReport();
     FillThrough(m_pageCount);
 }
 
-void TfrxReport::FillThrough(int index) const
+void TReport::FillThrough(int index) const
 {
     if (!m_engine)
         return;
@@ -767,19 +767,19 @@ void TfrxReport::FillThrough(int index) const
         m_engine.reset();
 }
 
-const TPreparedPage &TfrxReport::PreparedPage(int index)
+const TPreparedPage &TReport::PreparedPage(int index)
 {
     FillThrough(index);
     return m_prepared.pages.at(static_cast<size_t>(index));
 }
 
-const TPreparedReport &TfrxReport::PreparedPages() const
+const TPreparedReport &TReport::PreparedPages() const
 {
     FillThrough(m_pageCount);
     return m_prepared;
 }
 
-void TfrxReport::ClearPrepared()
+void TReport::ClearPrepared()
 {
     m_engine.reset();
     m_prepared = TPreparedReport();

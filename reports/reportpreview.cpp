@@ -43,9 +43,9 @@ QSizeF PageUnits(const TPreparedPage &page)
 }
 
 // The template's paper and margins, edited for this preview (the file is not changed).
-class TPageSetupForm : public TF_BaseForm {
+class TPageSetupForm : public TBaseForm {
 public:
-    TPageSetupForm(TfrxComponent &page, QWidget *parent) : TF_BaseForm(parent), m_page(page)
+    TPageSetupForm(TReportComponent &page, QWidget *parent) : TBaseForm(parent), m_page(page)
     {
         setWindowTitle(QStringLiteral("页面设置"));
         setObjectName(QStringLiteral("PageSetup"));
@@ -89,7 +89,7 @@ private:
         accept();
     }
 
-    TfrxComponent &m_page;
+    TReportComponent &m_page;
     std::vector<QDoubleSpinBox *> m_boxes;
     QComboBox *m_orientation = nullptr;
 };
@@ -138,8 +138,8 @@ double FitZoom(const QSizeF &pageUnits, const QSize &view, bool wholePage)
     return std::clamp(wholePage ? std::min(byWidth, byHeight) : byWidth, kMinZoom, kMaxZoom);
 }
 
-TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
-    : TF_BaseForm(parent), m_report(report)
+TReportPreviewForm::TReportPreviewForm(TReport &report, QWidget *parent)
+    : TBaseForm(parent), m_report(report)
 {
     setObjectName(QStringLiteral("frxPreviewForm"));
     setWindowTitle(QStringLiteral("打印预览 - %1").arg(DocumentName()));
@@ -153,17 +153,17 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     m_tools = new QToolBar(this);
     m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(m_tools);
-    AddAction(QStringLiteral("pbPrint"), QStringLiteral("打印"), &TfrxPreviewForm::Print);
+    AddAction(QStringLiteral("pbPrint"), QStringLiteral("打印"), &TReportPreviewForm::Print);
     QAction *load = AddAction(QStringLiteral("pbLoad"), QStringLiteral("打开"), nullptr);
     // A prepared report is kept as a PDF here, which a PDF reader opens: nothing to load back.
     load->setEnabled(false);
     load->setToolTip(QStringLiteral("预览的报表保存为PDF文件,用PDF阅读器打开"));
-    AddAction(QStringLiteral("pbSave"), QStringLiteral("保存"), &TfrxPreviewForm::Export)
+    AddAction(QStringLiteral("pbSave"), QStringLiteral("保存"), &TReportPreviewForm::Export)
         ->setToolTip(QStringLiteral("把预览的报表保存为PDF文件"));
-    AddAction(QStringLiteral("pbExport"), QStringLiteral("导出"), &TfrxPreviewForm::Export);
-    AddAction(QStringLiteral("pbExportQuick"), QStringLiteral("快速导出"), &TfrxPreviewForm::QuickExport);
+    AddAction(QStringLiteral("pbExport"), QStringLiteral("导出"), &TReportPreviewForm::Export);
+    AddAction(QStringLiteral("pbExportQuick"), QStringLiteral("快速导出"), &TReportPreviewForm::QuickExport);
     m_tools->addSeparator();
-    AddAction(QStringLiteral("pbZoomOut"), QStringLiteral("缩小"), &TfrxPreviewForm::ZoomOut);
+    AddAction(QStringLiteral("pbZoomOut"), QStringLiteral("缩小"), &TReportPreviewForm::ZoomOut);
     m_zoomBox = new QComboBox(this);
     m_zoomBox->setObjectName(QStringLiteral("pbZoom"));
     m_zoomBox->addItems({QStringLiteral("页宽"), QStringLiteral("整页"), QStringLiteral("50%"),
@@ -172,7 +172,7 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     m_zoomBox->setCurrentIndex(4);
     m_zoomBox->setEditable(true); // shows the zoom reached with the buttons; a typed one is taken
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
-    connect(m_zoomBox, &QComboBox::activated, this, &TfrxPreviewForm::ZoomChosen);
+    connect(m_zoomBox, &QComboBox::activated, this, &TReportPreviewForm::ZoomChosen);
     connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         QString text = m_zoomBox->currentText().trimmed();
         if (text.endsWith(QLatin1Char('%')))
@@ -183,30 +183,30 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
             SetZoom(percent / 100);
     });
     m_tools->addWidget(m_zoomBox);
-    AddAction(QStringLiteral("pbZoomIn"), QStringLiteral("放大"), &TfrxPreviewForm::ZoomIn);
+    AddAction(QStringLiteral("pbZoomIn"), QStringLiteral("放大"), &TReportPreviewForm::ZoomIn);
     m_tools->addSeparator();
-    AddAction(QStringLiteral("pbFind"), QStringLiteral("查找"), &TfrxPreviewForm::ToggleFind);
-    AddAction(QStringLiteral("pbOutline"), QStringLiteral("大纲"), &TfrxPreviewForm::ToggleOutline);
-    AddAction(QStringLiteral("pbPageSetup"), QStringLiteral("页面设置"), &TfrxPreviewForm::PageSetup);
+    AddAction(QStringLiteral("pbFind"), QStringLiteral("查找"), &TReportPreviewForm::ToggleFind);
+    AddAction(QStringLiteral("pbOutline"), QStringLiteral("大纲"), &TReportPreviewForm::ToggleOutline);
+    AddAction(QStringLiteral("pbPageSetup"), QStringLiteral("页面设置"), &TReportPreviewForm::PageSetup);
     QAction *tools = AddAction(QStringLiteral("pbTools"), QStringLiteral("工具"), nullptr);
     auto *toolsMenu = new QMenu(this);
-    toolsMenu->addAction(QStringLiteral("全屏显示"), this, &TfrxPreviewForm::ToggleFullScreen);
+    toolsMenu->addAction(QStringLiteral("全屏显示"), this, &TReportPreviewForm::ToggleFullScreen);
     toolsMenu->addAction(QStringLiteral("页宽显示"), this, [this] { ZoomChosen(0); });
     toolsMenu->addAction(QStringLiteral("整页显示"), this, [this] { ZoomChosen(1); });
     tools->setMenu(toolsMenu);
     if (auto *button = qobject_cast<QToolButton *>(m_tools->widgetForAction(tools)))
         button->setPopupMode(QToolButton::InstantPopup);
-    AddAction(QStringLiteral("pbEdit"), QStringLiteral("编辑"), &TfrxPreviewForm::Edit);
+    AddAction(QStringLiteral("pbEdit"), QStringLiteral("编辑"), &TReportPreviewForm::Edit);
     m_tools->addSeparator();
-    AddAction(QStringLiteral("pbFirst"), QStringLiteral("首页"), &TfrxPreviewForm::First);
-    AddAction(QStringLiteral("pbPrior"), QStringLiteral("上一页"), &TfrxPreviewForm::Prior);
+    AddAction(QStringLiteral("pbFirst"), QStringLiteral("首页"), &TReportPreviewForm::First);
+    AddAction(QStringLiteral("pbPrior"), QStringLiteral("上一页"), &TReportPreviewForm::Prior);
     m_pageEdit = new QSpinBox(this);
     m_pageEdit->setObjectName(QStringLiteral("pageEdit"));
     m_pageEdit->setKeyboardTracking(false);
     connect(m_pageEdit, &QSpinBox::valueChanged, this, [this](int value) { ShowPage(value - 1); });
     m_tools->addWidget(m_pageEdit);
-    AddAction(QStringLiteral("pbNext"), QStringLiteral("下一页"), &TfrxPreviewForm::Next);
-    AddAction(QStringLiteral("pbLast"), QStringLiteral("末页"), &TfrxPreviewForm::Last);
+    AddAction(QStringLiteral("pbNext"), QStringLiteral("下一页"), &TReportPreviewForm::Next);
+    AddAction(QStringLiteral("pbLast"), QStringLiteral("末页"), &TReportPreviewForm::Last);
     m_tools->addSeparator();
     AddAction(QStringLiteral("pbClose"), QStringLiteral("关闭"), nullptr);
     connect(m_tools->findChild<QAction *>(QStringLiteral("pbClose")), &QAction::triggered, this, &QDialog::reject);
@@ -221,8 +221,8 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     auto *findNext = new QPushButton(QStringLiteral("查找下一个"), m_findBar);
     findNext->setObjectName(QStringLiteral("findNext"));
     findNext->setAutoDefault(false);
-    connect(findNext, &QPushButton::clicked, this, &TfrxPreviewForm::FindFromBar);
-    connect(m_findEdit, &QLineEdit::returnPressed, this, &TfrxPreviewForm::FindFromBar);
+    connect(findNext, &QPushButton::clicked, this, &TReportPreviewForm::FindFromBar);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, &TReportPreviewForm::FindFromBar);
     findLayout->addWidget(findNext);
     m_findBar->hide();
     layout->addWidget(m_findBar);
@@ -251,8 +251,8 @@ TfrxPreviewForm::TfrxPreviewForm(TfrxReport &report, QWidget *parent)
     Refresh();
 }
 
-QAction *TfrxPreviewForm::AddAction(const QString &name, const QString &caption,
-                                    void (TfrxPreviewForm::*slot)())
+QAction *TReportPreviewForm::AddAction(const QString &name, const QString &caption,
+                                    void (TReportPreviewForm::*slot)())
 {
     QAction *action = m_tools->addAction(caption);
     action->setObjectName(name);
@@ -262,14 +262,14 @@ QAction *TfrxPreviewForm::AddAction(const QString &name, const QString &caption,
     return action;
 }
 
-QString TfrxPreviewForm::DocumentName() const
+QString TReportPreviewForm::DocumentName() const
 {
     const QString name = QFileInfo(m_report.FileName()).completeBaseName();
     return name.isEmpty() ? QStringLiteral("报表") : name;
 }
 
 // After the report was prepared anew: the page list, the navigator's range and the page.
-void TfrxPreviewForm::Refresh()
+void TReportPreviewForm::Refresh()
 {
     const int count = m_report.PageCount();
     m_pageEdit->blockSignals(true);
@@ -286,7 +286,7 @@ void TfrxPreviewForm::Refresh()
     ShowPage(0);
 }
 
-void TfrxPreviewForm::ShowPage(int index)
+void TReportPreviewForm::ShowPage(int index)
 {
     const int count = m_report.PageCount();
     index = std::clamp(index, 0, std::max(0, count - 1));
@@ -314,12 +314,12 @@ void TfrxPreviewForm::ShowPage(int index)
                                 : QStringLiteral("没有页"));
 }
 
-void TfrxPreviewForm::Last()
+void TReportPreviewForm::Last()
 {
     ShowPage(m_report.PageCount() - 1);
 }
 
-void TfrxPreviewForm::SetZoom(double zoom)
+void TReportPreviewForm::SetZoom(double zoom)
 {
     m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
     const QRectF mark = m_view->Mark();
@@ -328,7 +328,7 @@ void TfrxPreviewForm::SetZoom(double zoom)
     m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(m_zoom * 100)));
 }
 
-void TfrxPreviewForm::ZoomChosen(int index)
+void TReportPreviewForm::ZoomChosen(int index)
 {
     if (index <= 1) {
         if (m_report.PageCount() == 0)
@@ -342,7 +342,7 @@ void TfrxPreviewForm::ZoomChosen(int index)
     SetZoom(text.toDouble() / 100);
 }
 
-bool TfrxPreviewForm::FindNext(const QString &text)
+bool TReportPreviewForm::FindNext(const QString &text)
 {
     if (text.isEmpty())
         return false;
@@ -375,7 +375,7 @@ bool TfrxPreviewForm::FindNext(const QString &text)
     return false;
 }
 
-void TfrxPreviewForm::ToggleFind()
+void TReportPreviewForm::ToggleFind()
 {
     m_findBar->setVisible(!m_findBar->isVisible() || focusWidget() != m_findEdit);
     if (m_findBar->isVisible()) {
@@ -384,24 +384,24 @@ void TfrxPreviewForm::ToggleFind()
     }
 }
 
-void TfrxPreviewForm::FindFromBar()
+void TReportPreviewForm::FindFromBar()
 {
     const QString text = m_findEdit->text();
     if (!text.isEmpty() && !FindNext(text))
         ShowInfoDlg(QStringLiteral("没有找到\"%1\"").arg(text));
 }
 
-void TfrxPreviewForm::ToggleOutline()
+void TReportPreviewForm::ToggleOutline()
 {
     m_outline->setVisible(!m_outline->isVisible());
 }
 
-void TfrxPreviewForm::ToggleFullScreen()
+void TReportPreviewForm::ToggleFullScreen()
 {
     setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 
-void TfrxPreviewForm::Print()
+void TReportPreviewForm::Print()
 {
     // always through the print dialog, the template's printer chosen in it
     const bool dialog = m_report.PrintOptions.ShowDialog;
@@ -414,7 +414,7 @@ void TfrxPreviewForm::Print()
     m_report.PrintOptions.ShowDialog = dialog;
 }
 
-void TfrxPreviewForm::ExportTo(const QString &path)
+void TReportPreviewForm::ExportTo(const QString &path)
 {
     try {
         m_report.ExportToPdf(path);
@@ -424,7 +424,7 @@ void TfrxPreviewForm::ExportTo(const QString &path)
     }
 }
 
-void TfrxPreviewForm::Export()
+void TReportPreviewForm::Export()
 {
     const QString folder = m_lastExportFolder.isEmpty()
                                ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
@@ -440,7 +440,7 @@ void TfrxPreviewForm::Export()
 
 // The PDF goes to the folder of the last export (else the documents folder) under the
 // report's name, without a question; the person is told where.
-void TfrxPreviewForm::QuickExport()
+void TReportPreviewForm::QuickExport()
 {
     QString folder = m_lastExportFolder;
     if (folder.isEmpty())
@@ -458,9 +458,9 @@ void TfrxPreviewForm::QuickExport()
     ShowInfoDlg(QStringLiteral("已导出到 %1").arg(QDir::toNativeSeparators(path)));
 }
 
-void TfrxPreviewForm::PageSetup()
+void TReportPreviewForm::PageSetup()
 {
-    TfrxComponent *page = nullptr;
+    TReportComponent *page = nullptr;
     for (const auto &child : m_report.Root().Children)
         if (!page && child->ClassName == QLatin1String("TfrxReportPage"))
             page = child.get();
@@ -471,14 +471,14 @@ void TfrxPreviewForm::PageSetup()
         Restart();
 }
 
-void TfrxPreviewForm::Edit()
+void TReportPreviewForm::Edit()
 {
     m_view->SetPage(nullptr, m_zoom); // the designer prepares the report its own way
     ReportUi().Design(m_report);
     Restart();
 }
 
-void TfrxPreviewForm::Restart()
+void TReportPreviewForm::Restart()
 {
     const int page = m_page;
     m_view->SetPage(nullptr, m_zoom); // its page goes with the old preparation
@@ -491,7 +491,7 @@ void TfrxPreviewForm::Restart()
     ShowPage(page);
 }
 
-void TfrxPreviewForm::FormKeyDown(QKeyEvent *event)
+void TReportPreviewForm::FormKeyDown(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int key = event->key();
@@ -502,7 +502,7 @@ void TfrxPreviewForm::FormKeyDown(QKeyEvent *event)
     } else if (QWidget *focus = focusWidget();
                focus && (focus == m_findEdit || focus == m_pageEdit || focus == m_zoomBox
                          || m_pageEdit->isAncestorOf(focus) || m_zoomBox->isAncestorOf(focus))) {
-        TF_BaseForm::FormKeyDown(event); // typing: only Esc is the form's
+        TBaseForm::FormKeyDown(event); // typing: only Esc is the form's
         return;
     } else if (key == Qt::Key_PageDown) {
         Next();
@@ -519,7 +519,7 @@ void TfrxPreviewForm::FormKeyDown(QKeyEvent *event)
     } else if (key == Qt::Key_P && ctrl) {
         Print();
     } else {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
         return;
     }
     event->accept();

@@ -16,7 +16,7 @@ class QListWidget;
 class QScrollArea;
 class QSpinBox;
 class QToolBar;
-class TfrxReport;
+class TReport;
 struct TPreparedPage;
 
 // One prepared page drawn at a zoom (1: a template unit to a pixel), a found text marked.
@@ -41,11 +41,11 @@ private:
 // The zoom that fits `pageUnits` into `view` by width ("页宽") or whole ("整页").
 double FitZoom(const QSizeF &pageUnits, const QSize &view, bool wholePage);
 
-class TfrxPreviewForm : public TF_BaseForm {
+class TReportPreviewForm : public TBaseForm {
     Q_OBJECT
 public:
     // `report` is prepared (at least its first page); later pages are filled as shown.
-    explicit TfrxPreviewForm(TfrxReport &report, QWidget *parent = nullptr);
+    explicit TReportPreviewForm(TReport &report, QWidget *parent = nullptr);
 
     int CurrentPage() const { return m_page; } // from 0
     double Zoom() const { return m_zoom; }
@@ -60,7 +60,7 @@ protected:
     void FormKeyDown(QKeyEvent *event) override;
 
 private:
-    QAction *AddAction(const QString &name, const QString &caption, void (TfrxPreviewForm::*slot)());
+    QAction *AddAction(const QString &name, const QString &caption, void (TReportPreviewForm::*slot)());
     void Print();
     void Export();
     void QuickExport();
@@ -83,7 +83,7 @@ private:
     void ExportTo(const QString &path);
     QString DocumentName() const;
 
-    TfrxReport &m_report;
+    TReport &m_report;
     int m_page = 0;
     double m_zoom = 1;
     QToolBar *m_tools = nullptr;

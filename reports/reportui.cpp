@@ -9,7 +9,7 @@ namespace {
 
 class TStandardReportUi : public TReportUi {
 public:
-    void Preview(TfrxReport &report) override
+    void Preview(TReport &report) override
     {
         QPrinter printer(QPrinter::HighResolution);
         QPrintPreviewDialog dialog(&printer);
@@ -18,7 +18,7 @@ public:
         dialog.exec();
     }
     // The designer is a window of its own; until one is installed there is nothing to open.
-    void Design(TfrxReport &) override {}
+    void Design(TReport &) override {}
 };
 
 TStandardReportUi &StandardUi()

@@ -10,14 +10,14 @@ namespace {
 
 class TReportWindows : public TReportUi {
 public:
-    void Preview(TfrxReport &report) override
+    void Preview(TReport &report) override
     {
-        TfrxPreviewForm form(report, QApplication::activeWindow());
+        TReportPreviewForm form(report, QApplication::activeWindow());
         form.exec();
     }
-    void Design(TfrxReport &report) override
+    void Design(TReport &report) override
     {
-        TfrxDesignerForm form(report, QApplication::activeWindow());
+        TReportDesignerForm form(report, QApplication::activeWindow());
         form.exec();
     }
 };

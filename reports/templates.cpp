@@ -17,12 +17,12 @@ public:
     TTemplateBuilder(double widthMm, double heightMm, double marginMm)
         : m_width((widthMm - 2 * marginMm) * kUnitsPerMm)
     {
-        TfrxComponent &root = m_report.Root();
+        TReportComponent &root = m_report.Root();
         root.Attributes = {{QStringLiteral("Version"), QStringLiteral("4.0")},
                            {QStringLiteral("ScriptLanguage"), QStringLiteral("PascalScript")},
                            {QStringLiteral("EngineOptions.DoublePass"), QStringLiteral("True")},
                            {QStringLiteral("PrintOptions.Printer"), QStringLiteral("Default")}};
-        TfrxComponent &datasets = root.Add(QStringLiteral("Datasets"));
+        TReportComponent &datasets = root.Add(QStringLiteral("Datasets"));
         datasets.Add(QStringLiteral("item")).Attributes = {
             {QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1")},
             {QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1")}};
@@ -38,13 +38,13 @@ public:
     }
 
     double Width() const { return m_width; }
-    TfrxComponent &Page() { return *m_page; }
+    TReportComponent &Page() { return *m_page; }
 
     void Variable(const QString &name) { m_report.SetVariable(name, QString()); }
 
-    TfrxComponent &Band(const QString &cls, const QString &name, double height)
+    TReportComponent &Band(const QString &cls, const QString &name, double height)
     {
-        TfrxComponent &band = m_page->Add(cls);
+        TReportComponent &band = m_page->Add(cls);
         band.Attributes = {{QStringLiteral("Name"), name},
                            {QStringLiteral("Left"), QStringLiteral("0")},
                            {QStringLiteral("Top"), Num(m_top)},
@@ -55,18 +55,18 @@ public:
     }
 
     // The band of the rows, one per record of the report's dataset.
-    TfrxComponent &DataBand(double height)
+    TReportComponent &DataBand(double height)
     {
-        TfrxComponent &band = Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), height);
+        TReportComponent &band = Band(QStringLiteral("TfrxMasterData"), QStringLiteral("MasterData1"), height);
         band.SetProperty(QStringLiteral("DataSet"), QStringLiteral("frxDBDataset1"));
         band.SetProperty(QStringLiteral("DataSetName"), QStringLiteral("frxDBDataset1"));
         return band;
     }
 
-    TfrxComponent &Memo(TfrxComponent &band, double left, double top, double width, double height,
+    TReportComponent &Memo(TReportComponent &band, double left, double top, double width, double height,
                         const QString &text)
     {
-        TfrxComponent &memo = band.Add(QStringLiteral("TfrxMemoView"));
+        TReportComponent &memo = band.Add(QStringLiteral("TfrxMemoView"));
         memo.Attributes = {{QStringLiteral("Name"), QStringLiteral("Memo%1").arg(++m_memos)},
                            {QStringLiteral("Left"), Num(left)},
                            {QStringLiteral("Top"), Num(top)},
@@ -82,9 +82,9 @@ public:
         return memo;
     }
 
-    TfrxComponent &Line(TfrxComponent &band, double top)
+    TReportComponent &Line(TReportComponent &band, double top)
     {
-        TfrxComponent &line = band.Add(QStringLiteral("TfrxLineView"));
+        TReportComponent &line = band.Add(QStringLiteral("TfrxLineView"));
         line.Attributes = {{QStringLiteral("Name"), QStringLiteral("Line%1").arg(++m_lines)},
                            {QStringLiteral("Left"), QStringLiteral("0")},
                            {QStringLiteral("Top"), Num(top)},
@@ -97,8 +97,8 @@ public:
     QString Text() const { return m_report.SaveToText(); }
 
 private:
-    TfrxReport m_report;
-    TfrxComponent *m_page = nullptr;
+    TReport m_report;
+    TReportComponent *m_page = nullptr;
     double m_width;
     double m_top = 0;
     int m_memos = 0;
@@ -106,9 +106,9 @@ private:
 };
 
 // Title memo: centred, bold, larger.
-void Title(TTemplateBuilder &b, TfrxComponent &band, double top, const QString &text, int height = -19)
+void Title(TTemplateBuilder &b, TReportComponent &band, double top, const QString &text, int height = -19)
 {
-    TfrxComponent &m = b.Memo(band, 0, top, b.Width(), 28, text);
+    TReportComponent &m = b.Memo(band, 0, top, b.Width(), 28, text);
     m.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haCenter"));
     m.SetProperty(QStringLiteral("Font.Height"), QString::number(height));
     m.SetProperty(QStringLiteral("Font.Style"), QStringLiteral("1"));
@@ -117,7 +117,7 @@ void Title(TTemplateBuilder &b, TfrxComponent &band, double top, const QString &
 const double kRow = 18;
 
 // A number shown in `format`.
-void NumberFormat(TfrxComponent &memo, const QString &format)
+void NumberFormat(TReportComponent &memo, const QString &format)
 {
     memo.SetProperty(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric"));
     memo.SetProperty(QStringLiteral("DisplayFormat.FormatStr"), format);
@@ -127,7 +127,7 @@ void NumberFormat(TfrxComponent &memo, const QString &format)
 QString MakeSlipTemplate(const QString &title, const QList<std::pair<QString, QString>> &lines)
 {
     TTemplateBuilder b(76, 200, 3);
-    TfrxComponent &band = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"),
+    TReportComponent &band = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"),
                                  40 + kRow * (lines.size() + 1));
     Title(b, band, 0, title);
     b.Line(band, 34);
@@ -160,7 +160,7 @@ QString MakeReckonBill()
     for (const QString &v : kReckonBillVariables)
         b.Variable(v);
     const double w = b.Width();
-    TfrxComponent &title = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 32 + 4 * kRow);
+    TReportComponent &title = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"), 32 + 4 * kRow);
     Title(b, title, 0, QStringLiteral("[HotelName]"));
     b.Memo(title, 0, 30, w, kRow, QStringLiteral("单据类型:[Jzzt]"));
     b.Memo(title, 0, 30 + kRow, w, kRow, QStringLiteral("账单号:[ReckonBillId]"));
@@ -169,7 +169,7 @@ QString MakeReckonBill()
     b.Memo(title, w * 0.6, 30 + 3 * kRow, w * 0.4, kRow, QStringLiteral("人数:[rs]"));
 
     const double cName = w * 0.40, cNum = w * 0.16, cPrice = w * 0.22, cMoney = w - cName - cNum - cPrice;
-    TfrxComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 4);
+    TReportComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 4);
     b.Line(header, 0);
     b.Memo(header, 0, 2, cName, kRow, QStringLiteral("项目名称"));
     b.Memo(header, cName, 2, cNum, kRow, QStringLiteral("数量")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
@@ -177,18 +177,18 @@ QString MakeReckonBill()
     b.Memo(header, cName + cNum + cPrice, 2, cMoney, kRow, QStringLiteral("金额")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     b.Line(header, kRow + 3);
 
-    TfrxComponent &data = b.DataBand(kRow);
+    TReportComponent &data = b.DataBand(kRow);
     // grouping by goods type leaves the name empty and the type name filled
     b.Memo(data, 0, 0, cName, kRow,
            QStringLiteral("[IIF(<frxDBDataset1.\"dGoodsName\"> = '', <frxDBDataset1.\"tName\">, <frxDBDataset1.\"dGoodsName\">)]"));
-    TfrxComponent &num = b.Memo(data, cName, 0, cNum, kRow, QStringLiteral("[frxDBDataset1.\"aNum\"]"));
+    TReportComponent &num = b.Memo(data, cName, 0, cNum, kRow, QStringLiteral("[frxDBDataset1.\"aNum\"]"));
     num.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     num.SetProperty(QStringLiteral("HideZeros"), QStringLiteral("True"));
-    TfrxComponent &price = b.Memo(data, cName + cNum, 0, cPrice, kRow, QStringLiteral("[frxDBDataset1.\"dAgioPrice\"]"));
+    TReportComponent &price = b.Memo(data, cName + cNum, 0, cPrice, kRow, QStringLiteral("[frxDBDataset1.\"dAgioPrice\"]"));
     price.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     NumberFormat(price, QStringLiteral("0.00"));
     price.SetProperty(QStringLiteral("HideZeros"), QStringLiteral("True"));
-    TfrxComponent &money = b.Memo(data, cName + cNum + cPrice, 0, cMoney, kRow, QStringLiteral("[frxDBDataset1.\"aMoney\"]"));
+    TReportComponent &money = b.Memo(data, cName + cNum + cPrice, 0, cMoney, kRow, QStringLiteral("[frxDBDataset1.\"aMoney\"]"));
     money.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     NumberFormat(money, QStringLiteral("0.00"));
 
@@ -214,10 +214,10 @@ QString MakeReckonBill()
         {QStringLiteral("签字:"), QString()},
         {QStringLiteral("备注:"), QStringLiteral("[bz]")},
     };
-    TfrxComponent &summary = b.Band(QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary1"),
+    TReportComponent &summary = b.Band(QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary1"),
                                     8 + kRow * (totals.size() + 2));
     b.Line(summary, 2);
-    TfrxComponent &count = b.Memo(summary, 0, 4, w, kRow,
+    TReportComponent &count = b.Memo(summary, 0, 4, w, kRow,
                                   QStringLiteral("合计数量:[SUM(<frxDBDataset1.\"aNum\">,MasterData1)]"));
     count.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     double y = 4 + kRow;
@@ -225,7 +225,7 @@ QString MakeReckonBill()
         b.Memo(summary, 0, y, w, kRow, caption + value);
         y += kRow;
     }
-    TfrxComponent &foot = b.Memo(summary, 0, y, w, kRow, QStringLiteral("[Tag]"));
+    TReportComponent &foot = b.Memo(summary, 0, y, w, kRow, QStringLiteral("[Tag]"));
     foot.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haCenter"));
     return b.Text();
 }
@@ -236,7 +236,7 @@ QString MakeLabel()
     b.Page().SetProperty(QStringLiteral("Name"), QStringLiteral("page1"));
     b.Page().SetProperty(QStringLiteral("Columns"), QStringLiteral("3"));
     const double w = b.Width() / 3 - 8;
-    TfrxComponent &data = b.DataBand(9 * kRow);
+    TReportComponent &data = b.DataBand(9 * kRow);
     // memo1 .. memo7 are the names the label settings address; memo3 is the goods name
     const QList<std::pair<QString, QString>> memos{
         {QStringLiteral("memo1"), QStringLiteral("编号:[frxDBDataset1.\"gID\"]")},
@@ -250,7 +250,7 @@ QString MakeLabel()
     double y = 4;
     for (const auto &[name, text] : memos) {
         const bool isName = name == QLatin1String("memo3");
-        TfrxComponent &m = b.Memo(data, 4, y, w, isName ? 2 * kRow : kRow, text);
+        TReportComponent &m = b.Memo(data, 4, y, w, isName ? 2 * kRow : kRow, text);
         m.SetProperty(QStringLiteral("Name"), name);
         if (isName) {
             m.SetProperty(QStringLiteral("Font.Size"), QStringLiteral("14"));
@@ -261,7 +261,7 @@ QString MakeLabel()
         }
         y += isName ? 2 * kRow : kRow;
     }
-    TfrxComponent &frame = data.Add(QStringLiteral("TfrxShapeView"));
+    TReportComponent &frame = data.Add(QStringLiteral("TfrxShapeView"));
     frame.Attributes = {{QStringLiteral("Name"), QStringLiteral("Shape1")},
                         {QStringLiteral("Left"), QStringLiteral("0")},
                         {QStringLiteral("Top"), QStringLiteral("0")},
@@ -465,7 +465,7 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
     const double w = b.Width();
 
     const int headRows = (int(heads.size()) + 2) / 3;
-    TfrxComponent &head = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"),
+    TReportComponent &head = b.Band(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle1"),
                                  32 + kRow + headRows * (kRow + 2));
     Title(b, head, 0, title, -21);
     b.Memo(head, 0, 32, w, kRow,
@@ -478,20 +478,20 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
 
     // columns keep their widths; a list wider than the page is scaled to fit it
     const double scale = std::min(1.0, w / (totalMm * kUnitsPerMm));
-    auto cell = [&](TfrxComponent &band, double x, double width, const QString &text, bool right) {
-        TfrxComponent &m = b.Memo(band, x, 0, width, kRow + 2, text);
+    auto cell = [&](TReportComponent &band, double x, double width, const QString &text, bool right) {
+        TReportComponent &m = b.Memo(band, x, 0, width, kRow + 2, text);
         m.SetProperty(QStringLiteral("Frame.Typ"), QStringLiteral("15"));
         m.SetProperty(QStringLiteral("VAlign"), QStringLiteral("vaCenter"));
         if (right)
             m.SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
         return &m;
     };
-    TfrxComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 2);
+    TReportComponent &header = b.Band(QStringLiteral("TfrxHeader"), QStringLiteral("Header1"), kRow + 2);
     header.SetProperty(QStringLiteral("ReprintOnNewPage"), QStringLiteral("True"));
-    TfrxComponent &data = b.DataBand(kRow + 2);
+    TReportComponent &data = b.DataBand(kRow + 2);
     // A long value (a dish name) wraps onto more lines of its row instead of being cut off.
     data.SetProperty(QStringLiteral("Stretched"), QStringLiteral("True"));
-    TfrxComponent &footer = b.Band(QStringLiteral("TfrxFooter"), QStringLiteral("Footer1"), kRow + 2);
+    TReportComponent &footer = b.Band(QStringLiteral("TfrxFooter"), QStringLiteral("Footer1"), kRow + 2);
 
     double x = 0;
     bool anyTotal = false;
@@ -500,23 +500,23 @@ QString MakeListTemplate(const QString &title, const QList<TReportColumn> &colum
         const double width = c.widthMm * kUnitsPerMm * scale;
         const bool right = c.total || !c.format.isEmpty();
         cell(header, x, width, c.caption, false)->SetProperty(QStringLiteral("Font.Style"), QStringLiteral("1"));
-        TfrxComponent *value = cell(data, x, width, QStringLiteral("[frxDBDataset1.\"%1\"]").arg(c.field), right);
+        TReportComponent *value = cell(data, x, width, QStringLiteral("[frxDBDataset1.\"%1\"]").arg(c.field), right);
         value->SetProperty(QStringLiteral("StretchMode"), QStringLiteral("smMaxHeight"));
         QString total = k == 0 ? QStringLiteral("合计") : QString();
         if (c.total) {
             total = QStringLiteral("[SUM(<frxDBDataset1.\"%1\">,MasterData1)]").arg(c.field);
             anyTotal = true;
         }
-        TfrxComponent *sum = cell(footer, x, width, total, right);
+        TReportComponent *sum = cell(footer, x, width, total, right);
         if (!c.format.isEmpty())
-            for (TfrxComponent *m : {value, sum})
+            for (TReportComponent *m : {value, sum})
                 NumberFormat(*m, c.format);
         x += width;
     }
     if (!anyTotal)
         footer.Children.clear();
 
-    TfrxComponent &pageFooter = b.Band(QStringLiteral("TfrxPageFooter"), QStringLiteral("PageFooter1"), kRow + 4);
+    TReportComponent &pageFooter = b.Band(QStringLiteral("TfrxPageFooter"), QStringLiteral("PageFooter1"), kRow + 4);
     b.Memo(pageFooter, 0, 4, w / 2, kRow, QStringLiteral("打印时间:[FormatDateTime('yyyy-mm-dd hh:nn',Now)]"));
     b.Memo(pageFooter, w / 2, 4, w / 2, kRow, QStringLiteral("第 [Page#] 页 共 [TotalPages#] 页"))
         .SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));

@@ -1,7 +1,7 @@
 #pragma once
 
 // Dishes sold by weight: the work on the database behind the weighing dialog "菜品称重" and the
-// weighing form TF_FoodCz over the sent, not yet weighed lines of open bills
+// weighing form TWeighingForm over the sent, not yet weighed lines of open bills
 // (desk/ordering/weighingforms.h). It runs without a window, on the connection given (invalid:
 // con_Global).
 

@@ -4,21 +4,21 @@
 #include "core/prompts.h"
 #include "foundation/formregistry.h"
 
-TF_DepotInto::TF_DepotInto(QWidget *parent) : TF_BasicFrmStkMag(TStockDocKind::PurchaseIn, parent)
+TPurchaseInForm::TPurchaseInForm(QWidget *parent) : TStockDocForm(TStockDocKind::PurchaseIn, parent)
 {
     connect(KWStockUp, &QPushButton::clicked, this, [this] { Act([this] { KWStockUpClick(); }); });
 }
 
-int TF_DepotInto::RunForStockUp(const QList<TStockUpRow> &rows, QWidget *owner)
+int TPurchaseInForm::RunForStockUp(const QList<TStockUpRow> &rows, QWidget *owner)
 {
-    TF_DepotInto form(owner);
+    TPurchaseInForm form(owner);
     form.OpenMode = 2;
     form.MergeStockUp(rows);
     form.RefreshLines();
     return form.exec();
 }
 
-QList<qint64> TF_DepotInto::MergeStockUp(const QList<TStockUpRow> &rows)
+QList<qint64> TPurchaseInForm::MergeStockUp(const QList<TStockUpRow> &rows)
 {
     QList<qint64> merged;
     for (const TStockUpRow &row : rows) {
@@ -43,7 +43,7 @@ QList<qint64> TF_DepotInto::MergeStockUp(const QList<TStockUpRow> &rows)
     return merged;
 }
 
-void TF_DepotInto::KWStockUpClick()
+void TPurchaseInForm::KWStockUpClick()
 {
     if (Lines.isEmpty())
         return;
@@ -60,7 +60,7 @@ void TF_DepotInto::KWStockUpClick()
     DeleteStockUpRows(merged);
 }
 
-void TF_DepotInto::KWBOkClick()
+void TPurchaseInForm::KWBOkClick()
 {
     if (Lines.isEmpty() || !ValidateDocumentHead())
         return;
@@ -68,10 +68,10 @@ void TF_DepotInto::KWBOkClick()
         accept();
 }
 
-void TF_DepotInto::KWBCancelClick()
+void TPurchaseInForm::KWBCancelClick()
 {
     if (OpenMode != 2) {
-        TF_BasicFrmStkMag::KWBCancelClick();
+        TStockDocForm::KWBCancelClick();
         return;
     }
     // The stock-up list keeps its rows: nothing of the lines is lost.
@@ -81,9 +81,9 @@ void TF_DepotInto::KWBCancelClick()
 
 void RegisterStockDocumentForms()
 {
-    RegisterFormClass(QStringLiteral("TF_StorageMove"), [] { return new TF_StorageMove; });
-    RegisterFormClass(QStringLiteral("TF_DepotInto"), [] { return new TF_DepotInto; });
-    RegisterFormClass(QStringLiteral("TF_DeIntoCancel"), [] { return new TF_DeIntoCancel; });
-    RegisterFormClass(QStringLiteral("TF_PDepotOut"), [] { return new TF_PDepotOut; });
-    RegisterFormClass(QStringLiteral("TF_DeOutCancel"), [] { return new TF_DeOutCancel; });
+    RegisterFormClass(QStringLiteral("TF_StorageMove"), [] { return new TStockTransferForm; });
+    RegisterFormClass(QStringLiteral("TF_DepotInto"), [] { return new TPurchaseInForm; });
+    RegisterFormClass(QStringLiteral("TF_DeIntoCancel"), [] { return new TPurchaseReturnForm; });
+    RegisterFormClass(QStringLiteral("TF_PDepotOut"), [] { return new TRequisitionOutForm; });
+    RegisterFormClass(QStringLiteral("TF_DeOutCancel"), [] { return new TRequisitionReturnForm; });
 }

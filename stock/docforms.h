@@ -6,10 +6,10 @@
 #include "stock/docframe.h"
 #include "stock/core/stockmaster.h"
 
-class TF_DepotInto : public TF_BasicFrmStkMag {
+class TPurchaseInForm : public TStockDocForm {
     Q_OBJECT
 public:
-    explicit TF_DepotInto(QWidget *parent = nullptr);
+    explicit TPurchaseInForm(QWidget *parent = nullptr);
 
     // 2 while the form runs modally for the stock-up list, else 0.
     int OpenMode = 0;
@@ -29,28 +29,28 @@ public:
     void KWBCancelClick() override;
 };
 
-class TF_DeIntoCancel : public TF_BasicFrmStkMag {
+class TPurchaseReturnForm : public TStockDocForm {
     Q_OBJECT
 public:
-    explicit TF_DeIntoCancel(QWidget *parent = nullptr) : TF_BasicFrmStkMag(TStockDocKind::PurchaseReturn, parent) {}
+    explicit TPurchaseReturnForm(QWidget *parent = nullptr) : TStockDocForm(TStockDocKind::PurchaseReturn, parent) {}
 };
 
-class TF_PDepotOut : public TF_BasicFrmStkMag {
+class TRequisitionOutForm : public TStockDocForm {
     Q_OBJECT
 public:
-    explicit TF_PDepotOut(QWidget *parent = nullptr) : TF_BasicFrmStkMag(TStockDocKind::RequisitionOut, parent) {}
+    explicit TRequisitionOutForm(QWidget *parent = nullptr) : TStockDocForm(TStockDocKind::RequisitionOut, parent) {}
 };
 
-class TF_DeOutCancel : public TF_BasicFrmStkMag {
+class TRequisitionReturnForm : public TStockDocForm {
     Q_OBJECT
 public:
-    explicit TF_DeOutCancel(QWidget *parent = nullptr) : TF_BasicFrmStkMag(TStockDocKind::RequisitionReturn, parent) {}
+    explicit TRequisitionReturnForm(QWidget *parent = nullptr) : TStockDocForm(TStockDocKind::RequisitionReturn, parent) {}
 };
 
-class TF_StorageMove : public TF_BasicFrmStkMag {
+class TStockTransferForm : public TStockDocForm {
     Q_OBJECT
 public:
-    explicit TF_StorageMove(QWidget *parent = nullptr) : TF_BasicFrmStkMag(TStockDocKind::Transfer, parent) {}
+    explicit TStockTransferForm(QWidget *parent = nullptr) : TStockDocForm(TStockDocKind::Transfer, parent) {}
 };
 
 // Registers the five forms by their form names.

@@ -132,8 +132,8 @@ void TStockLineModel::SetLines(const QList<TStockDocLine> &lines)
     AppendRows(std::move(rows));
 }
 
-TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
-    : TF_BaseForm(parent), m_kind(StockDocKind(kind))
+TStockDocForm::TStockDocForm(TStockDocKind kind, QWidget *parent)
+    : TBaseForm(parent), m_kind(StockDocKind(kind))
 {
     setObjectName(m_kind.FormName);
     setWindowTitle(m_kind.Caption);
@@ -199,7 +199,7 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
     }
     entry->addLayout(buttons);
     KWPageControl1->addTab(TabSheet1, QStringLiteral(" 单据录入 "));
-    QueryPage = new TF_StockQuery(kind, KWPageControl1);
+    QueryPage = new TStockDocQuery(kind, KWPageControl1);
     QueryPage->setWindowFlags(Qt::Widget);
     KWPageControl1->addTab(QueryPage, QStringLiteral(" 单据查询 "));
     connect(QueryPage, &QDialog::finished, this, [this] { close(); });
@@ -227,7 +227,7 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
         RestoreHeadChoices();
     }
 
-    const auto act = [this](auto *sender, auto signal, void (TF_BasicFrmStkMag::*slot)()) {
+    const auto act = [this](auto *sender, auto signal, void (TStockDocForm::*slot)()) {
         connect(sender, signal, this, [this, slot] { Act([this, slot] { (this->*slot)(); }); });
     };
     connect(KWDate, &TKWDateEdit::OnChange, this, [this] {
@@ -240,14 +240,14 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
                 ShowInfoDlg(QStringLiteral("单据编号为空，请重新操作！"));
         });
     });
-    act(KWBAdd, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBAddClick);
-    act(KWBMod, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBModClick);
-    act(KWBDel, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBDelClick);
-    act(KWBOk, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBOkClick);
-    act(KWBCancel, &QPushButton::clicked, &TF_BasicFrmStkMag::KWBCancelClick);
-    act(cxGrid1->View(), &QAbstractItemView::doubleClicked, &TF_BasicFrmStkMag::KWBModClick);
-    act(KWProvide, &TKWButtonEdit::OnBtnClick, &TF_BasicFrmStkMag::KWProvideBtnClick);
-    act(KWCDepot, &TKWComboBox::OnChange, &TF_BasicFrmStkMag::KWCDepotChange);
+    act(KWBAdd, &QPushButton::clicked, &TStockDocForm::KWBAddClick);
+    act(KWBMod, &QPushButton::clicked, &TStockDocForm::KWBModClick);
+    act(KWBDel, &QPushButton::clicked, &TStockDocForm::KWBDelClick);
+    act(KWBOk, &QPushButton::clicked, &TStockDocForm::KWBOkClick);
+    act(KWBCancel, &QPushButton::clicked, &TStockDocForm::KWBCancelClick);
+    act(cxGrid1->View(), &QAbstractItemView::doubleClicked, &TStockDocForm::KWBModClick);
+    act(KWProvide, &TKWButtonEdit::OnBtnClick, &TStockDocForm::KWProvideBtnClick);
+    act(KWCDepot, &TKWComboBox::OnChange, &TStockDocForm::KWCDepotChange);
     for (TKWComboBox *box : {KWCperson, KWCPurchase, KWCShopMan, KWCPersonIn})
         if (box)
             connect(box, &TKWComboBox::OnChange, this, [this, box] { Act([this, box] { Remember(box); }); });
@@ -256,7 +256,7 @@ TF_BasicFrmStkMag::TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent)
         KWProvide->installEventFilter(this);
 }
 
-void TF_BasicFrmStkMag::PlaceHead()
+void TStockDocForm::PlaceHead()
 {
     int row = 0;
     int column = 0;
@@ -295,7 +295,7 @@ void TF_BasicFrmStkMag::PlaceHead()
     HeadLayout->setColumnStretch(7, 1);
 }
 
-void TF_BasicFrmStkMag::RestoreHeadChoices()
+void TStockDocForm::RestoreHeadChoices()
 {
     // A choice never made on this station, or no longer listed, leaves the combo without one,
     // the depot too: a document is not booked to the default depot unasked.
@@ -308,20 +308,20 @@ void TF_BasicFrmStkMag::RestoreHeadChoices()
     }
 }
 
-void TF_BasicFrmStkMag::Remember(TKWComboBox *box)
+void TStockDocForm::Remember(TKWComboBox *box)
 {
     if (gSettingsIni && m_kind.RememberedCombos.contains(box->objectName()))
         gSettingsIni->WriteString(m_kind.FormName, box->objectName(), box->Text());
 }
 
-void TF_BasicFrmStkMag::KWCDepotChange()
+void TStockDocForm::KWCDepotChange()
 {
     Remember(KWCDepot);
     if (m_kind.RefreshesStock)
         RefreshStockFigures();
 }
 
-void TF_BasicFrmStkMag::RefreshStockFigures()
+void TStockDocForm::RefreshStockFigures()
 {
     if (Lines.isEmpty() || KWCDepot->ItemIndex() < 0)
         return;
@@ -337,9 +337,9 @@ void TF_BasicFrmStkMag::RefreshStockFigures()
     }
 }
 
-void TF_BasicFrmStkMag::KWProvideBtnClick()
+void TStockDocForm::KWProvideBtnClick()
 {
-    TF_YielderManage picker(this);
+    TSuppliersForm picker(this);
     picker.SetPickerMode(true);
     if (picker.exec() != QDialog::Accepted)
         return;
@@ -347,19 +347,19 @@ void TF_BasicFrmStkMag::KWProvideBtnClick()
     SupplierId = picker.Current(QStringLiteral("yID"));
 }
 
-void TF_BasicFrmStkMag::KWBCancelClick()
+void TStockDocForm::KWBCancelClick()
 {
     close();
 }
 
-bool TF_BasicFrmStkMag::eventFilter(QObject *watched, QEvent *event)
+bool TStockDocForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == KWProvide && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, KWProvide, [edit = KWProvide] { edit->selectAll(); });
-    return TF_BaseForm::eventFilter(watched, event);
+    return TBaseForm::eventFilter(watched, event);
 }
 
-void TF_BasicFrmStkMag::Act(const std::function<void()> &action)
+void TStockDocForm::Act(const std::function<void()> &action)
 {
     // An exception leaving a slot ends the program: each action shows its own failure.
     try {
@@ -369,18 +369,18 @@ void TF_BasicFrmStkMag::Act(const std::function<void()> &action)
     }
 }
 
-TF_BasicFrmStkMag::~TF_BasicFrmStkMag()
+TStockDocForm::~TStockDocForm()
 {
     SaveGridLayouts(this);
 }
 
-int TF_BasicFrmStkMag::CurrentLine() const
+int TStockDocForm::CurrentLine() const
 {
     const QModelIndex at = cxGrid1->Proxy()->mapToSource(cxGrid1->View()->currentIndex());
     return at.isValid() ? at.row() : -1;
 }
 
-void TF_BasicFrmStkMag::RefreshLines()
+void TStockDocForm::RefreshLines()
 {
     const int row = CurrentLine();
     m_lines->SetLines(Lines);
@@ -393,13 +393,13 @@ void TF_BasicFrmStkMag::RefreshLines()
     cxGrid1->View()->setCurrentIndex(cxGrid1->Proxy()->mapFromSource(m_lines->index(std::max(0, std::min(row, int(Lines.size()) - 1)), 0)));
 }
 
-QDate TF_BasicFrmStkMag::DocumentDate() const
+QDate TStockDocForm::DocumentDate() const
 {
     const QDate typed = QDate::fromString(KWDate->Text(), QStringLiteral("yyyy-MM-dd"));
     return typed.isValid() ? typed : KWDate->Date().date();
 }
 
-void TF_BasicFrmStkMag::NewDocumentNumber()
+void TStockDocForm::NewDocumentNumber()
 {
     QString number;
     try {
@@ -414,7 +414,7 @@ void TF_BasicFrmStkMag::NewDocumentNumber()
     SupplierId.clear();
 }
 
-bool TF_BasicFrmStkMag::ValidateDocumentHead()
+bool TStockDocForm::ValidateDocumentHead()
 {
     if (KWCDepot->ItemIndex() < 0)
         return RefuseWithError(KWCDepot, QStringLiteral("请选择仓库！"));
@@ -423,7 +423,7 @@ bool TF_BasicFrmStkMag::ValidateDocumentHead()
     return true;
 }
 
-void TF_BasicFrmStkMag::FillHead(TStockDocHead &head) const
+void TStockDocForm::FillHead(TStockDocHead &head) const
 {
     head.Date = DocumentDate();
     head.DepotId = Chosen(KWCDepot);
@@ -440,7 +440,7 @@ void TF_BasicFrmStkMag::FillHead(TStockDocHead &head) const
     head.MachineNo = gMachineNo;
 }
 
-QWidget *TF_BasicFrmStkMag::FieldControl(TStockDocField field) const
+QWidget *TStockDocForm::FieldControl(TStockDocField field) const
 {
     switch (field) {
     case TStockDocField::Depot: return KWCDepot;
@@ -454,7 +454,7 @@ QWidget *TF_BasicFrmStkMag::FieldControl(TStockDocField field) const
     }
 }
 
-bool TF_BasicFrmStkMag::SaveDocument()
+bool TStockDocForm::SaveDocument()
 {
     // Whichever way the form was reached (its stock button, the stock-up list's purchase), a
     // document is saved only by an operator with the right of its kind.
@@ -495,7 +495,7 @@ bool TF_BasicFrmStkMag::SaveDocument()
     return true;
 }
 
-void TF_BasicFrmStkMag::PrepareLineDialog(TF_DepotIntoDet &dialog, bool add)
+void TStockDocForm::PrepareLineDialog(TStockLineDialog &dialog, bool add)
 {
     using K = TStockDocKind;
     dialog.setWindowTitle(m_kind.LinesCaption + (add ? QStringLiteral("__添加") : QStringLiteral("__修改")));
@@ -518,13 +518,13 @@ void TF_BasicFrmStkMag::PrepareLineDialog(TF_DepotIntoDet &dialog, bool add)
     }
 }
 
-void TF_BasicFrmStkMag::KWBAddClick()
+void TStockDocForm::KWBAddClick()
 {
     if (KWCDepot->ItemIndex() < 0) {
         RefuseWithError(KWCDepot, m_kind.AddNeedsDepot);
         return;
     }
-    TF_DepotIntoDet dialog(this);
+    TStockLineDialog dialog(this);
     {
         const TWaitCursor wait;
         PrepareLineDialog(dialog, true);
@@ -533,26 +533,26 @@ void TF_BasicFrmStkMag::KWBAddClick()
     dialog.exec();
 }
 
-void TF_BasicFrmStkMag::KWBModClick()
+void TStockDocForm::KWBModClick()
 {
     const int row = CurrentLine();
     if (Lines.isEmpty() || row < 0)
         return;
-    TF_DepotIntoDet dialog(this);
+    TStockLineDialog dialog(this);
     PrepareLineDialog(dialog, false);
     dialog.OpenGoods();
     dialog.StartWith(Lines[row]);
     dialog.exec();
 }
 
-QString TF_BasicFrmStkMag::DeleteQuestion(const TStockDocLine &line) const
+QString TStockDocForm::DeleteQuestion(const TStockDocLine &line) const
 {
     if (m_kind.RedDeleteQuestion)
         return QStringLiteral("确认<Red>删除</C>选中的商品<Red>[") + line.Name + QStringLiteral("]</C>吗？");
     return QStringLiteral("确认删除选中的商品[") + line.Name + QStringLiteral("]吗？");
 }
 
-void TF_BasicFrmStkMag::KWBDelClick()
+void TStockDocForm::KWBDelClick()
 {
     const int row = CurrentLine();
     if (Lines.isEmpty() || row < 0)
@@ -563,14 +563,14 @@ void TF_BasicFrmStkMag::KWBDelClick()
     RefreshLines();
 }
 
-void TF_BasicFrmStkMag::KWBOkClick()
+void TStockDocForm::KWBOkClick()
 {
     if (Lines.isEmpty() || !ValidateDocumentHead())
         return;
     SaveDocument();
 }
 
-void TF_BasicFrmStkMag::done(int result)
+void TStockDocForm::done(int result)
 {
     // The close request: a list with lines asks whether to save it first.
     if (!Lines.isEmpty()) {
@@ -588,5 +588,5 @@ void TF_BasicFrmStkMag::done(int result)
             return;
         }
     }
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }

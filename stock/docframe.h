@@ -15,8 +15,8 @@
 class QGridLayout;
 class QLabel;
 class QTabWidget;
-class TF_DepotIntoDet;
-class TF_StockQuery;
+class TStockLineDialog;
+class TStockDocQuery;
 class TKWButton;
 class TKWButtonEdit;
 class TKWComboBox;
@@ -32,11 +32,11 @@ public:
     void SetLines(const QList<TStockDocLine> &lines);
 };
 
-class TF_BasicFrmStkMag : public TF_BaseForm {
+class TStockDocForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_BasicFrmStkMag(TStockDocKind kind, QWidget *parent = nullptr);
-    ~TF_BasicFrmStkMag() override;
+    explicit TStockDocForm(TStockDocKind kind, QWidget *parent = nullptr);
+    ~TStockDocForm() override;
 
     const TStockDocKindInfo &Kind() const { return m_kind; }
 
@@ -63,7 +63,7 @@ public:
     TKWButton *KWBDel = nullptr;
     TKWButton *KWBCancel = nullptr;
     TKWButton *KWBOk = nullptr;
-    TF_StockQuery *QueryPage = nullptr;   // " 单据查询 "
+    TStockDocQuery *QueryPage = nullptr;   // " 单据查询 "
 
     // The line list (dxMemGoods).
     QList<TStockDocLine> Lines;
@@ -102,7 +102,7 @@ protected:
     // The control a refusal focuses; a form maps its own.
     virtual QWidget *FieldControl(TStockDocField field) const;
     // Prepares the line dialog of the kind, adding (`add`) or modifying.
-    virtual void PrepareLineDialog(TF_DepotIntoDet &dialog, bool add);
+    virtual void PrepareLineDialog(TStockLineDialog &dialog, bool add);
     // The question before a line is removed.
     virtual QString DeleteQuestion(const TStockDocLine &line) const;
     void done(int result) override;

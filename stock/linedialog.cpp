@@ -40,7 +40,7 @@ bool EditMoney(TKWFloatEdit *edit, Money &value)
 
 } // namespace
 
-TF_DepotIntoDet::TF_DepotIntoDet(QWidget *parent) : TF_BaseForm(parent)
+TStockLineDialog::TStockLineDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_DepotIntoDet"));
     resize(640, 460);
@@ -119,23 +119,23 @@ TF_DepotIntoDet::TF_DepotIntoDet(QWidget *parent) : TF_BaseForm(parent)
     connect(view, &QAbstractItemView::doubleClicked, this, [this] { KWBOK->click(); });
 }
 
-TF_DepotIntoDet::~TF_DepotIntoDet()
+TStockLineDialog::~TStockLineDialog()
 {
     SaveGridLayouts(this);
 }
 
-void TF_DepotIntoDet::SetStockColumnVisible(bool visible)
+void TStockLineDialog::SetStockColumnVisible(bool visible)
 {
     cxGrid1->View()->setColumnHidden(kStockColumn, !visible);
 }
 
-void TF_DepotIntoDet::SetPriceVisible(bool visible)
+void TStockLineDialog::SetPriceVisible(bool visible)
 {
     lblPrice->setVisible(visible);
     KWFGoodsPrice->setVisible(visible);
 }
 
-void TF_DepotIntoDet::CheckFilter(QCheckBox *box)
+void TStockLineDialog::CheckFilter(QCheckBox *box)
 {
     // The two exclude each other.
     if (box->isChecked())
@@ -144,7 +144,7 @@ void TF_DepotIntoDet::CheckFilter(QCheckBox *box)
     OpenGoods();
 }
 
-void TF_DepotIntoDet::OpenGoods()
+void TStockLineDialog::OpenGoods()
 {
     const bool searched = !(LineEdit == TEditKind::Modify && ModGoodsQuery);
     ReportingFailure([&] {
@@ -169,7 +169,7 @@ void TF_DepotIntoDet::OpenGoods()
     ShowMatches();
 }
 
-void TF_DepotIntoDet::ShowMatches()
+void TStockLineDialog::ShowMatches()
 {
     // The goods are read at opening, on a check box and on Enter, not per keystroke: a query and
     // a new list of every goods for each character typed were too slow over thousands of goods.
@@ -187,7 +187,7 @@ void TF_DepotIntoDet::ShowMatches()
     TakeCurrentGoods();
 }
 
-void TF_DepotIntoDet::TakeCurrentGoods()
+void TStockLineDialog::TakeCurrentGoods()
 {
     if (!cxGrid1->View()->currentIndex().isValid())
         return;
@@ -199,7 +199,7 @@ void TF_DepotIntoDet::TakeCurrentGoods()
     KWFGoodsPrice->setText(Money::FromVariant(cxGrid1->CurrentValue(QStringLiteral("sPrice"))).Rounded(4).ToString());
 }
 
-void TF_DepotIntoDet::StartWith(const TStockDocLine &line)
+void TStockLineDialog::StartWith(const TStockDocLine &line)
 {
     m_goodsId = line.GoodsId;
     lblName->setText(line.Name);
@@ -210,7 +210,7 @@ void TF_DepotIntoDet::StartWith(const TStockDocLine &line)
     KWFGoodsPrice->setText(line.Price.ToString());
 }
 
-void TF_DepotIntoDet::ResetEntry()
+void TStockLineDialog::ResetEntry()
 {
     m_goodsId.clear();
     lblName->clear();
@@ -218,7 +218,7 @@ void TF_DepotIntoDet::ResetEntry()
     KWFGoodsPrice->setText(QStringLiteral("0"));
 }
 
-bool TF_DepotIntoDet::AcceptLine()
+bool TStockLineDialog::AcceptLine()
 {
     if (m_goodsId.isEmpty())
         return RefuseWithError(cxGrid1->View(), QStringLiteral("请选择商品！"));
@@ -286,7 +286,7 @@ bool TF_DepotIntoDet::AcceptLine()
     return true;
 }
 
-void TF_DepotIntoDet::FormKeyDown(QKeyEvent *event)
+void TStockLineDialog::FormKeyDown(QKeyEvent *event)
 {
     // The number edits drop a character that is no part of a number, so "1e9" would read as 19:
     // here it stays in the text as typed, and accepting refuses the text as no number.
@@ -333,5 +333,5 @@ void TF_DepotIntoDet::FormKeyDown(QKeyEvent *event)
             return;
         }
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -20,11 +20,11 @@ class TKWButton;
 class TKWEdit;
 class TKWFloatEdit;
 
-class TF_DepotIntoDet : public TF_BaseForm {
+class TStockLineDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_DepotIntoDet(QWidget *parent = nullptr);
-    ~TF_DepotIntoDet() override;
+    explicit TStockLineDialog(QWidget *parent = nullptr);
+    ~TStockLineDialog() override;
 
     THouseGrid *cxGrid1 = nullptr;     // the goods
     TKWEdit *KWEdit1 = nullptr;        // 查找

@@ -28,7 +28,7 @@ namespace {
 const QString kSpaced = QStringLiteral("         "); // between the two characters of a menu entry
 
 // The dialog's fields inside a group box captioned `title`.
-void GroupFields(TF_EditDialog *dialog, QVBoxLayout *body, QFormLayout *fields, const QString &title)
+void GroupFields(TEditDialog *dialog, QVBoxLayout *body, QFormLayout *fields, const QString &title)
 {
     auto *group = new QGroupBox(title, dialog);
     body->removeItem(fields);
@@ -54,7 +54,7 @@ TKWMemo *MemoField(QWidget *parent)
 }
 
 // "设置显示列" first, then the standard entries with the list's spacing.
-void StockMenu(TF_ListPage *page, QMenu *menu)
+void StockMenu(TListPage *page, QMenu *menu)
 {
     auto *columns = new QAction(QStringLiteral("设置显示列"), menu);
     QObject::connect(columns, &QAction::triggered, page, [page] { ChooseGridColumns(page->cxGrid1); });
@@ -65,7 +65,7 @@ void StockMenu(TF_ListPage *page, QMenu *menu)
 
 // The supplier dialog.
 
-TF_YielderInfo::TF_YielderInfo(QWidget *parent) : TF_EditDialog(QStringLiteral("供货商信息录入"), parent)
+TSupplierDialog::TSupplierDialog(QWidget *parent) : TEditDialog(QStringLiteral("供货商信息录入"), parent)
 {
     setObjectName(QStringLiteral("F_YielderInfo"));
     KWEdit1 = AddEdit(QStringLiteral("编  号"), QStringLiteral("KWEdit1"));
@@ -91,7 +91,7 @@ TF_YielderInfo::TF_YielderInfo(QWidget *parent) : TF_EditDialog(QStringLiteral("
     resize(360, 380);
 }
 
-bool TF_YielderInfo::Save()
+bool TSupplierDialog::Save()
 {
     TSupplier s;
     s.Id = KWEdit1->Text().trimmed();
@@ -121,8 +121,8 @@ bool TF_YielderInfo::Save()
 
 // The supplier list.
 
-TF_YielderManage::TF_YielderManage(QWidget *parent)
-    : TF_ListPage(QStringLiteral("供货商设置"), QStringLiteral("F_YielderManage.cxGrid1"), parent)
+TSuppliersForm::TSuppliersForm(QWidget *parent)
+    : TListPage(QStringLiteral("供货商设置"), QStringLiteral("F_YielderManage.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_YielderManage"));
     resize(900, 560);
@@ -152,7 +152,7 @@ TF_YielderManage::TF_YielderManage(QWidget *parent)
     bar->addStretch();
     Body->insertLayout(1, bar);
     RunOnEnter(KWEdit1, [this] { BitBtn1->click(); });
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_YielderManage::QueryClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TSuppliersForm::QueryClick);
 
     TGridColumn owed = GridColumn(QStringLiteral("yArrearage"), QStringLiteral("欠款金额"), 90, true, true);
     owed.Footer = TGridColumn::fkSum;
@@ -165,34 +165,34 @@ TF_YielderManage::TF_YielderManage(QWidget *parent)
                          GridColumn(QStringLiteral("yMemo"), QStringLiteral("备注"), 120)});
 }
 
-void TF_YielderManage::SetPickerMode(bool on)
+void TSuppliersForm::SetPickerMode(bool on)
 {
     m_picker = on;
     lblHint->setVisible(on);
 }
 
-void TF_YielderManage::OpenRows(TQuery &query)
+void TSuppliersForm::OpenRows(TQuery &query)
 {
     const TWaitCursor wait;
     OpenSuppliers(query, KWEdit1->Text());
 }
 
-void TF_YielderManage::QueryClick()
+void TSuppliersForm::QueryClick()
 {
     Reload();
     KWEdit1->setFocus();
     KWEdit1->selectAll();
 }
 
-void TF_YielderManage::AddClick()
+void TSuppliersForm::AddClick()
 {
-    TF_YielderInfo dialog(this);
+    TSupplierDialog dialog(this);
     dialog.Mode = TEditKind::Add;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
 
-void TF_YielderManage::EditClick()
+void TSuppliersForm::EditClick()
 {
     if (!HasRow())
         return;
@@ -200,7 +200,7 @@ void TF_YielderManage::EditClick()
         accept();
         return;
     }
-    TF_YielderInfo dialog(this);
+    TSupplierDialog dialog(this);
     dialog.Mode = TEditKind::Modify;
     dialog.KWEdit1->setText(Current(QStringLiteral("yID")));
     dialog.KWEdit1->setEnabled(false);
@@ -215,7 +215,7 @@ void TF_YielderManage::EditClick()
         Reload();
 }
 
-void TF_YielderManage::DeleteClick()
+void TSuppliersForm::DeleteClick()
 {
     if (!HasRow() || ShowConfirmDlg(QStringLiteral("确认删除选中的供货商吗？")) == prCancel)
         return;
@@ -231,7 +231,7 @@ void TF_YielderManage::DeleteClick()
 
 // The depot dialog.
 
-TF_GetDepot::TF_GetDepot(TF_SetDepot *list) : TF_EditDialog(QStringLiteral("仓库信息录入"), list), m_list(list)
+TDepotDialog::TDepotDialog(TDepotsForm *list) : TEditDialog(QStringLiteral("仓库信息录入"), list), m_list(list)
 {
     setObjectName(QStringLiteral("F_GetDepot"));
     KWEdit1 = AddEdit(QStringLiteral("仓库编号"), QStringLiteral("KWEdit1"));
@@ -255,7 +255,7 @@ TF_GetDepot::TF_GetDepot(TF_SetDepot *list) : TF_EditDialog(QStringLiteral("仓�
     resize(340, 280);
 }
 
-bool TF_GetDepot::Save()
+bool TDepotDialog::Save()
 {
     const bool add = KWEdit1->isEnabled();
     TDepot d;
@@ -285,7 +285,7 @@ bool TF_GetDepot::Save()
 
 // The depot list.
 
-TF_SetDepot::TF_SetDepot(QWidget *parent) : TF_ListPage(QStringLiteral("仓库设置"), QStringLiteral("F_SetDepot.cxGrid1"), parent)
+TDepotsForm::TDepotsForm(QWidget *parent) : TListPage(QStringLiteral("仓库设置"), QStringLiteral("F_SetDepot.cxGrid1"), parent)
 {
     setObjectName(QStringLiteral("F_SetDepot"));
     resize(720, 480);
@@ -301,15 +301,15 @@ TF_SetDepot::TF_SetDepot(QWidget *parent) : TF_ListPage(QStringLiteral("仓库�
                          GridColumn(QStringLiteral("sIsDefault"), QStringLiteral("默认"), 40, false)});
 }
 
-void TF_SetDepot::OpenRows(TQuery &query)
+void TDepotsForm::OpenRows(TQuery &query)
 {
     EnsureSystemDepot();
     OpenDepots(query);
 }
 
-void TF_SetDepot::AddClick()
+void TDepotsForm::AddClick()
 {
-    TF_GetDepot dialog(this);
+    TDepotDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The list was read again by the dialog: the cursor to the last row.
@@ -318,11 +318,11 @@ void TF_SetDepot::AddClick()
         cxGrid1->View()->setCurrentIndex(cxGrid1->Proxy()->index(last, 0));
 }
 
-void TF_SetDepot::EditClick()
+void TDepotsForm::EditClick()
 {
     if (!HasRow())
         return;
-    TF_GetDepot dialog(this);
+    TDepotDialog dialog(this);
     dialog.KWEdit1->setText(Current(QStringLiteral("sID")));
     dialog.KWEdit1->setEnabled(false);
     dialog.KWEdit2->setText(Current(QStringLiteral("sName")));
@@ -331,7 +331,7 @@ void TF_SetDepot::EditClick()
     dialog.exec();
 }
 
-void TF_SetDepot::DeleteClick()
+void TDepotsForm::DeleteClick()
 {
     if (!HasRow())
         return;
@@ -356,8 +356,8 @@ void TF_SetDepot::DeleteClick()
 
 void RegisterStockForms()
 {
-    RegisterFormClass(QStringLiteral("TF_YielderManage"), [] { return new TF_YielderManage; });
-    RegisterFormClass(QStringLiteral("TF_SetDepot"), [] { return new TF_SetDepot; });
+    RegisterFormClass(QStringLiteral("TF_YielderManage"), [] { return new TSuppliersForm; });
+    RegisterFormClass(QStringLiteral("TF_SetDepot"), [] { return new TDepotsForm; });
     RegisterStockDocumentForms();
     RegisterStockViewForms();
 }

@@ -10,10 +10,10 @@ class TKWComboBox;
 class TKWFloatEdit;
 class TKWMemo;
 
-class TF_YielderInfo : public TF_EditDialog {
+class TSupplierDialog : public TEditDialog {
     Q_OBJECT
 public:
-    explicit TF_YielderInfo(QWidget *parent = nullptr);
+    explicit TSupplierDialog(QWidget *parent = nullptr);
     // Set by the caller before showing.
     TEditKind Mode = TEditKind::Add;
     TKWEdit *KWEdit1 = nullptr; // 编  号
@@ -29,10 +29,10 @@ protected:
     bool Save() override;
 };
 
-class TF_YielderManage : public TF_ListPage {
+class TSuppliersForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_YielderManage(QWidget *parent = nullptr);
+    explicit TSuppliersForm(QWidget *parent = nullptr);
     TKWEdit *KWEdit1 = nullptr;   // 供货商信息：
     TKWButton *BitBtn1 = nullptr; // 查询
     QLabel *lblHint = nullptr;    // 双击选中供货商。 (picker mode)
@@ -54,14 +54,14 @@ private:
     bool m_picker = false;
 };
 
-class TF_SetDepot;
+class TDepotsForm;
 
-class TF_GetDepot : public TF_EditDialog {
+class TDepotDialog : public TEditDialog {
     Q_OBJECT
 public:
     // Works on the open depot list: its rows are the duplicate check, and it is read again and
     // positioned after a save.
-    explicit TF_GetDepot(TF_SetDepot *list);
+    explicit TDepotDialog(TDepotsForm *list);
     TKWEdit *KWEdit1 = nullptr;         // 仓库编号 (enabled: add; disabled: modify)
     TKWEdit *KWEdit2 = nullptr;         // 仓库名称
     TKWComboBox *KWComboBox1 = nullptr; // 仓 管 员
@@ -71,13 +71,13 @@ protected:
     bool Save() override;
 
 private:
-    TF_SetDepot *m_list;
+    TDepotsForm *m_list;
 };
 
-class TF_SetDepot : public TF_ListPage {
+class TDepotsForm : public TListPage {
     Q_OBJECT
 public:
-    explicit TF_SetDepot(QWidget *parent = nullptr);
+    explicit TDepotsForm(QWidget *parent = nullptr);
     TKWPNGButton *KWPNGButton4 = nullptr; // 关闭
 
     void AddClick() override;

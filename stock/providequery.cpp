@@ -62,7 +62,7 @@ QList<TGridColumn> GoodsLineColumns(bool withDocument)
 
 } // namespace
 
-TF_ProvideGoodsManage::TF_ProvideGoodsManage(QWidget *parent) : TF_ReportForm(QStringLiteral("供货查询"), parent)
+TSupplyQuery::TSupplyQuery(QWidget *parent) : TReportForm(QStringLiteral("供货查询"), parent)
 {
     setObjectName(QStringLiteral("F_ProvideGoodsManage"));
     for (QWidget *time : std::initializer_list<QWidget *>{dtpBeginTime, dtpEndTime})
@@ -147,14 +147,14 @@ TF_ProvideGoodsManage::TF_ProvideGoodsManage(QWidget *parent) : TF_ReportForm(QS
     LinkDetail(cxGridGat, cxGridGatLines, {QStringLiteral("SupplierId"), QStringLiteral("GoodsID")});
 }
 
-void TF_ProvideGoodsManage::FirstShown()
+void TSupplyQuery::FirstShown()
 {
     const QDateTime today = CurrentDateTime();
     dtpBegin->SetDate(today.addMonths(-1));
     dtpEnd->SetDate(today);
 }
 
-void TF_ProvideGoodsManage::QueryClick()
+void TSupplyQuery::QueryClick()
 {
     QStringList found;
     try {
@@ -172,7 +172,7 @@ void TF_ProvideGoodsManage::QueryClick()
     Query();
 }
 
-void TF_ProvideGoodsManage::RunQuery()
+void TSupplyQuery::RunQuery()
 {
     const QList<QPair<QString, QVariant>> params{
         {QStringLiteral("b"), dtpBegin->Date().date().toString(QStringLiteral("yyyy-MM-dd"))},
@@ -182,7 +182,7 @@ void TF_ProvideGoodsManage::RunQuery()
         OpenGrid(grid, params);
 }
 
-TReportGrid *TF_ProvideGoodsManage::ActiveGrid() const
+TReportGrid *TSupplyQuery::ActiveGrid() const
 {
     switch (PageControl->currentIndex()) {
     case 1: return cxGridGat;

@@ -10,10 +10,10 @@
 
 class QTabWidget;
 
-class TF_ProvideGoodsManage : public TF_ReportForm {
+class TSupplyQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_ProvideGoodsManage(QWidget *parent = nullptr);
+    explicit TSupplyQuery(QWidget *parent = nullptr);
 
     TKWEdit *KWEProvide = nullptr; // 供货商信息：
     QTabWidget *PageControl = nullptr; // 单据表, 汇总表, 明细表

@@ -64,7 +64,7 @@ void Showing(const std::function<void()> &work)
 
 } // namespace
 
-TF_StockAlarm::TF_StockAlarm(QWidget *parent) : TF_ReportForm(QStringLiteral("库存报警"), parent)
+TStockAlarmForm::TStockAlarmForm(QWidget *parent) : TReportForm(QStringLiteral("库存报警"), parent)
 {
     setObjectName(QStringLiteral("F_StockAlarm"));
     HideRange();
@@ -81,14 +81,14 @@ TF_StockAlarm::TF_StockAlarm(QWidget *parent) : TF_ReportForm(QStringLiteral("�
     RunOnEnter(KWEFilter, [this] { BitBtn1->click(); });
 }
 
-void TF_StockAlarm::RunQuery()
+void TStockAlarmForm::RunQuery()
 {
     TBoundSql sql{StockAlarmSql(), {}};
     sql.Bind(QStringLiteral("x"), Pattern(KWEFilter));
     cxGrid1->Open(Connection(), sql);
 }
 
-void TF_StockAlarm::StockUp(bool all)
+void TStockAlarmForm::StockUp(bool all)
 {
     if (!cxGrid1->HasRows())
         return;
@@ -112,7 +112,7 @@ void TF_StockAlarm::StockUp(bool all)
         view->setCurrentIndex(remembered);
 }
 
-TF_StockUp::TF_StockUp(QWidget *parent) : TF_ReportForm(QStringLiteral("备货管理"), parent)
+TStockUpForm::TStockUpForm(QWidget *parent) : TReportForm(QStringLiteral("备货管理"), parent)
 {
     setObjectName(QStringLiteral("F_StockUp"));
     HideRange();
@@ -132,7 +132,7 @@ TF_StockUp::TF_StockUp(QWidget *parent) : TF_ReportForm(QStringLiteral("备货�
     RunOnEnter(KWEFilter, [this] { BitBtn1->click(); });
 }
 
-void TF_StockUp::RunQuery()
+void TStockUpForm::RunQuery()
 {
     const bool filtered = !KWEFilter->text().trimmed().isEmpty();
     TBoundSql sql{StockUpListSql(filtered), {}};
@@ -141,7 +141,7 @@ void TF_StockUp::RunQuery()
     cxGrid1->Open(Connection(), sql);
 }
 
-void TF_StockUp::ModifyClick()
+void TStockUpForm::ModifyClick()
 {
     if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
         return;
@@ -165,7 +165,7 @@ void TF_StockUp::ModifyClick()
     cxGrid1->GoToRow(QStringLiteral("sID"), id);
 }
 
-void TF_StockUp::DeleteClick()
+void TStockUpForm::DeleteClick()
 {
     if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
         return;
@@ -178,7 +178,7 @@ void TF_StockUp::DeleteClick()
         Query();
 }
 
-void TF_StockUp::PurchaseClick()
+void TStockUpForm::PurchaseClick()
 {
     if (!cxGrid1->HasRows())
         return;
@@ -206,7 +206,7 @@ void TF_StockUp::PurchaseClick()
         ids << rows.last().Id;
     }
     // Deleted only once the purchase-in is saved (its commit); cancelled, the list keeps them.
-    if (TF_DepotInto::RunForStockUp(rows, this) != QDialog::Accepted)
+    if (TPurchaseInForm::RunForStockUp(rows, this) != QDialog::Accepted)
         return;
     Showing([&] { DeleteStockUpRows(ids); });
     Query();

@@ -8,10 +8,10 @@
 
 class QAction;
 
-class TF_StockAlarm : public TF_ReportForm {
+class TStockAlarmForm : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_StockAlarm(QWidget *parent = nullptr);
+    explicit TStockAlarmForm(QWidget *parent = nullptr);
 
     TKWEdit *KWEFilter = nullptr;      // 商品编号、名称：
     TKWPNGButton *btnStockUp = nullptr; // 备货 (every goods listed)
@@ -26,10 +26,10 @@ protected:
     void RunQuery() override;
 };
 
-class TF_StockUp : public TF_ReportForm {
+class TStockUpForm : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_StockUp(QWidget *parent = nullptr);
+    explicit TStockUpForm(QWidget *parent = nullptr);
 
     TKWEdit *KWEFilter = nullptr; // 商品编号、名称、简码 ：
     TKWPNGButton *btnDelete = nullptr;

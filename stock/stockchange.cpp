@@ -79,7 +79,7 @@ QList<QPair<QString, QVariant>> DepotParams(const TKWComboBox *box)
 
 } // namespace
 
-TF_StockChange::TF_StockChange(QWidget *parent) : TF_ReportForm(QStringLiteral("库存查询"), parent)
+TStockLevelsQuery::TStockLevelsQuery(QWidget *parent) : TReportForm(QStringLiteral("库存查询"), parent)
 {
     setObjectName(QStringLiteral("F_StockChange"));
     HideRange();
@@ -135,7 +135,7 @@ TF_StockChange::TF_StockChange(QWidget *parent) : TF_ReportForm(QStringLiteral("
     OnEnter(KWCDepot, [this] { return BitBtn1->click(), true; });
 }
 
-void TF_StockChange::FirstShown()
+void TStockLevelsQuery::FirstShown()
 {
     ReportingFailure([this] {
         TQuery types;
@@ -147,7 +147,7 @@ void TF_StockChange::FirstShown()
     KWType->setText(QStringLiteral("所有类别"));
 }
 
-void TF_StockChange::ChooseType()
+void TStockLevelsQuery::ChooseType()
 {
     QTreeWidgetItem *node = TypeTree->currentItem();
     if (!node)
@@ -166,7 +166,7 @@ void TF_StockChange::ChooseType()
     Query();
 }
 
-void TF_StockChange::RunQuery()
+void TStockLevelsQuery::RunQuery()
 {
     QList<QPair<QString, QVariant>> params = DepotParams(KWCDepot);
     params.append({QStringLiteral("x"), KWEGoods->text()});
@@ -180,17 +180,17 @@ void TF_StockChange::RunQuery()
     }
 }
 
-void TF_StockChange::OpenLedger()
+void TStockLevelsQuery::OpenLedger()
 {
     if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
         return;
-    TF_StkChangeDetail ledger(this);
+    TStockMovesQuery ledger(this);
     ledger.Prepare(cxGrid1->CurrentText(QStringLiteral("gID")), cxGrid1->CurrentText(QStringLiteral("gName")), KWCDepot,
                    KWCDepot->currentText());
     ledger.exec();
 }
 
-TF_StkChangeDetail::TF_StkChangeDetail(QWidget *parent) : TF_ReportForm(QStringLiteral("库存变动明细"), parent)
+TStockMovesQuery::TStockMovesQuery(QWidget *parent) : TReportForm(QStringLiteral("库存变动明细"), parent)
 {
     setObjectName(QStringLiteral("F_StkChangeDetail"));
     for (QWidget *time : std::initializer_list<QWidget *>{dtpBeginTime, dtpEndTime})
@@ -224,7 +224,7 @@ TF_StkChangeDetail::TF_StkChangeDetail(QWidget *parent) : TF_ReportForm(QStringL
     Body->addWidget(cxGrid1);
 }
 
-void TF_StkChangeDetail::Prepare(const QString &goodsId, const QString &goodsName, const TKWComboBox *depots,
+void TStockMovesQuery::Prepare(const QString &goodsId, const QString &goodsName, const TKWComboBox *depots,
                                  const QString &depotText)
 {
     lblGoodsId->setText(goodsId);
@@ -235,7 +235,7 @@ void TF_StkChangeDetail::Prepare(const QString &goodsId, const QString &goodsNam
     KWCDepot->SetItemIndex(KWCDepot->findText(depotText));
 }
 
-void TF_StkChangeDetail::FirstShown()
+void TStockMovesQuery::FirstShown()
 {
     // A month back to today; the list stays empty until "查询".
     const QDateTime today = CurrentDateTime();
@@ -243,14 +243,14 @@ void TF_StkChangeDetail::FirstShown()
     dtpEnd->SetDate(today);
 }
 
-void TF_StkChangeDetail::QuerySource(TLedgerSource source)
+void TStockMovesQuery::QuerySource(TLedgerSource source)
 {
     m_source = source;
     Query();
     m_source = TLedgerSource::All;
 }
 
-void TF_StkChangeDetail::RunQuery()
+void TStockMovesQuery::RunQuery()
 {
     TBoundSql sql{QStringLiteral("select * from (") + StockLedgerSql(m_source) + QStringLiteral(") as ledger"), {}};
     sql.Bind(QStringLiteral("goods"), lblGoodsId->text());

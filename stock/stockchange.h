@@ -14,10 +14,10 @@ class QWidget;
 class TKWPopupEdit;
 class TKWTreeView;
 
-class TF_StockChange : public TF_ReportForm {
+class TStockLevelsQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_StockChange(QWidget *parent = nullptr);
+    explicit TStockLevelsQuery(QWidget *parent = nullptr);
 
     TKWPopupEdit *KWType = nullptr; // 类别：
     TKWTreeView *TypeTree = nullptr;
@@ -42,10 +42,10 @@ private:
     QStringList m_types;
 };
 
-class TF_StkChangeDetail : public TF_ReportForm {
+class TStockMovesQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_StkChangeDetail(QWidget *parent = nullptr);
+    explicit TStockMovesQuery(QWidget *parent = nullptr);
 
     QLabel *lblGoodsId = nullptr;   // hidden
     QLabel *lblGoodsName = nullptr; // hidden

@@ -185,8 +185,8 @@ TReportView View(const QString &name, const QString &templ, const QString &title
 
 } // namespace
 
-TF_StockQuery::TF_StockQuery(TStockDocKind kind, QWidget *parent)
-    : TF_ReportForm(StockDocKind(kind).Caption + QStringLiteral("查询"), parent), m_kind(StockDocKind(kind))
+TStockDocQuery::TStockDocQuery(TStockDocKind kind, QWidget *parent)
+    : TReportForm(StockDocKind(kind).Caption + QStringLiteral("查询"), parent), m_kind(StockDocKind(kind))
 {
     setObjectName(m_kind.FormName + QStringLiteral("Query"));
     const TNames n = Names(m_kind);
@@ -279,7 +279,7 @@ TF_StockQuery::TF_StockQuery(TStockDocKind kind, QWidget *parent)
             if (head.IsEmpty())
                 return;
             frxDBDataset1().Bind(rows);
-            TfrxReport &report = LoadReportTemplate(one + QStringLiteral(".fr3"));
+            TReport &report = LoadReportTemplate(one + QStringLiteral(".fr3"));
             for (int i = 0; i < variables.size(); ++i)
                 report.SetVariable(variables[i].first, QuotedStr(head.Value(0, i).toString().trimmed()));
             if (m_kind.Kind != TStockDocKind::PurchaseIn && m_kind.Kind != TStockDocKind::PurchaseReturn)
@@ -307,7 +307,7 @@ TF_StockQuery::TF_StockQuery(TStockDocKind kind, QWidget *parent)
     ViewChanged();
 }
 
-void TF_StockQuery::FirstShown()
+void TStockDocQuery::FirstShown()
 {
     // A month back to today.
     const QDateTime today = CurrentDateTime();
@@ -315,7 +315,7 @@ void TF_StockQuery::FirstShown()
     dtpEnd->SetDate(today);
 }
 
-TReportGrid *TF_StockQuery::ActiveGrid() const
+TReportGrid *TStockDocQuery::ActiveGrid() const
 {
     switch (KWPageControl2->currentIndex()) {
     case 1: return cxGridGat;
@@ -324,7 +324,7 @@ TReportGrid *TF_StockQuery::ActiveGrid() const
     }
 }
 
-void TF_StockQuery::ViewChanged()
+void TStockDocQuery::ViewChanged()
 {
     const bool documents = KWPageControl2->currentIndex() == 0;
     const QList<QAction *> actions = PrintMenu->actions();

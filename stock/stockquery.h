@@ -10,10 +10,10 @@
 class QAction;
 class QTabWidget;
 
-class TF_StockQuery : public TF_ReportForm {
+class TStockDocQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_StockQuery(TStockDocKind kind, QWidget *parent = nullptr);
+    explicit TStockDocQuery(TStockDocKind kind, QWidget *parent = nullptr);
 
     QTabWidget *KWPageControl2 = nullptr; // " 单据表 ", " 汇总表 ", " 明细表 "
     TReportGrid *cxGridInv = nullptr;     // documents

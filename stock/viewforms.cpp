@@ -7,8 +7,8 @@
 
 void RegisterStockViewForms()
 {
-    RegisterFormClass(QStringLiteral("TF_StockAlarm"), [] { return new TF_StockAlarm; });
-    RegisterFormClass(QStringLiteral("TF_StockChange"), [] { return new TF_StockChange; });
-    RegisterFormClass(QStringLiteral("TF_StockUp"), [] { return new TF_StockUp; });
-    RegisterFormClass(QStringLiteral("TF_ProvideGoodsManage"), [] { return new TF_ProvideGoodsManage; });
+    RegisterFormClass(QStringLiteral("TF_StockAlarm"), [] { return new TStockAlarmForm; });
+    RegisterFormClass(QStringLiteral("TF_StockChange"), [] { return new TStockLevelsQuery; });
+    RegisterFormClass(QStringLiteral("TF_StockUp"), [] { return new TStockUpForm; });
+    RegisterFormClass(QStringLiteral("TF_ProvideGoodsManage"), [] { return new TSupplyQuery; });
 }

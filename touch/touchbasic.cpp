@@ -23,7 +23,7 @@ public:
         if (again || event->type() != QEvent::KeyPress || !receiver->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(receiver);
-        auto *form = qobject_cast<Tfrm_Basic *>(widget->window());
+        auto *form = qobject_cast<TTouchForm *>(widget->window());
         if (!form)
             return false;
         QWidget *focus = QApplication::focusWidget();
@@ -52,7 +52,7 @@ void InstallTouchKeyFilter()
 
 } // namespace
 
-Tfrm_Basic::Tfrm_Basic(QWidget *parent) : QDialog(parent)
+TTouchForm::TTouchForm(QWidget *parent) : QDialog(parent)
 {
     InstallTouchKeyFilter();
     resize(652, 410);
@@ -65,7 +65,7 @@ Tfrm_Basic::Tfrm_Basic(QWidget *parent) : QDialog(parent)
     setPalette(p);
 }
 
-bool Tfrm_Basic::FormKeyPress(QKeyEvent *event)
+bool TTouchForm::FormKeyPress(QKeyEvent *event)
 {
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).isPrint())

@@ -7,10 +7,10 @@
 
 class QKeyEvent;
 
-class Tfrm_Basic : public QDialog {
+class TTouchForm : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_Basic(QWidget *parent = nullptr);
+    explicit TTouchForm(QWidget *parent = nullptr);
 
     // Sees every key typed in the form before the focused control does (key preview); true
     // drops the key. The base clicks the hot-key buttons (the character goes on) and gives

@@ -56,9 +56,9 @@ QFont TouchBoldFont(int pixels)
     return font;
 }
 
-bool TouchKeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<bool(QChar)> &allowed)
+bool TouchKeypadFormKey(TTouchForm &form, QKeyEvent *event, const std::function<bool(QChar)> &allowed)
 {
-    if (form.Tfrm_Basic::FormKeyPress(event))
+    if (form.TTouchForm::FormKeyPress(event))
         return true;
     if (event->key() == Qt::Key_Escape) {
         form.done(prCancel);
@@ -110,7 +110,7 @@ TKWTouchButton *TouchKeypadButton(QWidget *parent, const QString &caption, QRect
     return b;
 }
 
-Tfrm_InputBox::Tfrm_InputBox(int kind, QWidget *parent) : Tfrm_Basic(parent), m_kind(kind)
+TTouchInputBox::TTouchInputBox(int kind, QWidget *parent) : TTouchForm(parent), m_kind(kind)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(393, 328);
@@ -141,8 +141,8 @@ Tfrm_InputBox::Tfrm_InputBox(int kind, QWidget *parent) : Tfrm_Basic(parent), m_
     KWTouchButton1->setObjectName(QStringLiteral("KWTouchButton1"));
     for (TKWTouchButton *digit : bt_)
         connect(digit, &TKWTouchButton::OnClick, this, [this, digit] { bt_Click(digit); });
-    connect(bt_Clear, &TKWTouchButton::OnClick, this, &Tfrm_InputBox::bt_ClearClick);
-    connect(KWTouchButton1, &TKWTouchButton::OnClick, this, &Tfrm_InputBox::KeyboardClick);
+    connect(bt_Clear, &TKWTouchButton::OnClick, this, &TTouchInputBox::bt_ClearClick);
+    connect(KWTouchButton1, &TKWTouchButton::OnClick, this, &TTouchInputBox::KeyboardClick);
 
     // The layout of the kind: "√" beside the lower two rows, or all three for whole numbers.
     if (kind == ikInteger) {
@@ -155,18 +155,18 @@ Tfrm_InputBox::Tfrm_InputBox(int kind, QWidget *parent) : Tfrm_Basic(parent), m_
     }
 }
 
-void Tfrm_InputBox::bt_Click(TKWTouchButton *digit)
+void TTouchInputBox::bt_Click(TKWTouchButton *digit)
 {
     TypeInto(ed_Input, QString(QChar(digit->property("Tag").toInt())));
 }
 
-void Tfrm_InputBox::bt_ClearClick()
+void TTouchInputBox::bt_ClearClick()
 {
     ed_Input->clear();
     ed_Input->setFocus();
 }
 
-void Tfrm_InputBox::KeyboardClick()
+void TTouchInputBox::KeyboardClick()
 {
     if (m_kind == ikText) {
         ShowTouchKeyboard(ed_Input->mapToGlobal(QPoint(0, ed_Input->height())), ed_Input);
@@ -177,7 +177,7 @@ void Tfrm_InputBox::KeyboardClick()
     }
 }
 
-bool Tfrm_InputBox::FormKeyPress(QKeyEvent *event)
+bool TTouchInputBox::FormKeyPress(QKeyEvent *event)
 {
     return TouchKeypadFormKey(*this, event, [this](QChar c) {
         if (c.isDigit())
@@ -188,24 +188,24 @@ bool Tfrm_InputBox::FormKeyPress(QKeyEvent *event)
     });
 }
 
-void Tfrm_InputBox::showEvent(QShowEvent *event)
+void TTouchInputBox::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     ed_Input->setFocus();
     ed_Input->selectAll();
 }
 
-bool Tfrm_InputBox::eventFilter(QObject *watched, QEvent *event)
+bool TTouchInputBox::eventFilter(QObject *watched, QEvent *event)
 {
     // A tap on the edit selects all of it.
     if (watched == ed_Input && event->type() == QEvent::MouseButtonRelease)
         QTimer::singleShot(0, ed_Input, [edit = ed_Input] { edit->selectAll(); });
-    return Tfrm_Basic::eventFilter(watched, event);
+    return TTouchForm::eventFilter(watched, event);
 }
 
 bool TouchInputBox(const QString &prompt, QString &value, int kind, bool password)
 {
-    Tfrm_InputBox box(kind, QApplication::activeWindow());
+    TTouchInputBox box(kind, QApplication::activeWindow());
     box.lb_Msg->setText(prompt);
     box.ed_Input->setText(value);
     if (password) {
@@ -220,7 +220,7 @@ bool TouchInputBox(const QString &prompt, QString &value, int kind, bool passwor
     return result == prOK;
 }
 
-Tfrm_CheckUser::Tfrm_CheckUser(QWidget *parent) : Tfrm_Basic(parent)
+TOperatorCheckForm::TOperatorCheckForm(QWidget *parent) : TTouchForm(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(300, 375);
@@ -271,19 +271,19 @@ Tfrm_CheckUser::Tfrm_CheckUser(QWidget *parent) : Tfrm_Basic(parent)
                 [this, digit] { TypeInto(typedInto(), QString(QChar(digit->property("Tag").toInt()))); });
     connect(bt_00, &TKWTouchButton::OnClick, this, [this] { TypeInto(typedInto(), QStringLiteral("00")); });
     connect(bt_Clear, &TKWTouchButton::OnClick, this, [this] { typedInto()->clear(); });
-    connect(bt_OK, &TKWTouchButton::OnClick, this, &Tfrm_CheckUser::bt_OKClick);
+    connect(bt_OK, &TKWTouchButton::OnClick, this, &TOperatorCheckForm::bt_OKClick);
     ed_UserID->setFocus();
 }
 
 // The form's own focus, not the application's: a key or tap can arrive while the window
 // manager has not yet made the form active (it appears over the full-screen map), and Enter
 // in the account would then have closed the form with no password.
-QLineEdit *Tfrm_CheckUser::typedInto() const
+QLineEdit *TOperatorCheckForm::typedInto() const
 {
     return focusWidget() == ed_UserID ? static_cast<QLineEdit *>(ed_UserID) : ed_PassWord;
 }
 
-void Tfrm_CheckUser::bt_OKClick()
+void TOperatorCheckForm::bt_OKClick()
 {
     if (focusWidget() == ed_UserID)
         ed_PassWord->setFocus();
@@ -291,7 +291,7 @@ void Tfrm_CheckUser::bt_OKClick()
         done(prOK);
 }
 
-bool Tfrm_CheckUser::FormKeyPress(QKeyEvent *event)
+bool TOperatorCheckForm::FormKeyPress(QKeyEvent *event)
 {
     return TouchKeypadFormKey(*this, event, [](QChar c) { return c.isDigit(); });
 }

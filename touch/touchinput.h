@@ -39,15 +39,15 @@ TKWTouchButton *TouchKeypadButton(QWidget *parent, const QString &caption, QRect
 
 // The keys of a keypad form: the base form's hot keys first, Esc closes with Cancel, then only
 // Backspace, Enter and the characters `allowed` accepts pass; true drops the key.
-bool TouchKeypadFormKey(Tfrm_Basic &form, QKeyEvent *event, const std::function<bool(QChar)> &allowed);
+bool TouchKeypadFormKey(TTouchForm &form, QKeyEvent *event, const std::function<bool(QChar)> &allowed);
 
 // What the input box takes.
 enum TInputKind { ikText = 0, ikInteger = 1, ikDecimal = 2 };
 
-class Tfrm_InputBox : public Tfrm_Basic {
+class TTouchInputBox : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_InputBox(int kind, QWidget *parent = nullptr);
+    explicit TTouchInputBox(int kind, QWidget *parent = nullptr);
 
     bool FormKeyPress(QKeyEvent *event) override;
 
@@ -76,10 +76,10 @@ private:
 // either case (a cancelled box hands back what was typed too).
 bool TouchInputBox(const QString &prompt, QString &value, int kind, bool password = false);
 
-class Tfrm_CheckUser : public Tfrm_Basic {
+class TOperatorCheckForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_CheckUser(QWidget *parent = nullptr);
+    explicit TOperatorCheckForm(QWidget *parent = nullptr);
 
     bool FormKeyPress(QKeyEvent *event) override;
 

@@ -46,7 +46,7 @@ TTouchLoginCheck CheckTouchLogin(const QString &id, const QString &password)
 
 TOperatorLogin LoginByCheckUser()
 {
-    Tfrm_CheckUser form(QApplication::activeWindow());
+    TOperatorCheckForm form(QApplication::activeWindow());
     if (form.exec() != prOK)
         return {};
     const QString id = form.ed_UserID->text().trimmed();

@@ -186,7 +186,7 @@ TMsgLayout LayoutTouchMessage(const QString &text, int width)
     return walk.Result();
 }
 
-Tfrm_MsgDialog::Tfrm_MsgDialog(QWidget *parent) : Tfrm_Basic(parent)
+TTouchMessageBox::TTouchMessageBox(QWidget *parent) : TTouchForm(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     const TMsgGeometry &g = Geometry();
@@ -230,10 +230,10 @@ Tfrm_MsgDialog::Tfrm_MsgDialog(QWidget *parent) : Tfrm_Basic(parent)
 
     tm_AutoExit = new QTimer(this);
     tm_AutoExit->setInterval(1000);
-    connect(tm_AutoExit, &QTimer::timeout, this, &Tfrm_MsgDialog::tm_AutoExitTimer);
+    connect(tm_AutoExit, &QTimer::timeout, this, &TTouchMessageBox::tm_AutoExitTimer);
 }
 
-void Tfrm_MsgDialog::Prepare(const QString &text, int kind)
+void TTouchMessageBox::Prepare(const QString &text, int kind)
 {
     const TMsgGeometry &g = Geometry();
     // Back to the starting height: the text area and the bottom-anchored buttons follow.
@@ -306,11 +306,11 @@ void Tfrm_MsgDialog::Prepare(const QString &text, int kind)
     m_kind = kind;
 }
 
-TKWTouchButton *Tfrm_MsgDialog::counting() const { return m_kind == 3 ? bt_Cancel : bt_OK; }
+TKWTouchButton *TTouchMessageBox::counting() const { return m_kind == 3 ? bt_Cancel : bt_OK; }
 
-void Tfrm_MsgDialog::showEvent(QShowEvent *event)
+void TTouchMessageBox::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     bt_OK->SetTitle(QString());
     bt_Cancel->SetTitle(QString());
     bool run = true;
@@ -327,13 +327,13 @@ void Tfrm_MsgDialog::showEvent(QShowEvent *event)
     tm_AutoExit->start();
 }
 
-void Tfrm_MsgDialog::hideEvent(QHideEvent *event)
+void TTouchMessageBox::hideEvent(QHideEvent *event)
 {
     tm_AutoExit->stop();
-    Tfrm_Basic::hideEvent(event);
+    TTouchForm::hideEvent(event);
 }
 
-void Tfrm_MsgDialog::paintEvent(QPaintEvent *)
+void TTouchMessageBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QLinearGradient fill(0, 0, 0, height());
@@ -342,7 +342,7 @@ void Tfrm_MsgDialog::paintEvent(QPaintEvent *)
     p.fillRect(rect(), fill);
 }
 
-void Tfrm_MsgDialog::tm_AutoExitTimer()
+void TTouchMessageBox::tm_AutoExitTimer()
 {
     --m_count;
     if (m_count == 0) {
@@ -362,13 +362,13 @@ void Tfrm_MsgDialog::tm_AutoExitTimer()
     counting()->SetTitle(QString::number(m_count));
 }
 
-Tfrm_MsgDialog &TouchMessageDialog()
+TTouchMessageBox &TouchMessageDialog()
 {
     // Made once and kept for every later message; made again when the window it last stood
     // over is gone (it went with it).
-    static QPointer<Tfrm_MsgDialog> box;
+    static QPointer<TTouchMessageBox> box;
     if (!box)
-        box = new Tfrm_MsgDialog;
+        box = new TTouchMessageBox;
     return *box;
 }
 
@@ -376,7 +376,7 @@ namespace {
 
 // The box belongs to the window that asks (the window manager keeps it over that window, even
 // one that fills the screen) and stands in its middle; with no window, in the screen's.
-void PlaceOverAsker(Tfrm_MsgDialog *box)
+void PlaceOverAsker(TTouchMessageBox *box)
 {
     QWidget *asker = QApplication::activeModalWidget();
     if (!asker || asker == box)
@@ -405,7 +405,7 @@ namespace {
 
 int RunMessageBox(const QString &text, int kind, const QString &timeoutNotice)
 {
-    Tfrm_MsgDialog &box = TouchMessageDialog();
+    TTouchMessageBox &box = TouchMessageDialog();
     box.Prepare(text, kind);
     box.SetTimeoutNotice(timeoutNotice);
     PlaceOverAsker(&box);

@@ -45,10 +45,10 @@ QFont TouchMessageFont();
 // Lays out `text` in a picture `width` pixels wide.
 TMsgLayout LayoutTouchMessage(const QString &text, int width);
 
-class Tfrm_MsgDialog : public Tfrm_Basic {
+class TTouchMessageBox : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_MsgDialog(QWidget *parent = nullptr);
+    explicit TTouchMessageBox(QWidget *parent = nullptr);
 
     // Lays the box out for `text` and `kind` (0 information, 1 error: "√" alone; 2 and 3
     // questions: "√" and "×"), without showing it.
@@ -96,4 +96,4 @@ inline const QString kQuestionTimedOutText = QStringLiteral("等待回答超时�
 // the "√" that closes the notice (SetTimeoutNotice): prOK only when "√" answered the question.
 int TouchQuestionBox(const QString &text);
 // The one box (made on first use).
-Tfrm_MsgDialog &TouchMessageDialog();
+TTouchMessageBox &TouchMessageDialog();

@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-Tfrm_CashMeb::Tfrm_CashMeb(TCardPayMode mode, QWidget *parent) : Tfrm_Basic(parent), m_mode(mode)
+TCardPayForm::TCardPayForm(TCardPayMode mode, QWidget *parent) : TTouchForm(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("frm_CashMeb"));
     SetPayFormFrame(this, QStringLiteral("储值卡支付"));
@@ -66,10 +66,10 @@ Tfrm_CashMeb::Tfrm_CashMeb(TCardPayMode mode, QWidget *parent) : Tfrm_Basic(pare
     bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(235, 205, 70, 60), 2);
     bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(235, 268, 70, 123), 3);
     WirePayKeypad(this, Keys, bt_Clear, [this] { return focusedEdit(); }, TKeyTyping::Append);
-    connect(bt_OK, &TKWTouchButton::OnClick, this, &Tfrm_CashMeb::bt_OKClick);
+    connect(bt_OK, &TKWTouchButton::OnClick, this, &TCardPayForm::bt_OKClick);
 }
 
-QLineEdit *Tfrm_CashMeb::focusedEdit() const
+QLineEdit *TCardPayForm::focusedEdit() const
 {
     QWidget *focus = focusWidget();
     for (QLineEdit *edit : {Edit3, Edit2, Edit1})
@@ -78,13 +78,13 @@ QLineEdit *Tfrm_CashMeb::focusedEdit() const
     return Edit3;
 }
 
-void Tfrm_CashMeb::showEvent(QShowEvent *event)
+void TCardPayForm::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     Edit3->setFocus();
 }
 
-void Tfrm_CashMeb::bt_OKClick()
+void TCardPayForm::bt_OKClick()
 {
     Money amount;
     if (!ReadTypedAmount(Edit1, true, amount))
@@ -97,7 +97,7 @@ void Tfrm_CashMeb::bt_OKClick()
     }
 }
 
-bool Tfrm_CashMeb::acceptCard(Money amount)
+bool TCardPayForm::acceptCard(Money amount)
 {
     const QString cardNo = Edit3->text().trimmed();
     const TCardBalance card = ReadCardBalance(cardNo);
@@ -132,7 +132,7 @@ bool Tfrm_CashMeb::acceptCard(Money amount)
     return true;
 }
 
-bool Tfrm_CashMeb::acceptSigner(Money amount)
+bool TCardPayForm::acceptSigner(Money amount)
 {
     const QString id = Edit3->text().trimmed();
     const TBillSigner signer = ReadBillSigner(id);
@@ -158,7 +158,7 @@ bool Tfrm_CashMeb::acceptSigner(Money amount)
 
 bool ShowCardPay(TCardPayMode mode, Money amountDue, TTenderSet &tenders)
 {
-    Tfrm_CashMeb dialog(mode, QApplication::activeWindow());
+    TCardPayForm dialog(mode, QApplication::activeWindow());
     dialog.Edit1->setText(ProposedAmountText(amountDue));
     if (dialog.exec() != prOK)
         return false;

@@ -11,10 +11,10 @@ class QLabel;
 class QLineEdit;
 class TKWTouchPanel;
 
-class Tfrm_CashMeb : public Tfrm_Basic {
+class TCardPayForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_CashMeb(TCardPayMode mode, QWidget *parent = nullptr);
+    explicit TCardPayForm(TCardPayMode mode, QWidget *parent = nullptr);
 
     TKWTouchPanel *Panel1 = nullptr;
     QLabel *Label3 = nullptr, *Label2 = nullptr, *Label1 = nullptr;

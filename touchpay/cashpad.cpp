@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-Tfrm_Cash::Tfrm_Cash(TCashPadMode mode, QWidget *parent) : Tfrm_Basic(parent), m_mode(mode)
+TCashPadForm::TCashPadForm(TCashPadMode mode, QWidget *parent) : TTouchForm(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("frm_Cash"));
     SetPayFormFrame(this, QStringLiteral("现金支付"));
@@ -33,25 +33,25 @@ Tfrm_Cash::Tfrm_Cash(TCashPadMode mode, QWidget *parent) : Tfrm_Basic(parent), m
 
     WirePayKeypad(this, Keys, bt_Clear, [this] { return Edit1; }, TKeyTyping::ReplaceSelected);
     connect(bt_Select, &TKWTouchButton::OnClick, this, [this] { SelectEdit(Edit1); });
-    connect(bt_OK, &TKWTouchButton::OnClick, this, &Tfrm_Cash::bt_OKClick);
+    connect(bt_OK, &TKWTouchButton::OnClick, this, &TCashPadForm::bt_OKClick);
 }
 
-void Tfrm_Cash::bt_OKClick()
+void TCashPadForm::bt_OKClick()
 {
     // No test against the amount due: the cashier checks the sum of all tenders.
     if (ReadTypedAmount(Edit1, true, m_amount))
         done(prOK);
 }
 
-void Tfrm_Cash::showEvent(QShowEvent *event)
+void TCashPadForm::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     SelectEdit(Edit1); // the first key replaces the amount proposed
 }
 
 bool ShowCashPad(TCashPadMode mode, Money amountDue, TTenderSet &tenders)
 {
-    Tfrm_Cash pad(mode, QApplication::activeWindow());
+    TCashPadForm pad(mode, QApplication::activeWindow());
     pad.Edit1->setText(ProposedAmountText(amountDue));
     if (pad.exec() != prOK)
         return false;

@@ -10,10 +10,10 @@ class QLabel;
 class QLineEdit;
 class TKWTouchPanel;
 
-class Tfrm_Cash : public Tfrm_Basic {
+class TCashPadForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit Tfrm_Cash(TCashPadMode mode, QWidget *parent = nullptr);
+    explicit TCashPadForm(TCashPadMode mode, QWidget *parent = nullptr);
 
     TKWTouchPanel *Panel1 = nullptr;
     QLabel *Label1 = nullptr;

@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-Tfrm_ReturnMoney::Tfrm_ReturnMoney(std::vector<TCompanyCredit> companies, QWidget *parent)
-    : Tfrm_Basic(parent), m_companies(std::move(companies))
+TOnAccountForm::TOnAccountForm(std::vector<TCompanyCredit> companies, QWidget *parent)
+    : TTouchForm(parent), m_companies(std::move(companies))
 {
     setObjectName(QStringLiteral("frm_ReturnMoney"));
     SetPayFormFrame(this, QStringLiteral("挂账单位"), true);
@@ -49,10 +49,10 @@ Tfrm_ReturnMoney::Tfrm_ReturnMoney(std::vector<TCompanyCredit> companies, QWidge
     bt_OK->setObjectName(QStringLiteral("bt_OK"));
     bt_Cancel = PayKey(this, QStringLiteral("关闭"), QRect(489, 400, 106, 60), 2);
     bt_Cancel->setObjectName(QStringLiteral("bt_Cancel"));
-    connect(bt_OK, &TKWTouchButton::OnClick, this, &Tfrm_ReturnMoney::bt_OKClick);
+    connect(bt_OK, &TKWTouchButton::OnClick, this, &TOnAccountForm::bt_OKClick);
 }
 
-void Tfrm_ReturnMoney::TVItemClick(int index)
+void TOnAccountForm::TVItemClick(int index)
 {
     if (index < 0 || index >= int(m_companies.size()))
         return;
@@ -61,7 +61,7 @@ void Tfrm_ReturnMoney::TVItemClick(int index)
     lb_Limit->setText(PlainNumberText(m_companies[index].Limit));
 }
 
-void Tfrm_ReturnMoney::bt_OKClick()
+void TOnAccountForm::bt_OKClick()
 {
     try {
         if (takeAccount())
@@ -71,7 +71,7 @@ void Tfrm_ReturnMoney::bt_OKClick()
     }
 }
 
-bool Tfrm_ReturnMoney::takeAccount()
+bool TOnAccountForm::takeAccount()
 {
     if (m_index < 0)
         return false; // no company touched yet
@@ -107,7 +107,7 @@ bool ShowOnAccount(Money amountDue, TTenderSet &tenders)
         PayError(e.Text());
         return false;
     }
-    Tfrm_ReturnMoney dialog(std::move(companies), QApplication::activeWindow());
+    TOnAccountForm dialog(std::move(companies), QApplication::activeWindow());
     dialog.Edit1->setText(ProposedAmountText(amountDue));
     if (dialog.exec() != prOK)
         return false;

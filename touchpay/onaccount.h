@@ -14,11 +14,11 @@ class QLabel;
 class QLineEdit;
 class TKWTouchView;
 
-class Tfrm_ReturnMoney : public Tfrm_Basic {
+class TOnAccountForm : public TTouchForm {
     Q_OBJECT
 public:
     // The list shows `companies` (LoadTallyCompanies).
-    explicit Tfrm_ReturnMoney(std::vector<TCompanyCredit> companies, QWidget *parent = nullptr);
+    explicit TOnAccountForm(std::vector<TCompanyCredit> companies, QWidget *parent = nullptr);
 
     QLabel *Label1 = nullptr; // "从下列单位中选择挂账单位"
     TKWTouchView *TV = nullptr;

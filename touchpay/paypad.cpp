@@ -154,7 +154,7 @@ bool QuickTexts()
     return TouchFace() == TTouchFace::Quick;
 }
 
-void SetPayFormFrame(Tfrm_Basic *form, const QString &caption, bool framedInOrder)
+void SetPayFormFrame(TTouchForm *form, const QString &caption, bool framedInOrder)
 {
     const bool framed = QuickTexts() || framedInOrder;
     form->setWindowFlags(framed ? Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint

@@ -74,4 +74,4 @@ QString ProposedAmountText(Money amount);
 // True in HallQuick (its captions and message texts), false in HallOrder.
 bool QuickTexts();
 // Makes `form` a dialog with the caption `caption` in HallQuick, without border in HallOrder.
-void SetPayFormFrame(Tfrm_Basic *form, const QString &caption, bool framedInOrder = false);
+void SetPayFormFrame(TTouchForm *form, const QString &caption, bool framedInOrder = false);

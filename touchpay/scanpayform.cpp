@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-TF_ScanPay::TF_ScanPay(const TScanPayRequest &request, QWidget *parent) : Tfrm_Basic(parent), m_request(request)
+TScanPayForm::TScanPayForm(const TScanPayRequest &request, QWidget *parent) : TTouchForm(parent), m_request(request)
 {
     const bool alipay = request.Kind == TScanPayKind::Alipay;
     setObjectName(alipay ? QStringLiteral("F_ZfbFk") : QStringLiteral("F_WxFk"));
@@ -51,17 +51,17 @@ TF_ScanPay::TF_ScanPay(const TScanPayRequest &request, QWidget *parent) : Tfrm_B
     bt_Cancel = PayKey(Panel1, QStringLiteral("×"), QRect(251, 120, 70, 123), 2);
     bt_OK = PayKey(Panel1, QStringLiteral("√"), QRect(251, 246, 70, 123), 3);
     WirePayKeypad(this, Keys, bt_Clear, [this] { return focusedEdit(); }, TKeyTyping::ReplaceSelected);
-    connect(bt_OK, &TKWTouchButton::OnClick, this, &TF_ScanPay::bt_OKClick);
+    connect(bt_OK, &TKWTouchButton::OnClick, this, &TScanPayForm::bt_OKClick);
 }
 
-QLineEdit *TF_ScanPay::focusedEdit() const
+QLineEdit *TScanPayForm::focusedEdit() const
 {
     return focusWidget() == Edit3 && Edit3->isEnabled() ? Edit3 : Edit1;
 }
 
-void TF_ScanPay::showEvent(QShowEvent *event)
+void TScanPayForm::showEvent(QShowEvent *event)
 {
-    Tfrm_Basic::showEvent(event);
+    TTouchForm::showEvent(event);
     // A code scanner types into the code edit; with the switch on the amount is all there is.
     if (m_recordOnly)
         SelectEdit(Edit1);
@@ -69,7 +69,7 @@ void TF_ScanPay::showEvent(QShowEvent *event)
         Edit3->setFocus();
 }
 
-void TF_ScanPay::bt_OKClick()
+void TScanPayForm::bt_OKClick()
 {
     // HallOrder takes an empty amount as 0; HallQuick refuses it as a number it cannot read.
     Money amount;
@@ -93,7 +93,7 @@ void TF_ScanPay::bt_OKClick()
     done(prOK);
 }
 
-bool TF_ScanPay::charge(Money amount)
+bool TScanPayForm::charge(Money amount)
 {
     const bool alipay = m_request.Kind == TScanPayKind::Alipay;
     TnPay().initialization_Pay();
@@ -114,7 +114,7 @@ bool TF_ScanPay::charge(Money amount)
 
 bool ShowScanPay(const TScanPayRequest &request, TScanPayResult &result)
 {
-    TF_ScanPay form(request, QApplication::activeWindow());
+    TScanPayForm form(request, QApplication::activeWindow());
     form.Edit1->setText(ProposedAmountText(request.Proposed));
     if (form.exec() != prOK)
         return false;

@@ -12,11 +12,11 @@ class QLabel;
 class QLineEdit;
 class TKWTouchPanel;
 
-class TF_ScanPay : public Tfrm_Basic {
+class TScanPayForm : public TTouchForm {
     Q_OBJECT
 public:
     // Fixes the trade number (now) and applies the kind's record-only switch.
-    explicit TF_ScanPay(const TScanPayRequest &request, QWidget *parent = nullptr);
+    explicit TScanPayForm(const TScanPayRequest &request, QWidget *parent = nullptr);
 
     TKWTouchPanel *Panel1 = nullptr;
     QLineEdit *Edit1 = nullptr; // amount

@@ -77,11 +77,11 @@ int main(int argc, char **argv)
     ReportServices().UndoReckonBill = UndoReckonBill;
     RegisterSettledBillForms();
     RegisterMemberForms();
-    TF_Main mainWindow;
+    TDeskMainForm mainWindow;
     if (!mainWindow.RunWelcome())
         return 0;
     {
-        TF_Login login(FrontDeskLogin());
+        TOperatorLoginForm login(FrontDeskLogin());
         login.Tag = 0;
         login.UserLabel = mainWindow.Label_Main_User;
         if (login.exec() != QDialog::Accepted)

@@ -47,7 +47,7 @@ int main(int argc, char **argv)
         if (!mainWindow.RunWelcome())
             return 0;
         {
-            TF_Login login(BackOfficeLogin());
+            TOperatorLoginForm login(BackOfficeLogin());
             login.UserLabel = mainWindow.RzStatusPane1;
             if (login.exec() != QDialog::Accepted)
                 return 0;

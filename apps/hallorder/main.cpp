@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     TDM dm;
     DM = &dm;
     const bool connected = ConnectOrderDatabase(dm, [&dm] {
-        Tfrm_LinkSql form(dm);
+        TTouchDbLinkForm form(dm);
         form.exec();
     });
     if (!connected) {
@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     }
     int code = 0;
     {
-        Tfrm_Main mainWindow;
+        TOrderMainWindow mainWindow;
         gMainWindow = &mainWindow;
         // The other stations' table changes reach the map at once.
         const TTablesListener tables;

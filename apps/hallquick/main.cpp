@@ -38,7 +38,7 @@ int main(int argc, char **argv)
         QCoreApplication::setApplicationName(QStringLiteral("沃岚软件POS销售"));
         TQuickSaleForm mainWindow;
         // Without a connection the login can only be left, which ends the program.
-        TF_Dl login(TPosLoginMode::Startup);
+        TPosLoginForm login(TPosLoginMode::Startup);
         if (!connected || login.exec() != QDialog::Accepted) {
             DM = nullptr;
             return 0;

@@ -317,7 +317,7 @@ void SettledBillsOverAYear(benchmark::State &state)
          "100, 100, 100 from generate_series(1, 500000) n");
     Exec("analyze ReckonBF");
     SetCurrentDateTimeForTests(QDateTime(QDate(2026, 12, 31), QTime(12, 0)));
-    TF_UnDoReckon form;
+    TSettledBillsForm form;
     form.KWDtBegin->SetDate(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
     for (auto _ : state) {
         form.Query();
@@ -343,7 +343,7 @@ void ShowFormOnFiveBillsOfFifty(benchmark::State &state)
 {
     StoreBills(5, 50);
     for (auto _ : state) {
-        TF_CheckOut form;
+        TCheckoutForm form;
         if (!form.Prepare(QStringLiteral("B3")) || form.Model.Lines.size() != 250)
             state.SkipWithError("not loaded");
         form.show();

@@ -20,13 +20,13 @@ void StoreMembers() { StoreBenchMembers(kMembers, 100); }
 // Each keystroke of `typed` searches again, as the dialog's search edit does.
 void Typing(benchmark::State &state, const QString &typed)
 {
-    TF_CheckOutMeb dialog;
+    TCheckoutMemberForm dialog;
     TypeIntoPicker(state, *dialog.ed_VIPNo, typed);
 }
 
 void ReadTheMembers(benchmark::State &state)
 {
-    TF_CheckOutMeb dialog;
+    TCheckoutMemberForm dialog;
     for (auto _ : state)
         dialog.ed_VIPNo->Reload();
 }

@@ -59,7 +59,7 @@ void OpenList(benchmark::State &state)
 void RefreshScreen(benchmark::State &state)
 {
     gSettingsIni->WriteInteger("F_CookRoom", "KWComboBox1", int(state.range(0)));
-    TF_CookRoom form;
+    TCookRoomForm form;
     form.resize(1280, 800);
     form.show();
     QApplication::processEvents();

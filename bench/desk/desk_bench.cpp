@@ -104,7 +104,7 @@ void PaintChangedTableMap(benchmark::State &state)
 }
 
 // The main window as the program shows it, its map 1200 pixels wide.
-void Show(TF_Main &window)
+void Show(TDeskMainForm &window)
 {
     gMainWindow = &window;
     window.FinishCreation();
@@ -115,7 +115,7 @@ void Show(TF_Main &window)
 
 void RedrawMainWindowMap(benchmark::State &state)
 {
-    TF_Main window;
+    TDeskMainForm window;
     Show(window);
     for (auto _ : state)
         window.RedrawTableMap();
@@ -187,7 +187,7 @@ double LongestStall(int ms)
 // window's events over the rounds.
 void RefreshStallWhileOthersChange(benchmark::State &state)
 {
-    TF_Main window;
+    TDeskMainForm window;
     Show(window);
     window.SelectTableTile(QStringLiteral("0101"));
     const TTablesListener listener;
@@ -233,7 +233,7 @@ void RefreshStallWhileOthersChange(benchmark::State &state)
 // "cpu" figures are the thread's processor time.
 void RepaintOnTheWindowsThread(benchmark::State &state)
 {
-    TF_Main window;
+    TDeskMainForm window;
     Show(window);
     window.SelectTableTile(QStringLiteral("0101"));
     const auto threadCpu = [] {

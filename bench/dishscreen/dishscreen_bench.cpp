@@ -51,7 +51,7 @@ void StoreRestaurant()
 
 void DishScreenTypeTouch(benchmark::State &state)
 {
-    Tfrm_FoodAdd form;
+    TTouchDishOrderForm form;
     if (!form.Prepare(kBill, 4)) {
         state.SkipWithError("the bill's session is held");
         return;

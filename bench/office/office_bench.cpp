@@ -46,7 +46,7 @@ void OpenGoodsQuery(benchmark::State &state)
 
 void ListAllGoodsInTheManager(benchmark::State &state)
 {
-    TF_GoodsManage manager;
+    TGoodsManageForm manager;
     manager.resize(1200, 800);
     manager.show();
     QApplication::processEvents();

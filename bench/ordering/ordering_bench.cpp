@@ -45,7 +45,7 @@ void StoreGoods(int count)
 void SearchKeystroke(benchmark::State &state)
 {
     StoreGoods(static_cast<int>(state.range(0)));
-    TF_AddFood form;
+    TOrderDishesForm form;
     form.Prepare(gBill);
     int n = 0;
     for (auto _ : state) {
@@ -62,7 +62,7 @@ void RefreshTwoHundredLines(benchmark::State &state)
                         "dAgioPrice, dGoodsNum, dBeginTime) select '%1', g % 2, 'G' || lpad(g::text, 6, '0'), '菜' || g, '份', "
                         "12, 1, 12, 1 + g % 3, '2026-12-14 12:00' from generate_series(1, 200) g")
              .arg(gBill));
-    TF_AddFood form;
+    TOrderDishesForm form;
     form.Prepare(gBill);
     TQuery lines;
     for (auto _ : state) {

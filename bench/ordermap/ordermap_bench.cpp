@@ -34,7 +34,7 @@ struct TMap {
         window.LoadAreas();
         window.BuildTableMap();
     }
-    Tfrm_Main window;
+    TOrderMainWindow window;
 };
 
 void BuildTableMapOf500(benchmark::State &state)

@@ -105,7 +105,7 @@ bool Skipped(const QString &what)
 }
 
 // Chooses the quick range "range", which runs the form's query.
-void TriggerQuick(TF_ReportForm &form, const QString &range)
+void TriggerQuick(TReportForm &form, const QString &range)
 {
     for (QAction *a : form.QuickMenu->actions())
         if (a->text() == range)
@@ -113,7 +113,7 @@ void TriggerQuick(TF_ReportForm &form, const QString &range)
 }
 
 // Picks the quick range and times the query it runs; returns the rows and the time.
-TTimed Run(TF_ReportForm &form, const QString &what, const QString &range, std::function<TReportGrid *()> grid)
+TTimed Run(TReportForm &form, const QString &what, const QString &range, std::function<TReportGrid *()> grid)
 {
     if (Skipped(what))
         return {what + " " + range, -1, 0};
@@ -128,14 +128,14 @@ TTimed Run(TF_ReportForm &form, const QString &what, const QString &range, std::
 }
 
 // The quick range chosen and what it shows drawn.
-void PickQuick(TF_ReportForm &form, const QString &range)
+void PickQuick(TReportForm &form, const QString &range)
 {
     TriggerQuick(form, range);
     QApplication::processEvents();
 }
 
 // A chart form's time from the range to its drawn points.
-TTimed RunChart(TF_ReportForm &form, const QString &what, const QString &range, std::function<int()> points)
+TTimed RunChart(TReportForm &form, const QString &what, const QString &range, std::function<int()> points)
 {
     if (Skipped(what))
         return {what + " " + range, -1, 0};
@@ -155,7 +155,7 @@ QList<TTimed> SalesTimes()
     QList<TTimed> times;
     for (const QString &range : {QStringLiteral("所有"), QStringLiteral("上月")}) {
         {
-            TF_GoodsSellStati form;
+            TGoodsSoldQuery form;
             form.show();
             for (int tab = 0; tab < 6; ++tab) {
                 form.KWPageControl1->setCurrentIndex(tab);
@@ -166,7 +166,7 @@ QList<TTimed> SalesTimes()
             }
         }
         {
-            TF_GoodsSellSort form;
+            TGoodsSalesRanking form;
             form.show();
             times << Run(form, "商品销售排行", range, [&] { return form.GoodsGrid; });
             QElapsedTimer t;
@@ -179,7 +179,7 @@ QList<TTimed> SalesTimes()
                             meter.Longest()};
         }
         {
-            TF_PeriodStati form;
+            TPeriodSummary form;
             form.show();
             for (int tab = 0; tab < 2; ++tab) {
                 form.PageControl1->setCurrentIndex(tab);
@@ -187,19 +187,19 @@ QList<TTimed> SalesTimes()
                              [&] { return tab == 0 ? form.DayGrid : form.PeriodGrid; });
             }
         }
-        for (TF_GroupedUsageStati *form : std::initializer_list<TF_GroupedUsageStati *>{new TF_CancelStati, new TF_PresentGoodsStati}) {
+        for (TGroupedUsageSummary *form : std::initializer_list<TGroupedUsageSummary *>{new TReturnSummary, new TGiftSummary}) {
             form->show();
             times << Run(*form, form->windowTitle(), range,
                          [&] { return static_cast<TReportGrid *>(form->Groupings->currentWidget()); });
             delete form;
         }
-        for (TF_ReportForm *form : std::initializer_list<TF_ReportForm *>{new TF_MemAgioStati, new TF_CompanyArrearStati}) {
+        for (TReportForm *form : std::initializer_list<TReportForm *>{new TDiscountSummary, new TCreditSummary}) {
             form->show();
             times << Run(*form, form->windowTitle(), range, [&] { return form->findChild<TReportGrid *>(); });
             delete form;
         }
         {
-            TF_ConsumeDetailStatiAccordToWaiter form;
+            TWaiterSpendSummary form;
             form.show();
             for (int tab = 0; tab < 3; ++tab) {
                 form.PageControl1->setCurrentIndex(tab);
@@ -208,7 +208,7 @@ QList<TTimed> SalesTimes()
             }
         }
         {
-            TF_ClientFluxStati form;
+            TGuestTrendChart form;
             form.show();
             for (int tab = 0; tab < 3; ++tab) {
                 form.PageControl1->setCurrentIndex(tab);
@@ -217,7 +217,7 @@ QList<TTimed> SalesTimes()
             }
         }
         {
-            TF_SellGoodsTrendChart form;
+            TGoodsSalesTrendChart form;
             form.show();
             times << RunChart(form, "销售出品走势图", range, [&] { return int(ChartPoints(form.DBChart1).size()); });
         }
@@ -231,7 +231,7 @@ void SalesScreenshots(const QString &dir)
     WritePeriods(ParsePeriods(QStringLiteral("[早茶|从10:00到11:00][午市|从11:00到14:00][下午茶|从14:00到17:00]"
                                              "[晚市|从17:00到21:00][夜宵|从21:00到23:59]")));
     {
-        TF_GoodsSellStati form;
+        TGoodsSoldQuery form;
         form.resize(1000, 620);
         form.show();
         form.KWPageControl1->setCurrentIndex(5);
@@ -241,7 +241,7 @@ void SalesScreenshots(const QString &dir)
     }
     {
         // The ranking's charts over the year, and those of its best seller.
-        TF_GoodsSellSort form;
+        TGoodsSalesRanking form;
         form.resize(1000, 620);
         form.show();
         PickQuick(form, QStringLiteral("所有"));
@@ -263,14 +263,14 @@ void SalesScreenshots(const QString &dir)
         }
     }
     {
-        TF_PeriodStati form;
+        TPeriodSummary form;
         form.show();
         form.PageControl1->setCurrentIndex(1);
         PickQuick(form, QStringLiteral("上月"));
         form.grab().save(dir + QStringLiteral("/report-periods.png"));
     }
     {
-        TF_ClientFluxStati form;
+        TGuestTrendChart form;
         form.show();
         form.cmbGroupStyle->setCurrentIndex(1);
         const char *const names[] = {"guests", "turns", "takings"};
@@ -281,7 +281,7 @@ void SalesScreenshots(const QString &dir)
         }
     }
     {
-        TF_SellGoodsTrendChart form;
+        TGoodsSalesTrendChart form;
         form.show();
         form.cmbGroupStyle->setCurrentIndex(1);
         PickQuick(form, QStringLiteral("所有"));
@@ -306,9 +306,9 @@ QList<TTimed> RunningFiguresTimes()
     SetCurrentDateTimeForTests(QDateTime(QDate(2024, 12, 31), QTime(20, 0)));
     QList<TTimed> times;
     {
-        TF_RunningDataTimeLook form;
+        TLiveTakingsForm form;
         bool shown = false;
-        QObject::connect(&form, &TF_RunningDataTimeLook::Refreshed, [&shown] { shown = true; });
+        QObject::connect(&form, &TLiveTakingsForm::Refreshed, [&shown] { shown = true; });
         // Waits for the figures when the refresh hands them to the window later.
         auto await = [&shown] {
             while (!shown)
@@ -376,14 +376,14 @@ int main(int argc, char **argv)
         const QString dir = app.arguments().value(shots + 1);
         gOperatorName = QStringLiteral("admin");
         RegisterReportForms();
-        TF_Report centre;
+        TReportCentre centre;
         centre.show();
         QApplication::processEvents();
         centre.grab().save(dir + QStringLiteral("/report-centre.png"));
         // A form of the centre on December, saved as `file`.
         auto shootLastMonth = [&](const QString &className, const QString &file) {
             centre.Button(className)->click();
-            auto *form = qobject_cast<TF_ReportForm *>(centre.Tabs->ActiveForm());
+            auto *form = qobject_cast<TReportForm *>(centre.Tabs->ActiveForm());
             for (QAction *a : form->QuickMenu->actions())
                 if (a->text() == QStringLiteral("上月"))
                     a->trigger();
@@ -393,7 +393,7 @@ int main(int argc, char **argv)
         shootLastMonth(QStringLiteral("TF_ReckonBillQuery"), QStringLiteral("/report-reckonbill.png"));
         shootLastMonth(QStringLiteral("TF_SellerWorkStati"), QStringLiteral("/report-sellerwork.png"));
         centre.Button(QStringLiteral("TF_OpenTableBillQuery"))->click();
-        auto *bills = qobject_cast<TF_OpenTableBillQuery *>(centre.Tabs->ActiveForm());
+        auto *bills = qobject_cast<TAddedDishQuery *>(centre.Tabs->ActiveForm());
         for (QAction *a : bills->QuickMenu->actions())
             if (a->text() == QStringLiteral("上月"))
                 a->trigger();
@@ -403,7 +403,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         centre.grab().save(dir + QStringLiteral("/report-opentablebill.png"));
         centre.Button(QStringLiteral("TF_DestineReport"))->click();
-        auto *destine = qobject_cast<TF_DestineReport *>(centre.Tabs->ActiveForm());
+        auto *destine = qobject_cast<TReservationQuery *>(centre.Tabs->ActiveForm());
         destine->chkValid->setChecked(false);
         destine->BitBtn1->click();
         const QModelIndex reservation = destine->cxGrid1->Proxy()->index(0, 0);
@@ -412,7 +412,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         centre.grab().save(dir + QStringLiteral("/report-destine.png"));
         SalesScreenshots(dir);
-        TF_RunningDataTimeLook figures;
+        TLiveTakingsForm figures;
         figures.show();
         QApplication::processEvents();
         figures.grab().save(dir + QStringLiteral("/office-running-figures.png"));
@@ -423,12 +423,12 @@ int main(int argc, char **argv)
     QList<TTimed> times;
     for (const QString &range : {QStringLiteral("所有"), QStringLiteral("上月")}) {
         {
-            TF_ReckonBillQuery form;
+            TSettledBillQuery form;
             form.show();
             times << Run(form, "结帐单查询", range, [&] { return form.cxGrid1; });
         }
         {
-            TF_GatherCashStati form;
+            TCashierTakingsQuery form;
             form.show();
             for (int tab = 0; tab < 3; ++tab) {
                 form.cxPageControl1->setCurrentIndex(tab);
@@ -437,23 +437,23 @@ int main(int argc, char **argv)
             }
         }
         {
-            TF_SignFormStati form;
+            TSignedBillQuery form;
             form.show();
             times << Run(form, "签单查询", range, [&] { return form.findChild<TReportGrid *>(); });
         }
         {
-            TF_GatherCashBillStati form;
+            TTakingsByBillQuery form;
             form.show();
             times << Run(form, "收款查询-单据汇总", range, [&] { return form.cxGridRoom; });
         }
         {
-            TF_SellerWorkStati form;
+            TStaffSalesSummary form;
             form.show();
             times << Run(form, "员工业绩汇总", range, [&] { return form.findChild<TReportGrid *>(); });
         }
         {
             // The machine's other work shows in one run: the best of three, too.
-            TF_WaiterOnDuty form;
+            TWaiterServiceReport form;
             form.show();
             TTimed best{QString(), 1e9, 0};
             for (int i = 0; i < 3; ++i) {
@@ -467,17 +467,17 @@ int main(int argc, char **argv)
             times << best;
         }
         {
-            TF_GatherCashDateStati form;
+            TTakingsByDayQuery form;
             form.show();
             times << Run(form, "收款查询-日汇总", range, [&] { return form.findChild<TReportGrid *>(); });
         }
-        times << RunForm<TF_OpenTableBillQuery>("加单查询", range) << RunForm<TF_ItemReverse>("项目反查", range)
-              << RunForm<TF_AddDishStati>("赠菜查询", range) << RunForm<TF_CancelFormStati>("退菜查询", range)
-              << RunForm<TF_WithDrawTableQuery>("退台查询", range) << RunForm<TF_DestineReport>("预订查询", range)
-              << RunForm<TF_AverageConsumeStati>("人均消费查询", range) << RunForm<TF_ClientSellStati>("客户消费查询", range)
-              << RunForm<TF_RollbackTableDegree>("翻台率统计", range)
-              << RunForm<TF_TableBusinessAnalysis>("餐台营业分析", range)
-              << RunForm<TF_RoomBusinessAnalysis>("餐厅营业分析", range);
+        times << RunForm<TAddedDishQuery>("加单查询", range) << RunForm<TItemReverseQuery>("项目反查", range)
+              << RunForm<TGiftedDishQuery>("赠菜查询", range) << RunForm<TReturnedDishQuery>("退菜查询", range)
+              << RunForm<TTableCancelQuery>("退台查询", range) << RunForm<TReservationQuery>("预订查询", range)
+              << RunForm<TPerGuestSpendQuery>("人均消费查询", range) << RunForm<TCustomerSpendQuery>("客户消费查询", range)
+              << RunForm<TTableTurnoverReport>("翻台率统计", range)
+              << RunForm<TTableBusinessReport>("餐台营业分析", range)
+              << RunForm<TRoomBusinessReport>("餐厅营业分析", range);
     }
     times << SalesTimes();
     if (!Skipped(QStringLiteral("当天营业数据实时查看"))) {

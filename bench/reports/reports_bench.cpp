@@ -37,7 +37,7 @@ QString SalesTemplate()
                              {QStringLiteral("金额"), QStringLiteral("dGoodsMoney"), 30, true, QStringLiteral("0.00")}});
 }
 
-void Prepare(TfrxReport &report, TfrxDBDataset &source)
+void Prepare(TReport &report, TReportDataSource &source)
 {
     report.DataSets = {&source};
     report.LoadFromText(SalesTemplate(), QStringLiteral("FrSellBillDetail.fr3"));
@@ -49,9 +49,9 @@ void BM_Layout100000Rows(benchmark::State &state)
 {
     TMemTable sales;
     FillSales(sales, 100000);
-    TfrxDBDataset source;
+    TReportDataSource source;
     source.Bind(sales);
-    TfrxReport report;
+    TReport report;
     Prepare(report, source);
     for (auto _ : state) {
         report.PrepareReport();
@@ -65,9 +65,9 @@ void BM_Pdf100Pages(benchmark::State &state)
 {
     TMemTable sales;
     FillSales(sales, 5000); // about 50 rows a page: 100 pages
-    TfrxDBDataset source;
+    TReportDataSource source;
     source.Bind(sales);
-    TfrxReport report;
+    TReport report;
     Prepare(report, source);
     QTemporaryDir dir;
     for (auto _ : state) {
@@ -84,13 +84,13 @@ void BM_PreviewFirstPageOf2000Pages(benchmark::State &state)
 {
     TMemTable sales;
     FillSales(sales, 100000); // about 50 rows a page: 2,000 pages
-    TfrxDBDataset source;
+    TReportDataSource source;
     source.Bind(sales);
-    TfrxReport report;
+    TReport report;
     Prepare(report, source);
     for (auto _ : state) {
         report.StartReport();
-        TfrxPreviewForm preview(report);
+        TReportPreviewForm preview(report);
         benchmark::DoNotOptimize(preview.PageView()->grab());
     }
     state.counters["pages"] = report.PageCount();

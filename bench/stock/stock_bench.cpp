@@ -91,7 +91,7 @@ void SavePurchaseOf200Lines(benchmark::State &state)
 void LineDialogKeystroke(benchmark::State &state, const QStringList &texts)
 {
     QList<TStockDocLine> lines;
-    TF_DepotIntoDet dialog;
+    TStockLineDialog dialog;
     dialog.TargetLines = &lines;
     dialog.DepotId = QStringLiteral("000");
     dialog.resize(640, 460);
@@ -110,7 +110,7 @@ void LineDialogKeystroke(benchmark::State &state, const QStringList &texts)
 // and footers.
 void DocumentsViewOverAYear(benchmark::State &state)
 {
-    TF_StockQuery form(TStockDocKind::PurchaseIn);
+    TStockDocQuery form(TStockDocKind::PurchaseIn);
     form.resize(1000, 640);
     form.show();
     QApplication::processEvents();

@@ -65,7 +65,7 @@ void StoreStock()
 }
 
 // "查询" of a shown form, to its first rows and footers.
-void Query(benchmark::State &state, TF_ReportForm &form, TReportGrid *grid)
+void Query(benchmark::State &state, TReportForm &form, TReportGrid *grid)
 {
     form.resize(1000, 640);
     form.show();
@@ -80,7 +80,7 @@ void Query(benchmark::State &state, TF_ReportForm &form, TReportGrid *grid)
 
 void StockQuery(benchmark::State &state)
 {
-    TF_StockChange form;
+    TStockLevelsQuery form;
     Query(state, form, form.cxGrid1);
 }
 
@@ -88,7 +88,7 @@ void LedgerOverAYear(benchmark::State &state)
 {
     TKWComboBox depots;
     depots.AddItemEx(QStringLiteral("所有仓库&%"));
-    TF_StkChangeDetail form;
+    TStockMovesQuery form;
     form.Prepare(QStringLiteral("000123"), QStringLiteral("原料123"), &depots, QStringLiteral("所有仓库"));
     form.show();
     QApplication::processEvents();
@@ -99,7 +99,7 @@ void LedgerOverAYear(benchmark::State &state)
 
 void Alarm(benchmark::State &state)
 {
-    TF_StockAlarm form;
+    TStockAlarmForm form;
     Query(state, form, form.cxGrid1);
 }
 

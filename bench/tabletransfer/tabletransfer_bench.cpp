@@ -53,7 +53,7 @@ void WithdrawThirtyLines(benchmark::State &state)
 
 void FillTheLinkDialog(benchmark::State &state)
 {
-    TF_UniteTable dialog;
+    TLinkTablesForm dialog;
     for (auto _ : state)
         dialog.FillPanels();
     state.counters["linked"] = dialog.Linked.Tiles.size();

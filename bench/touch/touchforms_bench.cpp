@@ -28,7 +28,7 @@ void MessageBox500Bytes(benchmark::State &state)
             break;
         text += bytes % 3 ? QStringLiteral("餐台[A12]") : QStringLiteral("deadlock detected ");
     }
-    Tfrm_MsgDialog &box = TouchMessageDialog();
+    TTouchMessageBox &box = TouchMessageDialog();
     QImage image(box.size() * 2, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         box.Prepare(text, 3);

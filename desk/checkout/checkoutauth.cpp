@@ -121,7 +121,7 @@ QHBoxLayout *ButtonRow(QPushButton *ok, QPushButton *cancel)
 
 // ---------------------------------------------------------------------------------------------
 
-TAuthoriseDialog::TAuthoriseDialog(QWidget *parent) : TF_BaseForm(parent)
+TAuthoriseDialog::TAuthoriseDialog(QWidget *parent) : TBaseForm(parent)
 {
     ed_UserNo = new TKWEdit(this);
     ed_UserNo->setObjectName(QStringLiteral("ed_UserNo"));
@@ -138,7 +138,7 @@ void TAuthoriseDialog::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
         ed_UserNo->setText(gOperatorId);
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
 }
 
 void TAuthoriseDialog::FormKeyDown(QKeyEvent *event)
@@ -148,7 +148,7 @@ void TAuthoriseDialog::FormKeyDown(QKeyEvent *event)
         (event->key() == Qt::Key_PageUp ? bt_Cancel : bt_OK)->click();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 bool TAuthoriseDialog::Authorise(TAuthTexts texts, int right)
@@ -176,7 +176,7 @@ bool TAuthoriseDialog::Authorise(TAuthTexts texts, int right)
 
 // ---------------------------------------------------------------------------------------------
 
-TF_CheckOutAgio::TF_CheckOutAgio(QWidget *parent) : TAuthoriseDialog(parent)
+TAnyDiscountDialog::TAnyDiscountDialog(QWidget *parent) : TAuthoriseDialog(parent)
 {
     setObjectName(QStringLiteral("F_CheckOutAgio"));
     setWindowTitle(QStringLiteral("任意折扣"));
@@ -224,12 +224,12 @@ TF_CheckOutAgio::TF_CheckOutAgio(QWidget *parent) : TAuthoriseDialog(parent)
     layout->addLayout(ButtonRow(bt_OK, bt_Cancel));
     resize(480, 460);
 
-    connect(rb_SortAgio, &TKWRadioButton::OnClick, this, &TF_CheckOutAgio::SortAgioClick);
-    connect(rb_SingleAgio, &TKWRadioButton::OnClick, this, &TF_CheckOutAgio::SingleAgioClick);
-    connect(chkAllAgio, &TKWCheckBox::OnClick, this, &TF_CheckOutAgio::AllAgioClick);
+    connect(rb_SortAgio, &TKWRadioButton::OnClick, this, &TAnyDiscountDialog::SortAgioClick);
+    connect(rb_SingleAgio, &TKWRadioButton::OnClick, this, &TAnyDiscountDialog::SingleAgioClick);
+    connect(chkAllAgio, &TKWCheckBox::OnClick, this, &TAnyDiscountDialog::AllAgioClick);
 }
 
-void TF_CheckOutAgio::SetRows(const std::vector<TTypeSummaryRow> &types, const std::vector<TAgioItem> &items)
+void TAnyDiscountDialog::SetRows(const std::vector<TTypeSummaryRow> &types, const std::vector<TAgioItem> &items)
 {
     for (const TTypeSummaryRow &t : types)
         RateGrid(grd_Sort)->AddRow({QString::number(t.TypeNo), t.TypeName, QStringLiteral("1")});
@@ -238,7 +238,7 @@ void TF_CheckOutAgio::SetRows(const std::vector<TTypeSummaryRow> &types, const s
     grd_Single->resizeColumnsToContents();
 }
 
-TAgioChoice TF_CheckOutAgio::Choice() const
+TAgioChoice TAnyDiscountDialog::Choice() const
 {
     TAgioChoice choice;
     choice.Uniform = chkAllAgio->Checked();
@@ -251,7 +251,7 @@ TAgioChoice TF_CheckOutAgio::Choice() const
     return choice;
 }
 
-void TF_CheckOutAgio::showEvent(QShowEvent *event)
+void TAnyDiscountDialog::showEvent(QShowEvent *event)
 {
     TAuthoriseDialog::showEvent(event);
     if (!event->spontaneous()) {
@@ -260,7 +260,7 @@ void TF_CheckOutAgio::showEvent(QShowEvent *event)
     }
 }
 
-void TF_CheckOutAgio::SortAgioClick()
+void TAnyDiscountDialog::SortAgioClick()
 {
     rb_SortAgio->SetChecked(true);
     nb_Agio->setCurrentIndex(0);
@@ -271,7 +271,7 @@ void TF_CheckOutAgio::SortAgioClick()
     RateGrid(grd_Single)->EditCells(true);
 }
 
-void TF_CheckOutAgio::SingleAgioClick()
+void TAnyDiscountDialog::SingleAgioClick()
 {
     rb_SingleAgio->SetChecked(true);
     nb_Agio->setCurrentIndex(1);
@@ -281,7 +281,7 @@ void TF_CheckOutAgio::SingleAgioClick()
     RateGrid(grd_Single)->FocusRate();
 }
 
-void TF_CheckOutAgio::AllAgioClick()
+void TAnyDiscountDialog::AllAgioClick()
 {
     const bool all = chkAllAgio->Checked();
     if (all)
@@ -292,7 +292,7 @@ void TF_CheckOutAgio::AllAgioClick()
         ed_Agio->setFocus();
 }
 
-void TF_CheckOutAgio::OKClick()
+void TAnyDiscountDialog::OKClick()
 {
     RateGrid(grd_Sort)->CommitEdit();
     RateGrid(grd_Single)->CommitEdit();
@@ -308,7 +308,7 @@ void TF_CheckOutAgio::OKClick()
 
 // ---------------------------------------------------------------------------------------------
 
-TF_Subtract::TF_Subtract(QWidget *parent) : TAuthoriseDialog(parent)
+TFixedDiscountDialog::TFixedDiscountDialog(QWidget *parent) : TAuthoriseDialog(parent)
 {
     setObjectName(QStringLiteral("F_Subtract"));
     setWindowTitle(QStringLiteral("定额优惠"));
@@ -327,19 +327,19 @@ TF_Subtract::TF_Subtract(QWidget *parent) : TAuthoriseDialog(parent)
     connect(ed_Money, &QLineEdit::returnPressed, bt_OK, &QPushButton::click);
 }
 
-void TF_Subtract::SetMaxAmount(Money amount)
+void TFixedDiscountDialog::SetMaxAmount(Money amount)
 {
     m_max = std::max(amount, Money());
     ed_Money->SetMinValue(0);
     ed_Money->SetMaxValue(m_max.ToDouble());
 }
 
-Money TF_Subtract::Amount() const
+Money TFixedDiscountDialog::Amount() const
 {
     return std::clamp(Money::FromString(ed_Money->text()), Money(), m_max).Rounded(2);
 }
 
-void TF_Subtract::OKClick()
+void TFixedDiscountDialog::OKClick()
 {
     if (!Authorise(TAuthTexts::Discount, 22))
         return;
@@ -356,7 +356,7 @@ void TF_Subtract::OKClick()
 
 // ---------------------------------------------------------------------------------------------
 
-TF_PaymentType::TF_PaymentType(QWidget *parent) : TAuthoriseDialog(parent)
+TAuthorisedAmountDialog::TAuthorisedAmountDialog(QWidget *parent) : TAuthoriseDialog(parent)
 {
     setObjectName(QStringLiteral("F_PaymentType"));
     ed_No = ed_UserNo;
@@ -395,18 +395,18 @@ TF_PaymentType::TF_PaymentType(QWidget *parent) : TAuthoriseDialog(parent)
     resize(320, 294);
 }
 
-Money TF_PaymentType::Amount() const
+Money TAuthorisedAmountDialog::Amount() const
 {
     return Money::FromString(ed_Money->text());
 }
 
-void TF_PaymentType::SetMaxAmount(Money max, const QString &refusal)
+void TAuthorisedAmountDialog::SetMaxAmount(Money max, const QString &refusal)
 {
     m_max = std::max(max, Money());
     m_maxRefusal = refusal;
 }
 
-void TF_PaymentType::showEvent(QShowEvent *event)
+void TAuthorisedAmountDialog::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         lb_SumMoney->setText(MoneyText(SumMoney));
@@ -421,7 +421,7 @@ void TF_PaymentType::showEvent(QShowEvent *event)
         ed_Money->setFocus();
 }
 
-void TF_PaymentType::OKClick()
+void TAuthorisedAmountDialog::OKClick()
 {
     Money amount = Amount();
     if (amount < Money()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The three consent dialogs of the checkout: "任意折扣" (TF_CheckOutAgio), "定额优惠"
-// (TF_Subtract) and the amount dialog TF_PaymentType (opened for the company account). Each
+// The three consent dialogs of the checkout: "任意折扣" (TAnyDiscountDialog), "定额优惠"
+// (TFixedDiscountDialog) and the amount dialog TAuthorisedAmountDialog (opened for the company account). Each
 // asks for the number and password of an operator whose own group holds the right; PgUp
 // cancels, PgDn confirms. The checks are in desk/checkout/authorise.h, the rates' effect in
 // service/checkoutdiscount.h.
@@ -24,7 +24,7 @@ class TKWRadioButton;
 
 // What the three dialogs share: the operator's number and password, the two buttons, the
 // keys and the consent check.
-class TAuthoriseDialog : public TF_BaseForm {
+class TAuthoriseDialog : public TBaseForm {
     Q_OBJECT
 public:
     TKWEdit *ed_UserNo;
@@ -48,10 +48,10 @@ private:
     TAuthoriser m_authoriser;
 };
 
-class TF_CheckOutAgio : public TAuthoriseDialog {
+class TAnyDiscountDialog : public TAuthoriseDialog {
     Q_OBJECT
 public:
-    explicit TF_CheckOutAgio(QWidget *parent = nullptr);
+    explicit TAnyDiscountDialog(QWidget *parent = nullptr);
 
     // The goods types (each at rate 1) and the lines that may be discounted.
     void SetRows(const std::vector<TTypeSummaryRow> &types, const std::vector<TAgioItem> &items);
@@ -77,10 +77,10 @@ private:
     void AllAgioClick();
 };
 
-class TF_Subtract : public TAuthoriseDialog {
+class TFixedDiscountDialog : public TAuthoriseDialog {
     Q_OBJECT
 public:
-    explicit TF_Subtract(QWidget *parent = nullptr);
+    explicit TFixedDiscountDialog(QWidget *parent = nullptr);
 
     // The amount may not pass `amount` (what is due).
     void SetMaxAmount(Money amount);
@@ -95,10 +95,10 @@ private:
     Money m_max;
 };
 
-class TF_PaymentType : public TAuthoriseDialog {
+class TAuthorisedAmountDialog : public TAuthoriseDialog {
     Q_OBJECT
 public:
-    explicit TF_PaymentType(QWidget *parent = nullptr);
+    explicit TAuthorisedAmountDialog(QWidget *parent = nullptr);
 
     Money SumMoney;   // "应付金额"
     Money PaidMoney;  // "已付金额"

@@ -45,7 +45,7 @@ int CheckOutCommand(const QString &tableId)
         ShowInfoDlg(RefusalText(tsFree));
         return 0;
     }
-    TF_CheckOut form(MainWindowWidget());
+    TCheckoutForm form(MainWindowWidget());
     if (!form.Prepare(gCurTableInfo.BillId))
         return 0;
     return form.exec() == QDialog::Accepted ? 1 : 0;

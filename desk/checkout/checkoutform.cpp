@@ -157,7 +157,7 @@ bool AmountReadOnly(int type)
 
 } // namespace
 
-TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
+TCheckoutForm::TCheckoutForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_CheckOut"));
     setWindowTitle(QStringLiteral("宾客结账"));
@@ -176,7 +176,7 @@ TF_CheckOut::TF_CheckOut(QWidget *parent) : TF_BaseForm(parent)
 }
 
 // The settlement number and the tables.
-QHBoxLayout *TF_CheckOut::BuildHeader()
+QHBoxLayout *TCheckoutForm::BuildHeader()
 {
     auto *header = new QHBoxLayout;
     lb_DocNo = Value(this, 10, QColor(0, 0, 128));
@@ -192,7 +192,7 @@ QHBoxLayout *TF_CheckOut::BuildHeader()
 }
 
 // The lines and the member panel.
-QHBoxLayout *TF_CheckOut::BuildLinesAndMember()
+QHBoxLayout *TCheckoutForm::BuildLinesAndMember()
 {
     auto *middle = new QHBoxLayout;
     gtv_ListBill = new THouseGrid(this, new TCheckoutLinesModel);
@@ -215,7 +215,7 @@ QHBoxLayout *TF_CheckOut::BuildLinesAndMember()
 }
 
 // The tender, the invoice and voucher choices, the totals and the settle buttons.
-QHBoxLayout *TF_CheckOut::BuildTenderAndTotals()
+QHBoxLayout *TCheckoutForm::BuildTenderAndTotals()
 {
     auto *lower = new QHBoxLayout;
     lower->addWidget(BuildTenderBox());
@@ -225,7 +225,7 @@ QHBoxLayout *TF_CheckOut::BuildTenderAndTotals()
 }
 
 // The payment type, the amount, the voucher number, the remark and the change.
-QGroupBox *TF_CheckOut::BuildTenderBox()
+QGroupBox *TCheckoutForm::BuildTenderBox()
 {
     auto *tender = new QGroupBox(this);
     auto *tenderGrid = new QGridLayout(tender);
@@ -265,7 +265,7 @@ QGroupBox *TF_CheckOut::BuildTenderBox()
 }
 
 // The memo, the invoice and the returned voucher.
-QGroupBox *TF_CheckOut::BuildExtrasBox()
+QGroupBox *TCheckoutForm::BuildExtrasBox()
 {
     auto *extras = new QGroupBox(this);
     auto *extrasGrid = new QGridLayout(extras);
@@ -300,7 +300,7 @@ QGroupBox *TF_CheckOut::BuildExtrasBox()
 }
 
 // The totals panel with its round-off button, then "结账(+)", "联合结账" and "打印预结清单".
-QVBoxLayout *TF_CheckOut::BuildTotalsAndSettle()
+QVBoxLayout *TCheckoutForm::BuildTotalsAndSettle()
 {
     auto *right = new QVBoxLayout;
     pl_Totals = new QWidget(this);
@@ -354,7 +354,7 @@ QVBoxLayout *TF_CheckOut::BuildTotalsAndSettle()
 }
 
 // The command buttons and the key hint.
-void TF_CheckOut::BuildCommandBar(QVBoxLayout *layout)
+void TCheckoutForm::BuildCommandBar(QVBoxLayout *layout)
 {
     auto *commands = new QHBoxLayout;
     KWPNGButton5 = PngButton(QStringLiteral("会员刷卡"), QStringLiteral("F2"), this);
@@ -375,7 +375,7 @@ void TF_CheckOut::BuildCommandBar(QVBoxLayout *layout)
 }
 
 // The round-off menu: check items, at most one checked.
-void TF_CheckOut::BuildRoundOffMenu()
+void TCheckoutForm::BuildRoundOffMenu()
 {
     PopupMenu1 = new QMenu(this);
     const char *const roundOffs[] = {"抹去小于1元的零头", "抹去小于10元的零头", "补整到1元", "补整到10元", "四舍五入（银行家算法）"};
@@ -391,7 +391,7 @@ void TF_CheckOut::BuildRoundOffMenu()
 }
 
 // The grid's menu: the commands again and the column chooser.
-void TF_CheckOut::BuildGridMenu()
+void TCheckoutForm::BuildGridMenu()
 {
     pop_Form = new QMenu(this);
     N6 = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] {
@@ -402,11 +402,11 @@ void TF_CheckOut::BuildGridMenu()
         ShowTender();
         FocusAfterPaymentType();
     });
-    N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TF_CheckOut::CompanyAccountClick);
-    N8 = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TF_CheckOut::DiscountClick);
-    N9 = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TF_CheckOut::FixedDiscountClick);
-    N10 = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TF_CheckOut::OpenDrawerClick);
-    N13 = pop_Form->addAction(QStringLiteral("打印预结单"), this, &TF_CheckOut::PreBillClick);
+    N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TCheckoutForm::CompanyAccountClick);
+    N8 = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TCheckoutForm::DiscountClick);
+    N9 = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TCheckoutForm::FixedDiscountClick);
+    N10 = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TCheckoutForm::OpenDrawerClick);
+    N13 = pop_Form->addAction(QStringLiteral("打印预结单"), this, &TCheckoutForm::PreBillClick);
     pop_Form->addSeparator();
     N15 = pop_Form->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(gtv_ListBill); });
     pop_Form->addSeparator();
@@ -421,22 +421,22 @@ void TF_CheckOut::BuildGridMenu()
 }
 
 // The buttons, the fields' keys and the check boxes.
-void TF_CheckOut::ConnectControls()
+void TCheckoutForm::ConnectControls()
 {
     connect(KWPNGButton5, &TKWPNGButton::OnClick, N6, &QAction::trigger);
     connect(KWPNGButton4, &TKWPNGButton::OnClick, N7, &QAction::trigger);
-    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TF_CheckOut::DiscountClick);
-    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_CheckOut::FixedDiscountClick);
-    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_CheckOut::OpenDrawerClick);
+    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TCheckoutForm::DiscountClick);
+    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TCheckoutForm::FixedDiscountClick);
+    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TCheckoutForm::OpenDrawerClick);
     connect(KWPNGButton8, &TKWPNGButton::OnClick, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, &TF_CheckOut::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TF_CheckOut::UnionMoneyClick);
-    connect(Button3, &QPushButton::clicked, this, &TF_CheckOut::PreBillClick);
-    connect(KwCb_Fkfs, &TKWComboBox::OnChange, this, &TF_CheckOut::PaymentTypeChanged);
-    connect(edtXj, &QLineEdit::textChanged, this, &TF_CheckOut::AmountChanged);
+    connect(Button1, &QPushButton::clicked, this, &TCheckoutForm::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TCheckoutForm::UnionMoneyClick);
+    connect(Button3, &QPushButton::clicked, this, &TCheckoutForm::PreBillClick);
+    connect(KwCb_Fkfs, &TKWComboBox::OnChange, this, &TCheckoutForm::PaymentTypeChanged);
+    connect(edtXj, &QLineEdit::textChanged, this, &TCheckoutForm::AmountChanged);
     connect(edtXj, &QLineEdit::returnPressed, KWEdit_Bz, [this] { KWEdit_Bz->setFocus(); });
-    connect(KWEdit_Djqh, &QLineEdit::returnPressed, this, &TF_CheckOut::Button1Click);
-    connect(KWEdit_Bz, &QLineEdit::returnPressed, this, &TF_CheckOut::Button1Click);
+    connect(KWEdit_Djqh, &QLineEdit::returnPressed, this, &TCheckoutForm::Button1Click);
+    connect(KWEdit_Bz, &QLineEdit::returnPressed, this, &TCheckoutForm::Button1Click);
     connect(CheckBox1, &TKWCheckBox::OnClick, this, [this] {
         edtFpje->setEnabled(CheckBox1->Checked());
         if (CheckBox1->Checked())
@@ -457,13 +457,13 @@ void TF_CheckOut::ConnectControls()
     });
 }
 
-bool TF_CheckOut::Prepare(const QString &billId)
+bool TCheckoutForm::Prepare(const QString &billId)
 {
     m_billId = billId;
     return Load();
 }
 
-bool TF_CheckOut::Load()
+bool TCheckoutForm::Load()
 {
     QString error;
     try {
@@ -500,12 +500,12 @@ bool TF_CheckOut::Load()
     return true;
 }
 
-void TF_CheckOut::ShowLines()
+void TCheckoutForm::ShowLines()
 {
     static_cast<TCheckoutLinesModel *>(gtv_ListBill->Model())->SetLines(Model.Lines);
 }
 
-void TF_CheckOut::ShowTotals()
+void TCheckoutForm::ShowTotals()
 {
     lb_Sum->setText(MoneyText(Model.Consume));
     lbl_yhze->setText(MoneyText(Model.Discount));
@@ -529,7 +529,7 @@ void TF_CheckOut::ShowTotals()
     ShowAmount();
 }
 
-void TF_CheckOut::ShowTender()
+void TCheckoutForm::ShowTender()
 {
     m_showing = true;
     KwCb_Fkfs->SetItemIndex(Model.PaymentType);
@@ -546,7 +546,7 @@ void TF_CheckOut::ShowTender()
     ShowAmount();
 }
 
-void TF_CheckOut::ShowAmount()
+void TCheckoutForm::ShowAmount()
 {
     m_showing = true;
     if (!Model.AmountEnabled || Money::FromString(edtXj->text()) != Model.Tendered)
@@ -557,7 +557,7 @@ void TF_CheckOut::ShowAmount()
     lbl_zlje->setText(MoneyText(Model.Change));
 }
 
-void TF_CheckOut::AmountChanged()
+void TCheckoutForm::AmountChanged()
 {
     if (m_showing)
         return;
@@ -574,14 +574,14 @@ void TF_CheckOut::AmountChanged()
     lbl_zlje->setText(MoneyText(Model.Change));
 }
 
-void TF_CheckOut::PaymentTypeChanged()
+void TCheckoutForm::PaymentTypeChanged()
 {
     ChoosePaymentType(Model, KwCb_Fkfs->ItemIndex());
     ShowTender();
     FocusAfterPaymentType();
 }
 
-void TF_CheckOut::FocusAfterPaymentType()
+void TCheckoutForm::FocusAfterPaymentType()
 {
     if (Model.PaymentType != ptZfb && Model.PaymentType != ptWx) {
         edtXj->setFocus();
@@ -593,7 +593,7 @@ void TF_CheckOut::FocusAfterPaymentType()
     }
 }
 
-void TF_CheckOut::ReadChoices()
+void TCheckoutForm::ReadChoices()
 {
     Model.PayMemo = KWEdit_Bz->text();
     Model.CodeText = KWEdit_Djqh->isVisible() ? KWEdit_Djqh->text() : QString();
@@ -604,7 +604,7 @@ void TF_CheckOut::ReadChoices()
     Model.ReturnVoucherAmount = Model.ReturnVoucher ? Money::FromString(edtFqje->text()) : Money();
 }
 
-void TF_CheckOut::Button1Click()
+void TCheckoutForm::Button1Click()
 {
     ReadChoices();
     if (Model.Remaining > Money()) {
@@ -636,7 +636,7 @@ void TF_CheckOut::Button1Click()
     ReadPaidOnlineAgain();
 }
 
-void TF_CheckOut::ReadPaidOnlineAgain()
+void TCheckoutForm::ReadPaidOnlineAgain()
 {
     // A payment taken before the settlement failed stays with the bill: the retry uses it and
     // asks for no code.
@@ -652,7 +652,7 @@ void TF_CheckOut::ReadPaidOnlineAgain()
     }
 }
 
-void TF_CheckOut::RoundOffClick(int mode)
+void TCheckoutForm::RoundOffClick(int mode)
 {
     if (!HasFrontRight(FrontRight::FixedDiscountAndRoundOff)) {
         ShowTipBox(kRightsRefusedText);
@@ -663,9 +663,9 @@ void TF_CheckOut::RoundOffClick(int mode)
     ShowTotals();
 }
 
-void TF_CheckOut::DiscountClick()
+void TCheckoutForm::DiscountClick()
 {
-    TF_CheckOutAgio dialog(this);
+    TAnyDiscountDialog dialog(this);
     dialog.SetRows(BuildTypeSummary(Model), AgioItems(Model));
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -675,9 +675,9 @@ void TF_CheckOut::DiscountClick()
     ShowTender();
 }
 
-void TF_CheckOut::FixedDiscountClick()
+void TCheckoutForm::FixedDiscountClick()
 {
-    TF_Subtract dialog(this);
+    TFixedDiscountDialog dialog(this);
     dialog.SetMaxAmount(Model.Due);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -686,12 +686,12 @@ void TF_CheckOut::FixedDiscountClick()
     ShowTender();
 }
 
-void TF_CheckOut::OpenDrawerClick()
+void TCheckoutForm::OpenDrawerClick()
 {
     PrintTextReceipt(QString::fromLatin1(OpenDrawerCommand()), QString(), QString(), 1);
 }
 
-void TF_CheckOut::PreBillClick()
+void TCheckoutForm::PreBillClick()
 {
     ReadChoices();
     try {
@@ -701,11 +701,11 @@ void TF_CheckOut::PreBillClick()
     }
 }
 
-void TF_CheckOut::FormKeyDown(QKeyEvent *event)
+void TCheckoutForm::FormKeyDown(QKeyEvent *event)
 {
     const int key = event->key();
     if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
         return;
     }
     const std::function<void()> actions[] = {[this] { N6->trigger(); }, [this] { N7->trigger(); },
@@ -733,20 +733,20 @@ void TF_CheckOut::FormKeyDown(QKeyEvent *event)
         target->setFocus();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-void TF_CheckOut::showEvent(QShowEvent *event)
+void TCheckoutForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (!event->spontaneous() && edtXj->isEnabled()) {
         edtXj->setFocus();
         edtXj->selectAll();
     }
 }
 
-void TF_CheckOut::mousePressEvent(QMouseEvent *event)
+void TCheckoutForm::mousePressEvent(QMouseEvent *event)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::mousePressEvent(event);
+    TBaseForm::mousePressEvent(event);
 }

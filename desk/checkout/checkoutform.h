@@ -24,10 +24,10 @@ class TKWFloatEdit;
 class TKWMemo;
 class TKWPNGButton;
 
-class TF_CheckOut : public TF_BaseForm {
+class TCheckoutForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_CheckOut(QWidget *parent = nullptr);
+    explicit TCheckoutForm(QWidget *parent = nullptr);
 
     // Loads the bill (or its group); false, after saying why, when it cannot be checked out.
     bool Prepare(const QString &billId);

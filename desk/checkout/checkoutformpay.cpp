@@ -9,16 +9,16 @@
 
 #include <QLabel>
 
-void TF_CheckOut::CompanyAccountClick()
+void TCheckoutForm::CompanyAccountClick()
 {
-    TF_ComList list(this);
+    TCompanyAccountForm list(this);
     if (list.exec() != QDialog::Accepted)
         return;
     const TCompanyCredit company = list.Chosen();
     const Money room = CompanyRoom(company);
     if (room <= Money())
         return;
-    TF_PaymentType amount(this);
+    TAuthorisedAmountDialog amount(this);
     amount.setWindowTitle(QStringLiteral("挂账"));
     amount.lb_EdMoney->setText(QStringLiteral("挂账金额"));
     amount.SumMoney = DueWithoutAccount(Model);
@@ -31,9 +31,9 @@ void TF_CheckOut::CompanyAccountClick()
     ShowTender();
 }
 
-void TF_CheckOut::UnionMoneyClick()
+void TCheckoutForm::UnionMoneyClick()
 {
-    TF_UnionMoney split(this);
+    TUnionCheckoutForm split(this);
     split.SetCheckout(lb_MebName->text(), Model.Member.Balance, Model.Due, Model.StillToPay);
     split.SetPaidOnline(Model.PaidOnline);
     if (split.exec() != QDialog::Accepted)

@@ -30,7 +30,7 @@ QString ReadFailureText(const EHallError &e)
 
 } // namespace
 
-TF_CheckOutMeb::TF_CheckOutMeb(QWidget *parent) : TF_BaseForm(parent)
+TCheckoutMemberForm::TCheckoutMemberForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_CheckOutMeb"));
     setWindowTitle(QStringLiteral("会员刷卡"));
@@ -100,21 +100,21 @@ TF_CheckOutMeb::TF_CheckOutMeb(QWidget *parent) : TF_BaseForm(parent)
         ed_VIPNo->setEnabled(ReadSettingBool(QStringLiteral("ManualIC"), true));
 
     connect(ed_VIPNo, &TMemberPicker::Picked, this, [this](const TMemberSummary &m) { TakeMember(m.CardNo); });
-    connect(bt_ReadCard, &QPushButton::clicked, this, &TF_CheckOutMeb::ReadCardClick);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_CheckOutMeb::OKClick);
+    connect(bt_ReadCard, &QPushButton::clicked, this, &TCheckoutMemberForm::ReadCardClick);
+    connect(bt_OK, &QPushButton::clicked, this, &TCheckoutMemberForm::OKClick);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(600, 330);
     PrepareGrids(this);
 }
 
-TF_CheckOutMeb::~TF_CheckOutMeb()
+TCheckoutMemberForm::~TCheckoutMemberForm()
 {
     SaveGridLayouts(this);
 }
 
-void TF_CheckOutMeb::showEvent(QShowEvent *event)
+void TCheckoutMemberForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (event->spontaneous())
         return;
     for (QLabel *label : m_cleared)
@@ -125,7 +125,7 @@ void TF_CheckOutMeb::showEvent(QShowEvent *event)
         ed_VIPNo->LookUp();
 }
 
-void TF_CheckOutMeb::TakeMember(const QString &cardNo)
+void TCheckoutMemberForm::TakeMember(const QString &cardNo)
 {
     TMemberSummary member;
     QByteArray picture;
@@ -168,7 +168,7 @@ void TF_CheckOutMeb::TakeMember(const QString &cardNo)
         bt_OK->setFocus();
 }
 
-void TF_CheckOutMeb::ShowMember()
+void TCheckoutMemberForm::ShowMember()
 {
     const TMemberSummary &m = Member;
     lb_CardNo->setText(m.CardNo);
@@ -187,7 +187,7 @@ void TF_CheckOutMeb::ShowMember()
     lb_Sum->setText(MoneyText(m.Sum));
 }
 
-void TF_CheckOutMeb::ReadCardClick()
+void TCheckoutMemberForm::ReadCardClick()
 {
     if (bt_ReadCard->isHidden())
         return;
@@ -195,15 +195,15 @@ void TF_CheckOutMeb::ReadCardClick()
         ed_VIPNo->LookUp();
 }
 
-void TF_CheckOutMeb::OKClick()
+void TCheckoutMemberForm::OKClick()
 {
     done(Member.CardNo.isEmpty() ? QDialog::Rejected : QDialog::Accepted);
 }
 
-void TF_CheckOutMeb::FormKeyDown(QKeyEvent *event)
+void TCheckoutMemberForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->modifiers() & ~Qt::KeypadModifier) {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
         return;
     }
     switch (event->key()) {
@@ -221,13 +221,13 @@ void TF_CheckOutMeb::FormKeyDown(QKeyEvent *event)
         reject();
         return;
     default:
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
     }
 }
 
 bool ChooseCheckoutMember(QWidget *parent, TCheckoutModel &model)
 {
-    TF_CheckOutMeb dialog(parent);
+    TCheckoutMemberForm dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     try {
@@ -242,7 +242,7 @@ bool ChooseCheckoutMember(QWidget *parent, TCheckoutModel &model)
 void RegisterMemberCardQuery()
 {
     RegisterFunction(34, [] {
-        TF_CheckOutMeb form(MainWindowWidget());
+        TCheckoutMemberForm form(MainWindowWidget());
         form.bt_OK->hide();
         form.exec();
     });

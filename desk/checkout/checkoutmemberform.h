@@ -15,11 +15,11 @@ class QLabel;
 class TKWButton;
 class TMemberPicker;
 
-class TF_CheckOutMeb : public TF_BaseForm {
+class TCheckoutMemberForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_CheckOutMeb(QWidget *parent = nullptr);
-    ~TF_CheckOutMeb() override;
+    explicit TCheckoutMemberForm(QWidget *parent = nullptr);
+    ~TCheckoutMemberForm() override;
 
     TMemberPicker *ed_VIPNo = nullptr;
     TKWButton *bt_ReadCard = nullptr; // 读IC卡 F12

@@ -31,7 +31,7 @@ QLabel *AmountLabel(QWidget *parent, const QRect &at)
 
 } // namespace
 
-TF_ComList::TF_ComList(QWidget *parent) : TF_BaseForm(parent)
+TCompanyAccountForm::TCompanyAccountForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_ComList"));
     setWindowTitle(QStringLiteral("往来单位选择"));
@@ -68,15 +68,15 @@ TF_ComList::TF_ComList(QWidget *parent) : TF_BaseForm(parent)
     bt_Cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
     bt_Cancel->setGeometry(450, 356, 100, 30);
 
-    connect(edtFind, &QLineEdit::textChanged, this, &TF_ComList::Query);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_ComList::OKClick);
+    connect(edtFind, &QLineEdit::textChanged, this, &TCompanyAccountForm::Query);
+    connect(bt_OK, &QPushButton::clicked, this, &TCompanyAccountForm::OKClick);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     OnCurrentRow(grd_Company, [this] { ShowCredit(); });
     OnRowDoubleClick(grd_Company, [this] { OKClick(); });
     PrepareGrids(this);
 }
 
-TCompanyCredit TF_ComList::Chosen() const
+TCompanyCredit TCompanyAccountForm::Chosen() const
 {
     TCompanyCredit c;
     c.Id = GridText(grd_Company, QStringLiteral("cID"));
@@ -87,7 +87,7 @@ TCompanyCredit TF_ComList::Chosen() const
     return c;
 }
 
-void TF_ComList::Query()
+void TCompanyAccountForm::Query()
 {
     try {
         ShowRows(grd_Company, OpenCompanyAccounts(edtFind->text()));
@@ -97,7 +97,7 @@ void TF_ComList::Query()
     ShowCredit();
 }
 
-void TF_ComList::ShowCredit()
+void TCompanyAccountForm::ShowCredit()
 {
     const TCompanyCredit c = Chosen();
     lb_MaxArrear->setText(MoneyText(c.Limit));
@@ -105,7 +105,7 @@ void TF_ComList::ShowCredit()
     lb_CanArrear->setText(MoneyText(CompanyLeft(c)));
 }
 
-void TF_ComList::OKClick()
+void TCompanyAccountForm::OKClick()
 {
     if (grd_Company->CurrentValue(QStringLiteral("cID")).isNull())
         return;
@@ -117,7 +117,7 @@ void TF_ComList::OKClick()
     accept();
 }
 
-void TF_ComList::FormKeyDown(QKeyEvent *event)
+void TCompanyAccountForm::FormKeyDown(QKeyEvent *event)
 {
     const bool inGrid = grd_Company->isAncestorOf(focusWidget());
     if (event->key() == Qt::Key_PageDown || (inGrid && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))) {
@@ -125,20 +125,20 @@ void TF_ComList::FormKeyDown(QKeyEvent *event)
         OKClick();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-void TF_ComList::showEvent(QShowEvent *event)
+void TCompanyAccountForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (!event->spontaneous()) {
         Query();
         edtFind->setFocus();
     }
 }
 
-void TF_ComList::done(int result)
+void TCompanyAccountForm::done(int result)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }

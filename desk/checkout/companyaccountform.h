@@ -12,10 +12,10 @@ class QPushButton;
 class THouseGrid;
 class TKWEdit;
 
-class TF_ComList : public TF_BaseForm {
+class TCompanyAccountForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_ComList(QWidget *parent = nullptr);
+    explicit TCompanyAccountForm(QWidget *parent = nullptr);
 
     // The current company with its limit and unpaid accounts (empty without a row).
     TCompanyCredit Chosen() const;

@@ -74,7 +74,7 @@ void PrintReportPreBill(const TCheckoutModel &model)
     TMemTable items;
     FillItems(items, PreBillItemRows(model, StationReceiptGrouping()));
     frxDBDataset1().Bind(items);
-    TfrxReport &report = LoadReportTemplate(QStringLiteral("FrReckonBill.fr3"));
+    TReport &report = LoadReportTemplate(QStringLiteral("FrReckonBill.fr3"));
     const auto text = [&](const char *name, const QString &value) {
         report.SetVariable(QLatin1String(name), QuotedStr(value));
     };

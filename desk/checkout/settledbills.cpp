@@ -78,7 +78,7 @@ void OpenTodaysSettlements(TQuery &query)
                                  Period(QDateTime(today, QTime(0, 0)), QDateTime(today, QTime(23, 59))));
 }
 
-TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
+TSettledBillsForm::TSettledBillsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_UnDoReckon"));
     setWindowTitle(QStringLiteral("账单查询"));
@@ -147,7 +147,7 @@ TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
     // Each grid chooses its columns from its menu; the settlements' menu also undoes.
     pm_Reckon = new QMenu(this);
     pm_Reckon->setObjectName(QStringLiteral("pm_Reckon"));
-    pm_Reckon->addAction(QStringLiteral("反   结   账"), this, &TF_UnDoReckon::UndoSettlementClick);
+    pm_Reckon->addAction(QStringLiteral("反   结   账"), this, &TSettledBillsForm::UndoSettlementClick);
     pm_Reckon->addSeparator();
     for (THouseGrid *grid : {QReckonInfo, Qtablei, QDetail}) {
         QMenu *menu = grid == QReckonInfo ? pm_Reckon : new QMenu(this);
@@ -157,29 +157,29 @@ TF_UnDoReckon::TF_UnDoReckon(QWidget *parent) : TF_BaseForm(parent)
                 [grid, menu](const QPoint &at) { menu->popup(grid->View()->viewport()->mapToGlobal(at)); });
     }
 
-    connect(QueryButton, &QPushButton::clicked, this, &TF_UnDoReckon::Query);
-    connect(BillNoEdit, &QLineEdit::returnPressed, this, &TF_UnDoReckon::Query);
-    connect(UndoButton, &QPushButton::clicked, this, &TF_UnDoReckon::UndoSettlementClick);
+    connect(QueryButton, &QPushButton::clicked, this, &TSettledBillsForm::Query);
+    connect(BillNoEdit, &QLineEdit::returnPressed, this, &TSettledBillsForm::Query);
+    connect(UndoButton, &QPushButton::clicked, this, &TSettledBillsForm::UndoSettlementClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     OnCurrentRow(QReckonInfo, [this] { ShowBills(); });
     OnCurrentRow(Qtablei, [this] { ShowLines(); });
     PrepareGrids(this);
 }
 
-void TF_UnDoReckon::showEvent(QShowEvent *event)
+void TSettledBillsForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (!BillNoEdit->text().trimmed().isEmpty())
         Query();
 }
 
-void TF_UnDoReckon::done(int result)
+void TSettledBillsForm::done(int result)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
-void TF_UnDoReckon::Query()
+void TSettledBillsForm::Query()
 {
     TParameterMaps params = Period(QDateTime(KWDtBegin->Date().date(), TimeBegin->time()),
                                    QDateTime(KWDtEnd->Date().date(), TimeEnd->time()));
@@ -197,7 +197,7 @@ void TF_UnDoReckon::Query()
     ShowBills();
 }
 
-void TF_UnDoReckon::ShowBills()
+void TSettledBillsForm::ShowBills()
 {
     // Open bills have no settlement number: with no settlement chosen nothing is listed.
     TQuery rows;
@@ -209,7 +209,7 @@ void TF_UnDoReckon::ShowBills()
     ShowLines();
 }
 
-void TF_UnDoReckon::ShowLines()
+void TSettledBillsForm::ShowLines()
 {
     TQuery rows;
     TSqlHelper().OpenQueryParams(rows,
@@ -219,7 +219,7 @@ void TF_UnDoReckon::ShowLines()
     ShowRows(QDetail, rows);
 }
 
-void TF_UnDoReckon::UndoSettlementClick()
+void TSettledBillsForm::UndoSettlementClick()
 {
     if (UndoSettlementAsked(QReckonInfo->CurrentValue(QStringLiteral("bDocNo")).toString(),
                             QReckonInfo->CurrentValue(QStringLiteral("bDate")).toString()))
@@ -228,13 +228,13 @@ void TF_UnDoReckon::UndoSettlementClick()
 
 void ShowSettledBill(const QString &docNo)
 {
-    TF_UnDoReckon form(MainWindowWidget());
+    TSettledBillsForm form(MainWindowWidget());
     form.BillNoEdit->setText(docNo);
     form.exec();
 }
 
 void RegisterSettledBillForms()
 {
-    RegisterFormClass(QStringLiteral("TF_UnDoReckon"), [] { return new TF_UnDoReckon; });
+    RegisterFormClass(QStringLiteral("TF_UnDoReckon"), [] { return new TSettledBillsForm; });
     RegisterHelpForm();
 }

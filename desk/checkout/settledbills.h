@@ -21,10 +21,10 @@ class TQuery;
 // then UndoReckonBill. True when undone.
 bool UndoSettlementAsked(const QString &docNo, const QString &settledAt);
 
-class TF_UnDoReckon : public TF_BaseForm {
+class TSettledBillsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_UnDoReckon(QWidget *parent = nullptr);
+    explicit TSettledBillsForm(QWidget *parent = nullptr);
 
     TKWCustomDateEdit *KWDtBegin = nullptr, *KWDtEnd = nullptr;
     QTimeEdit *TimeBegin = nullptr, *TimeEnd = nullptr;

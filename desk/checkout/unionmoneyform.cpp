@@ -66,7 +66,7 @@ QGroupBox *CodePanel(QWidget *parent, const QString &title, const QRect &at, QLa
 
 } // namespace
 
-TF_UnionMoney::TF_UnionMoney(QWidget *parent) : TF_BaseForm(parent)
+TUnionCheckoutForm::TUnionCheckoutForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_UnionMoney"));
     setWindowTitle(QStringLiteral("联合结账"));
@@ -93,8 +93,8 @@ TF_UnionMoney::TF_UnionMoney(QWidget *parent) : TF_BaseForm(parent)
         edtPay[i]->setEnabled(false);
         connect(chkPay[i], &TKWCheckBox::OnClick, this, [this, i] { TenderClick(i); });
         connect(edtPay[i], &TKWFloatEdit::OnEnter, this, [this, i] { EnterAmount(i); });
-        connect(edtPay[i], &TKWFloatEdit::OnExit, this, &TF_UnionMoney::LeaveAmount);
-        connect(edtPay[i], &QLineEdit::textChanged, this, &TF_UnionMoney::ShowTotals);
+        connect(edtPay[i], &TKWFloatEdit::OnExit, this, &TUnionCheckoutForm::LeaveAmount);
+        connect(edtPay[i], &QLineEdit::textChanged, this, &TUnionCheckoutForm::ShowTotals);
     }
     lb_Hint = new QLabel(this);
     lb_Hint->setStyleSheet(QStringLiteral("color: #0000FF"));
@@ -132,11 +132,11 @@ TF_UnionMoney::TF_UnionMoney(QWidget *parent) : TF_BaseForm(parent)
     bt_OK->setGeometry(468, 392, 106, 30);
     bt_Exit = new QPushButton(QStringLiteral("退出(Esc)"), this);
     bt_Exit->setGeometry(582, 392, 106, 30);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_UnionMoney::OKClick);
+    connect(bt_OK, &QPushButton::clicked, this, &TUnionCheckoutForm::OKClick);
     connect(bt_Exit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_UnionMoney::SetCheckout(const QString &memberName, Money cardBalance, Money due, Money toCollect)
+void TUnionCheckoutForm::SetCheckout(const QString &memberName, Money cardBalance, Money due, Money toCollect)
 {
     lb_MebName->setText(memberName);
     lb_MebMoney->setText(MoneyText(cardBalance));
@@ -147,7 +147,7 @@ void TF_UnionMoney::SetCheckout(const QString &memberName, Money cardBalance, Mo
     ShowTotals();
 }
 
-TUnionMoney TF_UnionMoney::Split() const
+TUnionMoney TUnionCheckoutForm::Split() const
 {
     TUnionMoney split = m_split;
     for (int i = 0; i < 7; ++i)
@@ -159,7 +159,7 @@ TUnionMoney TF_UnionMoney::Split() const
     return split;
 }
 
-void TF_UnionMoney::showEvent(QShowEvent *event)
+void TUnionCheckoutForm::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         // A kind paid already is not scanned again: its payment on record is booked.
@@ -168,10 +168,10 @@ void TF_UnionMoney::showEvent(QShowEvent *event)
         m_split.ZfbOnline = OnlinePaymentOn(ptZfb) && !PaidOnlineOf(paid, ptZfb);
         m_split.WxOnline = OnlinePaymentOn(ptWx) && !PaidOnlineOf(paid, ptWx);
     }
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
 }
 
-void TF_UnionMoney::TenderClick(int tender)
+void TUnionCheckoutForm::TenderClick(int tender)
 {
     TKWFloatEdit *edit = edtPay[tender];
     if (chkPay[tender]->Checked()) {
@@ -188,7 +188,7 @@ void TF_UnionMoney::TenderClick(int tender)
         panel->hide();
 }
 
-QGroupBox *TF_UnionMoney::Panel(int tender) const
+QGroupBox *TUnionCheckoutForm::Panel(int tender) const
 {
     switch (tender) {
     case utVoucher: return pnl_Djq;
@@ -198,7 +198,7 @@ QGroupBox *TF_UnionMoney::Panel(int tender) const
     }
 }
 
-void TF_UnionMoney::EnterAmount(int tender)
+void TUnionCheckoutForm::EnterAmount(int tender)
 {
     const QRect at = edtPay[tender]->geometry();
     lb_Hint->setGeometry(at.right() + 8, at.top(), 136, at.height());
@@ -221,7 +221,7 @@ void TF_UnionMoney::EnterAmount(int tender)
     }
 }
 
-void TF_UnionMoney::LeaveAmount()
+void TUnionCheckoutForm::LeaveAmount()
 {
     lb_Hint->hide();
     for (int tender : {utVoucher, utZfb, utWx})
@@ -229,7 +229,7 @@ void TF_UnionMoney::LeaveAmount()
             Panel(tender)->hide();
 }
 
-void TF_UnionMoney::ShowTotals()
+void TUnionCheckoutForm::ShowTotals()
 {
     const TUnionTotals totals = UnionTotals(Split());
     lb_StillToPay->setText(MoneyText(totals.StillToPay));
@@ -237,7 +237,7 @@ void TF_UnionMoney::ShowTotals()
     lb_Hint->setText(QStringLiteral("还应支付：") + MoneyText(totals.StillToPay));
 }
 
-void TF_UnionMoney::PanelOK(int tender)
+void TUnionCheckoutForm::PanelOK(int tender)
 {
     if (tender == utVoucher) {
         pnl_Djq->hide();
@@ -252,13 +252,13 @@ void TF_UnionMoney::PanelOK(int tender)
     Panel(tender)->hide();
 }
 
-void TF_UnionMoney::PanelCancel(int tender)
+void TUnionCheckoutForm::PanelCancel(int tender)
 {
     (tender == utVoucher ? KWEdit_Djqh : tender == utZfb ? KWEdit_Zfb_Fktm : KWEdit_Wx_Fktm)->clear();
     Panel(tender)->hide();
 }
 
-void TF_UnionMoney::OKClick()
+void TUnionCheckoutForm::OKClick()
 {
     const QString refusal = UnionRefusal(Split());
     if (!refusal.isEmpty()) {
@@ -268,11 +268,11 @@ void TF_UnionMoney::OKClick()
     accept();
 }
 
-void TF_UnionMoney::FormKeyDown(QKeyEvent *event)
+void TUnionCheckoutForm::FormKeyDown(QKeyEvent *event)
 {
     const int key = event->key();
     if (event->modifiers() & ~Qt::KeypadModifier) {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
         return;
     }
     if (key >= Qt::Key_F1 && key <= Qt::Key_F7) {
@@ -295,5 +295,5 @@ void TF_UnionMoney::FormKeyDown(QKeyEvent *event)
                 return;
             }
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -18,10 +18,10 @@ class TKWCheckBox;
 class TKWEdit;
 class TKWFloatEdit;
 
-class TF_UnionMoney : public TF_BaseForm {
+class TUnionCheckoutForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_UnionMoney(QWidget *parent = nullptr);
+    explicit TUnionCheckoutForm(QWidget *parent = nullptr);
 
     // Before showing: the checkout's member and card balance, 应收总额 and the amount to collect
     // (还应支付: 应收总额 less the deposits).

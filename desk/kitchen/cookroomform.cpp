@@ -85,7 +85,7 @@ QList<TGridColumn> ListColumns()
 
 } // namespace
 
-TF_CookRoom::TF_CookRoom(QWidget *parent) : TF_BaseForm(parent)
+TCookRoomForm::TCookRoomForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_CookRoom"));
     setWindowTitle(QStringLiteral("出品划菜"));
@@ -132,7 +132,7 @@ TF_CookRoom::TF_CookRoom(QWidget *parent) : TF_BaseForm(parent)
     ShowDisplayMode(KWComboBox1->ItemIndex());
 }
 
-TKWPNGButton *TF_CookRoom::ToolButton(const QString &caption, const QString &key)
+TKWPNGButton *TCookRoomForm::ToolButton(const QString &caption, const QString &key)
 {
     auto *button = new TKWPNGButton(this);
     button->SetPicture(PassButtonPicture(caption));
@@ -146,7 +146,7 @@ TKWPNGButton *TF_CookRoom::ToolButton(const QString &caption, const QString &key
     return button;
 }
 
-QWidget *TF_CookRoom::MakeToolbar()
+QWidget *TCookRoomForm::MakeToolbar()
 {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
@@ -163,8 +163,8 @@ QWidget *TF_CookRoom::MakeToolbar()
         {btnStart, ksCooking}, {btnUrgent, ksUrgent}, {btnDone, ksDone}, {btnWait, ksWaitForCall}, {btnServe, ksServed}};
     for (const auto &[button, state] : states)
         connect(button, &TKWPNGButton::OnClick, this, [this, state = state] { SetKitchenState(state); });
-    connect(btnRefresh, &TKWPNGButton::OnClick, this, &TF_CookRoom::RefreshKitchenList);
-    connect(btnHurry, &TKWPNGButton::OnClick, this, &TF_CookRoom::HurryKitchenDish);
+    connect(btnRefresh, &TKWPNGButton::OnClick, this, &TCookRoomForm::RefreshKitchenList);
+    connect(btnHurry, &TKWPNGButton::OnClick, this, &TCookRoomForm::HurryKitchenDish);
     connect(btnClose, &TKWPNGButton::OnClick, this, &QDialog::reject);
     for (TKWPNGButton *button : {btnRefresh, btnStart, btnUrgent, btnDone, btnWait, btnServe, btnHurry, btnClose})
         row->addWidget(button);
@@ -179,12 +179,12 @@ QWidget *TF_CookRoom::MakeToolbar()
     Button1->setFocusPolicy(Qt::NoFocus);
     row->addWidget(cb_AutoRefresh, 0, Qt::AlignBottom);
     row->addWidget(Button1, 0, Qt::AlignBottom);
-    connect(cb_AutoRefresh, &TKWCustomCheckBox::OnClick, this, &TF_CookRoom::SyncAutoRefresh);
-    connect(Button1, &QPushButton::clicked, this, &TF_CookRoom::OpenPrintSettings);
+    connect(cb_AutoRefresh, &TKWCustomCheckBox::OnClick, this, &TCookRoomForm::SyncAutoRefresh);
+    connect(Button1, &QPushButton::clicked, this, &TCookRoomForm::OpenPrintSettings);
     return bar;
 }
 
-QWidget *TF_CookRoom::MakeFilterBar()
+QWidget *TCookRoomForm::MakeFilterBar()
 {
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
@@ -221,8 +221,8 @@ QWidget *TF_CookRoom::MakeFilterBar()
         RefreshKitchenList();
     });
     for (TKWComboBox *box : {cb_Table, cb_State, cmbSort})
-        connect(box, &TKWCustomComboBox::OnChange, this, &TF_CookRoom::RefreshKitchenList);
-    connect(ed_Goods, &QLineEdit::textChanged, this, &TF_CookRoom::RefreshKitchenList);
+        connect(box, &TKWCustomComboBox::OnChange, this, &TCookRoomForm::RefreshKitchenList);
+    connect(ed_Goods, &QLineEdit::textChanged, this, &TCookRoomForm::RefreshKitchenList);
     connect(KWComboBox1, &TKWCustomComboBox::OnChange, this, [this] {
         ShowDisplayMode(KWComboBox1->ItemIndex());
         if (gSettingsIni)
@@ -231,17 +231,17 @@ QWidget *TF_CookRoom::MakeFilterBar()
     return bar;
 }
 
-void TF_CookRoom::MakeMenu()
+void TCookRoomForm::MakeMenu()
 {
     pm_Cook = new QMenu(this);
     pm_Cook->setObjectName(QStringLiteral("pm_Cook"));
-    pm_Cook->addAction(QStringLiteral("刷      新"), this, &TF_CookRoom::RefreshKitchenList);
+    pm_Cook->addAction(QStringLiteral("刷      新"), this, &TCookRoomForm::RefreshKitchenList);
     const std::pair<const char *, int> states[] = {{"开始制作", ksCooking}, {"加急制作", ksUrgent},
                                                    {"无法制作", ksCannotMake}, {"制作完成", ksDone},
                                                    {"等      叫", ksWaitForCall}, {"划      菜", ksServed}};
     for (const auto &[caption, state] : states)
         pm_Cook->addAction(QString::fromUtf8(caption), this, [this, state = state] { SetKitchenState(state); });
-    pm_Cook->addAction(QStringLiteral("催      菜"), this, &TF_CookRoom::HurryKitchenDish);
+    pm_Cook->addAction(QStringLiteral("催      菜"), this, &TCookRoomForm::HurryKitchenDish);
     pm_Cook->addSeparator();
     pm_Cook->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(grdList); });
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(grdList->View()),
@@ -250,7 +250,7 @@ void TF_CookRoom::MakeMenu()
                 [this, view](const QPoint &at) { pm_Cook->popup(view->viewport()->mapToGlobal(at)); });
 }
 
-void TF_CookRoom::FillStates()
+void TCookRoomForm::FillStates()
 {
     cb_State->Clear();
     cb_State->addItem(kAll);
@@ -262,7 +262,7 @@ void TF_CookRoom::FillStates()
     cb_State->SetItemIndex(0);
 }
 
-void TF_CookRoom::FillTables()
+void TCookRoomForm::FillTables()
 {
     const QString room = cb_Room->ItemEx(cb_Room->ItemIndex());
     cb_Table->Clear();
@@ -277,7 +277,7 @@ void TF_CookRoom::FillTables()
     }
 }
 
-TKitchenFilter TF_CookRoom::Filter() const
+TKitchenFilter TCookRoomForm::Filter() const
 {
     TKitchenFilter filter;
     filter.Goods = ed_Goods->text();
@@ -292,7 +292,7 @@ TKitchenFilter TF_CookRoom::Filter() const
     return filter;
 }
 
-void TF_CookRoom::RefreshKitchenList()
+void TCookRoomForm::RefreshKitchenList()
 {
     TQuery query;
     try {
@@ -311,7 +311,7 @@ void TF_CookRoom::RefreshKitchenList()
     lb_Count->setText(QStringLiteral("共%1条记录").arg(m_list.RecordCount()));
 }
 
-std::optional<TKitchenDish> TF_CookRoom::CurrentDish() const
+std::optional<TKitchenDish> TCookRoomForm::CurrentDish() const
 {
     const QList<TKitchenDish> &dishes = grdCards->Model()->Dishes();
     int row = -1;
@@ -326,7 +326,7 @@ std::optional<TKitchenDish> TF_CookRoom::CurrentDish() const
     return dishes.at(row);
 }
 
-void TF_CookRoom::LocateLine(int lineId)
+void TCookRoomForm::LocateLine(int lineId)
 {
     const QList<TKitchenDish> &dishes = grdCards->Model()->Dishes();
     for (int row = 0; row < dishes.size(); ++row) {
@@ -339,7 +339,7 @@ void TF_CookRoom::LocateLine(int lineId)
     }
 }
 
-void TF_CookRoom::SetKitchenState(int state)
+void TCookRoomForm::SetKitchenState(int state)
 {
     const std::optional<TKitchenDish> dish = CurrentDish();
     if (!dish)
@@ -369,7 +369,7 @@ void TF_CookRoom::SetKitchenState(int state)
     LocateLine(dish->LineId);
 }
 
-void TF_CookRoom::HurryKitchenDish()
+void TCookRoomForm::HurryKitchenDish()
 {
     const std::optional<TKitchenDish> dish = CurrentDish();
     if (!dish)
@@ -388,7 +388,7 @@ void TF_CookRoom::HurryKitchenDish()
     LocateLine(dish->LineId);
 }
 
-void TF_CookRoom::ShowNote(const QString &title, const QColor &colour, int seconds, const QString &text)
+void TCookRoomForm::ShowNote(const QString &title, const QColor &colour, int seconds, const QString &text)
 {
     KWPopUp1->Title = title;
     KWPopUp1->TitleFontColor = colour;
@@ -397,18 +397,18 @@ void TF_CookRoom::ShowNote(const QString &title, const QColor &colour, int secon
     KWPopUp1->ShowPopUp();
 }
 
-void TF_CookRoom::ShowKitchenInfo(const QString &text)
+void TCookRoomForm::ShowKitchenInfo(const QString &text)
 {
     ShowNote(QStringLiteral("提示"), Qt::black, 3, text);
     SyncAutoRefresh();
 }
 
-void TF_CookRoom::ShowKitchenError(const QString &text)
+void TCookRoomForm::ShowKitchenError(const QString &text)
 {
     ShowNote(QStringLiteral("错误"), Qt::red, 6, text);
 }
 
-void TF_CookRoom::SyncAutoRefresh()
+void TCookRoomForm::SyncAutoRefresh()
 {
     if (!cb_AutoRefresh->Checked())
         tm_AutoRefresh->stop();
@@ -416,7 +416,7 @@ void TF_CookRoom::SyncAutoRefresh()
         tm_AutoRefresh->start();
 }
 
-void TF_CookRoom::ShowDisplayMode(int mode)
+void TCookRoomForm::ShowDisplayMode(int mode)
 {
     // The other view takes over the current dish.
     const std::optional<TKitchenDish> dish = CurrentDish();
@@ -431,16 +431,16 @@ void TF_CookRoom::ShowDisplayMode(int mode)
         LocateLine(dish->LineId);
 }
 
-void TF_CookRoom::OpenPrintSettings()
+void TCookRoomForm::OpenPrintSettings()
 {
-    TF_ForeSetting settings(this);
+    TFrontDeskSettingsForm settings(this);
     settings.PageControl1->setCurrentWidget(settings.TabSheet_Cphc);
     settings.exec();
 }
 
-void TF_CookRoom::showEvent(QShowEvent *event)
+void TCookRoomForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
@@ -455,7 +455,7 @@ void TF_CookRoom::showEvent(QShowEvent *event)
     ed_Goods->setFocus();
 }
 
-void TF_CookRoom::FormKeyDown(QKeyEvent *event)
+void TCookRoomForm::FormKeyDown(QKeyEvent *event)
 {
     const auto act = [event](const std::function<void()> &action) {
         event->accept();
@@ -475,21 +475,21 @@ void TF_CookRoom::FormKeyDown(QKeyEvent *event)
     // F10 sits on the hurry button and hurries, as the button does.
     case Qt::Key_F10: return act([this] { HurryKitchenDish(); });
     case Qt::Key_PageUp: return act([this] { reject(); });
-    default: TF_BaseForm::FormKeyDown(event);
+    default: TBaseForm::FormKeyDown(event);
     }
 }
 
-void TF_CookRoom::done(int result)
+void TCookRoomForm::done(int result)
 {
     SaveGridLayouts(this);
     WriteSettingBool(QStringLiteral("AutoRefresh"), cb_AutoRefresh->Checked());
     tm_AutoRefresh->stop();
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
 void ShowCookRoom()
 {
-    TF_CookRoom form(MainWindowWidget());
+    TCookRoomForm form(MainWindowWidget());
     form.setWindowState(Qt::WindowMaximized);
     form.exec();
 }

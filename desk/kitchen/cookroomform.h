@@ -22,10 +22,10 @@ class TKWEdit;
 class TKWPNGButton;
 class TKWPopUp;
 
-class TF_CookRoom : public TF_BaseForm {
+class TCookRoomForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_CookRoom(QWidget *parent = nullptr);
+    explicit TCookRoomForm(QWidget *parent = nullptr);
 
     // The tool bar.
     TKWPNGButton *btnRefresh = nullptr; // 刷新 F4

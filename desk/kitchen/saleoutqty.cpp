@@ -77,7 +77,7 @@ QWidget *InGroup(TKWGroupBox *group, QWidget *content)
 
 } // namespace
 
-TF_QTYSaleOut::TF_QTYSaleOut(QWidget *parent) : TF_BaseForm(parent)
+TSoldOutQuantityForm::TSoldOutQuantityForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_QTYSaleOut"));
     setWindowTitle(QStringLiteral("数量沽清"));
@@ -140,30 +140,30 @@ TF_QTYSaleOut::TF_QTYSaleOut(QWidget *parent) : TF_BaseForm(parent)
     bt_Cancel = new TKWButton(QStringLiteral("取消(PgUp)"), this);
     bt_Cancel->setGeometry(672, 520, 100, 30);
 
-    connect(grd_Goods->View(), &QAbstractItemView::doubleClicked, this, &TF_QTYSaleOut::AddCurrentGoods);
-    connect(bt_Add, &TKWPNGButton::OnClick, this, &TF_QTYSaleOut::AddCurrentGoods);
-    connect(bt_Del, &TKWPNGButton::OnClick, this, &TF_QTYSaleOut::RemoveCurrentLimit);
-    connect(grd_SaleOut, &QTableWidget::cellDoubleClicked, this, &TF_QTYSaleOut::RemoveCurrentLimit);
+    connect(grd_Goods->View(), &QAbstractItemView::doubleClicked, this, &TSoldOutQuantityForm::AddCurrentGoods);
+    connect(bt_Add, &TKWPNGButton::OnClick, this, &TSoldOutQuantityForm::AddCurrentGoods);
+    connect(bt_Del, &TKWPNGButton::OnClick, this, &TSoldOutQuantityForm::RemoveCurrentLimit);
+    connect(grd_SaleOut, &QTableWidget::cellDoubleClicked, this, &TSoldOutQuantityForm::RemoveCurrentLimit);
     connect(grd_SaleOut, &QTableWidget::cellClicked, this, [this](int row, int) { EditQuantity(row); });
-    connect(ed_Find, &QLineEdit::textChanged, this, &TF_QTYSaleOut::SearchGoods);
-    connect(bt_Load, &QPushButton::clicked, this, &TF_QTYSaleOut::LoadLimits);
+    connect(ed_Find, &QLineEdit::textChanged, this, &TSoldOutQuantityForm::SearchGoods);
+    connect(bt_Load, &QPushButton::clicked, this, &TSoldOutQuantityForm::LoadLimits);
     connect(bt_Clear, &QPushButton::clicked, this, [this] {
         grd_SaleOut->setRowCount(0);
         bt_Del->setEnabled(false);
     });
-    connect(bt_Save, &QPushButton::clicked, this, &TF_QTYSaleOut::Save);
+    connect(bt_Save, &QPushButton::clicked, this, &TSoldOutQuantityForm::Save);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     PrepareGrids(this);
 }
 
-TF_QTYSaleOut::~TF_QTYSaleOut()
+TSoldOutQuantityForm::~TSoldOutQuantityForm()
 {
     SaveGridLayouts(this);
 }
 
-void TF_QTYSaleOut::showEvent(QShowEvent *event)
+void TSoldOutQuantityForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
@@ -172,7 +172,7 @@ void TF_QTYSaleOut::showEvent(QShowEvent *event)
     ed_Find->setFocus();
 }
 
-void TF_QTYSaleOut::SearchGoods()
+void TSoldOutQuantityForm::SearchGoods()
 {
     try {
         TQuery query;
@@ -185,7 +185,7 @@ void TF_QTYSaleOut::SearchGoods()
     }
 }
 
-void TF_QTYSaleOut::MoveGoodsRow(int step)
+void TSoldOutQuantityForm::MoveGoodsRow(int step)
 {
     const int count = grd_Goods->Proxy()->rowCount();
     if (count == 0)
@@ -194,7 +194,7 @@ void TF_QTYSaleOut::MoveGoodsRow(int step)
     grd_Goods->View()->setCurrentIndex(grd_Goods->Proxy()->index(row, 0));
 }
 
-void TF_QTYSaleOut::LoadLimits()
+void TSoldOutQuantityForm::LoadLimits()
 {
     grd_SaleOut->setRowCount(0);
     try {
@@ -206,7 +206,7 @@ void TF_QTYSaleOut::LoadLimits()
     bt_Del->setEnabled(grd_SaleOut->rowCount() > 0);
 }
 
-void TF_QTYSaleOut::AppendLimit(const TQuantityLimit &limit)
+void TSoldOutQuantityForm::AppendLimit(const TQuantityLimit &limit)
 {
     const int row = grd_SaleOut->rowCount();
     grd_SaleOut->insertRow(row);
@@ -222,7 +222,7 @@ void TF_QTYSaleOut::AppendLimit(const TQuantityLimit &limit)
     grd_SaleOut->item(row, lcId)->setData(kSoldAtLoadRole, QVariant::fromValue(limit.SoldAtLoad));
 }
 
-QList<TQuantityLimit> TF_QTYSaleOut::Limits() const
+QList<TQuantityLimit> TSoldOutQuantityForm::Limits() const
 {
     QList<TQuantityLimit> limits;
     for (int row = 0; row < grd_SaleOut->rowCount(); ++row) {
@@ -237,7 +237,7 @@ QList<TQuantityLimit> TF_QTYSaleOut::Limits() const
     return limits;
 }
 
-void TF_QTYSaleOut::AddCurrentGoods()
+void TSoldOutQuantityForm::AddCurrentGoods()
 {
     const QModelIndex current = grd_Goods->View()->currentIndex();
     if (grd_Goods->Model()->rowCount() == 0 || !current.isValid())
@@ -258,7 +258,7 @@ void TF_QTYSaleOut::AddCurrentGoods()
     EditQuantity(row);
 }
 
-void TF_QTYSaleOut::EditQuantity(int row)
+void TSoldOutQuantityForm::EditQuantity(int row)
 {
     if (row < 0 || row >= grd_SaleOut->rowCount())
         return;
@@ -266,7 +266,7 @@ void TF_QTYSaleOut::EditQuantity(int row)
     grd_SaleOut->editItem(grd_SaleOut->item(row, lcQuantity));
 }
 
-void TF_QTYSaleOut::RemoveCurrentLimit()
+void TSoldOutQuantityForm::RemoveCurrentLimit()
 {
     const int row = grd_SaleOut->currentRow();
     if (row < 0)
@@ -275,7 +275,7 @@ void TF_QTYSaleOut::RemoveCurrentLimit()
     bt_Del->setEnabled(grd_SaleOut->rowCount() > 0);
 }
 
-void TF_QTYSaleOut::Save()
+void TSoldOutQuantityForm::Save()
 {
     // A quantity still in its editor counts as typed.
     if (auto *editor = qobject_cast<QLineEdit *>(grd_SaleOut->indexWidget(grd_SaleOut->currentIndex())))
@@ -289,7 +289,7 @@ void TF_QTYSaleOut::Save()
     accept();
 }
 
-void TF_QTYSaleOut::FormKeyDown(QKeyEvent *event)
+void TSoldOutQuantityForm::FormKeyDown(QKeyEvent *event)
 {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     const bool inFind = focusWidget() == ed_Find;
@@ -337,17 +337,17 @@ void TF_QTYSaleOut::FormKeyDown(QKeyEvent *event)
         button->click();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 void RegisterSaleOutForms()
 {
     RegisterFunction(41, [] {
-        TF_TempSaleOut form(MainWindowWidget());
+        TTempSoldOutForm form(MainWindowWidget());
         form.exec();
     });
     RegisterFunction(42, [] {
-        TF_QTYSaleOut form(MainWindowWidget());
+        TSoldOutQuantityForm form(MainWindowWidget());
         form.exec();
     });
 }

@@ -14,11 +14,11 @@ class TKWEdit;
 class TKWGroupBox;
 class TKWPNGButton;
 
-class TF_QTYSaleOut : public TF_BaseForm {
+class TSoldOutQuantityForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_QTYSaleOut(QWidget *parent = nullptr);
-    ~TF_QTYSaleOut() override;
+    explicit TSoldOutQuantityForm(QWidget *parent = nullptr);
+    ~TSoldOutQuantityForm() override;
 
     QLabel *lb_Hint = nullptr;
     TKWGroupBox *gb_Goods = nullptr;

@@ -38,7 +38,7 @@ QList<TRoomItem *> GoodsTiles(const QList<TSaleOutGoods> &goods)
 
 } // namespace
 
-TF_TempSaleOut::TF_TempSaleOut(QWidget *parent) : TF_BaseForm(parent)
+TTempSoldOutForm::TTempSoldOutForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_TempSaleOut"));
     setWindowTitle(QStringLiteral("临时沽清"));
@@ -72,14 +72,14 @@ TF_TempSaleOut::TF_TempSaleOut(QWidget *parent) : TF_BaseForm(parent)
     bt_Clear->setGeometry(684, 562, 110, 30);
     lb_Find->setBuddy(ed_Find);
 
-    connect(lv_Sort, &TGoodsTileView::TileClicked, this, &TF_TempSaleOut::SortClicked);
+    connect(lv_Sort, &TGoodsTileView::TileClicked, this, &TTempSoldOutForm::SortClicked);
     connect(lv_Goods, &TGoodsTileView::TileClicked, this, [this] { lv_SaleOut->SelectItem(-1); });
     connect(lv_SaleOut, &TGoodsTileView::TileClicked, this, [this] { lv_Goods->SelectItem(-1); });
     connect(lv_Goods, &TGoodsTileView::TileActivated, this,
             [this](int index) { SetTempSaleOut({lv_Goods->GoodsIdAt(index)}, true); });
     connect(lv_SaleOut, &TGoodsTileView::TileActivated, this,
             [this](int index) { SetTempSaleOut({lv_SaleOut->GoodsIdAt(index)}, false); });
-    connect(lv_Goods, &TGoodsTileView::TileDropped, this, &TF_TempSaleOut::GoodsDropped);
+    connect(lv_Goods, &TGoodsTileView::TileDropped, this, &TTempSoldOutForm::GoodsDropped);
     connect(bt_SaleOut, &QPushButton::clicked, this, [this] { SetTempSaleOut(lv_Goods->GoodsIds(), true); });
     connect(bt_NoSaleOut, &QPushButton::clicked, this, [this] { SetTempSaleOut(lv_SaleOut->GoodsIds(), false); });
     connect(bt_Clear, &QPushButton::clicked, this, &QDialog::reject);
@@ -92,9 +92,9 @@ TF_TempSaleOut::TF_TempSaleOut(QWidget *parent) : TF_BaseForm(parent)
         });
 }
 
-void TF_TempSaleOut::showEvent(QShowEvent *event)
+void TTempSoldOutForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
@@ -102,7 +102,7 @@ void TF_TempSaleOut::showEvent(QShowEvent *event)
     ed_Find->setFocus();
 }
 
-void TF_TempSaleOut::LoadAll()
+void TTempSoldOutForm::LoadAll()
 {
     Guarded([this] {
         LoadSorts();
@@ -111,7 +111,7 @@ void TF_TempSaleOut::LoadAll()
     });
 }
 
-void TF_TempSaleOut::LoadSorts()
+void TTempSoldOutForm::LoadSorts()
 {
     const QList<TSaleOutCategory> categories = LoadSaleOutCategories();
     QList<TRoomItem *> tiles;
@@ -129,21 +129,21 @@ void TF_TempSaleOut::LoadSorts()
     m_typeId = selected >= 0 ? categories[selected].TypeId : 0;
 }
 
-void TF_TempSaleOut::LoadGoods()
+void TTempSoldOutForm::LoadGoods()
 {
     const QList<TSaleOutGoods> goods = LoadAvailableGoods(m_typeId, ed_Find->text());
     lv_Goods->SetTiles(GoodsTiles(goods));
     lb_Goods->setText(QStringLiteral("[未沽清] 共 %1 项").arg(goods.size()));
 }
 
-void TF_TempSaleOut::LoadSaleOut()
+void TTempSoldOutForm::LoadSaleOut()
 {
     const QList<TSaleOutGoods> goods = LoadTempSoldOutGoods();
     lv_SaleOut->SetTiles(GoodsTiles(goods));
     lb_SaleOut->setText(QStringLiteral("[已沽清] 共 %1 项 (交班后下面临时沽清菜品将自动变为可用)").arg(goods.size()));
 }
 
-void TF_TempSaleOut::SetTempSaleOut(const QStringList &goodsIds, bool saleOut)
+void TTempSoldOutForm::SetTempSaleOut(const QStringList &goodsIds, bool saleOut)
 {
     if (goodsIds.isEmpty())
         return;
@@ -154,7 +154,7 @@ void TF_TempSaleOut::SetTempSaleOut(const QStringList &goodsIds, bool saleOut)
     });
 }
 
-void TF_TempSaleOut::SortClicked(int index)
+void TTempSoldOutForm::SortClicked(int index)
 {
     if (index < 0)
         return;
@@ -166,14 +166,14 @@ void TF_TempSaleOut::SortClicked(int index)
         ed_Find->clear();
 }
 
-void TF_TempSaleOut::GoodsDropped(int index, QPoint globalPos)
+void TTempSoldOutForm::GoodsDropped(int index, QPoint globalPos)
 {
     const QPoint local = lv_SaleOut->mapFromGlobal(globalPos);
     if (lv_SaleOut->rect().contains(local))
         SetTempSaleOut({lv_Goods->GoodsIdAt(index)}, true);
 }
 
-void TF_TempSaleOut::FormKeyDown(QKeyEvent *event)
+void TTempSoldOutForm::FormKeyDown(QKeyEvent *event)
 {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     switch (event->key()) {
@@ -204,5 +204,5 @@ void TF_TempSaleOut::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

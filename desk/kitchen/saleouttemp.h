@@ -14,10 +14,10 @@ class TGoodsTileView;
 class TKWButton;
 class TKWEdit;
 
-class TF_TempSaleOut : public TF_BaseForm {
+class TTempSoldOutForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_TempSaleOut(QWidget *parent = nullptr);
+    explicit TTempSoldOutForm(QWidget *parent = nullptr);
 
     TGoodsTileView *lv_Sort = nullptr;    // categories
     TGoodsTileView *lv_Goods = nullptr;   // available goods

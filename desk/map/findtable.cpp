@@ -36,7 +36,7 @@ QList<TFoundTable> FindTables(const QString &text, bool occupiedOnly)
     return found;
 }
 
-TF_FindTable::TF_FindTable(QWidget *parent) : TF_BaseForm(parent)
+TFindTableKeyboard::TFindTableKeyboard(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_FindTable"));
     setWindowTitle(QStringLiteral("智能键盘"));
@@ -75,7 +75,7 @@ TF_FindTable::TF_FindTable(QWidget *parent) : TF_BaseForm(parent)
             hide();
         tr_Hide->stop();
     });
-    connect(ed_Find, &QLineEdit::textChanged, this, &TF_FindTable::Search);
+    connect(ed_Find, &QLineEdit::textChanged, this, &TFindTableKeyboard::Search);
     connect(lb_Table, &QListWidget::itemDoubleClicked, this, [this] { ChooseSelected(false); });
     setMouseTracking(true);
     for (QObject *o : {static_cast<QObject *>(lb_Table->viewport()), static_cast<QObject *>(img_Close),
@@ -83,13 +83,13 @@ TF_FindTable::TF_FindTable(QWidget *parent) : TF_BaseForm(parent)
         o->installEventFilter(this);
 }
 
-void TF_FindTable::RestartHideTimer()
+void TFindTableKeyboard::RestartHideTimer()
 {
     tr_Hide->stop();
     tr_Hide->start();
 }
 
-void TF_FindTable::Search()
+void TFindTableKeyboard::Search()
 {
     tr_Hide->stop();
     const QList<TFoundTable> found = FindTables(ed_Find->text(), OccupiedOnly);
@@ -104,7 +104,7 @@ void TF_FindTable::Search()
     tr_Hide->start();
 }
 
-void TF_FindTable::ChooseSelected(bool withSign)
+void TFindTableKeyboard::ChooseSelected(bool withSign)
 {
     const int row = lb_Table->currentRow();
     if (row < 0 || row >= TableIds.size())
@@ -125,7 +125,7 @@ void TF_FindTable::ChooseSelected(bool withSign)
     hide();
 }
 
-void TF_FindTable::FormKeyDown(QKeyEvent *event)
+void TFindTableKeyboard::FormKeyDown(QKeyEvent *event)
 {
     RestartHideTimer();
     const int count = lb_Table->count();
@@ -155,7 +155,7 @@ void TF_FindTable::FormKeyDown(QKeyEvent *event)
     }
 }
 
-bool TF_FindTable::eventFilter(QObject *watched, QEvent *event)
+bool TFindTableKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove && (watched == this || watched == lb_Table->viewport()))
         RestartHideTimer();
@@ -169,10 +169,10 @@ bool TF_FindTable::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TF_BaseForm::eventFilter(watched, event);
+    return TBaseForm::eventFilter(watched, event);
 }
 
-bool TF_FindTable::event(QEvent *event)
+bool TFindTableKeyboard::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) {
         ed_Find->setFocus();
@@ -182,5 +182,5 @@ bool TF_FindTable::event(QEvent *event)
         OccupiedOnly = false;
         hide();
     }
-    return TF_BaseForm::event(event);
+    return TBaseForm::event(event);
 }

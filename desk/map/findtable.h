@@ -23,10 +23,10 @@ struct TFoundTable {
 // table whose id is `text` first, then by id.
 QList<TFoundTable> FindTables(const QString &text, bool occupiedOnly);
 
-class TF_FindTable : public TF_BaseForm {
+class TFindTableKeyboard : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_FindTable(QWidget *parent = nullptr);
+    explicit TFindTableKeyboard(QWidget *parent = nullptr);
 
     QWidget *pl_Back = nullptr;
     QLabel *lb_Caption = nullptr;

@@ -46,7 +46,7 @@ void ShowFailure(const EHallError &e)
 // ---------------------------------------------------------------------------------------------
 // Map
 
-void TF_Main::InitTableMap()
+void TDeskMainForm::InitTableMap()
 {
     ++m_mapGeneration;
     Tiles.clear();
@@ -59,7 +59,7 @@ void TF_Main::InitTableMap()
     sb_Table->verticalScrollBar()->setSingleStep(gCurTableBox.BoxHeight / 3);
 }
 
-void TF_Main::FreeTableMap()
+void TDeskMainForm::FreeTableMap()
 {
     Strip = TBillStrip();
     ++m_mapGeneration;
@@ -68,7 +68,7 @@ void TF_Main::FreeTableMap()
     MapBitmap = QImage();
 }
 
-void TF_Main::LoadRoomTabs()
+void TDeskMainForm::LoadRoomTabs()
 {
     const QList<TRoomTab> rooms = ReadRoomTabs();
     gRoomTabIds = {QStringLiteral("-1")};
@@ -82,7 +82,7 @@ void TF_Main::LoadRoomTabs()
     tc_Table->setCurrentIndex(0);
 }
 
-void TF_Main::ChangeRoomTab(int index)
+void TDeskMainForm::ChangeRoomTab(int index)
 {
     HideSubBillStrip();
     if (isVisible()) {
@@ -92,13 +92,13 @@ void TF_Main::ChangeRoomTab(int index)
     RedrawTableMap();
 }
 
-void TF_Main::SetStateFilter(int state)
+void TDeskMainForm::SetStateFilter(int state)
 {
     StateFilter = state;
     RedrawTableMap();
 }
 
-TMapScope TF_Main::CurrentScope() const
+TMapScope TDeskMainForm::CurrentScope() const
 {
     TMapScope scope;
     scope.ViewMode = ViewMode;
@@ -109,7 +109,7 @@ TMapScope TF_Main::CurrentScope() const
     return scope;
 }
 
-void TF_Main::RedrawTableMap()
+void TDeskMainForm::RedrawTableMap()
 {
     HideSubBillStrip();
     if (tc_Table->count() < 4 || !MapReady)
@@ -136,7 +136,7 @@ void TF_Main::RedrawTableMap()
     sb_Table->setFocus();
 }
 
-void TF_Main::ShowWholeMap(const TMapRead &map, bool keepSelection)
+void TDeskMainForm::ShowWholeMap(const TMapRead &map, bool keepSelection)
 {
     // With `keepSelection` the selected table stays selected where it is still shown. Otherwise
     // nothing is selected and the details, which follow the selected tile, are empty: they
@@ -169,7 +169,7 @@ void TF_Main::ShowWholeMap(const TMapRead &map, bool keepSelection)
     }
 }
 
-void TF_Main::RepaintTiles(const QList<int> &indexes)
+void TDeskMainForm::RepaintTiles(const QList<int> &indexes)
 {
     if (indexes.isEmpty())
         return;
@@ -204,20 +204,20 @@ void TF_Main::RepaintTiles(const QList<int> &indexes)
     UpdateTableMenu();
 }
 
-void TF_Main::StartMapRead()
+void TDeskMainForm::StartMapRead()
 {
     if (!DM || m_mapReader || !MapReady || tc_Table->count() < 4)
         return;
     auto *reader = new TMapReader(DM->GlobalSettings(), CurrentScope(), sb_Table->viewport()->width());
     m_heardDuringRead.clear();
-    connect(reader, &TMapReader::Read, this, &TF_Main::ApplyMapRead, Qt::QueuedConnection);
+    connect(reader, &TMapReader::Read, this, &TDeskMainForm::ApplyMapRead, Qt::QueuedConnection);
     StartReader(reader, m_mapReader, [this] {
         if (std::exchange(m_mapReadAgain, false))
             StartMapRead();
     });
 }
 
-void TF_Main::StartReader(QThread *reader, QPointer<QThread> &running, const std::function<void()> &then)
+void TDeskMainForm::StartReader(QThread *reader, QPointer<QThread> &running, const std::function<void()> &then)
 {
     running = reader;
     connect(reader, &QThread::finished, this, [this, reader, &running, then] {
@@ -231,7 +231,7 @@ void TF_Main::StartReader(QThread *reader, QPointer<QThread> &running, const std
     reader->start();
 }
 
-void TF_Main::TablesHeard(const QString &tables)
+void TDeskMainForm::TablesHeard(const QString &tables)
 {
     for (const QString &id : tables.split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (!m_heardTables.contains(id + QLatin1Char(','), Qt::CaseInsensitive))
@@ -239,7 +239,7 @@ void TF_Main::TablesHeard(const QString &tables)
     StartTilesRead();
 }
 
-void TF_Main::StartTilesRead()
+void TDeskMainForm::StartTilesRead()
 {
     if (m_heardTables.isEmpty() || m_tilesReader || !DM || tc_Table->count() < 4)
         return;
@@ -257,12 +257,12 @@ void TF_Main::StartTilesRead()
     m_heardTables.clear();
     m_shownDuringTilesRead.clear();
     ++HeardReads;
-    connect(reader, &TTilesReader::Read, this, &TF_Main::ApplyTilesRead, Qt::QueuedConnection);
+    connect(reader, &TTilesReader::Read, this, &TDeskMainForm::ApplyTilesRead, Qt::QueuedConnection);
     // The tables heard of while it read, in one read.
     StartReader(reader, m_tilesReader, [this] { StartTilesRead(); });
 }
 
-void TF_Main::ApplyTilesRead(const TTilesRead &read)
+void TDeskMainForm::ApplyTilesRead(const TTilesRead &read)
 {
     const TMapScope scope = CurrentScope();
     if (read.Scope.ViewMode != scope.ViewMode || read.Scope.StateFilter != scope.StateFilter
@@ -295,7 +295,7 @@ void TF_Main::ApplyTilesRead(const TTilesRead &read)
     }
 }
 
-void TF_Main::NoteTablesShown(const QString &tables)
+void TDeskMainForm::NoteTablesShown(const QString &tables)
 {
     if (m_mapReader)
         m_heardDuringRead += tables;
@@ -303,7 +303,7 @@ void TF_Main::NoteTablesShown(const QString &tables)
         m_shownDuringTilesRead += tables;
 }
 
-void TF_Main::ApplyMapRead(const TMapRead &map)
+void TDeskMainForm::ApplyMapRead(const TMapRead &map)
 {
     const TMapScope scope = CurrentScope();
     // A map read for another room, filter or width, or while the map is being drawn, is dropped:
@@ -333,14 +333,14 @@ void TF_Main::ApplyMapRead(const TMapRead &map)
     RepaintTiles(changed);
 }
 
-void TF_Main::DrawTile(int index, QImage &bitmap, bool highlighted)
+void TDeskMainForm::DrawTile(int index, QImage &bitmap, bool highlighted)
 {
     if (index < 0 || index >= Tiles.size())
         return;
     PaintTile(bitmap, Tiles[index], MapTileLook(Tiles[index], highlighted, index == gSelectedTile, ViewMode == mvPlain));
 }
 
-void TF_Main::PresentTableMap(const QImage &bitmap)
+void TDeskMainForm::PresentTableMap(const QImage &bitmap)
 {
     const int controlHeight = sb_Table->viewport()->height();
     if (bitmap.height() < controlHeight || bitmap.width() < sb_Table->viewport()->width()) {
@@ -355,13 +355,13 @@ void TF_Main::PresentTableMap(const QImage &bitmap)
     imgView->SetPicture(bitmap, sb_Table->viewport()->width(), bitmap.height());
 }
 
-void TF_Main::DrawTileAndGroup(int index, bool highlighted)
+void TDeskMainForm::DrawTileAndGroup(int index, bool highlighted)
 {
     for (int i : LitTiles(Tiles, index, ViewMode != mvLinkedBills))
         DrawTile(i, MapBitmap, highlighted);
 }
 
-void TF_Main::SelectTileAt(int index)
+void TDeskMainForm::SelectTileAt(int index)
 {
     if (gSelectedTile >= 0 && gSelectedTile < Tiles.size())
         DrawTileAndGroup(gSelectedTile, false);
@@ -392,7 +392,7 @@ void TF_Main::SelectTileAt(int index)
     }
 }
 
-void TF_Main::RunTileDefaultAction()
+void TDeskMainForm::RunTileDefaultAction()
 {
     if (gSelectedTile < 0)
         return;
@@ -417,7 +417,7 @@ void TF_Main::RunTileDefaultAction()
     }
 }
 
-bool TF_Main::SelectTableTile(const QString &tableId)
+bool TDeskMainForm::SelectTableTile(const QString &tableId)
 {
     for (int i = 0; i < Tiles.size(); ++i) {
         if (Tiles[i].TableId.compare(tableId, Qt::CaseInsensitive) != 0)
@@ -432,7 +432,7 @@ bool TF_Main::SelectTableTile(const QString &tableId)
     return false;
 }
 
-void TF_Main::SelectBill(const QString &tableId, const QString &billId)
+void TDeskMainForm::SelectBill(const QString &tableId, const QString &billId)
 {
     if (!SelectTableTile(tableId) || !SubBillStripShown())
         return;
@@ -441,7 +441,7 @@ void TF_Main::SelectBill(const QString &tableId, const QString &billId)
             SelectSubBillTile(i);
 }
 
-void TF_Main::LocateTable(const QString &code)
+void TDeskMainForm::LocateTable(const QString &code)
 {
     if (code.trimmed().isEmpty())
         return;
@@ -467,7 +467,7 @@ void TF_Main::LocateTable(const QString &code)
     SelectTableTile(id);
 }
 
-void TF_Main::RefreshListedTables()
+void TDeskMainForm::RefreshListedTables()
 {
     if (ViewMode != mvPlain) {
         gPendingTables.clear();
@@ -487,7 +487,7 @@ void TF_Main::RefreshListedTables()
     }
 }
 
-void TF_Main::RepaintRefreshedTiles(const QList<int> &indexes)
+void TDeskMainForm::RepaintRefreshedTiles(const QList<int> &indexes)
 {
     const bool stripWasShown = SubBillStripShown();
     const int stripIndex = Strip.Index;
@@ -502,7 +502,7 @@ void TF_Main::RepaintRefreshedTiles(const QList<int> &indexes)
     }
 }
 
-void TF_Main::RefreshStateCounts()
+void TDeskMainForm::RefreshStateCounts()
 {
     try {
         ApplyStateCounts(CountTableStates());
@@ -511,19 +511,19 @@ void TF_Main::RefreshStateCounts()
     }
 }
 
-void TF_Main::ApplyStateCounts(const TStateCounts &counts)
+void TDeskMainForm::ApplyStateCounts(const TStateCounts &counts)
 {
     const QStringList captions = StateButtonCaptions(counts);
     for (int i = 0; i < captions.size() && i < StateButtons.size(); ++i)
         StateButtons[i]->setText(captions[i]);
 }
 
-void TF_Main::StartStateCountWorker()
+void TDeskMainForm::StartStateCountWorker()
 {
     if (!DM)
         return;
     auto *worker = new TRefreshLabel_Sum(DM->GlobalSettings());
-    connect(worker, &TRefreshLabel_Sum::Counted, this, &TF_Main::ApplyStateCounts, Qt::QueuedConnection);
+    connect(worker, &TRefreshLabel_Sum::Counted, this, &TDeskMainForm::ApplyStateCounts, Qt::QueuedConnection);
     connect(worker, &QThread::finished, this, [this, worker] {
         m_workers.removeAll(QPointer<QThread>(worker));
         worker->deleteLater();
@@ -532,31 +532,31 @@ void TF_Main::StartStateCountWorker()
     worker->start();
 }
 
-void TF_Main::MapMouseDown(int x, int y)
+void TDeskMainForm::MapMouseDown(int x, int y)
 {
     SelectTileAt(HitTestTile(Tiles, x, y, 0));
     if (QApplication::mouseButtons() & Qt::RightButton)
         ShowMapPopup(QCursor::pos());
 }
 
-void TF_Main::ShowMapPopup(const QPoint &globalPos)
+void TDeskMainForm::ShowMapPopup(const QPoint &globalPos)
 {
     QMenu *menu = SubBillStripShown() ? pop_POSItem : m_mapPopup;
     if (menu)
         menu->popup(globalPos);
 }
 
-int TF_Main::MapTop() const
+int TDeskMainForm::MapTop() const
 {
     return sb_Table->ViewTop();
 }
 
-void TF_Main::SetMapTop(int position)
+void TDeskMainForm::SetMapTop(int position)
 {
     sb_Table->verticalScrollBar()->setValue(position);
 }
 
-void TF_Main::MapKeyDown(int key)
+void TDeskMainForm::MapKeyDown(int key)
 {
     if (SubBillStripShown()) {
         StripKeyDown(key);
@@ -574,7 +574,7 @@ void TF_Main::MapKeyDown(int key)
     KeepSelectedInView(margin);
 }
 
-void TF_Main::KeepSelectedInView(int margin)
+void TDeskMainForm::KeepSelectedInView(int margin)
 {
     if (gSelectedTile < 0 || gSelectedTile >= Tiles.size())
         return;
@@ -586,17 +586,17 @@ void TF_Main::KeepSelectedInView(int margin)
 // ---------------------------------------------------------------------------------------------
 // Sub-bill strip
 
-void TF_Main::HideSubBillStrip()
+void TDeskMainForm::HideSubBillStrip()
 {
     img_Join->hide();
 }
 
-bool TF_Main::SubBillStripShown() const
+bool TDeskMainForm::SubBillStripShown() const
 {
     return !img_Join->isHidden();
 }
 
-void TF_Main::BuildSubBillStrip()
+void TDeskMainForm::BuildSubBillStrip()
 {
     Strip.Clear();
     img_Join->hide();
@@ -609,7 +609,7 @@ void TF_Main::BuildSubBillStrip()
         img_Join->move(Strip.Position);
 }
 
-void TF_Main::SelectSubBillTile(int index)
+void TDeskMainForm::SelectSubBillTile(int index)
 {
     if (index < 0 || index >= Strip.Tiles.size())
         return;
@@ -622,7 +622,7 @@ void TF_Main::SelectSubBillTile(int index)
     UpdateTableMenu();
 }
 
-void TF_Main::RunStripDefaultAction()
+void TDeskMainForm::RunStripDefaultAction()
 {
     if (Strip.Index < 0 || Strip.Index >= Strip.Tiles.size())
         return;
@@ -633,7 +633,7 @@ void TF_Main::RunStripDefaultAction()
         RunRegisteredTableCommand(2, gCurTableInfo.BillId, QStringLiteral("加单"));
 }
 
-void TF_Main::StripKeyDown(int key)
+void TDeskMainForm::StripKeyDown(int key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         RunStripDefaultAction();
@@ -647,7 +647,7 @@ void TF_Main::StripKeyDown(int key)
 // ---------------------------------------------------------------------------------------------
 // Detail area
 
-void TF_Main::ShowBillLines(const QString &billId)
+void TDeskMainForm::ShowBillLines(const QString &billId)
 {
     TQuery q;
     try {
@@ -672,7 +672,7 @@ void TF_Main::ShowBillLines(const QString &billId)
     grd_ListBill->FitColumnsToContents();
 }
 
-void TF_Main::ShowTableDetail()
+void TDeskMainForm::ShowTableDetail()
 {
     const TTableInfo &t = gCurTableInfo;
     lbl1->setText(QStringLiteral("[") + t.RoomId + QStringLiteral("] ") + t.RoomName);
@@ -702,7 +702,7 @@ void TF_Main::ShowTableDetail()
     }
 }
 
-QAction *TF_Main::TableMenuItem(const QString &caption) const
+QAction *TDeskMainForm::TableMenuItem(const QString &caption) const
 {
     for (QAction *action : pop_POSItem->actions())
         if (action->text() == caption)
@@ -710,7 +710,7 @@ QAction *TF_Main::TableMenuItem(const QString &caption) const
     return nullptr;
 }
 
-void TF_Main::UpdateTableMenu()
+void TDeskMainForm::UpdateTableMenu()
 {
     TTableMenuState menu;
     if (!TableMenuFor(gCurTableInfo.State, menu))
@@ -721,7 +721,7 @@ void TF_Main::UpdateTableMenu()
     TableMenuItem(QStringLiteral("餐台状态"))->setEnabled(menu.ChangeState);
 }
 
-void TF_Main::ClearTableDetail()
+void TDeskMainForm::ClearTableDetail()
 {
     for (QLabel *label : {lbl1, lbl2, lbl3, lbl4, lbl5, lbl6, lbl7, lbl8, lbl9, lbl10, Label_Yjje})
         label->clear();

@@ -45,7 +45,7 @@ private:
 };
 
 // The tables other programs changed, as read aside: the scope and the map (its Generation, see
-// TF_Main) they were read for, the ids asked for, and the tiles read with their indexes.
+// TDeskMainForm) they were read for, the ids asked for, and the tiles read with their indexes.
 struct TTilesRead {
     TMapScope Scope;
     int Generation = 0;

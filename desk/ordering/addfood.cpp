@@ -164,7 +164,7 @@ void Guarded(F &&action)
 
 } // namespace
 
-TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
+TOrderDishesForm::TOrderDishesForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_AddFood"));
     setWindowTitle(QStringLiteral("加单"));
@@ -185,7 +185,7 @@ TF_AddFood::TF_AddFood(QWidget *parent) : TF_BaseForm(parent)
 }
 
 // The search row: the number or quick code, the quantity, "添加" and the type button.
-QHBoxLayout *TF_AddFood::BuildSearchRow()
+QHBoxLayout *TOrderDishesForm::BuildSearchRow()
 {
     auto *search = new QHBoxLayout;
     ed_Find = new TKWEdit(this);
@@ -215,7 +215,7 @@ QHBoxLayout *TF_AddFood::BuildSearchRow()
 }
 
 // The goods-type tree, shown under the type button.
-void TF_AddFood::BuildTypePanel()
+void TOrderDishesForm::BuildTypePanel()
 {
     pl_Type = new QWidget(this);
     auto *typeLayout = new QVBoxLayout(pl_Type);
@@ -236,7 +236,7 @@ void TF_AddFood::BuildTypePanel()
 }
 
 // Goods and set meals.
-void TF_AddFood::BuildGoodsLists()
+void TOrderDishesForm::BuildGoodsLists()
 {
     pc_Goods = new QTabWidget(this);
     grd_Goods = new THouseGrid(this, new TGoodsListModel);
@@ -253,7 +253,7 @@ void TF_AddFood::BuildGoodsLists()
 }
 
 // The bill's lines and returned lines.
-void TF_AddFood::BuildBillLists()
+void TOrderDishesForm::BuildBillLists()
 {
     pc_Bill = new QTabWidget(this);
     grd_Bill = new THouseGrid(this);
@@ -280,7 +280,7 @@ void TF_AddFood::BuildBillLists()
 }
 
 // The unsent note, the bill's lists, the sum and the line buttons.
-QVBoxLayout *TF_AddFood::BuildBillSide()
+QVBoxLayout *TOrderDishesForm::BuildBillSide()
 {
     auto *billSide = new QVBoxLayout;
     // Dishes a station left unsent when it stopped while ordering: this form's confirmation
@@ -313,7 +313,7 @@ QVBoxLayout *TF_AddFood::BuildBillSide()
 }
 
 // "自定义菜", "复制菜品", "确定", "结账" and "取消".
-void TF_AddFood::BuildCommandBar(QVBoxLayout *layout)
+void TOrderDishesForm::BuildCommandBar(QVBoxLayout *layout)
 {
     auto *bottom = new QHBoxLayout;
     KWPNGButton1 = PngButton(QStringLiteral("自定义菜"), QStringLiteral("F6"), this);
@@ -330,15 +330,15 @@ void TF_AddFood::BuildCommandBar(QVBoxLayout *layout)
     layout->addLayout(bottom);
 }
 
-void TF_AddFood::ConnectControls()
+void TOrderDishesForm::ConnectControls()
 {
-    connect(ed_Find, &QLineEdit::textChanged, this, &TF_AddFood::SearchGoodsList);
-    connect(ed_Find, &QLineEdit::returnPressed, this, &TF_AddFood::FindReturnPressed);
-    connect(ed_Count, &QLineEdit::returnPressed, this, &TF_AddFood::AddCurrentGoods);
-    connect(Button1, &QPushButton::clicked, this, &TF_AddFood::AddCurrentGoods);
-    connect(pc_Goods, &QTabWidget::currentChanged, this, &TF_AddFood::SearchGoodsList);
-    connect(grd_Goods->View(), &QTableView::doubleClicked, this, &TF_AddFood::AddCurrentGoods);
-    connect(grd_Meal->View(), &QTableView::doubleClicked, this, &TF_AddFood::AddCurrentGoods);
+    connect(ed_Find, &QLineEdit::textChanged, this, &TOrderDishesForm::SearchGoodsList);
+    connect(ed_Find, &QLineEdit::returnPressed, this, &TOrderDishesForm::FindReturnPressed);
+    connect(ed_Count, &QLineEdit::returnPressed, this, &TOrderDishesForm::AddCurrentGoods);
+    connect(Button1, &QPushButton::clicked, this, &TOrderDishesForm::AddCurrentGoods);
+    connect(pc_Goods, &QTabWidget::currentChanged, this, &TOrderDishesForm::SearchGoodsList);
+    connect(grd_Goods->View(), &QTableView::doubleClicked, this, &TOrderDishesForm::AddCurrentGoods);
+    connect(grd_Meal->View(), &QTableView::doubleClicked, this, &TOrderDishesForm::AddCurrentGoods);
     connect(AdvEditBtn1, &QPushButton::clicked, this, [this] {
         QTreeWidgetItem *selected = tv_Type->currentItem();
         TQuery types;
@@ -350,8 +350,8 @@ void TF_AddFood::ConnectControls()
         pl_Type->show();
         tv_Type->setFocus();
     });
-    connect(m_chooseTypeButton, &QPushButton::clicked, this, &TF_AddFood::ChooseType);
-    connect(tv_Type, &QTreeWidget::itemDoubleClicked, this, &TF_AddFood::ChooseType);
+    connect(m_chooseTypeButton, &QPushButton::clicked, this, &TOrderDishesForm::ChooseType);
+    connect(tv_Type, &QTreeWidget::itemDoubleClicked, this, &TOrderDishesForm::ChooseType);
     connect(m_leaveTypeButton, &QPushButton::clicked, pl_Type, &QWidget::hide);
     connect(grd_Goods->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         lb_Goods->setText(Field(m_goods, CurrentGoodsRow(), "gName").toString());
@@ -367,37 +367,37 @@ void TF_AddFood::ConnectControls()
         pop_Goods->clear();
         for (int n = 1; n <= 3; ++n)
             pop_Goods->addAction(QStringLiteral("添加 %1 ").arg(n) + unit, this, [this, n] { AddWithCount(n); });
-        pop_Goods->addAction(QStringLiteral("添加 N ") + unit, this, &TF_AddFood::AddWithTypedCount);
+        pop_Goods->addAction(QStringLiteral("添加 N ") + unit, this, &TOrderDishesForm::AddWithTypedCount);
         pop_Goods->popup(grd_Goods->View()->viewport()->mapToGlobal(at));
     });
-    connect(grd_Bill->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TF_AddFood::UpdateLineButtons);
+    connect(grd_Bill->View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TOrderDishesForm::UpdateLineButtons);
     connect(grd_Bill->View(), &QTableView::doubleClicked, this, [this] {
         if (bt_Modify->isEnabled())
             ChangeQuantity();
     });
-    connect(pc_Bill, &QTabWidget::currentChanged, this, &TF_AddFood::UpdateLineButtons);
+    connect(pc_Bill, &QTabWidget::currentChanged, this, &TOrderDishesForm::UpdateLineButtons);
     connect(KWPNGButton_OK, &TKWPNGButton::OnClick, this, [this] { Confirm(false); });
     connect(KWPNGButton_Jz, &TKWPNGButton::OnClick, this, [this] { Confirm(true); });
     connect(KWPNGButton10, &TKWPNGButton::OnClick, this, &QDialog::reject);
-    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_AddFood::AddCustomDish);
-    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_AddFood::CopyDishes);
+    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TOrderDishesForm::AddCustomDish);
+    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TOrderDishesForm::CopyDishes);
 }
 
-TF_AddFood::~TF_AddFood() = default;
+TOrderDishesForm::~TOrderDishesForm() = default;
 
-void TF_AddFood::BuildBillMenus()
+void TOrderDishesForm::BuildBillMenus()
 {
     pop_Bill = new QMenu(this);
     pop_Kitchen = new QMenu(this);
-    act_Delete = pop_Bill->addAction(QStringLiteral("删　　除"), this, &TF_AddFood::DeleteLine);
-    act_Gift = pop_Bill->addAction(QStringLiteral("赠　　菜"), this, &TF_AddFood::GiftDish);
+    act_Delete = pop_Bill->addAction(QStringLiteral("删　　除"), this, &TOrderDishesForm::DeleteLine);
+    act_Gift = pop_Bill->addAction(QStringLiteral("赠　　菜"), this, &TOrderDishesForm::GiftDish);
     act_Turn = pop_Bill->addAction(QStringLiteral("转　　菜"), this, [this] { MoveDishes(); });
     pop_Bill->addSeparator();
-    act_Modify = pop_Bill->addAction(QStringLiteral("修改数量"), this, &TF_AddFood::ChangeQuantity);
+    act_Modify = pop_Bill->addAction(QStringLiteral("修改数量"), this, &TOrderDishesForm::ChangeQuantity);
     act_Plus = pop_Bill->addAction(QStringLiteral("数量加 1"), this, [this] { StepQuantity(1); });
     act_Minus = pop_Bill->addAction(QStringLiteral("数量减 1"), this, [this] { StepQuantity(-1); });
-    act_Memo = pop_Bill->addAction(QStringLiteral("菜品备注"), this, &TF_AddFood::EditLineNote);
-    act_Weigh = pop_Bill->addAction(QStringLiteral("菜品称重"), this, &TF_AddFood::WeighLine);
+    act_Memo = pop_Bill->addAction(QStringLiteral("菜品备注"), this, &TOrderDishesForm::EditLineNote);
+    act_Weigh = pop_Bill->addAction(QStringLiteral("菜品称重"), this, &TOrderDishesForm::WeighLine);
     pop_Bill->addSeparator();
     // The serving modes and hurries, in the menu and under the "后厨通知" button alike.
     const char *const modes[] = {"即　　起", "叫　　起", "急　　起"};
@@ -406,30 +406,30 @@ void TF_AddFood::BuildBillMenus()
     m_kitchenActions << new QAction(QStringLiteral("催　　菜"), this) << new QAction(QStringLiteral("整桌催菜"), this);
     for (int mode = 0; mode < 3; ++mode)
         connect(m_kitchenActions[mode], &QAction::triggered, this, [this, mode] { ServingMode(mode); });
-    connect(m_kitchenActions[3], &QAction::triggered, this, &TF_AddFood::HurryDish);
+    connect(m_kitchenActions[3], &QAction::triggered, this, &TOrderDishesForm::HurryDish);
     connect(m_kitchenActions[4], &QAction::triggered, this, [this] {
         HurryWholeTable(m_bill.BillId, this);
         RefreshBillLines();
     });
     pop_Bill->addActions(m_kitchenActions);
     pop_Kitchen->addActions(m_kitchenActions);
-    pop_Bill->addAction(QStringLiteral("后厨补打"), this, &TF_AddFood::KitchenReprint);
+    pop_Bill->addAction(QStringLiteral("后厨补打"), this, &TOrderDishesForm::KitchenReprint);
     pop_Bill->addSeparator();
     pop_Bill->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(grd_Bill); });
     bt_Kitchen->setMenu(pop_Kitchen);
 
-    connect(bt_Modify, &QPushButton::clicked, this, &TF_AddFood::ChangeQuantity);
-    connect(bt_Delete, &QPushButton::clicked, this, &TF_AddFood::DeleteLine);
-    connect(bt_Gift, &QPushButton::clicked, this, &TF_AddFood::GiftDish);
+    connect(bt_Modify, &QPushButton::clicked, this, &TOrderDishesForm::ChangeQuantity);
+    connect(bt_Delete, &QPushButton::clicked, this, &TOrderDishesForm::DeleteLine);
+    connect(bt_Gift, &QPushButton::clicked, this, &TOrderDishesForm::GiftDish);
     connect(bt_Turn, &QPushButton::clicked, this, [this] { MoveDishes(); });
-    connect(bt_Memo, &QPushButton::clicked, this, &TF_AddFood::EditLineNote);
-    connect(bt_Reprint, &QPushButton::clicked, this, &TF_AddFood::KitchenReprint);
+    connect(bt_Memo, &QPushButton::clicked, this, &TOrderDishesForm::EditLineNote);
+    connect(bt_Reprint, &QPushButton::clicked, this, &TOrderDishesForm::KitchenReprint);
     grd_Bill->View()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grd_Bill->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pop_Bill->popup(grd_Bill->View()->viewport()->mapToGlobal(at)); });
 }
 
-bool TF_AddFood::Prepare(const QString &billId)
+bool TOrderDishesForm::Prepare(const QString &billId)
 {
     pc_Goods->setCurrentIndex(0);
     pc_Bill->setCurrentIndex(0);
@@ -461,12 +461,12 @@ bool TF_AddFood::Prepare(const QString &billId)
     return true;
 }
 
-int TF_AddFood::CurrentGoodsRow() const
+int TOrderDishesForm::CurrentGoodsRow() const
 {
     return SourceRow(grd_Goods, grd_Goods->View()->currentIndex());
 }
 
-void TF_AddFood::SearchGoodsList()
+void TOrderDishesForm::SearchGoodsList()
 {
     const QString key = ed_Find->text().trimmed();
     if (key.size() == 1)
@@ -500,7 +500,7 @@ void TF_AddFood::SearchGoodsList()
     });
 }
 
-void TF_AddFood::RefreshBillLines()
+void TOrderDishesForm::RefreshBillLines()
 {
     Guarded([&] {
         OpenBillLines(m_lines, m_bill.BillId);
@@ -514,7 +514,7 @@ void TF_AddFood::RefreshBillLines()
     UpdateLineButtons();
 }
 
-void TF_AddFood::RefreshReturnedLines()
+void TOrderDishesForm::RefreshReturnedLines()
 {
     Guarded([&] {
         OpenReturnedLines(m_returned, m_bill.BillId);
@@ -522,7 +522,7 @@ void TF_AddFood::RefreshReturnedLines()
     });
 }
 
-bool TF_AddFood::CurrentLine(TOrderLine &line) const
+bool TOrderDishesForm::CurrentLine(TOrderLine &line) const
 {
     const int row = SourceRow(grd_Bill, grd_Bill->View()->currentIndex());
     if (row < 0)
@@ -541,7 +541,7 @@ bool TF_AddFood::CurrentLine(TOrderLine &line) const
     return true;
 }
 
-void TF_AddFood::UpdateLineButtons()
+void TOrderDishesForm::UpdateLineButtons()
 {
     TOrderLine line;
     const bool hasLine = CurrentLine(line);
@@ -581,13 +581,13 @@ void TF_AddFood::UpdateLineButtons()
                     + QStringLiteral("    点餐总额：") + MoneyText(amount) + QStringLiteral("    备注：") + line.Memo);
 }
 
-void TF_AddFood::FindReturnPressed()
+void TOrderDishesForm::FindReturnPressed()
 {
     if (ed_Find->text().trimmed().size() != 1)
         AddCurrentGoods();
 }
 
-void TF_AddFood::AddCurrentGoods()
+void TOrderDishesForm::AddCurrentGoods()
 {
     if (pc_Goods->currentIndex() == 1) {
         OrderSetMeal();
@@ -618,7 +618,7 @@ void TF_AddFood::AddCurrentGoods()
     ed_Find->setFocus();
 }
 
-void TF_AddFood::RefreshGoodsRow(const QString &goodsId)
+void TOrderDishesForm::RefreshGoodsRow(const QString &goodsId)
 {
     // The added goods' remaining limit changed: its row is read again, not the whole list.
     TQuery row;
@@ -633,13 +633,13 @@ void TF_AddFood::RefreshGoodsRow(const QString &goodsId)
     m_freshGoodsRows.insert(goodsId, values);
 }
 
-void TF_AddFood::AddWithCount(int count)
+void TOrderDishesForm::AddWithCount(int count)
 {
     ed_Count->setText(QString::number(count));
     AddCurrentGoods();
 }
 
-void TF_AddFood::AddWithTypedCount()
+void TOrderDishesForm::AddWithTypedCount()
 {
     QString text;
     Money count;
@@ -649,7 +649,7 @@ void TF_AddFood::AddWithTypedCount()
     AddCurrentGoods();
 }
 
-void TF_AddFood::ChooseType()
+void TOrderDishesForm::ChooseType()
 {
     QTreeWidgetItem *node = tv_Type->currentItem();
     if (!node)
@@ -662,7 +662,7 @@ void TF_AddFood::ChooseType()
     ed_Find->setFocus();
 }
 
-void TF_AddFood::DeleteLine()
+void TOrderDishesForm::DeleteLine()
 {
     TOrderLine line;
     if (!bt_Delete->isEnabled() || !CurrentLine(line))
@@ -673,7 +673,7 @@ void TF_AddFood::DeleteLine()
     RefreshBillLines();
 }
 
-void TF_AddFood::ChangeQuantity()
+void TOrderDishesForm::ChangeQuantity()
 {
     TOrderLine line;
     if (!bt_Modify->isEnabled() || !CurrentLine(line))
@@ -687,7 +687,7 @@ void TF_AddFood::ChangeQuantity()
     SearchGoodsList();
 }
 
-void TF_AddFood::StepQuantity(int step)
+void TOrderDishesForm::StepQuantity(int step)
 {
     TOrderLine line;
     if (!bt_Modify->isEnabled() || !CurrentLine(line))
@@ -698,7 +698,7 @@ void TF_AddFood::StepQuantity(int step)
     SearchGoodsList();
 }
 
-void TF_AddFood::ServingMode(int mode)
+void TOrderDishesForm::ServingMode(int mode)
 {
     TOrderLine line;
     if (!CurrentLine(line))
@@ -707,7 +707,7 @@ void TF_AddFood::ServingMode(int mode)
     RefreshBillLines();
 }
 
-void TF_AddFood::HurryDish()
+void TOrderDishesForm::HurryDish()
 {
     TOrderLine line;
     if (!CurrentLine(line))
@@ -722,7 +722,7 @@ void TF_AddFood::HurryDish()
     RefreshBillLines();
 }
 
-void TF_AddFood::KitchenReprint()
+void TOrderDishesForm::KitchenReprint()
 {
     if (pc_Bill->currentIndex() == 1) {
         const int row = SourceRow(grd_Cancel, grd_Cancel->View()->currentIndex());
@@ -740,18 +740,18 @@ void TF_AddFood::KitchenReprint()
     PrintKitchenReprint(line.TableId, line.GoodsName, PlainNumberText(line.Quantity), line.Unit, GetGoodsTypeId(line.GoodsId));
 }
 
-void TF_AddFood::CopyDishes()
+void TOrderDishesForm::CopyDishes()
 {
     if (CopyDishesFromTable(m_bill, m_copySource, this))
         RefreshBillLines();
 }
 
-void TF_AddFood::WeighLine()
+void TOrderDishesForm::WeighLine()
 {
     TOrderLine line;
     if (!CurrentLine(line))
         return;
-    TF_FoodQtyNotSure dialog(this);
+    TWeighingDialog dialog(this);
     dialog.SetLine(m_bill.TableName, line.GoodsId, line.GoodsName, line.Unit, line.Price);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -759,7 +759,7 @@ void TF_AddFood::WeighLine()
     RefreshBillLines();
 }
 
-void TF_AddFood::MoveDishes()
+void TOrderDishesForm::MoveDishes()
 {
     if (MoveDishesCommand(m_bill.BillId))
         accept();
@@ -767,7 +767,7 @@ void TF_AddFood::MoveDishes()
         RefreshBillLines();
 }
 
-QStringList TF_AddFood::VanishedLines() const
+QStringList TOrderDishesForm::VanishedLines() const
 {
     TQuery stored;
     OpenBillLines(stored, m_bill.BillId);
@@ -788,7 +788,7 @@ QStringList TF_AddFood::VanishedLines() const
     return gone;
 }
 
-void TF_AddFood::Confirm(bool checkout)
+void TOrderDishesForm::Confirm(bool checkout)
 {
     if (checkout)
         CheckoutAfterOrder = true;
@@ -826,7 +826,7 @@ void TF_AddFood::Confirm(bool checkout)
     accept();
 }
 
-void TF_AddFood::FormKeyDown(QKeyEvent *event)
+void TOrderDishesForm::FormKeyDown(QKeyEvent *event)
 {
     QWidget *focus = focusWidget();
     const auto take = [event](auto &&action) {
@@ -893,10 +893,10 @@ void TF_AddFood::FormKeyDown(QKeyEvent *event)
         ed_Find->setText(ed_Find->text() + text);
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-void TF_AddFood::done(int result)
+void TOrderDishesForm::done(int result)
 {
     SaveGridLayouts(this);
     if (m_confirmation) {
@@ -906,13 +906,13 @@ void TF_AddFood::done(int result)
             ShowErrorDlg(e.Text());
         }
     }
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
 void RegisterOrderingForm()
 {
     DeskServices().OrderDishes = [](const QString &billId, bool &checkout, QString &tables) {
-        TF_AddFood form;
+        TOrderDishesForm form;
         if (!form.Prepare(billId))
             return false;
         form.setWindowState(Qt::WindowMaximized);

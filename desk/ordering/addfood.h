@@ -27,11 +27,11 @@ class TKWEdit;
 class TKWPNGButton;
 class TKWTreeView;
 
-class TF_AddFood : public TF_BaseForm {
+class TOrderDishesForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_AddFood(QWidget *parent = nullptr);
-    ~TF_AddFood() override;
+    explicit TOrderDishesForm(QWidget *parent = nullptr);
+    ~TOrderDishesForm() override;
 
     // Reads the bill and fills the lists; false, after saying so, when the bill is no longer
     // open (the tile it came from was read earlier).

@@ -28,9 +28,9 @@ void ShowingErrors(F &&action)
 
 } // namespace
 
-void TF_AddFood::ReturnDish(const TOrderLine &line)
+void TOrderDishesForm::ReturnDish(const TOrderLine &line)
 {
-    TF_DisposeFood dialog(this);
+    TDisposeDishDialog dialog(this);
     dialog.Setup(0, line);
     if (dialog.exec() != QDialog::Accepted || dialog.Disposal().Quantity <= Money())
         return;
@@ -40,7 +40,7 @@ void TF_AddFood::ReturnDish(const TOrderLine &line)
     SearchGoodsList();
 }
 
-void TF_AddFood::GiftDish()
+void TOrderDishesForm::GiftDish()
 {
     TOrderLine line;
     if (!bt_Gift->isEnabled() || !CurrentLine(line))
@@ -56,7 +56,7 @@ void TF_AddFood::GiftDish()
             return;
         ShowingErrors([&] { TakeGiftBack(m_bill.BillId, line); });
     } else {
-        TF_DisposeFood dialog(this);
+        TDisposeDishDialog dialog(this);
         dialog.Setup(1, line);
         if (dialog.exec() != QDialog::Accepted)
             return;
@@ -65,7 +65,7 @@ void TF_AddFood::GiftDish()
     RefreshBillLines();
 }
 
-void TF_AddFood::AddCustomDish()
+void TOrderDishesForm::AddCustomDish()
 {
     bool available = false;
     ShowingErrors([&] { available = HasCustomGoods(); });
@@ -73,19 +73,19 @@ void TF_AddFood::AddCustomDish()
         ShowInfoDlg(QStringLiteral("没有找到[可自定义名称和价格]的菜品,该功能不能使用!"));
         return;
     }
-    TF_CustomFood dialog(this);
+    TCustomDishForm dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     ShowingErrors([&] { AddCustomLine(m_bill.BillId, m_bill.Waiter, dialog.Dish()); });
     RefreshBillLines();
 }
 
-void TF_AddFood::EditLineNote()
+void TOrderDishesForm::EditLineNote()
 {
     TOrderLine line;
     if (!bt_Memo->isEnabled() || !CurrentLine(line))
         return;
-    TF_PosFoodMemo dialog(this);
+    TDishNotesForm dialog(this);
     dialog.Setup(m_bill.BillId, line.GoodsName, SplitLineNote(line.Memo));
     if (dialog.exec() != QDialog::Accepted || dialog.Entries().isEmpty())
         return;
@@ -95,7 +95,7 @@ void TF_AddFood::EditLineNote()
     RefreshBillLines();
 }
 
-void TF_AddFood::OrderSetMeal()
+void TOrderDishesForm::OrderSetMeal()
 {
     const QModelIndex index = grd_Meal->View()->currentIndex();
     if (!index.isValid())
@@ -110,7 +110,7 @@ void TF_AddFood::OrderSetMeal()
     order.MealName = value("sMealName").toString();
     order.MealPrice = Money::FromVariant(value("sPrice"));
     order.Limited = value("sLimitedMeal").toInt() == 1;
-    TF_SelectedMealGoodsInfo dialog(this);
+    TSetMealItemsForm dialog(this);
     dialog.Setup(order);
     dialog.exec();
     RefreshBillLines();

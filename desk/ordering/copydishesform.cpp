@@ -33,7 +33,7 @@ QImage TickPicture()
 
 } // namespace
 
-TF_SelectFood::TF_SelectFood(const QString &sourceBillId, QWidget *parent) : TF_BaseForm(parent)
+TCopyDishesForm::TCopyDishesForm(const QString &sourceBillId, QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_SelectFood"));
     setWindowTitle(QStringLiteral("复制餐台中的菜品"));
@@ -80,7 +80,7 @@ TF_SelectFood::TF_SelectFood(const QString &sourceBillId, QWidget *parent) : TF_
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_SelectFood::ShowItems()
+void TCopyDishesForm::ShowItems()
 {
     static const QIcon tick(QPixmap::fromImage(TickPicture()));
     const int current = lv_Items->currentRow();
@@ -96,7 +96,7 @@ void TF_SelectFood::ShowItems()
     lv_Items->setCurrentRow(current);
 }
 
-void TF_SelectFood::Toggle(int row)
+void TCopyDishesForm::Toggle(int row)
 {
     if (row < 0 || row >= Items.size())
         return;
@@ -106,7 +106,7 @@ void TF_SelectFood::Toggle(int row)
     ShowItems();
 }
 
-void TF_SelectFood::SelectAll()
+void TCopyDishesForm::SelectAll()
 {
     cb_All->setChecked(true);
     for (TCopyItem &item : Items)
@@ -114,14 +114,14 @@ void TF_SelectFood::SelectAll()
     ShowItems();
 }
 
-void TF_SelectFood::Invert()
+void TCopyDishesForm::Invert()
 {
     for (TCopyItem &item : Items)
         item.Selected = !item.Selected;
     ShowItems();
 }
 
-void TF_SelectFood::FormKeyDown(QKeyEvent *event)
+void TCopyDishesForm::FormKeyDown(QKeyEvent *event)
 {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     switch (event->key()) {
@@ -166,12 +166,12 @@ void TF_SelectFood::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 bool CopyDishesFromTable(const TOrderBill &bill, QString &sourceBillId, QWidget *parent)
 {
-    TF_SelectTable tables(parent);
+    TTablePicker tables(parent);
     tables.pl_Title->setText(QStringLiteral("  从下列餐台账单中复制已点菜品"));
     tables.StateFilter = 1;
     if (tables.exec() != QDialog::Accepted)
@@ -183,13 +183,13 @@ bool CopyDishesFromTable(const TOrderBill &bill, QString &sourceBillId, QWidget 
     }
     QString source = bills.first();
     if (bills.size() > 1) {
-        TF_SelectJoinTable joined(parent);
+        TTableBillPicker joined(parent);
         joined.SourceTableId = tables.SelectedTableId;
         if (joined.exec() != QDialog::Accepted)
             return false;
         source = joined.SelectedBillId;
     }
-    TF_SelectFood dishes(source, parent);
+    TCopyDishesForm dishes(source, parent);
     if (dishes.exec() != QDialog::Accepted)
         return false;
     sourceBillId = source;

@@ -13,10 +13,10 @@ class QPushButton;
 struct TOrderBill;
 
 // "复制餐台中的菜品": the dishes of the source bill, ticked to copy.
-class TF_SelectFood : public TF_BaseForm {
+class TCopyDishesForm : public TBaseForm {
     Q_OBJECT
 public:
-    TF_SelectFood(const QString &sourceBillId, QWidget *parent = nullptr);
+    TCopyDishesForm(const QString &sourceBillId, QWidget *parent = nullptr);
 
     QList<TCopyItem> Items;
 

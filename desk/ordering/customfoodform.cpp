@@ -22,9 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// ---------------------------------------------------------------- TF_CustomFood
+// ---------------------------------------------------------------- TCustomDishForm
 
-TF_CustomFood::TF_CustomFood(QWidget *parent) : TF_BaseForm(parent)
+TCustomDishForm::TCustomDishForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_CustomFood"));
     setWindowTitle(QStringLiteral("自定义项目"));
@@ -99,24 +99,24 @@ TF_CustomFood::TF_CustomFood(QWidget *parent) : TF_BaseForm(parent)
     main->addLayout(buttons);
     layout->addLayout(main, 1);
 
-    connect(lbx_GoodsType, &QListWidget::currentRowChanged, this, &TF_CustomFood::ChooseType);
-    connect(ed_Find, &QLineEdit::textChanged, this, &TF_CustomFood::Search);
-    connect(ed_Find, &QLineEdit::returnPressed, this, &TF_CustomFood::AddCurrentGoods);
-    connect(grd_Goods->View(), &QAbstractItemView::doubleClicked, this, &TF_CustomFood::AddCurrentGoods);
-    connect(bt_Add, &QPushButton::clicked, this, &TF_CustomFood::AddCurrentGoods);
-    connect(cb_Unite, &QCheckBox::toggled, this, &TF_CustomFood::ClearDish);
-    connect(bt_ClearName, &QToolButton::clicked, this, &TF_CustomFood::ClearDish);
+    connect(lbx_GoodsType, &QListWidget::currentRowChanged, this, &TCustomDishForm::ChooseType);
+    connect(ed_Find, &QLineEdit::textChanged, this, &TCustomDishForm::Search);
+    connect(ed_Find, &QLineEdit::returnPressed, this, &TCustomDishForm::AddCurrentGoods);
+    connect(grd_Goods->View(), &QAbstractItemView::doubleClicked, this, &TCustomDishForm::AddCurrentGoods);
+    connect(bt_Add, &QPushButton::clicked, this, &TCustomDishForm::AddCurrentGoods);
+    connect(cb_Unite, &QCheckBox::toggled, this, &TCustomDishForm::ClearDish);
+    connect(bt_ClearName, &QToolButton::clicked, this, &TCustomDishForm::ClearDish);
     connect(bt_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(640, 440);
     PrepareGrids(this);
 }
 
-TF_CustomFood::~TF_CustomFood() = default;
+TCustomDishForm::~TCustomDishForm() = default;
 
-void TF_CustomFood::showEvent(QShowEvent *event)
+void TCustomDishForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (lbx_GoodsType->count() > 0)
         return;
     try {
@@ -138,13 +138,13 @@ void TF_CustomFood::showEvent(QShowEvent *event)
     ed_Find->setFocus();
 }
 
-int TF_CustomFood::CurrentRow() const
+int TCustomDishForm::CurrentRow() const
 {
     const QModelIndex index = grd_Goods->View()->currentIndex();
     return index.isValid() ? grd_Goods->Proxy()->mapToSource(index).row() : -1;
 }
 
-void TF_CustomFood::ChooseType()
+void TCustomDishForm::ChooseType()
 {
     if (!lbx_GoodsType->currentItem())
         return;
@@ -159,7 +159,7 @@ void TF_CustomFood::ChooseType()
     }
 }
 
-void TF_CustomFood::Search()
+void TCustomDishForm::Search()
 {
     const QListWidgetItem *type = lbx_GoodsType->currentItem();
     if (!type)
@@ -181,7 +181,7 @@ void TF_CustomFood::Search()
         grd_Goods->View()->setCurrentIndex(grd_Goods->Proxy()->index(0, 0));
 }
 
-void TF_CustomFood::AddCurrentGoods()
+void TCustomDishForm::AddCurrentGoods()
 {
     const int row = CurrentRow();
     if (row < 0)
@@ -195,13 +195,13 @@ void TF_CustomFood::AddCurrentGoods()
     ed_Find->setFocus();
 }
 
-void TF_CustomFood::ClearDish()
+void TCustomDishForm::ClearDish()
 {
     ed_GoodsName->clear();
     ed_Price->SetValue(0);
 }
 
-TCustomDish TF_CustomFood::Dish() const
+TCustomDish TCustomDishForm::Dish() const
 {
     TCustomDish dish;
     dish.GoodsId = lb_GoodsID->text();
@@ -212,7 +212,7 @@ TCustomDish TF_CustomFood::Dish() const
     return dish;
 }
 
-void TF_CustomFood::FormKeyDown(QKeyEvent *event)
+void TCustomDishForm::FormKeyDown(QKeyEvent *event)
 {
     const auto take = [event](auto &&action) {
         event->accept();
@@ -256,12 +256,12 @@ void TF_CustomFood::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-void TF_CustomFood::done(int result)
+void TCustomDishForm::done(int result)
 {
     WriteSettingBool(QStringLiteral("CustomUnite"), cb_Unite->isChecked());
     SaveGridLayouts(this);
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }

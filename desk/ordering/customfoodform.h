@@ -16,11 +16,11 @@ class TKWEdit;
 class TKWFloatEdit;
 
 // "自定义项目".
-class TF_CustomFood : public TF_BaseForm {
+class TCustomDishForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_CustomFood(QWidget *parent = nullptr);
-    ~TF_CustomFood() override;
+    explicit TCustomDishForm(QWidget *parent = nullptr);
+    ~TCustomDishForm() override;
 
     // The dish after Accepted: the name trimmed and cut to 50 characters.
     TCustomDish Dish() const;

@@ -15,9 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// ---------------------------------------------------------------- TF_DisposeFood
+// ---------------------------------------------------------------- TDisposeDishDialog
 
-TF_DisposeFood::TF_DisposeFood(QWidget *parent) : TF_BaseForm(parent)
+TDisposeDishDialog::TDisposeDishDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_DisposeFood"));
     setWindowTitle(QStringLiteral("退菜处理"));
@@ -61,12 +61,12 @@ TF_DisposeFood::TF_DisposeFood(QWidget *parent) : TF_BaseForm(parent)
     buttons->addWidget(bt_OK);
     buttons->addWidget(bt_Cancel);
     layout->addLayout(buttons);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_DisposeFood::Confirm);
+    connect(bt_OK, &QPushButton::clicked, this, &TDisposeDishDialog::Confirm);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(340, 240);
 }
 
-void TF_DisposeFood::Setup(int mode, const TOrderLine &line)
+void TDisposeDishDialog::Setup(int mode, const TOrderLine &line)
 {
     Mode = mode;
     lb_GoodsName->setText(QStringLiteral("[") + line.GoodsId + QStringLiteral("]") + line.GoodsName);
@@ -98,7 +98,7 @@ void TF_DisposeFood::Setup(int mode, const TOrderLine &line)
     cbb_Memo->setFocus();
 }
 
-TDisposal TF_DisposeFood::Disposal() const
+TDisposal TDisposeDishDialog::Disposal() const
 {
     TDisposal d;
     if (!Money::TryParse(ed_Count->text().trimmed(), d.Quantity))
@@ -108,7 +108,7 @@ TDisposal TF_DisposeFood::Disposal() const
     return d;
 }
 
-void TF_DisposeFood::Confirm()
+void TDisposeDishDialog::Confirm()
 {
     if (cbb_Memo->currentText().trimmed().isEmpty()) {
         ShowInfoDlg(QStringLiteral("[") + lb_MemoCaption->text() + QStringLiteral("] 不能为空!"));
@@ -121,7 +121,7 @@ void TF_DisposeFood::Confirm()
         reject();
 }
 
-void TF_DisposeFood::FormKeyDown(QKeyEvent *event)
+void TDisposeDishDialog::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_PageDown:
@@ -140,5 +140,5 @@ void TF_DisposeFood::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -12,10 +12,10 @@ class QPushButton;
 class TKWFloatEdit;
 
 // "退菜处理": the quantity and the reason of a return (mode 0) or a gift (mode 1).
-class TF_DisposeFood : public TF_BaseForm {
+class TDisposeDishDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_DisposeFood(QWidget *parent = nullptr);
+    explicit TDisposeDishDialog(QWidget *parent = nullptr);
 
     // Fills the labels and the reasons for `line`; the quantity is bounded by the line's.
     void Setup(int mode, const TOrderLine &line);

@@ -20,7 +20,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-// ---------------------------------------------------------------- TF_PosFoodMemo
+// ---------------------------------------------------------------- TDishNotesForm
 
 namespace {
 
@@ -33,7 +33,7 @@ QPushButton *Button(const QString &caption, QWidget *parent)
 
 } // namespace
 
-TF_PosFoodMemo::TF_PosFoodMemo(QWidget *parent) : TF_BaseForm(parent)
+TDishNotesForm::TDishNotesForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_PosFoodMemo"));
     setWindowTitle(QStringLiteral("菜品备注"));
@@ -103,19 +103,19 @@ TF_PosFoodMemo::TF_PosFoodMemo(QWidget *parent) : TF_BaseForm(parent)
     connect(lbx_Dishes, &QListWidget::itemClicked, this, [](QListWidgetItem *item) {
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
-    connect(tab_Memo, &QTabBar::currentChanged, this, &TF_PosFoodMemo::SearchNotes);
-    connect(ed_Find, &QLineEdit::textChanged, this, &TF_PosFoodMemo::SearchNotes);
-    connect(ed_Find, &QLineEdit::returnPressed, this, &TF_PosFoodMemo::AppendCurrentNote);
-    connect(grd_Memo->View(), &QAbstractItemView::doubleClicked, this, &TF_PosFoodMemo::AppendCurrentNote);
-    connect(ed_Memo, &QLineEdit::returnPressed, this, &TF_PosFoodMemo::AddTypedNote);
-    connect(bt_AddMemo, &QPushButton::clicked, this, &TF_PosFoodMemo::AddTypedNote);
+    connect(tab_Memo, &QTabBar::currentChanged, this, &TDishNotesForm::SearchNotes);
+    connect(ed_Find, &QLineEdit::textChanged, this, &TDishNotesForm::SearchNotes);
+    connect(ed_Find, &QLineEdit::returnPressed, this, &TDishNotesForm::AppendCurrentNote);
+    connect(grd_Memo->View(), &QAbstractItemView::doubleClicked, this, &TDishNotesForm::AppendCurrentNote);
+    connect(ed_Memo, &QLineEdit::returnPressed, this, &TDishNotesForm::AddTypedNote);
+    connect(bt_AddMemo, &QPushButton::clicked, this, &TDishNotesForm::AddTypedNote);
     connect(bt_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(720, 460);
     PrepareGrids(this);
 }
 
-void TF_PosFoodMemo::Setup(const QString &billId, const QString &dishName, const QStringList &entries)
+void TDishNotesForm::Setup(const QString &billId, const QString &dishName, const QStringList &entries)
 {
     setWindowTitle(QStringLiteral("菜品备注 - ") + dishName);
     lbx_Memo->clear();
@@ -137,7 +137,7 @@ void TF_PosFoodMemo::Setup(const QString &billId, const QString &dishName, const
     ed_Find->setFocus();
 }
 
-QStringList TF_PosFoodMemo::Entries() const
+QStringList TDishNotesForm::Entries() const
 {
     QStringList entries;
     for (int i = 0; i < lbx_Memo->count(); ++i)
@@ -145,7 +145,7 @@ QStringList TF_PosFoodMemo::Entries() const
     return entries;
 }
 
-QStringList TF_PosFoodMemo::TickedNames() const
+QStringList TDishNotesForm::TickedNames() const
 {
     QStringList names;
     int length = 0;
@@ -161,7 +161,7 @@ QStringList TF_PosFoodMemo::TickedNames() const
     return names;
 }
 
-void TF_PosFoodMemo::SearchNotes()
+void TDishNotesForm::SearchNotes()
 {
     TParameterMaps params{{QStringLiteral("type"), tab_Memo->currentIndex()}};
     const QString match = SearchCondition({{QStringLiteral("mID")}, {QStringLiteral("mPY")}}, ed_Find->text(), params);
@@ -181,7 +181,7 @@ void TF_PosFoodMemo::SearchNotes()
         grd_Memo->View()->setCurrentIndex(grd_Memo->Proxy()->index(0, 0));
 }
 
-void TF_PosFoodMemo::AppendCurrentNote()
+void TDishNotesForm::AppendCurrentNote()
 {
     const QModelIndex index = grd_Memo->View()->currentIndex();
     if (!index.isValid())
@@ -192,7 +192,7 @@ void TF_PosFoodMemo::AppendCurrentNote()
     ed_Find->clear();
 }
 
-void TF_PosFoodMemo::AddTypedNote()
+void TDishNotesForm::AddTypedNote()
 {
     const QString text = ed_Memo->text().trimmed();
     if (!text.isEmpty())
@@ -200,7 +200,7 @@ void TF_PosFoodMemo::AddTypedNote()
     ed_Memo->clear();
 }
 
-void TF_PosFoodMemo::MoveInNotes(int step)
+void TDishNotesForm::MoveInNotes(int step)
 {
     QTableView *view = grd_Memo->View();
     const int row = view->currentIndex().row() + step;
@@ -208,7 +208,7 @@ void TF_PosFoodMemo::MoveInNotes(int step)
         view->setCurrentIndex(view->model()->index(row, 0));
 }
 
-void TF_PosFoodMemo::FormKeyDown(QKeyEvent *event)
+void TDishNotesForm::FormKeyDown(QKeyEvent *event)
 {
     QWidget *focus = focusWidget();
     const auto take = [event](auto &&action) {
@@ -258,5 +258,5 @@ void TF_PosFoodMemo::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }

@@ -12,10 +12,10 @@ class THouseGrid;
 class TKWEdit;
 
 // "菜品备注": predefined notes by tab, free text, and the bill's pending dishes to note alike.
-class TF_PosFoodMemo : public TF_BaseForm {
+class TDishNotesForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_PosFoodMemo(QWidget *parent = nullptr);
+    explicit TDishNotesForm(QWidget *parent = nullptr);
 
     // Fills the lists for the bill; `entries` is the current line's note.
     void Setup(const QString &billId, const QString &dishName, const QStringList &entries);

@@ -52,7 +52,7 @@ enum { mcId, mcJm, mcOldName, mcOldUnit, mcOldPrice, mcNewPrice, mcNewUnit, mcNe
 
 } // namespace
 
-TF_SelectTimePrice::TF_SelectTimePrice(QWidget *parent) : TF_BaseForm(parent)
+TMarketPricePicker::TMarketPricePicker(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_SelectTimePrice"));
     setWindowTitle(QStringLiteral("选择时价菜"));
@@ -107,7 +107,7 @@ TF_SelectTimePrice::TF_SelectTimePrice(QWidget *parent) : TF_BaseForm(parent)
     ed_Find->setFocus();
 }
 
-void TF_SelectTimePrice::ApplyFilter()
+void TMarketPricePicker::ApplyFilter()
 {
     const QString text = ed_Find->text();
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -118,7 +118,7 @@ void TF_SelectTimePrice::ApplyFilter()
     }
 }
 
-void TF_SelectTimePrice::Save()
+void TMarketPricePicker::Save()
 {
     QStringList ids;
     for (const TTimePriceChoice &row : m_rows)
@@ -132,7 +132,7 @@ void TF_SelectTimePrice::Save()
     accept();
 }
 
-void TF_SelectTimePrice::FormKeyDown(QKeyEvent *event)
+void TMarketPricePicker::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_F3:
@@ -158,10 +158,10 @@ void TF_SelectTimePrice::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-TF_TimePrice::TF_TimePrice(QWidget *parent) : TF_BaseForm(parent)
+TMarketPriceForm::TMarketPriceForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_TimePrice"));
     setWindowTitle(QStringLiteral("时价菜设置"));
@@ -214,7 +214,7 @@ TF_TimePrice::TF_TimePrice(QWidget *parent) : TF_BaseForm(parent)
         ApplyFilter();
     });
     connect(bt_Choose, &QPushButton::clicked, this, [this] {
-        TF_SelectTimePrice dialog(this);
+        TMarketPricePicker dialog(this);
         if (dialog.exec() == QDialog::Accepted) {
             Load();
             ApplyFilter();
@@ -241,7 +241,7 @@ TF_TimePrice::TF_TimePrice(QWidget *parent) : TF_BaseForm(parent)
     ApplyFilter();
 }
 
-void TF_TimePrice::Load()
+void TMarketPriceForm::Load()
 {
     m_filling = true;
     m_rows = LoadMarketPriceList();
@@ -257,7 +257,7 @@ void TF_TimePrice::Load()
     m_filling = false;
 }
 
-void TF_TimePrice::PaintRow(int row)
+void TMarketPriceForm::PaintRow(int row)
 {
     const bool marked = m_rows[row].Marked();
     for (int c = mcNewPrice; c <= mcNewName; ++c)
@@ -265,7 +265,7 @@ void TF_TimePrice::PaintRow(int row)
             item->setForeground(marked ? Qt::red : Qt::black);
 }
 
-void TF_TimePrice::ApplyFilter()
+void TMarketPriceForm::ApplyFilter()
 {
     const QString text = ed_Find->text();
     int first = -1;
@@ -281,7 +281,7 @@ void TF_TimePrice::ApplyFilter()
         grd_Goods->setCurrentCell(first, mcNewPrice);
 }
 
-void TF_TimePrice::Save()
+void TMarketPriceForm::Save()
 {
     grd_Goods->setCurrentItem(nullptr); // ends an edit in progress
     int written = 0;
@@ -298,7 +298,7 @@ void TF_TimePrice::Save()
     ShowInfoDlg(MarketPricesSavedText());
 }
 
-void TF_TimePrice::FormKeyDown(QKeyEvent *event)
+void TMarketPriceForm::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_F3:
@@ -324,13 +324,13 @@ void TF_TimePrice::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 void RegisterMarketPriceForms()
 {
     RegisterFunction(43, [] {
-        TF_TimePrice form(MainWindowWidget());
+        TMarketPriceForm form(MainWindowWidget());
         form.exec();
     });
 }

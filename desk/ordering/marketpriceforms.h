@@ -12,10 +12,10 @@ class QTableWidget;
 class TKWEdit;
 
 // "选择时价菜".
-class TF_SelectTimePrice : public TF_BaseForm {
+class TMarketPricePicker : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SelectTimePrice(QWidget *parent = nullptr);
+    explicit TMarketPricePicker(QWidget *parent = nullptr);
 
     TKWEdit *ed_Find;
     QCheckBox *cb_Only;
@@ -33,10 +33,10 @@ private:
 };
 
 // "时价菜设置".
-class TF_TimePrice : public TF_BaseForm {
+class TMarketPriceForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_TimePrice(QWidget *parent = nullptr);
+    explicit TMarketPriceForm(QWidget *parent = nullptr);
 
     QRadioButton *rb_Time;
     QRadioButton *rb_jm;
@@ -61,5 +61,5 @@ private:
     bool m_filling = false;
 };
 
-// Makes launcher 43 ("时价菜管理") open TF_TimePrice.
+// Makes launcher 43 ("时价菜管理") open TMarketPriceForm.
 void RegisterMarketPriceForms();

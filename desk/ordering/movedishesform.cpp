@@ -47,7 +47,7 @@ bool IsEnter(const QKeyEvent *key)
 
 } // namespace
 
-TF_TurnBill::TF_TurnBill(QWidget *parent) : TF_BaseForm(parent)
+TMoveDishesForm::TMoveDishesForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_TurnBill"));
     setWindowTitle(QStringLiteral("转单"));
@@ -138,7 +138,7 @@ TF_TurnBill::TF_TurnBill(QWidget *parent) : TF_BaseForm(parent)
         FillBills();
         ed_Filter->setFocus();
     });
-    connect(ed_Filter, &QLineEdit::textChanged, this, &TF_TurnBill::FillBills);
+    connect(ed_Filter, &QLineEdit::textChanged, this, &TMoveDishesForm::FillBills);
     connect(grd_Bills, &QTableWidget::cellDoubleClicked, this, [this](int row) { ChooseBill(row); });
     connect(bt_ChooseOK, &QPushButton::clicked, this, [this] { ChooseBill(grd_Bills->currentRow()); });
     connect(bt_ChooseCancel, &QPushButton::clicked, this, [this] {
@@ -149,11 +149,11 @@ TF_TurnBill::TF_TurnBill(QWidget *parent) : TF_BaseForm(parent)
     connect(grd_Target, &QTableWidget::cellDoubleClicked, this, [this] { MoveRow(grd_Target, grd_Source); });
     connect(bt_Right, &QPushButton::clicked, this, [this] { MoveRow(grd_Source, grd_Target); });
     connect(bt_Left, &QPushButton::clicked, this, [this] { MoveRow(grd_Target, grd_Source); });
-    connect(KWButton1, &QPushButton::clicked, this, &TF_TurnBill::ConfirmMoveItems);
+    connect(KWButton1, &QPushButton::clicked, this, &TMoveDishesForm::ConfirmMoveItems);
     connect(KWButton2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_TurnBill::Prepare(const QString &billId)
+void TMoveDishesForm::Prepare(const QString &billId)
 {
     SourceBillId = billId;
     lb_Source->setText(QStringLiteral("单号：") + billId);
@@ -174,7 +174,7 @@ void TF_TurnBill::Prepare(const QString &billId)
     ed_Table->setFocus();
 }
 
-void TF_TurnBill::FillBills()
+void TMoveDishesForm::FillBills()
 {
     TQuery q;
     OpenMoveTargets(q, SourceBillId, ed_Filter->text());
@@ -189,7 +189,7 @@ void TF_TurnBill::FillBills()
         grd_Bills->selectRow(0);
 }
 
-void TF_TurnBill::ChooseBill(int row)
+void TMoveDishesForm::ChooseBill(int row)
 {
     if (row < 0 || row >= grd_Bills->rowCount())
         return;
@@ -206,7 +206,7 @@ void TF_TurnBill::ChooseBill(int row)
     grd_Source->setFocus();
 }
 
-void TF_TurnBill::MoveRow(QTableWidget *from, QTableWidget *to)
+void TMoveDishesForm::MoveRow(QTableWidget *from, QTableWidget *to)
 {
     const int row = from->currentRow();
     if (Target.BillId.isEmpty() || row < 0 || row >= from->rowCount())
@@ -220,7 +220,7 @@ void TF_TurnBill::MoveRow(QTableWidget *from, QTableWidget *to)
         from->setCurrentCell(qMin(row, from->rowCount() - 1), 0);
 }
 
-void TF_TurnBill::ConfirmMoveItems()
+void TMoveDishesForm::ConfirmMoveItems()
 {
     const TQuery source = OpenSqlOn(QSqlDatabase(), QStringLiteral("select bTableID, bTableName from BillInfo where bID = :id"),
                                       {{QStringLiteral("id"), SourceBillId}});
@@ -259,10 +259,10 @@ void TF_TurnBill::ConfirmMoveItems()
     reject();
 }
 
-bool TF_TurnBill::eventFilter(QObject *watched, QEvent *event)
+bool TMoveDishesForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
-        return TF_BaseForm::eventFilter(watched, event);
+        return TBaseForm::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const bool enter = IsEnter(key);
     if (watched == grd_Source && enter) {
@@ -293,10 +293,10 @@ bool TF_TurnBill::eventFilter(QObject *watched, QEvent *event)
         ed_Filter->setFocus();
         return true;
     }
-    return TF_BaseForm::eventFilter(watched, event);
+    return TBaseForm::eventFilter(watched, event);
 }
 
-void TF_TurnBill::FormKeyDown(QKeyEvent *event)
+void TMoveDishesForm::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Left:
@@ -317,13 +317,13 @@ void TF_TurnBill::FormKeyDown(QKeyEvent *event)
         KWButton2->click();
         return;
     default:
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
     }
 }
 
 bool MoveDishesCommand(const QString &billId)
 {
-    TF_TurnBill dialog;
+    TMoveDishesForm dialog;
     dialog.Prepare(billId);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -16,10 +16,10 @@ class QTableWidget;
 class TKWEdit;
 class TKWPopupEdit;
 
-class TF_TurnBill : public TF_BaseForm {
+class TMoveDishesForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_TurnBill(QWidget *parent = nullptr);
+    explicit TMoveDishesForm(QWidget *parent = nullptr);
     // Lists every line of the source bill, pending ones included.
     void Prepare(const QString &billId);
 

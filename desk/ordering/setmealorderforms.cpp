@@ -67,9 +67,9 @@ Money Subtotal(const TMealItem &item)
 
 } // namespace
 
-// ---------------------------------------------------------------- TF_SetMealNum
+// ---------------------------------------------------------------- TSetMealCountDialog
 
-TF_SetMealNum::TF_SetMealNum(QWidget *parent) : TF_BaseForm(parent)
+TSetMealCountDialog::TSetMealCountDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_SetMealNum"));
     setWindowTitle(QStringLiteral("设置套餐数量"));
@@ -95,26 +95,26 @@ TF_SetMealNum::TF_SetMealNum(QWidget *parent) : TF_BaseForm(parent)
     ed_Num->selectAll();
 }
 
-void TF_SetMealNum::FormKeyDown(QKeyEvent *event)
+void TSetMealCountDialog::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
         event->accept();
         return event->key() == Qt::Key_PageDown ? accept() : reject();
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 int AskSetMealCount(QWidget *parent)
 {
-    TF_SetMealNum form(parent);
+    TSetMealCountDialog form(parent);
     if (form.exec() != QDialog::Accepted)
         return 1;
     return std::clamp(form.ed_Num->Value(), 1, 99);
 }
 
-// ---------------------------------------------------------------- TF_SelectedMealGoodsInfo
+// ---------------------------------------------------------------- TSetMealItemsForm
 
-TF_SelectedMealGoodsInfo::TF_SelectedMealGoodsInfo(QWidget *parent) : TF_BaseForm(parent)
+TSetMealItemsForm::TSetMealItemsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_SelectedMealGoodsInfo"));
     setWindowTitle(QStringLiteral("所点套餐项目信息"));
@@ -144,15 +144,15 @@ TF_SelectedMealGoodsInfo::TF_SelectedMealGoodsInfo(QWidget *parent) : TF_BaseFor
     bt_OK = Button(QStringLiteral("确定(PgDn)"), this, buttons);
     bt_Cancel = Button(QStringLiteral("取消(PgUp)"), this, buttons);
     layout->addLayout(buttons);
-    connect(bt_Add, &QPushButton::clicked, this, &TF_SelectedMealGoodsInfo::AddItem);
-    connect(bt_Delete, &QPushButton::clicked, this, &TF_SelectedMealGoodsInfo::DeleteItem);
-    connect(bt_Replace, &QPushButton::clicked, this, &TF_SelectedMealGoodsInfo::ReplaceItem);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_SelectedMealGoodsInfo::Confirm);
+    connect(bt_Add, &QPushButton::clicked, this, &TSetMealItemsForm::AddItem);
+    connect(bt_Delete, &QPushButton::clicked, this, &TSetMealItemsForm::DeleteItem);
+    connect(bt_Replace, &QPushButton::clicked, this, &TSetMealItemsForm::ReplaceItem);
+    connect(bt_OK, &QPushButton::clicked, this, &TSetMealItemsForm::Confirm);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 380);
 }
 
-void TF_SelectedMealGoodsInfo::Setup(const TSetMealOrder &order)
+void TSetMealItemsForm::Setup(const TSetMealOrder &order)
 {
     m_order = order;
     lb_MealID->setText(order.MealId);
@@ -169,7 +169,7 @@ void TF_SelectedMealGoodsInfo::Setup(const TSetMealOrder &order)
     ShowItems();
 }
 
-void TF_SelectedMealGoodsInfo::ShowItems()
+void TSetMealItemsForm::ShowItems()
 {
     const int row = SelectedRow();
     FillItems(lv_Goods, m_items);
@@ -178,17 +178,17 @@ void TF_SelectedMealGoodsInfo::ShowItems()
         lv_Goods->selectRow(std::clamp(row, 0, int(m_items.size()) - 1));
 }
 
-int TF_SelectedMealGoodsInfo::SelectedRow() const
+int TSetMealItemsForm::SelectedRow() const
 {
     const QList<QTableWidgetItem *> selected = lv_Goods->selectedItems();
     return selected.isEmpty() ? -1 : selected.first()->row();
 }
 
-void TF_SelectedMealGoodsInfo::AddItem()
+void TSetMealItemsForm::AddItem()
 {
     if (bt_Add->isHidden())
         return;
-    TF_EditSelectedMealGoods edit(this);
+    TSetMealItemEditor edit(this);
     edit.Setup(nullptr);
     if (edit.exec() != QDialog::Accepted)
         return;
@@ -198,7 +198,7 @@ void TF_SelectedMealGoodsInfo::AddItem()
     ShowItems();
 }
 
-void TF_SelectedMealGoodsInfo::DeleteItem()
+void TSetMealItemsForm::DeleteItem()
 {
     if (bt_Delete->isHidden())
         return;
@@ -214,7 +214,7 @@ void TF_SelectedMealGoodsInfo::DeleteItem()
     ShowItems();
 }
 
-void TF_SelectedMealGoodsInfo::ReplaceItem()
+void TSetMealItemsForm::ReplaceItem()
 {
     const int row = SelectedRow();
     if (row < 0) {
@@ -222,7 +222,7 @@ void TF_SelectedMealGoodsInfo::ReplaceItem()
         return;
     }
     if (m_order.Limited) {
-        TF_ReplaceLimitedMealGoods replace(this);
+        TSetMealReplaceDialog replace(this);
         replace.Setup(m_items[row], m_defined);
         if (replace.exec() != QDialog::Accepted)
             return;
@@ -231,7 +231,7 @@ void TF_SelectedMealGoodsInfo::ReplaceItem()
         for (const TMealItem &item : std::as_const(m_items))
             m_total += Subtotal(item);
     } else {
-        TF_EditSelectedMealGoods edit(this);
+        TSetMealItemEditor edit(this);
         edit.Setup(&m_items[row]);
         if (edit.exec() != QDialog::Accepted)
             return;
@@ -242,7 +242,7 @@ void TF_SelectedMealGoodsInfo::ReplaceItem()
     ShowItems();
 }
 
-void TF_SelectedMealGoodsInfo::Confirm()
+void TSetMealItemsForm::Confirm()
 {
     const int count = AskSetMealCount(this);
     try {
@@ -254,7 +254,7 @@ void TF_SelectedMealGoodsInfo::Confirm()
     accept();
 }
 
-void TF_SelectedMealGoodsInfo::FormKeyDown(QKeyEvent *event)
+void TSetMealItemsForm::FormKeyDown(QKeyEvent *event)
 {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     const auto take = [event](auto &&action) {
@@ -281,12 +281,12 @@ void TF_SelectedMealGoodsInfo::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-// ---------------------------------------------------------------- TF_EditSelectedMealGoods
+// ---------------------------------------------------------------- TSetMealItemEditor
 
-TF_EditSelectedMealGoods::TF_EditSelectedMealGoods(QWidget *parent) : TF_BaseForm(parent)
+TSetMealItemEditor::TSetMealItemEditor(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_EditSelectedMealGoods"));
     setWindowTitle(QStringLiteral("编辑所点套餐项目"));
@@ -330,17 +330,17 @@ TF_EditSelectedMealGoods::TF_EditSelectedMealGoods(QWidget *parent) : TF_BaseFor
     bt_OK = Button(QStringLiteral("确定(PgDn)"), this, bottom);
     bt_Cancel = Button(QStringLiteral("取消(PgUp)"), this, bottom);
     layout->addLayout(bottom);
-    connect(cb_Type, &QComboBox::currentIndexChanged, this, &TF_EditSelectedMealGoods::ListType);
-    connect(ed_Find, &QLineEdit::returnPressed, this, &TF_EditSelectedMealGoods::Search);
-    connect(bt_Find, &QPushButton::clicked, this, &TF_EditSelectedMealGoods::Search);
-    connect(grd_Goods->View(), &QAbstractItemView::doubleClicked, this, &TF_EditSelectedMealGoods::Confirm);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_EditSelectedMealGoods::Confirm);
+    connect(cb_Type, &QComboBox::currentIndexChanged, this, &TSetMealItemEditor::ListType);
+    connect(ed_Find, &QLineEdit::returnPressed, this, &TSetMealItemEditor::Search);
+    connect(bt_Find, &QPushButton::clicked, this, &TSetMealItemEditor::Search);
+    connect(grd_Goods->View(), &QAbstractItemView::doubleClicked, this, &TSetMealItemEditor::Confirm);
+    connect(bt_OK, &QPushButton::clicked, this, &TSetMealItemEditor::Confirm);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 420);
     PrepareGrids(this);
 }
 
-void TF_EditSelectedMealGoods::Setup(const TMealItem *replaced)
+void TSetMealItemEditor::Setup(const TMealItem *replaced)
 {
     pl_Info->setVisible(replaced != nullptr);
     if (replaced)
@@ -360,7 +360,7 @@ void TF_EditSelectedMealGoods::Setup(const TMealItem *replaced)
     ed_Find->setFocus();
 }
 
-void TF_EditSelectedMealGoods::ListType()
+void TSetMealItemEditor::ListType()
 {
     try {
         m_goods = OpenSqlOn(QSqlDatabase(),
@@ -373,7 +373,7 @@ void TF_EditSelectedMealGoods::ListType()
     grd_Goods->SetData(m_goods);
 }
 
-void TF_EditSelectedMealGoods::Search()
+void TSetMealItemEditor::Search()
 {
     try {
         TParameterMaps params;
@@ -392,7 +392,7 @@ void TF_EditSelectedMealGoods::Search()
         grd_Goods->View()->setCurrentIndex(grd_Goods->Proxy()->index(0, 0));
 }
 
-void TF_EditSelectedMealGoods::Confirm()
+void TSetMealItemEditor::Confirm()
 {
     const QModelIndex index = grd_Goods->View()->currentIndex();
     if (!index.isValid()) {
@@ -411,7 +411,7 @@ void TF_EditSelectedMealGoods::Confirm()
     accept();
 }
 
-void TF_EditSelectedMealGoods::FormKeyDown(QKeyEvent *event)
+void TSetMealItemEditor::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Plus:
@@ -436,12 +436,12 @@ void TF_EditSelectedMealGoods::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-// ---------------------------------------------------------------- TF_ReplaceLimitedMealGoods
+// ---------------------------------------------------------------- TSetMealReplaceDialog
 
-TF_ReplaceLimitedMealGoods::TF_ReplaceLimitedMealGoods(QWidget *parent) : TF_BaseForm(parent)
+TSetMealReplaceDialog::TSetMealReplaceDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_ReplaceLimitedMealGoods"));
     setWindowTitle(QStringLiteral("更换限定性套餐项目"));
@@ -456,13 +456,13 @@ TF_ReplaceLimitedMealGoods::TF_ReplaceLimitedMealGoods(QWidget *parent) : TF_Bas
     bt_OK = Button(QStringLiteral("确定(PgDn)"), this, buttons);
     bt_Cancel = Button(QStringLiteral("取消(PgUp)"), this, buttons);
     layout->addLayout(buttons);
-    connect(lv_Goods, &QTableWidget::cellDoubleClicked, this, &TF_ReplaceLimitedMealGoods::Confirm);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_ReplaceLimitedMealGoods::Confirm);
+    connect(lv_Goods, &QTableWidget::cellDoubleClicked, this, &TSetMealReplaceDialog::Confirm);
+    connect(bt_OK, &QPushButton::clicked, this, &TSetMealReplaceDialog::Confirm);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(480, 320);
 }
 
-void TF_ReplaceLimitedMealGoods::Setup(const TMealItem &replaced, const QList<TMealItem> &defined)
+void TSetMealReplaceDialog::Setup(const TMealItem &replaced, const QList<TMealItem> &defined)
 {
     lb_Replaced->setText(QStringLiteral("待更换的项目：'") + replaced.Name + QStringLiteral("'"));
     m_choices.clear();
@@ -472,7 +472,7 @@ void TF_ReplaceLimitedMealGoods::Setup(const TMealItem &replaced, const QList<TM
     FillItems(lv_Goods, m_choices);
 }
 
-void TF_ReplaceLimitedMealGoods::Confirm()
+void TSetMealReplaceDialog::Confirm()
 {
     const QList<QTableWidgetItem *> selected = lv_Goods->selectedItems();
     if (selected.isEmpty()) {

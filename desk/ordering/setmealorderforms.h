@@ -16,24 +16,24 @@ class TKWFloatEdit;
 class TKWIntEdit;
 
 // "设置套餐数量": 1 to 99 (Enter and PgDn confirm, PgUp cancels).
-class TF_SetMealNum : public TF_BaseForm {
+class TSetMealCountDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SetMealNum(QWidget *parent = nullptr);
+    explicit TSetMealCountDialog(QWidget *parent = nullptr);
     TKWIntEdit *ed_Num;
 
 protected:
     void FormKeyDown(QKeyEvent *event) override;
 };
 
-// The meal count asked with TF_SetMealNum; 1 when cancelled.
+// The meal count asked with TSetMealCountDialog; 1 when cancelled.
 int AskSetMealCount(QWidget *parent);
 
 // "所点套餐项目信息".
-class TF_SelectedMealGoodsInfo : public TF_BaseForm {
+class TSetMealItemsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SelectedMealGoodsInfo(QWidget *parent = nullptr);
+    explicit TSetMealItemsForm(QWidget *parent = nullptr);
 
     void Setup(const TSetMealOrder &order);
     const QList<TMealItem> &Items() const { return m_items; }
@@ -68,10 +68,10 @@ private:
 };
 
 // "编辑所点套餐项目": any goods with a quantity, for adding (no item given) or replacing.
-class TF_EditSelectedMealGoods : public TF_BaseForm {
+class TSetMealItemEditor : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_EditSelectedMealGoods(QWidget *parent = nullptr);
+    explicit TSetMealItemEditor(QWidget *parent = nullptr);
 
     void Setup(const TMealItem *replaced);
     TMealItem Chosen() const { return m_chosen; }
@@ -99,10 +99,10 @@ private:
 };
 
 // "更换限定性套餐项目": another defined item of the same meal.
-class TF_ReplaceLimitedMealGoods : public TF_BaseForm {
+class TSetMealReplaceDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_ReplaceLimitedMealGoods(QWidget *parent = nullptr);
+    explicit TSetMealReplaceDialog(QWidget *parent = nullptr);
 
     void Setup(const TMealItem &replaced, const QList<TMealItem> &defined);
     TMealItem Chosen() const { return m_chosen; }

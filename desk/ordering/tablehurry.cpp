@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-TF_FoodHasten::TF_FoodHasten(const QString &billId, QWidget *parent) : TF_BaseForm(parent), m_billId(billId)
+THurryDishesDialog::THurryDishesDialog(const QString &billId, QWidget *parent) : TBaseForm(parent), m_billId(billId)
 {
     setObjectName(QStringLiteral("F_FoodHasten"));
     setWindowTitle(QStringLiteral("催菜选择"));
@@ -42,12 +42,12 @@ TF_FoodHasten::TF_FoodHasten(const QString &billId, QWidget *parent) : TF_BaseFo
     lbx_Type->setCurrentRow(0);
 }
 
-int TF_FoodHasten::Mode() const
+int THurryDishesDialog::Mode() const
 {
     return qMax(0, lbx_Type->currentRow());
 }
 
-void TF_FoodHasten::ChooseMode()
+void THurryDishesDialog::ChooseMode()
 {
     try {
         Items = LoadHastenItems(m_billId, Mode());
@@ -59,7 +59,7 @@ void TF_FoodHasten::ChooseMode()
     lv_Items->setFocus();
 }
 
-void TF_FoodHasten::ShowItems()
+void THurryDishesDialog::ShowItems()
 {
     const int current = lv_Items->currentRow();
     lv_Items->clear();
@@ -73,21 +73,21 @@ void TF_FoodHasten::ShowItems()
     cb_All->setChecked(all);
 }
 
-void TF_FoodHasten::SetAll(bool on)
+void THurryDishesDialog::SetAll(bool on)
 {
     for (THastenItem &item : Items)
         item.Selected = on;
     ShowItems();
 }
 
-void TF_FoodHasten::Invert()
+void THurryDishesDialog::Invert()
 {
     for (THastenItem &item : Items)
         item.Selected = !item.Selected;
     ShowItems();
 }
 
-void TF_FoodHasten::Confirm()
+void THurryDishesDialog::Confirm()
 {
     QStringList keys;
     for (const THastenItem &item : Items)
@@ -104,7 +104,7 @@ void TF_FoodHasten::Confirm()
     accept();
 }
 
-void TF_FoodHasten::FormKeyDown(QKeyEvent *event)
+void THurryDishesDialog::FormKeyDown(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_PageDown:
@@ -126,12 +126,12 @@ void TF_FoodHasten::FormKeyDown(QKeyEvent *event)
     default:
         break;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 void HurryWholeTable(const QString &billId, QWidget *parent)
 {
-    TF_FoodHasten dialog(billId, parent);
+    THurryDishesDialog dialog(billId, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
     // Told after the tickets: a failed one says so alone.

@@ -15,10 +15,10 @@ class QListWidget;
 class QPushButton;
 
 // "催菜选择".
-class TF_FoodHasten : public TF_BaseForm {
+class THurryDishesDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_FoodHasten(const QString &billId, QWidget *parent = nullptr);
+    explicit THurryDishesDialog(const QString &billId, QWidget *parent = nullptr);
 
     int Mode() const;
     QList<THastenItem> Items;

@@ -37,7 +37,7 @@ QLabel *Value(int y, QWidget *parent)
 
 } // namespace
 
-TF_FoodQtyNotSure::TF_FoodQtyNotSure(QWidget *parent) : TF_BaseForm(parent)
+TWeighingDialog::TWeighingDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_FoodQtyNotSure"));
     setWindowTitle(QStringLiteral("菜品称重"));
@@ -85,9 +85,9 @@ TF_FoodQtyNotSure::TF_FoodQtyNotSure(QWidget *parent) : TF_BaseForm(parent)
     }
 }
 
-TF_FoodQtyNotSure::~TF_FoodQtyNotSure() = default;
+TWeighingDialog::~TWeighingDialog() = default;
 
-void TF_FoodQtyNotSure::SetLine(const QString &table, const QString &goodsId, const QString &goodsName,
+void TWeighingDialog::SetLine(const QString &table, const QString &goodsId, const QString &goodsName,
                                 const QString &unit, Money price)
 {
     lb_Table->setText(table);
@@ -99,19 +99,19 @@ void TF_FoodQtyNotSure::SetLine(const QString &table, const QString &goodsId, co
     ShowTotal();
 }
 
-Money TF_FoodQtyNotSure::Weight() const
+Money TWeighingDialog::Weight() const
 {
     return Money::FromString(ed_Weight->text()).Rounded(3);
 }
 
-void TF_FoodQtyNotSure::ShowTotal()
+void TWeighingDialog::ShowTotal()
 {
     lb_Total->setText(FormatNumber(QStringLiteral("0.00"), Weight() * m_price * m_rate));
 }
 
 // ---------------------------------------------------------------- the weighing form
 
-TF_FoodCz::TF_FoodCz(QWidget *parent) : TF_BaseForm(parent)
+TWeighingForm::TWeighingForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_FoodCz"));
     setWindowTitle(QStringLiteral("菜品称重"));
@@ -157,12 +157,12 @@ TF_FoodCz::TF_FoodCz(QWidget *parent) : TF_BaseForm(parent)
     Query();
 }
 
-TF_FoodCz::~TF_FoodCz()
+TWeighingForm::~TWeighingForm()
 {
     SaveGridLayouts(this);
 }
 
-void TF_FoodCz::Query()
+void TWeighingForm::Query()
 {
     const int table = lb_Tables->currentRow();
     try {
@@ -175,7 +175,7 @@ void TF_FoodCz::Query()
     grd_Lines->FocusFirstRow();
 }
 
-void TF_FoodCz::FindTable()
+void TWeighingForm::FindTable()
 {
     const QString text = ed_Find->text();
     int found = 0;
@@ -196,7 +196,7 @@ void TF_FoodCz::FindTable()
         lb_Tables->setCurrentRow(found);
 }
 
-void TF_FoodCz::WeighCurrentLine()
+void TWeighingForm::WeighCurrentLine()
 {
     const QModelIndex current = grd_Lines->View()->currentIndex();
     if (!current.isValid())
@@ -208,7 +208,7 @@ void TF_FoodCz::WeighCurrentLine()
     line.BillId = field("dBillID").toString();
     line.GoodsId = field("dGoodsID").toString();
     line.GoodsName = field("dGoodsName").toString();
-    TF_FoodQtyNotSure dialog(this);
+    TWeighingDialog dialog(this);
     dialog.SetLine(field("bTableID").toString(), line.GoodsId, line.GoodsName, field("dGoodsUnit").toString(),
                    Money::FromVariant(field("dAgioPrice")));
     if (dialog.exec() != QDialog::Accepted)
@@ -221,7 +221,7 @@ void TF_FoodCz::WeighCurrentLine()
     Query();
 }
 
-void TF_FoodCz::FormKeyDown(QKeyEvent *event)
+void TWeighingForm::FormKeyDown(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && focusWidget() == ed_Find) {
@@ -239,13 +239,13 @@ void TF_FoodCz::FormKeyDown(QKeyEvent *event)
         WeighCurrentLine();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 void RegisterWeighingForm()
 {
     RegisterForm(QStringLiteral("TF_FoodCz"), [] {
-        TF_FoodCz form(MainWindowWidget());
+        TWeighingForm form(MainWindowWidget());
         form.exec();
     });
 }

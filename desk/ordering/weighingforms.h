@@ -1,6 +1,6 @@
 #pragma once
 
-// The weighing dialog "菜品称重" (typed or read from the scale) and the weighing form TF_FoodCz,
+// The weighing dialog "菜品称重" (typed or read from the scale) and the weighing form TWeighingForm,
 // over service/weighing.h.
 
 #include "service/weighing.h"
@@ -15,11 +15,11 @@ class TKWEdit;
 
 // The weighing dialog "菜品称重": the caller fills the labels and the price, shows it and
 // reads Weight() after OK. With a scale attached (gJjcSet.Jjc) its port opens with the dialog.
-class TF_FoodQtyNotSure : public TF_BaseForm {
+class TWeighingDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_FoodQtyNotSure(QWidget *parent = nullptr);
-    ~TF_FoodQtyNotSure() override;
+    explicit TWeighingDialog(QWidget *parent = nullptr);
+    ~TWeighingDialog() override;
 
     void SetLine(const QString &table, const QString &goodsId, const QString &goodsName, const QString &unit,
                  Money price);
@@ -44,11 +44,11 @@ private:
 };
 
 // The weighing form over the lines of open bills.
-class TF_FoodCz : public TF_BaseForm {
+class TWeighingForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_FoodCz(QWidget *parent = nullptr);
-    ~TF_FoodCz() override;
+    explicit TWeighingForm(QWidget *parent = nullptr);
+    ~TWeighingForm() override;
 
     // Runs the query with the search text and the chosen table.
     void Query();
@@ -71,5 +71,5 @@ private:
     TQuery m_lines;
 };
 
-// Makes the main window's "菜品称重" open TF_FoodCz.
+// Makes the main window's "菜品称重" open TWeighingForm.
 void RegisterWeighingForm();

@@ -92,7 +92,7 @@ TQuery Found(const QString &select, const TSearchColumns &columns, const QString
 
 } // namespace
 
-TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
+TReservationDialog::TReservationDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_AddDestine"));
     setWindowTitle(QStringLiteral("添加预订"));
@@ -111,7 +111,7 @@ TF_AddDestine::TF_AddDestine(QWidget *parent) : TF_BaseForm(parent)
 }
 
 // Page 1: the reservation and the customer.
-void TF_AddDestine::BuildBookingPage()
+void TReservationDialog::BuildBookingPage()
 {
     auto *p1 = new QWidget;
     auto *gb1 = new QGroupBox(QStringLiteral("预订基本信息"), p1);
@@ -175,7 +175,7 @@ void TF_AddDestine::BuildBookingPage()
 }
 
 // Page 2: the tables.
-void TF_AddDestine::BuildTablesPage()
+void TReservationDialog::BuildTablesPage()
 {
     auto *p2 = new QWidget;
     auto *gbs = new QGroupBox(QStringLiteral("选择预订餐台"), p2);
@@ -200,7 +200,7 @@ void TF_AddDestine::BuildTablesPage()
 }
 
 // Page 3: the dishes of each table.
-void TF_AddDestine::BuildDishesPage()
+void TReservationDialog::BuildDishesPage()
 {
     auto *p3 = new QWidget;
     auto *gb3 = new QGroupBox(QStringLiteral("已选择餐台"), p3);
@@ -228,7 +228,7 @@ void TF_AddDestine::BuildDishesPage()
 }
 
 // "上一步", "下一步", "完成" and "取消" under the pages.
-void TF_AddDestine::BuildStepButtons()
+void TReservationDialog::BuildStepButtons()
 {
     KWButton4 = new QPushButton(QStringLiteral("上一步(+)"), this);
     KWButton4->setGeometry(330, 516, 100, 30);
@@ -243,12 +243,12 @@ void TF_AddDestine::BuildStepButtons()
     KWButton4->setEnabled(false);
 }
 
-void TF_AddDestine::ConnectControls()
+void TReservationDialog::ConnectControls()
 {
     connect(KWButton1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(KWButton2, &QPushButton::clicked, this, &TF_AddDestine::Save);
-    connect(KWButton3, &QPushButton::clicked, this, &TF_AddDestine::NextPage);
-    connect(KWButton4, &QPushButton::clicked, this, &TF_AddDestine::PreviousPage);
+    connect(KWButton2, &QPushButton::clicked, this, &TReservationDialog::Save);
+    connect(KWButton3, &QPushButton::clicked, this, &TReservationDialog::NextPage);
+    connect(KWButton4, &QPushButton::clicked, this, &TReservationDialog::PreviousPage);
     connect(cb_Room, &QComboBox::currentIndexChanged, this, [this] {
         if (pages->currentIndex() == 1)
             BuildBookableList();
@@ -263,14 +263,14 @@ void TF_AddDestine::ConnectControls()
                 return;
             }
     });
-    connect(m_removeTableButton, &QPushButton::clicked, this, &TF_AddDestine::RemoveChosen);
-    connect(lv_Chosen, &QTreeWidget::itemDoubleClicked, this, &TF_AddDestine::RemoveChosen);
+    connect(m_removeTableButton, &QPushButton::clicked, this, &TReservationDialog::RemoveChosen);
+    connect(lv_Chosen, &QTreeWidget::itemDoubleClicked, this, &TReservationDialog::RemoveChosen);
     connect(lv_Chosen3, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *item) { ShowDishesOf(item ? lv_Chosen3->indexOfTopLevelItem(item) : -1); });
-    connect(ed_FindGoods, &QLineEdit::textChanged, this, &TF_AddDestine::SearchGoods);
-    connect(btn_AddDish, &QPushButton::clicked, this, &TF_AddDestine::AddDish);
+    connect(ed_FindGoods, &QLineEdit::textChanged, this, &TReservationDialog::SearchGoods);
+    connect(btn_AddDish, &QPushButton::clicked, this, &TReservationDialog::AddDish);
     OnRowDoubleClick(grid_Goods, [this] { AddDish(); });
-    connect(btn_DelDish, &QPushButton::clicked, this, &TF_AddDestine::DeleteDish);
+    connect(btn_DelDish, &QPushButton::clicked, this, &TReservationDialog::DeleteDish);
     OnRowDoubleClick(grid_Dishes, [this] { DeleteDish(); });
     connect(ed_Name, &QLineEdit::textChanged, this, [this] { LookupCustomers(false); });
     connect(ed_Tel, &QLineEdit::textChanged, this, [this] { LookupCustomers(true); });
@@ -297,7 +297,7 @@ void TF_AddDestine::ConnectControls()
 }
 
 // The proposed number, the time slots and the rooms; the clock the arrival is checked against.
-void TF_AddDestine::LoadChoices()
+void TReservationDialog::LoadChoices()
 {
     // A proposal: a booking left unsaved offers the same number again; stored bookings stay in
     // DestineInfo (cancelled, not deleted), so a stored number is never offered twice.
@@ -319,20 +319,20 @@ void TF_AddDestine::LoadChoices()
     m_showTime = CurrentDateTime().time();
 }
 
-void TF_AddDestine::done(int result)
+void TReservationDialog::done(int result)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
-void TF_AddDestine::ShowPage(int page)
+void TReservationDialog::ShowPage(int page)
 {
     for (int i = 0; i < pages->count(); ++i)
         pages->setTabVisible(i, i == page);
     pages->setCurrentIndex(page);
 }
 
-TF_AddDestine::~TF_AddDestine()
+TReservationDialog::~TReservationDialog()
 {
     // Unsaved dishes go with the dialog: the same number is offered again by the next add.
     if (!m_saved) {
@@ -343,7 +343,7 @@ TF_AddDestine::~TF_AddDestine()
     }
 }
 
-void TF_AddDestine::LoadForModify(const QString &destId)
+void TReservationDialog::LoadForModify(const QString &destId)
 {
     Mode = 2;
     setWindowTitle(QStringLiteral("修改预订"));
@@ -368,9 +368,9 @@ void TF_AddDestine::LoadForModify(const QString &destId)
     SetChosen(lv_Chosen3, tables);
 }
 
-void TF_AddDestine::showEvent(QShowEvent *event)
+void TReservationDialog::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (Mode == 2)
         ed_DestID->setEnabled(false);
     de_Date->setDate(m_showDate);
@@ -378,7 +378,7 @@ void TF_AddDestine::showEvent(QShowEvent *event)
     ed_Tel->setFocus();
 }
 
-QList<TChosenTable> TF_AddDestine::Chosen(const QTreeWidget *list) const
+QList<TChosenTable> TReservationDialog::Chosen(const QTreeWidget *list) const
 {
     QList<TChosenTable> tables;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -388,7 +388,7 @@ QList<TChosenTable> TF_AddDestine::Chosen(const QTreeWidget *list) const
     return tables;
 }
 
-void TF_AddDestine::SetChosen(QTreeWidget *list, const QList<TChosenTable> &tables)
+void TReservationDialog::SetChosen(QTreeWidget *list, const QList<TChosenTable> &tables)
 {
     list->clear();
     for (const TChosenTable &t : tables) {
@@ -397,7 +397,7 @@ void TF_AddDestine::SetChosen(QTreeWidget *list, const QList<TChosenTable> &tabl
     }
 }
 
-void TF_AddDestine::BuildBookableList()
+void TReservationDialog::BuildBookableList()
 {
     const QSignalBlocker block(lv_Tables);
     lv_Tables->clear();
@@ -417,7 +417,7 @@ void TF_AddDestine::BuildBookableList()
         lv_Tables->setCurrentRow(0);
 }
 
-void TF_AddDestine::TableClicked(int row)
+void TReservationDialog::TableClicked(int row)
 {
     QListWidgetItem *item = lv_Tables->item(row);
     if (!item)
@@ -437,7 +437,7 @@ void TF_AddDestine::TableClicked(int row)
     }
 }
 
-void TF_AddDestine::RemoveChosen()
+void TReservationDialog::RemoveChosen()
 {
     QTreeWidgetItem *item = lv_Chosen->currentItem();
     if (!item || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的餐台及相关信息吗？")) == 2)
@@ -449,7 +449,7 @@ void TF_AddDestine::RemoveChosen()
     delete item;
 }
 
-void TF_AddDestine::NextPage()
+void TReservationDialog::NextPage()
 {
     if (ed_Name->text().trimmed().isEmpty()) {
         ShowWarningDlg(QStringLiteral("客户名称不能为空! "));
@@ -487,7 +487,7 @@ void TF_AddDestine::NextPage()
     }
 }
 
-void TF_AddDestine::PreviousPage()
+void TReservationDialog::PreviousPage()
 {
     if (pages->currentIndex() == 1) {
         ShowPage(0);
@@ -513,13 +513,13 @@ void TF_AddDestine::PreviousPage()
     }
 }
 
-QString TF_AddDestine::CurrentTable3() const
+QString TReservationDialog::CurrentTable3() const
 {
     const QTreeWidgetItem *item = lv_Chosen3->currentItem();
     return item ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
-void TF_AddDestine::ShowDishesOf(int row)
+void TReservationDialog::ShowDishesOf(int row)
 {
     const QTreeWidgetItem *item = lv_Chosen3->topLevelItem(row);
     if (!item)
@@ -531,14 +531,14 @@ void TF_AddDestine::ShowDishesOf(int row)
                           {QStringLiteral("a2"), ReservationTableKey(ed_DestID->text().trimmed(), CurrentTable3())}}));
 }
 
-void TF_AddDestine::SearchGoods()
+void TReservationDialog::SearchGoods()
 {
     ShowRows(grid_Goods, Found(QStringLiteral("select * from GoodsInfo where gIsSell = 1 and "),
                                {{QStringLiteral("gID"), QStringLiteral("gName"), QStringLiteral("gSpec")}, {QStringLiteral("gJM")}},
                                ed_FindGoods->text(), QStringLiteral(" order by gID")));
 }
 
-void TF_AddDestine::AddDish()
+void TReservationDialog::AddDish()
 {
     if (!grid_Goods->View()->currentIndex().isValid() || CurrentTable3().isEmpty())
         return;
@@ -550,7 +550,7 @@ void TF_AddDestine::AddDish()
     ShowDishesOf(lv_Chosen3->indexOfTopLevelItem(lv_Chosen3->currentItem()));
 }
 
-void TF_AddDestine::DeleteDish()
+void TReservationDialog::DeleteDish()
 {
     if (!grid_Dishes->View()->currentIndex().isValid() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录？")) == 2)
         return;
@@ -562,7 +562,7 @@ void TF_AddDestine::DeleteDish()
     ShowDishesOf(lv_Chosen3->indexOfTopLevelItem(lv_Chosen3->currentItem()));
 }
 
-void TF_AddDestine::LookupCustomers(bool byTel)
+void TReservationDialog::LookupCustomers(bool byTel)
 {
     const QString typed = (byTel ? ed_Tel : ed_Name)->text();
     const QString history = QStringLiteral("select * from DestineInfo where ");
@@ -584,7 +584,7 @@ void TF_AddDestine::LookupCustomers(bool byTel)
     }
 }
 
-bool TF_AddDestine::Save()
+bool TReservationDialog::Save()
 {
     if (ed_Name->text().trimmed().isEmpty()) {
         ShowWarningDlg(QStringLiteral("客户名称不能为空! "));
@@ -624,7 +624,7 @@ bool TF_AddDestine::Save()
     return true;
 }
 
-void TF_AddDestine::FormKeyDown(QKeyEvent *event)
+void TReservationDialog::FormKeyDown(QKeyEvent *event)
 {
     QPushButton *button = nullptr;
     if (event->key() == Qt::Key_PageUp)
@@ -659,10 +659,10 @@ void TF_AddDestine::FormKeyDown(QKeyEvent *event)
         event->accept();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-void TF_AddDestine::FocusPane(QWidget *pane)
+void TReservationDialog::FocusPane(QWidget *pane)
 {
     pane->setFocus();
     // A list or grid that gets the focus has its first row focused when it has rows.
@@ -671,7 +671,7 @@ void TF_AddDestine::FocusPane(QWidget *pane)
         rows->setCurrentIndex(rows->model()->index(0, 0));
 }
 
-void TF_AddDestine::CheckArrival()
+void TReservationDialog::CheckArrival()
 {
     const QDateTime now = CurrentDateTime();
     const QDate day = de_Date->date();
@@ -690,7 +690,7 @@ void TF_AddDestine::CheckArrival()
 }
 
 // The base form filters the application's events, so the fields' own events arrive here.
-bool TF_AddDestine::eventFilter(QObject *watched, QEvent *event)
+bool TReservationDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
         QWidget *next = nullptr;
@@ -727,5 +727,5 @@ bool TF_AddDestine::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TF_BaseForm::eventFilter(watched, event);
+    return TBaseForm::eventFilter(watched, event);
 }

@@ -20,11 +20,11 @@ class TKWTimeEdit;
 class QTreeWidget;
 class QCheckBox;
 
-class TF_AddDestine : public TF_BaseForm {
+class TReservationDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_AddDestine(QWidget *parent = nullptr);
-    ~TF_AddDestine() override;
+    explicit TReservationDialog(QWidget *parent = nullptr);
+    ~TReservationDialog() override;
 
     int Mode = 1; // 1 add, 2 modify
     // Modify mode: the stored reservation into the fields (the working copy is made here).

@@ -97,7 +97,7 @@ QList<TGridColumn> GoodsColumns()
 
 } // namespace
 
-TF_DestineManage::TF_DestineManage(QWidget *parent) : TF_BaseForm(parent)
+TReservationsForm::TReservationsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_DestineManage"));
     setWindowTitle(QStringLiteral("预订管理"));
@@ -161,7 +161,7 @@ TF_DestineManage::TF_DestineManage(QWidget *parent) : TF_BaseForm(parent)
     pm_Destine->setObjectName(QStringLiteral("pm_Destine"));
     pm_Destine->addAction(QStringLiteral("添加预订"));
     pm_Destine->addAction(QStringLiteral("修改预订"));
-    pm_Destine->addAction(QStringLiteral("取消预订"), this, &TF_DestineManage::CancelSelected);
+    pm_Destine->addAction(QStringLiteral("取消预订"), this, &TReservationsForm::CancelSelected);
     pm_Destine->addAction(QStringLiteral("恢复预订"));
     pm_Destine->addAction(QStringLiteral("预订设置"));
     pm_Destine->addSeparator();
@@ -170,39 +170,39 @@ TF_DestineManage::TF_DestineManage(QWidget *parent) : TF_BaseForm(parent)
     connect(grid_Destine->View(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pm_Destine->popup(grid_Destine->View()->viewport()->mapToGlobal(at)); });
 
-    connect(KWPNGButton7, &TKWPNGButton::OnClick, this, &TF_DestineManage::AddReservation);
-    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TF_DestineManage::Query);
-    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TF_DestineManage::ModifyReservation);
+    connect(KWPNGButton7, &TKWPNGButton::OnClick, this, &TReservationsForm::AddReservation);
+    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TReservationsForm::Query);
+    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TReservationsForm::ModifyReservation);
     OnRowDoubleClick(grid_Destine, [this] { ModifyReservation(); });
-    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TF_DestineManage::CancelSelected);
-    connect(KWPNGButton4, &TKWPNGButton::OnClick, this, &TF_DestineManage::RestoreSelected);
+    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TReservationsForm::CancelSelected);
+    connect(KWPNGButton4, &TKWPNGButton::OnClick, this, &TReservationsForm::RestoreSelected);
     connect(KWPNGButton8, &TKWPNGButton::OnClick, this, [this] {
-        TF_SetDestine list(this);
+        TReservationSlotsForm list(this);
         list.exec();
     });
     connect(KWPNGButton5, &TKWPNGButton::OnClick, this, &QDialog::reject);
-    connect(cb_Valid, &QCheckBox::clicked, this, &TF_DestineManage::Query);
+    connect(cb_Valid, &QCheckBox::clicked, this, &TReservationsForm::Query);
     OnCurrentRow(grid_Destine, [this] { ShowTables(); });
     OnCurrentRow(grid_Tables, [this] { ShowGoods(); });
     PrepareGrids(this);
 }
 
-void TF_DestineManage::done(int result)
+void TReservationsForm::done(int result)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
-bool TF_DestineManage::eventFilter(QObject *watched, QEvent *event)
+bool TReservationsForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == ed_Find && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
         Query();
         return true;
     }
-    return TF_BaseForm::eventFilter(watched, event);
+    return TBaseForm::eventFilter(watched, event);
 }
 
-void TF_DestineManage::Query()
+void TReservationsForm::Query()
 {
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm");
     TParameterMaps params{{QStringLiteral("b"), QDateTime(de_From->date(), te_From->time()).toString(format)},
@@ -223,7 +223,7 @@ void TF_DestineManage::Query()
     ShowTables();
 }
 
-void TF_DestineManage::ShowTables()
+void TReservationsForm::ShowTables()
 {
     try {
         ShowRows(grid_Tables, OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineTable where tBillID=:dID order by tID"),
@@ -234,7 +234,7 @@ void TF_DestineManage::ShowTables()
     ShowGoods();
 }
 
-void TF_DestineManage::ShowGoods()
+void TReservationsForm::ShowGoods()
 {
     try {
         ShowRows(grid_Goods,
@@ -247,7 +247,7 @@ void TF_DestineManage::ShowGoods()
     }
 }
 
-void TF_DestineManage::SelectReservation(const QString &destId)
+void TReservationsForm::SelectReservation(const QString &destId)
 {
     // The number is the first column; rows as the person sees them.
     const QAbstractItemModel *rows = grid_Destine->View()->model();
@@ -268,21 +268,21 @@ void MarkReservedTables()
 
 } // namespace
 
-void TF_DestineManage::AddReservation()
+void TReservationsForm::AddReservation()
 {
-    TF_AddDestine dialog(this);
+    TReservationDialog dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     Query();
     MarkReservedTables();
 }
 
-void TF_DestineManage::ModifyReservation()
+void TReservationsForm::ModifyReservation()
 {
     const QString destId = GridText(grid_Destine, QStringLiteral("dID"));
     if (destId.isEmpty())
         return;
-    TF_AddDestine dialog(this);
+    TReservationDialog dialog(this);
     try {
         dialog.LoadForModify(destId);
     } catch (const EHallError &e) {
@@ -296,7 +296,7 @@ void TF_DestineManage::ModifyReservation()
     MarkReservedTables();
 }
 
-void TF_DestineManage::CancelSelected()
+void TReservationsForm::CancelSelected()
 {
     const QString destId = GridText(grid_Destine, QStringLiteral("dID"));
     if (destId.isEmpty() || ShowConfirmDlg(QStringLiteral("您确认要取消您所选的预订吗？")) == 2)
@@ -312,7 +312,7 @@ void TF_DestineManage::CancelSelected()
         NotifyTableStatesChanged(tables);
 }
 
-void TF_DestineManage::RestoreSelected()
+void TReservationsForm::RestoreSelected()
 {
     const QString destId = GridText(grid_Destine, QStringLiteral("dID"));
     if (destId.isEmpty() || ShowConfirmDlg(QStringLiteral("您确认要恢复您所选的预订吗？")) == 2)
@@ -329,7 +329,7 @@ void TF_DestineManage::RestoreSelected()
         NotifyTableStatesChanged(tables);
 }
 
-TF_DestineOpen::TF_DestineOpen(const QString &tableId, QWidget *parent) : TF_BaseForm(parent)
+TReservationOpenForm::TReservationOpenForm(const QString &tableId, QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_DestineOpen"));
     setWindowTitle(QStringLiteral("预订开单"));
@@ -384,7 +384,7 @@ TF_DestineOpen::TF_DestineOpen(const QString &tableId, QWidget *parent) : TF_Bas
     connect(btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_DestineOpen::FormKeyDown(QKeyEvent *event)
+void TReservationOpenForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_PageDown) {
         btn_Open->click();
@@ -393,7 +393,7 @@ void TF_DestineOpen::FormKeyDown(QKeyEvent *event)
         btn_Cancel->click();
         event->accept();
     } else {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
     }
 }
 
@@ -401,7 +401,7 @@ void RegisterReservations()
 {
     DeskServices().RefreshReservationStates = [] { StartReservationExpiryPass(); };
     DeskServices().ChooseReservation = [](const QString &tableId, QString &destId) {
-        TF_DestineOpen chooser(tableId);
+        TReservationOpenForm chooser(tableId);
         if (chooser.exec() != QDialog::Accepted)
             return false;
         destId = chooser.DestID;
@@ -412,7 +412,7 @@ void RegisterReservations()
         QObject::connect(DM->Timer_Destine, &QTimer::timeout, DM->Timer_Destine, [] { StartReservationExpiryPass(); });
     }
     RegisterFunction(33, [] {
-        TF_DestineManage list;
+        TReservationsForm list;
         list.exec();
     });
 }

@@ -16,10 +16,10 @@ class TKWPNGButton;
 class QTimeEdit;
 class QTreeWidget;
 
-class TF_DestineManage : public TF_BaseForm {
+class TReservationsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_DestineManage(QWidget *parent = nullptr);
+    explicit TReservationsForm(QWidget *parent = nullptr);
     QLineEdit *ed_Find = nullptr;
     QDateEdit *de_From = nullptr, *de_To = nullptr;
     QTimeEdit *te_From = nullptr, *te_To = nullptr;
@@ -45,10 +45,10 @@ private:
     void SelectReservation(const QString &destId);
 };
 
-class TF_DestineOpen : public TF_BaseForm {
+class TReservationOpenForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_DestineOpen(const QString &tableId, QWidget *parent = nullptr);
+    explicit TReservationOpenForm(const QString &tableId, QWidget *parent = nullptr);
     QTreeWidget *lv_Guests = nullptr;
     QPushButton *btn_Open = nullptr, *btn_Cancel = nullptr;
     QString DestID;

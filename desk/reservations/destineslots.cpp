@@ -13,7 +13,7 @@
 #include <QTableView>
 #include <QTimeEdit>
 
-TF_AddSetDes::TF_AddSetDes(QWidget *parent) : TF_BaseForm(parent)
+TReservationSlotDialog::TReservationSlotDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_AddSetDes"));
     setWindowTitle(QStringLiteral("添加预订时段"));
@@ -41,11 +41,11 @@ TF_AddSetDes::TF_AddSetDes(QWidget *parent) : TF_BaseForm(parent)
     btn_Cancel = new QPushButton(QStringLiteral("取消(PgUp)"), this);
     btn_Cancel->setToolTip(QStringLiteral("PgUp是PageUp键"));
     btn_Cancel->setGeometry(176, 150, 100, 28);
-    connect(btn_OK, &QPushButton::clicked, this, &TF_AddSetDes::Save);
+    connect(btn_OK, &QPushButton::clicked, this, &TReservationSlotDialog::Save);
     connect(btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_AddSetDes::Edit(const QString &id, const QString &name, const QString &begin, const QString &end)
+void TReservationSlotDialog::Edit(const QString &id, const QString &name, const QString &begin, const QString &end)
 {
     Mode = 2;
     SlotId = id;
@@ -55,7 +55,7 @@ void TF_AddSetDes::Edit(const QString &id, const QString &name, const QString &b
     te_End->setTime(QTime::fromString(end, QStringLiteral("HH:mm")));
 }
 
-bool TF_AddSetDes::eventFilter(QObject *watched, QEvent *event)
+bool TReservationSlotDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return) {
         if (watched == ed_Name)
@@ -65,13 +65,13 @@ bool TF_AddSetDes::eventFilter(QObject *watched, QEvent *event)
         else if (watched == te_End)
             btn_OK->setFocus();
         else
-            return TF_BaseForm::eventFilter(watched, event);
+            return TBaseForm::eventFilter(watched, event);
         return true;
     }
-    return TF_BaseForm::eventFilter(watched, event);
+    return TBaseForm::eventFilter(watched, event);
 }
 
-void TF_AddSetDes::FormKeyDown(QKeyEvent *event)
+void TReservationSlotDialog::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_PageDown) {
         btn_OK->click();
@@ -80,11 +80,11 @@ void TF_AddSetDes::FormKeyDown(QKeyEvent *event)
         btn_Cancel->click();
         event->accept();
     } else {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
     }
 }
 
-void TF_AddSetDes::Save()
+void TReservationSlotDialog::Save()
 {
     try {
         SlotId = SaveReservationSlot(Mode, SlotId, ed_Name->text(), te_Begin->time(), te_End->time());
@@ -94,7 +94,7 @@ void TF_AddSetDes::Save()
     }
 }
 
-TF_SetDestine::TF_SetDestine(QWidget *parent) : TF_BaseForm(parent)
+TReservationSlotsForm::TReservationSlotsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_SetDestine"));
     setWindowTitle(QStringLiteral("预订设置"));
@@ -113,7 +113,7 @@ TF_SetDestine::TF_SetDestine(QWidget *parent) : TF_BaseForm(parent)
         if (caption == QStringLiteral("添加"))
             connect(b, &QPushButton::clicked, this, [this] { EditSlot(1); });
         else if (caption == QStringLiteral("删除"))
-            connect(b, &QPushButton::clicked, this, &TF_SetDestine::DeleteSlot);
+            connect(b, &QPushButton::clicked, this, &TReservationSlotsForm::DeleteSlot);
         else if (caption == QStringLiteral("修改"))
             connect(b, &QPushButton::clicked, this, [this] { EditSlot(2); });
         else
@@ -123,24 +123,24 @@ TF_SetDestine::TF_SetDestine(QWidget *parent) : TF_BaseForm(parent)
     ReadSlots();
 }
 
-void TF_SetDestine::done(int result)
+void TReservationSlotsForm::done(int result)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
-void TF_SetDestine::ReadSlots()
+void TReservationSlotsForm::ReadSlots()
 {
     TQuery q;
     TSqlHelper().OpenQuery(q, QStringLiteral("select * from SetDestineTime order by sID"));
     ShowRows(grid, q);
 }
 
-void TF_SetDestine::EditSlot(int mode)
+void TReservationSlotsForm::EditSlot(int mode)
 {
     if (mode == 2 && !grid->View()->currentIndex().isValid())
         return;
-    TF_AddSetDes dialog(this);
+    TReservationSlotDialog dialog(this);
     if (mode == 2)
         dialog.Edit(GridText(grid, QStringLiteral("sID")), GridText(grid, QStringLiteral("sName")),
                     GridText(grid, QStringLiteral("sBeginTime")), GridText(grid, QStringLiteral("sEndTime")));
@@ -150,7 +150,7 @@ void TF_SetDestine::EditSlot(int mode)
     }
 }
 
-void TF_SetDestine::DeleteSlot()
+void TReservationSlotsForm::DeleteSlot()
 {
     if (!grid->View()->currentIndex().isValid() || ShowConfirmDlg(QStringLiteral("您确认要删除您所选的记录吗?")) == 2)
         return;

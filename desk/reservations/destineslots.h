@@ -9,10 +9,10 @@ class QPushButton;
 class THouseGrid;
 class QTimeEdit;
 
-class TF_AddSetDes : public TF_BaseForm {
+class TReservationSlotDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_AddSetDes(QWidget *parent = nullptr);
+    explicit TReservationSlotDialog(QWidget *parent = nullptr);
     int Mode = 1; // 1 add, 2 modify
     QString SlotId;
     QLineEdit *ed_Name = nullptr;
@@ -31,10 +31,10 @@ private:
     void Save();
 };
 
-class TF_SetDestine : public TF_BaseForm {
+class TReservationSlotsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SetDestine(QWidget *parent = nullptr);
+    explicit TReservationSlotsForm(QWidget *parent = nullptr);
     THouseGrid *grid = nullptr;
     void ReadSlots();
 

@@ -37,7 +37,7 @@ QLabel *Caption(const QString &text, QWidget *parent)
 
 } // namespace
 
-TF_CheckIn::TF_CheckIn(QWidget *parent) : TF_BaseForm(parent)
+TOpenTableForm::TOpenTableForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_CheckIn"));
     setWindowTitle(QStringLiteral("开单"));
@@ -103,7 +103,7 @@ TF_CheckIn::TF_CheckIn(QWidget *parent) : TF_BaseForm(parent)
     panel->addWidget(aqy_Waiter);
     ed_Waiter->SetPopupControl(pl_Waiter);
 
-    connect(Button1, &QPushButton::clicked, this, &TF_CheckIn::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &TOpenTableForm::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(ed_ManNum, &QLineEdit::textChanged, this, [this] {
         if (ed_ManNum->Value() > 1 && focusWidget() == ed_ManNum)
@@ -118,12 +118,12 @@ TF_CheckIn::TF_CheckIn(QWidget *parent) : TF_BaseForm(parent)
             SearchWaiters();
         }
     });
-    connect(ed_Find, &QLineEdit::textChanged, this, &TF_CheckIn::SearchWaiters);
-    connect(ed_Find, &QLineEdit::returnPressed, this, &TF_CheckIn::FindReturnPressed);
+    connect(ed_Find, &QLineEdit::textChanged, this, &TOpenTableForm::SearchWaiters);
+    connect(ed_Find, &QLineEdit::returnPressed, this, &TOpenTableForm::FindReturnPressed);
     connect(aqy_Waiter, &QTableWidget::cellDoubleClicked, this, [this](int row) { PickWaiter(row); });
 }
 
-void TF_CheckIn::Prepare()
+void TOpenTableForm::Prepare()
 {
     BillID = gCurTableInfo.BillId;
     cb_AddFood->SetCheckedWithoutClick(ReadSettingBool(QStringLiteral("AddFood"), true));
@@ -178,7 +178,7 @@ void TF_CheckIn::Prepare()
     ed_ManNum->setFocus();
 }
 
-QString TF_CheckIn::LookupWaiter(const QString &staffId)
+QString TOpenTableForm::LookupWaiter(const QString &staffId)
 {
     if (staffId.trimmed().isEmpty())
         return QString();
@@ -190,12 +190,12 @@ QString TF_CheckIn::LookupWaiter(const QString &staffId)
            + q.FieldByName(QStringLiteral("pName")).AsString();
 }
 
-void TF_CheckIn::SearchWaiters()
+void TOpenTableForm::SearchWaiters()
 {
     FillWaiterGrid(aqy_Waiter, ed_Find->text());
 }
 
-void TF_CheckIn::FindReturnPressed()
+void TOpenTableForm::FindReturnPressed()
 {
     if (aqy_Waiter->rowCount() == 0) {
         ed_Find->selectAll();
@@ -207,7 +207,7 @@ void TF_CheckIn::FindReturnPressed()
     }
 }
 
-void TF_CheckIn::PickWaiter(int row)
+void TOpenTableForm::PickWaiter(int row)
 {
     if (row < 0 || row >= aqy_Waiter->rowCount())
         return;
@@ -217,7 +217,7 @@ void TF_CheckIn::PickWaiter(int row)
     ed_Waiter->setFocus();
 }
 
-void TF_CheckIn::FormKeyDown(QKeyEvent *event)
+void TOpenTableForm::FormKeyDown(QKeyEvent *event)
 {
     if (focusWidget() == aqy_Waiter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         PickWaiter(aqy_Waiter->currentRow());
@@ -235,10 +235,10 @@ void TF_CheckIn::FormKeyDown(QKeyEvent *event)
         event->accept();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-void TF_CheckIn::Button1Click()
+void TOpenTableForm::Button1Click()
 {
     const QString typed = ed_Waiter->text().trimmed();
     const QString waiter = LookupWaiter(typed);
@@ -288,11 +288,11 @@ void TF_CheckIn::Button1Click()
     accept();
 }
 
-void TF_CheckIn::done(int result)
+void TOpenTableForm::done(int result)
 {
     if (Mode != 1)
         WriteSettingBool(QStringLiteral("AddFood"), cb_AddFood->Checked());
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
 int GetTableState(const QString &tableId)
@@ -314,7 +314,7 @@ int OpenTableCommand(const QString &tableId)
         ShowInfoDlg(QStringLiteral("餐台 ") + tableId + QStringLiteral(" 处于 ") + name + QStringLiteral(" 状态!不能进行 [开单] !"));
         return 0;
     }
-    TF_CheckIn dialog;
+    TOpenTableForm dialog;
     dialog.DestID.clear();
     dialog.Prepare();
     const int result = dialog.exec();
@@ -328,7 +328,7 @@ int OpenTableCommand(const QString &tableId)
 
 int ModifyRegistrationCommand()
 {
-    TF_CheckIn dialog;
+    TOpenTableForm dialog;
     dialog.Mode = 1;
     dialog.Prepare();
     return dialog.exec();
@@ -343,7 +343,7 @@ void RegisterTableServiceCommands()
     });
     RegisterTableCommand(7, [](const QString &) { return ModifyRegistrationCommand(); });
     DeskServices().CheckInReserved = [](const QString &tableId, const QString &destId, bool &addFood, QString &newBillId) {
-        TF_CheckIn dialog;
+        TOpenTableForm dialog;
         dialog.DestID = destId;
         dialog.Prepare();
         if (dialog.exec() != QDialog::Accepted)

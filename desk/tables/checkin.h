@@ -16,10 +16,10 @@ class TKWIntEdit;
 class TKWMemo;
 class TKWPopupEdit;
 
-class TF_CheckIn : public TF_BaseForm {
+class TOpenTableForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_CheckIn(QWidget *parent = nullptr);
+    explicit TOpenTableForm(QWidget *parent = nullptr);
 
     // Loads the current table (gCurTableInfo) for the mode; called before the modal show.
     void Prepare();

@@ -81,7 +81,7 @@ TImgBtn *PictureButton(const QString &name, const QString &tip, QColor colour, Q
 
 } // namespace
 
-TF_GoodsCheckEdit::TF_GoodsCheckEdit(QWidget *parent) : TF_BaseForm(parent)
+TCloakroomItemDialog::TCloakroomItemDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_GoodsCheckEdit"));
     setWindowTitle(QStringLiteral("物品寄存信息"));
@@ -117,17 +117,17 @@ TF_GoodsCheckEdit::TF_GoodsCheckEdit(QWidget *parent) : TF_BaseForm(parent)
     grid->addLayout(buttons, 6, 0, 1, 2);
     for (QPushButton *b : {bt_OK, bt_Cancel})
         b->setAutoDefault(false);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_GoodsCheckEdit::Save);
-    connect(bt_Cancel, &QPushButton::clicked, this, &TF_GoodsCheckEdit::reject);
+    connect(bt_OK, &QPushButton::clicked, this, &TCloakroomItemDialog::Save);
+    connect(bt_Cancel, &QPushButton::clicked, this, &TCloakroomItemDialog::reject);
 }
 
-void TF_GoodsCheckEdit::showEvent(QShowEvent *event)
+void TCloakroomItemDialog::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     ed_Res->setFocus();
 }
 
-void TF_GoodsCheckEdit::Save()
+void TCloakroomItemDialog::Save()
 {
     TDeposit d;
     d.Id = lb_DocNo->text();
@@ -163,7 +163,7 @@ void TF_GoodsCheckEdit::Save()
     accept();
 }
 
-void TF_GoodsCheckEdit::FormKeyDown(QKeyEvent *event)
+void TCloakroomItemDialog::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_PageDown) {
         event->accept();
@@ -172,7 +172,7 @@ void TF_GoodsCheckEdit::FormKeyDown(QKeyEvent *event)
         event->accept();
         reject();
     } else {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
     }
 }
 
@@ -182,7 +182,7 @@ enum { gcID, gcDate, gcName, gcRes, gcBewrite, gcTakeDate, gcTakePwd, gcState, g
 
 } // namespace
 
-TF_GoodsCheck::TF_GoodsCheck(QWidget *parent) : TF_BaseForm(parent)
+TCloakroomForm::TCloakroomForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_GoodsCheck"));
     setWindowTitle(QStringLiteral("物品寄存"));
@@ -238,26 +238,26 @@ TF_GoodsCheck::TF_GoodsCheck(QWidget *parent) : TF_BaseForm(parent)
     main->addWidget(ADOCheckRes, 1);
     PrepareGrids(this);
 
-    connect(bt_New, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::NewDeposit);
-    connect(bt_Edit, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::EditDeposit);
-    connect(bt_Delete, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::DeleteSelected);
-    connect(bt_Print, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::PrintSelected);
-    connect(bt_Take, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::TakeDeposit);
-    connect(KWPNGButton2, &TImgBtn::OnMouseUp, this, &TF_GoodsCheck::reject);
-    connect(BitBtn1, &QPushButton::clicked, this, &TF_GoodsCheck::RunQuery);
-    connect(ed_Find, &QLineEdit::returnPressed, this, &TF_GoodsCheck::RunQuery);
-    connect(ADOCheckRes, &QTableWidget::cellDoubleClicked, this, &TF_GoodsCheck::EditDeposit);
+    connect(bt_New, &TImgBtn::OnMouseUp, this, &TCloakroomForm::NewDeposit);
+    connect(bt_Edit, &TImgBtn::OnMouseUp, this, &TCloakroomForm::EditDeposit);
+    connect(bt_Delete, &TImgBtn::OnMouseUp, this, &TCloakroomForm::DeleteSelected);
+    connect(bt_Print, &TImgBtn::OnMouseUp, this, &TCloakroomForm::PrintSelected);
+    connect(bt_Take, &TImgBtn::OnMouseUp, this, &TCloakroomForm::TakeDeposit);
+    connect(KWPNGButton2, &TImgBtn::OnMouseUp, this, &TCloakroomForm::reject);
+    connect(BitBtn1, &QPushButton::clicked, this, &TCloakroomForm::RunQuery);
+    connect(ed_Find, &QLineEdit::returnPressed, this, &TCloakroomForm::RunQuery);
+    connect(ADOCheckRes, &QTableWidget::cellDoubleClicked, this, &TCloakroomForm::EditDeposit);
 
     const QDateTime today(CurrentDateTime().date(), QTime(0, 0));
     KWDtBegin->SetDate(today);
     KWDtEnd->SetDate(today);
     cb_State->setCurrentIndex(1);
-    connect(cb_State, &QComboBox::currentIndexChanged, this, &TF_GoodsCheck::RunQuery);
+    connect(cb_State, &QComboBox::currentIndexChanged, this, &TCloakroomForm::RunQuery);
     RunQuery();
     ed_Find->setFocus();
 }
 
-void TF_GoodsCheck::RunQuery()
+void TCloakroomForm::RunQuery()
 {
     try {
         Rows = SearchDeposits(KWDtBegin->Date().date(), KWDtEnd->Date().date(), ed_Find->text(), cb_State->currentText());
@@ -278,22 +278,22 @@ void TF_GoodsCheck::RunQuery()
         ADOCheckRes->selectRow(0);
 }
 
-const TDeposit *TF_GoodsCheck::Current() const
+const TDeposit *TCloakroomForm::Current() const
 {
     const int row = ADOCheckRes->currentRow();
     return row >= 0 && row < Rows.size() ? &Rows.at(row) : nullptr;
 }
 
-void TF_GoodsCheck::Locate(const QString &id)
+void TCloakroomForm::Locate(const QString &id)
 {
     for (int row = 0; row < Rows.size(); ++row)
         if (Rows.at(row).Id == id)
             ADOCheckRes->selectRow(row);
 }
 
-void TF_GoodsCheck::NewDeposit()
+void TCloakroomForm::NewDeposit()
 {
-    TF_GoodsCheckEdit edit(this);
+    TCloakroomItemDialog edit(this);
     edit.IsNew = true;
     try {
         edit.lb_DocNo->setText(NewDepositNumber(CurrentDateTime().date()));
@@ -307,13 +307,13 @@ void TF_GoodsCheck::NewDeposit()
     Locate(edit.lb_DocNo->text());
 }
 
-void TF_GoodsCheck::EditDeposit()
+void TCloakroomForm::EditDeposit()
 {
     const TDeposit *d = Current();
     if (!d)
         return;
     const QString id = d->Id;
-    TF_GoodsCheckEdit edit(this);
+    TCloakroomItemDialog edit(this);
     edit.IsNew = false;
     edit.lb_DocNo->setText(id);
     edit.ed_Name->setText(d->Name);
@@ -326,7 +326,7 @@ void TF_GoodsCheck::EditDeposit()
     Locate(id);
 }
 
-void TF_GoodsCheck::TakeDeposit()
+void TCloakroomForm::TakeDeposit()
 {
     const TDeposit *d = Current();
     if (!d)
@@ -354,7 +354,7 @@ void TF_GoodsCheck::TakeDeposit()
     RunQuery();
 }
 
-void TF_GoodsCheck::DeleteSelected()
+void TCloakroomForm::DeleteSelected()
 {
     const TDeposit *d = Current();
     if (!d)
@@ -374,7 +374,7 @@ void TF_GoodsCheck::DeleteSelected()
     ShowInfoDlg(QStringLiteral("删除成功"));
 }
 
-void TF_GoodsCheck::PrintSelected()
+void TCloakroomForm::PrintSelected()
 {
     const TDeposit *d = Current();
     if (!d)
@@ -386,16 +386,16 @@ void TF_GoodsCheck::PrintSelected()
     PrintDepositTicket(d->Id);
 }
 
-void TF_GoodsCheck::done(int result)
+void TCloakroomForm::done(int result)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
 void RegisterCloakroom()
 {
     RegisterFunction(35, [] {
-        TF_GoodsCheck form(MainWindowWidget());
+        TCloakroomForm form(MainWindowWidget());
         form.exec();
     });
 }

@@ -29,10 +29,10 @@ class TKWDateEdit;
 class TKWEdit;
 class TKWMemo;
 
-class TF_GoodsCheckEdit : public TF_BaseForm {
+class TCloakroomItemDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_GoodsCheckEdit(QWidget *parent = nullptr);
+    explicit TCloakroomItemDialog(QWidget *parent = nullptr);
 
     bool IsNew = true;
     QLabel *lb_DocNo;
@@ -48,10 +48,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 };
 
-class TF_GoodsCheck : public TF_BaseForm {
+class TCloakroomForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_GoodsCheck(QWidget *parent = nullptr);
+    explicit TCloakroomForm(QWidget *parent = nullptr);
 
     TImgBtn *bt_New, *bt_Edit, *bt_Delete, *bt_Print, *bt_Take, *KWPNGButton2;
     TKWDateEdit *KWDtBegin, *KWDtEnd;

@@ -43,7 +43,7 @@ enum { ccTable, ccWaiter, ccGuests, ccDest };
 
 } // namespace
 
-TF_GroupCheckIn::TF_GroupCheckIn(QWidget *parent) : TF_BaseForm(parent)
+TGroupOpenForm::TGroupOpenForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_GroupCheckIn"));
     setWindowTitle(QStringLiteral("团体开单"));
@@ -139,31 +139,31 @@ TF_GroupCheckIn::TF_GroupCheckIn(QWidget *parent) : TF_BaseForm(parent)
     for (QTreeWidget *list : {TV_TableList, KWListView2, KWListView1})
         connect(list, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { TableTicked(item); });
     connect(lv_DestList, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { DestTicked(item); });
-    connect(ed_Find, &QLineEdit::textChanged, this, &TF_GroupCheckIn::SearchWaiters);
+    connect(ed_Find, &QLineEdit::textChanged, this, &TGroupOpenForm::SearchWaiters);
     connect(ed_Find, &QLineEdit::returnPressed, this, [this] { PickWaiter(aqy_Waiter->currentRow()); });
     connect(aqy_Waiter, &QTableWidget::cellDoubleClicked, this, [this](int row) { PickWaiter(row); });
-    connect(bt_CheckIn, &QPushButton::clicked, this, &TF_GroupCheckIn::CheckIn);
-    connect(bt_Cancel, &QPushButton::clicked, this, &TF_GroupCheckIn::reject);
+    connect(bt_CheckIn, &QPushButton::clicked, this, &TGroupOpenForm::CheckIn);
+    connect(bt_Cancel, &QPushButton::clicked, this, &TGroupOpenForm::reject);
     SearchWaiters();
 }
 
-void TF_GroupCheckIn::showEvent(QShowEvent *event)
+void TGroupOpenForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     if (TL_RoomList->currentRow() != 0)
         TL_RoomList->setCurrentRow(0);
     else
         FillTableLists();
 }
 
-QTreeWidget *TF_GroupCheckIn::ActiveList() const
+QTreeWidget *TGroupOpenForm::ActiveList() const
 {
     static const int pages = 3;
     QTreeWidget *const lists[pages] = {TV_TableList, KWListView2, KWListView1};
     return lists[std::clamp(tc_Table->currentIndex(), 0, pages - 1)];
 }
 
-void TF_GroupCheckIn::FillTableLists()
+void TGroupOpenForm::FillTableLists()
 {
     try {
         const int page = tc_Table->currentIndex();
@@ -199,7 +199,7 @@ void TF_GroupCheckIn::FillTableLists()
     m_filling = false;
 }
 
-int TF_GroupCheckIn::ChosenRow(const QString &tableId) const
+int TGroupOpenForm::ChosenRow(const QString &tableId) const
 {
     for (int row = 0; row < dbg_Tables->rowCount(); ++row)
         if (dbg_Tables->item(row, ccTable)->text() == tableId)
@@ -207,7 +207,7 @@ int TF_GroupCheckIn::ChosenRow(const QString &tableId) const
     return -1;
 }
 
-void TF_GroupCheckIn::AppendChosen(const QString &tableId, const QString &destId)
+void TGroupOpenForm::AppendChosen(const QString &tableId, const QString &destId)
 {
     const int row = dbg_Tables->rowCount();
     dbg_Tables->insertRow(row);
@@ -221,7 +221,7 @@ void TF_GroupCheckIn::AppendChosen(const QString &tableId, const QString &destId
     dbg_Tables->setItem(row, ccDest, new QTableWidgetItem(destId));
 }
 
-void TF_GroupCheckIn::TableTicked(QTreeWidgetItem *item)
+void TGroupOpenForm::TableTicked(QTreeWidgetItem *item)
 {
     if (m_filling)
         return;
@@ -239,7 +239,7 @@ void TF_GroupCheckIn::TableTicked(QTreeWidgetItem *item)
     }
 }
 
-void TF_GroupCheckIn::DestTicked(QTreeWidgetItem *item)
+void TGroupOpenForm::DestTicked(QTreeWidgetItem *item)
 {
     if (m_filling)
         return;
@@ -265,14 +265,14 @@ void TF_GroupCheckIn::DestTicked(QTreeWidgetItem *item)
         dbg_Tables->setCurrentCell(dbg_Tables->rowCount() - 1, ccGuests);
 }
 
-void TF_GroupCheckIn::SearchWaiters()
+void TGroupOpenForm::SearchWaiters()
 {
     FillWaiterGrid(aqy_Waiter, ed_Find->text());
     if (aqy_Waiter->rowCount() > 0)
         aqy_Waiter->selectRow(0);
 }
 
-void TF_GroupCheckIn::PickWaiter(int row)
+void TGroupOpenForm::PickWaiter(int row)
 {
     const int chosen = dbg_Tables->currentRow();
     if (row < 0 || row >= aqy_Waiter->rowCount() || chosen < 0)
@@ -281,12 +281,12 @@ void TF_GroupCheckIn::PickWaiter(int row)
         ->setText(QStringLiteral("[") + aqy_Waiter->item(row, 0)->text() + QStringLiteral("]") + aqy_Waiter->item(row, 1)->text());
 }
 
-void TF_GroupCheckIn::UpdateCheckInButton()
+void TGroupOpenForm::UpdateCheckInButton()
 {
     bt_CheckIn->setEnabled(dbg_Tables->rowCount() > 1);
 }
 
-QList<TGroupTableRow> TF_GroupCheckIn::ChosenRows() const
+QList<TGroupTableRow> TGroupOpenForm::ChosenRows() const
 {
     QList<TGroupTableRow> rows;
     for (int row = 0; row < dbg_Tables->rowCount(); ++row)
@@ -296,7 +296,7 @@ QList<TGroupTableRow> TF_GroupCheckIn::ChosenRows() const
     return rows;
 }
 
-void TF_GroupCheckIn::CheckIn()
+void TGroupOpenForm::CheckIn()
 {
     const QList<TGroupTableRow> rows = ChosenRows();
     if (rows.size() < 2)
@@ -329,7 +329,7 @@ void TF_GroupCheckIn::CheckIn()
     accept();
 }
 
-void TF_GroupCheckIn::FormKeyDown(QKeyEvent *event)
+void TGroupOpenForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_PageDown) {
         event->accept();
@@ -342,18 +342,18 @@ void TF_GroupCheckIn::FormKeyDown(QKeyEvent *event)
         reject();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
-void TF_GroupCheckIn::done(int result)
+void TGroupOpenForm::done(int result)
 {
     SaveGridLayouts(this);
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
 int GroupOpenCommand()
 {
-    TF_GroupCheckIn form;
+    TGroupOpenForm form;
     return form.exec() == QDialog::Accepted ? 1 : 0;
 }
 

@@ -17,10 +17,10 @@ class QPushButton;
 class TKWCheckBox;
 class TKWEdit;
 
-class TF_GroupCheckIn : public TF_BaseForm {
+class TGroupOpenForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_GroupCheckIn(QWidget *parent = nullptr);
+    explicit TGroupOpenForm(QWidget *parent = nullptr);
 
     QListWidget *TL_RoomList;
     QTabWidget *tc_Table;

@@ -69,10 +69,10 @@ void Try(Work work)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TF_UniteTable
+// TLinkTablesForm
 
-TF_UniteTable::TF_UniteTable(QWidget *parent)
-    : TF_BaseForm(parent), sb_Table(NewPanelView(this, QStringLiteral("sb_Table"))),
+TLinkTablesForm::TLinkTablesForm(QWidget *parent)
+    : TBaseForm(parent), sb_Table(NewPanelView(this, QStringLiteral("sb_Table"))),
       sb_Table2(NewPanelView(this, QStringLiteral("sb_Table2"))), Linked(sb_Table), Unlinked(sb_Table2)
 {
     setObjectName(QStringLiteral("F_UniteTable"));
@@ -107,7 +107,7 @@ TF_UniteTable::TF_UniteTable(QWidget *parent)
     wire(Unlinked, Linked);
 }
 
-void TF_UniteTable::FillPanels()
+void TLinkTablesForm::FillPanels()
 {
     layout()->activate();
     TQuery q;
@@ -119,9 +119,9 @@ void TF_UniteTable::FillPanels()
     Unlinked.Fill(TilesOf(q, subBill), false);
 }
 
-void TF_UniteTable::showEvent(QShowEvent *event)
+void TLinkTablesForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     FillPanels();
     if (sb_Table2->ViewHeight() > sb_Table2->viewport()->height())
         sb_Table2->setFocus();
@@ -129,7 +129,7 @@ void TF_UniteTable::showEvent(QShowEvent *event)
         sb_Table->setFocus();
 }
 
-void TF_UniteTable::MouseDown(TTilePanel &panel, TTilePanel &other, Qt::MouseButton button, QPoint point)
+void TLinkTablesForm::MouseDown(TTilePanel &panel, TTilePanel &other, Qt::MouseButton button, QPoint point)
 {
     panel.SelectedTile = panel.TileAt(point);
     other.SelectedTile = -1;
@@ -140,7 +140,7 @@ void TF_UniteTable::MouseDown(TTilePanel &panel, TTilePanel &other, Qt::MouseBut
         m_drag = {&panel, panel.SelectedTile};
 }
 
-TTilePanel *TF_UniteTable::PanelAt(QPoint global, QPoint &local)
+TTilePanel *TLinkTablesForm::PanelAt(QPoint global, QPoint &local)
 {
     for (TTilePanel *panel : {&Linked, &Unlinked}) {
         QWidget *viewport = panel->View->viewport();
@@ -152,7 +152,7 @@ TTilePanel *TF_UniteTable::PanelAt(QPoint global, QPoint &local)
     return nullptr;
 }
 
-void TF_UniteTable::ClearDropTargets()
+void TLinkTablesForm::ClearDropTargets()
 {
     if (Linked.HighlightedGroup >= 0) {
         Linked.HighlightedGroup = -1;
@@ -164,7 +164,7 @@ void TF_UniteTable::ClearDropTargets()
     }
 }
 
-void TF_UniteTable::MouseMove(TTilePanel &panel, QPoint point)
+void TLinkTablesForm::MouseMove(TTilePanel &panel, QPoint point)
 {
     if (!m_drag.From) {
         panel.View->Image()->setCursor(panel.TileAt(point) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -202,7 +202,7 @@ void TF_UniteTable::MouseMove(TTilePanel &panel, QPoint point)
     }
 }
 
-void TF_UniteTable::MouseUp(TTilePanel &panel, QPoint point)
+void TLinkTablesForm::MouseUp(TTilePanel &panel, QPoint point)
 {
     if (!m_drag.From)
         return;
@@ -214,7 +214,7 @@ void TF_UniteTable::MouseUp(TTilePanel &panel, QPoint point)
     ClearDropTargets();
 }
 
-void TF_UniteTable::Drop(TTilePanel &target, QPoint point)
+void TLinkTablesForm::Drop(TTilePanel &target, QPoint point)
 {
     const TTableInfo dragged = m_drag.From->Tiles.value(m_drag.Tile);
     if (&target == &Linked) {
@@ -252,15 +252,15 @@ void TF_UniteTable::Drop(TTilePanel &target, QPoint point)
 
 int LinkTablesCommand()
 {
-    TF_UniteTable dialog;
+    TLinkTablesForm dialog;
     return dialog.exec();
 }
 
 // ---------------------------------------------------------------------------------------------
-// TF_SendBill
+// TSendToLinkedTableForm
 
-TF_SendBill::TF_SendBill(QWidget *parent)
-    : TF_BaseForm(parent), sb_Table(NewPanelView(this, QStringLiteral("sb_Table"))), Tiles(sb_Table)
+TSendToLinkedTableForm::TSendToLinkedTableForm(QWidget *parent)
+    : TBaseForm(parent), sb_Table(NewPanelView(this, QStringLiteral("sb_Table"))), Tiles(sb_Table)
 {
     setObjectName(QStringLiteral("F_SendBill"));
     setWindowTitle(QStringLiteral("选择要发送的关联餐台"));
@@ -295,7 +295,7 @@ TF_SendBill::TF_SendBill(QWidget *parent)
     });
 }
 
-bool TF_SendBill::Prepare(const QString &billId)
+bool TSendToLinkedTableForm::Prepare(const QString &billId)
 {
     if (billId.trimmed().isEmpty())
         return false;
@@ -310,7 +310,7 @@ bool TF_SendBill::Prepare(const QString &billId)
     return true;
 }
 
-QStringList TF_SendBill::Ticked() const
+QStringList TSendToLinkedTableForm::Ticked() const
 {
     QStringList ids;
     for (const TTableInfo &tile : Tiles.Tiles)
@@ -319,7 +319,7 @@ QStringList TF_SendBill::Ticked() const
     return ids;
 }
 
-void TF_SendBill::TickAll(bool ticked)
+void TSendToLinkedTableForm::TickAll(bool ticked)
 {
     for (TTableInfo &tile : Tiles.Tiles)
         tile.Selected = ticked;
@@ -327,7 +327,7 @@ void TF_SendBill::TickAll(bool ticked)
     sb_Table->setFocus();
 }
 
-void TF_SendBill::FormKeyDown(QKeyEvent *event)
+void TSendToLinkedTableForm::FormKeyDown(QKeyEvent *event)
 {
     QPushButton *button = nullptr;
     switch (event->key()) {
@@ -349,7 +349,7 @@ void TF_SendBill::FormKeyDown(QKeyEvent *event)
         break;
     }
     if (!button) {
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
         return;
     }
     event->accept();
@@ -358,7 +358,7 @@ void TF_SendBill::FormKeyDown(QKeyEvent *event)
 
 void ChooseLinkedTablesToSend(const QString &billId, QStringList &list)
 {
-    TF_SendBill dialog;
+    TSendToLinkedTableForm dialog;
     if (!dialog.Prepare(billId) || dialog.exec() != QDialog::Accepted)
         return;
     list << dialog.Ticked();

@@ -14,10 +14,10 @@ class QMenu;
 class QPushButton;
 class TKWRoomView;
 
-class TF_UniteTable : public TF_BaseForm {
+class TLinkTablesForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_UniteTable(QWidget *parent = nullptr);
+    explicit TLinkTablesForm(QWidget *parent = nullptr);
     // Fills both panels from the open bills.
     void FillPanels();
 
@@ -48,10 +48,10 @@ private:
     TDrag m_drag;
 };
 
-class TF_SendBill : public TF_BaseForm {
+class TSendToLinkedTableForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_SendBill(QWidget *parent = nullptr);
+    explicit TSendToLinkedTableForm(QWidget *parent = nullptr);
     // Fills the panel with the other open bills of the bill's link group; false when there is
     // none.
     bool Prepare(const QString &billId);

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-TTilePicker::TTilePicker(QWidget *parent) : TF_BaseForm(parent), Panel(nullptr)
+TTilePicker::TTilePicker(QWidget *parent) : TBaseForm(parent), Panel(nullptr)
 {
     resize(760, 520);
     ed_Table = new TKWEdit(this);
@@ -81,7 +81,7 @@ void TTilePicker::FormKeyDown(QKeyEvent *event)
         step = 1;
         break;
     default:
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
         return;
     }
     event->accept();
@@ -89,9 +89,9 @@ void TTilePicker::FormKeyDown(QKeyEvent *event)
         ChooseTile(qBound(0, ChosenTile() + step, count - 1));
 }
 
-// ---------------------------------------------------------------- TF_SelectTable
+// ---------------------------------------------------------------- TTablePicker
 
-TF_SelectTable::TF_SelectTable(QWidget *parent) : TTilePicker(parent)
+TTablePicker::TTablePicker(QWidget *parent) : TTilePicker(parent)
 {
     setObjectName(QStringLiteral("F_SelectTable"));
     setWindowTitle(QStringLiteral("复制账单"));
@@ -113,7 +113,7 @@ TF_SelectTable::TF_SelectTable(QWidget *parent) : TTilePicker(parent)
     connect(ed_Table, &QLineEdit::textChanged, this, [this] { FillTiles(); });
 }
 
-void TF_SelectTable::Prepare()
+void TTablePicker::Prepare()
 {
     m_prepared = true;
     const TQuery rooms = OpenSqlOn(QSqlDatabase(), QStringLiteral("select rID, rName from RoomInfo"));
@@ -129,7 +129,7 @@ void TF_SelectTable::Prepare()
     FillTiles();
 }
 
-void TF_SelectTable::FillTiles()
+void TTablePicker::FillTiles()
 {
     SelectedTableId.clear();
     TParameterMaps params{{QStringLiteral("pCur"), gCurTableInfo.TableId}};
@@ -158,7 +158,7 @@ void TF_SelectTable::FillTiles()
     ShowTiles(tiles);
 }
 
-void TF_SelectTable::showEvent(QShowEvent *event)
+void TTablePicker::showEvent(QShowEvent *event)
 {
     TTilePicker::showEvent(event);
     if (!m_prepared)
@@ -166,7 +166,7 @@ void TF_SelectTable::showEvent(QShowEvent *event)
     ed_Table->setFocus();
 }
 
-void TF_SelectTable::Confirm()
+void TTablePicker::Confirm()
 {
     SelectedTableId = ChosenTile() >= 0 ? Panel.Tiles[ChosenTile()].TableId : QString();
     if (SelectedTableId.trimmed().isEmpty()) {
@@ -176,15 +176,15 @@ void TF_SelectTable::Confirm()
     accept();
 }
 
-void TF_SelectTable::Cancel()
+void TTablePicker::Cancel()
 {
     SelectedTableId.clear();
     reject();
 }
 
-// ---------------------------------------------------------------- TF_SelectJoinTable
+// ---------------------------------------------------------------- TTableBillPicker
 
-TF_SelectJoinTable::TF_SelectJoinTable(QWidget *parent) : TTilePicker(parent)
+TTableBillPicker::TTableBillPicker(QWidget *parent) : TTilePicker(parent)
 {
     setObjectName(QStringLiteral("F_SelectJoinTable"));
     setWindowTitle(QStringLiteral("请选择一个要操作的餐台"));
@@ -196,7 +196,7 @@ TF_SelectJoinTable::TF_SelectJoinTable(QWidget *parent) : TTilePicker(parent)
     bt_Cancel->setGeometry(650, 480, 100, 32);
 }
 
-void TF_SelectJoinTable::FillTiles()
+void TTableBillPicker::FillTiles()
 {
     const TQuery q = OpenSqlOn(QSqlDatabase(),
                                  QStringLiteral("select bID, bTableID, bTableName, bUseUnite from BillInfo "
@@ -216,7 +216,7 @@ void TF_SelectJoinTable::FillTiles()
     ShowTiles(tiles);
 }
 
-void TF_SelectJoinTable::showEvent(QShowEvent *event)
+void TTableBillPicker::showEvent(QShowEvent *event)
 {
     TTilePicker::showEvent(event);
     if (Panel.Tiles.isEmpty())
@@ -224,7 +224,7 @@ void TF_SelectJoinTable::showEvent(QShowEvent *event)
     ed_Table->setFocus();
 }
 
-void TF_SelectJoinTable::Confirm()
+void TTableBillPicker::Confirm()
 {
     if (ChosenTile() < 0)
         return;
@@ -235,7 +235,7 @@ void TF_SelectJoinTable::Confirm()
     accept();
 }
 
-void TF_SelectJoinTable::Cancel()
+void TTableBillPicker::Cancel()
 {
     SelectedBillId.clear();
     SourceTableId.clear();

@@ -17,7 +17,7 @@ class QPushButton;
 class TKWEdit;
 
 // What both pickers share: the tile panel, the edit, OK and Cancel, the keys.
-class TTilePicker : public TF_BaseForm {
+class TTilePicker : public TBaseForm {
     Q_OBJECT
 public:
     explicit TTilePicker(QWidget *parent = nullptr);
@@ -41,10 +41,10 @@ protected:
     virtual void Cancel() = 0;
 };
 
-class TF_SelectTable : public TTilePicker {
+class TTablePicker : public TTilePicker {
     Q_OBJECT
 public:
-    explicit TF_SelectTable(QWidget *parent = nullptr);
+    explicit TTablePicker(QWidget *parent = nullptr);
 
     // -1 any state, else only tables in that state.
     int StateFilter = -1;
@@ -67,10 +67,10 @@ private:
     bool m_prepared = false;
 };
 
-class TF_SelectJoinTable : public TTilePicker {
+class TTableBillPicker : public TTilePicker {
     Q_OBJECT
 public:
-    explicit TF_SelectJoinTable(QWidget *parent = nullptr);
+    explicit TTableBillPicker(QWidget *parent = nullptr);
 
     QString SourceTableId;
     QString SelectedBillId;

@@ -57,7 +57,7 @@ QHBoxLayout *ButtonRow(QPushButton *ok, QPushButton *cancel)
 // ---------------------------------------------------------------------------------------------
 // Transfer
 
-TF_ChangeTable::TF_ChangeTable(QWidget *parent) : TF_BaseForm(parent)
+TChangeTableForm::TChangeTableForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_ChangeTable"));
     setWindowTitle(QStringLiteral("调换餐台"));
@@ -88,7 +88,7 @@ TF_ChangeTable::TF_ChangeTable(QWidget *parent) : TF_BaseForm(parent)
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_ChangeTable::FormKeyDown(QKeyEvent *event)
+void TChangeTableForm::FormKeyDown(QKeyEvent *event)
 {
     if (PageKeys(event, bt_OK, bt_Cancel))
         return;
@@ -98,7 +98,7 @@ void TF_ChangeTable::FormKeyDown(QKeyEvent *event)
         bt_OK->click();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 int TransferBill(const QString &billId, const QString &target, TTransferredBill &moved)
@@ -136,7 +136,7 @@ int TransferTableCommand(const QString &tableId)
     TQuery tables = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tID from TableInfo where tState <> 1 order by tID"));
     if (tables.IsEmpty())
         ShowErrorDlg(QStringLiteral("没有处于非 [占用] 状态的餐台!"));
-    TF_ChangeTable dialog;
+    TChangeTableForm dialog;
     dialog.lbl_TableNo->setText(tableName);
     for (tables.First(); !tables.Eof(); tables.Next())
         dialog.cbb_DesTable->addItem(tables.Fields(0).AsString());
@@ -158,7 +158,7 @@ int TransferTableCommand(const QString &tableId)
 // ---------------------------------------------------------------------------------------------
 // Table state
 
-TF_ChangeState::TF_ChangeState(QWidget *parent) : TF_BaseForm(parent)
+TTableStateDialog::TTableStateDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_ChangeState"));
     setWindowTitle(QStringLiteral("修改餐台状态"));
@@ -190,7 +190,7 @@ TF_ChangeState::TF_ChangeState(QWidget *parent) : TF_BaseForm(parent)
     }
 }
 
-void TF_ChangeState::Prepare()
+void TTableStateDialog::Prepare()
 {
     lbl_TableNo->setText(gCurTableInfo.TableId);
     const int state = gCurTableInfo.State;
@@ -203,7 +203,7 @@ void TF_ChangeState::Prepare()
     }
 }
 
-void TF_ChangeState::ChangeState(int state)
+void TTableStateDialog::ChangeState(int state)
 {
     const QString id = gCurTableInfo.TableId;
     const QString oldName = GetTableStateName(gCurTableInfo.State);
@@ -225,7 +225,7 @@ int ChangeTableStateCommand()
         ShowInfoDlg(QStringLiteral("该餐台正在消费,不能修改状态!"));
         return 2;
     }
-    TF_ChangeState dialog;
+    TTableStateDialog dialog;
     dialog.Prepare();
     return dialog.exec();
 }
@@ -233,7 +233,7 @@ int ChangeTableStateCommand()
 // ---------------------------------------------------------------------------------------------
 // Deposit
 
-TF_ForegiftAdd::TF_ForegiftAdd(QWidget *parent) : TF_BaseForm(parent)
+TDepositDialog::TDepositDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_ForegiftAdd"));
     setWindowTitle(QStringLiteral("添加押金"));
@@ -259,11 +259,11 @@ TF_ForegiftAdd::TF_ForegiftAdd(QWidget *parent) : TF_BaseForm(parent)
     grid->addWidget(KWForegift, 2, 1);
     grid->addLayout(ButtonRow(KWOK, KWCancel), 3, 0, 1, 2);
     setFixedWidth(300);
-    connect(KWOK, &QPushButton::clicked, this, &TF_ForegiftAdd::KWOKClick);
+    connect(KWOK, &QPushButton::clicked, this, &TDepositDialog::KWOKClick);
     connect(KWCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TF_ForegiftAdd::Prepare()
+bool TDepositDialog::Prepare()
 {
     BillId = gCurTableInfo.BillId;
     if (BillId.isEmpty()) {
@@ -284,7 +284,7 @@ bool TF_ForegiftAdd::Prepare()
     return true;
 }
 
-void TF_ForegiftAdd::KWOKClick()
+void TDepositDialog::KWOKClick()
 {
     const Money amount = Money::FromString(KWForegift->text());
     try {
@@ -297,7 +297,7 @@ void TF_ForegiftAdd::KWOKClick()
     accept();
 }
 
-void TF_ForegiftAdd::FormKeyDown(QKeyEvent *event)
+void TDepositDialog::FormKeyDown(QKeyEvent *event)
 {
     if (PageKeys(event, KWOK, KWCancel))
         return;
@@ -307,12 +307,12 @@ void TF_ForegiftAdd::FormKeyDown(QKeyEvent *event)
         KWOK->click();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 int AddDepositCommand()
 {
-    TF_ForegiftAdd dialog;
+    TDepositDialog dialog;
     if (!dialog.Prepare())
         return 0;
     return dialog.exec();
@@ -321,7 +321,7 @@ int AddDepositCommand()
 // ---------------------------------------------------------------------------------------------
 // Withdrawal
 
-TF_Whys::TF_Whys(QWidget *parent) : TF_BaseForm(parent)
+TReasonDialog::TReasonDialog(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Whys"));
     setWindowTitle(QStringLiteral("原因"));
@@ -336,11 +336,11 @@ TF_Whys::TF_Whys(QWidget *parent) : TF_BaseForm(parent)
     grid->addWidget(ed_Whys, 1, 0);
     grid->addLayout(ButtonRow(bt_OK, bt_Cancel), 2, 0);
     setFixedWidth(340);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_Whys::bt_OKClick);
+    connect(bt_OK, &QPushButton::clicked, this, &TReasonDialog::bt_OKClick);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TF_Whys::bt_OKClick()
+void TReasonDialog::bt_OKClick()
 {
     if (ed_Whys->text().trimmed().isEmpty()) {
         ed_Whys->setFocus();
@@ -350,10 +350,10 @@ void TF_Whys::bt_OKClick()
     accept();
 }
 
-void TF_Whys::FormKeyDown(QKeyEvent *event)
+void TReasonDialog::FormKeyDown(QKeyEvent *event)
 {
     if (!PageKeys(event, bt_OK, bt_Cancel))
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
 }
 
 int WithdrawTableCommand(const QString &billId)
@@ -370,7 +370,7 @@ int WithdrawTableCommand(const QString &billId)
     }
     const QString tableId = bill.FieldByName(QStringLiteral("bTableID")).AsString();
     const QString tableName = bill.FieldByName(QStringLiteral("bTableName")).AsString();
-    TF_Whys dialog;
+    TReasonDialog dialog;
     dialog.setWindowTitle(QStringLiteral("退台原因"));
     dialog.lb_Info->setText(QStringLiteral("请输入餐台 ") + tableName + QStringLiteral(" 的退台原因:"));
     dialog.ed_Whys->setFocus();

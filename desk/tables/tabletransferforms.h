@@ -16,10 +16,10 @@ class TKWFloatEdit;
 class TKWPNGButton;
 struct TTransferredBill;
 
-class TF_ChangeTable : public TF_BaseForm {
+class TChangeTableForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_ChangeTable(QWidget *parent = nullptr);
+    explicit TChangeTableForm(QWidget *parent = nullptr);
 
     QLabel *lbl_TableNo;
     TKWComboBox *cbb_DesTable;
@@ -31,10 +31,10 @@ protected:
     void FormKeyDown(QKeyEvent *event) override;
 };
 
-class TF_ChangeState : public TF_BaseForm {
+class TTableStateDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_ChangeState(QWidget *parent = nullptr);
+    explicit TTableStateDialog(QWidget *parent = nullptr);
     // Shows the table and its state: the button of the current state is disabled.
     void Prepare();
 
@@ -49,10 +49,10 @@ private:
     void ChangeState(int state);
 };
 
-class TF_ForegiftAdd : public TF_BaseForm {
+class TDepositDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_ForegiftAdd(QWidget *parent = nullptr);
+    explicit TDepositDialog(QWidget *parent = nullptr);
     // Reads the bill of the current table; false, after saying so, without an open bill.
     bool Prepare();
 
@@ -71,10 +71,10 @@ private:
     void KWOKClick();
 };
 
-class TF_Whys : public TF_BaseForm {
+class TReasonDialog : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Whys(QWidget *parent = nullptr);
+    explicit TReasonDialog(QWidget *parent = nullptr);
 
     QLabel *lb_Info;
     TKWEdit *ed_Whys;

@@ -72,7 +72,7 @@ void ShowFont(QLabel *sample, const TFontSetting &font)
 
 } // namespace
 
-TF_ForeSetting::TF_ForeSetting(QWidget *parent) : TF_BaseForm(parent)
+TFrontDeskSettingsForm::TFrontDeskSettingsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("TF_ForeSetting"));
     setWindowTitle(QStringLiteral("前台设置"));
@@ -101,7 +101,7 @@ TF_ForeSetting::TF_ForeSetting(QWidget *parent) : TF_BaseForm(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
-    connect(bt_OK, &QPushButton::clicked, this, &TF_ForeSetting::Save);
+    connect(bt_OK, &QPushButton::clicked, this, &TFrontDeskSettingsForm::Save);
     connect(bt_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     LoadSettings();
@@ -109,7 +109,7 @@ TF_ForeSetting::TF_ForeSetting(QWidget *parent) : TF_BaseForm(parent)
     TabSheet_Pay->PageControl2->setCurrentIndex(0);
 }
 
-QWidget *TF_ForeSetting::MakeReceiptPage()
+QWidget *TFrontDeskSettingsForm::MakeReceiptPage()
 {
     auto *page = new QWidget(this);
     cbb_Pos_PrintStyle = Combo({QStringLiteral("不启用打印功能"), QStringLiteral("使用小票打印机打印"),
@@ -143,7 +143,7 @@ QWidget *TF_ForeSetting::MakeReceiptPage()
     return page;
 }
 
-QWidget *TF_ForeSetting::MakeLayoutPage()
+QWidget *TFrontDeskSettingsForm::MakeLayoutPage()
 {
     auto *page = new QWidget(Notebook1);
     ScrollBox1 = new QScrollArea(page);
@@ -164,7 +164,7 @@ QWidget *TF_ForeSetting::MakeLayoutPage()
         if (control.Kind == TSettingKind::Check) {
             grid->addWidget(widget, row, 0, 1, 3);
             if (control.Name != QLatin1String("CheckBox_Pos_Logo"))
-                connect(qobject_cast<QCheckBox *>(widget), &QCheckBox::clicked, this, &TF_ForeSetting::Preview);
+                connect(qobject_cast<QCheckBox *>(widget), &QCheckBox::clicked, this, &TFrontDeskSettingsForm::Preview);
         } else {
             grid->addWidget(new QLabel(caption, box), row, 0);
             grid->addWidget(widget, row, 1, 1, 2);
@@ -177,7 +177,7 @@ QWidget *TF_ForeSetting::MakeLayoutPage()
         ++row;
     }
     connect(qobject_cast<QComboBox *>(Layout.value(QStringLiteral("KWComboBox_Pos_Dyfz"))),
-            &QComboBox::currentIndexChanged, this, &TF_ForeSetting::Preview);
+            &QComboBox::currentIndexChanged, this, &TFrontDeskSettingsForm::Preview);
     btn_Rule = Button(QStringLiteral("？"), "btn_Rule", box);
     // The note wraps: the layout's column is half a 1024-pixel screen, and it never scrolls
     // sideways (the titles' ends were out of sight).
@@ -223,7 +223,7 @@ QWidget *TF_ForeSetting::MakeLayoutPage()
     layout->addWidget(ScrollBox1, 1);
     layout->addLayout(right, 1);
 
-    connect(btn_Preview, &QPushButton::clicked, this, &TF_ForeSetting::Preview);
+    connect(btn_Preview, &QPushButton::clicked, this, &TFrontDeskSettingsForm::Preview);
     connect(btn_Zoom, &QPushButton::clicked, this, [this] {
         const bool zoom = ScrollBox1->isVisible();
         ScrollBox1->setVisible(!zoom);
@@ -235,11 +235,11 @@ QWidget *TF_ForeSetting::MakeLayoutPage()
     connect(btn_Rule, &QPushButton::clicked, this, [] {
         ShowInfoDlg(QStringLiteral("金额＝单价*数量;惠后金额＝折后单价*数量;优惠＝金额－惠后金额"));
     });
-    connect(btn_Logo, &QPushButton::clicked, this, &TF_ForeSetting::ChooseLogo);
+    connect(btn_Logo, &QPushButton::clicked, this, &TFrontDeskSettingsForm::ChooseLogo);
     return page;
 }
 
-QWidget *TF_ForeSetting::MakeTemplatePage()
+QWidget *TFrontDeskSettingsForm::MakeTemplatePage()
 {
     auto *page = new QWidget(Notebook1);
     auto *preview = new QCheckBox(QStringLiteral("启用打印前预览"), page);
@@ -269,12 +269,12 @@ QWidget *TF_ForeSetting::MakeTemplatePage()
     return page;
 }
 
-int TF_ForeSetting::SelectedWidth() const
+int TFrontDeskSettingsForm::SelectedWidth() const
 {
     return ReceiptWidths().value(cbb_Pos_PrintWidth->currentIndex(), 58);
 }
 
-void TF_ForeSetting::LoadSettings()
+void TFrontDeskSettingsForm::LoadSettings()
 {
     m_titleFont = gPosPrint.PosTitleFont;
     m_billFont = gPosPrint.PosBillFont;
@@ -305,17 +305,17 @@ void TF_ForeSetting::LoadSettings()
     TabSheet_Cphc->LoadGoodsTypes();
 }
 
-void TF_ForeSetting::LoadLayout()
+void TFrontDeskSettingsForm::LoadLayout()
 {
     SetSettingWidgetValues(Layout, ReadReceiptLayout(SelectedWidth()));
 }
 
-void TF_ForeSetting::Preview()
+void TFrontDeskSettingsForm::Preview()
 {
     RichEdit1->setPlainText(BuildLayoutPreview(SettingWidgetValues(Layout), SelectedWidth()).join(QLatin1Char('\n')));
 }
 
-void TF_ForeSetting::SaveStationPrinter()
+void TFrontDeskSettingsForm::SaveStationPrinter()
 {
     const QVariantMap layout = SettingWidgetValues(Layout);
     WriteSetting(QStringLiteral("PosPrint"), cbb_PosPrint->currentText());
@@ -336,7 +336,7 @@ void TF_ForeSetting::SaveStationPrinter()
     WriteSettingFont(QStringLiteral("PosFootFont"), m_footFont);
 }
 
-void TF_ForeSetting::Save()
+void TFrontDeskSettingsForm::Save()
 {
     // Everything is checked before anything is written: a refused form leaves every setting
     // as it was.
@@ -361,7 +361,7 @@ void TF_ForeSetting::Save()
         ShowInfoDlg(QStringLiteral("保存成功！"));
 }
 
-void TF_ForeSetting::ChooseLogo()
+void TFrontDeskSettingsForm::ChooseLogo()
 {
     const QString file = Prompts().FileName(TPromptKind::OpenFile, QStringLiteral("选择LOGO图片"), gAppPath,
                                             QStringLiteral("Bitmaps (*.bmp)"));
@@ -379,7 +379,7 @@ void TF_ForeSetting::ChooseLogo()
     SetSettingWidgetValue(Layout.value(QStringLiteral("KWEdit_Pos_Logo")), file);
 }
 
-void TF_ForeSetting::ChooseFont(QLabel *sample, TFontSetting &font)
+void TFrontDeskSettingsForm::ChooseFont(QLabel *sample, TFontSetting &font)
 {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, ToQFont(font.Font), this);
@@ -389,20 +389,20 @@ void TF_ForeSetting::ChooseFont(QLabel *sample, TFontSetting &font)
     ShowFont(sample, font);
 }
 
-void TF_ForeSetting::FormKeyDown(QKeyEvent *event)
+void TFrontDeskSettingsForm::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F5 && PageControl1->currentWidget() == TabSheet_Pos) {
         Preview();
         event->accept();
         return;
     }
-    TF_BaseForm::FormKeyDown(event);
+    TBaseForm::FormKeyDown(event);
 }
 
 void RegisterForeSetting()
 {
     RegisterForm(QStringLiteral("TF_ForeSetting"), [] {
-        TF_ForeSetting form(MainWindowWidget());
+        TFrontDeskSettingsForm form(MainWindowWidget());
         form.exec();
     });
 }

@@ -19,10 +19,10 @@ class TOtherPage;
 class TPayPage;
 class TTicketPage;
 
-class TF_ForeSetting : public TF_BaseForm {
+class TFrontDeskSettingsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_ForeSetting(QWidget *parent = nullptr);
+    explicit TFrontDeskSettingsForm(QWidget *parent = nullptr);
 
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet_Pos = nullptr;
@@ -76,5 +76,5 @@ private:
     TFontSetting m_footFont;
 };
 
-// Registers TF_ForeSetting with the front desk.
+// Registers TFrontDeskSettingsForm with the front desk.
 void RegisterForeSetting();

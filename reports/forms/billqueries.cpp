@@ -411,7 +411,7 @@ TReportView WithdrawPrintView()
 
 } // namespace
 
-TF_OpenTableBillQuery::TF_OpenTableBillQuery(QWidget *parent) : TF_ReportForm(QStringLiteral("加单查询"), parent)
+TAddedDishQuery::TAddedDishQuery(QWidget *parent) : TReportForm(QStringLiteral("加单查询"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter));
     AddFilter(TableFilter(kTableFilter, kRoomFilter, false, true));
@@ -432,14 +432,14 @@ TF_OpenTableBillQuery::TF_OpenTableBillQuery(QWidget *parent) : TF_ReportForm(QS
     });
 }
 
-void TF_OpenTableBillQuery::RunQuery()
+void TAddedDishQuery::RunQuery()
 {
-    TF_ReportForm::RunQuery();
+    TReportForm::RunQuery();
     // The last clicked bill's lines stay until another bill is clicked.
     ReadLines();
 }
 
-void TF_OpenTableBillQuery::ReadLines()
+void TAddedDishQuery::ReadLines()
 {
     cxGrid2->Close();
     if (m_clickedBill.isEmpty())
@@ -451,17 +451,17 @@ void TF_OpenTableBillQuery::ReadLines()
     }
 }
 
-TBoundSql TF_OpenTableBillQuery::PrintSql() const
+TBoundSql TAddedDishQuery::PrintSql() const
 {
     return BuildViewSql(OpenBillPrintView(), Filters, FilterValues(), BeginText(), EndText());
 }
 
-QString TF_OpenTableBillQuery::PrintTemplate() const
+QString TAddedDishQuery::PrintTemplate() const
 {
     return OpenBillPrintView().Template;
 }
 
-void TF_OpenTableBillQuery::DesignTemplate()
+void TAddedDishQuery::DesignTemplate()
 {
     try {
         EnsureReportFormTemplate(PrintTemplate());
@@ -472,7 +472,7 @@ void TF_OpenTableBillQuery::DesignTemplate()
     DesignReport(ReportTemplatePath(PrintTemplate()));
 }
 
-TF_ItemReverse::TF_ItemReverse(QWidget *parent) : TF_ReportForm(QStringLiteral("项目反查"), parent)
+TItemReverseQuery::TItemReverseQuery(QWidget *parent) : TReportForm(QStringLiteral("项目反查"), parent)
 {
     AddFilter({TReportFilter::fkText, kGoodsFilter, QStringLiteral("商品编号："), {}, {}, {},
                QStringLiteral("可以输入项目编号或项目名称或餐厅或餐台"), 140, false});
@@ -495,7 +495,7 @@ TF_ItemReverse::TF_ItemReverse(QWidget *parent) : TF_ReportForm(QStringLiteral("
     });
 }
 
-TBoundSql TF_ItemReverse::PrintSql() const
+TBoundSql TItemReverseQuery::PrintSql() const
 {
     TReportView v = SalesPrintView(PrintTemplate());
     const QString goods = FilterValues().value(kGoodsFilter);
@@ -507,12 +507,12 @@ TBoundSql TF_ItemReverse::PrintSql() const
     return sql;
 }
 
-QString TF_ItemReverse::PrintTemplate() const
+QString TItemReverseQuery::PrintTemplate() const
 {
     return QStringLiteral("FrItemReverse");
 }
 
-TF_AddDishStati::TF_AddDishStati(QWidget *parent) : TF_ReportForm(QStringLiteral("赠菜查询"), parent)
+TGiftedDishQuery::TGiftedDishQuery(QWidget *parent) : TReportForm(QStringLiteral("赠菜查询"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter, true));
     AddFilter(TableFilter(kTableFilter, kRoomFilter, true));
@@ -534,24 +534,24 @@ TF_AddDishStati::TF_AddDishStati(QWidget *parent) : TF_ReportForm(QStringLiteral
     });
 }
 
-TBoundSql TF_AddDishStati::PrintSql() const
+TBoundSql TGiftedDishQuery::PrintSql() const
 {
     return BuildViewSql(GiftPrintView(PrintTemplate()), Filters, FilterValues(), BeginText(), EndText());
 }
 
-QString TF_AddDishStati::PrintTemplate() const
+QString TGiftedDishQuery::PrintTemplate() const
 {
     return QStringLiteral("FrAddDishStati");
 }
 
-TF_CancelFormStati::TF_CancelFormStati(QWidget *parent) : TF_ReportForm(QStringLiteral("退菜查询"), parent)
+TReturnedDishQuery::TReturnedDishQuery(QWidget *parent) : TReportForm(QStringLiteral("退菜查询"), parent)
 {
     AddFilter({TReportFilter::fkText, kGoodsFilter, QStringLiteral("项目编号："), {}, {}, {},
                QStringLiteral("可以输入项目编号或项目名称或加单人或退单人或原因"), 140, false});
     Body->addWidget(AddGrid(CancelView(), this));
 }
 
-TF_WithDrawTableQuery::TF_WithDrawTableQuery(QWidget *parent) : TF_ReportForm(QStringLiteral("退台查询"), parent)
+TTableCancelQuery::TTableCancelQuery(QWidget *parent) : TReportForm(QStringLiteral("退台查询"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter));
     AddFilter(TableFilter(kTableFilter, kRoomFilter));
@@ -564,23 +564,23 @@ TF_WithDrawTableQuery::TF_WithDrawTableQuery(QWidget *parent) : TF_ReportForm(QS
     LinkDetail(cxGrid1, cxGrid2, {QStringLiteral("wID")});
 }
 
-TBoundSql TF_WithDrawTableQuery::PrintSql() const
+TBoundSql TTableCancelQuery::PrintSql() const
 {
     return BuildViewSql(WithdrawPrintView(), Filters, FilterValues(), BeginText(), EndText());
 }
 
-QString TF_WithDrawTableQuery::PrintTemplate() const
+QString TTableCancelQuery::PrintTemplate() const
 {
     return WithdrawPrintView().Template;
 }
 
 void RegisterBillQueries()
 {
-    RegisterFormClass(QStringLiteral("TF_OpenTableBillQuery"), [] { return new TF_OpenTableBillQuery; });
-    RegisterFormClass(QStringLiteral("TF_ItemReverse"), [] { return new TF_ItemReverse; });
-    RegisterFormClass(QStringLiteral("TF_AddDishStati"), [] { return new TF_AddDishStati; });
-    RegisterFormClass(QStringLiteral("TF_CancelFormStati"), [] { return new TF_CancelFormStati; });
-    RegisterFormClass(QStringLiteral("TF_WithDrawTableQuery"), [] { return new TF_WithDrawTableQuery; });
+    RegisterFormClass(QStringLiteral("TF_OpenTableBillQuery"), [] { return new TAddedDishQuery; });
+    RegisterFormClass(QStringLiteral("TF_ItemReverse"), [] { return new TItemReverseQuery; });
+    RegisterFormClass(QStringLiteral("TF_AddDishStati"), [] { return new TGiftedDishQuery; });
+    RegisterFormClass(QStringLiteral("TF_CancelFormStati"), [] { return new TReturnedDishQuery; });
+    RegisterFormClass(QStringLiteral("TF_WithDrawTableQuery"), [] { return new TTableCancelQuery; });
 }
 
 QList<TReportView> BillQueryPrints()

@@ -6,10 +6,10 @@
 
 #include "reports/forms/reportform.h"
 
-class TF_OpenTableBillQuery : public TF_ReportForm {
+class TAddedDishQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_OpenTableBillQuery(QWidget *parent = nullptr);
+    explicit TAddedDishQuery(QWidget *parent = nullptr);
     TReportGrid *cxGrid1 = nullptr; // bills
     TReportGrid *cxGrid2 = nullptr; // the clicked bill's lines
 
@@ -25,10 +25,10 @@ private:
     QString m_clickedBill;
 };
 
-class TF_ItemReverse : public TF_ReportForm {
+class TItemReverseQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_ItemReverse(QWidget *parent = nullptr);
+    explicit TItemReverseQuery(QWidget *parent = nullptr);
     TReportGrid *cxGrid1 = nullptr; // goods
     TReportGrid *cxGrid2 = nullptr; // the current goods' sales
 
@@ -36,10 +36,10 @@ public:
     QString PrintTemplate() const override;
 };
 
-class TF_AddDishStati : public TF_ReportForm {
+class TGiftedDishQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_AddDishStati(QWidget *parent = nullptr);
+    explicit TGiftedDishQuery(QWidget *parent = nullptr);
     TReportGrid *cxGrid1 = nullptr; // rooms and tables
     TReportGrid *cxGrid2 = nullptr; // their gift lines
 
@@ -47,16 +47,16 @@ public:
     QString PrintTemplate() const override;
 };
 
-class TF_CancelFormStati : public TF_ReportForm {
+class TReturnedDishQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_CancelFormStati(QWidget *parent = nullptr);
+    explicit TReturnedDishQuery(QWidget *parent = nullptr);
 };
 
-class TF_WithDrawTableQuery : public TF_ReportForm {
+class TTableCancelQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_WithDrawTableQuery(QWidget *parent = nullptr);
+    explicit TTableCancelQuery(QWidget *parent = nullptr);
     TReportGrid *cxGrid1 = nullptr; // withdrawals
     TReportGrid *cxGrid2 = nullptr; // the current one's lines
 

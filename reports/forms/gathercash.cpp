@@ -289,7 +289,7 @@ TReportView DateView()
 
 } // namespace
 
-TF_GatherCashStati::TF_GatherCashStati(QWidget *parent) : TF_ReportForm(QStringLiteral("收银查询"), parent)
+TCashierTakingsQuery::TCashierTakingsQuery(QWidget *parent) : TReportForm(QStringLiteral("收银查询"), parent)
 {
     AddFilter({TReportFilter::fkText, kCondition, QStringLiteral("查询条件："), {}, {}, {},
                QStringLiteral("可以输入单据编号或POS编号或餐厅或餐台或收银员"), 140, false});
@@ -300,26 +300,26 @@ TF_GatherCashStati::TF_GatherCashStati(QWidget *parent) : TF_ReportForm(QStringL
     Body->addWidget(cxPageControl1);
 }
 
-TReportGrid *TF_GatherCashStati::ActiveGrid() const
+TReportGrid *TCashierTakingsQuery::ActiveGrid() const
 {
     return Grids.value(cxPageControl1->currentIndex());
 }
 
-TF_SignFormStati::TF_SignFormStati(QWidget *parent) : TF_ReportForm(QStringLiteral("签单查询"), parent)
+TSignedBillQuery::TSignedBillQuery(QWidget *parent) : TReportForm(QStringLiteral("签单查询"), parent)
 {
     AddFilter({TReportFilter::fkText, kSignCondition, QStringLiteral("查询条件："), {}, {}, {},
                QStringLiteral("可以输入收银员或签单人或单据编号或签单备注"), 140, false});
     Body->addWidget(AddGrid(SignView(), this));
 }
 
-void TF_SignFormStati::showEvent(QShowEvent *event)
+void TSignedBillQuery::showEvent(QShowEvent *event)
 {
-    TF_ReportForm::showEvent(event);
+    TReportForm::showEvent(event);
     dtpBegin->setFocus();
 }
 
-TF_GatherCashBillStati::TF_GatherCashBillStati(QWidget *parent)
-    : TF_ReportForm(QStringLiteral("收款查询-单据汇总"), parent)
+TTakingsByBillQuery::TTakingsByBillQuery(QWidget *parent)
+    : TReportForm(QStringLiteral("收款查询-单据汇总"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter));
     AddFilter(TableFilter(kTableFilter, kRoomFilter));
@@ -334,27 +334,27 @@ TF_GatherCashBillStati::TF_GatherCashBillStati(QWidget *parent)
     LinkDetail(cxGridRoom, cxGridBill, {QStringLiteral("bRoomID"), QStringLiteral("bTableID")});
 }
 
-QString TF_GatherCashBillStati::PrintTemplate() const
+QString TTakingsByBillQuery::PrintTemplate() const
 {
     return QStringLiteral("FrGatherCashBillStati");
 }
 
-TBoundSql TF_GatherCashBillStati::PrintSql() const
+TBoundSql TTakingsByBillQuery::PrintSql() const
 {
     return BuildViewSql(BillPrintView(), Filters, FilterValues(), BeginText(), EndText());
 }
 
-TF_GatherCashDateStati::TF_GatherCashDateStati(QWidget *parent) : TF_ReportForm(QStringLiteral("收款查询-日汇总"), parent)
+TTakingsByDayQuery::TTakingsByDayQuery(QWidget *parent) : TReportForm(QStringLiteral("收款查询-日汇总"), parent)
 {
     Body->addWidget(AddGrid(DateView(), this));
 }
 
 void RegisterGatherCashForms()
 {
-    RegisterFormClass(QStringLiteral("TF_GatherCashStati"), [] { return new TF_GatherCashStati; });
-    RegisterFormClass(QStringLiteral("TF_SignFormStati"), [] { return new TF_SignFormStati; });
-    RegisterFormClass(QStringLiteral("TF_GatherCashBillStati"), [] { return new TF_GatherCashBillStati; });
-    RegisterFormClass(QStringLiteral("TF_GatherCashDateStati"), [] { return new TF_GatherCashDateStati; });
+    RegisterFormClass(QStringLiteral("TF_GatherCashStati"), [] { return new TCashierTakingsQuery; });
+    RegisterFormClass(QStringLiteral("TF_SignFormStati"), [] { return new TSignedBillQuery; });
+    RegisterFormClass(QStringLiteral("TF_GatherCashBillStati"), [] { return new TTakingsByBillQuery; });
+    RegisterFormClass(QStringLiteral("TF_GatherCashDateStati"), [] { return new TTakingsByDayQuery; });
 }
 
 QList<TReportView> GatherCashPrints()

@@ -7,29 +7,29 @@
 
 class QTabWidget;
 
-class TF_GatherCashStati : public TF_ReportForm {
+class TCashierTakingsQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_GatherCashStati(QWidget *parent = nullptr);
+    explicit TCashierTakingsQuery(QWidget *parent = nullptr);
     QTabWidget *cxPageControl1 = nullptr;
 
 protected:
     TReportGrid *ActiveGrid() const override;
 };
 
-class TF_SignFormStati : public TF_ReportForm {
+class TSignedBillQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_SignFormStati(QWidget *parent = nullptr);
+    explicit TSignedBillQuery(QWidget *parent = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;
 };
 
-class TF_GatherCashBillStati : public TF_ReportForm {
+class TTakingsByBillQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_GatherCashBillStati(QWidget *parent = nullptr);
+    explicit TTakingsByBillQuery(QWidget *parent = nullptr);
     TReportGrid *cxGridRoom = nullptr; // rooms and tables
     TReportGrid *cxGridBill = nullptr; // their settlements
 
@@ -37,10 +37,10 @@ public:
     QString PrintTemplate() const override;
 };
 
-class TF_GatherCashDateStati : public TF_ReportForm {
+class TTakingsByDayQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_GatherCashDateStati(QWidget *parent = nullptr);
+    explicit TTakingsByDayQuery(QWidget *parent = nullptr);
 };
 
 void RegisterGatherCashForms();

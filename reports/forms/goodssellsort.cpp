@@ -211,7 +211,7 @@ TBoundSql GoodsCustomersSql(const QString &goodsId)
     return sql;
 }
 
-TF_GoodsSellSort::TF_GoodsSellSort(QWidget *parent) : TF_ReportForm(QStringLiteral("商品销售排行"), parent)
+TGoodsSalesRanking::TGoodsSalesRanking(QWidget *parent) : TReportForm(QStringLiteral("商品销售排行"), parent)
 {
     // Whole days: the times make way.
     dtpBeginTime->hide();
@@ -251,24 +251,24 @@ TF_GoodsSellSort::TF_GoodsSellSort(QWidget *parent) : TF_ReportForm(QStringLiter
     }
 }
 
-QString TF_GoodsSellSort::FirstDay() const
+QString TGoodsSalesRanking::FirstDay() const
 {
     return BeginText().left(10);
 }
 
-QString TF_GoodsSellSort::LastDay() const
+QString TGoodsSalesRanking::LastDay() const
 {
     return EndText().left(10);
 }
 
-QString TF_GoodsSellSort::CurrentGoods() const
+QString TGoodsSalesRanking::CurrentGoods() const
 {
     if (!GoodsGrid->ReportModel()->Active() || GoodsGrid->CurrentRow() < 0)
         return {};
     return GoodsGrid->CurrentValue(QStringLiteral("dGoodsID")).toString();
 }
 
-void TF_GoodsSellSort::RunQuery()
+void TGoodsSalesRanking::RunQuery()
 {
     GoodsGrid->Open(Connection(), GoodsRankingSql(FirstDay(), LastDay(), FilterValues().value(kCondition)));
     DrawChart(GoodsChart);
@@ -276,7 +276,7 @@ void TF_GoodsSellSort::RunQuery()
         RunPageQuery(PageControl1->currentIndex());
 }
 
-void TF_GoodsSellSort::CloseGoodsQueries()
+void TGoodsSalesRanking::CloseGoodsQueries()
 {
     m_typeRead = m_trendRead = false;
     ClientGrid->Close();
@@ -284,7 +284,7 @@ void TF_GoodsSellSort::CloseGoodsQueries()
         DrawChart(*chart);
 }
 
-void TF_GoodsSellSort::RunPageQuery(int page)
+void TGoodsSalesRanking::RunPageQuery(int page)
 {
     if (page <= 1 && !GoodsGrid->ReportModel()->Active()) {
         BitBtn1->click();
@@ -298,7 +298,7 @@ void TF_GoodsSellSort::RunPageQuery(int page)
         ReadClients();
 }
 
-void TF_GoodsSellSort::ReadForGoods(const std::function<void(const QString &goods)> &read, const TRankingChart &chart)
+void TGoodsSalesRanking::ReadForGoods(const std::function<void(const QString &goods)> &read, const TRankingChart &chart)
 {
     const QString goods = CurrentGoods();
     if (goods.isEmpty())
@@ -312,7 +312,7 @@ void TF_GoodsSellSort::ReadForGoods(const std::function<void(const QString &good
     DrawChart(chart);
 }
 
-void TF_GoodsSellSort::ReadType()
+void TGoodsSalesRanking::ReadType()
 {
     ReadForGoods([this](const QString &goods) {
         Connection().Open(m_type, TypeRankingSql(FirstDay(), LastDay(), goods));
@@ -320,7 +320,7 @@ void TF_GoodsSellSort::ReadType()
     }, TypeChart);
 }
 
-void TF_GoodsSellSort::ReadTrend()
+void TGoodsSalesRanking::ReadTrend()
 {
     ReadForGoods([this](const QString &goods) {
         Connection().Open(m_months, GoodsSellTrendSql(FirstDay(), LastDay(), goods, true));
@@ -329,12 +329,12 @@ void TF_GoodsSellSort::ReadTrend()
     }, TrendChart);
 }
 
-void TF_GoodsSellSort::ReadClients()
+void TGoodsSalesRanking::ReadClients()
 {
     ReadForGoods([this](const QString &goods) { ClientGrid->Open(Connection(), GoodsCustomersSql(goods)); }, ClientChart);
 }
 
-void TF_GoodsSellSort::DrawChart(const TRankingChart &chart)
+void TGoodsSalesRanking::DrawChart(const TRankingChart &chart)
 {
     const QString value = kMeasureFields.value(chart.Content->currentIndex(), kMeasureFields.first());
     if (&chart == &TrendChart) {
@@ -354,7 +354,7 @@ void TF_GoodsSellSort::DrawChart(const TRankingChart &chart)
     chart.First->isChecked() ? ShowPie(chart.Chart, points) : ShowBar(chart.Chart, points);
 }
 
-TReportGrid *TF_GoodsSellSort::ActiveGrid() const
+TReportGrid *TGoodsSalesRanking::ActiveGrid() const
 {
     const int page = PageControl1->currentIndex();
     return page == 0 ? GoodsGrid : page == 4 ? ClientGrid : nullptr;
@@ -362,7 +362,7 @@ TReportGrid *TF_GoodsSellSort::ActiveGrid() const
 
 void RegisterGoodsSellSort()
 {
-    RegisterFormClass(QStringLiteral("TF_GoodsSellSort"), [] { return new TF_GoodsSellSort; });
+    RegisterFormClass(QStringLiteral("TF_GoodsSellSort"), [] { return new TGoodsSalesRanking; });
 }
 
 QList<TReportView> GoodsSellSortPrints()

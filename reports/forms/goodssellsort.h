@@ -35,10 +35,10 @@ struct TRankingChart {
     QChartView *SecondChart = nullptr; // the day trend
 };
 
-class TF_GoodsSellSort : public TF_ReportForm {
+class TGoodsSalesRanking : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_GoodsSellSort(QWidget *parent = nullptr);
+    explicit TGoodsSalesRanking(QWidget *parent = nullptr);
 
     QTabWidget *PageControl1 = nullptr;
     TReportGrid *GoodsGrid = nullptr;  // page 0

@@ -246,7 +246,7 @@ QWidget *ChartPage(QChartView *chart, TKWComboBox *selector, QWidget *parent)
 
 } // namespace
 
-TF_GoodsSellStati::TF_GoodsSellStati(QWidget *parent) : TF_ReportForm(QStringLiteral("销售商品查询"), parent)
+TGoodsSoldQuery::TGoodsSoldQuery(QWidget *parent) : TReportForm(QStringLiteral("销售商品查询"), parent)
 {
     AddFilter({TReportFilter::fkText, kCondition, QStringLiteral("查询条件："), {}, {}, {},
                QStringLiteral("可以输入单据号或POS机编号或餐厅或餐台或开单人或服务员"), 140, false});
@@ -294,20 +294,20 @@ TF_GoodsSellStati::TF_GoodsSellStati(QWidget *parent) : TF_ReportForm(QStringLit
     connect(KWCmbAnalyseType, &QComboBox::currentTextChanged, this, [this] { RebindPie(DBChart2, KWCmbAnalyseType); });
 }
 
-TReportGrid *TF_GoodsSellStati::QueryGrid() const
+TReportGrid *TGoodsSoldQuery::QueryGrid() const
 {
     static const int kGridOfTab[] = {0, 1, 2, 2, 3, 3};
     const QList<TReportGrid *> grids{BillMainGrid, LinesGrid, GoodsGrid, TypeGrid};
     return grids.value(kGridOfTab[std::clamp(KWPageControl1->currentIndex(), 0, 5)]);
 }
 
-TReportGrid *TF_GoodsSellStati::ActiveGrid() const
+TReportGrid *TGoodsSoldQuery::ActiveGrid() const
 {
     const int tab = KWPageControl1->currentIndex();
     return tab == 3 || tab == 5 ? nullptr : QueryGrid();
 }
 
-void TF_GoodsSellStati::RunQuery()
+void TGoodsSoldQuery::RunQuery()
 {
     TReportGrid *grid = QueryGrid();
     OpenGrid(grid); // the bill lines follow the first bill
@@ -317,7 +317,7 @@ void TF_GoodsSellStati::RunQuery()
         RebindPie(DBChart2, KWCmbAnalyseType);
 }
 
-void TF_GoodsSellStati::ReadBillLines()
+void TGoodsSoldQuery::ReadBillLines()
 {
     BillDetailGrid->Close();
     if (!BillMainGrid->ReportModel()->Active() || BillMainGrid->CurrentRow() < 0)
@@ -334,7 +334,7 @@ void TF_GoodsSellStati::ReadBillLines()
     }
 }
 
-void TF_GoodsSellStati::RebindPie(QChartView *chart, TKWComboBox *selector)
+void TGoodsSoldQuery::RebindPie(QChartView *chart, TKWComboBox *selector)
 {
     const TPieBinding &binding = chart == DBChart1 ? kGoodsPie : kTypePie;
     const int item = kAnalyses.indexOf(selector->Text());
@@ -343,16 +343,16 @@ void TF_GoodsSellStati::RebindPie(QChartView *chart, TKWComboBox *selector)
     ShowPie(chart, GridPoints(chart == DBChart1 ? GoodsGrid : TypeGrid, binding.Label, binding.Values[item]));
 }
 
-TBoundSql TF_GoodsSellStati::PrintSql() const
+TBoundSql TGoodsSoldQuery::PrintSql() const
 {
     if (KWPageControl1->currentIndex() == 0)
         return BuildViewSql(BillsPrintView(QString()), Filters, FilterValues(), BeginText(), EndText());
-    return TF_ReportForm::PrintSql();
+    return TReportForm::PrintSql();
 }
 
 void RegisterGoodsSellStati()
 {
-    RegisterFormClass(QStringLiteral("TF_GoodsSellStati"), [] { return new TF_GoodsSellStati; });
+    RegisterFormClass(QStringLiteral("TF_GoodsSellStati"), [] { return new TGoodsSoldQuery; });
 }
 
 QList<TReportView> GoodsSellStatiPrints()

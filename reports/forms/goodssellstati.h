@@ -9,10 +9,10 @@ class QChartView;
 class QLabel;
 class QTabWidget;
 
-class TF_GoodsSellStati : public TF_ReportForm {
+class TGoodsSoldQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_GoodsSellStati(QWidget *parent = nullptr);
+    explicit TGoodsSoldQuery(QWidget *parent = nullptr);
 
     QTabWidget *KWPageControl1 = nullptr;
     TReportGrid *BillMainGrid = nullptr;   // tab 0

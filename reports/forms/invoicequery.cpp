@@ -126,8 +126,8 @@ bool RecordInvoice(const QString &docNo, Money amount)
     return sql.ExecSql() > 0;
 }
 
-TF_Invoice::TF_Invoice(const QString &docNo, const QString &consume, QWidget *parent)
-    : TF_BaseForm(parent), m_docNo(docNo)
+TInvoiceDialog::TInvoiceDialog(const QString &docNo, const QString &consume, QWidget *parent)
+    : TBaseForm(parent), m_docNo(docNo)
 {
     setObjectName(QStringLiteral("F_Invoice"));
     setWindowTitle(QStringLiteral("开发票"));
@@ -159,7 +159,7 @@ TF_Invoice::TF_Invoice(const QString &docNo, const QString &consume, QWidget *pa
     KWFloatEdit1->setFocus();
 }
 
-void TF_Invoice::SaveClick()
+void TInvoiceDialog::SaveClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool recorded = false;
@@ -180,7 +180,7 @@ void TF_Invoice::SaveClick()
     reject();
 }
 
-TF_InvoiceQuery::TF_InvoiceQuery(QWidget *parent) : TF_ReportForm(QStringLiteral("发票查询"), parent)
+TInvoiceQuery::TInvoiceQuery(QWidget *parent) : TReportForm(QStringLiteral("发票查询"), parent)
 {
     AddFilter({TReportFilter::fkCombo, kInvoiceFilter, QStringLiteral("发票记录："),
                QStringLiteral("select '已开发票', '1' union all select '未开发票', '0'"), {}, {}, {}, 100, true});
@@ -191,7 +191,7 @@ TF_InvoiceQuery::TF_InvoiceQuery(QWidget *parent) : TF_ReportForm(QStringLiteral
     Body->addWidget(grid);
 }
 
-void TF_InvoiceQuery::KWPNGButton1Click()
+void TInvoiceQuery::KWPNGButton1Click()
 {
     TReportGrid *grid = Grids.first();
     if (!grid->HasRows() || grid->CurrentRow() < 0)
@@ -201,7 +201,7 @@ void TF_InvoiceQuery::KWPNGButton1Click()
         return;
     }
     const QString docNo = grid->CurrentValue(QStringLiteral("bDocNo")).toString().trimmed();
-    TF_Invoice dialog(docNo, MoneyText(Money::FromVariant(grid->CurrentValue(QStringLiteral("bConsumeM")))), this);
+    TInvoiceDialog dialog(docNo, MoneyText(Money::FromVariant(grid->CurrentValue(QStringLiteral("bConsumeM")))), this);
     // The refused bill is read again too: the grid shows the amount the other station kept.
     if (dialog.exec() == QDialog::Accepted || dialog.Refused) {
         Query();
@@ -209,30 +209,30 @@ void TF_InvoiceQuery::KWPNGButton1Click()
     }
 }
 
-TF_AddTicketStati::TF_AddTicketStati(QWidget *parent) : TF_ReportForm(QStringLiteral("赠券查询"), parent)
+TVoucherQuery::TVoucherQuery(QWidget *parent) : TReportForm(QStringLiteral("赠券查询"), parent)
 {
     AddFilter({TReportFilter::fkText, kTicketFilter, QStringLiteral("赠券编号："), {}, {}, {},
                QStringLiteral("可以输入赠券编号或结账单号或宾客姓名或收银员姓名"), 140, false});
     Body->addWidget(AddGrid(TicketView(), this));
 }
 
-TF_NextShiftStati::TF_NextShiftStati(QWidget *parent) : TF_ReportForm(QStringLiteral("交班查询"), parent)
+THandOverQuery::THandOverQuery(QWidget *parent) : TReportForm(QStringLiteral("交班查询"), parent)
 {
     AddFilter({TReportFilter::fkText, kCashierFilter, QStringLiteral("收银员："), {}, {}, {},
                QStringLiteral("可以输入收银员名称或编号"), 140, false});
     Body->addWidget(AddGrid(HandOverView(), this));
 }
 
-void TF_NextShiftStati::RunQuery()
+void THandOverQuery::RunQuery()
 {
     OpenGrid(Grids.first(), {{QStringLiteral("cashier"), FilterValues().value(kCashierFilter)}});
 }
 
 void RegisterInvoiceForms()
 {
-    RegisterFormClass(QStringLiteral("TF_InvoiceQuery"), [] { return new TF_InvoiceQuery; });
-    RegisterFormClass(QStringLiteral("TF_AddTicketStati"), [] { return new TF_AddTicketStati; });
-    RegisterFormClass(QStringLiteral("TF_NextShiftStati"), [] { return new TF_NextShiftStati; });
+    RegisterFormClass(QStringLiteral("TF_InvoiceQuery"), [] { return new TInvoiceQuery; });
+    RegisterFormClass(QStringLiteral("TF_AddTicketStati"), [] { return new TVoucherQuery; });
+    RegisterFormClass(QStringLiteral("TF_NextShiftStati"), [] { return new THandOverQuery; });
 }
 
 QList<TReportView> InvoicePrints()

@@ -19,10 +19,10 @@ extern const QString kAlreadyInvoicedText;
 bool RecordInvoice(const QString &docNo, Money amount);
 
 // "开发票": the amount of the invoice of one settlement.
-class TF_Invoice : public TF_BaseForm {
+class TInvoiceDialog : public TBaseForm {
     Q_OBJECT
 public:
-    TF_Invoice(const QString &docNo, const QString &consume, QWidget *parent = nullptr);
+    TInvoiceDialog(const QString &docNo, const QString &consume, QWidget *parent = nullptr);
 
     QLabel *Label2 = nullptr; // the bill number
     QLabel *Label4 = nullptr; // the consumption
@@ -38,26 +38,26 @@ private:
     QString m_docNo;
 };
 
-class TF_InvoiceQuery : public TF_ReportForm {
+class TInvoiceQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_InvoiceQuery(QWidget *parent = nullptr);
+    explicit TInvoiceQuery(QWidget *parent = nullptr);
 
     TKWPNGButton *KWPNGButton1 = nullptr; // "开发票"
     // Opens the invoice dialog for the current row.
     void KWPNGButton1Click();
 };
 
-class TF_AddTicketStati : public TF_ReportForm {
+class TVoucherQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_AddTicketStati(QWidget *parent = nullptr);
+    explicit TVoucherQuery(QWidget *parent = nullptr);
 };
 
-class TF_NextShiftStati : public TF_ReportForm {
+class THandOverQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_NextShiftStati(QWidget *parent = nullptr);
+    explicit THandOverQuery(QWidget *parent = nullptr);
 
 protected:
     void RunQuery() override;

@@ -86,7 +86,7 @@ QPushButton *Button(const QString &caption, const QString &name, QWidget *parent
 
 } // namespace
 
-TF_AppendPeriod::TF_AppendPeriod(const TPeriod &period, QWidget *parent) : TF_BaseForm(parent)
+TPeriodDialog::TPeriodDialog(const TPeriod &period, QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_AppendPeriod"));
     setWindowTitle(QStringLiteral("新增时段"));
@@ -117,13 +117,13 @@ TF_AppendPeriod::TF_AppendPeriod(const TPeriod &period, QWidget *parent) : TF_Ba
     setFixedSize(300, 130);
 }
 
-TPeriod TF_AppendPeriod::Period() const
+TPeriod TPeriodDialog::Period() const
 {
     return TPeriod{EdtPeriodName->text().trimmed(), NormalisedTime(MskEdtPeriodFrom->text()),
                    NormalisedTime(MskEdtPeriodTo->text())};
 }
 
-void TF_AppendPeriod::BtnOkClick()
+void TPeriodDialog::BtnOkClick()
 {
     if (EdtPeriodName->text().trimmed().isEmpty()) {
         ShowInfoDlg(QStringLiteral("请输入餐段名称"));
@@ -133,7 +133,7 @@ void TF_AppendPeriod::BtnOkClick()
     accept();
 }
 
-TF_PeriodSetting::TF_PeriodSetting(QWidget *parent) : TF_BaseForm(parent)
+TPeriodSettingsForm::TPeriodSettingsForm(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_PeriodSetting"));
     setWindowTitle(QStringLiteral("时段设置"));
@@ -165,19 +165,19 @@ TF_PeriodSetting::TF_PeriodSetting(QWidget *parent) : TF_BaseForm(parent)
     setFixedSize(400, 260);
 }
 
-void TF_PeriodSetting::AddItem(const TPeriod &period)
+void TPeriodSettingsForm::AddItem(const TPeriod &period)
 {
     LstVwPeriodSetting->addTopLevelItem(new QTreeWidgetItem({period.Name, period.Range()}));
 }
 
-void TF_PeriodSetting::BtnAppendClick()
+void TPeriodSettingsForm::BtnAppendClick()
 {
-    TF_AppendPeriod dialog(TPeriod{QString(), QStringLiteral("00:00"), QStringLiteral("00:00")}, this);
+    TPeriodDialog dialog(TPeriod{QString(), QStringLiteral("00:00"), QStringLiteral("00:00")}, this);
     if (dialog.exec() == QDialog::Accepted)
         AddItem(dialog.Period());
 }
 
-void TF_PeriodSetting::LstVwPeriodSettingDblClick()
+void TPeriodSettingsForm::LstVwPeriodSettingDblClick()
 {
     QTreeWidgetItem *item = LstVwPeriodSetting->currentItem();
     if (!item)
@@ -185,21 +185,21 @@ void TF_PeriodSetting::LstVwPeriodSettingDblClick()
     const QList<TPeriod> parsed = ParsePeriods(QStringLiteral("[|") + item->text(1) + QStringLiteral("]"));
     TPeriod current = parsed.value(0);
     current.Name = item->text(0);
-    TF_AppendPeriod dialog(current, this);
+    TPeriodDialog dialog(current, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     item->setText(0, dialog.Period().Name);
     item->setText(1, dialog.Period().Range());
 }
 
-void TF_PeriodSetting::BtnDeleteClick()
+void TPeriodSettingsForm::BtnDeleteClick()
 {
     QTreeWidgetItem *item = LstVwPeriodSetting->currentItem();
     if (item && ShowConfirmDlg(QStringLiteral("确定要删除吗？")) == 1)
         delete item;
 }
 
-void TF_PeriodSetting::BtnSaveClick()
+void TPeriodSettingsForm::BtnSaveClick()
 {
     QString text;
     for (int i = 0; i < LstVwPeriodSetting->topLevelItemCount(); ++i) {
@@ -211,11 +211,11 @@ void TF_PeriodSetting::BtnSaveClick()
     accept();
 }
 
-TF_PeriodStati::TF_PeriodStati(QWidget *parent) : TF_ReportForm(QStringLiteral("营业时段汇总"), parent)
+TPeriodSummary::TPeriodSummary(QWidget *parent) : TReportForm(QStringLiteral("营业时段汇总"), parent)
 {
     BitBtn1->setText(QStringLiteral("汇总"));
     BtnPeriodSetting = AddToolButton(QStringLiteral("时段设置"), QStringLiteral("BtnPeriodSetting"), [this] {
-        TF_PeriodSetting setting(this);
+        TPeriodSettingsForm setting(this);
         setting.exec();
     });
     PageControl1 = new QTabWidget(this);
@@ -227,12 +227,12 @@ TF_PeriodStati::TF_PeriodStati(QWidget *parent) : TF_ReportForm(QStringLiteral("
     Body->addWidget(PageControl1);
 }
 
-TReportGrid *TF_PeriodStati::ActiveGrid() const
+TReportGrid *TPeriodSummary::ActiveGrid() const
 {
     return PageControl1->currentIndex() == 1 ? PeriodGrid : DayGrid;
 }
 
-void TF_PeriodStati::RunQuery()
+void TPeriodSummary::RunQuery()
 {
     if (PageControl1->currentIndex() == 0) {
         OpenGrid(DayGrid);
@@ -241,14 +241,14 @@ void TF_PeriodStati::RunQuery()
     const QList<TPeriod> periods = ReadPeriods();
     if (periods.isEmpty()) {
         ShowInfoDlg(QStringLiteral("请设置时段"));
-        TF_PeriodSetting setting(this);
+        TPeriodSettingsForm setting(this);
         setting.exec();
         return;
     }
     PeriodGrid->Open(Connection(), PeriodSummarySql(periods, BeginText().left(10), EndText().left(10)));
 }
 
-TMemTable TF_PeriodStati::PeriodTable() const
+TMemTable TPeriodSummary::PeriodTable() const
 {
     TMemTable table;
     table.AddField(QStringLiteral("Period"), TFieldKind::Text);
@@ -267,10 +267,10 @@ TMemTable TF_PeriodStati::PeriodTable() const
     return table;
 }
 
-void TF_PeriodStati::PrintPreview()
+void TPeriodSummary::PrintPreview()
 {
     if (PageControl1->currentIndex() == 0) {
-        TF_ReportForm::PrintPreview();
+        TReportForm::PrintPreview();
         return;
     }
     TMemTable table = PeriodTable();
@@ -287,7 +287,7 @@ void TF_PeriodStati::PrintPreview()
 
 void RegisterPeriodStati()
 {
-    RegisterFormClass(QStringLiteral("TF_PeriodStati"), [] { return new TF_PeriodStati; });
+    RegisterFormClass(QStringLiteral("TF_PeriodStati"), [] { return new TPeriodSummary; });
 }
 
 QList<TReportView> PeriodStatiPrints()

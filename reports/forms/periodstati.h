@@ -12,12 +12,12 @@ class QLineEdit;
 class QTabWidget;
 class QTreeWidget;
 
-class TF_AppendPeriod : public TF_BaseForm {
+class TPeriodDialog : public TBaseForm {
     Q_OBJECT
 public:
     // Adding starts from "00:00" to "00:00"; editing from the chosen period. The caller puts
     // the period entered in the list.
-    TF_AppendPeriod(const TPeriod &period, QWidget *parent = nullptr);
+    TPeriodDialog(const TPeriod &period, QWidget *parent = nullptr);
     QLineEdit *EdtPeriodName = nullptr;
     QLineEdit *MskEdtPeriodFrom = nullptr;
     QLineEdit *MskEdtPeriodTo = nullptr;
@@ -29,10 +29,10 @@ private:
     void BtnOkClick();
 };
 
-class TF_PeriodSetting : public TF_BaseForm {
+class TPeriodSettingsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_PeriodSetting(QWidget *parent = nullptr);
+    explicit TPeriodSettingsForm(QWidget *parent = nullptr);
     QTreeWidget *LstVwPeriodSetting = nullptr;
     QPushButton *BtnAppend = nullptr;
     QPushButton *BtnDelete = nullptr;
@@ -48,10 +48,10 @@ private:
     void AddItem(const TPeriod &period);
 };
 
-class TF_PeriodStati : public TF_ReportForm {
+class TPeriodSummary : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_PeriodStati(QWidget *parent = nullptr);
+    explicit TPeriodSummary(QWidget *parent = nullptr);
     QTabWidget *PageControl1 = nullptr;
     TReportGrid *DayGrid = nullptr;
     TReportGrid *PeriodGrid = nullptr;

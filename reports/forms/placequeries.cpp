@@ -239,7 +239,7 @@ TReportView BusinessView(bool tables)
 
 } // namespace
 
-TF_DestineReport::TF_DestineReport(QWidget *parent) : TF_ReportForm(QStringLiteral("预订查询"), parent)
+TReservationQuery::TReservationQuery(QWidget *parent) : TReportForm(QStringLiteral("预订查询"), parent)
 {
     // Its own range, no quick ranges, no print and no export.
     btnPrint->hide();
@@ -278,7 +278,7 @@ TF_DestineReport::TF_DestineReport(QWidget *parent) : TF_ReportForm(QStringLiter
     connect(cxGrid2->View(), &QAbstractItemView::clicked, this, [this] { TableClicked(); });
 }
 
-void TF_DestineReport::FirstShown()
+void TReservationQuery::FirstShown()
 {
     const QDate today = CurrentDateTime().date();
     dtpBegin->SetDate(QDateTime(today.addDays(-30), QTime(0, 0)));
@@ -287,12 +287,12 @@ void TF_DestineReport::FirstShown()
     dtpEndTime->setTime(QTime(23, 59, 59));
 }
 
-void TF_DestineReport::RunQuery()
+void TReservationQuery::RunQuery()
 {
     OpenGrid(cxGrid1, {{QStringLiteral("OnlyValid"), chkValid->isChecked() ? 1 : 0}});
 }
 
-void TF_DestineReport::ReservationClicked()
+void TReservationQuery::ReservationClicked()
 {
     const QVariant id = cxGrid1->CurrentValue(QStringLiteral("dID"));
     try {
@@ -303,7 +303,7 @@ void TF_DestineReport::ReservationClicked()
     }
 }
 
-void TF_DestineReport::TableClicked()
+void TReservationQuery::TableClicked()
 {
     TBoundSql sql = BuildViewSql(ReservedDishesView(QStringLiteral("DestineGoods.gBillTableID = :tID")), Filters, {},
                                  BeginText(), EndText());
@@ -316,14 +316,14 @@ void TF_DestineReport::TableClicked()
     }
 }
 
-TF_AverageConsumeStati::TF_AverageConsumeStati(QWidget *parent) : TF_ReportForm(QStringLiteral("人均消费查询"), parent)
+TPerGuestSpendQuery::TPerGuestSpendQuery(QWidget *parent) : TReportForm(QStringLiteral("人均消费查询"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter, false, true));
     cxGrid1 = AddGrid(AverageView(), this);
     Body->addWidget(cxGrid1);
 }
 
-TF_ClientSellStati::TF_ClientSellStati(QWidget *parent) : TF_ReportForm(QStringLiteral("客户消费查询"), parent)
+TCustomerSpendQuery::TCustomerSpendQuery(QWidget *parent) : TReportForm(QStringLiteral("客户消费查询"), parent)
 {
     AddFilter({TReportFilter::fkText, QStringLiteral("KWEdtClientName"), QStringLiteral("客户名称："), {}, {}, {},
                QStringLiteral("可以输入客户名称"), 140, false});
@@ -331,7 +331,7 @@ TF_ClientSellStati::TF_ClientSellStati(QWidget *parent) : TF_ReportForm(QStringL
     Body->addWidget(cxGrid1);
 }
 
-TF_RollbackTableDegree::TF_RollbackTableDegree(QWidget *parent) : TF_ReportForm(QStringLiteral("翻台率统计"), parent)
+TTableTurnoverReport::TTableTurnoverReport(QWidget *parent) : TReportForm(QStringLiteral("翻台率统计"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter, true));
     AddFilter(TableFilter(kTableFilter, kRoomFilter, true));
@@ -339,8 +339,8 @@ TF_RollbackTableDegree::TF_RollbackTableDegree(QWidget *parent) : TF_ReportForm(
     Body->addWidget(cxGrid1);
 }
 
-TF_TableBusinessAnalysis::TF_TableBusinessAnalysis(QWidget *parent)
-    : TF_ReportForm(QStringLiteral("餐台营业分析"), parent)
+TTableBusinessReport::TTableBusinessReport(QWidget *parent)
+    : TReportForm(QStringLiteral("餐台营业分析"), parent)
 {
     AddFilter(RoomFilter(QStringLiteral("cmbRoom"), true));
     AddFilter(TableFilter(QStringLiteral("cmbTable"), QStringLiteral("cmbRoom"), true, true));
@@ -348,8 +348,8 @@ TF_TableBusinessAnalysis::TF_TableBusinessAnalysis(QWidget *parent)
     Body->addWidget(cxGrid1);
 }
 
-TF_RoomBusinessAnalysis::TF_RoomBusinessAnalysis(QWidget *parent)
-    : TF_ReportForm(QStringLiteral("餐厅营业分析"), parent)
+TRoomBusinessReport::TRoomBusinessReport(QWidget *parent)
+    : TReportForm(QStringLiteral("餐厅营业分析"), parent)
 {
     AddFilter(RoomFilter(QStringLiteral("cmbRoom"), true));
     cxGrid1 = AddGrid(BusinessView(false), this);
@@ -358,12 +358,12 @@ TF_RoomBusinessAnalysis::TF_RoomBusinessAnalysis(QWidget *parent)
 
 void RegisterPlaceQueries()
 {
-    RegisterFormClass(QStringLiteral("TF_DestineReport"), [] { return new TF_DestineReport; });
-    RegisterFormClass(QStringLiteral("TF_AverageConsumeStati"), [] { return new TF_AverageConsumeStati; });
-    RegisterFormClass(QStringLiteral("TF_ClientSellStati"), [] { return new TF_ClientSellStati; });
-    RegisterFormClass(QStringLiteral("TF_RollbackTableDegree"), [] { return new TF_RollbackTableDegree; });
-    RegisterFormClass(QStringLiteral("TF_TableBusinessAnalysis"), [] { return new TF_TableBusinessAnalysis; });
-    RegisterFormClass(QStringLiteral("TF_RoomBusinessAnalysis"), [] { return new TF_RoomBusinessAnalysis; });
+    RegisterFormClass(QStringLiteral("TF_DestineReport"), [] { return new TReservationQuery; });
+    RegisterFormClass(QStringLiteral("TF_AverageConsumeStati"), [] { return new TPerGuestSpendQuery; });
+    RegisterFormClass(QStringLiteral("TF_ClientSellStati"), [] { return new TCustomerSpendQuery; });
+    RegisterFormClass(QStringLiteral("TF_RollbackTableDegree"), [] { return new TTableTurnoverReport; });
+    RegisterFormClass(QStringLiteral("TF_TableBusinessAnalysis"), [] { return new TTableBusinessReport; });
+    RegisterFormClass(QStringLiteral("TF_RoomBusinessAnalysis"), [] { return new TRoomBusinessReport; });
 }
 
 QList<TReportView> PlaceQueryPrints()

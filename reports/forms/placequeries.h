@@ -9,10 +9,10 @@
 
 class QCheckBox;
 
-class TF_DestineReport : public TF_ReportForm {
+class TReservationQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_DestineReport(QWidget *parent = nullptr);
+    explicit TReservationQuery(QWidget *parent = nullptr);
     QCheckBox *chkValid = nullptr; // "只显示有效预订"
     TReportGrid *cxGrid1 = nullptr; // reservations
     TReportGrid *cxGrid2 = nullptr; // their tables
@@ -27,38 +27,38 @@ private:
     void TableClicked();
 };
 
-class TF_AverageConsumeStati : public TF_ReportForm {
+class TPerGuestSpendQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_AverageConsumeStati(QWidget *parent = nullptr);
+    explicit TPerGuestSpendQuery(QWidget *parent = nullptr);
     TReportGrid *cxGrid1 = nullptr;
 };
 
-class TF_ClientSellStati : public TF_ReportForm {
+class TCustomerSpendQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_ClientSellStati(QWidget *parent = nullptr);
+    explicit TCustomerSpendQuery(QWidget *parent = nullptr);
     TReportGrid *cxGrid1 = nullptr;
 };
 
-class TF_RollbackTableDegree : public TF_ReportForm {
+class TTableTurnoverReport : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_RollbackTableDegree(QWidget *parent = nullptr);
+    explicit TTableTurnoverReport(QWidget *parent = nullptr);
     TReportGrid *cxGrid1 = nullptr;
 };
 
-class TF_TableBusinessAnalysis : public TF_ReportForm {
+class TTableBusinessReport : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_TableBusinessAnalysis(QWidget *parent = nullptr);
+    explicit TTableBusinessReport(QWidget *parent = nullptr);
     TReportGrid *cxGrid1 = nullptr;
 };
 
-class TF_RoomBusinessAnalysis : public TF_ReportForm {
+class TRoomBusinessReport : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_RoomBusinessAnalysis(QWidget *parent = nullptr);
+    explicit TRoomBusinessReport(QWidget *parent = nullptr);
     TReportGrid *cxGrid1 = nullptr;
 };
 

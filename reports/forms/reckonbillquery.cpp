@@ -178,7 +178,7 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
     return check;
 }
 
-TF_ReckonBillQuery::TF_ReckonBillQuery(QWidget *parent) : TF_ReportForm(QStringLiteral("结帐单查询"), parent)
+TSettledBillQuery::TSettledBillQuery(QWidget *parent) : TReportForm(QStringLiteral("结帐单查询"), parent)
 {
     AddFilter(RoomFilter(kRoomFilter));
     AddFilter(TableFilter(kTableFilter, kRoomFilter, false, true));
@@ -205,17 +205,17 @@ TF_ReckonBillQuery::TF_ReckonBillQuery(QWidget *parent) : TF_ReportForm(QStringL
     LinkDetail(cxGrid1, cxGrid2, {QStringLiteral("bDocNo")});
 }
 
-QString TF_ReckonBillQuery::PrintTemplate() const
+QString TSettledBillQuery::PrintTemplate() const
 {
     return PrintView().Template;
 }
 
-TBoundSql TF_ReckonBillQuery::PrintSql() const
+TBoundSql TSettledBillQuery::PrintSql() const
 {
     return BuildViewSql(PrintView(), Filters, FilterValues(), BeginText(), EndText());
 }
 
-void TF_ReckonBillQuery::ReprintClick()
+void TSettledBillQuery::ReprintClick()
 {
     if (!cxGrid1->HasRows() || cxGrid1->CurrentRow() < 0)
         return;
@@ -223,7 +223,7 @@ void TF_ReckonBillQuery::ReprintClick()
                          QStringLiteral("补打结账单"));
 }
 
-void TF_ReckonBillQuery::UndoSettlementClick()
+void TSettledBillQuery::UndoSettlementClick()
 {
     if (!HasFrontRight(FrontRight::UndoSettlement)) {
         ShowTipBox(kRightsRefusedText);
@@ -256,7 +256,7 @@ void TF_ReckonBillQuery::UndoSettlementClick()
 
 void RegisterReckonBillQuery()
 {
-    RegisterFormClass(QStringLiteral("TF_ReckonBillQuery"), [] { return new TF_ReckonBillQuery; });
+    RegisterFormClass(QStringLiteral("TF_ReckonBillQuery"), [] { return new TSettledBillQuery; });
 }
 
 QList<TReportView> ReckonBillQueryPrints()

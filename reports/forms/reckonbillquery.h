@@ -20,10 +20,10 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
 // forms' undo.
 int UndoReckonBill(const QString &docNo, const QStringList &billIds, const QStringList &tableIds);
 
-class TF_ReckonBillQuery : public TF_ReportForm {
+class TSettledBillQuery : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_ReckonBillQuery(QWidget *parent = nullptr);
+    explicit TSettledBillQuery(QWidget *parent = nullptr);
 
     TReportGrid *cxGrid1 = nullptr; // settlements
     TReportGrid *cxGrid2 = nullptr; // their lines

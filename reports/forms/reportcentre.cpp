@@ -98,7 +98,7 @@ void TAdvShapeButton::paintEvent(QPaintEvent *)
     p.drawImage(0, 0, m_picture);
 }
 
-TF_Report::TF_Report(QWidget *parent) : TF_BaseForm(parent)
+TReportCentre::TReportCentre(QWidget *parent) : TBaseForm(parent)
 {
     setObjectName(QStringLiteral("F_Report"));
     setWindowTitle(QStringLiteral("报表查询"));
@@ -129,12 +129,12 @@ TF_Report::TF_Report(QWidget *parent) : TF_BaseForm(parent)
     Tabs = new TFormTabs(AdvPageControl1);
 }
 
-TAdvShapeButton *TF_Report::Button(const QString &className) const
+TAdvShapeButton *TReportCentre::Button(const QString &className) const
 {
     return pnlButtons->findChild<TAdvShapeButton *>(className);
 }
 
-void TF_Report::ButtonClick(const TReportButton &button)
+void TReportCentre::ButtonClick(const TReportButton &button)
 {
     if (!HasReportRight(button.Right)) {
         ShowTipBox(kRightsRefusedText);
@@ -144,7 +144,7 @@ void TF_Report::ButtonClick(const TReportButton &button)
     KeepOnScreen();
 }
 
-void TF_Report::KeepOnScreen()
+void TReportCentre::KeepOnScreen()
 {
     // A wide report makes the centre grow to the right: bring it back onto the screen, centred
     // where it fits, else from the screen's left and top edges.
@@ -161,7 +161,7 @@ void TF_Report::KeepOnScreen()
     move(pos() + corner - frame.topLeft());
 }
 
-void TF_Report::FormKeyDown(QKeyEvent *event)
+void TReportCentre::FormKeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && AdvPageControl1->currentIndex() > 0) {
         Tabs->HandKeyToActiveForm(event);
@@ -169,16 +169,16 @@ void TF_Report::FormKeyDown(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Escape)
-        TF_BaseForm::FormKeyDown(event);
+        TBaseForm::FormKeyDown(event);
 }
 
-void TF_Report::resizeEvent(QResizeEvent *event)
+void TReportCentre::resizeEvent(QResizeEvent *event)
 {
-    TF_BaseForm::resizeEvent(event);
+    TBaseForm::resizeEvent(event);
     FormResize();
 }
 
-void TF_Report::FormResize()
+void TReportCentre::FormResize()
 {
     const QWidget *page = AdvPageControl1->widget(0);
     pnlButtons->move(std::max(0, (page->width() - pnlButtons->width()) / 2), 40);
@@ -194,7 +194,7 @@ void RegisterReportForms()
         });
     };
     RegisterForm(QStringLiteral("TF_Report"), [] {
-        TF_Report centre;
+        TReportCentre centre;
         centre.exec();
     });
     RegisterReckonBillQuery();

@@ -39,10 +39,10 @@ private:
     QImage m_picture;
 };
 
-class TF_Report : public TF_BaseForm {
+class TReportCentre : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_Report(QWidget *parent = nullptr);
+    explicit TReportCentre(QWidget *parent = nullptr);
 
     QTabWidget *AdvPageControl1 = nullptr;
     QWidget *pnlButtons = nullptr;

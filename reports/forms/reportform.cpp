@@ -180,7 +180,7 @@ int TReportGrid::CurrentRow() const
     return current.isValid() ? Proxy()->mapToSource(current).row() : -1;
 }
 
-TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseForm(parent)
+TReportForm::TReportForm(const QString &caption, QWidget *parent) : TBaseForm(parent)
 {
     setWindowTitle(caption);
     Sizeable = true;
@@ -262,7 +262,7 @@ TF_ReportForm::TF_ReportForm(const QString &caption, QWidget *parent) : TF_BaseF
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Query(); });
 }
 
-TF_ReportForm::~TF_ReportForm()
+TReportForm::~TReportForm()
 {
     if (m_connection)
         m_connection->OnIdle({});
@@ -272,29 +272,29 @@ TF_ReportForm::~TF_ReportForm()
         grid->Close();
 }
 
-QString TF_ReportForm::BeginText() const
+QString TReportForm::BeginText() const
 {
     return dtpBegin->Date().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
            + dtpBeginTime->time().toString(QStringLiteral("HH:mm"));
 }
 
-QString TF_ReportForm::EndText() const
+QString TReportForm::EndText() const
 {
     return dtpEnd->Date().date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ')
            + dtpEndTime->time().toString(QStringLiteral("HH:mm"));
 }
 
-TKWComboBox *TF_ReportForm::Combo(const QString &name) const
+TKWComboBox *TReportForm::Combo(const QString &name) const
 {
     return qobject_cast<TKWComboBox *>(m_filterControls.value(name));
 }
 
-TKWEdit *TF_ReportForm::TextFilter(const QString &name) const
+TKWEdit *TReportForm::TextFilter(const QString &name) const
 {
     return qobject_cast<TKWEdit *>(m_filterControls.value(name));
 }
 
-TFilterValues TF_ReportForm::FilterValues() const
+TFilterValues TReportForm::FilterValues() const
 {
     TFilterValues values;
     for (const TReportFilter &filter : Filters) {
@@ -311,7 +311,7 @@ TFilterValues TF_ReportForm::FilterValues() const
     return values;
 }
 
-TReportConnection &TF_ReportForm::Connection()
+TReportConnection &TReportForm::Connection()
 {
     if (!m_connection) {
         m_connection = std::make_unique<TReportConnection>();
@@ -324,7 +324,7 @@ TReportConnection &TF_ReportForm::Connection()
     return *m_connection;
 }
 
-void TF_ReportForm::AddFilter(const TReportFilter &filter)
+void TReportForm::AddFilter(const TReportFilter &filter)
 {
     Filters << filter;
     QWidget *bar = BitBtn1->parentWidget();
@@ -357,7 +357,7 @@ void TF_ReportForm::AddFilter(const TReportFilter &filter)
     m_filterControls.insert(filter.Name, control);
 }
 
-void TF_ReportForm::FillCombo(const TReportFilter &filter)
+void TReportForm::FillCombo(const TReportFilter &filter)
 {
     TKWComboBox *box = Combo(filter.Name);
     box->Clear();
@@ -380,7 +380,7 @@ void TF_ReportForm::FillCombo(const TReportFilter &filter)
     box->SetItemIndex(0);
 }
 
-TReportGrid *TF_ReportForm::AddGrid(const TReportView &view, QWidget *parent, bool chooserOnly)
+TReportGrid *TReportForm::AddGrid(const TReportView &view, QWidget *parent, bool chooserOnly)
 {
     auto *grid = new TReportGrid(view, parent);
     Grids << grid;
@@ -392,7 +392,7 @@ TReportGrid *TF_ReportForm::AddGrid(const TReportView &view, QWidget *parent, bo
     return grid;
 }
 
-TKWPNGButton *TF_ReportForm::AddToolButton(const QString &caption, const QString &name, std::function<void()> run)
+TKWPNGButton *TReportForm::AddToolButton(const QString &caption, const QString &name, std::function<void()> run)
 {
     TKWPNGButton *button = ToolButton(caption, name, btnClose->parentWidget());
     ToolbarLayout->insertWidget(ToolbarLayout->indexOf(btnClose), button);
@@ -400,9 +400,9 @@ TKWPNGButton *TF_ReportForm::AddToolButton(const QString &caption, const QString
     return button;
 }
 
-void TF_ReportForm::showEvent(QShowEvent *event)
+void TReportForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     // A hosted form shows again each time its tab comes up; the range and the lists are set
     // when it first shows and then stay as the person left them.
     if (m_shown)
@@ -419,7 +419,7 @@ void TF_ReportForm::showEvent(QShowEvent *event)
     FirstShown();
 }
 
-void TF_ReportForm::Query()
+void TReportForm::Query()
 {
     // A query asked for while the summaries are summed again is the one that follows them: it
     // reads the filters as they are then.
@@ -431,7 +431,7 @@ void TF_ReportForm::Query()
         Connection().Cancel();
         return;
     }
-    QPointer<TF_ReportForm> self(this);
+    QPointer<TReportForm> self(this);
     m_querying = true;
     QueryBar->show();
     do {
@@ -444,7 +444,7 @@ void TF_ReportForm::Query()
     QueryBar->hide();
 }
 
-bool TF_ReportForm::QueryOnce()
+bool TReportForm::QueryOnce()
 {
     for (TReportGrid *grid : Grids)
         grid->Close();
@@ -467,7 +467,7 @@ bool TF_ReportForm::QueryOnce()
     return true;
 }
 
-bool TF_ReportForm::SumMarkedDays()
+bool TReportForm::SumMarkedDays()
 {
     // Days of settlements changed since the summaries were built are summed again first, on a
     // worker: a long time without a report leaves minutes of it, and the window stays usable.
@@ -484,7 +484,7 @@ bool TF_ReportForm::SumMarkedDays()
     });
     if (marked <= kDaysSummedAtOnce)
         return true;
-    QPointer<TF_ReportForm> self(this);
+    QPointer<TReportForm> self(this);
     SummingBar->setRange(0, 0);
     SummingBar->show();
     try {
@@ -507,7 +507,7 @@ bool TF_ReportForm::SumMarkedDays()
     return true;
 }
 
-bool TF_ReportForm::ReadsDaySummaries() const
+bool TReportForm::ReadsDaySummaries() const
 {
     for (TReportGrid *grid : Grids)
         if (!grid->Declaration().SummaryTable.isEmpty() || !grid->Declaration().TotalsTable.isEmpty())
@@ -515,7 +515,7 @@ bool TF_ReportForm::ReadsDaySummaries() const
     return false;
 }
 
-void TF_ReportForm::RunQuery()
+void TReportForm::RunQuery()
 {
     TReportGrid *grid = ActiveGrid();
     if (!grid)
@@ -524,7 +524,7 @@ void TF_ReportForm::RunQuery()
     OpenGrid(grid);
 }
 
-void TF_ReportForm::LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
+void TReportForm::LinkDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
 {
     // Each read of the master moves its current row to the first row (from none: the read
     // empties the rows), so the detail is read once after it.
@@ -532,7 +532,7 @@ void TF_ReportForm::LinkDetail(TReportGrid *master, TReportGrid *detail, const Q
             [this, master, detail, fields] { ReadDetail(master, detail, fields); });
 }
 
-void TF_ReportForm::ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
+void TReportForm::ReadDetail(TReportGrid *master, TReportGrid *detail, const QStringList &fields)
 {
     detail->Close();
     if (!master->ReportModel()->Active() || master->CurrentRow() < 0)
@@ -548,7 +548,7 @@ void TF_ReportForm::ReadDetail(TReportGrid *master, TReportGrid *detail, const Q
     }
 }
 
-void TF_ReportForm::OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra)
+void TReportForm::OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVariant>> &extra)
 {
     const TFilterValues values = FilterValues();
     TBoundSql sql = BuildViewSql(grid->Declaration(), Filters, values, BeginText(), EndText());
@@ -556,23 +556,23 @@ void TF_ReportForm::OpenGrid(TReportGrid *grid, const QList<QPair<QString, QVari
     grid->Open(Connection(), sql, BuildTotalsSql(grid->Declaration(), values, BeginText(), EndText()));
 }
 
-TReportGrid *TF_ReportForm::ActiveGrid() const
+TReportGrid *TReportForm::ActiveGrid() const
 {
     return Grids.value(0);
 }
 
-TBoundSql TF_ReportForm::PrintSql() const
+TBoundSql TReportForm::PrintSql() const
 {
     TReportGrid *grid = ActiveGrid();
     return grid ? grid->CurrentSql() : TBoundSql();
 }
 
-QPair<QString, QString> TF_ReportForm::PrintRange() const
+QPair<QString, QString> TReportForm::PrintRange() const
 {
     return {BeginText(), EndText()};
 }
 
-void TF_ReportForm::HideRange()
+void TReportForm::HideRange()
 {
     for (QWidget *w : std::initializer_list<QWidget *>{dtpBegin, dtpBeginTime, dtpEnd, dtpEndTime, SpeedButton1})
         w->hide();
@@ -581,13 +581,13 @@ void TF_ReportForm::HideRange()
             label->hide();
 }
 
-QString TF_ReportForm::PrintTemplate() const
+QString TReportForm::PrintTemplate() const
 {
     TReportGrid *grid = ActiveGrid();
     return grid ? grid->Declaration().Template : QString();
 }
 
-void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, const QString &beginVariable,
+void TReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, const QString &beginVariable,
                                 const QString &endVariable)
 {
     TQuery rows;
@@ -605,7 +605,7 @@ void TF_ReportForm::PreviewRows(const QString &templ, const TBoundSql &sql, cons
               endVariable.isNull() ? range.second : endVariable, rows, true);
 }
 
-void TF_ReportForm::EnsureTemplate(const QString &templ) const
+void TReportForm::EnsureTemplate(const QString &templ) const
 {
     // A form's own grid declares its template; the others come from the report forms' lists.
     for (const TReportGrid *grid : Grids)
@@ -616,7 +616,7 @@ void TF_ReportForm::EnsureTemplate(const QString &templ) const
     EnsureReportFormTemplate(templ);
 }
 
-void TF_ReportForm::PrintPreview()
+void TReportForm::PrintPreview()
 {
     TReportGrid *grid = ActiveGrid();
     if (!grid || !grid->HasRows())
@@ -628,7 +628,7 @@ void TF_ReportForm::PrintPreview()
     }
 }
 
-void TF_ReportForm::DesignTemplate()
+void TReportForm::DesignTemplate()
 {
     TReportGrid *grid = ActiveGrid();
     if (!grid)
@@ -654,19 +654,19 @@ void TF_ReportForm::DesignTemplate()
     RunReport(ReportTemplatePath(PrintTemplate()), QString(), QString(), rows, false);
 }
 
-void TF_ReportForm::Export()
+void TReportForm::Export()
 {
     TReportGrid *grid = ActiveGrid();
     if (grid && grid->HasRows())
         ExportGridToXls(grid, this);
 }
 
-void TF_ReportForm::ChooseColumns(TReportGrid *grid)
+void TReportForm::ChooseColumns(TReportGrid *grid)
 {
     ChooseGridColumns(grid);
 }
 
-void TF_ReportForm::done(int result)
+void TReportForm::done(int result)
 {
     // A statement still runs for code further down the stack, which goes on once it ends: the
     // query stops, and the form closes when that code is done with it.
@@ -680,5 +680,5 @@ void TF_ReportForm::done(int result)
     for (TReportGrid *grid : Grids)
         grid->Close();
     m_connection.reset();
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }

@@ -63,11 +63,11 @@ private:
     TBoundSql m_totals;
 };
 
-class TF_ReportForm : public TF_BaseForm {
+class TReportForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_ReportForm(const QString &caption, QWidget *parent = nullptr);
-    ~TF_ReportForm() override;
+    explicit TReportForm(const QString &caption, QWidget *parent = nullptr);
+    ~TReportForm() override;
 
     // Toolbar
     TKWPNGButton *btnPrint = nullptr;

@@ -130,8 +130,8 @@ QStringList RunningFigureTexts(const TQuery &q)
             MoneyText(money("TopUps")) + yuan};
 }
 
-TF_RunningDataTimeLook::TF_RunningDataTimeLook(QWidget *parent)
-    : TF_BaseForm(parent), m_connection(std::make_unique<TReportConnection>())
+TLiveTakingsForm::TLiveTakingsForm(QWidget *parent)
+    : TBaseForm(parent), m_connection(std::make_unique<TReportConnection>())
 {
     setObjectName(QStringLiteral("F_RunningDataTimeLook"));
     setWindowTitle(QStringLiteral("当天营业数据实时查看"));
@@ -193,20 +193,20 @@ TF_RunningDataTimeLook::TF_RunningDataTimeLook(QWidget *parent)
     connect(BtnClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void TF_RunningDataTimeLook::showEvent(QShowEvent *event)
+void TLiveTakingsForm::showEvent(QShowEvent *event)
 {
-    TF_BaseForm::showEvent(event);
+    TBaseForm::showEvent(event);
     Refresh();
 }
 
-TF_RunningDataTimeLook::~TF_RunningDataTimeLook() = default;
+TLiveTakingsForm::~TLiveTakingsForm() = default;
 
-bool TF_RunningDataTimeLook::Refreshing() const
+bool TLiveTakingsForm::Refreshing() const
 {
     return m_connection->Busy();
 }
 
-void TF_RunningDataTimeLook::Refresh()
+void TLiveTakingsForm::Refresh()
 {
     // Once a second with "自动刷新": a refresh still reading is left to end, not begun again, so
     // a slow server never queues refreshes behind each other.
@@ -220,7 +220,7 @@ void TF_RunningDataTimeLook::Refresh()
                           [this, figures](std::exception_ptr failure) { ShowFigures(*figures, failure); });
 }
 
-void TF_RunningDataTimeLook::ShowFigures(const TQuery &figures, std::exception_ptr failure)
+void TLiveTakingsForm::ShowFigures(const TQuery &figures, std::exception_ptr failure)
 {
     if (m_closing) {
         m_closing = false;
@@ -247,7 +247,7 @@ void TF_RunningDataTimeLook::ShowFigures(const TQuery &figures, std::exception_p
     emit Refreshed();
 }
 
-void TF_RunningDataTimeLook::done(int result)
+void TLiveTakingsForm::done(int result)
 {
     if (Refreshing()) {
         m_closing = true;
@@ -255,10 +255,10 @@ void TF_RunningDataTimeLook::done(int result)
         m_connection->Cancel();
         return;
     }
-    TF_BaseForm::done(result);
+    TBaseForm::done(result);
 }
 
 void RegisterRunningData()
 {
-    RegisterFormClass(QStringLiteral("TF_RunningDataTimeLook"), [] { return new TF_RunningDataTimeLook; });
+    RegisterFormClass(QStringLiteral("TF_RunningDataTimeLook"), [] { return new TLiveTakingsForm; });
 }

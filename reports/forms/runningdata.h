@@ -29,12 +29,12 @@ QStringList RunningFigureTexts(const TQuery &figures);
 // The thirteen values of day `today` read on the program's connection.
 QStringList ReadRunningFigures(const QDate &today);
 
-class TF_RunningDataTimeLook : public TF_BaseForm {
+class TLiveTakingsForm : public TBaseForm {
     Q_OBJECT
 public:
-    explicit TF_RunningDataTimeLook(QWidget *parent = nullptr);
+    explicit TLiveTakingsForm(QWidget *parent = nullptr);
     // Stops a refresh still reading and closes the form's connection.
-    ~TF_RunningDataTimeLook() override;
+    ~TLiveTakingsForm() override;
 
     TKWListView *LstVwRunningData = nullptr;
     QCheckBox *ChkAutomaticRefresh = nullptr;

@@ -309,7 +309,7 @@ QStringList MonthThirds(int year, int month)
             first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd"))};
 }
 
-TF_WaiterOnDuty::TF_WaiterOnDuty(QWidget *parent) : TF_ReportForm(QStringLiteral("值台服务生服务情况"), parent)
+TWaiterServiceReport::TWaiterServiceReport(QWidget *parent) : TReportForm(QStringLiteral("值台服务生服务情况"), parent)
 {
     AddFilter({TReportFilter::fkText, kWaiterFilter, QStringLiteral("服务生："), {}, {}, {},
                QStringLiteral("可以输入服务生编号或服务生姓名或餐台或开单备注"), 140, false});
@@ -324,17 +324,17 @@ TF_WaiterOnDuty::TF_WaiterOnDuty(QWidget *parent) : TF_ReportForm(QStringLiteral
     LinkDetail(cxGridWaiter, cxGridBill, {QStringLiteral("pID")});
 }
 
-TBoundSql TF_WaiterOnDuty::PrintSql() const
+TBoundSql TWaiterServiceReport::PrintSql() const
 {
     return BuildViewSql(WaiterPrintView(PrintTemplate()), Filters, FilterValues(), BeginText(), EndText());
 }
 
-QString TF_WaiterOnDuty::PrintTemplate() const
+QString TWaiterServiceReport::PrintTemplate() const
 {
     return QStringLiteral("FrServeStatus");
 }
 
-TF_CashierAssess::TF_CashierAssess(QWidget *parent) : TF_ReportForm(QStringLiteral("收银员考核"), parent)
+TCashierReview::TCashierReview(QWidget *parent) : TReportForm(QStringLiteral("收银员考核"), parent)
 {
     // The period is a month: the range and its quick button make way for the year and month.
     const int rangeWidgets = FilterLayout->indexOf(BitBtn1);
@@ -362,14 +362,14 @@ TF_CashierAssess::TF_CashierAssess(QWidget *parent) : TF_ReportForm(QStringLiter
     PrintMenu->addAction(QStringLiteral("模板设置"), this, [this] { DesignTemplate(); });
 }
 
-void TF_CashierAssess::FirstShown()
+void TCashierReview::FirstShown()
 {
     const QDate today = CurrentDateTime().date();
     KWIntEdtYear->SetValue(today.year());
     KWIntEdtMonth->SetValue(today.month());
 }
 
-void TF_CashierAssess::RunQuery()
+void TCashierReview::RunQuery()
 {
     const QStringList thirds = MonthThirds(KWIntEdtYear->Value(), KWIntEdtMonth->Value());
     OpenGrid(Grids.first(), {{QStringLiteral("M01"), thirds[0]},
@@ -379,7 +379,7 @@ void TF_CashierAssess::RunQuery()
                              {QStringLiteral("cashier"), FilterValues().value(kCashierFilter)}});
 }
 
-TF_SellerWorkStati::TF_SellerWorkStati(QWidget *parent) : TF_ReportForm(QStringLiteral("员工业绩汇总"), parent)
+TStaffSalesSummary::TStaffSalesSummary(QWidget *parent) : TReportForm(QStringLiteral("员工业绩汇总"), parent)
 {
     AddFilter({TReportFilter::fkCombo, kSellerFilter, QStringLiteral("员工姓名："),
                QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 order by pID"), {}, {}, {}, 110, true,
@@ -387,7 +387,7 @@ TF_SellerWorkStati::TF_SellerWorkStati(QWidget *parent) : TF_ReportForm(QStringL
     Body->addWidget(AddGrid(SellerView(), this));
 }
 
-void TF_SellerWorkStati::RunQuery()
+void TStaffSalesSummary::RunQuery()
 {
     // A chosen staff member's id, or the text typed in the combo taken as an id.
     const TFilterValues values = FilterValues();
@@ -396,7 +396,7 @@ void TF_SellerWorkStati::RunQuery()
                              {QStringLiteral("seller"), values.value(kSellerFilter, values.value(TypedFilterKey(kSellerFilter)))}});
 }
 
-TF_EmployeeDeductList::TF_EmployeeDeductList(QWidget *parent) : TF_ReportForm(QStringLiteral("提成统计"), parent)
+TCommissionReport::TCommissionReport(QWidget *parent) : TReportForm(QStringLiteral("提成统计"), parent)
 {
     AddFilter({TReportFilter::fkText, kEmployeeFilter, QStringLiteral("员工信息："), {}, {}, {}, {}, 140, false});
     AddFilter({TReportFilter::fkCombo, kGoodsTypeFilter, QStringLiteral("菜品类别："),
@@ -410,7 +410,7 @@ TF_EmployeeDeductList::TF_EmployeeDeductList(QWidget *parent) : TF_ReportForm(QS
     ShowTabFilter();
 }
 
-void TF_EmployeeDeductList::ShowTabFilter()
+void TCommissionReport::ShowTabFilter()
 {
     static const QString captions[] = {QStringLiteral("员工信息："), QStringLiteral("员工信息："), QString(),
                                        QStringLiteral("菜品信息："), QStringLiteral("查询条件：")};
@@ -425,17 +425,17 @@ void TF_EmployeeDeductList::ShowTabFilter()
     FilterLabel(FilterLayout, types)->setVisible(byType);
 }
 
-TReportGrid *TF_EmployeeDeductList::ActiveGrid() const
+TReportGrid *TCommissionReport::ActiveGrid() const
 {
     return Grids.value(cxPageControl1->currentIndex());
 }
 
 void RegisterStaffForms()
 {
-    RegisterFormClass(QStringLiteral("TF_WaiterOnDuty"), [] { return new TF_WaiterOnDuty; });
-    RegisterFormClass(QStringLiteral("TF_CashierAssess"), [] { return new TF_CashierAssess; });
-    RegisterFormClass(QStringLiteral("TF_SellerWorkStati"), [] { return new TF_SellerWorkStati; });
-    RegisterFormClass(QStringLiteral("TF_EmployeeDeductList"), [] { return new TF_EmployeeDeductList; });
+    RegisterFormClass(QStringLiteral("TF_WaiterOnDuty"), [] { return new TWaiterServiceReport; });
+    RegisterFormClass(QStringLiteral("TF_CashierAssess"), [] { return new TCashierReview; });
+    RegisterFormClass(QStringLiteral("TF_SellerWorkStati"), [] { return new TStaffSalesSummary; });
+    RegisterFormClass(QStringLiteral("TF_EmployeeDeductList"), [] { return new TCommissionReport; });
 }
 
 QList<TReportView> StaffPrints()

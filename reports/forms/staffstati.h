@@ -13,10 +13,10 @@ class TKWIntEdit;
 // time: the 1st, the 11th, the 21st and the 1st of the next month (January after December).
 QStringList MonthThirds(int year, int month);
 
-class TF_WaiterOnDuty : public TF_ReportForm {
+class TWaiterServiceReport : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_WaiterOnDuty(QWidget *parent = nullptr);
+    explicit TWaiterServiceReport(QWidget *parent = nullptr);
     TReportGrid *cxGridWaiter = nullptr;
     TReportGrid *cxGridBill = nullptr;
 
@@ -24,10 +24,10 @@ public:
     QString PrintTemplate() const override;
 };
 
-class TF_CashierAssess : public TF_ReportForm {
+class TCashierReview : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_CashierAssess(QWidget *parent = nullptr);
+    explicit TCashierReview(QWidget *parent = nullptr);
     TKWIntEdit *KWIntEdtYear = nullptr;
     TKWIntEdit *KWIntEdtMonth = nullptr;
 
@@ -36,19 +36,19 @@ protected:
     void FirstShown() override;
 };
 
-class TF_SellerWorkStati : public TF_ReportForm {
+class TStaffSalesSummary : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_SellerWorkStati(QWidget *parent = nullptr);
+    explicit TStaffSalesSummary(QWidget *parent = nullptr);
 
 protected:
     void RunQuery() override;
 };
 
-class TF_EmployeeDeductList : public TF_ReportForm {
+class TCommissionReport : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_EmployeeDeductList(QWidget *parent = nullptr);
+    explicit TCommissionReport(QWidget *parent = nullptr);
     QTabWidget *cxPageControl1 = nullptr;
 
 protected:

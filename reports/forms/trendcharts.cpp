@@ -123,8 +123,8 @@ TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping,
     return sql;
 }
 
-TF_TrendChartForm::TF_TrendChartForm(const QString &caption, const QString &groupCaption, QWidget *parent)
-    : TF_ReportForm(caption, parent)
+TTrendChartForm::TTrendChartForm(const QString &caption, const QString &groupCaption, QWidget *parent)
+    : TReportForm(caption, parent)
 {
     BitBtn1->setText(QStringLiteral("统计"));
     for (QWidget *w : std::initializer_list<QWidget *>{btnPrint, btnExport, dtpBeginTime, dtpEndTime})
@@ -143,22 +143,22 @@ TF_TrendChartForm::TF_TrendChartForm(const QString &caption, const QString &grou
     connect(cmbGroupStyle, &TKWCustomComboBox::OnChange, this, [this] { BitBtn1->click(); });
 }
 
-TTrendGrouping TF_TrendChartForm::Grouping() const
+TTrendGrouping TTrendChartForm::Grouping() const
 {
     return static_cast<TTrendGrouping>(std::clamp(cmbGroupStyle->ItemIndex(), 0, 2));
 }
 
-QDate TF_TrendChartForm::FirstDay() const
+QDate TTrendChartForm::FirstDay() const
 {
     return dtpBegin->Date().date();
 }
 
-QDate TF_TrendChartForm::LastDay() const
+QDate TTrendChartForm::LastDay() const
 {
     return dtpEnd->Date().date();
 }
 
-void TF_TrendChartForm::ShowTrend(QChartView *chart, const TBoundSql &sql)
+void TTrendChartForm::ShowTrend(QChartView *chart, const TBoundSql &sql)
 {
     TQuery rows;
     Connection().Open(rows, sql);
@@ -168,8 +168,8 @@ void TF_TrendChartForm::ShowTrend(QChartView *chart, const TBoundSql &sql)
     ShowLine(chart, points);
 }
 
-TF_ClientFluxStati::TF_ClientFluxStati(QWidget *parent)
-    : TF_TrendChartForm(QStringLiteral("走势图分析"), QStringLiteral("分组方式"), parent)
+TGuestTrendChart::TGuestTrendChart(QWidget *parent)
+    : TTrendChartForm(QStringLiteral("走势图分析"), QStringLiteral("分组方式"), parent)
 {
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -182,12 +182,12 @@ TF_ClientFluxStati::TF_ClientFluxStati(QWidget *parent)
 }
 
 // The guests come from the bill summary; turns and takings from the bills themselves.
-bool TF_ClientFluxStati::ReadsDaySummaries() const
+bool TGuestTrendChart::ReadsDaySummaries() const
 {
     return PageControl1->currentIndex() == 0;
 }
 
-void TF_ClientFluxStati::RunQuery()
+void TGuestTrendChart::RunQuery()
 {
     const int tab = PageControl1->currentIndex();
     const QDate today = CurrentDateTime().date();
@@ -197,8 +197,8 @@ void TF_ClientFluxStati::RunQuery()
     ShowTrend(Charts[tab], sql);
 }
 
-TF_SellGoodsTrendChart::TF_SellGoodsTrendChart(QWidget *parent)
-    : TF_TrendChartForm(QStringLiteral("销售出品走势图"), QStringLiteral("分组方式："), parent)
+TGoodsSalesTrendChart::TGoodsSalesTrendChart(QWidget *parent)
+    : TTrendChartForm(QStringLiteral("销售出品走势图"), QStringLiteral("分组方式："), parent)
 {
     QWidget *bar = BitBtn1->parentWidget();
     RdBtnGoodsType = new QRadioButton(QStringLiteral("类别"), bar);
@@ -234,7 +234,7 @@ TF_SellGoodsTrendChart::TF_SellGoodsTrendChart(QWidget *parent)
     Body->addWidget(DBChart1);
 }
 
-void TF_SellGoodsTrendChart::FirstShown()
+void TGoodsSalesTrendChart::FirstShown()
 {
     CmbGoodsType->Clear();
     TQuery types;
@@ -245,12 +245,12 @@ void TF_SellGoodsTrendChart::FirstShown()
 }
 
 // Past days come from the goods summary.
-bool TF_SellGoodsTrendChart::ReadsDaySummaries() const
+bool TGoodsSalesTrendChart::ReadsDaySummaries() const
 {
     return true;
 }
 
-void TF_SellGoodsTrendChart::RunQuery()
+void TGoodsSalesTrendChart::RunQuery()
 {
     QString id;
     if (RdBtnGoodsType->isChecked()) {
@@ -278,6 +278,6 @@ void TF_SellGoodsTrendChart::RunQuery()
 
 void RegisterTrendCharts()
 {
-    RegisterFormClass(QStringLiteral("TF_ClientFluxStati"), [] { return new TF_ClientFluxStati; });
-    RegisterFormClass(QStringLiteral("TF_SellGoodsTrendChart"), [] { return new TF_SellGoodsTrendChart; });
+    RegisterFormClass(QStringLiteral("TF_ClientFluxStati"), [] { return new TGuestTrendChart; });
+    RegisterFormClass(QStringLiteral("TF_SellGoodsTrendChart"), [] { return new TGoodsSalesTrendChart; });
 }

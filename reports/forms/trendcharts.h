@@ -30,10 +30,10 @@ TBoundSql GoodsTrendSql(bool byType, const QString &id, TTrendGrouping grouping,
 
 // The frame without grid, print, export or times: the date range, quick ranges, "统计" and
 // the grouping combo.
-class TF_TrendChartForm : public TF_ReportForm {
+class TTrendChartForm : public TReportForm {
     Q_OBJECT
 public:
-    TF_TrendChartForm(const QString &caption, const QString &groupCaption, QWidget *parent);
+    TTrendChartForm(const QString &caption, const QString &groupCaption, QWidget *parent);
     TKWComboBox *cmbGroupStyle = nullptr;
     TTrendGrouping Grouping() const;
 
@@ -44,10 +44,10 @@ protected:
     QDate LastDay() const;
 };
 
-class TF_ClientFluxStati : public TF_TrendChartForm {
+class TGuestTrendChart : public TTrendChartForm {
     Q_OBJECT
 public:
-    explicit TF_ClientFluxStati(QWidget *parent = nullptr);
+    explicit TGuestTrendChart(QWidget *parent = nullptr);
     QTabWidget *PageControl1 = nullptr;
     QChartView *Charts[3] = {};
 
@@ -56,10 +56,10 @@ protected:
     bool ReadsDaySummaries() const override;
 };
 
-class TF_SellGoodsTrendChart : public TF_TrendChartForm {
+class TGoodsSalesTrendChart : public TTrendChartForm {
     Q_OBJECT
 public:
-    explicit TF_SellGoodsTrendChart(QWidget *parent = nullptr);
+    explicit TGoodsSalesTrendChart(QWidget *parent = nullptr);
     QRadioButton *RdBtnGoodsType = nullptr;
     QRadioButton *RdBtnGoods = nullptr;
     TKWComboBox *CmbGoodsType = nullptr;

@@ -249,8 +249,8 @@ TReportFilter ComboFilter(const QString &name, const QString &caption, const QSt
 
 } // namespace
 
-TF_GroupedUsageStati::TF_GroupedUsageStati(const QString &caption, const QList<TReportView> &groupings, QWidget *parent)
-    : TF_ReportForm(caption, parent)
+TGroupedUsageSummary::TGroupedUsageSummary(const QString &caption, const QList<TReportView> &groupings, QWidget *parent)
+    : TReportForm(caption, parent)
 {
     auto *label = new QLabel(QStringLiteral("分组方式："), BitBtn1->parentWidget());
     cmbGroupStyle = new TKWComboBox(BitBtn1->parentWidget());
@@ -269,34 +269,34 @@ TF_GroupedUsageStati::TF_GroupedUsageStati(const QString &caption, const QList<T
     });
 }
 
-TReportGrid *TF_GroupedUsageStati::ActiveGrid() const
+TReportGrid *TGroupedUsageSummary::ActiveGrid() const
 {
     return Grids.value(Groupings->currentIndex());
 }
 
-TF_CancelStati::TF_CancelStati(QWidget *parent) : TF_GroupedUsageStati(QStringLiteral("退菜汇总"), GroupedViews(kReturns), parent)
+TReturnSummary::TReturnSummary(QWidget *parent) : TGroupedUsageSummary(QStringLiteral("退菜汇总"), GroupedViews(kReturns), parent)
 {
 }
 
-TF_PresentGoodsStati::TF_PresentGoodsStati(QWidget *parent)
-    : TF_GroupedUsageStati(QStringLiteral("赠菜汇总"), GroupedViews(kGifts), parent)
+TGiftSummary::TGiftSummary(QWidget *parent)
+    : TGroupedUsageSummary(QStringLiteral("赠菜汇总"), GroupedViews(kGifts), parent)
 {
 }
 
-TF_MemAgioStati::TF_MemAgioStati(QWidget *parent) : TF_ReportForm(QStringLiteral("折扣汇总"), parent)
+TDiscountSummary::TDiscountSummary(QWidget *parent) : TReportForm(QStringLiteral("折扣汇总"), parent)
 {
     AddFilter(ComboFilter(kTypeFilter, QStringLiteral("菜品类别："), kTopTypes));
     Body->addWidget(AddGrid(AgioView(), this));
 }
 
-TF_CompanyArrearStati::TF_CompanyArrearStati(QWidget *parent) : TF_ReportForm(QStringLiteral("挂帐汇总"), parent)
+TCreditSummary::TCreditSummary(QWidget *parent) : TReportForm(QStringLiteral("挂帐汇总"), parent)
 {
     AddFilter(ComboFilter(kCompanyFilter, QStringLiteral("往来单位："), QStringLiteral("select cName, cID from CompanyInfo")));
     Body->addWidget(AddGrid(ArrearView(), this));
 }
 
-TF_ConsumeDetailStatiAccordToWaiter::TF_ConsumeDetailStatiAccordToWaiter(QWidget *parent)
-    : TF_ReportForm(QStringLiteral("消费明细汇总"), parent)
+TWaiterSpendSummary::TWaiterSpendSummary(QWidget *parent)
+    : TReportForm(QStringLiteral("消费明细汇总"), parent)
 {
     // The waiter's value is the waiter text the lines carry: "[" + id + "]" + name.
     AddFilter(ComboFilter(kWaiterFilter, QStringLiteral("服务员："),
@@ -314,12 +314,12 @@ TF_ConsumeDetailStatiAccordToWaiter::TF_ConsumeDetailStatiAccordToWaiter(QWidget
     ShowTabFilter();
 }
 
-TReportGrid *TF_ConsumeDetailStatiAccordToWaiter::ActiveGrid() const
+TReportGrid *TWaiterSpendSummary::ActiveGrid() const
 {
     return Grids.value(PageControl1->currentIndex());
 }
 
-void TF_ConsumeDetailStatiAccordToWaiter::ShowTabFilter()
+void TWaiterSpendSummary::ShowTabFilter()
 {
     const QList<QWidget *> controls{Combo(kWaiterFilter), Combo(kTypeFilter), TextFilter(kGoodsFilter)};
     for (int i = 0; i < controls.size(); ++i) {
@@ -333,12 +333,12 @@ void TF_ConsumeDetailStatiAccordToWaiter::ShowTabFilter()
 
 void RegisterUsageSummaries()
 {
-    RegisterFormClass(QStringLiteral("TF_CancelStati"), [] { return new TF_CancelStati; });
-    RegisterFormClass(QStringLiteral("TF_PresentGoodsStati"), [] { return new TF_PresentGoodsStati; });
-    RegisterFormClass(QStringLiteral("TF_MemAgioStati"), [] { return new TF_MemAgioStati; });
-    RegisterFormClass(QStringLiteral("TF_CompanyArrearStati"), [] { return new TF_CompanyArrearStati; });
+    RegisterFormClass(QStringLiteral("TF_CancelStati"), [] { return new TReturnSummary; });
+    RegisterFormClass(QStringLiteral("TF_PresentGoodsStati"), [] { return new TGiftSummary; });
+    RegisterFormClass(QStringLiteral("TF_MemAgioStati"), [] { return new TDiscountSummary; });
+    RegisterFormClass(QStringLiteral("TF_CompanyArrearStati"), [] { return new TCreditSummary; });
     RegisterFormClass(QStringLiteral("TF_ConsumeDetailStatiAccordToWaiter"),
-                      [] { return new TF_ConsumeDetailStatiAccordToWaiter; });
+                      [] { return new TWaiterSpendSummary; });
 }
 
 QList<TReportView> UsageSummaryPrints()

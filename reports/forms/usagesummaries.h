@@ -10,10 +10,10 @@ class QStackedWidget;
 class QTabWidget;
 
 // The return and gift summaries: one grid per grouping, the grouping's shown.
-class TF_GroupedUsageStati : public TF_ReportForm {
+class TGroupedUsageSummary : public TReportForm {
     Q_OBJECT
 public:
-    TF_GroupedUsageStati(const QString &caption, const QList<TReportView> &groupings, QWidget *parent);
+    TGroupedUsageSummary(const QString &caption, const QList<TReportView> &groupings, QWidget *parent);
     TKWComboBox *cmbGroupStyle = nullptr;
     QStackedWidget *Groupings = nullptr;
 
@@ -21,34 +21,34 @@ protected:
     TReportGrid *ActiveGrid() const override;
 };
 
-class TF_CancelStati : public TF_GroupedUsageStati {
+class TReturnSummary : public TGroupedUsageSummary {
     Q_OBJECT
 public:
-    explicit TF_CancelStati(QWidget *parent = nullptr);
+    explicit TReturnSummary(QWidget *parent = nullptr);
 };
 
-class TF_PresentGoodsStati : public TF_GroupedUsageStati {
+class TGiftSummary : public TGroupedUsageSummary {
     Q_OBJECT
 public:
-    explicit TF_PresentGoodsStati(QWidget *parent = nullptr);
+    explicit TGiftSummary(QWidget *parent = nullptr);
 };
 
-class TF_MemAgioStati : public TF_ReportForm {
+class TDiscountSummary : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_MemAgioStati(QWidget *parent = nullptr);
+    explicit TDiscountSummary(QWidget *parent = nullptr);
 };
 
-class TF_CompanyArrearStati : public TF_ReportForm {
+class TCreditSummary : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_CompanyArrearStati(QWidget *parent = nullptr);
+    explicit TCreditSummary(QWidget *parent = nullptr);
 };
 
-class TF_ConsumeDetailStatiAccordToWaiter : public TF_ReportForm {
+class TWaiterSpendSummary : public TReportForm {
     Q_OBJECT
 public:
-    explicit TF_ConsumeDetailStatiAccordToWaiter(QWidget *parent = nullptr);
+    explicit TWaiterSpendSummary(QWidget *parent = nullptr);
     QTabWidget *PageControl1 = nullptr;
 
 protected:

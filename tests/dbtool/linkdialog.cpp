@@ -12,7 +12,7 @@ QString LinkDialogPassword(const QString &programFolder)
     gLocalEngine = true;
     QString password;
     {
-        TF_Dblink dialog;
+        TDbLinkForm dialog;
         password = dialog.edtPwd->text();
     }
     gAppPath = appPath;

@@ -67,7 +67,7 @@ QString Sold(const char *goods)
     return Text(QStringLiteral("select trim_scale(SaleQty) from SaleOut where GoodsID = '%1'").arg(goods));
 }
 
-QStringList GoodsIds(const TF_AddFood &f)
+QStringList GoodsIds(const TOrderDishesForm &f)
 {
     QStringList ids;
     const QAbstractItemModel *m = f.grd_Goods->Proxy();
@@ -117,11 +117,11 @@ protected:
 
     // Runs the add-dishes command with `steps` done on the form while it is open; the form is
     // left with Esc unless a step closed it.
-    void Order(const std::function<void(TF_AddFood &)> &steps)
+    void Order(const std::function<void(TOrderDishesForm &)> &steps)
     {
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            auto *form = qobject_cast<TF_AddFood *>(QApplication::activeModalWidget());
+            auto *form = qobject_cast<TOrderDishesForm *>(QApplication::activeModalWidget());
             ASSERT_NE(form, nullptr);
             ran = true;
             steps(*form);
@@ -135,7 +135,7 @@ protected:
 
 TEST_F(OrderingForm, AQuantityBeyondTheBoundIsRefusedWhereItIsTyped)
 {
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "JD");
         ASSERT_EQ(GoodsIds(f), QStringList({"G001"}));
         // 1e14 portions: the line's amount once wrapped negative and the bill settled for 0.00.
@@ -151,7 +151,7 @@ TEST_F(OrderingForm, AQuantityBeyondTheBoundIsRefusedWhereItIsTyped)
 
 TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
 {
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         EXPECT_EQ(f.windowTitle(), "加单        餐厅:[001]大厅 餐台:[A2]二号桌");
         EXPECT_EQ(GoodsIds(f), QStringList({"G001", "G002", "G003"}));
         EXPECT_EQ(f.focusWidget(), f.ed_Find);
@@ -184,7 +184,7 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         EXPECT_EQ(f.ed_Find->text(), "MF");
         EXPECT_EQ(GoodsIds(f), QStringList({"G003"}));
         // "+" is the gift of the current line (cancelled here), not a character for the edit.
-        WhenShown<TF_DisposeFood>([](TF_DisposeFood &d) { PressKey(&d, Qt::Key_PageUp); });
+        WhenShown<TDisposeDishDialog>([](TDisposeDishDialog &d) { PressKey(&d, Qt::Key_PageUp); });
         PressKey(f.ed_Count, Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_EQ(f.ed_Count->text(), "1");
         // Pictures for docs/ when asked for.
@@ -204,7 +204,7 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
 // typed before the add.
 TEST_F(OrderingForm, TheListAfterAnAddShowsTheRemainingLimitsAsStored)
 {
-    const auto shown = [](const TF_AddFood &f) {
+    const auto shown = [](const TOrderDishesForm &f) {
         QStringList rows;
         const QAbstractItemModel *m = f.grd_Goods->Proxy();
         for (int r = 0; r < m->rowCount(); ++r) {
@@ -216,11 +216,11 @@ TEST_F(OrderingForm, TheListAfterAnAddShowsTheRemainingLimitsAsStored)
         return rows;
     };
     const auto fresh = [&] {
-        TF_AddFood other;
+        TOrderDishesForm other;
         other.Prepare(kA2Bill);
         return shown(other);
     };
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "JD");
         f.ed_Count->selectAll();
         TypeInto(f.ed_Count, "3");
@@ -248,7 +248,7 @@ TEST_F(OrderingForm, CodesAndNumbersAreFoundInEitherCase)
         QStringList found;
     } cases[] = {{"gbjd", {"G001"}}, {"GbJd", {"G001"}}, {"mf", {"G003"}}, {"g00", {"G001", "G002", "G003"}},
                  {"g%", {}},        {"p_", {}}};
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         for (const auto &c : cases) {
             f.ed_Find->setFocus();
             PressKey(f.ed_Find, Qt::Key_A, Qt::ControlModifier);
@@ -261,7 +261,7 @@ TEST_F(OrderingForm, CodesAndNumbersAreFoundInEitherCase)
 
 TEST_F(OrderingForm, SoldOutGoodsAskFirst)
 {
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "PJ");
         EXPECT_EQ(f.grd_Goods->Proxy()->index(0, 4).data().toString(), "0.00");
         db->prompts.QueueResult(prOK); // "确认": nothing is added
@@ -282,7 +282,7 @@ TEST_F(OrderingForm, SoldOutGoodsAskFirst)
 
 TEST_F(OrderingForm, EscAfterThreeDishesLeavesNoneAndGivesTheCountsBack)
 {
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         for (const char *code : {"GBJD", "MF", "GBJD"}) {
             TypeInto(f.ed_Find, code);
             PressKey(f.ed_Count, Qt::Key_Return);
@@ -310,7 +310,7 @@ TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
     TPrinterListener printer;
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
         PressKey(&f, Qt::Key_PageDown);
@@ -330,7 +330,7 @@ TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
         checkouts << table;
         return 0;
     });
-    Order([&](TF_AddFood &f) { PressKey(&f, Qt::Key_End); });
+    Order([&](TOrderDishesForm &f) { PressKey(&f, Qt::Key_End); });
     EXPECT_EQ(checkouts, QStringList({"A2"}));
 }
 
@@ -339,7 +339,7 @@ TEST_F(OrderingForm, DishesTheKitchenDidNotGetStayOnTheFormForASecondSend)
     TPrinterListener printer(TPrinterListener::Busy);
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
         PressKey(&f, Qt::Key_PageDown);
@@ -364,7 +364,7 @@ TEST_F(OrderingForm, ADishTypedBeforeARestoreIsNamedAndNothingIsSent)
     gDbName = db->database.name();
     const QString backup = db->folder.filePath("before.Dat");
     ASSERT_TRUE(BackupDatabaseTo(backup));
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
         TypeInto(f.ed_Find, "MF");
@@ -402,7 +402,7 @@ TEST_F(OrderingForm, ADishLeftUnsentMarksTheFormAndGoesAgainMarkedWithTheConfirm
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     Exec("update BillDetail set dIsTemp = 1, dKitchenPrint = 1 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         EXPECT_TRUE(f.lb_Unsent->isVisible());
         EXPECT_TRUE(f.lb_Unsent->text().startsWith("未送单")) << f.lb_Unsent->text().toStdString();
         TypeInto(f.ed_Find, "GBJD");
@@ -415,7 +415,7 @@ TEST_F(OrderingForm, ADishLeftUnsentMarksTheFormAndGoesAgainMarkedWithTheConfirm
     ASSERT_EQ(jobs.size(), 2);
     EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("啤酒")) && !jobs[0].contains(ToGbk("补打")));
     EXPECT_TRUE(jobs[1].contains(ToGbk("啤酒")) && jobs[1].contains(ToGbk("补打")));
-    Order([&](TF_AddFood &f) { EXPECT_FALSE(f.lb_Unsent->isVisible()); });
+    Order([&](TOrderDishesForm &f) { EXPECT_FALSE(f.lb_Unsent->isVisible()); });
 }
 
 TEST_F(OrderingForm, AnotherStationOrderingOrAClosedBillKeepsTheFormShut)
@@ -436,7 +436,7 @@ TEST_F(OrderingForm, AnotherStationOrderingOrAClosedBillKeepsTheFormShut)
 
 TEST_F(OrderingForm, QuantityChangesCountFromTheStoredLine)
 {
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
         EXPECT_EQ(f.bt_Modify->isEnabled(), true);
@@ -469,7 +469,7 @@ TEST_F(OrderingForm, QuantityChangesCountFromTheStoredLine)
 
 TEST_F(OrderingForm, DeleteTakesAPendingLineOffWithItsCount)
 {
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
         EXPECT_EQ(Sold("G001"), "3");
@@ -480,7 +480,7 @@ TEST_F(OrderingForm, DeleteTakesAPendingLineOffWithItsCount)
         // The committed line now current is returned through its dialog; cancelled here.
         EXPECT_EQ(f.bt_Delete->text(), "退菜");
         EXPECT_FALSE(f.bt_Modify->isEnabled());
-        WhenShown<TF_DisposeFood>([](TF_DisposeFood &d) { PressKey(&d, Qt::Key_PageUp); });
+        WhenShown<TDisposeDishDialog>([](TDisposeDishDialog &d) { PressKey(&d, Qt::Key_PageUp); });
         PressKey(&f, Qt::Key_Delete);
         EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "'"), "2");
     });
@@ -494,7 +494,7 @@ TEST_F(OrderingForm, AHurryTellsSuccessOnlyAfterItsTicketPrinted)
     ExpectHurryToldAfterItsTickets(
         [&] {
             db->prompts.Clear();
-            Order([&](TF_AddFood &f) { MenuItem(f.pop_Kitchen, "催　　菜")->trigger(); });
+            Order([&](TOrderDishesForm &f) { MenuItem(f.pop_Kitchen, "催　　菜")->trigger(); });
             return db->prompts.Texts();
         },
         "催菜成功！");
@@ -509,7 +509,7 @@ TEST_F(OrderingForm, ServingModeHurryAndReprint)
     WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     Exec("insert into BillCancel (cDocNo, cTableID, cDate, cGoodsID, cGoodsName, cGoodsUnit, cGoodsNum, cGoodsPrice) "
          "values ('" + kA2Bill + "', 'A2', '2026-12-14 12:00', 'G003', '米饭', '碗', 2, 2)");
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         // The newest committed line is current: 啤酒.
         MenuItem(f.pop_Kitchen, "叫　　起")->trigger();
         EXPECT_EQ(f.grd_Bill->Proxy()->index(0, 10).data(Qt::DisplayRole).toString(), "1");
@@ -562,10 +562,10 @@ TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
 {
     Exec("insert into FoodMemo (mID, mType, mMemo) values ('01', 4, '上菜太慢'), ('02', 5, '老顾客')");
     Exec("update BillDetail set dGoodsNum = 3 where dGoodsID = 'G002' and dBillID = '" + kA2Bill + "'");
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         // The newest line, 啤酒 x3, is sent: Delete returns 1 of it.
         EXPECT_EQ(f.bt_Delete->text(), "退菜");
-        WhenShown<TF_DisposeFood>([&](TF_DisposeFood &d) {
+        WhenShown<TDisposeDishDialog>([&](TDisposeDishDialog &d) {
             EXPECT_EQ(d.windowTitle(), "退菜处理");
             EXPECT_EQ(d.lb_GoodsName->text(), "[G002]啤酒");
             EXPECT_EQ(d.lb_Count->text(), "3.00");
@@ -595,7 +595,7 @@ TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
         EXPECT_EQ(f.grd_Cancel->Proxy()->rowCount(), 1);
 
         // "+" gives the whole rest away (2 in the line: the dialog starts at 1, raised to 2).
-        WhenShown<TF_DisposeFood>([&](TF_DisposeFood &d) {
+        WhenShown<TDisposeDishDialog>([&](TDisposeDishDialog &d) {
             EXPECT_EQ(d.windowTitle(), "赠菜");
             EXPECT_FALSE(d.cb_Loss->isVisible());
             d.ed_Count->setFocus();
@@ -631,11 +631,11 @@ TEST_F(OrderingForm, ReturnAndGiftThroughTheirDialogs)
 
 TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)
 {
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         PressKey(&f, Qt::Key_F6); // no goods may take a made-up name yet
         Exec("update GoodsInfo set gModPrice = 1, gSellM = 18 where gID = 'G001'");
         Exec("update GoodsInfo set gModPrice = 1 where gID = 'G003'");
-        WhenShown<TF_CustomFood>([&](TF_CustomFood &d) {
+        WhenShown<TCustomDishForm>([&](TCustomDishForm &d) {
             EXPECT_EQ(d.windowTitle(), "自定义项目");
             EXPECT_EQ(d.lbx_GoodsType->count(), 2);
             EXPECT_TRUE(d.cb_Unite->isChecked());
@@ -656,7 +656,7 @@ TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)
         });
         PressKey(&f, Qt::Key_F6);
         // A name of 60 characters keeps its first 50; the button opens the dialog too.
-        WhenShown<TF_CustomFood>([&](TF_CustomFood &d) {
+        WhenShown<TCustomDishForm>([&](TCustomDishForm &d) {
             d.ed_GoodsName->setFocus();
             TypeIntoFocus(&d, QString(30, QChar(0x83DC)) + QString(30, 'a'));
             PressKey(&d, Qt::Key_PageDown);
@@ -677,13 +677,13 @@ TEST_F(OrderingForm, StarWritesANoteForTheLineAndTheTickedDishes)
          "('01', 1, '清蒸', 'QZ')");
     Exec("insert into BillDetail (dBillID, dIsTemp, dGoodsID, dGoodsName, dGoodsNum, dMemo) values "
          "('" + kA2Bill + "', 1, 'G002', '啤酒', 1, '冰')");
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
         TypeInto(f.ed_Find, "MF");
         PressKey(f.ed_Count, Qt::Key_Return);
         // The current line is the newest: 米饭.
-        WhenShown<TF_PosFoodMemo>([&](TF_PosFoodMemo &d) {
+        WhenShown<TDishNotesForm>([&](TDishNotesForm &d) {
             EXPECT_EQ(d.lbx_Dishes->count(), 3);
             EXPECT_EQ(d.focusWidget(), d.ed_Find);
             EXPECT_EQ(d.grd_Memo->Proxy()->rowCount(), 2);
@@ -711,7 +711,7 @@ TEST_F(OrderingForm, StarWritesANoteForTheLineAndTheTickedDishes)
                        "where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
                   "啤酒=冰,[不要葱,不要蒜],多醋,清蒸 宫保鸡丁=[不要葱,不要蒜],多醋,清蒸 米饭=[不要葱,不要蒜],多醋,清蒸");
         // Opened again, the bracketed entry holding a comma stays one; cancelling writes nothing.
-        WhenShown<TF_PosFoodMemo>([&](TF_PosFoodMemo &d) {
+        WhenShown<TDishNotesForm>([&](TDishNotesForm &d) {
             EXPECT_EQ(d.Entries(), QStringList({"[不要葱,不要蒜]", "多醋", "清蒸"}));
             PressKey(&d, Qt::Key_PageUp);
         });
@@ -726,12 +726,12 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
     Exec("insert into SetMealDetail (DMealID, dGoodsID, dGoodsName, dUnit, dNum, dPrice) values "
          "('M1', 'G001', '宫保鸡丁', '份', 1, 30), ('M1', 'G003', '米饭', '碗', 2, 1), "
          "('M2', 'G001', '宫保鸡丁', '份', 1, 15), ('M2', 'G003', '米饭', '碗', 1, 5)");
-    Order([&](TF_AddFood &f) {
+    Order([&](TOrderDishesForm &f) {
         QTest::mouseClick(f.pc_Goods->tabBar(), Qt::LeftButton, Qt::NoModifier, f.pc_Goods->tabBar()->tabRect(1).center());
         EXPECT_EQ(f.grd_Meal->Proxy()->rowCount(), 2);
         f.grd_Meal->View()->setFocus();
         f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(0, 0));
-        WhenShown<TF_SelectedMealGoodsInfo>([&](TF_SelectedMealGoodsInfo &d) {
+        WhenShown<TSetMealItemsForm>([&](TSetMealItemsForm &d) {
             EXPECT_EQ(d.lb_Total->text(), "50.00");
             EXPECT_EQ(d.lv_Goods->rowCount(), 2);
             // 米饭 is deleted, then 啤酒 x2 added at its selling price.
@@ -739,7 +739,7 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
             db->prompts.QueueResult(prOK);
             PressKey(&d, Qt::Key_Minus, Qt::KeypadModifier, "-");
             EXPECT_EQ(d.lb_Total->text(), "48.00");
-            WhenShown<TF_EditSelectedMealGoods>([&](TF_EditSelectedMealGoods &e) {
+            WhenShown<TSetMealItemEditor>([&](TSetMealItemEditor &e) {
                 EXPECT_FALSE(e.pl_Info->isVisible());
                 TypeInto(e.ed_Find, "pj");
                 PressKey(e.ed_Find, Qt::Key_Return);
@@ -752,7 +752,7 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
             PressKey(&d, Qt::Key_Plus, Qt::KeypadModifier, "+");
             EXPECT_EQ(d.lb_Total->text(), "68.00");
             SavePicture(&d, "set-meal-items.png");
-            WhenShown<TF_SetMealNum>([&](TF_BaseForm &n) {
+            WhenShown<TSetMealCountDialog>([&](TBaseForm &n) {
                 EXPECT_EQ(n.windowTitle(), "设置套餐数量");
                 TypeIntoFocus(&n, "3");
                 PressKey(n.focusWidget(), Qt::Key_Return);
@@ -763,12 +763,12 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
         // The limited meal: no adding or deleting, replacing by its own other item.
         f.grd_Meal->View()->setFocus();
         f.grd_Meal->View()->setCurrentIndex(f.grd_Meal->Proxy()->index(1, 0));
-        WhenShown<TF_SelectedMealGoodsInfo>([&](TF_SelectedMealGoodsInfo &d) {
+        WhenShown<TSetMealItemsForm>([&](TSetMealItemsForm &d) {
             EXPECT_FALSE(d.bt_Add->isVisible());
             EXPECT_FALSE(d.bt_Delete->isVisible());
             PressKey(&d, Qt::Key_Plus, Qt::KeypadModifier, "+"); // nothing opens
             d.lv_Goods->selectRow(0);
-            WhenShown<TF_ReplaceLimitedMealGoods>([&](TF_ReplaceLimitedMealGoods &r) {
+            WhenShown<TSetMealReplaceDialog>([&](TSetMealReplaceDialog &r) {
                 EXPECT_EQ(r.lb_Replaced->text(), "待更换的项目：'宫保鸡丁'");
                 ASSERT_EQ(r.lv_Goods->rowCount(), 1);
                 r.lv_Goods->selectRow(0);
@@ -776,7 +776,7 @@ TEST_F(OrderingForm, ASetMealFromItsTabBecomesPendingLinesTimesItsCount)
             });
             PressKey(&d, Qt::Key_Asterisk, Qt::KeypadModifier, "*");
             EXPECT_EQ(d.lb_Total->text(), "10.00");
-            WhenShown<TF_SetMealNum>([&](TF_BaseForm &n) { PressKey(&n, Qt::Key_PageUp); }); // count 1
+            WhenShown<TSetMealCountDialog>([&](TBaseForm &n) { PressKey(&n, Qt::Key_PageUp); }); // count 1
             d.bt_OK->click();
         });
         PressKey(f.grd_Meal->View(), Qt::Key_Return);

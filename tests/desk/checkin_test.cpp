@@ -18,10 +18,10 @@
 namespace {
 
 // Runs `step` on the dialog once it is shown modally.
-void OnDialog(const std::function<void(TF_CheckIn &)> &step)
+void OnDialog(const std::function<void(TOpenTableForm &)> &step)
 {
     QTimer::singleShot(0, [step] {
-        auto *dialog = qobject_cast<TF_CheckIn *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<TOpenTableForm *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         step(*dialog);
     });
@@ -66,7 +66,7 @@ TEST_F(CheckIn, ADoubleClickOnAFreeTableOpensIt)
         return false;
     };
     window->SelectTableTile("B3");
-    OnDialog([&](TF_CheckIn &d) {
+    OnDialog([&](TOpenTableForm &d) {
         EXPECT_EQ(d.windowTitle(), "开单");
         EXPECT_EQ(d.lb_TableName->text(), "兰花厅");
         EXPECT_EQ(d.lb_Money->text(), "300.00");
@@ -96,7 +96,7 @@ TEST_F(CheckIn, ADoubleClickOnAFreeTableOpensIt)
 TEST_F(CheckIn, RefusalsKeepTheDialogOpen)
 {
     window->SelectTableTile("S1");
-    OnDialog([&](TF_CheckIn &d) {
+    OnDialog([&](TOpenTableForm &d) {
         EXPECT_EQ(d.lb_TableName->text(), "散座+2");
         QTest::keyClicks(d.ed_Waiter, "9999");
         PressKey(&d, Qt::Key_PageDown);

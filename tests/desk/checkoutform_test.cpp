@@ -130,7 +130,7 @@ int ColumnOf(const THouseGrid *grid, const char *field)
     return -1;
 }
 // The line list as "table goods amount" per row.
-QStringList Lines(const TF_CheckOut &f)
+QStringList Lines(const TCheckoutForm &f)
 {
     QStringList rows;
     const QAbstractItemModel *m = f.gtv_ListBill->Proxy();
@@ -142,7 +142,7 @@ QStringList Lines(const TF_CheckOut &f)
     return rows;
 }
 // 消费总额 / 优惠总额 / 应收总额 / 已收总额 / 还应支付, as shown.
-QString Totals(const TF_CheckOut &f)
+QString Totals(const TCheckoutForm &f)
 {
     return QStringList{f.lb_Sum->text(), f.lbl_yhze->text(), f.lb_DueMoney->text(), f.lb_Foregift->text(),
                        f.lbl_hyf->text()}
@@ -169,16 +169,16 @@ protected:
     }
 
     // F6 on the map with `steps` on the checkout window; false when no window opened.
-    void Checkout(const std::function<void(TF_CheckOut &)> &steps)
+    void Checkout(const std::function<void(TCheckoutForm &)> &steps)
     {
         bool ran = false;
-        WhenOpen<TF_CheckOut>(ran, steps);
+        WhenOpen<TCheckoutForm>(ran, steps);
         PressKey(window.get(), Qt::Key_F6);
         EXPECT_TRUE(ran);
     }
     // Opens a dialog of the checkout window with `key` and runs `steps` on it.
     template <typename D>
-    void InDialog(TF_CheckOut &f, int key, std::function<void(D &)> steps)
+    void InDialog(TCheckoutForm &f, int key, std::function<void(D &)> steps)
     {
         bool ran = false;
         QTimer::singleShot(0, [&ran, steps] {
@@ -202,7 +202,7 @@ protected:
 
 TEST_F(CheckoutForm, TheLinkedGroupLoadsWithEachBillsMinimumCharge)
 {
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         EXPECT_EQ(f.windowTitle(), "宾客结账");
         EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅");
         EXPECT_TRUE(f.lb_DocNo->text().startsWith("ZD01"));
@@ -220,7 +220,7 @@ TEST_F(CheckoutForm, TheLinkedGroupLoadsWithEachBillsMinimumCharge)
 
     // The finder's "+" checks out the table typed, from the member bill of the group too.
     bool ran = false;
-    WhenOpen<TF_CheckOut>(ran, [](TF_CheckOut &f) { EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅"); });
+    WhenOpen<TCheckoutForm>(ran, [](TCheckoutForm &f) { EXPECT_EQ(f.lb_TableName->text(), "牡丹厅,芙蓉厅"); });
     PressPlus(window.get());
     Type(window->FindTable->ed_Find, "B2");
     PressKey(window->FindTable->ed_Find, Qt::Key_Return);
@@ -297,14 +297,14 @@ TEST_F(CheckoutForm, DishesTheKitchenNeverGotAreNamedThenSentRemovedOrNothingSet
     db->prompts.Clear();
     db->prompts.QueueResult(prCancel);
     db->prompts.QueueResult(prOK);
-    Checkout([&](TF_CheckOut &f) { EXPECT_EQ(Lines(f).filter("米饭"), QStringList()); });
+    Checkout([&](TCheckoutForm &f) { EXPECT_EQ(Lines(f).filter("米饭"), QStringList()); });
     EXPECT_EQ(db->prompts.Texts(), QStringList({sendQuestion, removeQuestion}));
     EXPECT_EQ(Text(rice), "");
 
     leaveRice();
     db->prompts.Clear();
     db->prompts.QueueResult(prOK);
-    Checkout([&](TF_CheckOut &f) { EXPECT_EQ(Lines(f).filter("米饭"), QStringList({"芙蓉厅 米饭 6.00"})); });
+    Checkout([&](TCheckoutForm &f) { EXPECT_EQ(Lines(f).filter("米饭"), QStringList({"芙蓉厅 米饭 6.00"})); });
     EXPECT_EQ(db->prompts.Texts(), QStringList({sendQuestion}));
     EXPECT_EQ(Text(rice), "0");
     const QString ticket = FromGbk(kitchen.Job());
@@ -317,9 +317,9 @@ TEST_F(CheckoutForm, DishesTheKitchenNeverGotAreNamedThenSentRemovedOrNothingSet
 TEST_F(CheckoutForm, DiscountByTypeNeedsTheAuthorisersOwnRight)
 {
     Exec("update BillDetail set dGoodsNum = 20, dRateAgio = 1 where dBillID = '" + kB1Bill + "'"); // 760, above 300
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         EXPECT_EQ(Totals(f), "1060.00/0.00/1060.00/0.00/0.00");
-        InDialog<TF_CheckOutAgio>(f, Qt::Key_F4, [&](TF_CheckOutAgio &d) {
+        InDialog<TAnyDiscountDialog>(f, Qt::Key_F4, [&](TAnyDiscountDialog &d) {
             EXPECT_EQ(d.ed_UserNo->text(), "0000");
             EXPECT_TRUE(d.rb_SortAgio->Checked());
             EXPECT_FALSE(d.ed_Agio->isVisible());
@@ -365,8 +365,8 @@ TEST_F(CheckoutForm, DiscountByTypeNeedsTheAuthorisersOwnRight)
 
 TEST_F(CheckoutForm, FixedDiscountStopsAtTheAuthorisersLimit)
 {
-    Checkout([&](TF_CheckOut &f) {
-        InDialog<TF_Subtract>(f, Qt::Key_F5, [&](TF_Subtract &d) {
+    Checkout([&](TCheckoutForm &f) {
+        InDialog<TFixedDiscountDialog>(f, Qt::Key_F5, [&](TFixedDiscountDialog &d) {
             Retype(d.ed_Money, "50");
             Consent(d, "0003", "456"); // may discount, not round off
             EXPECT_EQ(db->prompts.Texts(), QStringList({"权限不足，请联系管理员！"}));
@@ -390,7 +390,7 @@ TEST_F(CheckoutForm, RoundOffItemsToggle)
 {
     Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsPrice, dGoodsNum) values ('" + kB1Bill
          + "', 'G003', '米饭', 323.45, 1)"); // B1 is 399.45, above its minimum
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         EXPECT_EQ(Totals(f), "699.45/0.00/699.45/0.00/0.00");
         f.N1->trigger();
         EXPECT_EQ(Totals(f), "699.45/0.45/699.00/0.00/0.00");
@@ -442,7 +442,7 @@ TEST_F(CheckoutForm, CashSettlesTheGroupAndTheTablesFollowTheSetting)
         Exec(QStringLiteral("update SystemSet set sTableState = %1").arg(c.tableState));
         ASSERT_TRUE(window->SelectTableTile(c.table));
         QString docNo;
-        Checkout([&](TF_CheckOut &f) {
+        Checkout([&](TCheckoutForm &f) {
             docNo = f.Model.DocNo;
             if (c.typed) {
                 Retype(f.edtXj, c.typed);
@@ -475,7 +475,7 @@ TEST_F(CheckoutForm, PaymentTypesSetTheTenderBox)
     ini.WriteBool("TnPay", "Zfb", true);
     ini.WriteBool("TnPay", "Zfbzf", false); // Alipay scans the customer's code; WeChat stays plain
     ini.WriteBool("TnPay", "Wx", true);
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         const struct {
             const char *type;
             const char *hint; // "" hidden
@@ -524,8 +524,8 @@ TEST_F(CheckoutForm, PaymentTypesSetTheTenderBox)
 
 TEST_F(CheckoutForm, ARefusedSettlementKeepsTheChoices)
 {
-    Checkout([&](TF_CheckOut &f) {
-        InDialog<TF_Subtract>(f, Qt::Key_F5, [&](TF_Subtract &d) {
+    Checkout([&](TCheckoutForm &f) {
+        InDialog<TFixedDiscountDialog>(f, Qt::Key_F5, [&](TFixedDiscountDialog &d) {
             Retype(d.ed_Money, "20");
             PressKey(d.ed_Money, Qt::Key_PageDown); // the administrator, no password
         });
@@ -560,8 +560,8 @@ TEST_F(CheckoutForm, EndInTheOrderingFormOpensTheCheckoutAfterTheConfirm)
     RegisterOrderingForm();
     ASSERT_TRUE(window->SelectTableTile("A2"));
     bool ordered = false, checkedOut = false;
-    WhenOpen<TF_AddFood>(ordered, [&](TF_AddFood &f) {
-        WhenOpen<TF_CheckOut>(checkedOut, [&](TF_CheckOut &c) {
+    WhenOpen<TOrderDishesForm>(ordered, [&](TOrderDishesForm &f) {
+        WhenOpen<TCheckoutForm>(checkedOut, [&](TCheckoutForm &c) {
             EXPECT_EQ(c.lb_TableName->text(), "二号桌");
             EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"), "0");
             PressPlus(&c);
@@ -580,7 +580,7 @@ TEST_F(CheckoutForm, PreBillAndDrawerGoToTheReceiptPrinter)
     gPosPrint.PosPrint = printer.Name();
     gPosPrint.PosPrintStyle = 1;
     WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         PressKey(f.edtXj, Qt::Key_F7);
         const QString job = FromGbk(printer.Job());
         // A name longer than the 58 mm name column wraps under itself.
@@ -632,7 +632,7 @@ TEST(PreBill, ItemRowsByGrouping)
 
 TEST_F(CheckoutForm, AccountAmountDialog)
 {
-    TF_PaymentType d;
+    TAuthorisedAmountDialog d;
     d.setWindowTitle("挂账");
     d.lb_EdMoney->setText("挂账金额");
     d.SumMoney = Money::FromInt(500);
@@ -653,7 +653,7 @@ TEST_F(CheckoutForm, AccountAmountDialog)
     EXPECT_EQ(MoneyText(d.Amount()), "300.00");
 
     // Without the operator's number the dialog is smaller and OK does nothing.
-    TF_PaymentType plain;
+    TAuthorisedAmountDialog plain;
     plain.ShowOperator = false;
     plain.show();
     EXPECT_EQ(plain.height(), 215);
@@ -667,8 +667,8 @@ TEST_F(CheckoutForm, TheVoucherStoredIsTheOneTheWindowShowed)
 {
     Exec("update SystemSet set sGiftUse = 1, sGiftPrice = 100, sGiftMoney = 20, sRateUse = 1, sRate = 3.33");
     QString shown;
-    Checkout([&](TF_CheckOut &f) {
-        InDialog<TF_Subtract>(f, Qt::Key_F5, [&](TF_Subtract &d) {
+    Checkout([&](TCheckoutForm &f) {
+        InDialog<TFixedDiscountDialog>(f, Qt::Key_F5, [&](TFixedDiscountDialog &d) {
             Retype(d.ed_Money, "20");
             PressKey(d.ed_Money, Qt::Key_PageDown);
         });
@@ -701,7 +701,7 @@ TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
     AddReservedGoodsToBill(kA2Bill, "YD1", "A2", "", QSqlDatabase(), "0000");
     const auto handOver = [&](const char *income, const char *cash, const char *deposits) {
         bool ran = false;
-        OnModal<TF_HandOver>([&](TF_HandOver &h) {
+        OnModal<THandOverForm>([&](THandOverForm &h) {
             ran = true;
             EXPECT_EQ(h.lb_SumMoney->text(), income);
             EXPECT_EQ(h.lb_Type1->text(), cash);
@@ -714,7 +714,7 @@ TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
     };
     handOver("0.00", "0.00", "150.00");
     ASSERT_TRUE(window->SelectTableTile("A2"));
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         EXPECT_EQ(Totals(f), "96.00/0.00/96.00/150.00/0.00");
         EXPECT_EQ(f.lbl_zlje->text(), "54.00");
         EXPECT_FALSE(f.edtXj->isEnabled());

@@ -93,9 +93,9 @@ protected:
     }
 
     // F6 on the map with `steps` on the checkout window.
-    void Checkout(const std::function<void(TF_CheckOut &)> &steps)
+    void Checkout(const std::function<void(TCheckoutForm &)> &steps)
     {
-        InModal<TF_CheckOut>([this] { PressKey(window.get(), Qt::Key_F6); }, steps);
+        InModal<TCheckoutForm>([this] { PressKey(window.get(), Qt::Key_F6); }, steps);
     }
 
     // WeChat online through the payment simulator; the server ends the station's connection
@@ -126,7 +126,7 @@ protected:
     // "反结账"; true when the undo said it succeeded.
     bool UndoThroughTheQuery(const QString &docNo)
     {
-        TF_UnDoReckon form;
+        TSettledBillsForm form;
         form.show();
         Type(form.BillNoEdit, docNo);
         PressKey(form.BillNoEdit, Qt::Key_Return);
@@ -151,13 +151,13 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
          "('OLD1', 'K1', 4800, 0), ('OLD2', 'K1', 900, 1), ('OLD3', 'K4', 1000, 0)");
     QString docNo;
     bool amountRan = false;
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         docNo = f.Model.DocNo;
         // Esc leaves the checkout as it was.
-        InModal<TF_ComList>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [](TF_ComList &) {});
+        InModal<TCompanyAccountForm>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [](TCompanyAccountForm &) {});
         EXPECT_EQ(f.lb_DueMoney->text(), "280.00");
 
-        InModal<TF_ComList>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [&](TF_ComList &list) {
+        InModal<TCompanyAccountForm>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [&](TCompanyAccountForm &list) {
             EXPECT_EQ(list.windowTitle(), "往来单位选择");
             EXPECT_EQ(Column(list.grd_Company, "cID"), (QStringList{"K1", "K2", "K4"})); // not the stopped one
             EXPECT_EQ(Column(list.grd_Company, "cState"), (QStringList{"可用", "可用", "可用"}));
@@ -173,7 +173,7 @@ TEST_F(CheckoutPay, CompanyAccountTakesWhatTheCreditLeaves)
                       "5000.00/4800.00/200.00");
             KeepPicture(list, "checkout-company-list.png");
             db->prompts.Clear();
-            WhenOpen<TF_PaymentType>(amountRan, [&](TF_PaymentType &amount) {
+            WhenOpen<TAuthorisedAmountDialog>(amountRan, [&](TAuthorisedAmountDialog &amount) {
                 EXPECT_EQ(amount.windowTitle(), "挂账");
                 EXPECT_EQ(amount.lb_EdMoney->text(), "挂账金额");
                 EXPECT_EQ(amount.lb_SumMoney->text(), "280.00");
@@ -211,10 +211,10 @@ TEST_F(CheckoutPay, CompanyWithoutLimitTakesAtMostTheBill)
 {
     GlobalExec("insert into CompanyInfo (cID, cName, cState, cTallyMone) values ('K2', '远东公司', 0, 0)");
     bool amountRan = false;
-    Checkout([&](TF_CheckOut &f) {
-        InModal<TF_ComList>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [&](TF_ComList &list) {
+    Checkout([&](TCheckoutForm &f) {
+        InModal<TCompanyAccountForm>([&] { PressKey(f.edtXj, Qt::Key_F3); }, [&](TCompanyAccountForm &list) {
             EXPECT_EQ(list.lb_MaxArrear->text() + '/' + list.lb_CanArrear->text(), "0.00/0.00");
-            WhenOpen<TF_PaymentType>(amountRan, [&](TF_PaymentType &amount) {
+            WhenOpen<TAuthorisedAmountDialog>(amountRan, [&](TAuthorisedAmountDialog &amount) {
                 Type(amount.ed_Money, "200000");
                 PressKey(amount.ed_Money, Qt::Key_PageDown);
                 EXPECT_EQ(amount.ed_Money->text(), "280.00");
@@ -291,14 +291,14 @@ TEST_F(CheckoutPay, SplitPaymentSettlesWithChange)
         SCOPED_TRACE(c.member);
         ASSERT_TRUE(window->SelectTableTile("A2"));
         QString docNo;
-        Checkout([&](TF_CheckOut &f) {
+        Checkout([&](TCheckoutForm &f) {
             docNo = f.Model.DocNo;
             if (*c.member) {
                 f.Model.Member.CardNo = c.member;
                 f.Model.Member.Name = "王芳";
                 f.Model.Member.Balance = Money::FromInt(250);
             }
-            InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+            InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
                 EXPECT_EQ(d.windowTitle(), "联合结账");
                 EXPECT_EQ(d.lb_Due->text(), "280.00");
                 EXPECT_EQ(d.lb_StillToPay->text(), "280.00");
@@ -355,8 +355,8 @@ TEST_F(CheckoutPay, SplitPaymentSettlesWithChange)
 TEST_F(CheckoutPay, SplitCollectsWhatTheDepositLeavesAndEscChangesNothing)
 {
     GlobalExec("update BillInfo set bForegift = 100 where bID = '" + kA2Bill + "'");
-    Checkout([&](TF_CheckOut &f) {
-        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+    Checkout([&](TCheckoutForm &f) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
             EXPECT_EQ(d.lb_Due->text(), "280.00");
             EXPECT_EQ(d.lb_StillToPay->text(), "180.00");
             PressKey(&d, Qt::Key_F7);
@@ -375,9 +375,9 @@ TEST_F(CheckoutPay, SplitGivesBackADepositBeyondTheBill)
 {
     GlobalExec("update BillInfo set bForegift = 300 where bID = '" + kA2Bill + "'");
     QString docNo;
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         docNo = f.Model.DocNo;
-        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
             EXPECT_EQ(d.lb_Due->text(), "280.00");
             EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
             EXPECT_EQ(d.lb_Change->text(), "20.00");
@@ -403,7 +403,7 @@ TEST_F(CheckoutPay, UndoneAndSettledAgainAtThePromotionsPrice)
                "where dBillID = '" + kA2Bill + "'");
     const auto settle = [&] {
         QString docNo;
-        Checkout([&](TF_CheckOut &f) {
+        Checkout([&](TCheckoutForm &f) {
             docNo = f.Model.DocNo;
             EXPECT_EQ(f.lb_DueMoney->text(), "252.00");
             Type(f.edtXj, "252");
@@ -440,9 +440,9 @@ TEST_F(CheckoutPay, UndoneMembersBillSettlesAgainWithoutTheMembersPrices)
     GlobalExec("insert into Custom (cId, cName, cLevel, cPassWord, cMoney, cDateBegin, cCardStat, cUpToDate) values "
                "('C1', '王五', '01', '', 1000, '2026-01-01', 0, '')");
     QString docNo;
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         docNo = f.Model.DocNo;
-        InModal<TF_CheckOutMeb>([&] { PressKey(&f, Qt::Key_F2); }, [&](TF_CheckOutMeb &d) {
+        InModal<TCheckoutMemberForm>([&] { PressKey(&f, Qt::Key_F2); }, [&](TCheckoutMemberForm &d) {
             d.ed_VIPNo->setFocus();
             Type(d.ed_VIPNo, "C1");
             PressKey(d.ed_VIPNo, Qt::Key_Return);
@@ -461,7 +461,7 @@ TEST_F(CheckoutPay, UndoneMembersBillSettlesAgainWithoutTheMembersPrices)
     EXPECT_EQ(GlobalText("select concat_ws('/', cMoney, cSum, cCount) from Custom where cId = 'C1'"), "1000.0000/0.0000/0");
     NotifyTablesChanged("'A2',");
     ASSERT_TRUE(window->SelectTableTile("A2"));
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         docNo = f.Model.DocNo;
         EXPECT_EQ(f.lb_MebName->text(), "普通宾客");
         EXPECT_EQ(Column(f.gtv_ListBill, "dRateAgio"), QStringList({"1", "1", "1"}));
@@ -482,8 +482,8 @@ TEST_F(CheckoutPay, SplitWithAlipayOnline)
     TIniFile ini(SysSetupIniPath());
     ini.WriteBool("TnPay", "Zfb", true);
     ini.WriteBool("TnPay", "Zfbzf", false);
-    Checkout([&](TF_CheckOut &f) {
-        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+    Checkout([&](TCheckoutForm &f) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
             PressKey(&d, Qt::Key_F4); // the voucher opens its number panel
             EXPECT_TRUE(d.pnl_Djq->isVisible());
             PressKey(&d, Qt::Key_F4);
@@ -524,7 +524,7 @@ TEST_F(CheckoutPay, ARetryAfterAFailedSettlementAsksForNoCode)
     const auto payments = TnPaySimPayments().size();
     KillTheSettlementAfterWeChatIsPaid();
     QString orderNo;
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         for (int i = 0; i < 5; ++i)
             PressKey(f.KwCb_Fkfs, Qt::Key_Down);
         ASSERT_EQ(f.KwCb_Fkfs->currentText(), "微信");
@@ -561,8 +561,8 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
     const auto payments = TnPaySimPayments().size();
     KillTheSettlementAfterWeChatIsPaid();
     QString orderNo;
-    Checkout([&](TF_CheckOut &f) {
-        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+    Checkout([&](TCheckoutForm &f) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
             PressKey(&d, Qt::Key_F6);
             ASSERT_TRUE(d.pnl_Wx->isVisible());
             orderNo = d.Label_Wx_Fkid->text();
@@ -577,7 +577,7 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
                                "结账失败：" + OperatorSentence(QString(), true)}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
-        InModal<TF_UnionMoney>([&] { Click(f.Button2); }, [&](TF_UnionMoney &d) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
             PressKey(&d, Qt::Key_F6);
             EXPECT_FALSE(d.pnl_Wx->isVisible());
             PressKey(d.edtPay[utWx], Qt::Key_PageDown);

@@ -92,10 +92,10 @@ protected:
     }
 
     // F6 on the map with `steps` on the checkout window, which Esc leaves if they do not.
-    void Checkout(const std::function<void(TF_CheckOut &)> &steps)
+    void Checkout(const std::function<void(TCheckoutForm &)> &steps)
     {
         bool ran = false;
-        OnModal<TF_CheckOut>([&](TF_CheckOut &f) {
+        OnModal<TCheckoutForm>([&](TCheckoutForm &f) {
             ran = true;
             steps(f);
             if (f.isVisible())
@@ -105,10 +105,10 @@ protected:
         EXPECT_TRUE(ran);
     }
     // `open` opens the card dialog; `steps` run on it, then PgDn (OK) if it is still open.
-    static void CardDialog(const std::function<void()> &open, const std::function<void(TF_CheckOutMeb &)> &steps)
+    static void CardDialog(const std::function<void()> &open, const std::function<void(TCheckoutMemberForm &)> &steps)
     {
         bool ran = false;
-        OnModal<TF_CheckOutMeb>([&](TF_CheckOutMeb &d) {
+        OnModal<TCheckoutMemberForm>([&](TCheckoutMemberForm &d) {
             ran = true;
             steps(d);
             if (d.isVisible())
@@ -119,7 +119,7 @@ protected:
         open();
         EXPECT_TRUE(ran);
     }
-    static void SwipeByHand(TF_CheckOutMeb &d, const QString &cardNo)
+    static void SwipeByHand(TCheckoutMemberForm &d, const QString &cardNo)
     {
         d.ed_VIPNo->setFocus();
         TypeInto(d.ed_VIPNo, cardNo);
@@ -138,12 +138,12 @@ TEST_F(CheckoutMemberForm, RefusedCardsLeaveTheCheckoutWithoutAMember)
         {"C3", nullptr, "该卡已过期!"},
         {"C4", "4321", "您输入的密码不正确，请重新输入！"},
     };
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         for (const auto &c : cases) {
             db->prompts.Clear();
             if (c.password)
                 db->prompts.QueueInput(c.password);
-            CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TF_CheckOutMeb &d) {
+            CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TCheckoutMemberForm &d) {
                 SwipeByHand(d, c.card);
                 EXPECT_EQ(d.lb_CardNo->text(), "") << c.card;
                 PressKey(d.ed_VIPNo, Qt::Key_PageDown); // nothing shown: the dialog cancels
@@ -164,10 +164,10 @@ TEST_F(CheckoutMemberForm, RefusedCardsLeaveTheCheckoutWithoutAMember)
 // refused, the new one (typed with spaces around it) takes the card.
 TEST_F(CheckoutMemberForm, APasswordChangedInTheMemberFormIsTheOneTheCheckoutTakes)
 {
-    TF_ChangePassword change;
+    TMemberPasswordDialog change;
     change.edtCardNo->setText("C4");
     change.edtName->setText("孙八");
-    OnModal<TF_ChangePassword>([](TF_ChangePassword &d) {
+    OnModal<TMemberPasswordDialog>([](TMemberPasswordDialog &d) {
         const std::pair<QWidget *, const char *> typed[] = {{d.edtOld, "1234"}, {d.edtNew, " 5678 "}, {d.edtConfirm, "5678"}};
         for (const auto &[edit, text] : typed) {
             TypeInto(edit, QString::fromUtf8(text));
@@ -184,12 +184,12 @@ TEST_F(CheckoutMemberForm, APasswordChangedInTheMemberFormIsTheOneTheCheckoutTak
         const char *typed;
         const char *refusal;
     } cases[] = {{"1234", "您输入的密码不正确，请重新输入！"}, {" 5678 ", nullptr}};
-    Checkout([&](TF_CheckOut &f) {
+    Checkout([&](TCheckoutForm &f) {
         for (const auto &c : cases) {
             SCOPED_TRACE(c.typed);
             db->prompts.Clear();
             db->prompts.QueueInput(c.typed);
-            CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TF_CheckOutMeb &d) {
+            CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TCheckoutMemberForm &d) {
                 SwipeByHand(d, "C4");
                 EXPECT_EQ(d.lb_CardNo->text(), c.refusal ? "" : "C4");
             });
@@ -217,8 +217,8 @@ TEST_F(CheckoutMemberForm, TheLevelsSchemeAndTheCardSettleTheBillAndTheMemberIsT
     gSmsConsumeText = "<会员姓名>消费<消费金额>元余额<卡内余额>元本次积分<本次积分>当前积分<当前积分>";
 
     db->prompts.QueueInput(" 1234 ");
-    Checkout([&](TF_CheckOut &f) {
-        CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TF_CheckOutMeb &d) {
+    Checkout([&](TCheckoutForm &f) {
+        CardDialog([&] { PressKey(&f, Qt::Key_F2); }, [&](TCheckoutMemberForm &d) {
             SwipeByHand(d, "c1");
             EXPECT_EQ(QStringList({d.lb_CardNo->text(), d.lb_Name->text(), d.lb_Level->text(), d.lb_Money->text(),
                                    d.lb_Integral->text(), d.lb_Sum->text(), d.lb_Mobile->text(), d.lb_Tel->text()}),
@@ -275,7 +275,7 @@ TEST_F(CheckoutMemberForm, TheMemberQueryReadsOrFindsACardAndOnlyShowsIt)
         gUseMemberCard = c.reader;
         db->prompts.Clear();
         db->prompts.QueueInput("1234");
-        CardDialog([&] { window->RunFunction(34); }, [&](TF_CheckOutMeb &d) {
+        CardDialog([&] { window->RunFunction(34); }, [&](TCheckoutMemberForm &d) {
             EXPECT_TRUE(d.bt_OK->isHidden());
             EXPECT_EQ(d.bt_ReadCard->isVisible(), c.reader);
             EXPECT_EQ(d.ed_VIPNo->isEnabled(), !c.reader); // a reader's station typing no numbers

@@ -152,10 +152,10 @@ TEST_F(CloakroomForm, DepositPrintHandOutAndDelete)
     TPrinterListener printer;
     gPosPrint.PosPrint = printer.Name();
     gPosPrint.PosWidth = 58;
-    OnModal<TF_GoodsCheck>([&](TF_GoodsCheck &f) {
+    OnModal<TCloakroomForm>([&](TCloakroomForm &f) {
         EXPECT_EQ(f.windowTitle(), "物品寄存");
         EXPECT_EQ(f.cb_State->currentText(), "寄存");
-        OnModal<TF_GoodsCheckEdit>([&](TF_GoodsCheckEdit &e) {
+        OnModal<TCloakroomItemDialog>([&](TCloakroomItemDialog &e) {
             EXPECT_EQ(e.lb_DocNo->text(), "CK202612140001");
             EXPECT_EQ(e.focusWidget(), e.ed_Res);
             PressKey(&e, Qt::Key_PageDown);
@@ -202,8 +202,8 @@ TEST_F(CloakroomForm, AChangeKeepsNumberAndStateAndDatesTheDay)
     QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
     ASSERT_TRUE(q.exec("insert into CheckResInfo (cID, cDate, cWaiter, cRes, cState) values "
                        "('CK202612140001', '2026-12-14 09:00', '[0001]张三', '伞', '寄存')"));
-    OnModal<TF_GoodsCheck>([&](TF_GoodsCheck &f) {
-        OnModal<TF_GoodsCheckEdit>([&](TF_GoodsCheckEdit &e) {
+    OnModal<TCloakroomForm>([&](TCloakroomForm &f) {
+        OnModal<TCloakroomItemDialog>([&](TCloakroomItemDialog &e) {
             EXPECT_EQ(e.ed_Res->text(), "伞");
             PressKey(e.ed_ResBewrite, Qt::Key_unknown, Qt::NoModifier, "蓝色"); // typed through an input method
             PressKey(&e, Qt::Key_PageDown);

@@ -53,7 +53,7 @@ void OnModal(const std::function<void(T &)> &step)
 }
 
 // "table:dish" of the list grid's rows as shown.
-QStringList Rows(TF_CookRoom &f)
+QStringList Rows(TCookRoomForm &f)
 {
     const QAbstractItemModel *rows = f.grdList->Proxy();
     QStringList shown;
@@ -63,14 +63,14 @@ QStringList Rows(TF_CookRoom &f)
     return shown;
 }
 
-void ClickRow(TF_CookRoom &f, int row)
+void ClickRow(TCookRoomForm &f, int row)
 {
     QTableView *view = f.grdList->View();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(f.grdList->Proxy()->index(row, 4)).center());
 }
 
 // The last note's title and text.
-QString Note(const TF_CookRoom &f)
+QString Note(const TCookRoomForm &f)
 {
     return f.KWPopUp1->Title + ":" + f.KWPopUp1->Text;
 }
@@ -109,9 +109,9 @@ protected:
     }
 
     // Opens the screen with a click on the tool bar's first button and runs `step` in it.
-    void Open(const std::function<void(TF_CookRoom &)> &step)
+    void Open(const std::function<void(TCookRoomForm &)> &step)
     {
-        OnModal<TF_CookRoom>(step);
+        OnModal<TCookRoomForm>(step);
         QTest::mouseClick(window->AdvShapeButtons[0], Qt::LeftButton);
     }
 
@@ -132,7 +132,7 @@ TEST_F(CookRoom, KeysMoveDishesThroughStatesFiltersAndOrder)
     WriteSetting("KWComboBox_Hc_Dyj", kitchen.Name());
     ShowAsList();
     bool ran = false;
-    Open([&](TF_CookRoom &f) {
+    Open([&](TCookRoomForm &f) {
         ran = true;
         EXPECT_EQ(f.windowTitle(), "出品划菜");
         EXPECT_TRUE(f.windowState() & Qt::WindowMaximized);
@@ -208,7 +208,7 @@ TEST_F(CookRoom, StrikingOffPrintsOneSlipAndAStaleStrikeGetsTheNote)
     TPrinterListener printer;
     UseSlipPrinter(printer.Name());
     ShowAsList();
-    Open([&](TF_CookRoom &f) {
+    Open([&](TCookRoomForm &f) {
         QTest::mouseClick(f.btnServe, Qt::LeftButton);
         EXPECT_EQ(Note(f), "提示:设置 [已上桌] 成功!");
         EXPECT_TRUE(printer.Job().startsWith(ToGbk("    划菜单\n") + QByteArray::fromHex("1B2100") + ToGbk("餐台号:001\\A2\n")));
@@ -238,7 +238,7 @@ TEST_F(CookRoom, AnUnreachableSlipPrinterLeavesTheDishStruckOff)
 {
     TPrinterListener printer(TPrinterListener::Busy); // refuses every connection
     UseSlipPrinter(printer.Name());
-    Open([&](TF_CookRoom &f) {
+    Open([&](TCookRoomForm &f) {
         QTest::mouseClick(f.btnServe, Qt::LeftButton);
         EXPECT_EQ(db->prompts.Texts(), QStringList({"打印失败:打印机驱动出错"}));
         EXPECT_EQ(Note(f), "提示:设置 [已上桌] 成功!");
@@ -248,7 +248,7 @@ TEST_F(CookRoom, AnUnreachableSlipPrinterLeavesTheDishStruckOff)
 
 TEST_F(CookRoom, ErrorsOfAnActionAreShownAndTheScreenStaysUsable)
 {
-    Open([&](TF_CookRoom &f) {
+    Open([&](TCookRoomForm &f) {
         Exec("alter table BillDetail rename column dMemo to dMemoAway");
         PressKey(&f, Qt::Key_F4);
         PressKey(&f, Qt::Key_F10);
@@ -269,7 +269,7 @@ TEST_F(CookRoom, DisplayModesAutoRefreshAndSettingsPersist)
     Exec("insert into BillDetail (dBillID, dBeginTime, dGoodsID, dGoodsName, dGoodsUnit, dGoodsNum, dMemo,"
          " dGoodsState, dQuickCount, dWaiting) values"
          " ('BI01261214005', '2026-12-14 11:04', 'G001', '宫保鸡丁', '份', 0.5, '少辣', 5, 2, 1)");
-    Open([&](TF_CookRoom &f) {
+    Open([&](TCookRoomForm &f) {
         // Every control is reachable on a 1024-pixel screen.
         ExpectFitsSmallScreen(&f, {f.cb_AutoRefresh, f.Button1, f.KWComboBox1, f.cmbSort, f.btnClose});
         // Cards by default, the list after choosing it by keys.
@@ -306,7 +306,7 @@ TEST_F(CookRoom, DisplayModesAutoRefreshAndSettingsPersist)
         QTest::mouseClick(f.cb_AutoRefresh, Qt::LeftButton, Qt::NoModifier, QPoint(5, f.cb_AutoRefresh->height() / 2));
 
         // "打印设置" opens the front settings on the dish-pass page.
-        OnModal<TF_ForeSetting>([](TF_ForeSetting &settings) {
+        OnModal<TFrontDeskSettingsForm>([](TFrontDeskSettingsForm &settings) {
             EXPECT_EQ(settings.PageControl1->tabText(settings.PageControl1->currentIndex()), "划菜打印设置");
         });
         QTest::mouseClick(f.Button1, Qt::LeftButton);
@@ -314,7 +314,7 @@ TEST_F(CookRoom, DisplayModesAutoRefreshAndSettingsPersist)
     });
     EXPECT_EQ(gSettingsIni->ReadInteger("F_CookRoom", "KWComboBox1", -1), 0);
     EXPECT_FALSE(ReadSettingBool("AutoRefresh", true));
-    Open([&](TF_CookRoom &f) {
+    Open([&](TCookRoomForm &f) {
         EXPECT_TRUE(f.grdList->isVisible());
         EXPECT_FALSE(f.cb_AutoRefresh->Checked());
         EXPECT_FALSE(f.tm_AutoRefresh->isActive());

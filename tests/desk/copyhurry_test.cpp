@@ -83,9 +83,9 @@ protected:
 TEST_F(CopyDishes, FromASharedTableTheSecondSubBillIsChosenAndHalvesGoToEven)
 {
     bool ran = false;
-    OnNextModal<TF_AddFood>([&](TF_AddFood &f) {
+    OnNextModal<TOrderDishesForm>([&](TOrderDishesForm &f) {
         ran = true;
-        OnNextModal<TF_SelectTable>([&](TF_SelectTable &tables) {
+        OnNextModal<TTablePicker>([&](TTablePicker &tables) {
             EXPECT_EQ(tables.windowTitle(), "复制账单");
             EXPECT_EQ(tables.pl_Title->text(), "  从下列餐台账单中复制已点菜品");
             QStringList shown;
@@ -95,12 +95,12 @@ TEST_F(CopyDishes, FromASharedTableTheSecondSubBillIsChosenAndHalvesGoToEven)
             TypeInto(tables.ed_Table, "S");
             ASSERT_EQ(tables.Panel.Tiles.size(), 1);
             SavePicture(tables, "copy-dishes-tables.png");
-            OnNextModal<TF_SelectJoinTable>([&](TF_SelectJoinTable &bills) {
+            OnNextModal<TTableBillPicker>([&](TTableBillPicker &bills) {
                 ASSERT_EQ(bills.Panel.Tiles.size(), 2);
                 EXPECT_EQ(bills.ChosenTile(), 0);
                 PressKey(&bills, Qt::Key_Right);
                 EXPECT_EQ(bills.ChosenTile(), 1);
-                OnNextModal<TF_SelectFood>([&](TF_SelectFood &dishes) {
+                OnNextModal<TCopyDishesForm>([&](TCopyDishesForm &dishes) {
                     EXPECT_EQ(dishes.windowTitle(), "复制餐台中的菜品");
                     EXPECT_EQ(dishes.pl_Title->text(), "  请选择要复制的菜品        餐台:[S1]散座+1        区域:大厅");
                     ASSERT_EQ(dishes.lv_Items->count(), 2);
@@ -132,8 +132,8 @@ TEST_F(CopyDishes, FromASharedTableTheSecondSubBillIsChosenAndHalvesGoToEven)
 TEST_F(CopyDishes, ATableWithoutAnOpenBillIsRefused)
 {
     Exec("update TableInfo set tState = 1 where tID = 'B3'");
-    OnNextModal<TF_AddFood>([&](TF_AddFood &f) {
-        OnNextModal<TF_SelectTable>([&](TF_SelectTable &tables) {
+    OnNextModal<TOrderDishesForm>([&](TOrderDishesForm &f) {
+        OnNextModal<TTablePicker>([&](TTablePicker &tables) {
             TypeInto(tables.ed_Table, "B3");
             PressKey(&tables, Qt::Key_PageDown);
         });
@@ -151,7 +151,7 @@ using TableHurry = TableService;
 
 TEST_F(TableHurry, TheDialogHurriesTheTickedItemsOnly)
 {
-    TF_FoodHasten dialog(kS1Bill);
+    THurryDishesDialog dialog(kS1Bill);
     dialog.show();
     ASSERT_EQ(dialog.lv_Items->count(), 1);
     PressKey(&dialog, Qt::Key_PageDown); // nothing ticked: stays open
@@ -174,7 +174,7 @@ TEST_F(TableHurry, SuccessIsToldOnlyAfterTheTicketsPrinted)
     ExpectHurryToldAfterItsTickets(
         [&] {
             db->prompts.Clear();
-            OnModal<TF_FoodHasten>([](TF_FoodHasten &dialog) {
+            OnModal<THurryDishesDialog>([](THurryDishesDialog &dialog) {
                 dialog.lbx_Type->setCurrentRow(1);
                 QTest::mouseClick(dialog.lv_Items->viewport(), Qt::LeftButton, {},
                                   dialog.lv_Items->visualItemRect(dialog.lv_Items->item(0)).center());
@@ -194,7 +194,7 @@ TEST_F(OrderingFormWeighing, TheBillMenuWeighsTheCurrentLineOfAGoodsSoldByWeight
 {
     Exec("update GoodsInfo set gQtyNotSure = 1 where gID = 'G001'");
     bool ran = false;
-    OnNextModal<TF_AddFood>([&](TF_AddFood &f) {
+    OnNextModal<TOrderDishesForm>([&](TOrderDishesForm &f) {
         ran = true;
         f.grd_Bill->View()->setCurrentIndex(f.grd_Bill->View()->model()->index(0, 0));
         QAction *weigh = nullptr;
@@ -206,7 +206,7 @@ TEST_F(OrderingFormWeighing, TheBillMenuWeighsTheCurrentLineOfAGoodsSoldByWeight
             PressKey(&f, Qt::Key_Escape);
             return;
         }
-        OnNextModal<TF_FoodQtyNotSure>([&](TF_FoodQtyNotSure &dialog) {
+        OnNextModal<TWeighingDialog>([&](TWeighingDialog &dialog) {
             EXPECT_EQ(dialog.lb_Table->text(), "二号桌");
             dialog.ed_Weight->setFocus();
             dialog.ed_Weight->selectAll();

@@ -66,7 +66,7 @@ protected:
         GlobalExec(QStringLiteral("update SetPowerGroup set sPower1 = overlay(repeat('1', 27) placing '0' from %1) "
                                   "where sID = '002'")
                        .arg(right + 1));
-        TF_Login login(FrontDeskLogin());
+        TOperatorLoginForm login(FrontDeskLogin());
         login.UserLabel = window->Label_Main_User;
         ASSERT_TRUE(TypeLogin(login, loginId, loginPassword));
         ASSERT_EQ(gOperatorName, "张三");
@@ -218,7 +218,7 @@ TEST_F(DeskRights, EndInTheOrderingFormChecksTheCheckoutRight)
     RegisterOrderingForm();
     LoginWithout(FrontRight::Checkout);
     bool ordered = false;
-    OnModal<TF_AddFood>([&](TF_AddFood &f) {
+    OnModal<TOrderDishesForm>([&](TOrderDishesForm &f) {
         ordered = true;
         PressKey(&f, Qt::Key_End);
         if (f.isVisible())
@@ -243,7 +243,7 @@ TEST_F(DeskRights, AddDishesNowAfterOpeningChecksTheAddDishesRight)
     };
     LoginWithout(FrontRight::AddDishes);
     bool opened = false;
-    OnModal<TF_CheckIn>([&](TF_CheckIn &d) {
+    OnModal<TOpenTableForm>([&](TOpenTableForm &d) {
         opened = true;
         d.cb_AddFood->SetChecked(true);
         QTest::keyClicks(d.ed_ManNum, "2");

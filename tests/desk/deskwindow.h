@@ -23,10 +23,10 @@ protected:
     void SetUp() override
     {
         db = std::make_unique<DeskDatabase>();
-        window = std::make_unique<TF_Main>();
+        window = std::make_unique<TDeskMainForm>();
         gMainWindow = window.get();
         window->FinishCreation();
-        TF_Login login(FrontDeskLogin());
+        TOperatorLoginForm login(FrontDeskLogin());
         login.UserLabel = window->Label_Main_User;
         ASSERT_TRUE(TypeLogin(login, loginId, loginPassword));
         window->resize(1000, 700);
@@ -74,6 +74,6 @@ protected:
     QString loginId = QStringLiteral("0000");
     QString loginPassword;
     std::unique_ptr<DeskDatabase> db;
-    std::unique_ptr<TF_Main> window;
+    std::unique_ptr<TDeskMainForm> window;
     QStringList calls;
 };

@@ -265,7 +265,7 @@ TEST_F(Destine, ABadReservationIsRefusedByTheRoutineAndNothingIsStored)
 TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
 {
     Reserve("R1", today + " 18:00", today + " 18:30", {"A2", "A3", "A4"}); // occupied, reserved, dirty
-    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+    OnDialog<TReservationsForm>([&](TReservationsForm &d) {
         EXPECT_EQ(d.grid_Destine->Model()->rowCount(), 0) << "empty until the first query";
         QTest::mouseClick(d.KWPNGButton1, Qt::LeftButton);
         ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
@@ -284,7 +284,7 @@ TEST_F(Destine, CancelFreesOnlyReservedTablesAndRestoreMarksFreeAndDirtyOnes)
         EXPECT_EQ(States("'A2','A3','A4'"), "A2=1 A3=2 A4=2");
         EXPECT_EQ(Text("select dState || string_agg(tState::text, '') from DestineInfo join DestineTable on tBillID = dID group by dState"), "0000");
         EXPECT_EQ(Tile("A4").State, tsReserved);
-        OnDialog<TF_SetDestine>([](TF_SetDestine &list) {
+        OnDialog<TReservationSlotsForm>([](TReservationSlotsForm &list) {
             ASSERT_EQ(list.grid->Model()->rowCount(), 2);
             EXPECT_EQ(GridText(list.grid, "sName"), "午餐") << "the first slot is current";
             Picture(list, "destine-slots.png");
@@ -306,10 +306,10 @@ TEST_F(Destine, ModifyingAnOpenedReservationKeepsItsCarriedDeposit)
         const char *expect;  // dMoney|dMoney2|dState
     } cases[] = {{"", "100.0000|0.0000|0"}, {"150", "150.0000|50.0000|0"}};
     for (const Case &c : cases) {
-        OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+        OnDialog<TReservationsForm>([&](TReservationsForm &d) {
             QTest::mouseClick(d.cb_Valid, Qt::LeftButton);
             ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 1);
-            OnDialog<TF_AddDestine>([&](TF_AddDestine &a) {
+            OnDialog<TReservationDialog>([&](TReservationDialog &a) {
                 EXPECT_EQ(a.windowTitle(), "修改预订");
                 EXPECT_EQ(a.ed_Name->text(), "王R1");
                 if (*c.deposit) {
@@ -331,8 +331,8 @@ TEST_F(Destine, ModifyingAnOpenedReservationKeepsItsCarriedDeposit)
 
 TEST_F(Destine, ABookingMadeWithKeysStoresItsTablesAndDishes)
 {
-    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
-        OnDialog<TF_AddDestine>([&](TF_AddDestine &a) {
+    OnDialog<TReservationsForm>([&](TReservationsForm &d) {
+        OnDialog<TReservationDialog>([&](TReservationDialog &a) {
             const QString id = a.ed_DestID->text();
             EXPECT_TRUE(id.startsWith("DC"));
             QTest::keyClicks(a.ed_Tel, "13800000001");
@@ -390,7 +390,7 @@ TEST_F(Destine, AnUnsavedBookingLeavesNoDishesBehind)
 {
     QString id;
     {
-        TF_AddDestine a;
+        TReservationDialog a;
         id = a.ed_DestID->text();
         AddDishToWorkingCopy(id, "A1", "G001");
         AddDishToWorkingCopy(id, "A1", "G001");
@@ -400,7 +400,7 @@ TEST_F(Destine, AnUnsavedBookingLeavesNoDishesBehind)
         EXPECT_FALSE(a.isVisible());
     }
     EXPECT_EQ(Text("select count(*) from DestineGoodsTemp"), "0");
-    TF_AddDestine next;
+    TReservationDialog next;
     EXPECT_EQ(next.ed_DestID->text(), id) << "the same number is offered again, without the old dishes";
 }
 
@@ -415,13 +415,13 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     WriteSettingInt("KWComboBox_Hc", 1);
     WriteSetting("KWComboBox_Hc_Dyj", kitchen.Name());
     bool chooserShown = false, checkInShown = false;
-    OnDialog<TF_DestineOpen>([&](TF_DestineOpen &c) {
+    OnDialog<TReservationOpenForm>([&](TReservationOpenForm &c) {
         chooserShown = true;
         ASSERT_EQ(c.lv_Guests->topLevelItemCount(), 2);
         const QRect r = c.lv_Guests->visualItemRect(c.lv_Guests->topLevelItem(0));
         QTest::mouseClick(c.lv_Guests->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 60, r.center().y()));
         Picture(c, "destine-open.png");
-        OnDialog<TF_CheckIn>([&](TF_CheckIn &d) {
+        OnDialog<TOpenTableForm>([&](TOpenTableForm &d) {
             checkInShown = true;
             PressKey(&d, Qt::Key_PageDown);
         });
@@ -455,7 +455,7 @@ TEST_F(Destine, LeavingTheArrivalTimeWarnsOfAPastArrivalAndTheHoldCarriesOverMid
     } cases[] = {{-1, "预抵时间不在预订时间段内!"}, {1, ""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.days);
-        TF_AddDestine a;
+        TReservationDialog a;
         a.show();
         a.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
@@ -486,7 +486,7 @@ static void ClickInto(QTimeEdit *edit, int x)
 TEST_F(Destine, TheArrivalTimeTakesTypedDigitsAndIsCheckedOnceWhenLeftWhole)
 {
     SetCurrentDateTimeForTests(QDateTime(QDate::currentDate(), QTime(23, 0)));
-    TF_AddDestine a;
+    TReservationDialog a;
     a.show();
     a.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&a));
@@ -535,7 +535,7 @@ TEST_F(Destine, TheArrivalTimeTakesTypedDigitsAndIsCheckedOnceWhenLeftWhole)
 // The slot dialog's times and the list's filter take typed digits the same way.
 TEST_F(Destine, SlotAndFilterTimesTakeTypedDigits)
 {
-    TF_AddSetDes slot;
+    TReservationSlotDialog slot;
     slot.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&slot));
     ClickInto(slot.te_Begin, slot.te_Begin->width() / 2);
@@ -544,7 +544,7 @@ TEST_F(Destine, SlotAndFilterTimesTakeTypedDigits)
     TypeInto(slot.te_End, "2100");
     EXPECT_EQ(slot.te_Begin->time(), QTime(17, 30));
     EXPECT_EQ(slot.te_End->time(), QTime(21, 0));
-    TF_DestineManage list;
+    TReservationsForm list;
     list.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
     ClickInto(list.te_To, list.te_To->width() / 2);
@@ -567,7 +567,7 @@ TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm
     Reserve("R1", today + " 18:00", today + " 18:30", {"A3"});
     Reserve("R2", today + " 19:00", today + " 19:30", {"B3"});
     Exec("update TableInfo set tState = 2 where tID in ('A3', 'B3')");
-    auto popUp = [](TF_DestineManage &d, const QString &item) {
+    auto popUp = [](TReservationsForm &d, const QString &item) {
         EXPECT_EQ(ChooseFromPopUp(d.grid_Destine->View(), item), d.pm_Destine);
     };
     auto column = [](THouseGrid *grid, const QString &field) {
@@ -576,7 +576,7 @@ TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm
                 return c;
         return -1;
     };
-    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+    OnDialog<TReservationsForm>([&](TReservationsForm &d) {
         QTest::mouseClick(d.KWPNGButton1, Qt::LeftButton);
         ASSERT_EQ(d.grid_Destine->Model()->rowCount(), 2);
         QStringList items;
@@ -592,7 +592,7 @@ TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, caption);
         EXPECT_EQ(GridText(d.grid_Destine, "dID"), "R2");
         EXPECT_EQ(GridText(d.grid_Tables, "tTabelID"), "B3") << "the tables follow the reservation";
-        OnDialog<TF_SeTtitle>([](TF_SeTtitle &chooser) {
+        OnDialog<TColumnChooser>([](TColumnChooser &chooser) {
             QListWidget *list = chooser.lstColumns;
             const QList<QListWidgetItem *> tel = list->findItems("联系手机", Qt::MatchExactly);
             ASSERT_EQ(tel.size(), 1);
@@ -615,7 +615,7 @@ TEST_F(Destine, TheListsPopUpCancelsAndChoosesColumnsAndItsLayoutOutlivesTheForm
         QTest::mouseClick(d.KWPNGButton5, Qt::LeftButton);
     });
     window->RunFunction(33);
-    OnDialog<TF_DestineManage>([&](TF_DestineManage &d) {
+    OnDialog<TReservationsForm>([&](TReservationsForm &d) {
         EXPECT_TRUE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dTel")));
         EXPECT_FALSE(d.grid_Destine->View()->isColumnHidden(column(d.grid_Destine, "dName")));
         EXPECT_EQ(d.grid_Destine->View()->horizontalHeader()->sortIndicatorSection(), column(d.grid_Destine, "dArriveTime"));

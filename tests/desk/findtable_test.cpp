@@ -47,7 +47,7 @@ TEST(FindTables, IdOrNameContainsTheText)
 
 TEST_F(DeskWindow, TypingOnTheMapOpensTheFinder)
 {
-    TF_FindTable *finder = window->FindTable;
+    TFindTableKeyboard *finder = window->FindTable;
     Type(window.get(), "A");
     ASSERT_TRUE(finder->isVisible());
     EXPECT_EQ(finder->ed_Find->text(), "A");
@@ -104,7 +104,7 @@ TEST_F(DeskWindow, TypingOnTheMapOpensTheFinder)
 
 TEST_F(DeskWindow, TheTypedCodeComesFirstInEitherCase)
 {
-    TF_FindTable *finder = window->FindTable;
+    TFindTableKeyboard *finder = window->FindTable;
     struct Case {
         QString onWindow; // the first key, typed on the map
         QString inFinder; // the rest, typed into the finder
@@ -139,7 +139,7 @@ TEST_F(DeskWindow, TheTypedCodeComesFirstInEitherCase)
 
 TEST_F(DeskWindow, TheFinderLinesKeepTheirNamesInOneColumn)
 {
-    TF_FindTable *finder = window->FindTable;
+    TFindTableKeyboard *finder = window->FindTable;
     Type(window.get(), "1");
     ASSERT_GE(finder->lb_Table->count(), 2);
     // Each line is the id padded to 15 bytes, then the name: the name starts 15 Latin

@@ -93,7 +93,7 @@ protected:
 
     void Open()
     {
-        form = std::make_unique<TF_ForeSetting>();
+        form = std::make_unique<TFrontDeskSettingsForm>();
         form->show();
     }
 
@@ -118,7 +118,7 @@ protected:
     QString File(const QString &name) const { return db.folder.filePath(name); }
 
     DeskDatabase db;
-    std::unique_ptr<TF_ForeSetting> form;
+    std::unique_ptr<TFrontDeskSettingsForm> form;
 };
 
 TEST_F(ForeSetting, ANewStationShowsTheFormsDefaults)

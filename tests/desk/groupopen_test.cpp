@@ -87,7 +87,7 @@ protected:
 
 TEST_F(GroupOpen, TablesOfTwoRoomsAndADirtyOneOpenAsOneGroup)
 {
-    OnModal<TF_GroupCheckIn>([&](TF_GroupCheckIn &f) {
+    OnModal<TGroupOpenForm>([&](TGroupOpenForm &f) {
         EXPECT_EQ(f.windowTitle(), "团体开单");
         EXPECT_EQ(Captions(f.TV_TableList), QStringList({"A1", "A10", "B3"}));
         Tick(f.TV_TableList, "B3");
@@ -133,7 +133,7 @@ TEST_F(GroupOpen, AGroupReservationBringsEachTableItsOwnDishes)
         ordered = billId;
         return false;
     };
-    OnModal<TF_GroupCheckIn>([&](TF_GroupCheckIn &f) {
+    OnModal<TGroupOpenForm>([&](TGroupOpenForm &f) {
         QTest::keyClick(f.tc_Table, Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(Captions(f.KWListView2), QStringList({"A1", "A10", "A3"}));
         ASSERT_EQ(f.lv_DestList->topLevelItemCount(), 1);

@@ -48,7 +48,7 @@ void At(int hour, int minute)
 // The next operator logs in on the dialog that follows the hand-over.
 void NextLogin(const QString &id, const QString &password)
 {
-    OnModal<TF_Login>([id, password](TF_Login &l) {
+    OnModal<TOperatorLoginForm>([id, password](TOperatorLoginForm &l) {
         l.edtName->setFocus();
         l.edtName->selectAll();
         QTest::keyClicks(l.edtName, id);
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(HandOver, TheShiftIsSummedShownStoredAndEnded)
 {
-    OnModal<TF_HandOver>([&](TF_HandOver &f) {
+    OnModal<THandOverForm>([&](THandOverForm &f) {
         EXPECT_EQ(f.windowTitle(), "交班");
         const std::pair<QLabel *, const char *> shown[] = {
             {f.lb_User, "[0000]admin"},   {f.lb_BTime, "2026-12-14 08:00"}, {f.lb_ETime, "2026-12-14 18:00"},
@@ -136,7 +136,7 @@ TEST_F(HandOver, TheShiftIsSummedShownStoredAndEnded)
     gOperatorId = "0000";
     gOperator = "[0000]admin";
     At(18, 30);
-    OnModal<TF_HandOver>([&](TF_HandOver &f) {
+    OnModal<THandOverForm>([&](THandOverForm &f) {
         EXPECT_EQ(f.lb_BTime->text(), "2026-12-14 18:05");
         EXPECT_EQ(f.lb_SumMoney->text(), "0.00");
         PressKey(&f, Qt::Key_PageUp);
@@ -148,7 +148,7 @@ TEST_F(HandOver, TheShiftIsSummedShownStoredAndEnded)
 TEST_F(HandOver, AFailedInsertKeepsTheMarksAndStillAsksForTheLogin)
 {
     Sql("alter table HandOver add constraint no_boom check (bMemo <> 'boom')");
-    OnModal<TF_HandOver>([&](TF_HandOver &f) {
+    OnModal<THandOverForm>([&](THandOverForm &f) {
         db->prompts.QueueInput("boom");
         f.bt_Memo->click();
         EXPECT_EQ(f.bt_Memo->toolTip(), "boom");
@@ -165,7 +165,7 @@ TEST_F(HandOver, AFailedInsertKeepsTheMarksAndStillAsksForTheLogin)
     EXPECT_EQ(gOperatorId, "0000"); // logged in again
 
     // Cancel writes nothing either.
-    OnModal<TF_HandOver>([&](TF_HandOver &f) { PressKey(&f, Qt::Key_PageUp); });
+    OnModal<THandOverForm>([&](THandOverForm &f) { PressKey(&f, Qt::Key_PageUp); });
     OpenHandOver();
     EXPECT_EQ(Query("select count(*) from GoodsInfo where gSaleOut <> 0"), "2");
     EXPECT_EQ(Query("select count(*) from HandOver"), "2");

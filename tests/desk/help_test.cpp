@@ -21,7 +21,7 @@ TEST(Help, ListsTheDocumentsAndOpensOne)
     }
     QList<QUrl> opened;
     gOpenDocumentHook = [&](const QUrl &url) { opened << url; };
-    TF_Help form;
+    THelpForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QStringList names;

@@ -18,7 +18,7 @@
 namespace {
 
 // Types an id and a password into the dialog and presses the log-in button.
-bool LogIn(TF_Login &login, const QString &id, const QString &password)
+bool LogIn(TOperatorLoginForm &login, const QString &id, const QString &password)
 {
     login.edtName->SetText(id);
     login.edtPwd->SetText(password);
@@ -73,7 +73,7 @@ TEST(OperatorLogin, RefusalsLeaveTheDialogOpenAndTheGlobalsAlone)
         {" 0002", "123", TPromptKind::Warning, "用户 0002的帐号已被停用!", false},
         {"0003", "secret", TPromptKind::Warning, "用户0003已经登录，请选择其它用户名！", false},
     };
-    TF_Login login(FrontDeskLogin());
+    TOperatorLoginForm login(FrontDeskLogin());
     login.show();
     for (const Case &c : cases) {
         db.prompts.Clear();
@@ -98,7 +98,7 @@ TEST(OperatorLogin, SuccessLoadsTheOperatorAndRemembersIt)
     execOrFail(other, "update SetPowerGroup set sPower1 = '1101', sPower2 = '1011', sPower4 = '10001' where sID = '002'");
     QLabel userLabel;
     {
-        TF_Login login(FrontDeskLogin());
+        TOperatorLoginForm login(FrontDeskLogin());
         login.UserLabel = &userLabel;
         EXPECT_EQ(login.edtName->Text(), "0000"); // nothing remembered yet
         login.show();
@@ -122,7 +122,7 @@ TEST(OperatorLogin, SuccessLoadsTheOperatorAndRemembersIt)
     EXPECT_EQ(log.FieldByName("sContent").AsString(), "用户：[0001]张三登陆");
 
     // The next start presets the id as it was typed.
-    TF_Login next(FrontDeskLogin());
+    TOperatorLoginForm next(FrontDeskLogin());
     EXPECT_EQ(next.edtName->Text(), " 0001");
     // The same operator may log in again at this station (after a hand-over).
     next.show();
@@ -143,7 +143,7 @@ TEST(OperatorLogin, KeysAndCancel)
     };
     for (const auto &c : cases) {
         ClearOperator();
-        TF_Login login(FrontDeskLogin());
+        TOperatorLoginForm login(FrontDeskLogin());
         login.show();
         login.activateWindow();
         login.edtName->setFocus();
@@ -158,7 +158,7 @@ TEST(OperatorLogin, KeysAndCancel)
         EXPECT_EQ(gOperator, c.op);
     }
 
-    TF_Login cancelled(FrontDeskLogin());
+    TOperatorLoginForm cancelled(FrontDeskLogin());
     cancelled.show();
     cancelled.AdvShapeButton1->click();
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);

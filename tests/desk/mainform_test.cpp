@@ -50,7 +50,7 @@ int LogRows(const QString &text)
 }
 
 // Keeps a picture of the window when DESK_PICTURES is set (docs/ pictures).
-void Picture(TF_Main &window, const char *name)
+void Picture(TDeskMainForm &window, const char *name)
 {
     const QString folder = qEnvironmentVariable("DESK_PICTURES");
     if (!folder.isEmpty())

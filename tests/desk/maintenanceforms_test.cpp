@@ -82,7 +82,7 @@ protected:
 
 TEST_F(Maintenance, ManualBackupAsksForAFolderAndLogsIt)
 {
-    TF_Backups form;
+    TBackupForm form;
     form.show();
     Click(form.btn_Backup);
     EXPECT_EQ(desk.prompts.Texts(), QStringList{"备份路径不能为空！"});
@@ -104,7 +104,7 @@ TEST_F(Maintenance, ManualBackupAsksForAFolderAndLogsIt)
 
 TEST_F(Maintenance, SavingTheAutomaticBackupArmsTheTimer)
 {
-    TF_Backups form;
+    TBackupForm form;
     form.show();
     EXPECT_FALSE(form.grp_Auto->isEnabled());
     Click(form.chk_Auto);
@@ -132,7 +132,7 @@ TEST_F(Maintenance, SavingTheAutomaticBackupArmsTheTimer)
     EXPECT_EQ(desk.dm.Timer1_bf->interval(), 3600000);
 
     // A second opening shows what was saved.
-    TF_Backups again;
+    TBackupForm again;
     EXPECT_TRUE(again.chk_Auto->isChecked());
     EXPECT_EQ(again.Edit_zdbf->text(), Folder("自动"));
     EXPECT_EQ(again.edt_Bl->text(), "3");
@@ -140,8 +140,8 @@ TEST_F(Maintenance, SavingTheAutomaticBackupArmsTheTimer)
 
 TEST_F(Maintenance, MailSettingsNeedEveryFieldAndKeepThePasswordProtected)
 {
-    TF_Backups backups;
-    TF_Auto_Email form(&backups);
+    TBackupForm backups;
+    TBackupEmailForm form(&backups);
     form.show();
     form.activateWindow();
     EXPECT_FALSE(form.edt_Port->isEnabled());
@@ -194,13 +194,13 @@ TEST_F(Maintenance, TestMailSendsAFreshBackupPackedOnce)
     // Set by hand; the form's saving must leave it.
     TIniFile(desk.folder.filePath("SysSetup.ini")).WriteString("Email", "CA_File", sink.caFile());
     const QString folder = Folder("自动");
-    TF_Backups backups;
+    TBackupForm backups;
     backups.show();
     Click(backups.chk_Auto);
     desk.prompts.QueueFileName(folder);
     Click(backups.btn_zdbfPath);
     Click(backups.chk_Auto);
-    TF_Auto_Email form(&backups);
+    TBackupEmailForm form(&backups);
     form.show();
 
     // Without automatic backups the test only saves.
@@ -238,7 +238,7 @@ TEST_F(Maintenance, RestoreFormPutsAPackedBackupBack)
     QFile::copy(packed, folder + "/capital.Dat.ZIPX");
     Exec("insert into RoomInfo(rID, rName) values('91', '备份后')");
 
-    TF_Recovery form;
+    TRestoreForm form;
     form.show();
     Click(form.btn_Restore);
     ASSERT_EQ(desk.prompts.Entries().size(), 1);
@@ -285,7 +285,7 @@ TEST_F(Maintenance, RestoreFormPutsAPackedBackupBack)
 
 TEST_F(Maintenance, ConsoleRunsTypedSqlAndNeverLeavesATransactionOpen)
 {
-    TF_Sjkwh form;
+    TDatabaseMaintenanceForm form;
     form.show();
     const struct {
         const char *sql;
@@ -336,7 +336,7 @@ TEST_F(Maintenance, ConsoleAsksForTheRestoreRight)
 TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
 {
     Exec("insert into GoodsInfo(gID, gName, gMobile, gMobile_Ld) values('0101', '宫保鸡丁', 1, 2)");
-    TF_SET_UpdateDB form;
+    TUpgradeDatabaseForm form;
     form.show();
     Click(form.btn_Upgrade);
     ASSERT_EQ(desk.prompts.Entries().size(), 1);

@@ -54,7 +54,7 @@ TEST_F(MarketPrices, TheFormShowsMarketPriceDishesAndMarksChangesAndZeroPrices)
 {
     Exec("update GoodsInfo set gTimeTag = 1 where gID in ('G001', 'G002')");
     Exec("update GoodsInfo set gSellM = 0 where gID = 'G002'");
-    TF_TimePrice form;
+    TMarketPriceForm form;
     form.show();
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -57,10 +57,10 @@ protected:
     }
 
     // Opens the window with the toolbar's "会员管理" and works it in `step`; Esc closes it.
-    void OpenHost(const std::function<void(TF_Member &)> &step)
+    void OpenHost(const std::function<void(TMemberHostForm &)> &step)
     {
         bool ran = false;
-        OnModal<TF_Member>([&](TF_Member &host) {
+        OnModal<TMemberHostForm>([&](TMemberHostForm &host) {
             step(host);
             ran = true;
             PressKey(&host, Qt::Key_Escape);
@@ -69,23 +69,23 @@ protected:
         EXPECT_TRUE(ran);
     }
 
-    static void ClickPage(TF_Member &host, int index)
+    static void ClickPage(TMemberHostForm &host, int index)
     {
         QTabBar *bar = host.PageControl1->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
         QApplication::processEvents();
     }
 
-    static int ListRows(TF_Member &host, int page)
+    static int ListRows(TMemberHostForm &host, int page)
     {
-        auto *list = qobject_cast<TF_ListPage *>(host.PageForm(page));
+        auto *list = qobject_cast<TListPage *>(host.PageForm(page));
         return list ? list->cxGrid1->Proxy()->rowCount() : -1;
     }
 };
 
 TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
 {
-    OpenHost([&](TF_Member &host) {
+    OpenHost([&](TMemberHostForm &host) {
         ASSERT_EQ(host.PageControl1->count(), kPages.size());
         for (int i = 0; i < kPages.size(); ++i)
             EXPECT_EQ(host.PageControl1->tabText(i), kPages[i]);
@@ -93,7 +93,7 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
         // Only the first page has read: the member list, not the points, levels, bands or
         // options, nor the level list of the points view or the kinds of the statement.
         EXPECT_EQ(ListRows(host, 0), 1);
-        auto *points = qobject_cast<TF_ReportForm *>(host.PageForm(1));
+        auto *points = qobject_cast<TReportForm *>(host.PageForm(1));
         ASSERT_NE(points, nullptr);
         TReportGrid *pointRows = points->findChild<TReportGrid *>("cxGrid1DBTableView1");
         ASSERT_NE(pointRows, nullptr);
@@ -102,11 +102,11 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
             EXPECT_EQ(ListRows(host, page), 0) << page;
         const QList<QPair<int, QString>> combos{{1, "KWComboBox1"}, {7, "cmbMoveKind"}};
         for (const auto &[page, name] : combos) {
-            auto *form = qobject_cast<TF_ReportForm *>(host.PageForm(page));
+            auto *form = qobject_cast<TReportForm *>(host.PageForm(page));
             ASSERT_NE(form, nullptr) << page;
             EXPECT_EQ(form->Combo(name)->count(), 0) << page;
         }
-        auto *options = qobject_cast<TF_MemberSet *>(host.PageForm(10));
+        auto *options = qobject_cast<TMemberSettingsForm *>(host.PageForm(10));
         ASSERT_NE(options, nullptr);
         const auto cardKindShown = [options] {
             return options->rbStripeCard->isChecked() || options->rbICCard->isChecked() || options->rbIDCard->isChecked();
@@ -122,7 +122,7 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
         EXPECT_EQ(points->Combo("KWComboBox1")->itemText(1), "金卡");
         EXPECT_EQ(pointRows->Proxy()->rowCount(), 1);
         ClickPage(host, 7);
-        EXPECT_EQ(qobject_cast<TF_ReportForm *>(host.PageForm(7))->Combo("cmbMoveKind")->itemText(0), "全部记录");
+        EXPECT_EQ(qobject_cast<TReportForm *>(host.PageForm(7))->Combo("cmbMoveKind")->itemText(0), "全部记录");
         // The member list, the points view and the query pages show no close button here.
         for (int page : {0, 1, 4, 5, 6, 7}) {
             QWidget *close = host.PageForm(page)->findChild<QWidget *>("KWPNGButton8");
@@ -146,9 +146,9 @@ TEST_F(MemberHost, PagesReadTheirRowsWhenTheyFirstComeUp)
         // Each page as the desk sees it after "查询", for the docs.
         for (int page = 0; page < kPages.size(); ++page) {
             ClickPage(host, page);
-            if (auto *form = qobject_cast<TF_ReportForm *>(host.PageForm(page))) {
+            if (auto *form = qobject_cast<TReportForm *>(host.PageForm(page))) {
                 Click(form->BitBtn1);
-                if (auto *statement = qobject_cast<TF_MemberMoneyCheck *>(form))
+                if (auto *statement = qobject_cast<TCardStatementQuery *>(form))
                     statement->cxGrid1->GoToRow("cId", "M01");
             }
             const QByteArray file = QStringLiteral("members-host-%1.png").arg(page + 1, 2, 10, QLatin1Char('0')).toLatin1();
@@ -182,7 +182,7 @@ TEST_F(MemberHostWithoutRights, EveryPageShowsAndEveryGuardedActionIsRefused)
         {8, {"KWPNGButton1", "KWPNGButton2", "KWPNGButton3"}},
         {9, {"KWPNGButton1", "KWPNGButton2", "KWPNGButton3"}},
     };
-    OpenHost([&](TF_Member &host) {
+    OpenHost([&](TMemberHostForm &host) {
         for (int page = 0; page < kPages.size(); ++page) {
             ClickPage(host, page);
             EXPECT_EQ(host.PageControl1->currentIndex(), page);

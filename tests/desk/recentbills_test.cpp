@@ -69,7 +69,7 @@ TEST_F(RecentBills, TheShownPageFollowsSettlementsMadeAndUndoneMeanwhile)
 
     // Undone in "账单查询" while the page shows.
     {
-        TF_UnDoReckon query(window.get());
+        TSettledBillsForm query(window.get());
         query.show();
         QTest::keyClicks(query.BillNoEdit, kSampleSettlement);
         QTest::keyClick(query.BillNoEdit, Qt::Key_Return);

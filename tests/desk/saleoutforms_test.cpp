@@ -134,7 +134,7 @@ protected:
 TEST_F(SaleOutForms, TilesAreMarkedByKeysAndDoubleClicks)
 {
     bool ran = false;
-    OnForm<TF_TempSaleOut>([&](TF_TempSaleOut &f) {
+    OnForm<TTempSoldOutForm>([&](TTempSoldOutForm &f) {
         ran = true;
         EXPECT_EQ(f.windowTitle(), "临时沽清");
         EXPECT_EQ(Tiles(f.lv_Sort).join(','), "热菜,酒水,主食");
@@ -193,7 +193,7 @@ TEST_F(SaleOutForms, TilesAreMarkedByKeysAndDoubleClicks)
 TEST_F(SaleOutForms, OnlyADragFromAvailableOntoSoldOutMarks)
 {
     bool ran = false;
-    OnForm<TF_TempSaleOut>([&](TF_TempSaleOut &f) {
+    OnForm<TTempSoldOutForm>([&](TTempSoldOutForm &f) {
         ran = true;
         DragTile(f.lv_Goods, 2, f.lv_SaleOut, QPoint(300, 100));
         EXPECT_EQ(Marked(), "G102");
@@ -211,7 +211,7 @@ TEST_F(SaleOutForms, OnlyADragFromAvailableOntoSoldOutMarks)
 TEST_F(SaleOutForms, AllSoldOutTakesTheFoundGoodsOrTheCategory)
 {
     bool ran = false;
-    OnForm<TF_TempSaleOut>([&](TF_TempSaleOut &f) {
+    OnForm<TTempSoldOutForm>([&](TTempSoldOutForm &f) {
         ran = true;
         PressKey(&f, Qt::Key_F3);
         PressKey(f.ed_Find, Qt::Key_unknown, Qt::NoModifier, "鸡"); // typed through an input method
@@ -244,14 +244,14 @@ protected:
         Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G001', 20, 5), ('G003', 10, 0), ('GONE', 9, 1)");
     }
 
-    static QStringList Rows(const TF_QTYSaleOut &f)
+    static QStringList Rows(const TSoldOutQuantityForm &f)
     {
         QStringList rows;
         for (int r = 0; r < f.grd_SaleOut->rowCount(); ++r)
             rows << f.grd_SaleOut->item(r, 0)->text() + ":" + f.grd_SaleOut->item(r, 3)->text();
         return rows;
     }
-    static QWidget *Editor(const TF_QTYSaleOut &f)
+    static QWidget *Editor(const TSoldOutQuantityForm &f)
     {
         return f.grd_SaleOut->indexWidget(f.grd_SaleOut->currentIndex());
     }
@@ -259,7 +259,7 @@ protected:
 
 TEST_F(QuantityForm, LimitsAreTypedOverAndSaved)
 {
-    OnForm<TF_QTYSaleOut>([&](TF_QTYSaleOut &f) {
+    OnForm<TSoldOutQuantityForm>([&](TSoldOutQuantityForm &f) {
         EXPECT_EQ(f.windowTitle(), "数量沽清");
         EXPECT_EQ(Rows(f).join(','), "G001:15,G003:10"); // remainders; the goods that is gone is not shown
         EXPECT_EQ(f.grd_Goods->Model()->rowCount(), 16);
@@ -306,7 +306,7 @@ TEST_F(QuantityForm, LimitsAreTypedOverAndSaved)
 
 TEST_F(QuantityForm, ClearedLimitsAreReloadedOrSavedAsNone)
 {
-    OnForm<TF_QTYSaleOut>([&](TF_QTYSaleOut &f) {
+    OnForm<TSoldOutQuantityForm>([&](TSoldOutQuantityForm &f) {
         PressKey(f.ed_Find, Qt::Key_Minus, Qt::KeypadModifier);
         EXPECT_EQ(f.grd_SaleOut->rowCount(), 0);
         EXPECT_FALSE(f.bt_Del->isEnabled());
@@ -327,7 +327,7 @@ TEST_F(QuantityForm, AFailedSaveKeepsTheFormOpen)
     Exec("create trigger refuse before insert or update or delete on SaleOut "
          "for each row execute function refuse_saleout()");
     bool stayed = false;
-    OnForm<TF_QTYSaleOut>([&](TF_QTYSaleOut &f) {
+    OnForm<TSoldOutQuantityForm>([&](TSoldOutQuantityForm &f) {
         PressKey(f.ed_Find, Qt::Key_PageDown);
         stayed = f.isVisible();
         PressKey(f.ed_Find, Qt::Key_PageUp);

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(SettledBills, ListsTheOperatorsSettlementsToTheMinute)
 {
-    TF_UnDoReckon form;
+    TSettledBillsForm form;
     form.show();
     QTest::mouseClick(form.QueryButton, Qt::LeftButton);
     // The month's first minute counts; another operator's and last month's do not.
@@ -91,7 +91,7 @@ TEST_F(SettledBills, ListsTheOperatorsSettlementsToTheMinute)
 
 TEST_F(SettledBills, UndoOnlyToday)
 {
-    TF_UnDoReckon form;
+    TSettledBillsForm form;
     form.show();
     QTest::mouseClick(form.QueryButton, Qt::LeftButton);
     SelectRow(form.QReckonInfo, "bDocNo", "ZD0A");
@@ -122,7 +122,7 @@ TEST_F(SettledBills, UndoOnlyToday)
 // the undone one among them, have no settlement number).
 TEST_F(SettledBills, AfterAnUndoTheBillsAreThoseOfTheChosenSettlement)
 {
-    TF_UnDoReckon form;
+    TSettledBillsForm form;
     form.show();
     QTest::keyClicks(form.BillNoEdit, "0B");
     QTest::keyClick(form.BillNoEdit, Qt::Key_Return);
@@ -157,7 +157,7 @@ TEST_F(SettledBills, GridMenusChooseColumnsAndTheLayoutsAreKept)
         return false;
     };
     const auto untick = [](const QString &caption) {
-        OnModal<TF_SeTtitle>([caption](TF_SeTtitle &chooser) {
+        OnModal<TColumnChooser>([caption](TColumnChooser &chooser) {
             const QList<QListWidgetItem *> items = chooser.lstColumns->findItems(caption, Qt::MatchExactly);
             ASSERT_EQ(items.size(), 1);
             chooser.lstColumns->setFocus();
@@ -167,7 +167,7 @@ TEST_F(SettledBills, GridMenusChooseColumnsAndTheLayoutsAreKept)
         });
     };
     {
-        TF_UnDoReckon form;
+        TSettledBillsForm form;
         form.show();
         QTest::mouseClick(form.QueryButton, Qt::LeftButton);
         untick("现金");
@@ -182,7 +182,7 @@ TEST_F(SettledBills, GridMenusChooseColumnsAndTheLayoutsAreKept)
         EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账只能操作当天的账单！"});
         QTest::mouseClick(form.btnClose, Qt::LeftButton);
     }
-    TF_UnDoReckon again;
+    TSettledBillsForm again;
     again.show();
     EXPECT_TRUE(hidden(again.QReckonInfo, "bCash"));
     EXPECT_FALSE(hidden(again.QReckonInfo, "bICCard"));

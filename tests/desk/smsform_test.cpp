@@ -85,7 +85,7 @@ protected:
 
     void SetUp() override
     {
-        form = std::make_unique<TF_SMS>();
+        form = std::make_unique<TSmsForm>();
         form->show();
     }
 
@@ -95,7 +95,7 @@ protected:
     }
 
     SmsFixture f;
-    std::unique_ptr<TF_SMS> form;
+    std::unique_ptr<TSmsForm> form;
 };
 
 } // namespace
@@ -152,7 +152,7 @@ TEST_F(SmsFormTest, TemplatesShowTheFormsDefaultsAndSaveAfterTheCheck)
 {
     // Switched on with nothing else stored: the form's own defaults.
     WriteSettingBool("SMS_Zt", true);
-    TF_SMS on;
+    TSmsForm on;
     EXPECT_FALSE(on.CheckBox_Run->isChecked());
     EXPECT_TRUE(on.CheckBox_Hyxfts->isChecked());
     EXPECT_EQ(on.Memo_Hysr->toPlainText(), "尊敬的<会员姓名>：在您生日到来之际，祝您身体健康，万事如意！");
@@ -171,7 +171,7 @@ TEST_F(SmsFormTest, TemplatesShowTheFormsDefaultsAndSaveAfterTheCheck)
     EXPECT_EQ(LastMessage(), "保存成功！");
     EXPECT_EQ(ReadSetting("hysr_nr", ""), "<会员姓名>\r\n生日快乐");
     EXPECT_EQ(gSmsBirthdayText, "<会员姓名>\r\n生日快乐");
-    EXPECT_EQ(TF_SMS().Memo_Hysr->toPlainText(), "<会员姓名>\n生日快乐");
+    EXPECT_EQ(TSmsForm().Memo_Hysr->toPlainText(), "<会员姓名>\n生日快乐");
 
     Click(form->CheckBox_Hyxfts);
     Click(form->BitBtn8);
@@ -253,7 +253,7 @@ TEST_F(SmsFormTest, MemberAndCustomerNumbersAreCollected)
            "('M5', '王五', 'ww', '01', '13800000005', 1), ('M6', '赵六', 'zl', '02', '', 0)");
     f.Exec("insert into CompanyInfo(cID, cName, cTel, cState) values('C1', '甲公司', '13900000001', 0),"
            "('C2', '乙公司', '02012345678', 0), ('C3', '丙公司', '13900000003', 1)");
-    form = std::make_unique<TF_SMS>(); // the levels are read when the form is made
+    form = std::make_unique<TSmsForm>(); // the levels are read when the form is made
     form->show();
     ShowPage(form->PageControl1, 1);
     Click(form->Button1);
@@ -291,7 +291,7 @@ TEST_F(SmsFormTest, ImportsFromTextFilesAndWorkbooks)
     txt.write(QByteArray("13800000001,13800000002\n")); // UTF-8 digits; GBK would read the same
     txt.close();
     {
-        TF_SMS_Txt dialog;
+        TSmsTextImportDialog dialog;
         f.prompts.QueueFileName(txt.fileName());
         Click(dialog.btnFile);
         EXPECT_EQ(dialog.Memo1->toPlainText(), "13800000001,13800000002\n");
@@ -315,7 +315,7 @@ TEST_F(SmsFormTest, ImportsFromTextFilesAndWorkbooks)
     xls.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, '\0'));
     xls.close();
     {
-        TF_SMS_Excel dialog;
+        TSmsExcelImportDialog dialog;
         Retype(dialog.AdvEdit1, "2"); // no workbook yet: nothing to read
         EXPECT_EQ(dialog.Memo1->toPlainText(), "");
         f.prompts.QueueFileName(xlsx);
@@ -338,7 +338,7 @@ TEST_F(SmsFormTest, PasswordChangeChecksBeforeAskingTheGateway)
 {
     ASSERT_EQ(f.LogIn(), smsOk);
     gSmsPassword = "secret1";
-    TF_SMS_Pass dialog;
+    TSmsPasswordDialog dialog;
     dialog.show();
     struct Case {
         QString oldPw, newPw, confirm, message;
@@ -373,7 +373,7 @@ TEST_F(SmsFormTest, SendLogIsQueriedExportedAndCleared)
            "('2026-12-16 08:00:00', '13800000003', '今天早', '发送完成！', 'a', 1, '生日提醒'),"
            "('2026-12-16 09:00:00', '13800000004', '今天晚', '发送完成！', 'a', 1, '自定义发送'),"
            "('2025-06-01 09:00:00', '13800000005', '去年', '发送完成！', 'a', 1, '自定义发送')");
-    TF_SMS log;
+    TSmsForm log;
     auto tels = [&] {
         QStringList result;
         for (int r = 0; r < log.dxDBGrid1->Model()->rowCount(); ++r)

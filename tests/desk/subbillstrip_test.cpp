@@ -99,7 +99,7 @@ TEST_F(DeskWindow, TheDetailPanelShowsTheDepositJustAdded)
 {
     RegisterTableTransferCommands();
     const auto addDeposit = [&](const char *amount) {
-        OnModal<TF_ForegiftAdd>([amount](TF_ForegiftAdd &dialog) {
+        OnModal<TDepositDialog>([amount](TDepositDialog &dialog) {
             Type(dialog.KWForegift, amount);
             PressKey(dialog.KWForegift, Qt::Key_Return);
         });

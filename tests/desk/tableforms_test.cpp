@@ -123,12 +123,12 @@ TEST_F(TableForms, AnOrderOnB1TickedToB2IsSentToBothWithTwoTicketSets)
     ASSERT_TRUE(window->SelectTableTile("B1"));
     bool ticked = false;
     WhenShown([&] {
-        TF_AddFood *form = Modal<TF_AddFood>();
+        TOrderDishesForm *form = Modal<TOrderDishesForm>();
         ASSERT_NE(form, nullptr);
         TypeInto(form->ed_Find, "GBJD");
         PressKey(form->ed_Count, Qt::Key_Return);
         WhenShown([&] {
-            TF_SendBill *send = Modal<TF_SendBill>();
+            TSendToLinkedTableForm *send = Modal<TSendToLinkedTableForm>();
             ASSERT_NE(send, nullptr);
             EXPECT_EQ(send->Tiles.Tiles.size(), 1);
             QTest::mouseClick(send->sb_Table->Image(), Qt::LeftButton, Qt::NoModifier, Centre(send->Tiles, "芙蓉厅"));
@@ -159,7 +159,7 @@ TEST_F(TableForms, TransferTypedInLowerCaseWithItsKitchenTicket)
     KitchenPrinter(printer);
     ASSERT_TRUE(window->SelectTableTile("A2"));
     WhenShown([&] {
-        TF_ChangeTable *d = Modal<TF_ChangeTable>();
+        TChangeTableForm *d = Modal<TChangeTableForm>();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->lbl_TableNo->text(), "二号桌");
         EXPECT_TRUE(d->CheckBox1->Checked());
@@ -187,7 +187,7 @@ TEST_F(TableForms, WithdrawalAsksForAReasonDepositAndStateFollowTheTile)
 {
     ASSERT_TRUE(window->SelectTableTile("A2"));
     WhenShown([&] {
-        TF_Whys *d = Modal<TF_Whys>();
+        TReasonDialog *d = Modal<TReasonDialog>();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), "退台原因");
         EXPECT_EQ(d->lb_Info->text(), "请输入餐台 二号桌 的退台原因:");
@@ -206,7 +206,7 @@ TEST_F(TableForms, WithdrawalAsksForAReasonDepositAndStateFollowTheTile)
     db->prompts.Clear();
     ASSERT_TRUE(window->SelectTableTile("B1"));
     WhenShown([&] {
-        TF_ForegiftAdd *d = Modal<TF_ForegiftAdd>();
+        TDepositDialog *d = Modal<TDepositDialog>();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->lb_Money->text(), "0.00");
         TypeInto(d->KWForegift, "50");
@@ -219,7 +219,7 @@ TEST_F(TableForms, WithdrawalAsksForAReasonDepositAndStateFollowTheTile)
     // The dirty table A4 becomes free; the occupied B1 cannot change.
     ASSERT_TRUE(window->SelectTableTile("A4"));
     WhenShown([&] {
-        TF_ChangeState *d = Modal<TF_ChangeState>();
+        TTableStateDialog *d = Modal<TTableStateDialog>();
         ASSERT_NE(d, nullptr);
         EXPECT_FALSE(d->bt_3->isEnabled());
         QTest::mouseClick(d->bt_0, Qt::LeftButton);
@@ -235,7 +235,7 @@ TEST_F(TableForms, WithdrawalAsksForAReasonDepositAndStateFollowTheTile)
 TEST_F(TableForms, TilesDraggedInTheLinkDialogLinkAttachAndUnlink)
 {
     WhenShown([&] {
-        TF_UniteTable *d = Modal<TF_UniteTable>();
+        TLinkTablesForm *d = Modal<TLinkTablesForm>();
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->Linked.Tiles.size(), 2);
         EXPECT_EQ(d->Linked.Groups.size(), 1);
@@ -276,10 +276,10 @@ TEST_F(TableForms, MovingEveryDishWithAFailingWithdrawalMovesNothing)
     ASSERT_TRUE(window->SelectTableTile("A2"));
     bool moved = false;
     WhenShown([&] {
-        TF_AddFood *form = Modal<TF_AddFood>();
+        TOrderDishesForm *form = Modal<TOrderDishesForm>();
         ASSERT_NE(form, nullptr);
         WhenShown([&] {
-            TF_TurnBill *d = Modal<TF_TurnBill>();
+            TMoveDishesForm *d = Modal<TMoveDishesForm>();
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->grd_Source->rowCount(), 2);
             PressKey(d, Qt::Key_PageDown); // no target yet: nothing

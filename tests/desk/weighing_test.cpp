@@ -160,7 +160,7 @@ TEST_F(WeighingForms, TheScaleSendsGramsAndGarbageWeighsNothing)
     gJjcSet.Jjc = true;
     gJjcSet.Dk = QStringLiteral("COM3");
     gJjcSet.Btl = QStringLiteral("9600");
-    TF_FoodQtyNotSure dialog;
+    TWeighingDialog dialog;
     ASSERT_TRUE(dialog.Comm->isOpen());
     EXPECT_EQ(dialog.Comm->flowControl(), QSerialPort::SoftwareControl);
     EXPECT_EQ(dialog.Comm->dataBits(), QSerialPort::Data8);
@@ -192,7 +192,7 @@ TEST_F(WeighingForms, APortThatDoesNotOpenIsReportedAndTypingStillWorks)
     SetSerialPortPath(QStringLiteral("COM4"), db->folder.filePath("no-such-port"));
     gJjcSet.Jjc = true;
     gJjcSet.Dk = QStringLiteral("COM4");
-    TF_FoodQtyNotSure dialog;
+    TWeighingDialog dialog;
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     EXPECT_TRUE(db->prompts.Texts().first().startsWith("打开端口COM4失败:"));
     dialog.SetLine("S1", "G001", "宫保鸡丁", "份", Money::FromInt(40));
@@ -212,7 +212,7 @@ TEST_F(WeighingForms, TheMenuItemWeighsALineWhichThenLeavesTheList)
         .exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G003', 100, 6)");
     bool ran = false;
     QTimer::singleShot(0, [&] {
-        auto *form = qobject_cast<TF_FoodCz *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<TWeighingForm *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         ran = true;
         EXPECT_EQ(form->windowTitle(), "菜品称重");
@@ -229,7 +229,7 @@ TEST_F(WeighingForms, TheMenuItemWeighsALineWhichThenLeavesTheList)
         if (!folder.isEmpty())
             form->grab().save(QDir(folder).filePath("weighing-form.png"));
         QTimer::singleShot(0, [&] {
-            auto *dialog = qobject_cast<TF_FoodQtyNotSure *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<TWeighingDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr); // the form's Esc below closes whatever is left
             EXPECT_EQ(dialog->lb_GoodsName->text(), "米饭");
             dialog->ed_Weight->setFocus();

@@ -22,7 +22,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
-    TF_Pos_Show form;
+    TReceiptPreviewForm form;
 };
 
 const QByteArray kCopy = "\n\n" + Hex("1B 21 00") + QByteArray(13, ' ') + "TITLE\n" + Hex("1B 21 00")
@@ -32,13 +32,13 @@ const QByteArray kCopy = "\n\n" + Hex("1B 21 00") + QByteArray(13, ' ') + "TITLE
 
 TEST_F(PosShow, StartsWithoutTitleAndTheStoredPreviewChoice)
 {
-    TF_Pos_Show fresh;
+    TReceiptPreviewForm fresh;
     EXPECT_EQ(fresh.TitleLineIndex, -1);
     EXPECT_TRUE(fresh.KWCheckBox_Pos_Show->isChecked()); // nothing stored yet
     EXPECT_EQ(fresh.windowTitle(), "打印预览");
 
     WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
-    TF_Pos_Show again;
+    TReceiptPreviewForm again;
     EXPECT_FALSE(again.KWCheckBox_Pos_Show->isChecked());
 }
 
@@ -102,7 +102,7 @@ TEST_F(PosShow, ThePreviewStandsOverTheFormThatPrints)
     QApplication::setActiveWindow(&cashier);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&cashier));
     bool shown = false;
-    OnModal<TF_Pos_Show>([&](TF_Pos_Show &preview) {
+    OnModal<TReceiptPreviewForm>([&](TReceiptPreviewForm &preview) {
         shown = true;
         EXPECT_EQ(preview.parentWidget(), &cashier);
         EXPECT_LE((preview.frameGeometry().center() - cashier.frameGeometry().center()).manhattanLength(), 20);

@@ -86,7 +86,7 @@ TEST(SmsMessagesTest, ComposeFormShownUnlessSendDirectIsSet)
     // Shown: the operator changes the number and presses F5.
     QStringList seen;
     QTimer::singleShot(0, [&] {
-        auto *form = qobject_cast<TF_Send_SMS *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<TSmsSendForm *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         seen << form->windowTitle() << form->Label2->text() << form->Label4->text() << form->CharsLeftLabel->text();
         form->AdvEdit1->setFocus();
@@ -116,7 +116,7 @@ TEST(SmsMessagesTest, ComposeFormShownUnlessSendDirectIsSet)
 TEST(SmsMessagesTest, ComposeFormCountsAndChecksWhatIsTyped)
 {
     SmsFixture f;
-    TF_Send_SMS form;
+    TSmsSendForm form;
     form.show();
     struct Case {
         QString typed, counter;

@@ -31,7 +31,7 @@ TEST(BaseFormKeys, EnterPressesTheFocusedOrTheDefaultButtonBeforeAnEditMovesOn)
         {"memo", true, false, "", "memo"},       // a memo that wants Enter keeps it
     };
     for (const Case &c : cases) {
-        TF_BaseForm form;
+        TBaseForm form;
         form.resize(300, 200);
         auto *edit = new TKWEdit(&form);
         auto *next = new TKWEdit(&form);
@@ -66,7 +66,7 @@ TEST(BaseFormKeys, EnterPressesTheFocusedOrTheDefaultButtonBeforeAnEditMovesOn)
 namespace {
 
 // A form with the main window's sizeable frame.
-class SizeableForm : public TF_BaseForm {
+class SizeableForm : public TBaseForm {
 public:
     SizeableForm() { Sizeable = true; }
 };
@@ -95,8 +95,8 @@ TEST(BaseFormLook, ShownFormsKeepTheirSizeAndStandCentredOnTheScreen)
         {"finder", false, true, true, false}, // placed by its own code: stays there
     };
     for (const Case &c : cases) {
-        std::unique_ptr<TF_BaseForm> form = c.sizeable ? std::make_unique<SizeableForm>()
-                                                       : std::make_unique<TF_BaseForm>(&opener);
+        std::unique_ptr<TBaseForm> form = c.sizeable ? std::make_unique<SizeableForm>()
+                                                       : std::make_unique<TBaseForm>(&opener);
         form->resize(300, 120);
         if (c.placesItself)
             form->move(10, 10);

@@ -342,7 +342,7 @@ void TypeOver(TKWEdit *edit, const QString &text)
 TEST_F(DatabaseLink, LinkDialogSavesOnlyAfterASuccessfulTest)
 {
     TRecordedPrompts prompts;
-    TF_Dblink form;
+    TDbLinkForm form;
     form.show();
     EXPECT_EQ(form.edtIP->text(), "(LOCAL)"); // no local engine found at start-up
     EXPECT_FALSE(form.btnSave->isEnabled());
@@ -396,7 +396,7 @@ TEST_F(DatabaseLink, LinkDialogSavesOnlyAfterASuccessfulTest)
 TEST_F(DatabaseLink, LinkDialogSaysWhyItCameBack)
 {
     TRecordedPrompts prompts;
-    TF_Dblink form(nullptr, "连接数据库时发生错误!原因:FATAL: password authentication failed for user \"sa\"");
+    TDbLinkForm form(nullptr, "连接数据库时发生错误!原因:FATAL: password authentication failed for user \"sa\"");
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Entries().isEmpty(); }, 2000));
     EXPECT_EQ(prompts.Texts(), QStringList{"连接数据库时发生错误!原因:FATAL: password authentication failed for user \"sa\""});
@@ -432,7 +432,7 @@ TEST_F(DatabaseLink, ADamagedStoredPasswordIsNamedByTheDialog)
     gStartupAbort = 0;
 
     TRecordedPrompts prompts;
-    TF_Dblink form(nullptr, kDamagedPasswordText);
+    TDbLinkForm form(nullptr, kDamagedPasswordText);
     form.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Entries().isEmpty(); }, 2000));
     EXPECT_EQ(prompts.Texts(), QStringList{kDamagedPasswordText});

@@ -33,10 +33,10 @@ QString AllText(const TDialogTextLayout &layout)
 }
 
 // Acts on the modal input box once it is up.
-void WhenInputShows(const std::function<void(TF_InputMsg *)> &act)
+void WhenInputShows(const std::function<void(TInputDialog *)> &act)
 {
     QTimer::singleShot(0, [act] {
-        auto *form = qobject_cast<TF_InputMsg *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<TInputDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         act(form);
     });
@@ -46,7 +46,7 @@ void WhenInputShows(const std::function<void(TF_InputMsg *)> &act)
 // (Ctrl+V pastes `clipboard`), then Enter. A box still open afterwards is cancelled.
 void AnswerInputBox(const QString &clipboard, const QString &keys)
 {
-    WhenInputShows([clipboard, keys](TF_InputMsg *form) {
+    WhenInputShows([clipboard, keys](TInputDialog *form) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(form));
         QWindow *window = form->windowHandle();
         QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
@@ -127,10 +127,10 @@ TEST(DialogText, CharactersOutsideTheChineseCodePageAreDrawnAsTheyAre)
 
 TEST(DialogForm, GrowsForLongMessages)
 {
-    Tfrm_Dialog small(0, "保存成功！");
+    TPromptDialog small(0, "保存成功！");
     const int base = small.height();
     EXPECT_EQ(gDialogLines, 1);
-    Tfrm_Dialog tall(0, "一<BR>二<BR>三<BR>四<BR>五");
+    TPromptDialog tall(0, "一<BR>二<BR>三<BR>四<BR>五");
     const int needed = 5 * (LayoutDialogText("x", DialogTextFont(), 268).lineHeight + 4);
     ASSERT_GT(needed, 84);
     EXPECT_EQ(tall.height(), base + needed - 84 + 6);
@@ -170,7 +170,7 @@ TEST(DialogForm, ShowsTheWholeOfALongMessage)
     TPrompts *previous = SetPrompts(&dialogs);
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<Tfrm_Dialog *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<TPromptDialog *>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         shown = true;
         EXPECT_GE(box->img_Msg->height(), layout.NeededHeight());
@@ -188,7 +188,7 @@ TEST(DialogForm, ShowsTheWholeOfALongMessage)
     QString huge;
     for (int i = 0; i < 200; ++i)
         huge += QStringLiteral("第%1行<BR>").arg(i + 1);
-    Tfrm_Dialog tall(0, huge);
+    TPromptDialog tall(0, huge);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(tall.height(), screen.height());
     auto *scroll = tall.findChild<QScrollArea *>("MessageScroll");
@@ -211,7 +211,7 @@ TEST(DialogForm, KeysAndPages)
         {3, Qt::Key_PageUp, prCancel, 1},  {1, Qt::Key_Escape, prCancel, 1},
     };
     for (const Case &c : cases) {
-        Tfrm_Dialog dialog(c.mode, "文本");
+        TPromptDialog dialog(c.mode, "文本");
         EXPECT_EQ(dialog.nb_Type->currentIndex(), c.page);
         EXPECT_EQ(dialog.img_Error->isVisibleTo(&dialog), c.mode == 1 || c.mode == 3);
         dialog.show();
@@ -219,7 +219,7 @@ TEST(DialogForm, KeysAndPages)
         EXPECT_EQ(dialog.Answer(), c.answer) << c.mode << " " << c.key;
         EXPECT_FALSE(dialog.isVisible());
     }
-    Tfrm_Dialog yesNo(4, "保存吗？");
+    TPromptDialog yesNo(4, "保存吗？");
     yesNo.show();
     QTest::mouseClick(yesNo.btnNo, Qt::LeftButton);
     EXPECT_EQ(yesNo.Answer(), prNo);
@@ -235,7 +235,7 @@ TEST(DialogForm, YesNoCancelAnswersSixSevenOrTwo)
     } cases[] = {{"yes", prYes}, {"no", prNo}, {"cancel", prCancel}, {"esc", prCancel}};
     for (const auto &c : cases) {
         QTimer::singleShot(0, [c] {
-            auto *dialog = qobject_cast<Tfrm_Dialog *>(QApplication::activeModalWidget());
+            auto *dialog = qobject_cast<TPromptDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             const QString press = c.press;
             if (press == "esc")
@@ -262,7 +262,7 @@ TEST(InputBox, TrueOnlyForANewNonEmptyValue)
         {"abc", false, "abc"}, {"", false, ""}, {QString(), false, "abc"}, {"abd", true, "abd"}};
     for (const Case &c : cases) {
         QString value = "abc";
-        WhenInputShows([c](TF_InputMsg *form) {
+        WhenInputShows([c](TInputDialog *form) {
             EXPECT_TRUE(form->ed_String->isVisible());
             EXPECT_EQ(form->ed_String->Caption(), "桌号");
             if (c.typed.isNull()) {
@@ -277,10 +277,10 @@ TEST(InputBox, TrueOnlyForANewNonEmptyValue)
     }
 
     Money amount = Money::FromString("12.5");
-    WhenInputShows([](TF_InputMsg *form) { form->bt_OK->click(); });
+    WhenInputShows([](TInputDialog *form) { form->bt_OK->click(); });
     EXPECT_FALSE(InputMoney(amount, "金额"));
     EXPECT_EQ(amount, Money::FromString("12.5"));
-    WhenInputShows([](TF_InputMsg *form) {
+    WhenInputShows([](TInputDialog *form) {
         EXPECT_TRUE(form->ed_Currency->isVisible());
         form->ed_Currency->setText("8.125");
         form->bt_OK->click();

@@ -158,7 +158,7 @@ void DragCaptionEdge(THouseGrid &grid, int column, int dx)
 // Toggles the check of each listed column in the chooser with the space key, then saves.
 void ToggleInChooser(THouseGrid &grid, const QList<int> &columns)
 {
-    TF_SeTtitle chooser(&grid);
+    TColumnChooser chooser(&grid);
     chooser.show();
     QListWidget *list = chooser.lstColumns;
     for (int c : columns) {
@@ -253,11 +253,11 @@ TEST_F(HouseGridTest, AQueryMovedInShowsWhatACopyShows)
 TEST_F(HouseGridTest, LayoutChosenOnceComesBackNextTime)
 {
     {
-        TF_BaseForm form;
+        TBaseForm form;
         auto *grid = new THouseGrid(&form);
         Fill(*grid);
         PrepareGrids(&form);
-        TF_SeTtitle chooser(grid);
+        TColumnChooser chooser(grid);
         ASSERT_EQ(chooser.lstColumns->count(), 3);
         EXPECT_EQ(chooser.lstColumns->item(1)->text(), "名称");
         chooser.lstColumns->item(0)->setCheckState(Qt::Unchecked);
@@ -267,7 +267,7 @@ TEST_F(HouseGridTest, LayoutChosenOnceComesBackNextTime)
         grid->View()->sortByColumn(2, Qt::DescendingOrder);
         SaveGridLayouts(&form);
     }
-    TF_BaseForm form;
+    TBaseForm form;
     auto *grid = new THouseGrid(&form);
     Fill(*grid);
     PrepareGrids(&form);
@@ -284,7 +284,7 @@ TEST_F(HouseGridTest, LeavingTheChooserChangesNothing)
 {
     THouseGrid grid;
     Fill(grid);
-    TF_SeTtitle chooser(&grid);
+    TColumnChooser chooser(&grid);
     chooser.lstColumns->item(0)->setCheckState(Qt::Unchecked);
     QTest::mouseClick(chooser.btnExit, Qt::LeftButton);
     EXPECT_FALSE(grid.View()->horizontalHeader()->isSectionHidden(0));
@@ -335,7 +335,7 @@ TEST_F(HouseGridTest, PrintsThePagesWithCaptions)
 
 TEST(BaseForm, EscClosesAndFormsAreFoundByExactName)
 {
-    TF_BaseForm form;
+    TBaseForm form;
     form.setObjectName("F_Goods");
     auto *edit = new QLineEdit(&form);
     form.show();
@@ -352,7 +352,7 @@ TEST(BaseForm, ClosingATabbedFormKeepsTheFormAndShowsTheTabBefore)
 {
     QTabWidget tabs;
     auto *first = new QWidget;
-    auto *form = new TF_BaseForm;
+    auto *form = new TBaseForm;
     auto *last = new QWidget;
     tabs.addTab(first, "一");
     tabs.addTab(form, "二");
@@ -411,7 +411,7 @@ TEST_F(HouseGridTest, SortingByACaptionSortsNumbersAndFocusesTheTopRow)
     const QFont before = QApplication::font();
     QApplication::setFont(QFont("宋体", 9));
     auto restore = qScopeGuard([&] { QApplication::setFont(before); });
-    TF_BaseForm form;
+    TBaseForm form;
     auto &grid = *new THouseGrid(&form);
     FillStock(grid);
     PrepareGrids(&form);
@@ -445,7 +445,7 @@ TEST_F(HouseGridTest, SortingByACaptionSortsNumbersAndFocusesTheTopRow)
 
 TEST_F(HouseGridTest, AGridWhoseColumnsComeWithItsFirstQueryGetsItsLayout)
 {
-    auto open = [](TF_BaseForm &form) {
+    auto open = [](TBaseForm &form) {
         form.resize(600, 300);
         auto *grid = new THouseGrid(&form);
         grid->setObjectName("RecentView");
@@ -460,7 +460,7 @@ TEST_F(HouseGridTest, AGridWhoseColumnsComeWithItsFirstQueryGetsItsLayout)
         grid->SetData(q);
     };
     {
-        TF_BaseForm form;
+        TBaseForm form;
         THouseGrid *grid = open(form);
         load(grid);
         ASSERT_EQ(grid->Model()->columnCount(), 3);
@@ -473,11 +473,11 @@ TEST_F(HouseGridTest, AGridWhoseColumnsComeWithItsFirstQueryGetsItsLayout)
     }
     {
         // Opened and closed before its query ran: the stored layout stays as it was.
-        TF_BaseForm form;
+        TBaseForm form;
         open(form);
         SaveGridLayouts(&form);
     }
-    TF_BaseForm form;
+    TBaseForm form;
     THouseGrid *grid = open(form);
     load(grid);
     QHeaderView *h = grid->View()->horizontalHeader();
@@ -490,7 +490,7 @@ TEST_F(HouseGridTest, AGridWhoseColumnsComeWithItsFirstQueryGetsItsLayout)
 TEST_F(HouseGridTest, AHiddenColumnKeepsItsWidth)
 {
     {
-        TF_BaseForm form;
+        TBaseForm form;
         auto *grid = new THouseGrid(&form);
         Fill(*grid);
         PrepareGrids(&form);
@@ -500,7 +500,7 @@ TEST_F(HouseGridTest, AHiddenColumnKeepsItsWidth)
         ToggleInChooser(*grid, {1});
         SaveGridLayouts(&form);
     }
-    TF_BaseForm form;
+    TBaseForm form;
     auto *grid = new THouseGrid(&form);
     Fill(*grid);
     PrepareGrids(&form);
@@ -557,7 +557,7 @@ TEST_F(HouseGridTest, PrintedColumnsAreAsWideAsOnScreenOrNarrowedToThePage)
 
 TEST_F(HouseGridTest, ACodeColumnShowsItsTextSortsByTheCodeAndTheCurrentRowGivesItsFields)
 {
-    TF_BaseForm form;
+    TBaseForm form;
     auto &grid = *new THouseGrid(&form);
     TGridColumn id{"gID", "编号"};
     TGridColumn stock{"gStockNum", "库存"};

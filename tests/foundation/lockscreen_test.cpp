@@ -15,7 +15,7 @@
 TEST(LockScreen, OnlyTheOperatorsPasswordUnlocks)
 {
     gOperatorPwd = OperatorPasswordHash("8848");
-    TF_LockScreen screen;
+    TLockScreen screen;
     screen.resize(800, 600);
     screen.show();
     EXPECT_FALSE(screen.pnlPassword->isVisible());
@@ -46,7 +46,7 @@ TEST(LockScreen, OnlyTheOperatorsPasswordUnlocks)
 TEST(LockScreen, APlainStoredPasswordStillUnlocks)
 {
     gOperatorPwd = "abc";
-    TF_LockScreen screen;
+    TLockScreen screen;
     screen.show();
     screen.TogglePasswordPanel();
     QTest::keyClicks(screen.edtPassword, "abc");
@@ -61,9 +61,9 @@ TEST(LockScreen, TheKeyboardTypesIntoThePasswordWhileLocked)
     bool lockedMeanwhile = false;
     bool unlocked = false;
     QTimer::singleShot(0, [&] {
-        TF_LockScreen *screen = nullptr;
+        TLockScreen *screen = nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *s = qobject_cast<TF_LockScreen *>(w); s && s->isVisible())
+            if (auto *s = qobject_cast<TLockScreen *>(w); s && s->isVisible())
                 screen = s;
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(QApplication::activeModalWidget(), screen) << "not modal";

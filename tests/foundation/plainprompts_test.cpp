@@ -32,7 +32,7 @@ SeenBox ShowPlainBox(TPromptKind kind, const QString &caption, const QString &te
 {
     SeenBox seen;
     QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<TF_MessageBox *>(QApplication::activeModalWidget());
+        auto *box = qobject_cast<TMessageBox *>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowActive(box));
         seen.frame = box->frameGeometry();

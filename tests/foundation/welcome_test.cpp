@@ -15,13 +15,13 @@ TEST(Welcome, RunsStepsInOrderAndStopsWhereOneSaysSo)
 {
     QStringList ran;
     QStringList shown; // the status on screen while each step runs
-    TF_Welcome *splash = nullptr;
+    TSplashScreen *splash = nullptr;
     QList<TStartupStep> steps{
         {"正在启动数据库服务....", [&] { ran << "engine"; shown << splash->lbl_Status->text(); return true; }, 0},
         {"正在连接数据库....", [&] { ran << "connect"; shown << splash->lbl_Status->text(); return false; }, 0}, // link dialog left
         {"正在加载系统参数....", [&] { ran << "settings"; shown << splash->lbl_Status->text(); return true; }, 0},
     };
-    TF_Welcome welcome(steps);
+    TSplashScreen welcome(steps);
     splash = &welcome;
     EXPECT_EQ(welcome.lbl_Status->text(), "正在启动.....");
     welcome.exec(); // its timer runs the steps and closes it
@@ -29,7 +29,7 @@ TEST(Welcome, RunsStepsInOrderAndStopsWhereOneSaysSo)
     EXPECT_EQ(shown, QStringList({"正在启动数据库服务....", "正在连接数据库...."}));
 
     // An empty status keeps the last one on screen.
-    TF_Welcome quiet({{"正在加载餐台信息....", nullptr, 0}, {QString(), [&] { ran << "map"; return true; }, 0}});
+    TSplashScreen quiet({{"正在加载餐台信息....", nullptr, 0}, {QString(), [&] { ran << "map"; return true; }, 0}});
     quiet.exec();
     EXPECT_EQ(quiet.lbl_Status->text(), "正在加载餐台信息....");
     EXPECT_EQ(ran.last(), "map");
@@ -49,7 +49,7 @@ TEST(Welcome, KeepsPaintingAndCountsTheWaitWhileABackgroundStepRuns)
          }, 0, true},
         {"正在连接数据库....", [&] { finished = true; return true; }, 0},
     };
-    TF_Welcome welcome(steps);
+    TSplashScreen welcome(steps);
     // The window's thread watches the splash and lets the step go once the wait is shown.
     QString waitShown;
     QString statusMeanwhile;

@@ -32,7 +32,7 @@ protected:
 
 TEST_F(AccountQueryTest, TopUpsOfOneDayAndTheSearch)
 {
-    auto form = Shown<TF_MoneyJl>();
+    auto form = Shown<TTopUpQuery>();
     QuickRange(*form, "今天");
     EXPECT_EQ(GridValues(form->cxGrid1, "aMebID"), (QStringList{"M01", "M02"}));
     EXPECT_EQ(GridValues(form->cxGrid1, "aMoneyAppe"), (QStringList{"600.00", "100.00"}));
@@ -58,7 +58,7 @@ TEST_F(AccountQueryTest, TheReprintPrintsTodaysBalance)
     gPosPrint.PosWidth = 58;
     WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
     db.Exec("update Custom set cTel = '0571-1234' where cId = 'M01'");
-    auto form = Shown<TF_MoneyJl>();
+    auto form = Shown<TTopUpQuery>();
     QuickRange(*form, "本月");
     ClickRow(form->cxGrid1, "aDate", "2026-12-13");
     QAction *reprint = nullptr;
@@ -82,7 +82,7 @@ TEST_F(AccountQueryTest, BirthdaysBySolarAndLunarMonthDays)
             " ('B01', '冬至', 'DZ', '1990-12-20', 1), ('B02', '腊月', 'LY', '1985-12-31', 2),"
             " ('B03', '元旦', 'YD', '2000-01-05', 1), ('B04', '前日', 'QR', '1990-12-19', 1),"
             " ('B05', '无日', 'WR', '', 1)");
-    auto form = Shown<TF_MemberBirthday>();
+    auto form = Shown<TMemberBirthdayQuery>();
     struct Case {
         int FromMonth, FromDay, ToMonth, ToDay;
         const char *Kind;
@@ -113,7 +113,7 @@ TEST_F(AccountQueryTest, TransfersFromTheFirstMinuteOfTheBeginDay)
             " values ('M01', '张三', 'M02', '李四', '2026-12-01 00:00', 10, 'admin', '01'),"
             " ('M01', '张三', 'M02', '李四', '2026-11-30 23:59', 20, 'admin', '01'),"
             " ('M02', '李四', 'M01', '张三', '2026-12-14 23:59', 30, '王五', '02')");
-    auto form = Shown<TF_MemberAccount>();
+    auto form = Shown<TMemberTransferQuery>();
     QuickRange(*form, "本月");
     EXPECT_EQ(GridValues(form->cxGrid1, "tDate"), (QStringList{"2026-12-01 00:00", "2026-12-14 23:59"}));
     TypeAndEnter(form->TextFilter("KWEdit1"), "王五");
@@ -134,7 +134,7 @@ TEST_F(AccountQueryTest, TheStatementOfOneMember)
     db.Exec("insert into TransferInfo (tOutMebID, tOutMebName, tInMebID, tInMebName, tDate, tMoney, tAdmin, tComputerID)"
             " values ('M01', '张三', 'M02', '李四', '2026-12-14 09:00', 10, 'admin', '01'),"
             " ('M02', '李四', 'M01', '张三', '2026-12-12 18:30', 30, 'admin', '02')");
-    auto form = Shown<TF_MemberMoneyCheck>();
+    auto form = Shown<TCardStatementQuery>();
     Click(form->BitBtn1);
     EXPECT_EQ(GridValues(form->cxGrid1, "cId"), (QStringList{"M01", "M02"}));
     ClickRow(form->cxGrid1, "cId", "M01");

@@ -41,7 +41,7 @@ protected:
     }
 
     // Makes the row of `docNo` current, as a click on it does.
-    static void ClickRow(TF_QueryTally &form, const QString &docNo)
+    static void ClickRow(TTallyQuery &form, const QString &docNo)
     {
         const int row = GridValues(form.cxGrid1, "oDocNo").indexOf(docNo);
         ASSERT_GE(row, 0) << docNo.toStdString();
@@ -104,7 +104,7 @@ TEST_F(CompaniesTest, TwoStationsRepayingOneCreditLowerTheTotalOnce)
 
 TEST_F(CompaniesTest, RepayingMarksTheRowAndLowersTheCompanyOnce)
 {
-    auto form = Shown<TF_QueryTally>();
+    auto form = Shown<TTallyQuery>();
     EXPECT_EQ(form->BeginText().left(10), "2026-12-14");
     EXPECT_EQ(form->EndText().left(10), "2026-12-14");
     EXPECT_FALSE(form->dtpBeginTime->isVisible());
@@ -152,7 +152,7 @@ TEST_F(CompaniesTest, RepayingMarksTheRowAndLowersTheCompanyOnce)
 
 TEST_F(CompaniesTest, OnlyOpenRowsAndStoppedCompanies)
 {
-    auto form = Shown<TF_QueryTally>();
+    auto form = Shown<TTallyQuery>();
     // Yesterday holds only a repaid row.
     QuickRange(*form, "昨天");
     EXPECT_EQ(GridValues(form->cxGrid1, "sback"), QStringList{"是"});
@@ -179,7 +179,7 @@ TEST_F(CompaniesTest, OnlyOpenRowsAndStoppedCompanies)
 TEST_F(CompaniesTest, WithoutTheRightsNothingIsQueriedOrRepaid)
 {
     WithoutMemberRights({10});
-    auto form = Shown<TF_QueryTally>();
+    auto form = Shown<TTallyQuery>();
     EXPECT_EQ(form->BitBtn1->text(), "未授权");
     EXPECT_FALSE(form->BitBtn1->isEnabled());
     Click(form->BitBtn1);
@@ -191,7 +191,7 @@ TEST_F(CompaniesTest, WithoutTheRightsNothingIsQueriedOrRepaid)
     EXPECT_TRUE(db.prompts.Texts().isEmpty());
 
     WithoutMemberRights({11});
-    form = Shown<TF_QueryTally>();
+    form = Shown<TTallyQuery>();
     EXPECT_EQ(form->BitBtn1->text(), "查询");
     Click(form->BitBtn1);
     ASSERT_EQ(GridValues(form->cxGrid1, "oDocNo").size(), 2);
@@ -202,7 +202,7 @@ TEST_F(CompaniesTest, WithoutTheRightsNothingIsQueriedOrRepaid)
 
 TEST_F(CompaniesTest, TheProposedNumberIsDrawnAgainAndATypedOneKept)
 {
-    auto dialog = Shown<TF_AddCompany>();
+    auto dialog = Shown<TCompanyDialog>();
     EXPECT_EQ(dialog->KWEdit1->text(), "CP01261214001");
     EXPECT_EQ(dialog->focusWidget(), dialog->KWEdit1);
     SaveShot(dialog.get(), "members-addcompany");
@@ -223,7 +223,7 @@ TEST_F(CompaniesTest, TheProposedNumberIsDrawnAgainAndATypedOneKept)
     EXPECT_EQ(db.Rows("select sType, sContent from SysLog"), QStringList{"添加|添加往来单位CP01261214002,单位编号为:新华书店"});
 
     // A number typed over is the number saved.
-    auto typed = Shown<TF_AddCompany>();
+    auto typed = Shown<TCompanyDialog>();
     EXPECT_EQ(typed->KWEdit1->text(), "CP01261214003");
     Type(typed->KWEdit1, "K-01");
     Type(typed->KWEdit2, "第一食堂");
@@ -243,7 +243,7 @@ TEST_F(CompaniesTest, TheAddDialogRefuses)
         {"K-03", " 星光公司 ", "单位名称已经存在！", "KWEdit2"},
     };
     for (const auto &c : cases) {
-        auto d = Shown<TF_AddCompany>();
+        auto d = Shown<TCompanyDialog>();
         db.prompts.Clear();
         Type(d->KWEdit1, c.number);
         Type(d->KWEdit2, c.name);
@@ -297,7 +297,7 @@ TEST_F(CompaniesTest, StationsAddingAtOnce)
 
 TEST_F(CompaniesTest, TheListModifiesDeletesAndSearches)
 {
-    auto list = Shown<TF_CompanyInfo>();
+    auto list = Shown<TCompaniesForm>();
     EXPECT_EQ(GridValues(list->cxGrid1, "cID"), (QStringList{"CP01261201001", "CP01261201002"}));
     EXPECT_EQ(GridValues(list->cxGrid1, "sState"), (QStringList{"正常", "停用"}));
     EXPECT_EQ(list->cxGrid1->FooterText(0), "共有2条记录");
@@ -310,7 +310,7 @@ TEST_F(CompaniesTest, TheListModifiesDeletesAndSearches)
 
     // Modifying to a name in use is accepted; the list returns to the row.
     ASSERT_TRUE(list->Locate("cID", "CP01261201002"));
-    OnNextDialog<TF_AddCompany>([](TF_AddCompany *d) {
+    OnNextDialog<TCompanyDialog>([](TCompanyDialog *d) {
         EXPECT_EQ(d->windowTitle(), "修改往来单位");
         EXPECT_FALSE(d->KWEdit1->isEnabled());
         EXPECT_EQ(d->KWEdit1->text(), "CP01261201002");
@@ -326,7 +326,7 @@ TEST_F(CompaniesTest, TheListModifiesDeletesAndSearches)
               (QStringList{"CP01261201001|星光公司|0", "CP01261201002|星光公司|0"}));
     // The limit travels through the dialog unchanged.
     ASSERT_TRUE(list->Locate("cID", "CP01261201001"));
-    OnNextDialog<TF_AddCompany>([](TF_AddCompany *d) {
+    OnNextDialog<TCompanyDialog>([](TCompanyDialog *d) {
         EXPECT_DOUBLE_EQ(d->KWFloatEdit1->Value(), 1000);
         Click(d->btnOK);
     });
@@ -352,7 +352,7 @@ TEST_F(CompaniesTest, TheListModifiesDeletesAndSearches)
 TEST_F(CompaniesTest, WithoutTheListRightNothingIsReadOrChanged)
 {
     WithoutMemberRights({9});
-    auto list = Shown<TF_CompanyInfo>();
+    auto list = Shown<TCompaniesForm>();
     EXPECT_EQ(list->btnQuery->text(), "未授权");
     EXPECT_FALSE(list->btnQuery->isEnabled());
     EXPECT_EQ(list->cxGrid1->Model()->rowCount(), 0);
@@ -367,7 +367,7 @@ TEST_F(CompaniesTest, WithoutTheListRightNothingIsReadOrChanged)
 TEST_F(CompaniesTest, BothListsPrintWhatTheyShow)
 {
     TPdfPreview preview(db.folder.filePath("shown.pdf"));
-    auto credit = Shown<TF_QueryTally>();
+    auto credit = Shown<TTallyQuery>();
     // Nothing queried: nothing printed.
     credit->PrintMenu->actions().value(0)->trigger();
     EXPECT_TRUE(preview.shown.isEmpty());
@@ -379,7 +379,7 @@ TEST_F(CompaniesTest, BothListsPrintWhatTheyShow)
     EXPECT_TRUE(text.contains("ZD01261214001")) << text.toStdString();
     EXPECT_TRUE(text.contains("300.00")) << text.toStdString();
 
-    auto list = Shown<TF_CompanyInfo>();
+    auto list = Shown<TCompaniesForm>();
     list->PrintMenu->actions().value(0)->trigger();
     ASSERT_EQ(preview.shown, (QStringList{"FrTallyQuery.fr3", "FrCompanyInfo.fr3"}));
     text = preview.Text();
@@ -394,7 +394,7 @@ TEST_F(CompaniesTest, TheProgramsOpenTheFormsByClassName)
     for (const char *name : {"TF_CompanyInfo", "TF_QueryTally", "TF_MemberSet"}) {
         const TFormFactory make = RegisteredFormClass(name);
         ASSERT_TRUE(make) << name;
-        std::unique_ptr<TF_BaseForm> form(make());
+        std::unique_ptr<TBaseForm> form(make());
         EXPECT_TRUE(form) << name;
     }
 }

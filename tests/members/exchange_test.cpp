@@ -26,9 +26,9 @@ protected:
     }
 
     // The points view with M01 focused.
-    std::unique_ptr<TF_ChangeIntegral> View()
+    std::unique_ptr<TMemberPointsForm> View()
     {
-        auto view = std::make_unique<TF_ChangeIntegral>();
+        auto view = std::make_unique<TMemberPointsForm>();
         view->show();
         QApplication::processEvents();
         EXPECT_TRUE(view->cxGrid1->GoToRow("cId", "M01"));
@@ -37,9 +37,9 @@ protected:
 
     // Runs the exchange dialog from the view; `act` works it.
     template <class Act>
-    void Exchange(TF_ChangeIntegral &view, Act act)
+    void Exchange(TMemberPointsForm &view, Act act)
     {
-        OnNextDialog<TF_AddChange>(act);
+        OnNextDialog<TPointsExchangeDialog>(act);
         view.ExchangeClick();
     }
 
@@ -52,7 +52,7 @@ TEST_F(ExchangeTest, ExchangesThroughTheDialogNumberedByDay)
 {
     auto view = View();
     SaveShot(view.get(), "members-changeintegral");
-    Exchange(*view, [this](TF_AddChange *d) {
+    Exchange(*view, [this](TPointsExchangeDialog *d) {
         EXPECT_EQ(d->lblPointsLeft->text(), "300");
         EXPECT_EQ(d->lblPointsUsed->text(), "10");
         EXPECT_EQ(d->KWIntEdit1->Value(), 100);
@@ -69,7 +69,7 @@ TEST_F(ExchangeTest, ExchangesThroughTheDialogNumberedByDay)
     EXPECT_EQ(db.Value("select cLastInteg || '|' || cUseInteg from Custom where cId = 'M01'"), "50|260");
     view->cxGrid1->GoToRow("cId", "M01");
     // Exactly the points left: allowed, leaves 0.
-    Exchange(*view, [](TF_AddChange *d) {
+    Exchange(*view, [](TPointsExchangeDialog *d) {
         Type(d->KWIntEdit1, "50");
         Click(d->btnOK);
     });
@@ -90,7 +90,7 @@ TEST_F(ExchangeTest, TooFewOrNoPointsAreRefusedAndNoGoodsOpensNothing)
     } cases[] = {{"301", "会员积分小于要兑换物品所需积分！"}, {"0", "抵扣积分必须大于0！"}, {"-5", "抵扣积分必须大于0！"}};
     for (const auto &c : cases) {
         db.prompts.Clear();
-        Exchange(*view, [&](TF_AddChange *d) {
+        Exchange(*view, [&](TPointsExchangeDialog *d) {
             Type(d->KWIntEdit1, c.points);
             Click(d->btnOK);
             EXPECT_TRUE(d->isVisible());
@@ -131,7 +131,7 @@ TEST_F(ExchangeTest, AnExchangeBeyondWhatAConcurrentOneLeftIsRefused)
 
 TEST_F(ExchangeTest, TheGoodsListAddsModifiesAndDeletes)
 {
-    TF_ExchangeGoods list;
+    TExchangeGoodsForm list;
     list.show();
     QApplication::processEvents();
     EXPECT_EQ(list.cxGrid1->Model()->rowCount(), 2);

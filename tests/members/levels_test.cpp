@@ -20,7 +20,7 @@ namespace {
 class LevelsTest : public ::testing::Test {
 protected:
     // Types a level and picks scheme `scheme` in the level dialog, then "确定".
-    static void FillLevel(TF_AddMebLevel *d, const QString &name, int scheme)
+    static void FillLevel(TMemberLevelDialog *d, const QString &name, int scheme)
     {
         Type(d->KWEdit1, name);
         Choose(d->KWComboBox1, scheme);
@@ -36,7 +36,7 @@ protected:
 TEST_F(LevelsTest, ALevelCodeShownEarlierIsDrawnAgainAtTheSave)
 {
     db.Exec("delete from ClientLevel");
-    auto first = Shown<TF_AddMebLevel>();
+    auto first = Shown<TMemberLevelDialog>();
     EXPECT_EQ(first->LevelId, "001");
     EXPECT_EQ(first->KWComboBox1->Items(), (QStringList{" ", "八折", "九折"}));
     SaveShot(first.get(), "members-leveldialog");
@@ -46,7 +46,7 @@ TEST_F(LevelsTest, ALevelCodeShownEarlierIsDrawnAgainAtTheSave)
     ASSERT_EQ(first->result(), QDialog::Accepted);
     EXPECT_EQ(first->LevelId, "002");
     db.Exec("insert into ClientLevel (id, slevel) values ('009', '九号')");
-    auto next = Shown<TF_AddMebLevel>();
+    auto next = Shown<TMemberLevelDialog>();
     FillLevel(next.get(), "十号", 1);
     EXPECT_EQ(db.Rows("select id, slevel, sagio from ClientLevel order by id"),
               (QStringList{"001|普通卡|01", "002|贵宾卡|02", "009|九号|", "010|十号|01"}));
@@ -65,7 +65,7 @@ TEST_F(LevelsTest, TheLevelDialogRefuses)
         {" 金卡 ", 1, TPromptKind::Error, "已经存在相同名称的会员级别！", "KWEdit1"},
     };
     for (const auto &c : cases) {
-        auto d = Shown<TF_AddMebLevel>();
+        auto d = Shown<TMemberLevelDialog>();
         db.prompts.Clear();
         FillLevel(d.get(), c.name, c.scheme);
         ASSERT_EQ(db.prompts.Entries().size(), 1) << c.text;
@@ -80,14 +80,14 @@ TEST_F(LevelsTest, TheLevelDialogRefuses)
 TEST_F(LevelsTest, TheListModifiesAndDeletesAsRightsAndUseAllow)
 {
     db.Exec("insert into ClientLevel (id, slevel, sagio) values ('003', '铜卡', '07')");
-    auto list = Shown<TF_MebLevelSet>();
+    auto list = Shown<TMemberLevelsForm>();
     ASSERT_EQ(list->cxGrid1->Model()->rowCount(), 3);
     EXPECT_EQ(list->cxGrid1->Model()->RawValue(0, 2).toString(), "八折");
     SaveShot(list.get(), "members-levellist");
 
     // A level whose scheme is gone opens with none chosen, and cannot be saved so.
     ASSERT_TRUE(list->Locate("id", "003"));
-    OnNextDialog<TF_AddMebLevel>([this](TF_AddMebLevel *d) {
+    OnNextDialog<TMemberLevelDialog>([this](TMemberLevelDialog *d) {
         EXPECT_EQ(d->KWEdit1->text(), "铜卡");
         EXPECT_EQ(d->KWComboBox1->ItemIndex(), -1);
         Click(d->btnOK);
@@ -122,8 +122,8 @@ TEST_F(LevelsTest, TheListModifiesAndDeletesAsRightsAndUseAllow)
 TEST_F(LevelsTest, SchemesAndLevelsAddedFromTheirDialogsAreChosen)
 {
     // The scheme dialog adds "七折" as scheme 03.
-    auto d = Shown<TF_AddMebLevel>();
-    OnNextDialog<TF_AddAgio>([](TF_AddAgio *scheme) {
+    auto d = Shown<TMemberLevelDialog>();
+    OnNextDialog<TDiscountSchemeDialog>([](TDiscountSchemeDialog *scheme) {
         Type(scheme->KWEdit2, "七折");
         Click(scheme->btnSave);
     });
@@ -133,8 +133,8 @@ TEST_F(LevelsTest, SchemesAndLevelsAddedFromTheirDialogsAreChosen)
     EXPECT_EQ(d->KWComboBox1->ItemEx(d->KWComboBox1->ItemIndex()), "03");
 
     // The member dialog's level button lists the new level and selects it.
-    auto member = Shown<TF_MebInfoAdd>();
-    OnNextDialog<TF_AddMebLevel>([](TF_AddMebLevel *level) { FillLevel(level, "钻石卡", 1); });
+    auto member = Shown<TMemberDialog>();
+    OnNextDialog<TMemberLevelDialog>([](TMemberLevelDialog *level) { FillLevel(level, "钻石卡", 1); });
     Click(member->KWPNGButton1);
     EXPECT_EQ(member->KWComboBox2->Text(), "钻石卡");
     EXPECT_EQ(member->KWComboBox2->ItemEx(member->KWComboBox2->ItemIndex()), "003");
@@ -143,14 +143,14 @@ TEST_F(LevelsTest, SchemesAndLevelsAddedFromTheirDialogsAreChosen)
 TEST_F(LevelsTest, TheBandListAndDialog)
 {
     db.Exec("insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je) values (100, 499, 20), (500, 999.5, 100)");
-    auto list = Shown<TF_MoneyCdsSds>();
+    auto list = Shown<TTopUpBonusBandsForm>();
     TDataSetModel *rows = list->cxGrid1->Model();
     ASSERT_EQ(rows->rowCount(), 2);
     EXPECT_EQ(rows->RawValue(0, 4).toString(), "充值100元至499元送20元");
     EXPECT_EQ(rows->RawValue(1, 4).toString(), "充值500元至1000元送100元");
 
     // Add: a lower bound above the upper one is refused, then the band is stored.
-    OnNextDialog<TF_MoneyCdsSdsAdd>([this](TF_MoneyCdsSdsAdd *d) {
+    OnNextDialog<TTopUpBonusBandDialog>([this](TTopUpBonusBandDialog *d) {
         EXPECT_EQ(d->windowTitle(), "添加充多少送多少");
         SaveShot(d, "members-banddialog");
         Type(d->KWFloatEdit1, "2000");
@@ -169,7 +169,7 @@ TEST_F(LevelsTest, TheBandListAndDialog)
     // Edit: the dialog holds the row's amounts; the cursor comes back to it.
     ASSERT_TRUE(list->Locate("Money_Je", "20.0000"));
     const QString id = list->Current("ID");
-    OnNextDialog<TF_MoneyCdsSdsAdd>([](TF_MoneyCdsSdsAdd *d) {
+    OnNextDialog<TTopUpBonusBandDialog>([](TTopUpBonusBandDialog *d) {
         EXPECT_EQ(d->windowTitle(), "修改充多少送多少");
         EXPECT_EQ(d->KWFloatEdit2->text(), "¥499.00");
         Type(d->KWFloatEdit3, "25");

@@ -25,9 +25,9 @@ namespace {
 
 class MemberDialogTest : public ::testing::Test {
 protected:
-    std::unique_ptr<TF_MebInfoAdd> Shown(const QString &editCardNo = QString())
+    std::unique_ptr<TMemberDialog> Shown(const QString &editCardNo = QString())
     {
-        auto form = std::make_unique<TF_MebInfoAdd>();
+        auto form = std::make_unique<TMemberDialog>();
         if (!editCardNo.isEmpty()) {
             EXPECT_TRUE(form->EditMember(editCardNo));
         }
@@ -38,7 +38,7 @@ protected:
     }
 
     // Chooses the picture file through the picture's menu.
-    void ChoosePicture(TF_MebInfoAdd &form, const QString &path)
+    void ChoosePicture(TMemberDialog &form, const QString &path)
     {
         db.prompts.QueueFileName(path);
         Click(form.Image1);
@@ -307,17 +307,17 @@ TEST_F(MemberDialogTest, ALogRowThatFailsSavesNothingAndIsShownAfterTheRollback)
     db.Exec("create trigger refuse_log before insert on SysLog for each row execute function refuse_log()");
     const struct {
         const char *editing;
-        std::function<void(TF_MebInfoAdd &)> fill;
+        std::function<void(TMemberDialog &)> fill;
         const char *check, *unchanged;
     } cases[] = {
         {"",
-         [](TF_MebInfoAdd &f) {
+         [](TMemberDialog &f) {
              Type(f.KWEdit1, "C100");
              Type(f.KWEdit2, "王五");
              Choose(f.KWComboBox2, 1);
          },
          "select count(*) from Custom where cId = 'C100'", "0"},
-        {"M01", [](TF_MebInfoAdd &f) { Type(f.KWEdit2, "张三丰"); }, "select cName from Custom where cId = 'M01'", "张三"},
+        {"M01", [](TMemberDialog &f) { Type(f.KWEdit2, "张三丰"); }, "select cName from Custom where cId = 'M01'", "张三"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.editing);

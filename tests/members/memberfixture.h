@@ -97,7 +97,7 @@ std::unique_ptr<Form> Shown()
 }
 
 // Runs the quick range `caption` ("今天", "本月" ...), which queries.
-inline void QuickRange(TF_ReportForm &form, const QString &caption)
+inline void QuickRange(TReportForm &form, const QString &caption)
 {
     for (QAction *a : form.QuickMenu->actions())
         if (a->text() == caption)

@@ -42,16 +42,16 @@ protected:
         db.Exec("update Custom set cBirthday = '1990-05-06', cBirthday_Zt = 1, cCardStat = 1 where cId = 'M02'");
     }
 
-    std::unique_ptr<TF_MemberInfo> List()
+    std::unique_ptr<TMembersForm> List()
     {
-        auto list = std::make_unique<TF_MemberInfo>();
+        auto list = std::make_unique<TMembersForm>();
         list->show();
         list->activateWindow();
         QApplication::processEvents();
         return list;
     }
 
-    QStringList Listed(TF_MemberInfo &list)
+    QStringList Listed(TMembersForm &list)
     {
         QStringList numbers;
         for (int r = 0; r < list.cxGrid1->Proxy()->rowCount(); ++r)
@@ -112,9 +112,9 @@ TEST_F(MemberListTest, RightsAndStatesStopActionsBeforeAnyDialog)
     gOperatorName = "clerk";
     gRightsMember = "0000000";
     db.prompts.Clear();
-    for (auto action : {&TF_MemberInfo::AddClick, &TF_MemberInfo::EditClick, &TF_MemberInfo::DeleteClick,
-                        &TF_MemberInfo::TopUpClick, &TF_MemberInfo::TransferClick, &TF_MemberInfo::ChangeCardClick,
-                        &TF_MemberInfo::ImportClick, &TF_MemberInfo::PasswordClick})
+    for (auto action : {&TMembersForm::AddClick, &TMembersForm::EditClick, &TMembersForm::DeleteClick,
+                        &TMembersForm::TopUpClick, &TMembersForm::TransferClick, &TMembersForm::ChangeCardClick,
+                        &TMembersForm::ImportClick, &TMembersForm::PasswordClick})
         (list.get()->*action)();
     EXPECT_EQ(db.prompts.Texts(), QStringList(8, "权限不足，请联系管理员！"));
 }
@@ -132,7 +132,7 @@ TEST_F(MemberListTest, TheTopUpButtonReadsTheStateFromTheMembersRow)
         ASSERT_TRUE(list->Locate("cId", number));
         bool opened = false;
         if (opens)
-            OnModal<TF_AddMoney>([&](TF_AddMoney &form) {
+            OnModal<TDeskTopUpForm>([&](TDeskTopUpForm &form) {
                 opened = true;
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&form)); // before the person types
                 Type(form.ReceivedEdit, "50");
@@ -211,7 +211,7 @@ TEST_F(MemberListTest, CardChangeMovesTopUpsAndExchangesOnly)
     db.Exec("insert into TransferInfo (tOutMebID, tInMebID, tMoney) values ('M01', 'M02', 5)");
     auto list = List();
     ASSERT_TRUE(list->Locate("cId", "M01"));
-    OnNextDialog<TF_M_Change>([this](TF_M_Change *d) {
+    OnNextDialog<TMemberCardChangeDialog>([this](TMemberCardChangeDialog *d) {
         EXPECT_EQ(d->lblOldNo->text(), "M01");
         EXPECT_EQ(d->lblBalance->text(), "100.00");
         EXPECT_EQ(d->lblPoints->text(), "7");
@@ -287,7 +287,7 @@ TEST_F(MemberListTest, ImportMapsByHeaderStopsAtAnEmptyNumberAndGoesOnAfterAFail
         {"空号", "", "1", "", "", "", "", ""},
         {"不读", "M12", "1", "", "", "", "", ""},
     });
-    TF_M_InputMerber_New dialog;
+    TMemberImportForm dialog;
     dialog.show();
     QApplication::processEvents();
     db.prompts.QueueFileName(bad);
@@ -342,7 +342,7 @@ TEST_F(MemberListTest, PasswordChangeTakesAnImportedMembersEmptyPassword)
                  {"", " 88 ", "88", "密码修改完成！"}};
     for (const auto &c : cases) {
         db.prompts.Clear();
-        OnNextDialog<TF_ChangePassword>([&](TF_ChangePassword *d) {
+        OnNextDialog<TMemberPasswordDialog>([&](TMemberPasswordDialog *d) {
             EXPECT_EQ(d->edtCardNo->text(), "M02");
             EXPECT_EQ(d->edtName->text(), "李四");
             Type(d->edtOld, c.old);

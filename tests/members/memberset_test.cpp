@@ -38,7 +38,7 @@ protected:
 
 TEST_F(MemberSetTest, AStationWithoutReaderKeysShowsTheDefaults)
 {
-    auto form = Shown<TF_MemberSet>();
+    auto form = Shown<TMemberSettingsForm>();
     EXPECT_EQ(form->cbbCardCom->Text(), "USB");
     EXPECT_EQ(form->cbbCardCom->Items().size(), 13);
     EXPECT_EQ(form->cbbReaderType->Text(), "接触式");
@@ -53,7 +53,7 @@ TEST_F(MemberSetTest, AStationWithoutReaderKeysShowsTheDefaults)
 
 TEST_F(MemberSetTest, StripeCardsKeepAndSaveTheReaderAndTheKeyIsProtected)
 {
-    auto form = Shown<TF_MemberSet>();
+    auto form = Shown<TMemberSettingsForm>();
     Click(form->rbICCard);
     for (QWidget *w : std::initializer_list<QWidget *>{form->cbbCardCom, form->cbbReaderType, form->edtReaderBunds,
                                                        form->edtReaderPwd})
@@ -81,7 +81,7 @@ TEST_F(MemberSetTest, StripeCardsKeepAndSaveTheReaderAndTheKeyIsProtected)
     // Whether the station reads cards at all is the front settings' key, not this one.
     EXPECT_EQ(gSettingsIni->ReadString(QStringLiteral("SystemSet"), QStringLiteral("sUseCard"), QStringLiteral("-")), "-");
 
-    auto again = Shown<TF_MemberSet>();
+    auto again = Shown<TMemberSettingsForm>();
     EXPECT_TRUE(again->rbStripeCard->isChecked());
     EXPECT_EQ(again->cbbCardCom->Text(), "COM3");
     EXPECT_EQ(again->cbbReaderType->Text(), "非接触式");
@@ -100,7 +100,7 @@ TEST_F(MemberSetTest, StripeCardsKeepAndSaveTheReaderAndTheKeyIsProtected)
 TEST_F(MemberSetTest, APlainKeyOfAnOlderFileIsRead)
 {
     gSettingsIni->WriteString(QStringLiteral("syssetup"), QStringLiteral("sReaderPwd"), QStringLiteral("ffffffffffff"));
-    auto form = Shown<TF_MemberSet>();
+    auto form = Shown<TMemberSettingsForm>();
     EXPECT_EQ(form->edtReaderPwd->text(), "ffffffffffff");
     Click(form->btnSave);
     EXPECT_TRUE(IsProtectedSetting(Key("sReaderPwd")));
@@ -109,7 +109,7 @@ TEST_F(MemberSetTest, APlainKeyOfAnOlderFileIsRead)
 
 TEST_F(MemberSetTest, ThePointsRuleAndTheOtherOptionsAreSavedAndShownAgain)
 {
-    auto form = Shown<TF_MemberSet>();
+    auto form = Shown<TMemberSettingsForm>();
     Click(form->rbByVisits);
     EXPECT_TRUE(form->edtTimeInteg->isEnabled());
     EXPECT_FALSE(form->edtMIntegral->isEnabled());
@@ -123,7 +123,7 @@ TEST_F(MemberSetTest, ThePointsRuleAndTheOtherOptionsAreSavedAndShownAgain)
     EXPECT_EQ(db.prompts.Texts(), QStringList{"保存成功！"});
     EXPECT_EQ(Options(), "0|0|USB|2|1.0000|3|1|1|7|1|1");
 
-    auto again = Shown<TF_MemberSet>();
+    auto again = Shown<TMemberSettingsForm>();
     EXPECT_TRUE(again->rbByVisits->isChecked());
     EXPECT_TRUE(again->edtTimeInteg->isEnabled());
     EXPECT_EQ(again->edtTimeInteg->Value(), 3);
@@ -134,7 +134,7 @@ TEST_F(MemberSetTest, ThePointsRuleAndTheOtherOptionsAreSavedAndShownAgain)
 
 TEST_F(MemberSetTest, PointsByAmountNeedAtLeastOneYuanPerPoint)
 {
-    auto form = Shown<TF_MemberSet>();
+    auto form = Shown<TMemberSettingsForm>();
     Click(form->rbByAmount);
     EXPECT_TRUE(form->edtMIntegral->isEnabled());
     EXPECT_TRUE(form->lblMIntegral->isEnabled());
@@ -154,7 +154,7 @@ TEST_F(MemberSetTest, PointsByAmountNeedAtLeastOneYuanPerPoint)
 
 TEST_F(MemberSetTest, NoRowNoRightNoSuccess)
 {
-    auto form = Shown<TF_MemberSet>();
+    auto form = Shown<TMemberSettingsForm>();
     Click(form->chkSendSMS);
     db.Exec("delete from SystemSet");
     Click(form->btnSave);

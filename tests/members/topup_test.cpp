@@ -28,10 +28,10 @@ protected:
         db.Exec("insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je) values (100, 499, 20), (500, 999, 100)");
     }
 
-    // TF_AddMoney showing M01 as the member list fills it.
-    std::unique_ptr<TF_AddMoney> AddMoney(const QString &cardNo = QStringLiteral("M01"))
+    // TDeskTopUpForm showing M01 as the member list fills it.
+    std::unique_ptr<TDeskTopUpForm> AddMoney(const QString &cardNo = QStringLiteral("M01"))
     {
-        auto form = std::make_unique<TF_AddMoney>();
+        auto form = std::make_unique<TDeskTopUpForm>();
         TMemberSummary member;
         EXPECT_TRUE(LoadMemberSummary(cardNo, member));
         form->ShowMember(member);
@@ -141,7 +141,7 @@ TEST_F(TopUpTest, RefusedBeforeTheQuestion)
         EXPECT_EQ(db.prompts.Texts(), QStringList{c.text}) << c.received << " " << c.credited;
         EXPECT_TRUE(form->isVisible());
     }
-    Tfrm_MebAddMoney office;
+    TOfficeTopUpForm office;
     office.show();
     Receive(office, "100");
     db.prompts.Clear();
@@ -277,7 +277,7 @@ TEST_F(TopUpTest, TheBackOfficePicksItsMemberAndTopsUp)
 {
     db.Exec("insert into Custom (cId, cName, cjm, cLevel, cMoney) values ('M03', '张五', 'ZW', '001', 0)");
     db.Exec("insert into Member_CdsSds (Money_Sx, Money_Xx, Money_Je) values (1000, 2000, 50)");
-    Tfrm_MebAddMoney form;
+    TOfficeTopUpForm form;
     form.show();
     form.activateWindow();
     TMemberPicker *picker = form.KWPopupEdit1;
@@ -329,7 +329,7 @@ TEST_F(TopUpTest, TheBackOfficePicksItsMemberAndTopsUp)
 
 TEST_F(TopUpTest, TheProgramsOpenTheMemberFormsByClassName)
 {
-    OnNextDialog<Tfrm_MebAddMoney>([](Tfrm_MebAddMoney *form) { form->reject(); });
+    OnNextDialog<TOfficeTopUpForm>([](TOfficeTopUpForm *form) { form->reject(); });
     RunRegisteredForm("Tfrm_MebAddMoney", "会员充值");
     EXPECT_TRUE(db.prompts.Entries().isEmpty());
     for (const char *name : {"TF_MebLevelSet", "TF_MoneyCdsSds"}) {

@@ -25,9 +25,9 @@ protected:
         db.Exec(QStringLiteral("update Custom set cPassWord = '%1' where cId = 'M02'").arg(CardPasswordHash("")));
     }
 
-    std::unique_ptr<TF_Transfer> Open()
+    std::unique_ptr<TMemberTransferForm> Open()
     {
-        auto form = std::make_unique<TF_Transfer>();
+        auto form = std::make_unique<TMemberTransferForm>();
         form->show();
         form->activateWindow();
         QApplication::processEvents();
@@ -41,7 +41,7 @@ protected:
         PressKey(side->Picker, Qt::Key_Return);
     }
 
-    static void Fill(TF_Transfer &form, const QString &from, const QString &to, const QString &amount,
+    static void Fill(TMemberTransferForm &form, const QString &from, const QString &to, const QString &amount,
                      const QString &password)
     {
         if (!from.isEmpty())

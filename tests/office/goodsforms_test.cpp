@@ -117,9 +117,9 @@ protected:
     }
 
     // A goods dialog in add mode, filled with a goods that passes every check.
-    std::unique_ptr<TF_GoodsInfo> FilledDialog()
+    std::unique_ptr<TGoodsDialog> FilledDialog()
     {
-        auto d = std::make_unique<TF_GoodsInfo>();
+        auto d = std::make_unique<TGoodsDialog>();
         d->SetTypes(ListGoodsTypes(), 3);
         d->show();
         QApplication::processEvents();
@@ -138,41 +138,41 @@ protected:
 
 TEST_F(GoodsForms, TheGoodsDialogsChecksInOrder)
 {
-    const auto tab2 = [](TF_GoodsInfo &d) { ClickTab(d.PageControl1, 1); };
+    const auto tab2 = [](TGoodsDialog &d) { ClickTab(d.PageControl1, 1); };
     const struct {
         const char *what;
-        std::function<void(TF_GoodsInfo &)> change;
+        std::function<void(TGoodsDialog &)> change;
         QString message;
         TPromptKind kind;
         QString focus;
         int page;
     } cases[] = {
-        {"1 number", [](TF_GoodsInfo &d) { Type(d.edtID, "  "); }, "商品编号不能为空, 请重新输入! ", TPromptKind::Error, "edtID", 0},
-        {"2 name", [](TF_GoodsInfo &d) { Type(d.edtName, ""); }, "商品名称不能为空, 请重新输入!", TPromptKind::Info, "edtName", 0},
-        {"3 quick code", [](TF_GoodsInfo &d) { Type(d.edtJM, ""); }, "助记码不能为空, 请重新输入! ", TPromptKind::Info, "edtJM", 0},
-        {"5 unit", [](TF_GoodsInfo &d) { ChooseNewAndCancel(d.cbbUnit); }, "单位不能为空, 请重新输入! ", TPromptKind::Info,
+        {"1 number", [](TGoodsDialog &d) { Type(d.edtID, "  "); }, "商品编号不能为空, 请重新输入! ", TPromptKind::Error, "edtID", 0},
+        {"2 name", [](TGoodsDialog &d) { Type(d.edtName, ""); }, "商品名称不能为空, 请重新输入!", TPromptKind::Info, "edtName", 0},
+        {"3 quick code", [](TGoodsDialog &d) { Type(d.edtJM, ""); }, "助记码不能为空, 请重新输入! ", TPromptKind::Info, "edtJM", 0},
+        {"5 unit", [](TGoodsDialog &d) { ChooseNewAndCancel(d.cbbUnit); }, "单位不能为空, 请重新输入! ", TPromptKind::Info,
          "cbbUnit", 0},
-        {"6 type", [](TF_GoodsInfo &d) { d.SetTypes(ListGoodsTypes(), 0); }, "请选择商品类别!", TPromptKind::Info, "edtType", 0},
+        {"6 type", [](TGoodsDialog &d) { d.SetTypes(ListGoodsTypes(), 0); }, "请选择商品类别!", TPromptKind::Info, "edtType", 0},
         {"7 spec without name but a price",
-         [&](TF_GoodsInfo &d) {
+         [&](TGoodsDialog &d) {
              tab2(d);
              Type(d.edtSellM[1], "12");
              ClickTab(d.PageControl1, 0);
          },
          "规格和价格2的设置信息不完整！", TPromptKind::Warning, "edtStockM2", 1},
-        {"8 timed goods in 份", [](TF_GoodsInfo &d) { Tick(d.chkIsTimeGood); }, "请重新设置商品单位，计时商品单位只能为钟或小时!",
+        {"8 timed goods in 份", [](TGoodsDialog &d) { Tick(d.chkIsTimeGood); }, "请重新设置商品单位，计时商品单位只能为钟或小时!",
          TPromptKind::Info, "cbbUnit", 0},
         {"9 timed bell without length",
-         [](TF_GoodsInfo &d) {
+         [](TGoodsDialog &d) {
              Tick(d.chkIsTimeGood);
              Choose(d.cbbUnit, 2);
          },
          "请设置钟的长度", TPromptKind::Info, "edtBellLength", 0},
         // Also when not timed: the length stays disabled, so the focus stays where it was.
-        {"9 bell, not timed", [](TF_GoodsInfo &d) { Choose(d.cbbUnit, 2); }, "请设置钟的长度", TPromptKind::Info, "btnOK", 0},
-        {"10 number exists", [](TF_GoodsInfo &d) { Type(d.edtID, "99999"); }, "该商品编号已经存在, 请重新输入! ",
+        {"9 bell, not timed", [](TGoodsDialog &d) { Choose(d.cbbUnit, 2); }, "请设置钟的长度", TPromptKind::Info, "btnOK", 0},
+        {"10 number exists", [](TGoodsDialog &d) { Type(d.edtID, "99999"); }, "该商品编号已经存在, 请重新输入! ",
          TPromptKind::Info, "edtID", 0},
-        {"10 name exists", [](TF_GoodsInfo &d) { Type(d.edtName, "最低消费补差"); Type(d.edtJM, "ZDXF"); },
+        {"10 name exists", [](TGoodsDialog &d) { Type(d.edtName, "最低消费补差"); Type(d.edtJM, "ZDXF"); },
          "商品名称已经存在，请重新输入！", TPromptKind::Info, "edtName", 0},
     };
     for (const auto &c : cases) {
@@ -255,7 +255,7 @@ TEST_F(GoodsForms, AnIngredientsFlagsAndTheTypePickerOffersLeavesOnly)
 
 TEST_F(GoodsForms, TheManagersTypeTreeAndItsGuards)
 {
-    TF_GoodsManage m;
+    TGoodsManageForm m;
     m.show();
     QApplication::processEvents();
     QTreeWidget *tree = m.tvType;
@@ -324,7 +324,7 @@ TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
     const QString jpg = dir.filePath("fish.jpg");
     image.save(jpg, "JPG");
 
-    TF_GoodsManage m;
+    TGoodsManageForm m;
     m.show();
     QApplication::processEvents();
     QTreeWidget *tree = m.tvType;
@@ -333,7 +333,7 @@ TEST_F(GoodsForms, AGoodsAddedSearchedAndDeletedFromTheManager)
     db.prompts.QueueFileName(jpg);
     bool typed = false;
     OnModal([&](QWidget *modal) {
-        auto *d = qobject_cast<TF_GoodsInfo *>(modal);
+        auto *d = qobject_cast<TGoodsDialog *>(modal);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->edtType->currentText(), "川菜");
         Type(d->edtID, "101");
@@ -427,7 +427,7 @@ TEST_F(GoodsForms, TheImportDialogRefusesABrokenFileAndImportsAGoodOne)
     half.write(source.readAll().left(300));
     half.close();
 
-    TF_ExcelGoods d;
+    TGoodsImportForm d;
     d.show();
     db.prompts.QueueFileName(truncated);
     Click(d.btnOpen);
@@ -487,7 +487,7 @@ TEST_F(GoodsForms, TheImportRefusesANamelessRowAndListsTheRowsItSkipped)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        TF_ExcelGoods d;
+        TGoodsImportForm d;
         d.show();
         db.prompts.Clear();
         db.prompts.QueueFileName(WriteSheet(dir, c.rows));
@@ -505,13 +505,13 @@ TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
 {
     db.Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) values "
             "('301', 2, '宫保鸡丁', '份', 30, 1), ('302', 2, '米饭', '碗', 10, 1)");
-    TF_FixedPriceMeal list;
+    TSetMealsForm list;
     list.show();
     QApplication::processEvents();
     // With `clickRow` false 确定 is clicked straight after the search: the one row left is taken.
-    const auto pick = [&](TF_AppendMeal &editor, const QString &goods, bool clickRow = true) {
+    const auto pick = [&](TSetMealDialog &editor, const QString &goods, bool clickRow = true) {
         OnModal([goods, clickRow](QWidget *modal) {
-            auto *select = qobject_cast<TF_MealSelectGoods *>(modal);
+            auto *select = qobject_cast<TSetMealGoodsPicker *>(modal);
             ASSERT_NE(select, nullptr);
             Type(select->edtGoods, goods);
             QTableView *view = select->grdGoods->View();
@@ -525,7 +525,7 @@ TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
     };
     bool done = false;
     OnModal([&](QWidget *modal) {
-        auto *editor = qobject_cast<TF_AppendMeal *>(modal);
+        auto *editor = qobject_cast<TSetMealDialog *>(modal);
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->edtID->text(), "01");
         Type(editor->edtName, "双人餐");
@@ -547,7 +547,7 @@ TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
         // A quantity of 0 is refused by the item dialog.
         editor->grdItems->setCurrentCell(0, 0);
         OnModal([&](QWidget *modal) {
-            auto *change = qobject_cast<TF_MealUpdateNumPrice *>(modal);
+            auto *change = qobject_cast<TSetMealItemDialog *>(modal);
             ASSERT_NE(change, nullptr);
             Type(change->edtNum, "0");
             Click(change->btnOK);
@@ -568,7 +568,7 @@ TEST_F(GoodsForms, ASetMealsItemPricesFollowItsTotal)
 
     // Past "99" no id is proposed: the field takes two digits.
     db.Exec("insert into SetMeal (sMealID, sMealName) values ('99', '满')");
-    TF_AppendMeal next;
+    TSetMealDialog next;
     EXPECT_EQ(next.edtID->text(), "");
 }
 
@@ -576,7 +576,7 @@ TEST_F(GoodsForms, ARecipeEditedFromTheManager)
 {
     db.Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell, gUseStock, gIsDosage) values "
             "('101', 3, '水煮鱼', '份', 1, 1, 0), ('201', 3, '草鱼', '斤', 0, 1, 1), ('202', 3, '辣椒', '克', 0, 1, 1)");
-    TF_GoodsManage m;
+    TGoodsManageForm m;
     m.show();
     QApplication::processEvents();
     QTableView *view = m.grdGoods->View();
@@ -600,7 +600,7 @@ TEST_F(GoodsForms, ARecipeEditedFromTheManager)
     db.prompts.QueueInput("2.5");
     bool saved = false;
     OnModal([&](QWidget *modal) {
-        auto *d = qobject_cast<TF_SetDosage *>(modal);
+        auto *d = qobject_cast<TDosageForm *>(modal);
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(d->lvAvailable->rowCount(), 2);
         Click(d->btnAdd);                 // 草鱼, quantity 1
@@ -621,7 +621,7 @@ TEST_F(GoodsForms, ARecipeEditedFromTheManager)
 
     // Saved with no ingredient: the recipe goes, the other cost stays.
     OnModal([&](QWidget *modal) {
-        auto *d = qobject_cast<TF_SetDosage *>(modal);
+        auto *d = qobject_cast<TDosageForm *>(modal);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->edtOther->text(), "3");
         Click(d->btnNone);
@@ -638,7 +638,7 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
     QDir(db.folder.path()).mkpath("report");
     ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_DIST_DIR "/report/Label.fr3"),
                             db.folder.filePath("report/Label.fr3")));
-    TF_PrintLabel d;
+    TLabelSettingsForm d;
     d.show();
     d.activateWindow();
     QApplication::processEvents();
@@ -655,7 +655,7 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
     // "模板设置" opens the designer on the template with the choices applied.
     QString columns, align, nameSize;
     OnModal([&](QWidget *modal) {
-        EXPECT_STREQ(modal->metaObject()->className(), "TfrxDesignerForm");
+        EXPECT_STREQ(modal->metaObject()->className(), "TReportDesignerForm");
         columns = frxReport1().FindObject("page1").Property("Columns");
         align = frxReport1().FindObject("memo3").Property("HAlign");
         nameSize = frxReport1().FindObject("memo3").Property("Font.Height");
@@ -671,11 +671,11 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
                      "from SystemSet"), "3:2:20:11");
 
     // The manager previews its goods on the template with the stored settings.
-    TF_GoodsManage m;
+    TGoodsManageForm m;
     m.show();
     QString previewColumns;
     OnModal([&](QWidget *modal) {
-        EXPECT_STREQ(modal->metaObject()->className(), "TfrxPreviewForm");
+        EXPECT_STREQ(modal->metaObject()->className(), "TReportPreviewForm");
         previewColumns = frxReport1().FindObject("page1").Property("Columns");
     });
     m.PreviewLabels();
@@ -686,7 +686,7 @@ TEST_F(GoodsForms, LabelSettingsThroughTheirKeysAndOnTheTemplate)
 TEST_F(GoodsForms, SizeAndUnitListsAndTheTimeRules)
 {
     // A size of 60 characters is stored cut to 50; a duplicate is refused.
-    TF_NameList specs(SpecListKind());
+    TGoodsNamesForm specs(SpecListKind());
     specs.show();
     const QString longName = QString(60, QChar(u'规'));
     db.prompts.QueueInput(longName);
@@ -698,7 +698,7 @@ TEST_F(GoodsForms, SizeAndUnitListsAndTheTimeRules)
     EXPECT_EQ(specs.ChosenName(), "大份");
 
     // Renaming a unit to its own name is accepted; to another's is an error.
-    TF_NameList units(UnitListKind());
+    TGoodsNamesForm units(UnitListKind());
     units.show();
     QTableView *view = units.grid->View();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->model()->index(1, 1)).center());
@@ -713,7 +713,7 @@ TEST_F(GoodsForms, SizeAndUnitListsAndTheTimeRules)
     EXPECT_EQ(Scalar("select string_agg(uName, ',' order by id) from GoodsUnit"), "份,钟 ,小时");
 
     // The time rules: one choice per group, saved together.
-    TF_TimeSet times;
+    TTimeChargingForm times;
     times.show();
     Tick(times.rbBell[2]);
     Tick(times.rbHour[1]);

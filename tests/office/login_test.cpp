@@ -26,7 +26,7 @@ TEST(OfficeLogin, RightsArePaddedAndTheOperatorShownAsEveryProgramWritesIt)
     db.AddOperator("0001", "张三", "009", {"1101", "11", "1010", "1", "0000011"});
     QLabel pane;
     {
-        TF_Login login(BackOfficeLogin());
+        TOperatorLoginForm login(BackOfficeLogin());
         login.UserLabel = &pane;
         EXPECT_EQ(login.edtName->Text(), "0000");
         ASSERT_TRUE(TypeLogin(login, " 0001 ", "123")) << db.prompts.Texts().join(";").toStdString();
@@ -58,7 +58,7 @@ TEST(OfficeLogin, RightsArePaddedAndTheOperatorShownAsEveryProgramWritesIt)
     ASSERT_EQ(log.RecordCount(), 1);
     EXPECT_EQ(log.FieldByName("sContent").AsString(), "用户：[0001]张三登陆");
     // The next start shows the id as it was typed.
-    TF_Login next(BackOfficeLogin());
+    TOperatorLoginForm next(BackOfficeLogin());
     EXPECT_EQ(next.edtName->Text(), " 0001 ");
 }
 
@@ -98,7 +98,7 @@ TEST(OfficeLogin, ARefusedLoginWritesNothing)
         {"0002", "123", "用户0002的帐号已被停用!"},
         {"0003", "123", "用户0003已经登录，请选择其它用户名！"},
     };
-    TF_Login login(BackOfficeLogin());
+    TOperatorLoginForm login(BackOfficeLogin());
     for (const auto &c : cases) {
         db.prompts.Clear();
         EXPECT_FALSE(TypeLogin(login, c.id, c.password));

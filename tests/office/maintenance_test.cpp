@@ -84,7 +84,7 @@ protected:
 
     // Chooses the range 2024-05-01 00:00 .. 2024-05-01 23:59 on the form; the range's box is
     // ticked by a click on its caption's last part, after the times.
-    static void ChooseDayOne(TF_DataDel &form)
+    static void ChooseDayOne(TDataCleanupForm &form)
     {
         QTest::mouseClick(form.lblRangeEnd, Qt::LeftButton, {}, QPoint(20, form.lblRangeEnd->height() / 2));
         EXPECT_TRUE(form.KWCheckBox8->isChecked());
@@ -101,7 +101,7 @@ TEST_F(OfficeMaintenance, ARangeOfOneDayRemovesThatDaysSettlementsAndKeepsOpenBi
 {
     LoadTwoDays();
     db->prompts.QueueResult(prOK);
-    WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+    WithModal<TDataCleanupForm>("AdvShapeButton10", [&](TDataCleanupForm &form) {
         // The dates show whole beside their buttons: the squeezed row once showed "026-12-16".
         for (TKWDateEdit *date : {form.KWDateEdit1, form.KWDateEdit2}) {
             const QMargins margins = date->textMargins();
@@ -179,7 +179,7 @@ TEST_F(OfficeMaintenance, ABackendKilledOrATableHeldElsewhereChangesNothing)
         }
         db->prompts.Clear();
         db->prompts.QueueResult(prOK);
-        WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+        WithModal<TDataCleanupForm>("AdvShapeButton10", [&](TDataCleanupForm &form) {
             ClickBox(form.KWCheckBox4);
             ChooseDayOne(form);
             Click(form.KWButton1);
@@ -214,7 +214,7 @@ TEST_F(OfficeMaintenance, ALogRowThatFailsUndoesTheCleanUpAndIsShownAfterTheRoll
     const int goods = Count("GoodsInfo");
     TTransactionPrompts prompts;
     prompts.QueueResult(prOK);
-    WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+    WithModal<TDataCleanupForm>("AdvShapeButton10", [&](TDataCleanupForm &form) {
         ClickBox(form.KWCheckBox4);
         ChooseDayOne(form);
         Click(form.KWButton1);
@@ -242,7 +242,7 @@ TEST_F(OfficeMaintenance, TheOpenBillsQuestionIsAskedWithNothingHeld)
         TTransactionPrompts prompts;
         prompts.QueueResult(prOK); // the clean-up itself
         prompts.QueueResult(answer);
-        WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+        WithModal<TDataCleanupForm>("AdvShapeButton10", [&](TDataCleanupForm &form) {
             ClickBox(form.KWCheckBox5);
             Click(form.KWButton1);
         });
@@ -260,7 +260,7 @@ TEST_F(OfficeMaintenance, EverythingClearedThenTheNextStartUpgradesAndSavesParam
     LoadTwoDays();
     db->Exec("insert into TableInfo (tID, tName) values ('A1', '一号桌')");
     db->prompts.QueueResult(prOK);
-    WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+    WithModal<TDataCleanupForm>("AdvShapeButton10", [&](TDataCleanupForm &form) {
         ClickBox(form.KWCheckBox9);
         Click(form.KWButton1);
     });
@@ -287,12 +287,12 @@ TEST_F(OfficeMaintenance, EverythingClearedThenTheNextStartUpgradesAndSavesParam
     window = std::make_unique<TOfficeMainWindow>();
     ASSERT_TRUE(window->RunWelcome(0));
     EXPECT_EQ(Text("select max(ver) from Data_Ver").toInt(), kSchemaVersion);
-    TF_Login login(BackOfficeLogin());
+    TOperatorLoginForm login(BackOfficeLogin());
     ASSERT_TRUE(TypeLogin(login, "0000", ""));
     window->FinishCreation();
     window->show();
     db->prompts.Clear();
-    auto *parameters = OpenHosted<TF_Parameter>("AdvShapeButton3", "F_Parameter");
+    auto *parameters = OpenHosted<TParametersForm>("AdvShapeButton3", "F_Parameter");
     ASSERT_NE(parameters, nullptr);
     Click(parameters->btnSave);
     EXPECT_EQ(db->prompts.Texts(), QStringList{"保存成功！"});
@@ -329,10 +329,10 @@ TEST_F(OfficeMaintenance, TheCleanUpLeavesNoReferenceDanglingAndNoBalanceUnexpla
         "select count(*) from TableGoods t where not exists (select 1 from GoodsInfo g where g.gID = t.GoodsID)",
         "select count(*) from SetDeduct t where not exists (select 1 from GoodsInfo g where g.gID = t.sGoodsID)",
         unexplained};
-    const auto runCleanUp = [&](const std::function<void(TF_DataDel &)> &choose) {
+    const auto runCleanUp = [&](const std::function<void(TDataCleanupForm &)> &choose) {
         db->prompts.Clear();
         db->prompts.QueueResult(prOK);
-        WithModal<TF_DataDel>("AdvShapeButton10", [&](TF_DataDel &form) {
+        WithModal<TDataCleanupForm>("AdvShapeButton10", [&](TDataCleanupForm &form) {
             choose(form);
             Click(form.KWButton1);
         });
@@ -340,9 +340,9 @@ TEST_F(OfficeMaintenance, TheCleanUpLeavesNoReferenceDanglingAndNoBalanceUnexpla
         for (const QString &check : dangling)
             EXPECT_EQ(Text(check), "0") << check.toStdString();
     };
-    runCleanUp([](TF_DataDel &form) { ChooseDayOne(form); });
+    runCleanUp([](TDataCleanupForm &form) { ChooseDayOne(form); });
     EXPECT_EQ(Text("select cSumMoney::float8 from CompanyInfo"), "-50"); // day 2's repayment remains
-    runCleanUp([](TF_DataDel &form) {
+    runCleanUp([](TDataCleanupForm &form) {
         ClickBox(form.KWCheckBox4);
         ClickBox(form.KWCheckBox6);
     });
@@ -350,7 +350,7 @@ TEST_F(OfficeMaintenance, TheCleanUpLeavesNoReferenceDanglingAndNoBalanceUnexpla
     EXPECT_EQ(Text("select string_agg(gID, ',' order by gID) from GoodsInfo"), "99999,G1");
     EXPECT_EQ(Count("AppendMInfo"), 0);
     db->Exec("insert into Custom (cId, cName, cLevel) values ('M2', '李四', '001')");
-    runCleanUp([](TF_DataDel &form) { ClickBox(form.KWCheckBox9); });
+    runCleanUp([](TDataCleanupForm &form) { ClickBox(form.KWCheckBox9); });
     // The scheme that level 金卡 names stays; the company lost its credit history and its balance with it.
     EXPECT_EQ(Count("SetAgioDetail"), 1);
     EXPECT_EQ(Text("select cSumMoney::float8 from CompanyInfo"), "0");
@@ -363,7 +363,7 @@ TEST_F(OfficeMaintenance, ARestoreTakesBackTheBackOfficesOwnLoginSlot)
     gDbName = db->database.name();
     const QString file = db->folder.filePath("office.Dat");
     ASSERT_TRUE(BackupDatabaseTo(file));
-    WithModal<TF_Recovery>("AdvShapeButton11", [&](TF_Recovery &form) {
+    WithModal<TRestoreForm>("AdvShapeButton11", [&](TRestoreForm &form) {
         db->prompts.QueueFileName(file);
         Click(form.btn_Choose);
         db->prompts.QueueResult(prYes);
@@ -394,7 +394,7 @@ TEST_F(OfficeMaintenance, TheLogDeletesTheListedRowsOrTheWholeLog)
         grids.WriteString("cxGrid1", "Order", "sType,sContent");
         grids.WriteString("cxGrid1", "Hidden", "");
     }
-    auto *log = OpenHosted<TF_LogManage>("AdvShapeButton7", "F_LogManage");
+    auto *log = OpenHosted<TLogForm>("AdvShapeButton7", "F_LogManage");
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(log->cxGrid1->View()->horizontalHeader()->isSectionHidden(5));
     // The quick range "所有" from the button's menu: since 2000, queried at once.

@@ -65,7 +65,7 @@ std::shared_ptr<bool> OnModal(std::function<void(QWidget *)> answer)
 }
 
 // Clicks the row of the list whose field shows `value`.
-void ClickRow(TF_ListPage &page, const QString &field, const QString &value)
+void ClickRow(TListPage &page, const QString &field, const QString &value)
 {
     ASSERT_TRUE(page.Locate(field, value)) << value.toStdString();
     QTableView *view = page.cxGrid1->View();
@@ -101,7 +101,7 @@ TEST(SmallListForms, SystemDutiesStayAndACookIsEditableButNotDeletable)
 {
     OfficeDatabase db;
     db.Exec(QStringLiteral("insert into SetDuty (dID, dName) values ('005', '厨师'), ('006', '传菜')"));
-    auto form = Shown<TF_SetDuty>();
+    auto form = Shown<TDutiesForm>();
     for (const QString id : {"001", "002", "003", "004"}) {
         for (TKWPNGButton *button : {form->KWPNGButton2, form->KWPNGButton3}) {
             db.prompts.Clear();
@@ -155,7 +155,7 @@ TEST(SmallListForms, NameDialogInEveryMode)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode);
-        TF_AddMebType dialog;
+        TNameDialog dialog;
         dialog.EditMode = c.mode;
         dialog.EditId = c.id;
         dialog.show();
@@ -190,7 +190,7 @@ TEST(SmallListForms, NameDialogInEveryMode)
         }
     }
     // A mode outside the table keeps the designed captions.
-    TF_AddMebType other;
+    TNameDialog other;
     other.EditMode = 11;
     other.show();
     QApplication::processEvents();
@@ -204,7 +204,7 @@ TEST(SmallListForms, AnExchangeGoodsIsSavedOnlyWithItsPoints)
 {
     OfficeDatabase db;
     db.Exec(QStringLiteral("delete from ExchangeGoods"));
-    TF_AddMebType dialog;
+    TNameDialog dialog;
     dialog.EditMode = 41;
     dialog.show();
     QApplication::processEvents();
@@ -236,7 +236,7 @@ TEST(SmallListForms, CookingNotesNumberPerKindAndKeepTextsPerKind)
     OfficeDatabase db;
     for (int i = 1; i <= 9; ++i)
         db.Exec(QStringLiteral("insert into FoodMemo (mID, mType, mMemo, mPY) values ('0%1', 2, '原因%1', 'YY')").arg(i));
-    auto form = Shown<TF_FoodMemo>();
+    auto form = Shown<TCookingNotesForm>();
     EXPECT_EQ(form->Kind(), 0);
     QTabBar *tabs = form->PageControl1;
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
@@ -292,7 +292,7 @@ TEST(SmallListForms, CookingNotesNumberPerKindAndKeepTextsPerKind)
 TEST(SmallListForms, CancelReasonTakesAtMostEightBytes)
 {
     OfficeDatabase db;
-    auto form = Shown<TF_SetCancelBill>();
+    auto form = Shown<TCancelReasonsForm>();
     OnModal([](QWidget *dialog) {
         auto *edit = dialog->findChild<TKWEdit *>(QStringLiteral("KWEdit1"));
         Type(edit, QStringLiteral("客人要离开了"));
@@ -309,7 +309,7 @@ TEST(FloorForms, TableOpenedMeanwhileIsNotDeleted)
     OfficeDatabase db;
     db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
     db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('T1', '一号', '001'), ('T2', '二号', '001')"));
-    auto form = Shown<TF_TableInfo>();
+    auto form = Shown<TTablesForm>();
     ClickRow(*form, QStringLiteral("tID"), QStringLiteral("T1"));
     EXPECT_EQ(form->Current(QStringLiteral("tState")), QStringLiteral("0"));
     db.Exec(QStringLiteral("update TableInfo set tState = 1 where tID = 'T1'"));
@@ -328,9 +328,9 @@ TEST(FloorForms, BatchThroughItsDialogSkipsNumbersInAnyCase)
     OfficeDatabase db;
     db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅'), ('002', '包间')"));
     db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID) values ('A02', 'A02', '001'), ('a03', 'a03', '001')"));
-    auto form = Shown<TF_TableInfo>();
+    auto form = Shown<TTablesForm>();
     OnModal([](QWidget *dialog) {
-        auto *b = static_cast<TF_AddTableB *>(dialog);
+        auto *b = static_cast<TTablesBatchDialog *>(dialog);
         EXPECT_EQ(b->KWEdit2->text(), QStringLiteral("1"));
         EXPECT_EQ(b->KWEdit3->text(), QStringLiteral("10"));
         // Enter leads through room, prefix, range, seats and sharing, then saves.
@@ -363,9 +363,9 @@ TEST(FloorForms, RoomWithDefaultGoodsFromThePicker)
     db.Exec(QStringLiteral("insert into GoodsInfo (gID, gTypeID, gName, gJM, gSellM, gIsSell) values"
                            " ('1001', 2, '啤酒', 'PJ', 8, 1), ('1002', 2, '可乐', 'KL', 5.5, 1),"
                            " ('2001', 3, '拍黄瓜', 'PHG', 12, 0)"));
-    auto form = Shown<TF_Room>();
+    auto form = Shown<TRoomsForm>();
     OnModal([&](QWidget *dialog) {
-        auto *room = static_cast<TF_AddRoom *>(dialog);
+        auto *room = static_cast<TRoomDialog *>(dialog);
         QTreeWidget *tree = room->Picker->tvGoods;
         // Only the drinks hold goods for sale; the supplement goods is never offered.
         ASSERT_EQ(tree->topLevelItemCount(), 1);
@@ -399,11 +399,11 @@ TEST(StaffForms, EditingKeepsThePasswordUnlessBothFieldsTakeANewOne)
     OfficeDatabase db;
     db.AddOperator(QStringLiteral("0001"), QStringLiteral("张三"), QStringLiteral("002"), {});
     db.Exec(QStringLiteral("update PersonnelInfo set pDept = '001', pDuty = '002' where pID = '0001'"));
-    auto form = Shown<TF_PersonManage>();
+    auto form = Shown<TStaffForm>();
     auto edit = [&](const QString &name, const QString &password, const QString &confirm) {
         ClickRow(*form, QStringLiteral("pID"), QStringLiteral("0001"));
         OnModal([&](QWidget *dialog) {
-            auto *person = static_cast<TF_AddPerson *>(dialog);
+            auto *person = static_cast<TStaffDialog *>(dialog);
             EXPECT_EQ(person->windowTitle(), QStringLiteral("修改员工"));
             EXPECT_FALSE(person->KWEdit1->isEnabled());
             EXPECT_EQ(person->KWComboBox2->currentText(), QStringLiteral("服务员"));
@@ -448,7 +448,7 @@ TEST(StaffForms, TheSampleRestaurantsStaffAreListedEditedAndLogIn)
 {
     OfficeDatabase db;
     TestDatabase::runScriptFile(db.database.server(), db.database.name(), QStringLiteral(DESK_FIXTURE_SQL));
-    auto form = Shown<TF_PersonManage>();
+    auto form = Shown<TStaffForm>();
     Click(form->CheckBox1); // the disabled ones too
     QStringList listed;
     for (int r = 0; r < form->cxGrid1->Proxy()->rowCount(); ++r)
@@ -463,7 +463,7 @@ TEST(StaffForms, TheSampleRestaurantsStaffAreListedEditedAndLogIn)
         SCOPED_TRACE(person.id);
         ClickRow(*form, QStringLiteral("pID"), QString::fromUtf8(person.id));
         const auto seen = OnModal([&](QWidget *dialog) {
-            auto *edit = static_cast<TF_AddPerson *>(dialog);
+            auto *edit = static_cast<TStaffDialog *>(dialog);
             EXPECT_EQ(edit->KWComboBox1->currentText(), QString::fromUtf8(person.department));
             EXPECT_EQ(edit->KWComboBox2->currentText(), QString::fromUtf8(person.duty));
             Type(edit->KWMemo1, QStringLiteral("样例"));
@@ -482,7 +482,7 @@ TEST(StaffForms, TheSampleRestaurantsStaffAreListedEditedAndLogIn)
         EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("123"), stored)) << id;
     }
     db.Exec(QStringLiteral("update SetPowerGroup set sPower5 = '1' where sID = '002'"));
-    TF_Login login(BackOfficeLogin());
+    TOperatorLoginForm login(BackOfficeLogin());
     EXPECT_TRUE(TypeLogin(login, QStringLiteral("0001"), QStringLiteral("123")))
         << db.prompts.Texts().join("|").toStdString();
 }
@@ -490,9 +490,9 @@ TEST(StaffForms, TheSampleRestaurantsStaffAreListedEditedAndLogIn)
 TEST(StaffForms, NewStaffNumbersAndRefusals)
 {
     OfficeDatabase db;
-    auto form = Shown<TF_PersonManage>();
+    auto form = Shown<TStaffForm>();
     OnModal([](QWidget *dialog) {
-        auto *person = static_cast<TF_AddPerson *>(dialog);
+        auto *person = static_cast<TStaffDialog *>(dialog);
         EXPECT_EQ(person->KWEdit1->text(), QStringLiteral("0001"));
         EXPECT_TRUE(person->KWEdit1->hasFocus());
         Type(person->KWEdit1, QStringLiteral("0000"));
@@ -536,9 +536,9 @@ TEST(StaffForms, CommissionsForTwoStaffAndThreeGoods)
     db.Exec(QStringLiteral("insert into PersonnelInfo (pID, pName, pDept, pDuty, pPowerGroupID, pState) values"
                            " ('0003', '服务甲', '001', '002', '001', 1), ('0004', '服务乙', '001', '002', '001', 1)"));
     db.Exec(QStringLiteral("insert into SetDeduct (sGoodsID, sWaiterID, sDeduct) values ('1001', '0003', 9)"));
-    auto form = Shown<TF_SetDeduct>();
+    auto form = Shown<TCommissionsForm>();
     OnModal([&](QWidget *dialog) {
-        auto *add = static_cast<TF_AddDeduct *>(dialog);
+        auto *add = static_cast<TCommissionAddDialog *>(dialog);
         Click(add->btnOK);
         EXPECT_EQ(db.prompts.Texts(), QStringList{"请选择提成员工！"});
         for (int row : {1, 2}) {
@@ -568,7 +568,7 @@ TEST(StaffForms, CommissionsForTwoStaffAndThreeGoods)
     ClickRow(*form, QStringLiteral("gName"), QStringLiteral("果汁"));
     const QString id = form->Current(QStringLiteral("id"));
     OnModal([](QWidget *dialog) {
-        auto *get = static_cast<TF_GetDeduct *>(dialog);
+        auto *get = static_cast<TCommissionEditDialog *>(dialog);
         Type(get->KWFloatEdit1, QStringLiteral("2"));
         Click(get->btnOK);
     });
@@ -588,13 +588,13 @@ TEST(BaseInfo, EachButtonEmbedsItsPage)
                            " ('A02', 'A02', '001', 4), ('V01', '牡丹厅', '002', 12)"));
     db.Exec(QStringLiteral("insert into UnDoCase (uCase) values ('点错'), ('客人离开')"));
     db.Exec(QStringLiteral("insert into FoodMemo (mID, mType, mMemo, mPY) values ('01', 0, '少辣', 'SL'), ('02', 0, '不要葱', 'BYC')"));
-    auto host = Shown<TF_BaseInfo>();
+    auto host = Shown<TBaseInfoForm>();
     ASSERT_NE(host->Page(), nullptr);
     EXPECT_EQ(host->Page()->objectName(), QStringLiteral("F_Site"));
     const QStringList pages{"F_Site", "F_Room", "F_TableInfo", "F_SetCancelBill", "F_SetDepartment", "F_SetDuty", "F_FoodMemo"};
-    for (int p = 0; p < TF_BaseInfo::pgCount; ++p) {
-        QPointer<TF_BaseForm> before = host->Page();
-        Click(host->PageButton(static_cast<TF_BaseInfo::TPage>(p)));
+    for (int p = 0; p < TBaseInfoForm::pgCount; ++p) {
+        QPointer<TBaseForm> before = host->Page();
+        Click(host->PageButton(static_cast<TBaseInfoForm::TPage>(p)));
         EXPECT_TRUE(before.isNull());
         ASSERT_NE(host->Page(), nullptr);
         EXPECT_EQ(host->Page()->objectName(), pages[p]);
@@ -608,10 +608,10 @@ TEST(FloorForms, StationsThroughTheirDialogKeepATypeTheyDoNotOffer)
 {
     OfficeDatabase db;
     db.Exec(QStringLiteral("insert into CompIP (cid, cName, cIP, cType) values ('01', '打印', '10.0.0.9', 3)"));
-    auto form = Shown<TF_Site>();
+    auto form = Shown<TStationsForm>();
     EXPECT_EQ(form->Current(QStringLiteral("cTypeName")), QStringLiteral("3"));
     OnModal([&](QWidget *dialog) {
-        auto *comp = static_cast<TF_SetComp *>(dialog);
+        auto *comp = static_cast<TStationDialog *>(dialog);
         EXPECT_EQ(comp->windowTitle(), QStringLiteral("添加站点"));
         Click(comp->btnOK);
         Type(comp->KWEdit1, QStringLiteral("前台"));
@@ -627,7 +627,7 @@ TEST(FloorForms, StationsThroughTheirDialogKeepATypeTheyDoNotOffer)
 
     ClickRow(*form, QStringLiteral("cid"), QStringLiteral("01"));
     OnModal([](QWidget *dialog) {
-        auto *comp = static_cast<TF_SetComp *>(dialog);
+        auto *comp = static_cast<TStationDialog *>(dialog);
         Type(comp->KWEdit1, QStringLiteral("厨打"));
         Click(comp->btnOK);
     });
@@ -643,8 +643,8 @@ class RecordedReports : public TReportUi {
 public:
     RecordedReports() { m_previous = SetReportUi(this); }
     ~RecordedReports() override { SetReportUi(m_previous); }
-    void Preview(TfrxReport &report) override { calls << QStringLiteral("preview ") + QFileInfo(report.FileName()).fileName(); }
-    void Design(TfrxReport &report) override { calls << QStringLiteral("design ") + QFileInfo(report.FileName()).fileName(); }
+    void Preview(TReport &report) override { calls << QStringLiteral("preview ") + QFileInfo(report.FileName()).fileName(); }
+    void Design(TReport &report) override { calls << QStringLiteral("design ") + QFileInfo(report.FileName()).fileName(); }
     QStringList calls;
 
 private:
@@ -657,7 +657,7 @@ TEST(StaffForms, PrintMenuPreviewsAndDesignsTheStaffTemplate)
 {
     OfficeDatabase db;
     RecordedReports reports;
-    auto form = Shown<TF_PersonManage>();
+    auto form = Shown<TStaffForm>();
     QMenu *menu = form->PrintMenu;
     // Without its template the person is told which file is missing.
     QTimer::singleShot(0, [menu] {
@@ -688,9 +688,9 @@ TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
 {
     OfficeDatabase db;
     // A waiter through the staff dialog, who then logs in.
-    auto staff = Shown<TF_PersonManage>();
+    auto staff = Shown<TStaffForm>();
     OnModal([](QWidget *dialog) {
-        auto *person = static_cast<TF_AddPerson *>(dialog);
+        auto *person = static_cast<TStaffDialog *>(dialog);
         Type(person->KWEdit2, QStringLiteral("小王"));
         Type(person->KWEdit3, QStringLiteral("88"));
         Type(person->KWEdit4, QStringLiteral("88"));
@@ -699,22 +699,22 @@ TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
     });
     Click(staff->KWPNGButton1);
     {
-        TF_Login login(BackOfficeLogin());
+        TOperatorLoginForm login(BackOfficeLogin());
         EXPECT_TRUE(TypeLogin(login, QStringLiteral("0001"), QStringLiteral("88"))) << db.prompts.Texts().join(";").toStdString();
     }
 
     // A room, then a table in it whose default waiter is chosen by number.
-    auto rooms = Shown<TF_Room>();
+    auto rooms = Shown<TRoomsForm>();
     OnModal([](QWidget *dialog) {
-        auto *room = static_cast<TF_AddRoom *>(dialog);
+        auto *room = static_cast<TRoomDialog *>(dialog);
         Type(room->KWEdit2, QStringLiteral("大厅"));
         Type(room->KWFloatEdit1, QStringLiteral("200"));
         Click(room->btnOK);
     });
     Click(rooms->KWPNGButton1);
-    auto tables = Shown<TF_TableInfo>();
+    auto tables = Shown<TTablesForm>();
     OnModal([](QWidget *dialog) {
-        auto *table = static_cast<TF_AddTable *>(dialog);
+        auto *table = static_cast<TTableDialog *>(dialog);
         EXPECT_TRUE(table->KWEdit1->hasFocus());
         Type(table->KWEdit1, QStringLiteral("b01"));
         PressKey(table->KWEdit1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -722,7 +722,7 @@ TEST(MasterData, FrontDeskRunsOnDataEnteredHere)
         Type(table->KWEdit2, QStringLiteral("一号桌"));
         Type(table->KWIntEdit1, QStringLiteral("6"));
         OnModal([](QWidget *chooser) {
-            auto *waiters = static_cast<TF_ChooseWaiter *>(chooser);
+            auto *waiters = static_cast<TWaiterPicker *>(chooser);
             EXPECT_EQ(waiters->lvWaiters->topLevelItemCount(), 1);
             Type(waiters->edtSearch, QStringLiteral("0001"));
             PressKey(waiters->edtSearch, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
@@ -753,7 +753,7 @@ TEST(FloorForms, RoomInUseIsRefusedBeforeItsDialogAndFreeRoomGoesWithItsGoods)
     db.Exec(QStringLiteral("insert into RoomInfo (rID, rName) values ('001', '大厅')"));
     db.Exec(QStringLiteral("insert into TableGoods (TableTypeID, GoodsID, GoodsName) values ('001', '1001', '茶位')"));
     db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tRoomID, tState) values ('A1', 'A1', '001', 1)"));
-    auto form = Shown<TF_Room>();
+    auto form = Shown<TRoomsForm>();
     EXPECT_EQ(form->cxGrid2->Model()->rowCount(), 1);
     const auto opened = OnModal([](QWidget *) {});
     Click(form->KWPNGButton2);
@@ -767,7 +767,7 @@ TEST(FloorForms, RoomInUseIsRefusedBeforeItsDialogAndFreeRoomGoesWithItsGoods)
     Click(form->KWPNGButton3);
     EXPECT_EQ(form->cxGrid1->Model()->rowCount(), 0);
     EXPECT_EQ(Text(QStringLiteral("select count(*) from TableGoods")), QStringLiteral("0"));
-    auto tables = Shown<TF_TableInfo>();
+    auto tables = Shown<TTablesForm>();
     EXPECT_EQ(tables->cxGrid1->Model()->rowCount(), 0);
     EXPECT_EQ(Text(QStringLiteral("select count(*) from TableInfo")), QStringLiteral("1"));
 }

@@ -24,7 +24,7 @@ protected:
         gMachineNo = QStringLiteral("01");
         window = std::make_unique<TOfficeMainWindow>();
         window->resize(1100, 760);
-        TF_Login login(BackOfficeLogin());
+        TOperatorLoginForm login(BackOfficeLogin());
         login.UserLabel = window->RzStatusPane1;
         ASSERT_TRUE(TypeLogin(login, "0000", ""));
         window->FinishCreation();

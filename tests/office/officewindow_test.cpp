@@ -26,9 +26,9 @@ namespace {
 
 // A hostable form standing in for the forms other parts register: its caption and its own
 // close button, hidden until a host shows it.
-TF_BaseForm *StandIn(const QString &caption)
+TBaseForm *StandIn(const QString &caption)
 {
-    auto *form = new TF_BaseForm;
+    auto *form = new TBaseForm;
     form->setWindowTitle(caption);
     auto *close = new QPushButton(QStringLiteral("关闭"), form);
     close->setObjectName(QStringLiteral("KWPNGButton8"));
@@ -62,7 +62,7 @@ protected:
     // Logs in through the login dialog, then shows the window as the program does.
     void LogIn(const QString &id, const QString &password)
     {
-        TF_Login login(BackOfficeLogin());
+        TOperatorLoginForm login(BackOfficeLogin());
         login.UserLabel = window->RzStatusPane1;
         ASSERT_TRUE(TypeLogin(login, id, password)) << db->prompts.Texts().join(";").toStdString();
         window->FinishCreation();
@@ -194,7 +194,7 @@ TEST_F(OfficeWindow, ASecondClickReactivatesTheTabAndTheFormShowsItsCloseButton)
 {
     LogIn("0000", "");
     ClickEntry("", "AdvShapeButton5"); // the member list
-    TF_BaseForm *members = window->Tabs->HostedForm("F_MemberInfo");
+    TBaseForm *members = window->Tabs->HostedForm("F_MemberInfo");
     ASSERT_NE(members, nullptr);
     EXPECT_EQ(window->AdvPageControl1->tabText(1), "TF_MemberInfo");
     EXPECT_TRUE(members->findChild<QPushButton *>("KWPNGButton8")->isVisible());
@@ -322,7 +322,7 @@ TEST_F(OfficeWindow, TheWindowFitsASmallScreenWithTheTableViewOpen)
     QApplication::processEvents();
     ExpectFitsSmallScreen(window.get());
     ClickEntry("", "AdvShapeButton1"); // "餐台信息"
-    auto *view = qobject_cast<Tfrm_TableInfo *>(window->AdvPageControl1->currentWidget());
+    auto *view = qobject_cast<TTableViewForm *>(window->AdvPageControl1->currentWidget());
     ASSERT_NE(view, nullptr);
     ExpectFitsSmallScreen(window.get(), {view->tc_Table}, [&] {
         // The last tab, "拼桌|搭台", shows whole.

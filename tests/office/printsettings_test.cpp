@@ -23,7 +23,7 @@ protected:
         db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell, gPrint1, gPrint2) values"
                  " ('G1', 2, '宫保鸡丁', '份', 1, 'P1', 'H1'), ('G2', 4, '炒青菜', '份', 0, 'P1', 'H1'),"
                  " ('G3', 3, '啤酒', '瓶', 1, 'P1', 'H1')");
-        form = OpenHosted<TF_Print>("AdvShapeButton2", "F_Print");
+        form = OpenHosted<TPrintSettingsForm>("AdvShapeButton2", "F_Print");
         ASSERT_NE(form, nullptr);
     }
 
@@ -37,7 +37,7 @@ protected:
         QApplication::processEvents();
     }
 
-    TF_Print *form = nullptr;
+    TPrintSettingsForm *form = nullptr;
 };
 
 } // namespace
@@ -65,7 +65,7 @@ TEST_F(OfficePrint, TheKitchenLayoutIsSavedToItsRowAndReadBackAndNeedsTheRow)
     EXPECT_EQ(Text("select concat_ws(',', BackSignCount, BackTitleFontStyle, BackFoodFontStyle) from PrintSet"), "32,,");
     window->Tabs->HostedForm("F_Print")->close();
     QApplication::processEvents();
-    form = OpenHosted<TF_Print>("AdvShapeButton2", "F_Print");
+    form = OpenHosted<TPrintSettingsForm>("AdvShapeButton2", "F_Print");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->spSignCount->value(), 32);
 

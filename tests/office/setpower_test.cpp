@@ -24,7 +24,7 @@ protected:
 
     void Open()
     {
-        form = std::make_unique<TF_SetPower>();
+        form = std::make_unique<TRightsForm>();
         form->show();
         QApplication::processEvents();
     }
@@ -76,7 +76,7 @@ protected:
     }
 
     OfficeDatabase db;
-    std::unique_ptr<TF_SetPower> form;
+    std::unique_ptr<TRightsForm> form;
 };
 
 } // namespace

@@ -31,18 +31,18 @@ void ClickMark(QAbstractButton *box)
 
 class OfficeSettings : public OfficeShell {
 protected:
-    TF_Parameter *OpenParameters() { return OpenHosted<TF_Parameter>("AdvShapeButton3", "F_Parameter"); }
+    TParametersForm *OpenParameters() { return OpenHosted<TParametersForm>("AdvShapeButton3", "F_Parameter"); }
 };
 
 } // namespace
 
 TEST_F(OfficeSettings, ParametersKeepATimeRuleSavedMeanwhileAndRefuseLessThanOneYuanAPoint)
 {
-    TF_Parameter *parameters = OpenParameters();
+    TParametersForm *parameters = OpenParameters();
     ASSERT_NE(parameters, nullptr);
     // The time-charging form saves a rule while the parameters are open, and another station
     // writes a time column too.
-    auto *times = OpenHosted<TF_TimeSet>("AdvShapeButton4", "F_TimeSet");
+    auto *times = OpenHosted<TTimeChargingForm>("AdvShapeButton4", "F_TimeSet");
     ASSERT_NE(times, nullptr);
     ClickMark(times->rbBell[2]);
     Click(times->btnSave);
@@ -69,7 +69,7 @@ TEST_F(OfficeSettings, ParametersKeepATimeRuleSavedMeanwhileAndRefuseLessThanOne
 TEST_F(OfficeSettings, ParametersWithoutTheirRowSayTheSaveFailed)
 {
     db->Exec("delete from SystemSet");
-    TF_Parameter *parameters = OpenParameters();
+    TParametersForm *parameters = OpenParameters();
     ASSERT_NE(parameters, nullptr);
     Click(parameters->btnSave);
     ASSERT_EQ(db->prompts.Texts().size(), 1);
@@ -86,28 +86,28 @@ protected:
         OfficeSettings::SetUp();
         db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gSellM, gIsSell) values"
                  " ('G1', 1, '宫保鸡丁', '份', 38, 1), ('G2', 1, '啤酒', '瓶', 10, 1)");
-        list = OpenHosted<TF_GoodsAgioTimeM>("AdvShapeButton9", "F_GoodsAgioTimeM");
+        list = OpenHosted<TPromotionsForm>("AdvShapeButton9", "F_GoodsAgioTimeM");
         ASSERT_NE(list, nullptr);
     }
 
     TKWPNGButton *Tool(const QString &name) { return list->findChild<TKWPNGButton *>(name); }
 
     // Picks goods `id` in the dialog's tree through its search and adds it.
-    static void PickGoods(TF_GoodsAgioTimeAdd &dialog, const QString &id)
+    static void PickGoods(TPromotionDialog &dialog, const QString &id)
     {
         Type(dialog.Picker->KWEdit1, id);
         Click(dialog.Picker->btnQuery);
         Click(dialog.btnAdd);
     }
 
-    TF_GoodsAgioTimeM *list = nullptr;
+    TPromotionsForm *list = nullptr;
 };
 
 } // namespace
 
 TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwitchResetsTheSoldQuantities)
 {
-    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton6")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); }, [&](TPromotionDialog &dialog) {
         ClickMark(dialog.KWCheckBox[5]); // 周六
         ClickMark(dialog.KWCheckBox[6]); // 周日
         PickGoods(dialog, "G1");
@@ -152,7 +152,7 @@ TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwi
     // Edited while on: the goods replaced, the same number, unaudited and off.
     db->prompts.Clear();
     db->prompts.QueueResult(prOK);
-    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton5")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton5")); }, [&](TPromotionDialog &dialog) {
         EXPECT_EQ(dialog.windowTitle(), "商品限时促销修改");
         EXPECT_FALSE(dialog.KWCheckBox[5]->isChecked());
         EXPECT_EQ(dialog.Selected->RowCount(), 1);
@@ -171,7 +171,7 @@ TEST_F(OfficePromotions, AnEditedPromotionIsWrittenAnewUnauditedAndOffAndEachSwi
 TEST_F(OfficePromotions, TheRateButtonFillsTheRowsAndAFullPriceRowIsAskedAbout)
 {
     db->prompts.QueueResult(prCancel);
-    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton6")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); }, [&](TPromotionDialog &dialog) {
         PickGoods(dialog, "G1");
         Type(dialog.KWFloatEdit3, "0.8");
         QTest::mouseClick(dialog.btnSetRate, Qt::LeftButton);
@@ -195,7 +195,7 @@ TEST_F(OfficePromotions, TheRateButtonFillsTheRowsAndAFullPriceRowIsAskedAbout)
 // (the edit not left first): nothing beside it may take the click instead.
 TEST_F(OfficePromotions, EachSetButtonTakesAPointerClickRightAfterTyping)
 {
-    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton6")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); }, [&](TPromotionDialog &dialog) {
         PickGoods(dialog, "G1");
         PickGoods(dialog, "G2");
         const struct {
@@ -232,7 +232,7 @@ TEST_F(OfficePromotions, SwitchingOnTestsTheAuditAsStoredAndABackwardRangeIsRefu
 
     // An end before the begin, or a weekly rule without a day, never applies: refused.
     db->prompts.Clear();
-    OnModal<TF_GoodsAgioTimeAdd>([&] { Click(Tool("KWPNGButton6")); }, [&](TF_GoodsAgioTimeAdd &dialog) {
+    OnModal<TPromotionDialog>([&] { Click(Tool("KWPNGButton6")); }, [&](TPromotionDialog &dialog) {
         TypeDate(dialog.KWDateEdit2, QDate(2020, 1, 1));
         EXPECT_EQ(dialog.KWDateEdit2->Date().date(), QDate(2020, 1, 1));
         Click(dialog.btnSave);
@@ -252,11 +252,11 @@ TEST_F(OfficeSettings, ASchemeModifiedRewritesAllItsRowsAndAnAddedOneDrawsItsCod
     db->Exec("insert into SetAgio (sid, sName) values ('01', '金卡')");
     db->Exec("insert into SetAgioDetail (did, dtypeid, dagio, exclude, excludeInfo) values"
              " ('01', 1, 0.9, '99999', '99999 最低消费补差'), ('01', 2, 0.8, '', '')");
-    auto *schemes = OpenHosted<TF_SetAgio>("AdvShapeButton13", "F_SetAgio");
+    auto *schemes = OpenHosted<TDiscountSchemesForm>("AdvShapeButton13", "F_SetAgio");
     ASSERT_NE(schemes, nullptr);
     EXPECT_EQ(schemes->cxGrid2->Model()->rowCount(), 2);
     db->prompts.QueueResult(prOK);
-    OnModal<TF_AddAgio>([&] { Click(schemes->KWPNGButton2); }, [&](TF_AddAgio &dialog) {
+    OnModal<TDiscountSchemeDialog>([&] { Click(schemes->KWPNGButton2); }, [&](TDiscountSchemeDialog &dialog) {
         EXPECT_EQ(dialog.windowTitle(), "修改菜品折扣");
         EXPECT_EQ(dialog.lvExclude->count(), 1);
         // Type 2 unchecked with the keys; the rate set for what is left.
@@ -273,7 +273,7 @@ TEST_F(OfficeSettings, ASchemeModifiedRewritesAllItsRowsAndAnAddedOneDrawsItsCod
 
     // Another station adds scheme 02 while this dialog shows it as its code.
     db->prompts.Clear();
-    OnModal<TF_AddAgio>([&] { Click(schemes->KWPNGButton1); }, [&](TF_AddAgio &dialog) {
+    OnModal<TDiscountSchemeDialog>([&] { Click(schemes->KWPNGButton1); }, [&](TDiscountSchemeDialog &dialog) {
         EXPECT_EQ(dialog.KWEdit1->Text(), "02");
         db->Exec("insert into SetAgio (sid, sName) values ('02', '银卡')");
         Type(dialog.KWEdit2, "VIP");
@@ -289,9 +289,9 @@ TEST_F(OfficeSettings, SchemeRatesGoToTheChosenTypesAndThePickerReplacesTheExclu
     db->Exec("insert into GType (tID, tName, tParentID) values (2, '热菜', 0), (3, '酒水', 0)");
     db->Exec("insert into GoodsInfo (gID, gTypeID, gName, gUnit, gIsSell) values ('G1', 1, '小菜', '份', 1),"
              " ('G2', 1, '凉菜', '份', 1)");
-    auto *schemes = OpenHosted<TF_SetAgio>("AdvShapeButton13", "F_SetAgio");
+    auto *schemes = OpenHosted<TDiscountSchemesForm>("AdvShapeButton13", "F_SetAgio");
     ASSERT_NE(schemes, nullptr);
-    OnModal<TF_AddAgio>([&] { Click(schemes->KWPNGButton1); }, [&](TF_AddAgio &dialog) {
+    OnModal<TDiscountSchemeDialog>([&] { Click(schemes->KWPNGButton1); }, [&](TDiscountSchemeDialog &dialog) {
         const auto toggle = [&](int row) {
             dialog.lvType->setFocus();
             PressKey(dialog.lvType, Qt::Key_Home);
@@ -307,7 +307,7 @@ TEST_F(OfficeSettings, SchemeRatesGoToTheChosenTypesAndThePickerReplacesTheExclu
         EXPECT_EQ(dialog.Rows().size(), 3);
         EXPECT_EQ(dialog.Rows()[2].Rate, Money::FromInt(1));
         // The picker for type 1: "G2" checked after a search; a name nobody has is refused.
-        OnModal<TF_NonAgio>([&] { Click(dialog.btnNonAgio); }, [&](TF_NonAgio &picker) {
+        OnModal<TNoDiscountGoodsPicker>([&] { Click(dialog.btnNonAgio); }, [&](TNoDiscountGoodsPicker &picker) {
             Type(picker.KWEdit1, "G9");
             PressKey(picker.KWEdit1, Qt::Key_Return);
             Type(picker.KWEdit1, "G2");
@@ -317,12 +317,12 @@ TEST_F(OfficeSettings, SchemeRatesGoToTheChosenTypesAndThePickerReplacesTheExclu
         });
         EXPECT_EQ(dialog.lvExclude->count(), 1);
         // Again: nothing is checked, and confirming with none clears the type's goods.
-        OnModal<TF_NonAgio>([&] { Click(dialog.btnNonAgio); }, [&](TF_NonAgio &picker) {
+        OnModal<TNoDiscountGoodsPicker>([&] { Click(dialog.btnNonAgio); }, [&](TNoDiscountGoodsPicker &picker) {
             EXPECT_EQ(picker.Checked().size(), 0);
             Click(picker.btnOK);
         });
         EXPECT_EQ(dialog.lvExclude->count(), 0);
-        OnModal<TF_NonAgio>([&] { Click(dialog.btnNonAgio); }, [&](TF_NonAgio &picker) {
+        OnModal<TNoDiscountGoodsPicker>([&] { Click(dialog.btnNonAgio); }, [&](TNoDiscountGoodsPicker &picker) {
             PressKey(picker.lvGoods, Qt::Key_Home);
             PressKey(picker.lvGoods, Qt::Key_Space);
             Click(picker.btnOK);

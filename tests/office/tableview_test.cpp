@@ -33,15 +33,15 @@ protected:
     }
     void TearDown() override { SetCurrentDateTimeForTests(QDateTime()); }
 
-    Tfrm_TableInfo *Open()
+    TTableViewForm *Open()
     {
         for (const TOfficeEntry &entry : TopBarEntries())
             if (entry.ClassName == QLatin1String("Tfrm_TableInfo"))
                 RunOfficeEntry(entry, tabs);
         QApplication::processEvents();
-        return qobject_cast<Tfrm_TableInfo *>(tabs.ActiveForm());
+        return qobject_cast<TTableViewForm *>(tabs.ActiveForm());
     }
-    static const TTableInfo *Tile(Tfrm_TableInfo *view, const QString &id)
+    static const TTableInfo *Tile(TTableViewForm *view, const QString &id)
     {
         for (const TTableInfo &t : view->Tiles)
             if (t.TableId == id)
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(TableView, ShowsAnotherStationsTableAfterTheMessageAndNothingOnceClosed)
 {
-    Tfrm_TableInfo *view = Open();
+    TTableViewForm *view = Open();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(gMainWindow, view);
     EXPECT_EQ(view->tc_Table->count(), 4); // two rooms, the linked and the shared tabs
@@ -103,7 +103,7 @@ TEST_F(TableView, ShowsAnotherStationsTableAfterTheMessageAndNothingOnceClosed)
 
 TEST_F(TableView, AnotherProgramsNoticeReachesTheViewWhileItShows)
 {
-    Tfrm_TableInfo *view = Open();
+    TTableViewForm *view = Open();
     ASSERT_NE(view, nullptr);
     // A front desk opens A2 and tells every program; this one has no window of its own then.
     gMainWindow = nullptr;
@@ -118,7 +118,7 @@ TEST_F(TableView, ASharedTableWithThreeBillsCountsThem)
     OpenBill("K1", "A2", 1, "2024-05-15 11:00:00");
     OpenBill("K2", "A2", 2, "2024-05-15 11:10:00");
     OpenBill("K3", "A2", 3, "2024-05-15 11:20:00");
-    Tfrm_TableInfo *view = Open();
+    TTableViewForm *view = Open();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(Tile(view, "A2"), nullptr);
     EXPECT_EQ(Tile(view, "A2")->SubBillCount, 3);
@@ -133,7 +133,7 @@ TEST_F(TableView, ASharedTablesBillsShowInAPanelWalkedWithTheArrowKeys)
     OpenBill("K1", "A2", 1, "2024-05-15 11:00:00");
     OpenBill("K2", "A2", 2, "2024-05-15 11:10:00", 3);
     OpenBill("K3", "A2", 3, "2024-05-15 11:20:00");
-    Tfrm_TableInfo *view = Open();
+    TTableViewForm *view = Open();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(Tile(view, "A2"), nullptr);
     EXPECT_EQ(Tile(view, "A2")->SubBillCount, 3); // the badge
@@ -183,7 +183,7 @@ TEST_F(TableView, ASharedTablesBillsShowInAPanelWalkedWithTheArrowKeys)
 TEST_F(TableView, TheMessageReadsOnlyTheListedTablesAndKeepsThePanel)
 {
     OpenBill("K1", "A2", 1, "2024-05-15 11:00:00");
-    Tfrm_TableInfo *view = Open();
+    TTableViewForm *view = Open();
     ASSERT_NE(view, nullptr);
     QTest::mouseClick(view->img_Table, Qt::LeftButton, Qt::NoModifier, Tile(view, "A2")->Rect.ToQRect().center());
     ASSERT_TRUE(view->PanelShown());

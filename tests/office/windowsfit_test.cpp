@@ -28,7 +28,7 @@ TEST(OfficeForms, EachFitsTheSmallestScreen)
         SCOPED_TRACE(name);
         const TFormFactory make = RegisteredFormClass(QString::fromLatin1(name));
         ASSERT_TRUE(make);
-        std::unique_ptr<TF_BaseForm> form(make());
+        std::unique_ptr<TBaseForm> form(make());
         ExpectFitsSmallScreen(form.get());
     }
 }

@@ -66,9 +66,9 @@ protected:
     }
 
     // The screen of `bill`, shown as the map shows it.
-    std::unique_ptr<Tfrm_AddFoodMain> Open(const QString &bill)
+    std::unique_ptr<TTouchBillForm> Open(const QString &bill)
     {
-        auto form = std::make_unique<Tfrm_AddFoodMain>();
+        auto form = std::make_unique<TTouchBillForm>();
         form->LoadBill(bill);
         form->show();
         QApplication::processEvents();
@@ -78,7 +78,7 @@ protected:
     DeskDatabase db;
 };
 
-TKWTouchButton *Button(Tfrm_AddFoodMain &form, QChar key)
+TKWTouchButton *Button(TTouchBillForm &form, QChar key)
 {
     if (key == '.')
         return form.bt_Dot;
@@ -90,14 +90,14 @@ TKWTouchButton *Button(Tfrm_AddFoodMain &form, QChar key)
 }
 
 // Taps the buttons with these hot keys, one after the other.
-void Tap(Tfrm_AddFoodMain &form, const QString &keys)
+void Tap(TTouchBillForm &form, const QString &keys)
 {
     for (const QChar key : keys)
         ClickAtPointer(Button(form, key));
 }
 
 // The shown buttons as their hot keys, in the order ". 1 … 9 - + 0".
-QString Shown(Tfrm_AddFoodMain &form)
+QString Shown(TTouchBillForm &form)
 {
     QString shown;
     for (const QChar key : QStringLiteral(".123456789-+0"))
@@ -106,7 +106,7 @@ QString Shown(Tfrm_AddFoodMain &form)
     return shown;
 }
 
-QStringList Captions(Tfrm_AddFoodMain &form)
+QStringList Captions(TTouchBillForm &form)
 {
     QStringList captions;
     for (const QChar key : QStringLiteral(".123456789-+0"))
@@ -133,12 +133,12 @@ QStringList Rows(const TKWTouchGrid *grid)
 TEST_F(OrderScreen, AnOccupiedTableOnTheMapOpensItsBillOnTheOrderScreen)
 {
     Exec("update BillDetail set dBeginTime = '2026-12-12 11:05' where dBillID = '" + kA2 + "'");
-    Tfrm_Main map;
+    TOrderMainWindow map;
     map.LoadAreas();
     map.BuildTableMap();
     map.show();
     bool ran = false;
-    OnModal<Tfrm_AddFoodMain>([&](Tfrm_AddFoodMain &form) {
+    OnModal<TTouchBillForm>([&](TTouchBillForm &form) {
         ran = true;
         KeepPicture(form, "order-screen-1-main.png");
         // The sample's beer was never sent to the kitchen: its row says so.
@@ -436,7 +436,7 @@ TEST_F(OrderScreen, ThePendingViewMarksTheRecordsItIsGiven)
     b.Price = Money::FromInt(2);
     b.Time = "12:01";
     b.WaiterID = "0000";
-    Tfrm_AddFoodMain form;
+    TTouchBillForm form;
     form.SetBillId(kA2);
     form.ShowPending({&a, &b});
     form.show();

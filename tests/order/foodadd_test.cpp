@@ -50,7 +50,7 @@ void Touch(TKWTouchView *view, const QString &text)
 }
 
 // The picked list as quantity name+tastes, sent rows marked "*".
-QStringList Rows(Tfrm_FoodAdd &f)
+QStringList Rows(TTouchDishOrderForm &f)
 {
     QStringList rows;
     for (int i = 0; i < f.grd_DishList->Items().Count(); ++i) {
@@ -67,7 +67,7 @@ void Type(QWidget *target, const QString &text)
 }
 
 // Where a key typed on the screen arrives: the focused control, else the screen.
-QWidget *Keys(Tfrm_FoodAdd &f)
+QWidget *Keys(TTouchDishOrderForm &f)
 {
     QWidget *focus = QApplication::focusWidget();
     return focus && f.isAncestorOf(focus) ? focus : &f;
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrintsThem)
 {
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
     EXPECT_EQ(Captions(f.tv_MenuType), QStringList({"其他", "热菜", "酒水", "主食"}));
@@ -162,13 +162,13 @@ TEST_F(DishOrdering, AnotherStationOrderingOnTheBillKeepsTheScreenShut)
     QSqlDatabase other = db->database.open(QStringLiteral("other"));
     QSqlQuery q(other);
     ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 1)"));
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     EXPECT_FALSE(f.Prepare(kA2Bill, 3));
     EXPECT_EQ(db->prompts.Texts(), QStringList({BillInSessionText(QStringLiteral("二号桌"))}));
 
     // Free again, the screen opens and holds the session itself.
     ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 0)"));
-    Tfrm_FoodAdd g;
+    TTouchDishOrderForm g;
     ASSERT_TRUE(g.Prepare(kA2Bill, 3));
     ASSERT_TRUE(q.exec("select p_BillSession('" + kA2Bill + "', 1)") && q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
@@ -179,7 +179,7 @@ TEST_F(DishOrdering, ALineLeftPendingByADeadStationIsListedAndGoesWithTheNextSen
     // What a station that stopped while ordering left: 啤酒 ×2.5 (weighed), marked to wait.
     Exec("update BillDetail set dIsTemp = 1, dGoodsNum = 2.5 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
     const int deadLine = Int("select dID from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
     EXPECT_EQ(Rows(f), QStringList({"2.5 啤酒 【未送单】*"}));
@@ -202,7 +202,7 @@ TEST_F(DishOrdering, ExitAsksBeforeItDropsALineLeftUnsent)
 {
     Exec("update BillDetail set dIsTemp = 1 where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'");
     const QString beer = "select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dGoodsID = 'G002'";
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
     db->prompts.QueueResult(prCancel);
@@ -222,7 +222,7 @@ TEST_F(DishOrdering, AFailedTicketLeavesTheDishUnsentOnTheScreenUntilASecondSend
 {
     printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
     WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
     Touch(f.tv_MenuType, "热菜");
@@ -267,8 +267,8 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     const QString lines = "select string_agg(dGoodsID || ':' || dIsTemp, ' ' order by dID) from BillDetail "
                           "where dBillID = '" + bill + "'";
 
-    Tfrm_AddFoodMain screen;
-    OnModal<Tfrm_FoodAdd>([&](Tfrm_FoodAdd &f) {
+    TTouchBillForm screen;
+    OnModal<TTouchDishOrderForm>([&](TTouchDishOrderForm &f) {
         Touch(f.tv_MenuType, "热菜");
         Touch(f.tv_MenuItem, "G005");
         Touch(f.tv_MenuItem, "G004");
@@ -289,7 +289,7 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     EXPECT_EQ(screen.grd_DishList->Items()[1]->SubItems()[1], "麻婆豆腐 【未送单】");
 
     db->prompts.Clear();
-    Tfrm_ReckonSys cashier;
+    TCashierForm cashier;
     cashier.show();
     int row = -1;
     for (int i = 0; i < cashier.BillGrid->Items().Count(); ++i)
@@ -323,7 +323,7 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
 
 TEST_F(DishOrdering, AnAddFailureAtTheThirdOfFiveThenExitLeavesNoPendingLineAndTheCountsBack)
 {
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
     for (const char *goods : {"G001", "G004", "101", "G005", "G006"}) {
@@ -361,7 +361,7 @@ TEST_F(DishOrdering, SoldOutDishesAreGreyAndAskTypedQuantitiesAreWholeAndPricesA
     Exec("update GoodsInfo set gModPrice = 1 where gID = '101'");
     Exec("insert into SaleOut (GoodsID, GoodsQty, SaleQty) values ('G005', 3, 3), ('G004', 10, 4)");
     PosOptions().OrderDishAskQty = true;
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
     Touch(f.tv_MenuType, "热菜");
@@ -413,14 +413,14 @@ TEST_F(DishOrdering, SoldOutDishesAreGreyAndAskTypedQuantitiesAreWholeAndPricesA
 
 TEST_F(DishOrdering, MarksSetInThePendingViewGoWithTheSend)
 {
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
     for (const char *goods : {"G001", "G004"}) {
         Touch(f.tv_MenuType, "热菜");
         Touch(f.tv_MenuItem, goods);
     }
-    OnModal<Tfrm_AddFoodMain>([](Tfrm_AddFoodMain &view) {
+    OnModal<TTouchBillForm>([](TTouchBillForm &view) {
         EXPECT_EQ(view.Level(), 8);
         view.bt_[6]->Click(); // every dish waits
         view.bt_[2]->Click(); // the first is not to be made
@@ -433,11 +433,11 @@ TEST_F(DishOrdering, MarksSetInThePendingViewGoWithTheSend)
 
 TEST_F(DishOrdering, TheOrderScreensOrderingButtonOpensTheDishScreenForItsBill)
 {
-    Tfrm_AddFoodMain screen;
+    TTouchBillForm screen;
     screen.LoadBill(kA2Bill);
     screen.show();
     bool shown = false;
-    OnModal<Tfrm_FoodAdd>([&](Tfrm_FoodAdd &f) {
+    OnModal<TTouchDishOrderForm>([&](TTouchDishOrderForm &f) {
         shown = true;
         Touch(f.tv_MenuType, "热菜");
         Touch(f.tv_MenuItem, "G005");
@@ -452,7 +452,7 @@ TEST_F(DishOrdering, TheOrderScreensOrderingButtonOpensTheDishScreenForItsBill)
 
 TEST_F(DishOrdering, TheSurchargesOfEveryChosenWayAndTasteAddUpAndEachGoesAlone)
 {
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
     Touch(f.tv_MenuType, "热菜");
@@ -513,7 +513,7 @@ TEST_F(DishOrdering, AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked
         while (Int("select p_BillSession('" + kA2Bill + "', 2)") != 1)
             QThread::msleep(10);
 
-        Tfrm_FoodAdd f;
+        TTouchDishOrderForm f;
         ASSERT_TRUE(f.Prepare(kA2Bill, 3));
         f.show();
         if (f.Order().Count() > 0)
@@ -562,7 +562,7 @@ TEST(DishSendingStation, Sends)
             if (at == step)
                 std::raise(SIGKILL);
         });
-    Tfrm_FoodAdd f;
+    TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
     for (const char *goods : {"G004", "G005"}) {

@@ -43,7 +43,7 @@ QString Tile(const TKWTouchView *view, const QString &id, QColor *color = nullpt
     return QStringLiteral("<none>");
 }
 
-QStringList Details(const Tfrm_FoodManage &f)
+QStringList Details(const TTouchSoldOutForm &f)
 {
     QStringList rows;
     for (int i = 0; i < f.TGFoodList->Items().Count(); ++i)
@@ -68,7 +68,7 @@ protected:
         return Text("select string_agg(gID || ':' || gSaleOut || ':' || coalesce(trim_scale(GoodsQty - SaleQty)::text, '-'), ' ' "
                     "order by gID) from GoodsInfo left join SaleOut on gID = GoodsID where gTypeID = 2");
     }
-    Tfrm_FoodManage f;
+    TTouchSoldOutForm f;
 };
 
 TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
@@ -165,7 +165,7 @@ TEST_F(SoldOutScreen, AMarketPriceTypedOnTheKeypad)
     Touch(f.TVFoodList, "G001");
     for (const auto &c : cases) {
         db->prompts.Clear();
-        OnModal<Tfrm_FoodBack>([&](Tfrm_FoodBack &keypad) {
+        OnModal<TReturnDishKeypad>([&](TReturnDishKeypad &keypad) {
             EXPECT_EQ(keypad.Edit1->text(), QString()) << c.typed;
             EXPECT_TRUE(keypad.FoodName->text().contains(QStringLiteral("宫保鸡丁")));
             TypeInto(keypad.Edit1, QString::fromUtf8(c.typed));
@@ -195,7 +195,7 @@ TEST_F(SoldOutScreen, FindShowsTheOneDishOfTheTypedId)
         {"99999", 0, "", 0}, // 最低消费补差: the minimum charge's own goods, not for sale
     };
     for (const auto &c : cases) {
-        OnModal<Tfrm_FindTable>([&](Tfrm_FindTable &keypad) {
+        OnModal<TFindTableKeypad>([&](TFindTableKeypad &keypad) {
             keypad.Edit1->setText(QString::fromUtf8(c.typed));
             keypad.bt_OK->Click();
         });

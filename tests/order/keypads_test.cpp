@@ -72,7 +72,7 @@ TEST(FindTableKeypad, EachModeStoresItsOwnResultOnlyByTick)
         {"an empty entry is stored empty", 2, {"√"}, true, ""},
     };
     for (const TKeypadCase &c : cases) {
-        const bool ok = Run<Tfrm_FindTable>([&] { return ShowFindTable(c.mode); }, c.steps);
+        const bool ok = Run<TFindTableKeypad>([&] { return ShowFindTable(c.mode); }, c.steps);
         EXPECT_EQ(ok, c.confirmed) << c.name;
         EXPECT_EQ(FindTableResult(c.mode), c.result) << c.name;
     }
@@ -90,7 +90,7 @@ TEST(FindTableKeypad, ThePromptOfEachMode)
     } cases[] = {{1, "请输入餐台编号"}, {2, "请输入账单编号："}, {3, "请输入菜品编号："}, {4, "请输入客户支付金额："}};
     for (const auto &c : cases) {
         QString prompt;
-        Run<Tfrm_FindTable>([&] { return ShowFindTable(c.mode); }, {"×"}, &prompt);
+        Run<TFindTableKeypad>([&] { return ShowFindTable(c.mode); }, {"×"}, &prompt);
         EXPECT_EQ(prompt, QString::fromUtf8(c.prompt)) << c.mode;
     }
 }
@@ -99,7 +99,7 @@ TEST(FoodBackKeypad, ModesFiveAndSixShareOneResultOtherModesStoreNothing)
 {
     FoodBackResult() = "old";
     QString goods;
-    OnModal<Tfrm_FoodBack>([&](Tfrm_FoodBack &keypad) {
+    OnModal<TReturnDishKeypad>([&](TReturnDishKeypad &keypad) {
         goods = keypad.FoodID->text() + "|" + keypad.FoodName->text() + "|" + keypad.lb_Prompt->text();
         Work(keypad, {"3"});
         KeepPicture(keypad, "keypad-foodback.png");
@@ -115,7 +115,7 @@ TEST(FoodBackKeypad, ModesFiveAndSixShareOneResultOtherModesStoreNothing)
         {"another mode", 2, {"8", "√"}, true, "12.5"},
     };
     for (const TKeypadCase &c : cases) {
-        const bool ok = Run<Tfrm_FoodBack>([&] { return ShowFoodBack(c.mode, "1001", "宫保鸡丁"); }, c.steps);
+        const bool ok = Run<TReturnDishKeypad>([&] { return ShowFoodBack(c.mode, "1001", "宫保鸡丁"); }, c.steps);
         EXPECT_EQ(ok, c.confirmed) << c.name;
         EXPECT_EQ(FoodBackResult(), c.result) << c.name;
     }

@@ -48,7 +48,7 @@ protected:
     QTemporaryDir folder;
     TRecordedPrompts prompts;
     TDM dm;
-    Tfrm_LinkSql form{dm};
+    TTouchDbLinkForm form{dm};
 };
 
 TEST_F(LinkForm, KeysTypeIntoTheChosenFieldReplacingASelectedText)

@@ -78,5 +78,5 @@ protected:
     }
 
     DeskDatabase db;
-    Tfrm_Main window;
+    TOrderMainWindow window;
 };

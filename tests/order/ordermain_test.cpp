@@ -313,7 +313,7 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
     window.show();
     ConnectOrderService(); // the operator check asks who touches
     bool checked = false;
-    OnModal<Tfrm_CheckUser>([&](Tfrm_CheckUser &form) {
+    OnModal<TOperatorCheckForm>([&](TOperatorCheckForm &form) {
         checked = true;
         TypeInto(form.ed_UserID, QStringLiteral("0000"));
         PressKey(form.ed_UserID, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")); // on to the password
@@ -326,7 +326,7 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
     closer.setInterval(0);
     QObject::connect(&closer, &QTimer::timeout, [&screens] {
         auto *screen = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (screen && !qobject_cast<Tfrm_CheckUser *>(screen)) {
+        if (screen && !qobject_cast<TOperatorCheckForm *>(screen)) {
             screens << QString::fromLatin1(screen->metaObject()->className());
             screen->reject();
         }
@@ -336,7 +336,7 @@ TEST_F(TableMap, AFreeTableOpensForTheOperatorWithTheGuestsTyped)
     closer.stop();
     EXPECT_TRUE(checked);
     EXPECT_EQ(window.gs_Operator->text(), QStringLiteral(" 操作员: [0000]admin "));
-    EXPECT_TRUE(screens.contains(QString::fromLatin1(Tfrm_AddFoodMain::staticMetaObject.className()))) << qPrintable(screens.join(' '));
+    EXPECT_TRUE(screens.contains(QString::fromLatin1(TTouchBillForm::staticMetaObject.className()))) << qPrintable(screens.join(' '));
 
     QSqlDatabase other = db.database.open();
     QSqlQuery bill(other);
@@ -534,7 +534,7 @@ TEST_F(TableMap, TheOptionsButtonOpensTheOptionsFormAndShowsTheAreasAsSet)
     LoginAs(QStringLiteral("0000"));
     window.show();
     EXPECT_TRUE(window.tv_Area->isVisible());
-    OnModal<Tfrm_SetSystem>([](Tfrm_SetSystem &form) {
+    OnModal<TTerminalSettingsForm>([](TTerminalSettingsForm &form) {
         ClickAtPointer(form.OptionButton(QStringLiteral("bt_Sys_02"))); // 是否显示餐台的区域: off
         PressKey(&form, Qt::Key_Escape);
     });
@@ -552,7 +552,7 @@ TEST_F(TableMap, TheRefreshOptionAppliesWhenTheOptionsFormCloses)
     ASSERT_FALSE(window.Timer_RefreshTable->isActive());
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
-        OnModal<Tfrm_SetSystem>([](Tfrm_SetSystem &form) {
+        OnModal<TTerminalSettingsForm>([](TTerminalSettingsForm &form) {
             ClickAtPointer(form.KWTouchButton1); // 定时刷新餐台
             PressKey(&form, Qt::Key_Escape);
         });
@@ -592,7 +592,7 @@ TEST_F(TableMap, ExitLogsOutAnOperatorElseAsksOrChecks)
     // With ExitCheckUser the operator check instead: cancelled stays, an operator leaves.
     PosOptions().ExitCheckUser = true;
     for (const char *id : {"", "0000"}) {
-        OnModal<Tfrm_CheckUser>([id](Tfrm_CheckUser &form) {
+        OnModal<TOperatorCheckForm>([id](TOperatorCheckForm &form) {
             if (!*id) {
                 ClickAtPointer(form.bt_Cancel);
                 return;

@@ -116,7 +116,7 @@ TEST_F(TableMap, TheFullScreenFormsFitTheScreen)
     Shoot(window, "map");
 
     bool shown = false;
-    OnModal<Tfrm_SetSystem>([&](Tfrm_SetSystem &form) {
+    OnModal<TTerminalSettingsForm>([&](TTerminalSettingsForm &form) {
         shown = true;
         ExpectFullScreen(form);
         Shoot(form, "options");
@@ -125,7 +125,7 @@ TEST_F(TableMap, TheFullScreenFormsFitTheScreen)
     ShowSetSystem();
     EXPECT_TRUE(shown);
 
-    Tfrm_LinkSql link(db.dm);
+    TTouchDbLinkForm link(db.dm);
     link.show();
     ExpectFullScreen(link);
     Shoot(link, "link-form");
@@ -133,8 +133,8 @@ TEST_F(TableMap, TheFullScreenFormsFitTheScreen)
     window.hide();
 
     // The splash shows while its step runs.
-    TF_Welcome *splash = nullptr;
-    TF_Welcome welcome({{QStringLiteral("正在更新餐台信息...."), [&] {
+    TSplashScreen *splash = nullptr;
+    TSplashScreen welcome({{QStringLiteral("正在更新餐台信息...."), [&] {
                              Shoot(*splash, "splash");
                              return true;
                          }, 0}});
@@ -149,14 +149,14 @@ TEST_F(TableMap, TheCashiersScreensShowEveryColumnAndKeyAt1024x768)
     ASSERT_TRUE(CurrentOperator().EnsureLogin());
     window.show();
     int shown = 0;
-    OnModal<Tfrm_ReckonSys>([&](Tfrm_ReckonSys &cashier) {
+    OnModal<TCashierForm>([&](TCashierForm &cashier) {
         ++shown;
         AtTouchSize(cashier);
         ExpectInside(cashier);
         ExpectColumnsFit(*cashier.BillGrid);
         Shoot(cashier, "cashier");
 
-        OnModal<TF_AgainPrint>([&](TF_AgainPrint &reprint) {
+        OnModal<TReprintForm>([&](TReprintForm &reprint) {
             ++shown;
             AtTouchSize(reprint);
             ExpectInside(reprint);
@@ -170,7 +170,7 @@ TEST_F(TableMap, TheCashiersScreensShowEveryColumnAndKeyAt1024x768)
     ShowReckonSys();
 
     // A bill's view ("查单") and its cancel reasons.
-    OnModal<Tfrm_PrintAgain>([&](Tfrm_PrintAgain &view) {
+    OnModal<TCashierBillView>([&](TCashierBillView &view) {
         ++shown;
         AtTouchSize(view);
         ExpectInside(view);
@@ -201,8 +201,8 @@ TEST_F(TableMap, TheOtherSettingsFitTheScreenAndTakeTheKeyboard)
     ASSERT_TRUE(CurrentOperator().EnsureLogin());
     window.show();
     bool shown = false;
-    OnModal<Tfrm_SetSystem>([&](Tfrm_SetSystem &options) {
-        OnModal<TF_ForeSetting>([&](TF_ForeSetting &form) {
+    OnModal<TTerminalSettingsForm>([&](TTerminalSettingsForm &options) {
+        OnModal<TFrontDeskSettingsForm>([&](TFrontDeskSettingsForm &form) {
             shown = true;
             form.cbb_Pos_PrintStyle->setCurrentIndex(1); // the receipt printer: its layout shows
             QApplication::processEvents();

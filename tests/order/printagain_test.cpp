@@ -60,7 +60,7 @@ protected:
     }
 
     // The sums panel: scheme, goods, discount, round-off, total.
-    static QStringList Sums(const Tfrm_PrintAgain &form)
+    static QStringList Sums(const TCashierBillView &form)
     {
         return {form.lb_Scheme->text(), form.lb_GoodsSum->text(), form.lb_Agio->text(), form.lb_RoundOff->text(),
                 form.lb_Total->text()};
@@ -107,7 +107,7 @@ TEST_F(BillView, SumsOfAnOpenAndASettledBillWithAScheme)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bill);
-        Tfrm_PrintAgain form(TPrintAgainMode::View, c.settled, QString::fromLatin1(c.bill));
+        TCashierBillView form(TPrintAgainMode::View, c.settled, QString::fromLatin1(c.bill));
         form.show();
         EXPECT_EQ(Sums(form), c.sums);
         ASSERT_EQ(form.grd_DishList->Items().Count(), c.lines);
@@ -127,7 +127,7 @@ TEST_F(BillView, TenReasonsComeInPagesOfNineAndAnEmptyKeyIsRefused)
 {
     for (int i = 1; i <= 10; ++i)
         execOrFail(other, QStringLiteral("insert into UnDoCase (uCase) values (' 原因%1 ')").arg(i));
-    Tfrm_PrintAgain form(TPrintAgainMode::Reason, false, QStringLiteral("BI01261214001"));
+    TCashierBillView form(TPrintAgainMode::Reason, false, QStringLiteral("BI01261214001"));
     form.show();
     EXPECT_EQ(form.bt_Print->Caption(), QStringLiteral("消单原因"));
     KeepFormPictures(form, "order-billview-reason");
@@ -159,7 +159,7 @@ TEST_F(BillView, ABillWithoutLinesOffersNoReason)
 {
     execOrFail(other, QStringLiteral("insert into UnDoCase (uCase) values ('点错')"));
     execOrFail(other, QStringLiteral("delete from BillDetail where dBillID = 'BI01261214001'"));
-    Tfrm_PrintAgain form(TPrintAgainMode::Reason, false, QStringLiteral("BI01261214001"));
+    TCashierBillView form(TPrintAgainMode::Reason, false, QStringLiteral("BI01261214001"));
     form.show();
     Press(&form, '4');
     EXPECT_EQ(db.prompts.Texts(), QStringList({"请选择单据！"}));
@@ -206,7 +206,7 @@ TEST_F(BillView, TheReprintListPrintsTheSelectedReceiptAgain)
         "insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM, bCash) values "
         "('ZD8', to_char(now() - interval '1 day', 'YYYY-MM-DD') || ' 13:00', '0001', 87.5, 87.5, 100)"));
 
-    TF_AgainPrint form;
+    TReprintForm form;
     form.show();
     ASSERT_EQ(form.KWTouchGrid1->Items().Count(), 1);
     // Settled at the front desk (no cashier's columns of the terminal): what its settlement

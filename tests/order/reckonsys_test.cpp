@@ -78,7 +78,7 @@ protected:
         EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
         return q.value(0).toString();
     }
-    static QStringList Rows(const Tfrm_ReckonSys &f)
+    static QStringList Rows(const TCashierForm &f)
     {
         QStringList rows;
         const TKWGridItems &items = f.BillGrid->Items();
@@ -105,7 +105,7 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
 {
     const QString a1 = Bill("A1", 15);
     const QString b3 = Bill("A10", 0);
-    Tfrm_ReckonSys f;
+    TCashierForm f;
     f.show();
     // The terminal's bills only (the front desk's sample bills have no number), the first selected.
     EXPECT_EQ(Rows(f), QStringList({"001|A1|2|150.00|0.00|0.00|未结账||0|0|" + a1 + "|", "002|A10|2|0.00|0.00|0.00|未结账||0|0|" + b3 + "|"}));
@@ -165,7 +165,7 @@ TEST_F(Cashier, DishesTheKitchenNeverGotAreNamedBeforePaying)
     const QString a1 = Bill("A1", 15, true);
     const QString a10 = Bill("A10", 2, true);
     const QString removeQuestion = "不送单就删除这些菜品再结账吗？<br>选择取消则不结账。";
-    Tfrm_ReckonSys f;
+    TCashierForm f;
     f.show();
 
     const QString a1Question = "以下菜品还没有送单，厨房没有收到：<br>[一号桌] 啤酒 15瓶<br>现在送单吗？";
@@ -198,7 +198,7 @@ TEST_F(Cashier, DishesTheKitchenNeverGotAreNamedBeforePaying)
 TEST_F(Cashier, AChangedBillIsRefusedAndTheListReadAgain)
 {
     const QString a10 = Bill("A10", 0);
-    Tfrm_ReckonSys f;
+    TCashierForm f;
     f.show();
     Key(&f, '1');
     {
@@ -222,10 +222,10 @@ TEST_F(Cashier, FindABillAndWorkOutChange)
 {
     Bill("A1", 15);
     Bill("A10", 0);
-    Tfrm_ReckonSys f;
+    TCashierForm f;
     f.show();
     const auto keypad = [&](char key, const QString &typed) {
-        OnModal<Tfrm_FindTable>([typed](Tfrm_FindTable &pad) {
+        OnModal<TFindTableKeypad>([typed](TFindTableKeypad &pad) {
             for (const QChar c : typed + '\r')
                 PressKey(pad.Edit1, c == '\r' ? int(Qt::Key_Return) : int(c.unicode()), Qt::NoModifier, QString(c));
         });
@@ -247,7 +247,7 @@ TEST_F(Cashier, CancelFindAndAnEmptyList)
 {
     const QString a1 = Bill("A1", 1);
     const QString a10 = Bill("A10", 2);
-    Tfrm_ReckonSys f;
+    TCashierForm f;
     f.show();
     // 餐台查找: A10 is found, then the search starts after it and finds nothing, then again.
     for (const int expected : {1, 1, 1}) {
@@ -259,7 +259,7 @@ TEST_F(Cashier, CancelFindAndAnEmptyList)
     QSqlQuery reasons(QSqlDatabase::database(kGlobalConnectionName));
     ASSERT_TRUE(reasons.exec("insert into UnDoCase (uCase) values ('客人离开')"));
     db.prompts.QueueResult(1);
-    OnModal<Tfrm_PrintAgain>([](Tfrm_PrintAgain &view) {
+    OnModal<TCashierBillView>([](TCashierBillView &view) {
         ClickAtPointer(view.bt_Print); // "消单原因": the reasons
         ClickAtPointer(view.sc[0]);
     });
@@ -271,7 +271,7 @@ TEST_F(Cashier, CancelFindAndAnEmptyList)
     EXPECT_EQ(Rows(f).size(), 1);
     // Leaving the bill view without a reason cancels with none.
     db.prompts.QueueResult(1);
-    OnModal<Tfrm_PrintAgain>([](Tfrm_PrintAgain &view) { ClickAtPointer(view.bt_Exit); });
+    OnModal<TCashierBillView>([](TCashierBillView &view) { ClickAtPointer(view.bt_Exit); });
     Key(&f, '4');
     Messages();
     EXPECT_EQ(Rows(f).size(), 0);
@@ -288,11 +288,11 @@ TEST_F(Cashier, CancelFindAndAnEmptyList)
 TEST_F(Cashier, TendersFromTheirDialogsAreBookedWithTheChange)
 {
     const QString a1 = Bill("A1", 15);
-    Tfrm_ReckonSys f;
+    TCashierForm f;
     f.show();
     Key(&f, '1');
     ASSERT_TRUE(f.cash->isVisible());
-    OnModal<Tfrm_Cash>([](Tfrm_Cash &pad) {
+    OnModal<TCashPadForm>([](TCashPadForm &pad) {
         for (const int digit : {2, 0, 0}) // the amount due is selected: the first key replaces it
             ClickAtPointer(pad.Keys.Digit[digit]);
         ClickAtPointer(pad.bt_OK);
@@ -309,7 +309,7 @@ TEST_F(Cashier, TendersFromTheirDialogsAreBookedWithTheChange)
     // the list the program reads after a restart says the same, though the lines are gone.
     const QStringList shown = Rows(f)[0].split('|').mid(3, 5);
     EXPECT_EQ(shown, QStringList({"150.00", "150.00", "50.00", "已结账", "现金"}));
-    Tfrm_ReckonSys restarted;
+    TCashierForm restarted;
     EXPECT_EQ(Rows(restarted)[0].split('|').mid(3, 5), shown);
     // The receipt's amount due is what the bill owed, not what was tendered.
     const QList<QByteArray> jobs = printer.Jobs(1);
@@ -346,7 +346,7 @@ TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
         bills << Bill(c.table, c.beers);
         AddBillDeposit(bills.last(), Money::FromInt(c.deposit), QSqlDatabase(), QStringLiteral("0000"));
     }
-    Tfrm_ReckonSys f;
+    TCashierForm f;
     f.show();
     for (int i = 0; i < 3; ++i) {
         const auto &c = cases[i];
@@ -356,7 +356,7 @@ TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
         Key(&f, '1');
         ASSERT_TRUE(f.cash->isVisible());
         if (*c.typed) {
-            OnModal<Tfrm_Cash>([&](Tfrm_Cash &pad) {
+            OnModal<TCashPadForm>([&](TCashPadForm &pad) {
                 for (const QChar digit : QString(c.typed))
                     ClickAtPointer(pad.Keys.Digit[digit.digitValue()]);
                 ClickAtPointer(pad.bt_OK);
@@ -402,7 +402,7 @@ TEST_F(Cashier, Pictures)
     Bill("A1", 15);
     Bill("A10", 3);
     Bill("B3", 0);
-    Tfrm_ReckonSys f;
+    TCashierForm f;
     f.show();
     QApplication::processEvents();
     Key(&f, '+');

@@ -37,7 +37,7 @@ protected:
 
     QTemporaryDir folder;
     TRecordedPrompts prompts;
-    Tfrm_SetSystem form;
+    TTerminalSettingsForm form;
 };
 
 TEST_F(OptionsForm, EachButtonFlipsItsOptionInTheFileAtOnce)
@@ -113,7 +113,7 @@ TEST(OptionsFormClose, EscapeAndTheHotKeyZeroClose)
     } keys[] = {{Qt::Key_Escape, "\x1b"}, {Qt::Key_0, "0"}};
     for (const auto &k : keys) {
         bool pressed = false;
-        OnModal<Tfrm_SetSystem>([&](Tfrm_SetSystem &form) {
+        OnModal<TTerminalSettingsForm>([&](TTerminalSettingsForm &form) {
             QWidget *focus = QApplication::focusWidget();
             PressKey(focus && form.isAncestorOf(focus) ? focus : &form, k.key, Qt::NoModifier,
                      QString::fromLatin1(k.text));

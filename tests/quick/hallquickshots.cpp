@@ -60,12 +60,12 @@ int main(int argc, char **argv)
             Shoot("splash");
             return true;
         };
-        TF_Welcome splash({step});
+        TSplashScreen splash({step});
         splash.Title = QStringLiteral("沃岚软件POS销售");
         splash.exec();
     }
     {
-        TF_Dl login(TPosLoginMode::Startup);
+        TPosLoginForm login(TPosLoginMode::Startup);
         login.show();
         Shoot("login");
     }
@@ -89,7 +89,7 @@ int main(int argc, char **argv)
         Shoot("line");
     }
     {
-        TF_Xtsz settings;
+        TQuickSettingsForm settings;
         settings.cbb_Pos_PrintStyle->setCurrentIndex(1); // the receipt printer's fields
         settings.show();
         const char *pages[] = {"settings-receipt", "settings-other", "settings-payment"};

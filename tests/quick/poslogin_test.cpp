@@ -14,7 +14,7 @@ namespace {
 class PosLoginTest : public PosStation {
 protected:
     // Types the id on the keyboard and the password on the keypad, then presses Enter.
-    static void Type(TF_Dl &login, const QString &id, const QString &password)
+    static void Type(TPosLoginForm &login, const QString &id, const QString &password)
     {
         login.show();
         WaitActive(&login);
@@ -52,7 +52,7 @@ TEST_F(PosLoginTest, RefusesAndAdmitsAsTheCashierTypes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id.toStdString() + "/" + c.password.toStdString());
         TPosMessages messages;
-        TF_Dl login(c.mode);
+        TPosLoginForm login(c.mode);
         Type(login, c.id, c.password);
         EXPECT_EQ(login.result() == QDialog::Accepted, c.accepted);
         EXPECT_EQ(messages.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
@@ -68,19 +68,19 @@ TEST_F(PosLoginTest, RefusesAndAdmitsAsTheCashierTypes)
     log.next();
     EXPECT_EQ(log.value(0).toInt(), 0);
     // The next login starts with the id typed last.
-    TF_Dl next(TPosLoginMode::Startup);
+    TPosLoginForm next(TPosLoginMode::Startup);
     EXPECT_EQ(next.Edit_Use->text(), "0001");
 }
 
 TEST_F(PosLoginTest, OnlyALoginOpensALockedScreen)
 {
-    EXPECT_EQ(TF_Dl(TPosLoginMode::Startup).Edit_Use->text(), "0000"); // a new station
+    EXPECT_EQ(TPosLoginForm(TPosLoginMode::Startup).Edit_Use->text(), "0000"); // a new station
     const struct {
         TPosLoginMode mode;
         bool closes;
     } cases[] = {{TPosLoginMode::Startup, true}, {TPosLoginMode::Lock, false}, {TPosLoginMode::HandOver, true}};
     for (const auto &c : cases) {
-        TF_Dl login(c.mode);
+        TPosLoginForm login(c.mode);
         login.show();
         PressKey(login.Edit_Psw, Qt::Key_Escape);
         if (login.isVisible())

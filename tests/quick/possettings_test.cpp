@@ -89,7 +89,7 @@ TEST_F(PosSettings, ReceiptFieldsAreKeptPerPaperWidth)
         int copies;
     } widths[] = {{2, 80, "八十毫米店", true, 2}, {0, 58, "五八店", false, 1}};
     for (const auto &w : widths) {
-        TF_Xtsz form;
+        TQuickSettingsForm form;
         form.show();
         Choose(form.cbb_Pos_PrintStyle, 1);
         Choose(form.cbb_Pos_PrintWidth, w.widthItem);
@@ -110,7 +110,7 @@ TEST_F(PosSettings, ReceiptFieldsAreKeptPerPaperWidth)
     // The next opening shows the stored width with its own fields.
     WriteSettingInt("PosWidth", 80);
     LoadStationSettings();
-    TF_Xtsz again;
+    TQuickSettingsForm again;
     EXPECT_EQ(again.cbb_Pos_PrintWidth->currentIndex(), 2);
     EXPECT_EQ(static_cast<QPlainTextEdit *>(again.Layout.value("mm_PosTitle"))->toPlainText(), "八十毫米店");
     EXPECT_TRUE(static_cast<QCheckBox *>(again.Layout.value("cb_PosBox"))->isChecked());
@@ -122,7 +122,7 @@ TEST_F(PosSettings, TheTitleAndATypedNetworkPrinterReachTheNextReceipt)
 {
     TPrinterListener printer;
     {
-        TF_Xtsz form;
+        TQuickSettingsForm form;
         form.show();
         Choose(form.cbb_Pos_PrintStyle, 1);
         Choose(form.cbb_Pos_PrintWidth, 0); // 58 mm
@@ -133,7 +133,7 @@ TEST_F(PosSettings, TheTitleAndATypedNetworkPrinterReachTheNextReceipt)
         ClickAtPointer(form.btn_Save);
         EXPECT_EQ(messages.texts, QStringList{"保存成功！"});
     }
-    TF_Xtsz again;
+    TQuickSettingsForm again;
     EXPECT_EQ(again.cbb_PosPrint->currentText(), printer.Name());
     EXPECT_EQ(again.cbb_PosPrint->itemText(0), "无");
 
@@ -156,7 +156,7 @@ TEST_F(PosSettings, TheTitleTypedOnTheScreensKeyboardReachesTheReceipt)
     InstallTouchEntries();
     TPrinterListener printer;
     {
-        TF_Xtsz form;
+        TQuickSettingsForm form;
         form.show();
         Choose(form.cbb_Pos_PrintStyle, 1);
         Choose(form.cbb_Pos_PrintWidth, 0); // 58 mm
@@ -187,7 +187,7 @@ TEST_F(PosSettings, TheTitleTypedOnTheScreensKeyboardReachesTheReceipt)
 
 TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)
 {
-    TF_Xtsz form;
+    TQuickSettingsForm form;
     form.show();
     form.PageControl1->setCurrentIndex(1);
     Retype(form.KWCompID, " 7 9");          // two characters at most, stored trimmed
@@ -218,7 +218,7 @@ TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)
 
 TEST_F(PosSettings, PaymentSettingsAreSavedFromTheirPageAndReadByTheFrontDesk)
 {
-    auto fill = [](TF_Xtsz &form) {
+    auto fill = [](TQuickSettingsForm &form) {
         TPayPage &pay = *form.TabSheet_Pay;
         form.PageControl1->setCurrentWidget(&pay);
         pay.PageControl2->setCurrentIndex(1);
@@ -229,7 +229,7 @@ TEST_F(PosSettings, PaymentSettingsAreSavedFromTheirPageAndReadByTheFrontDesk)
     };
     {
         // Saved from the first page: the payment settings stay as they were.
-        TF_Xtsz form;
+        TQuickSettingsForm form;
         form.show();
         fill(form);
         form.PageControl1->setCurrentIndex(0);
@@ -237,13 +237,13 @@ TEST_F(PosSettings, PaymentSettingsAreSavedFromTheirPageAndReadByTheFrontDesk)
         EXPECT_FALSE(ReadPaySettings().Wx);
     }
     {
-        TF_Xtsz form;
+        TQuickSettingsForm form;
         form.show();
         fill(form);
         ClickAtPointer(form.btn_Save);
     }
     EXPECT_EQ(messages.texts, (QStringList{"保存成功！", "保存成功！"}));
-    TF_ForeSetting desk;
+    TFrontDeskSettingsForm desk;
     EXPECT_TRUE(desk.TabSheet_Pay->CheckBox_Wx->isChecked());
     EXPECT_EQ(desk.TabSheet_Pay->AdvEdit_APP_ID->text(), "wx8888");
     EXPECT_EQ(desk.TabSheet_Pay->AdvEdit_MCH_ID->text(), "1900000109");

@@ -33,7 +33,7 @@ public:
     {
         m_timer.setInterval(5);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<Tfrm_MsgDialog *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<TTouchMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
             QString text;

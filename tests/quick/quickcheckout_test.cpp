@@ -223,7 +223,7 @@ TEST_F(QuickForms, ACardShortAtTheCommitIsToldAsARefusal)
 {
     Exec("insert into Custom (cId, cName, cPassWord, cMoney) values ('C9', '王五', '', 50)");
     OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
-        OnModal<Tfrm_CashMeb>([](Tfrm_CashMeb &pay) {
+        OnModal<TCardPayForm>([](TCardPayForm &pay) {
             Type(pay.Edit3, "C9");
             Click(pay.bt_OK);
         });
@@ -247,7 +247,7 @@ TEST_F(QuickForms, ACardShortAtTheCommitIsToldAsARefusal)
 TEST_F(QuickForms, AVoucherFromTheAmountPadIsBookedWithTheCash)
 {
     OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
-        OnModal<Tfrm_Cash>([](Tfrm_Cash &pad) {
+        OnModal<TCashPadForm>([](TCashPadForm &pad) {
             Click(pad.Keys.Digit[5]); // the amount proposed is selected: the key replaces it
             Click(pad.bt_OK);
         });
@@ -331,7 +331,7 @@ TEST_F(QuickForms, HandOverShowsAndPrintsTheOperatorsFigures)
     Exec("update ReckonBF set bUser = '0001' where bUser = '0002'");
     bool reLogin = false;
     gQuickReLogin = [&] { return reLogin = true; };
-    OnModal<TF_Jb>([&](TF_Jb &form) {
+    OnModal<TQuickHandOverForm>([&](TQuickHandOverForm &form) {
         // No hand-over before: the shift shows its first sale as its start.
         EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), "2026-12-14 12:00");
         QStringList shown;

@@ -287,7 +287,7 @@ TEST_F(SaleScreen, WithTheKeyboardOpenTheLockIsUndoneByTouchesAlone)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(TouchKeyboard()));
     KeepScreenShot("hallquick-sale-keyboard");
     bool worked = false;
-    OnModal<TF_Dl>([&](TF_Dl &login) {
+    OnModal<TPosLoginForm>([&](TPosLoginForm &login) {
         ASSERT_TRUE(QTest::qWaitFor([&] {
             return TouchKeyboard() && TouchKeyboard()->parentWidget() == &login && TouchKeyboard()->isVisible();
         }, 2000));

@@ -93,7 +93,7 @@ TEST_F(DMReports, ReceiptPreviewsWithDialogOrPrintsOnTheNamedPrinter)
 {
     WriteTemplate(m_folder, QStringLiteral("report/MemberMoney.fr3"), FindReportTemplate(QStringLiteral("MemberMoney"))->make());
     TRecordedReportUi ui(m_folder.filePath(QStringLiteral("shown.pdf")));
-    TfrxReport &report = LoadReportTemplate(QStringLiteral("MemberMoney.fr3"));
+    TReport &report = LoadReportTemplate(QStringLiteral("MemberMoney.fr3"));
     report.SetVariable(QStringLiteral("会员姓名"), QuotedStr(QStringLiteral("O'Neil")));
     PreviewOrPrint(report, QStringLiteral("PosQueue"), true);
     EXPECT_EQ(ui.calls, QStringList{QStringLiteral("preview MemberMoney.fr3")});

@@ -40,8 +40,8 @@ struct GoodsReport {
         report.DataSets = {&source};
     }
     TMemTable goods;
-    TfrxDBDataset source;
-    TfrxReport report;
+    TReportDataSource source;
+    TReport report;
 };
 
 struct TextCase {
@@ -105,7 +105,7 @@ TEST(ReportTexts, FieldsVariablesSumsAndFormats)
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.name);
         GoodsReport goods(c.bindData);
-        TfrxReport &report = goods.report;
+        TReport &report = goods.report;
         report.LoadFromText(TemplateXml(c.bands, QString(), c.paperHeightMm), QStringLiteral("case.fr3"));
         for (const auto &[name, value] : c.variables)
             report.SetVariable(name, QuotedStr(value));
@@ -137,11 +137,11 @@ TEST(ReportTexts, ScriptAndUnknownSettingsSurviveSaving)
     QString xml = TemplateXml({{"TfrxReportTitle", "ReportTitle1", "OnBeforePrint=\"ReportTitle1OnBeforePrint\"", {"[Date]"}}});
     xml.replace(QStringLiteral("<TfrxReport Version=\"4.0\">"),
                 QStringLiteral("<TfrxReport Version=\"4.0\" ScriptText.Text=\"begin&#13;&#10;  ShowMessage('x');&#13;&#10;end.\">"));
-    TfrxReport report;
+    TReport report;
     report.LoadFromText(xml, QStringLiteral("script.fr3"));
     EXPECT_EQ(report.ScriptText(), QStringLiteral("begin\r\n  ShowMessage('x');\r\nend."));
     report.PrepareReport();
-    TfrxReport again;
+    TReport again;
     again.LoadFromText(report.SaveToText(), QStringLiteral("script.fr3"));
     EXPECT_EQ(again.ScriptText(), report.ScriptText());
     EXPECT_EQ(again.FindObject(QStringLiteral("ReportTitle1")).Property(QStringLiteral("OnBeforePrint")),
@@ -175,7 +175,7 @@ TEST(ReportErrors, NameFileObjectAndExpression)
     for (const ErrorCase &c : cases) {
         SCOPED_TRACE(c.name);
         GoodsReport goods(c.bindData);
-        TfrxReport &report = goods.report;
+        TReport &report = goods.report;
         try {
             report.LoadFromText(c.xml, QStringLiteral("bad.fr3"));
             report.PrepareReport();
@@ -189,7 +189,7 @@ TEST(ReportErrors, NameFileObjectAndExpression)
 
 TEST(ReportErrors, MissingFileAndUnknownObjectNameThePath)
 {
-    TfrxReport report;
+    TReport report;
     try {
         report.LoadFromFile(QStringLiteral("/nonexistent/report/FrNone.fr3"));
         ADD_FAILURE() << "no error";

@@ -50,7 +50,7 @@ QString WriteTemplate(const QTemporaryDir &dir, const QString &name, const QStri
     return path;
 }
 
-QStringList PreparedTexts(const TfrxReport &report)
+QStringList PreparedTexts(const TReport &report)
 {
     QStringList texts;
     for (const TPreparedPage &page : report.PreparedPages().pages)
@@ -129,14 +129,14 @@ TRecordedReportUi::~TRecordedReportUi()
     SetReportUi(m_previous);
 }
 
-void TRecordedReportUi::Preview(TfrxReport &report)
+void TRecordedReportUi::Preview(TReport &report)
 {
     calls << QStringLiteral("preview ") + QFileInfo(report.FileName()).fileName();
     dialogOnPreview = report.PrintOptions.ShowDialog;
     report.ExportToPdf(pdf);
 }
 
-void TRecordedReportUi::Design(TfrxReport &report)
+void TRecordedReportUi::Design(TReport &report)
 {
     calls << QStringLiteral("design ") + QFileInfo(report.FileName()).fileName();
 }

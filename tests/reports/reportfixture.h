@@ -34,7 +34,7 @@ QString TemplateXml(const QList<TBandSpec> &bands, const QString &variables = QS
 QString WriteTemplate(const QTemporaryDir &dir, const QString &name, const QString &xml);
 
 // Every memo text of the prepared pages, page by page, in placing order.
-QStringList PreparedTexts(const TfrxReport &report);
+QStringList PreparedTexts(const TReport &report);
 
 // What pdftotext reads from a PDF (layout kept).
 QString PdfText(const QString &pdf);
@@ -52,8 +52,8 @@ class TRecordedReportUi : public TReportUi {
 public:
     explicit TRecordedReportUi(const QString &pdfPath);
     ~TRecordedReportUi() override;
-    void Preview(TfrxReport &report) override;
-    void Design(TfrxReport &report) override;
+    void Preview(TReport &report) override;
+    void Design(TReport &report) override;
     QStringList calls;          // "preview <file>" / "design <file>"
     bool dialogOnPreview = false; // the report's print dialog setting when previewed
     QString pdf;

@@ -78,9 +78,9 @@ TEST(ShippedTemplates, RenderVariablesRowsAndSums)
             for (int k = 0; k < entry->fields.size(); ++k)
                 rows.SetValue(entry->fields[k], values[k]);
         }
-        TfrxDBDataset source;
+        TReportDataSource source;
         source.Bind(rows);
-        TfrxReport report;
+        TReport report;
         report.DataSets = {&source};
         report.LoadFromFile(ShippedFolder() + QStringLiteral("/") + entry->name + QStringLiteral(".fr3"));
         QStringList values;
@@ -140,9 +140,9 @@ TEST(ListTemplate, PagesHeadsTotalsAndPageLine)
         members.SetValue(QStringLiteral("cName"), QStringLiteral("会员%1").arg(k));
         members.SetValue(QStringLiteral("cMoney"), k == 1 ? QStringLiteral("1234.565") : QStringLiteral("0.1"));
     }
-    TfrxDBDataset source;
+    TReportDataSource source;
     source.Bind(members);
-    TfrxReport report;
+    TReport report;
     report.DataSets = {&source};
     report.LoadFromFile(path);
     report.SetVariable(QStringLiteral("BeginDate"), QuotedStr(QStringLiteral("2024-05-01 00:00")));
@@ -194,9 +194,9 @@ TEST(ShippedTemplates, LabelTakesColumnsAndAlignmentByObjectName)
     }
     QTemporaryDir dir;
     auto xPositions = [&](int columns, const QString &align, QList<double> *nameLefts) {
-        TfrxDBDataset source;
+        TReportDataSource source;
         source.Bind(goods);
-        TfrxReport report;
+        TReport report;
         report.DataSets = {&source};
         report.LoadFromFile(ShippedFolder() + QStringLiteral("/label.FR3"));
         report.FindObject(QStringLiteral("page1")).SetProperty(QStringLiteral("Columns"), QString::number(columns));
@@ -224,8 +224,8 @@ TEST(ShippedTemplates, LabelTakesColumnsAndAlignmentByObjectName)
 TEST(ReportPrinting, PrinterPathPaintsThePagesAndUnknownPrinterIsNamed)
 {
     QTemporaryDir dir;
-    TfrxReport report;
-    TfrxDBDataset none;
+    TReport report;
+    TReportDataSource none;
     report.DataSets = {&none};
     report.LoadFromFile(ShippedFolder() + QStringLiteral("/ChangeWork.fr3"));
     report.SetVariable(QStringLiteral("jb"), QuotedStr(QStringLiteral("[01]张三")));
@@ -288,9 +288,9 @@ TEST(ListTemplate, PdfTextReadsAsShownAndLongNamesWrap)
         dishes.SetValue(QStringLiteral("cName"), names[k]);
         dishes.SetValue(QStringLiteral("cMoney"), QStringLiteral("88"));
     }
-    TfrxDBDataset source;
+    TReportDataSource source;
     source.Bind(dishes);
-    TfrxReport report;
+    TReport report;
     report.DataSets = {&source};
     report.LoadFromFile(path);
     const QString pdf = dir.filePath(QStringLiteral("dishes.pdf"));

@@ -135,13 +135,13 @@ TEST(TemplateSaving, UnchangedIsByteForByteAndAnEditKeepsWhatIsNotUnderstood)
     const QString path = WriteTemplate(dir, QStringLiteral("Custom.fr3"), QString::fromUtf8(kCustomTemplate));
     const QByteArray original = ReadBytes(path);
 
-    TfrxReport report;
+    TReport report;
     report.LoadFromFile(path);
     EXPECT_FALSE(report.Modified());
     report.SaveToFile(path);
     EXPECT_EQ(ReadBytes(path), original);
 
-    TfrxComponent &memo = report.FindObject(QStringLiteral("Memo1"));
+    TReportComponent &memo = report.FindObject(QStringLiteral("Memo1"));
     QStringList order;
     for (const auto &[key, value] : memo.Attributes)
         order << key;
@@ -150,9 +150,9 @@ TEST(TemplateSaving, UnchangedIsByteForByteAndAnEditKeepsWhatIsNotUnderstood)
     report.SaveToFile(path);
     EXPECT_NE(ReadBytes(path), original);
 
-    TfrxReport reread;
+    TReport reread;
     reread.LoadFromFile(path);
-    TfrxComponent &moved = reread.FindObject(QStringLiteral("Memo1"));
+    TReportComponent &moved = reread.FindObject(QStringLiteral("Memo1"));
     QStringList rereadOrder;
     for (const auto &[key, value] : moved.Attributes)
         rereadOrder << key;
@@ -161,7 +161,7 @@ TEST(TemplateSaving, UnchangedIsByteForByteAndAnEditKeepsWhatIsNotUnderstood)
     EXPECT_EQ(moved.Property(QStringLiteral("OnBeforePrint")), QStringLiteral("Memo1OnBeforePrint"));
     EXPECT_EQ(reread.ScriptText(), report.ScriptText());
     EXPECT_TRUE(reread.ScriptText().contains(QStringLiteral("if <BeginDate> <> '' then Memo1.Visible := True;\r\nend;")));
-    TfrxComponent *custom = nullptr;
+    TReportComponent *custom = nullptr;
     for (const auto &child : reread.Root().Children)
         if (child->ClassName == QLatin1String("CustomerExtension"))
             custom = child.get();
@@ -177,7 +177,7 @@ TEST(TemplateSaving, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
     QTemporaryDir dir;
     const QString path = WriteTemplate(dir, QStringLiteral("Custom.fr3"), QString::fromUtf8(kCustomTemplate));
     const QByteArray original = ReadBytes(path);
-    TfrxReport report;
+    TReport report;
     report.LoadFromFile(path);
     report.FindObject(QStringLiteral("Memo1")).SetProperty(QStringLiteral("Left"), QStringLiteral("90"));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
@@ -236,7 +236,7 @@ protected:
 // Finds the memo's words in a PDF of the template over the query.
 TPdfWord TitleWord(const QString &templatePath, const QString &pdf)
 {
-    TfrxReport &report = frxReport1();
+    TReport &report = frxReport1();
     report.LoadFromFile(templatePath);
     report.ExportToPdf(pdf);
     for (const TPdfWord &word : PdfWords(pdf))
@@ -253,7 +253,7 @@ TEST_F(ReportDesignerOnQuery, RunReportWithoutPreviewEditsMovesAndSavesAMemo)
     const TPdfWord before = TitleWord(path, m_folder.filePath(QStringLiteral("before.pdf")));
 
     QStringList fields;
-    OnModal<TfrxDesignerForm>([&](TfrxDesignerForm &designer) {
+    OnModal<TReportDesignerForm>([&](TReportDesignerForm &designer) {
         fields = Children(*designer.findChild<QTreeWidget *>(QStringLiteral("dataTree")), QStringLiteral("frxDBDataset1"));
         TDesignSurface &surface = *designer.Surface();
         const QRectF memo = surface.RectOf(&frxReport1().FindObject(QStringLiteral("Memo1")));
@@ -277,9 +277,9 @@ TEST_F(ReportDesignerOnQuery, RunReportWithoutPreviewEditsMovesAndSavesAMemo)
 
     EXPECT_EQ(fields, (QStringList{QStringLiteral("cid"), QStringLiteral("cname")}));
     EXPECT_TRUE(frxReport1().Variable(QStringLiteral("BeginDate")).isEmpty());
-    TfrxReport saved;
+    TReport saved;
     saved.LoadFromFile(path);
-    TfrxComponent &memo = saved.FindObject(QStringLiteral("Memo1"));
+    TReportComponent &memo = saved.FindObject(QStringLiteral("Memo1"));
     EXPECT_EQ(memo.Property(QStringLiteral("Left")), QStringLiteral("60"));
     EXPECT_EQ(memo.Property(QStringLiteral("Top")), QStringLiteral("20"));
     EXPECT_EQ(memo.Property(QStringLiteral("Font.Height")), QStringLiteral("-24"));
@@ -299,7 +299,7 @@ TEST_F(ReportWindows, DesignerWithNoRowsPreviewsEmptyFieldsAndSaysWhyASaveFails)
     frxDBDataset1().Clear();
     QString note, inserted;
     QStringList words;
-    OnModal<TfrxDesignerForm>([&](TfrxDesignerForm &designer) {
+    OnModal<TReportDesignerForm>([&](TReportDesignerForm &designer) {
         auto *tabs = designer.findChild<QTabWidget *>(QStringLiteral("designTabs"));
         QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
         note = designer.findChild<QLabel *>(QStringLiteral("previewNote"))->text();
@@ -344,12 +344,12 @@ TEST_F(ReportWindows, TheDesignerSavesTheChoicesAppliedBeforeItOpened)
     QDir().mkpath(m_folder.filePath(QStringLiteral("report")));
     const QString path = m_folder.filePath(QStringLiteral("report/Label.fr3"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HALL_DIST_DIR "/report/Label.fr3"), path));
-    TfrxReport &report = LoadReportTemplate(QStringLiteral("Label.fr3"));
+    TReport &report = LoadReportTemplate(QStringLiteral("Label.fr3"));
     report.FindObject(QStringLiteral("page1")).SetProperty(QStringLiteral("Columns"), QStringLiteral("3"));
     report.FindObject(QStringLiteral("memo3")).SetProperty(QStringLiteral("HAlign"), QStringLiteral("haRight"));
     report.FindObject(QStringLiteral("memo3")).SetProperty(QStringLiteral("Font.Size"), QStringLiteral("24"));
     QString alignment;
-    OnModal<TfrxDesignerForm>([&](TfrxDesignerForm &designer) {
+    OnModal<TReportDesignerForm>([&](TReportDesignerForm &designer) {
         // the label's frame lies over its texts: the text is picked in the object list
         auto *tree = designer.findChild<QTreeWidget *>(QStringLiteral("objectTree"));
         const auto items = tree->findItems(QStringLiteral("memo3"), Qt::MatchRecursive);
@@ -363,7 +363,7 @@ TEST_F(ReportWindows, TheDesignerSavesTheChoicesAppliedBeforeItOpened)
     gAppPath = saved;
 
     EXPECT_EQ(alignment, QStringLiteral("居右"));
-    TfrxReport reread;
+    TReport reread;
     reread.LoadFromFile(path);
     EXPECT_EQ(reread.FindObject(QStringLiteral("page1")).Property(QStringLiteral("Columns")), QStringLiteral("3"));
     EXPECT_EQ(reread.FindObject(QStringLiteral("memo3")).Property(QStringLiteral("HAlign")), QStringLiteral("haRight"));
@@ -401,7 +401,7 @@ TEST_F(ReportPreviewOfRows, PagesZoomsFindsAndExports)
     double zoom = 0;
     QSize before, after;
     bool marked = false;
-    OnModal<TfrxPreviewForm>([&](TfrxPreviewForm &preview) {
+    OnModal<TReportPreviewForm>([&](TReportPreviewForm &preview) {
         pages = frxReport1().PageCount();
         status = preview.findChild<QLabel *>(QStringLiteral("status"))->text();
         QTest::keyClick(&preview, Qt::Key_PageDown);
@@ -451,7 +451,7 @@ TEST_F(ReportWindows, SurfaceGesturesAreSavedAsTheyWereMade)
 {
     const QString path = Custom();
     frxDBDataset1().Clear();
-    OnModal<TfrxDesignerForm>([&](TfrxDesignerForm &designer) {
+    OnModal<TReportDesignerForm>([&](TReportDesignerForm &designer) {
         TDesignSurface &surface = *designer.Surface();
         const auto rect = [&](const char *name) { return surface.RectOf(&frxReport1().FindObject(QString::fromLatin1(name))); };
         const auto drag = [&](QPoint from, QPoint by) {
@@ -491,22 +491,22 @@ TEST_F(ReportWindows, SurfaceGesturesAreSavedAsTheyWereMade)
     DesignReport(path);
 
     EXPECT_TRUE(m_prompts.Entries().isEmpty()) << m_prompts.Texts().join(QLatin1Char('\n')).toStdString();
-    TfrxReport saved;
+    TReport saved;
     saved.LoadFromFile(path);
     EXPECT_EQ(saved.Root().Find(QStringLiteral("Memo1")), nullptr);
     EXPECT_EQ(saved.FindObject(QStringLiteral("ReportTitle1")).Property(QStringLiteral("Height")), QStringLiteral("80"));
-    TfrxComponent &memo = saved.FindObject(QStringLiteral("Memo2"));
+    TReportComponent &memo = saved.FindObject(QStringLiteral("Memo2"));
     EXPECT_EQ(memo.Parent->Name(), QStringLiteral("ReportTitle1"));
     EXPECT_EQ(memo.Property(QStringLiteral("Left")), QStringLiteral("22"));
     EXPECT_EQ(memo.Property(QStringLiteral("Width")), QStringLiteral("250"));
     EXPECT_EQ(memo.Property(QStringLiteral("Height")), QStringLiteral("29"));
-    TfrxComponent &footer = saved.FindObject(QStringLiteral("PageFooter1"));
+    TReportComponent &footer = saved.FindObject(QStringLiteral("PageFooter1"));
     EXPECT_EQ(footer.ClassName, QStringLiteral("TfrxPageFooter"));
     ASSERT_EQ(footer.Children.size(), 1u);
     EXPECT_EQ(footer.Children[0]->ClassName, QStringLiteral("TfrxLineView"));
     TMemTable rows;
     rows.AddField(QStringLiteral("cName"), TFieldKind::Text);
-    TfrxDBDataset source;
+    TReportDataSource source;
     source.Bind(rows);
     saved.DataSets = {&source};
     EXPECT_NO_THROW(saved.PrepareReport()); // what was made prints
@@ -518,7 +518,7 @@ TEST_F(ReportPreviewOfRows, OutlineQuickExportAndPageSetup)
     m_prompts.QueueFileName(pdf);
     int fromOutline = -1, pagesBefore = 0, pagesAfter = 0;
     double paperHeight = 0;
-    OnModal<TfrxPreviewForm>([&](TfrxPreviewForm &preview) {
+    OnModal<TReportPreviewForm>([&](TReportPreviewForm &preview) {
         QTest::mouseClick(Button(preview, "pbOutline"), Qt::LeftButton);
         auto *outline = preview.findChild<QListWidget *>(QStringLiteral("outline"));
         QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, outline->visualItemRect(outline->item(4)).center());
@@ -555,8 +555,8 @@ TEST_F(ReportWindows, EditFromThePreviewOpensTheDesignerAndShowsTheSavedChange)
     rows.Append();
     rows.SetValue(QStringLiteral("cName"), QStringLiteral("Zhang"));
     QStringList shown;
-    OnModal<TfrxPreviewForm>([&](TfrxPreviewForm &preview) {
-        OnModal<TfrxDesignerForm>([&](TfrxDesignerForm &designer) {
+    OnModal<TReportPreviewForm>([&](TReportPreviewForm &preview) {
+        OnModal<TReportDesignerForm>([&](TReportDesignerForm &designer) {
             TDesignSurface &surface = *designer.Surface();
             QTest::mouseClick(&surface, Qt::LeftButton, {},
                               surface.RectOf(&frxReport1().FindObject(QStringLiteral("Memo1"))).center().toPoint());
@@ -582,12 +582,12 @@ TEST_F(ReportWindows, PrintFromThePreviewNamesAMissingPrinterAndKeepsTheWindow)
 {
     const QString path = Custom();
     frxDBDataset1().Clear();
-    TfrxReport &report = frxReport1();
+    TReport &report = frxReport1();
     report.LoadFromFile(path);
     report.PrintOptions.Printer = QStringLiteral("PosQueue");
     report.PrintOptions.ShowDialog = false;
     bool open = false;
-    OnModal<TfrxPreviewForm>([&](TfrxPreviewForm &preview) {
+    OnModal<TReportPreviewForm>([&](TReportPreviewForm &preview) {
         QTest::mouseClick(Button(preview, "pbPrint"), Qt::LeftButton);
         open = preview.isVisible();
     });

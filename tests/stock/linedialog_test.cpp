@@ -12,7 +12,7 @@
 namespace {
 
 // The numbers of the goods listed, sorted.
-QString Listed(const TF_DepotIntoDet &d)
+QString Listed(const TStockLineDialog &d)
 {
     QStringList ids;
     for (int r = 0; r < d.cxGrid1->Model()->rowCount(); ++r)
@@ -31,7 +31,7 @@ TEST_F(LineDialogSearch, EachKeystrokeFindsAmongTheGoodsReadAndEnterReadsAgain)
          "('G1', 1, '大米', 'DM', '斤', 1, 1), ('G2', 1, '面粉', 'MF', '斤', 1, 0), "
          "('G10', 1, '米粉_细', 'mfx', '斤', 1, 0), ('G3', 1, '可乐', 'KL', '瓶', 0, 0)");
     QList<TStockDocLine> lines;
-    TF_DepotIntoDet d;
+    TStockLineDialog d;
     d.TargetLines = &lines;
     d.DepotId = "000";
     d.show();

@@ -32,7 +32,7 @@ const ModCase kCases[] = {
     {12, "F_DeOutCancel", false, "", "G2/3.80/4"},
 };
 
-QString Listed(const TF_DepotIntoDet &d)
+QString Listed(const TStockLineDialog &d)
 {
     QStringList rows;
     const QStringList ids = GridValues(d.cxGrid1, "gID"), prices = GridValues(d.cxGrid1, "sPrice"),
@@ -63,10 +63,10 @@ TEST_F(StockModDialog, ListsTheChosenDepotsOwnRowAndChangesTheLine)
 {
     for (const ModCase &c : kCases) {
         SCOPED_TRACE(c.form);
-        auto *f = OpenStock<TF_BasicFrmStkMag>(c.button, QString::fromLatin1(c.form));
+        auto *f = OpenStock<TStockDocForm>(c.button, QString::fromLatin1(c.form));
         ASSERT_NE(f, nullptr);
         PickText(f->KWCDepot, "总仓库");
-        ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(f->KWBAdd); }, [&](TF_DepotIntoDet &d) {
+        ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f->KWBAdd); }, [&](TStockLineDialog &d) {
             for (const char *goods : {"dm", "mf"})
                 if (c.price)
                     EnterLine(d, goods, "2", "5");
@@ -78,7 +78,7 @@ TEST_F(StockModDialog, ListsTheChosenDepotsOwnRowAndChangesTheLine)
         for (int row = 0; row < 2; ++row) {
             f->cxGrid1->View()->setCurrentIndex(f->cxGrid1->Proxy()->index(row, 0));
             const TStockDocLine before = f->Lines[row];
-            ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(f->KWBMod); }, [&](TF_DepotIntoDet &d) {
+            ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f->KWBMod); }, [&](TStockLineDialog &d) {
                 EXPECT_EQ(d.windowTitle(), f->Kind().Caption + "商品__修改");
                 EXPECT_EQ(Listed(d), QString::fromUtf8(row == 0 ? c.rice : c.flour)) << row;
                 // The line's own figures are offered, whatever the list holds.

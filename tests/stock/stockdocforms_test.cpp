@@ -81,16 +81,16 @@ protected:
         db->Exec("insert into YielderInfo (yID, yName, yLinkMan, yTel) values ('Y01', '粮油公司', '赵六', '0571-8888')");
     }
 
-    TF_BasicFrmStkMag *Open(int button, const char *form)
+    TStockDocForm *Open(int button, const char *form)
     {
-        return OpenStock<TF_BasicFrmStkMag>(button, QString::fromLatin1(form));
+        return OpenStock<TStockDocForm>(button, QString::fromLatin1(form));
     }
 
     // Lines typed in the line dialog (search, quantity): at 5 where a price is typed.
-    void AddLines(TF_BasicFrmStkMag &f, bool price, const QList<QPair<const char *, const char *>> &lines = {{"mf", "2"},
+    void AddLines(TStockDocForm &f, bool price, const QList<QPair<const char *, const char *>> &lines = {{"mf", "2"},
                                                                                                           {"dm", "1"}})
     {
-        ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(f.KWBAdd); }, [&](TF_DepotIntoDet &d) {
+        ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f.KWBAdd); }, [&](TStockLineDialog &d) {
             EXPECT_EQ(d.windowTitle(), f.Kind().Caption + "商品__添加");
             for (const auto &[goods, num] : lines)
                 if (price)
@@ -101,14 +101,14 @@ protected:
     }
 
     // The head every kind needs beside its own: the depot and the keeper.
-    void ChooseDepotAndKeeper(TF_BasicFrmStkMag &f, const char *depot = "总仓库")
+    void ChooseDepotAndKeeper(TStockDocForm &f, const char *depot = "总仓库")
     {
         ChooseText(f.KWCDepot, QString::fromUtf8(depot));
         ChooseText(f.KWCperson, "李四");
     }
 
     // The kind's own head.
-    void ChooseOwnHead(TF_BasicFrmStkMag &f)
+    void ChooseOwnHead(TStockDocForm &f)
     {
         if (f.KWCPurchase) {
             Type(f.KWProvide, "粮油公司");
@@ -129,7 +129,7 @@ protected:
     {
         window = std::make_unique<TOfficeMainWindow>();
         window->resize(1100, 760);
-        TF_Login login(BackOfficeLogin());
+        TOperatorLoginForm login(BackOfficeLogin());
         login.UserLabel = window->RzStatusPane1;
         EXPECT_TRUE(TypeLogin(login, id, password));
         window->FinishCreation();
@@ -176,7 +176,7 @@ TEST_F(StockDocForms, EachFormEntersSavesQueriesAndPrintsItsDocument)
         SCOPED_TRACE(c.form);
         db->Exec("update StockInfo set sNum = case sGoodsID when 'G2' then 10 else 5 end, "
                  "sPrice = case sGoodsID when 'G2' then 3.2 else 2 end where sID = '000'");
-        TF_BasicFrmStkMag *f = Open(c.button, c.form);
+        TStockDocForm *f = Open(c.button, c.form);
         ASSERT_NE(f, nullptr);
         const TStockDocKindInfo &kind = f->Kind();
         EXPECT_EQ(f->KWLID->text(), c.prefix + QStringLiteral("01") + Today() + "001");
@@ -225,7 +225,7 @@ TEST_F(StockDocForms, EachFormEntersSavesQueriesAndPrintsItsDocument)
 
         // The query page lists it; its print shows the head and the lines in their places.
         f->KWPageControl1->setCurrentIndex(1);
-        TF_StockQuery *q = f->QueryPage;
+        TStockDocQuery *q = f->QueryPage;
         Click(q->BitBtn1);
         ASSERT_TRUE(q->cxGridInv->HasRows());
         EXPECT_EQ(q->cxGridInv->CurrentText("DocNo"), number);
@@ -264,7 +264,7 @@ TEST_F(StockDocForms, EachFormEntersSavesQueriesAndPrintsItsDocument)
 TEST_F(StockDocForms, PurchaseReturnShortageNamesTheChosenDepot)
 {
     db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G2', 1, 3)");
-    TF_BasicFrmStkMag *f = Open(10, "F_DeIntoCancel");
+    TStockDocForm *f = Open(10, "F_DeIntoCancel");
     ASSERT_NE(f, nullptr);
     ChooseDepotAndKeeper(*f);
     ChooseOwnHead(*f);
@@ -285,7 +285,7 @@ TEST_F(StockDocForms, PurchaseReturnShortageNamesTheChosenDepot)
 
 TEST_F(StockDocForms, RequisitionOutOfGoodsNeverHeldIsRefused)
 {
-    TF_BasicFrmStkMag *f = Open(11, "F_PDepotOut");
+    TStockDocForm *f = Open(11, "F_PDepotOut");
     ASSERT_NE(f, nullptr);
     ChooseDepotAndKeeper(*f, "厨房仓");
     ChooseOwnHead(*f);
@@ -300,7 +300,7 @@ TEST_F(StockDocForms, RequisitionOutOfGoodsNeverHeldIsRefused)
 
 TEST_F(StockDocForms, TransferIntoTheSameDepotIsRefused)
 {
-    TF_BasicFrmStkMag *f = Open(8, "F_StorageMove");
+    TStockDocForm *f = Open(8, "F_StorageMove");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->KWCDepot->Text(), "总仓库"); // the default depot is the out depot
     ChooseText(f->KWCperson, "李四");
@@ -320,10 +320,10 @@ TEST_F(StockDocForms, TransferIntoTheSameDepotIsRefused)
 TEST_F(StockDocForms, TheSupplierShownIsTheSupplierSaved)
 {
     db->Exec("insert into YielderInfo (yID, yName) values ('Y02', '蔬菜批发'), ('Y03', '蔬菜批发')");
-    TF_BasicFrmStkMag *f = Open(9, "F_DepotInto");
+    TStockDocForm *f = Open(9, "F_DepotInto");
     ASSERT_NE(f, nullptr);
     const auto pick = [&](const char *id) {
-        ASSERT_TRUE(WithDialog<TF_YielderManage>([&] { Click(f->KWProvide->ExtraButton()); }, [&](TF_YielderManage &list) {
+        ASSERT_TRUE(WithDialog<TSuppliersForm>([&] { Click(f->KWProvide->ExtraButton()); }, [&](TSuppliersForm &list) {
             EXPECT_TRUE(list.lblHint->isVisible());
             ASSERT_TRUE(list.Locate("yID", id));
             QApplication::processEvents();
@@ -382,8 +382,8 @@ private:
 
 TEST_F(StockDocForms, ImportingTheStockUpListDeletesOnlyTheRowsMerged)
 {
-    TF_BasicFrmStkMag *f = Open(9, "F_DepotInto");
-    auto *form = qobject_cast<TF_DepotInto *>(f);
+    TStockDocForm *f = Open(9, "F_DepotInto");
+    auto *form = qobject_cast<TPurchaseInForm *>(f);
     ASSERT_NE(form, nullptr);
     // Nothing happens on an empty list.
     db->Exec("insert into StockUP (sGoodsID, sGoodsName, sUnit, sNum, sPrice) values "
@@ -425,7 +425,7 @@ TEST_F(StockDocForms, PurchaseInForTheStockUpList)
     const QList<TStockUpRow> rows{{1, "G1", "大米", "斤", "", Money::FromInt(5), Money::FromInt(2)},
                                   {2, "G2", "面粉", "斤", "", Money::FromInt(3), Money::FromString("3.5")}};
     int result = -1;
-    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) {
+    ::OnModal<TPurchaseInForm>([&](TPurchaseInForm &form) {
         EXPECT_EQ(form.OpenMode, 2);
         ASSERT_EQ(form.Lines.size(), 2);
         ChooseDepotAndKeeper(form);
@@ -439,12 +439,12 @@ TEST_F(StockDocForms, PurchaseInForTheStockUpList)
         ChooseOwnHead(form);
         Click(form.KWBOk);
     });
-    result = TF_DepotInto::RunForStockUp(rows, window.get());
+    result = TPurchaseInForm::RunForStockUp(rows, window.get());
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(Text("select count(*) || '|' || sum(gGoodsSumM) from DepotDetailInto"), "2|20.5000");
 
-    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) { Click(form.KWBCancel); });
-    EXPECT_EQ(TF_DepotInto::RunForStockUp(rows, window.get()), QDialog::Rejected);
+    ::OnModal<TPurchaseInForm>([&](TPurchaseInForm &form) { Click(form.KWBCancel); });
+    EXPECT_EQ(TPurchaseInForm::RunForStockUp(rows, window.get()), QDialog::Rejected);
     EXPECT_EQ(Text("select count(*) from DepotInto"), "1");
 }
 
@@ -453,11 +453,11 @@ TEST_F(StockDocForms, PurchaseInForTheStockUpList)
 TEST_F(StockDocForms, QuantityAsTypedAndPricesPrintedWithTheirDecimals)
 {
     QDir(db->folder.path()).mkpath("report");
-    TF_BasicFrmStkMag *f = Open(9, "F_DepotInto");
+    TStockDocForm *f = Open(9, "F_DepotInto");
     ASSERT_NE(f, nullptr);
     ChooseDepotAndKeeper(*f);
     ChooseOwnHead(*f);
-    ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(f->KWBAdd); }, [&](TF_DepotIntoDet &d) {
+    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f->KWBAdd); }, [&](TStockLineDialog &d) {
         db->prompts.Clear();
         EnterLine(d, "mf", "1e9", "65.1234");
         EXPECT_EQ(d.KWFGoodsNum->Text(), "1e9");
@@ -476,7 +476,7 @@ TEST_F(StockDocForms, QuantityAsTypedAndPricesPrintedWithTheirDecimals)
     QTabBar *tabs = f->KWPageControl1->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     ASSERT_EQ(f->KWPageControl1->currentIndex(), 1);
-    TF_StockQuery *q = f->QueryPage;
+    TStockDocQuery *q = f->QueryPage;
     Click(q->BitBtn1);
     ASSERT_TRUE(q->cxGridInv->HasRows());
     ASSERT_TRUE(QFile::copy(HALL_DIST_DIR "/report/FrDepotInto.fr3", db->folder.path() + "/report/FrDepotInto.fr3"));
@@ -502,7 +502,7 @@ TEST_F(StockDocForms, QuantityAsTypedAndPricesPrintedWithTheirDecimals)
 // settlement holding the goods: the keeper is told to try again, and keeps the lines.
 TEST_F(StockDocForms, TheNumberStoredAndABusyStationAreTold)
 {
-    TF_BasicFrmStkMag *f = Open(9, "F_DepotInto");
+    TStockDocForm *f = Open(9, "F_DepotInto");
     ASSERT_NE(f, nullptr);
     ChooseDepotAndKeeper(*f);
     ChooseOwnHead(*f);
@@ -540,7 +540,7 @@ TEST_F(StockDocForms, TheNumberStoredAndABusyStationAreTold)
 // keeps it and the program open.
 TEST_F(StockDocForms, ExitAsksForEachDocumentWithUnsavedLines)
 {
-    TF_BasicFrmStkMag *in = Open(9, "F_DepotInto");
+    TStockDocForm *in = Open(9, "F_DepotInto");
     ASSERT_NE(in, nullptr);
     ChooseDepotAndKeeper(*in);
     AddLines(*in, true, {{"mf", "2"}});
@@ -576,13 +576,13 @@ TEST_F(StockDocForms, TheStockUpPurchaseNeedsThePurchaseInRight)
     db->AddOperator("0030", "员工0030", "130", {QString(), QString(), rights});
     LogIn("0030", "123");
     db->Exec("insert into StockUP (sGoodsID, sGoodsName, sUnit, sNum, sPrice) values ('G2', '面粉', '斤', 3, 3.5)");
-    auto *list = OpenStock<TF_StockUp>(6, "F_StockUp");
+    auto *list = OpenStock<TStockUpForm>(6, "F_StockUp");
     ASSERT_NE(list, nullptr);
     Click(list->BitBtn1);
     ASSERT_TRUE(list->cxGrid1->HasRows());
     bool opened = false;
     QTimer::singleShot(0, [&] {
-        if (auto *form = qobject_cast<TF_DepotInto *>(QApplication::activeModalWidget())) {
+        if (auto *form = qobject_cast<TPurchaseInForm *>(QApplication::activeModalWidget())) {
             opened = true;
             form->reject();
         }
@@ -593,7 +593,7 @@ TEST_F(StockDocForms, TheStockUpPurchaseNeedsThePurchaseInRight)
     EXPECT_EQ(db->prompts.Texts(), QStringList{kRightsRefusedText});
     EXPECT_FALSE(opened);
     // The purchase-in of the list itself, filled in and confirmed: refused, nothing stored.
-    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) {
+    ::OnModal<TPurchaseInForm>([&](TPurchaseInForm &form) {
         ChooseDepotAndKeeper(form);
         ChooseOwnHead(form);
         db->prompts.Clear();
@@ -602,7 +602,7 @@ TEST_F(StockDocForms, TheStockUpPurchaseNeedsThePurchaseInRight)
         EXPECT_TRUE(form.isVisible());
         Click(form.KWBCancel);
     });
-    EXPECT_EQ(TF_DepotInto::RunForStockUp({{1, "G2", "面粉", "斤", "", Money::FromInt(3), Money::FromString("3.5")}},
+    EXPECT_EQ(TPurchaseInForm::RunForStockUp({{1, "G2", "面粉", "斤", "", Money::FromInt(3), Money::FromString("3.5")}},
                                           window.get()),
               QDialog::Rejected);
     EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
@@ -614,10 +614,10 @@ TEST_F(StockDocForms, TheStockUpPurchaseNeedsThePurchaseInRight)
 // the bound; below 0 it is refused in every kind (the returns are kinds of their own).
 TEST_F(StockDocForms, TheLineDialogNamesTheBoundAQuantityPasses)
 {
-    TF_BasicFrmStkMag *f = Open(11, "F_PDepotOut");
+    TStockDocForm *f = Open(11, "F_PDepotOut");
     ASSERT_NE(f, nullptr);
     ChooseDepotAndKeeper(*f);
-    ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(f->KWBAdd); }, [&](TF_DepotIntoDet &d) {
+    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(f->KWBAdd); }, [&](TStockLineDialog &d) {
         const struct {
             const char *typed, *refusal;
         } cases[] = {
@@ -642,7 +642,7 @@ TEST_F(StockDocForms, TheLineDialogNamesTheBoundAQuantityPasses)
 // A requisition return into the depot it emptied comes back at the goods' own cost.
 TEST_F(StockDocForms, TheKeeperIsToldThePricesStored)
 {
-    TF_BasicFrmStkMag *f = Open(8, "F_StorageMove");
+    TStockDocForm *f = Open(8, "F_StorageMove");
     ASSERT_NE(f, nullptr);
     ChooseText(f->KWCperson, "李四");
     AddLines(*f, false);
@@ -670,14 +670,14 @@ TEST_F(StockDocForms, TheKeeperIsToldThePricesStored)
     f->close();
 
     // The 4 大米 left in 总仓库 out at 2, then 2 of them back: at 大米's own 2.50, not at 0.
-    TF_BasicFrmStkMag *out = Open(11, "F_PDepotOut");
+    TStockDocForm *out = Open(11, "F_PDepotOut");
     ASSERT_NE(out, nullptr);
     ChooseDepotAndKeeper(*out);
     ChooseOwnHead(*out);
     AddLines(*out, false, {{"dm", "4"}});
     Click(out->KWBOk);
     EXPECT_EQ(Stock("000", "G1"), "0.0000/0.0000");
-    TF_BasicFrmStkMag *back = Open(12, "F_DeOutCancel");
+    TStockDocForm *back = Open(12, "F_DeOutCancel");
     ASSERT_NE(back, nullptr);
     ChooseDepotAndKeeper(*back);
     ChooseOwnHead(*back);

@@ -40,7 +40,7 @@ inline void Enter(QWidget *w)
 }
 
 // A line typed as a person does: the search, Enter, the quantity, Enter, the price, Enter.
-inline void EnterLine(TF_DepotIntoDet &d, const char *search, const char *num, const char *price)
+inline void EnterLine(TStockLineDialog &d, const char *search, const char *num, const char *price)
 {
     Type(d.KWEdit1, QString::fromUtf8(search));
     Enter(d.KWEdit1);
@@ -52,7 +52,7 @@ inline void EnterLine(TF_DepotIntoDet &d, const char *search, const char *num, c
 }
 
 // The same where the dialog shows no price: the quantity, Enter, and the accept button.
-inline void EnterLineWithoutPrice(TF_DepotIntoDet &d, const char *search, const char *num)
+inline void EnterLineWithoutPrice(TStockLineDialog &d, const char *search, const char *num)
 {
     Type(d.KWEdit1, QString::fromUtf8(search));
     Enter(d.KWEdit1);

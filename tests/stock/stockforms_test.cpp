@@ -39,10 +39,10 @@ QString Picture()
 
 TEST_F(StockForms, SuppliersThroughStockButtonOne)
 {
-    auto *list = OpenStock<TF_YielderManage>(1, QStringLiteral("F_YielderManage"));
+    auto *list = OpenStock<TSuppliersForm>(1, QStringLiteral("F_YielderManage"));
     ASSERT_NE(list, nullptr);
     const auto add = [&](const QString &id, const QString &name, const QString &tel, const QString &owed) {
-        return WithDialog<TF_YielderInfo>([&] { Click(list->KWPNGButton1); }, [&](TF_YielderInfo &d) {
+        return WithDialog<TSupplierDialog>([&] { Click(list->KWPNGButton1); }, [&](TSupplierDialog &d) {
             Type(d.KWEdit1, id);
             Enter(d.KWEdit1);
             Type(d.KWEdit2, name);
@@ -78,7 +78,7 @@ TEST_F(StockForms, SuppliersThroughStockButtonOne)
         EXPECT_EQ(list->Current("yID"), "Y01") << typed;
     }
     // Modify: the number stays; then delete.
-    ASSERT_TRUE(WithDialog<TF_YielderInfo>([&] { Click(list->KWPNGButton2); }, [&](TF_YielderInfo &d) {
+    ASSERT_TRUE(WithDialog<TSupplierDialog>([&] { Click(list->KWPNGButton2); }, [&](TSupplierDialog &d) {
         EXPECT_FALSE(d.KWEdit1->isEnabled());
         EXPECT_EQ(d.KWEdit2->Text(), "粮油公司");
         if (!Picture().isEmpty())
@@ -95,7 +95,7 @@ TEST_F(StockForms, SuppliersThroughStockButtonOne)
 
 TEST_F(StockForms, SupplierDialogRefusesMissingNumberAndName)
 {
-    TF_YielderInfo d;
+    TSupplierDialog d;
     d.show();
     Click(d.btnOK);
     Type(d.KWEdit1, "Y9");
@@ -109,13 +109,13 @@ TEST_F(StockForms, DepotsThroughStockButtonThree)
 {
     // A clean-up emptied the depots: the list makes the system depot again.
     db->Exec("delete from SetDepot");
-    auto *list = OpenStock<TF_SetDepot>(3, QStringLiteral("F_SetDepot"));
+    auto *list = OpenStock<TDepotsForm>(3, QStringLiteral("F_SetDepot"));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(Text("select sName || '|' || sMemo || '|' || sIsDefault from SetDepot where sID = '000'"), "总仓库|系统默认仓库|1");
     ASSERT_EQ(list->cxGrid1->Proxy()->rowCount(), 1);
 
     const auto add = [&](const QString &id, const QString &name, int keeper) {
-        return WithDialog<TF_GetDepot>([&] { Click(list->KWPNGButton1); }, [&](TF_GetDepot &d) {
+        return WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton1); }, [&](TDepotDialog &d) {
             Type(d.KWEdit1, id);
             Enter(d.KWEdit1);
             Type(d.KWEdit2, name);
@@ -153,7 +153,7 @@ TEST_F(StockForms, DepotsThroughStockButtonThree)
     list->Reload();
     ASSERT_TRUE(list->Locate("sID", "01"));
     EXPECT_EQ(list->Current("sAdminName"), "0101");
-    EXPECT_TRUE(WithDialog<TF_GetDepot>([&] { Click(list->KWPNGButton2); }, [&](TF_GetDepot &d) {
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); }, [&](TDepotDialog &d) {
         EXPECT_EQ(d.KWComboBox1->ItemIndex(), -1);
         db->prompts.Clear();
         Click(d.btnOK);
@@ -181,7 +181,7 @@ protected:
 TEST_F(StockFrame, LineDialogByKeys)
 {
     QList<TStockDocLine> lines;
-    TF_DepotIntoDet d;
+    TStockLineDialog d;
     d.TargetLines = &lines;
     d.DepotId = "000";
     d.show();
@@ -241,7 +241,7 @@ TEST_F(StockFrame, LineDialogByKeys)
 
 TEST_F(StockFrame, FrameEntersAndSavesADocument)
 {
-    TF_BasicFrmStkMag frame(TStockDocKind::PurchaseIn);
+    TStockDocForm frame(TStockDocKind::PurchaseIn);
     frame.show();
     QApplication::setActiveWindow(&frame);
     // Opened for the first time on this station: no depot chosen, not even the default one.
@@ -253,7 +253,7 @@ TEST_F(StockFrame, FrameEntersAndSavesADocument)
     db->prompts.Clear();
     Click(frame.KWBOk);
     EXPECT_TRUE(db->prompts.Texts().isEmpty());
-    ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(frame.KWBAdd); }, [&](TF_DepotIntoDet &d) {
+    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(frame.KWBAdd); }, [&](TStockLineDialog &d) {
         EXPECT_EQ(d.windowTitle(), "采购入库商品__添加");
         EXPECT_EQ(d.KWBOK->text(), "添加");
         EnterLine(d, "mf", "10", "5");
@@ -281,7 +281,7 @@ TEST_F(StockFrame, FrameEntersAndSavesADocument)
     EXPECT_EQ(frame.KWCDepot->Text(), "总仓库");
 
     // Closing with lines asks; 是 saves and closes.
-    ASSERT_TRUE(WithDialog<TF_DepotIntoDet>([&] { Click(frame.KWBAdd); }, [&](TF_DepotIntoDet &d) {
+    ASSERT_TRUE(WithDialog<TStockLineDialog>([&] { Click(frame.KWBAdd); }, [&](TStockLineDialog &d) {
         EnterLine(d, "", "1", "1");
     }));
     ASSERT_EQ(frame.Lines.size(), 1);
@@ -297,7 +297,7 @@ TEST_F(StockFrame, FrameEntersAndSavesADocument)
 
 TEST_F(StockFrame, QueryPageListsTheKindsDocuments)
 {
-    TF_BasicFrmStkMag frame(TStockDocKind::Transfer);
+    TStockDocForm frame(TStockDocKind::Transfer);
     frame.resize(1000, 640);
     frame.show();
     db->Exec("insert into SetDepot values ('01', '厨房仓', '0101', '', 0)");
@@ -313,7 +313,7 @@ TEST_F(StockFrame, QueryPageListsTheKindsDocuments)
     TStockDocLine line{"G2", "面粉", "斤", "", M("3.2"), M("2"), M("6.4"), M("10")};
     ASSERT_TRUE(SaveStockDocumentOn(TStockDocKind::Transfer, head, {line}, QSqlDatabase::database(kGlobalConnectionName)).Outcome.IsDone());
     frame.KWPageControl1->setCurrentIndex(1);
-    TF_StockQuery *q = frame.QueryPage;
+    TStockDocQuery *q = frame.QueryPage;
     Click(q->BitBtn1);
     ASSERT_TRUE(q->cxGridInv->HasRows());
     EXPECT_EQ(q->cxGridInv->CurrentText("InDepot"), "厨房仓");
@@ -340,7 +340,7 @@ TEST_F(StockForms, DepotsWithStockOrDocumentsStayAndNumbersArePlain)
     db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('01', 'G1', 5, 2), ('02', 'G1', 0, 0), "
              "('03', 'G1', 0, 0)");
     db->Exec("insert into StorageMove (sID, sDate, sOutDepot, sIntoDepot) values ('SM01261215001', '2026-12-15', '000', '02')");
-    auto *list = OpenStock<TF_SetDepot>(3, QStringLiteral("F_SetDepot"));
+    auto *list = OpenStock<TDepotsForm>(3, QStringLiteral("F_SetDepot"));
     ASSERT_NE(list, nullptr);
     const struct {
         const char *depot;
@@ -362,7 +362,7 @@ TEST_F(StockForms, DepotsWithStockOrDocumentsStayAndNumbersArePlain)
 
     for (const char *id : {"%", "0_1", "0 1"}) {
         db->prompts.Clear();
-        ASSERT_TRUE(WithDialog<TF_GetDepot>([&] { Click(list->KWPNGButton1); }, [&](TF_GetDepot &d) {
+        ASSERT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton1); }, [&](TDepotDialog &d) {
             Type(d.KWEdit1, QString::fromLatin1(id));
             Type(d.KWEdit2, "新仓");
             Choose(d.KWComboBox1, 1);
@@ -378,7 +378,7 @@ TEST_F(StockForms, DepotsWithStockOrDocumentsStayAndNumbersArePlain)
 TEST_F(StockForms, ASupplierNameOfAHundredCharactersIsSaved)
 {
     const QString name = QString(40, QChar(0x7cae)) + QString(60, QLatin1Char('x')); // 40 × 粮, 60 letters
-    TF_YielderInfo d;
+    TSupplierDialog d;
     d.Mode = TEditKind::Add;
     d.show();
     Type(d.KWEdit1, "Y9");

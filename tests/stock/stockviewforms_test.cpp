@@ -224,7 +224,7 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
     // Not listed: goods not kept in stock, a depot that is gone.
     db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G4', 5, 1), ('99', 'G1', 1, 1)");
 
-    auto *f = OpenStock<TF_StockChange>(5, "F_StockChange");
+    auto *f = OpenStock<TStockLevelsQuery>(5, "F_StockChange");
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->cxGrid1->HasRows()); // nothing read at opening
     EXPECT_EQ(f->KWType->text(), "所有类别");
@@ -280,8 +280,8 @@ TEST_F(StockViewForms, StockQueryAndTheLedgerOfEverySourceByButtonFive)
          "共有9条记录", "12.5", "9.9"},
         {"厨房仓", {"前台销售|0|1", "反结账|1|0", "库存损溢|0.5|0", "库存盘点|0|0", "库存调拨|3|0"}, "共有5条记录", "4.5", "1"},
     };
-    ASSERT_TRUE(WithDialog<TF_StkChangeDetail>([&] { ClickRow(f->cxGrid1, "sName", "总仓库", true); },
-                                               [&](TF_StkChangeDetail &l) {
+    ASSERT_TRUE(WithDialog<TStockMovesQuery>([&] { ClickRow(f->cxGrid1, "sName", "总仓库", true); },
+                                               [&](TStockMovesQuery &l) {
         EXPECT_EQ(l.lblGoodsId->text(), "G1");
         EXPECT_EQ(l.KWCDepot->currentText(), "总仓库");
         EXPECT_EQ(l.KWCDepot->count(), 3);
@@ -338,7 +338,7 @@ TEST_F(StockViewForms, AlarmByButtonFourStocksUpWhatIsBelowTheLowerLimit)
              "('A5', 2, '不足', 'BZ', '斤', 1, 100, 8, 3), ('A6', 2, '不管', 'BG', '斤', 0, 0, 8, 1)");
     db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'A2', 3, 1), ('01', 'A2', 2, 1), "
              "('000', 'A4', 25, 1), ('000', 'A5', 6, 1)");
-    auto *f = OpenStock<TF_StockAlarm>(4, "F_StockAlarm");
+    auto *f = OpenStock<TStockAlarmForm>(4, "F_StockAlarm");
     ASSERT_NE(f, nullptr);
     EXPECT_FALSE(f->cxGrid1->HasRows());
     Click(f->BitBtn1);
@@ -385,7 +385,7 @@ TEST_F(StockViewForms, StockUpListByButtonSixModifiesDeletesAndBuysIn)
     db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G1', 4, 2), ('01', 'G1', 1, 2)");
     db->Exec("insert into StockUP (sGoodsID, sGoodsName, sJm, sUnit, sStockUpper, sStockLower, sPrice, sNum) values "
              "('G1', '大米', 'DM', '斤', 50, 10, 2, 5), ('G2', '面粉', 'MF', '斤', 0, 8, 3.5, 3)");
-    auto *f = OpenStock<TF_StockUp>(6, "F_StockUp");
+    auto *f = OpenStock<TStockUpForm>(6, "F_StockUp");
     ASSERT_NE(f, nullptr);
     Click(f->BitBtn1);
     EXPECT_EQ(Rows(f->cxGrid1, {"sGoodsID", "num", "sNum"}), Sorted({"G1|5|5", "G2|0|3"}));
@@ -413,14 +413,14 @@ TEST_F(StockViewForms, StockUpListByButtonSixModifiesDeletesAndBuysIn)
 
     // "进货": the rows shown become the purchase's lines; cancelled, they stay; saved, they go,
     // and a row another station added since stays.
-    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) {
+    ::OnModal<TPurchaseInForm>([&](TPurchaseInForm &form) {
         EXPECT_EQ(form.Lines.size(), 2);
         Click(form.KWBCancel);
     });
     Click(f->btnPurchase);
     EXPECT_EQ(Text(stored), "G1:5,G2:12.5");
     db->Exec("insert into StockUP (sGoodsID, sGoodsName, sNum, sPrice) values ('G3', '可乐', 1, 1)");
-    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) {
+    ::OnModal<TPurchaseInForm>([&](TPurchaseInForm &form) {
         ASSERT_EQ(form.Lines.size(), 2);
         EXPECT_EQ(form.Lines[1].GoodsId, "G2");
         EXPECT_EQ(form.Lines[1].Num, N("12.5"));
@@ -451,7 +451,7 @@ TEST_F(StockViewForms, SupplyQueryByButtonSevenSubtractsReturns)
     Save(TStockDocKind::PurchaseIn, "000", d.addDays(-1), {{"G3", "5", "1"}}, "Y02");
     Save(TStockDocKind::PurchaseIn, "000", d.addDays(-40), {{"G1", "3", "2"}}); // before the range
 
-    auto *f = OpenStock<TF_ProvideGoodsManage>(7, "F_ProvideGoodsManage");
+    auto *f = OpenStock<TSupplyQuery>(7, "F_ProvideGoodsManage");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->dtpBegin->Date().date(), d.addMonths(-1));
     db->prompts.Clear();
@@ -503,7 +503,7 @@ TEST_F(StockViewForms, StockUpBuysNothingOfZeroQuantityOrPrice)
     db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G3', 4, 1)");
     db->Exec("insert into StockUP (sGoodsID, sGoodsName, sJm, sUnit, sStockUpper, sStockLower, sPrice, sNum) values "
              "('G2', '面粉', 'MF', '斤', 0, 8, 3.5, 3), ('G3', '可乐', 'KL', '瓶', 0, 8, 0, 2)");
-    auto *f = OpenStock<TF_StockUp>(6, "F_StockUp");
+    auto *f = OpenStock<TStockUpForm>(6, "F_StockUp");
     ASSERT_NE(f, nullptr);
     Click(f->BitBtn1);
     const QString stored = "select string_agg(sGoodsID || ':' || sNum::float8, ',' order by sID) from StockUP";
@@ -518,7 +518,7 @@ TEST_F(StockViewForms, StockUpBuysNothingOfZeroQuantityOrPrice)
     }
     EXPECT_EQ(Text(stored), "G2:3,G3:2");
 
-    ::OnModal<TF_DepotInto>([&](TF_DepotInto &form) {
+    ::OnModal<TPurchaseInForm>([&](TPurchaseInForm &form) {
         ASSERT_EQ(form.Lines.size(), 2);
         PickText(form.KWCDepot, "总仓库");
         PickText(form.KWCperson, "李四");
@@ -545,7 +545,7 @@ TEST_F(StockViewForms, ADepotNumberedPercentShowsOnlyItsOwn)
     Save(TStockDocKind::PurchaseIn, "000", kToday, {{"G1", "10", "2"}});
     Save(TStockDocKind::PurchaseIn, "%", kToday, {{"G1", "3", "2"}});
     Save(TStockDocKind::PurchaseIn, "0_", kToday, {{"G1", "4", "2"}});
-    auto *f = OpenStock<TF_StockChange>(5, "F_StockChange");
+    auto *f = OpenStock<TStockLevelsQuery>(5, "F_StockChange");
     ASSERT_NE(f, nullptr);
     const QStringList fields{"gID", "sName", "sNum"};
     const struct {
@@ -562,8 +562,8 @@ TEST_F(StockViewForms, ADepotNumberedPercentShowsOnlyItsOwn)
         PickText(f->KWCDepot, QString::fromUtf8(c.depot));
         Click(f->BitBtn1);
         EXPECT_EQ(Rows(f->cxGrid1, fields), Sorted(c.rows));
-        ASSERT_TRUE(WithDialog<TF_StkChangeDetail>([&] { ClickRow(f->cxGrid1, "gID", "G1", true); },
-                                                   [&](TF_StkChangeDetail &l) {
+        ASSERT_TRUE(WithDialog<TStockMovesQuery>([&] { ClickRow(f->cxGrid1, "gID", "G1", true); },
+                                                   [&](TStockMovesQuery &l) {
             Click(l.BitBtn1);
             EXPECT_EQ(Rows(l.cxGrid1, {"cNote", "cEnterHouse"}), Sorted(c.ledger));
         }));
@@ -587,7 +587,7 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
         // department and duty.
         db->Exec("update PersonnelInfo p set pPowerGroupID = a.pPowerGroupID, pDept = a.pDept, pDuty = a.pDuty "
                  "from PersonnelInfo a where a.pID = '0000' and p.pID = '0101'");
-        TF_PersonManage staff;
+        TStaffForm staff;
         staff.show();
         QApplication::processEvents();
         ASSERT_TRUE(staff.Locate("pID", "0101"));
@@ -600,7 +600,7 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
         EXPECT_EQ(Text("select count(*) from PersonnelInfo where pID = '0101'"), "0");
     };
     const auto deleteSupplier = [&] {
-        auto *list = OpenStock<TF_YielderManage>(1, QStringLiteral("F_YielderManage"));
+        auto *list = OpenStock<TSuppliersForm>(1, QStringLiteral("F_YielderManage"));
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(list->Locate("yID", "Y01"));
         db->prompts.Clear();
@@ -634,10 +634,10 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
         step.remove();
         for (const auto &k : kinds) {
             SCOPED_TRACE(k.form);
-            auto *f = OpenStock<TF_BasicFrmStkMag>(k.button, QString::fromLatin1(k.form));
+            auto *f = OpenStock<TStockDocForm>(k.button, QString::fromLatin1(k.form));
             ASSERT_NE(f, nullptr);
             ClickTab(f->KWPageControl1, 1);
-            TF_StockQuery *q = f->QueryPage;
+            TStockDocQuery *q = f->QueryPage;
             ClickTab(q->KWPageControl2, 0);
             Click(q->BitBtn1);
             EXPECT_EQ(Rows(q->cxGridInv, {k.keeperField}), QStringList{step.keeper});
@@ -654,10 +654,10 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
     }
 
     // The purchase-in's printed document names them as its page does.
-    auto *f = OpenStock<TF_BasicFrmStkMag>(9, QStringLiteral("F_DepotInto"));
+    auto *f = OpenStock<TStockDocForm>(9, QStringLiteral("F_DepotInto"));
     ASSERT_NE(f, nullptr);
     ClickTab(f->KWPageControl1, 1);
-    TF_StockQuery *q = f->QueryPage;
+    TStockDocQuery *q = f->QueryPage;
     ClickTab(q->KWPageControl2, 0);
     Click(q->BitBtn1);
     ASSERT_TRUE(q->cxGridInv->HasRows());
@@ -685,7 +685,7 @@ TEST_F(StockViewForms, StockQueryFindsTheGoodsTextAsTypedAndAddsTheValuesShown)
              "('G5', 3, '100%果汁', 'GZ', '瓶', 1), ('G6', 3, '米_粉', 'MF2', '斤', 1)");
     db->Exec("insert into StockInfo (sID, sGoodsID, sNum, sPrice) values ('000', 'G1', 1, 0.3349), ('01', 'G1', 1, 0.3349), "
              "('000', 'G2', 1, 0.3349), ('000', 'G5', 0, 1), ('000', 'G6', 0, 1)");
-    auto *f = OpenStock<TF_StockChange>(5, "F_StockChange");
+    auto *f = OpenStock<TStockLevelsQuery>(5, "F_StockChange");
     ASSERT_NE(f, nullptr);
     const struct {
         const char *typed;

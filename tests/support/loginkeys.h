@@ -10,7 +10,7 @@
 
 // Types the id and password into the login as a person does and presses Enter in the
 // password; true when the login was accepted.
-inline bool TypeLogin(TF_Login &login, const QString &id, const QString &password)
+inline bool TypeLogin(TOperatorLoginForm &login, const QString &id, const QString &password)
 {
     if (!login.isVisible())
         login.show();

@@ -14,12 +14,12 @@ class TPdfPreview : public TReportUi {
 public:
     explicit TPdfPreview(const QString &pdf) : m_pdf(pdf) { m_previous = SetReportUi(this); }
     ~TPdfPreview() override { SetReportUi(m_previous); }
-    void Preview(TfrxReport &report) override
+    void Preview(TReport &report) override
     {
         shown << QFileInfo(report.FileName()).fileName();
         report.ExportToPdf(m_pdf);
     }
-    void Design(TfrxReport &) override {}
+    void Design(TReport &) override {}
 
     // The PDF's text as pdftotext reads it, without blanks (the reader places them as it
     // likes between Chinese and digits); radicals read for a few glyphs folded back.

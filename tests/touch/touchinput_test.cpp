@@ -18,10 +18,10 @@
 namespace {
 
 // Runs `step` on the input box while it is open; what TouchInputBox answered.
-bool Ask(const QString &prompt, QString &value, int kind, const std::function<void(Tfrm_InputBox &)> &step)
+bool Ask(const QString &prompt, QString &value, int kind, const std::function<void(TTouchInputBox &)> &step)
 {
     bool ran = false;
-    OnModal<Tfrm_InputBox>([&](Tfrm_InputBox &box) {
+    OnModal<TTouchInputBox>([&](TTouchInputBox &box) {
         ran = true;
         step(box);
         if (box.isVisible())
@@ -38,7 +38,7 @@ void Tap(TKWTouchButton *button) { ClickAtPointer(button); }
 
 TEST(TouchBaseForm, ATypedCharacterClicksEveryButtonWithThatHotKeyAndGoesOn)
 {
-    Tfrm_Basic form;
+    TTouchForm form;
     auto *edit = new QLineEdit(&form);
     edit->setGeometry(10, 10, 200, 30);
     int clicks[4] = {};
@@ -73,7 +73,7 @@ TEST(TouchInputBox, EachKindTakesItsOwnCharacters)
 {
     QString value = "7";
     // Text: letters become upper case, signs are dropped, at most ten characters.
-    EXPECT_TRUE(Ask("请输入服务员编号:", value, ikText, [](Tfrm_InputBox &box) {
+    EXPECT_TRUE(Ask("请输入服务员编号:", value, ikText, [](TTouchInputBox &box) {
         EXPECT_EQ(box.lb_Msg->text(), "请输入服务员编号:");
         EXPECT_EQ(box.ed_Input->selectedText(), "7");
         EXPECT_FALSE(box.KWTouchButton1->isHidden());
@@ -88,7 +88,7 @@ TEST(TouchInputBox, EachKindTakesItsOwnCharacters)
 
     // Whole numbers: no "字母", letters and points dropped.
     value.clear();
-    EXPECT_TRUE(Ask("请输入人数:", value, ikInteger, [](Tfrm_InputBox &box) {
+    EXPECT_TRUE(Ask("请输入人数:", value, ikInteger, [](TTouchInputBox &box) {
         EXPECT_TRUE(box.KWTouchButton1->isHidden());
         EXPECT_EQ(box.bt_OK->geometry(), QRect(306, 132, 70, 186));
         TypeInto(box.ed_Input, "1a.2");
@@ -99,7 +99,7 @@ TEST(TouchInputBox, EachKindTakesItsOwnCharacters)
 
     // Decimals: the "." key adds one point only; a second typed on a keyboard passes.
     value = "";
-    EXPECT_TRUE(Ask("请输入菜品价格:", value, ikDecimal, [](Tfrm_InputBox &box) {
+    EXPECT_TRUE(Ask("请输入菜品价格:", value, ikDecimal, [](TTouchInputBox &box) {
         EXPECT_EQ(box.KWTouchButton1->Caption(), ".");
         Tap(box.bt_[1]);
         Tap(box.KWTouchButton1);
@@ -120,14 +120,14 @@ TEST(TouchInputBox, CancelHandsTheTextBackAndAnswersFalse)
 {
     const struct {
         const char *what;
-        std::function<void(Tfrm_InputBox &)> close;
+        std::function<void(TTouchInputBox &)> close;
     } cases[] = {
-        {"×", [](Tfrm_InputBox &box) { Tap(box.bt_Cancel); }},
-        {"Esc", [](Tfrm_InputBox &box) { PressKey(box.ed_Input, Qt::Key_Escape); }},
+        {"×", [](TTouchInputBox &box) { Tap(box.bt_Cancel); }},
+        {"Esc", [](TTouchInputBox &box) { PressKey(box.ed_Input, Qt::Key_Escape); }},
     };
     for (const auto &c : cases) {
         QString value = "5";
-        EXPECT_FALSE(Ask("请输入新数量:", value, ikInteger, [&](Tfrm_InputBox &box) {
+        EXPECT_FALSE(Ask("请输入新数量:", value, ikInteger, [&](TTouchInputBox &box) {
             TypeInto(box.ed_Input, "42");
             c.close(box);
             EXPECT_FALSE(box.isVisible()) << c.what;
@@ -146,7 +146,7 @@ TEST(TouchInputBox, MoneyThroughThePromptSeamIsReadExactly)
     } cases[] = {{"12.5", Money::FromUnits(125000), true}, {"1.5.", Money::FromInt(3), false}};
     for (const auto &c : cases) {
         Money amount = Money::FromInt(3);
-        OnModal<Tfrm_InputBox>([&](Tfrm_InputBox &box) {
+        OnModal<TTouchInputBox>([&](TTouchInputBox &box) {
             Tap(box.bt_Clear);
             TypeInto(box.ed_Input, c.typed);
             Tap(box.bt_OK);
@@ -162,7 +162,7 @@ TEST(TouchCheckUser, EnterInTheAccountMovesToThePasswordBeforeTheFormIsActive)
     // The window manager has not yet activated the form: another window still is.
     QWidget map;
     map.show();
-    Tfrm_CheckUser form;
+    TOperatorCheckForm form;
     bool closed = false;
     QObject::connect(&form, &QDialog::finished, [&] { closed = true; });
     form.show();
@@ -183,7 +183,7 @@ TEST(TouchCheckUser, EnterInTheAccountMovesToThePasswordBeforeTheFormIsActive)
 
 TEST(TouchCheckUser, TheKeypadTypesIntoTheFocusedEditAndOkMovesOnFirst)
 {
-    Tfrm_CheckUser form;
+    TOperatorCheckForm form;
     bool closed = false;
     QObject::connect(&form, &QDialog::finished, [&] { closed = true; });
     form.show();

@@ -356,7 +356,7 @@ TEST_F(TouchKeyboard_, TheInputBoxsKeyboardLeavesItsEntryAndKeysFree)
 {
     form.hide();
     InstallTouchEntries();
-    Tfrm_InputBox box(ikText);
+    TTouchInputBox box(ikText);
     box.lb_Msg->setText(QStringLiteral("请输入新餐台号:"));
     box.show();
     QApplication::processEvents();
@@ -414,7 +414,7 @@ TEST_F(TouchKeyboard_, AModalFormOpenedOverTheKeyboardTakesIt)
     ShowTouchKeyboard(edit->mapToGlobal(QPoint(0, edit->height())), edit);
     QApplication::processEvents();
     ASSERT_NE(TouchKeyboard(), nullptr);
-    Tfrm_InputBox box(ikText, &form);
+    TTouchInputBox box(ikText, &form);
     box.lb_Msg->setText(QStringLiteral("请输入:"));
     QString typed;
     QTimer::singleShot(0, [&] {

@@ -65,7 +65,7 @@ protected:
     // Answers the next operator check with `id` and `password` typed on its keypad ("" cancels).
     static void TypeAtCheck(const QString &id, const QString &password)
     {
-        WhenShown<Tfrm_CheckUser>([id, password](Tfrm_CheckUser &form) {
+        WhenShown<TOperatorCheckForm>([id, password](TOperatorCheckForm &form) {
             if (id.isEmpty()) {
                 ClickAtPointer(form.bt_Cancel);
                 return;
@@ -113,7 +113,7 @@ TEST_F(TouchLogin, ARefusedRightMayBeGrantedAtTheOperatorCheck)
     ConnectTouchOperator(op);
     QStringList shown;
     auto collectBox = [&shown] {
-        WhenShown<Tfrm_MsgDialog>([&shown](Tfrm_MsgDialog &box) {
+        WhenShown<TTouchMessageBox>([&shown](TTouchMessageBox &box) {
             QStringList texts;
             for (const TMsgRun &run : box.Layout().runs)
                 texts << run.text;
@@ -163,7 +163,7 @@ TEST_F(TouchLogin, AKitchenTicketThatDidNotPrintShowsInTheTouchBox)
     WriteSetting("KWComboBox_Hc_Dyj", unreachable.Name());
     WriteSettingInt("KWComboBox_Hc_Zt1", 1);
     QString shown;
-    WhenShown<Tfrm_MsgDialog>([&shown](Tfrm_MsgDialog &box) {
+    WhenShown<TTouchMessageBox>([&shown](TTouchMessageBox &box) {
         for (const TMsgRun &run : box.Layout().runs)
             shown += run.text;
         EXPECT_EQ(box.Kind(), 0);

@@ -34,10 +34,10 @@ protected:
     }
 
     // Shows `text` of `kind` and runs `step` on the box while it is open; the box's answer.
-    int Show(const QString &text, int kind, const std::function<void(Tfrm_MsgDialog &)> &step)
+    int Show(const QString &text, int kind, const std::function<void(TTouchMessageBox &)> &step)
     {
         bool ran = false;
-        OnModal<Tfrm_MsgDialog>([&](Tfrm_MsgDialog &box) {
+        OnModal<TTouchMessageBox>([&](TTouchMessageBox &box) {
             ran = true;
             step(box);
             if (box.isVisible())
@@ -145,7 +145,7 @@ TEST_F(TouchMessages, ALineIsCutAfterAPunctuationMarkNotInsideAWord)
 
 TEST_F(TouchMessages, TheBoxGrowsForTextTallerThanItsArea)
 {
-    Tfrm_MsgDialog &box = TouchMessageDialog();
+    TTouchMessageBox &box = TouchMessageDialog();
     box.Prepare("一行", 0);
     EXPECT_EQ(box.size(), QSize(359, 190));
     EXPECT_EQ(box.tp_Back->geometry(), QRect(8, 8, 344, 100));
@@ -178,7 +178,7 @@ TEST_F(TouchMessages, TheCountdownAnswersForThePersonWhenTheOptionSaysSo)
     PosOptions().AutoCloseTime = 3;
     QStringList titles;
     // A question counts on "×" and answers Cancel.
-    EXPECT_EQ(Show("确认?", 3, [&](Tfrm_MsgDialog &box) {
+    EXPECT_EQ(Show("确认?", 3, [&](TTouchMessageBox &box) {
                   EXPECT_TRUE(box.tm_AutoExit->isActive());
                   EXPECT_EQ(box.tm_AutoExit->interval(), 1000);
                   EXPECT_EQ(box.bt_OK->Title(), " ");
@@ -193,7 +193,7 @@ TEST_F(TouchMessages, TheCountdownAnswersForThePersonWhenTheOptionSaysSo)
 
     // Information counts on "√" and answers OK.
     titles.clear();
-    EXPECT_EQ(Show("已保存", 0, [&](Tfrm_MsgDialog &box) {
+    EXPECT_EQ(Show("已保存", 0, [&](TTouchMessageBox &box) {
                   for (int second = 0; second < 3 && box.isVisible(); ++second) {
                       titles << box.bt_OK->Title();
                       box.tm_AutoExitTimer();
@@ -204,7 +204,7 @@ TEST_F(TouchMessages, TheCountdownAnswersForThePersonWhenTheOptionSaysSo)
 
     // From 0 the count goes below zero and the box waits for the person.
     PosOptions().AutoCloseTime = 0;
-    EXPECT_EQ(Show("等待", 2, [&](Tfrm_MsgDialog &box) {
+    EXPECT_EQ(Show("等待", 2, [&](TTouchMessageBox &box) {
                   for (int second = 0; second < 3; ++second)
                       box.tm_AutoExitTimer();
                   EXPECT_TRUE(box.isVisible());
@@ -215,7 +215,7 @@ TEST_F(TouchMessages, TheCountdownAnswersForThePersonWhenTheOptionSaysSo)
 
     // Switched off: no count at all.
     PosOptions().AutoCloseMsgBox = false;
-    EXPECT_EQ(Show("不计时", 0, [&](Tfrm_MsgDialog &box) {
+    EXPECT_EQ(Show("不计时", 0, [&](TTouchMessageBox &box) {
                   EXPECT_FALSE(box.tm_AutoExit->isActive());
                   EXPECT_EQ(box.bt_OK->Title(), "");
                   box.bt_OK->Click();
@@ -237,7 +237,7 @@ TEST_F(TouchMessages, AQuestionThatRanOutOfTimeSaysSoAndKeepsTheLateTouch)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ticks);
         bool ran = false;
-        OnModal<Tfrm_MsgDialog>([&](Tfrm_MsgDialog &box) {
+        OnModal<TTouchMessageBox>([&](TTouchMessageBox &box) {
             ran = true;
             for (int second = 0; second < c.ticks; ++second)
                 box.tm_AutoExitTimer();
@@ -252,7 +252,7 @@ TEST_F(TouchMessages, AQuestionThatRanOutOfTimeSaysSoAndKeepsTheLateTouch)
         EXPECT_TRUE(ran);
     }
     // The box's next message is an ordinary one again: its countdown closes it.
-    EXPECT_EQ(Show("确认?", 3, [](Tfrm_MsgDialog &box) {
+    EXPECT_EQ(Show("确认?", 3, [](TTouchMessageBox &box) {
                   for (int second = 0; second < 4 && box.isVisible(); ++second)
                       box.tm_AutoExitTimer();
                   EXPECT_FALSE(box.isVisible());
@@ -265,7 +265,7 @@ TEST_F(TouchMessages, ThePointOfSaleBoxAlwaysCountsFiveSeconds)
     PosOptions().AutoCloseMsgBox = false;
     SetTouchFace(TTouchFace::Quick);
     int ticks = 0;
-    EXPECT_EQ(Show("收款成功", 3, [&](Tfrm_MsgDialog &box) {
+    EXPECT_EQ(Show("收款成功", 3, [&](TTouchMessageBox &box) {
                   EXPECT_EQ(box.width(), 389);
                   EXPECT_EQ(box.bt_Cancel->size(), QSize(87, 65));
                   EXPECT_EQ(box.bt_Cancel->Title(), "5");
@@ -284,7 +284,7 @@ TEST_F(TouchMessages, ThePromptsShowInTheTouchBoxes)
     InstallTouchPrompts(TTouchFace::Order);
     QString shown;
     int kind = -1;
-    OnModal<Tfrm_MsgDialog>([&](Tfrm_MsgDialog &box) {
+    OnModal<TTouchMessageBox>([&](TTouchMessageBox &box) {
         kind = box.Kind();
         shown = Texts(box.Layout()).join("|");
         box.bt_Cancel->Click();
@@ -292,7 +292,7 @@ TEST_F(TouchMessages, ThePromptsShowInTheTouchBoxes)
     EXPECT_EQ(ShowYesNoCancelDlg("保存吗?"), prNo);
     EXPECT_EQ(kind, 2);
     EXPECT_EQ(shown, "保存吗?");
-    OnModal<Tfrm_MsgDialog>([&](Tfrm_MsgDialog &box) {
+    OnModal<TTouchMessageBox>([&](TTouchMessageBox &box) {
         kind = box.Kind();
         shown = Texts(box.Layout()).join("|");
         box.bt_OK->Click();
@@ -333,7 +333,7 @@ TEST_F(TouchMessages, TheBoxStandsInTheMiddleOfTheFormThatAsks)
         QApplication::setActiveWindow(&form);
         QRect shown;
         QWidget *owner = nullptr;
-        OnModal<Tfrm_MsgDialog>([&](Tfrm_MsgDialog &box) {
+        OnModal<TTouchMessageBox>([&](TTouchMessageBox &box) {
             shown = box.frameGeometry();
             owner = box.parentWidget();
             box.bt_OK->Click();

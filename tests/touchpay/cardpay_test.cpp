@@ -39,8 +39,8 @@ protected:
     {
         if (answer != prOK) // every case shows one message; the rest answer OK
             prompts.QueueResult(answer);
-        return Work<Tfrm_CashMeb>([&] { return ShowCardPay(mode, Money::FromInt(120), tenders); },
-                                  [&](Tfrm_CashMeb &d) {
+        return Work<TCardPayForm>([&] { return ShowCardPay(mode, Money::FromInt(120), tenders); },
+                                  [&](TCardPayForm &d) {
                                       EXPECT_EQ(d.Edit1->text(), "120.00"); // the amount due
                                       TypeInto(d.Edit3, holder);
                                       TypeInto(d.Edit2, password);
@@ -133,8 +133,8 @@ TEST_F(CardPay, SignedBillChecksTheSignerAndCutsToTheGroupsLimit)
 TEST_F(CardPay, KeysTypeIntoTheFocusedRowAndTheRowsAreRelabelledForSigning)
 {
     TTenderSet tenders;
-    Work<Tfrm_CashMeb>([&] { return ShowCardPay(TCardPayMode::SignedBill, Money::FromInt(5), tenders); },
-                       [&](Tfrm_CashMeb &d) {
+    Work<TCardPayForm>([&] { return ShowCardPay(TCardPayMode::SignedBill, Money::FromInt(5), tenders); },
+                       [&](TCardPayForm &d) {
                            EXPECT_EQ(d.Label3->text(), "签单编号");
                            EXPECT_EQ(d.Label2->text(), "签单密码");
                            EXPECT_EQ(d.focusWidget(), d.Edit3); // the first row has the focus
@@ -158,8 +158,8 @@ TEST_F(CardPay, KeysTypeIntoTheFocusedRowAndTheRowsAreRelabelledForSigning)
 TEST_F(CardPay, TheLetterKeyTypesACardNumberWithLettersOnTheKeyboardOverTheDialog)
 {
     TTenderSet tenders;
-    EXPECT_TRUE(Work<Tfrm_CashMeb>([&] { return ShowCardPay(TCardPayMode::MemberCard, Money::FromInt(30), tenders); },
-                                   [&](Tfrm_CashMeb &d) {
+    EXPECT_TRUE(Work<TCardPayForm>([&] { return ShowCardPay(TCardPayMode::MemberCard, Money::FromInt(30), tenders); },
+                                   [&](TCardPayForm &d) {
                                        Tap(d.bt_Letters);
                                        Tfrmtouch *keyboard = TouchKeyboard();
                                        ASSERT_NE(keyboard, nullptr);
@@ -196,8 +196,8 @@ TEST_F(CardPay, WithACardReaderTheFirstKeyReadsTheCard)
                      QString::fromLatin1((QByteArray(32, '\xFF') + QByteArray("C100").leftJustified(20, '\0')).toHex()));
     gUseMemberCard = true;
     TTenderSet tenders;
-    EXPECT_TRUE(Work<Tfrm_CashMeb>([&] { return ShowCardPay(TCardPayMode::MemberCard, Money::FromInt(30), tenders); },
-                                   [&](Tfrm_CashMeb &d) {
+    EXPECT_TRUE(Work<TCardPayForm>([&] { return ShowCardPay(TCardPayMode::MemberCard, Money::FromInt(30), tenders); },
+                                   [&](TCardPayForm &d) {
                                        EXPECT_EQ(d.bt_Select3->Caption(), "读IC卡");
                                        Tap(d.bt_Select3);
                                        EXPECT_EQ(d.Edit3->text(), "C100");
@@ -210,6 +210,6 @@ TEST_F(CardPay, WithACardReaderTheFirstKeyReadsTheCard)
     EXPECT_EQ(tenders.CardNo, "C100");
     EXPECT_EQ(tenders.Card, Money::FromInt(30));
     // Without a reader the key selects, as the others do.
-    Tfrm_CashMeb plain(TCardPayMode::MemberCard);
+    TCardPayForm plain(TCardPayMode::MemberCard);
     EXPECT_EQ(plain.bt_Select3->Caption(), "选中");
 }

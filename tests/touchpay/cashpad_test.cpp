@@ -13,7 +13,7 @@ protected:
 
 // A step of a person at the pad: "3" or "." a keypad key, "q50" a quick amount, "←", "选中",
 // "√", "×", "Esc", "Enter", or "k…" characters typed on the keyboard.
-void Do(Tfrm_Cash &pad, const QString &step)
+void Do(TCashPadForm &pad, const QString &step)
 {
     if (step == "←")
         ClickAtPointer(pad.bt_Clear);
@@ -71,7 +71,7 @@ TEST_F(CashPad, EachModeFillsItsTenderFromWhatWasTyped)
         TTenderSet tenders;
         tenders.Cash = tenders.Voucher = tenders.BankCard = tenders.Other = Money::FromUnits(99900);
         QString before;
-        OnModal<Tfrm_Cash>([&](Tfrm_Cash &pad) {
+        OnModal<TCashPadForm>([&](TCashPadForm &pad) {
             EXPECT_EQ(pad.Edit1->selectedText(), "128.50");
             for (int i = 0; i < c.steps.size(); ++i) {
                 if (i == c.steps.size() - 1)
@@ -95,7 +95,7 @@ TEST_F(CashPad, AnAmountItCannotReadIsRefusedAndThePadStays)
 {
     TTenderSet tenders;
     bool stayed = false;
-    OnModal<Tfrm_Cash>([&](Tfrm_Cash &pad) {
+    OnModal<TCashPadForm>([&](TCashPadForm &pad) {
         Do(pad, "←");
         Do(pad, "k1.2.3");
         Do(pad, "√");

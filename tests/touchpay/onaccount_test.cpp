@@ -21,18 +21,18 @@ protected:
                    "('A1', 'K1', 1000, 0), ('A2', 'K2', 500, 0), ('A3', 'K2', 300, 0), ('A4', 'K2', 900, 1)");
     }
 
-    static void Choose(Tfrm_ReturnMoney &d, int item) { ClickAtPointer(d.TV, d.TV->ItemRect(item).center()); }
+    static void Choose(TOnAccountForm &d, int item) { ClickAtPointer(d.TV, d.TV->ItemRect(item).center()); }
 };
 
 } // namespace
 
 TEST_F(OnAccount, TheListShowsEachCompanyWithWhatItOwes)
 {
-    Work<Tfrm_ReturnMoney>([] {
+    Work<TOnAccountForm>([] {
         TTenderSet tenders;
         return ShowOnAccount(Money::FromInt(1), tenders);
     },
-                           [](Tfrm_ReturnMoney &d) {
+                           [](TOnAccountForm &d) {
                                QStringList captions;
                                for (int i = 0; i < d.TV->Items().Count(); ++i)
                                    captions << d.TV->Items()[i]->Caption();
@@ -87,8 +87,8 @@ TEST_F(OnAccount, TheCreditIsTestedWhenConfirmed)
             prompts.QueueResult(c.answer);
         TTenderSet tenders;
         bool stayed = false;
-        const bool ok = Work<Tfrm_ReturnMoney>([&] { return ShowOnAccount(Money::FromInt(88), tenders); },
-                                               [&](Tfrm_ReturnMoney &d) {
+        const bool ok = Work<TOnAccountForm>([&] { return ShowOnAccount(Money::FromInt(88), tenders); },
+                                               [&](TOnAccountForm &d) {
                                                    EXPECT_EQ(d.Edit1->text(), "88.00");
                                                    if (c.company >= 0)
                                                        Choose(d, c.company);

@@ -106,7 +106,7 @@ TEST_F(ScanPay, ConfirmingChargesChecksOrRecords)
         request.BillID = "B0001";
         TScanPayResult result;
         QString tradeNo, stayedAt;
-        const bool ok = Work<TF_ScanPay>([&] { return ShowScanPay(request, result); }, [&](TF_ScanPay &f) {
+        const bool ok = Work<TScanPayForm>([&] { return ShowScanPay(request, result); }, [&](TScanPayForm &f) {
             tradeNo = f.TradeNo();
             EXPECT_EQ(f.Edit1->text(), request.Receivable < Money() ? "0.00" : MoneyText(request.Receivable));
             EXPECT_EQ(f.Edit3->isEnabled(), !c.recordOnly);
@@ -155,7 +155,7 @@ TEST_F(ScanPay, ARefusedChargeMayBeTriedAgainInTheSameForm)
     request.BillID = "B0002";
     TScanPayResult result;
     QString tradeNo;
-    EXPECT_TRUE(Work<TF_ScanPay>([&] { return ShowScanPay(request, result); }, [&](TF_ScanPay &f) {
+    EXPECT_TRUE(Work<TScanPayForm>([&] { return ShowScanPay(request, result); }, [&](TScanPayForm &f) {
         tradeNo = f.TradeNo();
         TypeInto(f.Edit3, "12345");
         Tap(f.bt_OK);
@@ -181,7 +181,7 @@ TEST_F(ScanPay, KeysTypeIntoTheFocusedEditReplacingASelection)
     request.Kind = TScanPayKind::WeChat;
     request.Proposed = request.Receivable = Money::FromInt(25);
     TScanPayResult result;
-    Work<TF_ScanPay>([&] { return ShowScanPay(request, result); }, [&](TF_ScanPay &f) {
+    Work<TScanPayForm>([&] { return ShowScanPay(request, result); }, [&](TScanPayForm &f) {
         EXPECT_EQ(f.windowTitle(), "微信付款");
         EXPECT_EQ(f.focusWidget(), f.Edit3); // ready for the scanner
         TapDigits(f, "13");

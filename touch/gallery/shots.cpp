@@ -65,7 +65,7 @@ int main(int argc, char **argv)
         {"msg-countdown", "您确定要对您选择的菜品进行<br><RED>取消沽清</C>吗？<br><YELLOW>宫保鸡丁 鱼香肉丝", 3},
     };
     for (const auto &m : messages) {
-        Tfrm_MsgDialog &box = TouchMessageDialog();
+        TTouchMessageBox &box = TouchMessageDialog();
         box.Prepare(QString::fromUtf8(m.text), m.kind);
         Centre(box);
         box.show();
@@ -74,7 +74,7 @@ int main(int argc, char **argv)
         box.hide();
     }
 
-    Tfrm_CheckUser check;
+    TOperatorCheckForm check;
     Centre(check);
     check.show();
     check.ed_UserID->setText(QStringLiteral("0001"));
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
                   {"input-integer", "请输入人数:", "6", ikInteger},
                   {"input-decimal", "请输入客户支付金额：", "128.50", ikDecimal}};
     for (const auto &in : inputs) {
-        Tfrm_InputBox box(in.kind);
+        TTouchInputBox box(in.kind);
         box.lb_Msg->setText(QString::fromUtf8(in.prompt));
         box.ed_Input->setText(QString::fromUtf8(in.value));
         Centre(box);

@@ -62,23 +62,23 @@ int main(int argc, char **argv)
     backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
     backdrop.show();
 
-    Tfrm_Cash pad(TCashPadMode::Cash);
+    TCashPadForm pad(TCashPadMode::Cash);
     pad.Edit1->setText(QStringLiteral("128.50"));
     Shoot(QStringLiteral("cash"), pad);
 
-    Tfrm_CashMeb card(TCardPayMode::MemberCard);
+    TCardPayForm card(TCardPayMode::MemberCard);
     card.Edit3->setText(QStringLiteral("88001234"));
     card.Edit2->setText(QStringLiteral("123456"));
     card.Edit1->setText(QStringLiteral("128.50"));
     Shoot(QStringLiteral("member-card"), card);
 
-    Tfrm_CashMeb signer(TCardPayMode::SignedBill);
+    TCardPayForm signer(TCardPayMode::SignedBill);
     signer.Edit3->setText(QStringLiteral("0002"));
     signer.Edit2->setText(QStringLiteral("888"));
     signer.Edit1->setText(QStringLiteral("128.50"));
     Shoot(QStringLiteral("signed-bill"), signer);
 
-    Tfrm_ReturnMoney account({Company("K01", "华联商厦", 5000, 1200), Company("K02", "市第一医院", 0, 0),
+    TOnAccountForm account({Company("K01", "华联商厦", 5000, 1200), Company("K02", "市第一医院", 0, 0),
                               Company("K03", "长江物流有限公司", 1000, 800), Company("K04", "星光影城", 2000, 0, 1),
                               Company("K05", "东方酒店管理", 0, 356)});
     account.Edit1->setText(QStringLiteral("128.50"));
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
         for (bool recordOnly : {false, true}) {
             TIniFile(SysSetupIniPath()).WriteBool(QStringLiteral("TnPay"), QStringLiteral("Zfbzf"), recordOnly);
             TIniFile(SysSetupIniPath()).WriteBool(QStringLiteral("TnPay"), QStringLiteral("Wxzf"), recordOnly);
-            TF_ScanPay form(request);
+            TScanPayForm form(request);
             form.Edit1->setText(QStringLiteral("128.50"));
             if (!recordOnly)
                 form.Edit3->setText(kind == TScanPayKind::Alipay ? QStringLiteral("284563201987456321")

@@ -49,7 +49,7 @@ TEST_F(BillQueries, OpenAndSettledBillsWithTheirOwnLines)
     TSettlementRow settled = Row("ZD01", "2024-05-14 13:00:00");
     settled.Lines = {Line("G03", "3", "8")};
     db.Settle(settled);
-    TF_OpenTableBillQuery form;
+    TAddedDishQuery form;
     form.show();
     Click(form.BitBtn1);
     ASSERT_EQ(form.cxGrid1->Model()->TotalCount(), 2);
@@ -92,7 +92,7 @@ TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOnceUnderItsOwnBill)
     TSettlementRow today = Row("ZD02", "2024-05-15 11:00:00");
     today.Lines = {Line("G02")};
     db.Settle(today);
-    TF_ItemReverse form;
+    TItemReverseQuery form;
     form.show();
     Click(form.BitBtn1);
     // The goods of the past days from the summary, today's from the lines.
@@ -129,7 +129,7 @@ TEST_F(BillQueries, AGoodsSoldByALinkedGroupIsListedOnceUnderItsOwnBill)
 TEST_F(BillQueries, AGiftIsListedAtItsLineTimeWhileOpenAndAtTheSettlementAfter)
 {
     OpenBill("K9", "B1", {{"G01", "1", 2, "2024-05-15 10:05:00"}, {"G02", "1", 0, "2024-05-15 10:06:00"}});
-    TF_AddDishStati form;
+    TGiftedDishQuery form;
     form.show();
     Click(form.BitBtn1);
     // A single room and table: its gift lines at once.
@@ -151,7 +151,7 @@ TEST_F(BillQueries, ATypedRoomOrTableMatchesItsNumberOrNameExactly)
 {
     OpenBill("K8", "A1", {{"G01", "1", 2, "2024-05-15 10:05:00"}});
     OpenBill("K9", "B1", {{"G02", "1", 2, "2024-05-15 10:05:00"}});
-    TF_AddDishStati form;
+    TGiftedDishQuery form;
     form.show();
     const struct {
         const char *room;
@@ -179,7 +179,7 @@ TEST_F(BillQueries, WithdrawalsTakeWholeDaysCutAtTheEndMinute)
             " ('W3', '2024-05-15 12:00:00', '01', 'Z9', 4), ('W4', '2024-05-01 00:00:00', '02', 'B1', 1);"
             "insert into WithdrawTableDetail (wBillID, wGoodsID, wGoodsName, wGoodsPrice, wGoodsNum) values"
             " ('W2', 'G01', '宫保鸡丁', 12, 2)");
-    TF_WithDrawTableQuery form;
+    TTableCancelQuery form;
     form.show();
     // The times shown do not narrow the days.
     TypeTime(form.dtpBeginTime, "1000");

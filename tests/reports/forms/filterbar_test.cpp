@@ -41,7 +41,7 @@ const QList<Host> &Hosts()
     static const QList<Host> hosts{
         // HallDesk's report centre opens at its own size, which the small screen holds.
         {"desk", [](const QString &className) -> std::pair<std::shared_ptr<QWidget>, TFormTabs *> {
-             auto centre = std::make_shared<TF_Report>();
+             auto centre = std::make_shared<TReportCentre>();
              centre->show();
              QApplication::processEvents();
              ClickAtPointer(centre->Button(className));
@@ -73,7 +73,7 @@ TEST(FilterBars, EveryControlShowsAndQueryIsClickedWhereItShows)
         for (const char *className : {"TF_ReckonBillQuery", "TF_OpenTableBillQuery"}) {
             SCOPED_TRACE(std::string(host.name) + " " + className);
             const auto [window, tabs] = host.open(QString::fromLatin1(className));
-            auto *form = qobject_cast<TF_ReportForm *>(tabs->ActiveForm());
+            auto *form = qobject_cast<TReportForm *>(tabs->ActiveForm());
             ASSERT_NE(form, nullptr);
             QApplication::processEvents();
             EXPECT_LE(window->width(), kSmallScreenWidth);

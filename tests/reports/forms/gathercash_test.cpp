@@ -43,7 +43,7 @@ protected:
 
 TEST_F(Takings, ALinkedSettlementCountsOnceInEveryView)
 {
-    TF_GatherCashStati form;
+    TCashierTakingsQuery form;
     form.show();
     QTabBar *bar = form.cxPageControl1->tabBar();
     auto grid = [&](int tab) { return static_cast<TReportGrid *>(form.cxPageControl1->widget(tab)); };
@@ -71,7 +71,7 @@ TEST_F(Takings, ALinkedSettlementCountsOnceInEveryView)
 
 TEST_F(Takings, DaysAndSignedBillsKeepSettlementsWithoutAKnownCashier)
 {
-    TF_GatherCashDateStati days;
+    TTakingsByDayQuery days;
     days.show();
     Click(days.BitBtn1);
     TReportGrid *grid = days.findChild<TReportGrid *>();
@@ -80,7 +80,7 @@ TEST_F(Takings, DaysAndSignedBillsKeepSettlementsWithoutAKnownCashier)
 
     db.Exec("insert into ReckonSign (sDocNo, sDate, sUser, sBillMoney, sSignMoney, sMemo)"
             " values ('ZD02', '2024-05-03 12:00:00', '王经理', 50, 50, '招待')");
-    TF_SignFormStati signs;
+    TSignedBillQuery signs;
     signs.show();
     Click(signs.BitBtn1);
     TReportGrid *signed_ = signs.findChild<TReportGrid *>();
@@ -90,7 +90,7 @@ TEST_F(Takings, DaysAndSignedBillsKeepSettlementsWithoutAKnownCashier)
 
 TEST_F(Takings, RoomsAndTablesWithTheirSettlements)
 {
-    TF_GatherCashBillStati form;
+    TTakingsByBillQuery form;
     form.show();
     Click(form.BitBtn1);
     EXPECT_EQ(Column(form.cxGridRoom, "tName"), (QStringList{"A1台", "B1台"}));
@@ -125,7 +125,7 @@ TEST(TakingsOfTheFrontDesk, ALinkedGroupSettledAtTheDeskCountsOnce)
     // With the sample's own settlement of A1 (42.00 cash) beside it.
     const QString due = MoneyText(model.Due + Money::FromInt(42));
 
-    TF_GatherCashStati form;
+    TCashierTakingsQuery form;
     form.show();
     Click(form.BitBtn1);
     TReportGrid *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));

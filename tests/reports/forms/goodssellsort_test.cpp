@@ -46,7 +46,7 @@ protected:
     void Filter(const QString &text) { TypeAndEnter(form.TextFilter("KWEdtBillId"), text); }
 
     SalesDatabase db;
-    TF_GoodsSellSort form;
+    TGoodsSalesRanking form;
 };
 
 const QStringList kFields{"dGoodsID", "SNum", "SMoney", "Sprofit", "SIntRate"};

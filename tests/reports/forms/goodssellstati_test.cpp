@@ -28,7 +28,7 @@ protected:
     void Filter(const QString &text) { TypeAndEnter(form.TextFilter("KWEdtBillId"), text); }
 
     SalesDatabase db;
-    TF_GoodsSellStati form;
+    TGoodsSoldQuery form;
 };
 
 TEST_F(GoodsSales, GoodsAndTypeSumsWithProfitOverCostAndMargins)

@@ -108,7 +108,7 @@ int RowOf(TReportGrid *grid, const QString &name, const QString &value)
 }
 
 // What `form` prints through its print menu's `action`, as the PDF of the preview reads.
-QString Printed(TF_ReportForm &form, const QString &action, const QString &pdf)
+QString Printed(TReportForm &form, const QString &action, const QString &pdf)
 {
     TRecordedReportUi ui(pdf);
     for (QAction *a : form.PrintMenu->actions())
@@ -242,7 +242,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     SettleTheDay();
     // 结帐单查询: the five settlements, the fast-food sale under its own number.
     {
-        TF_ReckonBillQuery form;
+        TSettledBillQuery form;
         form.show();
         Click(form.BitBtn1);
         EXPECT_EQ(form.cxGrid1->Proxy()->rowCount(), 5);
@@ -251,7 +251,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     }
     // 收银查询: a row per settlement, and the same takings per cash point.
     {
-        TF_GatherCashStati form;
+        TCashierTakingsQuery form;
         form.show();
         Click(form.BitBtn1);
         auto *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
@@ -264,12 +264,12 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     }
     // 收款查询-日汇总 and -单据汇总 agree.
     {
-        TF_GatherCashDateStati days;
+        TTakingsByDayQuery days;
         days.show();
         Click(days.BitBtn1);
         TReportGrid *grid = days.findChild<TReportGrid *>();
 
-        TF_GatherCashBillStati bills;
+        TTakingsByBillQuery bills;
         bills.show();
         Click(bills.BitBtn1);
         ClickRow(bills.cxGridRoom, "bTableID", "");
@@ -278,7 +278,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     }
     // 销售商品查询's 销售单据表: the sale and its line.
     {
-        TF_GoodsSellStati form;
+        TGoodsSoldQuery form;
         form.show();
         Click(form.BitBtn1);
         EXPECT_TRUE(Values(form.BillMainGrid, "bID").contains(quick.DocNo));
@@ -288,7 +288,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     }
     // 项目反查: the beers of the terminal's bill and of the sale among them, each under its number.
     {
-        TF_ItemReverse form;
+        TItemReverseQuery form;
         form.show();
         Click(form.BitBtn1);
         ClickRow(form.cxGrid1, "gID", "G002");
@@ -301,7 +301,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     // The front desk's hand-over: its own settlements; the deposit once, so cash and deposits
     // are what the guests owed.
     {
-        TF_HandOver form;
+        THandOverForm form;
         EXPECT_EQ(form.lb_SumMoney->text(), MoneyText(deskIncome));
         EXPECT_EQ(form.lb_Type1->text(), MoneyText(deskCash));
         EXPECT_EQ(form.lb_Foregift->text(), "100.00");
@@ -318,7 +318,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     CurrentOperator().Name = QStringLiteral("admin");
     const QString terminalCash = MoneyText(terminalDue);
     {
-        Tfrm_Clearing shift(1);
+        TClearingForm shift(1);
         shift.show();
         const QList<QStringList> rows = GridRows(shift.grd_Sums);
         EXPECT_EQ(rows[1][3], "20.00"); // 找零
@@ -334,7 +334,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     // group's 8.00, the 4.00 of A2's deposit beyond its 96.00, the terminal's 20.00 and the
     // counter's 30.00.
     {
-        Tfrm_Clearing day(2);
+        TClearingForm day(2);
         day.show();
         const QList<QStringList> rows = GridRows(day.grd_Sums);
         EXPECT_EQ(rows[1][3], "62.00");
@@ -343,7 +343,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     }
     // The counter's hand-over window: its sale only; its receipt.
     {
-        TF_Jb counterShift;
+        TQuickHandOverForm counterShift;
         const QList<std::pair<QString, QString>> figures = counterShift.Figures();
         const auto figure = [&](const char *caption) {
             for (const auto &[c, v] : figures)
@@ -381,7 +381,7 @@ TEST_F(OneSetOfBooks, ALinkedGroupCountsOnceInEveryFormAndPrint)
     ASSERT_EQ(group.Due, Money::FromInt(600));
     // 结帐单查询: the group's four lines; the print lists them once, its total the day's.
     {
-        TF_ReckonBillQuery form;
+        TSettledBillQuery form;
         form.show();
         Click(form.BitBtn1);
         ClickRow(form.cxGrid1, "bDocNo", group.DocNo);
@@ -394,7 +394,7 @@ TEST_F(OneSetOfBooks, ALinkedGroupCountsOnceInEveryFormAndPrint)
     }
     // 销售商品查询 - 销售单据表: the group's consumption on its master bill, each bill its own lines.
     {
-        TF_GoodsSellStati form;
+        TGoodsSoldQuery form;
         form.show();
         Click(form.BitBtn1);
         TReportGrid *bills = form.BillMainGrid;
@@ -415,7 +415,7 @@ TEST_F(OneSetOfBooks, ALinkedGroupCountsOnceInEveryFormAndPrint)
     }
     // 项目反查: 宫保鸡丁 on A1, B1 and A2, not on B2; the print has every line once.
     {
-        TF_ItemReverse form;
+        TItemReverseQuery form;
         form.show();
         Click(form.BitBtn1);
         ClickRow(form.cxGrid1, "gID", "G001");
@@ -427,7 +427,7 @@ TEST_F(OneSetOfBooks, ALinkedGroupCountsOnceInEveryFormAndPrint)
     }
     // 客户消费查询: a row per bill, the group's money on B1.
     {
-        TF_ClientSellStati form;
+        TCustomerSpendQuery form;
         form.show();
         Click(form.BitBtn1);
         TReportGrid *grid = form.cxGrid1;
@@ -457,19 +457,19 @@ TEST_F(OneSetOfBooks, ADepositPaidRowAddsUpToItsTakings)
         EXPECT_EQ(RowSum(grid, row, tenders), Money::FromInt(96));
     };
     {
-        TF_ReckonBillQuery form;
+        TSettledBillQuery form;
         form.show();
         Click(form.BitBtn1);
         check(form.cxGrid1, "bDocNo", withDeposit.DocNo);
     }
     {
-        TF_GatherCashStati form;
+        TCashierTakingsQuery form;
         form.show();
         Click(form.BitBtn1);
         check(static_cast<TReportGrid *>(form.cxPageControl1->widget(0)), "bID", "BI01261214001");
     }
     {
-        TF_GatherCashBillStati form;
+        TTakingsByBillQuery form;
         form.show();
         Click(form.BitBtn1);
         ClickRow(form.cxGridRoom, "bTableID", "A2");
@@ -484,13 +484,13 @@ TEST_F(OneSetOfBooks, TheIncomeIsWhatTheGuestsOwed)
 {
     SettleTheDay();
     {
-        TF_ReckonBillQuery form;
+        TSettledBillQuery form;
         form.show();
         Click(form.BitBtn1);
         EXPECT_EQ(form.cxGrid1->FooterText(Field(form.cxGrid1, "bIncomeM")), MoneyText(takings));
     }
     {
-        TF_GatherCashStati form;
+        TCashierTakingsQuery form;
         form.show();
         Click(form.BitBtn1);
         auto *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
@@ -502,7 +502,7 @@ TEST_F(OneSetOfBooks, TheIncomeIsWhatTheGuestsOwed)
         EXPECT_EQ(points->FooterText(Field(points, "bIncomeMSum")), MoneyText(takings));
     }
     {
-        TF_GatherCashDateStati days;
+        TTakingsByDayQuery days;
         days.show();
         Click(days.BitBtn1);
         TReportGrid *grid = days.findChild<TReportGrid *>();
@@ -543,15 +543,15 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     // group's 600.00 (its rooms' minimum charge; 608.00 tendered, 8.00 back) and A2's 96.00 (its
     // 100.00 deposit, 4.00 back). The drawer holds the cash kept, 42 + 600 - 4 = 638.00, the
     // deposit and the top-up: 1,238.00, the income and the top-up.
-    const auto deskHandOver = [&](const std::function<void(TF_HandOver &)> &check) {
-        TF_HandOver form;
+    const auto deskHandOver = [&](const std::function<void(THandOverForm &)> &check) {
+        THandOverForm form;
         form.show();
         check(form);
-        OnModal<TF_Login>([](TF_Login &login) { login.reject(); }); // the next operator does not log in
+        OnModal<TOperatorLoginForm>([](TOperatorLoginForm &login) { login.reject(); }); // the next operator does not log in
         PressKey(&form, Qt::Key_PageDown);
     };
     const QString t2 = at(2);
-    deskHandOver([&](TF_HandOver &f) {
+    deskHandOver([&](THandOverForm &f) {
         EXPECT_EQ(f.lb_BTime->text(), firstDeskRow); // no earlier hand-over: its first row
         EXPECT_EQ(f.lb_SumMoney->text(), "738.00");
         EXPECT_EQ(f.lb_Type1->text(), "638.00");
@@ -578,7 +578,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     CurrentOperator().Name = QStringLiteral("admin");
     const QString t4 = at(4);
     {
-        Tfrm_Clearing shift(1);
+        TClearingForm shift(1);
         shift.show();
         const QList<QStringList> rows = GridRows(shift.grd_Sums);
         EXPECT_EQ(rows[0][1], t1); // its first settlement
@@ -606,7 +606,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     ASSERT_TRUE(boundary.Outcome.IsDone()) << boundary.Outcome.Text().toStdString();
     EXPECT_EQ(Text("select bPOSID from ReckonBF where bDocNo = '" + boundary.DocNo + "'"), "01"); // the counter's station
     gQuickReLogin = [] { return true; };
-    const auto counterFigures = [](const TF_Jb &form) {
+    const auto counterFigures = [](const TQuickHandOverForm &form) {
         QStringList shown;
         for (const auto &[caption, value] : form.Figures())
             if (caption == "销售单数：" || caption == "销售数量：" || caption == "实收金额：" || caption == "现金合计：")
@@ -614,7 +614,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
         return shown;
     };
     {
-        TF_Jb form;
+        TQuickHandOverForm form;
         form.show();
         // Both sales of the shift: 20.00 (50.00 less 30.00 back) and the 5.00 one.
         EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), t1);
@@ -624,7 +624,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     }
     at(6);
     {
-        TF_Jb form;
+        TQuickHandOverForm form;
         EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), t5);
         EXPECT_EQ(counterFigures(form), QStringList({"销售单数：0", "销售数量：0", "实收金额：0.00", "现金合计：0.00"}));
     }
@@ -632,7 +632,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     // The front desk's next hand-over starts at its own previous one, not at the terminal's or
     // the counter's: S1 is in it, nothing else.
     const QString t7 = at(7);
-    deskHandOver([&](TF_HandOver &f) {
+    deskHandOver([&](THandOverForm &f) {
         EXPECT_EQ(f.lb_BTime->text(), t2);
         EXPECT_EQ(f.lb_SumMoney->text(), "50.00");
         EXPECT_EQ(f.lb_Type1->text(), "50.00");
@@ -654,7 +654,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     // The day close's change: every program's, 8 + 4 + 10 at the front desk, 20 at the
     // terminal, 30 at the counter.
     {
-        Tfrm_Clearing day(2);
+        TClearingForm day(2);
         day.show();
         EXPECT_EQ(GridRows(day.grd_Sums)[1][3], "72.00");
     }

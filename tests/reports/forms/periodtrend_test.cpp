@@ -42,7 +42,7 @@ void TypeTime(QLineEdit *edit, const QString &digits)
     QTest::keyClicks(edit, digits);
 }
 
-void PickRange(TF_ReportForm &form, const QString &range)
+void PickRange(TReportForm &form, const QString &range)
 {
     for (QAction *a : form.QuickMenu->actions())
         if (a->text() == range)
@@ -71,12 +71,12 @@ protected:
 
 TEST_F(PeriodsAndTrends, NoPeriodsAsksForThemThenTheViewFills)
 {
-    TF_PeriodStati form;
+    TPeriodSummary form;
     form.show();
     ClickTab(form.PageControl1, 1);
     EXPECT_FALSE(form.PeriodGrid->ReportModel()->Active()); // a change of tab runs nothing
-    OnDialog<TF_PeriodSetting>([](TF_PeriodSetting &setting) {
-        OnDialog<TF_AppendPeriod>([](TF_AppendPeriod &add) {
+    OnDialog<TPeriodSettingsForm>([](TPeriodSettingsForm &setting) {
+        OnDialog<TPeriodDialog>([](TPeriodDialog &add) {
             QTest::keyClick(add.BtnOk, Qt::Key_Space); // no name yet: refused
             add.EdtPeriodName->setFocus();
             QTest::keyClicks(add.EdtPeriodName, "A");
@@ -102,7 +102,7 @@ TEST_F(PeriodsAndTrends, NoPeriodsAsksForThemThenTheViewFills)
 TEST_F(PeriodsAndTrends, PeriodsInOrderAndAcrossMidnightGivesZeros)
 {
     WritePeriods(ParsePeriods("[午市|从11:00到14:00][晚市|从17:00到21:00][夜宵|从22:00到02:00]"));
-    TF_PeriodStati form;
+    TPeriodSummary form;
     form.show();
     Click(form.BitBtn1); // tab 0: per day
     EXPECT_EQ(GridRows(form.DayGrid, {"BillDate", "AddFoodNum", "OpenBillNum", "ReckonBillNum", "ConsumeMoney"}),
@@ -133,7 +133,7 @@ TEST_F(PeriodsAndTrends, PeriodBoundsHoldOnSummedDaysAsOnToday)
         db.Line(s.doc, "G02", "拍黄瓜", "phg", 1, 6, 5, 2, 0, s.at, "[0001]张三", "");
     }
     WritePeriods(ParsePeriods("[午市|从11:00到14:00]"));
-    TF_PeriodStati form;
+    TPeriodSummary form;
     form.show();
     ClickTab(form.PageControl1, 1);
     Click(form.BitBtn1);
@@ -146,7 +146,7 @@ TEST_F(PeriodsAndTrends, LinesPlotOnePointPerPeriodInTimeOrder)
 {
     db.Settlement("ZD09", "K230905", "2023-09-05 12:00:00", "2023-09-05 11:00:00", "01", "A1", "[0001]张三");
     db.Settlement("ZD10", "K231005", "2023-10-05 12:00:00", "2023-10-05 11:00:00", "01", "A1", "[0001]张三");
-    TF_ClientFluxStati flux;
+    TGuestTrendChart flux;
     flux.show();
     EXPECT_EQ(flux.cmbGroupStyle->currentText(), "日"); // days to begin with
     PickRange(flux, "所有");
@@ -160,7 +160,7 @@ TEST_F(PeriodsAndTrends, LinesPlotOnePointPerPeriodInTimeOrder)
     // The 14th: two bills opened and one table withdrawn.
     EXPECT_EQ(ChartPoints(flux.Charts[1]).mid(3), (TChartPoints{{"2024-05-13", 1}, {"2024-05-14", 3}}));
 
-    TF_SellGoodsTrendChart goods;
+    TGoodsSalesTrendChart goods;
     goods.show();
     EXPECT_EQ(goods.cmbGroupStyle->currentText(), "日");
     PickRange(goods, "所有"); // the first type, 其他, has no sales: an empty line without a message
@@ -173,7 +173,7 @@ TEST_F(PeriodsAndTrends, LinesPlotOnePointPerPeriodInTimeOrder)
 
 TEST_F(PeriodsAndTrends, GoodsTrendRefusesTypedTypesAndAnEmptyCode)
 {
-    TF_SellGoodsTrendChart goods;
+    TGoodsSalesTrendChart goods;
     goods.show();
     QApplication::processEvents();
     goods.CmbGoodsType->setFocus();

@@ -53,7 +53,7 @@ TEST_F(PlaceQueries, ReservationsValidOnlyOrAllWithTheirTablesAndDishes)
             " ('Y1-2', 'Y1', 'A2', '01');"
             "insert into DestineGoods (gBillTableID, gBillID, gGoodsID, gGoodsPrice, gGoodsNum, gGoodsMoney) values"
             " ('Y1-1', 'Y1', 'G01', 20, 1, 20), ('Y1-2', 'Y1', 'G01', 20, 2, 40)");
-    TF_DestineReport form;
+    TReservationQuery form;
     form.show();
     // The last 30 days, to the last second of today.
     EXPECT_EQ(form.BeginText(), "2024-04-15 00:00");
@@ -86,7 +86,7 @@ TEST_F(PlaceQueries, ReservationsValidOnlyOrAllWithTheirTablesAndDishes)
 TEST_F(PlaceQueries, AverageSpendPerDayAndRoomWithoutGuestsIsZero)
 {
     SettleGroupAndToday();
-    TF_AverageConsumeStati form;
+    TPerGuestSpendQuery form;
     form.show();
     Click(form.BitBtn1);
     // The past day from the summary, today from the rows; the group's money once, in the room of
@@ -101,7 +101,7 @@ TEST_F(PlaceQueries, AverageSpendPerDayAndRoomWithoutGuestsIsZero)
 TEST_F(PlaceQueries, TableAndRoomBusinessCountAGroupsMoneyOnceOnItsMasterBill)
 {
     SettleGroupAndToday();
-    TF_TableBusinessAnalysis tables;
+    TTableBusinessReport tables;
     tables.show();
     Click(tables.BitBtn1);
     QStringList rows;
@@ -127,7 +127,7 @@ TEST_F(PlaceQueries, TableAndRoomBusinessCountAGroupsMoneyOnceOnItsMasterBill)
         EXPECT_EQ(found, c.tables);
     }
 
-    TF_RoomBusinessAnalysis rooms;
+    TRoomBusinessReport rooms;
     rooms.show();
     TypeInto(rooms.Combo("cmbRoom"), "01");
     EXPECT_EQ(GridValues(rooms.cxGrid1, "OpenBillNum"), QStringList{"2"});
@@ -140,7 +140,7 @@ TEST_F(PlaceQueries, ATableWithAWithdrawalAndABillTurnedTwice)
             " ('W1', '2024-05-14 12:00:00', '01', 'A1', 2), ('W2', '2024-05-14 12:00:00', '01', 'Z9', 5);"
             "insert into BillInfo (bID, bRoomID, bTableID, bManNum, bInTime) values"
             " ('K1', '01', 'A1', 2, '2024-05-14 18:00:00'), ('K2', '02', 'B1', 6, '2024-05-15 11:00:00')");
-    TF_RollbackTableDegree form;
+    TTableTurnoverReport form;
     form.show();
     Click(form.BitBtn1);
     // A deleted table is left out; the rows in room and table order.
@@ -166,7 +166,7 @@ TEST_F(PlaceQueries, CustomerConsumptionListsBillsWithAndWithoutMember)
     db.Settle(member);
     db.Settle(Row("ZD02", "2024-05-11 11:00:00"));
     db.Exec("update BillInfo set bMebID = 'M01' where bDocNo = 'ZD01'; update ReckonBF set bDeductM = 5 where bDocNo = 'ZD01'");
-    TF_ClientSellStati form;
+    TCustomerSpendQuery form;
     form.show();
     Click(form.BitBtn1);
     QStringList rows;

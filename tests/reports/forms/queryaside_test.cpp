@@ -34,14 +34,14 @@ protected:
     }
 
     // Shows the lines' tab and sums the marked days, so a query after it reads the lines only.
-    void ShowLines(TF_GoodsSellStati &form)
+    void ShowLines(TGoodsSoldQuery &form)
     {
         form.show();
         ClickTab(form.KWPageControl1, kLinesTab);
         QuickRange(form, "所有");
         ASSERT_GT(form.LinesGrid->Model()->TotalCount(), 1200);
     }
-    static void QuickRange(TF_ReportForm &form, const QString &text)
+    static void QuickRange(TReportForm &form, const QString &text)
     {
         for (QAction *a : form.QuickMenu->actions())
             if (a->text() == text)
@@ -51,7 +51,7 @@ protected:
 
     // Runs `step` from the window's events once a statement waits for the lock (one that
     // `matches`, when given); `ran` tells whether it ran while the query was still under way.
-    void WhenWaiting(TF_ReportForm &form, std::function<void()> step, bool &ran,
+    void WhenWaiting(TReportForm &form, std::function<void()> step, bool &ran,
                      std::function<bool(const QString &)> matches = {})
     {
         auto poke = std::make_shared<std::function<void()>>();
@@ -103,7 +103,7 @@ protected:
 
 TEST_F(QueryAside, TheWindowTakesInputWhileAListingWaitsAndItsRowsAreTheStatements)
 {
-    TF_GoodsSellStati form;
+    TGoodsSoldQuery form;
     ShowLines(form);
     const QStringList before = AllRows(form.LinesGrid, fields);
 
@@ -134,7 +134,7 @@ TEST_F(QueryAside, TheWindowTakesInputWhileAListingWaitsAndItsRowsAreTheStatemen
 
 TEST_F(QueryAside, ANewQueryStopsTheOneUnderWayAndShowsItsOwnRows)
 {
-    TF_GoodsSellStati form;
+    TGoodsSoldQuery form;
     ShowLines(form);
 
     held.Hold();
@@ -173,8 +173,8 @@ TEST_F(QueryAside, AFormClosedWhileItsListingWaitsGoesWithoutWaitingForTheServer
     pages.addTab(new QWidget, QStringLiteral("导航"));
     TFormTabs tabs(&pages);
     pages.show();
-    QPointer<TF_GoodsSellStati> form = static_cast<TF_GoodsSellStati *>(
-        tabs.OpenFormInTab([] { return new TF_GoodsSellStati; }, QStringLiteral("F_GoodsSellStati")));
+    QPointer<TGoodsSoldQuery> form = static_cast<TGoodsSoldQuery *>(
+        tabs.OpenFormInTab([] { return new TGoodsSoldQuery; }, QStringLiteral("F_GoodsSellStati")));
     ShowLines(*form);
 
     held.Hold();

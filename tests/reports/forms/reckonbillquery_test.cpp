@@ -28,7 +28,7 @@ protected:
         group.Lines = {Line("G01", "2", "20"), Line("G02", "1", "35.5"), Line("G03", "3", "8")};
         group.Lines[2].Bill = "D1";
         db.Settle(group);
-        form = std::make_unique<TF_ReckonBillQuery>();
+        form = std::make_unique<TSettledBillQuery>();
         form->show();
         Click(form->BitBtn1);
     }
@@ -41,7 +41,7 @@ protected:
     }
 
     SettlementDatabase db;
-    std::unique_ptr<TF_ReckonBillQuery> form;
+    std::unique_ptr<TSettledBillQuery> form;
 };
 
 TEST_F(ReckonBillQuery, ALinkedGroupIsOneRowOnItsMasterBill)

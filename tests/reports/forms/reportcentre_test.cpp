@@ -22,7 +22,7 @@ class ReportCentre : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        centre = std::make_unique<TF_Report>();
+        centre = std::make_unique<TReportCentre>();
         centre->show();
         QApplication::processEvents();
     }
@@ -43,7 +43,7 @@ protected:
     }
 
     SettlementDatabase db;
-    std::unique_ptr<TF_Report> centre;
+    std::unique_ptr<TReportCentre> centre;
 };
 
 TEST_F(ReportCentre, EachButtonTestsItsReportRight)
@@ -68,7 +68,7 @@ TEST_F(ReportCentre, EachButtonTestsItsReportRight)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.button.toStdString() + " " + c.rights.toStdString());
-        centre = std::make_unique<TF_Report>();
+        centre = std::make_unique<TReportCentre>();
         centre->show();
         db.prompts.Clear();
         gOperatorName = c.operatorName;
@@ -88,7 +88,7 @@ TEST_F(ReportCentre, ASecondClickActivatesTheOpenFormAsItWasLeft)
     db.Settle(Row("ZD0001", "2024-05-02 12:00:00"));
     db.Settle(Row("ZD0002", "2023-05-02 12:00:00"));
     Click(centre->Button("TF_ReckonBillQuery"));
-    auto *form = qobject_cast<TF_ReckonBillQuery *>(centre->Tabs->ActiveForm());
+    auto *form = qobject_cast<TSettledBillQuery *>(centre->Tabs->ActiveForm());
     ASSERT_NE(form, nullptr);
     // "所有", then back to the navigation page and the same button again.
     form->QuickMenu->actions().last()->trigger();
@@ -142,7 +142,7 @@ TEST_F(ReportCentre, ClosingAReportClosesItsConnection)
 {
     const QStringList before = QSqlDatabase::connectionNames();
     Click(centre->Button("TF_GatherCashDateStati"));
-    auto *form = qobject_cast<TF_ReportForm *>(centre->Tabs->ActiveForm());
+    auto *form = qobject_cast<TReportForm *>(centre->Tabs->ActiveForm());
     ASSERT_NE(form, nullptr);
     Click(form->BitBtn1);
     EXPECT_EQ(QSqlDatabase::connectionNames().size(), before.size() + 1);

@@ -29,12 +29,12 @@ TEST(ReportForms, EachFitsTheSmallestScreen)
         SCOPED_TRACE(name);
         const TFormFactory make = RegisteredFormClass(QString::fromLatin1(name));
         ASSERT_TRUE(make);
-        std::unique_ptr<TF_BaseForm> form(make());
+        std::unique_ptr<TBaseForm> form(make());
         // Shown, so that the filter bar lays its controls out at the width the form gets.
         form->show();
         QApplication::processEvents();
         QList<QWidget *> shown;
-        if (auto *report = qobject_cast<TF_ReportForm *>(form.get())) {
+        if (auto *report = qobject_cast<TReportForm *>(form.get())) {
             shown = {report->btnClose};
             for (QWidget *w : report->BitBtn1->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 if (!w->isHidden())

@@ -28,7 +28,7 @@ class ReportFrame : public ::testing::Test {
 protected:
     void Show()
     {
-        form = std::make_unique<TF_ReckonBillQuery>();
+        form = std::make_unique<TSettledBillQuery>();
         form->show();
         QApplication::processEvents();
     }
@@ -49,7 +49,7 @@ protected:
     }
 
     SettlementDatabase db;
-    std::unique_ptr<TF_ReckonBillQuery> form;
+    std::unique_ptr<TSettledBillQuery> form;
 };
 
 TEST_F(ReportFrame, ShowsTheMonthSoFarAndQuickRangesKeepTheTimes)

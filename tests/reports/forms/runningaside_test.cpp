@@ -38,13 +38,13 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
     // Runs the window's events till the form has shown what its refresh read.
-    static void AwaitFigures(TF_RunningDataTimeLook &form, bool &shown)
+    static void AwaitFigures(TLiveTakingsForm &form, bool &shown)
     {
         while (!shown)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         shown = false;
     }
-    static QStringList Shown(TF_RunningDataTimeLook &form)
+    static QStringList Shown(TLiveTakingsForm &form)
     {
         QStringList values;
         for (int row = 0; row < form.LstVwRunningData->topLevelItemCount(); ++row)
@@ -58,9 +58,9 @@ protected:
 
 TEST_F(RunningAside, TheWindowTakesInputWhileARefreshWaitsAndShowsItsStatementsFigures)
 {
-    TF_RunningDataTimeLook form;
+    TLiveTakingsForm form;
     bool shown = false;
-    QObject::connect(&form, &TF_RunningDataTimeLook::Refreshed, [&shown] { shown = true; });
+    QObject::connect(&form, &TLiveTakingsForm::Refreshed, [&shown] { shown = true; });
     form.show();
     AwaitFigures(form, shown);
     const QStringList before = Shown(form);
@@ -100,8 +100,8 @@ TEST_F(RunningAside, AFormClosedWhileItsRefreshWaitsGoesWithoutWaitingForTheServ
     pages.show();
     held.Hold();
     // The form reads as it shows.
-    QPointer<TF_RunningDataTimeLook> form = static_cast<TF_RunningDataTimeLook *>(
-        tabs.OpenFormInTab([] { return new TF_RunningDataTimeLook; }, QStringLiteral("F_RunningDataTimeLook")));
+    QPointer<TLiveTakingsForm> form = static_cast<TLiveTakingsForm *>(
+        tabs.OpenFormInTab([] { return new TLiveTakingsForm; }, QStringLiteral("F_RunningDataTimeLook")));
     AwaitWaiting();
     ASSERT_TRUE(form->Refreshing());
 
@@ -124,7 +124,7 @@ TEST_F(RunningAside, AFormDeletedWhileItsRefreshWaitsStopsItsStatement)
 {
     // The program ends, or the host deletes the form, while a refresh waits.
     held.Hold();
-    auto *form = new TF_RunningDataTimeLook;
+    auto *form = new TLiveTakingsForm;
     form->show();
     AwaitWaiting();
     ASSERT_TRUE(form->Refreshing());

@@ -30,13 +30,13 @@ protected:
         return q.value(0).toString();
     }
     // Opens the invoice dialog of the current row and enters `amount` when it shows.
-    void InvoiceCurrentRow(TF_InvoiceQuery &form, const QString &amount)
+    void InvoiceCurrentRow(TInvoiceQuery &form, const QString &amount)
     {
         bool shown = false;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            TF_Invoice *dialog = form.findChild<TF_Invoice *>();
+            TInvoiceDialog *dialog = form.findChild<TInvoiceDialog *>();
             if (!dialog || !dialog->isVisible())
                 return;
             poll.stop();
@@ -60,7 +60,7 @@ TEST_F(StaffAndInvoices, AnInvoiceIsRecordedOnceEvenFromTwoStations)
 {
     db.Settle(Row("ZD01", "2024-05-02 12:00:00"));
     db.Settle(Row("ZD02", "2024-05-03 12:00:00"));
-    TF_InvoiceQuery form;
+    TInvoiceQuery form;
     form.show();
     Click(form.BitBtn1);
     TReportGrid *grid = form.findChild<TReportGrid *>();
@@ -121,7 +121,7 @@ TEST_F(StaffAndInvoices, CashierAssessmentSumsEachThirdOfTheMonth)
         row.Income = s.income;
         db.Settle(row);
     }
-    TF_CashierAssess form;
+    TCashierReview form;
     form.show();
     EXPECT_EQ(form.KWIntEdtYear->text(), "2024");
     EXPECT_EQ(form.KWIntEdtMonth->text(), "5");
@@ -163,7 +163,7 @@ TEST_F(StaffAndInvoices, StaffPerformanceCountsACancelledReservationInBothColumn
             " ('Y1', '2024-05-03 10:00:00', '0001', 0), ('Y2', '2024-05-04 10:00:00', '0001', 1),"
             " ('Y3', '2024-05-04 10:00:00', '0002', 1), ('Y4', '2024-04-30 10:00:00', '0002', 0),"
             " ('Y5', '2024-05-04 10:00:00', '9999', 0)"); // no staff row: dropped
-    TF_SellerWorkStati form;
+    TStaffSalesSummary form;
     form.show();
     Click(form.BitBtn1);
     TReportGrid *grid = form.findChild<TReportGrid *>();
@@ -200,10 +200,10 @@ TEST(RunningFigures, CountTodayByTheProgramsClock)
             " ('2024-05-14 12:00:00', 1, 9);"
             "insert into AppendMInfo (id, aMoneyFact, aDate) values ('1', 100, '2024-05-15'), ('2', 50, '2024-05-14')");
 
-    TF_RunningDataTimeLook form;
+    TLiveTakingsForm form;
     // The figures come from the form's worker: the window's events run till they are shown.
     bool refreshed = false;
-    QObject::connect(&form, &TF_RunningDataTimeLook::Refreshed, [&refreshed] { refreshed = true; });
+    QObject::connect(&form, &TLiveTakingsForm::Refreshed, [&refreshed] { refreshed = true; });
     const auto awaitFigures = [&refreshed] {
         while (!refreshed)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -22,7 +22,7 @@ TEST(StaffCombos, ATypedStaffIdOrNameChoosesTheStaffMember)
     settled.User = "0002";
     db.Settle(settled);
     db.Exec("insert into DestineInfo (dID, dNowDate, dAdmin, dState) values ('Y1', '2024-05-03 10:00:00', '0001', 0)");
-    TF_SellerWorkStati form;
+    TStaffSalesSummary form;
     form.show();
     TKWComboBox *seller = form.Combo("cmbSeller");
     ASSERT_TRUE(seller->isEditable());
@@ -45,7 +45,7 @@ TEST(StaffCombos, ATypedTypeIdOrNameFiltersTheCommissionsPerType)
             " ('ZD01', '2024-05-13 11:30:00', 'A1', 'G01', '宫保鸡丁', 2, 10, 1, 2, '0001'),"
             " ('ZD01', '2024-05-13 11:30:00', 'A1', 'G02', '拍黄瓜', 1, 6, 1, 1, '0001'),"
             " ('ZD02', '2024-05-14 18:30:00', 'B1', 'G03', '水煮鱼', 1, 50, 5, 5, '0002')");
-    TF_EmployeeDeductList form;
+    TCommissionReport form;
     form.show();
     ClickTab(form.cxPageControl1, 2);
     TKWComboBox *types = form.Combo("cmbGoodsType");

@@ -18,7 +18,7 @@ TEST(SummingAside, TheWindowTakesInputWhileTheDaysAreSummedAndTheReportReadsThei
     for (int d = 1; d <= 7; ++d)
         db.Settlement(QStringLiteral("ZX%1").arg(d), QStringLiteral("KX%1").arg(d), QStringLiteral("2024-03-0%1 12:00:00").arg(d),
                       QStringLiteral("2024-03-0%1 11:00:00").arg(d), "01", "A1", "[0001]张三");
-    TF_GoodsSellStati form;
+    TGoodsSoldQuery form;
     form.show();
     QApplication::processEvents();
     ASSERT_GT(MarkedSummaryDays(db.database.open(), CurrentDateTime().date()), 3);

@@ -27,16 +27,16 @@ TEST_F(UsageSummaries, ReturnsCountBothSourcesPerGroupingAndGiftsBySettlement)
         {"菜品类别", {"101|热菜|2|20.00"}, {"101|热菜|1|10.00"}},
         {"原因描述", {"太咸|1|10.00", "客人离开|1|10.00"}, {"老客户|1|10.00"}},
     };
-    TF_CancelStati returns;
-    TF_PresentGoodsStati gifts;
-    for (TF_GroupedUsageStati *form : {static_cast<TF_GroupedUsageStati *>(&returns), static_cast<TF_GroupedUsageStati *>(&gifts)}) {
+    TReturnSummary returns;
+    TGiftSummary gifts;
+    for (TGroupedUsageSummary *form : {static_cast<TGroupedUsageSummary *>(&returns), static_cast<TGroupedUsageSummary *>(&gifts)}) {
         form->show();
         Click(form->BitBtn1);
     }
     for (const Case &c : cases) {
         PickEntry(returns.cmbGroupStyle, c.grouping); // a change of grouping runs the query
         PickEntry(gifts.cmbGroupStyle, c.grouping);
-        auto fields = [&](TF_GroupedUsageStati &form) {
+        auto fields = [&](TGroupedUsageSummary &form) {
             QStringList names;
             for (const TGridColumn &col : static_cast<TReportGrid *>(form.Groupings->currentWidget())->Declaration().Columns)
                 names << col.FieldName;
@@ -53,7 +53,7 @@ TEST_F(UsageSummaries, ReturnsCountBothSourcesPerGroupingAndGiftsBySettlement)
 
 TEST_F(UsageSummaries, DiscountsLeaveOutGiftsAndSubTypes)
 {
-    TF_MemAgioStati form;
+    TDiscountSummary form;
     form.show();
     Click(form.BitBtn1);
     TReportGrid *grid = form.findChild<TReportGrid *>();
@@ -75,7 +75,7 @@ TEST_F(UsageSummaries, DiscountsLeaveOutGiftsAndSubTypes)
 
 TEST_F(UsageSummaries, ACompanyWithoutRepaymentOwesItsWholeCredit)
 {
-    TF_CompanyArrearStati form;
+    TCreditSummary form;
     form.show();
     Click(form.BitBtn1);
     TReportGrid *grid = form.findChild<TReportGrid *>();
@@ -96,7 +96,7 @@ TEST_F(UsageSummaries, ACompanyWithoutRepaymentOwesItsWholeCredit)
 
 TEST_F(UsageSummaries, ConsumptionCountsAGiftByItsLineTime)
 {
-    TF_ConsumeDetailStatiAccordToWaiter form;
+    TWaiterSpendSummary form;
     form.show();
     QApplication::processEvents();
     EXPECT_TRUE(form.Combo("cmbWaiter")->isVisible());

@@ -12,7 +12,7 @@ TEST(WaiterOnDuty, ListsTheActiveWaitersOfTheRangeByTheirBillText)
     SalesDatabase db; // 张三 on 05-13 (and 04-20, 05-16), 李四 on 05-14
     db.Exec("insert into PersonnelInfo (pID, pName, pJM, pState) values ('0003', '王五', 'ww', 1)");
     db.Settlement("ZD06", "K9", "2024-05-15 10:00:00", "2024-05-15 09:00:00", "02", "B1", "[0003]王五"); // today
-    TF_WaiterOnDuty form;
+    TWaiterServiceReport form;
     form.show();
     const struct {
         const char *what;
@@ -54,7 +54,7 @@ TEST(WaiterOnDuty, ALinkedGroupsConsumptionCountsOnceAmongTheWaitersBills)
     group.Bills = {Bill("M9", "02", "B1", "M9"), Bill("D9", "01", "A1", "M9")};
     db.Settle(group);
     db.Exec("update BillInfo set bWaiter = '[0003]王五' where bID in ('M9', 'D9')");
-    TF_WaiterOnDuty form;
+    TWaiterServiceReport form;
     form.show();
     Click(form.BitBtn1);
     ClickRow(form.cxGridWaiter, "pID", "0003");

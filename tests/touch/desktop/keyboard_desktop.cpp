@@ -353,7 +353,7 @@ TEST_F(KeyboardDesktop, ItTypesIntoAModalInputBoxOverAFullScreenForm)
     // The order screen fills the screen; its input box ("请输入新餐台号:") is modal over it.
     form.showFullScreen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(0, 0, kScreenWidth, kScreenHeight); }, 3000));
-    Tfrm_InputBox box(ikText, &form);
+    TTouchInputBox box(ikText, &form);
     box.lb_Msg->setText("请输入新餐台号:");
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
@@ -395,7 +395,7 @@ TEST_F(KeyboardDesktop, OverAFullScreenFormTheInputBoxsKeyboardStaysInFrontAndCl
     form.showFullScreen();
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(0, 0, kScreenWidth, kScreenHeight); }, 3000));
     InstallTouchEntries();
-    Tfrm_InputBox box(ikText, &form);
+    TTouchInputBox box(ikText, &form);
     box.lb_Msg->setText("请输入新餐台号:");
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
@@ -432,7 +432,7 @@ TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
     InstallTouchEntries();
     Tfrmtouch *keyboard = Open(edit->mapToGlobal(QPoint(0, edit->height())));
     ASSERT_NE(keyboard, nullptr);
-    Tfrm_InputBox box(ikText, &form);
+    TTouchInputBox box(ikText, &form);
     box.lb_Msg->setText("请输入密码:");
     QString typed;
     bool worked = false;
