@@ -232,7 +232,7 @@ void TPromotionDialog::LoadRooms()
 }
 
 // A new promotion runs from today for 30 days, weekly; an edited one shows as stored.
-void TPromotionDialog::ShowPromotion(int mode, const TPromotion &promotion)
+void TPromotionDialog::ShowPromotion(TEditKind mode, const TPromotion &promotion)
 {
     const QDate today = CurrentDateTime().date();
     if (mode != TEditKind::Modify) {

@@ -58,7 +58,7 @@ private:
     void BuildButtons(QVBoxLayout *layout);
     void ConnectControls();
     void LoadRooms();
-    void ShowPromotion(int mode, const TPromotion &promotion);
+    void ShowPromotion(TEditKind mode, const TPromotion &promotion);
 
     void RuleChanged();
     QString m_id;
