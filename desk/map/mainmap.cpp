@@ -166,6 +166,9 @@ void TDeskMainForm::ShowWholeMap(const TMapRead &map, bool keepSelection)
     } else {
         PresentTableMap(MapBitmap);
         ClearTableDetail();
+        // Nor the lines of the table that was selected (one just settled would show its
+        // settled lines).
+        ShowBillLines(QString());
     }
 }
 

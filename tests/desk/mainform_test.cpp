@@ -331,6 +331,14 @@ TEST_F(DeskWindow, TableDetailsAndMenu)
     EXPECT_TRUE(window->TableMenuItem("餐台状态")->isEnabled());
     EXPECT_FALSE(window->TableMenuItem("开　　单")->isEnabled());
     EXPECT_TRUE(window->TableMenuItem("团体开单")->isEnabled());
+    // A whole map drawn again (as after a settlement) selects nothing: the details and the lines
+    // are empty, not those of the table selected before.
+    window->SelectTableTile("A2");
+    ASSERT_EQ(window->grd_ListBill->Model()->rowCount(), 1);
+    window->RedrawTableMap();
+    EXPECT_TRUE(window->lbl2->text().isEmpty());
+    EXPECT_TRUE(window->lbl9->text().isEmpty());
+    EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 0);
 }
 
 TEST_F(DeskWindow, BillLinesShowEveryColumnWholeInItsFormat)
