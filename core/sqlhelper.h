@@ -26,9 +26,9 @@ struct pg_result;
 inline const QString kGlobalConnectionName = QStringLiteral("con_Global");
 
 // Every database failure: carries the server's own text. A refusal is not one (core/hallerror.h).
-class EDatabaseError : public EHallError {
+class EDatabaseError : public THallErrorKind<EDatabaseError, EHallError> {
 public:
-    using EHallError::EHallError;
+    using THallErrorKind::THallErrorKind;
 };
 
 // A name (database, role) as an SQL identifier: in double quotes, inner quotes doubled.

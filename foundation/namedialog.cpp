@@ -55,7 +55,7 @@ QString SaveNameDialog(int mode, const QString &id, const QString &name, int poi
     if (!NameDialogMode(mode, m))
         return QString();
     if (const QString fault = NameDialogFault(m, name, points); !fault.isEmpty())
-        throw EDatabaseError(fault);
+        throw ERefused(fault);
     const QSqlDatabase db = GlobalConnection();
     const QString points_ = m.Points ? QStringLiteral(", eIntegral") : QString();
     return InTransactionOn(db, [&] {

@@ -47,5 +47,5 @@ bool NameDialogMode(int mode, TNameDialogMode &out);
 QString NameDialogFault(const TNameDialogMode &mode, const QString &name, int points);
 inline const QString kNoPointsText = QStringLiteral("所需积分必须大于0！");
 // Writes the name in the mode (a new three-digit key for an add); returns the key. Throws
-// EDatabaseError with NameDialogFault's text when that refuses it.
+// ERefused with NameDialogFault's text when that refuses it.
 QString SaveNameDialog(int mode, const QString &id, const QString &name, int points);

@@ -37,9 +37,9 @@ void RunBillSnapshot(const QSqlDatabase &db, const std::function<void()> &work);
 QString LockConflictText();
 
 // A refusal found after the locks were taken: the text is the message for the person.
-class EBillRefused : public ERefused {
+class EBillRefused : public THallErrorKind<EBillRefused, ERefused> {
 public:
-    using ERefused::ERefused;
+    using THallErrorKind::THallErrorKind;
 };
 
 // Locks the table row for the rest of the transaction; its state, or -1 when there is none.

@@ -45,8 +45,8 @@ bool AddCustomLine(const QString &billId, const QString &waiter, const TCustomDi
                          {QStringLiteral("waiter"), waiter}});
         });
     } catch (const EHallError &e) {
-        throw EDatabaseError(QStringLiteral("添加项目 [") + dish.GoodsId + QStringLiteral("]") + dish.Name
-                             + QStringLiteral(" 时发生错误!原因:") + e.Text());
+        e.ThrowWithText(QStringLiteral("添加项目 [") + dish.GoodsId + QStringLiteral("]") + dish.Name
+                        + QStringLiteral(" 时发生错误!原因:") + e.Text());
     }
     return true;
 }

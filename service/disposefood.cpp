@@ -75,11 +75,11 @@ QString GiftLogText(const QString &verb, const TOrderLine &line, const TDisposed
 }
 
 // The front desk's errors carry the dish; the touch terminal formats the bare reason itself.
-[[noreturn]] void Rethrow(TDisposeRules rules, const QString &deskText)
+[[noreturn]] void Rethrow(const EHallError &e, TDisposeRules rules, const QString &deskText)
 {
     if (rules == TDisposeRules::Touch)
         throw;
-    throw EDatabaseError(deskText);
+    e.ThrowWithText(deskText);
 }
 
 } // namespace
@@ -118,8 +118,8 @@ TDisposed ReturnLine(const QString &billId, const TOrderLine &line, const TDispo
                              {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
-        Rethrow(d.Rules, QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                                + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
+        Rethrow(e, d.Rules, QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                                   + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
     }
     SendReturnTicket(done.TableId, done.GoodsName, PlainNumberText(done.Quantity), done.Unit, done.GoodsTypeId);
     LogDisposal(log, done, db,
@@ -178,8 +178,8 @@ TDisposed GiftLine(const QString &billId, const TOrderLine &line, const TDisposa
                          {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
-        Rethrow(d.Rules, QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                                + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+        Rethrow(e, d.Rules, QStringLiteral("赠送 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                                   + QStringLiteral(" 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
     LogDisposal(log, done, db, GiftLogText(QStringLiteral("赠送"), line, done, done.Before, billId) + QStringLiteral(" !"), station);
     return done;
@@ -214,8 +214,8 @@ TDisposed TakeGiftBack(const QString &billId, const TOrderLine &line, const QSql
                          {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
-        Rethrow(rules, QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                              + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
+        Rethrow(e, rules, QStringLiteral("退赠 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                                 + QStringLiteral(" 时发生错误!原因:<br> ") + e.Text());
     }
     LogDisposal(log, done, db, GiftLogText(QStringLiteral("退赠"), line, done, done.Quantity, billId) + QStringLiteral("!"), station);
     return done;

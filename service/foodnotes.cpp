@@ -61,7 +61,7 @@ void SetLineNote(const QString &billId, int lineId, const QString &dishName, con
                         {{QStringLiteral("note"), note}, {QStringLiteral("id"), lineId}});
         });
     } catch (const EHallError &e) {
-        throw EDatabaseError(QStringLiteral("更新 [") + dishName + QStringLiteral("] 的菜品备注时发生错误!原因:<br>") + e.Text());
+        e.ThrowWithText(QStringLiteral("更新 [") + dishName + QStringLiteral("] 的菜品备注时发生错误!原因:<br>") + e.Text());
     }
     WriteLogAfter(ConnectionOrGlobal(db), QStringLiteral("POS"),
                   QStringLiteral("修改项目 [") + QString::number(lineId) + QStringLiteral("]") + dishName

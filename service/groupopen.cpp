@@ -30,7 +30,7 @@ void LockGroupTables(const QSqlDatabase &db, const QList<TGroupTableRow> &rows)
     for (const QString &id : ids) {
         const int state = LockTableRow(db, id);
         if (state < 0)
-            throw EDatabaseError(QStringLiteral("没有找到餐台") + id + QStringLiteral("!"));
+            throw EBillRefused(QStringLiteral("没有找到餐台") + id + QStringLiteral("!"));
         const bool open = !OpenSqlOn(db, QStringLiteral("select bID from BillInfo where bTableID = :id and bInRoom = 1"),
                                        {{QStringLiteral("id"), id}})
                                .IsEmpty();
@@ -47,7 +47,7 @@ QString OpenGroupTable(const QSqlDatabase &db, const TGroupTableRow &row, const 
                                                 "where rID = tRoomID and tID = :TableNo"),
                                  {{QStringLiteral("TableNo"), row.TableId}});
     if (t.IsEmpty())
-        throw EDatabaseError(QStringLiteral("没有找到餐台") + row.TableId + QStringLiteral("!"));
+        throw EBillRefused(QStringLiteral("没有找到餐台") + row.TableId + QStringLiteral("!"));
     const QString roomId = t.FieldByName(QStringLiteral("rID")).AsString();
     ExecSqlOn(db, QStringLiteral("update TableInfo set tState = :State where tID = :ID"),
                 {{QStringLiteral("State"), 1}, {QStringLiteral("ID"), row.TableId}});
@@ -103,7 +103,7 @@ QStringList OpenTablesAsGroup(const QList<TGroupTableRow> &rows, const QSqlDatab
         // A refusal passes as it is. The open-bill index is the backstop for a table opened without its row lock.
         if (IsOpenBillConflict(e))
             throw EBillRefused(TakenText(current));
-        throw EDatabaseError(QStringLiteral("餐台 ") + current + QStringLiteral(" 开单失败!原因:") + e.Text());
+        e.ThrowWithText(QStringLiteral("餐台 ") + current + QStringLiteral(" 开单失败!原因:") + e.Text());
     }
     return bills;
 }

@@ -23,7 +23,8 @@ struct TGroupTableRow {
 // row's bill, the room's default goods (sent) and, with a reservation, the reservation's
 // dishes of that table and its advance payment (taken once). Returns the bill ids in row
 // order. Nothing is written on a failure: EBillRefused "餐台 [id] 已被其他操作员开台!" when a
-// table was taken, EDatabaseError "餐台 id 开单失败!原因:" + reason otherwise.
+// table was taken, "没有找到餐台id!" when it is not there, EDatabaseError
+// "餐台 id 开单失败!原因:" + reason when the server fails.
 QStringList OpenTablesAsGroup(const QList<TGroupTableRow> &rows, const QSqlDatabase &db = QSqlDatabase(),
                               const TBillWriter &writer = TBillWriter());
 

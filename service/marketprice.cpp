@@ -76,6 +76,6 @@ void SaveTimePriceChoices(const QStringList &goodsIds, const QSqlDatabase &db)
                             {{QStringLiteral("ids"), TextArrayParam(goodsIds)}});
         });
     } catch (const EHallError &e) {
-        throw EDatabaseError(QStringLiteral("更新 [菜品信息] 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+        e.ThrowWithText(QStringLiteral("更新 [菜品信息] 时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
 }

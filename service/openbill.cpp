@@ -143,7 +143,7 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
         RunBillTransaction(db, [&] {
             const int state = LockTableRow(db, tableId);
             if (state < 0)
-                throw EDatabaseError(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
+                throw EBillRefused(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
             // The bill's name (the table's, "+n" for a sub-table) is free when no open bill has it,
             // read with the table's room.
             // The promotion of the moment, for the room's default goods, is read with them too.
@@ -158,7 +158,7 @@ bool CreateBill(const QString &tableId, int subTableNo, int guests, const QStrin
                                                               "from RoomInfo, TableInfo where rID = tRoomID and tID = :TableNo"),
                                          params);
             if (t.IsEmpty())
-                throw EDatabaseError(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
+                throw EBillRefused(QStringLiteral("没有找到餐台") + tableId + QStringLiteral("!"));
             const QString roomId = t.FieldByName(QStringLiteral("rID")).AsString();
             tableName = t.FieldByName(QStringLiteral("tName")).AsString() + suffix;
             // What the dialog saw may be old: the state and the name are tested again under the lock.

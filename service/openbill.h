@@ -48,7 +48,7 @@ bool AddDefaultGoods(const QSqlDatabase &db, const QString &billId, const QStrin
 // Opens the table: locks it, tests its state again (free, reserved, or occupied when it is
 // joinable and no open bill has the name), writes the bill with the room's default goods
 // (sent at once unless `skipCommit`). Throws EBillRefused with the message for the person
-// when the table was taken or cannot be opened, or guests, waiter or memo are out of bounds
+// when the table is not there, was taken or cannot be opened, or guests, waiter or memo are out of bounds
 // (core/bounds.h), EDatabaseError with the reason otherwise; nothing is written then.
 bool CreateBill(const QString &tableId, int subTableNo, int guests, const QString &waiter,
                 const QString &memo, QString &billId, const QString &destId, bool skipCommit,

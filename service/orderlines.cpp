@@ -164,7 +164,7 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
             if (!forSale)
                 return;
             if (bill.IsEmpty() || bill.FieldByName(QStringLiteral("bInRoom")).AsInteger() != 1)
-                throw EDatabaseError(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
+                throw EBillRefused(QStringLiteral("账单 ") + billId + QStringLiteral(" 已经结账或不存在!"));
             const QString roomId = bill.FieldByName(QStringLiteral("bRoomID")).AsString();
             const Money unitPrice = price == Money::FromInt(-1) ? g.SellPrice : price;
             const int batch = bill.FieldByName(QStringLiteral("batch")).AsInteger();
@@ -205,8 +205,8 @@ void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString
                 // The failure itself is what to tell.
             }
         }
-        throw EDatabaseError(QStringLiteral("添加项目 [") + goodsId + QStringLiteral("]") + g.Name
-                             + QStringLiteral(" 时发生错误!原因:<br>") + e.Text());
+        e.ThrowWithText(QStringLiteral("添加项目 [") + goodsId + QStringLiteral("]") + g.Name
+                        + QStringLiteral(" 时发生错误!原因:<br>") + e.Text());
     }
 }
 
@@ -313,7 +313,7 @@ void CommitLines(const QString &billId, const QString &extraWhere, const TParame
                         + QStringLiteral("update BillDetail set dIsTemp = 0 where dBillID = :bill") + extraWhere,
                     params);
     } catch (const EHallError &e) {
-        throw EDatabaseError(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
+        e.ThrowWithText(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
     }
 }
 
@@ -405,7 +405,7 @@ void DiscardPendingLines(const QString &billId, const QList<int> &keepIds, const
                         {{QStringLiteral("unsent"), IdList(unsentIds)}}, false, db);
         });
     } catch (const EHallError &e) {
-        throw EDatabaseError(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
+        e.ThrowWithText(QStringLiteral("清空临时菜时发生错误!原因:<br><RED>") + e.Text() + QStringLiteral("</C>"));
     }
 }
 
@@ -439,7 +439,7 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
                 unsent << q.Fields(0).AsInteger();
         });
     } catch (const EHallError &e) {
-        throw EDatabaseError(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
+        e.ThrowWithText(QStringLiteral("更新临时菜品标记时发生错误!原因:<br>") + e.Text());
     }
     return unsent;
 }

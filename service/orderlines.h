@@ -19,8 +19,9 @@
 // price under the name + "(促销)", the rest at `price` (-1: the goods' selling price). Goods
 // that do not exist or are not for sale are skipped silently; a quantity or price out of
 // bounds (core/bounds.h) is refused with EBillRefused. Runs in the caller's
-// transaction when it has one, else in its own. Throws EDatabaseError
-// "添加项目 [" + goods + "]" + name + " 时发生错误!原因:<br>" + reason.
+// transaction when it has one, else in its own. Throws
+// "添加项目 [" + goods + "]" + name + " 时发生错误!原因:<br>" + reason, of the reason's kind
+// (EBillRefused for a bill settled or gone).
 void AddGoodsToBill(const QString &billId, const QString &goodsId, const QString &waiter,
                     bool kitchenFlag, Money quantity, Money price, bool autoInsert,
                     const QString &memo, const QSqlDatabase &db = QSqlDatabase(),

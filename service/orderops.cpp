@@ -125,20 +125,19 @@ void DeletePendingLine(const TOrderLine &line, const QSqlDatabase &db)
             ExecSqlOn(db, QStringLiteral("delete from BillDetail where dID = :id"), {{QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
-        throw EDatabaseError(QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
-                             + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
+        e.ThrowWithText(QStringLiteral("将项目 [") + line.GoodsId + QStringLiteral("]") + line.GoodsName
+                        + QStringLiteral(" 退单时发生错误!原因:<br>") + e.Text());
     }
 }
 
 void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const QSqlDatabase &db)
 {
     const auto failure = [&](const QString &reason) {
-        return EDatabaseError((weighed ? QStringLiteral("称重项目 [") : QStringLiteral("修改项目 [")) + line.GoodsId
-                              + QStringLiteral("]<red>") + line.GoodsName + QStringLiteral("</c> 数量时发生错误!原因:<br><RED>")
-                              + reason + QStringLiteral("</C>"));
+        return (weighed ? QStringLiteral("称重项目 [") : QStringLiteral("修改项目 [")) + line.GoodsId + QStringLiteral("]<red>")
+               + line.GoodsName + QStringLiteral("</c> 数量时发生错误!原因:<br><RED>") + reason + QStringLiteral("</C>");
     };
     if (const QString refusal = QuantityRefusal(quantity); !refusal.isEmpty())
-        throw failure(refusal);
+        throw EBillRefused(failure(refusal));
     try {
         RunBillTransaction(db, [&] {
             const TQuery stored = LockLine(db, line.Id);
@@ -151,7 +150,7 @@ void SetLineQuantity(const TOrderLine &line, Money quantity, bool weighed, const
                         {{QStringLiteral("qty"), QVariant::fromValue(quantity)}, {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
-        throw failure(e.Text());
+        e.ThrowWithText(failure(e.Text()));
     }
 }
 

@@ -3,8 +3,8 @@
 // The work behind the ordering form, without a window, so the touch terminals share it: the
 // goods search, the bill's lines and returned lines, and the operations on one line (deleting
 // a pending line, a new quantity, the serving mode, a hurry). Every write runs in one bill
-// transaction on the connection given (invalid: con_Global) and throws EDatabaseError with the
-// text for the person.
+// transaction on the connection given (invalid: con_Global) and throws with the text for the
+// person: EBillRefused when the rule refuses, EDatabaseError when the server fails.
 
 #include "core/globals.h"
 #include "core/money.h"

@@ -94,7 +94,7 @@ bool UnlinkBill(const QString &billId, const QSqlDatabase &db)
             SetLink(db, newMaster, QStringLiteral("M"), newMaster);
         });
     } catch (const EHallError &e) {
-        throw EDatabaseError(QStringLiteral("取消关联餐台时发生错误!原因:") + e.Text());
+        e.ThrowWithText(QStringLiteral("取消关联餐台时发生错误!原因:") + e.Text());
     }
     return true;
 }

@@ -38,11 +38,11 @@ QStringList OccupiedTableIds(const QSqlDatabase &db)
 void WeighBillLine(const TWeighLine &line, Money weight, const QSqlDatabase &db)
 {
     const auto failure = [&](const QString &reason) {
-        return EDatabaseError(QStringLiteral("称重项目 [") + line.GoodsId + QStringLiteral("]<red>") + line.GoodsName
-                              + QStringLiteral("</c> 数量时发生错误!原因:<br><RED>") + reason + QStringLiteral("</C>"));
+        return QStringLiteral("称重项目 [") + line.GoodsId + QStringLiteral("]<red>") + line.GoodsName
+               + QStringLiteral("</c> 数量时发生错误!原因:<br><RED>") + reason + QStringLiteral("</C>");
     };
     if (const QString refusal = QuantityRefusal(weight); !refusal.isEmpty())
-        throw failure(refusal);
+        throw EBillRefused(failure(refusal));
     try {
         RunBillTransaction(db, [&] {
             const TQuery stored = OpenSqlOn(
@@ -60,6 +60,6 @@ void WeighBillLine(const TWeighLine &line, Money weight, const QSqlDatabase &db)
                         {{QStringLiteral("qty"), QVariant::fromValue(weight)}, {QStringLiteral("id"), line.Id}});
         });
     } catch (const EHallError &e) {
-        throw failure(e.Text());
+        e.ThrowWithText(failure(e.Text()));
     }
 }

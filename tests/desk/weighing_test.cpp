@@ -1,5 +1,6 @@
 // Weighed dishes: the scale through a pseudo-terminal, one weighing of a line however many
 // stations try, refused lines, and the weighing form through the main window's menu.
+#include "service/billguard.h"
 #include "service/orderlines.h"
 #include "desk/ordering/weighingforms.h"
 #include "devices/core/serialports.h"
@@ -85,7 +86,7 @@ TEST_F(Weighing, ALineNoLongerSentOnItsOpenBillIsRefused)
     for (const auto &c : cases) {
         Exec(c.change);
         const QString before = Counts();
-        EXPECT_THROW(WeighBillLine(line, Money::FromInt(2)), EDatabaseError) << c.what;
+        EXPECT_THROW(WeighBillLine(line, Money::FromInt(2)), EBillRefused) << c.what;
         EXPECT_EQ(Counts(), before) << c.what;
         Exec(c.undo);
     }
