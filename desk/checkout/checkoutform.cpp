@@ -379,7 +379,8 @@ void TCheckoutForm::BuildRoundOffMenu()
 {
     PopupMenu1 = new QMenu(this);
     const char *const roundOffs[] = {"抹去小于1元的零头", "抹去小于10元的零头", "补整到1元", "补整到10元", "四舍五入（银行家算法）"};
-    QAction **roundOffActions[] = {&N1, &N2, &N3, &N4, &N5};
+    QAction **roundOffActions[] = {&DropUnderOneAction, &DropUnderTenAction, &RoundUpToOneAction, &RoundUpToTenAction,
+                                   &BankersRoundingAction};
     for (int mode = 1; mode <= 5; ++mode) {
         QAction *action = PopupMenu1->addAction(QString::fromUtf8(roundOffs[mode - 1]));
         action->setCheckable(true);
@@ -394,7 +395,7 @@ void TCheckoutForm::BuildRoundOffMenu()
 void TCheckoutForm::BuildGridMenu()
 {
     pop_Form = new QMenu(this);
-    N6 = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] {
+    MemberCardAction = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] {
         if (!ChooseCheckoutMember(this, Model))
             return;
         ShowLines();
@@ -402,17 +403,21 @@ void TCheckoutForm::BuildGridMenu()
         ShowTender();
         FocusAfterPaymentType();
     });
-    N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TCheckoutForm::CompanyAccountClick);
-    N8 = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TCheckoutForm::DiscountClick);
-    N9 = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TCheckoutForm::FixedDiscountClick);
-    N10 = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TCheckoutForm::OpenDrawerClick);
-    N13 = pop_Form->addAction(QStringLiteral("打印预结单"), this, &TCheckoutForm::PreBillClick);
+    CompanyAccountAction =
+        pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TCheckoutForm::CompanyAccountClick);
+    DiscountAction = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TCheckoutForm::DiscountClick);
+    FixedDiscountAction = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TCheckoutForm::FixedDiscountClick);
+    OpenDrawerAction = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TCheckoutForm::OpenDrawerClick);
+    PreBillAction = pop_Form->addAction(QStringLiteral("打印预结单"), this, &TCheckoutForm::PreBillClick);
     pop_Form->addSeparator();
-    N15 = pop_Form->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(gtv_ListBill); });
+    ChooseColumnsAction =
+        pop_Form->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(gtv_ListBill); });
     pop_Form->addSeparator();
-    N12 = pop_Form->addAction(QStringLiteral("返      回"), this, &QDialog::reject);
-    N6->setShortcutVisibleInContextMenu(true);
-    const QList<QPair<QAction *, const char *>> keys{{N6, "F2"}, {N7, "F3"}, {N8, "F4"}, {N9, "F5"}, {N10, "F6"}, {N13, "F7"}};
+    CloseAction = pop_Form->addAction(QStringLiteral("返      回"), this, &QDialog::reject);
+    MemberCardAction->setShortcutVisibleInContextMenu(true);
+    const QList<QPair<QAction *, const char *>> keys{{MemberCardAction, "F2"}, {CompanyAccountAction, "F3"},
+                                                     {DiscountAction, "F4"},   {FixedDiscountAction, "F5"},
+                                                     {OpenDrawerAction, "F6"}, {PreBillAction, "F7"}};
     for (const auto &[action, key] : keys) // shown in the menu; the form's key preview runs them
         action->setText(action->text() + QLatin1Char('\t') + QLatin1String(key));
     gtv_ListBill->View()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -423,8 +428,8 @@ void TCheckoutForm::BuildGridMenu()
 // The buttons, the fields' keys and the check boxes.
 void TCheckoutForm::ConnectControls()
 {
-    connect(KWPNGButton5, &TKWPNGButton::OnClick, N6, &QAction::trigger);
-    connect(KWPNGButton4, &TKWPNGButton::OnClick, N7, &QAction::trigger);
+    connect(KWPNGButton5, &TKWPNGButton::OnClick, MemberCardAction, &QAction::trigger);
+    connect(KWPNGButton4, &TKWPNGButton::OnClick, CompanyAccountAction, &QAction::trigger);
     connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TCheckoutForm::DiscountClick);
     connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TCheckoutForm::FixedDiscountClick);
     connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TCheckoutForm::OpenDrawerClick);
@@ -516,7 +521,8 @@ void TCheckoutForm::ShowTotals()
     lbl_gzje->setVisible(account);
     lbl_gzjeCaption->setVisible(account);
     pl_Totals->setFixedHeight(account ? kTotalsWithAccountHeight : kTotalsHeight);
-    QAction *const roundOffs[] = {N1, N2, N3, N4, N5};
+    QAction *const roundOffs[] = {DropUnderOneAction, DropUnderTenAction, RoundUpToOneAction, RoundUpToTenAction,
+                                  BankersRoundingAction};
     for (int mode = 1; mode <= 5; ++mode)
         roundOffs[mode - 1]->setChecked(Model.RoundOffMode == mode);
     const TCheckoutMember &m = Model.Member;
@@ -708,7 +714,8 @@ void TCheckoutForm::FormKeyDown(QKeyEvent *event)
         TBaseForm::FormKeyDown(event);
         return;
     }
-    const std::function<void()> actions[] = {[this] { N6->trigger(); }, [this] { N7->trigger(); },
+    const std::function<void()> actions[] = {[this] { MemberCardAction->trigger(); },
+                                             [this] { CompanyAccountAction->trigger(); },
                                              [this] { DiscountClick(); }, [this] { FixedDiscountClick(); },
                                              [this] { OpenDrawerClick(); }, [this] { PreBillClick(); }};
     if (key >= Qt::Key_F2 && key <= Qt::Key_F7) {

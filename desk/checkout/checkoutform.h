@@ -49,7 +49,7 @@ public:
     QLabel *lbl_zlje;    // 找零金额
     QToolButton *RzBmpButton12;
     QMenu *PopupMenu1;
-    QAction *N1, *N2, *N3, *N4, *N5;
+    QAction *DropUnderOneAction, *DropUnderTenAction, *RoundUpToOneAction, *RoundUpToTenAction, *BankersRoundingAction;
     TKWComboBox *KwCb_Fkfs;
     TKWFloatEdit *edtXj;
     QLabel *Label_Djq;
@@ -67,7 +67,8 @@ public:
     QPushButton *Button3; // 打印预结清单
     TKWPNGButton *KWPNGButton5, *KWPNGButton4, *KWPNGButton3, *KWPNGButton2, *KWPNGButton1, *KWPNGButton8;
     QMenu *pop_Form;
-    QAction *N6, *N7, *N8, *N9, *N10, *N12, *N13, *N15;
+    QAction *MemberCardAction, *CompanyAccountAction, *DiscountAction, *FixedDiscountAction, *OpenDrawerAction;
+    QAction *CloseAction, *PreBillAction, *ChooseColumnsAction;
     QLabel *Label11;
 
     void Button1Click();
