@@ -138,7 +138,7 @@ void TOpenTableForm::Prepare()
         lb_Money->setText(MoneyText(room.FieldByName(QStringLiteral("rLowConsume")).AsMoney()));
         RoomID = room.FieldByName(QStringLiteral("rID")).AsString();
     }
-    if (Mode != 1) {
+    if (Mode != TEditKind::Modify) {
         const TQuery t = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tName, tCanJoin, tState from TableInfo where tID = :TableID"),
                                      {{QStringLiteral("TableID"), TableID}});
         if (!t.IsEmpty()) {
@@ -246,7 +246,7 @@ void TOpenTableForm::Button1Click()
         ShowErrorDlg(QStringLiteral("没有找到编号为 <RED>") + typed + QStringLiteral("</C> 的服务员!"));
         return;
     }
-    if (Mode == 1) {
+    if (Mode == TEditKind::Modify) {
         try {
             SaveRegistration(BillID, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), OldGuests, cb_Print->Checked());
         } catch (const EHallError &e) {
@@ -290,7 +290,7 @@ void TOpenTableForm::Button1Click()
 
 void TOpenTableForm::done(int result)
 {
-    if (Mode != 1)
+    if (Mode != TEditKind::Modify)
         WriteSettingBool(QStringLiteral("AddFood"), cb_AddFood->Checked());
     TBaseForm::done(result);
 }
@@ -329,7 +329,7 @@ int OpenTableCommand(const QString &tableId)
 int ModifyRegistrationCommand()
 {
     TOpenTableForm dialog;
-    dialog.Mode = 1;
+    dialog.Mode = TEditKind::Modify;
     dialog.Prepare();
     return dialog.exec();
 }

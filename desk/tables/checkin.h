@@ -30,7 +30,7 @@ public:
     QString RoomID;
     QString BillID;
     int OldGuests = 0;
-    int Mode = 0; // 0 open, 1 modify registration
+    TEditKind Mode = TEditKind::Add; // add: open the table; modify: change its registration
     QString DestID;
     QString NewBillID;
 
