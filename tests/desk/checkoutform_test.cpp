@@ -539,7 +539,7 @@ TEST_F(CheckoutForm, ARefusedSettlementKeepsTheChoices)
         QSqlQuery q(other);
         ASSERT_TRUE(q.exec("select p_BillSession('" + kB2Bill + "', 1)"));
         Retype(f.edtXj, "600");
-        PressPlus(f.KWMemo1); // "+" settles from the memo too
+        PressPlus(f.MemoEdit); // "+" settles from the memo too
         EXPECT_EQ(db->prompts.Texts(), QStringList({"付款金额不足！", "找零金额不能大于或等于100！",
                                                     "餐台 芙蓉厅 正在其他站点点菜，请稍后再试!"}));
         EXPECT_TRUE(f.isVisible());
