@@ -42,8 +42,8 @@ public:
     TKWPopupEdit *ed_Waiter1;
     TKWCheckBox *cb_AddFood;
     TKWCheckBox *cb_Print;
-    QPushButton *Button1;
-    QPushButton *Button2;
+    QPushButton *OkButton;
+    QPushButton *CancelButton;
     QWidget *pl_Waiter;
     TKWEdit *ed_Find;
     QTableWidget *aqy_Waiter;
@@ -56,7 +56,7 @@ protected:
     void done(int result) override;
 
 private:
-    void Button1Click();
+    void OkClick();
     void SearchWaiters();
     void FindReturnPressed();
     void PickWaiter(int row);
