@@ -180,7 +180,7 @@ TDeskMainForm::TDeskMainForm(QWidget *parent) : TBaseForm(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     BuildMenus();
-    layout->setMenuBar(MainMenu1);
+    layout->setMenuBar(MainMenu);
     BuildToolbar();
     layout->addWidget(pnlTop);
     auto *middle = new QHBoxLayout;
@@ -217,7 +217,7 @@ TDeskMainForm::TDeskMainForm(QWidget *parent) : TBaseForm(parent)
         FindTable->move(s.width() - FindTable->width() - 100, s.height() - FindTable->height() - 100);
     }
     InitTableMap();
-    RzPageControl1->setCurrentIndex(0);
+    DetailPages->setCurrentIndex(0);
     PrepareGrids(this);
     resize(1280, 800);
 }
@@ -293,12 +293,12 @@ void TDeskMainForm::ShowAndStart()
 
 void TDeskMainForm::BuildMenus()
 {
-    MainMenu1 = new QMenuBar(this);
+    MainMenu = new QMenuBar(this);
     auto addFunction = [this](QMenu *menu, const char *caption) {
         const QString text = QString::fromUtf8(caption);
         menu->addAction(text, this, [this, text] { RunMenuFunction(text); });
     };
-    QMenu *guide = MainMenu1->addMenu(QStringLiteral("功能导航"));
+    QMenu *guide = MainMenu->addMenu(QStringLiteral("功能导航"));
     addFunction(guide, "出品划菜");
     QMenu *saleOut = guide->addMenu(QStringLiteral("沽清管理"));
     addFunction(saleOut, "临时沽清");
@@ -306,7 +306,7 @@ void TDeskMainForm::BuildMenus()
     for (const char *c : {"时价菜管理", "宴席预订", "会员管理", "报表查询", "短信发送", "前台设置",
                           "操作员交班", "菜品称重"})
         addFunction(guide, c);
-    QMenu *other = MainMenu1->addMenu(QStringLiteral("其它功能"));
+    QMenu *other = MainMenu->addMenu(QStringLiteral("其它功能"));
     for (const char *c : {"物品寄存", "备份数据库", "恢复数据库", "数据库维护", "升级数据库", "锁屏", "软件帮助"})
         addFunction(other, c);
 
@@ -428,35 +428,36 @@ void TDeskMainForm::BuildDetailArea()
     ViewDetail->setFixedWidth(308);
     auto *column = new QVBoxLayout(ViewDetail);
     column->setContentsMargins(4, 4, 4, 4);
-    KWPanel1 = new TKWPanel(ViewDetail);
-    KWPanel1->SetColor(Qt::white);
-    auto *grid = new QGridLayout(KWPanel1);
+    DetailPanel = new TKWPanel(ViewDetail);
+    DetailPanel->SetColor(Qt::white);
+    auto *grid = new QGridLayout(DetailPanel);
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setVerticalSpacing(3);
     const QStringList captions{QStringLiteral("餐厅名称："), QStringLiteral("餐台名称："), QStringLiteral("最低消费："),
                                QStringLiteral("翻台次数："), QStringLiteral("宾客人数："), QStringLiteral("当前状态："),
                                QStringLiteral("开台时间："), QStringLiteral("已用时间："), QStringLiteral("备    注："),
                                QStringLiteral("消费金额："), QStringLiteral("押金金额：")};
-    lbl1 = DetailValue(KWPanel1);
-    lbl2 = DetailValue(KWPanel1);
-    lbl3 = DetailValue(KWPanel1);
-    lbl4 = DetailValue(KWPanel1);
-    lbl5 = DetailValue(KWPanel1);
-    lbl6 = DetailValue(KWPanel1);
-    lbl7 = DetailValue(KWPanel1);
-    lbl8 = DetailValue(KWPanel1);
-    lbl10 = DetailValue(KWPanel1);
-    lbl9 = DetailValue(KWPanel1);
-    Label_Yjje = DetailValue(KWPanel1);
-    const QList<QLabel *> values{lbl1, lbl2, lbl3, lbl4, lbl5, lbl6, lbl7, lbl8, lbl10, lbl9, Label_Yjje};
+    RoomNameLabel = DetailValue(DetailPanel);
+    TableNameLabel = DetailValue(DetailPanel);
+    MinChargeLabel = DetailValue(DetailPanel);
+    TurnoverLabel = DetailValue(DetailPanel);
+    GuestsLabel = DetailValue(DetailPanel);
+    StateLabel = DetailValue(DetailPanel);
+    OpenTimeLabel = DetailValue(DetailPanel);
+    ElapsedLabel = DetailValue(DetailPanel);
+    MemoLabel = DetailValue(DetailPanel);
+    ConsumeLabel = DetailValue(DetailPanel);
+    DepositLabel = DetailValue(DetailPanel);
+    const QList<QLabel *> values{RoomNameLabel, TableNameLabel, MinChargeLabel, TurnoverLabel, GuestsLabel, StateLabel,
+                                 OpenTimeLabel, ElapsedLabel,   MemoLabel,      ConsumeLabel,  DepositLabel};
     for (int i = 0; i < captions.size(); ++i) {
-        grid->addWidget(new QLabel(captions[i], KWPanel1), i, 0);
+        grid->addWidget(new QLabel(captions[i], DetailPanel), i, 0);
         grid->addWidget(values[i], i, 1);
     }
     grid->setColumnStretch(1, 1);
-    column->addWidget(KWPanel1);
+    column->addWidget(DetailPanel);
 
-    RzPageControl1 = new QTabWidget(ViewDetail);
+    DetailPages = new QTabWidget(ViewDetail);
     grd_ListBill = new THouseGrid;
     grd_ListBill->setObjectName(QStringLiteral("grd_ListBill"));
     auto column_ = [](const char *field, const char *caption, int width, bool money = false,
@@ -483,11 +484,11 @@ void TDeskMainForm::BuildDetailArea()
                               column_("dUser", "操作员", 60),
                               column_("dMemo", "备注", 80),
                               column_("dState", "dState", 30, false, TGridColumn::fkNone, false)});
-    RzPageControl1->addTab(grd_ListBill, QStringLiteral("项目清单"));
-    cxGrid1 = new THouseGrid;
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    RzPageControl1->addTab(cxGrid1, QStringLiteral("最近账单"));
-    RecentBills = new TRecentBills(RzPageControl1, cxGrid1);
+    DetailPages->addTab(grd_ListBill, QStringLiteral("项目清单"));
+    RecentBillsGrid = new THouseGrid;
+    RecentBillsGrid->setObjectName(QStringLiteral("cxGrid1"));
+    DetailPages->addTab(RecentBillsGrid, QStringLiteral("最近账单"));
+    RecentBills = new TRecentBills(DetailPages, RecentBillsGrid);
     auto *statePage = new QWidget;
     auto *buttons = new QGridLayout(statePage);
     const QList<QPair<QString, int>> states{{QStringLiteral("空闲"), 0}, {QStringLiteral("占用"), 1},
@@ -508,8 +509,8 @@ void TDeskMainForm::BuildDetailArea()
         StateButtons << button;
     }
     buttons->setRowStretch(4, 1);
-    RzPageControl1->addTab(statePage, QStringLiteral("餐台状态"));
-    column->addWidget(RzPageControl1, 1);
+    DetailPages->addTab(statePage, QStringLiteral("餐台状态"));
+    column->addWidget(DetailPages, 1);
 }
 
 void TDeskMainForm::BuildStatusBar()
@@ -518,13 +519,14 @@ void TDeskMainForm::BuildStatusBar()
     bar->setObjectName(QStringLiteral("StatusBar"));
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(6, 2, 6, 2);
-    Label11 = new QLabel(QStringLiteral("F4:开单    F5:加单    F6:结账    F7:并台    F8:转台  F9:锁屏  "), bar);
+    ShortcutsLabel =
+        new QLabel(QStringLiteral("F4:开单    F5:加单    F6:结账    F7:并台    F8:转台  F9:锁屏  "), bar);
     Label_Main_User = new QLabel(bar);
     Label_Main_ID = new QLabel(bar);
     Label_Main_Ck = new QLabel(bar);
     Label_Sms = new QLabel(bar);
     lb_Date = new QLabel(bar);
-    for (QLabel *label : {Label11, Label_Main_User, Label_Main_ID, Label_Main_Ck, Label_Sms})
+    for (QLabel *label : {ShortcutsLabel, Label_Main_User, Label_Main_ID, Label_Main_Ck, Label_Sms})
         row->addWidget(label);
     row->addStretch(1);
     row->addWidget(lb_Date);

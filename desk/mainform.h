@@ -101,17 +101,18 @@ public:
     void ClearTableDetail();
 
     // Controls.
-    QMenuBar *MainMenu1 = nullptr;
+    QMenuBar *MainMenu = nullptr;
     TKWPanel *pnlTop = nullptr;
     QList<TKWPNGButton *> AdvShapeButtons; // AdvShapeButton1 .. AdvShapeButton10
     QWidget *ViewDetail = nullptr;
-    TKWPanel *KWPanel1 = nullptr;
-    QLabel *lbl1 = nullptr, *lbl2 = nullptr, *lbl3 = nullptr, *lbl4 = nullptr, *lbl5 = nullptr;
-    QLabel *lbl6 = nullptr, *lbl7 = nullptr, *lbl8 = nullptr, *lbl9 = nullptr, *lbl10 = nullptr;
-    QLabel *Label_Yjje = nullptr;
-    QTabWidget *RzPageControl1 = nullptr;
+    TKWPanel *DetailPanel = nullptr;
+    QLabel *RoomNameLabel = nullptr, *TableNameLabel = nullptr, *MinChargeLabel = nullptr, *TurnoverLabel = nullptr;
+    QLabel *GuestsLabel = nullptr, *StateLabel = nullptr, *OpenTimeLabel = nullptr, *ElapsedLabel = nullptr;
+    QLabel *ConsumeLabel = nullptr, *MemoLabel = nullptr;
+    QLabel *DepositLabel = nullptr;
+    QTabWidget *DetailPages = nullptr;
     THouseGrid *grd_ListBill = nullptr;
-    THouseGrid *cxGrid1 = nullptr;
+    THouseGrid *RecentBillsGrid = nullptr;
     TRecentBills *RecentBills = nullptr; // the page "最近账单"
     QList<QPushButton *> StateButtons; // 空闲, 占用, 预定, 脏台, 停用, 全部, 拼台
     QWidget *ViewStage = nullptr;
@@ -119,7 +120,7 @@ public:
     TKWRoomView *sb_Table = nullptr;
     TMapImage *imgView = nullptr;
     TMapImage *img_Join = nullptr;
-    QLabel *Label11 = nullptr;
+    QLabel *ShortcutsLabel = nullptr;
     QLabel *Label_Main_User = nullptr;
     QLabel *Label_Main_ID = nullptr;
     QLabel *Label_Main_Ck = nullptr;

@@ -217,7 +217,7 @@ void TDiscountSchemeDialog::SaveClick()
 {
     const TAgioScheme scheme{KWEdit1->Text().trimmed(), KWEdit2->Text().trimmed(), m_rows};
     const bool saved = ReportingFailure([&] {
-        if (EditMode == 1)
+        if (EditMode == TEditKind::Add)
             KWEdit1->setText(AddAgioScheme(scheme));
         else
             UpdateAgioScheme(scheme);
@@ -330,7 +330,7 @@ void TDiscountSchemesForm::ShowDetails()
 void TDiscountSchemesForm::AddClick()
 {
     TDiscountSchemeDialog dialog(this);
-    dialog.EditMode = 1;
+    dialog.EditMode = TEditKind::Add;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
@@ -341,7 +341,7 @@ void TDiscountSchemesForm::EditClick()
         return;
     const QString code = Current(QStringLiteral("sid"));
     TDiscountSchemeDialog dialog(this);
-    dialog.EditMode = 2;
+    dialog.EditMode = TEditKind::Modify;
     dialog.setWindowTitle(QStringLiteral("修改菜品折扣"));
     if (!ReportingFailure([&] { dialog.LoadScheme(LoadAgioScheme(code)); }))
         return;

@@ -18,7 +18,7 @@ class TDiscountSchemeDialog : public TBaseForm {
 public:
     explicit TDiscountSchemeDialog(QWidget *parent = nullptr);
 
-    int EditMode = 1; // 1 add, any other value modify
+    TEditKind EditMode = TEditKind::Add;
     TKWEdit *KWEdit1 = nullptr;      // 方案编号 (hidden)
     TKWEdit *KWEdit2 = nullptr;      // 方案名称
     QListWidget *lvType = nullptr;   // 菜品类型选择

@@ -88,13 +88,13 @@ void TCompanyDialog::showEvent(QShowEvent *event)
     TEditDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (EditMode == 1) {
+    if (EditMode == TEditKind::Add) {
         m_proposed = ProposedCompanyId();
         KWEdit1->setText(m_proposed);
     }
     // The number names the row being modified: shown, not editable.
-    KWEdit1->setEnabled(EditMode == 1);
-    (EditMode == 1 ? KWEdit1 : KWEdit2)->setFocus();
+    KWEdit1->setEnabled(EditMode == TEditKind::Add);
+    (EditMode == TEditKind::Add ? KWEdit1 : KWEdit2)->setFocus();
 }
 
 void TCompanyDialog::ShowCompany(const TCompany &c)
@@ -134,7 +134,7 @@ bool TCompanyDialog::Save()
         return Refuse(KWEdit1, QStringLiteral("单位编号不能为空! "));
     if (c.Name.isEmpty())
         return Refuse(KWEdit2, QStringLiteral("单位名称不能为空! "));
-    if (EditMode != 1) {
+    if (EditMode != TEditKind::Add) {
         UpdateCompany(QSqlDatabase(), c);
         return true;
     }
@@ -178,7 +178,7 @@ void TCompaniesForm::AddClick()
     if (!MemberActionAllowed(kCompanyRight))
         return;
     TCompanyDialog dialog(this);
-    dialog.EditMode = 1;
+    dialog.EditMode = TEditKind::Add;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
@@ -188,7 +188,7 @@ void TCompaniesForm::EditClick()
     if (!MemberActionAllowed(kCompanyRight) || !HasRow())
         return;
     TCompanyDialog dialog(this);
-    dialog.EditMode = 2;
+    dialog.EditMode = TEditKind::Modify;
     dialog.setWindowTitle(QStringLiteral("修改往来单位"));
     TCompany c;
     c.Id = Current(QStringLiteral("cID"));

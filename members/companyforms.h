@@ -15,7 +15,7 @@ class TCompanyDialog : public TEditDialog {
 public:
     explicit TCompanyDialog(QWidget *parent = nullptr);
 
-    int EditMode = 1; // 1 add, 2 modify
+    TEditKind EditMode = TEditKind::Add;
 
     TKWEdit *KWEdit1 = nullptr;           // 单位编号
     TKWEdit *KWEdit2 = nullptr;           // 单位名称

@@ -66,7 +66,7 @@ void TMemberLevelDialog::SelectScheme(const QString &name)
 void TMemberLevelDialog::AddSchemeClick()
 {
     TDiscountSchemeDialog form;
-    form.EditMode = 1;
+    form.EditMode = TEditKind::Add;
     if (form.exec() != QDialog::Accepted)
         return;
     // The new scheme is the one that was not listed before.
@@ -81,7 +81,7 @@ void TMemberLevelDialog::AddSchemeClick()
 void TMemberLevelDialog::showEvent(QShowEvent *event)
 {
     TEditDialog::showEvent(event);
-    if (!event->spontaneous() && EditMode == 1)
+    if (!event->spontaneous() && EditMode == TEditKind::Add)
         ReportingFailure([this] { LevelId = NextLevelId(); });
     KWEdit1->setFocus();
 }
@@ -94,7 +94,7 @@ bool TMemberLevelDialog::Save()
     if (KWComboBox1->Text().trimmed().isEmpty())
         return Refuse(KWComboBox1, QStringLiteral("会员折扣不能为空! "));
     const QString scheme = KWComboBox1->ItemEx(KWComboBox1->ItemIndex());
-    if (EditMode != 1) {
+    if (EditMode != TEditKind::Add) {
         UpdateMemberLevel(LevelId, name, scheme);
         return true;
     }
@@ -127,7 +127,7 @@ void TMemberLevelsForm::AddClick()
     if (!MemberActionAllowed(kLevelRight))
         return;
     TMemberLevelDialog dialog(this);
-    dialog.EditMode = 1;
+    dialog.EditMode = TEditKind::Add;
     if (dialog.exec() == QDialog::Accepted)
         Reload();
 }
@@ -137,7 +137,7 @@ void TMemberLevelsForm::EditClick()
     if (!MemberActionAllowed(kLevelRight) || !HasRow())
         return;
     TMemberLevelDialog dialog(this);
-    dialog.EditMode = 2;
+    dialog.EditMode = TEditKind::Modify;
     dialog.LevelId = Current(QStringLiteral("id"));
     dialog.KWEdit1->setText(Current(QStringLiteral("slevel")));
     dialog.SelectScheme(Current(QStringLiteral("sName")));

@@ -14,7 +14,7 @@ class TMemberLevelDialog : public TEditDialog {
 public:
     explicit TMemberLevelDialog(QWidget *parent = nullptr);
 
-    int EditMode = 1;   // 1 add, 2 modify
+    TEditKind EditMode = TEditKind::Add;
     QString LevelId;    // drawn when shown in add mode; the saved level's code after OK
 
     TKWEdit *KWEdit1 = nullptr;         // 会员级别

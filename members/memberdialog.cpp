@@ -269,9 +269,9 @@ void TMemberDialog::showEvent(QShowEvent *event)
     TBaseForm::showEvent(event);
     if (event->spontaneous())
         return;
-    if (Mode == 1 && KWEdit1->text().isEmpty())
+    if (Mode == TEditKind::Add && KWEdit1->text().isEmpty())
         KWEdit1->setText(ProposeMemberNumber());
-    (Mode == 1 ? KWEdit1 : KWEdit2)->setFocus();
+    (Mode == TEditKind::Add ? KWEdit1 : KWEdit2)->setFocus();
 }
 
 bool TMemberDialog::EditMember(const QString &cardNo)
@@ -281,7 +281,7 @@ bool TMemberDialog::EditMember(const QString &cardNo)
     bool found = false;
     if (!ReportingFailure([&] { found = LoadMember(cardNo, m, &picture); }) || !found)
         return false;
-    Mode = 2;
+    Mode = TEditKind::Modify;
     setWindowTitle(QStringLiteral("修改会员"));
     for (QWidget *fixed : {static_cast<QWidget *>(KWEdit1), static_cast<QWidget *>(KWEdit3),
                            static_cast<QWidget *>(KWEdit4)})
@@ -372,7 +372,7 @@ void TMemberDialog::SaveClick()
         QByteArray picture;
         if (!m_pictureFile.isEmpty())
             picture = ReadMemberPicture(m_pictureFile);
-        SaveMember(m, Mode == 1, KWEdit3->Text(), m_pictureFile.isEmpty() ? nullptr : &picture);
+        SaveMember(m, Mode == TEditKind::Add, KWEdit3->Text(), m_pictureFile.isEmpty() ? nullptr : &picture);
     } catch (const EHallError &e) {
         ShowTipBox(QStringLiteral("保存失败：") + e.Text());
         return;
@@ -402,7 +402,7 @@ void TMemberDialog::ShowPicture(const QByteArray &bytes)
 void TMemberDialog::AddLevelClick()
 {
     TMemberLevelDialog dialog(this);
-    dialog.EditMode = 1;
+    dialog.EditMode = TEditKind::Add;
     if (dialog.exec() != QDialog::Accepted)
         return;
     KWComboBox2->AddItemEx(dialog.KWEdit1->Text().trimmed() + QLatin1Char('&') + dialog.LevelId);
@@ -427,7 +427,7 @@ void TMemberDialog::FormKeyDown(QKeyEvent *event)
         return;
     case Qt::Key_F12:
         event->accept();
-        if (Mode == 1 && gUseMemberCard)
+        if (Mode == TEditKind::Add && gUseMemberCard)
             ReadMemberCard(this, KWEdit1);
         return;
     case Qt::Key_Return:

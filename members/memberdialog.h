@@ -28,7 +28,7 @@ class TMemberDialog : public TBaseForm {
 public:
     explicit TMemberDialog(QWidget *parent = nullptr);
 
-    int Mode = 1; // 1 add, 2 edit; set before showing
+    TEditKind Mode = TEditKind::Add; // set before showing
 
     TKWEdit *KWEdit1 = nullptr;          // 会员编号
     TKWEdit *KWEdit2 = nullptr;          // 会员名称

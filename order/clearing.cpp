@@ -25,13 +25,13 @@ QString R(const char *key)
 
 } // namespace
 
-void ShowClearing(int mode)
+void ShowClearing(TClearingKind kind)
 {
-    TClearingForm form(mode);
+    TClearingForm form(kind);
     form.exec();
 }
 
-TClearingForm::TClearingForm(int mode, QWidget *parent) : TTouchForm(parent), Mode(mode)
+TClearingForm::TClearingForm(TClearingKind kind, QWidget *parent) : TTouchForm(parent), Kind(kind)
 {
     setObjectName(QStringLiteral("frm_Clearing"));
     setWindowTitle(QStringLiteral("交班"));
@@ -59,11 +59,11 @@ TClearingForm::TClearingForm(int mode, QWidget *parent) : TTouchForm(parent), Mo
     connect(bt_Next, &TKWTouchButton::OnClick, grd_Sums, &TKWTouchGrid::NextPage);
     connect(bt_ChangeWork, &TKWTouchButton::OnClick, this, [this] { RunTouchAction([this] { ChangeWork(); }); });
     connect(bt_Print, &TKWTouchButton::OnClick, this, [this] {
-        RunTouchAction([this] { Mode == 2 ? DayClosing() : PrintHandOver(); });
+        RunTouchAction([this] { Kind == TClearingKind::DayClose ? DayClosing() : PrintHandOver(); });
     });
     connect(bt_Exit, &TKWTouchButton::OnClick, this, [this] { done(QDialog::Rejected); });
 
-    if (Mode == 2) {
+    if (Kind == TClearingKind::DayClose) {
         bt_ChangeWork->hide();
         bt_Print->SetCaption(R("J025"));
     }
@@ -91,7 +91,7 @@ void TClearingForm::addRow(const QString &a, const QString &b, const QString &c,
 
 void TClearingForm::FillFigures()
 {
-    const bool handOver = Mode != 2;
+    const bool handOver = Kind == TClearingKind::HandOver;
     const QString start = handOver ? TouchHandOverStart(CurrentOperator().ID) : DayClosingStart();
     Figures = ReadClearingFigures(handOver ? CurrentOperator().ID : QString(), start, PosNowText(0));
     const THandOverSums &s = Figures.Takings;

@@ -1,7 +1,7 @@
 #pragma once
 
-// The terminal's closing form: the shift hand-over (mode 1) of the logged-in operator and the
-// day close (mode 2), each summing the takings of its time window.
+// The terminal's closing form: the shift hand-over of the logged-in operator and the day close,
+// each summing the takings of its time window.
 
 #include "touch/touchbasic.h"
 #include "touchcore/orderclearing.h"
@@ -9,13 +9,16 @@
 class TKWTouchButton;
 class TKWTouchGrid;
 
-// Shows the closing form modally in `mode`; the caller has tested the right.
-void ShowClearing(int mode);
+// What the closing form closes.
+enum class TClearingKind { HandOver, DayClose };
+
+// Shows the closing form modally for `kind`; the caller has tested the right.
+void ShowClearing(TClearingKind kind);
 
 class TClearingForm : public TTouchForm {
     Q_OBJECT
 public:
-    explicit TClearingForm(int mode, QWidget *parent = nullptr);
+    explicit TClearingForm(TClearingKind kind, QWidget *parent = nullptr);
 
     // The figures of the window up to now, in the grid (on show).
     void FillFigures();
@@ -26,7 +29,7 @@ public:
     // "日结": the day closed, the log line; the form closes.
     void DayClosing();
 
-    int Mode;
+    TClearingKind Kind;
     TClearingFigures Figures;
     TKWTouchGrid *grd_Sums = nullptr;
     TKWTouchButton *bt_ChangeWork = nullptr;

@@ -214,11 +214,11 @@ QWidget *TOrderMainWindow::makeBottomBar()
          }},
         {KWTouchButton12, [] {
              if (CurrentOperator().CanChangeWork())
-                 ShowClearing(1);
+                 ShowClearing(TClearingKind::HandOver);
          }},
         {DayCloseButton, [] {
              if (CurrentOperator().CanDayClosing())
-                 ShowClearing(2);
+                 ShowClearing(TClearingKind::DayClose);
          }},
         {SoldOutButton, [] {
              if (CurrentOperator().CanSaleOut())

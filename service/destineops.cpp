@@ -59,7 +59,7 @@ QList<TDestineSlot> ReservationSlots(const QSqlDatabase &db)
     return found;
 }
 
-QString SaveReservationSlot(int mode, const QString &id, const QString &name, const QTime &begin,
+QString SaveReservationSlot(bool modify, const QString &id, const QString &name, const QTime &begin,
                             const QTime &end)
 {
     QString slotId = id;
@@ -68,7 +68,7 @@ QString SaveReservationSlot(int mode, const QString &id, const QString &name, co
                                     {QStringLiteral("a3"), begin.toString(QStringLiteral("HH:mm"))},
                                     {QStringLiteral("a4"), end.toString(QStringLiteral("HH:mm"))}};
         TParameterMaps params = values;
-        if (mode == 1) {
+        if (!modify) {
             slotId = NextDocumentNumberOn(ConnectionOrGlobal(QSqlDatabase()), QStringLiteral("sID"),
                                           QStringLiteral("SetDestineTime"), QStringLiteral("DT"), gMachineNo,
                                           CurrentDateTime().date());

@@ -21,8 +21,8 @@ struct TDestineSlot {
     QString Text() const { return Name + QLatin1Char(':') + Begin + QLatin1Char('-') + End; }
 };
 QList<TDestineSlot> ReservationSlots(const QSqlDatabase &db = QSqlDatabase());
-// Mode 1 adds a slot (new "DT" number), 2 rewrites slot `id`; logged. Returns the slot id.
-QString SaveReservationSlot(int mode, const QString &id, const QString &name, const QTime &begin,
+// Adds a slot (new "DT" number), or with `modify` rewrites slot `id`; logged. Returns the slot id.
+QString SaveReservationSlot(bool modify, const QString &id, const QString &name, const QTime &begin,
                             const QTime &end);
 void DeleteReservationSlot(const QString &id);
 

@@ -12,7 +12,7 @@ TPurchaseInForm::TPurchaseInForm(QWidget *parent) : TStockDocForm(TStockDocKind:
 int TPurchaseInForm::RunForStockUp(const QList<TStockUpRow> &rows, QWidget *owner)
 {
     TPurchaseInForm form(owner);
-    form.OpenMode = 2;
+    form.ForStockUp = true;
     form.MergeStockUp(rows);
     form.RefreshLines();
     return form.exec();
@@ -64,13 +64,13 @@ void TPurchaseInForm::KWBOkClick()
 {
     if (Lines.isEmpty() || !ValidateDocumentHead())
         return;
-    if (SaveDocument() && OpenMode == 2)
+    if (SaveDocument() && ForStockUp)
         accept();
 }
 
 void TPurchaseInForm::KWBCancelClick()
 {
-    if (OpenMode != 2) {
+    if (!ForStockUp) {
         TStockDocForm::KWBCancelClick();
         return;
     }

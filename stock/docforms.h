@@ -11,10 +11,10 @@ class TPurchaseInForm : public TStockDocForm {
 public:
     explicit TPurchaseInForm(QWidget *parent = nullptr);
 
-    // 2 while the form runs modally for the stock-up list, else 0.
-    int OpenMode = 0;
+    // True while the form runs modally for the stock-up list.
+    bool ForStockUp = false;
 
-    // Mode 2: a purchase-in of the stock-up list's `rows`, shown modally over `owner`.
+    // For the stock-up list: a purchase-in of the stock-up list's `rows`, shown modally over `owner`.
     // QDialog::Accepted once the document was saved; the caller then deletes the rows it
     // passed.
     static int RunForStockUp(const QList<TStockUpRow> &rows, QWidget *owner);

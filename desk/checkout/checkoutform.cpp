@@ -269,11 +269,11 @@ QGroupBox *TCheckoutForm::BuildExtrasBox()
 {
     auto *extras = new QGroupBox(this);
     auto *extrasGrid = new QGridLayout(extras);
-    KWMemo1 = new TKWMemo(extras);
-    KWMemo1->setObjectName(QStringLiteral("KWMemo1"));
-    KWMemo1->setFixedHeight(50);
-    CheckBox1 = new TKWCheckBox(extras);
-    CheckBox1->setText(QStringLiteral("开发票"));
+    MemoEdit = new TKWMemo(extras);
+    MemoEdit->setObjectName(QStringLiteral("KWMemo1"));
+    MemoEdit->setFixedHeight(50);
+    InvoiceCheck = new TKWCheckBox(extras);
+    InvoiceCheck->setText(QStringLiteral("开发票"));
     edtFpje = new TKWFloatEdit(extras);
     edtFpje->setObjectName(QStringLiteral("edtFpje"));
     edtFpje->setEnabled(false);
@@ -286,8 +286,8 @@ QGroupBox *TCheckoutForm::BuildExtrasBox()
     edtFqje->setObjectName(QStringLiteral("edtFqje"));
     edtFqje->setEnabled(false);
     extrasGrid->addWidget(Caption(QStringLiteral("备注"), extras), 0, 0, Qt::AlignTop | Qt::AlignRight);
-    extrasGrid->addWidget(KWMemo1, 0, 1, 1, 2);
-    extrasGrid->addWidget(CheckBox1, 1, 0);
+    extrasGrid->addWidget(MemoEdit, 0, 1, 1, 2);
+    extrasGrid->addWidget(InvoiceCheck, 1, 0);
     extrasGrid->addWidget(Caption(QStringLiteral("发票金额"), extras), 1, 1);
     extrasGrid->addWidget(edtFpje, 1, 2);
     extrasGrid->addWidget(chkFq, 2, 0);
@@ -316,14 +316,14 @@ QVBoxLayout *TCheckoutForm::BuildTotalsAndSettle()
     lbl_gzjeCaption = Caption(QStringLiteral("挂账金额："), pl_Totals);
     lbl_gzje = Value(pl_Totals);
     lbl_hyf = Value(pl_Totals, 14, Qt::red);
-    RzBmpButton12 = new QToolButton(pl_Totals);
-    RzBmpButton12->setObjectName(QStringLiteral("RzBmpButton12"));
-    RzBmpButton12->setArrowType(Qt::DownArrow);
-    RzBmpButton12->setToolTip(QStringLiteral("抹零"));
+    RoundOffButton = new QToolButton(pl_Totals);
+    RoundOffButton->setObjectName(QStringLiteral("RzBmpButton12"));
+    RoundOffButton->setArrowType(Qt::DownArrow);
+    RoundOffButton->setToolTip(QStringLiteral("抹零"));
     auto *discountRow = new QHBoxLayout;
     discountRow->setSpacing(10); // the menu button stays 10 pixels right of the total
     discountRow->addWidget(lbl_yhze);
-    discountRow->addWidget(RzBmpButton12);
+    discountRow->addWidget(RoundOffButton);
     discountRow->addStretch(1);
     totals->addWidget(Caption(QStringLiteral("消费总额："), pl_Totals), 0, 0);
     totals->addWidget(lb_Sum, 0, 1);
@@ -339,15 +339,15 @@ QVBoxLayout *TCheckoutForm::BuildTotalsAndSettle()
     totals->addWidget(lbl_hyf, 5, 1);
     pl_Totals->setFixedWidth(230);
     right->addWidget(pl_Totals);
-    Button1 = new QPushButton(QStringLiteral("结账(+)"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setMinimumHeight(36);
-    Button2 = new QPushButton(QStringLiteral("联合结账"), this);
-    Button3 = new QPushButton(QStringLiteral("打印预结清单"), this);
+    SettleButton = new QPushButton(QStringLiteral("结账(+)"), this);
+    SettleButton->setObjectName(QStringLiteral("Button1"));
+    SettleButton->setMinimumHeight(36);
+    UnionSettleButton = new QPushButton(QStringLiteral("联合结账"), this);
+    PreBillButton = new QPushButton(QStringLiteral("打印预结清单"), this);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
-    right->addWidget(Button1);
+    buttons->addWidget(UnionSettleButton);
+    buttons->addWidget(PreBillButton);
+    right->addWidget(SettleButton);
     right->addLayout(buttons);
     right->addStretch(1);
     return right;
@@ -357,44 +357,46 @@ QVBoxLayout *TCheckoutForm::BuildTotalsAndSettle()
 void TCheckoutForm::BuildCommandBar(QVBoxLayout *layout)
 {
     auto *commands = new QHBoxLayout;
-    KWPNGButton5 = PngButton(QStringLiteral("会员刷卡"), QStringLiteral("F2"), this);
-    KWPNGButton4 = PngButton(QStringLiteral("宾客挂账"), QStringLiteral("F3"), this);
-    KWPNGButton3 = PngButton(QStringLiteral("任意折扣"), QStringLiteral("F4"), this);
-    KWPNGButton2 = PngButton(QStringLiteral("定额优惠"), QStringLiteral("F5"), this);
-    KWPNGButton1 = PngButton(QStringLiteral("打开钱箱"), QStringLiteral("F6"), this);
-    KWPNGButton8 = PngButton(QStringLiteral("返      回"), QStringLiteral("Esc"), this);
-    for (TKWPNGButton *b : {KWPNGButton5, KWPNGButton4, KWPNGButton3, KWPNGButton2, KWPNGButton1})
+    MemberCardButton = PngButton(QStringLiteral("会员刷卡"), QStringLiteral("F2"), this);
+    CompanyAccountButton = PngButton(QStringLiteral("宾客挂账"), QStringLiteral("F3"), this);
+    DiscountButton = PngButton(QStringLiteral("任意折扣"), QStringLiteral("F4"), this);
+    FixedDiscountButton = PngButton(QStringLiteral("定额优惠"), QStringLiteral("F5"), this);
+    OpenDrawerButton = PngButton(QStringLiteral("打开钱箱"), QStringLiteral("F6"), this);
+    CloseButton = PngButton(QStringLiteral("返      回"), QStringLiteral("Esc"), this);
+    for (TKWPNGButton *b :
+         {MemberCardButton, CompanyAccountButton, DiscountButton, FixedDiscountButton, OpenDrawerButton})
         commands->addWidget(b);
     commands->addStretch(1);
-    commands->addWidget(KWPNGButton8);
+    commands->addWidget(CloseButton);
     layout->addLayout(commands);
-    Label11 = new QLabel(QStringLiteral("快捷键：F2-会员刷卡  F3-宾客挂账 F4-任意折扣 F5-定额优惠 F6-打开钱箱 F7-打印预结清单 Esc-退出"),
-                         this);
-    Label11->setStyleSheet(QStringLiteral("color: #0000FF"));
-    layout->addWidget(Label11);
+    ShortcutsLabel = new QLabel(
+        QStringLiteral("快捷键：F2-会员刷卡  F3-宾客挂账 F4-任意折扣 F5-定额优惠 F6-打开钱箱 F7-打印预结清单 Esc-退出"), this);
+    ShortcutsLabel->setStyleSheet(QStringLiteral("color: #0000FF"));
+    layout->addWidget(ShortcutsLabel);
 }
 
 // The round-off menu: check items, at most one checked.
 void TCheckoutForm::BuildRoundOffMenu()
 {
-    PopupMenu1 = new QMenu(this);
+    RoundOffMenu = new QMenu(this);
     const char *const roundOffs[] = {"抹去小于1元的零头", "抹去小于10元的零头", "补整到1元", "补整到10元", "四舍五入（银行家算法）"};
-    QAction **roundOffActions[] = {&N1, &N2, &N3, &N4, &N5};
+    QAction **roundOffActions[] = {&DropUnderOneAction, &DropUnderTenAction, &RoundUpToOneAction, &RoundUpToTenAction,
+                                   &BankersRoundingAction};
     for (int mode = 1; mode <= 5; ++mode) {
-        QAction *action = PopupMenu1->addAction(QString::fromUtf8(roundOffs[mode - 1]));
+        QAction *action = RoundOffMenu->addAction(QString::fromUtf8(roundOffs[mode - 1]));
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, mode] { RoundOffClick(mode); });
         *roundOffActions[mode - 1] = action;
     }
-    connect(RzBmpButton12, &QToolButton::clicked, this,
-            [this] { PopupMenu1->popup(lbl_yhze->mapToGlobal(QPoint(0, lbl_yhze->height()))); });
+    connect(RoundOffButton, &QToolButton::clicked, this,
+            [this] { RoundOffMenu->popup(lbl_yhze->mapToGlobal(QPoint(0, lbl_yhze->height()))); });
 }
 
 // The grid's menu: the commands again and the column chooser.
 void TCheckoutForm::BuildGridMenu()
 {
     pop_Form = new QMenu(this);
-    N6 = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] {
+    MemberCardAction = pop_Form->addAction(QStringLiteral("会员刷卡"), this, [this] {
         if (!ChooseCheckoutMember(this, Model))
             return;
         ShowLines();
@@ -402,17 +404,21 @@ void TCheckoutForm::BuildGridMenu()
         ShowTender();
         FocusAfterPaymentType();
     });
-    N7 = pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TCheckoutForm::CompanyAccountClick);
-    N8 = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TCheckoutForm::DiscountClick);
-    N9 = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TCheckoutForm::FixedDiscountClick);
-    N10 = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TCheckoutForm::OpenDrawerClick);
-    N13 = pop_Form->addAction(QStringLiteral("打印预结单"), this, &TCheckoutForm::PreBillClick);
+    CompanyAccountAction =
+        pop_Form->addAction(QStringLiteral("宾客挂账"), this, &TCheckoutForm::CompanyAccountClick);
+    DiscountAction = pop_Form->addAction(QStringLiteral("任意折扣"), this, &TCheckoutForm::DiscountClick);
+    FixedDiscountAction = pop_Form->addAction(QStringLiteral("定额优惠"), this, &TCheckoutForm::FixedDiscountClick);
+    OpenDrawerAction = pop_Form->addAction(QStringLiteral("打开钱箱"), this, &TCheckoutForm::OpenDrawerClick);
+    PreBillAction = pop_Form->addAction(QStringLiteral("打印预结单"), this, &TCheckoutForm::PreBillClick);
     pop_Form->addSeparator();
-    N15 = pop_Form->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(gtv_ListBill); });
+    ChooseColumnsAction =
+        pop_Form->addAction(QStringLiteral("设置显示列"), this, [this] { ChooseGridColumns(gtv_ListBill); });
     pop_Form->addSeparator();
-    N12 = pop_Form->addAction(QStringLiteral("返      回"), this, &QDialog::reject);
-    N6->setShortcutVisibleInContextMenu(true);
-    const QList<QPair<QAction *, const char *>> keys{{N6, "F2"}, {N7, "F3"}, {N8, "F4"}, {N9, "F5"}, {N10, "F6"}, {N13, "F7"}};
+    CloseAction = pop_Form->addAction(QStringLiteral("返      回"), this, &QDialog::reject);
+    MemberCardAction->setShortcutVisibleInContextMenu(true);
+    const QList<QPair<QAction *, const char *>> keys{{MemberCardAction, "F2"}, {CompanyAccountAction, "F3"},
+                                                     {DiscountAction, "F4"},   {FixedDiscountAction, "F5"},
+                                                     {OpenDrawerAction, "F6"}, {PreBillAction, "F7"}};
     for (const auto &[action, key] : keys) // shown in the menu; the form's key preview runs them
         action->setText(action->text() + QLatin1Char('\t') + QLatin1String(key));
     gtv_ListBill->View()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -423,23 +429,23 @@ void TCheckoutForm::BuildGridMenu()
 // The buttons, the fields' keys and the check boxes.
 void TCheckoutForm::ConnectControls()
 {
-    connect(KWPNGButton5, &TKWPNGButton::OnClick, N6, &QAction::trigger);
-    connect(KWPNGButton4, &TKWPNGButton::OnClick, N7, &QAction::trigger);
-    connect(KWPNGButton3, &TKWPNGButton::OnClick, this, &TCheckoutForm::DiscountClick);
-    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TCheckoutForm::FixedDiscountClick);
-    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TCheckoutForm::OpenDrawerClick);
-    connect(KWPNGButton8, &TKWPNGButton::OnClick, this, &QDialog::reject);
-    connect(Button1, &QPushButton::clicked, this, &TCheckoutForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TCheckoutForm::UnionMoneyClick);
-    connect(Button3, &QPushButton::clicked, this, &TCheckoutForm::PreBillClick);
+    connect(MemberCardButton, &TKWPNGButton::OnClick, MemberCardAction, &QAction::trigger);
+    connect(CompanyAccountButton, &TKWPNGButton::OnClick, CompanyAccountAction, &QAction::trigger);
+    connect(DiscountButton, &TKWPNGButton::OnClick, this, &TCheckoutForm::DiscountClick);
+    connect(FixedDiscountButton, &TKWPNGButton::OnClick, this, &TCheckoutForm::FixedDiscountClick);
+    connect(OpenDrawerButton, &TKWPNGButton::OnClick, this, &TCheckoutForm::OpenDrawerClick);
+    connect(CloseButton, &TKWPNGButton::OnClick, this, &QDialog::reject);
+    connect(SettleButton, &QPushButton::clicked, this, &TCheckoutForm::SettleClick);
+    connect(UnionSettleButton, &QPushButton::clicked, this, &TCheckoutForm::UnionMoneyClick);
+    connect(PreBillButton, &QPushButton::clicked, this, &TCheckoutForm::PreBillClick);
     connect(KwCb_Fkfs, &TKWComboBox::OnChange, this, &TCheckoutForm::PaymentTypeChanged);
     connect(edtXj, &QLineEdit::textChanged, this, &TCheckoutForm::AmountChanged);
     connect(edtXj, &QLineEdit::returnPressed, KWEdit_Bz, [this] { KWEdit_Bz->setFocus(); });
-    connect(KWEdit_Djqh, &QLineEdit::returnPressed, this, &TCheckoutForm::Button1Click);
-    connect(KWEdit_Bz, &QLineEdit::returnPressed, this, &TCheckoutForm::Button1Click);
-    connect(CheckBox1, &TKWCheckBox::OnClick, this, [this] {
-        edtFpje->setEnabled(CheckBox1->Checked());
-        if (CheckBox1->Checked())
+    connect(KWEdit_Djqh, &QLineEdit::returnPressed, this, &TCheckoutForm::SettleClick);
+    connect(KWEdit_Bz, &QLineEdit::returnPressed, this, &TCheckoutForm::SettleClick);
+    connect(InvoiceCheck, &TKWCheckBox::OnClick, this, [this] {
+        edtFpje->setEnabled(InvoiceCheck->Checked());
+        if (InvoiceCheck->Checked())
             edtFpje->setFocus();
         else
             edtFpje->SetValue(0);
@@ -516,7 +522,8 @@ void TCheckoutForm::ShowTotals()
     lbl_gzje->setVisible(account);
     lbl_gzjeCaption->setVisible(account);
     pl_Totals->setFixedHeight(account ? kTotalsWithAccountHeight : kTotalsHeight);
-    QAction *const roundOffs[] = {N1, N2, N3, N4, N5};
+    QAction *const roundOffs[] = {DropUnderOneAction, DropUnderTenAction, RoundUpToOneAction, RoundUpToTenAction,
+                                  BankersRoundingAction};
     for (int mode = 1; mode <= 5; ++mode)
         roundOffs[mode - 1]->setChecked(Model.RoundOffMode == mode);
     const TCheckoutMember &m = Model.Member;
@@ -597,14 +604,14 @@ void TCheckoutForm::ReadChoices()
 {
     Model.PayMemo = KWEdit_Bz->text();
     Model.CodeText = KWEdit_Djqh->isVisible() ? KWEdit_Djqh->text() : QString();
-    Model.Memo = KWMemo1->toPlainText();
-    Model.Invoice = CheckBox1->Checked() ? Money::FromString(edtFpje->text()) : Money();
+    Model.Memo = MemoEdit->toPlainText();
+    Model.Invoice = InvoiceCheck->Checked() ? Money::FromString(edtFpje->text()) : Money();
     Model.ReturnVoucher = chkFq->Checked();
     Model.ReturnVoucherNo = Model.ReturnVoucher ? edtFqqh->text() : QString();
     Model.ReturnVoucherAmount = Model.ReturnVoucher ? Money::FromString(edtFqje->text()) : Money();
 }
 
-void TCheckoutForm::Button1Click()
+void TCheckoutForm::SettleClick()
 {
     ReadChoices();
     if (Model.Remaining > Money()) {
@@ -708,7 +715,8 @@ void TCheckoutForm::FormKeyDown(QKeyEvent *event)
         TBaseForm::FormKeyDown(event);
         return;
     }
-    const std::function<void()> actions[] = {[this] { N6->trigger(); }, [this] { N7->trigger(); },
+    const std::function<void()> actions[] = {[this] { MemberCardAction->trigger(); },
+                                             [this] { CompanyAccountAction->trigger(); },
                                              [this] { DiscountClick(); }, [this] { FixedDiscountClick(); },
                                              [this] { OpenDrawerClick(); }, [this] { PreBillClick(); }};
     if (key >= Qt::Key_F2 && key <= Qt::Key_F7) {
@@ -719,7 +727,7 @@ void TCheckoutForm::FormKeyDown(QKeyEvent *event)
     // "+" settles from anywhere, also from an edit.
     if (key == Qt::Key_Plus) {
         event->accept();
-        Button1Click();
+        SettleClick();
         return;
     }
     const QString text = event->text();

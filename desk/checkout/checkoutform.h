@@ -47,30 +47,32 @@ public:
     QLabel *lbl_gzjeCaption;
     QLabel *lbl_gzje;    // 挂账金额
     QLabel *lbl_zlje;    // 找零金额
-    QToolButton *RzBmpButton12;
-    QMenu *PopupMenu1;
-    QAction *N1, *N2, *N3, *N4, *N5;
+    QToolButton *RoundOffButton;
+    QMenu *RoundOffMenu;
+    QAction *DropUnderOneAction, *DropUnderTenAction, *RoundUpToOneAction, *RoundUpToTenAction, *BankersRoundingAction;
     TKWComboBox *KwCb_Fkfs;
     TKWFloatEdit *edtXj;
     QLabel *Label_Djq;
     TKWEdit *KWEdit_Djqh;
     TKWEdit *KWEdit_Bz;
     QLabel *Lb_Bz;
-    TKWMemo *KWMemo1;
-    TKWCheckBox *CheckBox1;
+    TKWMemo *MemoEdit;
+    TKWCheckBox *InvoiceCheck;
     TKWFloatEdit *edtFpje;
     TKWCheckBox *chkFq;
     TKWEdit *edtFqqh;
     TKWFloatEdit *edtFqje;
-    QPushButton *Button1; // 结账(+)
-    QPushButton *Button2; // 联合结账
-    QPushButton *Button3; // 打印预结清单
-    TKWPNGButton *KWPNGButton5, *KWPNGButton4, *KWPNGButton3, *KWPNGButton2, *KWPNGButton1, *KWPNGButton8;
+    QPushButton *SettleButton;      // 结账(+)
+    QPushButton *UnionSettleButton; // 联合结账
+    QPushButton *PreBillButton;     // 打印预结清单
+    TKWPNGButton *MemberCardButton, *CompanyAccountButton, *DiscountButton, *FixedDiscountButton, *OpenDrawerButton;
+    TKWPNGButton *CloseButton;
     QMenu *pop_Form;
-    QAction *N6, *N7, *N8, *N9, *N10, *N12, *N13, *N15;
-    QLabel *Label11;
+    QAction *MemberCardAction, *CompanyAccountAction, *DiscountAction, *FixedDiscountAction, *OpenDrawerAction;
+    QAction *CloseAction, *PreBillAction, *ChooseColumnsAction;
+    QLabel *ShortcutsLabel;
 
-    void Button1Click();
+    void SettleClick();
     void CompanyAccountClick(); // 宾客挂账
     void UnionMoneyClick();     // 联合结账
     void DiscountClick();      // 任意折扣

@@ -678,30 +678,30 @@ void TDeskMainForm::ShowBillLines(const QString &billId)
 void TDeskMainForm::ShowTableDetail()
 {
     const TTableInfo &t = gCurTableInfo;
-    lbl1->setText(QStringLiteral("[") + t.RoomId + QStringLiteral("] ") + t.RoomName);
-    lbl2->setText(QStringLiteral("[") + t.TableId + QStringLiteral("] ") + t.TableName);
-    lbl3->setText(MoneyText(t.MinCharge));
-    lbl5->setText(QStringLiteral("%1/%2").arg(t.Guests).arg(t.Seats));
-    lbl6->setText(GetTableStateName(t.State));
+    RoomNameLabel->setText(QStringLiteral("[") + t.RoomId + QStringLiteral("] ") + t.RoomName);
+    TableNameLabel->setText(QStringLiteral("[") + t.TableId + QStringLiteral("] ") + t.TableName);
+    MinChargeLabel->setText(MoneyText(t.MinCharge));
+    GuestsLabel->setText(QStringLiteral("%1/%2").arg(t.Guests).arg(t.Seats));
+    StateLabel->setText(GetTableStateName(t.State));
     if (t.State != tsOccupied) {
-        for (QLabel *label : {lbl7, lbl8, lbl9, lbl10, Label_Yjje})
+        for (QLabel *label : {OpenTimeLabel, ElapsedLabel, ConsumeLabel, MemoLabel, DepositLabel})
             label->clear();
     } else {
-        lbl7->setText(t.OpenTime.mid(2));
-        lbl8->setText(ElapsedText(t.OpenTime, CurrentDateTime()));
-        lbl10->setText(t.Memo);
+        OpenTimeLabel->setText(t.OpenTime.mid(2));
+        ElapsedLabel->setText(ElapsedText(t.OpenTime, CurrentDateTime()));
+        MemoLabel->setText(t.Memo);
         const QString total = grd_ListBill->FooterText(6);
-        lbl9->setText(total.isEmpty() ? MoneyText(Money()) : total);
-        Label_Yjje->setText(PlainNumberText(t.Deposit)); // plain currency text, no fixed decimals
+        ConsumeLabel->setText(total.isEmpty() ? MoneyText(Money()) : total);
+        DepositLabel->setText(PlainNumberText(t.Deposit)); // plain currency text, no fixed decimals
     }
     if (SubBillStripShown()) {
         try {
-            lbl4->setText(QString::number(SubTableTurnover(t.TableName)));
+            TurnoverLabel->setText(QString::number(SubTableTurnover(t.TableName)));
         } catch (const EHallError &e) {
             ShowFailure(e);
         }
     } else {
-        lbl4->setText(QString::number(t.Turnover));
+        TurnoverLabel->setText(QString::number(t.Turnover));
     }
 }
 
@@ -726,6 +726,7 @@ void TDeskMainForm::UpdateTableMenu()
 
 void TDeskMainForm::ClearTableDetail()
 {
-    for (QLabel *label : {lbl1, lbl2, lbl3, lbl4, lbl5, lbl6, lbl7, lbl8, lbl9, lbl10, Label_Yjje})
+    for (QLabel *label : {RoomNameLabel, TableNameLabel, MinChargeLabel, TurnoverLabel, GuestsLabel, StateLabel,
+                          OpenTimeLabel, ElapsedLabel, ConsumeLabel, MemoLabel, DepositLabel})
         label->clear();
 }

@@ -198,18 +198,18 @@ QHBoxLayout *TOrderDishesForm::BuildSearchRow()
     ed_Count->SetTabOnEnter(false);
     ed_Count->setText(QStringLiteral("1"));
     ed_Count->setFixedWidth(70);
-    Button1 = new QPushButton(QStringLiteral("添加(F5)"), this);
-    Button1->setAutoDefault(false);
-    AdvEditBtn1 = new QPushButton(QStringLiteral("所有类别"), this);
-    AdvEditBtn1->setAutoDefault(false);
+    AddGoodsButton = new QPushButton(QStringLiteral("添加(F5)"), this);
+    AddGoodsButton->setAutoDefault(false);
+    AllTypesButton = new QPushButton(QStringLiteral("所有类别"), this);
+    AllTypesButton->setAutoDefault(false);
     lb_Goods = new QLabel(this);
     search->addWidget(new QLabel(QStringLiteral("编  号[F3]"), this));
     search->addWidget(ed_Find, 2);
     search->addWidget(new QLabel(QStringLiteral("数  量[F4]"), this));
     search->addWidget(ed_Count);
-    search->addWidget(Button1);
+    search->addWidget(AddGoodsButton);
     search->addWidget(new QLabel(QStringLiteral("菜品类型："), this));
-    search->addWidget(AdvEditBtn1);
+    search->addWidget(AllTypesButton);
     search->addWidget(lb_Goods, 1);
     return search;
 }
@@ -316,17 +316,17 @@ QVBoxLayout *TOrderDishesForm::BuildBillSide()
 void TOrderDishesForm::BuildCommandBar(QVBoxLayout *layout)
 {
     auto *bottom = new QHBoxLayout;
-    KWPNGButton1 = PngButton(QStringLiteral("自定义菜"), QStringLiteral("F6"), this);
-    KWPNGButton2 = PngButton(QStringLiteral("复制菜品"), QString(), this);
+    CustomDishButton = PngButton(QStringLiteral("自定义菜"), QStringLiteral("F6"), this);
+    CopyDishesButton = PngButton(QStringLiteral("复制菜品"), QString(), this);
     KWPNGButton_OK = PngButton(QStringLiteral("确定"), QStringLiteral("PgDn"), this);
     KWPNGButton_Jz = PngButton(QStringLiteral("结账"), QStringLiteral("End"), this);
-    KWPNGButton10 = PngButton(QStringLiteral("取消"), QStringLiteral("Esc"), this);
-    bottom->addWidget(KWPNGButton1);
-    bottom->addWidget(KWPNGButton2);
+    CancelButton = PngButton(QStringLiteral("取消"), QStringLiteral("Esc"), this);
+    bottom->addWidget(CustomDishButton);
+    bottom->addWidget(CopyDishesButton);
     bottom->addStretch(1);
     bottom->addWidget(KWPNGButton_OK);
     bottom->addWidget(KWPNGButton_Jz);
-    bottom->addWidget(KWPNGButton10);
+    bottom->addWidget(CancelButton);
     layout->addLayout(bottom);
 }
 
@@ -335,17 +335,17 @@ void TOrderDishesForm::ConnectControls()
     connect(ed_Find, &QLineEdit::textChanged, this, &TOrderDishesForm::SearchGoodsList);
     connect(ed_Find, &QLineEdit::returnPressed, this, &TOrderDishesForm::FindReturnPressed);
     connect(ed_Count, &QLineEdit::returnPressed, this, &TOrderDishesForm::AddCurrentGoods);
-    connect(Button1, &QPushButton::clicked, this, &TOrderDishesForm::AddCurrentGoods);
+    connect(AddGoodsButton, &QPushButton::clicked, this, &TOrderDishesForm::AddCurrentGoods);
     connect(pc_Goods, &QTabWidget::currentChanged, this, &TOrderDishesForm::SearchGoodsList);
     connect(grd_Goods->View(), &QTableView::doubleClicked, this, &TOrderDishesForm::AddCurrentGoods);
     connect(grd_Meal->View(), &QTableView::doubleClicked, this, &TOrderDishesForm::AddCurrentGoods);
-    connect(AdvEditBtn1, &QPushButton::clicked, this, [this] {
+    connect(AllTypesButton, &QPushButton::clicked, this, [this] {
         QTreeWidgetItem *selected = tv_Type->currentItem();
         TQuery types;
         LoadGoodsTypeTree(tv_Type, types);
         if (!selected)
             tv_Type->setCurrentItem(tv_Type->topLevelItem(0));
-        pl_Type->move(AdvEditBtn1->mapTo(this, QPoint(0, AdvEditBtn1->height())));
+        pl_Type->move(AllTypesButton->mapTo(this, QPoint(0, AllTypesButton->height())));
         pl_Type->raise();
         pl_Type->show();
         tv_Type->setFocus();
@@ -378,9 +378,9 @@ void TOrderDishesForm::ConnectControls()
     connect(pc_Bill, &QTabWidget::currentChanged, this, &TOrderDishesForm::UpdateLineButtons);
     connect(KWPNGButton_OK, &TKWPNGButton::OnClick, this, [this] { Confirm(false); });
     connect(KWPNGButton_Jz, &TKWPNGButton::OnClick, this, [this] { Confirm(true); });
-    connect(KWPNGButton10, &TKWPNGButton::OnClick, this, &QDialog::reject);
-    connect(KWPNGButton1, &TKWPNGButton::OnClick, this, &TOrderDishesForm::AddCustomDish);
-    connect(KWPNGButton2, &TKWPNGButton::OnClick, this, &TOrderDishesForm::CopyDishes);
+    connect(CancelButton, &TKWPNGButton::OnClick, this, &QDialog::reject);
+    connect(CustomDishButton, &TKWPNGButton::OnClick, this, &TOrderDishesForm::AddCustomDish);
+    connect(CopyDishesButton, &TKWPNGButton::OnClick, this, &TOrderDishesForm::CopyDishes);
 }
 
 TOrderDishesForm::~TOrderDishesForm() = default;
@@ -656,7 +656,7 @@ void TOrderDishesForm::ChooseType()
         return;
     const int typeId = NodeStateIndex(node);
     m_typeId = typeId == 0 ? QString() : QString::number(typeId); // the root "所有类别" lists every type
-    AdvEditBtn1->setText(node->text(0));
+    AllTypesButton->setText(node->text(0));
     pl_Type->hide();
     SearchGoodsList();
     ed_Find->setFocus();

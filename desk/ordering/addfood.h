@@ -45,8 +45,8 @@ public:
     THouseGrid *grd_Meal;
     TKWEdit *ed_Find;
     TKWEdit *ed_Count;
-    QPushButton *Button1;
-    QPushButton *AdvEditBtn1;
+    QPushButton *AddGoodsButton;
+    QPushButton *AllTypesButton;
     QWidget *pl_Type;
     TKWTreeView *tv_Type;
     QLabel *lb_Goods;
@@ -67,9 +67,9 @@ public:
     QMenu *pop_Kitchen;
     TKWPNGButton *KWPNGButton_OK;
     TKWPNGButton *KWPNGButton_Jz;
-    TKWPNGButton *KWPNGButton10;
-    TKWPNGButton *KWPNGButton1;
-    TKWPNGButton *KWPNGButton2;
+    TKWPNGButton *CancelButton;
+    TKWPNGButton *CustomDishButton;
+    TKWPNGButton *CopyDishesButton;
 
 protected:
     void FormKeyDown(QKeyEvent *event) override;

@@ -31,7 +31,7 @@ void ShowingErrors(F &&action)
 void TOrderDishesForm::ReturnDish(const TOrderLine &line)
 {
     TDisposeDishDialog dialog(this);
-    dialog.Setup(0, line);
+    dialog.Setup(TDishDisposalKind::Return, line);
     if (dialog.exec() != QDialog::Accepted || dialog.Disposal().Quantity <= Money())
         return;
     ShowingErrors([&] { ReturnLine(m_bill.BillId, line, dialog.Disposal()); });
@@ -57,7 +57,7 @@ void TOrderDishesForm::GiftDish()
         ShowingErrors([&] { TakeGiftBack(m_bill.BillId, line); });
     } else {
         TDisposeDishDialog dialog(this);
-        dialog.Setup(1, line);
+        dialog.Setup(TDishDisposalKind::Gift, line);
         if (dialog.exec() != QDialog::Accepted)
             return;
         ShowingErrors([&] { GiftLine(m_bill.BillId, line, dialog.Disposal()); });

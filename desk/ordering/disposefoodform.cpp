@@ -66,9 +66,9 @@ TDisposeDishDialog::TDisposeDishDialog(QWidget *parent) : TBaseForm(parent)
     resize(340, 240);
 }
 
-void TDisposeDishDialog::Setup(int mode, const TOrderLine &line)
+void TDisposeDishDialog::Setup(TDishDisposalKind kind, const TOrderLine &line)
 {
-    Mode = mode;
+    Kind = kind;
     lb_GoodsName->setText(QStringLiteral("[") + line.GoodsId + QStringLiteral("]") + line.GoodsName);
     lb_Unit->setText(line.Unit);
     lb_Price->setText(MoneyText(line.Price));
@@ -77,7 +77,7 @@ void TDisposeDishDialog::Setup(int mode, const TOrderLine &line)
     ed_Count->SetMinValue(0.0001);
     ed_Count->SetMaxValue(line.Quantity.ToDouble());
     ed_Count->setText(line.Quantity > Money::FromInt(1) ? QStringLiteral("1") : PlainNumberText(line.Quantity));
-    if (mode == 1) {
+    if (kind == TDishDisposalKind::Gift) {
         setWindowTitle(QStringLiteral("赠菜"));
         lb_CountCaption->setText(QStringLiteral("赠菜数量"));
         lb_MemoCaption->setText(QStringLiteral("赠菜原因"));
@@ -85,9 +85,11 @@ void TDisposeDishDialog::Setup(int mode, const TOrderLine &line)
         resize(340, 210);
     }
     cbb_Memo->clear();
+    // The stored reason kinds: 4 for a returned dish, 5 for a gift.
+    const int reasonType = kind == TDishDisposalKind::Gift ? 5 : 4;
     try {
         const TQuery reasons = OpenSqlOn(QSqlDatabase(), QStringLiteral("select mMemo from FoodMemo where mType = :type order by mID"),
-                                           {{QStringLiteral("type"), mode + 4}});
+                                           {{QStringLiteral("type"), reasonType}});
         for (int row = 0; row < reasons.RecordCount(); ++row)
             cbb_Memo->addItem(reasons.Value(row, 0).toString());
     } catch (const EHallError &e) {
@@ -104,7 +106,7 @@ TDisposal TDisposeDishDialog::Disposal() const
     if (!Money::TryParse(ed_Count->text().trimmed(), d.Quantity))
         d.Quantity = Money();
     d.Reason = cbb_Memo->currentText().trimmed();
-    d.Loss = Mode == 0 && cb_Loss->isChecked();
+    d.Loss = Kind == TDishDisposalKind::Return && cb_Loss->isChecked();
     return d;
 }
 

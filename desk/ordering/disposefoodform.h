@@ -12,17 +12,20 @@ class QPushButton;
 class TKWFloatEdit;
 
 // "退菜处理": the quantity and the reason of a return (mode 0) or a gift (mode 1).
+// What the dialog takes a dish line away for.
+enum class TDishDisposalKind { Return, Gift };
+
 class TDisposeDishDialog : public TBaseForm {
     Q_OBJECT
 public:
     explicit TDisposeDishDialog(QWidget *parent = nullptr);
 
     // Fills the labels and the reasons for `line`; the quantity is bounded by the line's.
-    void Setup(int mode, const TOrderLine &line);
+    void Setup(TDishDisposalKind kind, const TOrderLine &line);
     // The answer after Accepted.
     TDisposal Disposal() const;
 
-    int Mode = 0;
+    TDishDisposalKind Kind = TDishDisposalKind::Return;
     QLabel *lb_GoodsName;
     QLabel *lb_Unit;
     QLabel *lb_Price;

@@ -345,7 +345,7 @@ TReservationDialog::~TReservationDialog()
 
 void TReservationDialog::LoadForModify(const QString &destId)
 {
-    Mode = 2;
+    Mode = TEditKind::Modify;
     setWindowTitle(QStringLiteral("修改预订"));
     TQuery q = OpenSqlOn(QSqlDatabase(), QStringLiteral("select * from DestineInfo where dID=:a1"), {{QStringLiteral("a1"), destId}});
     if (q.IsEmpty())
@@ -371,7 +371,7 @@ void TReservationDialog::LoadForModify(const QString &destId)
 void TReservationDialog::showEvent(QShowEvent *event)
 {
     TBaseForm::showEvent(event);
-    if (Mode == 2)
+    if (Mode == TEditKind::Modify)
         ed_DestID->setEnabled(false);
     de_Date->setDate(m_showDate);
     te_Time->setTime(m_showTime);
@@ -594,7 +594,7 @@ bool TReservationDialog::Save()
         ShowWarningDlg(QStringLiteral("联系电话不能为空! "));
         return false;
     }
-    if (Mode == 2 && ShowConfirmDlg(QStringLiteral("您确认要修改您此预订单吗？")) == 2)
+    if (Mode == TEditKind::Modify && ShowConfirmDlg(QStringLiteral("您确认要修改您此预订单吗？")) == 2)
         return false;
     TReservation r;
     r.Id = ed_DestID->text().trimmed();
@@ -608,11 +608,11 @@ bool TReservationDialog::Save()
     r.PersonNum = ed_PersonNum->text();
     r.Criterion = ed_Criterion->text();
     r.Memo = me_Memo->toPlainText();
-    r.AutoCancel = Mode == 2 && cb_AutoCancel->isChecked() ? 1 : 0;
+    r.AutoCancel = Mode == TEditKind::Modify && cb_AutoCancel->isChecked() ? 1 : 0;
     r.Tables = Chosen(lv_Chosen);
     r.DishTables = Chosen(lv_Chosen3);
     try {
-        SaveReservation(r, Mode == 2);
+        SaveReservation(r, Mode == TEditKind::Modify);
     } catch (const EBillRefused &e) {
         ShowWarningDlg(e.Text());
         return false;

@@ -26,7 +26,7 @@ public:
     explicit TReservationDialog(QWidget *parent = nullptr);
     ~TReservationDialog() override;
 
-    int Mode = 1; // 1 add, 2 modify
+    TEditKind Mode = TEditKind::Add;
     // Modify mode: the stored reservation into the fields (the working copy is made here).
     void LoadForModify(const QString &destId);
 

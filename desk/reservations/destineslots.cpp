@@ -47,7 +47,7 @@ TReservationSlotDialog::TReservationSlotDialog(QWidget *parent) : TBaseForm(pare
 
 void TReservationSlotDialog::Edit(const QString &id, const QString &name, const QString &begin, const QString &end)
 {
-    Mode = 2;
+    Mode = TEditKind::Modify;
     SlotId = id;
     setWindowTitle(QStringLiteral("修改预订时段"));
     ed_Name->setText(name);
@@ -87,7 +87,8 @@ void TReservationSlotDialog::FormKeyDown(QKeyEvent *event)
 void TReservationSlotDialog::Save()
 {
     try {
-        SlotId = SaveReservationSlot(Mode, SlotId, ed_Name->text(), te_Begin->time(), te_End->time());
+        SlotId = SaveReservationSlot(Mode == TEditKind::Modify, SlotId, ed_Name->text(), te_Begin->time(),
+                                     te_End->time());
         accept();
     } catch (const EHallError &) {
         // rolled back; the dialog stays open
@@ -111,11 +112,11 @@ TReservationSlotsForm::TReservationSlotsForm(QWidget *parent) : TBaseForm(parent
         b->setGeometry(x, 298, 80, 30);
         x += 90;
         if (caption == QStringLiteral("添加"))
-            connect(b, &QPushButton::clicked, this, [this] { EditSlot(1); });
+            connect(b, &QPushButton::clicked, this, [this] { EditSlot(TEditKind::Add); });
         else if (caption == QStringLiteral("删除"))
             connect(b, &QPushButton::clicked, this, &TReservationSlotsForm::DeleteSlot);
         else if (caption == QStringLiteral("修改"))
-            connect(b, &QPushButton::clicked, this, [this] { EditSlot(2); });
+            connect(b, &QPushButton::clicked, this, [this] { EditSlot(TEditKind::Modify); });
         else
             connect(b, &QPushButton::clicked, this, &QDialog::reject);
     }
@@ -136,12 +137,12 @@ void TReservationSlotsForm::ReadSlots()
     ShowRows(grid, q);
 }
 
-void TReservationSlotsForm::EditSlot(int mode)
+void TReservationSlotsForm::EditSlot(TEditKind kind)
 {
-    if (mode == 2 && !grid->View()->currentIndex().isValid())
+    if (kind == TEditKind::Modify && !grid->View()->currentIndex().isValid())
         return;
     TReservationSlotDialog dialog(this);
-    if (mode == 2)
+    if (kind == TEditKind::Modify)
         dialog.Edit(GridText(grid, QStringLiteral("sID")), GridText(grid, QStringLiteral("sName")),
                     GridText(grid, QStringLiteral("sBeginTime")), GridText(grid, QStringLiteral("sEndTime")));
     if (dialog.exec() == QDialog::Accepted) {

@@ -13,7 +13,7 @@ class TReservationSlotDialog : public TBaseForm {
     Q_OBJECT
 public:
     explicit TReservationSlotDialog(QWidget *parent = nullptr);
-    int Mode = 1; // 1 add, 2 modify
+    TEditKind Mode = TEditKind::Add;
     QString SlotId;
     QLineEdit *ed_Name = nullptr;
     QTimeEdit *te_Begin = nullptr;
@@ -42,6 +42,6 @@ protected:
     void done(int result) override;
 
 private:
-    void EditSlot(int mode);
+    void EditSlot(TEditKind kind);
     void DeleteSlot();
 };

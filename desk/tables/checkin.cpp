@@ -61,9 +61,9 @@ TOpenTableForm::TOpenTableForm(QWidget *parent) : TBaseForm(parent)
     cb_Print = new TKWCheckBox(this);
     cb_Print->setText(QStringLiteral("将新的默认商品数量打印至后厨"));
     cb_Print->hide();
-    Button1 = new QPushButton(QStringLiteral("开台(PgDn)"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    OkButton = new QPushButton(QStringLiteral("开台(PgDn)"), this);
+    OkButton->setObjectName(QStringLiteral("Button1"));
+    CancelButton = new QPushButton(QStringLiteral("取消(Esc)"), this);
 
     grid->addWidget(Caption(QStringLiteral("餐台名称"), this), 0, 0);
     grid->addWidget(lb_TableName, 0, 1);
@@ -79,8 +79,8 @@ TOpenTableForm::TOpenTableForm(QWidget *parent) : TBaseForm(parent)
     grid->addWidget(cb_Print, 6, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
     grid->addLayout(buttons, 7, 0, 1, 2);
     setFixedWidth(340);
 
@@ -103,13 +103,13 @@ TOpenTableForm::TOpenTableForm(QWidget *parent) : TBaseForm(parent)
     panel->addWidget(aqy_Waiter);
     ed_Waiter->SetPopupControl(pl_Waiter);
 
-    connect(Button1, &QPushButton::clicked, this, &TOpenTableForm::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OkButton, &QPushButton::clicked, this, &TOpenTableForm::OkClick);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(ed_ManNum, &QLineEdit::textChanged, this, [this] {
         if (ed_ManNum->Value() > 1 && focusWidget() == ed_ManNum)
             ed_Waiter->setFocus();
     });
-    connect(ed_ManNum, &QLineEdit::returnPressed, Button1, &QPushButton::click);
+    connect(ed_ManNum, &QLineEdit::returnPressed, OkButton, &QPushButton::click);
     connect(ed_Waiter, &TKWPopupEdit::OnPopUp, this, [this] {
         if (!ed_Find->text().isEmpty()) {
             ed_Find->clear();
@@ -138,7 +138,7 @@ void TOpenTableForm::Prepare()
         lb_Money->setText(MoneyText(room.FieldByName(QStringLiteral("rLowConsume")).AsMoney()));
         RoomID = room.FieldByName(QStringLiteral("rID")).AsString();
     }
-    if (Mode != 1) {
+    if (Mode != TEditKind::Modify) {
         const TQuery t = OpenSqlOn(QSqlDatabase(), QStringLiteral("select tName, tCanJoin, tState from TableInfo where tID = :TableID"),
                                      {{QStringLiteral("TableID"), TableID}});
         if (!t.IsEmpty()) {
@@ -226,19 +226,19 @@ void TOpenTableForm::FormKeyDown(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_PageDown
         || (focusWidget() == ed_Waiter && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))) {
-        Button1->click();
+        OkButton->click();
         event->accept();
         return;
     }
     if (event->key() == Qt::Key_PageUp) {
-        Button2->click();
+        CancelButton->click();
         event->accept();
         return;
     }
     TBaseForm::FormKeyDown(event);
 }
 
-void TOpenTableForm::Button1Click()
+void TOpenTableForm::OkClick()
 {
     const QString typed = ed_Waiter->text().trimmed();
     const QString waiter = LookupWaiter(typed);
@@ -246,7 +246,7 @@ void TOpenTableForm::Button1Click()
         ShowErrorDlg(QStringLiteral("没有找到编号为 <RED>") + typed + QStringLiteral("</C> 的服务员!"));
         return;
     }
-    if (Mode == 1) {
+    if (Mode == TEditKind::Modify) {
         try {
             SaveRegistration(BillID, ed_ManNum->Value(), waiter, mm_Memo->toPlainText(), OldGuests, cb_Print->Checked());
         } catch (const EHallError &e) {
@@ -290,7 +290,7 @@ void TOpenTableForm::Button1Click()
 
 void TOpenTableForm::done(int result)
 {
-    if (Mode != 1)
+    if (Mode != TEditKind::Modify)
         WriteSettingBool(QStringLiteral("AddFood"), cb_AddFood->Checked());
     TBaseForm::done(result);
 }
@@ -329,7 +329,7 @@ int OpenTableCommand(const QString &tableId)
 int ModifyRegistrationCommand()
 {
     TOpenTableForm dialog;
-    dialog.Mode = 1;
+    dialog.Mode = TEditKind::Modify;
     dialog.Prepare();
     return dialog.exec();
 }

@@ -30,7 +30,7 @@ public:
     QString RoomID;
     QString BillID;
     int OldGuests = 0;
-    int Mode = 0; // 0 open, 1 modify registration
+    TEditKind Mode = TEditKind::Add; // add: open the table; modify: change its registration
     QString DestID;
     QString NewBillID;
 
@@ -42,8 +42,8 @@ public:
     TKWPopupEdit *ed_Waiter1;
     TKWCheckBox *cb_AddFood;
     TKWCheckBox *cb_Print;
-    QPushButton *Button1;
-    QPushButton *Button2;
+    QPushButton *OkButton;
+    QPushButton *CancelButton;
     QWidget *pl_Waiter;
     TKWEdit *ed_Find;
     QTableWidget *aqy_Waiter;
@@ -56,7 +56,7 @@ protected:
     void done(int result) override;
 
 private:
-    void Button1Click();
+    void OkClick();
     void SearchWaiters();
     void FindReturnPressed();
     void PickWaiter(int row);

@@ -661,7 +661,7 @@ TEST_F(OrderingForm, F6AddsACustomDishOfCombinedGoods)
             TypeIntoFocus(&d, QString(30, QChar(0x83DC)) + QString(30, 'a'));
             PressKey(&d, Qt::Key_PageDown);
         });
-        QTest::mouseClick(f.KWPNGButton1, Qt::LeftButton);
+        QTest::mouseClick(f.CustomDishButton, Qt::LeftButton);
         EXPECT_EQ(Text("select string_agg(dGoodsID || '/' || dGoodsName || '/' || trim_scale(dAgioPrice) || '/' || "
                        "trim_scale(dGoodsNum), ' ' order by dID) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
                   "G003/宫保鸡丁+米饭/20/2 G001/" + QString(30, QChar(0x83DC)) + QString(20, 'a') + "/0/1");

@@ -392,28 +392,28 @@ TEST_F(CheckoutForm, RoundOffItemsToggle)
          + "', 'G003', '米饭', 323.45, 1)"); // B1 is 399.45, above its minimum
     Checkout([&](TCheckoutForm &f) {
         EXPECT_EQ(Totals(f), "699.45/0.00/699.45/0.00/0.00");
-        f.N1->trigger();
+        f.DropUnderOneAction->trigger();
         EXPECT_EQ(Totals(f), "699.45/0.45/699.00/0.00/0.00");
         EXPECT_EQ(f.lbl_zlje->text(), "0.45");
-        EXPECT_TRUE(f.N1->isChecked());
-        f.N1->trigger(); // the checked item again removes it
+        EXPECT_TRUE(f.DropUnderOneAction->isChecked());
+        f.DropUnderOneAction->trigger(); // the checked item again removes it
         EXPECT_EQ(Totals(f), "699.45/0.00/699.45/0.00/0.00");
-        EXPECT_FALSE(f.N1->isChecked());
-        f.N1->trigger();
-        f.N3->trigger(); // another item replaces it
+        EXPECT_FALSE(f.DropUnderOneAction->isChecked());
+        f.DropUnderOneAction->trigger();
+        f.RoundUpToOneAction->trigger(); // another item replaces it
         EXPECT_EQ(Totals(f), "699.45/-0.55/700.00/0.00/0.55"); // the tender is 699.45
-        EXPECT_FALSE(f.N1->isChecked());
-        EXPECT_TRUE(f.N3->isChecked());
+        EXPECT_FALSE(f.DropUnderOneAction->isChecked());
+        EXPECT_TRUE(f.RoundUpToOneAction->isChecked());
 
         // An operator without "定额优惠、抹零" changes nothing.
         const QString name = gOperatorName, rights = gRightsFront;
         gOperatorName = "张三";
         gRightsFront = QString(27, '1');
         gRightsFront[21] = '0';
-        f.N2->trigger();
+        f.DropUnderTenAction->trigger();
         EXPECT_EQ(db->prompts.Texts(), QStringList({"权限不足，请联系管理员！"}));
         EXPECT_EQ(Totals(f), "699.45/-0.55/700.00/0.00/0.55");
-        EXPECT_FALSE(f.N2->isChecked());
+        EXPECT_FALSE(f.DropUnderTenAction->isChecked());
         gOperatorName = name;
         gRightsFront = rights;
     });
@@ -539,7 +539,7 @@ TEST_F(CheckoutForm, ARefusedSettlementKeepsTheChoices)
         QSqlQuery q(other);
         ASSERT_TRUE(q.exec("select p_BillSession('" + kB2Bill + "', 1)"));
         Retype(f.edtXj, "600");
-        PressPlus(f.KWMemo1); // "+" settles from the memo too
+        PressPlus(f.MemoEdit); // "+" settles from the memo too
         EXPECT_EQ(db->prompts.Texts(), QStringList({"付款金额不足！", "找零金额不能大于或等于100！",
                                                     "餐台 芙蓉厅 正在其他站点点菜，请稍后再试!"}));
         EXPECT_TRUE(f.isVisible());

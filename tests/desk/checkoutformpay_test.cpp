@@ -298,7 +298,7 @@ TEST_F(CheckoutPay, SplitPaymentSettlesWithChange)
                 f.Model.Member.Name = "王芳";
                 f.Model.Member.Balance = Money::FromInt(250);
             }
-            InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
+            InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
                 EXPECT_EQ(d.windowTitle(), "联合结账");
                 EXPECT_EQ(d.lb_Due->text(), "280.00");
                 EXPECT_EQ(d.lb_StillToPay->text(), "280.00");
@@ -356,7 +356,7 @@ TEST_F(CheckoutPay, SplitCollectsWhatTheDepositLeavesAndEscChangesNothing)
 {
     GlobalExec("update BillInfo set bForegift = 100 where bID = '" + kA2Bill + "'");
     Checkout([&](TCheckoutForm &f) {
-        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
             EXPECT_EQ(d.lb_Due->text(), "280.00");
             EXPECT_EQ(d.lb_StillToPay->text(), "180.00");
             PressKey(&d, Qt::Key_F7);
@@ -377,7 +377,7 @@ TEST_F(CheckoutPay, SplitGivesBackADepositBeyondTheBill)
     QString docNo;
     Checkout([&](TCheckoutForm &f) {
         docNo = f.Model.DocNo;
-        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
             EXPECT_EQ(d.lb_Due->text(), "280.00");
             EXPECT_EQ(d.lb_StillToPay->text(), "0.00");
             EXPECT_EQ(d.lb_Change->text(), "20.00");
@@ -483,7 +483,7 @@ TEST_F(CheckoutPay, SplitWithAlipayOnline)
     ini.WriteBool("TnPay", "Zfb", true);
     ini.WriteBool("TnPay", "Zfbzf", false);
     Checkout([&](TCheckoutForm &f) {
-        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
             PressKey(&d, Qt::Key_F4); // the voucher opens its number panel
             EXPECT_TRUE(d.pnl_Djq->isVisible());
             PressKey(&d, Qt::Key_F4);
@@ -562,7 +562,7 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
     KillTheSettlementAfterWeChatIsPaid();
     QString orderNo;
     Checkout([&](TCheckoutForm &f) {
-        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
             PressKey(&d, Qt::Key_F6);
             ASSERT_TRUE(d.pnl_Wx->isVisible());
             orderNo = d.Label_Wx_Fkid->text();
@@ -577,7 +577,7 @@ TEST_F(CheckoutPay, ASplitRetryAfterAFailedSettlementAsksForNoCode)
                                "结账失败：" + OperatorSentence(QString(), true)}));
         db->prompts.Clear();
         ASSERT_TRUE(f.isVisible());
-        InModal<TUnionCheckoutForm>([&] { Click(f.Button2); }, [&](TUnionCheckoutForm &d) {
+        InModal<TUnionCheckoutForm>([&] { Click(f.UnionSettleButton); }, [&](TUnionCheckoutForm &d) {
             PressKey(&d, Qt::Key_F6);
             EXPECT_FALSE(d.pnl_Wx->isVisible());
             PressKey(d.edtPay[utWx], Qt::Key_PageDown);

@@ -113,7 +113,7 @@ TEST_F(CopyDishes, FromASharedTableTheSecondSubBillIsChosenAndHalvesGoToEven)
             });
             PressKey(tables.ed_Table, Qt::Key_Return);
         });
-        QTest::mouseClick(f.KWPNGButton2, Qt::LeftButton);
+        QTest::mouseClick(f.CopyDishesButton, Qt::LeftButton);
         EXPECT_EQ(Text("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || trim_scale(dAgioPrice) || ':' "
                        "|| dMemo, ',' order by dID) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1"),
                   "G002:2:12:冰,G003:4:2:");
@@ -137,7 +137,7 @@ TEST_F(CopyDishes, ATableWithoutAnOpenBillIsRefused)
             TypeInto(tables.ed_Table, "B3");
             PressKey(&tables, Qt::Key_PageDown);
         });
-        QTest::mouseClick(f.KWPNGButton2, Qt::LeftButton);
+        QTest::mouseClick(f.CopyDishesButton, Qt::LeftButton);
         EXPECT_TRUE(f.isVisible());
         PressKey(&f, Qt::Key_Escape);
     });

@@ -97,7 +97,7 @@ protected:
 
     void MainMenu(const QString &item)
     {
-        for (QAction *top : window->MainMenu1->actions())
+        for (QAction *top : window->MainMenu->actions())
             if (QAction *action = top->menu() ? ActionIn(top->menu(), item) : nullptr) {
                 action->trigger();
                 return;

@@ -274,7 +274,7 @@ TEST_F(DeskWindow, MapKeysAndMouse)
     EXPECT_EQ(window->MapPopupMenu(), window->pop_POSNil);
     EXPECT_TRUE(gCurTableInfo.TableId.isEmpty());
     EXPECT_EQ(gCurTableInfo.LinkMark, "*");
-    EXPECT_TRUE(window->lbl2->text().isEmpty());
+    EXPECT_TRUE(window->TableNameLabel->text().isEmpty());
 
     // Selecting a linked table in the plain view lights its whole link group, the others
     // purple.
@@ -299,30 +299,30 @@ TEST_F(DeskWindow, MapKeysAndMouse)
 TEST_F(DeskWindow, TableDetailsAndMenu)
 {
     window->SelectTableTile("A2");
-    EXPECT_EQ(window->lbl1->text(), "[001] 大厅");
-    EXPECT_EQ(window->lbl2->text(), "[A2] 二号桌");
-    EXPECT_EQ(window->lbl3->text(), "0.00");
-    EXPECT_EQ(window->lbl4->text(), "0");
-    EXPECT_EQ(window->lbl5->text(), "3/4");
-    EXPECT_EQ(window->lbl6->text(), "占用");
-    EXPECT_EQ(window->lbl7->text(), Tile("A2").OpenTime.mid(2));
+    EXPECT_EQ(window->RoomNameLabel->text(), "[001] 大厅");
+    EXPECT_EQ(window->TableNameLabel->text(), "[A2] 二号桌");
+    EXPECT_EQ(window->MinChargeLabel->text(), "0.00");
+    EXPECT_EQ(window->TurnoverLabel->text(), "0");
+    EXPECT_EQ(window->GuestsLabel->text(), "3/4");
+    EXPECT_EQ(window->StateLabel->text(), "占用");
+    EXPECT_EQ(window->OpenTimeLabel->text(), Tile("A2").OpenTime.mid(2));
     // The sample opens A2 65 minutes before it is loaded, to the minute: a minute may turn
     // between loading and looking.
-    EXPECT_THAT(window->lbl8->text(), ::testing::AnyOf("01小时05分", "01小时06分"));
-    EXPECT_EQ(window->lbl10->text(), "靠窗");
-    EXPECT_EQ(window->lbl9->text(), "76.00");
-    EXPECT_EQ(window->Label_Yjje->text(), "100");
+    EXPECT_THAT(window->ElapsedLabel->text(), ::testing::AnyOf("01小时05分", "01小时06分"));
+    EXPECT_EQ(window->MemoLabel->text(), "靠窗");
+    EXPECT_EQ(window->ConsumeLabel->text(), "76.00");
+    EXPECT_EQ(window->DepositLabel->text(), "100");
     EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 1); // the pending line is not listed
     EXPECT_TRUE(window->TableMenuItem("加　　单")->isEnabled());
     EXPECT_FALSE(window->TableMenuItem("开　　单")->isEnabled());
     EXPECT_FALSE(window->TableMenuItem("餐台状态")->isEnabled());
 
     window->SelectTableTile("A1");
-    EXPECT_EQ(window->lbl4->text(), "1");
-    EXPECT_EQ(window->lbl5->text(), "0/4");
-    EXPECT_TRUE(window->lbl7->text().isEmpty());
-    EXPECT_TRUE(window->lbl9->text().isEmpty());
-    EXPECT_TRUE(window->Label_Yjje->text().isEmpty());
+    EXPECT_EQ(window->TurnoverLabel->text(), "1");
+    EXPECT_EQ(window->GuestsLabel->text(), "0/4");
+    EXPECT_TRUE(window->OpenTimeLabel->text().isEmpty());
+    EXPECT_TRUE(window->ConsumeLabel->text().isEmpty());
+    EXPECT_TRUE(window->DepositLabel->text().isEmpty());
     EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 0);
     EXPECT_TRUE(window->TableMenuItem("开　　单")->isEnabled());
     EXPECT_FALSE(window->TableMenuItem("结　　账")->isEnabled());
@@ -376,7 +376,7 @@ TEST_F(DeskWindow, BillLinesShowEveryColumnWholeInItsFormat)
             EXPECT_EQ(grid->Proxy()->index(r, column).data().toString(), c.cells[r]) << c.caption.toStdString();
         EXPECT_EQ(grid->FooterText(column), c.footer) << c.caption.toStdString();
     }
-    EXPECT_EQ(window->lbl9->text(), "1,786.00");
+    EXPECT_EQ(window->ConsumeLabel->text(), "1,786.00");
     // Each shown column holds its caption, its cells and its footer.
     for (int column : grid->VisibleColumnsInOrder()) {
         const int width = h->sectionSize(column);
@@ -529,7 +529,7 @@ TEST_F(DeskWindow, ATableChangedElsewhereRepaintsItsTileAndTheDetailsFollowIt)
     ASSERT_TRUE(listener.Listening());
     QSqlDatabase other = db->database.open();
     ClickTile("A2");
-    ASSERT_EQ(window->lbl6->text(), "占用");
+    ASSERT_EQ(window->StateLabel->text(), "占用");
     auto shownTile = [&](int index) { return window->imgView->Picture().copy(window->Tiles[index].Rect.ToQRect()); };
     const int a2 = IndexOf("A2");
     struct Step {
@@ -566,8 +566,8 @@ TEST_F(DeskWindow, ATableChangedElsewhereRepaintsItsTileAndTheDetailsFollowIt)
         for (int i = 0; i < window->Tiles.size(); ++i)
             EXPECT_EQ(shownTile(i) == before[i], i != changed) << window->Tiles[i].TableId.toStdString();
         EXPECT_EQ(gSelectedTile, a2);
-        EXPECT_EQ(window->lbl2->text(), "[A2] 二号桌");
-        EXPECT_EQ(window->lbl6->text(), step.detail);
+        EXPECT_EQ(window->TableNameLabel->text(), "[A2] 二号桌");
+        EXPECT_EQ(window->StateLabel->text(), step.detail);
         EXPECT_EQ(gCurTableInfo.State, Tile("A2").State);
     }
 
@@ -577,8 +577,8 @@ TEST_F(DeskWindow, ATableChangedElsewhereRepaintsItsTileAndTheDetailsFollowIt)
     window->RunTableCommand(3);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(gSelectedTile, -1);
-    EXPECT_TRUE(window->lbl2->text().isEmpty());
-    EXPECT_TRUE(window->lbl6->text().isEmpty());
+    EXPECT_TRUE(window->TableNameLabel->text().isEmpty());
+    EXPECT_TRUE(window->StateLabel->text().isEmpty());
 }
 
 // Another station changes two tables at once and the programs hear of them several times over

@@ -24,11 +24,11 @@ protected:
     }
     void ShowPage()
     {
-        QTabBar *tabs = window->RzPageControl1->tabBar();
+        QTabBar *tabs = window->DetailPages->tabBar();
         for (int i = 0; i < tabs->count(); ++i)
             if (tabs->tabText(i) == "最近账单")
                 QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(i).center());
-        ASSERT_EQ(window->RzPageControl1->currentWidget(), window->cxGrid1);
+        ASSERT_EQ(window->DetailPages->currentWidget(), window->RecentBillsGrid);
     }
     void Choose(const QString &caption)
     {
@@ -46,13 +46,13 @@ TEST_F(RecentBills, UndoFromThePageMenu)
     Exec("insert into PersonnelInfo (pID, pName, pPassWord, pPowerGroupID, pState) values ('0000', 'admin', '', '002', 1) "
          "on conflict do nothing");
     ShowPage();
-    ASSERT_EQ(window->cxGrid1->Proxy()->rowCount(), 1);
-    EXPECT_EQ(window->cxGrid1->CurrentValue("bDocNo").toString(), kSampleSettlement);
+    ASSERT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 1);
+    EXPECT_EQ(window->RecentBillsGrid->CurrentValue("bDocNo").toString(), kSampleSettlement);
 
     db->prompts.Clear();
     Choose("反结账");
     EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
-    EXPECT_EQ(window->cxGrid1->Proxy()->rowCount(), 0);
+    EXPECT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 0);
     QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
     ASSERT_TRUE(q.exec("select tState from TableInfo where tID = 'A1'") && q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
@@ -65,7 +65,7 @@ TEST_F(RecentBills, UndoFromThePageMenu)
 TEST_F(RecentBills, TheShownPageFollowsSettlementsMadeAndUndoneMeanwhile)
 {
     ShowPage();
-    ASSERT_EQ(window->cxGrid1->Proxy()->rowCount(), 1);
+    ASSERT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 1);
 
     // Undone in "账单查询" while the page shows.
     {
@@ -75,14 +75,14 @@ TEST_F(RecentBills, TheShownPageFollowsSettlementsMadeAndUndoneMeanwhile)
         QTest::keyClick(query.BillNoEdit, Qt::Key_Return);
         QTest::mouseClick(query.UndoButton, Qt::LeftButton);
     }
-    EXPECT_EQ(window->cxGrid1->Proxy()->rowCount(), 0);
+    EXPECT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 0);
 
     // Settled again at the checkout, which tells the main window the table changed.
     Exec("insert into ReckonBF (bDocNo, bDate, bUser, bConsumeM, bIncomeM) values "
          "('ZD0N', to_char(now(), 'YYYY-MM-DD HH24:MI'), '" + gOperatorId + "', 42, 42)");
     NotifyTablesChanged("'A1',");
-    ASSERT_EQ(window->cxGrid1->Proxy()->rowCount(), 1);
-    EXPECT_EQ(window->cxGrid1->CurrentValue("bDocNo").toString(), "ZD0N");
+    ASSERT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 1);
+    EXPECT_EQ(window->RecentBillsGrid->CurrentValue("bDocNo").toString(), "ZD0N");
 }
 
 } // namespace

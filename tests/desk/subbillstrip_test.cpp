@@ -19,9 +19,9 @@ TEST_F(DeskWindow, SharedTableOpensItsStrip)
     EXPECT_EQ(window->Strip.Index, 0);
     EXPECT_EQ(gCurTableInfo.BillId, "BI01261214002");
     EXPECT_EQ(gCurTableInfo.TableName, "散座");
-    EXPECT_EQ(window->lbl2->text(), "[S1] 散座");
-    EXPECT_EQ(window->lbl5->text(), "2/10");
-    EXPECT_EQ(window->lbl9->text(), "50.00");
+    EXPECT_EQ(window->TableNameLabel->text(), "[S1] 散座");
+    EXPECT_EQ(window->GuestsLabel->text(), "2/10");
+    EXPECT_EQ(window->ConsumeLabel->text(), "50.00");
     EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 2);
     EXPECT_EQ(window->img_Join->size(), QSize(3 * 117 + 9 + 16, 92 + 16));
     // The strip lies just below the tile.
@@ -32,7 +32,7 @@ TEST_F(DeskWindow, SharedTableOpensItsStrip)
     PressKey(window->sb_Table, Qt::Key_Right);
     EXPECT_EQ(window->Strip.Index, 2);
     EXPECT_EQ(gCurTableInfo.TableName, "散座+2");
-    EXPECT_EQ(window->lbl5->text(), "0/10");
+    EXPECT_EQ(window->GuestsLabel->text(), "0/10");
     EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 0);
     EXPECT_TRUE(window->TableMenuItem("开　　单")->isEnabled());
     PressKey(window->sb_Table, Qt::Key_Right);
@@ -107,10 +107,10 @@ TEST_F(DeskWindow, TheDetailPanelShowsTheDepositJustAdded)
         QApplication::processEvents();
     };
     ClickTile("A2");
-    EXPECT_EQ(window->Label_Yjje->text(), "100");
+    EXPECT_EQ(window->DepositLabel->text(), "100");
     addDeposit("50");
     EXPECT_EQ(gCurTableInfo.BillId, "BI01261214001");
-    EXPECT_EQ(window->Label_Yjje->text(), "150");
+    EXPECT_EQ(window->DepositLabel->text(), "150");
 
     window->SelectTableTile("S1");
     PressKey(window->sb_Table, Qt::Key_Right);
@@ -118,5 +118,5 @@ TEST_F(DeskWindow, TheDetailPanelShowsTheDepositJustAdded)
     addDeposit("30");
     EXPECT_EQ(window->Strip.Index, 1);
     EXPECT_EQ(gCurTableInfo.BillId, "BI01261214003");
-    EXPECT_EQ(window->Label_Yjje->text(), "30");
+    EXPECT_EQ(window->DepositLabel->text(), "30");
 }

@@ -243,7 +243,7 @@ TEST_F(WeighingForms, TheMenuItemWeighsALineWhichThenLeavesTheList)
         PressKey(form, Qt::Key_Escape);
     });
     QAction *item = nullptr;
-    for (QAction *menu : window->MainMenu1->actions())
+    for (QAction *menu : window->MainMenu->actions())
         if (menu->text() == "功能导航")
             for (QAction *a : menu->menu()->actions())
                 if (a->text() == "菜品称重")

@@ -116,7 +116,7 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
         {"主食", "10.00", "5.00", ""},
         {"菜品大类合计", "121.00", "", ""},
     };
-    TClearingForm handOver(1);
+    TClearingForm handOver(TClearingKind::HandOver);
     handOver.show();
     QList<QStringList> rows = GridRows(handOver.grd_Sums);
     ASSERT_EQ(rows.size(), handOverHead.size());
@@ -130,7 +130,7 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
     // The first day close: every operator's and every program's since the first, each tender
     // on the screen, so the tenders add up to the income: 723 + 10 + 20 + 15 = 768; every
     // deposit taken, the settled bill's 70 too. Its start shows the first row it counts.
-    TClearingForm dayClose(2);
+    TClearingForm dayClose(TClearingKind::DayClose);
     dayClose.show();
     rows = GridRows(dayClose.grd_Sums);
     const QString first = Column(other, QStringLiteral("select least((select min(bDate) from ReckonBF), "
@@ -152,7 +152,7 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
 
 TEST_F(Clearing, ASettlementBetweenShowAndConfirmationIsCountedOnce)
 {
-    TClearingForm form(1);
+    TClearingForm form(TClearingKind::HandOver);
     form.show();
     EXPECT_EQ(form.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("136.00"));
     // Another station settles one of 张三's bills while the figures are on the screen.
@@ -169,7 +169,7 @@ TEST_F(Clearing, ASettlementBetweenShowAndConfirmationIsCountedOnce)
     // The next shift starts where this one was stored: the settlement is not in it again.
     CurrentOperator().ID = QStringLiteral("0001");
     CurrentOperator().Name = QStringLiteral("张三");
-    TClearingForm next(1);
+    TClearingForm next(TClearingKind::HandOver);
     next.show();
     EXPECT_EQ(next.Figures.Start, form.Figures.End);
     EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("0.00"));
@@ -188,7 +188,7 @@ TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
         "update BillInfo set SufNo = '003', IsFootBill = 0 where bID = 'BI01261214003';"
         "update BillInfo set SufNo = '004', IsFootBill = 0 where bID = 'BI01261214000';"
         "update GoodsInfo set gSaleOut = 1 where gID in ('G001', 'G002')"));
-    TClearingForm form(2);
+    TClearingForm form(TClearingKind::DayClose);
     form.show();
     Press(&form, '4');
     EXPECT_FALSE(form.isVisible());
@@ -204,7 +204,7 @@ TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
     EXPECT_EQ(CurrentOperator().ID, QStringLiteral("0001")); // the day close logs nobody out
 
     // The next day close starts at the stamp.
-    TClearingForm next(2);
+    TClearingForm next(TClearingKind::DayClose);
     next.show();
     EXPECT_EQ(next.Figures.Start, stamp[0]);
     EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("0.00"));
@@ -219,17 +219,17 @@ TEST_F(Clearing, AFailedWriteLeavesNothingAndTellsWhy)
         "create trigger refuse_handover before insert on HandOver for each row execute function refuse();"
         "create trigger refuse_dayclosing before update on SystemVer for each row execute function refuse();"));
     const struct {
-        int mode;
+        TClearingKind kind;
         char key;
         const char *message, *log;
     } cases[] = {
-        {1, '3', "插入 [交班] 记录时发生错误!原因:<br>", "操作员[0001]张三交班"},
-        {2, '4', "日结时发生错误!原因:<br>", "操作员[0001]张三日结"},
+        {TClearingKind::HandOver, '3', "插入 [交班] 记录时发生错误!原因:<br>", "操作员[0001]张三交班"},
+        {TClearingKind::DayClose, '4', "日结时发生错误!原因:<br>", "操作员[0001]张三日结"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.key);
         db.prompts.Clear();
-        TClearingForm form(c.mode);
+        TClearingForm form(c.kind);
         form.show();
         Press(&form, c.key);
         EXPECT_FALSE(form.isVisible());
@@ -252,7 +252,7 @@ TEST_F(Clearing, TheHandOverReceiptAtTheReceiptPrinter)
     execOrFail(other, QStringLiteral("update PrintSet set PosTitle = ' 好味餐厅 ', PosPrintCount = 1, PosBeginLine = 1, "
                                      "PosEndLine = 2, PosCut = 1"));
     execOrFail(other, QStringLiteral("delete from ReckonDT where dGoodsID <> 'G001'"));
-    TClearingForm form(1);
+    TClearingForm form(TClearingKind::HandOver);
     form.show();
     Press(&form, '4');
     EXPECT_TRUE(form.isVisible());

@@ -418,7 +418,7 @@ TEST_F(StockDocForms, ImportingTheStockUpListDeletesOnlyTheRowsMerged)
     EXPECT_EQ(prompts.Texts(), QStringList{"系统没有需要备货的商品！"});
 }
 
-// Mode 2: the stock-up list's purchase-in, modal; a refused check leaves it open with its
+// The stock-up list's purchase-in, modal; a refused check leaves it open with its
 // lines, a save ends it with OK, "关闭" with Cancel.
 TEST_F(StockDocForms, PurchaseInForTheStockUpList)
 {
@@ -426,7 +426,7 @@ TEST_F(StockDocForms, PurchaseInForTheStockUpList)
                                   {2, "G2", "面粉", "斤", "", Money::FromInt(3), Money::FromString("3.5")}};
     int result = -1;
     ::OnModal<TPurchaseInForm>([&](TPurchaseInForm &form) {
-        EXPECT_EQ(form.OpenMode, 2);
+        EXPECT_TRUE(form.ForStockUp);
         ASSERT_EQ(form.Lines.size(), 2);
         ChooseDepotAndKeeper(form);
         db->prompts.Clear();

@@ -318,7 +318,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     CurrentOperator().Name = QStringLiteral("admin");
     const QString terminalCash = MoneyText(terminalDue);
     {
-        TClearingForm shift(1);
+        TClearingForm shift(TClearingKind::HandOver);
         shift.show();
         const QList<QStringList> rows = GridRows(shift.grd_Sums);
         EXPECT_EQ(rows[1][3], "20.00"); // 找零
@@ -334,7 +334,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
     // group's 8.00, the 4.00 of A2's deposit beyond its 96.00, the terminal's 20.00 and the
     // counter's 30.00.
     {
-        TClearingForm day(2);
+        TClearingForm day(TClearingKind::DayClose);
         day.show();
         const QList<QStringList> rows = GridRows(day.grd_Sums);
         EXPECT_EQ(rows[1][3], "62.00");
@@ -578,7 +578,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     CurrentOperator().Name = QStringLiteral("admin");
     const QString t4 = at(4);
     {
-        TClearingForm shift(1);
+        TClearingForm shift(TClearingKind::HandOver);
         shift.show();
         const QList<QStringList> rows = GridRows(shift.grd_Sums);
         EXPECT_EQ(rows[0][1], t1); // its first settlement
@@ -654,7 +654,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     // The day close's change: every program's, 8 + 4 + 10 at the front desk, 20 at the
     // terminal, 30 at the counter.
     {
-        TClearingForm day(2);
+        TClearingForm day(TClearingKind::DayClose);
         day.show();
         EXPECT_EQ(GridRows(day.grd_Sums)[1][3], "72.00");
     }
