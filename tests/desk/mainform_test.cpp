@@ -336,8 +336,8 @@ TEST_F(DeskWindow, TableDetailsAndMenu)
     window->SelectTableTile("A2");
     ASSERT_EQ(window->grd_ListBill->Model()->rowCount(), 1);
     window->RedrawTableMap();
-    EXPECT_TRUE(window->lbl2->text().isEmpty());
-    EXPECT_TRUE(window->lbl9->text().isEmpty());
+    EXPECT_TRUE(window->TableNameLabel->text().isEmpty());
+    EXPECT_TRUE(window->ConsumeLabel->text().isEmpty());
     EXPECT_EQ(window->grd_ListBill->Model()->rowCount(), 0);
 }
 
