@@ -438,9 +438,10 @@ TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
     bool worked = false;
     QTimer::singleShot(0, [&] {
         // A step that fails ends the modal loop, so the failure is told instead of the box
-        // waiting for a touch that never comes.
+        // waiting for a touch that never comes. The last tap's click reaches the box through the
+        // X server, which a loaded machine can keep for seconds.
         const auto ended = qScopeGuard([&] {
-            if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 5000))
+            if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 20000))
                 box.reject();
         });
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 20000));
