@@ -167,8 +167,8 @@ void TDeskMainForm::ShowWholeMap(const TMapRead &map, bool keepSelection)
         PresentTableMap(MapBitmap);
         ClearTableDetail();
         // Nor the lines of the table that was selected (one just settled would show its
-        // settled lines).
-        ShowBillLines(QString());
+        // settled lines): emptied in place, without asking the server for no rows.
+        grd_ListBill->SetData(TQuery());
     }
 }
 
