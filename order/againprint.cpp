@@ -1,6 +1,7 @@
 #include "order/againprint.h"
 
 #include "core/prompts.h"
+#include "core/settlementjoins.h"
 #include "core/sqlhelper.h"
 #include "devices/receipts.h"
 #include "order/pfunction.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-enum Column { cDocNo, cTable, cDate, cGuests, cTotal, cPaid, cChange, cPayType, cCancel, cUnReckon, cBillId, cCashier };
+enum Column { cDocNo, cTable, cDate, cGuests, cTotal, cPaid, cChange, cPayType, cCancel, cUnReckon, cBillId, cCashier,
+              cSettlementChange };
 
 } // namespace
 
@@ -119,16 +121,23 @@ void TReprintForm::FillAgainPrintList(const QDate &first, const QDate &last)
     KWTouchGrid1->Items().BeginUpdate();
     KWTouchGrid1->Items().Clear();
     KWTouchGrid1->Items().EndUpdate();
+    m_changes.clear();
     TSqlHelper helper;
     TQuery q;
     helper.OpenQueryParams(
         q,
-        // What the settlement took and how, as it stored them: a bill settled at the front desk
-        // has no cashier's columns of the terminal.
-        QStringLiteral("select b.bDocNo, b.bTableID, b.bInTime, b.bManNum, r.bConsumeM, r.bIncomeM, b.BalanceMoney, "
-                       "coalesce(nullif(trim(b.PayType), ''), r.bFkfs), b.IsCancelBill, b.bUNReckon, b.bID, b.Cashier "
-                       "from BillInfo b join ReckonBF r on r.bDocNo = b.bDocNo "
-                       "where substr(b.bInTime, 1, 10) between :first and :last"),
+        // What the settlement took and how, as it stored them, once: a linked group's money on
+        // its master bill (as every listing shows it). A bill settled at the front desk has no
+        // cashier's columns of the terminal: its cashier is the settlement's operator.
+        QStringLiteral("select b.bDocNo, b.bTableID, b.bInTime, b.bManNum, %1, %2, %3, "
+                       "coalesce(nullif(trim(b.PayType), ''), r.bFkfs), b.IsCancelBill, b.bUNReckon, b.bID, "
+                       "coalesce(nullif(trim(b.Cashier), ''), '[' || trim(r.bUser) || '] ' || coalesce(trim(p.pName), '')), "
+                       "r.bChange from BillInfo b join ReckonBF r on r.bDocNo = b.bDocNo "
+                       "left join PersonnelInfo p on p.pID = r.bUser "
+                       "where substr(b.bInTime, 1, 10) between :first and :last")
+            .arg(OnFirstBill(QStringLiteral("r.bConsumeM"), QStringLiteral("b"), QStringLiteral("r.bDocNo")),
+                 OnFirstBill(QStringLiteral("r.bIncomeM"), QStringLiteral("b"), QStringLiteral("r.bDocNo")),
+                 OnFirstBill(QStringLiteral("r.bChange"), QStringLiteral("b"), QStringLiteral("r.bDocNo"))),
         {{QStringLiteral("first"), first.toString(QStringLiteral("yyyy-MM-dd"))},
          {QStringLiteral("last"), last.toString(QStringLiteral("yyyy-MM-dd"))}});
     KWTouchGrid1->Items().BeginUpdate();
@@ -139,6 +148,7 @@ void TReprintForm::FillAgainPrintList(const QDate &first, const QDate &last)
                                                   money(cTotal), money(cPaid), money(cChange), text(cPayType),
                                                   QString::number(q.Fields(cCancel).AsInteger() != 0 ? 1 : 0),
                                                   text(cUnReckon), text(cBillId), text(cCashier)});
+        m_changes << money(cSettlementChange);
     }
     KWTouchGrid1->Items().EndUpdate();
     if (KWTouchGrid1->Items().Count() > 0)
@@ -164,5 +174,7 @@ void TReprintForm::PrintAgain()
         Prompts().Message(TPromptKind::Info, refusal, QString());
         return;
     }
-    PrintCheckoutReceipt(row->SubItems().value(cDocNo), row->SubItems().value(cChange), QStringLiteral("补打结账单"));
+    // The settlement's change, whichever of its bills is chosen.
+    PrintCheckoutReceipt(row->SubItems().value(cDocNo), m_changes.value(KWTouchGrid1->GetSelectedIndex()),
+                         QStringLiteral("补打结账单"));
 }

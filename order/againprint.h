@@ -40,4 +40,6 @@ protected:
 private:
     void fillPeriod(TAgainPrintPeriod period);
     void moveSelection(int step);
+
+    QStringList m_changes; // each row's settlement's change, as the receipt prints it
 };

@@ -72,8 +72,15 @@ QString PageText(const QString &key, int count, int page, int pages)
 void ShowFoodAdd(const QString &billId, int guestQty)
 {
     TTouchDishOrderForm form;
-    if (form.Prepare(billId, guestQty))
-        form.exec();
+    if (!form.Prepare(billId, guestQty))
+        return;
+    form.exec();
+    // The table's tile, here and at the other stations, says whether dishes the kitchen never
+    // got are left on it.
+    TOrder &order = OrderService();
+    const QString table = order.GetBillTableID(billId).trimmed();
+    if (!table.isEmpty())
+        order.NotifyTableChange(QLatin1Char('\'') + table + QLatin1Char('\''));
 }
 
 TTouchDishOrderForm::TTouchDishOrderForm(QWidget *parent) : TTouchForm(parent)

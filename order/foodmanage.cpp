@@ -145,9 +145,10 @@ void TTouchSoldOutForm::SetMark(bool soldOut)
     try {
         SetSoldOut(tile->ID, soldOut);
     } catch (const EHallError &e) {
+        // Nothing was stored: the tile keeps showing the mark as it stands.
         ErrorResFmt(QStringLiteral("R010"), {e.Text()});
+        return;
     }
-    // The tile shows the new state all the same, until the dishes are loaded again.
     tile->SetColor(KWColor(soldOut ? kMarkedColor : kUnmarkedColor));
     tile->Spec = soldOut ? QStringLiteral("0") : QString();
     if (!soldOut)

@@ -1,6 +1,8 @@
 #include "order/reckonsys.h"
 #include "order/reckonsysform.h"
 
+#include "core/globals.h"
+#include "core/lookups.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "devices/receipts.h"
@@ -24,6 +26,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -138,7 +142,7 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
     const auto on = [this](TKWTouchButton *button, QWidget *panel, std::function<void()> action) {
         connect(button, &TKWTouchButton::OnClick, this, [this, panel, action] {
             if (PanelShown(panel))
-                RunTouchAction(action);
+                Act(action);
         });
     };
     on(PayButton, bill, [this] { Pay(); });
@@ -164,6 +168,58 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
     ShowPanel(false);
     ShowTenderTitles();
     RunTouchAction([this] { FillBillList(false); });
+
+    // The list follows the tables' notices (this station's and the others'), which reach the
+    // main window: a bill settled, cancelled or changed elsewhere shows so at once.
+    m_noticeTimer.setSingleShot(true);
+    m_noticeTimer.setInterval(0);
+    connect(&m_noticeTimer, &QTimer::timeout, this, [this] { FollowNotices(); });
+    if (gMainWindow)
+        gMainWindow->installEventFilter(this);
+}
+
+TCashierForm::~TCashierForm()
+{
+    if (gMainWindow)
+        gMainWindow->removeEventFilter(this);
+}
+
+bool TCashierForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == gMainWindow && (event->type() == WM_REFRESHTABLE || event->type() == WM_TABLESHEARD))
+        m_noticeTimer.start();
+    return TTouchForm::eventFilter(watched, event);
+}
+
+void TCashierForm::Act(const std::function<void()> &action)
+{
+    ++m_acting;
+    RunTouchAction(action);
+    --m_acting;
+    if (m_acting == 0 && m_noticeHeard)
+        m_noticeTimer.start();
+}
+
+void TCashierForm::FollowNotices()
+{
+    // Not under an action, whose rows and tenders stay as it found them until it ends.
+    m_noticeHeard = m_acting > 0;
+    if (m_noticeHeard)
+        return;
+    const TCashierBill *b = SelectedBill();
+    const QString keep = b ? b->BillID : QString();
+    RunTouchAction([&] { FillBillList(m_unpaidOnly, keep); });
+}
+
+void TCashierForm::ShowRowsAgain(const std::vector<TCashierBill> &fresh)
+{
+    for (const TCashierBill &f : fresh)
+        for (int i = 0; i < int(m_bills.size()); ++i)
+            if (m_bills[i].BillID == f.BillID) {
+                m_bills[i] = f;
+                BillGrid->Items()[i]->SetSubItems(RowTexts(f));
+            }
+    BillGrid->update();
 }
 
 bool TCashierForm::FormKeyPress(QKeyEvent *event)
@@ -190,13 +246,15 @@ void TCashierForm::ShowPanel(bool paying)
 
 QStringList TCashierForm::RowTexts(const TCashierBill &b) const
 {
+    // A linked group's or a settlement's money once, on the row that carries it.
+    const auto money = [&](Money m) { return PosMoneyText(b.Carries ? m : Money()); };
     return {b.SufNo,
             b.TableID,
             b.InTime.mid(2),
             QString::number(b.Guests),
-            PosMoneyText(b.Due),
-            PosMoneyText(b.PayMoney),
-            PosMoneyText(b.Balance),
+            money(b.Due),
+            money(b.PayMoney),
+            money(b.Balance),
             b.Settled ? kSettled : kUnsettled,
             b.PayType,
             b.Cancelled ? QStringLiteral("1") : QStringLiteral("0"),
@@ -291,11 +349,20 @@ void TCashierForm::Pay()
     const TCashierBill *b = SelectedBill();
     if (!b)
         return ErrorRes(QStringLiteral("R058"));
+    const QString billId = b->BillID;
+    // The bill as it is now, with its group: settled, cancelled or changed elsewhere since the
+    // list was read, it shows so before any tender is keyed.
+    const std::vector<TCashierBill> fresh = ReadCashierBillsAgain(OrderService(), {billId});
+    if (std::none_of(fresh.begin(), fresh.end(), [&](const TCashierBill &f) { return f.BillID == billId; })) {
+        FillBillList(m_unpaidOnly);
+        return Error(QStringLiteral("账单已被其他站点修改，请重新选择账单！"));
+    }
+    ShowRowsAgain(fresh);
+    b = SelectedBill();
     if (b->Settled)
         return Error(QStringLiteral("该单据已经结过账了"));
     if (!ResetTenders())
         return;
-    const QString billId = b->BillID;
     bool removed = false;
     if (!UnsentLinesLeftAlone(billId, removed)) {
         if (removed)
@@ -388,19 +455,16 @@ void TCashierForm::SettleBill()
     } catch (const std::exception &e) {
         Error(QString::fromUtf8(e.what()));
     }
-    TCashierBill &settled = m_bills[row];
-    // As the list reads a settled bill again: the settlement's own figures.
-    settled.Due += settled.Deposit;
-    settled.Deposit = Money();
-    settled.PayMoney = r.Takings;
-    settled.Balance = r.Sum.Change;
-    settled.Settled = true;
-    settled.PayType = m_tenders.PayTypeText;
-    settled.Cashier = r.Cashier;
-    QStringList texts = RowTexts(settled);
+    // Every row the settlement closed (a linked group's all), with the settlement's own figures
+    // on the row that carries them.
+    try {
+        ShowRowsAgain(ReadCashierBillsAgain(OrderService(), r.BillIds));
+    } catch (const EHallError &) {
+        // Settled all the same: the next notice or refill shows it.
+    }
+    QStringList texts = BillGrid->Items()[row]->SubItems();
     texts[10] = QStringLiteral("1");
     BillGrid->Items()[row]->SetSubItems(texts);
-    BillGrid->update();
     m_tenders.Reset();
     ShowTenderTitles();
     InfoResFmt(QStringLiteral("R038"), {shown.TableID});

@@ -7,6 +7,9 @@
 #include "touch/touchbasic.h"
 #include "touchcore/ordersettle.h"
 
+#include <QTimer>
+
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -17,6 +20,7 @@ class TCashierForm : public TTouchForm {
     Q_OBJECT
 public:
     explicit TCashierForm(QWidget *parent = nullptr);
+    ~TCashierForm() override;
 
     // The list with all bills, or the unsettled ones; `keepBill` is selected again when listed
     // (the first row otherwise).
@@ -46,6 +50,8 @@ public:
 
 protected:
     bool FormKeyPress(QKeyEvent *event) override;
+    // The tables' notices that reach the main window.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Pay();
@@ -69,6 +75,12 @@ private:
     bool PanelShown(const QWidget *panel) const { return (panel == cash) == (m_inKey ? m_keyPaying : m_paying); }
     void ShowPanel(bool paying);
     QStringList RowTexts(const TCashierBill &b) const;
+    // Runs a button's action; the notices heard meanwhile are followed once it ends.
+    void Act(const std::function<void()> &action);
+    // The list read again for the notices heard, the selected bill kept.
+    void FollowNotices();
+    // The rows of `fresh`'s bills as read again, in their places.
+    void ShowRowsAgain(const std::vector<TCashierBill> &fresh);
 
     std::vector<TCashierBill> m_bills;
     TTenderSet m_tenders;
@@ -79,4 +91,7 @@ private:
     bool m_paying = false;
     bool m_inKey = false;
     bool m_keyPaying = false;
+    int m_acting = 0;
+    bool m_noticeHeard = false;
+    QTimer m_noticeTimer;
 };

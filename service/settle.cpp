@@ -486,7 +486,7 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
                  {QStringLiteral("meb"), model.Member.CardNo}, {QStringLiteral("ids"), TextArrayParam(ids)},
                  {QStringLiteral("zfb"), t.Zfb > Money() ? t.ZfbOrderNo : QString()},
                  {QStringLiteral("wx"), t.Wx > Money() ? t.WxOrderNo : QString()}, {QStringLiteral("type"), t.PayType},
-                 {QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperator},
+                 {QStringLiteral("cashier"), QLatin1Char('[') + gOperatorId + QStringLiteral("] ") + gOperatorName},
                  {QStringLiteral("paid"), QVariant::fromValue((model.Due + model.AccountAmount + change).Rounded(2))},
                  {QStringLiteral("change"), QVariant::fromValue(change.Rounded(2))}});
             if (closed != static_cast<int>(ids.size())) // the locks above make this impossible; never settle a part

@@ -83,10 +83,14 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                 throw EBillRefused(TablesBusyText(names));
             gUndoStepHook(TUndoStep::ReopenBills);
             // The bills, their lines and their tables back in one statement (the tables' rows are
-            // locked already).
+            // locked already). A reopened bill is open at every till: it keeps no settlement
+            // number, no takings, change, tender or cashier of the settlement taken back, and no
+            // member, whose price went with it (a bill carries a member only from the
+            // settlement that was paid).
             ExecSqlOn(con,
-                        QStringLiteral("with reopened as (update BillInfo set bUNReckon = 1, bInRoom = 1 "
-                                       "where bID = any(cast(:ids as varchar[]))), lines as (")
+                        QStringLiteral("with reopened as (update BillInfo set bUNReckon = 1, bInRoom = 1, bDocNo = '', "
+                                       "bMebID = '', PayMoney = 0, BalanceMoney = 0, PayType = '', Cashier = '', "
+                                       "IsFootBill = 0 where bID = any(cast(:ids as varchar[]))), lines as (")
                             + kLinesBack
                             + QStringLiteral(") update TableInfo set tState = 1 where tID = any(cast(:tables as varchar[]))"),
                         {idsParam, {QStringLiteral("tables"), TextArrayParam(tableIds)}});

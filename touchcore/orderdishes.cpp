@@ -245,14 +245,11 @@ bool TOrder::Hurry(const QString &billId, const QList<int> &lineIds, const QStri
         },
         QStringLiteral("Err_QuickDish"));
     const QString keep = LastError;
-    EditDishState(billId, ids, 3);
-    if (!hurried)
-        LastError = keep;
     LogMessage(logKey, logArgs);
     Try([&] {
         lines = OpenSqlOn(db,
                             QStringLiteral("select dGoodsName, dGoodsNum, dGoodsUnit, dMemo, bTableID, (select cast(gTypeID as "
-                                           "text) from GoodsInfo where gID = dGoodsID) as gTypeID from BillDetail "
+                                           "text) from GoodsInfo where gID = dGoodsID) as gTypeID, dID from BillDetail "
                                            "join BillInfo on bID = dBillID where dBillID = :bill and dID in (%1) order by dID")
                                 .arg(ids),
                             {{QStringLiteral("bill"), billId}});
@@ -261,19 +258,29 @@ bool TOrder::Hurry(const QString &billId, const QList<int> &lineIds, const QStri
     for (lines.First(); !lines.Eof(); lines.Next())
         names << lines.FieldByName(QStringLiteral("dGoodsName")).AsString();
     const auto ticket = [&](const QString &dish) {
-        SendHurryTicket(lines.FieldByName(QStringLiteral("bTableID")).AsString(), dish,
-                        PlainNumberText(lines.FieldByName(QStringLiteral("dGoodsNum")).AsMoney()),
-                        lines.FieldByName(QStringLiteral("dGoodsUnit")).AsString(),
-                        lines.FieldByName(QStringLiteral("gTypeID")).AsString(),
-                        lines.FieldByName(QStringLiteral("dMemo")).AsString());
+        return SendHurryTicket(lines.FieldByName(QStringLiteral("bTableID")).AsString(), dish,
+                               PlainNumberText(lines.FieldByName(QStringLiteral("dGoodsNum")).AsMoney()),
+                               lines.FieldByName(QStringLiteral("dGoodsUnit")).AsString(),
+                               lines.FieldByName(QStringLiteral("gTypeID")).AsString(),
+                               lines.FieldByName(QStringLiteral("dMemo")).AsString());
     };
+    // The hurry mark goes on the lines whose ticket reached the kitchen (the ticket service has
+    // told which did not); a line the kitchen was never told of keeps its state.
+    QList<int> told;
     if (oneTicket && !lines.IsEmpty()) {
         lines.SetRecNo(lines.RecordCount() - 1); // the last line read gives the rest
-        ticket(names.join(QLatin1Char(',')));
+        if (ticket(names.join(QLatin1Char(','))))
+            for (lines.First(); !lines.Eof(); lines.Next())
+                told << lines.FieldByName(QStringLiteral("dID")).AsInteger();
     } else if (!oneTicket) {
         for (lines.First(); !lines.Eof(); lines.Next())
-            ticket(lines.FieldByName(QStringLiteral("dGoodsName")).AsString());
+            if (ticket(lines.FieldByName(QStringLiteral("dGoodsName")).AsString()))
+                told << lines.FieldByName(QStringLiteral("dID")).AsInteger();
     }
+    if (!told.isEmpty())
+        EditDishState(billId, IdList(told), 3);
+    if (!hurried)
+        LastError = keep;
     return hurried;
 }
 

@@ -46,8 +46,8 @@ bool IsGroup(const QString &unite, const QString &groupNo)
 // A bill with what it owes and what the list and the settlement need of it.
 struct TDueRow {
     TCashierBill Bill;
-    bool Open = false, Footed = false, RequestPaid = false;
-    QString Unite, GroupNo, Scheme;
+    bool Open = false, RequestPaid = false;
+    QString Unite, GroupNo, Scheme, DocNo;
     Money AgioMoney;
 };
 
@@ -101,7 +101,7 @@ std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParamet
                            QStringLiteral("select b.bID, b.SufNo, b.bTableID, b.bInTime, b.bManNum, b.PayMoney, b.BalanceMoney, "
                                           "b.bDocNo, b.PayType, b.IsCancelBill, b.bUNReckon, b.Cashier, b.bRequestPay, "
                                           "b.SumMoney, b.bAgioFoodID, b.bAgioMoney, coalesce(s.goods, 0), b.bInRoom, "
-                                          "b.bUseUnite, b.bMDocNo, b.IsFootBill, b.bForegift, r.bConsumeM, r.bIncomeM, r.bFkfs "
+                                          "b.bUseUnite, b.bMDocNo, b.bForegift, r.bConsumeM, r.bIncomeM, r.bFkfs, r.bChange "
                                           "from BillInfo b left join (select dBillID, "
                                           "sum(dAgioPrice * dGoodsNum) as goods from BillDetail group by dBillID) s "
                                           "on s.dBillID = b.bID left join ReckonBF r on b.bDocNo <> '' and r.bDocNo = b.bDocNo "
@@ -118,31 +118,36 @@ std::vector<TDueRow> ReadDue(TOrder &order, const QString &where, const TParamet
         b.TableID = q.Fields(2).AsString().trimmed();
         b.InTime = q.Fields(3).AsString();
         b.Guests = q.Fields(4).AsInteger();
-        b.PayMoney = q.Fields(5).AsMoney();
-        b.Balance = q.Fields(6).AsMoney();
-        b.Settled = !q.Fields(7).AsString().trimmed().isEmpty();
-        b.PayType = q.Fields(8).AsString().trimmed();
+        r.DocNo = q.Fields(7).AsString().trimmed();
         b.Cancelled = q.Fields(9).AsInteger() != 0;
         b.Unreckoned = q.Fields(10).AsInteger();
-        b.Cashier = q.Fields(11).AsString();
         r.Scheme = q.Fields(14).AsString().trimmed();
         r.AgioMoney = q.Fields(15).AsMoney();
         r.RequestPaid = q.Fields(12).AsInteger() != 0;
-        r.Footed = q.Fields(20).AsInteger() != 0;
         b.Due = r.RequestPaid ? q.Fields(13).AsMoney() : q.Fields(16).AsMoney() - r.AgioMoney;
         r.Open = q.Fields(17).AsInteger() == 1;
         r.Unite = q.Fields(18).AsString().trimmed();
         r.GroupNo = q.Fields(19).AsString().trimmed();
+        // Settled is closed by a settlement: a bill the front desk's undo reopened is open at
+        // every till, whatever an older undo left in its columns, and shows no takings.
+        b.Settled = !r.Open && !r.DocNo.isEmpty();
+        if (b.Settled) {
+            b.PayMoney = q.Fields(5).AsMoney();
+            b.Balance = q.Fields(6).AsMoney();
+            b.PayType = q.Fields(8).AsString().trimmed();
+            b.Cashier = q.Fields(11).AsString();
+        }
         // A deposit is used by the settlement that closes its bill, whoever settles.
-        if (r.Open && !b.Settled)
-            b.Deposit = q.Fields(21).AsMoney().Rounded(2);
+        if (r.Open)
+            b.Deposit = q.Fields(20).AsMoney().Rounded(2);
         // A settled bill's lines went with its settlement: its figures are the settlement's own
         // (whichever program settled), the takings without the change.
-        if (b.Settled && !q.Fields(22).IsNull()) {
-            b.Due = q.Fields(22).AsMoney();
-            b.PayMoney = q.Fields(23).AsMoney();
+        if (b.Settled && !q.Fields(21).IsNull()) {
+            b.Due = q.Fields(21).AsMoney();
+            b.PayMoney = q.Fields(22).AsMoney();
+            b.Balance = q.Fields(24).AsMoney();
             if (b.PayType.isEmpty())
-                b.PayType = q.Fields(24).AsString().trimmed();
+                b.PayType = q.Fields(23).AsString().trimmed();
         }
         rows.push_back(std::move(r));
     }
@@ -179,22 +184,43 @@ std::vector<TGroupDue> GroupDues(TOrder &order, const QStringList &groups)
 
 } // namespace
 
-std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
+namespace {
+
+// The bills `where` picks as the list shows them: an open bill of a linked group owes what the
+// group owes (it settles them all); the money of a group or of a settlement of several bills
+// shows on one row only, its master bill's, else its lowest bill's.
+std::vector<TCashierBill> ListedBills(TOrder &order, const QString &where, const TParameterMaps &params)
 {
     std::vector<TDueRow> rows;
     std::vector<TGroupDue> groupDues;
     RunBillSnapshot(order.Connection(), [&] {
-        rows = ReadDue(order,
-                       QStringLiteral("b.SufNo not in ('', '.') and b.IsCancelBill = 0")
-                           + (unpaidOnly ? QStringLiteral(" and b.bDocNo = ''") : QString()),
-                       {});
-        // An open bill of a linked group owes what the group owes: it settles them all.
+        rows = ReadDue(order, where, params);
         QStringList groups;
         for (const TDueRow &r : rows)
             if (r.Open && IsGroup(r.Unite, r.GroupNo) && !groups.contains(r.GroupNo))
                 groups << r.GroupNo;
         groupDues = GroupDues(order, groups);
     });
+    // What ties a row to others: its open group, or its settlement.
+    const auto tie = [](const TDueRow &r) {
+        if (r.Bill.Settled)
+            return QStringLiteral("S") + r.DocNo;
+        if (r.Open && IsGroup(r.Unite, r.GroupNo))
+            return QStringLiteral("G") + r.GroupNo;
+        return QString();
+    };
+    // Each tie's carrier: the master when listed, else the first row read (the lowest bill).
+    std::vector<std::pair<QString, QString>> carriers;
+    for (const TDueRow &r : rows) {
+        const QString t = tie(r);
+        if (t.isEmpty())
+            continue;
+        auto it = std::find_if(carriers.begin(), carriers.end(), [&](const auto &c) { return c.first == t; });
+        if (it == carriers.end())
+            carriers.push_back({t, r.Bill.BillID});
+        else if (r.Bill.BillID == r.GroupNo)
+            it->second = r.Bill.BillID;
+    }
     std::vector<TCashierBill> bills;
     bills.reserve(rows.size());
     for (TDueRow &r : rows) {
@@ -204,9 +230,40 @@ std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
                     r.Bill.Due = g.Due;
                     r.Bill.Deposit = g.Deposit;
                 }
+        const QString t = tie(r);
+        if (!t.isEmpty())
+            for (const auto &[key, carrier] : carriers)
+                if (key == t && carrier != r.Bill.BillID) {
+                    r.Bill.Carries = false;
+                    if (r.Bill.Settled)
+                        r.Bill.Due = r.Bill.PayMoney = r.Bill.Balance = Money();
+                }
         bills.push_back(std::move(r.Bill));
     }
     return bills;
+}
+
+const QString kListed = QStringLiteral("b.SufNo not in ('', '.') and b.IsCancelBill = 0");
+
+} // namespace
+
+std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly)
+{
+    return ListedBills(order, kListed + (unpaidOnly ? QStringLiteral(" and (b.bDocNo = '' or b.bInRoom = 1)") : QString()),
+                       {});
+}
+
+std::vector<TCashierBill> ReadCashierBillsAgain(TOrder &order, const QStringList &billIds)
+{
+    // The bills, the open bills of their groups and the bills of their settlements.
+    return ListedBills(order,
+                       kListed
+                           + QStringLiteral(" and (b.bID = any(cast(:ids as varchar[])) or exists (select 1 from BillInfo o "
+                                            "where o.bID = any(cast(:ids as varchar[])) and ((o.bInRoom = 1 and b.bInRoom = 1 "
+                                            "and upper(o.bUseUnite) in ('M', 'D') and upper(b.bUseUnite) in ('M', 'D') "
+                                            "and o.bMDocNo <> '' and b.bMDocNo = o.bMDocNo) "
+                                            "or (o.bInRoom = 0 and b.bInRoom = 0 and o.bDocNo <> '' and b.bDocNo = o.bDocNo))))"),
+                       {{QStringLiteral("ids"), TextArrayParam(billIds)}});
 }
 
 TTenderSum SumTenders(TTenderSet &t, Money due)
@@ -323,7 +380,7 @@ void RetestUnderLocks(TOrder &order, const TCashierBill &shown, const QStringLis
     for (const TDueRow &r : ReadDue(order, QStringLiteral("b.bID = any(cast(:ids as varchar[]))"),
                                     {{QStringLiteral("ids"), TextArrayParam(ids)}})) {
         found = found || r.Bill.BillID == shown.BillID;
-        if (!r.Open || r.Bill.Settled || r.Footed)
+        if (!r.Open)
             throw EBillRefused(SettledText(shown));
         if (r.RequestPaid && !RequestStillHolds(order, r.Bill.BillID))
             throw EBillRefused(kChangedText);
@@ -459,6 +516,7 @@ struct TSettleWork {
     const TTenderSum &sum;
     QString when, cashier, docNo;
     QStringList tables;
+    QStringList ids; // the bills closed
     Money takings; // ReckonBF.bIncomeM as written
 };
 
@@ -470,7 +528,8 @@ void WriteCashierSettlement(TSettleWork &w)
     const std::vector<TOutTable> bills = ReadGroup(db, w.shown.BillID);
     if (bills.empty())
         throw EBillRefused(SettledText(w.shown));
-    QStringList ids;
+    QStringList &ids = w.ids;
+    ids.clear();
     w.tables.clear();
     for (const TOutTable &b : bills) {
         ids << b.bID;
@@ -493,8 +552,12 @@ void WriteCashierSettlement(TSettleWork &w)
                 {{QStringLiteral("due"), MoneyParam(amount)}, {QStringLiteral("bill"), w.shown.BillID}});
     gCashierStepHook(TCashierStep::CloseBills);
     // One statement closes the bills (every one open, as tested under the locks), makes the
-    // last bill read the group's main bill, frees their tables at once (the terminal leaves no
-    // cleaning state) and marks their deposits settled.
+    // group's master the settlement's main bill (a bill of no group, or of a group whose master
+    // is not among them, the last one read), frees their tables at once (the terminal leaves no
+    // cleaning state) and marks their deposits settled. Every listing shows a group's money on
+    // its master, before and after the settlement.
+    const QString master = bills.front().GroupNo.trimmed();
+    const QString main = ids.contains(master) ? master : ids.last();
     ExecSqlOn(db,
                 QStringLiteral("with freed as (update TableInfo t set tState = 0, tDirtyTime = 0 "
                                "where t.tID in (select bTableID from BillInfo where bID = any(cast(:ids as varchar[]))) "
@@ -504,7 +567,7 @@ void WriteCashierSettlement(TSettleWork &w)
                                "update BillInfo set bInRoom = 0, bOutTime = :date, bDocNo = :doc, "
                                "bUseUnite = case when bID = :main then 'M' else 'D' end, bMDocNo = :main "
                                "where bID = any(cast(:ids as varchar[]))"),
-                {{QStringLiteral("date"), w.when}, {QStringLiteral("doc"), w.docNo}, {QStringLiteral("main"), ids.last()},
+                {{QStringLiteral("date"), w.when}, {QStringLiteral("doc"), w.docNo}, {QStringLiteral("main"), main},
                  idsParam});
     TSettlement s;
     s.Source = TSettlementSource::Terminal;
@@ -590,7 +653,7 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
         return result;
     }
     result.Cashier = CashierText(order);
-    TSettleWork work{order, bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()), result.Cashier, {}, {}, {}};
+    TSettleWork work{order, bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()), result.Cashier, {}, {}, {}, {}};
     try {
         RunBillTransaction(order.Connection(), [&] { WriteCashierSettlement(work); });
     } catch (const EBillRefused &e) {
@@ -606,6 +669,7 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
     result.Outcome = TOutcome::Done();
     result.DocNo = work.docNo;
     result.Takings = work.takings;
+    result.BillIds = work.ids;
     order.LogMessage(QStringLiteral("Log_Reckon"), {bill.TableID, bill.BillID});
     order.NotifyTableChange(Quoted(work.tables));
     return result;

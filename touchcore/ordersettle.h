@@ -10,6 +10,7 @@
 #include "touchcore/tenderset.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -26,8 +27,13 @@ struct TCashierBill {
                         // once settled, what the settlement charged (ReckonBF.bConsumeM)
     Money Deposit;      // the deposit taken at the front desk, set against the bill (0 once settled)
     Money PayMoney;     // 实收: what the settlement took (ReckonBF.bIncomeM), the change not in it
-    Money Balance;      // change
-    bool Settled = false;  // bDocNo set
+    Money Balance;      // change (ReckonBF.bChange)
+    bool Settled = false;  // closed by a settlement (a bill the undo reopened is open)
+    // The row that shows the money of its linked group or settlement: the group's master bill
+    // (the one whose group number is its own id), else its lowest bill listed. The others show
+    // none (a settled one holds none; an open one's Due is still what settling it takes: the
+    // group's).
+    bool Carries = true;
     QString PayType;
     bool Cancelled = false;
     int Unreckoned = 0;    // bUNReckon: reopened by the front desk's undo
@@ -39,6 +45,10 @@ struct TCashierBill {
 // only those not settled when `unpaidOnly`. Front-desk bills (no number) are never listed.
 // Throws EDatabaseError.
 std::vector<TCashierBill> ReadCashierBills(TOrder &order, bool unpaidOnly);
+// The listed bills among `billIds` and the terminal's other bills of their linked groups and
+// settlements, as the list shows them now (a bill cancelled or closed by the day close since is
+// missing). Throws EDatabaseError.
+std::vector<TCashierBill> ReadCashierBillsAgain(TOrder &order, const QStringList &billIds);
 
 // What a bill's tenders come to.
 struct TTenderSum {
@@ -61,6 +71,7 @@ struct TCashierResult {
     TTenderSum Sum;
     Money Takings;             // what the settlement took (ReckonBF.bIncomeM)
     QString Cashier;           // "[" + operator id + "] " + name
+    QStringList BillIds;       // the bills the settlement closed
 };
 
 // Settles the bill `bill` (as the list showed it) with `tenders`: the whole linked group when the

@@ -63,12 +63,13 @@ const QString kBills = QStringLiteral(" left join BillInfo on BillInfo.bDocNo = 
 const QString kLineJoins = kLines + LineBillJoin() + kPlaces;
 const QString kBillNo = QStringLiteral("coalesce(BillInfo.bID, ReckonBF.bDocNo)");
 // The bill's columns, or the settlement's own for a sale without a bill; a linked group's
-// consumption on its master bill, so the bills' footer counts it once.
+// consumption on its master bill, so the bills' footer counts it once; the member of the
+// settlement that was paid.
 const QString kBillFields = QStringLiteral(
                                 "coalesce(BillInfo.bPosID, ReckonBF.bPOSID) as bPosID, RoomInfo.rName, TableInfo.tName,"
                                 " coalesce(BillInfo.bManNum, 0) as bManNum, coalesce(BillInfo.bUser, ReckonBF.bUser) as bUser,"
                                 " coalesce(BillInfo.bWaiter, '') as bWaiter, %1 as bConsumeM,"
-                                " coalesce(BillInfo.bMebID, ReckonBF.bMebID) as bMebID")
+                                " ReckonBF.bMebID")
                                 .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")));
 
 // The filter text equal to one of `columns`.

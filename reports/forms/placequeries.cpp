@@ -139,11 +139,12 @@ TReportView ClientView()
 {
     TReportView v;
     v.Name = QStringLiteral("cxGrid1DBTableView1");
-    // A row per bill, a linked group's money on its master bill: the footers count it once.
+    // A row per bill, a linked group's money on its master bill: the footers count it once. The
+    // member is the one of the settlement that was paid, whichever program took it.
     v.Select = QStringLiteral("select coalesce(Custom.cName, '') as bName, ReckonBF.bDate, BillInfo.bID, %1 as bConsumeM,"
                               " %2 as bIncomeM, %3 as bOweMoney, %4 as bDeductM, ReckonBF.bUser, ReckonBF.bMemo"
                               " from BillInfo join ReckonBF on ReckonBF.bDocNo = BillInfo.bDocNo"
-                              " left join Custom on Custom.cId = BillInfo.bMebID")
+                              " left join Custom on ReckonBF.bMebID <> '' and Custom.cId = ReckonBF.bMebID")
                    .arg(OnFirstBill(QStringLiteral("ReckonBF.bConsumeM")), OnFirstBill(QStringLiteral("ReckonBF.bIncomeM")),
                         OnFirstBill(QStringLiteral(
                             "ReckonBF.bConsumeM - ReckonBF.bIncomeM - coalesce(ReckonBF.bDeductM, 0)")),

@@ -100,7 +100,7 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
     // The terminal's own settlements Z2 and Z3: the tenders kept add up to the income, the
     // change is the one recorded; the deposits taken at the front desk are the front desk's.
     const QList<QStringList> handOverHead = {
-        {"登录时间", shiftStart, "交班时间", "?"},
+        {"起始时间", shiftStart, "交班时间", "?"},
         {"实收总额", "136.00", "找    零", "5.00"},
         {"现    金", "91.00", "挂    账", "0.00"},
         {"储 值 卡", "10.00", "签    单", "0.00"},
@@ -265,7 +265,7 @@ TEST_F(Clearing, TheHandOverReceiptAtTheReceiptPrinter)
     const QStringList expected = {
         "\n            好味餐厅            \n            交班明细            ",
         "交 班 人:[0001]张三",
-        "登录时间:" + shiftStart,
+        "起始时间:" + shiftStart,
         "交班时间:" + form.Figures.End,
         dashes, "实收总额:136.00", "找    零:5.00", dashes,
         "现    金:91.00", "储 值 卡:10.00", "现 金 券:0.00", "银 行 卡:0.00", "挂    账:0.00", "签    单:0.00",

@@ -165,7 +165,7 @@ TEST_F(PlaceQueries, CustomerConsumptionListsBillsWithAndWithoutMember)
     member.Income = "80";
     db.Settle(member);
     db.Settle(Row("ZD02", "2024-05-11 11:00:00"));
-    db.Exec("update BillInfo set bMebID = 'M01' where bDocNo = 'ZD01'; update ReckonBF set bDeductM = 5 where bDocNo = 'ZD01'");
+    db.Exec("update BillInfo set bMebID = 'M01' where bDocNo = 'ZD01'; update ReckonBF set bMebID = 'M01', bDeductM = 5 where bDocNo = 'ZD01'");
     TCustomerSpendQuery form;
     form.show();
     Click(form.BitBtn1);
