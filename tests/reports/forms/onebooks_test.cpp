@@ -41,10 +41,23 @@
 #include "touchcore/quicksale.h"
 
 #include <QAction>
+#include "core/lookups.h"
+#include "desk/checkout/settledbills.h"
 #include "foundation/operatorlogin.h"
+#include "order/againprint.h"
+#include "order/reckonsysform.h"
+#include "order/tableactions.h"
+#include "service/checkoutmember.h"
+#include "service/memberrecords.h"
+#include "service/tablelink.h"
+#include "tests/support/pointer.h"
+#include "touch/touchlogin.h"
+#include "touchpay/cashpad.h"
 #include "touchcontrols/kwtouchbutton.h"
 
 #include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
@@ -151,6 +164,7 @@ protected:
     }
     void TearDown() override
     {
+        gMainWindow = nullptr;
         SetCurrentDateTimeForTests(QDateTime());
         gQuickReLogin = nullptr;
         CurrentOperator().Logout();
@@ -162,16 +176,16 @@ protected:
 
     // The front desk settles the bill (or its group) in cash, `extra` over what is still to pay;
     // answers the model as settled.
-    TCheckoutModel SettleAtDesk(const QString &bill, Money extra)
+    TCheckoutModel SettleAtDesk(const QString &bill, Money extra, const QSqlDatabase &on = QSqlDatabase())
     {
         TCheckoutModel model;
         QString error;
-        EXPECT_TRUE(LoadCheckoutBill(model, bill, error)) << error.toStdString();
+        EXPECT_TRUE(LoadCheckoutBill(model, bill, error, on)) << error.toStdString();
         ChoosePaymentType(model, ptCash);
         model.Tendered = model.StillToPay > Money() ? model.StillToPay + extra : Money();
         UpdateChange(model);
         CollectTenders(model);
-        EXPECT_TRUE(SettleBillsOn(model).Outcome.IsDone());
+        EXPECT_TRUE(SettleBillsOn(model, on).Outcome.IsDone());
         return model;
     }
 
@@ -228,6 +242,69 @@ protected:
         deskCash = sample + group.StillToPay + withDeposit.StillToPay; // the deposit's rest, or back
         takings = deskIncome + terminalDue + Money::FromInt(20);
         cashKept = deskCash + terminalDue + Money::FromInt(20);
+    }
+
+    // HallOrder's cashier at this station: its operator 0000 (admin), receipts to a printer on
+    // the loopback.
+    void TerminalCashier(const TPrinterListener &printer)
+    {
+        ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
+        ConnectOrderService();
+        CurrentOperator().OnLogin = [] { return CheckTouchLogin(QStringLiteral("0000"), QString()).Login; };
+        gPosPrint.PosPrint = printer.Name();
+        gPosPrint.PosPrintStyle = 1;
+        WriteSettingBool(PosLayoutKey("KWCheckBox_Pos_Show"), false);
+    }
+    // A terminal bill on `table` with `quantity` of `goods`, sent to the kitchen.
+    QString TerminalBill(const QString &table, const char *goods, int quantity)
+    {
+        TOrder &o = OrderService();
+        EXPECT_TRUE(o.CheckIn(table, 2, "", "", "", 0)) << o.GetLastError().toStdString();
+        QString id;
+        o.GetOpenBillID(table, id, 0);
+        EXPECT_TRUE(o.AddDish(id, goods, "", "", Money::FromInt(quantity), Money::FromInt(-1), "", false, "", 0));
+        Exec("update BillDetail set dIsTemp = 0 where dBillID = '" + id + "'");
+        return id;
+    }
+    // The cashier's row of `bill`: 总计|实收|找零|结账状态|付款方式|收银员.
+    static QString CashierRow(const TCashierForm &f, const QString &bill)
+    {
+        for (int i = 0; i < f.BillGrid->Items().Count(); ++i) {
+            const QStringList t = f.BillGrid->Items()[i]->SubItems();
+            if (t[11] == bill)
+                return QStringList({t[4], t[5], t[6], t[7], t[8], t[12]}).join('|');
+        }
+        return QStringLiteral("not listed");
+    }
+    static void SelectRow(TCashierForm &f, const QString &bill)
+    {
+        for (int i = 0; i < f.BillGrid->Items().Count(); ++i)
+            if (f.BillGrid->Items()[i]->SubItems()[11] == bill)
+                f.BillGrid->SelectItem(i);
+        ASSERT_EQ(f.SelectedBill()->BillID, bill);
+    }
+    static void Key(QWidget *f, char c) { PressKey(f, c, Qt::NoModifier, QString(QChar(c))); }
+    // Pays the selected row in cash, `typed` on the pad, as the cashier taps it.
+    void PayInCash(TCashierForm &f, const QString &typed)
+    {
+        Key(&f, '1');
+        ASSERT_TRUE(f.cash->isVisible());
+        OnModal<TCashPadForm>([typed](TCashPadForm &pad) {
+            for (const QChar digit : typed) // the amount due is selected: the first key replaces it
+                ClickAtPointer(pad.Keys.Digit[digit.digitValue()]);
+            ClickAtPointer(pad.bt_OK);
+        });
+        ClickAtPointer(f.KWTouchButton_Xj);
+        Key(&f, '*');
+    }
+    // The undo of `docNo` in the front desk's "账单查询", as the cashier types and clicks it.
+    void UndoAtDesk(const QString &docNo)
+    {
+        TSettledBillsForm query;
+        query.show();
+        QTest::keyClicks(query.BillNoEdit, docNo);
+        QTest::keyClick(query.BillNoEdit, Qt::Key_Return);
+        QTest::mouseClick(query.UndoButton, Qt::LeftButton);
     }
 
     TCheckoutModel group, withDeposit;
@@ -659,6 +736,179 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
         EXPECT_EQ(GridRows(day.grd_Sums)[1][3], "72.00");
     }
     EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
+}
+
+// HallOrder settles A10 (three beers, 30.00; 50.00 in cash, 20.00 back); the front desk's undo
+// reopens it. HallOrder's cashier lists it open with no takings and takes its 30.00 again: one
+// settlement of the bill left, its takings the 30.00 owed.
+TEST_F(OneSetOfBooks, ABillTheDeskReopenedIsPaidAgainAtTheTerminal)
+{
+    SettleTheDay();
+    ASSERT_EQ(terminalDue, Money::FromInt(30));
+    UndoAtDesk(Text("select bDocNo from BillInfo where bID = '" + billId + "'"));
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
+    db->prompts.Clear();
+    EXPECT_EQ(Text("select concat_ws('/', bDocNo, trim_scale(PayMoney), trim_scale(BalanceMoney), PayType, Cashier, "
+                   "IsFootBill, bInRoom) from BillInfo where bID = '" + billId + "'"),
+              "/0/0///0/1");
+    TPrinterListener printer;
+    TerminalCashier(printer);
+    TCashierForm f;
+    f.show();
+    EXPECT_EQ(CashierRow(f, billId), "30.00|0.00|0.00|未结账||");
+    SelectRow(f, billId);
+    PayInCash(f, "50");
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台 [A10] 结账成功！"});
+    EXPECT_EQ(CashierRow(f, billId), "30.00|30.00|20.00|已结账|现金|[0000] admin");
+    EXPECT_EQ(Column("select concat_ws('/', trim_scale(r.bIncomeM), trim_scale(r.bCash), trim_scale(r.bChange)) "
+                     "from ReckonBF r where r.bDocNo in (select dDocNo from ReckonDT where dBillID = '" + billId + "')"),
+              QStringList{"30/30/20"});
+}
+
+// 王五 pays S1's first bill (its table's last) at the front desk with his card at his level's 0.9 on hot dishes
+// (宫保鸡丁 34.20 and six 米饭 12.00: 46.20); the undo gives the card back and drops him from the
+// bill, which a guest then pays plainly, 50.00 in cash. At HallOrder he pays A10's 宫保鸡丁,
+// 38.00, with his card. The listings name him on the bill he paid, and on no other.
+TEST_F(OneSetOfBooks, AnUndoneMemberLeavesTheBillAndTheListingsNameWhoPaid)
+{
+    Exec("insert into Custom (cId, cName, cMoney) values ('M01', '王五', 200)");
+    SettleAtDesk(QStringLiteral("BI01261214003"), Money()); // S1's other guests leave first: the undo wants S1 free
+    const QString s1 = QStringLiteral("BI01261214002");
+    TCheckoutModel card;
+    QString error;
+    ASSERT_TRUE(LoadCheckoutBill(card, s1, error)) << error.toStdString();
+    TMemberSummary wang;
+    wang.CardNo = QStringLiteral("M01");
+    wang.Name = QStringLiteral("王五");
+    wang.Balance = Money::FromInt(200);
+    TakeCheckoutMember(card, wang, {{2, Money::FromString("0.9"), ""}});
+    ASSERT_EQ(card.Due, Money::FromString("46.20"));
+    CollectTenders(card);
+    ASSERT_TRUE(SettleBillsOn(card).Outcome.IsDone());
+    ASSERT_EQ(Text("select bMebID from BillInfo where bID = '" + s1 + "'"), "M01");
+    UndoAtDesk(card.DocNo);
+    EXPECT_EQ(Text("select concat_ws('/', b.bMebID, trim_scale(c.cMoney)) from BillInfo b, Custom c "
+                   "where b.bID = '" + s1 + "' and c.cId = 'M01'"),
+              "/200");
+    ASSERT_EQ(SettleAtDesk(s1, Money()).Due, Money::FromInt(50));
+
+    TOrder order(QStringLiteral("act_Order"));
+    order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0000"),
+                     QStringLiteral("admin"));
+    ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
+    QString a10;
+    ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), a10, 0));
+    ASSERT_TRUE(order.AddDish(a10, "G001", "", "", Money::FromInt(1), Money::FromInt(-1), "[0000]admin", false, "", 0));
+    TCashierBill shown;
+    for (const TCashierBill &b : ReadCashierBills(order, true))
+        if (b.BillID == a10)
+            shown = b;
+    ASSERT_EQ(shown.Due, Money::FromInt(38));
+    TTenderSet tenders;
+    tenders.Card = Money::FromInt(38);
+    tenders.CardNo = QStringLiteral("M01");
+    ASSERT_TRUE(SettleCashierBill(order, shown, tenders).Outcome.IsDone());
+
+    // 客户消费查询: 王五's one bill, 38.00; S1's under no name.
+    {
+        TCustomerSpendQuery form;
+        form.show();
+        Click(form.BitBtn1);
+        TReportGrid *grid = form.cxGrid1;
+        QStringList his;
+        for (int r = 0; r < grid->Proxy()->rowCount(); ++r)
+            if (grid->Proxy()->index(r, Field(grid, "bName")).data().toString() == "王五")
+                his << grid->Proxy()->index(r, Field(grid, "bID")).data().toString() + "|"
+                           + grid->Proxy()->index(r, Field(grid, "bConsumeM")).data().toString();
+        EXPECT_EQ(his, QStringList{a10 + "|38.00"});
+        EXPECT_EQ(grid->Proxy()->index(RowOf(grid, "bID", s1), Field(grid, "bName")).data().toString(), "");
+    }
+    // 销售单据表: the member number on A10's bill, none on S1's.
+    {
+        TGoodsSoldQuery form;
+        form.show();
+        Click(form.BitBtn1);
+        TReportGrid *bills = form.BillMainGrid;
+        EXPECT_EQ(bills->Proxy()->index(RowOf(bills, "bID", a10), Field(bills, "bMebID")).data().toString(), "M01");
+        EXPECT_EQ(bills->Proxy()->index(RowOf(bills, "bID", s1), Field(bills, "bMebID")).data().toString(), "");
+    }
+}
+
+// Four HallOrder bills: A1 (four beers, 40.00) and A10 (宫保鸡丁, 38.00) linked at the front desk,
+// A1 the master; A4 (three 米饭, 6.00) and A5 (two 米饭, 4.00), which the front desk settles on a
+// connection of its own while HallOrder's cashier list is open. The group's 78.00 shows once, on
+// A1; paid from A10's row with 100.00 (22.00 back), both rows read settled and the money stays
+// on A1, in the cashier list and in the reprint list. A5, settled with no notice heard, shows
+// settled when its payment is asked for; A4, settled while the notices are heard, at once.
+TEST_F(OneSetOfBooks, ALinkedPairShowsItsMoneyOnceAndBillsSettledElsewhereShowSettled)
+{
+    Exec("update TableInfo set tState = 0 where tID in ('A4', 'A5')");
+    TPrinterListener printer;
+    TerminalCashier(printer);
+    const QString a1 = TerminalBill("A1", "G002", 4), a10 = TerminalBill("A10", "G001", 1);
+    const QString a4 = TerminalBill("A4", "G003", 3), a5 = TerminalBill("A5", "G003", 2);
+    ASSERT_TRUE(LinkBills(a1, a10));
+    QWidget map;
+    gMainWindow = &map;
+    TCashierForm f;
+    f.show();
+    EXPECT_EQ(CashierRow(f, a1), "78.00|0.00|0.00|未结账||");
+    EXPECT_EQ(CashierRow(f, a10), "0.00|0.00|0.00|未结账||");
+    EXPECT_EQ(CashierRow(f, a4), "6.00|0.00|0.00|未结账||");
+    EXPECT_EQ(CashierRow(f, a5), "4.00|0.00|0.00|未结账||");
+    const auto columnSum = [&](int column) {
+        Money sum;
+        for (int i = 0; i < f.BillGrid->Items().Count(); ++i)
+            sum += Money::FromString(f.BillGrid->Items()[i]->SubItems()[column]);
+        return MoneyText(sum);
+    };
+    EXPECT_EQ(columnSum(4), "88.00");
+
+    // The front desk settles A5 on its own connection; nothing is heard here.
+    QSqlDatabase desk = db->database.open();
+    ASSERT_EQ(SettleAtDesk(a5, Money(), desk).Due, Money::FromInt(4));
+    SelectRow(f, a5);
+    Key(&f, '1');
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"该单据已经结过账了"});
+    db->prompts.Clear();
+    EXPECT_TRUE(f.bill->isVisible());
+    EXPECT_EQ(CashierRow(f, a5), "4.00|4.00|0.00|已结账|现金|[0000] admin");
+
+    // With the tables' notices heard, A4 settled at the front desk shows settled at once.
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    ASSERT_EQ(SettleAtDesk(a4, Money(), desk).Due, Money::FromInt(6));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return CashierRow(f, a4) == "6.00|6.00|0.00|已结账|现金|[0000] admin"; }, 5000))
+        << CashierRow(f, a4).toStdString();
+
+    // The pair paid from A10's row: the pad offers the group's 78.00.
+    SelectRow(f, a10);
+    PayInCash(f, "100");
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"餐台 [A10] 结账成功！"});
+    db->prompts.Clear();
+    EXPECT_EQ(CashierRow(f, a1), "78.00|78.00|22.00|已结账|现金|[0000] admin");
+    EXPECT_EQ(CashierRow(f, a10), "0.00|0.00|0.00|已结账|现金|[0000] admin");
+    EXPECT_EQ(columnSum(4), "88.00");
+    EXPECT_EQ(columnSum(5), "88.00");
+    EXPECT_EQ(Text("select bMDocNo from BillInfo where bID = '" + a10 + "'"), a1);
+    SelectRow(f, a1);
+    Key(&f, '1');
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"该单据已经结过账了"});
+
+    // The reprint list: the group's money once, on A1; every cashier named, the front desk's too.
+    TReprintForm reprint;
+    reprint.show();
+    QStringList rows;
+    for (int i = 0; i < reprint.KWTouchGrid1->Items().Count(); ++i) {
+        const QStringList t = reprint.KWTouchGrid1->Items()[i]->SubItems();
+        rows << QStringList({t[10], t[4], t[5], t[6], t[11]}).join('|');
+    }
+    rows.sort();
+    QStringList expected{"BI01261214000|42.00|42.00|0.00|[0000] admin", a1 + "|78.00|78.00|22.00|[0000] admin",
+                         a10 + "|0.00|0.00|0.00|[0000] admin", a4 + "|6.00|6.00|0.00|[0000] admin",
+                         a5 + "|4.00|4.00|0.00|[0000] admin"};
+    expected.sort();
+    EXPECT_EQ(rows, expected);
 }
 
 } // namespace
