@@ -19,6 +19,11 @@ namespace {
 enum Column { cDocNo, cTable, cDate, cGuests, cTotal, cPaid, cChange, cPayType, cCancel, cUnReckon, cBillId, cCashier,
               cSettlementChange };
 
+// The settlement's change: as it keeps it, or for a row written before it kept one, as its
+// bills' cashier columns hold it.
+const QString kChange = QStringLiteral(
+    "coalesce(nullif(r.bChange, 0), (select sum(f.BalanceMoney) from BillInfo f where f.bDocNo = r.bDocNo), 0)");
+
 } // namespace
 
 void ShowAgainPrint()
@@ -132,12 +137,12 @@ void TReprintForm::FillAgainPrintList(const QDate &first, const QDate &last)
         QStringLiteral("select b.bDocNo, b.bTableID, b.bInTime, b.bManNum, %1, %2, %3, "
                        "coalesce(nullif(trim(b.PayType), ''), r.bFkfs), b.IsCancelBill, b.bUNReckon, b.bID, "
                        "coalesce(nullif(trim(b.Cashier), ''), '[' || trim(r.bUser) || '] ' || coalesce(trim(p.pName), '')), "
-                       "r.bChange from BillInfo b join ReckonBF r on r.bDocNo = b.bDocNo "
+                       "%4 from BillInfo b join ReckonBF r on r.bDocNo = b.bDocNo "
                        "left join PersonnelInfo p on p.pID = r.bUser "
                        "where substr(b.bInTime, 1, 10) between :first and :last")
             .arg(OnFirstBill(QStringLiteral("r.bConsumeM"), QStringLiteral("b"), QStringLiteral("r.bDocNo")),
                  OnFirstBill(QStringLiteral("r.bIncomeM"), QStringLiteral("b"), QStringLiteral("r.bDocNo")),
-                 OnFirstBill(QStringLiteral("r.bChange"), QStringLiteral("b"), QStringLiteral("r.bDocNo"))),
+                 OnFirstBill(kChange, QStringLiteral("b"), QStringLiteral("r.bDocNo")), kChange),
         {{QStringLiteral("first"), first.toString(QStringLiteral("yyyy-MM-dd"))},
          {QStringLiteral("last"), last.toString(QStringLiteral("yyyy-MM-dd"))}});
     KWTouchGrid1->Items().BeginUpdate();

@@ -15,6 +15,8 @@
 #include "controls/kwcommon.h"
 
 #include "core/datamodule.h"
+#include "core/globals.h"
+#include "core/lookups.h"
 #include "service/kitchenorders.h"
 
 #include <QLabel>
@@ -27,6 +29,20 @@
 #include <optional>
 
 namespace {
+
+// The table notices a main window is sent, each as gPendingTables lists them.
+class TNoticesHeard : public QObject {
+public:
+    QStringList tables;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == WM_REFRESHTABLE) {
+            tables << gPendingTables;
+            gPendingTables.clear();
+        }
+        return false;
+    }
+};
 
 QStringList Captions(const TKWTouchView *view)
 {
@@ -267,8 +283,14 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     const QString lines = "select string_agg(dGoodsID || ':' || dIsTemp, ' ' order by dID) from BillDetail "
                           "where dBillID = '" + bill + "'";
 
+    // The map hears of the table as the dish screen closes, so its tile says "未送单" at once.
+    QWidget map;
+    TNoticesHeard heard;
+    map.installEventFilter(&heard);
+    gMainWindow = &map;
     TTouchBillForm screen;
     OnModal<TTouchDishOrderForm>([&](TTouchDishOrderForm &f) {
+        heard.tables.clear();
         Touch(f.tv_MenuType, "热菜");
         Touch(f.tv_MenuItem, "G005");
         Touch(f.tv_MenuItem, "G004");
@@ -280,6 +302,8 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
         f.bt_Cancel->Click();
     });
     screen.LoadBill(bill); // a bill without lines goes straight to ordering
+    gMainWindow = nullptr;
+    EXPECT_EQ(heard.tables, QStringList{"'A10',"});
     ASSERT_EQ(db->prompts.Texts().size(), 3);
     EXPECT_TRUE(db->prompts.Texts()[1].contains(printer->Name()));
     EXPECT_EQ(db->prompts.Texts()[2], "确认不送单直接返回吗?");

@@ -112,6 +112,27 @@ TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
     EXPECT_EQ(Marks(), "101:0:- G001:0:- G004:0:- G005:0:- G006:1:-");
 }
 
+// A mark the database refused to store: the error is told and the tile, the details and the
+// stored marks stay as they were.
+TEST_F(SoldOutScreen, AMarkNotStoredIsNotShown)
+{
+    Exec("create function refuse_goods() returns trigger language plpgsql as $$ begin raise exception '磁盘已满'; end $$; "
+         "create trigger refuse_goods before update on GoodsInfo for each row execute function refuse_goods()");
+    const QString before = Marks();
+    Touch(f.TVFoodList, "G004");
+    QColor shown;
+    const QString caption = Tile(f.TVFoodList, "G004", &shown);
+    const QStringList details = Details(f);
+    f.TempSoldOutButton->Click();
+    ASSERT_EQ(db->prompts.Texts().size(), 2);
+    EXPECT_TRUE(db->prompts.Texts()[1].contains("磁盘已满")) << db->prompts.Texts()[1].toStdString();
+    QColor color;
+    EXPECT_EQ(Tile(f.TVFoodList, "G004", &color), caption);
+    EXPECT_EQ(color, shown);
+    EXPECT_EQ(Details(f), details);
+    EXPECT_EQ(Marks(), before);
+}
+
 TEST_F(SoldOutScreen, EachSizeOfTheDishWithItsPrice)
 {
     Exec("update GoodsInfo set gSpecNum = '123', gSpec = '小', gSpec2 = '中', gSpec3 = '大', gSellM2 = 48, "

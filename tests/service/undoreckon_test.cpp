@@ -101,7 +101,8 @@ TEST_F(UndoReckon, TwoTablesPaidPartlyByCardComeBack)
     ASSERT_TRUE(result.Outcome.IsDone()) << result.Outcome.Text().toStdString();
     EXPECT_EQ(result.Outcome.Text(), "反结账成功！");
 
-    EXPECT_EQ(Text("select string_agg(concat_ws('/', bID, bInRoom, bUNReckon, bDocNo = '" + doc + "'), ',' order by bID) "
+    // Open again, the settlement's number gone from them.
+    EXPECT_EQ(Text("select string_agg(concat_ws('/', bID, bInRoom, bUNReckon, bDocNo = ''), ',' order by bID) "
                    "from BillInfo where bID in ('" + kB1 + "', '" + kB2 + "')"),
               kB1 + "/1/1/t," + kB2 + "/1/1/t");
     EXPECT_EQ(Text("select string_agg(tID || '=' || tState, ',' order by tID) from TableInfo where tID in ('B1', 'B2')"),

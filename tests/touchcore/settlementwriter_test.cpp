@@ -32,6 +32,7 @@ protected:
         gDepotId = QStringLiteral("01");
         gDepotName = QStringLiteral("总仓");
         gOperator = QStringLiteral("张三");
+        gOperatorName = QStringLiteral("张三");
         // A soup made of three portions of an ingredient at 0.50 (its own cost price says 9),
         // beer kept in stock at 4.
         Exec("insert into GoodsInfo (gID, gTypeID, gName, gJM, gUnit, gSellM, gIsSell, gStockM) values "

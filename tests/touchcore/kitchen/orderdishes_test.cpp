@@ -116,6 +116,25 @@ TEST_F(OrderTest, Hurries)
                   + "]内[酒水]下的菜品催菜 ; 将账单[" + kA2 + "]内所有菜品催菜");
 }
 
+// A hurry the kitchen never got puts no hurry mark on its lines (the screen would say 催 for a
+// dish the kitchen knows nothing of); the hurry is counted all the same. Once the printer takes
+// the ticket, the mark goes on.
+TEST_F(OrderTest, AHurryWhoseTicketFailedPutsNoMark)
+{
+    TPrinterListener printer(TPrinterListener::Busy);
+    KitchenPrinter(printer);
+    const QString where = " from BillDetail where dBillID = '" + kA2 + "'";
+    const QString ids = Text("select string_agg(dID::text, ',' order by dID)" + where);
+    const QString states = "select string_agg(concat_ws('/', dGoodsState, dQuickCount), ',' order by dID)" + where;
+    EXPECT_EQ(Text(states), "0/0,0/0");
+    order->QuickDish(kA2, ids, "张三");
+    order->AllQuick(kA2, "张三");
+    EXPECT_EQ(Text(states), "0/2,0/2");
+    printer.StartServing();
+    ASSERT_TRUE(order->QuickDish(kA2, ids, "张三")) << order->GetLastError().toStdString();
+    EXPECT_EQ(Text(states), "3/3,3/3");
+}
+
 // The tickets name the operator logged in at the terminal, as the front desk's name its own.
 TEST_F(OrderTest, TicketsNameTheOperatorLoggedInAtTheTerminal)
 {
