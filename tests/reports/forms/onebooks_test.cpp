@@ -203,16 +203,9 @@ protected:
 
         // The terminal: three beers on A10, paid 20.00 over.
         TOrder order(QStringLiteral("act_Order"));
-        order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0000"),
-                         QStringLiteral("admin"));
-        ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
-        ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), billId, 0));
-        ASSERT_TRUE(order.AddDish(billId, "G002", "", "", Money::FromInt(3), Money::FromInt(-1), "[0000]admin", false, "", 0));
-        TCashierBill terminalBill;
-        for (const TCashierBill &b : ReadCashierBills(order, true))
-            if (b.BillID == billId)
-                terminalBill = b;
-        ASSERT_EQ(terminalBill.BillID, billId);
+        const TCashierBill terminalBill = OrderOnA10(order, "G002", 3);
+        billId = terminalBill.BillID;
+        ASSERT_FALSE(billId.isEmpty());
         terminalDue = terminalBill.Due;
         TTenderSet tenders;
         tenders.Cash = terminalDue + Money::FromInt(20);
@@ -244,6 +237,22 @@ protected:
         cashKept = deskCash + terminalDue + Money::FromInt(20);
     }
 
+    // A terminal bill on A10 with `quantity` of `goods`, opened and ordered through `order` (the
+    // terminal's operator 0000, admin), as the cashier's list of unpaid bills shows it.
+    TCashierBill OrderOnA10(TOrder &order, const char *goods, int quantity)
+    {
+        order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0000"),
+                         QStringLiteral("admin"));
+        EXPECT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
+        QString id;
+        EXPECT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), id, 0));
+        EXPECT_TRUE(order.AddDish(id, goods, "", "", Money::FromInt(quantity), Money::FromInt(-1), "[0000]admin", false, "", 0));
+        for (const TCashierBill &b : ReadCashierBills(order, true))
+            if (b.BillID == id)
+                return b;
+        ADD_FAILURE() << "not listed: " << id.toStdString();
+        return {};
+    }
     // HallOrder's cashier at this station: its operator 0000 (admin), receipts to a printer on
     // the loopback.
     void TerminalCashier(const TPrinterListener &printer)
@@ -793,16 +802,8 @@ TEST_F(OneSetOfBooks, AnUndoneMemberLeavesTheBillAndTheListingsNameWhoPaid)
     ASSERT_EQ(SettleAtDesk(s1, Money()).Due, Money::FromInt(50));
 
     TOrder order(QStringLiteral("act_Order"));
-    order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0000"),
-                     QStringLiteral("admin"));
-    ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
-    QString a10;
-    ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), a10, 0));
-    ASSERT_TRUE(order.AddDish(a10, "G001", "", "", Money::FromInt(1), Money::FromInt(-1), "[0000]admin", false, "", 0));
-    TCashierBill shown;
-    for (const TCashierBill &b : ReadCashierBills(order, true))
-        if (b.BillID == a10)
-            shown = b;
+    const TCashierBill shown = OrderOnA10(order, "G001", 1);
+    const QString a10 = shown.BillID;
     ASSERT_EQ(shown.Due, Money::FromInt(38));
     TTenderSet tenders;
     tenders.Card = Money::FromInt(38);
