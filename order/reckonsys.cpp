@@ -186,8 +186,12 @@ TCashierForm::~TCashierForm()
 
 bool TCashierForm::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == gMainWindow && (event->type() == WM_REFRESHTABLE || event->type() == WM_TABLESHEARD))
-        m_noticeTimer.start();
+    if (watched == gMainWindow) {
+        // Only heard here: the main window deals with the notice as ever.
+        if (event->type() == WM_REFRESHTABLE || event->type() == WM_TABLESHEARD)
+            m_noticeTimer.start();
+        return false;
+    }
     return TTouchForm::eventFilter(watched, event);
 }
 
