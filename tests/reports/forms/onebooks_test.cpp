@@ -26,6 +26,7 @@
 #include "touchcore/touchoperator.h"
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/invoicequery.h"
 #include "reports/forms/goodssellstati.h"
 #include "reports/forms/placequeries.h"
 #include "reports/forms/reckonbillquery.h"
@@ -228,6 +229,35 @@ protected:
         deskCash = sample + group.StillToPay + withDeposit.StillToPay; // the deposit's rest, or back
         takings = deskIncome + terminalDue + Money::FromInt(20);
         cashKept = deskCash + terminalDue + Money::FromInt(20);
+    }
+
+    // The front desk's hand-over through its window: `check` reads the form, PgDn confirms and
+    // the next operator does not log in.
+    void DeskHandOver(const std::function<void(THandOverForm &)> &check)
+    {
+        THandOverForm form;
+        form.show();
+        check(form);
+        OnModal<TOperatorLoginForm>([](TOperatorLoginForm &login) { login.reject(); });
+        PressKey(&form, Qt::Key_PageDown);
+    }
+
+    // The terminal's operator admin at site `site`, its options as the program starts them.
+    void TerminalOperator(const QString &site)
+    {
+        ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
+        PosOptions().SiteID = site;
+        CurrentOperator().ID = QStringLiteral("0000");
+        CurrentOperator().Name = QStringLiteral("admin");
+    }
+
+    // The counter's operator admin, logged in.
+    static void CounterOperator()
+    {
+        gOperatorId = QStringLiteral("0000");
+        gOperator = QStringLiteral("[0000]admin");
+        gLoginTime = CurrentDateTime();
+        gQuickReLogin = [] { return true; };
     }
 
     TCheckoutModel group, withDeposit;
@@ -543,13 +573,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     // group's 600.00 (its rooms' minimum charge; 608.00 tendered, 8.00 back) and A2's 96.00 (its
     // 100.00 deposit, 4.00 back). The drawer holds the cash kept, 42 + 600 - 4 = 638.00, the
     // deposit and the top-up: 1,238.00, the income and the top-up.
-    const auto deskHandOver = [&](const std::function<void(THandOverForm &)> &check) {
-        THandOverForm form;
-        form.show();
-        check(form);
-        OnModal<TOperatorLoginForm>([](TOperatorLoginForm &login) { login.reject(); }); // the next operator does not log in
-        PressKey(&form, Qt::Key_PageDown);
-    };
+    const auto deskHandOver = [&](const std::function<void(THandOverForm &)> &check) { DeskHandOver(check); };
     const QString t2 = at(2);
     deskHandOver([&](THandOverForm &f) {
         EXPECT_EQ(f.lb_BTime->text(), firstDeskRow); // no earlier hand-over: its first row
@@ -661,4 +685,151 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
 }
 
+// Every program hands over, then takes money in the very same minute, then hands over again in
+// that minute: each settlement, deposit and top-up is on exactly one hand-over, the later ones
+// on the second. The counter stores the hand-over time its form showed, not the re-login's.
+// 交班查询 tells the six hand-overs apart by program and station, and with the day close
+// explains the drawer: the cash kept, the deposit and the top-up.
+TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
+{
+    const QDateTime base = QDateTime(QDate::currentDate(), QTime(QTime::currentTime().hour(), QTime::currentTime().minute()));
+    const auto at = [&](int minutes) {
+        SetCurrentDateTimeForTests(base.addSecs(60 * minutes + 20));
+        return NowText(0);
+    };
+    const QString t1 = at(1);
+    // The first hand-overs of the minute: the front desk's holds the sample's A1 (42.00 cash)
+    // and A2's 100.00 deposit; the terminal and the counter took nothing yet.
+    DeskHandOver([](THandOverForm &f) {
+        EXPECT_EQ(f.lb_SumMoney->text(), "42.00");
+        EXPECT_EQ(f.lb_Foregift->text(), "100.00");
+    });
+    TerminalOperator(QStringLiteral("07"));
+    {
+        TClearingForm shift(TClearingKind::HandOver);
+        shift.show();
+        EXPECT_EQ(GridRows(shift.grd_Sums)[1][1], "0.00");
+        PressKey(&shift, '3', Qt::NoModifier, QStringLiteral("3"));
+    }
+    CounterOperator();
+    {
+        TQuickHandOverForm form;
+        form.show();
+        Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    }
+
+    // Still in that minute: the day's settlements at the three programs (the desk's group
+    // 600.00 and A2 96.00 from its deposit, the terminal's 30.00, the counter's 20.00) and a
+    // 500.00 top-up at the desk.
+    SettleTheDay();
+    Exec("insert into Custom (cId, cName, cMoney) values ('M01', '王五', 0)");
+    TTopUp topUp;
+    topUp.Member.CardNo = QStringLiteral("M01");
+    topUp.Member.Name = QStringLiteral("王五");
+    topUp.Received = Money::FromInt(500);
+    topUp.Credited = Money::FromInt(600);
+    BookTopUp(Global(), topUp);
+
+    // The second hand-overs, each in the same minute, hold exactly those. The desk's cash:
+    // 600.00 and A2's 4.00 back.
+    DeskHandOver([](THandOverForm &f) {
+        EXPECT_EQ(f.lb_SumMoney->text(), "696.00");
+        EXPECT_EQ(f.lb_Type1->text(), "596.00");
+        EXPECT_EQ(f.lb_Foregift->text(), "0.00");
+        EXPECT_EQ(f.lb_TopUp->text(), "500.00");
+    });
+    TerminalOperator(QStringLiteral("07"));
+    {
+        TClearingForm shift(TClearingKind::HandOver);
+        shift.show();
+        EXPECT_EQ(GridRows(shift.grd_Sums)[1], QStringList({"实收总额", "30.00", "找    零", "20.00"}));
+        PressKey(&shift, '3', Qt::NoModifier, QStringLiteral("3"));
+    }
+    CounterOperator();
+    {
+        TQuickHandOverForm form;
+        form.show();
+        const QList<std::pair<QString, QString>> figures = form.Figures();
+        EXPECT_TRUE(figures.contains({QStringLiteral("实收金额："), QStringLiteral("20.00")}));
+        at(2); // the next operator logs in a minute later
+        Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    }
+    EXPECT_EQ(Column("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bCash), "
+                     "trim_scale(bForegift), trim_scale(bTopUp)) from HandOver order by bID"),
+              QStringList({"0/01/" + t1 + "/42/42/100/0", "2/07/" + t1 + "/0/0/0/0", "3/01/" + t1 + "/0/0/0/0",
+                           "0/01/" + t1 + "/696/596/0/500", "2/07/" + t1 + "/30/30/0/0",
+                           "3/01/" + t1 + "/20/20/0/0"}));
+    // Nothing on none.
+    EXPECT_EQ(Text("select (select count(*) from ReckonBF where bHandOver is null) + "
+                   "(select count(*) from Foregift where FHandOver is null) + "
+                   "(select count(*) from AppendMInfo where aHandOver is null)"),
+              "0");
+
+    // 交班查询: a row per hand-over with its program and station; the cash columns, the
+    // deposits and the top-ups add up to the drawers: 42 + 596 + 30 + 20 = 688.00 cash kept,
+    // 100.00 deposit, 500.00 top-up.
+    {
+        THandOverQuery form;
+        form.show();
+        Click(form.BitBtn1);
+        TReportGrid *grid = form.findChild<TReportGrid *>();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->Proxy()->rowCount(), 6);
+        EXPECT_EQ(Values(grid, "bProgram"),
+                  (QStringList{"前台", "前台", "快餐", "快餐", "触摸屏点菜", "触摸屏点菜"}));
+        EXPECT_EQ(Values(grid, "bPOSID"), (QStringList{"01", "01", "01", "01", "07", "07"}));
+        EXPECT_EQ(grid->FooterText(Field(grid, "bIncomeM")), "788.00");
+        EXPECT_EQ(grid->FooterText(Field(grid, "bCash")), "688.00");
+        EXPECT_EQ(grid->FooterText(Field(grid, "bForegift")), "100.00");
+        EXPECT_EQ(grid->FooterText(Field(grid, "bTopUp")), "500.00");
+        const int desk = RowOf(grid, "bIncomeM", "696.00");
+        EXPECT_EQ(RowSum(grid, desk, {"bCash", "bForegift", "bTopUp"}), Money::FromInt(1096));
+    }
+    // The day close: the same drawer, the top-up on its own line.
+    {
+        TClearingForm day(TClearingKind::DayClose);
+        day.show();
+        const QList<QStringList> rows = GridRows(day.grd_Sums);
+        EXPECT_EQ(rows[1][1], "788.00");
+        EXPECT_EQ(rows[2][1], "688.00");
+        EXPECT_EQ(rows[7][1], "100.00");
+        EXPECT_EQ(rows[8], QStringList({"会员充值", "500.00", "", ""}));
+    }
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
+}
+
+// A bill opened at the terminal (site 07) and paid in cash at the front desk (station 01) is
+// listed under the desk's station; the sample's settlement, stored before the desk wrote its
+// station, reads as the station its bill was opened at, the desk's.
+TEST_F(OneSetOfBooks, ASettlementIsListedUnderTheStationThatTookTheMoney)
+{
+    TOrder order(QStringLiteral("act_Order"));
+    order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("07"), QStringLiteral("七号机"), QStringLiteral("0000"),
+                     QStringLiteral("admin"));
+    ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
+    ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), billId, 0));
+    ASSERT_TRUE(order.AddDish(billId, "G002", "", "", Money::FromInt(3), Money::FromInt(-1), "[0000]admin", false, "", 0));
+    ASSERT_EQ(Text("select bPosID from BillInfo where bID = '" + billId + "'"), "07");
+    const TCheckoutModel paid = SettleAtDesk(billId, Money::FromInt(20));
+    ASSERT_EQ(paid.Due, Money::FromInt(30));
+    ASSERT_EQ(Text("select bPOSID from ReckonBF where bDocNo = 'ZD01261214000'"), ""); // the sample's
+
+    TCashierTakingsQuery form;
+    form.show();
+    Click(form.BitBtn1);
+    auto *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
+    EXPECT_EQ(detail->Proxy()->index(RowOf(detail, "bID", billId), Field(detail, "bPosID")).data().toString(), "01");
+    EXPECT_EQ(detail->Proxy()->index(RowOf(detail, "bID", "BI01261214000"), Field(detail, "bPosID")).data().toString(),
+              "01");
+    // 按收银点汇总: one cash point, 42.00 + 30.00 in cash.
+    QTabBar *bar = form.cxPageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    Click(form.BitBtn1);
+    auto *points = static_cast<TReportGrid *>(form.cxPageControl1->widget(1));
+    EXPECT_EQ(Values(points, "bPosID"), QStringList{"01"});
+    EXPECT_EQ(Values(points, "bIncomeMSum"), QStringList{"72.00"});
+    EXPECT_EQ(Values(points, "bCashSum"), QStringList{"72.00"});
+}
+
 } // namespace
+
