@@ -190,11 +190,7 @@ protected:
 
         // The terminal: three beers on A10, paid 20.00 over.
         TOrder order(QStringLiteral("act_Order"));
-        order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0000"),
-                         QStringLiteral("admin"));
-        ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
-        ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), billId, 0));
-        ASSERT_TRUE(order.AddDish(billId, "G002", "", "", Money::FromInt(3), Money::FromInt(-1), "[0000]admin", false, "", 0));
+        ThreeBeersAtTerminal(order, QStringLiteral("01"), QStringLiteral("一号机"));
         TCashierBill terminalBill;
         for (const TCashierBill &b : ReadCashierBills(order, true))
             if (b.BillID == billId)
@@ -231,6 +227,34 @@ protected:
         cashKept = deskCash + terminalDue + Money::FromInt(20);
     }
 
+    // The terminal at `site` opens A10 (the bill `billId`) and orders three beers, 30.00.
+    void ThreeBeersAtTerminal(TOrder &order, const QString &site, const QString &siteName)
+    {
+        order.SetSession(QStringLiteral("触摸屏"), site, siteName, QStringLiteral("0000"), QStringLiteral("admin"));
+        ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
+        ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), billId, 0));
+        ASSERT_TRUE(order.AddDish(billId, "G002", "", "", Money::FromInt(3), Money::FromInt(-1), "[0000]admin", false, "", 0));
+    }
+
+    // The clock the programs read: `minutes` after the minute the test began (the sample's).
+    QString At(int minutes)
+    {
+        SetCurrentDateTimeForTests(m_begun.addSecs(60 * minutes + 20));
+        return NowText(0);
+    }
+
+    // A member buys 500.00 of stored value in cash at the front desk (600.00 on the card).
+    void TopUpAtDesk()
+    {
+        Exec("insert into Custom (cId, cName, cMoney) values ('M01', '王五', 0)");
+        TTopUp topUp;
+        topUp.Member.CardNo = QStringLiteral("M01");
+        topUp.Member.Name = QStringLiteral("王五");
+        topUp.Received = Money::FromInt(500);
+        topUp.Credited = Money::FromInt(600);
+        BookTopUp(Global(), topUp);
+    }
+
     // The front desk's hand-over through its window: `check` reads the form, PgDn confirms and
     // the next operator does not log in.
     void DeskHandOver(const std::function<void(THandOverForm &)> &check)
@@ -260,6 +284,7 @@ protected:
         gQuickReLogin = [] { return true; };
     }
 
+    const QDateTime m_begun{QDate::currentDate(), QTime(QTime::currentTime().hour(), QTime::currentTime().minute())};
     TCheckoutModel group, withDeposit;
     QString billId; // the terminal's
     Money terminalDue;
@@ -550,22 +575,9 @@ TEST_F(OneSetOfBooks, TheIncomeIsWhatTheGuestsOwed)
 // explains its drawer.
 TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
 {
-    // Minutes after the sample was made, the clock the programs read.
-    const QDateTime base = QDateTime(QDate::currentDate(), QTime(QTime::currentTime().hour(), QTime::currentTime().minute()));
-    const auto at = [&](int minutes) {
-        SetCurrentDateTimeForTests(base.addSecs(60 * minutes + 20));
-        return NowText(0);
-    };
-    const QString t1 = at(1);
+    const QString t1 = At(1);
     SettleTheDay();
-    // A member buys 500.00 of stored value in cash at the front desk (600.00 on the card).
-    Exec("insert into Custom (cId, cName, cMoney) values ('M01', '王五', 0)");
-    TTopUp topUp;
-    topUp.Member.CardNo = QStringLiteral("M01");
-    topUp.Member.Name = QStringLiteral("王五");
-    topUp.Received = Money::FromInt(500);
-    topUp.Credited = Money::FromInt(600);
-    BookTopUp(Global(), topUp);
+    TopUpAtDesk();
     const QString firstDeskRow = Text("select least((select bDate from ReckonBF where bDocNo = 'ZD01261214000'), "
                                       "(select FDate from Foregift))");
 
@@ -574,7 +586,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     // 100.00 deposit, 4.00 back). The drawer holds the cash kept, 42 + 600 - 4 = 638.00, the
     // deposit and the top-up: 1,238.00, the income and the top-up.
     const auto deskHandOver = [&](const std::function<void(THandOverForm &)> &check) { DeskHandOver(check); };
-    const QString t2 = at(2);
+    const QString t2 = At(2);
     deskHandOver([&](THandOverForm &f) {
         EXPECT_EQ(f.lb_BTime->text(), firstDeskRow); // no earlier hand-over: its first row
         EXPECT_EQ(f.lb_SumMoney->text(), "738.00");
@@ -590,17 +602,14 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
               "0/01/" + t2 + "/738/738");
 
     // Later the front desk settles S1's first bill: 38.00 + 6 × 2.00, 10.00 over in cash.
-    at(3);
+    At(3);
     const TCheckoutModel s1 = SettleAtDesk("BI01261214002", Money::FromInt(10));
     ASSERT_EQ(s1.Due, Money::FromInt(50));
 
     // The terminal's hand-over: its own bill since the first (three beers, 30.00; 50.00
     // tendered, 20.00 back).
-    ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
-    PosOptions().SiteID = QStringLiteral("07");
-    CurrentOperator().ID = QStringLiteral("0000");
-    CurrentOperator().Name = QStringLiteral("admin");
-    const QString t4 = at(4);
+    TerminalOperator(QStringLiteral("07"));
+    const QString t4 = At(4);
     {
         TClearingForm shift(TClearingKind::HandOver);
         shift.show();
@@ -617,7 +626,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     gOperatorId = QStringLiteral("0000");
     gOperator = QStringLiteral("[0000]admin");
     gLoginTime = CurrentDateTime(); // what the login at "锁屏" leaves
-    const QString t5 = at(5);
+    const QString t5 = At(5);
     TQuickSale five;
     TSaleLine line;
     line.GoodsID = QStringLiteral("G002");
@@ -646,7 +655,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
         Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
         EXPECT_FALSE(form.isVisible());
     }
-    at(6);
+    At(6);
     {
         TQuickHandOverForm form;
         EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), t5);
@@ -655,7 +664,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
 
     // The front desk's next hand-over starts at its own previous one, not at the terminal's or
     // the counter's: S1 is in it, nothing else.
-    const QString t7 = at(7);
+    const QString t7 = At(7);
     deskHandOver([&](THandOverForm &f) {
         EXPECT_EQ(f.lb_BTime->text(), t2);
         EXPECT_EQ(f.lb_SumMoney->text(), "50.00");
@@ -692,12 +701,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
 // explains the drawer: the cash kept, the deposit and the top-up.
 TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
 {
-    const QDateTime base = QDateTime(QDate::currentDate(), QTime(QTime::currentTime().hour(), QTime::currentTime().minute()));
-    const auto at = [&](int minutes) {
-        SetCurrentDateTimeForTests(base.addSecs(60 * minutes + 20));
-        return NowText(0);
-    };
-    const QString t1 = at(1);
+    const QString t1 = At(1);
     // The first hand-overs of the minute: the front desk's holds the sample's A1 (42.00 cash)
     // and A2's 100.00 deposit; the terminal and the counter took nothing yet.
     DeskHandOver([](THandOverForm &f) {
@@ -719,16 +723,10 @@ TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
     }
 
     // Still in that minute: the day's settlements at the three programs (the desk's group
-    // 600.00 and A2 96.00 from its deposit, the terminal's 30.00, the counter's 20.00) and a
-    // 500.00 top-up at the desk.
+    // 600.00 and A2 96.00 from its deposit, the terminal's 30.00, the counter's 20.00) and the
+    // top-up at the desk.
     SettleTheDay();
-    Exec("insert into Custom (cId, cName, cMoney) values ('M01', '王五', 0)");
-    TTopUp topUp;
-    topUp.Member.CardNo = QStringLiteral("M01");
-    topUp.Member.Name = QStringLiteral("王五");
-    topUp.Received = Money::FromInt(500);
-    topUp.Credited = Money::FromInt(600);
-    BookTopUp(Global(), topUp);
+    TopUpAtDesk();
 
     // The second hand-overs, each in the same minute, hold exactly those. The desk's cash:
     // 600.00 and A2's 4.00 back.
@@ -751,7 +749,7 @@ TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
         form.show();
         const QList<std::pair<QString, QString>> figures = form.Figures();
         EXPECT_TRUE(figures.contains({QStringLiteral("实收金额："), QStringLiteral("20.00")}));
-        at(2); // the next operator logs in a minute later
+        At(2); // the next operator logs in a minute later
         Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
     }
     EXPECT_EQ(Column("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bCash), "
@@ -804,11 +802,7 @@ TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
 TEST_F(OneSetOfBooks, ASettlementIsListedUnderTheStationThatTookTheMoney)
 {
     TOrder order(QStringLiteral("act_Order"));
-    order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("07"), QStringLiteral("七号机"), QStringLiteral("0000"),
-                     QStringLiteral("admin"));
-    ASSERT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
-    ASSERT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), billId, 0));
-    ASSERT_TRUE(order.AddDish(billId, "G002", "", "", Money::FromInt(3), Money::FromInt(-1), "[0000]admin", false, "", 0));
+    ThreeBeersAtTerminal(order, QStringLiteral("07"), QStringLiteral("七号机"));
     ASSERT_EQ(Text("select bPosID from BillInfo where bID = '" + billId + "'"), "07");
     const TCheckoutModel paid = SettleAtDesk(billId, Money::FromInt(20));
     ASSERT_EQ(paid.Due, Money::FromInt(30));
