@@ -325,8 +325,11 @@ constexpr int kGatherMs = 15;
 
 // How long one attempt to make the connection may take before it is given up and tried again.
 constexpr int kConnectLimitMs = 10000;
-// The waits between attempts while the server is away, the last one repeated.
-constexpr int kRetryWaitsMs[] = {0, 500, 1000, 2000, 5000};
+// The waits after failed attempts while the server is away, the last one repeated for as long
+// as it stays away: a refused attempt costs next to nothing, and a map that follows again within
+// a second of the server's return matters more than a few attempts a second less. No attempt is
+// logged, only the loss and the return.
+constexpr int kRetryWaitsMs[] = {250, 500, 1000};
 
 } // namespace
 
@@ -467,7 +470,9 @@ struct TTableNoticeWorker {
 
     void Run()
     {
-        int attempt = 0;
+        // The failed attempts since the connection was lost, and when the next one is due.
+        int failed = 0;
+        std::chrono::steady_clock::time_point retryAt;
         // The notices of a burst, handed over at handAt.
         std::vector<THeardNotice> gathered;
         std::chrono::steady_clock::time_point handAt;
@@ -486,14 +491,15 @@ struct TTableNoticeWorker {
                 qWarning("Table notices: the database link changed; listening on the new one");
                 if (conn)
                     Drop();
-                attempt = 0;
+                failed = 0;
+                retryAt = {};
             }
             if (!conn) {
-                const int wait = kRetryWaitsMs[std::min(attempt, int(std::size(kRetryWaitsMs)) - 1)];
-                ++attempt;
-                if (wait > 0) {
-                    WaitFor(-1, 0, wait);
-                    continue; // a stop or a new link may have come meanwhile
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(retryAt - std::chrono::steady_clock::now());
+                if (left.count() > 0) {
+                    // Woken early by a stop or a new link, both seen above.
+                    WaitFor(-1, 0, int(left.count()));
+                    continue;
                 }
                 PGconn *c = Connect(info);
                 if (c && Subscribe(c, true)) {
@@ -501,10 +507,14 @@ struct TTableNoticeWorker {
                     listening = true;
                     ++reconnects;
                     qWarning("Table notices: listening again; every table is drawn once more");
-                    attempt = 0;
-                } else if (c) {
-                    PQfinish(c);
+                    failed = 0;
+                    continue;
                 }
+                if (c)
+                    PQfinish(c);
+                retryAt = std::chrono::steady_clock::now()
+                          + std::chrono::milliseconds(kRetryWaitsMs[std::min<std::size_t>(failed, std::size(kRetryWaitsMs) - 1)]);
+                failed = std::min<int>(failed + 1, int(std::size(kRetryWaitsMs)));
                 continue;
             }
             int waitMs = -1;

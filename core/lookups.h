@@ -91,9 +91,9 @@ public:
 // left out. The connection is made like
 // con_Global when the listener starts (the program waits for that one, as for its own), then
 // watched by a thread of its own: when the server ends it (a restart, a killed backend, a
-// restore) or con_Global's link changes, that thread makes it again, waiting as long as the
-// server is away without holding up the window, says so in the log and redraws every table
-// once it listens again (what changed meanwhile was not heard). Without a connection at the
+// restore) or con_Global's link changes, that thread makes it again, trying at least once a second for as long
+// as the server is away without holding up the window, says so in the log and redraws every
+// table once it listens again (what changed meanwhile was not heard). Without a connection at the
 // start the map has its own refreshes only.
 struct TTableNoticeWorker;
 class TTablesListener {
