@@ -116,10 +116,7 @@ TEST_F(TableView, AnotherProgramsNoticeReachesTheViewWhileItShows)
 
 // The view on a server of the case's own, which the case stops and starts again as the engine
 // manager does.
-struct OwnServerFirst {
-    TOwnServer own;
-};
-class TableViewOnItsOwnServer : protected OwnServerFirst, public TableView {};
+class TableViewOnItsOwnServer : protected TOwnServerFirst, public TableView {};
 
 // The server is stopped under the live view and started again a few seconds later: a table a
 // front desk opens after the restart shows at once, as does the next one, and nothing is shown.

@@ -121,6 +121,35 @@ TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNo
     ResetOrderService();
 }
 
+// Starts this test program's case `filter` as a station of its own (another process), with
+// `names` added to its environment (the database it works on among them).
+void StartStation(QProcess &station, const QString &filter, const QList<QPair<QString, QString>> &names)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : names)
+        env.insert(name, value);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+}
+
+// A station case's program: its globals in a folder of its own and con_Global on `database` of
+// the server the environment names.
+struct TStationProgram {
+    explicit TStationProgram(const QString &database)
+    {
+        InitGlobals(folder.path());
+        dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), database));
+        DM = &dm;
+    }
+    ~TStationProgram() { DM = nullptr; }
+    QTemporaryDir folder;
+    TDM dm;
+};
+
 // The front desk is another program on the database: it opens A1, moves A2's bill to A10 and
 // settles it there with its own routines and no map of its own to tell. Each change shows on
 // this map with the counts of the tables as they are now, while the map waits for nothing.
@@ -140,15 +169,8 @@ TEST_F(TableMap, AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.action);
         QProcess station;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HALL_DESK_STATION_DB", db.database.name());
-        env.insert("HALL_DESK_STATION_ACTION", QString::fromLatin1(step.action));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("GTEST_TOTAL_SHARDS");
-        env.remove("GTEST_SHARD_INDEX");
-        station.setProcessEnvironment(env);
-        station.setProcessChannelMode(QProcess::MergedChannels);
-        station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DeskStation.ChangesATable"});
+        StartStation(station, "DeskStation.ChangesATable",
+                     {{"HALL_DESK_STATION_DB", db.database.name()}, {"HALL_DESK_STATION_ACTION", step.action}});
         ASSERT_TRUE(station.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(station.readAll());
         ASSERT_EQ(station.exitCode(), 0) << qPrintable(output);
@@ -165,11 +187,7 @@ TEST(DeskStation, ChangesATable)
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains("HALL_DESK_STATION_DB"))
         GTEST_SKIP() << "started by AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts only";
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
-    TDM dm;
-    dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), env.value("HALL_DESK_STATION_DB")));
-    DM = &dm;
+    const TStationProgram program(env.value("HALL_DESK_STATION_DB"));
     gMachineNo = gOperatorId = QStringLiteral("01");
     gDepotId = QStringLiteral("01");
     const QString action = env.value("HALL_DESK_STATION_ACTION");
@@ -190,7 +208,6 @@ TEST(DeskStation, ChangesATable)
         CollectTenders(model);
         ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     }
-    DM = nullptr;
 }
 
 // The server ends the listening connection (as a restart or an administrator would): the
@@ -295,10 +312,7 @@ TEST_F(TableMap, WhileTheServerIsAwayTheWindowGoesOnAndTheListenerFollowsTheNewL
 
 // HallOrder's map over the sample restaurant on a server of the case's own, which the case stops
 // and starts again as the engine manager does.
-struct OwnServerFirst {
-    TOwnServer own;
-};
-class TableMapOnItsOwnServer : protected OwnServerFirst, public TableMap {};
+class TableMapOnItsOwnServer : protected TOwnServerFirst, public TableMap {};
 
 // The tiles of a map: "id:state" each.
 QStringList TilesOf(const TOrderMainWindow &window)
@@ -322,13 +336,7 @@ TEST_F(TableMapOnItsOwnServer, BothStationsMapsFollowOnceTheServerIsBack)
     ASSERT_TRUE(listener.Listening());
 
     QProcess station;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HALL_ORDER_STATION_DB", db.database.name());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("GTEST_TOTAL_SHARDS");
-    env.remove("GTEST_SHARD_INDEX");
-    station.setProcessEnvironment(env);
-    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=OrderStation.FollowsTheMap"});
+    StartStation(station, "OrderStation.FollowsTheMap", {{"HALL_ORDER_STATION_DB", db.database.name()}});
     QString output;
     QString listening;     // the station's last "listening=… reconnects=…"
     QStringList itsTiles; // and its map's tiles
@@ -379,13 +387,9 @@ TEST(OrderStation, FollowsTheMap)
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains("HALL_ORDER_STATION_DB"))
         GTEST_SKIP() << "started by BothStationsMapsFollowOnceTheServerIsBack only";
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
+    const TStationProgram program(env.value("HALL_ORDER_STATION_DB"));
     TRecordedPrompts prompts;
-    TDM dm;
-    dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), env.value("HALL_ORDER_STATION_DB")));
-    DM = &dm;
-    ResetPosOptions(std::make_unique<TPosOptions>(folder.path() + "/"));
+    ResetPosOptions(std::make_unique<TPosOptions>(program.folder.path() + "/"));
     {
         TOrderMainWindow window;
         window.LoadAreas();
@@ -418,7 +422,6 @@ TEST(OrderStation, FollowsTheMap)
     EXPECT_TRUE(prompts.Texts().isEmpty()) << qPrintable(prompts.Texts().join('\n'));
     ResetOrderService();
     ResetPosOptions(nullptr);
-    DM = nullptr;
 }
 
 // The sample's beer on A2 and on a bill of S1 never reached the kitchen: their tiles say so

@@ -47,3 +47,9 @@ private:
     bool m_ready = false;
     std::map<QByteArray, QByteArray> m_namedBefore; // the environment's names of the suite's server
 };
+
+// A fixture's first base: its server is named before the fixture's databases are made and stays
+// until they are gone.
+struct TOwnServerFirst {
+    TOwnServer own;
+};
