@@ -495,9 +495,10 @@ struct TTableNoticeWorker {
                 retryAt = {};
             }
             if (!conn) {
-                const auto left = std::chrono::ceil<std::chrono::milliseconds>(retryAt - std::chrono::steady_clock::now());
+                using std::chrono::milliseconds;
+                const auto left = std::chrono::ceil<milliseconds>(retryAt - std::chrono::steady_clock::now());
                 if (left.count() > 0) {
-                    // Woken early by a stop or a new link, both seen above.
+                    // A stop or a new link ends the wait early; the top of the loop sees both.
                     WaitFor(-1, 0, int(left.count()));
                     continue;
                 }
@@ -512,9 +513,9 @@ struct TTableNoticeWorker {
                 }
                 if (c)
                     PQfinish(c);
-                retryAt = std::chrono::steady_clock::now()
-                          + std::chrono::milliseconds(kRetryWaitsMs[std::min<std::size_t>(failed, std::size(kRetryWaitsMs) - 1)]);
-                failed = std::min<int>(failed + 1, int(std::size(kRetryWaitsMs)));
+                const int waits = int(std::size(kRetryWaitsMs));
+                retryAt = std::chrono::steady_clock::now() + milliseconds(kRetryWaitsMs[std::min(failed, waits - 1)]);
+                failed = std::min(failed + 1, waits);
                 continue;
             }
             int waitMs = -1;

@@ -338,7 +338,7 @@ TEST_F(TableMapOnItsOwnServer, BothStationsMapsFollowOnceTheServerIsBack)
     QProcess station;
     StartStation(station, "OrderStation.FollowsTheMap", {{"HALL_ORDER_STATION_DB", db.database.name()}});
     QString output;
-    QString listening;     // the station's last "listening=… reconnects=…"
+    QString listening;    // the station's last "listening=… reconnects=…"
     QStringList itsTiles; // and its map's tiles
     const auto stationNow = [&] {
         while (station.canReadLine()) {
@@ -352,13 +352,16 @@ TEST_F(TableMapOnItsOwnServer, BothStationsMapsFollowOnceTheServerIsBack)
         }
         return listening;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stationNow() == "listening=1 reconnects=0"; }, 60000)) << qPrintable(output);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stationNow() == "listening=1 reconnects=0"; }, 60000))
+        << qPrintable(output);
     ASSERT_EQ(itsTiles, Tiles());
 
     ASSERT_TRUE(own.Restart([&] { return !listener.Listening() && stationNow() == "listening=0 reconnects=0"; }, 3000));
     QSqlDatabase other = db.database.open();
     execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A10'"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stationNow() == "listening=1 reconnects=1" && Tiles()[1] == "A10:1" && itsTiles.value(1) == "A10:1"; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return stationNow() == "listening=1 reconnects=1" && Tiles()[1] == "A10:1" && itsTiles.value(1) == "A10:1"; },
+        2000))
         << qPrintable(Tiles().join(' ') + " / " + listening + " " + itsTiles.join(' '));
     EXPECT_EQ(listener.Reconnects(), 1);
     EXPECT_TRUE(listener.Listening());
@@ -366,6 +369,7 @@ TEST_F(TableMapOnItsOwnServer, BothStationsMapsFollowOnceTheServerIsBack)
     EXPECT_TRUE(QTest::qWaitFor([&] { stationNow(); return Tiles()[0] == "A1:1" && itsTiles.value(0) == "A1:1"; }, 2000))
         << qPrintable(Tiles().join(' ') + " / " + itsTiles.join(' '));
     EXPECT_EQ(itsTiles, Tiles());
+    EXPECT_EQ(Counts(), QStringList({"  全部:10", "  空台:1", "  占用:6", "  预订:1"}));
 
     station.closeWriteChannel();
     ASSERT_TRUE(station.waitForFinished(60000));

@@ -126,18 +126,20 @@ TOwnServer::~TOwnServer()
             qputenv(name.constData(), value);
     }
     if (QFile::exists(m_folder.filePath(QStringLiteral("data/postmaster.pid"))))
-        Run(QStringLiteral("pg_ctl"), {"-D", m_folder.filePath(QStringLiteral("data")), "-m", "immediate", "-w", "stop"});
+        Run(QStringLiteral("pg_ctl"), {"-D", m_folder.filePath(QStringLiteral("data")), "-m", "immediate", "stop"});
 }
 
 bool TOwnServer::Stop()
 {
-    return Run(QStringLiteral("pg_ctl"), {"-D", m_folder.filePath(QStringLiteral("data")), "-m", "fast", "-w", "-t", "60", "stop"});
+    const QString data = m_folder.filePath(QStringLiteral("data"));
+    return Run(QStringLiteral("pg_ctl"), {"-D", data, "-m", "fast", "-w", "-t", "60", "stop"});
 }
 
 bool TOwnServer::Start()
 {
-    return Run(QStringLiteral("pg_ctl"), {"-D", m_folder.filePath(QStringLiteral("data")), "-l",
-                                          m_folder.filePath(QStringLiteral("server.log")), "-w", "-t", "60", "start"});
+    const QString data = m_folder.filePath(QStringLiteral("data"));
+    const QString log = m_folder.filePath(QStringLiteral("server.log"));
+    return Run(QStringLiteral("pg_ctl"), {"-D", data, "-l", log, "-w", "-t", "60", "start"});
 }
 
 bool TOwnServer::Restart(const std::function<bool()> &noticed, int awayMs)
