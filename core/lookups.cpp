@@ -559,10 +559,16 @@ TTablesListener::TTablesListener()
     worker->receiver = std::make_unique<QObject>();
     worker->conninfo = ListenerConnInfo(global);
     // The first connection is made here, as con_Global was: the server answered a moment ago.
+    // When it has gone since (a view opened while it is away), the thread makes the connection
+    // once it is back.
     worker->conn = PQconnectdb(worker->conninfo.toUtf8().constData());
-    if (PQstatus(worker->conn) != CONNECTION_OK || !worker->Subscribe(worker->conn, false))
-        return;
-    worker->listening = true;
+    if (PQstatus(worker->conn) == CONNECTION_OK && worker->Subscribe(worker->conn, false)) {
+        worker->listening = true;
+    } else {
+        PQfinish(worker->conn);
+        worker->conn = nullptr;
+        qWarning("Table notices: the database server does not answer; listening once it does");
+    }
     // A link changed while the program runs (another server, a database swapped by a restore)
     // is followed: con_Global's settings are compared now and then, which asks nothing of the
     // server.

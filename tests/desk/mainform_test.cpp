@@ -629,9 +629,10 @@ protected:
 };
 
 // The server is stopped under the map and started again a few seconds later, with the periodic
-// refresh off: the listener listens again by itself, the map's reader (a connection of its own
-// each time) reads a table another station changed after the restart at once, as it does the
-// next one, heard as a notice then; nothing is shown to the cashier.
+// refresh off: the listener listens again by itself, as does one made while the server was away
+// (a live view opened then), the map's reader (a connection of its own each time) reads a table
+// another station changed after the restart at once, as it does the next one, heard as a notice
+// then; nothing is shown to the cashier.
 TEST_F(DeskWindowOnItsOwnServer, TheMapFollowsOnceTheServerIsBack)
 {
     const TTablesListener listener;
@@ -639,11 +640,17 @@ TEST_F(DeskWindowOnItsOwnServer, TheMapFollowsOnceTheServerIsBack)
     window->Timer_RefreshTable->stop();
     ASSERT_EQ(Tile("A1").State, 0);
     ASSERT_EQ(Tile("B3").State, 0);
-    ASSERT_TRUE(own->Restart([&] { return !listener.Listening(); }, 3000));
+    ASSERT_TRUE(own->Stop());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.Listening(); }, 20000));
+    const TTablesListener late;
+    EXPECT_FALSE(late.Listening());
+    QTest::qWait(3000);
+    ASSERT_TRUE(own->Start());
     QSqlDatabase other = db->database.open();
     execOrFail(other, "update TableInfo set tState = 3 where tID = 'A1'");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Tile("A1").State == 3 && listener.Listening(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tile("A1").State == 3 && listener.Listening() && late.Listening(); }, 2000));
     EXPECT_EQ(listener.Reconnects(), 1);
+    EXPECT_EQ(late.Reconnects(), 1);
     execOrFail(other, "update TableInfo set tState = 3 where tID = 'B3'");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tile("B3").State == 3; }, 2000));
     EXPECT_TRUE(db->prompts.Texts().isEmpty()) << qPrintable(db->prompts.Texts().join('\n'));
