@@ -60,20 +60,21 @@ QString TraceCondition(const QString &table, const QString &column, bool bracket
                      : QStringLiteral("exists (select 1 from %1 where %2 = :id)").arg(table, column);
 }
 
-// One boolean column per kind of record (the stock documents' kinds, then the others' words),
-// in order, and the words each column stands for.
+// One boolean column per kind of record (the stock documents, then the others' words), in
+// order, and the words each column stands for.
 QString TraceColumns(QStringList &words)
 {
-    QStringList columns;
+    QStringList documents;
     for (const TStockDocKindInfo &k : StockDocKinds()) {
         QStringList named;
         for (const THeadColumn &c : k.HeadColumns)
             if (c.Value == THeadValue::Operator || c.Value == THeadValue::Keeper || c.Value == THeadValue::Buyer
                 || c.Value == THeadValue::ShopManager || c.Value == THeadValue::InKeeper)
                 named << c.Column + QStringLiteral(" = :id");
-        columns << QStringLiteral("exists (select 1 from %1 where %2)").arg(k.HeadTable, named.join(QStringLiteral(" or ")));
-        words << k.Caption + QStringLiteral("单");
+        documents << QStringLiteral("exists (select 1 from %1 where %2)").arg(k.HeadTable, named.join(QStringLiteral(" or ")));
     }
+    QStringList columns{QLatin1Char('(') + documents.join(QStringLiteral(" or ")) + QLatin1Char(')')};
+    words << QStringLiteral("库存单据");
     QMap<QString, QStringList> byWords;
     QStringList order;
     for (const TStaffTrace &t : kStaffTraces) {

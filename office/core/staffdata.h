@@ -22,7 +22,7 @@ struct TStaff {
 };
 
 // What still names staff number `id` — stock documents, bills, settlements, hand-overs,
-// deposits, top-ups, depots, log rows — as words joined by "、" ("采购入库单、结账记录"); "" when
+// deposits, top-ups, depots, log rows — as words joined by "、" ("库存单据、结账记录"); "" when
 // nothing does.
 QString StaffTraces(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // True when the number is taken, or is the every-waiter marker.
