@@ -34,6 +34,12 @@ QList<QPair<QString, QString>> ServerCheckOptions(const TConnectionSettings &set
 // Opens a PostgreSQL connection under `connectionName` in the calling thread, reading numeric
 // values exactly; throws EDatabaseError with the server's text when it cannot connect.
 QSqlDatabase OpenConnection(const TConnectionSettings &settings, const QString &connectionName);
+// What a person reads when a program cannot reach its database: one sentence in the program's
+// words for the kind of failure in the client library's `serverText` (refused, unknown host,
+// time-out, a dropped connection, a refused login ...), naming the address "host:port". The
+// library's text goes to the program's log. Start-up, the link dialog's test and every later
+// connection of a running program say the same.
+QString LinkFailureText(const TConnectionSettings &settings, const QString &serverText);
 // Closes and forgets a connection opened by OpenConnection.
 void CloseConnection(const QString &connectionName);
 

@@ -363,7 +363,7 @@ QString TestDbLink(const TDbLink &typed)
     try {
         OpenConnection(master, connection);
     } catch (const EDatabaseError &e) {
-        throw EDatabaseError(ActionErrorText(QStringLiteral("测试连接"), e.Text()));
+        throw EDatabaseError(ActionErrorText(QStringLiteral("测试连接"), LinkFailureText(master, e.Text())));
     }
     CloseConnection(connection);
     WriteDbLink(typed);

@@ -24,7 +24,6 @@ QString gRightsMember;
 QString gRightsStock;
 QString gRightsReport;
 QString gRightsSettings;
-QString gPosId;
 
 TPosPrint gPosPrint;
 TBackPrint gBackPrint;

@@ -90,7 +90,6 @@ extern QString gRightsMember;
 extern QString gRightsStock;
 extern QString gRightsReport;
 extern QString gRightsSettings;
-extern QString gPosId;
 
 extern TPosPrint gPosPrint;
 extern TBackPrint gBackPrint;

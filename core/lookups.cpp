@@ -325,8 +325,11 @@ constexpr int kGatherMs = 15;
 
 // How long one attempt to make the connection may take before it is given up and tried again.
 constexpr int kConnectLimitMs = 10000;
-// The waits between attempts while the server is away, the last one repeated.
-constexpr int kRetryWaitsMs[] = {0, 500, 1000, 2000, 5000};
+// The waits after failed attempts while the server is away, the last one repeated for as long
+// as it stays away: a refused attempt costs next to nothing, and a map that follows again within
+// a second of the server's return matters more than a few attempts a second less. No attempt is
+// logged, only the loss and the return.
+constexpr int kRetryWaitsMs[] = {250, 500, 1000};
 
 } // namespace
 
@@ -467,7 +470,9 @@ struct TTableNoticeWorker {
 
     void Run()
     {
-        int attempt = 0;
+        // The failed attempts since the connection was lost, and when the next one is due.
+        int failed = 0;
+        std::chrono::steady_clock::time_point retryAt;
         // The notices of a burst, handed over at handAt.
         std::vector<THeardNotice> gathered;
         std::chrono::steady_clock::time_point handAt;
@@ -486,14 +491,16 @@ struct TTableNoticeWorker {
                 qWarning("Table notices: the database link changed; listening on the new one");
                 if (conn)
                     Drop();
-                attempt = 0;
+                failed = 0;
+                retryAt = {};
             }
             if (!conn) {
-                const int wait = kRetryWaitsMs[std::min(attempt, int(std::size(kRetryWaitsMs)) - 1)];
-                ++attempt;
-                if (wait > 0) {
-                    WaitFor(-1, 0, wait);
-                    continue; // a stop or a new link may have come meanwhile
+                using std::chrono::milliseconds;
+                const auto left = std::chrono::ceil<milliseconds>(retryAt - std::chrono::steady_clock::now());
+                if (left.count() > 0) {
+                    // A stop or a new link ends the wait early; the top of the loop sees both.
+                    WaitFor(-1, 0, int(left.count()));
+                    continue;
                 }
                 PGconn *c = Connect(info);
                 if (c && Subscribe(c, true)) {
@@ -501,10 +508,14 @@ struct TTableNoticeWorker {
                     listening = true;
                     ++reconnects;
                     qWarning("Table notices: listening again; every table is drawn once more");
-                    attempt = 0;
-                } else if (c) {
-                    PQfinish(c);
+                    failed = 0;
+                    continue;
                 }
+                if (c)
+                    PQfinish(c);
+                const int waits = int(std::size(kRetryWaitsMs));
+                retryAt = std::chrono::steady_clock::now() + milliseconds(kRetryWaitsMs[std::min(failed, waits - 1)]);
+                failed = std::min(failed + 1, waits);
                 continue;
             }
             int waitMs = -1;
@@ -548,10 +559,16 @@ TTablesListener::TTablesListener()
     worker->receiver = std::make_unique<QObject>();
     worker->conninfo = ListenerConnInfo(global);
     // The first connection is made here, as con_Global was: the server answered a moment ago.
+    // When it has gone since (a view opened while it is away), the thread makes the connection
+    // once it is back.
     worker->conn = PQconnectdb(worker->conninfo.toUtf8().constData());
-    if (PQstatus(worker->conn) != CONNECTION_OK || !worker->Subscribe(worker->conn, false))
-        return;
-    worker->listening = true;
+    if (PQstatus(worker->conn) == CONNECTION_OK && worker->Subscribe(worker->conn, false)) {
+        worker->listening = true;
+    } else {
+        PQfinish(worker->conn);
+        worker->conn = nullptr;
+        qWarning("Table notices: the database server does not answer; listening once it does");
+    }
     // A link changed while the program runs (another server, a database swapped by a restore)
     // is followed: con_Global's settings are compared now and then, which asks nothing of the
     // server.

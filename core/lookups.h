@@ -88,13 +88,13 @@ public:
 // change announced by the trigger and again by the program that made it) are handed over as one
 // list naming each table once; the program's own notices that come back (from con_Global,
 // naming tables it told its window of itself through NotifyTablesChanged a moment before) are
-// left out. The connection is made like
-// con_Global when the listener starts (the program waits for that one, as for its own), then
-// watched by a thread of its own: when the server ends it (a restart, a killed backend, a
-// restore) or con_Global's link changes, that thread makes it again, waiting as long as the
-// server is away without holding up the window, says so in the log and redraws every table
-// once it listens again (what changed meanwhile was not heard). Without a connection at the
-// start the map has its own refreshes only.
+// left out. The connection is made like con_Global when the listener starts (the program waits
+// for that one, as for its own), then watched by a thread of its own: when the server ends it (a
+// restart, a killed backend, a restore) or con_Global's link changes, that thread makes it again,
+// trying at least once a second for as long as the server is away without holding up the window,
+// says so in the log and redraws every table once it listens again (what changed meanwhile was
+// not heard). The thread does the same when the server has gone between con_Global's last answer
+// and the listener's start. Without con_Global at the start the map has its own refreshes only.
 struct TTableNoticeWorker;
 class TTablesListener {
 public:

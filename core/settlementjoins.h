@@ -35,3 +35,12 @@ inline QString OnFirstBill(const QString &value, const QString &bill = QStringLi
     return QStringLiteral("case when %1.bID is null or %1.bID = %2 then %3 else 0 end")
         .arg(bill, FirstBillOf(docNo), value);
 }
+
+// The station that took a settlement's money: its own bPOSID, which every program writes. A
+// front-desk settlement stored before the desk wrote its station has none and reads as the
+// station `billStation` (an expression of its bills' bPosID) where its bill was opened, as it
+// always read.
+inline QString TakingStation(const QString &billStation)
+{
+    return QStringLiteral("coalesce(nullif(ReckonBF.bPOSID, ''), %1, '')").arg(billStation);
+}

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace {
@@ -86,32 +88,72 @@ QString PlainNumberText(Money amount)
     return text;
 }
 
-QString FormatNumber(const QString &format, Money amount)
+namespace {
+
+// How a display format writes one amount: the section chosen by its sign, where the digits
+// stand in it and the decimals written.
+struct TNumberPlan {
+    QString Section;
+    int First = 0;
+    int Last = -1;
+    QString IntegerPattern;
+    int MaxDecimals = 0;
+    int MinDecimals = 0;
+    bool Minus = false;
+};
+
+TNumberPlan PlanNumber(const QString &format, Money amount)
 {
+    TNumberPlan plan;
     const QStringList sections = format.split(QLatin1Char(';'));
-    QString section = sections.value(0);
-    bool minus = amount < Money();
-    if (minus && !sections.value(1).isEmpty()) {
-        section = sections[1]; // writes its own sign
-        minus = false;
+    plan.Section = sections.value(0);
+    plan.Minus = amount < Money();
+    if (plan.Minus && !sections.value(1).isEmpty()) {
+        plan.Section = sections[1]; // writes its own sign
+        plan.Minus = false;
     } else if (amount.IsZero() && !sections.value(2).isEmpty()) {
-        section = sections[2];
+        plan.Section = sections[2];
     }
+    const QString &section = plan.Section;
     static const QString digitChars = QStringLiteral("0#,.");
-    int first = 0;
-    while (first < section.size() && !digitChars.contains(section[first]))
-        ++first;
-    int last = section.size() - 1;
-    while (last >= first && !digitChars.contains(section[last]))
-        --last;
-    const QString pattern = section.mid(first, last - first + 1);
+    while (plan.First < section.size() && !digitChars.contains(section[plan.First]))
+        ++plan.First;
+    plan.Last = section.size() - 1;
+    while (plan.Last >= plan.First && !digitChars.contains(section[plan.Last]))
+        --plan.Last;
+    const QString pattern = section.mid(plan.First, plan.Last - plan.First + 1);
     const int point = pattern.indexOf(QLatin1Char('.'));
-    const QString integerPattern = point < 0 ? pattern : pattern.left(point);
+    plan.IntegerPattern = point < 0 ? pattern : pattern.left(point);
     const QString decimalPattern = point < 0 ? QString() : pattern.mid(point + 1);
     const int zeros = static_cast<int>(decimalPattern.count(QLatin1Char('0')));
     const int hashes = static_cast<int>(decimalPattern.count(QLatin1Char('#')));
-    const int maxDecimals = std::min(4, zeros + hashes);
-    const int minDecimals = std::min(maxDecimals, zeros);
+    plan.MaxDecimals = std::min(4, zeros + hashes);
+    plan.MinDecimals = std::min(plan.MaxDecimals, zeros);
+    return plan;
+}
+
+} // namespace
+
+int FormatDecimals(const QString &format)
+{
+    return PlanNumber(format, Money::FromInt(1)).MaxDecimals;
+}
+
+Money FormattedValue(const QString &format, Money amount)
+{
+    return amount.Rounded(PlanNumber(format, amount).MaxDecimals);
+}
+
+QString FormatNumber(const QString &format, Money amount)
+{
+    const TNumberPlan plan = PlanNumber(format, amount);
+    const QString &section = plan.Section;
+    const int first = plan.First;
+    const int last = plan.Last;
+    const int maxDecimals = plan.MaxDecimals;
+    const int minDecimals = plan.MinDecimals;
+    const QString &integerPattern = plan.IntegerPattern;
+    const bool minus = plan.Minus;
 
     const Money rounded = (amount < Money() ? -amount : amount).Rounded(maxDecimals);
     const QString exact = rounded.ToString(); // "1234.5000"

@@ -35,6 +35,10 @@ QString PlainNumberText(Money amount);
 // "#" one written only when it is not a trailing zero; text around the digits is kept.
 // At most four decimals (the precision of Money); rounding is half to even.
 QString FormatNumber(const QString &format, Money amount);
+// The value FormatNumber writes for `amount`: rounded (half to even) to the decimals it shows.
+Money FormattedValue(const QString &format, Money amount);
+// The most decimals the format writes for a positive amount.
+int FormatDecimals(const QString &format);
 // Reads "yyyy-mm-dd" with an optional "hh:nn[:ss]"; throws std::invalid_argument otherwise.
 QDateTime ParseDateTime(const QString &text);
 

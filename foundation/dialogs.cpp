@@ -165,7 +165,12 @@ TDialogTextLayout LayoutDialogText(const QString &text, const QFont &base, int w
         }
     };
 
+    // A line break in the text is a line break in the box, as <BR> is: a list of goods reads one
+    // a line.
     QString rest = text;
+    rest.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+    rest.replace(QLatin1Char('\r'), QStringLiteral("<BR>"));
+    rest.replace(QLatin1Char('\n'), QStringLiteral("<BR>"));
     while (true) {
         const int lt = static_cast<int>(rest.indexOf(QLatin1Char('<')));
         const int gt = lt < 0 ? -1 : static_cast<int>(rest.indexOf(QLatin1Char('>'), lt));

@@ -282,8 +282,24 @@ Money TDataSetModel::Sum(int column) const
     if (column < 0 || column >= m_columns.size())
         return sum;
     for (int r = 0; r < m_rowCount; ++r)
-        sum += Money::FromVariant(Cell(r, column));
+        sum += ShownValue(column, Money::FromVariant(Cell(r, column)));
     return sum;
+}
+
+Money TDataSetModel::ShownValue(int column, Money value) const
+{
+    const TGridColumn &c = m_columns.at(column);
+    if (!c.DisplayFormat.isEmpty())
+        return FormattedValue(c.DisplayFormat, value);
+    return c.IsMoney ? value.Rounded(2) : value;
+}
+
+int TDataSetModel::ShownDecimals(int column) const
+{
+    const TGridColumn &c = m_columns.at(column);
+    if (!c.DisplayFormat.isEmpty())
+        return FormatDecimals(c.DisplayFormat);
+    return c.IsMoney ? 2 : 4;
 }
 
 bool TDataSetModel::IsNumeric(int column) const
@@ -383,6 +399,7 @@ THouseGrid::THouseGrid(QWidget *parent, TDataSetModel *model) : QWidget(parent)
         if (m_takingRows)
             return;
         FitIndicator(m_view, m_footer, m_model->TotalCount());
+        WidenForFooters();
         m_footer->update();
     };
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, repaintFooter);
@@ -391,6 +408,10 @@ THouseGrid::THouseGrid(QWidget *parent, TDataSetModel *model) : QWidget(parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, countChanged);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, countChanged);
     connect(m_model, &QAbstractItemModel::modelReset, this, countChanged);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
+        WidenForFooters();
+        m_footer->update();
+    });
     connect(m_view->verticalHeader(), &QHeaderView::geometriesChanged, this, [this] { PlaceCorner(); });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (size > 0 && column < m_widths.size())
@@ -429,6 +450,7 @@ void THouseGrid::TakeData(const std::function<void()> &fill)
     if (!hadColumns && m_model->columnCount() > 0)
         ColumnsChanged();
     FitIndicator(m_view, m_footer, m_model->TotalCount());
+    WidenForFooters();
     m_footer->update();
 }
 
@@ -500,6 +522,20 @@ QVariant THouseGrid::CurrentValue(const QString &field) const
         if (columns[c].FieldName.compare(field, Qt::CaseInsensitive) == 0)
             return m_model->RawValue(row, c);
     return QVariant();
+}
+
+void THouseGrid::WidenForFooters()
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    const QFontMetrics metrics(m_footer->font());
+    for (int c : VisibleColumnsInOrder()) {
+        const QString text = FooterText(c);
+        if (text.isEmpty())
+            continue;
+        const int need = metrics.horizontalAdvance(text) + kFooterPadding.left() + kFooterPadding.right() + 1;
+        if (h->sectionSize(c) < need)
+            h->resizeSection(c, need);
+    }
 }
 
 QString THouseGrid::FooterText(int column) const

@@ -63,8 +63,13 @@ public:
     void SetData(TQuery &&query);
 
     QVariant RawValue(int row, int column) const;
-    // The exact sum of a column over all rows.
+    // The sum of a column over all rows as its cells show them: each value rounded to the
+    // decimals its column shows before it is added, so the footer is what the rows add up to.
     virtual Money Sum(int column) const;
+    // A value as the column shows it (rounded half to even to its shown decimals), and the
+    // most decimals it shows (4: every decimal a value holds).
+    Money ShownValue(int column, Money value) const;
+    int ShownDecimals(int column) const;
     // The rows the footer counts: a model that reads its rows as the view scrolls knows them
     // all before it holds them.
     virtual int TotalCount() const { return rowCount(); }
@@ -157,6 +162,9 @@ protected:
 
 private:
     void PlaceCorner();
+    // Widens each column whose footer text is wider than it (a sum at the quantity bound): a
+    // footer is never cut.
+    void WidenForFooters();
     void ColumnsChanged();
     void SetColumnWidth(int column, int width);
     void FocusTopRow();

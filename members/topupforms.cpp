@@ -1,5 +1,9 @@
 #include "members/topupforms.h"
 
+#include "core/bounds.h"
+
+#include <cmath>
+
 #include "controls/kwbuttons.h"
 #include "controls/kwnumedits.h"
 #include "foundation/housegrid.h"
@@ -65,7 +69,13 @@ TKWFloatEdit *AmountEdit(const QString &name, QWidget *parent)
 
 Money AmountOf(const TKWFloatEdit *edit)
 {
-    return Money::FromDouble(edit->Value());
+    const double value = edit->Value();
+    Money amount = Money::FromDouble(value);
+    // A figure past every amount reads as the largest of its sign, which each bound refuses in
+    // its own words, instead of as 0.
+    if (amount.IsZero() && value != 0 && std::isfinite(value))
+        ReadTypedFigure(QString::number(value, 'f', 0), amount);
+    return amount;
 }
 
 TTopUpForm::TTopUpForm(const QList<TMemberLabel> &labels, const QString &amountsGroup,
@@ -96,7 +106,10 @@ TTopUpForm::TTopUpForm(const QList<TMemberLabel> &labels, const QString &amounts
 
     // Leaving the received amount proposes the credit; the person may still change it.
     connect(ReceivedEdit, &TKWCustomEdit::OnExit, this, [this] {
-        ReportingFailure([this] { CreditedEdit->SetValue(ProposedCredit(AmountOf(ReceivedEdit)).ToDouble()); });
+        // An amount past its bound proposes nothing: the top-up names the bound.
+        const Money received = AmountOf(ReceivedEdit);
+        if (AmountRefusal(received, QStringLiteral("实收金额"), false).isEmpty())
+            ReportingFailure([&] { CreditedEdit->SetValue(ProposedCredit(received).ToDouble()); });
     });
     RunOnEnter(ReceivedEdit, [this] { CreditedEdit->setFocus(); });
     RunOnEnter(CreditedEdit, [this] {

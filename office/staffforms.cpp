@@ -150,6 +150,9 @@ bool TStaffDialog::Save()
     if (Mode == TEditKind::Add) {
         if (StaffNumberUsed(s.Id))
             return Refuse(KWEdit1, QStringLiteral("用户编号已经存在! "));
+        // A number a stopped or long-deleted person left in the records stays theirs.
+        if (const QString traces = StaffTraces(s.Id); !traces.isEmpty())
+            return Refuse(KWEdit1, QStringLiteral("用户编号[%1]仍被%2使用，不能给新员工，请换一个编号! ").arg(s.Id, traces));
         if (!AddStaff(s)) {
             ShowErrorDlg(QStringLiteral("添加员工信息失败！"));
             return false;
@@ -333,19 +336,27 @@ void TStaffForm::DeleteClick()
         return;
     }
     const QString id = Current(QStringLiteral("pID"));
-    // The documents keep the number; the person deciding knows which ones will show it
-    // instead of a name.
+    // The records keep the number; the person deciding knows the staff member stays, stopped.
     QString named;
-    if (!ReportingFailure([&] { named = StockDocumentsNamingStaff(id); }))
+    QString traces;
+    if (!ReportingFailure([&] {
+            named = StockDocumentsNamingStaff(id);
+            traces = StaffTraces(id);
+        }))
         return;
-    const QString question = named.isEmpty()
-                                 ? QStringLiteral("您确认要删除您所选的记录吗?")
-                                 : QStringLiteral("员工[%1]仍被以下库存单据引用：%2。删除后这些单据显示其编号%3。您确认要删除吗?")
-                                       .arg(Current(QStringLiteral("pName")), named, id);
+    QString question = QStringLiteral("您确认要删除您所选的记录吗?");
+    if (!traces.isEmpty())
+        question = QStringLiteral("员工[%1]仍被%2引用%3。删除后该员工保留为停用（勾选“显示禁用员工”可见），编号%4不再给新员工使用。您确认要删除吗?")
+                       .arg(Current(QStringLiteral("pName")), traces,
+                            named.isEmpty() ? QString() : QStringLiteral("（") + named + QStringLiteral("）"), id);
     if (ShowConfirmDlg(question) == prCancel)
         return;
-    if (ReportingFailure([&] { DeleteStaff(id); }))
-        Reload();
+    TStaffDelete done = TStaffDelete::Gone;
+    if (!ReportingFailure([&] { done = DeleteStaff(id); }))
+        return;
+    if (done == TStaffDelete::Stopped)
+        ShowInfoDlg(QStringLiteral("员工[%1]已停用。").arg(Current(QStringLiteral("pName"))));
+    Reload();
 }
 
 // The commission dialogs.

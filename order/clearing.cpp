@@ -92,8 +92,8 @@ void TClearingForm::addRow(const QString &a, const QString &b, const QString &c,
 void TClearingForm::FillFigures()
 {
     const bool handOver = Kind == TClearingKind::HandOver;
-    const QString start = handOver ? TouchHandOverStart(CurrentOperator().ID) : DayClosingStart();
-    Figures = ReadClearingFigures(handOver ? CurrentOperator().ID : QString(), start, PosNowText(0));
+    Figures = handOver ? ReadShiftFigures(CurrentOperator().ID, PosNowText(0))
+                       : ReadClearingFigures(QString(), DayClosingStart(), PosNowText(0));
     const THandOverSums &s = Figures.Takings;
     const auto m = [](Money v) { return PosMoneyText(v); };
     grd_Sums->Items().BeginUpdate();
@@ -110,6 +110,10 @@ void TClearingForm::FillFigures()
     // Both modes show every tender, so the day's screen adds up to its income.
     addRow(QStringLiteral("支付宝"), m(s.Zfb), QStringLiteral("微信"), m(s.Wx));
     addRow(R("J013"), m(s.Foregift), R("J014"), m(s.DestMoney));
+    // The day's drawers hold the members' top-ups beside the deposits (a terminal's shift takes
+    // none).
+    if (!handOver)
+        addRow(QStringLiteral("会员充值"), m(s.TopUps), QString(), QString());
     addRow(R("J015"), m(s.Invoice), R("J016"), m(s.GivenTickets));
     addRow(R("J017"), R("J018"), R("J017"), R("J017"));
     addRow(R("J019"), R("J020"), R("J021"), QString());

@@ -78,9 +78,15 @@ bool AskChecked(TPromptKind kind, const QString &key, QString text, const std::f
 
 bool InputResMoney(const QString &key, Money &value, const std::function<QString(Money)> &refusal)
 {
-    return AskChecked<Money>(TPromptKind::InputMoney, key, value.Units() != 0 ? PosMoneyText(value) : QString(),
-                             [](const QString &text, Money &read) { return Money::TryParse(text, read); }, refusal,
-                             value);
+    // With a bound to test, a figure of any length is read (past every amount: the largest),
+    // so the bound refuses it in its own words.
+    const bool bounded = static_cast<bool>(refusal);
+    return AskChecked<Money>(
+        TPromptKind::InputMoney, key, value.Units() != 0 ? PosMoneyText(value) : QString(),
+        [bounded](const QString &text, Money &read) {
+            return bounded ? ReadTypedFigure(text, read) : Money::TryParse(text, read);
+        },
+        refusal, value);
 }
 
 bool InputResInt(const QString &key, int &value, const std::function<QString(int)> &refusal)

@@ -119,7 +119,9 @@ TQuickHandOverForm::TQuickHandOverForm(QWidget *parent) : TTouchForm(parent)
         Prompts().Message(TPromptKind::Error, e.Text(), QString());
     }
     Query();
-    connect(StartPicker, &QDateTimeEdit::dateTimeChanged, this, [this] { m_ownStart = false; });
+    m_shownEnd = End();
+    for (QDateTimeEdit *picker : {StartPicker, EndPicker})
+        connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] { m_ownStart = false; });
 }
 
 QString TQuickHandOverForm::Start() const
@@ -143,7 +145,9 @@ void TQuickHandOverForm::Query()
     TWaitCursor wait;
     TQuickShiftSums s;
     try {
-        s = ReadQuickShiftSums(m_values[m_captions[0]]->text(), Start(), End());
+        // Untouched pickers show the open shift: the sales that no hand-over took yet.
+        s = m_ownStart ? ReadQuickShiftSums(m_values[m_captions[0]]->text(), THandOverRows::Open())
+                       : ReadQuickShiftSums(m_values[m_captions[0]]->text(), Start(), End());
     } catch (const EHallError &e) {
         Prompts().Message(TPromptKind::Error, e.Text(), QString());
         return;
@@ -214,8 +218,9 @@ void TQuickHandOverForm::StartHandOver()
     if (!loggedIn)
         return;
     try {
-        QString end;
-        ConfirmHandOver(shift, m_start, QString(), end);
+        // Stored at the time the form showed as the shift's end, not at the next login's.
+        QString end = m_shownEnd;
+        ConfirmHandOver(shift, QString(), end);
     } catch (const EHallError &e) {
         // The shift stays open: the next hand-over of the operator here covers it.
         Prompts().Message(TPromptKind::Error, QStringLiteral("插入 [交班] 记录时发生错误!原因:<br>") + e.Text(), QString());

@@ -1,7 +1,7 @@
 #pragma once
 
-// The hand-over "交班": the operator's HallQuick figures in a window of minutes (from the
-// operator's previous hand-over here to now at first; the pickers may query any other),
+// The hand-over "交班": the operator's HallQuick figures of the open shift (from the operator's
+// previous hand-over here to now; the pickers may query any window of minutes),
 // printed as a text receipt or through the template "ChangeWork_Pos.fr3", and the station
 // handed to the next operator by a new login, which stores the hand-over.
 
@@ -32,9 +32,9 @@ private:
     QString Start() const;
     QString End() const;
     QString PrintedStart() const;
-    // The hand-over's own start ('' before the operator's first), in force while the start
-    // picker shows what the form put there.
-    QString m_start;
+    // The hand-over's own start ('' before the operator's first) and the end shown at opening,
+    // in force while the pickers show what the form put there.
+    QString m_start, m_shownEnd;
     bool m_ownStart = true;
     QMap<QString, QLabel *> m_values;
     QStringList m_captions;

@@ -226,16 +226,24 @@ void TQuickSaleForm::buildLinePanel()
         const int index = tv_Sale->GetItemIndex();
         if (index < 0)
             return;
-        m_sale.AddOne(index);
+        if (const QString refusal = m_sale.AddOne(index); !refusal.isEmpty()) {
+            ShowPosMessage(refusal, 0);
+            return;
+        }
         lineChanged();
     });
     connect(btn_Minus, &TKWTouchButton::OnClick, this, [this] {
         const int index = tv_Sale->GetItemIndex();
         if (index < 0)
             return;
-        if (m_sale.TakeOne(index)) {
+        QString refusal;
+        if (m_sale.TakeOne(index, &refusal)) {
             DeleteSaleLineItem(*tv_Sale, m_sale, index);
             pnl_Line->hide();
+        }
+        if (!refusal.isEmpty()) {
+            ShowPosMessage(refusal, 0);
+            return;
         }
         lineChanged();
     });
@@ -422,7 +430,10 @@ void TQuickSaleForm::tileClicked(TTouchItem *tile)
         return;
     }
     tile->SetCaption(SaleGoodsCaption(goods));
-    m_sale.Add(SaleLineOf(goods));
+    if (const QString refusal = m_sale.Add(SaleLineOf(goods)); !refusal.isEmpty()) {
+        ShowPosMessage(refusal, 0);
+        return;
+    }
     AppendSaleLineItem(*tv_Sale, m_sale);
     pnl_Line->hide();
     Label4->setText(MoneyText(m_sale.Total()));
@@ -456,7 +467,10 @@ void TQuickSaleForm::editLine()
     Money quantity, price;
     if (!form.Values(quantity, price))
         return; // not a number: the line stays as it was
-    m_sale.Edit(index, quantity, price);
+    if (const QString refusal = m_sale.Edit(index, quantity, price); !refusal.isEmpty()) {
+        ShowPosMessage(refusal, 0);
+        return;
+    }
     lineChanged();
 }
 

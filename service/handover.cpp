@@ -7,9 +7,10 @@
 
 namespace {
 
-// The figures of the window; `byUser` limits every source to the operator bound as :user,
+// The figures of the rows; `byUser` limits every source to the operator bound as :user,
 // `source` the settlements to one program's.
-THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource source, const QSqlDatabase &db)
+THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource source, const THandOverRows &rows,
+                       const QSqlDatabase &db)
 {
     const auto who = [byUser](const char *column) {
         return byUser ? QStringLiteral("%1 = :user and ").arg(QLatin1String(column)) : QString();
@@ -19,11 +20,18 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     // once.
     const bool deskTakings = source == ssAll || source == ssDesk;
     const auto taken = [&](const char *column) { return deskTakings ? who(column) : QStringLiteral("false and "); };
-    QString settlements = QStringLiteral("%1r.bDate > :b and r.bDate <= :e").arg(who("r.bUser"));
+    const auto of = [&](const char *tie, const char *time) {
+        return HandOverRowsCondition(rows, QLatin1String(tie), QLatin1String(time), params);
+    };
+    QString settlements = who("r.bUser") + of("r.bHandOver", "r.bDate");
     if (source != ssAll) {
         settlements += QStringLiteral(" and r.bZt = :source");
         params.push_back({QStringLiteral("source"), static_cast<int>(source)});
     }
+    // The vouchers given go with their settlement's hand-over; a window takes them by their time.
+    const QString tickets = rows.Kind == THandOverRows::Window
+                                ? of("", "tBillDate")
+                                : QStringLiteral("tDocNo in (select r.bDocNo from ReckonBF r where %1)").arg(settlements);
     const TQuery r = OpenSqlOn(
         db,
         QStringLiteral("with s as (select coalesce(sum(bIncomeM), 0) as income, coalesce(sum(bCash), 0) as cash, "
@@ -35,19 +43,19 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
                        "coalesce(sum(bDeductM), 0) as deduct, coalesce(sum(bChange), 0) as change, "
                        "min(bDate) as first from ReckonBF r where %5), "
                        "d as (select coalesce(sum(dMoney2), 0) as m, min(dNowDate) filter (where dMoney2 <> 0) as f "
-                       "from DestineInfo where %1dNowDate > :b and dNowDate <= :e), "
+                       "from DestineInfo where %1%6), "
                        // Every deposit when it was taken: one used by a settlement of the same
                        // shift is in no tender of that settlement.
                        "f as (select coalesce(sum(FForegift), 0) as m, min(FDate) as f from Foregift "
-                       "where %2FDate > :b and FDate <= :e), "
+                       "where %2%7), "
                        "a as (select coalesce(sum(aMoneyFact), 0) as m, min(aTime) as f from AppendMInfo "
-                       "where %3aTime > :b and aTime <= :e), "
-                       "t as (select coalesce(sum(tParValue), 0) as m from ReckonTicket where %4tBillDate > :b "
-                       "and tBillDate <= :e) "
+                       "where %3%8), "
+                       "t as (select coalesce(sum(tParValue), 0) as m from ReckonTicket where %4%9) "
                        "select s.income, s.cash, s.ic, s.ticket, s.bank, s.arrear, s.sign, s.other, s.trunc, s.zfb, "
                        "s.wx, s.invoice, s.consume, s.deduct, d.m, f.m, a.m, t.m, s.change, "
                        "coalesce(least(s.first, d.f, f.f, a.f), '') from s, d, f, a, t")
-            .arg(taken("dAdmin"), taken("FAdmin"), taken("aUser"), taken("tUser"), settlements),
+            .arg(taken("dAdmin"), taken("FAdmin"), taken("aUser"), taken("tUser"), settlements,
+                 of("dHandOver", "dNowDate"), of("FHandOver", "FDate"), of("aHandOver", "aTime"), tickets),
         params);
     THandOverSums s;
     Money *const fields[] = {&s.Income,  &s.Cash,   &s.ICCard,    &s.Ticket,   &s.BankCard, &s.Arrear, &s.SignDoc,
@@ -62,10 +70,33 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
 
 } // namespace
 
+QString HandOverRowsCondition(const THandOverRows &rows, const QString &tie, const QString &time,
+                              TParameterMaps &params)
+{
+    const auto bind = [&params](const QString &name, const QVariant &value) {
+        for (const TParameterMap &p : params)
+            if (p.key == name)
+                return;
+        params.push_back({name, value});
+    };
+    switch (rows.Kind) {
+    case THandOverRows::OpenShift:
+        return tie + QStringLiteral(" is null");
+    case THandOverRows::OneHandOver:
+        bind(QStringLiteral("handover"), rows.HandOver);
+        return tie + QStringLiteral(" = :handover");
+    case THandOverRows::Window:
+        break;
+    }
+    bind(QStringLiteral("b"), rows.Begin);
+    bind(QStringLiteral("e"), rows.End);
+    return QStringLiteral("%1 > :b and %1 <= :e").arg(time);
+}
+
 QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db)
 {
     const TQuery q = OpenSqlOn(
-        db, QStringLiteral("select bDate from HandOver where bUser = :user and bZt = :program order by bDate desc limit 1"),
+        db, QStringLiteral("select bDate from HandOver where bUser = :user and bZt = :program order by bDate desc, bID desc limit 1"),
         {{QStringLiteral("user"), operatorId}, {QStringLiteral("program"), static_cast<int>(program)}});
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
@@ -77,29 +108,54 @@ QString WindowStartText(const QString &start, const THandOverSums &sums)
     return sums.First.isEmpty() ? QStringLiteral("无") : sums.First;
 }
 
+THandOverSums ReadHandOverSums(const QString &operatorId, const THandOverRows &rows, const QSqlDatabase &db,
+                               TSettlementSource source)
+{
+    return ReadSums({{QStringLiteral("user"), operatorId}}, true, source, rows, db);
+}
+
 THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, const QString &end,
                                const QSqlDatabase &db, TSettlementSource source)
 {
-    return ReadSums({{QStringLiteral("user"), operatorId}, {QStringLiteral("b"), begin}, {QStringLiteral("e"), end}},
-                    true, source, db);
+    return ReadHandOverSums(operatorId, THandOverRows::Between(begin, end), db, source);
 }
 
 THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSqlDatabase &db)
 {
-    return ReadSums({{QStringLiteral("b"), begin}, {QStringLiteral("e"), end}}, false, ssAll, db);
+    return ReadSums({}, false, ssAll, THandOverRows::Between(begin, end), db);
 }
 
-void InsertHandOver(const THandOverShift &shift, const QString &end, const THandOverSums &s, const QString &memo,
-                    const QSqlDatabase &db)
+int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db)
+{
+    const int id = OpenSqlOn(db, QStringLiteral("select nextval(pg_get_serial_sequence('handover', 'bid'))")).Fields(0).AsInteger();
+    const TParameterMaps params{{QStringLiteral("id"), id}, {QStringLiteral("user"), shift.OperatorId},
+                                {QStringLiteral("program"), static_cast<int>(shift.Program)}};
+    ExecSqlOn(db,
+              QStringLiteral("update ReckonBF set bHandOver = :id where bHandOver is null and bUser = :user "
+                             "and bZt = :program"),
+              params);
+    // What only the front desk takes goes with its hand-overs.
+    if (shift.Program == ssDesk) {
+        const TParameterMaps desk{{QStringLiteral("id"), id}, {QStringLiteral("user"), shift.OperatorId}};
+        ExecSqlOn(db, QStringLiteral("update Foregift set FHandOver = :id where FHandOver is null and FAdmin = :user"), desk);
+        ExecSqlOn(db, QStringLiteral("update DestineInfo set dHandOver = :id where dHandOver is null and dAdmin = :user"), desk);
+        ExecSqlOn(db, QStringLiteral("update AppendMInfo set aHandOver = :id where aHandOver is null and aUser = :user"), desk);
+    }
+    return id;
+}
+
+void InsertHandOver(const THandOverShift &shift, int handOver, const QString &end, const THandOverSums &s,
+                    const QString &memo, const QSqlDatabase &db)
 {
     const auto m = [](Money v) { return MoneyText(v); };
     ExecSqlOn(db,
-                QStringLiteral("insert into HandOver (bPOSID, bUser, bDate, bConsumeM, bDeductM, bIncomeM, bTruncM, bCash, "
-                               "bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bInvoice, bDestMoney, "
-                               "bMemo, bZt) values (:pos, :user, :date, :consume, :deduct, :income, :trunc, :cash, :ic, "
-                               ":ticket, :bank, :arrear, :sign, :other, :zfb, :wx, :invoice, :dest, :memo, "
-                               "cast(:program as smallint))"),
-                {{QStringLiteral("pos"), shift.PosId}, {QStringLiteral("user"), shift.OperatorId},
+                QStringLiteral("insert into HandOver (bID, bPOSID, bUser, bDate, bConsumeM, bDeductM, bIncomeM, bTruncM, "
+                               "bCash, bICCard, bTicket, bBankCard, bArrear, bSignDoc, bOther, bZfb, bWx, bInvoice, "
+                               "bDestMoney, bForegift, bTopUp, bMemo, bZt) values (:id, :pos, :user, :date, :consume, "
+                               ":deduct, :income, :trunc, :cash, :ic, :ticket, :bank, :arrear, :sign, :other, :zfb, :wx, "
+                               ":invoice, :dest, :foregift, :topup, :memo, cast(:program as smallint))"),
+                {{QStringLiteral("id"), handOver}, {QStringLiteral("pos"), shift.PosId},
+                 {QStringLiteral("user"), shift.OperatorId},
                  {QStringLiteral("date"), end}, {QStringLiteral("consume"), m(s.Consume)},
                  {QStringLiteral("deduct"), m(s.Deduct)}, {QStringLiteral("income"), m(s.Income)},
                  {QStringLiteral("trunc"), m(s.Trunc)}, {QStringLiteral("cash"), m(s.Cash)},
@@ -108,21 +164,23 @@ void InsertHandOver(const THandOverShift &shift, const QString &end, const THand
                  {QStringLiteral("sign"), m(s.SignDoc)}, {QStringLiteral("other"), m(s.Other)},
                  {QStringLiteral("zfb"), m(s.Zfb)}, {QStringLiteral("wx"), m(s.Wx)},
                  {QStringLiteral("invoice"), m(s.Invoice)}, {QStringLiteral("dest"), m(s.DestMoney)},
+                 {QStringLiteral("foregift"), m(s.Foregift)}, {QStringLiteral("topup"), m(s.TopUps)},
                  {QStringLiteral("memo"), memo}, {QStringLiteral("program"), static_cast<int>(shift.Program)}});
 }
 
-THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &begin, const QString &memo, QString &end,
-                              const QSqlDatabase &db)
+THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &memo, QString &end, const QSqlDatabase &db)
 {
     THandOverSums s;
+    const QString shown = end;
     RunBillTransaction(db, [&] {
         if (shift.Program == ssDesk)
             ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
-        // Summed again up to the stored time, so a settlement made while the form was open
-        // belongs to this shift and not to none.
-        end = NowText(0);
-        s = ReadHandOverSums(shift.OperatorId, begin, end, db, shift.Program);
-        InsertHandOver(shift, end, s, memo, db);
+        // Every row still open belongs to this shift, a settlement made while the form was open
+        // included.
+        const int id = ClaimShiftRows(shift, db);
+        end = shown.isEmpty() ? NowText(0) : shown;
+        s = ReadHandOverSums(shift.OperatorId, THandOverRows::Of(id), db, shift.Program);
+        InsertHandOver(shift, id, end, s, memo, db);
     });
     return s;
 }

@@ -5,6 +5,7 @@
 // shift. The forms are desk/handoverform.h, order/clearing.h and quick/quickhandoverform.h.
 
 #include "core/money.h"
+#include "core/sqlhelper.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -13,8 +14,8 @@
 // program's hand-over counts its own and chains on its own.
 enum TSettlementSource { ssAll = -1, ssDesk = 0, ssOrder = 2, ssQuick = 3 };
 
-// The figures of one operator's window: start < time <= end, compared as text. The tenders are
-// what the drawer kept (cash less change); the income is what the guests owed.
+// The figures of one operator's shift. The tenders are what the drawer kept (cash less change);
+// the income is what the guests owed.
 struct THandOverSums {
     Money Income, Cash, ICCard, Ticket, BankCard, Arrear, SignDoc, Other, Trunc, Zfb, Wx, Invoice;
     Money Consume, Deduct; // what was consumed and the reductions given (bConsumeM, bDeductM)
@@ -30,8 +31,28 @@ struct THandOverSums {
     QString First;
 };
 
-// The operator's previous hand-over time at `program`, '' before the first: the start of the
-// next window, which then holds everything the operator ever took there.
+// Which rows the figures take. A hand-over owns its rows: each settlement, table deposit,
+// reservation deposit and top-up is tied to the hand-over that counted it (ReckonBF.bHandOver,
+// Foregift.FHandOver, DestineInfo.dHandOver, AppendMInfo.aHandOver = HandOver.bID), so none is
+// on two and none on none whatever the minute or the stations' clocks. A shift's figures are
+// those of its rows on no hand-over yet; a stored hand-over's those tied to it. A window of
+// times (Begin < time <= End, compared as text) serves the day close and the queries of a
+// period.
+struct THandOverRows {
+    enum TKind { OpenShift, OneHandOver, Window } Kind = OpenShift;
+    int HandOver = 0;
+    QString Begin, End;
+    static THandOverRows Open() { return {}; }
+    static THandOverRows Of(int handOver) { return {OneHandOver, handOver, {}, {}}; }
+    static THandOverRows Between(const QString &begin, const QString &end) { return {Window, 0, begin, end}; }
+};
+// The condition that keeps a table's rows of `rows`, by its tie and its time column; binds
+// :b/:e or :handover into `params`.
+QString HandOverRowsCondition(const THandOverRows &rows, const QString &tie, const QString &time,
+                              TParameterMaps &params);
+
+// The operator's previous hand-over time at `program`, '' before the first: the start shown
+// for the next shift.
 QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db = QSqlDatabase());
 // The start of a window as the forms show it: the previous hand-over, else the first row the
 // window counts, else "无".
@@ -39,6 +60,9 @@ QString WindowStartText(const QString &start, const THandOverSums &sums);
 
 // The operator's figures; only the settlements of `source` count, and the deposits, top-ups,
 // reservation deposits and vouchers given only in the front desk's.
+THandOverSums ReadHandOverSums(const QString &operatorId, const THandOverRows &rows,
+                               const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = ssDesk);
+// The same over a window of times.
 THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, const QString &end,
                                const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = ssDesk);
 // The same figures over every operator and every program (the touch terminal's day close).
@@ -49,12 +73,17 @@ struct THandOverShift {
     TSettlementSource Program = ssDesk;
     QString OperatorId, PosId;
 };
-// The HandOver row that ends the shift at `end` with the figures `s`.
-void InsertHandOver(const THandOverShift &shift, const QString &end, const THandOverSums &s, const QString &memo,
-                    const QSqlDatabase &db = QSqlDatabase());
+// Ties the shift's open rows (those on no hand-over yet) to a new hand-over number and answers
+// it; inside the caller's transaction, before the figures of the number are read. A row
+// committed meanwhile stays open for the next hand-over.
+int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db = QSqlDatabase());
+// The HandOver row `handOver` that ends the shift at `end` with the figures `s`.
+void InsertHandOver(const THandOverShift &shift, int handOver, const QString &end, const THandOverSums &s,
+                    const QString &memo, const QSqlDatabase &db = QSqlDatabase());
 
-// Ends the shift in one transaction: the figures read again up to the moment of confirmation
-// (`end`, returned) and stored with the note; at the front desk every temporary sold-out mark
-// is cleared with it. Throws EDatabaseError; nothing is written then.
-THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &begin, const QString &memo, QString &end,
+// Ends the shift in one transaction: its open rows tied to the new hand-over, their figures read
+// and stored with the note at `end` (the moment of confirmation when empty; answered); at the
+// front desk every temporary sold-out mark is cleared with it. Throws EDatabaseError; nothing
+// is written then.
+THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &memo, QString &end,
                               const QSqlDatabase &db = QSqlDatabase());

@@ -383,7 +383,7 @@ TSettlement DeskSettlement(const TCheckoutModel &model, const QStringList &ids, 
     s.DocNo = model.DocNo;
     s.When = when;
     s.UserId = gOperatorId;
-    s.PosId = gPosId;
+    s.PosId = gMachineNo; // the station that took the money
     const QString linked = model.TableNames.contains(QLatin1Char(',')) ? QStringLiteral(" 关联餐台：") + model.TableNames : QString();
     s.Memo = t.PayMemo + QLatin1Char(' ') + model.Memo + linked;
     s.TicketId = model.CodeText;

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,6 +46,9 @@ void FillCombo(TKWComboBox *box, const QString &sql)
     });
     box->SetItemIndex(-1);
 }
+
+// The people a document may name: the staff in service.
+const QString kPeopleSql = QStringLiteral("select pid, pname from PersonnelInfo where pState = 1");
 
 TKWComboBox *HeadCombo(const QString &name, QWidget *parent)
 {
@@ -206,7 +210,7 @@ TStockDocForm::TStockDocForm(TStockDocKind kind, QWidget *parent)
 
     // Opening: the lists, the default depot, the first number, then the kind's own lists and
     // the choices remembered on this station.
-    FillCombo(KWCperson, QStringLiteral("select pid, pname from PersonnelInfo"));
+    FillCombo(KWCperson, kPeopleSql);
     FillCombo(KWCDepot, QStringLiteral("select sid, sname from SetDepot"));
     ReportingFailure([this] {
         const TQuery q = OpenSqlOn(GlobalConnection(), QStringLiteral("select sName from SetDepot where sIsDefault = :flag limit 1"),
@@ -305,6 +309,27 @@ void TStockDocForm::RestoreHeadChoices()
             continue;
         const QString text = gSettingsIni ? gSettingsIni->ReadString(m_kind.FormName, name, QString()) : QString();
         box->SetItemIndex(text.isEmpty() ? -1 : box->findText(text));
+    }
+}
+
+void TStockDocForm::FillPeople()
+{
+    QList<QPair<TKWComboBox *, QString>> chosen;
+    for (TKWComboBox *box : {KWCperson, KWCPurchase, KWCShopMan, KWCPersonIn})
+        if (box)
+            chosen.append({box, Chosen(box)});
+    // Filled without the change signal: a choice kept is no choice made on this station.
+    for (const auto &[box, id] : chosen) {
+        const QSignalBlocker quiet(box);
+        if (box == KWCperson)
+            FillCombo(KWCperson, kPeopleSql);
+        else
+            CopyCombo(KWCperson, box);
+        int index = -1;
+        for (int i = 0; i < box->count() && !id.isEmpty(); ++i)
+            if (box->ItemEx(i) == id)
+                index = i;
+        box->SetItemIndex(index);
     }
 }
 
@@ -429,12 +454,16 @@ void TStockDocForm::FillHead(TStockDocHead &head) const
     head.DepotId = Chosen(KWCDepot);
     head.DepotName = KWCDepot->Text();
     head.Keeper = Chosen(KWCperson);
+    head.KeeperName = KWCperson->Text();
     head.SupplierId = SupplierId;
     head.SupplierText = KWProvide->Text();
     head.Buyer = Chosen(KWCPurchase);
+    head.BuyerName = KWCPurchase ? KWCPurchase->Text() : QString();
     head.ShopManager = Chosen(KWCShopMan);
+    head.ShopManagerName = KWCShopMan ? KWCShopMan->Text() : QString();
     head.InDepotId = Chosen(KWCDepotIn);
     head.InKeeper = Chosen(KWCPersonIn);
+    head.InKeeperName = KWCPersonIn ? KWCPersonIn->Text() : QString();
     head.Memo = KWMemo->Text();
     head.Operator = gOperatorId;
     head.MachineNo = gMachineNo;
@@ -472,6 +501,10 @@ bool TStockDocForm::SaveDocument()
     // Shown only now: the transaction is over and no stock row stays locked meanwhile.
     if (!r.Outcome.IsDone()) {
         ShowOutcome(r.Outcome);
+        const TStockDocField f = r.Focus;
+        if (f == TStockDocField::Keeper || f == TStockDocField::Buyer || f == TStockDocField::ShopManager
+            || f == TStockDocField::InKeeper)
+            FillPeople();
         if (QWidget *field = FieldControl(r.Focus))
             field->setFocus();
         return false;
@@ -492,6 +525,7 @@ bool TStockDocForm::SaveDocument()
     // A back-dated document dates only itself: the next one starts at today.
     KWDate->SetDate(CurrentDateTime());
     NewDocumentNumber();
+    FillPeople();
     return true;
 }
 

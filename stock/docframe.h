@@ -113,6 +113,9 @@ protected:
 private:
     void PlaceHead();
     void RestoreHeadChoices();
+    // Lists the staff in service in the four people combos again, keeping each choice that is
+    // still listed: one deleted or stopped on another station is no longer offered.
+    void FillPeople();
     void Remember(TKWComboBox *box);
 
     TStockDocKindInfo m_kind;

@@ -14,26 +14,26 @@ QString DayClosingStart(const QSqlDatabase &db)
     return q.IsEmpty() ? QString() : q.Fields(0).AsString();
 }
 
-TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &start, const QString &end,
-                                     const QSqlDatabase &db)
+TClearingFigures ReadClearingFigures(const QString &operatorId, const THandOverRows &rows, const QSqlDatabase &db)
 {
     TClearingFigures f;
-    f.Start = start;
-    f.End = end;
+    f.Start = rows.Begin;
+    f.End = rows.End;
     const bool byUser = !operatorId.isEmpty();
-    f.Takings = byUser ? ReadHandOverSums(operatorId, start, end, db, ssOrder) : ReadAllTakings(start, end, db);
-    TParameterMaps params{{QStringLiteral("b"), start}, {QStringLiteral("e"), end}};
+    f.Takings = byUser ? ReadHandOverSums(operatorId, rows, db, ssOrder) : ReadAllTakings(rows.Begin, rows.End, db);
+    TParameterMaps params;
     if (byUser) {
         params.push_back({QStringLiteral("user"), operatorId});
         params.push_back({QStringLiteral("source"), static_cast<int>(ssOrder)});
     }
+    const QString which = HandOverRowsCondition(rows, QStringLiteral("b.bHandOver"), QStringLiteral("b.bDate"), params);
     TQuery q = OpenSqlOn(
         db,
         QStringLiteral("select t.tName, coalesce(sum(d.dGoodsNum * d.dGoodsPrice), 0), coalesce(sum(d.dGoodsNum), 0) "
                        "from ReckonBF b join ReckonDT d on d.dDocNo = b.bDocNo join GoodsInfo g on g.gID = d.dGoodsID "
-                       "join GType t on t.tID = g.gTypeID where %1b.bDate > :b and b.bDate <= :e "
+                       "join GType t on t.tID = g.gTypeID where %1%2 "
                        "group by t.tID, t.tName order by t.tID")
-            .arg(byUser ? QStringLiteral("b.bUser = :user and b.bZt = :source and ") : QString()),
+            .arg(byUser ? QStringLiteral("b.bUser = :user and b.bZt = :source and ") : QString(), which),
         params);
     for (q.First(); !q.Eof(); q.Next()) {
         f.Types.append({q.Fields(0).AsString().trimmed(), q.Fields(1).AsMoney(), q.Fields(2).AsMoney()});
@@ -42,13 +42,31 @@ TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &s
     return f;
 }
 
+TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &start, const QString &end,
+                                     const QSqlDatabase &db)
+{
+    return ReadClearingFigures(operatorId, THandOverRows::Between(start, end), db);
+}
+
+TClearingFigures ReadShiftFigures(const QString &operatorId, const QString &end, const QSqlDatabase &db)
+{
+    TClearingFigures f = ReadClearingFigures(operatorId, THandOverRows::Open(), db);
+    f.Start = TouchHandOverStart(operatorId, db);
+    f.End = end;
+    return f;
+}
+
 TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &posId, const QString &start,
                                       const QSqlDatabase &db)
 {
     TClearingFigures f;
     RunBillTransaction(db, [&] {
-        f = ReadClearingFigures(operatorId, start, NowText(0), db);
-        InsertHandOver({ssOrder, operatorId, posId}, f.End, f.Takings, QString(), db);
+        const THandOverShift shift{ssOrder, operatorId, posId};
+        const int id = ClaimShiftRows(shift, db);
+        f = ReadClearingFigures(operatorId, THandOverRows::Of(id), db);
+        f.Start = start;
+        f.End = NowText(0);
+        InsertHandOver(shift, id, f.End, f.Takings, QString(), db);
     });
     return f;
 }
@@ -60,8 +78,9 @@ QString CloseTouchDay(const QSqlDatabase &db)
         ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
         // The settled bills leave the cashier's list and the count of the next serial number:
         // those footed here and the terminal's bills that another program settled without
-        // footing them.
-        ExecSqlOn(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' "
+        // footing them. A bill an undo reopened is open, whatever an older undo left in its
+        // columns: it stays, as the cashier's list shows it.
+        ExecSqlOn(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' and bInRoom = 0 "
                                        "and (IsFootBill <> 0 or (bDocNo <> '' and SufNo <> ''))"));
         now = NowText(0);
         // The one row is shipped; a database without it gets it rather than a day close that

@@ -1,9 +1,9 @@
 #pragma once
 
 // The touch terminal's closing figures without a window: the shift hand-over of one operator
-// and the day close of every operator, each over a time window (start, end] of "YYYY-MM-DD
-// HH:NN" texts (an empty start: since the beginning), with the sales per goods type; and the
-// two writes that end them. The takings are the front desk's hand-over figures
+// (the rows on no hand-over yet, service/handover.h) and the day close of every operator over a
+// time window (start, end] of "YYYY-MM-DD HH:NN" texts (an empty start: since the beginning),
+// with the sales per goods type; and the two writes that end them. The takings are the front desk's hand-over figures
 // (service/handover.h): the hand-over counts the terminal's own settlements, the day close
 // every program's.
 
@@ -35,14 +35,18 @@ QString TouchHandOverStart(const QString &operatorId, const QSqlDatabase &db = Q
 // first.
 QString DayClosingStart(const QSqlDatabase &db = QSqlDatabase());
 
-// The figures of the window; an empty operator sums every operator (the day close). Throws
-// EDatabaseError.
+// The figures of `rows`; an empty operator sums every operator over the window (the day close).
+// Throws EDatabaseError.
+TClearingFigures ReadClearingFigures(const QString &operatorId, const THandOverRows &rows,
+                                     const QSqlDatabase &db = QSqlDatabase());
 TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &start, const QString &end,
                                      const QSqlDatabase &db = QSqlDatabase());
+// The operator's open shift at the terminal, shown from the previous hand-over to `end`.
+TClearingFigures ReadShiftFigures(const QString &operatorId, const QString &end, const QSqlDatabase &db = QSqlDatabase());
 
-// Ends the operator's shift in one transaction: the window is closed at this moment and its
-// figures summed again under it, so a settlement made while the figures were on the screen
-// counts in this shift; the HandOver row stores them. Throws EDatabaseError; nothing is written
+// Ends the operator's shift in one transaction: its open rows are tied to the new hand-over and
+// summed again, so a settlement made while the figures were on the screen counts in this shift;
+// the HandOver row stores them at this moment. Throws EDatabaseError; nothing is written
 // then.
 TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &posId, const QString &start,
                                       const QSqlDatabase &db = QSqlDatabase());

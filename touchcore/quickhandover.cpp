@@ -5,10 +5,15 @@
 TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const QString &begin, const QString &end,
                                    const QSqlDatabase &db)
 {
+    return ReadQuickShiftSums(operatorId, THandOverRows::Between(begin, end), db);
+}
+
+TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const THandOverRows &rows, const QSqlDatabase &db)
+{
     const QSqlDatabase con = ConnectionOrGlobal(db);
-    const TParameterMaps window{{QStringLiteral("from"), begin}, {QStringLiteral("to"), end},
-                                {QStringLiteral("user"), operatorId}};
-    const QString sales = QStringLiteral("from ReckonBF where bZt = 3 and bDate > :from and bDate <= :to and bUser = :user");
+    TParameterMaps window{{QStringLiteral("user"), operatorId}};
+    const QString sales = QStringLiteral("from ReckonBF where bZt = 3 and bUser = :user and ")
+                          + HandOverRowsCondition(rows, QStringLiteral("bHandOver"), QStringLiteral("bDate"), window);
     TQuickShiftSums s;
     RunBillSnapshot(con, [&] {
         const TQuery heads = OpenSqlOn(

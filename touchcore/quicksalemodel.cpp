@@ -7,27 +7,67 @@ TQuickSaleModel::TQuickSaleModel(const QList<TSaleLine> &lines)
     m_sale.Lines = lines;
 }
 
-int TQuickSaleModel::Add(TSaleLine goods)
+namespace {
+
+Money Size(Money m)
+{
+    return m < Money() ? -m : m;
+}
+
+const QString kTotalCaption = QStringLiteral("合计金额");
+
+// Why the sale's lines may not stand as they are: a line's quantity (either sign) or price
+// beyond its bound, or a total beyond an amount; "" when they may.
+QString LinesRefusal(const QList<TSaleLine> &lines)
+{
+    Money total;
+    try {
+        for (const TSaleLine &line : lines) {
+            if (QString refusal = QuantityRefusal(Size(line.Quantity)); !refusal.isEmpty())
+                return refusal;
+            if (QString refusal = PriceRefusal(line.Price); !refusal.isEmpty())
+                return refusal;
+            total += line.Price * line.Quantity * line.Rate;
+        }
+    } catch (const EMoneyOverflow &) {
+        return AmountRefusal(kMaxAmount + Money::FromInt(1), kTotalCaption, false);
+    }
+    return AmountRefusal(Size(total), kTotalCaption, false);
+}
+
+} // namespace
+
+QString TQuickSaleModel::Change(const std::function<void(QList<TSaleLine> &)> &change)
+{
+    QList<TSaleLine> lines = m_sale.Lines;
+    change(lines);
+    QString refusal = LinesRefusal(lines);
+    if (refusal.isEmpty())
+        m_sale.Lines = lines;
+    return refusal;
+}
+
+QString TQuickSaleModel::Add(TSaleLine goods)
 {
     goods.Quantity = Money::FromInt(1);
     goods.Rate = Money::FromInt(1);
-    m_sale.Lines.append(goods);
-    return Count() - 1;
+    return Change([&](QList<TSaleLine> &lines) { lines.append(goods); });
 }
 
-void TQuickSaleModel::AddOne(int index)
+QString TQuickSaleModel::AddOne(int index)
 {
-    m_sale.Lines[index].Quantity += Money::FromInt(1);
+    return Change([&](QList<TSaleLine> &lines) { lines[index].Quantity += Money::FromInt(1); });
 }
 
-bool TQuickSaleModel::TakeOne(int index)
+bool TQuickSaleModel::TakeOne(int index, QString *refusal)
 {
-    TSaleLine &line = m_sale.Lines[index];
-    if (line.Quantity == Money::FromInt(1)) {
+    if (m_sale.Lines[index].Quantity == Money::FromInt(1)) {
         Remove(index);
         return true;
     }
-    line.Quantity -= Money::FromInt(1);
+    const QString why = Change([&](QList<TSaleLine> &lines) { lines[index].Quantity -= Money::FromInt(1); });
+    if (refusal)
+        *refusal = why;
     return false;
 }
 
@@ -42,10 +82,12 @@ void TQuickSaleModel::Remove(int index)
         m_sale.Lines.removeAt(index);
 }
 
-void TQuickSaleModel::Edit(int index, Money quantity, Money price)
+QString TQuickSaleModel::Edit(int index, Money quantity, Money price)
 {
-    m_sale.Lines[index].Quantity = quantity;
-    m_sale.Lines[index].Price = price;
+    return Change([&](QList<TSaleLine> &lines) {
+        lines[index].Quantity = quantity;
+        lines[index].Price = price;
+    });
 }
 
 void TQuickSaleModel::Clear()

@@ -6,6 +6,8 @@
 
 #include "touchcore/quicksale.h"
 
+#include <functional>
+
 class TQuickSaleModel {
 public:
     TQuickSaleModel() = default;
@@ -15,14 +17,18 @@ public:
     int Count() const { return int(m_sale.Lines.size()); }
     const TSaleLine &Line(int index) const { return m_sale.Lines.at(index); }
 
-    // `goods` as a new last line, at quantity 1 and rate 1; returns its place.
-    int Add(TSaleLine goods);
-    void AddOne(int index);                            // "数量+1"
-    // "数量-1": one less, or the line removed when its quantity is exactly 1. True when removed.
-    bool TakeOne(int index);
-    void Return(int index);                            // "退货": the quantity's sign turned
-    void Remove(int index);                            // the lines after it move up
-    void Edit(int index, Money quantity, Money price); // "修改"
+    // Each change that could take a line or the total past its bound (a quantity of 99999 either
+    // way, a price of 999999, a total of 99999999) returns the refusal ("数量不能大于99999!",
+    // "合计金额不能大于99999999！") and leaves the sale as it was; "" when it was made.
+    // `goods` as a new last line, at quantity 1 and rate 1.
+    QString Add(TSaleLine goods);
+    QString AddOne(int index);                            // "数量+1"
+    // "数量-1": one less, or the line removed when its quantity is exactly 1. True when removed;
+    // a refusal (a returned line at its bound) in `refusal`.
+    bool TakeOne(int index, QString *refusal = nullptr);
+    void Return(int index);                               // "退货": the quantity's sign turned
+    void Remove(int index);                               // the lines after it move up
+    QString Edit(int index, Money quantity, Money price); // "修改"
     void Clear();                                      // lines and tenders
 
     // Σ price × quantity × rate (each product to four decimals), to the two decimals shown.
@@ -55,6 +61,9 @@ public:
     TQuickSale Sale() const;
 
 private:
+    // Applies `change` to a copy of the lines; they replace the sale's only when they stand.
+    QString Change(const std::function<void(QList<TSaleLine> &)> &change);
+
     TQuickSale m_sale;
     int m_decimals = 0;
     QString m_typedRefusal;

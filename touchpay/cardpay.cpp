@@ -87,7 +87,7 @@ void TCardPayForm::showEvent(QShowEvent *event)
 void TCardPayForm::bt_OKClick()
 {
     Money amount;
-    if (!ReadTypedAmount(Edit1, true, amount))
+    if (!ReadTypedAmount(Edit1, true, QStringLiteral("付款金额"), amount))
         return;
     try {
         if (m_mode == TCardPayMode::MemberCard ? acceptCard(amount) : acceptSigner(amount))

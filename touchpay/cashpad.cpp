@@ -5,6 +5,21 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
+
+// What the pad's refusal calls the amount.
+QString TenderCaption(TCashPadMode mode)
+{
+    switch (mode) {
+    case TCashPadMode::Voucher: return QStringLiteral("代金券");
+    case TCashPadMode::BankCard: return QStringLiteral("银行卡");
+    case TCashPadMode::Other: return QStringLiteral("其它方式");
+    default: return QStringLiteral("现金");
+    }
+}
+
+} // namespace
+
 TCashPadForm::TCashPadForm(TCashPadMode mode, QWidget *parent) : TTouchForm(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("frm_Cash"));
@@ -39,7 +54,7 @@ TCashPadForm::TCashPadForm(TCashPadMode mode, QWidget *parent) : TTouchForm(pare
 void TCashPadForm::bt_OKClick()
 {
     // No test against the amount due: the cashier checks the sum of all tenders.
-    if (ReadTypedAmount(Edit1, true, m_amount))
+    if (ReadTypedAmount(Edit1, true, TenderCaption(m_mode), m_amount))
         done(prOK);
 }
 

@@ -83,7 +83,7 @@ bool TOnAccountForm::takeAccount()
         return false;
     }
     Money amount;
-    if (!ReadTypedAmount(Edit1, false, amount))
+    if (!ReadTypedAmount(Edit1, false, QStringLiteral("挂账金额"), amount))
         return false;
     const Money room = CompanyRoom(company);
     if (amount > room) {

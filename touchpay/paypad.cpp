@@ -1,5 +1,7 @@
 #include "touchpay/paypad.h"
 
+#include "core/bounds.h"
+
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "touchcontrols/kwtouchbutton.h"
@@ -108,7 +110,7 @@ QLineEdit *PayAmountEdit(QWidget *parent, QRect geometry, int pixels, bool digit
     return edit;
 }
 
-bool ReadTypedAmount(QLineEdit *edit, bool emptyIsZero, Money &amount)
+bool ReadTypedAmount(QLineEdit *edit, bool emptyIsZero, const QString &caption, Money &amount)
 {
     const QString text = edit->text().trimmed();
     if (text.isEmpty() && emptyIsZero) {
@@ -116,11 +118,16 @@ bool ReadTypedAmount(QLineEdit *edit, bool emptyIsZero, Money &amount)
         return true;
     }
     Money read;
-    if (Money::TryParse(text, read) && read >= Money()) {
-        amount = read;
-        return true;
+    QString refusal = QStringLiteral("'%1'不是有效的数字").arg(text);
+    // However many digits, a number is refused by the bound it passes, in its own words.
+    if (ReadTypedFigure(text, read)) {
+        refusal = read < Money() ? refusal : AmountRefusal(read, caption, false);
+        if (refusal.isEmpty()) {
+            amount = read;
+            return true;
+        }
     }
-    PayError(QStringLiteral("'%1'不是有效的数字").arg(text));
+    PayError(refusal);
     SelectEdit(edit);
     return false;
 }

@@ -58,9 +58,10 @@ void SelectEdit(QLineEdit *edit);
 QLineEdit *PayAmountEdit(QWidget *parent, QRect geometry, int pixels, bool digitsOnly);
 
 // Reads the amount typed in `edit` (an empty text counts 0 when `emptyIsZero`). A text that is
-// not a plain amount of 0 or more is refused with "'…'不是有效的数字": the edit gets the focus
-// and false comes back.
-bool ReadTypedAmount(QLineEdit *edit, bool emptyIsZero, Money &amount);
+// not a plain amount of 0 or more is refused with "'…'不是有效的数字", an amount past the bound
+// of an amount with its caption ("现金不能大于99999999！"): the edit gets the focus and false
+// comes back.
+bool ReadTypedAmount(QLineEdit *edit, bool emptyIsZero, const QString &caption, Money &amount);
 
 // An information or error message of the payment dialogs.
 void PayInfo(const QString &text);

@@ -73,7 +73,7 @@ void TScanPayForm::bt_OKClick()
 {
     // HallOrder takes an empty amount as 0; HallQuick refuses it as a number it cannot read.
     Money amount;
-    if (!ReadTypedAmount(Edit1, !QuickTexts(), amount))
+    if (!ReadTypedAmount(Edit1, !QuickTexts(), QStringLiteral("付款金额"), amount))
         return;
     if (amount > std::max(m_request.Receivable, Money())) {
         PayInfo(QStringLiteral("付款金额不能大于应收金额！"));

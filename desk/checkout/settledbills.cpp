@@ -68,6 +68,9 @@ bool UndoSettlementAsked(const QString &docNo, const QString &settledAt)
         ShowWarningDlg(check.Refusal);
         return false;
     }
+    // Undone only when asked: a misplaced click on the recent bills would reopen tables.
+    if (ShowConfirmDlg(UndoReckonQuestion(docNo, check)) != prOK)
+        return false;
     return UndoReckonBill(docNo.trimmed(), check.Bills, check.Tables) >= 1;
 }
 

@@ -3,6 +3,10 @@
 #include "core/operatorpassword.h"
 #include "core/pinyin.h"
 #include "core/officesql.h"
+#include "stock/core/stockdocs.h"
+
+#include <QMap>
+#include <QStringList>
 
 namespace {
 
@@ -24,6 +28,82 @@ TParameterMaps StaffParams(const TStaff &s)
 }
 
 } // namespace
+
+namespace {
+
+// What keeps a staff number, with the words the delete question names it by: the columns that
+// hold the bare number, and those that hold "[number]name" (a waiter, a log row's operator).
+struct TStaffTrace {
+    const char *Table;
+    const char *Column;
+    bool Bracketed;
+    const char *What;
+};
+
+const TStaffTrace kStaffTraces[] = {
+    {"BillInfo", "bUser", false, "账单"},          {"BillInfo", "bUser", true, "账单"},
+    {"BillInfo", "bWaiter", true, "账单"},         {"BillInfo", "bAgioFoodUser", false, "账单"},
+    {"BillInfo", "bAgioMoneyUser", false, "账单"}, {"BillInfo", "bServiceFeeUser", false, "账单"},
+    {"BillDetail", "dWaiter", true, "账单"},       {"ReckonBF", "bUser", false, "结账记录"},
+    {"ReckonDT", "dWaiter", true, "结账记录"},     {"ReckonTicket", "tUser", false, "结账记录"},
+    {"ReckonDM", "mWaiter", false, "结账记录"},    {"HandOver", "bUser", false, "交班记录"},
+    {"Foregift", "FAdmin", false, "押金记录"},     {"AppendMInfo", "aUser", false, "会员充值记录"},
+    {"SetDepot", "sAdmin", false, "仓库"},         {"SysLog", "sAdmin", true, "操作日志"},
+};
+
+QString TraceCondition(const QString &table, const QString &column, bool bracketed)
+{
+    // A bracketed text starts with "[number]"; compared by its start, not by LIKE, so a number
+    // holding "%" or "_" means only itself.
+    return bracketed ? QStringLiteral("exists (select 1 from %1 where left(%2, length(:id) + 2) = '[' || :id || ']')")
+                           .arg(table, column)
+                     : QStringLiteral("exists (select 1 from %1 where %2 = :id)").arg(table, column);
+}
+
+// One boolean column per kind of record (the stock documents, then the others' words), in
+// order, and the words each column stands for.
+QString TraceColumns(QStringList &words)
+{
+    QStringList documents;
+    for (const TStockDocKindInfo &k : StockDocKinds()) {
+        QStringList named;
+        for (const THeadColumn &c : k.HeadColumns)
+            if (c.Value == THeadValue::Operator || c.Value == THeadValue::Keeper || c.Value == THeadValue::Buyer
+                || c.Value == THeadValue::ShopManager || c.Value == THeadValue::InKeeper)
+                named << c.Column + QStringLiteral(" = :id");
+        documents << QStringLiteral("exists (select 1 from %1 where %2)").arg(k.HeadTable, named.join(QStringLiteral(" or ")));
+    }
+    QStringList columns{QLatin1Char('(') + documents.join(QStringLiteral(" or ")) + QLatin1Char(')')};
+    words << QStringLiteral("库存单据");
+    QMap<QString, QStringList> byWords;
+    QStringList order;
+    for (const TStaffTrace &t : kStaffTraces) {
+        const QString what = QString::fromUtf8(t.What);
+        if (!byWords.contains(what))
+            order << what;
+        byWords[what] << TraceCondition(QString::fromLatin1(t.Table), QString::fromLatin1(t.Column), t.Bracketed);
+    }
+    for (const QString &what : order) {
+        columns << QLatin1Char('(') + byWords[what].join(QStringLiteral(" or ")) + QLatin1Char(')');
+        words << what;
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString StaffTraces(const QString &id, const QSqlDatabase &db)
+{
+    QStringList words;
+    const QString columns = TraceColumns(words);
+    const TQuery found = OpenSqlOn(ConnectionOrGlobal(db), QStringLiteral("select ") + columns,
+                                   {{QStringLiteral("id"), id.trimmed()}});
+    QStringList named;
+    for (int i = 0; i < words.size(); ++i)
+        if (found.Value(0, i).toBool() && !named.contains(words[i]))
+            named << words[i];
+    return named.join(QStringLiteral("、"));
+}
 
 bool StaffNumberUsed(const QString &id, const QSqlDatabase &db)
 {
@@ -68,19 +148,33 @@ bool UpdateStaff(const TStaff &staff, const QSqlDatabase &db)
     return true;
 }
 
-void DeleteStaff(const QString &id, const QSqlDatabase &db)
+TStaffDelete DeleteStaff(const QString &id, const QSqlDatabase &db)
 {
+    TStaffDelete result = TStaffDelete::Gone;
     InTransactionOn(db, [&] {
         const TParameterMaps params{{QStringLiteral("id"), id}};
-        ExecParams(db, QStringLiteral("delete from PersonnelInfo where pID = :id"), params);
+        // The row first: a document saved meanwhile holds it until it commits, and the traces
+        // read after that see the document.
+        if (!ScalarParams(db, QStringLiteral("select 1 from PersonnelInfo where pID = :id for update"), params).isValid())
+            return;
+        if (StaffTraces(id, db).isEmpty()) {
+            ExecParams(db, QStringLiteral("delete from PersonnelInfo where pID = :id"), params);
+            result = TStaffDelete::Deleted;
+        } else {
+            // Kept, stopped: the records name this person by the number, which must never pass
+            // to someone new.
+            ExecParams(db, QStringLiteral("update PersonnelInfo set pState = 0 where pID = :id"), params);
+            result = TStaffDelete::Stopped;
+        }
         ExecParams(db, QStringLiteral("update TableInfo set tWaiter = '' where tWaiter like '%' || cast(:id as text) || '%'"),
                    params);
-        // A deleted staff member is no table's default waiter any more.
+        // A deleted or stopped staff member is no table's default waiter any more.
         ExecParams(db,
                    QStringLiteral("update TableInfo set tPersonnelID = '', tPersonnelName = ''"
                                   " where tPersonnelID = :id"),
                    params);
     });
+    return result;
 }
 
 void SaveDeducts(const QString &waiterId, const QList<TDeductLine> &lines, const QSqlDatabase &db)

@@ -21,6 +21,10 @@ struct TStaff {
     int State = 1; // 1 正常, 0 停用
 };
 
+// What still names staff number `id` — stock documents, bills, settlements, hand-overs,
+// deposits, top-ups, depots, log rows — as words joined by "、" ("库存单据、结账记录"); "" when
+// nothing does.
+QString StaffTraces(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // True when the number is taken, or is the every-waiter marker.
 bool StaffNumberUsed(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 // Inserts the staff member (name, texts trimmed; the password stored hashed); false when no
@@ -30,9 +34,11 @@ bool AddStaff(const TStaff &staff, const QSqlDatabase &db = QSqlDatabase());
 // The tables whose default waiter is this staff member take the new name. False when no row
 // was updated.
 bool UpdateStaff(const TStaff &staff, const QSqlDatabase &db = QSqlDatabase());
+enum class TStaffDelete { Deleted, Stopped, Gone };
 // Deletes the staff member in one transaction, clearing the tables' waiter text that holds the
-// number and the default waiter that is this staff member.
-void DeleteStaff(const QString &id, const QSqlDatabase &db = QSqlDatabase());
+// number and the default waiter that is this staff member. One whom any record names
+// (StaffTraces) is kept stopped (pState 0) instead, so the number is never given to someone new.
+TStaffDelete DeleteStaff(const QString &id, const QSqlDatabase &db = QSqlDatabase());
 
 // One rate to save: goods and amount.
 struct TDeductLine {

@@ -126,14 +126,14 @@ const QList<TDaySummary> &DaySummaries()
          {QStringLiteral("sLines"), QStringLiteral("sQty")},
          {QStringLiteral("1"), QStringLiteral("ReckonDT.dGoodsNum")},
          QStringLiteral("ReckonDT.dBeginTime")},
-        // Per settlement at its cash point, its first bill's (a linked group counts once), each
-        // tender as it took: looked up per settlement, never by grouping every bill of the
-        // history first. A settlement without a bill is at its own cash point.
+        // Per settlement at the cash point that took it (a linked group counts once), each
+        // tender as it took; one stored without its station reads its first bill's, looked up
+        // per settlement, never by grouping every bill of the history first.
         {QStringLiteral("SumDayPos"),
          QStringLiteral("ReckonBF left join lateral (select b.bPosID from BillInfo b where b.bDocNo = ReckonBF.bDocNo"
                         " and b.bDocNo <> '' and b.bPosID is not null order by b.bPosID limit 1) as BillInfo on true"),
          {QStringLiteral("sPosID")},
-         {QStringLiteral("coalesce(BillInfo.bPosID, ReckonBF.bPOSID)")},
+         {TakingStation(QStringLiteral("BillInfo.bPosID"))},
          {QStringLiteral("sConsumeM"), QStringLiteral("sIncomeM"), QStringLiteral("sCash"), QStringLiteral("sICCard"),
           QStringLiteral("sTicket"), QStringLiteral("sSignDoc"), QStringLiteral("sArrear"), QStringLiteral("sBankCard"),
           QStringLiteral("sOther"), QStringLiteral("sZfb"), QStringLiteral("sWx"), QStringLiteral("sTruncM"),

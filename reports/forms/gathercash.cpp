@@ -127,17 +127,17 @@ QString BillsText(const QString &value, const QString &order, bool distinct = fa
 }
 
 // One row per settlement in number order: a linked group's bills are listed in it, its money
-// counted once.
+// counted once, under the station that took it.
 TReportView CashDetailView()
 {
     const QString bill = kBillNo;
     TReportView v = View(
         QStringLiteral("cxGrid1DBTableView1"),
-        QStringLiteral("select %1 as bID, coalesce(min(BillInfo.bPosID), ReckonBF.bPOSID) as bPosID, %2 as rName,"
+        QStringLiteral("select %1 as bID, %4 as bPosID, %2 as rName,"
                        " %3 as tName, ReckonBF.bDate,"
                        " PersonnelInfo.pName, ")
                 .arg(BillsText(bill, bill), BillsText(QStringLiteral("RoomInfo.rName"), QString(), true),
-                     BillsText(QStringLiteral("TableInfo.tName"), bill))
+                     BillsText(QStringLiteral("TableInfo.tName"), bill), TakingStation(QStringLiteral("min(BillInfo.bPosID)")))
             + TenderFields() + kBillJoins,
         QStringLiteral("ReckonBF.bDocNo, PersonnelInfo.pID"),
         QList<TGridColumn>{TextColumn(QStringLiteral("bID"), QStringLiteral("单据编号"), 120),
@@ -151,13 +151,13 @@ TReportView CashDetailView()
     v.Few = false; // a row per settlement: as many as the bills
     v.OrderBy = QStringLiteral("ReckonBF.bDocNo");
     v.Filters << TFilterUse{kCondition,
-                            {kBillNo, QStringLiteral("BillInfo.bPosID"), QStringLiteral("RoomInfo.rName"),
+                            {kBillNo, TakingStation(QStringLiteral("BillInfo.bPosID")), QStringLiteral("RoomInfo.rName"),
                              QStringLiteral("TableInfo.tName"), QStringLiteral("ReckonBF.bUser"),
                              QStringLiteral("PersonnelInfo.pName"), QStringLiteral("PersonnelInfo.pJM")}};
     return v;
 }
 
-// The takings per cash point (a settlement's is its first bill's) from the settlements summed
+// The takings per cash point (the station that took each settlement's money) from the settlements summed
 // per day and cash point, the range's partial days raw: a year reads a few thousand day rows.
 TReportView CashPointView()
 {

@@ -167,15 +167,22 @@ TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settle
         {TParameterMap(QStringLiteral("DocNo"), docNo)});
     QStringList busy;
     for (bills.First(); !bills.Eof(); bills.Next()) {
+        const QString name = bills.FieldByName(QStringLiteral("bRoomName")).AsString().trimmed() + QStringLiteral("--")
+                             + bills.FieldByName(QStringLiteral("bTableName")).AsString().trimmed();
+        check.TableNames << name;
         if (!bills.FieldByName(QStringLiteral("TableFree")).AsBoolean())
-            busy << bills.FieldByName(QStringLiteral("bRoomName")).AsString().trimmed() + QStringLiteral("--")
-                        + bills.FieldByName(QStringLiteral("bTableName")).AsString().trimmed();
+            busy << name;
         check.Bills << bills.FieldByName(QStringLiteral("bID")).AsString().trimmed();
         check.Tables << bills.FieldByName(QStringLiteral("bTableID")).AsString().trimmed();
     }
     if (!busy.isEmpty())
         check.Refusal = QStringLiteral("餐台[") + busy.join(QLatin1Char(',')) + QStringLiteral("]当前处于非空闲状态，不能反结账！");
     return check;
+}
+
+QString UndoReckonQuestion(const QString &docNo, const TUndoReckonCheck &check)
+{
+    return QStringLiteral("确认要对结账单[%1]（餐台[%2]）进行反结账吗？").arg(docNo.trimmed(), check.TableNames.join(QLatin1Char(',')));
 }
 
 TSettledBillQuery::TSettledBillQuery(QWidget *parent) : TReportForm(QStringLiteral("结帐单查询"), parent)
@@ -250,6 +257,8 @@ void TSettledBillQuery::UndoSettlementClick()
         ShowTipBox(NotAvailableText(QStringLiteral("反结账")));
         return;
     }
+    if (ShowConfirmDlg(UndoReckonQuestion(docNo, check)) != prOK)
+        return;
     if (ReportServices().UndoReckonBill(docNo, check.Bills, check.Tables) >= 1)
         Query();
 }

@@ -13,7 +13,10 @@ struct TUndoReckonCheck {
     QString Refusal;
     QStringList Bills;
     QStringList Tables;
+    QStringList TableNames; // "room--table" of each bill
 };
+// The question asked before a settlement is undone, naming it and its tables.
+QString UndoReckonQuestion(const QString &docNo, const TUndoReckonCheck &check);
 TUndoReckonCheck CheckUndoReckonBill(const QString &docNo, const QString &settledAt, const QDate &today);
 // UndoReckonBillOn (service/undoreckon.h) on con_Global, its message shown and the tables
 // redrawn: 1 when committed, -1 when not. HallDesk and HallOffice install it as the report

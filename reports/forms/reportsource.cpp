@@ -202,11 +202,24 @@ std::vector<QList<QVariant>> TReportRows::Take(TRowBatch &batch, TPosition &at)
     return std::move(batch.Rows);
 }
 
-TBoundSql TReportRows::TotalsSql(const QString &table, const QStringList &fields)
+QString ShownValueSql(const QString &field, int decimals)
+{
+    if (decimals >= 4)
+        return QStringLiteral("cast(%1 as numeric)").arg(field);
+    // Half to even, as the cells are written: the server's round() takes a half away from 0.
+    const QString scale = QLatin1Char('1') + QString(decimals, QLatin1Char('0'));
+    const QString x = QStringLiteral("cast(%1 as numeric)").arg(field);
+    return QStringLiteral("(case when mod(abs(%1) * %2, 1) = 0.5 and mod(trunc(abs(%1) * %2), 2) = 0"
+                          " then trunc(%1 * %2) / %2 else round(%1, %3) end)")
+        .arg(x, scale)
+        .arg(decimals);
+}
+
+TBoundSql TReportRows::TotalsSql(const QString &table, const QList<QPair<QString, int>> &fields)
 {
     QString sql = QStringLiteral("select count(*) as report_count");
-    for (const QString &field : fields)
-        sql += QStringLiteral(", sum(%1)").arg(field);
+    for (const auto &[field, decimals] : fields)
+        sql += QStringLiteral(", sum(%1)").arg(ShownValueSql(field, decimals));
     return {sql + QStringLiteral(" from ") + table, {}};
 }
 
@@ -232,10 +245,10 @@ void TReportModel::Open(TReportConnection &connection, const TBoundSql &sql, boo
         QueryFields(rows, 0, names, types);
         first = QueryRows(rows, 0);
     } else {
-        QStringList fields;
+        QList<QPair<QString, int>> fields;
         for (int c = 0; c < Columns().size(); ++c)
             if (Columns()[c].Footer == TGridColumn::fkSum) {
-                fields << Columns()[c].FieldName;
+                fields.append({Columns()[c].FieldName, ShownDecimals(c)});
                 summed << c;
             }
         // The statement, the count and sums and the first rows in one hand-over to the worker.

@@ -103,6 +103,10 @@ inline const QString kReportRowsLostText =
 
 // The rows of one statement, run once inside a snapshot into a temporary table of the
 // connection, dropped with this object. Read a batch at a time from any position.
+// SQL for `field` rounded half to even to `decimals` places (4 or more: as it is), as a grid's
+// cell shows it.
+QString ShownValueSql(const QString &field, int decimals);
+
 class TReportRows {
 public:
     // `more` runs on the worker right after the table is made, in the same hand-over (the
@@ -123,8 +127,9 @@ public:
     std::vector<QList<QVariant>> Fetch(TPosition &at, int count);
     // Takes a batch read at `at` on the worker, as Fetch does.
     std::vector<QList<QVariant>> Take(TRowBatch &batch, TPosition &at);
-    // A row of the count and the sums of `fields` over every row of table `table`.
-    static TBoundSql TotalsSql(const QString &table, const QStringList &fields);
+    // A row of the count and the sums of `fields` over every row of table `table`, each value
+    // rounded to the decimals its column shows (field, decimals) before it is added.
+    static TBoundSql TotalsSql(const QString &table, const QList<QPair<QString, int>> &fields);
     // False once the connection was opened again: the table went with the old one.
     bool Readable() const;
     const QStringList &FieldNames() const { return m_names; }

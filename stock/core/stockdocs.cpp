@@ -8,6 +8,7 @@
 #include "service/billguard.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 TStepHook<TStockSaveStep> gStockSaveStepHook;
@@ -191,6 +192,43 @@ TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead
             return Invalid(QStringLiteral("商品[") + line.Name + QStringLiteral("]单价不能为零，请重新录入！"), F::None);
     }
     return passed;
+}
+
+// The people the head names (keeper, buyer, shop manager, in keeper), each read under a share
+// lock inside the save's transaction: one deleted or stopped since the form listed them is
+// refused by name, and a delete waits for this document, which then keeps the person stopped.
+TStockDocResult CheckPeople(const TStockDocKindInfo &kind, const TStockDocHead &head, const QSqlDatabase &db)
+{
+    using F = TStockDocField;
+    struct TPerson {
+        QString Id;
+        QString Name;
+        QString Caption;
+        F Field;
+    };
+    const auto caption = [](QString text) { return text.remove(QStringLiteral("：")); };
+    QList<TPerson> people{{head.Keeper, head.KeeperName, caption(kind.KeeperCaption), F::Keeper}};
+    if (kind.ChecksSupplier)
+        people << TPerson{head.Buyer, head.BuyerName, caption(kind.BuyerCaption), F::Buyer};
+    if (kind.ChecksShopManager)
+        people << TPerson{head.ShopManager, head.ShopManagerName, QStringLiteral("店长"), F::ShopManager};
+    if (kind.ChecksInDepot)
+        people << TPerson{head.InKeeper, head.InKeeperName, QStringLiteral("调入仓管员"), F::InKeeper};
+    QStringList ids;
+    for (const TPerson &p : people)
+        if (!p.Id.trimmed().isEmpty())
+            ids << p.Id;
+    const TQuery found = OpenSqlOn(db, QStringLiteral("select pID, pState from PersonnelInfo where pID = any(cast(:ids as varchar[]))"
+                                                      " order by pID for share"),
+                                   {{QStringLiteral("ids"), TextArrayParam(ids)}});
+    QSet<QString> active;
+    for (int r = 0; r < found.RecordCount(); ++r)
+        if (found.Value(r, 1).toInt() == 1)
+            active.insert(found.Value(r, 0).toString());
+    for (const TPerson &p : people)
+        if (!p.Id.trimmed().isEmpty() && !active.contains(p.Id))
+            return Refused(QStringLiteral("%1[%2]已被删除或停用，请重新选择%1！").arg(p.Caption, p.Name.trimmed().isEmpty() ? p.Id : p.Name.trimmed()), p.Field);
+    return TStockDocResult();
 }
 
 // The shortage check on the figures the save has locked: what the form read when the line was
@@ -421,6 +459,10 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
         BeginTransaction(db);
         try {
             ExecSqlOn(db, QStringLiteral("set local lock_timeout = '%1s'").arg(kStockLockTimeoutSeconds));
+            if (const TStockDocResult people = CheckPeople(kind, head, db); !people.Outcome.IsDone()) {
+                RollbackTransaction(db);
+                return people;
+            }
             // Drawn here, under the stem's lock: the number the form showed was only the next
             // free one when it was drawn, and another station may have stored it since.
             result.DocNo = NextDocumentNumberOn(db, kind.NumberColumn, kind.HeadTable, kind.Prefix, head.MachineNo,

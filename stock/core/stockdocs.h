@@ -111,6 +111,8 @@ struct TStockDocHead {
     QString InDepotId;
     QString InKeeper;
     QString Memo;
+    // The people's names as the form shows them, for a refusal that names one who is gone.
+    QString KeeperName, BuyerName, ShopManagerName, InKeeperName;
     QString Operator;    // gOperatorId
     QString MachineNo;   // gMachineNo
 };
@@ -148,7 +150,9 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
 // above 0 in every kind), then in one transaction on `db` draws the number of the document's
 // date under the stem's lock, locks the stock rows the document moves and checks the shortage
 // on the figures they hold, inserts head and lines, moves the stock by the kind's rules and
-// writes the log row. A transfer's and a requisition return's lines are priced at the depot's
+// writes the log row. The keeper, buyer, shop manager and in keeper named must still be staff
+// in service (read under a share lock in the transaction: "采购员[钱七]已被删除或停用，请重新选择采购员！",
+// Focus on that field). A transfer's and a requisition return's lines are priced at the depot's
 // cost as its locked row holds it (the goods' gStockM when that depot holds none). Any failure
 // rolls everything back and leaves Saved false with the message. Never shows anything. The
 // operator's right to save the kind is the window's to test (HasStockRight(kind.Right)).

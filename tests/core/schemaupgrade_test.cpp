@@ -78,6 +78,9 @@ const char kBackToVersion3[] =
     "  depotdetailinto_goods, deintoceldetail_goods, depotdetailout_goods, deoutceldetail_goods, storagedetail_goods;"
     "drop table StockLedger;"
     "alter table ReckonDT drop column dLineRate;"
+    "alter table HandOver drop column bID, drop column bForegift, drop column bTopUp;"
+    "alter table ReckonBF drop column bHandOver; alter table Foregift drop column FHandOver;"
+    "alter table DestineInfo drop column dHandOver; alter table AppendMInfo drop column aHandOver;"
     "alter table Custom alter column cPassWord type varchar(10);"
     "alter table HandOver drop column bZt; alter table AppendMInfo drop column aTime, drop column aUser;"
     "alter table ReckonBF drop column bChange;"
@@ -95,11 +98,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "29|4", "30|5", "31|6", "32|7", "33|8", "34|9", "35|10", "36|11", "37|12", "38|13", "39|14", "40|15", "41|16", "42|17", "43|18", "44|19", "45|20", "46|21", "47|22", "48|23", "49|24", "50|25", "51|26", "52|27"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "30|4", "31|5", "32|6", "33|7", "34|8", "35|9", "36|10", "37|11", "38|12", "39|13", "40|14", "41|15", "42|16", "43|17", "44|18", "45|19", "46|20", "47|21", "48|22", "49|23", "50|24", "51|25", "52|26", "53|27", "54|28"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "29|4", "30|5", "31|6", "32|7", "33|8", "34|9", "35|10", "36|11", "37|12", "38|13", "39|14", "40|15", "41|16", "42|17", "43|18", "44|19", "45|20", "46|21", "47|22", "48|23", "49|24", "50|25", "51|26", "52|27"}},
+         {"1|0", "2|1", "3|2", "4|3", "30|4", "31|5", "32|6", "33|7", "34|8", "35|9", "36|10", "37|11", "38|12", "39|13", "40|14", "41|15", "42|16", "43|17", "44|18", "45|19", "46|20", "47|21", "48|22", "49|23", "50|24", "51|25", "52|26", "53|27", "54|28"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28"}},
         
     };
     for (const auto &c : cases) {
@@ -129,7 +132,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"28|27"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"29|28"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -224,3 +227,45 @@ TEST(SchemaUpgrade, OldHandOversKnowTheirProgramAndSettlementsTheirChange)
               (QStringList{"ZD1 20", "ZD2 5", "ZD3 0"}));
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
+
+// Rows stored before they named their hand-over are tied as their times read: to the operator's
+// first hand-over at the same program at or after them (the front desk's for deposits, top-ups
+// and reservation deposits), the later ones left to the open shift; the old hand-overs get the
+// deposits and top-ups so tied, and new hand-over numbers follow the old ones.
+TEST(SchemaUpgrade, OldRowsAreTiedToTheHandOverTheirTimesRead)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table HandOver drop column bID, drop column bForegift, drop column bTopUp;"
+                    "alter table ReckonBF drop column bHandOver; alter table Foregift drop column FHandOver;"
+                    "alter table DestineInfo drop column dHandOver; alter table AppendMInfo drop column aHandOver;"
+                    "delete from Data_Ver where Ver > 27");
+    execOrFail(con, "insert into HandOver (bPOSID, bUser, bDate, bZt) values ('01', '0001', '2026-12-14 08:00', 0), "
+                    "('07', '0001', '2026-12-14 08:00', 2), ('01', '0001', '2026-12-14 12:00', 0);"
+                    "insert into ReckonBF (bDocNo, bDate, bUser, bZt) values ('D1', '2026-12-14 07:30', '0001', 0), "
+                    "('D2', '2026-12-14 08:00', '0001', 0), ('D3', '2026-12-14 09:00', '0001', 0), "
+                    "('D4', '2026-12-14 13:00', '0001', 0), ('T1', '2026-12-14 07:00', '0001', 2), "
+                    "('T2', '2026-12-14 07:00', '0002', 2);"
+                    "insert into Foregift (FBID, FDate, FAdmin, FForegift) values ('B1', '2026-12-14 09:30', '0001', 100), "
+                    "('B2', '2026-12-14 13:00', '0001', 50);"
+                    "insert into AppendMInfo (id, aMoneyFact, aTime, aUser) values ('A1', 500, '2026-12-14 11:59', '0001'), "
+                    "('A2', 200, '', '');"
+                    "insert into DestineInfo (dID, dNowDate, dAdmin, dMoney2) values ('R1', '2026-12-14 07:00', '0001', 30)");
+    UpgradeSchema();
+    const QString tied = " || ' ' || coalesce(h.bDate || '/' || h.bZt, 'open') from %1 left join HandOver h on h.bID = %2 order by 1";
+    EXPECT_EQ(Rows(con, "select bDocNo" + tied.arg("ReckonBF r", "r.bHandOver")),
+              (QStringList{"D1 2026-12-14 08:00/0", "D2 2026-12-14 08:00/0", "D3 2026-12-14 12:00/0", "D4 open",
+                           "T1 2026-12-14 08:00/2", "T2 open"}));
+    EXPECT_EQ(Rows(con, "select FBID" + tied.arg("Foregift f", "f.FHandOver")),
+              (QStringList{"B1 2026-12-14 12:00/0", "B2 open"}));
+    EXPECT_EQ(Rows(con, "select id" + tied.arg("AppendMInfo a", "a.aHandOver")),
+              (QStringList{"A1 2026-12-14 12:00/0", "A2 open"}));
+    EXPECT_EQ(Rows(con, "select dID" + tied.arg("DestineInfo d", "d.dHandOver")), QStringList{"R1 2026-12-14 08:00/0"});
+    EXPECT_EQ(Rows(con, "select bDate || '/' || bZt || ' ' || trim_scale(bForegift) || ' ' || trim_scale(bTopUp) "
+                        "from HandOver order by bDate, bZt"),
+              (QStringList{"2026-12-14 08:00/0 0 0", "2026-12-14 08:00/2 0 0", "2026-12-14 12:00/0 100 500"}));
+    execOrFail(con, "insert into HandOver (bUser, bDate) values ('0001', '2026-12-14 18:00')");
+    EXPECT_EQ(Rows(con, "select count(distinct bID) from HandOver"), QStringList{"4"});
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}
+

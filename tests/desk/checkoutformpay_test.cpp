@@ -132,7 +132,8 @@ protected:
         PressKey(form.BillNoEdit, Qt::Key_Return);
         db->prompts.Clear();
         Click(form.UndoButton);
-        return db->prompts.Texts() == QStringList{"反结账成功！"};
+        const QStringList texts = db->prompts.Texts();
+        return texts.size() == 2 && texts[0].startsWith("确认要对结账单[" + docNo + "]") && texts[1] == "反结账成功！";
     }
 
     QSqlDatabase killer;

@@ -83,7 +83,12 @@ protected:
         Sql("insert into Foregift (FBID, FDate, FAdmin, FForegift, FDocSign) values "
             "('B1', '2026-12-14 09:00', '0000', 30, 0), ('B2', '2026-12-14 09:00', '0000', 40, 1)");
         Sql("insert into DestineInfo (dID, dNowDate, dAdmin, dMoney, dMoney2) values ('D1', '2026-12-14 10:00', '0000', 50, 20)");
-        Sql("insert into ReckonTicket (tNo, tBillDate, tParValue, tUser) values ('T1', '2026-12-14 11:00', 10, '0000')");
+        Sql("insert into ReckonTicket (tNo, tDocNo, tBillDate, tParValue, tUser) values ('T1', 'S2', '2026-12-14 12:00', 10, '0000')");
+        // What the earlier hand-overs counted is theirs: S1 of the previous shift's minute, 李四's
+        // S4, and the sample's settlement and deposit.
+        Sql("update ReckonBF r set bHandOver = h.bID from HandOver h where h.bUser = r.bUser "
+            "and (r.bDocNo in ('S1', 'S4') or r.bDocNo like 'ZD%')");
+        Sql("update Foregift set FHandOver = (select bID from HandOver where bUser = '0000') where FBID like 'BI%'");
         Sql("update GoodsInfo set gSaleOut = 1 where gID in ('G001', 'G002')");
     }
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "core/textutil.h"
 #include "tests/desk/deskwindow.h"
 #include "tests/support/keys.h"
+#include "tests/support/ownserver.h"
 
 #include <gmock/gmock.h>
 
@@ -607,6 +608,52 @@ TEST_F(DeskWindow, ABurstOfNoticesIsReadOnceAndRepaintsTheNamedTilesAlone)
     execOrFail(other, "update TableInfo set tState = 3 where tID = 'B3'");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Tile("B3").State == 3; }, 5000));
     EXPECT_EQ(window->HeardReads, 2);
+}
+
+// The front desk's window on a server of the case's own, which the case stops and starts again
+// as the engine manager does.
+class DeskWindowOnItsOwnServer : public DeskWindow {
+protected:
+    void SetUp() override
+    {
+        own = std::make_unique<TOwnServer>();
+        ASSERT_TRUE(own->ready());
+        DeskWindow::SetUp();
+    }
+    void TearDown() override
+    {
+        DeskWindow::TearDown();
+        own.reset();
+    }
+    std::unique_ptr<TOwnServer> own;
+};
+
+// The server is stopped under the map and started again a few seconds later, with the periodic
+// refresh off: the listener listens again by itself, as does one made while the server was away
+// (a live view opened then), the map's reader (a connection of its own each time) reads a table
+// another station changed after the restart at once, as it does the next one, heard as a notice
+// then; nothing is shown to the cashier.
+TEST_F(DeskWindowOnItsOwnServer, TheMapFollowsOnceTheServerIsBack)
+{
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    window->Timer_RefreshTable->stop();
+    ASSERT_EQ(Tile("A1").State, 0);
+    ASSERT_EQ(Tile("B3").State, 0);
+    ASSERT_TRUE(own->Stop());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !listener.Listening(); }, 20000));
+    const TTablesListener late;
+    EXPECT_FALSE(late.Listening());
+    QTest::qWait(3000);
+    ASSERT_TRUE(own->Start());
+    QSqlDatabase other = db->database.open();
+    execOrFail(other, "update TableInfo set tState = 3 where tID = 'A1'");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tile("A1").State == 3 && listener.Listening() && late.Listening(); }, 2000));
+    EXPECT_EQ(listener.Reconnects(), 1);
+    EXPECT_EQ(late.Reconnects(), 1);
+    execOrFail(other, "update TableInfo set tState = 3 where tID = 'B3'");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tile("B3").State == 3; }, 2000));
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << qPrintable(db->prompts.Texts().join('\n'));
 }
 
 // The program changes a table itself and draws it at once; the notices of that change that come

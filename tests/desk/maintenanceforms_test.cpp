@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"29:0", "30:1", "31:2", "32:3", "33:4", "34:5", "35:6", "36:7", "37:8", "38:9", "39:10", "40:11", "41:12", "42:13", "43:14", "44:15", "45:16", "46:17", "47:18", "48:19", "49:20", "50:21", "51:22", "52:23", "53:24", "54:25", "55:26", "56:27"}));
+              QStringList({"30:0", "31:1", "32:2", "33:3", "34:4", "35:5", "36:6", "37:7", "38:8", "39:9", "40:10", "41:11", "42:12", "43:13", "44:14", "45:15", "46:16", "47:17", "48:18", "49:19", "50:20", "51:21", "52:22", "53:23", "54:24", "55:25", "56:26", "57:27", "58:28"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

@@ -49,9 +49,22 @@ TEST_F(RecentBills, UndoFromThePageMenu)
     ASSERT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 1);
     EXPECT_EQ(window->RecentBillsGrid->CurrentValue("bDocNo").toString(), kSampleSettlement);
 
+    // Asked first, naming the settlement and its table: "no" leaves it settled.
+    const QString question = "确认要对结账单[" + kSampleSettlement + "]（餐台[大厅--一号桌]）进行反结账吗？";
+    db->prompts.Clear();
+    db->prompts.QueueResult(prCancel);
+    Choose("反结账");
+    EXPECT_EQ(db->prompts.Texts(), QStringList{question});
+    EXPECT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 1);
+    {
+        QSqlQuery settled(QSqlDatabase::database(kGlobalConnectionName));
+        ASSERT_TRUE(settled.exec("select count(*) from ReckonBF where bDocNo = '" + kSampleSettlement + "'") && settled.next());
+        EXPECT_EQ(settled.value(0).toInt(), 1);
+    }
+
     db->prompts.Clear();
     Choose("反结账");
-    EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
+    EXPECT_EQ(db->prompts.Texts(), QStringList({question, "反结账成功！"}));
     EXPECT_EQ(window->RecentBillsGrid->Proxy()->rowCount(), 0);
     QSqlQuery q(QSqlDatabase::database(kGlobalConnectionName));
     ASSERT_TRUE(q.exec("select tState from TableInfo where tID = 'A1'") && q.next());

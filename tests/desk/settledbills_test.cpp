@@ -111,7 +111,7 @@ TEST_F(SettledBills, UndoOnlyToday)
     SelectRow(form.QReckonInfo, "bDocNo", "ZD0B");
     db->prompts.Clear();
     QTest::mouseClick(form.UndoButton, Qt::LeftButton);
-    EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认要对结账单[ZD0B]（餐台[大厅--一号桌]）进行反结账吗？", "反结账成功！"}));
     EXPECT_EQ(Column(form.QReckonInfo, "bDocNo"), QStringList{"ZD0A"});
     EXPECT_EQ(Text("select concat_ws('/', b.bInRoom, t.tState, (select count(*) from BillDetail where dBillID = b.bID)) "
                    "from BillInfo b join TableInfo t on t.tID = b.bTableID where b.bID = '" + kToday + "'"),
@@ -129,7 +129,7 @@ TEST_F(SettledBills, AfterAnUndoTheBillsAreThoseOfTheChosenSettlement)
     ASSERT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList{"一号桌"});
     db->prompts.Clear();
     QTest::mouseClick(form.UndoButton, Qt::LeftButton);
-    ASSERT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
+    ASSERT_EQ(db->prompts.Texts(), QStringList({"确认要对结账单[ZD0B]（餐台[大厅--一号桌]）进行反结账吗？", "反结账成功！"}));
     ASSERT_GT(Int("select count(*) from BillInfo where bInRoom = 1 and coalesce(bDocNo, '') = ''"), 1);
     EXPECT_EQ(form.QReckonInfo->Proxy()->rowCount(), 0);
     EXPECT_EQ(GridValues(form.Qtablei, "bTableName"), QStringList());

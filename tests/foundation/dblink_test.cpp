@@ -11,6 +11,7 @@
 #include "core/processes.h"
 #include "core/protectedsettings.h"
 #include "core/sqlhelper.h"
+#include "tests/support/loopbacksockets.h"
 #include "tests/support/testdatabase.h"
 #include "tests/support/threads.h"
 
@@ -27,6 +28,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -131,7 +134,7 @@ TEST_F(DatabaseLink, ANewInstallationGetsTheShippedDatabase)
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec("select count(*) from Data_Ver"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 28);
+    EXPECT_EQ(q.value(0).toInt(), 29);
 
     // An existing database is left alone.
     ASSERT_TRUE(q.exec("insert into RoomInfo(rID, rName) values('01', 'kept')"));
@@ -220,8 +223,9 @@ TEST_F(DatabaseLink, ConnectLoopShowsTheDialogUntilItConnects)
     ASSERT_EQ(reasons.size(), 2);
     EXPECT_EQ(reasons[0], ""); // nothing was configured: no failure to tell
     // The mistyped password brings the dialog back with the server's reason.
-    EXPECT_TRUE(reasons[1].startsWith("连接数据库时发生错误!原因:")) << reasons[1].toStdString();
-    EXPECT_TRUE(reasons[1].contains("password authentication failed")) << reasons[1].toStdString();
+    EXPECT_EQ(reasons[1], QStringLiteral("连接数据库时发生错误!原因:数据库服务器%1:%2拒绝登录，请检查用户名和密码。")
+                              .arg(server.host)
+                              .arg(server.port));
     EXPECT_TRUE(dm.con_Global().isOpen());
     // The password is kept protected in system.ini.
     EXPECT_TRUE(IsProtectedSetting(TIniFile(folder.filePath("system.ini")).ReadString("DBLINK", "sevPwd", "")));
@@ -359,12 +363,12 @@ TEST_F(DatabaseLink, LinkDialogSavesOnlyAfterASuccessfulTest)
     ASSERT_EQ(test(), 1);
     EXPECT_EQ(prompts.Entries()[0].kind, TPromptKind::TipBox);
     const QString refused = prompts.Texts().last();
-    EXPECT_TRUE(refused.startsWith("测试连接时发生错误!原因:connection to server at")) << refused.toStdString();
-    EXPECT_FALSE(refused.contains('\t')) << refused.toStdString();
+    EXPECT_EQ(refused, "测试连接时发生错误!原因:无法连接数据库服务器127.0.0.1:1：服务器没有运行，或这个端口没有开放。");
     TypeOver(form.edtIP, server.host + "," + QString::number(server.port));
     ASSERT_EQ(test(), 2);
-    EXPECT_TRUE(prompts.Texts().last().startsWith("测试连接时发生错误!原因:"));
-    EXPECT_TRUE(prompts.Texts().last().contains("password authentication failed"));
+    EXPECT_EQ(prompts.Texts().last(), QStringLiteral("测试连接时发生错误!原因:数据库服务器%1:%2拒绝登录，请检查用户名和密码。")
+                                          .arg(server.host)
+                                          .arg(server.port));
     EXPECT_FALSE(form.btnSave->isEnabled());
     EXPECT_EQ(DatabasesLike(gDbName), QStringList());
 
@@ -391,6 +395,61 @@ TEST_F(DatabaseLink, LinkDialogSavesOnlyAfterASuccessfulTest)
     ASSERT_EQ(test(), 5);
     EXPECT_FALSE(form.btnSave->isEnabled());
     EXPECT_EQ(prompts.Texts().last(), "数据库文件未找到，请重新安装本软件！");
+}
+
+// Start-up and the link dialog's test tell a closed port and a server that drops the
+// connection in the same plain sentences, naming the address: nothing of the client library's
+// English reaches the person.
+TEST_F(DatabaseLink, StartUpAndTheLinkDialogTellAnUnreachableServerInTheSameWords)
+{
+    int closedPort = 0;
+    close(ListenOnLoopback(closedPort));
+    int droppingPort = 0;
+    const int listener = ListenOnLoopback(droppingPort);
+    std::thread dropper([listener] {
+        for (int client; (client = accept(listener, nullptr, nullptr)) >= 0;) {
+            char request[64];
+            (void)recv(client, request, sizeof request, 0);
+            close(client);
+        }
+    });
+    const struct {
+        int port;
+        const char *sentence;
+    } cases[] = {
+        {closedPort, "无法连接数据库服务器127.0.0.1:%1：服务器没有运行，或这个端口没有开放。"},
+        {droppingPort, "数据库服务器127.0.0.1:%1中断了连接，请确认数据库服务器正在运行后重试。"},
+    };
+    for (const auto &c : cases) {
+        const QString sentence = QString::fromUtf8(c.sentence).arg(c.port);
+        SCOPED_TRACE(sentence.toStdString());
+        TDbLink link;
+        link.sevIP = "127.0.0.1," + QString::number(c.port);
+        link.sevPort = QString::number(c.port);
+        link.sevName = server.user;
+        link.sevPwd = server.password;
+        WriteDbLink(link);
+        TDM dm;
+        QStringList reasons;
+        EXPECT_FALSE(ConnectDatabase(dm, [&](const QString &reason) {
+            reasons << reason;
+            return false;
+        }));
+        gStartupAbort = 0;
+        EXPECT_EQ(reasons, QStringList{"连接数据库时发生错误!原因:" + sentence});
+
+        TRecordedPrompts prompts;
+        TDbLinkForm form;
+        form.show();
+        TypeOver(form.edtIP, "127.0.0.1," + QString::number(c.port));
+        TypeOver(form.edtName, server.user);
+        TypeOver(form.edtPwd, server.password);
+        QTest::mouseClick(form.btnTest, Qt::LeftButton);
+        EXPECT_EQ(prompts.Texts(), QStringList{"测试连接时发生错误!原因:" + sentence});
+    }
+    shutdown(listener, SHUT_RDWR);
+    close(listener);
+    dropper.join();
 }
 
 TEST_F(DatabaseLink, LinkDialogSaysWhyItCameBack)

@@ -205,6 +205,32 @@ TEST_F(HouseGridTest, ShowsRowsNumbersAndExactFooters)
     EXPECT_EQ(grid.FooterText(2), "38.50");
 }
 
+// A footer adds the values as the cells show them: three amounts of 1.006 show 1.01 each and
+// add to 3.03 (not the 3.02 of their stored sum), in a money column and in a formatted one; a
+// sum wider than its column widens the column rather than losing its first digits.
+TEST_F(HouseGridTest, AFooterAddsTheValuesAsShownAndIsNeverCut)
+{
+    THouseGrid grid;
+    TGridColumn money{"a", "金额", 60};
+    money.IsMoney = true;
+    money.Footer = TGridColumn::fkSum;
+    TGridColumn num{"q", "数量", 40};
+    num.DisplayFormat = "0.##";
+    num.Footer = TGridColumn::fkSum;
+    grid.SetColumns({money, num});
+    grid.resize(400, 200);
+    grid.show();
+    TQuery q;
+    TSqlHelper().OpenQuery(q, "select 1.006::numeric as a, 99999999999.995::numeric as q"
+                              " union all select 1.006, 99999999999.995 union all select 1.006, 1");
+    grid.SetData(q);
+    EXPECT_EQ(grid.Model()->data(grid.Model()->index(0, 0), Qt::DisplayRole).toString(), "1.01");
+    EXPECT_EQ(grid.FooterText(0), "3.03");
+    EXPECT_EQ(grid.FooterText(1), "200000000001");
+    const int need = QFontMetrics(grid.font()).horizontalAdvance(grid.FooterText(1));
+    EXPECT_GE(grid.View()->horizontalHeader()->sectionSize(1), need);
+}
+
 // A query moved into the grid shows what the same query copied in shows, cell for cell and in
 // its footers, whether its fields line up with the columns, leave some out or stand in
 // another order.

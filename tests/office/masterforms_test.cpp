@@ -527,6 +527,48 @@ TEST(StaffForms, NewStaffNumbersAndRefusals)
     EXPECT_TRUE(form->Locate(QStringLiteral("pID"), QStringLiteral("0007")));
 }
 
+// A staff member whom documents and hand-overs name is kept, stopped, by the delete, and the
+// number never goes to someone new: nor one that an older program's deletion left in the
+// records. The documents keep the name they showed.
+TEST(StaffForms, ANumberTheRecordsNameIsNeverGivenToSomeoneNew)
+{
+    OfficeDatabase db;
+    db.Exec(QStringLiteral("insert into PersonnelInfo (pID, pName, pDept, pDuty, pPowerGroupID, pState) values"
+                           " ('0007', '钱七', '001', '002', '001', 1)"));
+    db.Exec(QStringLiteral("insert into DepotInto (DID, dDate, dDepotId, dAdmin, dBuyer, dWareHM, dProvide) values"
+                           " ('DI01', '2026-12-15', '000', '0000', '0007', '0000', 'Y01')"));
+    db.Exec(QStringLiteral("insert into HandOver (bUser, bDate) values ('0008', '2026-12-15 08:00:00')"));
+    auto form = Shown<TStaffForm>();
+    ASSERT_TRUE(form->Locate(QStringLiteral("pID"), QStringLiteral("0007")));
+    db.prompts.Clear();
+    Click(form->KWPNGButton3);
+    EXPECT_EQ(db.prompts.Texts(),
+              QStringList({"员工[钱七]仍被库存单据引用（采购入库1张）。删除后该员工保留为停用（勾选“显示禁用员工”可见），"
+                           "编号0007不再给新员工使用。您确认要删除吗?",
+                           "员工[钱七]已停用。"}));
+    EXPECT_EQ(Text(QStringLiteral("select pName || pState from PersonnelInfo where pID = '0007'")), QStringLiteral("钱七0"));
+    EXPECT_EQ(Text(QStringLiteral("select p.pName from DepotInto d join PersonnelInfo p on p.pID = d.dBuyer")),
+              QStringLiteral("钱七"));
+
+    db.prompts.Clear();
+    OnModal([](QWidget *dialog) {
+        auto *person = static_cast<TStaffDialog *>(dialog);
+        Type(person->KWEdit1, QStringLiteral("0007"));
+        Type(person->KWEdit2, QStringLiteral("新人"));
+        Click(person->btnOK);
+        Type(person->KWEdit1, QStringLiteral("0008"));
+        Click(person->btnOK);
+        Type(person->KWEdit1, QStringLiteral("0009"));
+        Click(person->btnOK);
+    });
+    Click(form->KWPNGButton1);
+    EXPECT_EQ(db.prompts.Texts(),
+              QStringList({"用户编号已经存在! ", "用户编号[0008]仍被交班记录使用，不能给新员工，请换一个编号! "}));
+    EXPECT_EQ(Text(QStringLiteral("select string_agg(pID || pName, ' ' order by pID) from PersonnelInfo"
+                                  " where pID in ('0007', '0008', '0009')")),
+              QStringLiteral("0007钱七 0009新人"));
+}
+
 TEST(StaffForms, CommissionsForTwoStaffAndThreeGoods)
 {
     OfficeDatabase db;

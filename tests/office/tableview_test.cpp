@@ -10,6 +10,7 @@
 #include "controls/kwroomview.h"
 #include "office/tableview.h"
 #include "tablemap/mapview.h"
+#include "tests/support/ownserver.h"
 
 #include <QLabel>
 #include <QTabBar>
@@ -111,6 +112,29 @@ TEST_F(TableView, AnotherProgramsNoticeReachesTheViewWhileItShows)
     NotifyTablesChanged("'A2',");
     gMainWindow = view;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tile(view, "A2") && Tile(view, "A2")->State == 1; }, 2000));
+}
+
+// The view on a server of the case's own, which the case stops and starts again as the engine
+// manager does.
+class TableViewOnItsOwnServer : protected TOwnServerFirst, public TableView {};
+
+// The server is stopped under the live view and started again a few seconds later: a table a
+// front desk opens after the restart shows at once, as does the next one, and nothing is shown.
+TEST_F(TableViewOnItsOwnServer, FollowsOnceTheServerIsBack)
+{
+    ASSERT_TRUE(own.ready());
+    const TRecordedPrompts prompts;
+    TTableViewForm *view = Open();
+    ASSERT_NE(view, nullptr);
+    const auto state = [&](const QString &id) { return Tile(view, id) ? Tile(view, id)->State : -1; };
+    ASSERT_EQ(state("A1"), 0);
+    // The view's listener is its own; it is deaf once the server's sessions are ended.
+    ASSERT_TRUE(own.Restart([] { return true; }, 3000));
+    OpenBill("K1", "A1", 0, "2024-05-15 11:00:00");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state("A1") == 1; }, 2000));
+    OpenBill("K2", "A2", 0, "2024-05-15 11:30:00");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state("A2") == 1; }, 2000));
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << qPrintable(prompts.Texts().join('\n'));
 }
 
 TEST_F(TableView, ASharedTableWithThreeBillsCountsThem)

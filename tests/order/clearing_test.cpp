@@ -70,7 +70,9 @@ protected:
             "('Z2', 'G003', '米饭', 2, 2, 5), ('Z3', 'G002', '啤酒', 10, 10, 3.5), ('Z4', 'G002', '啤酒', 10, 10, 5), "
             "('Z6', 'G002', '啤酒', 10, 10, 4);"
             "insert into Foregift (FBID, FForegift, FDate, FAdmin, FDocSign) values "
-            "('BI01261214001', 100, %3, '0001', 0), ('BI01261214002', 70, %3, '0001', 1);")
+            "('BI01261214001', 100, %3, '0001', 0), ('BI01261214002', 70, %3, '0001', 1);"
+            // The settlement of the hand-over's minute is the hand-over's own.
+            "update ReckonBF set bHandOver = (select bID from HandOver) where bDocNo = 'Z1';")
                               .arg(Ago(180), Ago(120), Ago(60)));
         shiftStart = Column(other, QStringLiteral("select bDate from HandOver")).value(0);
         CurrentOperator().ID = QStringLiteral("0001");
@@ -143,7 +145,8 @@ TEST_F(Clearing, EachModeShowsTheFiguresOfItsWindow)
                                                   {"银 行 卡", "0.00", "抹零金额", "0.50"},
                                                   {"支付宝", "20.00", "微信", "15.00"}}));
     EXPECT_EQ(rows[7], QStringList({"营业押金", "270.00", "预订押金", "0.00"}));
-    EXPECT_EQ(rows.mid(11, 3), QList<QStringList>({{"热菜", "494.00", "13.00", ""}, {"酒水", "125.00", "12.50", ""}, {"主食", "14.00", "7.00", ""}}));
+    EXPECT_EQ(rows[8], QStringList({"会员充值", "0.00", "", ""}));
+    EXPECT_EQ(rows.mid(12, 3), QList<QStringList>({{"热菜", "494.00", "13.00", ""}, {"酒水", "125.00", "12.50", ""}, {"主食", "14.00", "7.00", ""}}));
     EXPECT_EQ(rows.last(), QStringList({"菜品大类合计", "633.00", "", ""}));
     EXPECT_FALSE(dayClose.bt_ChangeWork->isVisible());
     EXPECT_EQ(dayClose.bt_Print->Caption(), QStringLiteral("日结"));
@@ -179,14 +182,16 @@ TEST_F(Clearing, ASettlementBetweenShowAndConfirmationIsCountedOnce)
 
 TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
 {
-    // Terminal bills: footed 001 and 002 (002 already closed), unfooted 003 still open, and 000
-    // settled at the front desk, which did not foot it; the front desk's own bills keep '' and
-    // are never footed.
+    // Terminal bills: footed 001 and 002 (002 already marked), unfooted 003 still open, 000
+    // settled at the front desk, which did not foot it, and 005 reopened by an older undo that
+    // left its settlement's number and foot mark; the front desk's own bills keep '' and are
+    // never footed.
     execOrFail(other, QStringLiteral(
-        "update BillInfo set SufNo = '001', IsFootBill = 1 where bID = 'BI01261214001';"
-        "update BillInfo set SufNo = '.', IsFootBill = 1 where bID = 'BI01261214002';"
+        "update BillInfo set SufNo = '001', IsFootBill = 1, bInRoom = 0 where bID = 'BI01261214001';"
+        "update BillInfo set SufNo = '.', IsFootBill = 1, bInRoom = 0 where bID = 'BI01261214002';"
         "update BillInfo set SufNo = '003', IsFootBill = 0 where bID = 'BI01261214003';"
         "update BillInfo set SufNo = '004', IsFootBill = 0 where bID = 'BI01261214000';"
+        "update BillInfo set SufNo = '005', IsFootBill = 1, bDocNo = 'Z9', bUNReckon = 1 where bID = 'BI01261214005';"
         "update GoodsInfo set gSaleOut = 1 where gID in ('G001', 'G002')"));
     TClearingForm form(TClearingKind::DayClose);
     form.show();
@@ -194,7 +199,7 @@ TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(Column(other, QStringLiteral("select bID || ':' || SufNo from BillInfo order by bID")),
               QStringList({"BI01261214000:.", "BI01261214001:.", "BI01261214002:.", "BI01261214003:003",
-                           "BI01261214004:", "BI01261214005:", "BZ2:."}));
+                           "BI01261214004:", "BI01261214005:005", "BZ2:."}));
     EXPECT_EQ(Column(other, QStringLiteral("select count(*) from GoodsInfo where gSaleOut <> 0")), QStringList({"0"}));
     const QStringList stamp = Column(other, QStringLiteral("select DayClosing from SystemVer"));
     ASSERT_EQ(stamp.size(), 1);

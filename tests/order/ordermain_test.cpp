@@ -17,6 +17,7 @@
 #include "tests/support/faultproxy.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
+#include "tests/support/ownserver.h"
 #include "tests/support/pointer.h"
 #include "touch/touchinput.h"
 
@@ -28,7 +29,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +121,35 @@ TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNo
     ResetOrderService();
 }
 
+// Starts this test program's case `filter` as a station of its own (another process), with
+// `names` added to its environment (the database it works on among them).
+void StartStation(QProcess &station, const QString &filter, const QList<QPair<QString, QString>> &names)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : names)
+        env.insert(name, value);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+}
+
+// A station case's program: its globals in a folder of its own and con_Global on `database` of
+// the server the environment names.
+struct TStationProgram {
+    explicit TStationProgram(const QString &database)
+    {
+        InitGlobals(folder.path());
+        dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), database));
+        DM = &dm;
+    }
+    ~TStationProgram() { DM = nullptr; }
+    QTemporaryDir folder;
+    TDM dm;
+};
+
 // The front desk is another program on the database: it opens A1, moves A2's bill to A10 and
 // settles it there with its own routines and no map of its own to tell. Each change shows on
 // this map with the counts of the tables as they are now, while the map waits for nothing.
@@ -135,15 +169,8 @@ TEST_F(TableMap, AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.action);
         QProcess station;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HALL_DESK_STATION_DB", db.database.name());
-        env.insert("HALL_DESK_STATION_ACTION", QString::fromLatin1(step.action));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("GTEST_TOTAL_SHARDS");
-        env.remove("GTEST_SHARD_INDEX");
-        station.setProcessEnvironment(env);
-        station.setProcessChannelMode(QProcess::MergedChannels);
-        station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DeskStation.ChangesATable"});
+        StartStation(station, "DeskStation.ChangesATable",
+                     {{"HALL_DESK_STATION_DB", db.database.name()}, {"HALL_DESK_STATION_ACTION", step.action}});
         ASSERT_TRUE(station.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(station.readAll());
         ASSERT_EQ(station.exitCode(), 0) << qPrintable(output);
@@ -160,11 +187,7 @@ TEST(DeskStation, ChangesATable)
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!env.contains("HALL_DESK_STATION_DB"))
         GTEST_SKIP() << "started by AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts only";
-    QTemporaryDir folder;
-    InitGlobals(folder.path());
-    TDM dm;
-    dm.ConnectGlobal(SettingsOn(TestServer::fromEnvironment(), env.value("HALL_DESK_STATION_DB")));
-    DM = &dm;
+    const TStationProgram program(env.value("HALL_DESK_STATION_DB"));
     gMachineNo = gOperatorId = QStringLiteral("01");
     gDepotId = QStringLiteral("01");
     const QString action = env.value("HALL_DESK_STATION_ACTION");
@@ -185,7 +208,6 @@ TEST(DeskStation, ChangesATable)
         CollectTenders(model);
         ASSERT_TRUE(SettleBillsOn(model).Outcome.IsDone());
     }
-    DM = nullptr;
 }
 
 // The server ends the listening connection (as a restart or an administrator would): the
@@ -286,6 +308,124 @@ TEST_F(TableMap, WhileTheServerIsAwayTheWindowGoesOnAndTheListenerFollowsTheNewL
               QStringList({"Table notices: the connection to the database server was lost; making it again",
                            "Table notices: the database link changed; listening on the new one",
                            "Table notices: listening again; every table is drawn once more"}));
+}
+
+// HallOrder's map over the sample restaurant on a server of the case's own, which the case stops
+// and starts again as the engine manager does.
+class TableMapOnItsOwnServer : protected TOwnServerFirst, public TableMap {};
+
+// The tiles of a map: "id:state" each.
+QStringList TilesOf(const TOrderMainWindow &window)
+{
+    QStringList tiles;
+    for (int i = 0; i < window.tv_Tables->Items().Count(); ++i)
+        tiles << QStringLiteral("%1:%2").arg(window.tv_Tables->Items()[i]->ID).arg(window.tv_Tables->Items()[i]->State);
+    return tiles;
+}
+
+// The engine manager stops the server under two HallOrder stations and starts it again a few
+// seconds later. Neither program is touched: each listener makes its connection again by itself
+// once the server is back, a table another station opens after the restart shows on both maps
+// at once, as does the next one (heard as a notice then), and no station shows a fault.
+TEST_F(TableMapOnItsOwnServer, BothStationsMapsFollowOnceTheServerIsBack)
+{
+    ASSERT_TRUE(own.ready());
+    const TLoggedLines logged;
+    gMainWindow = &window;
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+
+    QProcess station;
+    StartStation(station, "OrderStation.FollowsTheMap", {{"HALL_ORDER_STATION_DB", db.database.name()}});
+    QString output;
+    QString listening;    // the station's last "listening=… reconnects=…"
+    QStringList itsTiles; // and its map's tiles
+    const auto stationNow = [&] {
+        while (station.canReadLine()) {
+            const QString line = QString::fromUtf8(station.readLine()).trimmed();
+            output += line + '\n';
+            const QStringList parts = line.split(" tiles=");
+            if (parts.size() == 2 && parts[0].startsWith("listening=")) {
+                listening = parts[0];
+                itsTiles = parts[1].split(' ');
+            }
+        }
+        return listening;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stationNow() == "listening=1 reconnects=0"; }, 60000))
+        << qPrintable(output);
+    ASSERT_EQ(itsTiles, Tiles());
+
+    ASSERT_TRUE(own.Restart([&] { return !listener.Listening() && stationNow() == "listening=0 reconnects=0"; }, 3000));
+    QSqlDatabase other = db.database.open();
+    execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A10'"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return stationNow() == "listening=1 reconnects=1" && Tiles()[1] == "A10:1" && itsTiles.value(1) == "A10:1"; },
+        2000))
+        << qPrintable(Tiles().join(' ') + " / " + listening + " " + itsTiles.join(' '));
+    EXPECT_EQ(listener.Reconnects(), 1);
+    EXPECT_TRUE(listener.Listening());
+    execOrFail(other, QStringLiteral("update TableInfo set tState = 1 where tID = 'A1'"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { stationNow(); return Tiles()[0] == "A1:1" && itsTiles.value(0) == "A1:1"; }, 2000))
+        << qPrintable(Tiles().join(' ') + " / " + itsTiles.join(' '));
+    EXPECT_EQ(itsTiles, Tiles());
+    EXPECT_EQ(Counts(), QStringList({"  全部:10", "  空台:1", "  占用:6", "  预订:1"}));
+
+    station.closeWriteChannel();
+    ASSERT_TRUE(station.waitForFinished(60000));
+    stationNow();
+    output += QString::fromUtf8(station.readAll());
+    EXPECT_EQ(station.exitCode(), 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains("[       OK ] OrderStation.FollowsTheMap")) << qPrintable(output);
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << qPrintable(db.prompts.Texts().join('\n'));
+    EXPECT_EQ(logged.With(QStringLiteral("Table notices")),
+              QStringList({"Table notices: the connection to the database server was lost; making it again",
+                           "Table notices: listening again; every table is drawn once more"}));
+}
+
+// The second station BothStationsMapsFollowOnceTheServerIsBack starts: HallOrder's map and
+// listener on the case's database, which tells on its output how they stand whenever that
+// changes, until the case closes its input. A fault it would show ends it failed.
+TEST(OrderStation, FollowsTheMap)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("HALL_ORDER_STATION_DB"))
+        GTEST_SKIP() << "started by BothStationsMapsFollowOnceTheServerIsBack only";
+    const TStationProgram program(env.value("HALL_ORDER_STATION_DB"));
+    TRecordedPrompts prompts;
+    ResetPosOptions(std::make_unique<TPosOptions>(program.folder.path() + "/"));
+    {
+        TOrderMainWindow window;
+        window.LoadAreas();
+        window.BuildTableMap();
+        gMainWindow = &window;
+        const TTablesListener listener;
+        std::atomic<bool> closed{false};
+        std::thread input([&] {
+            char byte;
+            while (::read(STDIN_FILENO, &byte, 1) > 0) {
+            }
+            closed = true;
+        });
+        QString told;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QString now = QStringLiteral("listening=%1 reconnects=%2 tiles=%3")
+                                    .arg(int(listener.Listening()))
+                                    .arg(listener.Reconnects())
+                                    .arg(TilesOf(window).join(' '));
+            if (now != told) {
+                told = now;
+                std::printf("%s\n", qPrintable(now));
+                std::fflush(stdout);
+            }
+            return closed.load();
+        }, 600000));
+        input.join();
+        gMainWindow = nullptr;
+    }
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << qPrintable(prompts.Texts().join('\n'));
+    ResetOrderService();
+    ResetPosOptions(nullptr);
 }
 
 // The sample's beer on A2 and on a bill of S1 never reached the kitchen: their tiles say so

@@ -360,6 +360,37 @@ TEST_F(StockDocForms, TheSupplierShownIsTheSupplierSaved)
     EXPECT_EQ(Text("select count(*) from DepotInto"), "2");
 }
 
+// The buyer deleted, then the keeper stopped, on another station while the form stays open:
+// each save names the one gone and stores nothing, and the form offers them no more while
+// keeping its lines and the choices still valid.
+TEST_F(StockDocForms, APersonGoneSinceTheFormListedThemIsNamedAndNotSaved)
+{
+    TStockDocForm *f = Open(9, "F_DepotInto");
+    ASSERT_NE(f, nullptr);
+    ChooseDepotAndKeeper(*f);
+    ChooseText(f->KWCPurchase, "王五");
+    Type(f->KWProvide, "粮油公司");
+    AddLines(*f, true, {{"dm", "1"}});
+    db->Exec("delete from PersonnelInfo where pID = '0102'");
+    db->prompts.Clear();
+    Click(f->KWBOk);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"采购员[王五]已被删除或停用，请重新选择采购员！"});
+    EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
+    EXPECT_EQ(f->KWCPurchase->findText("王五"), -1);
+    EXPECT_EQ(f->KWCPurchase->ItemIndex(), -1);
+    EXPECT_EQ(f->KWCperson->Text(), "李四");
+    EXPECT_EQ(f->Lines.size(), 1);
+
+    ChooseText(f->KWCPurchase, "李四");
+    db->Exec("update PersonnelInfo set pState = 0 where pID = '0101'");
+    db->prompts.Clear();
+    Click(f->KWBOk);
+    EXPECT_EQ(db->prompts.Texts(), QStringList{"仓管员[李四]已被删除或停用，请重新选择仓管员！"});
+    EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
+    EXPECT_EQ(f->KWCperson->findText("李四"), -1);
+    EXPECT_EQ(f->Lines.size(), 1);
+}
+
 namespace {
 
 // Recorded prompts where another station adds a stock-up row while the question whether to

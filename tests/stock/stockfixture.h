@@ -28,6 +28,8 @@ protected:
         Exec("insert into SetDepot (sID, sName, sAdmin, sMemo, sIsDefault) values "
              "('000', '总仓库', '', '系统默认仓库', 1), ('01', '厨房仓', '0001', '', 0) on conflict do nothing");
         Exec("insert into YielderInfo (yID, yName) values ('Y01', '粮油公司')");
+        // The keeper, buyer and shop manager the documents name: staff in service.
+        Exec("insert into PersonnelInfo (pID, pName, pState) values ('0001', '张三', 1) on conflict do nothing");
     }
     void TearDown() override { db.reset(); }
 

@@ -571,9 +571,10 @@ TEST_F(StockViewForms, ADepotNumberedPercentShowsOnlyItsOwn)
 }
 
 // Every kind's query page lists its document whatever became of the staff, the supplier and
-// the goods it names: the stored id where a name is gone. The staff member's deletion says
-// which documents name them; the supplier's is refused while documents name it; rows an older
-// program deleted are gone as they are.
+// the goods it names: the stored id where a name is gone. A staff member whom documents name
+// is kept stopped by the delete, which says so and which documents name them, so they keep
+// the name; the supplier's delete is refused while documents name it; rows an older program
+// deleted are gone as they are.
 TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
 {
     const QDate d = kToday;
@@ -595,9 +596,10 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
         db->prompts.QueueResult(prOK);
         Click(staff.KWPNGButton3);
         EXPECT_EQ(db->prompts.Texts(),
-                  QStringList{"员工[李四]仍被以下库存单据引用：采购入库1张、采购退货1张、领料出库1张、领料退货1张、库存调拨1张。"
-                              "删除后这些单据显示其编号0101。您确认要删除吗?"});
-        EXPECT_EQ(Text("select count(*) from PersonnelInfo where pID = '0101'"), "0");
+                  QStringList({"员工[李四]仍被库存单据、仓库引用（采购入库1张、采购退货1张、领料出库1张、领料退货1张、库存调拨1张）。"
+                               "删除后该员工保留为停用（勾选“显示禁用员工”可见），编号0101不再给新员工使用。您确认要删除吗?",
+                               "员工[李四]已停用。"}));
+        EXPECT_EQ(Text("select pName || '|' || pState from PersonnelInfo where pID = '0101'"), "李四|0");
     };
     const auto deleteSupplier = [&] {
         auto *list = OpenStock<TSuppliersForm>(1, QStringLiteral("F_YielderManage"));
@@ -616,7 +618,9 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
         const char *keeper, *supplier, *goods;
     } steps[] = {
         {"every name there", [] {}, "李四", "粮油公司", "大米"},
-        {"the keeper deleted", deleteStaff, "0101", "粮油公司", "大米"},
+        {"the keeper deleted", deleteStaff, "李四", "粮油公司", "大米"},
+        {"the keeper's row gone", [&] { db->Exec("delete from PersonnelInfo where pID = '0101'"); }, "0101", "粮油公司",
+         "大米"},
         {"the supplier gone", deleteSupplier, "0101", "Y01", "大米"},
         {"the goods gone", [&] { db->Exec("delete from GoodsInfo where gID = 'G1'"); }, "0101", "Y01", ""},
     };

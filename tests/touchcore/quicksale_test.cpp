@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 
 #include <atomic>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -354,4 +356,44 @@ TEST_F(QuickSale, AConnectionEndedMidCommitLeavesNothing)
     killer.close();
     ASSERT_TRUE(Commit(sale).Outcome.IsDone());
     EXPECT_NE(Everything(), before);
+}
+
+// Every change of the sale that would take a line or the total past its bound is refused in
+// the bound's words and leaves the sale as it was; none throws, whatever figure it is given.
+TEST(QuickSaleBounds, ChangesPastABoundAreRefusedAndChangeNothing)
+{
+    TQuickSaleModel sale;
+    TSaleLine goods;
+    goods.GoodsID = "G1";
+    goods.Price = Money::FromInt(999999);
+    EXPECT_EQ(sale.Add(goods), "");
+    const Money largest = Money::FromUnits(std::numeric_limits<std::int64_t>::max());
+    const struct {
+        const char *what;
+        std::function<QString()> change;
+        QString refusal;
+    } cases[] = {
+        {"quantity past the bound", [&] { return sale.Edit(0, Money::FromInt(100000), Money::FromInt(1)); },
+         "数量不能大于99999!"},
+        {"the largest quantity", [&] { return sale.Edit(0, largest, Money::FromInt(1)); }, "数量不能大于99999!"},
+        {"price past the bound", [&] { return sale.Edit(0, Money::FromInt(1), largest); },
+         "商品单价不能大于999999，请重新录入！"},
+        {"a total past an amount", [&] { return sale.Edit(0, Money::FromInt(99999), Money::FromInt(999999)); },
+         "合计金额不能大于99999999！"},
+        {"one more past an amount", [&] { return sale.AddOne(0); }, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString refusal;
+        EXPECT_NO_THROW(refusal = c.change());
+        EXPECT_EQ(refusal, c.refusal);
+    }
+    // The last case was allowed (2 x 999999): past 99999999 with 99 more lines it is not.
+    EXPECT_EQ(sale.Line(0).Quantity, Money::FromInt(2));
+    for (int i = 0; i < 99; ++i)
+        sale.AddOne(0);
+    EXPECT_EQ(sale.Line(0).Quantity, Money::FromInt(100));
+    EXPECT_EQ(sale.AddOne(0), "合计金额不能大于99999999！");
+    EXPECT_EQ(sale.Line(0).Quantity, Money::FromInt(100));
+    EXPECT_EQ(MoneyText(sale.Total()), "99999900.00");
 }

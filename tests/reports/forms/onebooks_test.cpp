@@ -26,6 +26,7 @@
 #include "touchcore/touchoperator.h"
 #include "reports/forms/billqueries.h"
 #include "reports/forms/gathercash.h"
+#include "reports/forms/invoicequery.h"
 #include "reports/forms/goodssellstati.h"
 #include "reports/forms/placequeries.h"
 #include "reports/forms/reckonbillquery.h"
@@ -237,12 +238,13 @@ protected:
         cashKept = deskCash + terminalDue + Money::FromInt(20);
     }
 
-    // A terminal bill on A10 with `quantity` of `goods`, opened and ordered through `order` (the
-    // terminal's operator 0000, admin), as the cashier's list of unpaid bills shows it.
-    TCashierBill OrderOnA10(TOrder &order, const char *goods, int quantity)
+    // A terminal bill on A10 with `quantity` of `goods`, opened and ordered through `order` at
+    // station `site` (the terminal's operator 0000, admin), as the cashier's list of unpaid bills
+    // shows it.
+    TCashierBill OrderOnA10(TOrder &order, const char *goods, int quantity, const QString &site = QStringLiteral("01"),
+                            const QString &siteName = QStringLiteral("一号机"))
     {
-        order.SetSession(QStringLiteral("触摸屏"), QStringLiteral("01"), QStringLiteral("一号机"), QStringLiteral("0000"),
-                         QStringLiteral("admin"));
+        order.SetSession(QStringLiteral("触摸屏"), site, siteName, QStringLiteral("0000"), QStringLiteral("admin"));
         EXPECT_TRUE(order.CheckIn(QStringLiteral("A10"), 2, QStringLiteral("[0000]admin"), "", "", 0));
         QString id;
         EXPECT_TRUE(order.GetOpenBillID(QStringLiteral("A10"), id, 0));
@@ -316,6 +318,55 @@ protected:
         QTest::mouseClick(query.UndoButton, Qt::LeftButton);
     }
 
+    // The clock the programs read: `minutes` after the minute the test began (the sample's).
+    QString At(int minutes)
+    {
+        SetCurrentDateTimeForTests(m_begun.addSecs(60 * minutes + 20));
+        return NowText(0);
+    }
+
+    // A member buys 500.00 of stored value in cash at the front desk (600.00 on the card).
+    void TopUpAtDesk()
+    {
+        Exec("insert into Custom (cId, cName, cMoney) values ('M01', '王五', 0)");
+        TTopUp topUp;
+        topUp.Member.CardNo = QStringLiteral("M01");
+        topUp.Member.Name = QStringLiteral("王五");
+        topUp.Received = Money::FromInt(500);
+        topUp.Credited = Money::FromInt(600);
+        BookTopUp(Global(), topUp);
+    }
+
+    // The front desk's hand-over through its window: `check` reads the form, PgDn confirms and
+    // the next operator does not log in.
+    void DeskHandOver(const std::function<void(THandOverForm &)> &check)
+    {
+        THandOverForm form;
+        form.show();
+        check(form);
+        OnModal<TOperatorLoginForm>([](TOperatorLoginForm &login) { login.reject(); });
+        PressKey(&form, Qt::Key_PageDown);
+    }
+
+    // The terminal's operator admin at site `site`, its options as the program starts them.
+    void TerminalOperator(const QString &site)
+    {
+        ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
+        PosOptions().SiteID = site;
+        CurrentOperator().ID = QStringLiteral("0000");
+        CurrentOperator().Name = QStringLiteral("admin");
+    }
+
+    // The counter's operator admin, logged in.
+    static void CounterOperator()
+    {
+        gOperatorId = QStringLiteral("0000");
+        gOperator = QStringLiteral("[0000]admin");
+        gLoginTime = CurrentDateTime();
+        gQuickReLogin = [] { return true; };
+    }
+
+    const QDateTime m_begun{QDate::currentDate(), QTime(QTime::currentTime().hour(), QTime::currentTime().minute())};
     TCheckoutModel group, withDeposit;
     QString billId; // the terminal's
     Money terminalDue;
@@ -411,7 +462,7 @@ TEST_F(OneSetOfBooks, EverySettlementOnceCashExactChangePositive)
         EXPECT_EQ(rows[2][1], terminalCash);
         EXPECT_EQ(rows[6], QStringList({"支付宝", "0.00", "微信", "0.00"}));
         EXPECT_EQ(rows[7][1], "0.00"); // the deposit is in the front desk's hand-over
-        PressKey(&shift, '4', Qt::NoModifier, QStringLiteral("4"));
+        Key(&shift, '4');
         const QStringList printed = FromGbk(printer.Job()).split(QStringLiteral("\r\n"));
         EXPECT_TRUE(printed.contains("找    零:20.00")) << printed.join('|').toStdString();
         EXPECT_TRUE(printed.contains("现    金:" + terminalCash)) << printed.join('|').toStdString();
@@ -606,22 +657,9 @@ TEST_F(OneSetOfBooks, TheIncomeIsWhatTheGuestsOwed)
 // explains its drawer.
 TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
 {
-    // Minutes after the sample was made, the clock the programs read.
-    const QDateTime base = QDateTime(QDate::currentDate(), QTime(QTime::currentTime().hour(), QTime::currentTime().minute()));
-    const auto at = [&](int minutes) {
-        SetCurrentDateTimeForTests(base.addSecs(60 * minutes + 20));
-        return NowText(0);
-    };
-    const QString t1 = at(1);
+    const QString t1 = At(1);
     SettleTheDay();
-    // A member buys 500.00 of stored value in cash at the front desk (600.00 on the card).
-    Exec("insert into Custom (cId, cName, cMoney) values ('M01', '王五', 0)");
-    TTopUp topUp;
-    topUp.Member.CardNo = QStringLiteral("M01");
-    topUp.Member.Name = QStringLiteral("王五");
-    topUp.Received = Money::FromInt(500);
-    topUp.Credited = Money::FromInt(600);
-    BookTopUp(Global(), topUp);
+    TopUpAtDesk();
     const QString firstDeskRow = Text("select least((select bDate from ReckonBF where bDocNo = 'ZD01261214000'), "
                                       "(select FDate from Foregift))");
 
@@ -629,14 +667,8 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     // group's 600.00 (its rooms' minimum charge; 608.00 tendered, 8.00 back) and A2's 96.00 (its
     // 100.00 deposit, 4.00 back). The drawer holds the cash kept, 42 + 600 - 4 = 638.00, the
     // deposit and the top-up: 1,238.00, the income and the top-up.
-    const auto deskHandOver = [&](const std::function<void(THandOverForm &)> &check) {
-        THandOverForm form;
-        form.show();
-        check(form);
-        OnModal<TOperatorLoginForm>([](TOperatorLoginForm &login) { login.reject(); }); // the next operator does not log in
-        PressKey(&form, Qt::Key_PageDown);
-    };
-    const QString t2 = at(2);
+    const auto deskHandOver = [&](const std::function<void(THandOverForm &)> &check) { DeskHandOver(check); };
+    const QString t2 = At(2);
     deskHandOver([&](THandOverForm &f) {
         EXPECT_EQ(f.lb_BTime->text(), firstDeskRow); // no earlier hand-over: its first row
         EXPECT_EQ(f.lb_SumMoney->text(), "738.00");
@@ -652,17 +684,14 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
               "0/01/" + t2 + "/738/738");
 
     // Later the front desk settles S1's first bill: 38.00 + 6 × 2.00, 10.00 over in cash.
-    at(3);
+    At(3);
     const TCheckoutModel s1 = SettleAtDesk("BI01261214002", Money::FromInt(10));
     ASSERT_EQ(s1.Due, Money::FromInt(50));
 
     // The terminal's hand-over: its own bill since the first (three beers, 30.00; 50.00
     // tendered, 20.00 back).
-    ResetPosOptions(std::make_unique<TPosOptions>(db->folder.path() + "/"));
-    PosOptions().SiteID = QStringLiteral("07");
-    CurrentOperator().ID = QStringLiteral("0000");
-    CurrentOperator().Name = QStringLiteral("admin");
-    const QString t4 = at(4);
+    TerminalOperator(QStringLiteral("07"));
+    const QString t4 = At(4);
     {
         TClearingForm shift(TClearingKind::HandOver);
         shift.show();
@@ -670,7 +699,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
         EXPECT_EQ(rows[0][1], t1); // its first settlement
         EXPECT_EQ(rows[1], QStringList({"实收总额", "30.00", "找    零", "20.00"}));
         EXPECT_EQ(rows[2][1], "30.00");
-        PressKey(&shift, '3', Qt::NoModifier, QStringLiteral("3"));
+        Key(&shift, '3');
         EXPECT_FALSE(shift.isVisible());
     }
 
@@ -679,7 +708,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
     gOperatorId = QStringLiteral("0000");
     gOperator = QStringLiteral("[0000]admin");
     gLoginTime = CurrentDateTime(); // what the login at "锁屏" leaves
-    const QString t5 = at(5);
+    const QString t5 = At(5);
     TQuickSale five;
     TSaleLine line;
     line.GoodsID = QStringLiteral("G002");
@@ -708,7 +737,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
         Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
         EXPECT_FALSE(form.isVisible());
     }
-    at(6);
+    At(6);
     {
         TQuickHandOverForm form;
         EXPECT_EQ(form.StartPicker->dateTime().toString("yyyy-MM-dd HH:mm"), t5);
@@ -717,7 +746,7 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
 
     // The front desk's next hand-over starts at its own previous one, not at the terminal's or
     // the counter's: S1 is in it, nothing else.
-    const QString t7 = at(7);
+    const QString t7 = At(7);
     deskHandOver([&](THandOverForm &f) {
         EXPECT_EQ(f.lb_BTime->text(), t2);
         EXPECT_EQ(f.lb_SumMoney->text(), "50.00");
@@ -749,13 +778,15 @@ TEST_F(OneSetOfBooks, EachProgramsHandOverChainsOnItsOwn)
 
 // HallOrder settles A10 (three beers, 30.00; 50.00 in cash, 20.00 back); the front desk's undo
 // reopens it. HallOrder's cashier lists it open with no takings and takes its 30.00 again: one
-// settlement of the bill left, its takings the 30.00 owed.
+// settlement of the bill left, its takings the 30.00 owed, counted by the terminal's next
+// hand-over once.
 TEST_F(OneSetOfBooks, ABillTheDeskReopenedIsPaidAgainAtTheTerminal)
 {
     SettleTheDay();
     ASSERT_EQ(terminalDue, Money::FromInt(30));
-    UndoAtDesk(Text("select bDocNo from BillInfo where bID = '" + billId + "'"));
-    EXPECT_EQ(db->prompts.Texts(), QStringList{"反结账成功！"});
+    const QString undone = Text("select bDocNo from BillInfo where bID = '" + billId + "'");
+    UndoAtDesk(undone);
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认要对结账单[" + undone + "]（餐台[大厅--十号桌]）进行反结账吗？", "反结账成功！"}));
     db->prompts.Clear();
     EXPECT_EQ(Text("select concat_ws('/', bDocNo, trim_scale(PayMoney), trim_scale(BalanceMoney), PayType, Cashier, "
                    "IsFootBill, bInRoom) from BillInfo where bID = '" + billId + "'"),
@@ -772,6 +803,19 @@ TEST_F(OneSetOfBooks, ABillTheDeskReopenedIsPaidAgainAtTheTerminal)
     EXPECT_EQ(Column("select concat_ws('/', trim_scale(r.bIncomeM), trim_scale(r.bCash), trim_scale(r.bChange)) "
                      "from ReckonBF r where r.bDocNo in (select dDocNo from ReckonDT where dBillID = '" + billId + "')"),
               QStringList{"30/30/20"});
+
+    // The terminal's hand-over counts the bill once, as paid again: the settlement taken back
+    // went with its row, the new one is on this hand-over and no other.
+    {
+        TClearingForm shift(TClearingKind::HandOver);
+        shift.show();
+        EXPECT_EQ(GridRows(shift.grd_Sums)[1], QStringList({"实收总额", "30.00", "找    零", "20.00"}));
+        Key(&shift, '3');
+    }
+    EXPECT_EQ(Column("select concat_ws('/', trim_scale(h.bIncomeM), trim_scale(h.bCash), "
+                     "(select count(*) from ReckonBF r where r.bHandOver = h.bID)) from HandOver h where h.bZt = 2"),
+              QStringList{"30/30/1"});
+    EXPECT_EQ(Text("select count(*) from ReckonBF where bZt = 2 and bHandOver is null"), "0");
 }
 
 // 王五 pays S1's first bill (its table's last) at the front desk with his card at his level's 0.9 on hot dishes
@@ -912,4 +956,136 @@ TEST_F(OneSetOfBooks, ALinkedPairShowsItsMoneyOnceAndBillsSettledElsewhereShowSe
     EXPECT_EQ(rows, expected);
 }
 
+// Every program hands over, then takes money in the very same minute, then hands over again in
+// that minute: each settlement, deposit and top-up is on exactly one hand-over, the later ones
+// on the second. The counter stores the hand-over time its form showed, not the re-login's.
+// 交班查询 tells the six hand-overs apart by program and station, and with the day close
+// explains the drawer: the cash kept, the deposit and the top-up.
+TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
+{
+    const QString t1 = At(1);
+    // The first hand-overs of the minute: the front desk's holds the sample's A1 (42.00 cash)
+    // and A2's 100.00 deposit; the terminal and the counter took nothing yet.
+    DeskHandOver([](THandOverForm &f) {
+        EXPECT_EQ(f.lb_SumMoney->text(), "42.00");
+        EXPECT_EQ(f.lb_Foregift->text(), "100.00");
+    });
+    TerminalOperator(QStringLiteral("07"));
+    {
+        TClearingForm shift(TClearingKind::HandOver);
+        shift.show();
+        EXPECT_EQ(GridRows(shift.grd_Sums)[1][1], "0.00");
+        Key(&shift, '3');
+    }
+    CounterOperator();
+    {
+        TQuickHandOverForm form;
+        form.show();
+        Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    }
+
+    // Still in that minute: the day's settlements at the three programs (the desk's group
+    // 600.00 and A2 96.00 from its deposit, the terminal's 30.00, the counter's 20.00) and the
+    // top-up at the desk.
+    SettleTheDay();
+    TopUpAtDesk();
+
+    // The second hand-overs, each in the same minute, hold exactly those. The desk's cash:
+    // 600.00 and A2's 4.00 back.
+    DeskHandOver([](THandOverForm &f) {
+        EXPECT_EQ(f.lb_SumMoney->text(), "696.00");
+        EXPECT_EQ(f.lb_Type1->text(), "596.00");
+        EXPECT_EQ(f.lb_Foregift->text(), "0.00");
+        EXPECT_EQ(f.lb_TopUp->text(), "500.00");
+    });
+    TerminalOperator(QStringLiteral("07"));
+    {
+        TClearingForm shift(TClearingKind::HandOver);
+        shift.show();
+        EXPECT_EQ(GridRows(shift.grd_Sums)[1], QStringList({"实收总额", "30.00", "找    零", "20.00"}));
+        Key(&shift, '3');
+    }
+    CounterOperator();
+    {
+        TQuickHandOverForm form;
+        form.show();
+        const QList<std::pair<QString, QString>> figures = form.Figures();
+        EXPECT_TRUE(figures.contains({QStringLiteral("实收金额："), QStringLiteral("20.00")}));
+        At(2); // the next operator logs in a minute later
+        Click(form.findChild<TKWTouchButton *>(QStringLiteral("开始交班")));
+    }
+    EXPECT_EQ(Column("select concat_ws('/', bZt, bPOSID, bDate, trim_scale(bIncomeM), trim_scale(bCash), "
+                     "trim_scale(bForegift), trim_scale(bTopUp)) from HandOver order by bID"),
+              QStringList({"0/01/" + t1 + "/42/42/100/0", "2/07/" + t1 + "/0/0/0/0", "3/01/" + t1 + "/0/0/0/0",
+                           "0/01/" + t1 + "/696/596/0/500", "2/07/" + t1 + "/30/30/0/0",
+                           "3/01/" + t1 + "/20/20/0/0"}));
+    // Nothing on none.
+    EXPECT_EQ(Text("select (select count(*) from ReckonBF where bHandOver is null) + "
+                   "(select count(*) from Foregift where FHandOver is null) + "
+                   "(select count(*) from AppendMInfo where aHandOver is null)"),
+              "0");
+
+    // 交班查询: a row per hand-over with its program and station; the cash columns, the
+    // deposits and the top-ups add up to the drawers: 42 + 596 + 30 + 20 = 688.00 cash kept,
+    // 100.00 deposit, 500.00 top-up.
+    {
+        THandOverQuery form;
+        form.show();
+        Click(form.BitBtn1);
+        TReportGrid *grid = form.findChild<TReportGrid *>();
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->Proxy()->rowCount(), 6);
+        EXPECT_EQ(Values(grid, "bProgram"),
+                  (QStringList{"前台", "前台", "快餐", "快餐", "触摸屏点菜", "触摸屏点菜"}));
+        EXPECT_EQ(Values(grid, "bPOSID"), (QStringList{"01", "01", "01", "01", "07", "07"}));
+        EXPECT_EQ(grid->FooterText(Field(grid, "bIncomeM")), "788.00");
+        EXPECT_EQ(grid->FooterText(Field(grid, "bCash")), "688.00");
+        EXPECT_EQ(grid->FooterText(Field(grid, "bForegift")), "100.00");
+        EXPECT_EQ(grid->FooterText(Field(grid, "bTopUp")), "500.00");
+        const int desk = RowOf(grid, "bIncomeM", "696.00");
+        EXPECT_EQ(RowSum(grid, desk, {"bCash", "bForegift", "bTopUp"}), Money::FromInt(1096));
+    }
+    // The day close: the same drawer, the top-up on its own line.
+    {
+        TClearingForm day(TClearingKind::DayClose);
+        day.show();
+        const QList<QStringList> rows = GridRows(day.grd_Sums);
+        EXPECT_EQ(rows[1][1], "788.00");
+        EXPECT_EQ(rows[2][1], "688.00");
+        EXPECT_EQ(rows[7][1], "100.00");
+        EXPECT_EQ(rows[8], QStringList({"会员充值", "500.00", "", ""}));
+    }
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
+}
+
+// A bill opened at the terminal (site 07) and paid in cash at the front desk (station 01) is
+// listed under the desk's station; the sample's settlement, stored before the desk wrote its
+// station, reads as the station its bill was opened at, the desk's.
+TEST_F(OneSetOfBooks, ASettlementIsListedUnderTheStationThatTookTheMoney)
+{
+    TOrder order(QStringLiteral("act_Order"));
+    billId = OrderOnA10(order, "G002", 3, QStringLiteral("07"), QStringLiteral("七号机")).BillID;
+    ASSERT_EQ(Text("select bPosID from BillInfo where bID = '" + billId + "'"), "07");
+    const TCheckoutModel paid = SettleAtDesk(billId, Money::FromInt(20));
+    ASSERT_EQ(paid.Due, Money::FromInt(30));
+    ASSERT_EQ(Text("select bPOSID from ReckonBF where bDocNo = 'ZD01261214000'"), ""); // the sample's
+
+    TCashierTakingsQuery form;
+    form.show();
+    Click(form.BitBtn1);
+    auto *detail = static_cast<TReportGrid *>(form.cxPageControl1->widget(0));
+    EXPECT_EQ(detail->Proxy()->index(RowOf(detail, "bID", billId), Field(detail, "bPosID")).data().toString(), "01");
+    EXPECT_EQ(detail->Proxy()->index(RowOf(detail, "bID", "BI01261214000"), Field(detail, "bPosID")).data().toString(),
+              "01");
+    // 按收银点汇总: one cash point, 42.00 + 30.00 in cash.
+    QTabBar *bar = form.cxPageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+    Click(form.BitBtn1);
+    auto *points = static_cast<TReportGrid *>(form.cxPageControl1->widget(1));
+    EXPECT_EQ(Values(points, "bPosID"), QStringList{"01"});
+    EXPECT_EQ(Values(points, "bIncomeMSum"), QStringList{"72.00"});
+    EXPECT_EQ(Values(points, "bCashSum"), QStringList{"72.00"});
+}
+
 } // namespace
+

@@ -110,6 +110,8 @@ TEST_F(ReckonBillQuery, ThePrintPutsEachLineUnderItsOwnBill)
 
 TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
 {
+    // Asked last, naming the settlement and its tables.
+    const QString kQuestion = "确认要对结账单[ZD01]（餐台[包间--B1台,大厅--A1台]）进行反结账吗？";
     struct Call {
         QString docNo;
         QStringList bills;
@@ -133,7 +135,8 @@ TEST_F(ReckonBillQuery, UndoTestsTheRightTheDayAndEveryTableFirst)
         {"both tables busy", [this] { db.Exec("update TableInfo set tState = 3"); }, true,
          {"餐台[包间--B1台,大厅--A1台]当前处于非空闲状态，不能反结账！"}, 0},
         {"no undo in this program", [] {}, false, {NotAvailableText("反结账")}, 0},
-        {"undone", [] { gOperatorName = "clerk"; gRightsFront = QString(23, '1'); }, true, {}, 1},
+        {"asked, and not wanted", [this] { db.prompts.QueueResult(prCancel); }, true, {kQuestion}, 0},
+        {"undone", [] { gOperatorName = "clerk"; gRightsFront = QString(23, '1'); }, true, {kQuestion}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -170,7 +173,8 @@ TEST_F(ReckonBillQuery, AnUndoneSettlementLeavesTheList)
     db.Exec("update TableInfo set tState = 0");
     db.prompts.Clear();
     Click(form->btnUndo);
-    EXPECT_EQ(db.prompts.Texts(), QStringList{"反结账成功！"});
+    EXPECT_EQ(db.prompts.Texts(),
+              QStringList({"确认要对结账单[ZD01]（餐台[包间--B1台,大厅--A1台]）进行反结账吗？", "反结账成功！"}));
     EXPECT_EQ(form->cxGrid1->Model()->TotalCount(), 0);
     // Both bills of the group open again on their tables with their lines.
     TQuery rows;
