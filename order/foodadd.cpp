@@ -522,21 +522,13 @@ void TTouchDishOrderForm::SendAndClose()
         accept();
         return;
     }
-    if (AskResFmt(QStringLiteral("AskSendBill"), {m_tableName, UnsentCount()}, 1) == 1 && SendDishes())
+    if (AskResFmt(QStringLiteral("AskSendBill"), {m_tableName, m_order->UnsentCount()}, 1) == 1 && SendDishes())
         accept();
-}
-
-int TTouchDishOrderForm::UnsentCount() const
-{
-    int count = 0;
-    for (int i = 0; i < m_order->Count(); ++i)
-        count += m_order->Dish(i)->Sent ? 0 : 1;
-    return count;
 }
 
 void TTouchDishOrderForm::Exit()
 {
-    if (m_order->HasUnsent() && AskResFmt(QStringLiteral("AskNotSendBill"), {m_tableName, UnsentCount()}, 1) != 1)
+    if (m_order->HasUnsent() && AskResFmt(QStringLiteral("AskNotSendBill"), {m_tableName, m_order->UnsentCount()}, 1) != 1)
         return;
     done(QDialog::Rejected);
 }

@@ -95,7 +95,6 @@ private:
     void FirstSend();
     void SendAndClose();
     void Exit();
-    int UnsentCount() const; // the rows a send would add
     void View();
 
     std::unique_ptr<TDishOrder> m_order;

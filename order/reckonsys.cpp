@@ -135,13 +135,17 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
     TenderDownButton = Button(cash, c, "KWTouchButton14", QStringLiteral("▼"), QLatin1Char('+'), 5, 1);
     LeavePaymentButton = Button(cash, c, "KWTouchButton10", QStringLiteral("退出"), QLatin1Char('0'), 6, 0);
     c->setRowStretch(7, 1);
-    // The same rows and columns in both, an empty place keeping its size.
-    for (QGridLayout *grid : {b, c}) {
-        for (int row = 0; row < 7; ++row)
-            grid->setRowMinimumHeight(row, 60);
-        for (int col = 0; col < 2; ++col)
-            grid->setColumnMinimumWidth(col, 110);
-    }
+    // The same rows and columns in both: an empty place holds a blank of a button's size (a
+    // row without a widget would lose its spacing and move the rows below it).
+    const auto blank = [](QWidget *panel, QGridLayout *grid, int row, int col) {
+        auto *place = new QWidget(panel);
+        place->setMinimumSize(110, 60);
+        grid->addWidget(place, row, col);
+    };
+    blank(bill, b, 3, 1);
+    blank(bill, b, 4, 0);
+    blank(bill, b, 4, 1);
+    blank(cash, c, 6, 1);
     const int panelWidth = std::max(bill->sizeHint().width(), cash->sizeHint().width());
     bill->setFixedWidth(panelWidth);
     cash->setFixedWidth(panelWidth);

@@ -129,6 +129,7 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
                 edit->setText(key->Caption());
                 edit->setFocus();
                 edit->selectAll();
+                m_quickAmount = edit;
             }
         });
     }
@@ -172,8 +173,10 @@ void TQuickCheckoutForm::TypeKey(const QString &key)
         edit->clear();
         return;
     }
-    // A whole amount shown selected (a quick key's) is replaced; otherwise the key is added at the end.
-    if (!(edit->hasSelectedText() && edit->selectedText() == edit->text()))
+    // A quick key's amount, still shown selected, is replaced; otherwise the key is added at the end.
+    const bool replace = m_quickAmount == edit && edit->hasSelectedText() && edit->selectedText() == edit->text();
+    m_quickAmount = nullptr;
+    if (!replace)
         edit->end(false);
     edit->insert(key);
 }

@@ -660,17 +660,21 @@ QHash<QString, TKeptPlace> &KeptPlaces()
     return places;
 }
 
-QString PlaceKey(QWidget *form, QWidget *edit)
+// The form, its entry and the point asked for, the last two relative to the form.
+QString PlaceKey(QWidget *form, QWidget *edit, const QPoint &point)
 {
     const QRect entry = edit && edit != form ? QRect(edit->mapTo(form, QPoint(0, 0)), edit->size()) : QRect();
-    return QStringLiteral("%1/%2/%3x%4/%5,%6,%7x%8")
+    const QPoint asked = point - form->frameGeometry().topLeft();
+    return QStringLiteral("%1/%2/%3x%4/%5,%6,%7x%8/%9,%10")
         .arg(QString::fromLatin1(form->metaObject()->className()), form->objectName())
         .arg(form->width())
         .arg(form->height())
         .arg(entry.x())
         .arg(entry.y())
         .arg(entry.width())
-        .arg(entry.height());
+        .arg(entry.height())
+        .arg(asked.x())
+        .arg(asked.y());
 }
 
 QList<QRect> RelativeTo(const QList<QRect> &places, const QPoint &origin)
@@ -713,7 +717,7 @@ void ShowTouchKeyboard(const QPoint &point, QWidget *edit)
     QPoint at(std::min(point.x(), area.width() - kFullWidth), top);
     if (owner && (!edit || edit->window() == owner)) {
         // A form without an entry to type into: the keyboard only stands aside.
-        const QString key = PlaceKey(owner, edit);
+        const QString key = PlaceKey(owner, edit, point);
         const QRect frame = owner->frameGeometry();
         const QList<QRect> buttons = FormButtons(owner);
         const auto kept = KeptPlaces().constFind(key);

@@ -272,7 +272,7 @@ TEST_F(OrderScreen, GiftsAndTakingThemBack)
     // Taken back after the question: the whole quantity, no quantity asked.
     db.prompts.Clear();
     Tap(*form, "2");
-    EXPECT_EQ(db.prompts.Texts(), QStringList({"确认退赠该菜品?<br>[二号桌] 啤酒 2瓶"}));
+    EXPECT_EQ(db.prompts.Texts(), QStringList({"确认退赠该菜品?<br>[二号桌] *啤酒 2瓶"}));
     EXPECT_EQ(Text("select string_agg(dState || '/' || trim_scale(dGoodsNum), ',' order by dID) from BillDetail "
                    "where dBillID = '" + kA2 + "' and dGoodsID = 'G002'"),
               "0/2");

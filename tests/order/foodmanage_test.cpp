@@ -227,7 +227,7 @@ TEST_F(SoldOutScreen, FindShowsTheOneDishOfTheTypedId)
         EXPECT_TRUE(keyboard->isVisible());
         for (const char *key : {"g", "0", "0", "4"})
             ClickAtPointer(keyboard->Key(QString::fromLatin1(key)));
-        EXPECT_EQ(keypad.Edit1->text(), "g004");
+        EXPECT_EQ(keypad.Edit1->text(), "G004");
         ClickAtPointer(keypad.bt_OK);
     });
     f.KWTouchButton12->Click();

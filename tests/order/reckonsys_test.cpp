@@ -118,11 +118,13 @@ TEST_F(Cashier, CancelNeverAppearsUnderAPaymentButton)
     };
     Key(&f, '1');
     ASSERT_TRUE(f.cash->isVisible());
+    QApplication::processEvents(); // the layout of the panel shown
     const QList<QRect> payment = places(f.cash);
     ASSERT_EQ(payment.size(), 13);
     const QRect bankCard(f.KWTouchButton_Yhk->mapTo(&f, QPoint(0, 0)), f.KWTouchButton_Yhk->size());
     Key(&f, '0');
     ASSERT_TRUE(f.bill->isVisible());
+    QApplication::processEvents();
     const QRect cancel(f.CancelBillButton->mapTo(&f, QPoint(0, 0)), f.CancelBillButton->size());
     for (const QRect &tender : payment)
         EXPECT_FALSE(cancel.intersects(tender)) << tender.x() << "," << tender.y();
