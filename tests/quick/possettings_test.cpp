@@ -205,6 +205,7 @@ TEST_F(PosSettings, TheKeyboardLeavesOnATabChangeOrABlankTouch)
         EXPECT_FALSE(TouchKeyboard()->geometry().intersects(QRect(tabs->mapToGlobal(QPoint(0, 0)), tabs->size())));
     };
     open();
+    KeepScreenShot("hallquick-settings-keyboard");
     ClickAtPointer(tabs, tabs->tabRect(1).center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 1000));
     ClickAtPointer(tabs, tabs->tabRect(0).center());
