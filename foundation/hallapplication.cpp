@@ -31,7 +31,7 @@ void Report(QObject *receiver, QEvent *event, const QString &logged, const QStri
 THallApplication::THallApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     // The screens are Chinese whatever the machine's own locale: a date picker's calendar
-    // (month and day names, the week starting on Monday) speaks as the screen around it.
+    // (its month and day names) speaks as the screen around it.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
