@@ -157,7 +157,10 @@ TTouchBillForm::TTouchBillForm(QWidget *parent) : TTouchForm(parent)
         b->HotKey().SetKey(key);
         b->setObjectName(n == kDot ? QStringLiteral("bt_Dot") : n == kUp ? QStringLiteral("bt_Up")
                                      : n == kDown ? QStringLiteral("bt_Down") : QStringLiteral("bt_%1").arg(n));
-        connect(b, &TKWTouchButton::OnClick, this, [this, n] { buttonClick(n); });
+        connect(b, &TKWTouchButton::OnClick, this, [this, n] {
+            buttonClick(n);
+            followIfPending();
+        });
         if (n < 10)
             bt_[n] = b;
     }
@@ -228,12 +231,16 @@ void TTouchBillForm::TablesChanged(const QStringList &tables)
 bool TTouchBillForm::event(QEvent *event)
 {
     const bool done = TTouchForm::event(event);
-    if (m_followPending && event->type() == QEvent::WindowActivate && QApplication::activeModalWidget() == this)
-        QTimer::singleShot(0, this, [this] {
-            if (m_followPending && QApplication::activeModalWidget() == this)
-                RunTouchAction([this] { followBill(); });
-        });
+    // On top again: the form over it has closed by now, or closes in this turn of the loop.
+    if (m_followPending && event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] { followIfPending(); });
     return done;
+}
+
+void TTouchBillForm::followIfPending()
+{
+    if (m_followPending && isVisible() && QApplication::activeModalWidget() == this)
+        RunTouchAction([this] { followBill(); });
 }
 
 void TTouchBillForm::followBill()

@@ -67,6 +67,8 @@ private:
     // 编号 as wide as the widest goods id listed; 菜品 takes what is left.
     void fitColumns();
     void followBill();
+    // A notice held back while another form stood over this one, once it no longer does.
+    void followIfPending();
     void setLevel(int level);
     void setCaptions();
     bool readAgioCaptions();

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,33 @@ TEST_F(OrderScreen, ChangingTheTable)
     }
     EXPECT_EQ(form->grd_DishList->Columns()[0]->Caption(), "B3");
     EXPECT_EQ(form->bt_Dot->Caption(), "B3\n点菜");
+}
+
+// A move made elsewhere while a box of the screen's own stands over it: the screen keeps what the
+// box was asked about until the box has closed, then follows at the next touch.
+TEST_F(OrderScreen, ANoticeWhileABoxIsOverTheScreenWaitsForTheBox)
+{
+    TTouchBillForm form;
+    form.LoadBill(kA2);
+    QString underTheBox;
+    OnModal<TTouchBillForm>([&](TTouchBillForm &shown) {
+        TTouchInputBox box(ikText, &shown);
+        QTimer::singleShot(0, [&] {
+            Exec("update BillInfo set bTableID = 'B3', bTableName = '三号桌' where bID = '" + kA2 + "'");
+            FollowTableNotice({QStringLiteral("A2"), QStringLiteral("B3")});
+            underTheBox = shown.grd_DishList->Columns()[0]->Caption();
+            box.reject();
+        });
+        box.exec();
+        Tap(shown, "+");
+        EXPECT_EQ(shown.grd_DishList->Columns()[0]->Caption(), "B3");
+        EXPECT_EQ(shown.bt_Dot->Caption(), "B3\n点菜");
+        EXPECT_EQ(Captions(shown).size(), 10); // still the first level's buttons
+        shown.reject();
+    });
+    form.exec();
+    EXPECT_EQ(underTheBox, "A2");
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << qPrintable(db.prompts.Texts().join(' '));
 }
 
 TEST_F(OrderScreen, TheTemporaryBillAtTheReceiptPrinter)
