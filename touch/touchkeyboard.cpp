@@ -31,6 +31,9 @@ namespace {
 QPointer<Tfrmtouch> gKeyboard;
 // The entry the keyboard types into; when it is no longer shown the keyboard closes.
 QPointer<QWidget> gEntry;
+// Opened by a tap on its entry: a touch on a blank part of the form closes it. A keyboard a form
+// opens with a key of its own ("字母") stays until closed or the form closes.
+bool gOpenedByTap = false;
 
 // The main keys' size, the size the keyboard opens with.
 constexpr int kWidth = 502;
@@ -736,6 +739,7 @@ void ShowTouchKeyboard(const QPoint &point, QWidget *edit)
         }
     }
     gEntry = edit && edit != owner ? edit : nullptr;
+    gOpenedByTap = false;
     gKeyboard->move(at);
     gKeyboard->show();
     gKeyboard->raise();
@@ -795,8 +799,10 @@ protected:
             if (QWidget *entry = TappedEntry(w)) {
                 // After the entry has taken the tap (and the focus).
                 QTimer::singleShot(0, entry, [entry] {
-                    if (entry->isVisible())
+                    if (entry->isVisible()) {
                         ShowTouchKeyboardFor(entry);
+                        gOpenedByTap = true;
+                    }
                 });
             }
             break;
@@ -814,7 +820,7 @@ protected:
             break;
         case QEvent::MouseButtonPress:
             // A touch on a blank part of the keyboard's form: the person is done typing.
-            if (gKeyboard && gKeyboard->isVisible() && w->window() == gKeyboard->parentWidget() && Blank(w))
+            if (gKeyboard && gKeyboard->isVisible() && gOpenedByTap && w->window() == gKeyboard->parentWidget() && Blank(w))
                 gKeyboard->close();
             break;
         case QEvent::Hide:

@@ -114,8 +114,9 @@ Tfrmtouch *TouchKeyboard();
 // keyboard for it, unless the entry has a keypad of its own (MarkOwnKeypad). A modal form that
 // opens while the keyboard shows takes the keyboard over: the keys type into that form and the
 // keyboard stands aside from its entry and buttons; the form closing closes it. The keyboard
-// also closes when its entry is no longer shown (another page of the form's tabs) and on a
-// touch on a blank part of its form (a label, a panel, a page's empty space).
+// also closes when its entry is no longer shown (another page of the form's tabs) and, when a tap
+// on the entry opened it, on a touch on a blank part of its form (a label, a panel, a page's
+// empty space); one a form opens with a key of its own ("字母") stays until closed.
 void InstallTouchEntries();
 // The entry is typed on its form's own keypad: a tap on it opens no keyboard.
 void MarkOwnKeypad(QWidget *edit);
