@@ -43,29 +43,28 @@ function(hall_bench name)
 endfunction()
 
 # Precompiled headers. Every unit includes the same Qt, GoogleTest and standard headers, and
-# parsing them is most of its compile time, so one header set is compiled once per library
-# kind and every target of that kind reuses it (REUSE_FROM): `hall_pch_widgets` for the
-# libraries and programs on Qt Widgets, `hall_pch_tests` for the test and benchmark programs,
-# `hall_pch_core_tests` for the core's test programs (hall_core_test), which link no window.
+# parsing them is most of its compile time, so one header set is compiled once per target kind
+# and every target of that kind reuses it (REUSE_FROM). A target's kind is what it links of
+# Qt Widgets, Qt Sql and GoogleTest (`hall_pch_donor_name`): the window libraries and programs,
+# the core libraries (Qt Sql, no window) and the test programs of each. A core library without
+# a set of its own compiled three times slower than with one (the Qt Sql and Qt Core headers
+# its units reach through the suite's own headers).
 # The sets hold system headers only: a change to one of the suite's own headers rebuilds the
 # units that include it, as before. The compiler refuses a precompiled header made with
-# macros that the unit defines otherwise, so the donors link the fewest modules (every target
-# of their kind has at least their definitions; extra ones are fine) and a refusal is an error
-# (-Werror=invalid-pch) instead of a silent slow build.
+# macros that the unit defines otherwise, so each donor links exactly the modules of its kind
+# (every target of that kind has at least their definitions; extra ones are fine) and a refusal
+# is an error (-Werror=invalid-pch) instead of a silent slow build.
 option(HALL_PCH "Precompiled headers" ON)
 
-set(HALL_PCH_WIDGETS
-  <algorithm> <atomic> <functional> <memory> <stdexcept> <vector>
-  <QApplication> <QByteArray> <QCheckBox> <QComboBox> <QDate> <QDateTime> <QDir> <QFile>
-  <QFileInfo> <QGroupBox> <QHBoxLayout> <QHeaderView> <QKeyEvent> <QLabel> <QLineEdit> <QList>
-  <QListWidget> <QMenu> <QPainter> <QPushButton> <QSortFilterProxyModel> <QString>
-  <QStringList> <QTabWidget> <QTableWidget> <QTimer> <QVBoxLayout> <QWidget>)
-set(HALL_PCH_TESTS ${HALL_PCH_WIDGETS} <gtest/gtest.h>)
-# The core tests link no window library: their set holds Qt Core's headers only.
-set(HALL_PCH_CORE_TESTS
-  <algorithm> <atomic> <functional> <memory> <stdexcept> <vector>
-  <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QList> <QString> <QStringList>
-  <QTimer> <gtest/gtest.h>)
+set(HALL_PCH_STANDARD <algorithm> <atomic> <functional> <memory> <stdexcept> <vector>)
+set(HALL_PCH_QTCORE
+  <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QPointer>
+  <QString> <QStringList> <QThread> <QTimer> <QVariant>)
+set(HALL_PCH_QTSQL <QRegularExpression> <QSqlDatabase> <QSqlError> <QSqlQuery>)
+set(HALL_PCH_QTWIDGETS
+  <QApplication> <QCheckBox> <QComboBox> <QGridLayout> <QGroupBox> <QHBoxLayout> <QHeaderView>
+  <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QMenu> <QMouseEvent> <QPainter> <QPushButton>
+  <QScreen> <QSortFilterProxyModel> <QTabBar> <QTabWidget> <QTableWidget> <QVBoxLayout> <QWidget>)
 
 # Files the program folder ships that a tool of this build writes: `tool` runs on the offscreen
 # platform with `folder` (under the program folder) as its argument, once per change of the tool.
@@ -80,14 +79,45 @@ function(hall_dist_files target tool folder comment)
   add_custom_target(${target} ALL DEPENDS ${stamp})
 endfunction()
 
-function(hall_pch_donor name)
-  cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
+# The donor of a kind: `widgets`, `sql` and `tests` say what the kind links.
+function(hall_pch_donor_name widgets sql tests out)
+  set(name hall_pch)
+  if(widgets)
+    string(APPEND name _widgets)
+  else()
+    string(APPEND name _core)
+  endif()
+  if(sql)
+    string(APPEND name _sql)
+  endif()
+  if(tests)
+    string(APPEND name _tests)
+  endif()
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+function(hall_pch_donor widgets sql tests)
+  hall_pch_donor_name(${widgets} ${sql} ${tests} name)
+  set(headers ${HALL_PCH_STANDARD} ${HALL_PCH_QTCORE})
+  set(libs Qt6::Core)
+  if(sql)
+    list(APPEND headers ${HALL_PCH_QTSQL})
+    list(APPEND libs Qt6::Sql)
+  endif()
+  if(widgets)
+    list(APPEND headers ${HALL_PCH_QTWIDGETS})
+    list(APPEND libs Qt6::Widgets)
+  endif()
+  if(tests)
+    list(APPEND headers <gtest/gtest.h>)
+    list(APPEND libs GTest::gtest)
+  endif()
   set(source ${CMAKE_BINARY_DIR}/${name}.cpp)
   file(CONFIGURE OUTPUT ${source} CONTENT "// Only the precompiled headers of ${name}.\n")
   add_library(${name} STATIC ${source})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
+  target_link_libraries(${name} PRIVATE ${libs})
+  target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
 # Every target that `target` links, itself or through the suite's own libraries.
@@ -148,15 +178,15 @@ function(hall_reuse_pch dir)
     endif()
     hall_links(${t} GTest::gtest tests)
     hall_links(${t} Qt6::Widgets widgets)
-    if(tests AND widgets)
-      target_precompile_headers(${t} REUSE_FROM hall_pch_tests)
-    elseif(tests)
-      target_precompile_headers(${t} REUSE_FROM hall_pch_core_tests)
-    elseif(widgets)
-      target_precompile_headers(${t} REUSE_FROM hall_pch_widgets)
-    else()
+    hall_links(${t} Qt6::Sql sql)
+    if(NOT widgets AND NOT sql AND NOT tests)
       continue()
     endif()
+    hall_pch_donor_name(${widgets} ${sql} ${tests} donor)
+    if(NOT TARGET ${donor})
+      hall_pch_donor(${widgets} ${sql} ${tests})
+    endif()
+    target_precompile_headers(${t} REUSE_FROM ${donor})
     # Clang refuses a header set made with other macros by itself; GCC only warns unless told.
     target_compile_options(${t} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Werror=invalid-pch>)
   endforeach()
@@ -170,9 +200,6 @@ function(hall_precompile_headers)
   if(NOT HALL_PCH)
     return()
   endif()
-  hall_pch_donor(hall_pch_widgets HEADERS ${HALL_PCH_WIDGETS} LIBS Qt6::Widgets)
-  hall_pch_donor(hall_pch_tests HEADERS ${HALL_PCH_TESTS} LIBS Qt6::Widgets GTest::gtest)
-  hall_pch_donor(hall_pch_core_tests HEADERS ${HALL_PCH_CORE_TESTS} LIBS Qt6::Core GTest::gtest)
   hall_reuse_pch(${CMAKE_SOURCE_DIR})
 endfunction()
 

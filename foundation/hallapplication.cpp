@@ -3,6 +3,8 @@
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 
+#include <QLocale>
+
 #include <exception>
 
 namespace {
@@ -26,7 +28,12 @@ void Report(QObject *receiver, QEvent *event, const QString &logged, const QStri
 
 } // namespace
 
-THallApplication::THallApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+THallApplication::THallApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // The screens are Chinese whatever the machine's own locale: a date picker's calendar
+    // (its month and day names) speaks as the screen around it.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
 
 bool THallApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -4,6 +4,7 @@
 #include "core/textutil.h"
 #include "order/foodadd.h"
 #include "order/pfunction.h"
+#include "order/tableactions.h"
 #include "order/touchprint.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touch/kwtouchgrid.h"
@@ -17,6 +18,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,8 +88,27 @@ void DrawKitchenState(QPainter &canvas, const QRect &cell, int state)
 
 } // namespace
 
+namespace {
+
+// The order screens open now (a pending view among them, which follows nothing).
+QList<TTouchBillForm *> &OpenBillForms()
+{
+    static QList<TTouchBillForm *> forms;
+    return forms;
+}
+
+} // namespace
+
+void FollowTableNotice(const QStringList &tables)
+{
+    for (TTouchBillForm *form : QList<TTouchBillForm *>(OpenBillForms()))
+        form->TablesChanged(tables);
+}
+
 TTouchBillForm::TTouchBillForm(QWidget *parent) : TTouchForm(parent)
 {
+    OpenBillForms() << this;
+    connect(this, &QObject::destroyed, [this] { OpenBillForms().removeAll(this); });
     setObjectName(QStringLiteral("frm_AddFoodMain"));
     MakeFullScreen(this);
     QPalette p = palette();
@@ -134,7 +157,10 @@ TTouchBillForm::TTouchBillForm(QWidget *parent) : TTouchForm(parent)
         b->HotKey().SetKey(key);
         b->setObjectName(n == kDot ? QStringLiteral("bt_Dot") : n == kUp ? QStringLiteral("bt_Up")
                                      : n == kDown ? QStringLiteral("bt_Down") : QStringLiteral("bt_%1").arg(n));
-        connect(b, &TKWTouchButton::OnClick, this, [this, n] { buttonClick(n); });
+        connect(b, &TKWTouchButton::OnClick, this, [this, n] {
+            buttonClick(n);
+            followIfPending();
+        });
         if (n < 10)
             bt_[n] = b;
     }
@@ -183,6 +209,70 @@ void TTouchBillForm::resizeEvent(QResizeEvent *event)
         TKWTouchButton *b = n == kDot ? bt_Dot : n == kUp ? bt_Up : n == kDown ? bt_Down : bt_[n];
         b->setGeometry(width() - kButtonColumn - 4, 4 + i * slot, kButtonColumn, slot - 3);
     }
+}
+
+void TTouchBillForm::TablesChanged(const QStringList &tables)
+{
+    if (!m_head.Found || m_level == 8)
+        return;
+    bool named = false;
+    for (const QString &id : tables)
+        named = named || id.trimmed().compare(m_head.TableID, Qt::CaseInsensitive) == 0;
+    if (!named)
+        return;
+    // Never under a prompt or the dish screen of its own: what they act on stays as they showed it.
+    if (QApplication::activeModalWidget() != this) {
+        m_followPending = true;
+        return;
+    }
+    RunTouchAction([this] { followBill(); });
+}
+
+bool TTouchBillForm::event(QEvent *event)
+{
+    const bool done = TTouchForm::event(event);
+    // On top again: the form over it has closed by now, or closes in this turn of the loop.
+    if (m_followPending && event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, [this] { followIfPending(); });
+    return done;
+}
+
+void TTouchBillForm::followIfPending()
+{
+    if (m_followPending && isVisible() && QApplication::activeModalWidget() == this)
+        RunTouchAction([this] { followBill(); });
+}
+
+void TTouchBillForm::followBill()
+{
+    m_followPending = false;
+    const TOrderBillHead head = LoadOrderBillHead(m_billId);
+    if (!head.Found || !head.Open) {
+        if (head.Settled)
+            InfoResFmt(QStringLiteral("R037"), {m_head.TableID});
+        else
+            ErrorRes(QStringLiteral("NotFindBill"));
+        done(prCancel);
+        return;
+    }
+    m_head.RoomID = head.RoomID;
+    m_head.RoomName = head.RoomName;
+    m_head.TableID = head.TableID;
+    m_head.TableName = head.TableName;
+    m_head.Guests = head.Guests;
+    m_head.ServiceRate = head.ServiceRate;
+    m_head.RoomType = head.RoomType;
+    setColumnCaptions();
+    const int row = grd_DishList->GetSelectedIndex();
+    if (m_level != 0) {
+        reloadLines();
+        grd_DishList->SelectItem(std::min(std::max(row, 0), grd_DishList->Items().Count() - 1));
+    }
+    // The same buttons as before: a follow never changes what lies under a finger.
+    if (m_level == 4)
+        setLevel(4);
+    else
+        setCaptions();
 }
 
 void TTouchBillForm::fitColumns()
@@ -508,7 +598,7 @@ void TTouchBillForm::returnOrGive(bool give)
     m_pendingLine = d->LineNo;
     m_pendingQty = Money::FromInt(1);
     if (give && d->LineState == 2) {
-        if (AskRes(QStringLiteral("AskCancelFreeDish"), 1) != prOK)
+        if (AskResFmt(QStringLiteral("AskCancelFreeDish"), {m_head.TableName, d->GoodsName, QVariant::fromValue(selectedQty()), d->Unit}, 1) != prOK)
             return;
         m_pendingQty = selectedQty();
         runLineOperation(QString());

@@ -20,6 +20,11 @@ class TKWTouchPanel;
 
 // Loads the bill and shows its order screen modally.
 void ShowTableOrder(const QString &billId);
+// An open order screen whose table is among `tables` (the table ids of a change notice, made
+// here or at another station) reads its bill again: a move shows the new table, a settlement
+// or a cancel elsewhere says so and closes the screen. A screen under another form of its own
+// (a prompt, the dish screen) follows once it is on top again.
+void FollowTableNotice(const QStringList &tables);
 // The pending view over the picked dishes of `billId`; the marks set there are written into
 // the records, which stay the caller's.
 void ShowPendingDishes(const QString &billId, const QList<TDish *> &dishes);
@@ -41,6 +46,8 @@ public:
     bool CloseAtOnce() const { return m_closeAtOnce; }
 
     bool FormKeyPress(QKeyEvent *event) override;
+    // The notice named this bill's table (FollowTableNotice).
+    void TablesChanged(const QStringList &tables);
 
     TKWTouchGrid *grd_DishList = nullptr;
     TKWTouchButton *bt_Dot = nullptr;
@@ -52,12 +59,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // The lines above and the totals ("查单") under them when they show, never over the lines.
     void placeLinesAndTotals();
     // 编号 as wide as the widest goods id listed; 菜品 takes what is left.
     void fitColumns();
+    void followBill();
+    // A notice held back while another form stood over this one, once it no longer does.
+    void followIfPending();
     void setLevel(int level);
     void setCaptions();
     bool readAgioCaptions();
@@ -95,6 +106,7 @@ private:
     Money m_agioMoney;
     int m_level = 1;
     bool m_closeAtOnce = false;
+    bool m_followPending = false; // a notice came while another form was over this one
     QList<TScreenLine> m_lines;
     QList<TDish *> m_pending;      // level 8: the dish screen's records
     TBillSums m_sums;

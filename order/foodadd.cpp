@@ -109,6 +109,10 @@ QWidget *TTouchDishOrderForm::BuildPickedColumn()
 {
     auto *left = new QVBoxLayout;
     left->setSpacing(2);
+    // The table the picks go to, above them all the time the screen shows.
+    lb_Table = InfoLabel(this, "lb_Table", 20);
+    lb_Table->setStyleSheet(QStringLiteral("font-weight: bold"));
+    left->addWidget(lb_Table);
     lb_DishName = InfoLabel(this, "lb_DishName", 18);
     lb_DishMemo = InfoLabel(this, "lb_DishMemo", 14);
     lb_DishPrice = InfoLabel(this, "lb_DishPrice", 18);
@@ -285,6 +289,11 @@ bool TTouchDishOrderForm::Prepare(const QString &billId, int guestQty)
         m_order.reset();
         return false;
     }
+    RunTouchAction([&] {
+        const TOrderBillHead head = LoadOrderBillHead(billId);
+        m_tableName = head.TableName.isEmpty() ? head.TableID : head.TableName;
+        lb_Table->setText(QStringLiteral("餐台 [%1] %2").arg(head.TableID, head.TableName));
+    });
     RunTouchAction([this] { LoadTypes(); });
     RefreshList(m_order->Count() - 1);
     return true;
@@ -520,13 +529,13 @@ void TTouchDishOrderForm::SendAndClose()
         accept();
         return;
     }
-    if (AskRes(QStringLiteral("AskSendBill"), 1) == 1 && SendDishes())
+    if (AskResFmt(QStringLiteral("AskSendBill"), {m_tableName, m_order->UnsentCount()}, 1) == 1 && SendDishes())
         accept();
 }
 
 void TTouchDishOrderForm::Exit()
 {
-    if (m_order->HasUnsent() && AskRes(QStringLiteral("AskNotSendBill"), 1) != 1)
+    if (m_order->HasUnsent() && AskResFmt(QStringLiteral("AskNotSendBill"), {m_tableName, m_order->UnsentCount()}, 1) != 1)
         return;
     done(QDialog::Rejected);
 }

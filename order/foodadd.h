@@ -50,6 +50,7 @@ public:
     QWidget *pl_KeyBoard = nullptr;
     QLineEdit *ed_Input = nullptr;
     TKWTouchButton *bt_Add = nullptr; // "√"
+    QLabel *lb_Table = nullptr;
     QLabel *lb_DishName = nullptr;
     QLabel *lb_DishMemo = nullptr;
     QLabel *lb_DishPrice = nullptr;
@@ -97,6 +98,7 @@ private:
     void View();
 
     std::unique_ptr<TDishOrder> m_order;
+    QString m_tableName; // as the questions name it
     QList<TMenuItem> m_menu;
     QList<TCookWay> m_ways;
     int m_areaKind = 0; // 0 dishes, 2 tastes and requests

@@ -1,6 +1,7 @@
 #include "order/foodmanage.h"
 
 #include "controls/kwcommon.h"
+#include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "core/textutil.h"
 #include "order/foodaddparts.h"
@@ -140,7 +141,7 @@ void TTouchSoldOutForm::ShowDetails()
 void TTouchSoldOutForm::SetMark(bool soldOut)
 {
     TTouchItem *tile = SelectedTile();
-    if (!tile || AskRes(soldOut ? QStringLiteral("R009") : QStringLiteral("R011"), 1) == 2)
+    if (!tile || AskResFmt(soldOut ? QStringLiteral("R009") : QStringLiteral("R011"), {tile->ID, tile->GoodsName}, 1) == 2)
         return;
     try {
         SetSoldOut(tile->ID, soldOut);
@@ -159,7 +160,7 @@ void TTouchSoldOutForm::SetMark(bool soldOut)
 void TTouchSoldOutForm::SetPrice()
 {
     TTouchItem *tile = SelectedTile();
-    if (!tile || AskRes(QStringLiteral("R015"), 1) == 2)
+    if (!tile || AskResFmt(QStringLiteral("R015"), {tile->ID, tile->GoodsName}, 1) == 2)
         return;
     FoodBackResult().clear();
     ShowFoodBack(6, tile->ID, tile->GoodsName);
@@ -205,6 +206,12 @@ void TTouchSoldOutForm::Find()
     if (goodsId.isEmpty())
         return;
     FillGoodsTileById(TVFoodList, goodsId);
+    if (TVFoodList->Items().Count() == 0) {
+        // Nothing found says so, and the dishes shown before come back.
+        Prompts().Message(TPromptKind::Info, QStringLiteral("没有找到编号为[%1]的菜品！").arg(goodsId), QString());
+        LoadType(TVFoodType->GetItemIndex());
+        return;
+    }
     TVFoodList->SetItemIndex(-1);
     TGFoodList->Items().Clear();
 }

@@ -63,7 +63,9 @@ QString GoodsTileCaption(const QString &goodsId, const QString &name, const QStr
 
 void FillGoodsTileById(TKWTouchView *view, const QString &goodsId)
 {
-    FillGoodsTiles(view, QStringLiteral("gID = :key"), goodsId, kFoundWithFigure, kFoundWithoutFigure);
+    // Typed on the keyboard, a lettered id may come in either case.
+    FillGoodsTiles(view, QStringLiteral("upper(gID) = upper(:key)"), goodsId.trimmed(), kFoundWithFigure,
+                   kFoundWithoutFigure);
 }
 
 void FillGoodsTilesByType(TKWTouchView *view, int typeId)

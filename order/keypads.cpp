@@ -3,6 +3,7 @@
 #include "core/prompts.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "touch/touchinput.h"
+#include "touch/touchkeyboard.h"
 #include "touchcore/resstr.h"
 
 #include <QApplication>
@@ -69,7 +70,7 @@ TNumericKeypad::TNumericKeypad(int mode, QWidget *parent) : TTouchForm(parent), 
 
     for (TKWTouchButton *digit : bt_)
         connect(digit, &TKWTouchButton::OnClick, this, [this, digit] { typeText(digit->Caption()); });
-    connect(bt_Dot, &TKWTouchButton::OnClick, this, [this] { typeText(DotText()); });
+    connect(bt_Dot, &TKWTouchButton::OnClick, this, [this] { DotClick(); });
     connect(bt_Clear, &TKWTouchButton::OnClick, this, [this] {
         Edit1->clear();
         Edit1->setFocus();
@@ -100,9 +101,16 @@ void TNumericKeypad::okClick()
     done(prOK);
 }
 
+void TNumericKeypad::DotClick()
+{
+    typeText(DotText());
+}
+
 bool TNumericKeypad::FormKeyPress(QKeyEvent *event)
 {
-    return TouchKeypadFormKey(*this, event, [](QChar c) { return c.isDigit() || c == QLatin1Char('.'); });
+    return TouchKeypadFormKey(*this, event, [this](QChar c) {
+        return c.isDigit() || c == QLatin1Char('.') || (TakesLetters() && c.isLetter() && c.unicode() < 0x80);
+    });
 }
 
 void TNumericKeypad::showEvent(QShowEvent *event)
@@ -167,8 +175,17 @@ QString *TFindTableKeypad::Result()
 
 QString TFindTableKeypad::DotText() const
 {
-    // An amount paid is whole hundreds far more often than it has cents.
-    return Mode == 4 ? QStringLiteral("00") : QStringLiteral(".");
+    // An amount paid is whole hundreds far more often than it has cents; a goods id has no
+    // decimals but may have letters.
+    return Mode == 4 ? QStringLiteral("00") : Mode == 3 ? QStringLiteral("字母") : QStringLiteral(".");
+}
+
+void TFindTableKeypad::DotClick()
+{
+    if (Mode != 3)
+        return TNumericKeypad::DotClick();
+    Edit1->setFocus();
+    ShowTouchKeyboardFor(Edit1);
 }
 
 bool ShowFoodBack(int mode, const QString &goodsId, const QString &goodsName)

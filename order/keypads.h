@@ -18,7 +18,8 @@ bool ShowFoodBack(int mode, const QString &goodsId, const QString &goodsName);
 QString &FoodBackResult();
 
 // Table finder keypad: mode 1 table number, 2 bill number, 3 goods id, 4 amount paid (its "."
-// key types "00"). True when closed by "√" (or Enter).
+// key types "00"). A goods id may have letters (G001): in mode 3 the "." key is "字母", which
+// opens the on-screen keyboard, and typed letters are taken. True when closed by "√" (or Enter).
 bool ShowFindTable(int mode);
 QString &FindTableResult(int mode);
 
@@ -46,11 +47,16 @@ protected:
     virtual QString *Result() = 0;
     // What the "." key types.
     virtual QString DotText() const { return QStringLiteral("."); }
+    // A touch on the "." key.
+    virtual void DotClick();
+    // A typed character the edit takes besides digits and ".".
+    virtual bool TakesLetters() const { return false; }
     void SetPrompt(const QString &prompt);
     void showEvent(QShowEvent *event) override;
 
-private:
     void typeText(const QString &text);
+
+private:
     void okClick();
 };
 
@@ -74,4 +80,6 @@ public:
 protected:
     QString *Result() override;
     QString DotText() const override;
+    void DotClick() override;
+    bool TakesLetters() const override { return Mode == 3; }
 };

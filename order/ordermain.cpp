@@ -7,6 +7,7 @@
 #include "core/prompts.h"
 #include "foundation/startupservices.h"
 #include "foundation/welcome.h"
+#include "order/addfoodmain.h"
 #include "order/clearing.h"
 #include "order/foodmanage.h"
 #include "order/pfunction.h"
@@ -49,6 +50,9 @@ TKWTouchButton *BarButton(QWidget *parent, const char *name, const QString &capt
     b->SetTitleFont(title);
     return b;
 }
+
+// The filter button in force.
+const QColor kFilterOnColor(0xFF, 0xD7, 0x00);
 
 void SetTileFont(TTouchItem *item)
 {
@@ -347,11 +351,21 @@ void TOrderMainWindow::drawCounts()
     bt_Null->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_NullTable"), {counts.Free}));
     bt_Use->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_UseTable"), {counts.Used}));
     bt_Destine->SetCaption(QStringLiteral("  ") + ResFormat(QStringLiteral("b_Destine"), {counts.Reserved}));
+    // The filter in force stands out: the map shows its tables only.
+    const std::pair<TKWTouchButton *, int> filters[] = {{bt_ShowAll, -1}, {bt_Null, 0}, {bt_Use, 1}, {bt_Destine, 2}};
+    for (const auto &[button, state] : filters) {
+        if (!m_filterColor.isValid())
+            m_filterColor = button->Color();
+        button->SetColor(state == StateFilter ? kFilterOnColor : m_filterColor);
+    }
 }
 
 void TOrderMainWindow::FindTable(const QString &text)
 {
     const TMapTable table = FindMapTable(text);
+    // A search that finds no table says so: the person waits for a screen otherwise.
+    if (table.State == -1)
+        return ErrorResFmt(QStringLiteral("NotFindTable"), {text.trimmed()});
     ActOnTable(table.ID, table.State);
 }
 
@@ -408,6 +422,8 @@ bool TOrderMainWindow::event(QEvent *event)
     const QString pending = gPendingTables;
     gPendingTables.clear();
     RunTouchAction([&] { RefreshTables(pending); });
+    // An order screen open over the map follows its bill as the tiles do.
+    FollowTableNotice(NoticeTableIds(pending));
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include "touch/touchbasic.h"
 
+#include <QColor>
+
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -57,6 +59,7 @@ public:
     QLabel *RzClockStatus1 = nullptr;
     QTimer *Timer_RefreshTable = nullptr;
     int StateFilter = -1;
+    QColor m_filterColor; // a filter button's own colour, while another filter is in force
 
     void bt_ExitClick();
     // A tick of Timer_RefreshTable: stopped while the map is rebuilt.

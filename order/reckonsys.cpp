@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
 #include <functional>
 
 namespace {
@@ -103,20 +102,24 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
     left->addWidget(BillGrid, 1);
     layout->addLayout(left, 1);
 
+    // The two panels take turns in one place, so each place of the bill panel holds either
+    // nothing or a harmless command where the payment panel has a tender: a finger left over
+    // 银行卡 or 结账 when the settlement brings the bill panel back never lands on 消单, which
+    // stands where the payment panel has no button at all.
     bill = new QWidget(this);
     auto *b = new QGridLayout(bill);
     PayButton = Button(bill, b, "KWTouchButton25", QStringLiteral("付款"), QLatin1Char('1'), 0, 0);
     ReprintButton = Button(bill, b, "KWTouchButton26", QStringLiteral("重新打印"), QLatin1Char('2'), 0, 1);
     ViewBillButton = Button(bill, b, "KWTouchButton27", QStringLiteral("查单"), QLatin1Char('3'), 1, 0);
-    CancelBillButton = Button(bill, b, "KWTouchButton30", QStringLiteral("消单"), QLatin1Char('4'), 1, 1);
-    ChangeButton = Button(bill, b, "KWTouchButton32", QStringLiteral("找零"), QLatin1Char('5'), 2, 0);
-    FindTableButton = Button(bill, b, "KWTouchButton31", QStringLiteral("餐台查找"), QLatin1Char('6'), 2, 1);
-    FindBillButton = Button(bill, b, "KWTouchButton35", QStringLiteral("账单查找"), QLatin1Char('7'), 3, 0);
-    FilterButton = Button(bill, b, "KWTouchButton29", kShowUnpaid, QLatin1Char('8'), 3, 1);
-    BillUpButton = Button(bill, b, "KWTouchButton33", QStringLiteral("▲"), QLatin1Char('-'), 4, 0);
-    BillDownButton = Button(bill, b, "KWTouchButton34", QStringLiteral("▼"), QLatin1Char('+'), 4, 1);
-    ExitButton = Button(bill, b, "KWTouchButton28", QStringLiteral("退出"), QLatin1Char('0'), 5, 0);
-    b->setRowStretch(6, 1);
+    ChangeButton = Button(bill, b, "KWTouchButton32", QStringLiteral("找零"), QLatin1Char('5'), 1, 1);
+    FindTableButton = Button(bill, b, "KWTouchButton31", QStringLiteral("餐台查找"), QLatin1Char('6'), 2, 0);
+    FindBillButton = Button(bill, b, "KWTouchButton35", QStringLiteral("账单查找"), QLatin1Char('7'), 2, 1);
+    FilterButton = Button(bill, b, "KWTouchButton29", kShowUnpaid, QLatin1Char('8'), 3, 0);
+    BillUpButton = Button(bill, b, "KWTouchButton33", QStringLiteral("▲"), QLatin1Char('-'), 5, 0);
+    BillDownButton = Button(bill, b, "KWTouchButton34", QStringLiteral("▼"), QLatin1Char('+'), 5, 1);
+    ExitButton = Button(bill, b, "KWTouchButton28", QStringLiteral("退出"), QLatin1Char('0'), 6, 0);
+    CancelBillButton = Button(bill, b, "KWTouchButton30", QStringLiteral("消单"), QLatin1Char('4'), 6, 1);
+    b->setRowStretch(7, 1);
 
     cash = new QWidget(this);
     auto *c = new QGridLayout(cash);
@@ -134,6 +137,20 @@ TCashierForm::TCashierForm(QWidget *parent) : TTouchForm(parent)
     TenderDownButton = Button(cash, c, "KWTouchButton14", QStringLiteral("▼"), QLatin1Char('+'), 5, 1);
     LeavePaymentButton = Button(cash, c, "KWTouchButton10", QStringLiteral("退出"), QLatin1Char('0'), 6, 0);
     c->setRowStretch(7, 1);
+    // The same rows and columns in both: an empty place holds a blank of a button's size (a
+    // row without a widget would lose its spacing and move the rows below it).
+    const auto blank = [](QWidget *panel, QGridLayout *grid, int row, int col) {
+        auto *place = new QWidget(panel);
+        place->setMinimumSize(110, 60);
+        grid->addWidget(place, row, col);
+    };
+    blank(bill, b, 3, 1);
+    blank(bill, b, 4, 0);
+    blank(bill, b, 4, 1);
+    blank(cash, c, 6, 1);
+    const int panelWidth = std::max(bill->sizeHint().width(), cash->sizeHint().width());
+    bill->setFixedWidth(panelWidth);
+    cash->setFixedWidth(panelWidth);
     layout->addWidget(bill);
     layout->addWidget(cash);
 
@@ -487,7 +504,8 @@ void TCashierForm::CancelBill()
         return;
     if (b->Unreckoned != 0)
         return Error(settledText);
-    if (AskRes(QStringLiteral("R039"), 1) != 1)
+    // The bill the list shows under the finger is named: a panel change may have put 消单 there.
+    if (AskResFmt(QStringLiteral("R039"), {b->SufNo, b->TableID, PosMoneyText(b->Due)}, 1) != 1)
         return;
     const TCashierBill shown = *b;
     const int row = BillGrid->GetSelectedIndex();

@@ -113,7 +113,7 @@ TMapTable FindMapTable(const QString &text)
                                           "where upper(trim(tID)) = upper(trim(:id)) limit 2"),
                            {TParameterMap(QStringLiteral("id"), text)});
     if (rows.RecordCount() != 1)
-        return {QString(), QString(), -1};
+        return {QString(), QString(), rows.IsEmpty() ? -1 : -2};
     return {rows.FieldByName(QStringLiteral("tID")).AsString().trimmed(),
             rows.FieldByName(QStringLiteral("tName")).AsString().trimmed(),
             rows.FieldByName(QStringLiteral("tState")).AsInteger()};

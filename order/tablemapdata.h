@@ -42,5 +42,6 @@ QStringList NoticeTableIds(const QString &list);
 QList<TMapTable> LoadTableStates(const QStringList &ids);
 
 // The table a person typed, matched without regard to case or surrounding blanks: its id and
-// state; State -1 (and an empty id) unless exactly one table matches.
+// state; an empty id unless exactly one table matches, with State -1 when none does and -2 when
+// several do.
 TMapTable FindMapTable(const QString &text);

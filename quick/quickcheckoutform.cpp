@@ -122,9 +122,15 @@ TQuickCheckoutForm::TQuickCheckoutForm(const QList<TSaleLine> &lines, QWidget *p
     for (int i = 0; i < quick.size(); ++i) {
         TKWTouchButton *key = Button(this, quick[i], QRect(380 + 3 * (kKey + kGap), 80 + i * (kKey + kGap), kKey + 20, kKey),
                                      kKeyColor);
+        // The key sets the whole amount (100 then 50 is 50): it shows selected, so the person
+        // sees it was replaced, and the next digit starts a new amount.
         connect(key, &TKWTouchButton::OnClick, this, [this, key] {
-            if (QLineEdit *edit = TypingEdit())
+            if (QLineEdit *edit = TypingEdit()) {
                 edit->setText(key->Caption());
+                edit->setFocus();
+                edit->selectAll();
+                m_quickAmount = edit;
+            }
         });
     }
     TB_Close = Button(this, QStringLiteral("确认结账"), QRect(380, 400, 3 * kKey + 2 * kGap, 90), kConfirmColor);
@@ -167,7 +173,11 @@ void TQuickCheckoutForm::TypeKey(const QString &key)
         edit->clear();
         return;
     }
-    edit->end(false);
+    // A quick key's amount, still shown selected, is replaced; otherwise the key is added at the end.
+    const bool replace = m_quickAmount == edit && edit->hasSelectedText() && edit->selectedText() == edit->text();
+    m_quickAmount = nullptr;
+    if (!replace)
+        edit->end(false);
     edit->insert(key);
 }
 

@@ -47,4 +47,5 @@ private:
 
     TQuickSaleModel m_sale;
     TKWFloatEdit *m_typing = nullptr;
+    QLineEdit *m_quickAmount = nullptr; // the edit a quick key has just set
 };

@@ -4,7 +4,14 @@
 #include "touch/touchface.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +29,11 @@
 namespace {
 
 QPointer<Tfrmtouch> gKeyboard;
+// The entry the keyboard types into; when it is no longer shown the keyboard closes.
+QPointer<QWidget> gEntry;
+// Opened by a tap on its entry: a touch on a blank part of the form closes it. A keyboard a form
+// opens with a key of its own ("字母") stays until closed or the form closes.
+bool gOpenedByTap = false;
 
 // The main keys' size, the size the keyboard opens with.
 constexpr int kWidth = 502;
@@ -621,18 +633,59 @@ TKeyboardPlace PlaceTouchKeyboard(const QRect &screen, const QRect &form, const 
 
 namespace {
 
-// The places of the form's own buttons (not the keyboard's keys), in screen coordinates.
+// The places of the form's own buttons and tab rows (not the keyboard's keys), in screen
+// coordinates: what the keyboard leaves free.
 QList<QRect> FormButtons(QWidget *form)
 {
     QList<QRect> places;
     QList<QWidget *> buttons;
     for (QWidget *w : form->findChildren<QWidget *>())
-        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w) || qobject_cast<TKWTouchButton *>(w))
+        if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w) || qobject_cast<TKWTouchButton *>(w)
+            || qobject_cast<QTabBar *>(w))
             buttons << w;
     for (QWidget *b : std::as_const(buttons))
         if (b->window() == form && b->isVisible())
             places << QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
     return places;
+}
+
+// A form and where the keyboard stood for one of its entries: the next opening for the same
+// entry of the same form puts both there again, wherever the window manager showed the form
+// this time, so a person typing from memory finds the keys where they were.
+struct TKeptPlace {
+    QRect Screen;
+    QList<QRect> Buttons; // relative to the form, as they were then
+    QPoint Form, Keyboard;
+};
+QHash<QString, TKeptPlace> &KeptPlaces()
+{
+    static QHash<QString, TKeptPlace> places;
+    return places;
+}
+
+// The form, its entry and the point asked for, the last two relative to the form.
+QString PlaceKey(QWidget *form, QWidget *edit, const QPoint &point)
+{
+    const QRect entry = edit && edit != form ? QRect(edit->mapTo(form, QPoint(0, 0)), edit->size()) : QRect();
+    const QPoint asked = point - form->frameGeometry().topLeft();
+    return QStringLiteral("%1/%2/%3x%4/%5,%6,%7x%8/%9,%10")
+        .arg(QString::fromLatin1(form->metaObject()->className()), form->objectName())
+        .arg(form->width())
+        .arg(form->height())
+        .arg(entry.x())
+        .arg(entry.y())
+        .arg(entry.width())
+        .arg(entry.height())
+        .arg(asked.x())
+        .arg(asked.y());
+}
+
+QList<QRect> RelativeTo(const QList<QRect> &places, const QPoint &origin)
+{
+    QList<QRect> relative;
+    for (const QRect &r : places)
+        relative << r.translated(-origin);
+    return relative;
 }
 
 // The bottom-left corner of `edit` on the screen: the point the program's face opens at.
@@ -667,13 +720,26 @@ void ShowTouchKeyboard(const QPoint &point, QWidget *edit)
     QPoint at(std::min(point.x(), area.width() - kFullWidth), top);
     if (owner && (!edit || edit->window() == owner)) {
         // A form without an entry to type into: the keyboard only stands aside.
-        const QRect editPlace = edit && edit != owner ? QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()) : QRect();
-        const TKeyboardPlace place = PlaceTouchKeyboard(area, owner->frameGeometry(), editPlace, FormButtons(owner), at,
-                                                        QSize(kWidth, kHeight), kFullWidth);
-        if (place.Form != owner->frameGeometry().topLeft())
-            owner->move(place.Form);
-        at = place.Keyboard;
+        const QString key = PlaceKey(owner, edit, point);
+        const QRect frame = owner->frameGeometry();
+        const QList<QRect> buttons = FormButtons(owner);
+        const auto kept = KeptPlaces().constFind(key);
+        if (kept != KeptPlaces().cend() && kept->Screen == area && kept->Buttons == RelativeTo(buttons, frame.topLeft())) {
+            if (kept->Form != frame.topLeft())
+                owner->move(kept->Form);
+            at = kept->Keyboard;
+        } else {
+            const QRect editPlace = edit && edit != owner ? QRect(edit->mapToGlobal(QPoint(0, 0)), edit->size()) : QRect();
+            const TKeyboardPlace place =
+                PlaceTouchKeyboard(area, frame, editPlace, buttons, at, QSize(kWidth, kHeight), kFullWidth);
+            if (place.Form != frame.topLeft())
+                owner->move(place.Form);
+            at = place.Keyboard;
+            KeptPlaces().insert(key, {area, RelativeTo(buttons, frame.topLeft()), place.Form, place.Keyboard});
+        }
     }
+    gEntry = edit && edit != owner ? edit : nullptr;
+    gOpenedByTap = false;
     gKeyboard->move(at);
     gKeyboard->show();
     gKeyboard->raise();
@@ -707,6 +773,20 @@ QWidget *TappedEntry(QWidget *w)
     return entry;
 }
 
+// A part of a form that does nothing when touched: the form itself, a label, a frame, a group
+// or the empty part of a page or a tab row's widget.
+bool Blank(QWidget *w)
+{
+    if (w == gKeyboard || w->window() == gKeyboard)
+        return false;
+    if (w->isWindow() || qobject_cast<QLabel *>(w) || qobject_cast<QTabWidget *>(w) || qobject_cast<QStackedWidget *>(w))
+        return true;
+    if (auto *group = qobject_cast<QGroupBox *>(w))
+        return !group->isCheckable();
+    const QMetaObject *kind = w->metaObject();
+    return kind == &QWidget::staticMetaObject || kind == &QFrame::staticMetaObject || qobject_cast<TKWTouchPanel *>(w);
+}
+
 class TTouchEntries : public QObject {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -719,8 +799,10 @@ protected:
             if (QWidget *entry = TappedEntry(w)) {
                 // After the entry has taken the tap (and the focus).
                 QTimer::singleShot(0, entry, [entry] {
-                    if (entry->isVisible())
+                    if (entry->isVisible()) {
                         ShowTouchKeyboardFor(entry);
+                        gOpenedByTap = true;
+                    }
                 });
             }
             break;
@@ -736,8 +818,15 @@ protected:
                 });
             }
             break;
+        case QEvent::MouseButtonPress:
+            // A touch on a blank part of the keyboard's form: the person is done typing.
+            if (gKeyboard && gKeyboard->isVisible() && gOpenedByTap && w->window() == gKeyboard->parentWidget() && Blank(w))
+                gKeyboard->close();
+            break;
         case QEvent::Hide:
-            if (w->isWindow() && gKeyboard && w == gKeyboard->parentWidget())
+            // The form closing, or the entry no longer shown (another page of its tabs): the
+            // keyboard would stand over what the person sees now.
+            if (gKeyboard && ((w->isWindow() && w == gKeyboard->parentWidget()) || (gEntry && w == gEntry)))
                 gKeyboard->close();
             break;
         default:

@@ -96,8 +96,10 @@ TKeyboardPlace PlaceTouchKeyboard(const QRect &screen, const QRect &form, const 
 // Opens the keyboard (one at a time) with its main keys alone for `edit`: at `point`, the
 // bottom-left corner of the edit in screen coordinates (HallOrder's just below it, HallQuick's
 // with its bottom 40 pixels above it; never further right than the screen width less 774)
-// unless it would cover the edit or a button of its form there, else where PlaceTouchKeyboard
-// says; the same place for the same form each time.
+// unless it would cover the edit or a button or tab row of its form there, else where
+// PlaceTouchKeyboard says. The same place for the same entry of the same form each time: the
+// place found first is kept (while the form's buttons stand as they did) and the form is put
+// back where it stood then.
 // The keyboard belongs to the window of `edit` (else of the focused control, else the active
 // window): the window manager keeps it above that window even when it fills the screen, and a
 // modal form that opened it does not block its keys.
@@ -111,7 +113,10 @@ Tfrmtouch *TouchKeyboard();
 // A touch program's text entries: a tap on one (a line, a text box, a number box) opens the
 // keyboard for it, unless the entry has a keypad of its own (MarkOwnKeypad). A modal form that
 // opens while the keyboard shows takes the keyboard over: the keys type into that form and the
-// keyboard stands aside from its entry and buttons; the form closing closes it.
+// keyboard stands aside from its entry and buttons; the form closing closes it. The keyboard
+// also closes when its entry is no longer shown (another page of the form's tabs) and, when a tap
+// on the entry opened it, on a touch on a blank part of its form (a label, a panel, a page's
+// empty space); one a form opens with a key of its own ("字母") stays until closed.
 void InstallTouchEntries();
 // The entry is typed on its form's own keypad: a tap on it opens no keyboard.
 void MarkOwnKeypad(QWidget *edit);

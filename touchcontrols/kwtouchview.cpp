@@ -705,6 +705,33 @@ void TKWTouchView::paintEvent(QPaintEvent *)
         drawItem(canvas, *item, ItemRect(item->Index()));
 }
 
+namespace {
+
+// The tile's font, smaller when the caption's first line is a code (a goods id, a bar code:
+// letters and digits, no space) that does not fit the tile's width at the tile's own size: a
+// code read broken over two lines is misread.
+QFont TileFont(const TTouchItem &item, int width)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    const QString first = item.Caption().split(breaks).value(0);
+    QFont font = item.Font;
+    static const QRegularExpression code(QStringLiteral("^[0-9A-Za-z_-]+$"));
+    if (first.isEmpty() || width <= 0 || !code.match(first).hasMatch())
+        return font;
+    const bool points = font.pointSizeF() > 0;
+    for (qreal size = points ? font.pointSizeF() : font.pixelSize(); size > 6; size -= 1) {
+        if (QFontMetrics(font).horizontalAdvance(first) < width)
+            break;
+        if (points)
+            font.setPointSizeF(size - 1);
+        else
+            font.setPixelSize(int(size) - 1);
+    }
+    return font;
+}
+
+} // namespace
+
 void TKWTouchView::drawItem(QPainter &canvas, TTouchItem &item, const QRect &cell) const
 {
     const int x = cell.left(), y = cell.top(), w = cell.width(), h = cell.height();
@@ -716,8 +743,9 @@ void TKWTouchView::drawItem(QPainter &canvas, TTouchItem &item, const QRect &cel
     canvas.fillRect(QRect(x + B, y + B, w - 2 * B + 1, h - 2 * B + 1), fill);
 
     const int picture = item.Down ? item.DownImageIndex() : item.ImageIndex();
-    canvas.setFont(item.Font);
-    const QFontMetrics metrics(item.Font);
+    const QFont font = TileFont(item, w - 2 * B - 10);
+    canvas.setFont(font);
+    const QFontMetrics metrics(font);
     if (isArrow(picture)) {
         canvas.drawPixmap(x + (w - 32) / 2, y + (h - 32) / 2, TouchArrowPicture(picture));
     } else {

@@ -28,7 +28,7 @@ QString Text(const TQuery &rows, const char *field)
 TOrderBillHead LoadOrderBillHead(const QString &billId)
 {
     const TQuery row = Open(QStringLiteral("select bRoomID, bRoomName, bTableID, bTableName, bManNum, r.rServiceRate, "
-                                           "t.tServiceFeeTag, r.rType, r.rLowConsume, exists (select 1 from BillDetail "
+                                           "t.tServiceFeeTag, r.rType, r.rLowConsume, b.bInRoom, b.bDocNo, exists (select 1 from BillDetail "
                                            "where dBillID = b.bID) as HasLines from BillInfo b "
                                            "left join TableInfo t on t.tID = b.bTableID "
                                            "left join RoomInfo r on r.rID = t.tRoomID where b.bID = :bill"),
@@ -46,6 +46,8 @@ TOrderBillHead LoadOrderBillHead(const QString &billId)
     head.ServiceFee = row.FieldByName(QStringLiteral("tServiceFeeTag")).AsBoolean();
     head.RoomType = row.FieldByName(QStringLiteral("rType")).AsInteger();
     head.HasLines = row.FieldByName(QStringLiteral("HasLines")).AsBoolean();
+    head.Open = row.FieldByName(QStringLiteral("bInRoom")).AsBoolean();
+    head.Settled = !Text(row, "bDocNo").isEmpty();
     return head;
 }
 

@@ -18,6 +18,8 @@ struct TOrderBillHead {
     bool ServiceFee = false;
     int RoomType = 0;   // the room's round-off mode
     bool HasLines = false;
+    bool Open = false;    // still at its table (bInRoom)
+    bool Settled = false; // a settlement number given (bDocNo)
 };
 TOrderBillHead LoadOrderBillHead(const QString &billId);
 

@@ -11,6 +11,8 @@
 
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
 QList<TMenuItem> LoadMenuItemsWhere(const QString &filter, const QVariant &value)
@@ -176,12 +178,10 @@ QList<TDish *> TDishOrder::Dishes() const
     return dishes;
 }
 
-bool TDishOrder::HasUnsent() const
+int TDishOrder::UnsentCount() const
 {
-    for (const auto &dish : m_dishes)
-        if (!dish->Sent || dish->LeftUnsent)
-            return true;
-    return false;
+    return int(std::count_if(m_dishes.begin(), m_dishes.end(),
+                             [](const auto &dish) { return !dish->Sent || dish->LeftUnsent; }));
 }
 
 int TDishOrder::Add(const TMenuItem &goods, Money price, int quantity, bool unite, const QString &waiter)

@@ -93,7 +93,9 @@ public:
     TPickedDish *Dish(int index) const { return m_dishes.at(size_t(index)).get(); }
     QList<TDish *> Dishes() const;
     // A pick not yet added, or a line found on the bill that the kitchen never got.
-    bool HasUnsent() const;
+    bool HasUnsent() const { return UnsentCount() > 0; }
+    // How many rows are such: what a send would take to the kitchen.
+    int UnsentCount() const;
 
     // Adds a pick; with `unite` an unsent pick of the same goods grows instead. The row to
     // select.

@@ -34,10 +34,11 @@ TCashPadForm::TCashPadForm(TCashPadMode mode, QWidget *parent) : TTouchForm(pare
     for (int i = 0; i < 4; ++i) {
         bt_Quick[i] = PayKey(Panel1, QString::fromLatin1(quick[i]), QRect(227, 82 + i * 63, 70, 60), 0);
         const QString amount = QString::fromLatin1(quick[i]);
+        // The key sets the whole amount (100 then 50 is 50): it shows selected, as the amount
+        // proposed does, so the person sees it was replaced and the next digit starts afresh.
         connect(bt_Quick[i], &TKWTouchButton::OnClick, this, [this, amount] {
             Edit1->setText(amount);
-            Edit1->setFocus();
-            Edit1->end(false);
+            SelectEdit(Edit1);
         });
     }
     bt_Clear = PayKey(Panel1, QStringLiteral("←"), QRect(154, 271, 70, 60), 1);

@@ -12,7 +12,6 @@
 #include "touch/touchprompts.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char **argv)
 {
@@ -21,7 +20,6 @@ int main(int argc, char **argv)
     // Every message from here on is HallQuick's touch box, the shared routines' included.
     InstallTouchPrompts(TTouchFace::Quick);
     InstallReportWindows();
-    QLocale::setDefault(QLocale::system());
 
     const auto instance = LockSingleInstance(QStringLiteral("HallQuick"));
     if (!instance) {

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -272,7 +273,7 @@ TEST_F(OrderScreen, GiftsAndTakingThemBack)
     // Taken back after the question: the whole quantity, no quantity asked.
     db.prompts.Clear();
     Tap(*form, "2");
-    EXPECT_EQ(db.prompts.Texts(), QStringList({"确认退赠该菜品?"}));
+    EXPECT_EQ(db.prompts.Texts(), QStringList({"确认退赠该菜品?<br>[二号桌] *啤酒 2瓶"}));
     EXPECT_EQ(Text("select string_agg(dState || '/' || trim_scale(dGoodsNum), ',' order by dID) from BillDetail "
                    "where dBillID = '" + kA2 + "' and dGoodsID = 'G002'"),
               "0/2");
@@ -359,6 +360,33 @@ TEST_F(OrderScreen, ChangingTheTable)
     }
     EXPECT_EQ(form->grd_DishList->Columns()[0]->Caption(), "B3");
     EXPECT_EQ(form->bt_Dot->Caption(), "B3\n点菜");
+}
+
+// A move made elsewhere while a box of the screen's own stands over it: the screen keeps what the
+// box was asked about until the box has closed, then follows at the next touch.
+TEST_F(OrderScreen, ANoticeWhileABoxIsOverTheScreenWaitsForTheBox)
+{
+    TTouchBillForm form;
+    form.LoadBill(kA2);
+    QString underTheBox;
+    OnModal<TTouchBillForm>([&](TTouchBillForm &shown) {
+        TTouchInputBox box(ikText, &shown);
+        QTimer::singleShot(0, [&] {
+            Exec("update BillInfo set bTableID = 'B3', bTableName = '三号桌' where bID = '" + kA2 + "'");
+            FollowTableNotice({QStringLiteral("A2"), QStringLiteral("B3")});
+            underTheBox = shown.grd_DishList->Columns()[0]->Caption();
+            box.reject();
+        });
+        box.exec();
+        Tap(shown, "+");
+        EXPECT_EQ(shown.grd_DishList->Columns()[0]->Caption(), "B3");
+        EXPECT_EQ(shown.bt_Dot->Caption(), "B3\n点菜");
+        EXPECT_EQ(Captions(shown).size(), 10); // still the first level's buttons
+        shown.reject();
+    });
+    form.exec();
+    EXPECT_EQ(underTheBox, "A2");
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << qPrintable(db.prompts.Texts().join(' '));
 }
 
 TEST_F(OrderScreen, TheTemporaryBillAtTheReceiptPrinter)

@@ -227,7 +227,10 @@ TEST_F(DishOrdering, ExitAsksBeforeItDropsALineLeftUnsent)
     db->prompts.QueueResult(prOK);
     Type(Keys(f), "0");
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认不送单直接返回吗?", "确认不送单直接返回吗?"}));
+    // The question names the table and how many dishes would go unsent; the screen shows its table.
+    EXPECT_EQ(f.lb_Table->text(), "餐台 [A2] 二号桌");
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"确认不送单直接返回吗?<br>[二号桌] 1 项菜品未送单",
+                                                "确认不送单直接返回吗?<br>[二号桌] 1 项菜品未送单"}));
     EXPECT_EQ(Int(beer), 0);
 }
 
@@ -306,7 +309,8 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
     EXPECT_EQ(heard.tables, QStringList{"'A10',"});
     ASSERT_EQ(db->prompts.Texts().size(), 3);
     EXPECT_TRUE(db->prompts.Texts()[1].contains(printer->Name()));
-    EXPECT_EQ(db->prompts.Texts()[2], "确认不送单直接返回吗?");
+    EXPECT_EQ(db->prompts.Texts()[0], "确认要送单吗?<br>[十号桌] 2 项菜品");
+    EXPECT_EQ(db->prompts.Texts()[2], "确认不送单直接返回吗?<br>[十号桌] 2 项菜品未送单");
     EXPECT_EQ(Text(lines), "G005:1 G004:1");
     ASSERT_EQ(screen.grd_DishList->Items().Count(), 2);
     EXPECT_EQ(screen.grd_DishList->Items()[0]->SubItems()[1], "水煮鱼 【未送单】");
@@ -372,7 +376,9 @@ TEST_F(DishOrdering, AnAddFailureAtTheThirdOfFiveThenExitLeavesNoPendingLineAndT
     db->prompts.QueueResult(prOK);
     Type(Keys(f), "0");
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(db->prompts.Texts().mid(2), QStringList({"确认不送单直接返回吗?", "确认不送单直接返回吗?"}));
+    EXPECT_EQ(db->prompts.Texts()[0], "确认要送单吗?<br>[二号桌] 5 项菜品");
+    EXPECT_EQ(db->prompts.Texts().mid(2), QStringList({"确认不送单直接返回吗?<br>[二号桌] 3 项菜品未送单",
+                                                       "确认不送单直接返回吗?<br>[二号桌] 3 项菜品未送单"}));
     EXPECT_EQ(Lines(true), "");
     EXPECT_EQ(Lines(false), "");
     EXPECT_EQ(Sold("G001"), "0");

@@ -12,9 +12,12 @@
 #include "touch/kwtouchgrid.h"
 #include "tests/support/keys.h"
 #include "tests/support/modal.h"
+#include "tests/support/pointer.h"
+#include "touch/touchkeyboard.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -97,8 +100,9 @@ TEST_F(SoldOutScreen, MarkAndTakeTheMarkOffWithItsLimit)
     EXPECT_EQ(Marks(), QString(before).replace("G001:0:6", "G001:0:-"));
     EXPECT_EQ(Tile(f.TVFoodList, "G001"), QStringLiteral("G001\r宫保鸡丁\r ￥38"));
     EXPECT_EQ(Details(f).last(), QStringLiteral("沽    清：|未沽清"));
-    EXPECT_EQ(db->prompts.Texts(), QStringList({"您确定要对您选择的菜品进行临时沽清吗？",
-                                                "您确定要对您选择的菜品进行<br><RED>取消沽清</C>吗？"}));
+    // Each question names the dish it acts on.
+    EXPECT_EQ(db->prompts.Texts(), QStringList({"您确定要对您选择的菜品进行临时沽清吗？<br>[G001] 宫保鸡丁",
+                                                "您确定要对您选择的菜品进行<br><RED>取消沽清</C>吗？<br>[G001] 宫保鸡丁"}));
 
     // Cancel keeps G004 on sale; the marked list then holds G006 alone.
     Touch(f.TVFoodList, "G004");
@@ -193,7 +197,7 @@ TEST_F(SoldOutScreen, AMarketPriceTypedOnTheKeypad)
             (c.confirmed ? keypad.bt_OK : keypad.bt_Cancel)->Click();
         });
         f.MarketPriceButton->Click();
-        QStringList expected{QStringLiteral("您确定要对您选择的菜品进行时价设置吗？")};
+        QStringList expected{QStringLiteral("您确定要对您选择的菜品进行时价设置吗？<br>[G001] 宫保鸡丁")};
         if (*c.message)
             expected << QString::fromUtf8(c.message);
         EXPECT_EQ(db->prompts.Texts(), expected) << c.typed;
@@ -204,29 +208,52 @@ TEST_F(SoldOutScreen, AMarketPriceTypedOnTheKeypad)
 
 TEST_F(SoldOutScreen, FindShowsTheOneDishOfTheTypedId)
 {
+    const int typeTiles = f.TVFoodList->Items().Count();
     const struct {
         const char *typed;
-        int tiles;
+        int tiles; // -1: none found, the type's tiles stay
         const char *caption;
         TColor color;
     } cases[] = {
         {"101", 1, "101\r清蒸鲈鱼\r￥68", 0x6994E3},
         {"G001", 1, "G001\r宫保鸡丁\r￥38[6]", 0xC8D0D4},
-        {"999", 0, "", 0},
-        {"99999", 0, "", 0}, // 最低消费补差: the minimum charge's own goods, not for sale
+        {"g001", 1, "G001\r宫保鸡丁\r￥38[6]", 0xC8D0D4}, // typed on the keyboard without Shift
+        {"999", -1, "", 0},
+        {"99999", -1, "", 0}, // 最低消费补差: the minimum charge's own goods, not for sale
     };
     for (const auto &c : cases) {
+        db->prompts.Clear();
         OnModal<TFindTableKeypad>([&](TFindTableKeypad &keypad) {
             keypad.Edit1->setText(QString::fromUtf8(c.typed));
             keypad.bt_OK->Click();
         });
         f.KWTouchButton12->Click();
-        ASSERT_EQ(f.TVFoodList->Items().Count(), c.tiles) << c.typed;
-        if (c.tiles == 0)
+        if (c.tiles < 0) {
+            // Nothing found says so; the dishes shown before come back.
+            EXPECT_EQ(db->prompts.Texts(), QStringList({QStringLiteral("没有找到编号为[%1]的菜品！").arg(c.typed)}));
+            EXPECT_EQ(f.TVFoodList->Items().Count(), typeTiles) << c.typed;
             continue;
+        }
+        EXPECT_TRUE(db->prompts.Texts().isEmpty()) << c.typed;
+        ASSERT_EQ(f.TVFoodList->Items().Count(), c.tiles) << c.typed;
         EXPECT_EQ(f.TVFoodList->Items()[0]->Caption(), QString::fromUtf8(c.caption));
         EXPECT_EQ(f.TVFoodList->Items()[0]->Color(), KWColor(c.color));
     }
+    // A lettered id typed on the keypad: its "字母" key opens the on-screen keyboard for the entry.
+    OnModal<TFindTableKeypad>([&](TFindTableKeypad &keypad) {
+        EXPECT_EQ(keypad.bt_Dot->Caption(), "字母");
+        ClickAtPointer(keypad.bt_Dot);
+        Tfrmtouch *keyboard = TouchKeyboard();
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_TRUE(keyboard->isVisible());
+        for (const char *key : {"g", "0", "0", "4"})
+            ClickAtPointer(keyboard->Key(QString::fromLatin1(key)));
+        EXPECT_EQ(keypad.Edit1->text(), "G004");
+        ClickAtPointer(keypad.bt_OK);
+    });
+    f.KWTouchButton12->Click();
+    ASSERT_EQ(f.TVFoodList->Items().Count(), 1);
+    EXPECT_EQ(f.TVFoodList->Items()[0]->ID, "G004");
     // Nor is it among its type's tiles.
     Touch(f.TVFoodType, QStringLiteral("1"));
     for (int i = 0; i < f.TVFoodList->Items().Count(); ++i)

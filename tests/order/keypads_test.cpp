@@ -67,7 +67,9 @@ TEST(FindTableKeypad, EachModeStoresItsOwnResultOnlyByTick)
         {"amount: the dot key types two zeros", 4, {"5", "00", "00", "√"}, true, "50000"},
         {"cross stores nothing", 4, {"1", "2", "×"}, false, "50000"},
         {"table: a real dot, Enter ticks", 1, {"1", "2", ".", "5", "key:\r"}, true, "12.5"},
-        {"goods id: letters and signs typed are refused", 3, {"key:1a-B2 ", "√"}, true, "12"},
+        // Goods ids have letters (G001): typed letters are taken, signs refused.
+        {"goods id: letters taken, signs refused", 3, {"key:1a-B2 ", "√"}, true, "1AB2"},
+        {"table: letters refused", 1, {"key:a9", "√"}, true, "9"},
         {"bill: clear, select and overtype", 2, {"9", "9", "←", "4", "key:7", "选中", "8", "3", "√"}, true, "83"},
         {"an empty entry is stored empty", 2, {"√"}, true, ""},
     };
@@ -77,8 +79,8 @@ TEST(FindTableKeypad, EachModeStoresItsOwnResultOnlyByTick)
         EXPECT_EQ(FindTableResult(c.mode), c.result) << c.name;
     }
     // The results of the modes not used kept their values between showings.
-    EXPECT_EQ(FindTableResult(1), "12.5");
-    EXPECT_EQ(FindTableResult(3), "12");
+    EXPECT_EQ(FindTableResult(1), "9");
+    EXPECT_EQ(FindTableResult(3), "1AB2");
     EXPECT_EQ(FindTableResult(4), "50000");
 }
 

@@ -19,6 +19,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/ownserver.h"
 #include "tests/support/pointer.h"
+#include "touch/kwtouchgrid.h"
 #include "touch/touchinput.h"
 
 #include <QLineEdit>
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -36,6 +38,35 @@
 #include <unistd.h>
 
 namespace {
+
+// Starts this test program's case `filter` as a station of its own (another process), with
+// `names` added to its environment (the database it works on among them).
+void StartStation(QProcess &station, const QString &filter, const QList<QPair<QString, QString>> &names)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto &[name, value] : names)
+        env.insert(name, value);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
+    station.setProcessEnvironment(env);
+    station.setProcessChannelMode(QProcess::MergedChannels);
+    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+}
+
+// The front desk as a program of its own on the test's database: one change of a table through
+// its own routines (DeskStation.ChangesATable, "open", "transfer" or "settle"), telling no map
+// but through the database's notices.
+void RunDeskStation(DeskDatabase &db, const char *action)
+{
+    QProcess station;
+    StartStation(station, "DeskStation.ChangesATable",
+                 {{"HALL_DESK_STATION_DB", db.database.name()}, {"HALL_DESK_STATION_ACTION", QString::fromLatin1(action)}});
+    ASSERT_TRUE(station.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(station.readAll());
+    ASSERT_EQ(station.exitCode(), 0) << qPrintable(output);
+    ASSERT_TRUE(output.contains("[       OK ] DeskStation.ChangesATable")) << qPrintable(output);
+}
 
 TEST_F(TableMap, EveryTableByAreaWithTheCountsOfAll)
 {
@@ -55,14 +86,26 @@ TEST_F(TableMap, FilterAndAreaNarrowTheTilesNotTheCounts)
     window.bt_Null->Click();
     EXPECT_EQ(Tiles(), QStringList({"A1:0", "A10:0"}));
     EXPECT_EQ(Counts(), QStringList({"  全部:10", "  空台:2", "  占用:5", "  预订:1"}));
+    // The filter in force stands out: its button alone has a colour of its own.
+    const auto filterOn = [&] {
+        const QList<TKWTouchButton *> filters{window.bt_ShowAll, window.bt_Null, window.bt_Use, window.bt_Destine};
+        QStringList alone;
+        for (TKWTouchButton *b : filters)
+            if (std::count_if(filters.begin(), filters.end(), [b](TKWTouchButton *o) { return o->Color() == b->Color(); }) == 1)
+                alone << b->objectName();
+        return alone;
+    };
+    EXPECT_EQ(filterOn(), QStringList({"bt_Null"}));
 
     // The filter stays when the area changes.
     window.bt_Use->Click();
     TouchArea(2);
     EXPECT_EQ(Tiles(), QStringList({"B1:1", "B2:1", "B3:1"}));
+    EXPECT_EQ(filterOn(), QStringList({"bt_Use"}));
     window.bt_ShowAll->Click();
     TouchArea(0);
     EXPECT_EQ(Tiles().size(), 10);
+    EXPECT_EQ(filterOn(), QStringList({"bt_ShowAll"}));
 }
 
 TEST_F(TableMap, AChangeNoticeRepaintsTheListedTilesOnly)
@@ -121,21 +164,6 @@ TEST_F(TableMap, AnotherProgramsChangeShowsAtOnceAndATouchActsOnTheTableAsItIsNo
     ResetOrderService();
 }
 
-// Starts this test program's case `filter` as a station of its own (another process), with
-// `names` added to its environment (the database it works on among them).
-void StartStation(QProcess &station, const QString &filter, const QList<QPair<QString, QString>> &names)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const auto &[name, value] : names)
-        env.insert(name, value);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("GTEST_TOTAL_SHARDS");
-    env.remove("GTEST_SHARD_INDEX");
-    station.setProcessEnvironment(env);
-    station.setProcessChannelMode(QProcess::MergedChannels);
-    station.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
-}
-
 // A station case's program: its globals in a folder of its own and con_Global on `database` of
 // the server the environment names.
 struct TStationProgram {
@@ -168,16 +196,47 @@ TEST_F(TableMap, AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts)
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.action);
-        QProcess station;
-        StartStation(station, "DeskStation.ChangesATable",
-                     {{"HALL_DESK_STATION_DB", db.database.name()}, {"HALL_DESK_STATION_ACTION", step.action}});
-        ASSERT_TRUE(station.waitForFinished(60000));
-        const QString output = QString::fromLocal8Bit(station.readAll());
-        ASSERT_EQ(station.exitCode(), 0) << qPrintable(output);
-        ASSERT_TRUE(output.contains("[       OK ] DeskStation.ChangesATable")) << qPrintable(output);
+        RunDeskStation(db, step.action);
         EXPECT_TRUE(QTest::qWaitFor([&] { return Tiles().mid(0, 3) == step.tiles && Counts() == step.counts; }, 2000))
             << qPrintable(Tiles().join(' ') + " / " + Counts().join(' '));
     }
+}
+
+// A2's order screen is open at this terminal while the front desk, another program, moves its
+// bill to A10 and then settles it there: the screen names A10 as soon as the move is heard, and
+// the settlement closes it with the word that the table was settled elsewhere.
+TEST_F(TableMap, AnOpenOrderScreenFollowsTheFrontDesksMoveAndSettlement)
+{
+    gMainWindow = &window;
+    const TTablesListener listener;
+    ASSERT_TRUE(listener.Listening());
+    ConnectOrderService();
+    LoginAs(QStringLiteral("0000"));
+    TTouchBillForm screen;
+    screen.LoadBill(QStringLiteral("BI01261214001"));
+    ASSERT_EQ(screen.grd_DishList->Columns()[0]->Caption(), "A2");
+    bool moved = false;
+    OnModal<TTouchBillForm>([&](TTouchBillForm &shown) {
+        const int rows = shown.grd_DishList->Items().Count();
+        RunDeskStation(db, "transfer");
+        moved = QTest::qWaitFor([&] { return shown.grd_DishList->Columns()[0]->Caption() == "A10"; }, 2000);
+        EXPECT_TRUE(shown.bt_Dot->Caption().startsWith("A10\n")) << qPrintable(shown.bt_Dot->Caption());
+        EXPECT_EQ(shown.grd_DishList->Items().Count(), rows);
+        EXPECT_TRUE(shown.isVisible());
+        EXPECT_TRUE(db.prompts.Texts().isEmpty()) << qPrintable(db.prompts.Texts().join(' '));
+        RunDeskStation(db, "settle");
+        // The screen's own loop ends when the settlement is heard; nothing more runs here.
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &screen, [&] { screen.reject(); });
+    guard.start(20000);
+    screen.exec();
+    EXPECT_TRUE(guard.isActive()) << "the settlement never closed the screen";
+    EXPECT_TRUE(moved) << qPrintable(screen.grd_DishList->Columns()[0]->Caption());
+    EXPECT_EQ(db.prompts.Texts(), QStringList({"餐台 [A10] 已经结账！"}));
+    CurrentOperator().Logout();
+    ResetOrderService();
 }
 
 // The station AnotherProgramsOpeningMoveAndSettlementShowWithTheirCounts starts: one change of
@@ -552,7 +611,7 @@ TEST_F(TableMap, TheSearchActsOnTheOneTableTypedInAnyCase)
         {"A-4*", "A4", {"A4"}},               // keys other than letters and digits dropped
         {"a10", "a10", {"该餐台已埋单!"}},      // the state read now, not the tile's
         {"b2", "b2", {}},                     // two tables match: none
-        {"zz9", "zz9", {}},
+        {"zz9", "zz9", {"餐台[zz9]不存在!"}}, // nothing found says so
     };
     for (const auto &c : cases) {
         db.prompts.Clear();

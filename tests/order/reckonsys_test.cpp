@@ -101,6 +101,43 @@ protected:
     TPrinterListener printer;
 };
 
+// The two panels take turns in one place: a finger left where a tender or 结账 was when the
+// settlement brings the bill panel back never rests on 消单, which stands where the payment
+// panel has no button; the rows and columns of the two panels are the same.
+TEST_F(Cashier, CancelNeverAppearsUnderAPaymentButton)
+{
+    Bill("A1", 15);
+    TCashierForm f;
+    f.show();
+    const auto places = [&](QWidget *panel) {
+        QList<QRect> rects;
+        for (TKWTouchButton *b : panel->findChildren<TKWTouchButton *>())
+            if (b->isVisible())
+                rects << QRect(b->mapTo(&f, QPoint(0, 0)), b->size());
+        return rects;
+    };
+    Key(&f, '1');
+    ASSERT_TRUE(f.cash->isVisible());
+    QApplication::processEvents(); // the layout of the panel shown
+    const QList<QRect> payment = places(f.cash);
+    ASSERT_EQ(payment.size(), 13);
+    const QRect bankCard(f.KWTouchButton_Yhk->mapTo(&f, QPoint(0, 0)), f.KWTouchButton_Yhk->size());
+    Key(&f, '0');
+    ASSERT_TRUE(f.bill->isVisible());
+    QApplication::processEvents();
+    const QRect cancel(f.CancelBillButton->mapTo(&f, QPoint(0, 0)), f.CancelBillButton->size());
+    for (const QRect &tender : payment)
+        EXPECT_FALSE(cancel.intersects(tender)) << tender.x() << "," << tender.y();
+    // The arrows and 退出 keep their places from one panel to the other.
+    const QRect up(f.BillUpButton->mapTo(&f, QPoint(0, 0)), f.BillUpButton->size());
+    EXPECT_TRUE(payment.contains(up));
+    const QRect exit(f.ExitButton->mapTo(&f, QPoint(0, 0)), f.ExitButton->size());
+    EXPECT_TRUE(payment.contains(exit));
+    // Under 银行卡 now lies a command that asks nothing of the bill (找零).
+    EXPECT_EQ(f.ChangeButton->geometry(), f.KWTouchButton_Yhk->geometry());
+    EXPECT_EQ(QRect(f.ChangeButton->mapTo(&f, QPoint(0, 0)), f.ChangeButton->size()), bankCard);
+}
+
 TEST_F(Cashier, SettleThroughTheKeysAndPrint)
 {
     const QString a1 = Bill("A1", 15);
@@ -115,7 +152,8 @@ TEST_F(Cashier, SettleThroughTheKeysAndPrint)
     // and answering Cancel to its question leaves the bill.
     db.prompts.QueueResult(2);
     Key(&f, '4');
-    EXPECT_EQ(Messages(), QStringList({"您确定消单吗？"}));
+    // The question names the bill under the finger: its number, its table and its amount.
+    EXPECT_EQ(Messages(), QStringList({"您确定消单吗？<br>账单 [001]  餐台 [A1]  总计 150.00"}));
     // Pay A1 with nothing tendered: refused, the panel stays.
     Key(&f, '1');
     EXPECT_TRUE(f.cash->isVisible());

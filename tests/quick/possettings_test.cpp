@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -183,6 +185,39 @@ TEST_F(PosSettings, TheTitleTypedOnTheScreensKeyboardReachesTheReceipt)
     ASSERT_TRUE(done.Outcome.IsDone());
     const QByteArray job = printer.Job();
     EXPECT_TRUE(job.contains("HAO WEI")) << FromGbk(job).toStdString();
+}
+
+// The keyboard of the settings leaves with its entry: another page of the tabs, or a touch on a
+// blank part of the form, closes it; it never stands over the tab row.
+TEST_F(PosSettings, TheKeyboardLeavesOnATabChangeOrABlankTouch)
+{
+    InstallTouchEntries();
+    TQuickSettingsForm form;
+    form.show();
+    Choose(form.cbb_Pos_PrintStyle, 1); // the style whose receipt has a title
+    auto *title = static_cast<QPlainTextEdit *>(form.Layout.value("mm_PosTitle"));
+    ASSERT_TRUE(title->isVisible());
+    QTabBar *tabs = form.PageControl1->tabBar();
+    const auto shown = [] { return TouchKeyboard() && TouchKeyboard()->isVisible(); };
+    const auto open = [&] {
+        ClickAtPointer(title);
+        ASSERT_TRUE(QTest::qWaitFor(shown, 2000));
+        EXPECT_FALSE(TouchKeyboard()->geometry().intersects(QRect(tabs->mapToGlobal(QPoint(0, 0)), tabs->size())));
+    };
+    open();
+    KeepScreenShot("hallquick-settings-keyboard");
+    ClickAtPointer(tabs, tabs->tabRect(1).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 1000));
+    ClickAtPointer(tabs, tabs->tabRect(0).center());
+    open();
+    // A label of the page, clear of the keyboard.
+    QLabel *blank = nullptr;
+    for (QLabel *label : form.PageControl1->currentWidget()->findChildren<QLabel *>())
+        if (label->isVisible() && !TouchKeyboard()->geometry().intersects(QRect(label->mapToGlobal(QPoint(0, 0)), label->size())))
+            blank = label;
+    ASSERT_NE(blank, nullptr);
+    ClickAtPointer(blank);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 1000));
 }
 
 TEST_F(PosSettings, StationKeysAndTheReaderAreWrittenWhereTheyAreRead)

@@ -123,7 +123,7 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
 {
     struct TStep {
         const char *edit;   // the edit touched first ("" keeps the one typed into)
-        const char *keys;   // pad keys; "Q" the quick key 20
+        const char *keys;   // pad keys; "Q", "F", "H" the quick keys 20, 50, 100
         const char *shown;  // receivable/still to pay/change
         const char *refusal; // after "确认结账"; "-" when not confirmed, "" when committed
     };
@@ -138,6 +138,10 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
         {"KWFloatEdit_Qt", "900000000000000", "12.00/7.00/0.00", "银行卡不能大于99999999！"},
         {"KWFloatEdit_Yhk", "←", "12.00/7.00/0.00", "-"},
         {"KWFloatEdit_Qt", "←", "12.00/7.00/0.00", "-"},
+        // A quick key sets the amount (100 then 50 is 50, not 150), shown selected: the next
+        // digit starts a new amount.
+        {"KWFloatEdit_Xj", "←HF", "12.00/0.00/38.00", "-"},
+        {"", "5", "12.00/7.00/0.00", "-"},
         {"KWFloatEdit_Xj", "←Q", "12.00/0.00/8.00", ""},
     };
     bool committed = false;
@@ -148,7 +152,10 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
             if (*s.edit)
                 Click(form.findChild<TKWFloatEdit *>(QString::fromLatin1(s.edit)));
             for (const QChar k : QString::fromUtf8(s.keys))
-                Press(form, k == 'Q' ? QStringLiteral("20") : QString(k));
+                Press(form, k == 'Q'   ? QStringLiteral("20")
+                            : k == 'F' ? QStringLiteral("50")
+                            : k == 'H' ? QStringLiteral("100")
+                                       : QString(k));
             EXPECT_EQ(Shown(form), QString::fromLatin1(s.shown));
             if (!*s.refusal)
                 KeepScreen(form, "quick-checkout");

@@ -11,6 +11,9 @@
 #include "touch/touchinput.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
@@ -352,26 +355,35 @@ TEST(TouchKeyboardPlace, TheEntryAndTheFormsButtonsStayFree)
 
 // The letters of the input box ("请输入新餐台号:"): the keyboard opens where it covers neither
 // the entry nor a key of the box, the same place each time, and what it types shows there.
+// Each opening of the prompt is a new box, which the window manager may show anywhere (the
+// third one at the screen's corner): the keyboard opens where it did the first time, the box put
+// back where it stood then, so keys typed from memory land on the same letters.
 TEST_F(TouchKeyboard_, TheInputBoxsKeyboardLeavesItsEntryAndKeysFree)
 {
     form.hide();
     InstallTouchEntries();
-    TTouchInputBox box(ikText);
-    box.lb_Msg->setText(QStringLiteral("请输入新餐台号:"));
-    box.show();
-    QApplication::processEvents();
-    box.ed_Input->setFocus();
     QRect first;
-    for (int round = 0; round < 2; ++round) {
+    QPoint firstBox;
+    for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
+        TTouchInputBox box(ikText);
+        box.lb_Msg->setText(QStringLiteral("请输入新餐台号:"));
+        box.show();
+        QApplication::processEvents();
+        if (round == 2)
+            box.move(0, 0);
+        box.ed_Input->setFocus();
         ClickAtPointer(box.KWTouchButton1); // "字母"
         Tfrmtouch *keyboard = TouchKeyboard();
         ASSERT_NE(keyboard, nullptr);
         ASSERT_TRUE(keyboard->isVisible());
         const QRect place = keyboard->geometry();
-        if (round == 0)
+        if (round == 0) {
             first = place;
+            firstBox = box.pos();
+        }
         EXPECT_EQ(place, first);
+        EXPECT_EQ(box.pos(), firstBox);
         EXPECT_FALSE(place.intersects(QRect(box.ed_Input->mapToGlobal(QPoint(0, 0)), box.ed_Input->size())));
         for (TKWTouchButton *key : box.findChildren<TKWTouchButton *>())
             if (key->isVisible())
@@ -383,6 +395,49 @@ TEST_F(TouchKeyboard_, TheInputBoxsKeyboardLeavesItsEntryAndKeysFree)
         EXPECT_EQ(box.ed_Input->text(), "B3");
         Tap("Esc");
     }
+}
+
+// The keyboard leaves with its entry: a page change of the form's tabs hides the entry, and a
+// touch on a blank part of the form means the typing is over. It never covers the tab row.
+TEST_F(TouchKeyboard_, ItClosesWhenItsEntryIsHiddenOrTheFormTouchedWhereNothingIs)
+{
+    InstallTouchEntries();
+    form.setGeometry(0, 0, 700, 500);
+    auto *tabs = new QTabWidget(&form);
+    tabs->setGeometry(0, 300, 700, 200);
+    tabs->setTabPosition(QTabWidget::South); // the tab row where the keyboard would stand below the entry
+    auto *first = new QWidget;
+    auto *entry = new QLineEdit(first);
+    entry->setGeometry(10, 10, 200, 30);
+    auto *blank = new QLabel(QStringLiteral("说明"), first);
+    blank->setGeometry(400, 10, 100, 30);
+    tabs->addTab(first, QStringLiteral("第一页"));
+    tabs->addTab(new QWidget, QStringLiteral("第二页"));
+    edit->hide();
+    tabs->show();
+    QApplication::processEvents();
+    const auto shown = [] { return TouchKeyboard() && TouchKeyboard()->isVisible(); };
+    const QRect tabRow(tabs->tabBar()->mapToGlobal(QPoint(0, 0)), tabs->tabBar()->size());
+
+    ClickAtPointer(entry);
+    QApplication::processEvents();
+    ASSERT_TRUE(shown());
+    EXPECT_FALSE(TouchKeyboard()->geometry().intersects(tabRow));
+    EXPECT_FALSE(TouchKeyboard()->geometry().intersects(QRect(entry->mapToGlobal(QPoint(0, 0)), entry->size())));
+    ClickAtPointer(tabs->tabBar(), tabs->tabBar()->tabRect(1).center());
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 1000));
+
+    ClickAtPointer(tabs->tabBar(), tabs->tabBar()->tabRect(0).center());
+    ClickAtPointer(entry);
+    QApplication::processEvents();
+    ASSERT_TRUE(shown());
+    ClickAtPointer(blank);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }, 1000));
+    // A touch on the entry again brings it back.
+    ClickAtPointer(entry);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown());
 }
 
 // A tap on a text entry of a form without a keypad of its own opens the keyboard for it; an

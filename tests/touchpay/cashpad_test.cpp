@@ -52,8 +52,10 @@ TEST_F(CashPad, EachModeFillsItsTenderFromWhatWasTyped)
         // The first key replaces the proposed amount, the next ones append.
         {TCashPadMode::Cash, {"3", ".", "5", "√"}, "3.5", true, "3.5"},
         {TCashPadMode::Voucher, {"q50", "√"}, "50", true, "50"},
-        // A quick amount replaces what was typed; keys after it append.
-        {TCashPadMode::BankCard, {"1", "q100", "0", "Enter"}, "1000", true, "1000"},
+        // A quick amount replaces what was typed (100 then 50 is 50) and shows selected, as the
+        // amount proposed does: the next key starts a new amount, "√" takes it.
+        {TCashPadMode::BankCard, {"1", "q100", "q50", "Enter"}, "50", true, "50"},
+        {TCashPadMode::BankCard, {"q100", "2", "0", "√"}, "20", true, "20"},
         // Empty counts 0.
         {TCashPadMode::Other, {"←", "√"}, "", true, "0"},
         // "选中" selects all again: the next key replaces.

@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     } messages[] = {
         {"msg-info", "餐台 [{A12}] 结账成功！", 0},
         {"msg-error", "结账时发生错误!原因:<br>could not serialize access due to concurrent update", 1},
-        {"msg-question", "确认要送单吗?", 2},
+        {"msg-question", "确认要送单吗?<br>[二号桌] 3 项菜品", 2},
         {"msg-countdown", "您确定要对您选择的菜品进行<br><RED>取消沽清</C>吗？<br><YELLOW>宫保鸡丁 鱼香肉丝", 3},
     };
     for (const auto &m : messages) {
