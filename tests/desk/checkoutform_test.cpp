@@ -689,7 +689,8 @@ TEST_F(CheckoutForm, TheVoucherStoredIsTheOneTheWindowShowed)
 // A reservation's deposit carried into a bill it exceeds: the checkout shows the difference as
 // change and gives it back; the hand-over counts the deposit once, as taken (whether the bill
 // is open or settled since), and the change as cash out of the drawer: cash and deposits are
-// the drawer.
+// the drawer. The hand-over is only looked at (Page Up), so both looks count every row on no
+// hand-over yet: the sample's settlement of 42.00 in cash and A2's deposit of 100.00 besides.
 TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
 {
     RegisterShiftServices();
@@ -712,7 +713,7 @@ TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
         QTest::mouseClick(window->AdvShapeButtons[5], Qt::LeftButton);
         EXPECT_TRUE(ran);
     };
-    handOver("0.00", "0.00", "150.00");
+    handOver("42.00", "42.00", "250.00");
     ASSERT_TRUE(window->SelectTableTile("A2"));
     Checkout([&](TCheckoutForm &f) {
         EXPECT_EQ(Totals(f), "96.00/0.00/96.00/150.00/0.00");
@@ -722,5 +723,5 @@ TEST_F(CheckoutForm, ReservationDepositAboveTheBillIsGivenBackAndHandedOver)
         EXPECT_FALSE(f.isVisible());
     });
     EXPECT_EQ(Text("select concat_ws('/', bIncomeM, bDeposit, bCash) from " + kNewSettlements), "96.0000/150.0000/-54.0000");
-    handOver("96.00", "-54.00", "150.00");
+    handOver("138.00", "-12.00", "250.00"); // 42 + 96; 42 - 54
 }
