@@ -1,5 +1,6 @@
 #include "order/addfoodmain.h"
 
+#include "core/bounds.h"
 #include "core/prompts.h"
 #include "core/textutil.h"
 #include "order/foodadd.h"
@@ -652,7 +653,7 @@ void TTouchBillForm::editPrice()
     if (!CurrentOperator().CanEditPrice())
         return;
     Money price = d->Price;
-    if (!InputResMoney(QStringLiteral("InputNewPrice"), price))
+    if (!InputResMoney(QStringLiteral("InputNewPrice"), price, PriceRefusal))
         return;
     if (checked(order().EditDishPrice(m_billId, d->LineNo, price)))
         reloadLines();
@@ -675,7 +676,8 @@ void TTouchBillForm::roundOff()
     if (!CurrentOperator().CanTruncMoney())
         return;
     Money amount = m_agioMoney;
-    if (!InputResMoney(QStringLiteral("InputAgioPrice"), amount))
+    if (!InputResMoney(QStringLiteral("InputAgioPrice"), amount,
+                       [](Money typed) { return AmountRefusal(typed, QStringLiteral("抹零金额"), false); }))
         return;
     const Money highest = CurrentOperator().MaxRound;
     if (amount > highest) {

@@ -78,15 +78,10 @@ bool AskChecked(TPromptKind kind, const QString &key, QString text, const std::f
 
 bool InputResMoney(const QString &key, Money &value, const std::function<QString(Money)> &refusal)
 {
-    // With a bound to test, a figure of any length is read (past every amount: the largest),
-    // so the bound refuses it in its own words.
-    const bool bounded = static_cast<bool>(refusal);
-    return AskChecked<Money>(
-        TPromptKind::InputMoney, key, value.Units() != 0 ? PosMoneyText(value) : QString(),
-        [bounded](const QString &text, Money &read) {
-            return bounded ? ReadTypedFigure(text, read) : Money::TryParse(text, read);
-        },
-        refusal, value);
+    // A figure of any length is read (past every amount: the largest), so the bound refuses it
+    // in its own words.
+    return AskChecked<Money>(TPromptKind::InputMoney, key, value.Units() != 0 ? PosMoneyText(value) : QString(),
+                             ReadTypedFigure, refusal, value);
 }
 
 bool InputResInt(const QString &key, int &value, const std::function<QString(int)> &refusal)
@@ -98,18 +93,6 @@ bool InputResInt(const QString &key, int &value, const std::function<QString(int
                                return ok;
                            },
                            refusal, value);
-}
-
-bool InputResMoney(const QString &key, Money &value)
-{
-    QString text = value.Units() != 0 ? PosMoneyText(value) : QString();
-    if (!Prompts().Input(TPromptKind::InputMoney, text, ResText(key)) || text.trimmed().isEmpty())
-        return false;
-    Money read;
-    if (!Money::TryParse(text.trimmed(), read))
-        return false;
-    value = read;
-    return true;
 }
 
 void SelectGridRow(TKWTouchGrid *grid, int row)

@@ -31,11 +31,10 @@ void InfoResFmt(const QString &key, const QVariantList &args);
 // A text asked with the key's prompt; true when confirmed with a non-empty text.
 bool InputResText(const QString &key, QString &text);
 // An amount asked with the key's prompt, preset with its money text when not 0; true when
-// confirmed with a valid amount (stored in `value`).
-bool InputResMoney(const QString &key, Money &value);
-// The same, checked where it is typed: a text that is no amount ("'1.2.3'不是有效的数字") or
-// one `refusal` refuses (its message) is shown as an error and asked again, preset with what
-// was typed.
+// confirmed with an amount `refusal` lets pass (stored in `value`). It is checked where it is
+// typed: a text that is no amount ("'1.2.3'不是有效的数字") or one `refusal` refuses (its
+// message, naming the bound however many digits were typed) is shown as an error and asked
+// again, preset with what was typed.
 bool InputResMoney(const QString &key, Money &value, const std::function<QString(Money)> &refusal);
 
 // Turns the grid to the page of `row` and selects it.

@@ -231,7 +231,8 @@ void TSuppliersForm::DeleteClick()
 
 // The depot dialog.
 
-TDepotDialog::TDepotDialog(TDepotsForm *list) : TEditDialog(QStringLiteral("仓库信息录入"), list), m_list(list)
+TDepotDialog::TDepotDialog(TDepotsForm *list, const QString &keeper)
+    : TEditDialog(QStringLiteral("仓库信息录入"), list), m_list(list)
 {
     setObjectName(QStringLiteral("F_GetDepot"));
     KWEdit1 = AddEdit(QStringLiteral("仓库编号"), QStringLiteral("KWEdit1"));
@@ -240,13 +241,21 @@ TDepotDialog::TDepotDialog(TDepotsForm *list) : TEditDialog(QStringLiteral("仓�
     KWEdit2->SetMaxLength(50);
     KWComboBox1 = new TKWComboBox(this);
     KWComboBox1->setObjectName(QStringLiteral("KWComboBox1"));
-    ReportingFailure([this] {
+    // Staff in service are offered; a keeper stopped since stays listed for the depot they keep,
+    // so that changing its name or memo does not ask for a new keeper.
+    int kept = -1;
+    ReportingFailure([&] {
         const TQuery q = OpenSqlOn(GlobalConnection(),
-                                      QStringLiteral("select pName, pID from PersonnelInfo"));
-        for (int r = 0; r < q.RecordCount(); ++r)
-            KWComboBox1->AddItemEx(q.Value(r, 0).toString().trimmed() + QLatin1Char('&') + q.Value(r, 1).toString().trimmed());
+                                   QStringLiteral("select pName, pID from PersonnelInfo where pState = 1 or pID = :keeper"),
+                                   {{QStringLiteral("keeper"), keeper}});
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            const QString id = q.Value(r, 1).toString().trimmed();
+            if (!keeper.isEmpty() && id == keeper.trimmed())
+                kept = r;
+            KWComboBox1->AddItemEx(q.Value(r, 0).toString().trimmed() + QLatin1Char('&') + id);
+        }
     });
-    KWComboBox1->SetItemIndex(-1);
+    KWComboBox1->SetItemIndex(kept);
     AddField(QStringLiteral("仓 管 员"), KWComboBox1);
     KWMemo1 = MemoField(this);
     AddField(QStringLiteral("备    注"), KWMemo1);
@@ -298,7 +307,8 @@ TDepotsForm::TDepotsForm(QWidget *parent) : TListPage(QStringLiteral("仓库设�
     cxGrid1->SetColumns({id, GridColumn(QStringLiteral("sName"), QStringLiteral("名称"), 160),
                          GridColumn(QStringLiteral("sAdminName"), QStringLiteral("管理员"), 100),
                          GridColumn(QStringLiteral("sMemo"), QStringLiteral("备注"), 200),
-                         GridColumn(QStringLiteral("sIsDefault"), QStringLiteral("默认"), 40, false)});
+                         GridColumn(QStringLiteral("sIsDefault"), QStringLiteral("默认"), 40, false),
+                         GridColumn(QStringLiteral("sAdmin"), QStringLiteral("管理员编号"), 70, false)});
 }
 
 void TDepotsForm::OpenRows(TQuery &query)
@@ -322,11 +332,10 @@ void TDepotsForm::EditClick()
 {
     if (!HasRow())
         return;
-    TDepotDialog dialog(this);
+    TDepotDialog dialog(this, Current(QStringLiteral("sAdmin")));
     dialog.KWEdit1->setText(Current(QStringLiteral("sID")));
     dialog.KWEdit1->setEnabled(false);
     dialog.KWEdit2->setText(Current(QStringLiteral("sName")));
-    dialog.KWComboBox1->SetItemIndex(dialog.KWComboBox1->findText(Current(QStringLiteral("sAdminName"))));
     dialog.KWMemo1->setPlainText(Current(QStringLiteral("sMemo")));
     dialog.exec();
 }

@@ -60,8 +60,9 @@ class TDepotDialog : public TEditDialog {
     Q_OBJECT
 public:
     // Works on the open depot list: its rows are the duplicate check, and it is read again and
-    // positioned after a save.
-    explicit TDepotDialog(TDepotsForm *list);
+    // positioned after a save. `keeper` is the keeper of the depot modified (chosen, and listed
+    // even when stopped).
+    explicit TDepotDialog(TDepotsForm *list, const QString &keeper = QString());
     TKWEdit *KWEdit1 = nullptr;         // 仓库编号 (enabled: add; disabled: modify)
     TKWEdit *KWEdit2 = nullptr;         // 仓库名称
     TKWComboBox *KWComboBox1 = nullptr; // 仓 管 员

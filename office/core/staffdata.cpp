@@ -166,7 +166,12 @@ TStaffDelete DeleteStaff(const QString &id, const QSqlDatabase &db)
             ExecParams(db, QStringLiteral("update PersonnelInfo set pState = 0 where pID = :id"), params);
             result = TStaffDelete::Stopped;
         }
-        ExecParams(db, QStringLiteral("update TableInfo set tWaiter = '' where tWaiter like '%' || cast(:id as text) || '%'"),
+        // The table's waiter text may name several staff ("0011,0012", "[0012]张三"): a table is
+        // cleared when one of them is this number as a whole, never for a number that merely
+        // contains it (deleting 01 leaves 0012 alone).
+        ExecParams(db,
+                   QStringLiteral("update TableInfo set tWaiter = '' where btrim(tWaiter) = cast(:id as text)"
+                                  " or cast(:id as text) = any(regexp_split_to_array(tWaiter, '[][,，;；、[:space:]]+'))"),
                    params);
         // A deleted or stopped staff member is no table's default waiter any more.
         ExecParams(db,

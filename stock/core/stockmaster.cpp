@@ -155,9 +155,10 @@ void EnsureSystemDepot(const QSqlDatabase &db)
 void OpenDepots(TQuery &query, const QSqlDatabase &db)
 {
     query = OpenSqlOn(ConnectionOrGlobal(db),
-                         QStringLiteral("select d.sID, d.sName, p.pName as sAdminName, d.sMemo, d.sIsDefault from SetDepot d "
-                                        "join PersonnelInfo p on p.pID = d.sAdmin "
-                                        "union all select d.sID, d.sName, d.sAdmin, d.sMemo, d.sIsDefault from SetDepot d "
+                         QStringLiteral("select d.sID, d.sName, p.pName as sAdminName, d.sMemo, d.sIsDefault, d.sAdmin "
+                                        "from SetDepot d join PersonnelInfo p on p.pID = d.sAdmin "
+                                        "union all select d.sID, d.sName, d.sAdmin, d.sMemo, d.sIsDefault, d.sAdmin "
+                                        "from SetDepot d "
                                         "where not exists (select 1 from PersonnelInfo p where p.pID = d.sAdmin)"));
 }
 

@@ -67,9 +67,11 @@ TEST(StaffData, RenameAndDeleteFollowTheTables)
 {
     OfficeDatabase db;
     ASSERT_TRUE(AddStaff(Waiter(QStringLiteral("0012"), QStringLiteral("1"))));
+    // A3 to A5 name numbers that contain 0012 or are contained in it: other staff.
     db.Exec(QStringLiteral("insert into TableInfo (tID, tName, tWaiter, tPersonnelID, tPersonnelName) values"
                            " ('A1', 'A1', '0012', '0012', '张三'), ('A2', 'A2', '0011,0012,0013', '', ''),"
-                           " ('A3', 'A3', '0013', '0013', '王五')"));
+                           " ('A3', 'A3', '0013', '0013', '王五'), ('A4', 'A4', '00123,10012', '', ''),"
+                           " ('A5', 'A5', '001', '', ''), ('A6', 'A6', '[0012]张三', '', ''), ('A7', 'A7', '0011 0012', '', '')"));
     TStaff renamed = Waiter(QStringLiteral("0012"), kUnchangedPassword);
     renamed.Name = QStringLiteral("赵六");
     ASSERT_TRUE(UpdateStaff(renamed));
@@ -79,7 +81,7 @@ TEST(StaffData, RenameAndDeleteFollowTheTables)
     EXPECT_EQ(Count(QStringLiteral("select count(*) from PersonnelInfo where pID = '0012'")), 0);
     EXPECT_EQ(Text(QStringLiteral("select string_agg(tID || ':' || tWaiter || ':' || tPersonnelID || ':' ||"
                                   " tPersonnelName, ' ' order by tID) from TableInfo")),
-              QStringLiteral("A1::: A2::: A3:0013:0013:王五"));
+              QStringLiteral("A1::: A2::: A3:0013:0013:王五 A4:00123,10012:: A5:001:: A6::: A7:::"));
 }
 
 TEST(StaffData, TwoStationsSavingOneRateLeaveOneRowWithTheLaterAmount)

@@ -281,11 +281,15 @@ TEST_F(OrderScreen, GiftsAndTakingThemBack)
 
 TEST_F(OrderScreen, GuestsQuantitiesSchemesAndHurries)
 {
-    Exec("update GoodsInfo set gQtyNotSure = 1 where gID = 'G002'");
+    Exec("update GoodsInfo set gQtyNotSure = 1, gModPrice = 1 where gID = 'G002'");
     Exec("insert into SetAgio (sID, sName) values ('01', '九折'), ('02', '八折')");
     auto form = Open(kA2);
     const QString lines = "select string_agg(dGoodsID || '/' || trim_scale(dGoodsNum) || '/' || dGoodsState, ' ' "
                           "order by dID) from BillDetail where dBillID = '" + kA2 + "'";
+    const QString price = "select trim_scale(dGoodsPrice) from BillDetail where dBillID = '" + kA2 +
+                          "' and dGoodsID = 'G002'";
+    const QString roundOff = "select trim_scale(coalesce(bAgioMoney, 0)) from BillInfo where bID = '" + kA2 + "'";
+    const QString tooLong = "99999999999999999999";
     const struct {
         const char *what;
         QString taps;
@@ -302,8 +306,15 @@ TEST_F(OrderScreen, GuestsQuantitiesSchemesAndHurries)
         {"a fixed quantity", "13", {}, {"该菜品不能修改数量!"}, lines, "G001/2/0 G002/2/0", 2},
         {"a fixed price", "4", {}, {"该菜品不能修改金额!"}, lines, "G001/2/0 G002/2/0", 2},
         {"a quantity not fixed", "+3", {"4"}, {"请输入新数量:"}, lines, "G001/2/0 G002/4/0", 2},
+        // However many digits are typed, the bound is named and the box asks again.
+        {"a price past its bound", "+4", {tooLong}, {"请输入新价格:", "商品单价不能大于999999，请重新录入！", "请输入新价格:"},
+         price, "10", 2},
+        {"a new price", "+4", {"12.5"}, {"请输入新价格:"}, price, "12.5", 2},
         {"a scheme picked", "0311", {}, {}, "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'", "01", 3},
         {"the scheme taken off", "1", {}, {}, "select bAgioFoodID from BillInfo where bID = '" + kA2 + "'", "", 3},
+        {"a round-off past its bound or below 0", "2", {tooLong, "-1"},
+         {"请输入抹零金额:", "抹零金额不能大于99999999！", "请输入抹零金额:", "抹零金额不能小于0！", "请输入抹零金额:"}, roundOff,
+         "0", 3},
         {"the whole table hurried", "064", {}, {}, lines, "G001/2/3 G002/4/3", 6},
     };
     for (const auto &c : cases) {

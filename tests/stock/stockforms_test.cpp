@@ -140,6 +140,38 @@ TEST_F(StockForms, DepotsThroughStockButtonThree)
     if (!Picture().isEmpty())
         KeepPicture(*window, "stock-depots.png");
 
+    // A stopped person is offered for no depot; the depot they keep still names them, so that
+    // its memo changes without a new keeper.
+    db->Exec("update PersonnelInfo set pState = 0 where pID = '0101'");
+    list->Reload();
+    ASSERT_TRUE(list->Locate("sID", "01"));
+    const auto offered = [](const TKWComboBox *box) {
+        QStringList ids;
+        for (int i = 0; i < box->count(); ++i)
+            ids << box->ItemEx(i);
+        ids.sort();
+        return ids;
+    };
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton1); }, [&](TDepotDialog &d) {
+        EXPECT_EQ(offered(d.KWComboBox1), QStringList({"0000", "0102"}));
+    }));
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); }, [&](TDepotDialog &d) {
+        EXPECT_EQ(offered(d.KWComboBox1), QStringList({"0000", "0101", "0102"}));
+        EXPECT_EQ(d.KWComboBox1->Text(), "李四");
+        d.KWMemo1->setPlainText("冷库");
+        Click(d.btnOK);
+    }));
+    EXPECT_EQ(Text("select sAdmin || '|' || sMemo from SetDepot where sID = '01'"), "0101|冷库");
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); }, [&](TDepotDialog &d) {
+        Choose(d.KWComboBox1, d.KWComboBox1->findText("王五"));
+        Click(d.btnOK);
+    }));
+    EXPECT_TRUE(WithDialog<TDepotDialog>([&] { Click(list->KWPNGButton2); }, [&](TDepotDialog &d) {
+        EXPECT_EQ(offered(d.KWComboBox1), QStringList({"0000", "0102"}));
+    }));
+    db->Exec("update SetDepot set sAdmin = '0101' where sID = '01'");
+    list->Reload();
+
     // The system depot is never deleted, whatever its name; another is.
     db->Exec("update SetDepot set sName = '改名' where sID = '000'");
     list->Reload();

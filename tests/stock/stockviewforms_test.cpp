@@ -680,6 +680,45 @@ TEST_F(StockViewForms, DocumentsStayListedWhateverBecameOfTheirNames)
     EXPECT_FALSE(all.contains("李四")) << all.toStdString();
 }
 
+// "采购入库" query page: each grid's footer adds the amounts as its rows show them. Two
+// documents of 1421.6849 show 1421.68 each, 2843.36 together, where their stored sum would show
+// 2843.37; a third of two lines of 0.3349 shows 0.67 above lines showing 0.33 and 0.33.
+TEST_F(StockViewForms, PurchaseInQueryFootersAddTheAmountsTheirRowsShow)
+{
+    Save(TStockDocKind::PurchaseIn, "000", kToday, {{"G1", "1", "1421.6849"}});
+    Save(TStockDocKind::PurchaseIn, "000", kToday, {{"G1", "1", "1421.6849"}});
+    Save(TStockDocKind::PurchaseIn, "000", kToday, {{"G1", "1", "0.3349"}, {"G2", "1", "0.3349"}});
+    auto *f = OpenStock<TStockDocForm>(9, QStringLiteral("F_DepotInto"));
+    ASSERT_NE(f, nullptr);
+    ClickTab(f->KWPageControl1, 1);
+    TStockDocQuery *q = f->QueryPage;
+    const struct {
+        int tab;
+        THouseGrid *grid;
+        const char *field;
+        QString pickField, pick; // the row chosen in the upper grid first, for a lower one
+        QStringList shown;       // sorted
+        const char *footer;      // the shown amounts added by hand
+    } cases[] = {
+        {0, q->cxGridInv, "dSumMoney", "", "", {"0.67", "1421.68", "1421.68"}, "2844.03"},
+        {0, q->cxGridInvLines, "GoodsSumM", "dSumMoney", "0.67", {"0.33", "0.33"}, "0.66"},
+        {1, q->cxGridGat, "GoodsSumM", "", "", {"0.33", "2843.70"}, "2844.03"},
+        {1, q->cxGridGatLines, "GoodsSumM", "GoodsID", "G1", {"0.33", "1421.68", "1421.68"}, "2843.69"},
+        {2, q->cxGridPar, "GoodsSumM", "", "", {"0.33", "0.33", "1421.68", "1421.68"}, "2844.02"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.grid->objectName().toStdString());
+        ClickTab(q->KWPageControl2, c.tab);
+        Click(q->BitBtn1);
+        if (!c.pick.isEmpty()) {
+            THouseGrid *upper = c.tab == 0 ? q->cxGridInv : q->cxGridGat;
+            ClickRow(upper, c.pickField, c.pick);
+        }
+        EXPECT_EQ(Rows(c.grid, {c.field}), c.shown);
+        EXPECT_EQ(Footer(c.grid, c.field), c.footer);
+    }
+}
+
 // "库存查询": the goods text is found as typed ("_" and "%" are characters of a name), and the
 // footer adds the values the rows show: three rows of 1 at 0.3349 show 0.33 each, 0.99 in all
 // (the unrounded 1.0047 would show 1.00 under rows adding to 0.99).
