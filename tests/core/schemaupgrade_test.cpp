@@ -78,6 +78,9 @@ const char kBackToVersion3[] =
     "  depotdetailinto_goods, deintoceldetail_goods, depotdetailout_goods, deoutceldetail_goods, storagedetail_goods;"
     "drop table StockLedger;"
     "alter table ReckonDT drop column dLineRate;"
+    "alter table ReckonBF drop column bDayClose; alter table Foregift drop column FDayClose;"
+    "alter table DestineInfo drop column dDayClose; alter table AppendMInfo drop column aDayClose;"
+    "alter table SystemVer drop column DayClosingNo;"
     "alter table HandOver drop column bID, drop column bForegift, drop column bTopUp;"
     "alter table ReckonBF drop column bHandOver; alter table Foregift drop column FHandOver;"
     "alter table DestineInfo drop column dHandOver; alter table AppendMInfo drop column aHandOver;"
@@ -98,11 +101,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "30|4", "31|5", "32|6", "33|7", "34|8", "35|9", "36|10", "37|11", "38|12", "39|13", "40|14", "41|15", "42|16", "43|17", "44|18", "45|19", "46|20", "47|21", "48|22", "49|23", "50|24", "51|25", "52|26", "53|27", "54|28"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "34|4", "35|5", "36|6", "37|7", "38|8", "39|9", "40|10", "41|11", "42|12", "43|13", "44|14", "45|15", "46|16", "47|17", "48|18", "49|19", "50|20", "51|21", "52|22", "53|23", "54|24", "55|25", "56|26", "57|27", "58|28", "59|29", "60|30", "61|31", "62|32"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "30|4", "31|5", "32|6", "33|7", "34|8", "35|9", "36|10", "37|11", "38|12", "39|13", "40|14", "41|15", "42|16", "43|17", "44|18", "45|19", "46|20", "47|21", "48|22", "49|23", "50|24", "51|25", "52|26", "53|27", "54|28"}},
+         {"1|0", "2|1", "3|2", "4|3", "34|4", "35|5", "36|6", "37|7", "38|8", "39|9", "40|10", "41|11", "42|12", "43|13", "44|14", "45|15", "46|16", "47|17", "48|18", "49|19", "50|20", "51|21", "52|22", "53|23", "54|24", "55|25", "56|26", "57|27", "58|28", "59|29", "60|30", "61|31", "62|32"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32"}},
         
     };
     for (const auto &c : cases) {
@@ -132,7 +135,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"29|28"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"33|32"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -269,3 +272,29 @@ TEST(SchemaUpgrade, OldRowsAreTiedToTheHandOverTheirTimesRead)
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
 
+
+// Rows stored before they named their day close are placed as the stamp of the last day close
+// reads them: those at or before it closed (a row without a time was never in a day close's
+// window either), the later ones left to the next day close.
+TEST(SchemaUpgrade, OldRowsAreClosedAsTheLastDayCloseReadThem)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    execOrFail(con, "alter table ReckonBF drop column bDayClose; alter table Foregift drop column FDayClose;"
+                    "alter table DestineInfo drop column dDayClose; alter table AppendMInfo drop column aDayClose;"
+                    "alter table SystemVer drop column DayClosingNo; delete from Data_Ver where Ver > 31;"
+                    "update SystemVer set DayClosing = '2026-12-14 12:00';"
+                    "insert into ReckonBF (bDocNo, bDate) values ('D1', '2026-12-14 11:59'), ('D2', '2026-12-14 12:00'), "
+                    "('D3', '2026-12-14 12:01');"
+                    "insert into Foregift (FBID, FDate) values ('B1', '2026-12-14 12:00'), ('B2', '2026-12-14 13:00');"
+                    "insert into AppendMInfo (id, aTime) values ('A1', ''), ('A2', '2026-12-14 12:30');"
+                    "insert into DestineInfo (dID, dNowDate) values ('R1', '2026-12-14 11:00')");
+    UpgradeSchema();
+    EXPECT_EQ(Rows(con, "select bDocNo || ' ' || coalesce(bDayClose::text, 'open') from ReckonBF "
+                        "union all select FBID || ' ' || coalesce(FDayClose::text, 'open') from Foregift "
+                        "union all select id || ' ' || coalesce(aDayClose::text, 'open') from AppendMInfo "
+                        "union all select dID || ' ' || coalesce(dDayClose::text, 'open') from DestineInfo order by 1"),
+              (QStringList{"A1 0", "A2 open", "B1 0", "B2 open", "D1 0", "D2 0", "D3 open", "R1 0"}));
+    EXPECT_EQ(Rows(con, "select DayClosing || ' ' || DayClosingNo from SystemVer"), QStringList{"2026-12-14 12:00 0"});
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}

@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"30:0", "31:1", "32:2", "33:3", "34:4", "35:5", "36:6", "37:7", "38:8", "39:9", "40:10", "41:11", "42:12", "43:13", "44:14", "45:15", "46:16", "47:17", "48:18", "49:19", "50:20", "51:21", "52:22", "53:23", "54:24", "55:25", "56:26", "57:27", "58:28"}));
+              QStringList({"34:0", "35:1", "36:2", "37:3", "38:4", "39:5", "40:6", "41:7", "42:8", "43:9", "44:10", "45:11", "46:12", "47:13", "48:14", "49:15", "50:16", "51:17", "52:18", "53:19", "54:20", "55:21", "56:22", "57:23", "58:24", "59:25", "60:26", "61:27", "62:28", "63:29", "64:30", "65:31", "66:32"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
