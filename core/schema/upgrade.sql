@@ -609,19 +609,15 @@ INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF
 -- the later ones left to the next day close.
 -- @group
 ALTER TABLE SystemVer ADD DayClosingNo integer NOT NULL DEFAULT 0;
--- @group
 ALTER TABLE ReckonBF ADD bDayClose integer;
-UPDATE ReckonBF SET bDayClose = 0 WHERE bDate <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
-CREATE INDEX reckonbf_dayclose ON ReckonBF (bDayClose);
--- @group
 ALTER TABLE Foregift ADD FDayClose integer;
-UPDATE Foregift SET FDayClose = 0 WHERE FDate <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
-CREATE INDEX foregift_dayclose ON Foregift (FDayClose);
--- @group
 ALTER TABLE DestineInfo ADD dDayClose integer;
-UPDATE DestineInfo SET dDayClose = 0 WHERE dNowDate <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
-CREATE INDEX destineinfo_dayclose ON DestineInfo (dDayClose);
--- @group
 ALTER TABLE AppendMInfo ADD aDayClose integer;
+UPDATE ReckonBF SET bDayClose = 0 WHERE bDate <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
+UPDATE Foregift SET FDayClose = 0 WHERE FDate <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
+UPDATE DestineInfo SET dDayClose = 0 WHERE dNowDate <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
 UPDATE AppendMInfo SET aDayClose = 0 WHERE aTime <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
+CREATE INDEX reckonbf_dayclose ON ReckonBF (bDayClose);
+CREATE INDEX foregift_dayclose ON Foregift (FDayClose);
+CREATE INDEX destineinfo_dayclose ON DestineInfo (dDayClose);
 CREATE INDEX appendminfo_dayclose ON AppendMInfo (aDayClose);

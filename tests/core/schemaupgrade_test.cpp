@@ -280,21 +280,27 @@ TEST(SchemaUpgrade, OldRowsAreClosedAsTheLastDayCloseReadThem)
 {
     GlobalDatabase db;
     QSqlDatabase con = db.dm.con_Global();
-    execOrFail(con, "alter table ReckonBF drop column bDayClose; alter table Foregift drop column FDayClose;"
-                    "alter table DestineInfo drop column dDayClose; alter table AppendMInfo drop column aDayClose;"
-                    "alter table SystemVer drop column DayClosingNo; delete from Data_Ver where Ver > 31;"
-                    "update SystemVer set DayClosing = '2026-12-14 12:00';"
-                    "insert into ReckonBF (bDocNo, bDate) values ('D1', '2026-12-14 11:59'), ('D2', '2026-12-14 12:00'), "
-                    "('D3', '2026-12-14 12:01');"
-                    "insert into Foregift (FBID, FDate) values ('B1', '2026-12-14 12:00'), ('B2', '2026-12-14 13:00');"
-                    "insert into AppendMInfo (id, aTime) values ('A1', ''), ('A2', '2026-12-14 12:30');"
-                    "insert into DestineInfo (dID, dNowDate) values ('R1', '2026-12-14 11:00')");
+    const struct {
+        const char *table, *key, *time, *tie;
+    } tables[] = {{"ReckonBF", "bDocNo", "bDate", "bDayClose"},
+                  {"Foregift", "FBID", "FDate", "FDayClose"},
+                  {"DestineInfo", "dID", "dNowDate", "dDayClose"},
+                  {"AppendMInfo", "id", "aTime", "aDayClose"}};
+    // In every table: a row before the stamp, one of its minute, one after it and one without a time.
+    const QStringList times{"2026-12-14 11:59", "2026-12-14 12:00", "2026-12-14 12:01", ""};
+    execOrFail(con, "alter table SystemVer drop column DayClosingNo; delete from Data_Ver where Ver > 31;"
+                    "update SystemVer set DayClosing = '2026-12-14 12:00'");
+    for (const auto &t : tables) {
+        execOrFail(con, QStringLiteral("alter table %1 drop column %2").arg(t.table, t.tie));
+        for (int i = 0; i < times.size(); ++i)
+            execOrFail(con, QStringLiteral("insert into %1 (%2, %3) values ('R%4', '%5')")
+                                .arg(t.table, t.key, t.time, QString::number(i), times[i]));
+    }
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select bDocNo || ' ' || coalesce(bDayClose::text, 'open') from ReckonBF "
-                        "union all select FBID || ' ' || coalesce(FDayClose::text, 'open') from Foregift "
-                        "union all select id || ' ' || coalesce(aDayClose::text, 'open') from AppendMInfo "
-                        "union all select dID || ' ' || coalesce(dDayClose::text, 'open') from DestineInfo order by 1"),
-              (QStringList{"A1 0", "A2 open", "B1 0", "B2 open", "D1 0", "D2 0", "D3 open", "R1 0"}));
+    for (const auto &t : tables)
+        EXPECT_EQ(Rows(con, QStringLiteral("select coalesce(%1::text, 'open') from %2 order by %3").arg(t.tie, t.table, t.key)),
+                  (QStringList{"0", "0", "open", "0"}))
+            << t.table;
     EXPECT_EQ(Rows(con, "select DayClosing || ' ' || DayClosingNo from SystemVer"), QStringList{"2026-12-14 12:00 0"});
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
