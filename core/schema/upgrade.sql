@@ -601,7 +601,7 @@ CREATE INDEX appendminfo_handover ON AppendMInfo (aHandOver, aUser);
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF r
   WHERE r.bPOSID <> '' AND r.bPOSID <> (SELECT min(b.bPosID) FROM BillInfo b WHERE b.bDocNo = r.bDocNo AND b.bDocNo <> '');
 
--- @step 31
+-- @step 28
 -- Each settlement, table deposit, reservation deposit and top-up is tied to the day close that
 -- counted it (the day closes numbered by SystemVer.DayClosingNo), so none is in two day closes
 -- and none in none, whatever the minute. The rows stored before are placed as the stamp of the

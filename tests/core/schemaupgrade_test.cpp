@@ -101,11 +101,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "34|4", "35|5", "36|6", "37|7", "38|8", "39|9", "40|10", "41|11", "42|12", "43|13", "44|14", "45|15", "46|16", "47|17", "48|18", "49|19", "50|20", "51|21", "52|22", "53|23", "54|24", "55|25", "56|26", "57|27", "58|28", "59|29", "60|30", "61|31", "62|32"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "31|4", "32|5", "33|6", "34|7", "35|8", "36|9", "37|10", "38|11", "39|12", "40|13", "41|14", "42|15", "43|16", "44|17", "45|18", "46|19", "47|20", "48|21", "49|22", "50|23", "51|24", "52|25", "53|26", "54|27", "55|28", "56|29"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "34|4", "35|5", "36|6", "37|7", "38|8", "39|9", "40|10", "41|11", "42|12", "43|13", "44|14", "45|15", "46|16", "47|17", "48|18", "49|19", "50|20", "51|21", "52|22", "53|23", "54|24", "55|25", "56|26", "57|27", "58|28", "59|29", "60|30", "61|31", "62|32"}},
+         {"1|0", "2|1", "3|2", "4|3", "31|4", "32|5", "33|6", "34|7", "35|8", "36|9", "37|10", "38|11", "39|12", "40|13", "41|14", "42|15", "43|16", "44|17", "45|18", "46|19", "47|20", "48|21", "49|22", "50|23", "51|24", "52|25", "53|26", "54|27", "55|28", "56|29"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29", "31|30", "32|31", "33|32"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29"}},
         
     };
     for (const auto &c : cases) {
@@ -135,7 +135,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"33|32"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"30|29"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -288,7 +288,7 @@ TEST(SchemaUpgrade, OldRowsAreClosedAsTheLastDayCloseReadThem)
                   {"AppendMInfo", "id", "aTime", "aDayClose"}};
     // In every table: a row before the stamp, one of its minute, one after it and one without a time.
     const QStringList times{"2026-12-14 11:59", "2026-12-14 12:00", "2026-12-14 12:01", ""};
-    execOrFail(con, "alter table SystemVer drop column DayClosingNo; delete from Data_Ver where Ver > 31;"
+    execOrFail(con, "alter table SystemVer drop column DayClosingNo; delete from Data_Ver where Ver > 28;"
                     "update SystemVer set DayClosing = '2026-12-14 12:00'");
     for (const auto &t : tables) {
         execOrFail(con, QStringLiteral("alter table %1 drop column %2").arg(t.table, t.tie));

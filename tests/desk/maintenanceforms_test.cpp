@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"34:0", "35:1", "36:2", "37:3", "38:4", "39:5", "40:6", "41:7", "42:8", "43:9", "44:10", "45:11", "46:12", "47:13", "48:14", "49:15", "50:16", "51:17", "52:18", "53:19", "54:20", "55:21", "56:22", "57:23", "58:24", "59:25", "60:26", "61:27", "62:28", "63:29", "64:30", "65:31", "66:32"}));
+              QStringList({"31:0", "32:1", "33:2", "34:3", "35:4", "36:5", "37:6", "38:7", "39:8", "40:9", "41:10", "42:11", "43:12", "44:13", "45:14", "46:15", "47:16", "48:17", "49:18", "50:19", "51:20", "52:21", "53:22", "54:23", "55:24", "56:25", "57:26", "58:27", "59:28", "60:29"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
