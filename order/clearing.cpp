@@ -93,7 +93,7 @@ void TClearingForm::FillFigures()
 {
     const bool handOver = Kind == TClearingKind::HandOver;
     Figures = handOver ? ReadShiftFigures(CurrentOperator().ID, PosNowText(0))
-                       : ReadClearingFigures(QString(), DayClosingStart(), PosNowText(0));
+                       : ReadDayFigures(PosNowText(0));
     const THandOverSums &s = Figures.Takings;
     const auto m = [](Money v) { return PosMoneyText(v); };
     grd_Sums->Items().BeginUpdate();

@@ -20,17 +20,19 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     // once.
     const bool deskTakings = source == ssAll || source == ssDesk;
     const auto taken = [&](const char *column) { return deskTakings ? who(column) : QStringLiteral("false and "); };
-    const auto of = [&](const char *tie, const char *time) {
-        return HandOverRowsCondition(rows, QLatin1String(tie), QLatin1String(time), params);
+    const auto of = [&](const char *handOver, const char *dayClose, const char *time) {
+        return HandOverRowsCondition(rows, {QLatin1String(handOver), QLatin1String(dayClose), QLatin1String(time)},
+                                     params);
     };
-    QString settlements = who("r.bUser") + of("r.bHandOver", "r.bDate");
+    QString settlements = who("r.bUser") + of("r.bHandOver", "r.bDayClose", "r.bDate");
     if (source != ssAll) {
         settlements += QStringLiteral(" and r.bZt = :source");
         params.push_back({QStringLiteral("source"), static_cast<int>(source)});
     }
-    // The vouchers given go with their settlement's hand-over; a window takes them by their time.
+    // The vouchers given go with their settlement's hand-over or day close; a window takes them
+    // by their time.
     const QString tickets = rows.Kind == THandOverRows::Window
-                                ? of("", "tBillDate")
+                                ? of("", "", "tBillDate")
                                 : QStringLiteral("tDocNo in (select r.bDocNo from ReckonBF r where %1)").arg(settlements);
     const TQuery r = OpenSqlOn(
         db,
@@ -55,7 +57,8 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
                        "s.wx, s.invoice, s.consume, s.deduct, d.m, f.m, a.m, t.m, s.change, "
                        "coalesce(least(s.first, d.f, f.f, a.f), '') from s, d, f, a, t")
             .arg(taken("dAdmin"), taken("FAdmin"), taken("aUser"), taken("tUser"), settlements,
-                 of("dHandOver", "dNowDate"), of("FHandOver", "FDate"), of("aHandOver", "aTime"), tickets),
+                 of("dHandOver", "dDayClose", "dNowDate"), of("FHandOver", "FDayClose", "FDate"),
+                 of("aHandOver", "aDayClose", "aTime"), tickets),
         params);
     THandOverSums s;
     Money *const fields[] = {&s.Income,  &s.Cash,   &s.ICCard,    &s.Ticket,   &s.BankCard, &s.Arrear, &s.SignDoc,
@@ -70,8 +73,7 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
 
 } // namespace
 
-QString HandOverRowsCondition(const THandOverRows &rows, const QString &tie, const QString &time,
-                              TParameterMaps &params)
+QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &columns, TParameterMaps &params)
 {
     const auto bind = [&params](const QString &name, const QVariant &value) {
         for (const TParameterMap &p : params)
@@ -81,16 +83,21 @@ QString HandOverRowsCondition(const THandOverRows &rows, const QString &tie, con
     };
     switch (rows.Kind) {
     case THandOverRows::OpenShift:
-        return tie + QStringLiteral(" is null");
+        return columns.HandOver + QStringLiteral(" is null");
     case THandOverRows::OneHandOver:
-        bind(QStringLiteral("handover"), rows.HandOver);
-        return tie + QStringLiteral(" = :handover");
+        bind(QStringLiteral("handover"), rows.Number);
+        return columns.HandOver + QStringLiteral(" = :handover");
+    case THandOverRows::OpenDay:
+        return columns.DayClose + QStringLiteral(" is null");
+    case THandOverRows::OneDayClose:
+        bind(QStringLiteral("dayclose"), rows.Number);
+        return columns.DayClose + QStringLiteral(" = :dayclose");
     case THandOverRows::Window:
         break;
     }
     bind(QStringLiteral("b"), rows.Begin);
     bind(QStringLiteral("e"), rows.End);
-    return QStringLiteral("%1 > :b and %1 <= :e").arg(time);
+    return QStringLiteral("%1 > :b and %1 <= :e").arg(columns.Time);
 }
 
 QString HandOverStart(const QString &operatorId, TSettlementSource program, const QSqlDatabase &db)
@@ -120,9 +127,14 @@ THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, 
     return ReadHandOverSums(operatorId, THandOverRows::Between(begin, end), db, source);
 }
 
+THandOverSums ReadAllTakings(const THandOverRows &rows, const QSqlDatabase &db)
+{
+    return ReadSums({}, false, ssAll, rows, db);
+}
+
 THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSqlDatabase &db)
 {
-    return ReadSums({}, false, ssAll, THandOverRows::Between(begin, end), db);
+    return ReadAllTakings(THandOverRows::Between(begin, end), db);
 }
 
 int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db)
@@ -142,6 +154,15 @@ int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db)
         ExecSqlOn(db, QStringLiteral("update AppendMInfo set aHandOver = :id where aHandOver is null and aUser = :user"), desk);
     }
     return id;
+}
+
+void ClaimDayRows(int dayClose, const QSqlDatabase &db)
+{
+    const std::pair<const char *, const char *> ties[] = {
+        {"ReckonBF", "bDayClose"}, {"Foregift", "FDayClose"}, {"DestineInfo", "dDayClose"}, {"AppendMInfo", "aDayClose"}};
+    for (const auto &[table, tie] : ties)
+        ExecSqlOn(db, QStringLiteral("update %1 set %2 = :id where %2 is null").arg(QLatin1String(table), QLatin1String(tie)),
+                  {{QStringLiteral("id"), dayClose}});
 }
 
 void InsertHandOver(const THandOverShift &shift, int handOver, const QString &end, const THandOverSums &s,

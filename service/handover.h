@@ -35,21 +35,27 @@ struct THandOverSums {
 // reservation deposit and top-up is tied to the hand-over that counted it (ReckonBF.bHandOver,
 // Foregift.FHandOver, DestineInfo.dHandOver, AppendMInfo.aHandOver = HandOver.bID), so none is
 // on two and none on none whatever the minute or the stations' clocks. A shift's figures are
-// those of its rows on no hand-over yet; a stored hand-over's those tied to it. A window of
-// times (Begin < time <= End, compared as text) serves the day close and the queries of a
-// period.
+// those of its rows on no hand-over yet; a stored hand-over's those tied to it. The day close
+// ties the same rows in the same way to its number (bDayClose, FDayClose, dDayClose, aDayClose =
+// SystemVer.DayClosingNo; 0 for those closed before closes were numbered): the open day is
+// every row on no day close yet. A window of times (Begin < time <= End, compared as text)
+// serves the queries of a period.
 struct THandOverRows {
-    enum TKind { OpenShift, OneHandOver, Window } Kind = OpenShift;
-    int HandOver = 0;
+    enum TKind { OpenShift, OneHandOver, OpenDay, OneDayClose, Window } Kind = OpenShift;
+    int Number = 0; // the hand-over's or the day close's
     QString Begin, End;
     static THandOverRows Open() { return {}; }
     static THandOverRows Of(int handOver) { return {OneHandOver, handOver, {}, {}}; }
+    static THandOverRows Day() { return {OpenDay, 0, {}, {}}; }
+    static THandOverRows OfDayClose(int dayClose) { return {OneDayClose, dayClose, {}, {}}; }
     static THandOverRows Between(const QString &begin, const QString &end) { return {Window, 0, begin, end}; }
 };
-// The condition that keeps a table's rows of `rows`, by its tie and its time column; binds
-// :b/:e or :handover into `params`.
-QString HandOverRowsCondition(const THandOverRows &rows, const QString &tie, const QString &time,
-                              TParameterMaps &params);
+// The columns that place a table's rows: its hand-over tie, its day-close tie and its time.
+struct TTiedColumns {
+    QString HandOver, DayClose, Time;
+};
+// The condition that keeps a table's rows of `rows`; binds :b/:e or :handover into `params`.
+QString HandOverRowsCondition(const THandOverRows &rows, const TTiedColumns &columns, TParameterMaps &params);
 
 // The operator's previous hand-over time at `program`, '' before the first: the start shown
 // for the next shift.
@@ -66,6 +72,7 @@ THandOverSums ReadHandOverSums(const QString &operatorId, const THandOverRows &r
 THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, const QString &end,
                                const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = ssDesk);
 // The same figures over every operator and every program (the touch terminal's day close).
+THandOverSums ReadAllTakings(const THandOverRows &rows, const QSqlDatabase &db = QSqlDatabase());
 THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSqlDatabase &db = QSqlDatabase());
 
 // Who hands over where: the HandOver row's program, operator and station.
@@ -77,6 +84,10 @@ struct THandOverShift {
 // it; inside the caller's transaction, before the figures of the number are read. A row
 // committed meanwhile stays open for the next hand-over.
 int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db = QSqlDatabase());
+// Ties every row on no day close yet, of every operator and program, to the day close
+// `dayClose`; inside the day close's transaction. A row committed meanwhile stays open for the
+// next day close.
+void ClaimDayRows(int dayClose, const QSqlDatabase &db = QSqlDatabase());
 // The HandOver row `handOver` that ends the shift at `end` with the figures `s`.
 void InsertHandOver(const THandOverShift &shift, int handOver, const QString &end, const THandOverSums &s,
                     const QString &memo, const QSqlDatabase &db = QSqlDatabase());

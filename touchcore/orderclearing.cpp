@@ -20,13 +20,14 @@ TClearingFigures ReadClearingFigures(const QString &operatorId, const THandOverR
     f.Start = rows.Begin;
     f.End = rows.End;
     const bool byUser = !operatorId.isEmpty();
-    f.Takings = byUser ? ReadHandOverSums(operatorId, rows, db, ssOrder) : ReadAllTakings(rows.Begin, rows.End, db);
+    f.Takings = byUser ? ReadHandOverSums(operatorId, rows, db, ssOrder) : ReadAllTakings(rows, db);
     TParameterMaps params;
     if (byUser) {
         params.push_back({QStringLiteral("user"), operatorId});
         params.push_back({QStringLiteral("source"), static_cast<int>(ssOrder)});
     }
-    const QString which = HandOverRowsCondition(rows, QStringLiteral("b.bHandOver"), QStringLiteral("b.bDate"), params);
+    const QString which = HandOverRowsCondition(
+        rows, {QStringLiteral("b.bHandOver"), QStringLiteral("b.bDayClose"), QStringLiteral("b.bDate")}, params);
     TQuery q = OpenSqlOn(
         db,
         QStringLiteral("select t.tName, coalesce(sum(d.dGoodsNum * d.dGoodsPrice), 0), coalesce(sum(d.dGoodsNum), 0) "
@@ -56,6 +57,14 @@ TClearingFigures ReadShiftFigures(const QString &operatorId, const QString &end,
     return f;
 }
 
+TClearingFigures ReadDayFigures(const QString &end, const QSqlDatabase &db)
+{
+    TClearingFigures f = ReadClearingFigures(QString(), THandOverRows::Day(), db);
+    f.Start = DayClosingStart(db);
+    f.End = end;
+    return f;
+}
+
 TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &posId, const QString &start,
                                       const QSqlDatabase &db)
 {
@@ -71,9 +80,9 @@ TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &
     return f;
 }
 
-QString CloseTouchDay(const QSqlDatabase &db)
+TDayClose CloseTouchDay(const QSqlDatabase &db)
 {
-    QString now;
+    TDayClose close;
     RunBillTransaction(db, [&] {
         ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
         // The settled bills leave the cashier's list and the count of the next serial number:
@@ -82,11 +91,18 @@ QString CloseTouchDay(const QSqlDatabase &db)
         // columns: it stays, as the cashier's list shows it.
         ExecSqlOn(db, QStringLiteral("update BillInfo set SufNo = '.' where SufNo <> '.' and bInRoom = 0 "
                                        "and (IsFootBill <> 0 or (bDocNo <> '' and SufNo <> ''))"));
-        now = NowText(0);
-        // The one row is shipped; a database without it gets it rather than a day close that
-        // stamps nothing.
-        if (ExecSqlOn(db, QStringLiteral("update SystemVer set DayClosing = :now"), {{QStringLiteral("now"), now}}) == 0)
-            ExecSqlOn(db, QStringLiteral("insert into SystemVer (DayClosing) values (:now)"), {{QStringLiteral("now"), now}});
+        close.When = NowText(0);
+        const TParameterMaps now{{QStringLiteral("now"), close.When}};
+        // The stamp's row lock numbers the day closes one after the other, so a second station's
+        // close ties only what this one left. The one row is shipped; a database without it gets
+        // it rather than a day close that stamps nothing.
+        TQuery q = OpenSqlOn(db, QStringLiteral("update SystemVer set DayClosing = :now, DayClosingNo = DayClosingNo + 1 "
+                                                "returning DayClosingNo"), now);
+        if (q.IsEmpty())
+            q = OpenSqlOn(db, QStringLiteral("insert into SystemVer (DayClosing, DayClosingNo) values (:now, 1) "
+                                             "returning DayClosingNo"), now);
+        close.No = q.Fields(0).AsInteger();
+        ClaimDayRows(close.No, db);
     });
-    return now;
+    return close;
 }

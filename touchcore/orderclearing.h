@@ -1,9 +1,8 @@
 #pragma once
 
 // The touch terminal's closing figures without a window: the shift hand-over of one operator
-// (the rows on no hand-over yet, service/handover.h) and the day close of every operator over a
-// time window (start, end] of "YYYY-MM-DD HH:NN" texts (an empty start: since the beginning),
-// with the sales per goods type; and the two writes that end them. The takings are the front desk's hand-over figures
+// (the rows on no hand-over yet, service/handover.h) and the day close of every operator (the
+// rows on no day close yet), with the sales per goods type; and the two writes that end them. The takings are the front desk's hand-over figures
 // (service/handover.h): the hand-over counts the terminal's own settlements, the day close
 // every program's.
 
@@ -31,11 +30,11 @@ struct TClearingFigures {
 // The start of the operator's next hand-over window: the time of the operator's latest
 // hand-over at the terminal, '' before the first.
 QString TouchHandOverStart(const QString &operatorId, const QSqlDatabase &db = QSqlDatabase());
-// The start of the next day close window: the stored time of the last day close, '' before the
+// The start shown for the next day close: the stored time of the last day close, '' before the
 // first.
 QString DayClosingStart(const QSqlDatabase &db = QSqlDatabase());
 
-// The figures of `rows`; an empty operator sums every operator over the window (the day close).
+// The figures of `rows`; an empty operator sums every operator and program (the day close).
 // Throws EDatabaseError.
 TClearingFigures ReadClearingFigures(const QString &operatorId, const THandOverRows &rows,
                                      const QSqlDatabase &db = QSqlDatabase());
@@ -43,6 +42,8 @@ TClearingFigures ReadClearingFigures(const QString &operatorId, const QString &s
                                      const QSqlDatabase &db = QSqlDatabase());
 // The operator's open shift at the terminal, shown from the previous hand-over to `end`.
 TClearingFigures ReadShiftFigures(const QString &operatorId, const QString &end, const QSqlDatabase &db = QSqlDatabase());
+// The open day of every operator and program, shown from the previous day close to `end`.
+TClearingFigures ReadDayFigures(const QString &end, const QSqlDatabase &db = QSqlDatabase());
 
 // Ends the operator's shift in one transaction: its open rows are tied to the new hand-over and
 // summed again, so a settlement made while the figures were on the screen counts in this shift;
@@ -51,8 +52,14 @@ TClearingFigures ReadShiftFigures(const QString &operatorId, const QString &end,
 TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &posId, const QString &start,
                                       const QSqlDatabase &db = QSqlDatabase());
 
+// A day close: its number (SystemVer.DayClosingNo) and stamped time.
+struct TDayClose {
+    int No = 0;
+    QString When;
+};
 // Closes the day in one transaction: every temporary sold-out mark cleared, the serial numbers
 // of the terminal's settled bills closed with "." (footed here or settled by another
-// program), the day-close time stamped (answered). Throws EDatabaseError; nothing is written
-// then.
-QString CloseTouchDay(const QSqlDatabase &db = QSqlDatabase());
+// program), the day close numbered and stamped, and every row on no day close yet tied to it,
+// one settled while the figures were on the screen included (answered). Throws
+// EDatabaseError; nothing is written then.
+TDayClose CloseTouchDay(const QSqlDatabase &db = QSqlDatabase());

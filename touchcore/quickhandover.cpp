@@ -12,8 +12,9 @@ TQuickShiftSums ReadQuickShiftSums(const QString &operatorId, const THandOverRow
 {
     const QSqlDatabase con = ConnectionOrGlobal(db);
     TParameterMaps window{{QStringLiteral("user"), operatorId}};
+    const TTiedColumns columns{QStringLiteral("bHandOver"), QStringLiteral("bDayClose"), QStringLiteral("bDate")};
     const QString sales = QStringLiteral("from ReckonBF where bZt = 3 and bUser = :user and ")
-                          + HandOverRowsCondition(rows, QStringLiteral("bHandOver"), QStringLiteral("bDate"), window);
+                          + HandOverRowsCondition(rows, columns, window);
     TQuickShiftSums s;
     RunBillSnapshot(con, [&] {
         const TQuery heads = OpenSqlOn(

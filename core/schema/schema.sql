@@ -193,7 +193,8 @@ CREATE TABLE Foregift (
     FAdmin varchar(10) NOT NULL DEFAULT '',
     FForegift numeric(19,4) NOT NULL DEFAULT 0,
     FDocSign smallint NOT NULL DEFAULT 0,
-    FHandOver integer
+    FHandOver integer,
+    FDayClose integer
 );
 
 CREATE TABLE WithdrawTableMain (
@@ -494,6 +495,7 @@ CREATE TABLE ReckonBF (
     bZt smallint NOT NULL DEFAULT 0,
     bChange numeric(19,4) NOT NULL DEFAULT 0,
     bHandOver integer,
+    bDayClose integer,
     PRIMARY KEY (bDocNo)
 );
 
@@ -703,6 +705,7 @@ CREATE TABLE AppendMInfo (
     aTime varchar(19) NOT NULL DEFAULT '',
     aUser varchar(10) NOT NULL DEFAULT '',
     aHandOver integer,
+    aDayClose integer,
     PRIMARY KEY (id)
 );
 
@@ -1185,6 +1188,7 @@ CREATE TABLE DestineInfo (
     dNameJm varchar(50) NOT NULL DEFAULT '',
     dTableID varchar(100) NOT NULL DEFAULT '',
     dHandOver integer,
+    dDayClose integer,
     PRIMARY KEY (dID)
 );
 
@@ -1258,7 +1262,8 @@ CREATE TABLE UnDoCase (
 );
 
 CREATE TABLE SystemVer (
-    DayClosing varchar(19) NOT NULL DEFAULT ''
+    DayClosing varchar(19) NOT NULL DEFAULT '',
+    DayClosingNo integer NOT NULL DEFAULT 0
 );
 
 CREATE TABLE SMS_Record (
@@ -1311,12 +1316,14 @@ CREATE INDEX billinfo_outtime ON BillInfo (bOutTime);
 CREATE INDEX appendminfo_date ON AppendMInfo (aDate);
 CREATE INDEX appendminfo_user ON AppendMInfo (aUser, aTime);
 CREATE INDEX appendminfo_handover ON AppendMInfo (aHandOver, aUser);
+CREATE INDEX appendminfo_dayclose ON AppendMInfo (aDayClose);
 CREATE INDEX billdetail_bill ON BillDetail (dBillID);
 CREATE INDEX billcancel_bill ON BillCancel (cDocNo);
 CREATE INDEX billcancel_date ON BillCancel (cDate);
 CREATE INDEX tablegoods_room ON TableGoods (TableTypeID);
 CREATE INDEX foregift_bill ON Foregift (FBID);
 CREATE INDEX foregift_handover ON Foregift (FHandOver, FAdmin);
+CREATE INDEX foregift_dayclose ON Foregift (FDayClose);
 CREATE INDEX withdrawtablemain_id ON WithdrawTableMain (wID);
 CREATE INDEX withdrawtablemain_intime ON WithdrawTableMain (wInTime);
 CREATE INDEX withdrawtabledetail_bill ON WithdrawTableDetail (wBillID);
@@ -1326,6 +1333,7 @@ CREATE INDEX setmealdetail_meal ON SetMealDetail (DMealID);
 CREATE INDEX reckonbf_date ON ReckonBF (bDate);
 CREATE INDEX reckonbf_user ON ReckonBF (bUser);
 CREATE INDEX reckonbf_handover ON ReckonBF (bHandOver, bUser, bZt);
+CREATE INDEX reckonbf_dayclose ON ReckonBF (bDayClose);
 CREATE INDEX reckondt_docno ON ReckonDT (dDocNo);
 CREATE INDEX reckondt_bill ON ReckonDT (dBillID);
 -- The gifts are a few of the lines; the sales of one goods.
@@ -1353,6 +1361,7 @@ CREATE INDEX changeinfo_member ON ChangeInfo (cMemberID);
 CREATE INDEX syslog_date ON SysLog (sDate);
 CREATE INDEX destineinfo_arrive ON DestineInfo (dArriveTime);
 CREATE INDEX destineinfo_handover ON DestineInfo (dHandOver, dAdmin);
+CREATE INDEX destineinfo_dayclose ON DestineInfo (dDayClose);
 CREATE INDEX destineinfo_lapse ON DestineInfo (dCancelTime) WHERE dState = 0;
 CREATE INDEX destinetable_bill ON DestineTable (tBillID);
 CREATE INDEX destinetable_table ON DestineTable (tTabelID, tState);
@@ -1605,7 +1614,7 @@ $$;
 CREATE TRIGGER tableinfo_state_notice AFTER UPDATE OF tState ON TableInfo
   FOR EACH ROW WHEN (OLD.tState IS DISTINCT FROM NEW.tState) EXECUTE FUNCTION p_AnnounceTableState();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24), (26, 25), (27, 26), (28, 27), (29, 28);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24), (26, 25), (27, 26), (28, 27), (29, 28), (30, 29);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

@@ -600,3 +600,24 @@ CREATE INDEX appendminfo_handover ON AppendMInfo (aHandOver, aUser);
 -- whose cash-point summary read another station for one are summed again.
 INSERT INTO ReportDayMark (mDay) SELECT DISTINCT left(r.bDate, 10) FROM ReckonBF r
   WHERE r.bPOSID <> '' AND r.bPOSID <> (SELECT min(b.bPosID) FROM BillInfo b WHERE b.bDocNo = r.bDocNo AND b.bDocNo <> '');
+
+-- @step 28
+-- Each settlement, table deposit, reservation deposit and top-up is tied to the day close that
+-- counted it (the day closes numbered by SystemVer.DayClosingNo), so none is in two day closes
+-- and none in none, whatever the minute. The rows stored before are placed as the stamp of the
+-- last day close reads them: those at or before it closed (0, the closes before numbering),
+-- the later ones left to the next day close.
+-- @group
+ALTER TABLE SystemVer ADD DayClosingNo integer NOT NULL DEFAULT 0;
+ALTER TABLE ReckonBF ADD bDayClose integer;
+ALTER TABLE Foregift ADD FDayClose integer;
+ALTER TABLE DestineInfo ADD dDayClose integer;
+ALTER TABLE AppendMInfo ADD aDayClose integer;
+UPDATE ReckonBF SET bDayClose = 0 WHERE bDate <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
+UPDATE Foregift SET FDayClose = 0 WHERE FDate <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
+UPDATE DestineInfo SET dDayClose = 0 WHERE dNowDate <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
+UPDATE AppendMInfo SET aDayClose = 0 WHERE aTime <= (SELECT coalesce(max(trim(DayClosing)), '') FROM SystemVer);
+CREATE INDEX reckonbf_dayclose ON ReckonBF (bDayClose);
+CREATE INDEX foregift_dayclose ON Foregift (FDayClose);
+CREATE INDEX destineinfo_dayclose ON DestineInfo (dDayClose);
+CREATE INDEX appendminfo_dayclose ON AppendMInfo (aDayClose);

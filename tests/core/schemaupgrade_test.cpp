@@ -78,6 +78,9 @@ const char kBackToVersion3[] =
     "  depotdetailinto_goods, deintoceldetail_goods, depotdetailout_goods, deoutceldetail_goods, storagedetail_goods;"
     "drop table StockLedger;"
     "alter table ReckonDT drop column dLineRate;"
+    "alter table ReckonBF drop column bDayClose; alter table Foregift drop column FDayClose;"
+    "alter table DestineInfo drop column dDayClose; alter table AppendMInfo drop column aDayClose;"
+    "alter table SystemVer drop column DayClosingNo;"
     "alter table HandOver drop column bID, drop column bForegift, drop column bTopUp;"
     "alter table ReckonBF drop column bHandOver; alter table Foregift drop column FHandOver;"
     "alter table DestineInfo drop column dHandOver; alter table AppendMInfo drop column aHandOver;"
@@ -98,11 +101,11 @@ TEST(SchemaUpgrade, AnOlderDatabaseGetsTheShapeOfANewOne)
         bool inTransaction;
         QStringList versions; // id|ver after the upgrade
     } cases[] = {
-        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "30|4", "31|5", "32|6", "33|7", "34|8", "35|9", "36|10", "37|11", "38|12", "39|13", "40|14", "41|15", "42|16", "43|17", "44|18", "45|19", "46|20", "47|21", "48|22", "49|23", "50|24", "51|25", "52|26", "53|27", "54|28"}},
+        {"at version 3", kBackToVersion3, false, {"1|0", "2|1", "3|2", "4|3", "31|4", "32|5", "33|6", "34|7", "35|8", "36|9", "37|10", "38|11", "39|12", "40|13", "41|14", "42|15", "43|16", "44|17", "45|18", "46|19", "47|20", "48|21", "49|22", "50|23", "51|24", "52|25", "53|26", "54|27", "55|28", "56|29"}},
         {"at version 3, called inside a transaction", kBackToVersion3, true,
-         {"1|0", "2|1", "3|2", "4|3", "30|4", "31|5", "32|6", "33|7", "34|8", "35|9", "36|10", "37|11", "38|12", "39|13", "40|14", "41|15", "42|16", "43|17", "44|18", "45|19", "46|20", "47|21", "48|22", "49|23", "50|24", "51|25", "52|26", "53|27", "54|28"}},
+         {"1|0", "2|1", "3|2", "4|3", "31|4", "32|5", "33|6", "34|7", "35|8", "36|9", "37|10", "38|11", "39|12", "40|13", "41|14", "42|15", "43|16", "44|17", "45|18", "46|19", "47|20", "48|21", "49|22", "50|23", "51|24", "52|25", "53|26", "54|27", "55|28", "56|29"}},
         {"without Data_Ver", "drop table Data_Ver; alter table DestineInfo drop column dTableID; drop table MealImage;",
-         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28"}},
+         false, {"1|0", "2|1", "3|2", "4|3", "5|4", "6|5", "7|6", "8|7", "9|8", "10|9", "11|10", "12|11", "13|12", "14|13", "15|14", "16|15", "17|16", "18|17", "19|18", "20|19", "21|20", "22|21", "23|22", "24|23", "25|24", "26|25", "27|26", "28|27", "29|28", "30|29"}},
         
     };
     for (const auto &c : cases) {
@@ -132,7 +135,7 @@ TEST(SchemaUpgrade, ACurrentDatabaseIsLeftAlone)
     QSqlDatabase con = db.dm.con_Global();
     execOrFail(con, "insert into GoodsInfo(gID, gName, gMobile) values('0101', '宫保鸡丁', 1)");
     UpgradeSchema();
-    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"29|28"});
+    EXPECT_EQ(Rows(con, "select count(*), max(Ver) from Data_Ver"), QStringList{"30|29"});
     EXPECT_EQ(Rows(con, "select gMobile from GoodsInfo where gID = '0101'"), QStringList{"1"});
 }
 
@@ -269,3 +272,35 @@ TEST(SchemaUpgrade, OldRowsAreTiedToTheHandOverTheirTimesRead)
     EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
 }
 
+
+// Rows stored before they named their day close are placed as the stamp of the last day close
+// reads them: those at or before it closed (a row without a time was never in a day close's
+// window either), the later ones left to the next day close.
+TEST(SchemaUpgrade, OldRowsAreClosedAsTheLastDayCloseReadThem)
+{
+    GlobalDatabase db;
+    QSqlDatabase con = db.dm.con_Global();
+    const struct {
+        const char *table, *key, *time, *tie;
+    } tables[] = {{"ReckonBF", "bDocNo", "bDate", "bDayClose"},
+                  {"Foregift", "FBID", "FDate", "FDayClose"},
+                  {"DestineInfo", "dID", "dNowDate", "dDayClose"},
+                  {"AppendMInfo", "id", "aTime", "aDayClose"}};
+    // In every table: a row before the stamp, one of its minute, one after it and one without a time.
+    const QStringList times{"2026-12-14 11:59", "2026-12-14 12:00", "2026-12-14 12:01", ""};
+    execOrFail(con, "alter table SystemVer drop column DayClosingNo; delete from Data_Ver where Ver > 28;"
+                    "update SystemVer set DayClosing = '2026-12-14 12:00'");
+    for (const auto &t : tables) {
+        execOrFail(con, QStringLiteral("alter table %1 drop column %2").arg(t.table, t.tie));
+        for (int i = 0; i < times.size(); ++i)
+            execOrFail(con, QStringLiteral("insert into %1 (%2, %3) values ('R%4', '%5')")
+                                .arg(t.table, t.key, t.time, QString::number(i), times[i]));
+    }
+    UpgradeSchema();
+    for (const auto &t : tables)
+        EXPECT_EQ(Rows(con, QStringLiteral("select coalesce(%1::text, 'open') from %2 order by %3").arg(t.tie, t.table, t.key)),
+                  (QStringList{"0", "0", "open", "0"}))
+            << t.table;
+    EXPECT_EQ(Rows(con, "select DayClosing || ' ' || DayClosingNo from SystemVer"), QStringList{"2026-12-14 12:00 0"});
+    EXPECT_EQ(Rows(con, "select max(Ver) from Data_Ver"), QStringList{QString::number(kSchemaVersion)});
+}

@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"30:0", "31:1", "32:2", "33:3", "34:4", "35:5", "36:6", "37:7", "38:8", "39:9", "40:10", "41:11", "42:12", "43:13", "44:14", "45:15", "46:16", "47:17", "48:18", "49:19", "50:20", "51:21", "52:22", "53:23", "54:24", "55:25", "56:26", "57:27", "58:28"}));
+              QStringList({"31:0", "32:1", "33:2", "34:3", "35:4", "36:5", "37:6", "38:7", "39:8", "40:9", "41:10", "42:11", "43:12", "44:13", "45:14", "46:15", "47:16", "48:17", "49:18", "50:19", "51:20", "52:21", "53:22", "54:23", "55:24", "56:25", "57:26", "58:27", "59:28", "60:29"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }

@@ -215,6 +215,32 @@ TEST_F(Clearing, TheDayCloseMarksFootedBillsAndStampsTheTime)
     EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("0.00"));
 }
 
+TEST_F(Clearing, EachSettlementIsInExactlyOneDayClose)
+{
+    TClearingForm form(TClearingKind::DayClose);
+    form.show();
+    EXPECT_EQ(form.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("768.00"));
+    // Another station settles while the figures are on the screen: the close takes it.
+    execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
+                                     "('Z5', %1, '0002', 64, 64, 0)").arg(Ago(0)));
+    Press(&form, '4');
+    EXPECT_FALSE(form.isVisible());
+    const QString stamp = Column(other, QStringLiteral("select DayClosing from SystemVer")).value(0);
+
+    // A settlement stored in the very minute of the close is in the next one.
+    execOrFail(other, QStringLiteral("insert into ReckonBF (bDocNo, bDate, bUser, bIncomeM, bCash, bZt) values "
+                                     "('Z7', '%1', '0001', 50, 50, 2)").arg(stamp));
+    TClearingForm next(TClearingKind::DayClose);
+    next.show();
+    EXPECT_EQ(next.Figures.Start, stamp);
+    EXPECT_EQ(next.grd_Sums->Items()[1]->SubItems()[1], QStringLiteral("50.00"));
+    Press(&next, '4');
+    EXPECT_EQ(Column(other, QStringLiteral("select bDocNo || ':' || coalesce(bDayClose::text, 'open') from ReckonBF "
+                                           "where bDocNo like 'Z%' order by 1")),
+              QStringList({"Z1:1", "Z2:1", "Z3:1", "Z4:1", "Z5:1", "Z6:1", "Z7:2", "ZD01261214000:1"}));
+    EXPECT_EQ(Column(other, QStringLiteral("select count(*) from ReckonBF where bDayClose is null")), QStringList({"0"}));
+}
+
 TEST_F(Clearing, AFailedWriteLeavesNothingAndTellsWhy)
 {
     execOrFail(other, QStringLiteral(

@@ -1058,6 +1058,62 @@ TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfAHandOverIsOnTheNext)
     EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
 }
 
+// The terminal closes the day, every program takes money in that very minute, and the day is
+// closed again in that minute: each settlement, deposit and top-up is in exactly one day close,
+// the later ones in the second, and a third close of the minute finds nothing.
+TEST_F(OneSetOfBooks, MoneyTakenInTheMinuteOfADayCloseIsInTheNext)
+{
+    const QString t1 = At(1);
+    TerminalOperator(QStringLiteral("07"));
+    const auto closeDay = [](const std::function<void(const QList<QStringList> &)> &check) {
+        TClearingForm day(TClearingKind::DayClose);
+        day.show();
+        check(GridRows(day.grd_Sums));
+        PressKey(&day, '4', Qt::NoModifier, QStringLiteral("4"));
+        EXPECT_FALSE(day.isVisible());
+    };
+    // The first close: the sample's A1 (42.00 cash) and A2's 100.00 deposit.
+    closeDay([](const QList<QStringList> &rows) {
+        EXPECT_EQ(rows[1][1], "42.00");
+        EXPECT_EQ(rows[7][1], "100.00");
+    });
+    ASSERT_EQ(Text("select DayClosing || '/' || DayClosingNo from SystemVer"), t1 + "/1");
+
+    // Still in that minute: the group 600.00 and A2 96.00 from its deposit at the desk, the
+    // terminal's 30.00, the counter's 20.00, and the top-up.
+    SettleTheDay();
+    TopUpAtDesk();
+    ASSERT_EQ(NowText(0), t1);
+
+    // The second close holds exactly those. By hand: income 600 + 96 + 30 + 20 = 746.00; cash
+    // kept 600 - 4 + 30 + 20 = 646.00; change 8 + 4 + 20 + 30 = 62.00; no deposit taken, the
+    // 500.00 top-up; beers 6 + 2 + 3 + 2 = 13 at 10.00.
+    closeDay([&](const QList<QStringList> &rows) {
+        EXPECT_EQ(rows[0][1], t1); // from the first close
+        EXPECT_EQ(rows[1], QStringList({"实收总额", "746.00", "找    零", "62.00"}));
+        EXPECT_EQ(rows[2][1], "646.00");
+        EXPECT_EQ(rows[7], QStringList({"营业押金", "0.00", "预订押金", "0.00"}));
+        EXPECT_EQ(rows[8], QStringList({"会员充值", "500.00", "", ""}));
+        EXPECT_TRUE(rows.contains(QStringList({"酒水", "130.00", "13.00", ""})));
+    });
+    EXPECT_EQ(MoneyText(takings), "788.00"); // the two closes: 42.00 and 746.00
+
+    // A third close of the minute finds nothing.
+    closeDay([](const QList<QStringList> &rows) {
+        EXPECT_EQ(rows[1][1], "0.00");
+        EXPECT_EQ(rows[8][1], "0.00");
+        EXPECT_EQ(rows.last(), QStringList({"菜品大类合计", "0.00", "", ""}));
+    });
+    // Every row in exactly one close, none left open.
+    EXPECT_EQ(Column("select concat_ws(':', 'R', bDayClose, count(*)) from ReckonBF group by bDayClose "
+                     "union all select concat_ws(':', 'F', FDayClose, count(*)) from Foregift group by FDayClose "
+                     "union all select concat_ws(':', 'A', aDayClose, count(*)) from AppendMInfo group by aDayClose "
+                     "order by 1"),
+              QStringList({"A:2:1", "F:1:1", "R:1:1", "R:2:4"}));
+    EXPECT_EQ(Text("select DayClosing || '/' || DayClosingNo from SystemVer"), t1 + "/3");
+    EXPECT_TRUE(db->prompts.Texts().isEmpty()) << db->prompts.Texts().join("|").toStdString();
+}
+
 // A bill opened at the terminal (site 07) and paid in cash at the front desk (station 01) is
 // listed under the desk's station; the sample's settlement, stored before the desk wrote its
 // station, reads as the station its bill was opened at, the desk's.
