@@ -278,6 +278,8 @@ bool TTouchDishOrderForm::Prepare(const QString &billId, int guestQty)
         m_order.reset();
         return false;
     }
+    // A printer answering after a send marks what it did not take.
+    m_order->OnAnswered([this] { RefreshList(SelectedRow()); });
     RunTouchAction([this] { LoadTypes(); });
     RefreshList(m_order->Count() - 1);
     return true;
