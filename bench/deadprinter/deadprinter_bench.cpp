@@ -4,14 +4,17 @@
 // the sale's commit (the raw receipt printer never reading). Each is measured as it runs now
 // (the tickets and the receipt printed aside) and, alternating with it, waiting for the
 // printers as a send before a checkout does. A 1 ms timer on the window's thread records the
-// longest gap between its ticks from the key until every printer has answered ("stall"),
-// beside the time until the call returned ("answer") and until the printers answered ("told").
+// longest gap between its ticks from the key until every printer has answered ("stall"); keys
+// and clicks wait until the call returns ("answer": while a send waits for its printers the
+// window keeps painting but takes no input), and the failure is told once the printers have
+// answered ("told").
 // Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made
 // from the shipped one, offscreen. Run: build/bench/deadprinter/bench_deadprinter [runs]
 #include "bench/support/databasebench.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "desk/ordering/addfood.h"
+#include "devices/core/escpos.h"
 #include "devices/kitchentickets.h"
 #include "devices/printqueue.h"
 #include "devices/receipts.h"
@@ -110,21 +113,24 @@ int main(int argc, char **argv)
         gPosPrint.PosPrintStyle = 1;
         gPosPrint.PosPrint = silent.Name();
         gPosPrint.PosOpenBox = false;
-        WriteSettingBool(QStringLiteral("KWCheckBox_Pos_Show"), false);
+        WriteSettingBool(PosLayoutKey(QStringLiteral("KWCheckBox_Pos_Show")), false); // straight to the printer
 
         std::vector<TStall> desk[2], order[2], quick[2];
         for (int run = 0; run < runs; ++run)
             for (int aside : {1, 0}) {
                 AddTwoDishes();
-                desk[aside].push_back(Measure([&] {
+                {
                     TOrderDishesForm form;
                     form.Prepare(gBill);
                     form.show();
-                    if (aside)
-                        PressKey(&form, Qt::Key_PageDown);
-                    else
-                        TOrderConfirmation(gBill).Send({}, true);
-                }));
+                    QApplication::processEvents();
+                    desk[aside].push_back(Measure([&] {
+                        if (aside)
+                            PressKey(&form, Qt::Key_PageDown);
+                        else
+                            TOrderConfirmation(gBill).Send({}, true);
+                    }));
+                }
                 Exec(QStringLiteral("delete from BillDetail where dBillID = '%1' and dIsTemp = 1").arg(gBill));
                 AddTwoDishes();
                 order[aside].push_back(Measure([&] { TOrderConfirmation(gBill).Send({}, !aside); }));
