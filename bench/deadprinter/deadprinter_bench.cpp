@@ -11,6 +11,7 @@
 // Runs against the server named by PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made
 // from the shipped one, offscreen. Run: build/bench/deadprinter/bench_deadprinter [runs]
 #include "bench/support/databasebench.h"
+#include "bench/support/windowstall.h"
 #include "core/prompts.h"
 #include "core/sqlhelper.h"
 #include "desk/ordering/addfood.h"
@@ -22,9 +23,6 @@
 #include "service/orderlines.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,24 +47,12 @@ struct TStall {
 // Runs `action`, then the events until every printer handed a job aside has answered.
 TStall Measure(const std::function<void()> &action)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, worst = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
-    tick.start();
+    TWindowStall stall;
     action();
-    const qint64 answer = clock.elapsed();
-    worst = std::max(worst, answer - last);
-    last = answer;
+    const qint64 answer = stall.ElapsedMs();
+    stall.WorstMs();
     AwaitPrintingAside();
-    worst = std::max(worst, clock.elapsed() - last);
-    return {worst, answer, clock.elapsed()};
+    return {stall.WorstMs(), answer, stall.ElapsedMs()};
 }
 
 QString gBill;

@@ -5,10 +5,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 
 bool ReadOnOwnConnection(const TConnectionSettings &settings, const QString &prefix,
                          const std::function<void(const QSqlDatabase &)> &read)
@@ -35,7 +32,7 @@ bool SameSettings(const TConnectionSettings &a, const TConnectionSettings &b)
            && a.serverAccount == b.serverAccount;
 }
 
-// The map's reads, one after the other on one connection of their own that a worker thread
+// The map's reads, one after the other on one connection of their own that a thread of its own
 // keeps open between them (a connection serves only the thread that opened it): a refresh or a
 // gathered batch of notices costs a read, not a login. A read that fails closes it, so the next
 // one connects anew (the server may have ended it). Ends with the application.
@@ -47,97 +44,69 @@ public:
         return connection;
     }
 
+    // From a reader's thread: runs `read` on the map's thread and waits for it.
     bool Read(const TConnectionSettings &settings, const std::function<void(const QSqlDatabase &)> &read)
     {
-        auto job = std::make_shared<TJob>();
-        job->Settings = settings;
-        job->Work = read;
         {
             std::lock_guard lock(m_mutex);
-            if (!m_worker.joinable()) {
-                m_stopping = false;
-                m_worker = std::thread([this] { Serve(); });
+            if (!m_context) {
+                m_context = new QObject;
+                m_context->moveToThread(&m_thread);
+                m_thread.start();
                 qAddPostRoutine(&TMapConnection::StopInstance);
             }
-            m_jobs.push_back(job);
         }
-        m_wake.notify_all();
-        std::unique_lock lock(job->Mutex);
-        job->Ended.wait(lock, [&] { return job->Done; });
-        return job->Read;
+        bool done = false;
+        QMetaObject::invokeMethod(m_context, [&] { done = ReadHere(settings, read); }, Qt::BlockingQueuedConnection);
+        return done;
     }
 
 private:
-    struct TJob {
-        TConnectionSettings Settings;
-        std::function<void(const QSqlDatabase &)> Work;
-        std::mutex Mutex;
-        std::condition_variable Ended;
-        bool Done = false;
-        bool Read = false;
-    };
-
     static void StopInstance() { Instance().Stop(); }
 
     void Stop()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_worker.joinable())
-                return;
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        m_worker.join();
+        std::lock_guard lock(m_mutex);
+        if (!m_context)
+            return;
+        QMetaObject::invokeMethod(m_context, [this] { Close(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;
+        m_context = nullptr;
     }
 
-    void Serve()
+    // On the map's thread.
+    bool ReadHere(const TConnectionSettings &settings, const std::function<void(const QSqlDatabase &)> &read)
     {
-        const QString name = QStringLiteral("TMapReader");
-        bool open = false;
-        TConnectionSettings openWith;
-        for (;;) {
-            std::shared_ptr<TJob> job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
-                if (m_jobs.empty())
-                    break;
-                job = m_jobs.front();
-                m_jobs.pop_front();
-            }
-            bool read = false;
-            try {
-                if (open && !SameSettings(openWith, job->Settings)) {
-                    CloseConnection(name);
-                    open = false;
-                }
-                const QSqlDatabase db = open ? QSqlDatabase::database(name, false) : OpenConnection(job->Settings, name);
-                open = true;
-                openWith = job->Settings;
-                job->Work(db);
-                read = true;
-            } catch (const std::exception &) {
-                // A failed read leaves the window as it was; the next read connects anew.
-            }
-            if (!read && open) {
-                CloseConnection(name);
-                open = false;
-            }
-            std::lock_guard lock(job->Mutex);
-            job->Read = read;
-            job->Done = true;
-            job->Ended.notify_all();
+        try {
+            if (m_open && !SameSettings(m_openWith, settings))
+                Close();
+            const QSqlDatabase db = m_open ? QSqlDatabase::database(kName, false) : OpenConnection(settings, kName);
+            m_open = true;
+            m_openWith = settings;
+            read(db);
+            return true;
+        } catch (const std::exception &) {
+            // A failed read leaves the window as it was; the next read connects anew.
+            Close();
+            return false;
         }
-        if (open)
-            CloseConnection(name);
     }
 
+    void Close()
+    {
+        if (m_open)
+            CloseConnection(kName);
+        m_open = false;
+    }
+
+    inline static const QString kName = QStringLiteral("TMapReader");
     std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::shared_ptr<TJob>> m_jobs;
-    bool m_stopping = false;
-    std::thread m_worker;
+    QThread m_thread;
+    QObject *m_context = nullptr;
+    bool m_open = false; // the rest on the map's thread only
+    TConnectionSettings m_openWith;
 };
 
 } // namespace
