@@ -261,9 +261,19 @@ class TTicketFailures {
 public:
     ~TTicketFailures()
     {
-        if (!m_texts.isEmpty() && std::uncaught_exceptions() == 0)
-            ShowPrintFailure(m_texts.join(QLatin1Char('\n')) + Note);
+        if (std::uncaught_exceptions() == 0)
+            Show();
     }
+
+    // Shows what failed so far, once.
+    void Show()
+    {
+        if (!m_texts.isEmpty())
+            ShowPrintFailure(m_texts.join(QLatin1Char('\n')) + Note);
+        m_texts.clear();
+    }
+    // What failed is not told (the program ends before the printers answered).
+    void Forget() { m_texts.clear(); }
 
     // A station check that failed before any printer was tried (its text already says so).
     void Add(const QString &failure, const QStringList &items)
@@ -408,11 +418,14 @@ void PrintPlanAside(const TTicketPlan &plan, const TTicketJournal &journal, cons
         QList<int> Sent;
         qsizetype Left = 0;
 
+        ~TState() { Failures.Forget(); }
+
         void Finish()
         {
             Failures.Note = kOrderStoredNote;
             if (Done)
                 Done(Sent);
+            Failures.Show();
         }
     };
     auto state = std::make_shared<TState>();

@@ -48,6 +48,8 @@ void TellAside(const std::shared_ptr<TQueuedJob> &job, const TPrintOutcome &outc
         app,
         [job, outcome, printed] {
             job->Aside(outcome, printed);
+            // What it holds goes here, on this thread, whichever thread lets the job go last.
+            job->Aside = nullptr;
             --gJobsAside;
         },
         Qt::QueuedConnection);
