@@ -256,14 +256,24 @@ QStringList DishTexts(const QList<TTicketDish> &dishes)
 }
 
 // The tickets of one action that did not reach their printers, shown together at the end:
-// each printer with why it failed and what it did not get.
+// each printer with why it failed and what it did not get, and `Note` under them.
 class TTicketFailures {
 public:
     ~TTicketFailures()
     {
-        if (!m_texts.isEmpty() && std::uncaught_exceptions() == 0)
-            ShowPrintFailure(m_texts.join(QLatin1Char('\n')));
+        if (std::uncaught_exceptions() == 0)
+            Show();
     }
+
+    // Shows what failed so far, once.
+    void Show()
+    {
+        if (!m_texts.isEmpty())
+            ShowPrintFailure(m_texts.join(QLatin1Char('\n')) + Note);
+        m_texts.clear();
+    }
+    // What failed is not told (the program ends before the printers answered).
+    void Forget() { m_texts.clear(); }
 
     // A station check that failed before any printer was tried (its text already says so).
     void Add(const QString &failure, const QStringList &items)
@@ -277,38 +287,20 @@ public:
     // True while no ticket failed: the caller may tell its success (after the failures' box).
     bool None() const { return m_texts.isEmpty(); }
 
+    QString Note;
+
 private:
     QStringList m_texts;
 };
 
 // Sends one job; a failure is added with the items the job held.
-TPrintOutcome SendJobFor(const QString &printer, const QByteArray &bytes, const QStringList &items,
-                         TTicketFailures &failures)
+bool SendJob(const QString &printer, const QByteArray &bytes, const QStringList &items,
+             TTicketFailures &failures)
 {
     const TPrintOutcome outcome = PrintRawJob(printer, bytes);
     if (!outcome.Printed)
         failures.Add(printer, outcome, items);
-    return outcome;
-}
-
-bool SendJob(const QString &printer, const QByteArray &bytes, const QStringList &items,
-             TTicketFailures &failures)
-{
-    return SendJobFor(printer, bytes, items, failures).Printed;
-}
-
-// The station's checks of the common kitchen printer; false after adding why not.
-bool KitchenPrinterReady(const TKitchenPrinter &p, const QStringList &items, TTicketFailures &failures)
-{
-    if (!AnyPrinterInstalled({p.Name})) {
-        failures.Add(kNoPrinterInstalled, items);
-        return false;
-    }
-    if (p.Name.isEmpty() || p.Name == kNone) {
-        failures.Add(kNoReceiptPrinter, items);
-        return false;
-    }
-    return true;
+    return outcome.Printed;
 }
 
 QList<int> LineIds(const QList<TTicketDish> &dishes)
@@ -327,46 +319,165 @@ struct TLinesTicket {
     bool CutEachCopy; // else one cut after everything (whole-table hurry)
 };
 
-// Tells the journal of a new order (none for a hurry) about one printer's jobs: before the
-// first, and once they are through or failed.
-class TJobJournal {
-public:
-    TJobJournal(const TTicketJournal *journal, const QList<TTicketDish> &dishes)
-        : m_journal(journal), m_lines(LineIds(dishes))
-    {
-    }
-    void Sending() const { Tell(m_journal ? m_journal->Sending : nullptr); }
-    void Reached() const { Tell(m_journal ? m_journal->Reached : nullptr); }
-    // A failed job: the lines go back only when the printer surely got none of it.
-    void Failed(const QString &error) const
-    {
-        if (JobNeverReachedPrinter(error))
-            Tell(m_journal ? m_journal->Missed : nullptr);
-    }
-    void NeverTried() const { Tell(m_journal ? m_journal->Missed : nullptr); }
-
-private:
-    void Tell(const std::function<void(const QList<int> &)> &step) const
-    {
-        if (step)
-            step(m_lines);
-    }
-    const TTicketJournal *m_journal;
-    QList<int> m_lines;
+// The jobs of one printer for one action, in order: a job goes only when the one before it
+// printed.
+struct TPrinterRun {
+    QString Printer;
+    QList<QByteArray> Jobs;
+    QStringList Items;
+    QList<int> Lines;
 };
 
-// One job on the common printer; the lines that reached it.
-QList<int> PrintLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QList<TTicketDish> &byLine,
-                                      const TLinesTicket &kind, TTicketFailures &failures,
-                                      const TTicketJournal *journal = nullptr)
+// An action's tickets before any printer is tried: each printer's jobs, the lines that print
+// nowhere, and the dishes whose printer cannot be tried at all (with why).
+struct TTicketPlan {
+    QList<TPrinterRun> Runs;
+    QList<int> Nowhere;
+    struct TNeverTried {
+        QString Failure;
+        QStringList Items;
+        QList<int> Lines;
+    };
+    QList<TNeverTried> NeverTried;
+
+    void CannotTry(const QString &failure, const QList<TTicketDish> &dishes)
+    {
+        NeverTried << TNeverTried{failure, DishTexts(dishes), LineIds(dishes)};
+    }
+};
+
+void Tell(const TTicketJournal *journal, std::function<void(const QList<int> &)> TTicketJournal::*step,
+          const QList<int> &lines)
+{
+    if (journal && journal->*step && !lines.isEmpty())
+        (journal->*step)(lines);
+}
+
+// What the journal hears of a printer's jobs before they go: the lines that print nowhere are
+// through, those whose printer cannot be tried go back, the failures of those are added.
+void TellBeforePrinting(const TTicketPlan &plan, TTicketFailures &failures, const TTicketJournal *journal)
+{
+    Tell(journal, &TTicketJournal::Reached, plan.Nowhere);
+    for (const TTicketPlan::TNeverTried &never : plan.NeverTried) {
+        failures.Add(never.Failure, never.Items);
+        Tell(journal, &TTicketJournal::Missed, never.Lines);
+    }
+}
+
+// What the journal hears once a printer's jobs have ended, `printedJobs` of them printed: a
+// failed first job sends the lines back only when the printer surely got none of it; a later
+// one leaves them on their way (an earlier job printed them). True when every job printed.
+bool TellAfterPrinting(const TPrinterRun &run, const TPrintOutcome &outcome, int printedJobs,
+                       TTicketFailures &failures, const TTicketJournal *journal)
+{
+    if (outcome.Printed) {
+        Tell(journal, &TTicketJournal::Reached, run.Lines);
+        return true;
+    }
+    failures.Add(run.Printer, outcome, run.Items);
+    if (printedJobs == 0 && JobNeverReachedPrinter(outcome.Error))
+        Tell(journal, &TTicketJournal::Missed, run.Lines);
+    return false;
+}
+
+// Prints a plan here, each printer after the other, waiting for each; the lines that reached
+// their printers, with those that print nowhere.
+QList<int> PrintPlan(const TTicketPlan &plan, TTicketFailures &failures, const TTicketJournal *journal = nullptr)
+{
+    TellBeforePrinting(plan, failures, journal);
+    QList<int> sent = plan.Nowhere;
+    for (const TPrinterRun &run : plan.Runs) {
+        Tell(journal, &TTicketJournal::Sending, run.Lines);
+        TPrintOutcome outcome{true, QString()};
+        int printed = 0;
+        for (const QByteArray &job : run.Jobs) {
+            outcome = PrintRawJob(run.Printer, job);
+            if (!outcome.Printed)
+                break;
+            ++printed;
+        }
+        if (TellAfterPrinting(run, outcome, printed, failures, journal))
+            sent << run.Lines;
+    }
+    return sent;
+}
+
+// The text under the failures of tickets printed aside: the order itself is stored.
+const QString kOrderStoredNote = QStringLiteral("\n菜品已保存在账单上；没有送到厨房的菜品仍是未送单的菜品，再次送单时打印。");
+
+// Prints a plan without waiting: every printer's jobs go to its queue at once and the journal
+// hears of each as it ends, on the application's thread; once all have ended `done` gets the
+// lines that reached their printers, with those that print nowhere, and the failures are shown
+// in one message that says the order is stored.
+void PrintPlanAside(const TTicketPlan &plan, const TTicketJournal &journal, const TNewOrderPrinted &done)
+{
+    struct TState {
+        TTicketJournal Journal;
+        TNewOrderPrinted Done;
+        TTicketFailures Failures;
+        QList<int> Sent;
+        qsizetype Left = 0;
+
+        ~TState() { Failures.Forget(); }
+
+        void Finish()
+        {
+            Failures.Note = kOrderStoredNote;
+            if (Done)
+                Done(Sent);
+            Failures.Show();
+        }
+    };
+    auto state = std::make_shared<TState>();
+    state->Journal = journal;
+    state->Done = done;
+    state->Sent = plan.Nowhere;
+    state->Left = plan.Runs.size();
+    TellBeforePrinting(plan, state->Failures, &state->Journal);
+    for (const TPrinterRun &run : plan.Runs)
+        Tell(&state->Journal, &TTicketJournal::Sending, run.Lines);
+    if (plan.Runs.isEmpty()) {
+        state->Finish();
+        return;
+    }
+    for (const TPrinterRun &run : plan.Runs)
+        PrintRawJobsAside(run.Printer, run.Jobs, [state, run](const TPrintOutcome &outcome, int printed) {
+            if (TellAfterPrinting(run, outcome, printed, state->Failures, &state->Journal))
+                state->Sent << run.Lines;
+            if (--state->Left == 0)
+                state->Finish();
+        });
+}
+
+// The station's checks of the common kitchen printer; the failure, empty when ready.
+QString KitchenPrinterRefusal(const TKitchenPrinter &p)
+{
+    if (!AnyPrinterInstalled({p.Name}))
+        return kNoPrinterInstalled;
+    if (p.Name.isEmpty() || p.Name == kNone)
+        return kNoReceiptPrinter;
+    return QString();
+}
+
+// The station's checks of the common kitchen printer; false after adding why not.
+bool KitchenPrinterReady(const TKitchenPrinter &p, const QStringList &items, TTicketFailures &failures)
+{
+    const QString refusal = KitchenPrinterRefusal(p);
+    if (!refusal.isEmpty())
+        failures.Add(refusal, items);
+    return refusal.isEmpty();
+}
+
+// One job on the common printer.
+void PlanLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QList<TTicketDish> &byLine,
+                               const TLinesTicket &kind, TTicketPlan &plan)
 {
     const TKitchenPrinter p = KitchenPrinterSettings();
     const TTicketWidths widths = TicketWidths(p.WidthIndex, p.WholeSize);
-    const QStringList items = DishTexts(byType);
-    const TJobJournal told(journal, byType);
-    if (!KitchenPrinterReady(p, items, failures)) {
-        told.NeverTried();
-        return {};
+    const QString refusal = KitchenPrinterRefusal(p);
+    if (!refusal.isEmpty()) {
+        plan.CannotTry(refusal, byType);
+        return;
     }
     QByteArray bytes;
     const QByteArray perCopyCut = kind.CutEachCopy ? Cut(p) : QByteArray();
@@ -381,37 +492,22 @@ QList<int> PrintLinesOnKitchenPrinter(const QList<TTicketDish> &byType, const QL
         }
     if (!kind.CutEachCopy)
         bytes += Cut(p);
-    told.Sending();
-    const TPrintOutcome outcome = SendJobFor(p.Name, bytes, items, failures);
-    if (!outcome.Printed) {
-        told.Failed(outcome.Error);
-        return {};
-    }
-    told.Reached();
-    return LineIds(byType);
+    plan.Runs << TPrinterRun{p.Name, {bytes}, DishTexts(byType), LineIds(byType)};
 }
 
-// The jobs of one goods-type printer; true when all of them reached it. A whole ticket that
-// printed before its split ones failed leaves the lines on their way.
-bool PrintOwnLines(const QString &name, const QList<TTicketDish> &own, const TLinesTicket &kind,
-                   TTicketFailures &failures, const TTicketJournal *journal)
+// The jobs of one goods-type printer: the whole tickets, then the split ones.
+void PlanOwnLines(const QString &name, const QList<TTicketDish> &own, const TLinesTicket &kind, TTicketPlan &plan)
 {
-    const QStringList items = DishTexts(own);
-    const TJobJournal told(journal, own);
+    TPrinterRun run{name, {}, DishTexts(own), LineIds(own)};
     // The whole tickets follow the printer's first dish's type, the split tickets are
     // switched by its last one's, and each split ticket follows its own dish's type.
     const TKitchenPrinter &first = own.first().Printer;
     const TTicketWidths widths = TicketWidths(first.WidthIndex, first.WholeSize);
-    told.Sending();
     if (first.Whole) {
         QByteArray bytes;
         for (int copy = 0; copy < first.WholeCopies; ++copy)
             bytes += WholeTicket(own, kind.Picture, first, widths, kind.WithNotes) + Cut(first);
-        const TPrintOutcome outcome = SendJobFor(name, bytes, items, failures);
-        if (!outcome.Printed) {
-            told.Failed(outcome.Error);
-            return false;
-        }
+        run.Jobs << bytes;
     }
     const TKitchenPrinter &last = own.last().Printer;
     if (last.Split) {
@@ -420,46 +516,32 @@ bool PrintOwnLines(const QString &name, const QList<TTicketDish> &own, const TLi
             for (const TTicketDish &dish : own)
                 bytes += SplitTicket(dish, kind.Picture, dish.Printer, widths, kind.WithNotes)
                          + Reset(dish.Printer) + Feeds(dish.Printer) + Cut(dish.Printer);
-        const TPrintOutcome outcome = SendJobFor(name, bytes, items, failures);
-        if (!outcome.Printed) {
-            if (!first.Whole)
-                told.Failed(outcome.Error);
-            return false;
-        }
+        run.Jobs << bytes;
     }
-    told.Reached();
-    return true;
+    plan.Runs << run;
 }
 
-// Every printer is served on its own: one that fails keeps only its own dishes back. The
-// lines that reached their printer or print nowhere.
-QList<int> PrintLinesByGoodsType(const QList<TTicketDish> &dishes, const TLinesTicket &kind,
-                                 TTicketFailures &failures, const TTicketJournal *journal = nullptr)
+// Every printer is served on its own: one that fails keeps only its own dishes back.
+void PlanLinesByGoodsType(const QList<TTicketDish> &dishes, const TLinesTicket &kind, TTicketPlan &plan)
 {
     QStringList printers;
-    QList<TTicketDish> nowhere;
     for (const TTicketDish &dish : dishes) {
         if (!dish.Printer.Print || dish.Printer.Name.isEmpty())
-            nowhere << dish;
+            plan.Nowhere << dish.LineId;
         else if (!printers.contains(dish.Printer.Name))
             printers << dish.Printer.Name;
     }
-    TJobJournal(journal, nowhere).Reached();
-    QList<int> sent = LineIds(nowhere);
     const bool installed = printers.isEmpty() || AnyPrinterInstalled(printers);
     for (const QString &name : printers) {
         QList<TTicketDish> own;
         for (const TTicketDish &dish : dishes)
             if (dish.Printer.Print && dish.Printer.Name == name)
                 own << dish;
-        if (!installed) {
-            failures.Add(kNoPrinterInstalled, DishTexts(own));
-            TJobJournal(journal, own).NeverTried();
-        } else if (PrintOwnLines(name, own, kind, failures, journal)) {
-            sent << LineIds(own);
-        }
+        if (!installed)
+            plan.CannotTry(kNoPrinterInstalled, own);
+        else
+            PlanOwnLines(name, own, kind, plan);
     }
-    return sent;
 }
 
 // --- One-dish tickets ---
@@ -651,22 +733,24 @@ TTicketWidths KitchenTicketWidths()
     return TicketWidths(p.WidthIndex, p.WholeSize);
 }
 
-QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed, const TTicketJournal &journal)
+namespace {
+
+// The tickets of the bill's pending lines but those listed in `printed`.
+TTicketPlan NewOrderPlan(const QString &billId, const QList<int> &printed)
 {
+    TTicketPlan plan;
     const int mode = KitchenPrintMode();
     const QList<TTicketDish> byType = OpenTicketLines(billId, TLineSet::Pending, QString(), true, printed);
     // Without kitchen printing, and for an order without pending lines, nothing prints.
     if (byType.isEmpty() || (mode != 1 && mode != 2)) {
-        TJobJournal(&journal, byType).Reached();
-        return LineIds(byType);
+        plan.Nowhere = LineIds(byType);
+        return plan;
     }
     // Lines a stopped send may have printed go on a ticket of their own marked "补打", so the
     // kitchen knows them for a repeat; the others make the new order's ticket as ever.
     QList<TTicketDish> fresh, resent;
     for (const TTicketDish &dish : byType)
         (dish.Resent ? resent : fresh) << dish;
-    TTicketFailures failures;
-    QList<int> sent;
     for (const auto &[dishes, picture] : {std::pair{fresh, int(tpNewOrder)}, std::pair{resent, int(tpReprint)}}) {
         if (dishes.isEmpty())
             continue;
@@ -675,12 +759,33 @@ QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed
             QList<TTicketDish> byLine = dishes;
             std::sort(byLine.begin(), byLine.end(),
                       [](const TTicketDish &a, const TTicketDish &b) { return a.LineId < b.LineId; });
-            sent << PrintLinesOnKitchenPrinter(dishes, byLine, kind, failures, &journal);
+            PlanLinesOnKitchenPrinter(dishes, byLine, kind, plan);
         } else {
-            sent << PrintLinesByGoodsType(dishes, kind, failures, &journal);
+            PlanLinesByGoodsType(dishes, kind, plan);
         }
     }
-    return sent;
+    return plan;
+}
+
+} // namespace
+
+QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed, const TTicketJournal &journal)
+{
+    const TTicketPlan plan = NewOrderPlan(billId, printed);
+    TTicketFailures failures;
+    return PrintPlan(plan, failures, &journal);
+}
+
+void PrintNewOrderTicketsAside(const QString &billId, const QList<int> &printed, const TTicketJournal &journal,
+                               const TNewOrderPrinted &done)
+{
+    PrintPlanAside(NewOrderPlan(billId, printed), journal, done);
+}
+
+bool PrintKitchenTickets()
+{
+    const int mode = KitchenPrintMode();
+    return mode == 1 || mode == 2;
 }
 
 bool PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items)
@@ -692,13 +797,15 @@ bool PrintTableHurryTickets(const QString &billId, int mode, const QList<THasten
     const TLineSet set = mode == hmGoodsTypes ? TLineSet::SentOfGoodsTypes : TLineSet::SentOfGoods;
     const QString ids = JoinSelectedHastenIds(items);
     const QList<TTicketDish> dishes = OpenTicketLines(billId, set, ids, true);
+    TTicketPlan plan;
+    if (printMode == 1)
+        PlanLinesOnKitchenPrinter(dishes, dishes, {tpHurry, false, false}, plan);
+    else
+        PlanLinesByGoodsType(dishes, {tpHurry, false, true}, plan);
     bool printed = false;
     {
         TTicketFailures failures; // shows what failed as it goes out of scope
-        if (printMode == 1)
-            PrintLinesOnKitchenPrinter(dishes, dishes, {tpHurry, false, false}, failures);
-        else
-            PrintLinesByGoodsType(dishes, {tpHurry, false, true}, failures);
+        PrintPlan(plan, failures);
         printed = failures.None();
     }
     return printed;
@@ -747,6 +854,8 @@ void InstallKitchenTickets()
     tickets.NewOrder = [](const QString &billId, const QList<int> &printed, const TTicketJournal &journal) {
         return PrintNewOrderTickets(billId, printed, journal);
     };
+    tickets.NewOrderAside = &PrintNewOrderTicketsAside;
+    tickets.Prints = &PrintKitchenTickets;
     tickets.Return = &PrintReturnTicket;
     tickets.Hurry = &PrintHurryTicket;
     tickets.TableHurry = &PrintTableHurryTickets;

@@ -33,6 +33,14 @@ void InstallKitchenTickets();
 // tickets): only these may be marked sent.
 QList<int> PrintNewOrderTickets(const QString &billId, const QList<int> &printed = {},
                                 const TTicketJournal &journal = {});
+// As PrintNewOrderTickets without waiting for the printers: every printer's jobs are handed to
+// its queue and the journal hears of each as it ends, on the application's thread; once all
+// have ended `done` gets the lines that reached their printers or print nowhere, and what failed
+// is shown in one message that says the order is stored.
+void PrintNewOrderTicketsAside(const QString &billId, const QList<int> &printed, const TTicketJournal &journal,
+                               const TNewOrderPrinted &done);
+// The station prints kitchen tickets (per goods type or on the common printer).
+bool PrintKitchenTickets();
 // Whole-table hurry of the bill's sent lines, restricted to the selected keys of `items`. False
 // when a ticket failed (its failure shown by then): success is told only after the printing.
 bool PrintTableHurryTickets(const QString &billId, int mode, const QList<THastenItem> &items);

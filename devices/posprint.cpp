@@ -80,17 +80,44 @@ QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLi
     return out;
 }
 
-bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex,
-                        int copies)
+namespace {
+
+// The station's checks of the receipt printer; the failure (with `note`) shown when it fails.
+bool ReceiptPrinterReady(const QString &note = QString())
 {
     if (InstalledPrinters().isEmpty()) {
-        ShowPrintFailure(kNoPrinterInstalled);
+        ShowPrintFailure(kNoPrinterInstalled + note);
         return false;
     }
     if (NoReceiptPrinter()) {
-        ShowPrintFailure(kNoReceiptPrinter);
+        ShowPrintFailure(kNoReceiptPrinter + note);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int logoLineIndex, int copies,
+                             const QString &storedNote)
+{
+    const QString note = QLatin1Char('\n') + storedNote;
+    if (!ReceiptPrinterReady(note))
+        return;
+    const QString printer = gPosPrint.PosPrint;
+    PrintRawJobsAside(printer, {ReceiptBytes(lines, titleLineIndex, logoLineIndex, copies, StationReceiptLayout())},
+                      [printer, note](const TPrintOutcome &outcome, int) {
+                          if (!outcome.Printed)
+                              ShowPrintFailure(QStringLiteral("打印失败:打印机 ") + printer + QLatin1Char(' ')
+                                               + outcome.Error + note);
+                      });
+}
+
+bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex,
+                        int copies)
+{
+    if (!ReceiptPrinterReady())
+        return false;
     // A receipt the printer did not take must not pass as printed.
     if (!SendRawJob(gPosPrint.PosPrint,
                     ReceiptBytes(lines, titleLineIndex, logoLineIndex, copies, StationReceiptLayout()))) {

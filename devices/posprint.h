@@ -32,6 +32,11 @@ QByteArray ReceiptBytes(const QStringList &lines, int titleLineIndex, int logoLi
 bool PrintRichEditLines(const QStringList &lines, int titleLineIndex, int logoLineIndex,
                         int copies);
 
+// As PrintRichEditLines without waiting for the printer: the job goes to the printer's queue
+// and a failure is shown when it comes, naming the printer and ending with `storedNote`.
+void PrintRichEditLinesAside(const QStringList &lines, int titleLineIndex, int logoLineIndex, int copies,
+                             const QString &storedNote);
+
 // Prints body, title and foot through the driver of the receipt printer on paper as long as
 // the texts. A body that is exactly the drawer command is sent raw, so the drawer opens instead
 // of the command printing as characters. Skips silently when no printer is installed, no

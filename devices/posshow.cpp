@@ -70,7 +70,10 @@ void TReceiptPreviewForm::SetLines(const QStringList &lines)
 
 void TReceiptPreviewForm::Button1Click()
 {
-    PrintRichEditLines(m_lines, TitleLineIndex, LogoLineIndex, PrintCount);
+    if (StoredNote.isEmpty())
+        PrintRichEditLines(m_lines, TitleLineIndex, LogoLineIndex, PrintCount);
+    else
+        PrintRichEditLinesAside(m_lines, TitleLineIndex, LogoLineIndex, PrintCount, StoredNote);
     accept();
 }
 

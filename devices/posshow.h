@@ -24,6 +24,7 @@ public:
     int PrintCount = 1;
     int TitleLineIndex = -1; // the line printed centred in the title size; -1 for none
     int LogoLineIndex = 0;   // the line the logo is printed before
+    QString StoredNote;      // TReceiptText::StoredNote
 
     QGroupBox *GroupBox1;
     QTextEdit *RichEdit_Print;

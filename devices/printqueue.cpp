@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -17,16 +18,42 @@
 
 namespace {
 
-// One job and its outcome, shared by the waiting caller and the printer's thread.
+// One job (or jobs in a row) and its outcome, shared by the waiting caller and the printer's
+// thread.
 struct TQueuedJob {
     QString Printer;
-    QByteArray Bytes;
+    QList<QByteArray> Parts; // each goes only when the one before it printed
     std::mutex Mutex;
     std::condition_variable Ended;
     bool Done = false;
     TPrintOutcome Outcome;
+    int PrintedParts = 0;
     QEventLoop *Waiter = nullptr; // the caller's wait on the user-interface thread
+    TPrintedAside Aside;          // a caller that does not wait: told on the application's thread
 };
+
+// Jobs handed over without waiting whose outcome has not been told yet.
+std::atomic<int> gJobsAside{0};
+
+// Tells the outcome of a job handed over without waiting on the application's thread, where
+// its caller lives; a program already ending hears nothing.
+void TellAside(const std::shared_ptr<TQueuedJob> &job, const TPrintOutcome &outcome, int printed)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        --gJobsAside;
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [job, outcome, printed] {
+            job->Aside(outcome, printed);
+            // What it holds goes here, on this thread, whichever thread lets the job go last.
+            job->Aside = nullptr;
+            --gJobsAside;
+        },
+        Qt::QueuedConnection);
+}
 
 class TPrinterThread {
 public:
@@ -64,8 +91,19 @@ private:
                 m_jobs.pop_front();
             }
             TPrintOutcome outcome;
-            outcome.Printed = SendRawJobHere(job->Printer, job->Bytes, &outcome.Error);
+            int printed = 0;
+            for (const QByteArray &part : std::as_const(job->Parts)) {
+                outcome.Printed = SendRawJobHere(job->Printer, part, &outcome.Error);
+                if (!outcome.Printed)
+                    break;
+                ++printed;
+            }
+            if (job->Aside) {
+                TellAside(job, outcome, printed);
+                continue;
+            }
             std::lock_guard lock(job->Mutex);
+            job->PrintedParts = printed;
             job->Outcome = outcome;
             job->Done = true;
             job->Ended.notify_all();
@@ -117,7 +155,7 @@ TPrintOutcome PrintRawJob(const QString &printer, const QByteArray &bytes)
 {
     auto job = std::make_shared<TQueuedJob>();
     job->Printer = printer;
-    job->Bytes = bytes;
+    job->Parts = {bytes};
     if (!OnUserInterfaceThread()) {
         Queues().Add(job);
         std::unique_lock lock(job->Mutex);
@@ -145,4 +183,22 @@ TPrintOutcome PrintRawJob(const QString &printer, const QByteArray &bytes)
 bool SendRawJob(const QString &printer, const QByteArray &bytes)
 {
     return PrintRawJob(printer, bytes).Printed;
+}
+
+void PrintRawJobsAside(const QString &printer, const QList<QByteArray> &jobs, const TPrintedAside &told)
+{
+    auto job = std::make_shared<TQueuedJob>();
+    job->Printer = printer;
+    job->Parts = jobs;
+    job->Aside = told;
+    ++gJobsAside;
+    Queues().Add(job);
+}
+
+void AwaitPrintingAside()
+{
+    while (gJobsAside > 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
 }

@@ -9,7 +9,10 @@
 // under a busy cursor, and keys and clicks wait until the job has ended.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 struct TPrintOutcome {
     bool Printed = false;
@@ -21,3 +24,16 @@ TPrintOutcome PrintRawJob(const QString &printer, const QByteArray &bytes);
 
 // The same, true when printed.
 bool SendRawJob(const QString &printer, const QByteArray &bytes);
+
+// What a caller that does not wait hears once its jobs have ended: the outcome of the last job
+// tried and how many of the jobs printed.
+using TPrintedAside = std::function<void(const TPrintOutcome &outcome, int printedJobs)>;
+
+// Hands `jobs` to `printer`'s queue and returns at once: they print in order, each only when the
+// one before it printed, and `told` runs afterwards on the application's thread (from its event
+// loop), so a dead printer never holds the window.
+void PrintRawJobsAside(const QString &printer, const QList<QByteArray> &jobs, const TPrintedAside &told);
+
+// Runs the application's events until every job handed over without waiting has been told (a
+// program's end, tests).
+void AwaitPrintingAside();

@@ -279,6 +279,7 @@ void ShowTextReceipt(const TReceiptText &receipt)
     form.PrintCount = receipt.PrintCount;
     form.TitleLineIndex = receipt.TitleLineIndex;
     form.LogoLineIndex = receipt.LogoLineIndex;
+    form.StoredNote = receipt.StoredNote;
     if (form.KWCheckBox_Pos_Show->Checked())
         form.exec();
     else
@@ -376,10 +377,14 @@ QString CheckoutReceiptRefusal()
     return QStringLiteral("没有打印：本机的打印方式是“不启用打印功能”，请在前台设置中选择打印方式。");
 }
 
-void PrintCheckoutReceipt(const QString &docNo, const QString &change, const QString &kind)
+void PrintCheckoutReceipt(const QString &docNo, const QString &change, const QString &kind,
+                          const QString &storedNote)
 {
-    if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady())
-        ShowTextReceipt(BuildCheckoutTextReceipt(docNo, change, kind));
+    if (gPosPrint.PosPrintStyle == 1 && TextReceiptPrinterReady()) {
+        TReceiptText receipt = BuildCheckoutTextReceipt(docNo, change, kind);
+        receipt.StoredNote = storedNote;
+        ShowTextReceipt(receipt);
+    }
     else if (gPosPrint.PosPrintStyle == 2)
         PrintCheckoutReportReceipt(docNo, change, kind);
 }

@@ -29,7 +29,9 @@ struct TMemberMoney_Print {
 };
 
 // `kind` is "结账单" after a checkout, "补打结账单" for a reprint (with the change "0.00").
-void PrintCheckoutReceipt(const QString &docNo, const QString &change, const QString &kind);
+// With `storedNote` (TReceiptText::StoredNote) a text receipt prints without holding the window.
+void PrintCheckoutReceipt(const QString &docNo, const QString &change, const QString &kind,
+                          const QString &storedNote = QString());
 void PrintTopUpReceipt(const TMemberMoney_Print &topUp);
 
 // The guests (their sum), waiters and tables of the bills settled under `docNo`; the lists

@@ -22,6 +22,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -630,17 +631,24 @@ void THouseGrid::SaveLayout(const QString &iniFile) const
         if (h->isSectionHidden(logical))
             hidden << columns[logical].FieldName;
     }
-    TIniFile ini(iniFile);
-    ini.EraseSection(section);
-    ini.WriteString(section, QStringLiteral("Order"), order.join(QLatin1Char(',')));
-    ini.WriteString(section, QStringLiteral("Widths"), widths.join(QLatin1Char(',')));
-    ini.WriteString(section, QStringLiteral("Hidden"), hidden.join(QLatin1Char(',')));
     const int sortColumn = h->sortIndicatorSection();
-    ini.WriteString(section, QStringLiteral("SortField"),
-                    (m_view->isSortingEnabled() || m_serverSort) && sortColumn >= 0 && sortColumn < columns.size()
-                        ? columns[sortColumn].FieldName
-                        : QString());
-    ini.WriteInteger(section, QStringLiteral("SortOrder"), h->sortIndicatorOrder() == Qt::DescendingOrder);
+    const QList<QPair<QString, QString>> keys{
+        {QStringLiteral("Order"), order.join(QLatin1Char(','))},
+        {QStringLiteral("Widths"), widths.join(QLatin1Char(','))},
+        {QStringLiteral("Hidden"), hidden.join(QLatin1Char(','))},
+        {QStringLiteral("SortField"), (m_view->isSortingEnabled() || m_serverSort) && sortColumn >= 0 && sortColumn < columns.size()
+                                          ? columns[sortColumn].FieldName
+                                          : QString()},
+        {QStringLiteral("SortOrder"), QString::number(int(h->sortIndicatorOrder() == Qt::DescendingOrder))}};
+    // A form closing as it opened writes nothing: each write rewrites the settings file, which
+    // the window would wait for.
+    TIniFile ini(iniFile);
+    if (ini.ReadSection(section).size() == keys.size()
+        && std::all_of(keys.begin(), keys.end(), [&](const QPair<QString, QString> &key) {
+               return ini.ValueExists(section, key.first) && ini.ReadString(section, key.first, QString()) == key.second;
+           }))
+        return;
+    ini.WriteSection(section, keys);
 }
 
 void THouseGrid::RestoreLayout(const QString &iniFile)

@@ -294,6 +294,8 @@ bool TTouchDishOrderForm::Prepare(const QString &billId, int guestQty)
         m_tableName = head.TableName.isEmpty() ? head.TableID : head.TableName;
         lb_Table->setText(QStringLiteral("餐台 [%1] %2").arg(head.TableID, head.TableName));
     });
+    // A printer answering after a send marks what it did not take.
+    m_order->OnAnswered([this] { RefreshList(SelectedRow()); });
     RunTouchAction([this] { LoadTypes(); });
     RefreshList(m_order->Count() - 1);
     return true;

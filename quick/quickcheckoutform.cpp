@@ -250,7 +250,8 @@ void TQuickCheckoutForm::TB_CloseClick()
     }
     // The sale stands; a receipt that cannot print is reported and changes nothing.
     try {
-        PrintCheckoutReceipt(done.DocNo, MoneyText(m_sale.Change()), QStringLiteral("结账单"));
+        PrintCheckoutReceipt(done.DocNo, MoneyText(m_sale.Change()), QStringLiteral("结账单"),
+                             QStringLiteral("销售已保存（单号 ") + done.DocNo + QStringLiteral("），小票没有打印。"));
     } catch (const EReportError &e) {
         Inform(e.Text());
     }

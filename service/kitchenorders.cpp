@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <memory>
+
 TStepHook<TOrderTicketStep> gOrderTicketStepHook;
 
 namespace {
@@ -13,8 +15,9 @@ TKitchenTickets gKitchenTickets;
 
 // Writes the kitchen state of the bill's pending lines among `lines` (only of those in state
 // `onlyFrom`, -1 for any); the lines written.
+// With `makeFinal` the lines are made final in the same statement.
 QList<int> MarkLines(const QSqlDatabase &db, const QString &billId, const QList<int> &lines, TKitchenPrint state,
-                     int onlyFrom = -1)
+                     int onlyFrom = -1, bool makeFinal = false)
 {
     QList<int> marked;
     if (lines.isEmpty())
@@ -26,13 +29,15 @@ QList<int> MarkLines(const QSqlDatabase &db, const QString &billId, const QList<
         marked.clear();
         TQuery q = OpenSqlOn(
             db,
-            QStringLiteral("update BillDetail set dKitchenPrint = cast(:state as smallint) where dBillID = :bill "
+            QStringLiteral("update BillDetail set dKitchenPrint = cast(:state as smallint), "
+                           "dIsTemp = case when cast(:final as boolean) then 0 else dIsTemp end where dBillID = :bill "
                            "and dIsTemp = 1 and dID = any(cast(:ids as integer[])) "
                            "and (cast(:from as integer) = -1 or dKitchenPrint = cast(:from as integer)) returning dID"),
             {{QStringLiteral("state"), int(state)},
              {QStringLiteral("bill"), billId},
              {QStringLiteral("ids"), QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}')},
-             {QStringLiteral("from"), onlyFrom}});
+             {QStringLiteral("from"), onlyFrom},
+             {QStringLiteral("final"), makeFinal}});
         for (q.First(); !q.Eof(); q.Next())
             marked << q.Fields(0).AsInteger();
     });
@@ -109,6 +114,75 @@ QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed,
 QList<int> PrintNewOrderLines(const QString &billId, const QList<int> &printed, const QSqlDatabase &db)
 {
     return PrintOrder(billId, printed, ConnectionOrGlobal(db), false);
+}
+
+bool StationPrintsNoTickets()
+{
+    return gKitchenTickets.NewOrder && gKitchenTickets.Prints && !gKitchenTickets.Prints();
+}
+
+bool NewOrdersPrintAside()
+{
+    return gKitchenTickets.NewOrderAside != nullptr;
+}
+
+std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QList<int> &printed,
+                                                const QSqlDatabase &db)
+{
+    const QSqlDatabase con = ConnectionOrGlobal(db);
+    auto aside = std::make_shared<TOrderAside>();
+    // No other station orders on the bill, nor discards its pending lines, while they print.
+    auto session = std::make_shared<TOrderingSession>(con, billId);
+    // The lines this send marked as on their way: only those go back when their printer could
+    // not be reached at all (as PrintOrder).
+    auto marked = std::make_shared<QList<int>>();
+    TTicketJournal journal;
+    journal.Sending = [aside, marked, con, billId](const QList<int> &lines) {
+        gOrderTicketStepHook(TOrderTicketStep::MarkingOnItsWay);
+        aside->OnTheirWay << lines;
+        *marked << MarkLines(con, billId, lines, kpOnItsWay, kpNotPrinted);
+        gOrderTicketStepHook(TOrderTicketStep::MarkedOnItsWay);
+    };
+    // Before any line is sent only those that print nowhere are through: the send's commit
+    // makes them final. A printer's lines are made final as it takes them.
+    journal.Reached = [aside, con, billId](const QList<int> &lines) {
+        QList<int> taken;
+        for (int id : lines)
+            (aside->OnTheirWay.contains(id) ? taken : aside->Nowhere) << id;
+        if (taken.isEmpty())
+            return;
+        aside->OnTheirWay.removeIf([&](int id) { return taken.contains(id); });
+        gOrderTicketStepHook(TOrderTicketStep::MarkingPrinted);
+        try {
+            MarkLines(con, billId, taken, kpPrinted, -1, true);
+        } catch (const EHallError &e) {
+            // Left on their way: the next send prints them again under "补打".
+            qWarning("The kitchen state of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
+        }
+        gOrderTicketStepHook(TOrderTicketStep::MarkedPrinted);
+    };
+    journal.Missed = [aside, marked, con, billId](const QList<int> &lines) {
+        QList<int> back;
+        for (int id : lines)
+            if (marked->contains(id))
+                back << id;
+        aside->OnTheirWay.removeIf([&](int id) { return lines.contains(id); });
+        aside->Unsent << lines;
+        try {
+            MarkLines(con, billId, back, kpNotPrinted, kpOnItsWay);
+        } catch (const EHallError &e) {
+            qWarning("The kitchen state of bill %s was not written: %s", qPrintable(billId), qPrintable(e.Text()));
+        }
+    };
+    gKitchenTickets.NewOrderAside(billId, printed, journal, [aside, session](const QList<int> &) mutable {
+        // What is left on its way failed after its printer may have taken part of it.
+        aside->Unsent << aside->OnTheirWay;
+        aside->OnTheirWay.clear();
+        session.reset();
+        if (aside->Answered)
+            aside->Answered();
+    });
+    return aside;
 }
 
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // BillDetail.dKitchenPrint of a pending line.
 enum TKitchenPrint : int {
@@ -32,6 +33,10 @@ struct TTicketJournal {
     // The lines of a job that surely never reached a printer (it could not be reached at all).
     std::function<void(const QList<int> &lines)> Missed;
 };
+
+// What a new order's printing aside tells once every printer has answered: the lines that
+// reached their printers, with those that print nowhere.
+using TNewOrderPrinted = std::function<void(const QList<int> &reached)>;
 
 // One entry of the whole-table hurry list: a goods type id or a goods id, its text, ticked.
 struct THastenItem {
@@ -53,6 +58,14 @@ struct TKitchenTickets {
     // lines whose tickets reached their printers, with those that print nowhere: only these
     // may be marked sent.
     QList<int> (*NewOrder)(const QString &billId, const QList<int> &printed, const TTicketJournal &journal) = nullptr;
+    // As NewOrder without waiting for a printer: returns once the jobs are handed over (the
+    // journal told of the lines that print nowhere, of those whose printer cannot be tried and
+    // of those sent); the journal hears of each printer and `done` of the whole as they end, on
+    // the application's thread, and a failure is shown then.
+    void (*NewOrderAside)(const QString &billId, const QList<int> &printed, const TTicketJournal &journal,
+                          const TNewOrderPrinted &done) = nullptr;
+    // True when the station prints kitchen tickets at all: without, a send reads no ticket.
+    bool (*Prints)() = nullptr;
     // The ticket of a returned dish; `goodsTypeId` chooses the type line and the printer.
     void (*Return)(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                    const QString &goodsTypeId) = nullptr;
@@ -82,6 +95,25 @@ QList<int> SendNewOrderTickets(const QString &billId, const QList<int> &printed 
 // own (a send that stops before its commit prints them, nowhere, again).
 QList<int> PrintNewOrderLines(const QString &billId, const QList<int> &printed = {},
                               const QSqlDatabase &db = QSqlDatabase());
+// True when what is installed says this station prints no kitchen ticket (Prints): every
+// pending line then reaches the kitchen, nowhere, without a ticket read.
+bool StationPrintsNoTickets();
+// True when what is installed prints a new order aside (NewOrderAside).
+bool NewOrdersPrintAside();
+// A new order printed aside: what is known at once, and what its printers have not answered.
+struct TOrderAside {
+    QList<int> Nowhere;    // the lines that print nowhere: the send's commit makes them final
+    QList<int> OnTheirWay; // handed to printers; each leaves as its printer answers
+    QList<int> Unsent;     // those a printer did not take, once it has answered: still pending
+    std::function<void()> Answered; // called once every printer has answered
+};
+// Prints the bill's pending lines but `printed` aside (NewOrderAside): the lines are marked on
+// their way before their printer gets them; as a printer answers, on the application's thread,
+// its lines are made final on `db` when it took them, or stay pending (unsent) when it did not,
+// as SendNewOrderTickets leaves them. The bill's ordering session is held on `db` until every
+// printer has answered, so no other station orders on it or discards its lines meanwhile.
+std::shared_ptr<TOrderAside> PrintNewOrderAside(const QString &billId, const QList<int> &printed,
+                                                const QSqlDatabase &db = QSqlDatabase());
 // Through what is installed; without it the return is booked and no ticket prints.
 void SendReturnTicket(const QString &table, const QString &dish, const QString &quantity, const QString &unit,
                       const QString &goodsTypeId);

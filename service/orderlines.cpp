@@ -414,12 +414,20 @@ TOrderConfirmation::TOrderConfirmation(const QString &billId, const QSqlDatabase
 {
 }
 
+TOrderConfirmation::~TOrderConfirmation()
+{
+    // Printers answering later have nobody here to tell.
+    for (const auto &aside : m_asides)
+        aside->Answered = nullptr;
+}
+
 namespace {
 
-// Makes final the bill's pending lines among `printed`, with those a printer took at an earlier
-// send, and raises its order count when any line was pending; the pending lines left (their
-// tickets failed), read in the same statement.
-QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, const QList<int> &printed)
+// Makes final the bill's pending lines among `printed` (all of them with `all`), with those a
+// printer took at an earlier send, and raises its order count when any line was pending; the
+// pending lines left (their tickets failed or on their way), read in the same statement.
+QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, const QList<int> &printed,
+                              bool all = false)
 {
     QList<int> unsent;
     try {
@@ -431,9 +439,10 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
                                "counted as (update BillInfo set bCountAdd = bCountAdd + 1 where bID = :bill "
                                "and exists (select 1 from pending)), "
                                "made as (update BillDetail set dIsTemp = 0 where dBillID = :bill and dIsTemp = 1 "
-                               "and (dID = any(cast(:ids as integer[])) or dKitchenPrint = :taken) returning dID) "
+                               "and (cast(:all as boolean) or dID = any(cast(:ids as integer[])) "
+                               "or dKitchenPrint = :taken) returning dID) "
                                "select dID from pending where dID not in (select dID from made) order by dID"),
-                {{QStringLiteral("bill"), billId}, {QStringLiteral("ids"), IdList(printed)},
+                {{QStringLiteral("bill"), billId}, {QStringLiteral("all"), all}, {QStringLiteral("ids"), IdList(printed)},
                  {QStringLiteral("taken"), int(kpPrinted)}});
             for (q.First(); !q.Eof(); q.Next())
                 unsent << q.Fields(0).AsInteger();
@@ -446,7 +455,53 @@ QList<int> CommitPrintedLines(const QSqlDatabase &db, const QString &billId, con
 
 } // namespace
 
-void TOrderConfirmation::Send(const QStringList &linkedBillIds)
+namespace {
+
+QList<int> OnTheirWayOf(const std::vector<std::shared_ptr<TOrderAside>> &asides)
+{
+    QList<int> lines;
+    for (const auto &aside : asides)
+        lines << aside->OnTheirWay;
+    return lines;
+}
+
+} // namespace
+
+QList<int> TOrderConfirmation::OnTheirWay() const
+{
+    return OnTheirWayOf(m_asides);
+}
+
+QList<int> TOrderConfirmation::Unsent() const
+{
+    return m_asides.empty() ? m_unsent : m_unsent + m_asides.back()->Unsent;
+}
+
+QList<int> TOrderConfirmation::SendBill(const QString &billId, QList<int> &printed,
+                                        std::vector<std::shared_ptr<TOrderAside>> &asides, bool awaitPrinters)
+{
+    // A station without kitchen printing sends in one statement: every pending line is final.
+    if (StationPrintsNoTickets())
+        return CommitPrintedLines(m_db, billId, {}, true);
+    if (awaitPrinters || !NewOrdersPrintAside()) {
+        printed << PrintNewOrderLines(billId, printed, m_db);
+        return CommitPrintedLines(m_db, billId, printed);
+    }
+    // The tickets print aside: the order is stored at once, the lines that print nowhere made
+    // final, and each printer's lines as it takes them; lines still on their way from an
+    // earlier send are not printed twice.
+    const QList<int> earlier = OnTheirWayOf(asides);
+    const std::shared_ptr<TOrderAside> aside = PrintNewOrderAside(billId, printed + earlier, m_db);
+    if (&asides == &m_asides)
+        aside->Answered = m_answered;
+    asides.push_back(aside);
+    printed << aside->Nowhere;
+    QList<int> unsent = CommitPrintedLines(m_db, billId, printed);
+    unsent.removeIf([&](int id) { return aside->OnTheirWay.contains(id) || earlier.contains(id); });
+    return unsent;
+}
+
+void TOrderConfirmation::Send(const QStringList &linkedBillIds, bool awaitPrinters)
 {
     m_skipped.clear();
     // Nothing is copied to linked bills while nothing is pending here.
@@ -467,14 +522,14 @@ void TOrderConfirmation::Send(const QStringList &linkedBillIds)
         }
         // A copied line whose ticket failed stays pending on the linked bill, where the next
         // order there sends it.
-        const QList<int> sent = SendNewOrderTickets(linked, {}, m_db);
-        RunBillTransaction(m_db, [&] { CommitBillLines(linked, sent, true, m_db); });
+        QList<int> printed;
+        std::vector<std::shared_ptr<TOrderAside>> asides;
+        SendBill(linked, printed, asides, awaitPrinters);
         m_sentTo << linked;
     }
     // The pending lines are those the tickets read and the commit finds, without a read of
     // their own; a retry prints only what no printer took yet.
-    m_printed << PrintNewOrderLines(m_billId, m_printed, m_db);
-    m_unsent = CommitPrintedLines(m_db, m_billId, m_printed);
+    m_unsent = SendBill(m_billId, m_printed, m_asides, awaitPrinters);
 }
 
 void SendOpeningLines(const QString &billId, const QSqlDatabase &db)
@@ -486,5 +541,7 @@ void SendOpeningLines(const QString &billId, const QSqlDatabase &db)
 
 void TOrderConfirmation::Discard()
 {
-    DiscardPendingLines(m_billId, m_printed, m_db, m_unsent);
+    // Lines still on their way to a printer are neither dropped nor made final here: their
+    // printer's answer decides.
+    DiscardPendingLines(m_billId, m_printed, m_db, Unsent() + OnTheirWay());
 }

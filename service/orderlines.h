@@ -15,6 +15,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct TOrderAside;
+
 // Adds goods to an open bill as pending lines, the share of an active timed promotion at its
 // price under the name + "(促销)", the rest at `price` (-1: the goods' selling price). Goods
 // that do not exist or are not for sale are skipped silently; a quantity or price out of
@@ -87,6 +93,13 @@ QString UnsentLineCondition();
 class TOrderConfirmation {
 public:
     explicit TOrderConfirmation(const QString &billId, const QSqlDatabase &db = QSqlDatabase());
+    ~TOrderConfirmation();
+    TOrderConfirmation(const TOrderConfirmation &) = delete;
+    TOrderConfirmation &operator=(const TOrderConfirmation &) = delete;
+
+    // Called, while this object lives, each time every printer of a send printed aside has
+    // answered (Unsent then holds what they did not take).
+    void OnAnswered(const std::function<void()> &answered) { m_answered = answered; }
 
     // Sends the pending lines: to each linked bill still open and free (copied, printed,
     // committed; the others are left out, see Skipped), then this
@@ -94,21 +107,36 @@ public:
     // A failed ticket is reported by the ticket service; its lines stay pending (Unsent), so
     // a second Send prints just those. Throws the error of a copy or a commit; the form then
     // stays open.
-    void Send(const QStringList &linkedBillIds = {});
+    // Where the installed tickets print aside (NewOrderAside), Send returns once the order is
+    // stored and the tickets handed over: the lines a printer has not answered for yet are
+    // OnTheirWay, made final as their printer takes them or left pending (unsent) when it did
+    // not, and the failure is told when it comes; Unsent then holds only the lines whose
+    // printer could not be tried at all. `awaitPrinters`: every printer's answer is awaited
+    // (before a settlement, which must know what the kitchen got).
+    void Send(const QStringList &linkedBillIds = {}, bool awaitPrinters = false);
     // The close without confirmation; the lines whose tickets failed at the last Send stay
     // pending (unsent), named before any settlement.
     void Discard();
 
     const QList<int> &PrintedLines() const { return m_printed; }
-    // This bill's lines the last Send left pending because their tickets failed.
-    const QList<int> &Unsent() const { return m_unsent; }
+    // This bill's lines handed to a printer that has not answered yet.
+    QList<int> OnTheirWay() const;
+    // This bill's lines the last Send left pending because their tickets failed (those printed
+    // aside once their printer has answered).
+    QList<int> Unsent() const;
     // The linked bills that received the order, and the messages of those left out.
     const QStringList &SentTo() const { return m_sentTo; }
     const QStringList &Skipped() const { return m_skipped; }
 
 private:
+    // Sends one bill's pending lines (but `printed`); the lines left pending, unsent.
+    QList<int> SendBill(const QString &billId, QList<int> &printed,
+                        std::vector<std::shared_ptr<TOrderAside>> &asides, bool awaitPrinters);
+
     QString m_billId;
     QSqlDatabase m_db;
+    std::vector<std::shared_ptr<TOrderAside>> m_asides; // the sends printed aside
+    std::function<void()> m_answered;
     QList<int> m_printed;
     QList<int> m_unsent;
     QStringList m_sentTo;

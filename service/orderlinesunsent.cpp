@@ -88,7 +88,7 @@ void OnEachBillInSession(const QList<TUnsentLine> &lines, const QSqlDatabase &db
 
 void SendUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)
 {
-    OnEachBillInSession(lines, db, [&](const QString &billId) { TOrderConfirmation(billId, db).Send(); });
+    OnEachBillInSession(lines, db, [&](const QString &billId) { TOrderConfirmation(billId, db).Send({}, true); });
 }
 
 void RemoveUnsentLines(const QList<TUnsentLine> &lines, const QSqlDatabase &db)

@@ -141,6 +141,11 @@ bool TDishOrder::Open(QString &refusal)
         return false;
     }
     m_confirmation = std::make_unique<TOrderConfirmation>(m_billId, db);
+    m_confirmation->OnAnswered([this] {
+        MarkUnsent();
+        if (m_answered)
+            m_answered();
+    });
     // Every writer of pending lines holds the session: what is pending now was left by a
     // station that stopped while ordering. It goes with this screen's send (or its close).
     const TQuery lines = OpenSqlOn(db,
@@ -324,15 +329,20 @@ bool TDishOrder::Send(const QString &waiter, const std::function<void(int)> &pro
         error = e.Text();
         return false;
     }
+    MarkUnsent();
+    return m_confirmation->Unsent().isEmpty();
+}
+
+void TDishOrder::MarkUnsent()
+{
     // A dish the kitchen never got is not final: the bill would charge it. It stays pending,
     // marked, for a second send here, the next ordering or the cashier's question.
-    const QList<int> &unsent = m_confirmation->Unsent();
+    const QList<int> unsent = m_confirmation->Unsent();
     for (const auto &dish : m_dishes) {
         dish->LeftUnsent = false;
         for (int line : std::as_const(dish->BillLines))
             dish->LeftUnsent = dish->LeftUnsent || unsent.contains(line);
     }
-    return unsent.isEmpty();
 }
 
 void TDishOrder::Close()

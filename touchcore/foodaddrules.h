@@ -118,7 +118,10 @@ public:
     // failed stays pending and its row LeftUnsent (the ticket service has shown the failure):
     // false with an empty message, and a second send prints just those. False with the message
     // when an add or a write fails; rows added before it stay on the bill, pending.
+    // Where the tickets print aside the send returns before the printers answer: `answered`
+    // (OnAnswered) runs once they have, the rows of what they did not take LeftUnsent.
     bool Send(const QString &waiter, const std::function<void(int percent)> &progress, QString &error);
+    void OnAnswered(const std::function<void()> &answered) { m_answered = answered; }
     // The close: lines still pending on the bill are deleted and their portions given back,
     // except those printed already (made final) and those whose ticket failed at this screen's
     // last send (they stay pending, unsent, for the next send or the cashier's question).
@@ -127,10 +130,13 @@ public:
 
 private:
     bool Editable(int index) const;
+    // Marks the rows whose lines the last send left unsent.
+    void MarkUnsent();
 
     QString m_billId;
     int m_guests;
     std::unique_ptr<TOrderingSession> m_session;
     std::unique_ptr<TOrderConfirmation> m_confirmation;
     std::vector<std::unique_ptr<TPickedDish>> m_dishes;
+    std::function<void()> m_answered;
 };

@@ -144,9 +144,8 @@ public:
         // The undo: the settlement and the tables locked, the bill reopened with its table, its
         // lines back, the stock its ledger rows took returned (the recipes' record deleted), the
         // settlement's rows deleted, the log row.
-        m_session.Prepare("undoLock", "select bIncomeM from ReckonBF where bDocNo = $1 for update");
-        m_session.Prepare("undoTables", "select t.tState from BillInfo b join TableInfo t on t.tID = b.bTableID"
-                                        " where b.bID = $1 for update of t");
+        m_session.Prepare("undoLock", "select r.bIncomeM, t.tState from ReckonBF r, BillInfo b join TableInfo t"
+                                      " on t.tID = b.bTableID where r.bDocNo = $1 and b.bID = $2 for update of r, t");
         m_session.Prepare("undoReopen", "with b as (update BillInfo set bUNReckon = 1, bInRoom = 1 where bID = $1"
                                         " returning bTableID) update TableInfo set tState = 1 where tID in (select bTableID from b)");
         m_session.Prepare("undoLines",
@@ -198,8 +197,7 @@ public:
     void Undo(const QByteArray &doc, const QByteArray &at)
     {
         m_session.Exec("begin");
-        m_session.Run("undoLock", {doc});
-        m_session.Run("undoTables", {"BX"});
+        m_session.Run("undoLock", {doc, "BX"});
         m_session.Run("undoReopen", {"BX"});
         m_session.Run("undoLines", {"BX"});
         m_session.Run("undoStock", {doc, "BX", at});

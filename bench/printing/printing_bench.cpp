@@ -5,14 +5,13 @@
 // the user-interface thread records the longest gap between its ticks while the job runs.
 // No database is needed. Run: QT_QPA_PLATFORM=offscreen build/bench/printing/bench_printing
 #include "devices/posprint.h"
+#include "bench/support/windowstall.h"
 #include "core/globals.h"
 #include "core/prompts.h"
 #include "tests/devices/printerlistener.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -26,22 +25,9 @@ struct TMeasure {
 
 TMeasure Measure(const QStringList &lines)
 {
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 worst = 0;
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last);
-        last = now;
-    });
-    tick.start();
+    TWindowStall stall;
     const bool printed = PrintRichEditLines(lines, -1, -1, 1);
-    // The stretch after the last tick counts too: the call's own return.
-    worst = std::max(worst, clock.elapsed() - last);
-    return {worst, clock.elapsed(), printed};
+    return {stall.WorstMs(), stall.ElapsedMs(), printed};
 }
 
 } // namespace

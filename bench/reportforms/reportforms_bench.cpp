@@ -30,6 +30,7 @@
 #include "reports/forms/staffstati.h"
 #include "foundation/formtabs.h"
 #include "bench/support/benchyear.h"
+#include "bench/support/windowstall.h"
 #include "tests/support/testdatabase.h"
 
 #include <QApplication>
@@ -61,37 +62,11 @@ struct TTimed {
     double blocked = -1; // the longest the window's events waited meanwhile, in seconds
 };
 
-// The longest stretch the window's event loop ran nothing while a query ran: a timer of a few
-// milliseconds notes when it is served, the longest time between two services (and from the
-// start to the first, from the last to the end) is the longest the window was blocked.
-class TBlockMeter {
+// The longest the window's events waited, in seconds: a 5 ms timer's longest gap.
+class TBlockMeter : public TWindowStall {
 public:
-    TBlockMeter()
-    {
-        m_timer.setInterval(kTick);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
-        m_clock.start();
-        m_timer.start();
-    }
-    double Longest()
-    {
-        Tick();
-        m_timer.stop();
-        return m_longest / 1e9;
-    }
-
-private:
-    static constexpr int kTick = 5; // ms
-    void Tick()
-    {
-        const qint64 now = m_clock.nsecsElapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
+    TBlockMeter() : TWindowStall(5) {}
+    double Longest() { return WorstSeconds(); }
 };
 
 // "--only TEXT": only the forms whose name holds TEXT are timed.

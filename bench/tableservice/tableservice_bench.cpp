@@ -1,9 +1,11 @@
 // Table service on the database, each action beside the bare SQL it needs (bench/support/
 // actionmeter.h): opening a table whose room has five default goods, adding one order line, and
-// confirming an order of thirty lines (kitchen print mode 0). Runs against the server named by
+// confirming an order of thirty lines (kitchen print mode 0; its bare side one prepared,
+// autocommitted statement on a plain libpq connection). Runs against the server named by
 // PGHOST/PGPORT/PGUSER/PGPASSWORD on a fresh database made from the shipped one, through the
 // counting proxy (HALL_BENCH_RTT_US adds a delay per round trip).
 #include "bench/support/actionmeter.h"
+#include "bench/support/barelibpq.h"
 #include "bench/support/databasebench.h"
 #include "service/billguard.h"
 #include "service/openbill.h"
@@ -142,6 +144,11 @@ void ConfirmThirtyLines(benchmark::State &state)
     QString bill;
     CreateBill(QStringLiteral("T1"), 0, 4, QString(), QString(), bill, QString(), false);
     Exec("insert into BillInfo (bID, bRoomID, bTableID, bTableName, bInRoom) values ('BARE', '001', 'U1', 'U1', 1)");
+    // The least the send needs: one autocommitted statement, prepared once, that raises the
+    // order count and makes the pending lines final.
+    TBareSession bare(DM->GlobalSettings());
+    bare.Prepare("send", "with made as (update BillDetail set dIsTemp = 0 where dBillID = $1 and dIsTemp = 1 returning dID)"
+                         " update BillInfo set bCountAdd = bCountAdd + 1 where bID = $1 and exists (select 1 from made)");
     TActionMeter meter;
     for (auto _ : state) {
         state.PauseTiming();
@@ -153,12 +160,7 @@ void ConfirmThirtyLines(benchmark::State &state)
                            Money::FromInt(1), Money::FromInt(-1), false, QString());
         Exec("insert into BillDetail (dBillID, dGoodsID, dGoodsName, dGoodsUnit, dGoodsPrice, dAgioPrice, dGoodsNum, dIsTemp)"
              " select 'BARE', 'G' || lpad(g::text, 3, '0'), '菜', '份', 12, 12, 1, 1 from generate_series(1, 30) g");
-        meter.Bare([&] {
-            BareTransaction([&](const QSqlDatabase &db) {
-                ExecSqlOn(db, "update BillDetail set dIsTemp = 0 where dBillID = 'BARE' and dIsTemp = 1");
-                ExecSqlOn(db, "update BillInfo set bCountAdd = bCountAdd + 1 where bID = 'BARE'");
-            });
-        });
+        meter.Bare([&] { bare.Run("send", {"BARE"}); });
         state.ResumeTiming();
         meter.Program([&] { TOrderConfirmation(bill).Send(); });
     }

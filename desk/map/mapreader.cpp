@@ -3,6 +3,9 @@
 #include "core/sqlhelper.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+
+#include <mutex>
 
 bool ReadOnOwnConnection(const TConnectionSettings &settings, const QString &prefix,
                          const std::function<void(const QSqlDatabase &)> &read)
@@ -20,6 +23,94 @@ bool ReadOnOwnConnection(const TConnectionSettings &settings, const QString &pre
     return done;
 }
 
+namespace {
+
+bool SameSettings(const TConnectionSettings &a, const TConnectionSettings &b)
+{
+    return a.host == b.host && a.port == b.port && a.user == b.user && a.password == b.password
+           && a.database == b.database && a.serverCertificate == b.serverCertificate
+           && a.serverAccount == b.serverAccount;
+}
+
+// The map's reads, one after the other on one connection of their own that a thread of its own
+// keeps open between them (a connection serves only the thread that opened it): a refresh or a
+// gathered batch of notices costs a read, not a login. A read that fails closes it, so the next
+// one connects anew (the server may have ended it). Ends with the application.
+class TMapConnection {
+public:
+    static TMapConnection &Instance()
+    {
+        static TMapConnection connection;
+        return connection;
+    }
+
+    // From a reader's thread: runs `read` on the map's thread and waits for it.
+    bool Read(const TConnectionSettings &settings, const std::function<void(const QSqlDatabase &)> &read)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_context) {
+                m_context = new QObject;
+                m_context->moveToThread(&m_thread);
+                m_thread.start();
+                qAddPostRoutine(&TMapConnection::StopInstance);
+            }
+        }
+        bool done = false;
+        QMetaObject::invokeMethod(m_context, [&] { done = ReadHere(settings, read); }, Qt::BlockingQueuedConnection);
+        return done;
+    }
+
+private:
+    static void StopInstance() { Instance().Stop(); }
+
+    void Stop()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_context)
+            return;
+        QMetaObject::invokeMethod(m_context, [this] { Close(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_context;
+        m_context = nullptr;
+    }
+
+    // On the map's thread.
+    bool ReadHere(const TConnectionSettings &settings, const std::function<void(const QSqlDatabase &)> &read)
+    {
+        try {
+            if (m_open && !SameSettings(m_openWith, settings))
+                Close();
+            const QSqlDatabase db = m_open ? QSqlDatabase::database(kName, false) : OpenConnection(settings, kName);
+            m_open = true;
+            m_openWith = settings;
+            read(db);
+            return true;
+        } catch (const std::exception &) {
+            // A failed read leaves the window as it was; the next read connects anew.
+            Close();
+            return false;
+        }
+    }
+
+    void Close()
+    {
+        if (m_open)
+            CloseConnection(kName);
+        m_open = false;
+    }
+
+    inline static const QString kName = QStringLiteral("TMapReader");
+    std::mutex m_mutex;
+    QThread m_thread;
+    QObject *m_context = nullptr;
+    bool m_open = false; // the rest on the map's thread only
+    TConnectionSettings m_openWith;
+};
+
+} // namespace
+
 TMapReader::TMapReader(const TConnectionSettings &settings, const TMapScope &scope, int width, QObject *parent)
     : QThread(parent), m_settings(settings)
 {
@@ -30,7 +121,7 @@ TMapReader::TMapReader(const TConnectionSettings &settings, const TMapScope &sco
 
 void TMapReader::run()
 {
-    if (ReadOnOwnConnection(m_settings, QStringLiteral("TMapReader"), [this](const QSqlDatabase &db) {
+    if (TMapConnection::Instance().Read(m_settings, [this](const QSqlDatabase &db) {
             m_map.Height = LoadTableMap(m_map.Scope, m_map.Width, m_map.Tiles, m_map.Groups, db);
         }))
         emit Read(m_map);
@@ -48,7 +139,7 @@ TTilesReader::TTilesReader(const TConnectionSettings &settings, const TMapScope 
 
 void TTilesReader::run()
 {
-    if (!ReadOnOwnConnection(m_settings, QStringLiteral("TTilesReader"), [this](const QSqlDatabase &db) {
+    if (!TMapConnection::Instance().Read(m_settings, [this](const QSqlDatabase &db) {
             m_read.Indexes = RefreshTiles(m_shown, m_read.Ids, m_read.Scope, db);
             for (int i : std::as_const(m_read.Indexes))
                 m_read.Tiles << m_shown[i];

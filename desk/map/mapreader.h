@@ -1,8 +1,9 @@
 #pragma once
 
-// The table map read off the window's thread: a worker reads the tiles of a scope on a
-// connection of its own and hands them to the main window, which draws only the tiles that
-// changed. It never touches a control or con_Global.
+// The table map read off the window's thread: a worker reads the tiles of a scope and hands them
+// to the main window, which draws only the tiles that changed. It never touches a control or
+// con_Global. The map's reads share one connection of their own, kept open between them by a
+// thread of its own and opened anew only after a read failed.
 
 #include "core/datamodule.h"
 #include "tablemap/core/tablemap.h"
@@ -55,8 +56,7 @@ struct TTilesRead {
 };
 Q_DECLARE_METATYPE(TTilesRead)
 
-// Reads the listed tables (RefreshTiles) into a copy of the tiles shown, on a connection of its
-// own.
+// Reads the listed tables (RefreshTiles) into a copy of the tiles shown, on the map's connection.
 class TTilesReader : public QThread {
     Q_OBJECT
 public:

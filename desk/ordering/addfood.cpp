@@ -806,7 +806,8 @@ void TOrderDishesForm::Confirm(bool checkout)
         QStringList linked;
         if (m_bill.LinkMark != QLatin1String("*") && !PendingLineIds(m_bill.BillId).isEmpty())
             ChooseLinkedTablesToSend(m_bill.BillId, linked);
-        m_confirmation->Send(linked);
+        // The checkout that follows must know what the kitchen got: it waits for the printers.
+        m_confirmation->Send(linked, checkout);
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
         RefreshBillLines();

@@ -19,6 +19,9 @@ struct TReceiptText {
     int TitleLineIndex = -1;
     int LogoLineIndex = 0;
     int PrintCount = 1;
+    // For a receipt printed after its sale is stored: non-empty, the receipt prints without
+    // holding the window and a failure, told when it comes, ends with this text.
+    QString StoredNote;
 };
 
 // One item of a receipt.

@@ -316,6 +316,7 @@ TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
         PressKey(&f, Qt::Key_PageDown);
         EXPECT_FALSE(f.isVisible());
     });
+    AwaitPrintingAside();
     EXPECT_EQ(Text("select count(*) from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 0 and dGoodsID = 'G001'"), "2");
     EXPECT_EQ(Sold("G001"), "3");
     ASSERT_TRUE(SendRawJob(printer.Name(), "END"));
@@ -334,26 +335,58 @@ TEST_F(OrderingForm, PgDnSendsTheOrderWithItsTicketsAndEndAsksForTheCheckout)
     EXPECT_EQ(checkouts, QStringList({"A2"}));
 }
 
-TEST_F(OrderingForm, DishesTheKitchenDidNotGetStayOnTheFormForASecondSend)
+// The hot dishes' printer refuses, the staple's takes the connection and never reads: the send
+// stores the order and closes the form before either answers; as they answer, each dish stays
+// unsent (the refused one plainly, the other on its way, as it may have printed) and one message
+// names both printers, their dishes and that the order is stored. The next form marks them and
+// sends them again once the printer serves.
+TEST_F(OrderingForm, ADeadPrinterNeverHoldsTheSendAndItsDishesStayUnsentAsItAnswers)
 {
-    TPrinterListener printer(TPrinterListener::Busy);
-    WriteSettingInt("KWComboBox_Hc", 1);
-    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
+    TPrinterListener refusing(TPrinterListener::Busy), silent(TPrinterListener::NeverReading);
+    WriteSettingInt("KWComboBox_Hc", 2);
+    Exec(QStringLiteral("update GType set tPrint_Hc = 1, tPrintHc_Zd = 1, tPrintHc_Zd_Fs = 1, "
+                        "tPrint_Hc_Dyj = case tID when 2 then '%1' else '%2' end")
+             .arg(refusing.Name(), silent.Name()));
+    const auto states = [] {
+        return Text("select coalesce(string_agg(dGoodsID || ':' || dKitchenPrint, ',' order by dID), '') "
+                    "from BillDetail where dBillID = '" + kA2Bill + "' and dIsTemp = 1");
+    };
+    const QString count = "select bCountAdd from BillInfo where bID = '" + kA2Bill + "'";
+    const int before = Value(count).toInt();
     Order([&](TOrderDishesForm &f) {
         TypeInto(f.ed_Find, "GBJD");
         PressKey(f.ed_Count, Qt::Key_Return);
+        TypeInto(f.ed_Find, "MF");
+        PressKey(f.ed_Count, Qt::Key_Return);
+        db->prompts.Clear();
         PressKey(&f, Qt::Key_PageDown);
-        EXPECT_TRUE(f.isVisible());
-        ASSERT_EQ(db->prompts.Texts().size(), 1);
-        EXPECT_TRUE(db->prompts.Texts().first().contains(printer.Name()));
-        EXPECT_TRUE(db->prompts.Texts().first().contains("宫保鸡丁"));
-        EXPECT_FALSE(Pending().isEmpty());
-        printer.StartServing();
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(states(), "G001:1,G003:1");
+        EXPECT_EQ(db->prompts.Texts(), QStringList());
+    });
+    EXPECT_EQ(Value(count).toInt(), before + 1);
+    AwaitPrintingAside();
+    EXPECT_EQ(states(), "G001:0,G003:1");
+    EXPECT_EQ(Value(count).toInt(), before + 1);
+    ASSERT_EQ(db->prompts.Texts().size(), 1);
+    const QString told = db->prompts.Texts().first();
+    for (const QString &part : {refusing.Name() + " 连接不上，没有送到：宫保鸡丁 1份",
+                                silent.Name() + " 收完后没有在限时内结束，没有送到：米饭 1碗", QStringLiteral("菜品已保存")})
+        EXPECT_TRUE(told.contains(part)) << told.toStdString();
+
+    refusing.StartServing();
+    Exec("update GType set tPrint_Hc_Dyj = '" + refusing.Name() + "'");
+    Order([&](TOrderDishesForm &f) {
+        EXPECT_TRUE(f.lb_Unsent->isVisible());
         PressKey(&f, Qt::Key_PageDown);
         EXPECT_FALSE(f.isVisible());
     });
+    AwaitPrintingAside();
     EXPECT_EQ(Pending(), "");
-    EXPECT_TRUE(printer.Job().contains(ToGbk("宫保鸡丁")));
+    const QList<QByteArray> jobs = refusing.Jobs(2);
+    ASSERT_EQ(jobs.size(), 2);
+    EXPECT_TRUE(jobs[0].contains(ToGbk("宫保鸡丁")) && !jobs[0].contains(ToGbk("补打")));
+    EXPECT_TRUE(jobs[1].contains(ToGbk("米饭")) && jobs[1].contains(ToGbk("补打")));
 }
 
 TEST_F(OrderingForm, ADishTypedBeforeARestoreIsNamedAndNothingIsSent)
@@ -410,6 +443,7 @@ TEST_F(OrderingForm, ADishLeftUnsentMarksTheFormAndGoesAgainMarkedWithTheConfirm
         PressKey(&f, Qt::Key_PageDown);
         EXPECT_FALSE(f.isVisible());
     });
+    AwaitPrintingAside();
     EXPECT_EQ(Pending(), "");
     const QList<QByteArray> jobs = printer.Jobs(2);
     ASSERT_EQ(jobs.size(), 2);

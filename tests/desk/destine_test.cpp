@@ -435,6 +435,7 @@ TEST_F(Destine, AReservedTableOpenedThroughTheChooserTakesItsDishesAndDepositOnc
     const QString bill = Text("select bID from BillInfo where bTableID = 'A3' and bInRoom = 1");
     ASSERT_NE(bill, "<none>") << db->prompts.Texts().join("|").toStdString();
     // The booked dishes reach the kitchen as the table opens, and are sent lines of the bill.
+    AwaitPrintingAside();
     EXPECT_EQ(Text("select string_agg(dGoodsID || 'x' || dGoodsNum::int || ':' || dIsTemp, ',' order by dGoodsID) "
                    "from BillDetail where dBillID = '" + bill + "'"),
               "G001x2:0");

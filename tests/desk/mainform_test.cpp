@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTimer>
 #include <functional>
@@ -51,6 +52,13 @@ int LogRows(const QString &text)
 }
 
 // Keeps a picture of the window when DESK_PICTURES is set (docs/ pictures).
+// The one value `sql` reads on `db`.
+QString Text(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
 void Picture(TDeskMainForm &window, const char *name)
 {
     const QString folder = qEnvironmentVariable("DESK_PICTURES");
@@ -596,6 +604,12 @@ TEST_F(DeskWindow, ABurstOfNoticesIsReadOnceAndRepaintsTheNamedTilesAlone)
         before << shownTile(i);
     ASSERT_EQ(Tile("A1").State, 0);
     ASSERT_EQ(Tile("A10").State, 0);
+    // The server sessions begun from here on that are still there: the map's reads keep theirs.
+    const QString since = Text(other, "select clock_timestamp()");
+    const auto begunSince = [&] {
+        return Text(other, "select coalesce(string_agg(pid::text, ',' order by pid), '') from pg_stat_activity "
+                           "where datname = current_database() and backend_start > '" + since + "'::timestamptz");
+    };
     execOrFail(other, "update TableInfo set tState = 3 where tID in ('A1', 'A10');"
                       " select pg_notify('hall_tables', '''A1'',''A10'',');"
                       " select pg_notify('hall_tables', '''A10'',')");
@@ -605,9 +619,12 @@ TEST_F(DeskWindow, ABurstOfNoticesIsReadOnceAndRepaintsTheNamedTilesAlone)
         const QString id = window->Tiles[i].TableId;
         EXPECT_EQ(shownTile(i) == before[i], id != "A1" && id != "A10") << id.toStdString();
     }
+    const QString mapSession = begunSince();
+    EXPECT_FALSE(mapSession.isEmpty());
     execOrFail(other, "update TableInfo set tState = 3 where tID = 'B3'");
     ASSERT_TRUE(QTest::qWaitFor([&] { return Tile("B3").State == 3; }, 5000));
     EXPECT_EQ(window->HeardReads, 2);
+    EXPECT_EQ(begunSince(), mapSession);
 }
 
 // The front desk's window on a server of the case's own, which the case stops and starts again

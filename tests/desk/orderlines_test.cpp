@@ -121,7 +121,7 @@ TEST_F(OrderLines, ConfirmSendsWhatWasPendingAndEscKeepsWhatWasSent)
     confirm.Send();
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 0"), 2);
     EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + kB1 + "'"), 1);
-    EXPECT_EQ(confirm.PrintedLines().size(), 2);
+    EXPECT_TRUE(confirm.Unsent().isEmpty());
 
     // Three more dishes, then Esc: the three go, with their sold quantities.
     Add(kB1, "G001", 1);
@@ -132,14 +132,19 @@ TEST_F(OrderLines, ConfirmSendsWhatWasPendingAndEscKeepsWhatWasSent)
     EXPECT_EQ(Sold("G001") + Sold("G002") + Sold("G003"), "2.00000.00001.0000");
 
     // A bill whose commit failed after printing: Esc keeps the printed lines, sent.
+    TPrinterListener printer;
+    WriteSettingInt("KWComboBox_Hc", 1);
+    WriteSetting("KWComboBox_Hc_Dyj", printer.Name());
     Add(kB1, "G002", 1);
     TOrderConfirmation failed(kB1);
     Exec("create function refuse() returns trigger language plpgsql as $$ begin raise exception 'refused'; end $$");
     Exec("create trigger refuse before update on BillInfo for each row execute function refuse()");
     EXPECT_THROW(failed.Send(), EDatabaseError);
     Exec("drop trigger refuse on BillInfo");
-    EXPECT_EQ(failed.PrintedLines().size(), 1);
     Add(kB1, "G003", 1);
+    // Esc while the ticket is on its way keeps it too.
+    failed.Discard();
+    AwaitPrintingAside();
     failed.Discard();
     EXPECT_EQ(Text("select string_agg(dGoodsID || dIsTemp, ',' order by dID) from BillDetail where dBillID = '" + kB1 + "'"),
               "G0010,G0030,G0020");
@@ -258,6 +263,7 @@ TEST_F(OrderLines, DishesADeadKitchenPrinterMissedStayUnsentUntilSentAgain)
     Add(kB1, "G003", 1);
     TOrderConfirmation confirm(kB1);
     confirm.Send();
+    AwaitPrintingAside();
     ASSERT_EQ(db->prompts.Texts().size(), 1);
     const QString failure = db->prompts.Texts().first();
     EXPECT_TRUE(failure.startsWith("打印失败:打印机 " + dead.Name() + " 连接不上，没有送到：")) << failure.toStdString();
@@ -267,6 +273,7 @@ TEST_F(OrderLines, DishesADeadKitchenPrinterMissedStayUnsentUntilSentAgain)
 
     dead.StartServing();
     confirm.Send();
+    AwaitPrintingAside();
     EXPECT_TRUE(confirm.Unsent().isEmpty());
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 0"), 2);
     EXPECT_TRUE(dead.Job().contains(ToGbk("宫保鸡丁")));
@@ -307,6 +314,7 @@ TEST_F(OrderLines, TheTicketIsPrintedOnceForARetriedConfirmation)
     EXPECT_THROW(confirm.Send(), EDatabaseError);
     Exec("drop trigger refuse on BillInfo");
     confirm.Send();
+    AwaitPrintingAside();
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + kB1 + "' and dIsTemp = 0"), 1);
     // A marker job after it: the printer's second job is the marker, not a second ticket.
     ASSERT_TRUE(SendRawJob(printer.Name(), "END"));

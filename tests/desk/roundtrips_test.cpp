@@ -31,20 +31,18 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     // A line: the begin with the bill's lock, the goods row and the promotion; the line; the commit.
     AddGoodsToBill(bill, "G001", "[0001]张三", true, Money::FromInt(1), Money::FromInt(-1), false, QString());
     EXPECT_EQ(trips(), 3);
-    // The send without kitchen printing: the tickets' read of the pending lines (they print
-    // nowhere), then the lines made final with those a printer took earlier and the order
-    // count, its begin and commit in the same round trip.
+    // The send without kitchen printing reads no ticket: the pending lines made final and the
+    // order count, its begin and commit in the same round trip.
     TOrderConfirmation send(bill);
     send.Send();
-    EXPECT_EQ(trips(), 2);
+    EXPECT_EQ(trips(), 1);
     EXPECT_TRUE(send.Unsent().isEmpty());
     EXPECT_EQ(Text("select string_agg(dIsTemp::text, ',') from BillDetail where dBillID = '" + bill + "'"), "0,0,0");
     EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + bill + "'"), 2);
-    // A second send finds nothing to print: the tickets' read and the commit, which counts no
-    // order (nothing was pending).
+    // A second send: the commit alone, which counts no order (nothing was pending).
     at = proxy.Counts().roundTrips;
     send.Send();
-    EXPECT_EQ(trips(), 2);
+    EXPECT_EQ(trips(), 1);
     EXPECT_EQ(Int("select bCountAdd from BillInfo where bID = '" + bill + "'"), 2);
     at = proxy.Counts().roundTrips;
     // The checkout's load: the begin with the bills and the number shown, the minimum-charge

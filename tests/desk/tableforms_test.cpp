@@ -142,6 +142,7 @@ TEST_F(TableForms, AnOrderOnB1TickedToB2IsSentToBothWithTwoTicketSets)
     });
     window->RunTableCommand(2);
     ASSERT_TRUE(ticked);
+    AwaitPrintingAside();
     EXPECT_EQ(Text("select string_agg(dBillID || ':' || dIsTemp, ',' order by dBillID) from BillDetail where dGoodsID = 'G001' "
                    "and dBillID in ('" + kB1 + "', '" + kB2 + "') and dGoodsNum = 1"),
               kB1 + ":0," + kB2 + ":0");

@@ -150,6 +150,7 @@ TEST_F(DishOrdering, PicksMergeTakeTastesAndTheKeypadThenFirstSendCommitsAndPrin
     EXPECT_EQ(Lines(true), "");
 
     Type(Keys(f), "1"); // "先送"
+    AwaitPrintingAside();
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(Rows(f), QStringList({"12 宫保鸡丁[加辣]*", "1 清蒸鲈鱼*"}));
     // The surcharge is spread over the portions: the line comes to 12 × 38 + 4, as the label
@@ -205,6 +206,7 @@ TEST_F(DishOrdering, ALineLeftPendingByADeadStationIsListedAndGoesWithTheNextSen
     Touch(f.tv_MenuItem, "G004");
     f.Order().Dish(1)->KitchenState = -1;
     f.bt_FirstSend->Click();
+    AwaitPrintingAside();
     EXPECT_EQ(Text(QStringLiteral("select dIsTemp || ':' || dGoodsState from BillDetail where dID = %1").arg(deadLine)), "0:1");
     EXPECT_EQ(Lines(false), "G004:1:18::-1");
     const QList<QByteArray> jobs = KitchenJobs();
@@ -235,36 +237,47 @@ TEST_F(DishOrdering, ExitAsksBeforeItDropsALineLeftUnsent)
 }
 
 // A kitchen printer that refuses every connection: the dish is not made final (the bill would
-// charge what the kitchen never got). It stays pending and marked on the screen, which stays
-// open; a second send once the printer serves again prints it once and makes it final.
+// charge what the kitchen never got). "先送" leaves the screen free at once; when the printer has
+// answered the dish is marked unsent on the screen and named. "送单" closes the screen at once
+// whatever the printer does; the next screen shows the dish unsent and its send, once the
+// printer serves again, prints it once and makes it final.
 TEST_F(DishOrdering, AFailedTicketLeavesTheDishUnsentOnTheScreenUntilASecondSendPrintsIt)
 {
     printer = std::make_unique<TPrinterListener>(TPrinterListener::Busy);
     WriteSetting(QStringLiteral("KWComboBox_Hc_Dyj"), printer->Name());
+    {
+        TTouchDishOrderForm f;
+        ASSERT_TRUE(f.Prepare(kA2Bill, 3));
+        f.show();
+        Touch(f.tv_MenuType, "热菜");
+        Touch(f.tv_MenuItem, "G005");
+        f.bt_FirstSend->Click();
+        EXPECT_EQ(db->prompts.Texts().size(), 0);
+        AwaitPrintingAside();
+        ASSERT_EQ(db->prompts.Texts().size(), 1);
+        EXPECT_TRUE(db->prompts.Texts()[0].contains(printer->Name()));
+        EXPECT_TRUE(db->prompts.Texts()[0].contains("水煮鱼"));
+        EXPECT_EQ(Lines(true), "G005:1:58::0");
+        EXPECT_EQ(Lines(false), "");
+        EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【未送单】*"}));
+        db->prompts.QueueResult(prOK); // "确认要送单吗?"
+        Type(Keys(f), "5");
+        EXPECT_FALSE(f.isVisible());
+        AwaitPrintingAside();
+        ASSERT_EQ(db->prompts.Texts().size(), 3);
+        EXPECT_TRUE(db->prompts.Texts()[2].contains("水煮鱼"));
+        EXPECT_EQ(Lines(true), "G005:1:58::0");
+    }
+    // The printer serves again: the next send prints it once, makes it final and closes.
+    printer->StartServing();
     TTouchDishOrderForm f;
     ASSERT_TRUE(f.Prepare(kA2Bill, 3));
     f.show();
-    Touch(f.tv_MenuType, "热菜");
-    Touch(f.tv_MenuItem, "G005");
-    f.bt_FirstSend->Click();
-    ASSERT_EQ(db->prompts.Texts().size(), 1);
-    EXPECT_TRUE(db->prompts.Texts()[0].contains(printer->Name()));
-    EXPECT_TRUE(db->prompts.Texts()[0].contains("水煮鱼"));
-    EXPECT_EQ(Lines(true), "G005:1:58::0");
-    EXPECT_EQ(Lines(false), "");
     EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【未送单】*"}));
-    // 送单 does not close the screen over a dish the kitchen did not get.
-    db->prompts.QueueResult(prOK); // "确认要送单吗?"
-    Type(Keys(f), "5");
-    EXPECT_TRUE(f.isVisible());
-    ASSERT_EQ(db->prompts.Texts().size(), 3);
-    EXPECT_TRUE(db->prompts.Texts()[2].contains("水煮鱼"));
-    EXPECT_EQ(Lines(true), "G005:1:58::0");
-    // The printer serves again: the next send prints it once, makes it final and closes.
-    printer->StartServing();
     db->prompts.QueueResult(prOK);
     Type(Keys(f), "5");
     EXPECT_FALSE(f.isVisible());
+    AwaitPrintingAside();
     EXPECT_EQ(Lines(true), "");
     EXPECT_EQ(Lines(false), "G005:1:58::0");
     const QList<QByteArray> jobs = KitchenJobs();
@@ -299,19 +312,17 @@ TEST_F(DishOrdering, DishesADeadPrinterMissedAreMarkedAndNamedByTheCashierBefore
         Touch(f.tv_MenuItem, "G004");
         db->prompts.QueueResult(prOK); // "确认要送单吗?"
         f.bt_Send->Click();
-        EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(Rows(f), QStringList({"1 水煮鱼 【未送单】*", "1 麻婆豆腐 【未送单】*"}));
-        db->prompts.QueueResult(prOK); // "确认不送单直接返回吗?"
-        f.bt_Cancel->Click();
+        EXPECT_FALSE(f.isVisible());
     });
     screen.LoadBill(bill); // a bill without lines goes straight to ordering
+    AwaitPrintingAside();
     gMainWindow = nullptr;
     EXPECT_EQ(heard.tables, QStringList{"'A10',"});
-    ASSERT_EQ(db->prompts.Texts().size(), 3);
-    EXPECT_TRUE(db->prompts.Texts()[1].contains(printer->Name()));
+    ASSERT_EQ(db->prompts.Texts().size(), 2);
     EXPECT_EQ(db->prompts.Texts()[0], "确认要送单吗?<br>[十号桌] 2 项菜品");
-    EXPECT_EQ(db->prompts.Texts()[2], "确认不送单直接返回吗?<br>[十号桌] 2 项菜品未送单");
+    EXPECT_TRUE(db->prompts.Texts()[1].contains(printer->Name()));
     EXPECT_EQ(Text(lines), "G005:1 G004:1");
+    screen.LoadBill(bill);
     ASSERT_EQ(screen.grd_DishList->Items().Count(), 2);
     EXPECT_EQ(screen.grd_DishList->Items()[0]->SubItems()[1], "水煮鱼 【未送单】");
     EXPECT_EQ(screen.grd_DishList->Items()[1]->SubItems()[1], "麻婆豆腐 【未送单】");
@@ -458,6 +469,7 @@ TEST_F(DishOrdering, MarksSetInThePendingViewGoWithTheSend)
     });
     Type(Keys(f), "4"); // "查看"
     Type(Keys(f), "1");
+    AwaitPrintingAside();
     EXPECT_EQ(Lines(false), "G001:1:38::-1 G004:1:18::1");
 }
 
@@ -475,6 +487,7 @@ TEST_F(DishOrdering, TheOrderScreensOrderingButtonOpensTheDishScreenForItsBill)
         f.bt_Send->Click();
     });
     screen.bt_Dot->Click();
+    AwaitPrintingAside();
     EXPECT_TRUE(shown) << db->prompts.Texts().join(" | ").toStdString();
     EXPECT_EQ(Lines(false), "G005:1:58::0");
     EXPECT_EQ(KitchenJobs().size(), 1);
@@ -550,6 +563,7 @@ TEST_F(DishOrdering, AStationKilledWhileSendingNeverHasADishPrintedTwiceUnmarked
             db->prompts.QueueResult(prOK); // "确认要送单吗?"
         f.bt_Send->Click();
         EXPECT_FALSE(f.isVisible());
+        AwaitPrintingAside();
         EXPECT_EQ(Lines(true), "");
         EXPECT_EQ(Lines(false), "G004:1:18::0 G005:1:58::0");
         const QList<QByteArray> jobs = KitchenJobs();
@@ -602,6 +616,7 @@ TEST(DishSendingStation, Sends)
     prompts.QueueResult(prOK); // "确认要送单吗?"
     f.bt_Send->Click();
     EXPECT_FALSE(f.isVisible());
+    AwaitPrintingAside();
     if (!stepText.isEmpty())
         ADD_FAILURE() << "the send passed step " << stepText.toStdString();
 }

@@ -10,6 +10,7 @@
 #include "core/sqlstate.h"
 #include "devices/core/escpos.h"
 #include "touchcore/quicksale.h"
+#include "devices/printqueue.h"
 #include "tests/devices/printingstation.h"
 #include "tests/support/formkeys.h"
 #include "tests/support/modal.h"
@@ -188,6 +189,30 @@ TEST_F(QuickForms, CheckoutTypedOnThePadRefusesThenCommitsAndPrints)
     EXPECT_TRUE(lines.contains("账单号:" + doc)) << lines.join('\n').toStdString();
     // 20 handed over, 8 back: the settlement keeps the 12 that stayed.
     EXPECT_TRUE(lines.contains("现金支付:20.00    找零:8.00")) << lines.join('\n').toStdString();
+}
+
+// A receipt printer that takes the connection and never reads holds neither the checkout nor
+// the sale: the form closes at once on the stored sale, and the failure, when it comes, names
+// the printer and says the sale is stored.
+TEST_F(QuickForms, AReceiptPrinterThatNeverReadsHoldsNeitherTheCheckoutNorTheSale)
+{
+    TPrinterListener silent(TPrinterListener::NeverReading);
+    gPosPrint.PosPrint = silent.Name();
+    OnModal<TQuickCheckoutForm>([&](TQuickCheckoutForm &form) {
+        Click(form.findChild<TKWFloatEdit *>(QStringLiteral("KWFloatEdit_Xj")));
+        Press(form, QStringLiteral("20"));
+        prompts.Clear();
+        Press(form, "确认结账");
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(prompts.Texts(), QStringList());
+        EXPECT_EQ(Text("select count(*) from ReckonBF"), "1");
+        if (form.isVisible())
+            form.reject();
+    });
+    ASSERT_TRUE(ShowQuickCheckout({Line("G1", "汉堡", "10.35", "1"), Line("G2", "可乐", "2", "1")}));
+    AwaitPrintingAside();
+    EXPECT_EQ(prompts.Texts(), QStringList{"打印失败:打印机 " + silent.Name()
+                                           + " 收完后没有在限时内结束\n销售已保存（单号 ZD01261214001），小票没有打印。"});
 }
 
 // A tender of twenty digits, beyond what any amount holds, stays in its edit as typed and counts

@@ -26,6 +26,14 @@ QList<int> NothingPrints(const QString &billId, const QList<int> &printed, const
     return lines;
 }
 
-[[maybe_unused]] const bool gInstalled = (SetKitchenTickets({&NothingPrints}), true);
+TKitchenTickets NoTickets()
+{
+    TKitchenTickets tickets;
+    tickets.NewOrder = &NothingPrints;
+    tickets.Prints = [] { return false; };
+    return tickets;
+}
+
+[[maybe_unused]] const bool gInstalled = (SetKitchenTickets(NoTickets()), true);
 
 } // namespace

@@ -2,6 +2,7 @@
 // server ended the station's connection prints its ticket once.
 #include "tests/touchcore/connectionfaults.h"
 #include "tests/touchcore/kitchen/kitchenprinter.h"
+#include "devices/printqueue.h"
 
 // HallOrder's dish screen on a bill when the station's connections ended, open already (its
 // ordering session held) or opened just after: the waiter's first 送单 sends, the dish made
@@ -43,6 +44,7 @@ TEST_F(ConnectionFaults, TheFirstSendOfADishScreenAfterTheConnectionEndedSucceed
                 EXPECT_EQ(error, "");
                 dishes.Close();
             }
+            AwaitPrintingAside();
             QSqlQuery q(check);
             ASSERT_TRUE(q.exec("select string_agg(dGoodsID || ':' || trim_scale(dGoodsNum) || ':' || dIsTemp, ' ') "
                                "from BillDetail where dBillID = '" + bill + "'") && q.next());
