@@ -50,7 +50,7 @@ int LogRows(const QString &text)
     return q.RecordCount();
 }
 
-// Keeps a picture of the window when DESK_PICTURES is set (docs/ pictures).
+// Keeps a picture of the window when DESK_PICTURES is set (docs/screens/ pictures).
 void Picture(TDeskMainForm &window, const char *name)
 {
     const QString folder = qEnvironmentVariable("DESK_PICTURES");
