@@ -330,7 +330,8 @@ endfunction()
 
 # Stops the configure when a source of one of the suite's libraries sits outside that library's
 # folder, or below it in a folder that holds a library of its own: a file's library is its
-# folder, so a new rules file can only land in the library of the folder it is put in.
+# folder, so a new rules file can only land in the library of the folder it is put in; and when
+# a source under a library's folder is built by no target at all.
 function(hall_check_source_folders)
   hall_all_targets(${CMAKE_SOURCE_DIR} targets)
   set(libraries "")
@@ -364,6 +365,36 @@ function(hall_check_source_folders)
         file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
         message(FATAL_ERROR "${shown} is a source of ${t}, whose folder is ${folder}; a file's "
                             "library is its folder (docs/libraries.md).")
+      endif()
+    endforeach()
+  endforeach()
+  # Every source under a library's folder is built by some target: a file put in a new
+  # sub-folder that no CMakeLists.txt globs would otherwise configure and never compile.
+  foreach(t IN LISTS targets)
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_target_property(sources ${t} SOURCES)
+    if(NOT sources)
+      continue()
+    endif()
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE path)
+      set("built:${path}" 1)
+    endforeach()
+  endforeach()
+  foreach(t IN LISTS libraries)
+    get_target_property(folder ${t} SOURCE_DIR)
+    file(GLOB_RECURSE found LIST_DIRECTORIES false ${folder}/*.cpp ${folder}/*.c)
+    foreach(path IN LISTS found)
+      cmake_path(NORMAL_PATH path)
+      if(NOT DEFINED "built:${path}")
+        cmake_path(GET path PARENT_PATH owner)
+        while(NOT owner IN_LIST folders AND NOT owner STREQUAL CMAKE_SOURCE_DIR)
+          cmake_path(GET owner PARENT_PATH owner)
+        endwhile()
+        file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${path})
+        file(RELATIVE_PATH home ${CMAKE_SOURCE_DIR} ${owner})
+        message(FATAL_ERROR "${shown} sits under ${home}/ but no target builds it: put it in ${home}/ "
+                            "itself, or give its folder a library of its own (docs/libraries.md).")
       endif()
     endforeach()
   endforeach()

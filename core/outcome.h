@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class EHallError;
+
 enum class TOutcomeKind { Done, Refused, Invalid, Failed };
 
 struct TOutcome {
@@ -37,3 +39,9 @@ private:
         return o;
     }
 };
+
+// What an action that caught `e` comes to, one rule for every program: a refusal (any ERefused:
+// a rule's, an amount beyond what a Money holds) is refused and told in its own words; any other
+// failure (the server's, the connection's, a file's) is failed and told with the program's
+// words `failurePrefix` in front.
+TOutcome OutcomeOfError(const EHallError &e, const QString &failurePrefix);

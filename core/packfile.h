@@ -3,18 +3,14 @@
 // The packed backup file ".zipx": the source's size as a signed 32-bit little-endian number,
 // then the source as one zlib stream at the best compression level.
 
+#include "core/hallerror.h"
+
 #include <QString>
 
-#include <stdexcept>
-
 // Why a packed file could not be unpacked; the restore shows the text.
-class EPackError : public std::runtime_error {
+class EPackError : public THallErrorKind<EPackError, EHallError> {
 public:
-    explicit EPackError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
-    QString Text() const { return m_text; }
-
-private:
-    QString m_text;
+    using THallErrorKind::THallErrorKind;
 };
 
 // Writes path + ".zipx" and returns that name; on any failure returns `path` itself and leaves

@@ -94,7 +94,7 @@ THandOverForm::THandOverForm(QWidget *parent) : TBaseForm(parent)
     lb_User->setText(gOperator);
     lb_ETime->setText(NowText(0));
     try {
-        Start = HandOverStart(gOperatorId, ssDesk);
+        Start = HandOverStart(gOperatorId, TSettlementSource::Desk);
         ShowSums(ReadHandOverSums(gOperatorId, THandOverRows::Open()));
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
@@ -153,7 +153,7 @@ void THandOverForm::Confirm()
     try {
         QString end;
         // The row names the station and the program, so each program's shifts chain on their own.
-        const THandOverSums stored = ConfirmHandOver({ssDesk, gOperatorId, gMachineNo}, Memo, end);
+        const THandOverSums stored = ConfirmHandOver({TSettlementSource::Desk, gOperatorId, gMachineNo}, Memo, end);
         lb_ETime->setText(end);
         ShowSums(stored);
         if (DM)

@@ -80,9 +80,6 @@ void TRestoreForm::btn_RestoreClick()
         TWaitCursor wait;
         // The program that restores takes back its own slot, whichever program it is.
         RecoverDatabaseFrom(file, gLoginKey);
-    } catch (const EPackError &e) {
-        ShowMessageBox(e.Text(), kSystemInfoCaption);
-        return;
     } catch (const EHallError &e) {
         ShowMessageBox(e.Text(), kSystemInfoCaption);
         return;

@@ -295,8 +295,6 @@ void TTopUpQuery::ReprintClick()
         PrintTopUpReceipt(receipt);
     } catch (const EHallError &e) {
         ShowErrorDlg(e.Text());
-    } catch (const EReportError &e) {
-        ShowErrorDlg(e.Text());
     }
 }
 

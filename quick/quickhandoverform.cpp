@@ -114,7 +114,7 @@ TQuickHandOverForm::TQuickHandOverForm(QWidget *parent) : TTouchForm(parent)
     // The shift runs from the operator's previous hand-over here, whatever logins came since
     // (a login at "锁屏" included).
     try {
-        m_start = HandOverStart(gOperatorId, ssQuick);
+        m_start = HandOverStart(gOperatorId, TSettlementSource::Quick);
     } catch (const EHallError &e) {
         Prompts().Message(TPromptKind::Error, e.Text(), QString());
     }
@@ -213,7 +213,7 @@ void TQuickHandOverForm::Print()
 void TQuickHandOverForm::StartHandOver()
 {
     // The shift of the operator logged in until now, from its own start whatever the pickers show.
-    const THandOverShift shift{ssQuick, gOperatorId, gMachineNo};
+    const THandOverShift shift{TSettlementSource::Quick, gOperatorId, gMachineNo};
     const bool loggedIn = gQuickReLogin ? gQuickReLogin() : TPosLoginForm(TPosLoginMode::HandOver, this).exec() == QDialog::Accepted;
     if (!loggedIn)
         return;

@@ -76,9 +76,8 @@ QString ReportErrorText(const QString &file, const QString &object, const QStrin
 
 EReportError::EReportError(const QString &file, const QString &object, const QString &expression,
                            const QString &reason)
-    : std::runtime_error(ReportErrorText(file, object, expression, reason).toStdString()),
-      File(file), Object(object), Expression(expression), Reason(reason),
-      m_text(ReportErrorText(file, object, expression, reason))
+    : EHallError(ReportErrorText(file, object, expression, reason)),
+      File(file), Object(object), Expression(expression), Reason(reason)
 {
 }
 

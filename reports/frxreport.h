@@ -3,6 +3,7 @@
 // The report object: a template read from a ".fr3" file, its data source "frxDBDataset1", its
 // variables, and the pages it prepares, which go to a PDF file, a printer or the preview.
 
+#include "core/hallerror.h"
 #include "reports/frxcomponent.h"
 #include "reports/reportdata.h"
 
@@ -26,15 +27,11 @@ class TQuery;
 class TReportEngine;
 
 // A report that cannot be read or prepared: the file, the object and the expression at fault.
-class EReportError : public std::runtime_error {
+class EReportError : public EHallError {
 public:
     EReportError(const QString &file, const QString &object, const QString &expression,
                  const QString &reason);
-    QString Text() const { return m_text; }
     QString File, Object, Expression, Reason;
-
-private:
-    QString m_text;
 };
 
 // A text as a report expression reads it: in single quotes, inner quotes doubled. Every value

@@ -18,14 +18,14 @@ THandOverSums ReadSums(TParameterMaps params, bool byUser, TSettlementSource sou
     // Deposits, top-ups, reservation deposits and vouchers are taken only at the front desk:
     // another program's hand-over has none of them, so an operator of both stations has them
     // once.
-    const bool deskTakings = source == ssAll || source == ssDesk;
+    const bool deskTakings = source == TSettlementSource::All || source == TSettlementSource::Desk;
     const auto taken = [&](const char *column) { return deskTakings ? who(column) : QStringLiteral("false and "); };
     const auto of = [&](const char *handOver, const char *dayClose, const char *time) {
         return HandOverRowsCondition(rows, {QLatin1String(handOver), QLatin1String(dayClose), QLatin1String(time)},
                                      params);
     };
     QString settlements = who("r.bUser") + of("r.bHandOver", "r.bDayClose", "r.bDate");
-    if (source != ssAll) {
+    if (source != TSettlementSource::All) {
         settlements += QStringLiteral(" and r.bZt = :source");
         params.push_back({QStringLiteral("source"), static_cast<int>(source)});
     }
@@ -129,7 +129,7 @@ THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, 
 
 THandOverSums ReadAllTakings(const THandOverRows &rows, const QSqlDatabase &db)
 {
-    return ReadSums({}, false, ssAll, rows, db);
+    return ReadSums({}, false, TSettlementSource::All, rows, db);
 }
 
 THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSqlDatabase &db)
@@ -147,7 +147,7 @@ int ClaimShiftRows(const THandOverShift &shift, const QSqlDatabase &db)
                              "and bZt = :program"),
               params);
     // What only the front desk takes goes with its hand-overs.
-    if (shift.Program == ssDesk) {
+    if (shift.Program == TSettlementSource::Desk) {
         const TParameterMaps desk{{QStringLiteral("id"), id}, {QStringLiteral("user"), shift.OperatorId}};
         ExecSqlOn(db, QStringLiteral("update Foregift set FHandOver = :id where FHandOver is null and FAdmin = :user"), desk);
         ExecSqlOn(db, QStringLiteral("update DestineInfo set dHandOver = :id where dHandOver is null and dAdmin = :user"), desk);
@@ -194,7 +194,7 @@ THandOverSums ConfirmHandOver(const THandOverShift &shift, const QString &memo, 
     THandOverSums s;
     const QString shown = end;
     RunBillTransaction(db, [&] {
-        if (shift.Program == ssDesk)
+        if (shift.Program == TSettlementSource::Desk)
             ExecSqlOn(db, QStringLiteral("update GoodsInfo set gSaleOut = 0 where gSaleOut <> 0"));
         // Every row still open belongs to this shift, a settlement made while the form was open
         // included.

@@ -6,13 +6,10 @@
 
 #include "core/money.h"
 #include "core/sqlhelper.h"
+#include "service/settlementsource.h"
 
 #include <QSqlDatabase>
 #include <QString>
-
-// The program that wrote a settlement or a hand-over (ReckonBF.bZt, HandOver.bZt): each
-// program's hand-over counts its own and chains on its own.
-enum TSettlementSource { ssAll = -1, ssDesk = 0, ssOrder = 2, ssQuick = 3 };
 
 // The figures of one operator's shift. The tenders are what the drawer kept (cash less change);
 // the income is what the guests owed.
@@ -67,17 +64,17 @@ QString WindowStartText(const QString &start, const THandOverSums &sums);
 // The operator's figures; only the settlements of `source` count, and the deposits, top-ups,
 // reservation deposits and vouchers given only in the front desk's.
 THandOverSums ReadHandOverSums(const QString &operatorId, const THandOverRows &rows,
-                               const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = ssDesk);
+                               const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = TSettlementSource::Desk);
 // The same over a window of times.
 THandOverSums ReadHandOverSums(const QString &operatorId, const QString &begin, const QString &end,
-                               const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = ssDesk);
+                               const QSqlDatabase &db = QSqlDatabase(), TSettlementSource source = TSettlementSource::Desk);
 // The same figures over every operator and every program (the touch terminal's day close).
 THandOverSums ReadAllTakings(const THandOverRows &rows, const QSqlDatabase &db = QSqlDatabase());
 THandOverSums ReadAllTakings(const QString &begin, const QString &end, const QSqlDatabase &db = QSqlDatabase());
 
 // Who hands over where: the HandOver row's program, operator and station.
 struct THandOverShift {
-    TSettlementSource Program = ssDesk;
+    TSettlementSource Program = TSettlementSource::Desk;
     QString OperatorId, PosId;
 };
 // Ties the shift's open rows (those on no hand-over yet) to a new hand-over number and answers

@@ -33,7 +33,7 @@ int SaveMarketPrices(const QList<TMarketPriceRow> &rows, const QSqlDatabase &db)
         if (refusal.isEmpty())
             refusal = TextRefusal({{row.NewName, QStringLiteral("商品名称"), 100}, {row.NewUnit, QStringLiteral("单位"), 50}});
         if (!refusal.isEmpty())
-            throw EBillRefused(QStringLiteral("[") + row.GoodsId + QStringLiteral("] ") + refusal);
+            throw ERefused(QStringLiteral("[") + row.GoodsId + QStringLiteral("] ") + refusal);
     }
     int written = 0;
     RunBillTransaction(db, [&] {

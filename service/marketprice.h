@@ -32,7 +32,8 @@ struct TMarketPriceRow {
 // Every goods for sale, by id, new values equal to the old.
 QList<TMarketPriceRow> LoadMarketPriceList(const QSqlDatabase &db = QSqlDatabase());
 // Writes name, unit and price of every modified row to GoodsInfo in one transaction, so an
-// error leaves every price as it was. Returns the rows written. Throws EDatabaseError.
+// error leaves every price as it was. Returns the rows written. A name, unit or price out of
+// bounds is refused (ERefused) before anything is written; throws EDatabaseError.
 int SaveMarketPrices(const QList<TMarketPriceRow> &rows, const QSqlDatabase &db = QSqlDatabase());
 // The message after a save that wrote rows.
 QString MarketPricesSavedText();

@@ -25,6 +25,7 @@ namespace {
 
 const QString kChangedText = QStringLiteral("账单已被其他操作员修改，请重新结账");
 const QString kPayFailedText = QStringLiteral("在线支付失败！");
+const QString kSettleFailedText = QStringLiteral("结账失败：");
 
 // An online payment kept on record against the bill, not yet in a settlement.
 QString PaidText(const QString &kind, const QString &orderNo, Money amount)
@@ -281,7 +282,7 @@ bool TakeOnlinePayments(const QSqlDatabase &db, TCheckoutModel &model, const QSt
         }
         TnPay().initialization_Pay();
         if (PayWithin(k.zfb, ToGbk(k.code), ToGbk(*k.order), ToGbk(gOperator), k.amount.Rounded(2).ToDouble()) == 0) {
-            messages << k.refused << QStringLiteral("结账失败：") + kPayFailedText;
+            messages << k.refused << kSettleFailedText + kPayFailedText;
             return false;
         }
         TnPay().FreeDll();
@@ -451,7 +452,7 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             return result;
         }
     } catch (const EHallError &e) {
-        result.Outcome.Texts << QStringLiteral("结账失败：") + e.Text();
+        result.Outcome = OutcomeOfError(e, kSettleFailedText);
         return result;
     }
     const QDateTime moment = now.isValid() ? now : CurrentDateTime();
@@ -463,7 +464,9 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
         if (!TakeOnlinePayments(con, model, ids, when, result.Outcome.Texts))
             return result;
     } catch (const EHallError &e) {
-        result.Outcome.Texts << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
+        const TOutcome told = OutcomeOfError(e, kSettleFailedText);
+        result.Outcome.Kind = told.Kind;
+        result.Outcome.Texts << PaidOnlineTexts(con, ids) << told.Texts;
         return result;
     }
     try {
@@ -496,8 +499,14 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
                 InsertReturnVoucher(con, model, when);
             gSettleStepHook(TSettleStep::Commit);
         }, true);
-    } catch (const EBillRefused &e) {
+    } catch (const EHallError &e) {
         model.DocNo = shownDocNo;
+        const TOutcome told = OutcomeOfError(e, kSettleFailedText);
+        if (!told.IsRefused()) {
+            result.Outcome.Kind = told.Kind;
+            result.Outcome.Texts << PaidOnlineTexts(con, ids) << told.Texts;
+            return result;
+        }
         if (!online && result.AlreadySettled) {
             try {
                 const QStringList settled = SettledTables(con, ids);
@@ -511,11 +520,7 @@ TSettleResult SettleBillsOn(TCheckoutModel &model, const QSqlDatabase &db, const
             }
         }
         result.Outcome.Kind = TOutcomeKind::Refused;
-        result.Outcome.Texts << e.Text() << PaidOnlineTexts(con, ids);
-        return result;
-    } catch (const EHallError &e) {
-        model.DocNo = shownDocNo;
-        result.Outcome.Texts << PaidOnlineTexts(con, ids) << QStringLiteral("结账失败：") + e.Text();
+        result.Outcome.Texts << told.Texts << PaidOnlineTexts(con, ids);
         return result;
     }
     result.Outcome.Kind = TOutcomeKind::Done;

@@ -19,7 +19,9 @@
 
 struct TSettleResult {
     // Refused when a bill was settled already or changed since the load (Reload: the checkout
-    // must be loaded again); the texts tell the online payments on record for a failed one.
+    // must be loaded again) or a rule refused (an amount beyond what a Money holds); failed,
+    // "结账失败：" and the reason, when the server failed. The texts tell the online payments
+    // on record for a settlement that did not go through.
     TOutcome Outcome;
     // Refused: a bill was settled already.
     bool AlreadySettled = false;

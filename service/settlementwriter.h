@@ -18,6 +18,7 @@
 
 #include "service/checkout.h"
 #include "service/companyaccount.h"
+#include "service/settlementsource.h"
 #include "core/money.h"
 
 #include <QSqlDatabase>
@@ -26,9 +27,6 @@
 
 #include <functional>
 #include <vector>
-
-// The program a settlement comes from, stored as ReckonBF.bZt and ReckonDT.dZt.
-enum class TSettlementSource { Desk = 0, Terminal = 2, Quick = 3 };
 
 struct TSettlement {
     TSettlementSource Source = TSettlementSource::Desk;

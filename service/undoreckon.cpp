@@ -120,11 +120,8 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
                             + QStringLiteral(") update BillPayment set pDocNo = '' where pDocNo = :doc"),
                         rowParams);
         }, true);
-    } catch (const EBillRefused &e) {
-        result.Outcome = TOutcome::Refused(e.Text());
-        return result;
     } catch (const EHallError &e) {
-        result.Outcome = TOutcome::Failed(QStringLiteral("反结账失败！错误代码") + e.Text());
+        result.Outcome = OutcomeOfError(e, QStringLiteral("反结账失败！错误代码"));
         return result;
     }
     result.Outcome = TOutcome::Done(kUndoneText);

@@ -21,14 +21,14 @@ void SetMarketPrice(const QString &goodsId, const QString &text)
 {
     Money price;
     if (!Money::TryParse(text.trimmed(), price))
-        throw EBillRefused(QStringLiteral("[") + text + QStringLiteral("]不是有效的价格!"));
+        throw ERefused(QStringLiteral("[") + text + QStringLiteral("]不是有效的价格!"));
     const QSqlDatabase db = GlobalConnection();
     RunBillTransaction(db, [&] {
         // Name and unit are written back as they stand under the row's lock.
         const TQuery goods = OpenSqlOn(db, QStringLiteral("select gName, gUnit, gSellM from GoodsInfo where gID = :id for update"),
                                          {{QStringLiteral("id"), goodsId}});
         if (goods.IsEmpty())
-            throw EBillRefused(ResText(QStringLiteral("DishIDNotFind")));
+            throw ERefused(ResText(QStringLiteral("DishIDNotFind")));
         TMarketPriceRow row;
         row.GoodsId = goodsId;
         row.OldName = row.NewName = goods.Value(0, 0).toString();

@@ -16,7 +16,7 @@
 void SetSoldOut(const QString &goodsId, bool soldOut);
 
 // Stores `text` as the goods' selling price. Text that is not an amount is refused before
-// anything is written. Throws EDatabaseError (EBillRefused for a refusal) with the reason.
+// anything is written. Throws EDatabaseError (ERefused for a refusal) with the reason.
 void SetMarketPrice(const QString &goodsId, const QString &text);
 
 // The detail rows of a dish: label and value (trimmed). `figure` is the tile's sold-out figure.

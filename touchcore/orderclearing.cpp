@@ -5,7 +5,7 @@
 
 QString TouchHandOverStart(const QString &operatorId, const QSqlDatabase &db)
 {
-    return HandOverStart(operatorId, ssOrder, db);
+    return HandOverStart(operatorId, TSettlementSource::Terminal, db);
 }
 
 QString DayClosingStart(const QSqlDatabase &db)
@@ -20,11 +20,11 @@ TClearingFigures ReadClearingFigures(const QString &operatorId, const THandOverR
     f.Start = rows.Begin;
     f.End = rows.End;
     const bool byUser = !operatorId.isEmpty();
-    f.Takings = byUser ? ReadHandOverSums(operatorId, rows, db, ssOrder) : ReadAllTakings(rows, db);
+    f.Takings = byUser ? ReadHandOverSums(operatorId, rows, db, TSettlementSource::Terminal) : ReadAllTakings(rows, db);
     TParameterMaps params;
     if (byUser) {
         params.push_back({QStringLiteral("user"), operatorId});
-        params.push_back({QStringLiteral("source"), static_cast<int>(ssOrder)});
+        params.push_back({QStringLiteral("source"), static_cast<int>(TSettlementSource::Terminal)});
     }
     const QString which = HandOverRowsCondition(
         rows, {QStringLiteral("b.bHandOver"), QStringLiteral("b.bDayClose"), QStringLiteral("b.bDate")}, params);
@@ -70,7 +70,7 @@ TClearingFigures ConfirmTouchHandOver(const QString &operatorId, const QString &
 {
     TClearingFigures f;
     RunBillTransaction(db, [&] {
-        const THandOverShift shift{ssOrder, operatorId, posId};
+        const THandOverShift shift{TSettlementSource::Terminal, operatorId, posId};
         const int id = ClaimShiftRows(shift, db);
         f = ReadClearingFigures(operatorId, THandOverRows::Of(id), db);
         f.Start = start;

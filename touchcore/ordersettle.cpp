@@ -656,14 +656,15 @@ TCashierResult SettleCashierBill(TOrder &order, const TCashierBill &bill, TTende
     TSettleWork work{order, bill, tenders, result.Sum, DateTimeText(0, CurrentDateTime()), result.Cashier, {}, {}, {}, {}};
     try {
         RunBillTransaction(order.Connection(), [&] { WriteCashierSettlement(work); });
-    } catch (const EBillRefused &e) {
-        // A refusal (settled already, changed elsewhere, the card or the account short) is told
-        // as it is; only a failure is an error.
-        result.Outcome = TOutcome::Refused(e.Text());
-        result.Outcome.Reload = true;
-        return result;
     } catch (const EHallError &e) {
-        result.Outcome = TOutcome::Failed(ResFormat(QStringLiteral("R056"), {e.Text()}));
+        // A refusal (settled already, changed elsewhere, the card or the account short) is told
+        // as it is, and the bill is read again; only a failure is an error.
+        // The failure's words are the message table's, the text wherever it puts it.
+        result.Outcome = OutcomeOfError(e, QString());
+        if (result.Outcome.IsRefused())
+            result.Outcome.Reload = true;
+        else
+            result.Outcome.Texts = QStringList{ResFormat(QStringLiteral("R056"), {e.Text()})};
         return result;
     }
     result.Outcome = TOutcome::Done();

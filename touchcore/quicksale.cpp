@@ -172,15 +172,12 @@ TQuickCommit CommitQuickSale(const TQuickSale &sale, const TQuickStation &statio
             });
         });
         result.Outcome = TOutcome::Done();
-    } catch (const EBillRefused &e) {
-        // The sale's own refusal (a card short or gone) is told as it is worded: nothing failed.
-        result.DocNo.clear();
-        result.Outcome = TOutcome::Refused(e.Text());
     } catch (const EHallError &e) {
-        result.DocNo.clear();
+        // The sale's own refusal (a card short or gone) is told as it is worded: nothing failed.
         // The server's or the network's sentence is already the whole message; the words in
         // front belong to what else failed (a server rule).
-        result.Outcome = TOutcome::Failed(IsFailureSentence(e.Text()) ? e.Text() : kSaveFailed + e.Text());
+        result.DocNo.clear();
+        result.Outcome = OutcomeOfError(e, IsFailureSentence(e.Text()) ? QString() : kSaveFailed);
     }
     return result;
 }

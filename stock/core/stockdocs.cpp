@@ -155,6 +155,14 @@ TStockDocResult Refused(const QString &text, TStockDocField focus)
     return r;
 }
 
+// A check that passed.
+TStockDocResult Passed()
+{
+    TStockDocResult r;
+    r.Outcome = TOutcome::Done();
+    return r;
+}
+
 // The kind's checks before anything is written; done when they pass.
 TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead &head,
                               const QList<TStockDocLine> &lines, const QSqlDatabase &db)
@@ -163,7 +171,7 @@ TStockDocResult CheckDocument(const TStockDocKindInfo &kind, const TStockDocHead
     // A document without a depot would book its stock nowhere.
     if (head.DepotId.trimmed().isEmpty())
         return Invalid(QStringLiteral("请选择仓库！"), F::Depot);
-    TStockDocResult passed;
+    TStockDocResult passed = Passed();
     if (kind.ChecksSupplier) {
         passed = ValidateSupplier(db, head);
         if (!passed.Outcome.IsDone())
@@ -228,7 +236,7 @@ TStockDocResult CheckPeople(const TStockDocKindInfo &kind, const TStockDocHead &
     for (const TPerson &p : people)
         if (!p.Id.trimmed().isEmpty() && !active.contains(p.Id))
             return Refused(QStringLiteral("%1[%2]已被删除或停用，请重新选择%1！").arg(p.Caption, p.Name.trimmed().isEmpty() ? p.Id : p.Name.trimmed()), p.Field);
-    return TStockDocResult();
+    return Passed();
 }
 
 // The shortage check on the figures the save has locked: what the form read when the line was
@@ -441,7 +449,7 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
         id = found.Value(0, 0).toString();
     if (head.Buyer.trimmed().isEmpty())
         return Invalid(QStringLiteral("请选择采购员！"), F::Buyer);
-    TStockDocResult passed;
+    TStockDocResult passed = Passed();
     passed.SupplierId = id;
     return passed;
 }
@@ -489,6 +497,7 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
             gStockSaveStepHook(TStockSaveStep::LogWritten);
             CommitTransaction(db);
             result.Lines = stored;
+            result.Outcome = TOutcome::Done();
         } catch (...) {
             if (InTransaction(db)) {
                 try {
@@ -503,8 +512,8 @@ TStockDocResult SaveStockDocumentOn(TStockDocKind kindId, const TStockDocHead &h
         // A settlement or another document holding these goods' stock rows past the wait.
         const bool busy = TakeFailedState(db) == QLatin1String("55P03");
         result = {};
-        result.Outcome = TOutcome::Failed(QStringLiteral("保存单据失败！")
-                             + (busy ? QStringLiteral("其他站点正在使用单据中的商品，请稍后再试。") : e.Text()));
+        result.Outcome = busy ? TOutcome::Failed(QStringLiteral("保存单据失败！其他站点正在使用单据中的商品，请稍后再试。"))
+                              : OutcomeOfError(e, QStringLiteral("保存单据失败！"));
     }
     return result;
 }

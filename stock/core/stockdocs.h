@@ -129,9 +129,10 @@ struct TStockDocLine {
 };
 
 struct TStockDocResult {
-    // Done when saved; refused (the stock's own refusal: a shortage, a supplier to pick again),
-    // invalid (an entry to correct, Focus names it) or failed (the save did not go through).
-    TOutcome Outcome = TOutcome::Done();
+    // Done when saved; refused (the stock's own refusal: a shortage, a supplier or a person to
+    // pick again, an amount beyond what a Money holds), invalid (an entry to correct, Focus
+    // names it) or failed (the save did not go through).
+    TOutcome Outcome;
     QString DocNo;          // the number stored (another than the one shown when a station took that)
     TStockDocField Focus = TStockDocField::None;
     QString SupplierId;     // the supplier stored: the one whose name is shown
@@ -141,7 +142,7 @@ struct TStockDocResult {
 };
 
 // The supplier check of the purchase documents: a supplier text that names a supplier, and a
-// buyer. Empty Message when it passes; SupplierId is then the supplier whose name is shown:
+// buyer. Outcome done when it passes; SupplierId is then the supplier whose name is shown:
 // the one picked when it has that name, else the only one of that name (several of that name
 // and none of them picked: refused, the person picks one).
 TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &head);
@@ -154,7 +155,8 @@ TStockDocResult ValidateSupplier(const QSqlDatabase &db, const TStockDocHead &he
 // in service (read under a share lock in the transaction: "采购员[钱七]已被删除或停用，请重新选择采购员！",
 // Focus on that field). A transfer's and a requisition return's lines are priced at the depot's
 // cost as its locked row holds it (the goods' gStockM when that depot holds none). Any failure
-// rolls everything back and leaves Saved false with the message. Never shows anything. The
+// rolls everything back and leaves the Outcome refused (a refusal told in its own words) or
+// failed ("保存单据失败！" and the reason) and no DocNo. Never shows anything. The
 // operator's right to save the kind is the window's to test (HasStockRight(kind.Right)).
 TStockDocResult SaveStockDocumentOn(TStockDocKind kind, const TStockDocHead &head, const QList<TStockDocLine> &lines,
                                     const QSqlDatabase &db);

@@ -187,7 +187,7 @@ TEST_F(OrderingForm, TypingAQuickCodeNarrowsTheListAndOneMatchIsAddedWithEnter)
         WhenShown<TDisposeDishDialog>([](TDisposeDishDialog &d) { PressKey(&d, Qt::Key_PageUp); });
         PressKey(f.ed_Count, Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_EQ(f.ed_Count->text(), "1");
-        // Pictures for docs/ when asked for.
+        // Pictures for docs/screens/ when asked for.
         const QString folder = qEnvironmentVariable("DESK_PICTURES");
         if (!folder.isEmpty()) {
             f.setWindowState(Qt::WindowNoState);
@@ -574,7 +574,7 @@ TEST_F(OrderingForm, ServingModeHurryAndReprint)
 
 namespace {
 
-// Saves the dialog as docs/<name> when pictures are asked for (DESK_PICTURES).
+// Saves the dialog as docs/screens/<name> when pictures are asked for (DESK_PICTURES).
 void SavePicture(QWidget *dialog, const QString &name)
 {
     const QString folder = qEnvironmentVariable("DESK_PICTURES");

@@ -51,7 +51,6 @@ int LogRows(const QString &text)
     return q.RecordCount();
 }
 
-// Keeps a picture of the window when DESK_PICTURES is set (docs/ pictures).
 // The one value `sql` reads on `db`.
 QString Text(QSqlDatabase &db, const QString &sql)
 {
@@ -59,6 +58,7 @@ QString Text(QSqlDatabase &db, const QString &sql)
     return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<none>");
 }
 
+// Keeps a picture of the window when DESK_PICTURES is set (docs/screens/ pictures).
 void Picture(TDeskMainForm &window, const char *name)
 {
     const QString folder = qEnvironmentVariable("DESK_PICTURES");

@@ -47,7 +47,7 @@ void Exec(const QString &sql)
     ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
 }
 
-// Keeps a picture of the dialog in docs/ when DESK_PICTURES is set.
+// Keeps a picture of the dialog in docs/screens/ when DESK_PICTURES is set.
 void Picture(QWidget *w, const char *file)
 {
     const QString folder = qEnvironmentVariable("DESK_PICTURES");

@@ -1,7 +1,7 @@
 #pragma once
 
-// Saves a full-screen touch form as docs/<name>-1024.png and docs/<name>-1920.png, at the two
-// screen sizes the terminal runs on, when pictures are asked for (DESK_PICTURES names the
+// Saves a full-screen touch form as <name>-1024.png and <name>-1920.png (docs/screens/), at the
+// two screen sizes the terminal runs on, when pictures are asked for (DESK_PICTURES names the
 // folder).
 #include <QApplication>
 #include <QDir>

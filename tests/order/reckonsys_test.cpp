@@ -376,8 +376,8 @@ TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
     };
     // The sample's own settlement and deposit are there before: the figures count from them.
     const QString from = QStringLiteral("2000-01-01 00:00"), to = QStringLiteral("2099-01-01 00:00");
-    const THandOverSums deskBefore = ReadHandOverSums("0000", from, to, QSqlDatabase(), ssDesk);
-    const THandOverSums orderBefore = ReadHandOverSums("0000", from, to, QSqlDatabase(), ssOrder);
+    const THandOverSums deskBefore = ReadHandOverSums("0000", from, to, QSqlDatabase(), TSettlementSource::Desk);
+    const THandOverSums orderBefore = ReadHandOverSums("0000", from, to, QSqlDatabase(), TSettlementSource::Terminal);
     const THandOverSums dayBefore = ReadAllTakings(from, to);
     QStringList bills;
     for (const auto &c : cases) {
@@ -422,8 +422,8 @@ TEST_F(Cashier, ADepositTakenAtTheDeskIsSetAgainstTheBill)
             texts << MoneyText(now.*figure - before.*figure);
         return texts.join('/');
     };
-    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), ssDesk), deskBefore), "0.00/0.00/250.00/0.00");
-    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), ssOrder), orderBefore), "230.00/-20.00/0.00/120.00");
+    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), TSettlementSource::Desk), deskBefore), "0.00/0.00/250.00/0.00");
+    EXPECT_EQ(grown(ReadHandOverSums("0000", from, to, QSqlDatabase(), TSettlementSource::Terminal), orderBefore), "230.00/-20.00/0.00/120.00");
     const THandOverSums day = ReadAllTakings(from, to);
     EXPECT_EQ(grown(day, dayBefore), "230.00/-20.00/250.00/120.00");
     // The two drawers hold the takings.

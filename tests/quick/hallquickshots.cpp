@@ -1,4 +1,4 @@
-// Not a test: pictures of HallQuick's windows for docs/, taken on an X display with a window
+// Not a test: pictures of HallQuick's windows for docs/screens/, taken on an X display with a window
 // manager (tests/quick/onxvfb.sh runs it on Xvfb with openbox at both screen sizes). Needs the
 // database server of PGHOST/PGPORT/PGUSER/PGPASSWORD.
 #include "core/globals.h"
@@ -44,7 +44,7 @@ void Press(TKWTouchView &view, int index)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screens");
     InstallTouchPrompts(TTouchFace::Quick);
     QTemporaryDir folder;
     InitGlobals(folder.path());

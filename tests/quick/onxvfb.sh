@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a program of the build (with its arguments) on an X display with a window manager, once
 # at 1024 x 768 and once at 1920 x 1080, each size on its own Xvfb with openbox:
-#   tests/quick/onxvfb.sh build/tests/pos/hallquickshots docs   # the pictures of docs/hallquick-*.png
+#   tests/quick/onxvfb.sh build/tests/pos/hallquickshots docs/screens   # the pictures of docs/screens/hallquick-*.png
 #   tests/quick/onxvfb.sh build/tests/pos/quick_tests       # HallQuick's checks on a real desktop
 # The programs need PGHOST, PGPORT, PGUSER and PGPASSWORD naming a database server (scripts/test
 # starts one for the tests). Fails when a run fails.

@@ -1,5 +1,8 @@
 // A rule's "no" is a refusal, and a wrapper that puts its words around a cause keeps the
-// cause's kind: a refusal stays one (shown, never retried), a server failure stays one.
+// cause's kind: a refusal stays one (shown, never retried), a server failure stays one; and
+// every program tells a caught error by one rule.
+#include "core/outcome.h"
+#include "core/packfile.h"
 #include "service/billguard.h"
 #include "service/customfood.h"
 #include "service/foodnotes.h"
@@ -81,5 +84,45 @@ TEST_F(TableService, RefusalsAndTheirWrappersKeepTheirKind)
         }
         EXPECT_EQ(Int("select count(*) from BillInfo"), bills);
         EXPECT_EQ(Int("select count(*) from BillDetail"), lines);
+    }
+}
+
+// Any refusal is told in its own words; any other failure with the program's words in front.
+TEST_F(TableService, ACaughtErrorComesToOneOutcome)
+{
+    const struct {
+        const char *what;
+        std::function<void()> action;
+        TOutcomeKind kind;
+        QString text;
+    } cases[] = {
+        {"an amount beyond what a Money holds", [] { (void)(Money::FromUnits(INT64_MAX) + Money::FromInt(1)); },
+         TOutcomeKind::Refused, "金额或数量超出允许范围！"},
+        {"a rule's refusal", [] { throw ERefused("[X] 不是有效的价格!"); }, TOutcomeKind::Refused,
+         "[X] 不是有效的价格!"},
+        {"a bill's refusal",
+         [] {
+             QString bill;
+             CreateBill("Z9", 0, 2, QString(), QString(), bill, QString(), false);
+         },
+         TOutcomeKind::Refused, "没有找到餐台Z9!"},
+        {"the server's failure", [this] { ExecSqlOn(Global(), "select 1 / 0"); }, TOutcomeKind::Failed,
+         "结账失败："},
+        {"a file's failure", [] { UnpackFile("/nonexistent/x.zipx"); }, TOutcomeKind::Failed, "结账失败：无法打开文件"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.action();
+            ADD_FAILURE() << "nothing thrown";
+        } catch (const EHallError &e) {
+            const TOutcome o = OutcomeOfError(e, "结账失败：");
+            EXPECT_EQ(o.Kind, c.kind);
+            ASSERT_EQ(o.Texts.size(), 1);
+            if (c.kind == TOutcomeKind::Refused)
+                EXPECT_EQ(o.Text(), c.text); // as worded, nothing in front
+            else
+                EXPECT_TRUE(o.Text().startsWith(c.text) && o.Text().endsWith(e.Text())) << o.Text().toStdString();
+        }
     }
 }

@@ -339,3 +339,18 @@ TEST_F(StockSave, AConnectionEndedMidSaveLeavesNothing)
         EXPECT_EQ(Stock("000", "A1"), "100.0000/1.0000");
     }
 }
+
+// A document whose sum no Money holds is refused in the words of the refusal, not told as a
+// failed save, and nothing is stored.
+TEST_F(StockSave, ASumBeyondAMoneyIsARefusalNotAFailure)
+{
+    const QString before = Stock("000", "A1");
+    const TStockDocResult r = SaveStockDocumentOn(
+        K::PurchaseIn, Head(), {Line("A1", M("500000000000"), M("1000")), Line("A1", M("500000000000"), M("1000"))},
+        Global());
+    EXPECT_TRUE(r.Outcome.IsRefused()) << r.Outcome.Text().toStdString();
+    EXPECT_EQ(r.Outcome.Text(), "金额或数量超出允许范围！");
+    EXPECT_TRUE(r.DocNo.isEmpty());
+    EXPECT_EQ(Stock("000", "A1"), before);
+    EXPECT_EQ(Text("select count(*) from DepotInto"), "0");
+}
