@@ -1,11 +1,14 @@
 // The on-screen keyboard on a real X11 desktop (Xvfb with the openbox window manager; focus and
 // activation rules differ offscreen): its keys tapped with the X server's own pointer, the
 // typed characters arriving in the edit, the edit's window keeping the activation.
+#include "core/prompts.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "tests/support/gtestqt.h"
 #include "touch/touchface.h"
 #include "touch/touchinput.h"
 #include "touch/touchkeyboard.h"
+#include "touch/touchmsgbox.h"
+#include "touchcore/posoptions.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,6 +131,31 @@ void Tap(QWidget *key)
     ASSERT_NE(key, nullptr);
     ASSERT_TRUE(key->isVisible());
     XDoTool(MoveTo(key->mapToGlobal(key->rect().center())) + QStringList{"click", "1"});
+}
+
+// A press and its release at the same instant, as a touch screen sends a quick tap, at the
+// middle of `key`.
+void InstantTap(QWidget *key)
+{
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(key->isVisible());
+    XDoTool(MoveTo(key->mapToGlobal(key->rect().center())) + QStringList{"mousedown", "1", "mouseup", "1"});
+}
+
+// Where the X server has the window `window` on the screen.
+QPoint XPlace(QWidget *window)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"getwindowgeometry", "--shell", QString::number(window->winId())});
+    EXPECT_TRUE(xdotool.waitForFinished(10000));
+    QPoint at(-1, -1);
+    for (const QByteArray &line : xdotool.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
 }
 
 // The X server's pointer pressed on `handle`, moved by `by` in two steps and let go once the
@@ -438,10 +466,9 @@ TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
     bool worked = false;
     QTimer::singleShot(0, [&] {
         // A step that fails ends the modal loop, so the failure is told instead of the box
-        // waiting for a touch that never comes. The last tap's click reaches the box through the
-        // X server, which a loaded machine can keep for seconds.
+        // waiting for a touch that never comes.
         const auto ended = qScopeGuard([&] {
-            if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 20000))
+            if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 5000))
                 box.reject();
         });
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 20000));
@@ -463,6 +490,58 @@ TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(typed, "K7");
     EXPECT_TRUE(QTest::qWaitFor([] { return TouchKeyboard() == nullptr; }, 3000));
+}
+
+// Runs `taps` on the modal box of class Box as soon as the box is on the screen, once the
+// program's idea of where the box stands has been compared with the X server's; a failed step ends
+// the box.
+template <class Box>
+void OnShownBox(const std::function<void(Box &)> &taps)
+{
+    QTimer::singleShot(0, [taps] {
+        auto *box = qobject_cast<Box *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto ended = qScopeGuard([box] {
+            if (!QTest::qWaitFor([box] { return !box->isVisible(); }, 5000))
+                box->reject();
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_EQ(box->mapToGlobal(QPoint(0, 0)), XPlace(box));
+        taps(*box);
+    });
+}
+
+// A box just shown over the keyboard answers quick taps at once: the program's idea of where the
+// box stands is where the X server has it (touches and the keyboard's place go by it).
+TEST_F(KeyboardDesktop, InstantTapsRightAfterABoxShowsOverTheKeyboardAreAnswered)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ResetPosOptions(std::make_unique<TPosOptions>(folder.path() + "/"));
+    const auto reset = qScopeGuard([] { ResetPosOptions(nullptr); });
+    form.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(0, 0, kScreenWidth, kScreenHeight); }, 3000));
+    InstallTouchEntries();
+
+    ASSERT_NE(Open(edit->mapToGlobal(QPoint(0, edit->height()))), nullptr);
+    bool asked = false;
+    OnShownBox<TTouchMessageBox>([&](TTouchMessageBox &box) {
+        asked = true;
+        InstantTap(box.bt_OK);
+    });
+    EXPECT_EQ(TouchQuestionBox("确认要送单吗?"), prOK);
+    EXPECT_TRUE(asked);
+
+    ASSERT_NE(Open(edit->mapToGlobal(QPoint(0, edit->height()))), nullptr);
+    TTouchInputBox input(ikInteger, &form);
+    input.lb_Msg->setText("请输入人数:");
+    input.setWindowModality(Qt::ApplicationModal);
+    OnShownBox<TTouchInputBox>([](TTouchInputBox &box) {
+        InstantTap(box.bt_[7]);
+        InstantTap(box.bt_OK);
+    });
+    EXPECT_EQ(input.exec(), prOK);
+    EXPECT_EQ(input.ed_Input->text(), "7");
 }
 
 int main(int argc, char **argv)
