@@ -1,9 +1,9 @@
-// The on-screen keyboard on a real X11 desktop (Xvfb with the openbox window manager; focus and
-// activation rules differ offscreen): its keys tapped with the X server's own pointer, the
+// The on-screen keyboard on a real X11 desktop (tests/support/xdesktop.h): its keys tapped with the X server's own pointer, the
 // typed characters arriving in the edit, the edit's window keeping the activation.
 #include "core/prompts.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "tests/support/gtestqt.h"
+#include "tests/support/xdesktop.h"
 #include "touch/touchface.h"
 #include "touch/touchinput.h"
 #include "touch/touchkeyboard.h"
@@ -12,116 +12,25 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
-#include <QScopeGuard>
-#include <QTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <functional>
-#include <thread>
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr int kScreenWidth = kDesktopWidth;
+constexpr int kScreenHeight = kDesktopHeight;
 bool gDesktop = false;
-
-// Waits without an application (the desktop starts before it).
-bool WaitFor(const std::function<bool()> &done, int ms)
-{
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
-// Xvfb and openbox for this program, stopped at its end.
-class TDesktop {
-public:
-    TDesktop()
-    {
-        for (const char *tool : {"Xvfb", "openbox", "xdotool"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                return;
-        if (!m_home.isValid())
-            return;
-        for (int n = 300 + QRandomGenerator::global()->bounded(600); n < 1000 && !m_xvfb; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            QProcess xvfb;
-            xvfb.setProgram("Xvfb");
-            xvfb.setArguments({QStringLiteral(":%1").arg(n), "-nolisten", "tcp", "-screen", "0",
-                               QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)});
-            qint64 pid = 0;
-            if (!xvfb.startDetached(&pid))
-                return;
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (!WaitFor([&] { return QFile::exists(socket); }, 10000) || ::kill(pid_t(pid), 0) != 0) {
-                ::kill(pid_t(pid), SIGTERM);
-                continue; // taken meanwhile: the next number
-            }
-            m_xvfb = pid;
-            m_display = QStringLiteral(":%1").arg(n);
-        }
-        if (!m_xvfb)
-            return;
-        qputenv("DISPLAY", m_display.toLatin1());
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qunsetenv("XDG_CONFIG_HOME"); // the keyboard's settings go under this home
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qunsetenv("WAYLAND_DISPLAY");
-        QFile rc(m_home.filePath("rc.xml"));
-        if (!rc.open(QIODevice::WriteOnly))
-            return;
-        rc.write("<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
-                 "<keyboard></keyboard><mouse></mouse></openbox_config>\n");
-        rc.close();
-        const QString ready = m_home.filePath("wm-ready");
-        QProcess wm;
-        wm.setProgram("openbox");
-        wm.setArguments({"--config-file", rc.fileName(), "--startup", "touch " + ready});
-        qint64 pid = 0;
-        if (!wm.startDetached(&pid))
-            return;
-        m_wm = pid;
-        Ready = WaitFor([&] { return QFile::exists(ready); }, 10000);
-    }
-    ~TDesktop()
-    {
-        if (m_wm)
-            ::kill(pid_t(m_wm), SIGTERM);
-        if (m_xvfb)
-            ::kill(pid_t(m_xvfb), SIGTERM);
-    }
-    bool Ready = false;
-
-private:
-    QTemporaryDir m_home;
-    QString m_display;
-    qint64 m_xvfb = 0, m_wm = 0;
-};
-
-void XDoTool(const QStringList &arguments)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", arguments);
-    ASSERT_TRUE(xdotool.waitForFinished(10000));
-    QTest::qWait(50);
-}
 
 QStringList MoveTo(QPoint at) { return {"mousemove", QString::number(at.x()), QString::number(at.y())}; }
 
@@ -546,23 +455,5 @@ TEST_F(KeyboardDesktop, InstantTapsRightAfterABoxShowsOverTheKeyboardAreAnswered
 
 int main(int argc, char **argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests needs no desktop.
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || QByteArray(argv[i]).startsWith("--gtest_list_tests");
-    std::unique_ptr<TDesktop> desktop;
-    if (!listing) {
-        desktop = std::make_unique<TDesktop>();
-        gDesktop = desktop->Ready;
-    }
-    if (!gDesktop)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        InstallKWFontSubstitutions();
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return RunDesktopTests(argc, argv, gDesktop, [] { InstallKWFontSubstitutions(); });
 }
