@@ -51,9 +51,8 @@ TEST(TouchBaseForm, ATypedCharacterClicksEveryButtonWithThatHotKeyAndGoesOn)
     }
     buttons[2]->setEnabled(false);
     form.show();
-    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     edit->setFocus();
-    QApplication::processEvents();
 
     TypeInto(edit, "1");
     EXPECT_EQ(clicks[0], 1);
@@ -187,9 +186,8 @@ TEST(TouchCheckUser, TheKeypadTypesIntoTheFocusedEditAndOkMovesOnFirst)
     bool closed = false;
     QObject::connect(&form, &QDialog::finished, [&] { closed = true; });
     form.show();
-    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.ed_UserID->setFocus();
-    QApplication::processEvents();
 
     Tap(form.bt_[1]);
     Tap(form.bt_00);
