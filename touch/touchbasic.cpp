@@ -48,11 +48,13 @@ private:
     const QObject *m_handledBy = nullptr;
 };
 
-void InstallTouchKeyFilter()
+// One application filter of the class, installed once.
+template <class Filter>
+void InstallApplicationFilter()
 {
-    static QPointer<TTouchKeyFilter> filter;
+    static QPointer<Filter> filter;
     if (!filter) {
-        filter = new TTouchKeyFilter;
+        filter = new Filter;
         filter->setParent(qApp);
         qApp->installEventFilter(filter);
     }
@@ -120,17 +122,12 @@ void MendWindowPlace(QWidget *window)
 
 void InstallWindowPlaceMending()
 {
-    static QPointer<TWindowPlaces> filter;
-    if (!filter) {
-        filter = new TWindowPlaces;
-        filter->setParent(qApp);
-        qApp->installEventFilter(filter);
-    }
+    InstallApplicationFilter<TWindowPlaces>();
 }
 
 TTouchForm::TTouchForm(QWidget *parent) : QDialog(parent)
 {
-    InstallTouchKeyFilter();
+    InstallApplicationFilter<TTouchKeyFilter>();
     InstallWindowPlaceMending();
     resize(652, 410);
     QFont font(QStringLiteral("宋体"));

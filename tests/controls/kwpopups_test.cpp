@@ -1,5 +1,6 @@
 #include "controls/kwpopups.h"
 #include "tests/controls/formfixture.h"
+#include "tests/support/notes.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -10,15 +11,6 @@
 namespace {
 
 const QRect kScreen(0, 0, 1024, 768);
-
-QList<TfrmKWPopUp *> OpenNotes()
-{
-    QList<TfrmKWPopUp *> notes;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *note = qobject_cast<TfrmKWPopUp *>(window); note && note->isVisible())
-            notes << note;
-    return notes;
-}
 
 // Shows a note of `popUp`: the note that opened (the application's list of windows has no order,
 // so an older note is never taken for it), or null.
@@ -164,12 +156,7 @@ protected:
         edge = TaskbarEdge(screen->geometry(), workArea);
     }
     // A note a case leaves open (one that failed half-way) is closed and freed with its case.
-    ~PopUpNotes() override
-    {
-        for (TfrmKWPopUp *note : OpenNotes())
-            note->CloseNote();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    ~PopUpNotes() override { CloseNotes(); }
 
     TKWPopUp popUp;
     QRect workArea;

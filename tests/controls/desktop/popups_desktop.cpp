@@ -2,6 +2,7 @@
 // is activated, whatever it asks, so only here does the note's never taking the focus show.
 #include "controls/kwpopups.h"
 #include "tests/support/gtestqt.h"
+#include "tests/support/notes.h"
 #include "tests/support/xdesktop.h"
 
 #include <QApplication>
@@ -33,12 +34,9 @@ TEST(PopUpDesktop, NoteNeverTakesTheFocus)
     popUp.Text = QStringLiteral("3号桌催菜");
     popUp.Options &= ~KWAutoOpenURL;
     ASSERT_TRUE(popUp.ShowPopUp());
-    TfrmKWPopUp *note = nullptr;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *shown = qobject_cast<TfrmKWPopUp *>(window); shown && shown->isVisible())
-            note = shown;
-    ASSERT_NE(note, nullptr);
-    const auto closed = qScopeGuard([note] { note->CloseNote(); });
+    const auto closed = qScopeGuard([] { CloseNotes(); });
+    ASSERT_EQ(OpenNotes().size(), 1);
+    TfrmKWPopUp *note = OpenNotes().first();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(note));
     while (note->tmrScroll->isActive())
         note->tmrScrollTimer();
