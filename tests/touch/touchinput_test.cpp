@@ -165,7 +165,10 @@ TEST(TouchCheckUser, EnterInTheAccountMovesToThePasswordBeforeTheFormIsActive)
     bool closed = false;
     QObject::connect(&form, &QDialog::finished, [&] { closed = true; });
     form.show();
+    // On a desktop the window manager activates a form it maps: the map is active again after.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     map.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&map));
     QApplication::processEvents();
     ASSERT_FALSE(form.ed_UserID->hasFocus());
     TypeInto(form.ed_UserID, "0001");
