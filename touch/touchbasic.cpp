@@ -5,6 +5,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWindow>
+
+#include <cstdlib>
+#include <optional>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -40,21 +48,87 @@ private:
     const QObject *m_handledBy = nullptr;
 };
 
-void InstallTouchKeyFilter()
+// One application filter of the class, installed once.
+template <class Filter>
+void InstallApplicationFilter()
 {
-    static QPointer<TTouchKeyFilter> filter;
+    static QPointer<Filter> filter;
     if (!filter) {
-        filter = new TTouchKeyFilter;
+        filter = new Filter;
         filter->setParent(qApp);
         qApp->installEventFilter(filter);
     }
 }
 
+// Where the X server has `window`'s top-left corner on the screen, when Qt runs on X11.
+std::optional<QPoint> X11Place(WId window)
+{
+#if QT_CONFIG(xcb)
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return std::nullopt;
+    const auto id = xcb_window_t(window);
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    const xcb_window_t root = geometry->root;
+    std::free(geometry);
+    xcb_translate_coordinates_reply_t *place =
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, id, root, 0, 0), nullptr);
+    if (!place)
+        return std::nullopt;
+    const QPoint at(place->dst_x, place->dst_y);
+    std::free(place);
+    return at;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+class TWindowPlaces : public QObject {
+public:
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        // By the time a window is exposed, the notices of its moves while it was being mapped
+        // have all been read.
+        if (event->type() == QEvent::Expose && receiver->isWindowType()) {
+            auto *window = static_cast<QWindow *>(receiver);
+            if (window->isExposed())
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top->windowHandle() == window)
+                        MendWindowPlace(top);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void MendWindowPlace(QWidget *window)
+{
+    if (!window || !window->isWindow() || !window->isVisible())
+        return;
+    // Until the window is on the screen, the window manager may still be placing its frame.
+    QWindow *handle = window->windowHandle();
+    if (!handle || !handle->handle() || !handle->isExposed())
+        return;
+    const std::optional<QPoint> place = X11Place(handle->winId());
+    // Asked for where it stands, the window stays; Qt's record is that place at once.
+    if (place && handle->devicePixelRatio() == 1.0 && handle->position() != *place)
+        handle->setPosition(*place);
+}
+
+void InstallWindowPlaceMending()
+{
+    InstallApplicationFilter<TWindowPlaces>();
+}
 
 TTouchForm::TTouchForm(QWidget *parent) : QDialog(parent)
 {
-    InstallTouchKeyFilter();
+    InstallApplicationFilter<TTouchKeyFilter>();
+    InstallWindowPlaceMending();
     resize(652, 410);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);

@@ -18,6 +18,19 @@ public:
     virtual bool FormKeyPress(QKeyEvent *event);
 };
 
+// Puts right Qt's record of where the top-level `window` stands on an X11 desktop. Qt asks the
+// X server where a window is when it hears of the window's first move; asked after the window
+// manager has taken the window into its frame but before it has placed the frame, the answer is
+// the frame's corner, and no later notice corrects it. A touch is then mapped onto the window
+// that far off, and the edit's place the keyboard goes by is wrong. A window whose record differs
+// from where the X server has it is asked for that place: its record is that place at once, and
+// the window manager's answer to the request confirms it. Nothing is done before the window is
+// exposed (the window manager may still be placing it).
+void MendWindowPlace(QWidget *window);
+// Mends every top-level window's place once it is first shown on the screen (MendWindowPlace);
+// every touch form and the on-screen keyboard install it.
+void InstallWindowPlaceMending();
+
 // Clicks every visible, enabled touch button on `form` whose hot key is `key` (compared without
 // regard to case); the number of buttons clicked.
 int ClickTouchHotKeys(QWidget *form, QChar key);

@@ -1,6 +1,7 @@
 #include "touch/touchkeyboard.h"
 
 #include "touchcontrols/kwtouchbutton.h"
+#include "touch/touchbasic.h"
 #include "touch/touchface.h"
 
 #include <QApplication>
@@ -187,6 +188,7 @@ Tfrmtouch::Tfrmtouch(QWidget *parent)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
+    InstallWindowPlaceMending();
     setFocusPolicy(Qt::NoFocus);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
@@ -691,6 +693,7 @@ QList<QRect> RelativeTo(const QList<QRect> &places, const QPoint &origin)
 // The bottom-left corner of `edit` on the screen: the point the program's face opens at.
 QPoint FacePoint(QWidget *edit)
 {
+    MendWindowPlace(edit->window());
     return edit->mapToGlobal(QPoint(0, edit->height()));
 }
 
@@ -719,6 +722,7 @@ void ShowTouchKeyboard(const QPoint &point, QWidget *edit)
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     QPoint at(std::min(point.x(), area.width() - kFullWidth), top);
     if (owner && (!edit || edit->window() == owner)) {
+        MendWindowPlace(owner); // the edit's place on the screen goes by the form's
         // A form without an entry to type into: the keyboard only stands aside.
         const QString key = PlaceKey(owner, edit, point);
         const QRect frame = owner->frameGeometry();

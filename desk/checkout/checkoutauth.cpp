@@ -412,6 +412,9 @@ void TAuthorisedAmountDialog::showEvent(QShowEvent *event)
         lb_SumMoney->setText(MoneyText(SumMoney));
         lb_Money->setText(MoneyText(PaidMoney));
         m_operatorRows->setVisible(ShowOperator);
+        // The least height goes by the rows shown now, not by the operator's rows hidden a moment
+        // ago: taller than 215 in the house font, it would keep the dialog from its own size.
+        layout()->activate();
         resize(width(), ShowOperator ? 294 : 215);
         if (SumMoney - PaidMoney > Money())
             ed_Money->setText(MoneyText(SumMoney - PaidMoney));

@@ -1,6 +1,7 @@
 #include "controls/kwcalendar.h"
 #include "tests/controls/formfixture.h"
 #include "tests/support/gtestqt.h"
+#include "tests/support/pointer.h"
 
 #include <QHelpEvent>
 #include <QSignalSpy>
@@ -17,7 +18,7 @@ protected:
     // Moves the mouse over a cell and returns the hint stored for it.
     QString hintOver(int cell)
     {
-        QTest::mouseMove(calendar, calendar->CellRect(cell).center());
+        MoveAtPointer(calendar, calendar->CellRect(cell).center());
         return calendar->Hint();
     }
 
@@ -114,9 +115,9 @@ TEST_F(Calendar, HintsShowLunarDaySolarTermAndYear)
     EXPECT_EQ(hintOver(5), "十一月\r\n廿五\r\n小寒甲辰 龙年");
     EXPECT_EQ(hintOver(6), "十一月\r\n廿六\r\n甲辰 龙年");
     EXPECT_EQ(calendar->toolTip(), "十一月\n廿六\n甲辰 龙年");
-    QTest::mouseMove(calendar, QPoint(8, 8));
+    MoveAtPointer(calendar, QPoint(8, 8));
     EXPECT_EQ(calendar->Hint(), "上一年(Ctrl+PageUp)");
-    QTest::mouseMove(calendar, QPoint(100, 122));
+    MoveAtPointer(calendar, QPoint(100, 122));
     EXPECT_EQ(calendar->Hint(), "");
 
     // The first cell of January 1901's page is 31 December 1900, before the lunar data.
@@ -146,7 +147,7 @@ TEST_F(Calendar, TipsOfTheDaysOfALeapMonthThatOpensTheYearSayLeap)
         SCOPED_TRACE(calendar->CellDate(c.cell).toString(Qt::ISODate).toStdString());
         // The pointer rests on the day and the platform asks for its tip.
         const QPoint at = calendar->CellRect(c.cell).center();
-        QTest::mouseMove(calendar, at);
+        MoveAtPointer(calendar, at);
         QHelpEvent rest(QEvent::ToolTip, at, calendar->mapToGlobal(at));
         QApplication::sendEvent(calendar, &rest);
         EXPECT_TRUE(QToolTip::isVisible());

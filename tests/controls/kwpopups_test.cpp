@@ -1,8 +1,8 @@
 #include "controls/kwpopups.h"
 #include "tests/controls/formfixture.h"
+#include "tests/support/notes.h"
 
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -12,11 +12,15 @@ namespace {
 
 const QRect kScreen(0, 0, 1024, 768);
 
-TfrmKWPopUp *LastNote()
+// Shows a note of `popUp`: the note that opened (the application's list of windows has no order,
+// so an older note is never taken for it), or null.
+TfrmKWPopUp *ShowNote(TKWPopUp &popUp)
 {
-    const auto notes = QApplication::topLevelWidgets();
-    for (auto it = notes.rbegin(); it != notes.rend(); ++it)
-        if (auto *note = qobject_cast<TfrmKWPopUp *>(*it); note && note->isVisible())
+    const QList<TfrmKWPopUp *> before = OpenNotes();
+    if (!popUp.ShowPopUp())
+        return nullptr;
+    for (TfrmKWPopUp *note : OpenNotes())
+        if (!before.contains(note))
             return note;
     return nullptr;
 }
@@ -151,6 +155,8 @@ protected:
         workArea = screen->availableGeometry();
         edge = TaskbarEdge(screen->geometry(), workArea);
     }
+    // A note a case leaves open (one that failed half-way) is closed and freed with its case.
+    ~PopUpNotes() override { CloseNotes(); }
 
     TKWPopUp popUp;
     QRect workArea;
@@ -159,8 +165,7 @@ protected:
 
 TEST_F(PopUpNotes, NoteSlidesInStaysForItsTimeAndSlidesOut)
 {
-    ASSERT_TRUE(popUp.ShowPopUp());
-    QPointer<TfrmKWPopUp> note = LastNote();
+    QPointer<TfrmKWPopUp> note = ShowNote(popUp);
     ASSERT_TRUE(note);
     const QRect full = NoteRect(edge, workArea, 0, popUp.Geometry);
     EXPECT_EQ(note->FullRect(), full);
@@ -188,27 +193,18 @@ TEST_F(PopUpNotes, NoteSlidesInStaysForItsTimeAndSlidesOut)
     EXPECT_EQ(popUp.Stack().Count(), 0);
 }
 
-TEST_F(PopUpNotes, NoteNeverTakesTheFocus)
+// The hints that keep the person's window and focus; that a desktop keeps them is
+// PopUpDesktop.NoteNeverTakesTheFocus (controls_desktop_tests, on its own Xvfb): offscreen,
+// every window shown is activated whatever it asks.
+TEST_F(PopUpNotes, NoteAsksNeverToBeActivated)
 {
-    auto *edit = new QLineEdit(form.get());
-    showForm();
-    edit->setFocus();
-    ASSERT_TRUE(popUp.ShowPopUp());
-    TfrmKWPopUp *note = LastNote();
+    TfrmKWPopUp *note = ShowNote(popUp);
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(note->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(note->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_EQ(note->windowType(), Qt::Tool);
-    // The offscreen platform activates every window it shows, whatever the hints; a desktop
-    // (run these tests with QT_QPA_PLATFORM=xcb) keeps the person's window and focus.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        GTEST_SKIP() << "the focus half needs a desktop (QT_QPA_PLATFORM=xcb); the window's hints were checked";
-    QTest::qWait(200);
-    EXPECT_EQ(QApplication::activeWindow(), form.get());
-    EXPECT_EQ(QApplication::focusWidget(), edit);
-    QTest::keyClicks(edit, "ok");
-    EXPECT_EQ(edit->text(), "ok");
+    EXPECT_EQ(note->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(PopUpNotes, ClickOnTheTextFiresTheEventAndCloses)
@@ -227,8 +223,7 @@ TEST_F(PopUpNotes, ClickOnTheTextFiresTheEventAndCloses)
     popUp.URL = QStringLiteral("http://127.0.0.1/kitchen");
     for (const Case &c : cases) {
         popUp.Options.setFlag(KWAllowHyperlink, c.hyperlink);
-        ASSERT_TRUE(popUp.ShowPopUp());
-        QPointer<TfrmKWPopUp> note = LastNote();
+        QPointer<TfrmKWPopUp> note = ShowNote(popUp);
         ASSERT_TRUE(note);
         while (note->tmrScroll->isActive())
             note->tmrScrollTimer();
@@ -269,8 +264,7 @@ TEST_F(PopUpNotes, NoteTakesItsConfiguredSize)
     msn.Geometry.Width = 200;
     msn.Geometry.Height = 100;
     msn.Options.setFlag(KWSystemFont); // changes nothing
-    ASSERT_TRUE(msn.ShowPopUp());
-    TfrmKWPopUp *note = LastNote();
+    TfrmKWPopUp *note = ShowNote(msn);
     ASSERT_TRUE(note);
     EXPECT_EQ(note->FullRect().size(), QSize(200, 100));
     note->CloseNote();

@@ -2,6 +2,7 @@
 // finder's "+", or End in the ordering form), keys sent to the window and to its consent
 // dialogs; what the database, the map and a loopback receipt printer then hold.
 #include "controls/kwbuttons.h"
+#include "controls/kwcommon.h"
 #include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "controls/kwmemo.h"
@@ -632,6 +633,7 @@ TEST(PreBill, ItemRowsByGrouping)
 
 TEST_F(CheckoutForm, AccountAmountDialog)
 {
+    InstallKWFontSubstitutions(); // the house font as the program draws it
     TAuthorisedAmountDialog d;
     d.setWindowTitle("挂账");
     d.lb_EdMoney->setText("挂账金额");

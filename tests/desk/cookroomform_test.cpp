@@ -14,6 +14,7 @@
 #include "tests/desk/deskwindow.h"
 #include "tests/devices/printerlistener.h"
 #include "tests/support/keys.h"
+#include "tests/support/notes.h"
 #include "tests/support/screenfit.h"
 
 #include <QDir>
@@ -105,6 +106,7 @@ protected:
     void TearDown() override
     {
         RegisterFunction(32, nullptr);
+        CloseNotes(); // the screen's notes outlive it for their seconds
         DeskWindow::TearDown();
     }
 

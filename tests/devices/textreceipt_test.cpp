@@ -4,6 +4,7 @@
 #include "tests/support/pdfwords.h"
 
 #include <QFile>
+#include <QFont>
 #include <QPrinter>
 
 namespace {
@@ -15,8 +16,19 @@ protected:
     {
         gReceiptPrinter.Printer()->setOutputFileName(pdf);
         gReceiptPrinter.Printer()->setResolution(203);
+        // A window made by an earlier case of the program puts the house font in for "宋体";
+        // the PDF's Noto CJK then prints its digits but gives them back to no text reader. The
+        // receipt is read in the font this platform has for "宋体" of its own, whatever ran before.
+        QFont::removeSubstitutions(kReceiptFamily);
+    }
+    ~TextReceipt() override
+    {
+        for (const QString &family : houseFonts)
+            QFont::insertSubstitution(kReceiptFamily, family);
     }
 
+    const QString kReceiptFamily = QStringLiteral("宋体");
+    const QStringList houseFonts = QFont::substitutes(kReceiptFamily);
     QString pdf = folder.filePath("receipt.pdf");
 };
 

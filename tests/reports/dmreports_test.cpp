@@ -31,7 +31,11 @@ protected:
                                         " ('M003', '李四', 1234567.8::numeric(19,4)))"
                                         " as t(cId, cName, cMoney)"));
     }
-    void TearDown() override { gAppPath = m_savedAppPath; }
+    void TearDown() override
+    {
+        gAppPath = m_savedAppPath;
+        frxDBDataset1().Clear(); // the designer keeps the case's rows bound: they die with it
+    }
 
     GlobalDatabase m_global;
     QTemporaryDir m_folder;

@@ -120,7 +120,11 @@ protected:
         m_previousUi = SetReportUi(nullptr);
         InstallReportWindows();
     }
-    void TearDown() override { SetReportUi(m_previousUi); }
+    void TearDown() override
+    {
+        SetReportUi(m_previousUi);
+        frxDBDataset1().Clear(); // rows a case bound die with it; no later case reads them
+    }
 
     QString Custom() { return WriteTemplate(m_folder, QStringLiteral("report/Custom.fr3"), QString::fromUtf8(kCustomTemplate)); }
 

@@ -17,3 +17,12 @@ inline void ClickAtPointer(QWidget *target, QPoint at = QPoint(-1, -1))
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, target->mapTo(window, at));
     QApplication::processEvents();
 }
+
+// Moves the pointer to `at` inside `target` the same way, at once (QTest's move on a widget
+// moves the desktop's own pointer, whose motion an X server reports in its own time).
+inline void MoveAtPointer(QWidget *target, QPoint at)
+{
+    QWidget *window = target->window();
+    QTest::mouseMove(window->windowHandle(), target->mapTo(window, at));
+    QApplication::processEvents();
+}

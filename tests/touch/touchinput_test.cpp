@@ -51,9 +51,8 @@ TEST(TouchBaseForm, ATypedCharacterClicksEveryButtonWithThatHotKeyAndGoesOn)
     }
     buttons[2]->setEnabled(false);
     form.show();
-    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     edit->setFocus();
-    QApplication::processEvents();
 
     TypeInto(edit, "1");
     EXPECT_EQ(clicks[0], 1);
@@ -166,7 +165,10 @@ TEST(TouchCheckUser, EnterInTheAccountMovesToThePasswordBeforeTheFormIsActive)
     bool closed = false;
     QObject::connect(&form, &QDialog::finished, [&] { closed = true; });
     form.show();
+    // On a desktop the window manager activates a form it maps: the map is active again after.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     map.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&map));
     QApplication::processEvents();
     ASSERT_FALSE(form.ed_UserID->hasFocus());
     TypeInto(form.ed_UserID, "0001");
@@ -187,9 +189,8 @@ TEST(TouchCheckUser, TheKeypadTypesIntoTheFocusedEditAndOkMovesOnFirst)
     bool closed = false;
     QObject::connect(&form, &QDialog::finished, [&] { closed = true; });
     form.show();
-    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.ed_UserID->setFocus();
-    QApplication::processEvents();
 
     Tap(form.bt_[1]);
     Tap(form.bt_00);

@@ -60,9 +60,9 @@ protected:
         edit->setGeometry(10, 10, 300, 40);
         edit->installEventFilter(&presses);
         form.show();
-        form.activateWindow();
+        // A desktop activates the form in its own time: keys reach the edit once it has.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         edit->setFocus();
-        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -73,6 +73,10 @@ protected:
     Tfrmtouch *Open(QPoint at = QPoint(20, 100))
     {
         ShowTouchKeyboard(at);
+        // On a desktop the window manager's notices of where it placed the keyboard come until
+        // it is on the screen; read later, they would undo a move made meanwhile.
+        if (TouchKeyboard())
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(TouchKeyboard()));
         QApplication::processEvents();
         return TouchKeyboard();
     }
@@ -369,7 +373,7 @@ TEST_F(TouchKeyboard_, TheInputBoxsKeyboardLeavesItsEntryAndKeysFree)
         TTouchInputBox box(ikText);
         box.lb_Msg->setText(QStringLiteral("请输入新餐台号:"));
         box.show();
-        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
         if (round == 2)
             box.move(0, 0);
         box.ed_Input->setFocus();
@@ -473,6 +477,7 @@ TEST_F(TouchKeyboard_, AModalFormOpenedOverTheKeyboardTakesIt)
     box.lb_Msg->setText(QStringLiteral("请输入:"));
     QString typed;
     QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
         ASSERT_TRUE(QTest::qWaitFor([&] { return TouchKeyboard() && TouchKeyboard()->parentWidget() == &box; }, 2000));
         Tfrmtouch *keyboard = TouchKeyboard();
         EXPECT_TRUE(keyboard->isVisible());

@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -329,8 +330,8 @@ TEST_F(TouchMessages, TheBoxStandsInTheMiddleOfTheFormThatAsks)
         QDialog form;
         form.setGeometry(place);
         form.show();
-        form.activateWindow();
         QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         QRect shown;
         QWidget *owner = nullptr;
         OnModal<TTouchMessageBox>([&](TTouchMessageBox &box) {

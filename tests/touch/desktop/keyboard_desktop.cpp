@@ -1,124 +1,36 @@
-// The on-screen keyboard on a real X11 desktop (Xvfb with the openbox window manager; focus and
-// activation rules differ offscreen): its keys tapped with the X server's own pointer, the
+// The on-screen keyboard on a real X11 desktop (tests/support/xdesktop.h): its keys tapped with the X server's own pointer, the
 // typed characters arriving in the edit, the edit's window keeping the activation.
+#include "core/prompts.h"
 #include "touchcontrols/kwtouchbutton.h"
 #include "tests/support/gtestqt.h"
+#include "tests/support/xdesktop.h"
 #include "touch/touchface.h"
 #include "touch/touchinput.h"
 #include "touch/touchkeyboard.h"
+#include "touch/touchmsgbox.h"
+#include "touchcore/posoptions.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
-#include <QScopeGuard>
-#include <QTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
-#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <functional>
-#include <thread>
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr int kScreenWidth = kDesktopWidth;
+constexpr int kScreenHeight = kDesktopHeight;
 bool gDesktop = false;
-
-// Waits without an application (the desktop starts before it).
-bool WaitFor(const std::function<bool()> &done, int ms)
-{
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
-// Xvfb and openbox for this program, stopped at its end.
-class TDesktop {
-public:
-    TDesktop()
-    {
-        for (const char *tool : {"Xvfb", "openbox", "xdotool"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                return;
-        if (!m_home.isValid())
-            return;
-        for (int n = 300 + QRandomGenerator::global()->bounded(600); n < 1000 && !m_xvfb; ++n) {
-            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            QProcess xvfb;
-            xvfb.setProgram("Xvfb");
-            xvfb.setArguments({QStringLiteral(":%1").arg(n), "-nolisten", "tcp", "-screen", "0",
-                               QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight)});
-            qint64 pid = 0;
-            if (!xvfb.startDetached(&pid))
-                return;
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
-            if (!WaitFor([&] { return QFile::exists(socket); }, 10000) || ::kill(pid_t(pid), 0) != 0) {
-                ::kill(pid_t(pid), SIGTERM);
-                continue; // taken meanwhile: the next number
-            }
-            m_xvfb = pid;
-            m_display = QStringLiteral(":%1").arg(n);
-        }
-        if (!m_xvfb)
-            return;
-        qputenv("DISPLAY", m_display.toLatin1());
-        qputenv("HOME", m_home.path().toLocal8Bit());
-        qunsetenv("XDG_CONFIG_HOME"); // the keyboard's settings go under this home
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qunsetenv("WAYLAND_DISPLAY");
-        QFile rc(m_home.filePath("rc.xml"));
-        if (!rc.open(QIODevice::WriteOnly))
-            return;
-        rc.write("<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
-                 "<keyboard></keyboard><mouse></mouse></openbox_config>\n");
-        rc.close();
-        const QString ready = m_home.filePath("wm-ready");
-        QProcess wm;
-        wm.setProgram("openbox");
-        wm.setArguments({"--config-file", rc.fileName(), "--startup", "touch " + ready});
-        qint64 pid = 0;
-        if (!wm.startDetached(&pid))
-            return;
-        m_wm = pid;
-        Ready = WaitFor([&] { return QFile::exists(ready); }, 10000);
-    }
-    ~TDesktop()
-    {
-        if (m_wm)
-            ::kill(pid_t(m_wm), SIGTERM);
-        if (m_xvfb)
-            ::kill(pid_t(m_xvfb), SIGTERM);
-    }
-    bool Ready = false;
-
-private:
-    QTemporaryDir m_home;
-    QString m_display;
-    qint64 m_xvfb = 0, m_wm = 0;
-};
-
-void XDoTool(const QStringList &arguments)
-{
-    QProcess xdotool;
-    xdotool.start("xdotool", arguments);
-    ASSERT_TRUE(xdotool.waitForFinished(10000));
-    QTest::qWait(50);
-}
 
 QStringList MoveTo(QPoint at) { return {"mousemove", QString::number(at.x()), QString::number(at.y())}; }
 
@@ -128,6 +40,31 @@ void Tap(QWidget *key)
     ASSERT_NE(key, nullptr);
     ASSERT_TRUE(key->isVisible());
     XDoTool(MoveTo(key->mapToGlobal(key->rect().center())) + QStringList{"click", "1"});
+}
+
+// A press and its release at the same instant, as a touch screen sends a quick tap, at the
+// middle of `key`.
+void InstantTap(QWidget *key)
+{
+    ASSERT_NE(key, nullptr);
+    ASSERT_TRUE(key->isVisible());
+    XDoTool(MoveTo(key->mapToGlobal(key->rect().center())) + QStringList{"mousedown", "1", "mouseup", "1"});
+}
+
+// Where the X server has the window `window` on the screen.
+QPoint XPlace(QWidget *window)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"getwindowgeometry", "--shell", QString::number(window->winId())});
+    EXPECT_TRUE(xdotool.waitForFinished(10000));
+    QPoint at(-1, -1);
+    for (const QByteArray &line : xdotool.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
 }
 
 // The X server's pointer pressed on `handle`, moved by `by` in two steps and let go once the
@@ -438,10 +375,9 @@ TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
     bool worked = false;
     QTimer::singleShot(0, [&] {
         // A step that fails ends the modal loop, so the failure is told instead of the box
-        // waiting for a touch that never comes. The last tap's click reaches the box through the
-        // X server, which a loaded machine can keep for seconds.
+        // waiting for a touch that never comes.
         const auto ended = qScopeGuard([&] {
-            if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 20000))
+            if (!QTest::qWaitFor([&] { return !box.isVisible(); }, 5000))
                 box.reject();
         });
         ASSERT_TRUE(QTest::qWaitForWindowActive(&box, 20000));
@@ -465,25 +401,59 @@ TEST_F(KeyboardDesktop, AModalFormOpenedOverTheKeyboardIsWorkedByTouchesAlone)
     EXPECT_TRUE(QTest::qWaitFor([] { return TouchKeyboard() == nullptr; }, 3000));
 }
 
+// Runs `taps` on the modal box of class Box as soon as the box is on the screen, once the
+// program's idea of where the box stands has been compared with the X server's; a failed step ends
+// the box.
+template <class Box>
+void OnShownBox(const std::function<void(Box &)> &taps)
+{
+    QTimer::singleShot(0, [taps] {
+        auto *box = qobject_cast<Box *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        const auto ended = qScopeGuard([box] {
+            if (!QTest::qWaitFor([box] { return !box->isVisible(); }, 5000))
+                box->reject();
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        EXPECT_EQ(box->mapToGlobal(QPoint(0, 0)), XPlace(box));
+        taps(*box);
+    });
+}
+
+// A box just shown over the keyboard answers quick taps at once: the program's idea of where the
+// box stands is where the X server has it (touches and the keyboard's place go by it).
+TEST_F(KeyboardDesktop, InstantTapsRightAfterABoxShowsOverTheKeyboardAreAnswered)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ResetPosOptions(std::make_unique<TPosOptions>(folder.path() + "/"));
+    const auto reset = qScopeGuard([] { ResetPosOptions(nullptr); });
+    form.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.geometry() == QRect(0, 0, kScreenWidth, kScreenHeight); }, 3000));
+    InstallTouchEntries();
+
+    ASSERT_NE(Open(edit->mapToGlobal(QPoint(0, edit->height()))), nullptr);
+    bool asked = false;
+    OnShownBox<TTouchMessageBox>([&](TTouchMessageBox &box) {
+        asked = true;
+        InstantTap(box.bt_OK);
+    });
+    EXPECT_EQ(TouchQuestionBox("确认要送单吗?"), prOK);
+    EXPECT_TRUE(asked);
+
+    ASSERT_NE(Open(edit->mapToGlobal(QPoint(0, edit->height()))), nullptr);
+    TTouchInputBox input(ikInteger, &form);
+    input.lb_Msg->setText("请输入人数:");
+    input.setWindowModality(Qt::ApplicationModal);
+    OnShownBox<TTouchInputBox>([](TTouchInputBox &box) {
+        InstantTap(box.bt_[7]);
+        InstantTap(box.bt_OK);
+    });
+    EXPECT_EQ(input.exec(), prOK);
+    EXPECT_EQ(input.ed_Input->text(), "7");
+}
+
 int main(int argc, char **argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    // Listing the tests needs no desktop.
-    bool listing = false;
-    for (int i = 1; i < argc; ++i)
-        listing = listing || QByteArray(argv[i]).startsWith("--gtest_list_tests");
-    std::unique_ptr<TDesktop> desktop;
-    if (!listing) {
-        desktop = std::make_unique<TDesktop>();
-        gDesktop = desktop->Ready;
-    }
-    if (!gDesktop)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        InstallKWFontSubstitutions();
-        result = RUN_ALL_TESTS();
-    }
-    return result;
+    return RunDesktopTests(argc, argv, gDesktop, [] { InstallKWFontSubstitutions(); });
 }
