@@ -160,11 +160,15 @@ QDate TTrendChartForm::LastDay() const
 
 void TTrendChartForm::ShowTrend(QChartView *chart, const TBoundSql &sql)
 {
-    TQuery rows;
-    Connection().Open(rows, sql);
+    // A year of days is read and made into points on the form's worker; only the drawing is
+    // left to the window.
     TChartPoints points;
-    for (rows.First(); !rows.Eof(); rows.Next())
-        points.append({rows.Fields(0).AsString(), rows.Fields(1).AsFloat()});
+    Connection().Run([&points, &sql](TReportSession &session) {
+        TQuery rows;
+        session.Open(rows, sql);
+        for (rows.First(); !rows.Eof(); rows.Next())
+            points.append({rows.Fields(0).AsString(), rows.Fields(1).AsFloat()});
+    });
     ShowLine(chart, points);
 }
 

@@ -38,7 +38,7 @@ public:
     TTrendGrouping Grouping() const;
 
 protected:
-    // The points of `sql`'s first two columns on the chart.
+    // The points of `sql`'s first two columns, read on the form's worker, drawn on the chart.
     void ShowTrend(QChartView *chart, const TBoundSql &sql);
     QDate FirstDay() const;
     QDate LastDay() const;

@@ -16,11 +16,12 @@ class TLinesHeld {
 public:
     explicit TLinesHeld(const TestDatabase &database) : m_database(database), m_admin(database.open()) {}
 
-    // The other station takes the lines for itself, then lets them go.
-    void Hold()
+    // The other station takes the lines (or another table of the settlements) for itself, then
+    // lets them go.
+    void Hold(const QString &table = QStringLiteral("ReckonDT"))
     {
         m_holder = m_database.open();
-        Run(m_holder, "begin; lock table ReckonDT in access exclusive mode");
+        Run(m_holder, QStringLiteral("begin; lock table %1 in access exclusive mode").arg(table));
     }
     void Release() { Run(m_holder, "commit"); }
 
@@ -40,10 +41,10 @@ public:
     QSqlDatabase &Admin() { return m_admin; }
 
 private:
-    static void Run(QSqlDatabase &db, const char *sql)
+    static void Run(QSqlDatabase &db, const QString &sql)
     {
         QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QString::fromUtf8(sql))) << sql;
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
     }
 
     const TestDatabase &m_database;

@@ -9,12 +9,16 @@
 #include "tests/reports/forms/linesheld.h"
 #include "tests/reports/forms/salesfixture.h"
 
+#include "controls/kwcombobox.h"
 #include "controls/kwedit.h"
 #include "foundation/formtabs.h"
 #include "reports/forms/goodssellstati.h"
+#include "reports/forms/reportcharts.h"
+#include "reports/forms/trendcharts.h"
 
 #include <QPointer>
 #include <QProgressBar>
+#include <QChartView>
 #include <QTabBar>
 
 namespace {
@@ -195,6 +199,35 @@ TEST_F(QueryAside, AFormClosedWhileItsListingWaitsGoesWithoutWaitingForTheServer
     // Gone while the other station still holds the lines: its statement was stopped.
     EXPECT_TRUE(held.Waiting().isEmpty()) << held.Waiting().join("\n").toStdString();
     held.Release();
+    EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
+}
+
+TEST_F(QueryAside, ATrendChartReadsWhileTheWindowTakesInputAndDrawsTheSameFigures)
+{
+    TGuestTrendChart form;
+    form.show();
+    ClickTab(form.PageControl1, 2); // the takings, read from the settlements themselves
+    QuickRange(form, "所有");
+    PickEntry(form.cmbGroupStyle, "月");
+    const TChartPoints before = ChartPoints(form.Charts[2]);
+    ASSERT_EQ(before.size(), 2);
+    EXPECT_EQ(before[0].first, "2024年4月");
+    EXPECT_EQ(before[1].first, "2024年5月");
+
+    held.Hold(QStringLiteral("ReckonBF"));
+    bool ran = false;
+    WhenWaiting(form, [&] {
+        // The person looks at the guests' tab while the takings wait, and comes back.
+        ClickTab(form.PageControl1, 0);
+        ClickTab(form.PageControl1, 2);
+        held.Release();
+    }, ran, [](const QString &waiting) { return waiting.contains("TurnOverSum", Qt::CaseInsensitive); });
+    Click(form.BitBtn1);
+
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(form.QueryBar->isHidden());
+    EXPECT_EQ(form.PageControl1->currentIndex(), 2);
+    EXPECT_EQ(ChartPoints(form.Charts[2]), before);
     EXPECT_TRUE(db.prompts.Texts().isEmpty()) << db.prompts.Texts().join("|").toStdString();
 }
 
