@@ -124,38 +124,29 @@ void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
                 kBillsUsedSql + QStringLiteral(", ") + kTakenSql);
 }
 
-int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount)
+QString SettlementPointsSql(const QString &amount)
 {
-    if (rule == 1) {
-        const std::int64_t per = yuanPerPoint.Units() / 10000;
-        return per < 1 ? 0 : static_cast<int>(amount.Units() / 10000 / per);
-    }
-    return rule == 2 ? pointsPerVisit : 0;
+    // Whole yuan by whole yuan, truncated toward zero as the amount's whole yuan are.
+    return QStringLiteral("coalesce((select cast(case sUseIntegral when 1 then case when trunc(sMIntegral) < 1 then 0"
+                          " else cast(trunc(%1) as bigint) / cast(trunc(sMIntegral) as bigint) end"
+                          " when 2 then sTimeInteg else 0 end as integer) from SystemSet limit 1), 0)")
+        .arg(amount);
 }
-
-namespace {
-
-// The points of a settlement of `amount` under the rule SystemSet holds now.
-int PointsOf(const QSqlDatabase &db, Money amount)
-{
-    const TQuery rule = OpenSqlOn(db, QStringLiteral("select sUseIntegral, sMIntegral, sTimeInteg from SystemSet limit 1"));
-    return rule.IsEmpty() ? 0
-                          : SettlementPoints(rule.Fields(0).AsInteger(), rule.Fields(1).AsMoney(), rule.Fields(2).AsInteger(),
-                                             amount);
-}
-
-} // namespace
 
 void BookMemberVisit(const QSqlDatabase &db, TSettlement &s)
 {
-    s.PointsEarned = PointsOf(db, s.Due);
-    if (ExecSqlOn(db,
-                    QStringLiteral("update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + :points, "
-                                   "cLastInteg = cLastInteg + :points, cSum = cSum + :due where cId = :card"),
-                    {{QStringLiteral("date"), s.When}, {QStringLiteral("card"), s.CardNo},
-                     {QStringLiteral("points"), s.PointsEarned}, {QStringLiteral("due"), MoneyParam(s.Due.Rounded(2))}})
-        == 0)
+    // The rule read in the update that books the points; the points come back for the receipt.
+    const TQuery booked = OpenSqlOn(
+        db,
+        QStringLiteral("update Custom set cDateLast = :date, cCount = cCount + 1, cIntegral = cIntegral + p.n, "
+                       "cLastInteg = cLastInteg + p.n, cSum = cSum + :due from (select ")
+            + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
+            + QStringLiteral(" as n) p where cId = :card returning p.n"),
+        {{QStringLiteral("date"), s.When}, {QStringLiteral("card"), s.CardNo},
+         {QStringLiteral("amount"), MoneyParam(s.Due)}, {QStringLiteral("due"), MoneyParam(s.Due.Rounded(2))}});
+    if (booked.IsEmpty())
         throw EBillRefused(QStringLiteral("储值卡号[%1]不存在！").arg(s.CardNo));
+    s.PointsEarned = booked.Fields(0).AsInteger();
 }
 
 void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s)
@@ -181,17 +172,14 @@ void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head)
     const Money paid = head.FieldByName(QStringLiteral("bICCard")).AsMoney();
     if (paid == Money() && card.isEmpty())
         return;
-    // A member's visit is taken back with the points the settlement earned under the rule of now.
+    // A member's visit is taken back with the points the settlement earned under the rule of now,
+    // read in the update itself.
     const Money income = card.isEmpty() ? Money() : head.FieldByName(QStringLiteral("bIncomeM")).AsMoney();
-    const int points = card.isEmpty() ? 0
-                                      : SettlementPoints(head.FieldByName(QStringLiteral("sUseIntegral")).AsInteger(),
-                                                         head.FieldByName(QStringLiteral("sMIntegral")).AsMoney(),
-                                                         head.FieldByName(QStringLiteral("sTimeInteg")).AsInteger(), income);
     ExecSqlOn(db,
                 QStringLiteral("update Custom set cMoney = cMoney + :paid, cCount = cCount - :visits, "
-                               "cIntegral = cIntegral - :points, cLastInteg = cLastInteg - :points, cSum = cSum - :amount "
-                               "where cId = :card"),
+                               "cIntegral = cIntegral - p.n, cLastInteg = cLastInteg - p.n, cSum = cSum - :amount from (select ")
+                    + SettlementPointsSql(QStringLiteral("cast(:amount as numeric)"))
+                    + QStringLiteral(" * cast(:visits as integer) as n) p where cId = :card"),
                 {{QStringLiteral("paid"), paid.ToString()}, {QStringLiteral("visits"), card.isEmpty() ? 0 : 1},
-                 {QStringLiteral("points"), points}, {QStringLiteral("amount"), income.ToString()},
-                 {QStringLiteral("card"), card}});
+                 {QStringLiteral("amount"), income.ToString()}, {QStringLiteral("card"), card}});
 }

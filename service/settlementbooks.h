@@ -34,10 +34,11 @@ void DeductStock(const QSqlDatabase &db, const QStringList &billIds, const QStri
 // movement ledger names the undone settlement `docNo`.
 void ReturnStock(const QSqlDatabase &db, const QStringList &billIds, const QString &depotId, const QString &docNo);
 
-// The points a settlement of `amount` earns under SystemSet's rule (the undo takes the same
-// back): 0 none; 1 whole yuan of the amount div whole yuan of yuanPerPoint (none below 1
-// yuan); 2 pointsPerVisit; else none.
-int SettlementPoints(int rule, Money yuanPerPoint, int pointsPerVisit, Money amount);
+// The points a settlement of `amount` (an SQL expression of type numeric) earns under the rule
+// SystemSet holds when the statement runs, as an SQL expression of type integer (the undo takes
+// the same back): sUseIntegral 0 none; 1 whole yuan of the amount div whole yuan of sMIntegral
+// (none below 1 yuan); 2 sTimeInteg; else none; none without a settings row.
+QString SettlementPointsSql(const QString &amount);
 
 // The member's visit, spending and points on the amount due (s.PointsEarned set); a card that
 // no longer exists throws EBillRefused.
@@ -48,7 +49,7 @@ void BookMemberVisit(const QSqlDatabase &db, TSettlement &s);
 void DebitMemberCard(const QSqlDatabase &db, const TSettlement &s);
 
 // The undo's side of BookMemberVisit and DebitMemberCard for the locked settlement head `head` (bICCard,
-// bMebID, bIncomeM, and SystemSet's sUseIntegral, sMIntegral, sTimeInteg read with it): the card
+// bMebID, bIncomeM): the card
 // paid back, the visit, spending and points taken back, in one statement (none for a settlement
 // without a card or member). The card's rows (ReckonIC) go with the settlement's other rows.
 void GiveBackSettlementMember(const QSqlDatabase &db, const TQuery &head);

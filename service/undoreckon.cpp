@@ -59,11 +59,9 @@ TUndoResult UndoReckonBillOn(const QString &docNo, const QStringList &billIds, c
         RunBillTransaction(con, [&] {
             gUndoStepHook(TUndoStep::SettlementRow);
             // The settlement row first: a second undo of the same number waits here, then finds
-            // it gone. The points rule comes with it for the member's give-back.
+            // it gone.
             const TQuery head = OpenSqlOn(con,
-                                            QStringLiteral("select h.bICCard, h.bMebID, h.bIncomeM, r.sUseIntegral, r.sMIntegral, "
-                                                           "r.sTimeInteg from ReckonBF h left join lateral (select sUseIntegral, "
-                                                           "sMIntegral, sTimeInteg from SystemSet limit 1) r on true "
+                                            QStringLiteral("select h.bICCard, h.bMebID, h.bIncomeM from ReckonBF h "
                                                            "where h.bDocNo = :doc for update of h"),
                                             {docParam});
             if (head.IsEmpty() || ids.isEmpty())

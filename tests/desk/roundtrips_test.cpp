@@ -76,5 +76,28 @@ TEST_F(TableService, TheMainRoadsActionsCountTheirRoundTrips)
     EXPECT_EQ(Int("select count(*) from BillDetail where dBillID = '" + bill + "'"), 3);
     EXPECT_EQ(Int("select count(*) from ReckonBF where bDocNo = '" + model.DocNo + "'"), 0);
     EXPECT_EQ(Int("select tState from TableInfo where tID = 'B3'"), 1);
+    // Settled again for a member paying cash: one round trip more, the member's visit, whose
+    // statement reads the points rule itself (1 point a whole 10 yuan).
+    Exec("insert into Custom (cId, cName, cMoney) values ('C1', '王五', 100)");
+    Exec("update SystemSet set sUseIntegral = 1, sMIntegral = 10");
+    TCheckoutModel member;
+    ASSERT_TRUE(LoadCheckoutBill(member, bill, error)) << error.toStdString();
+    member.Member.CardNo = "C1";
+    ChoosePaymentType(member, ptCash);
+    CollectTenders(member);
+    at = proxy.Counts().roundTrips;
+    const TSettleResult settled = SettleBillsOn(member);
+    ASSERT_TRUE(settled.Outcome.IsDone());
+    EXPECT_EQ(trips(), 8);
+    const int points = Int("select cast(trunc(bIncomeM) as integer) / 10 from ReckonBF where bDocNo = '" + member.DocNo + "'");
+    EXPECT_GT(points, 0);
+    EXPECT_EQ(member.Member.PointsEarned, points);
+    EXPECT_EQ(Text("select concat_ws('/', cCount, cIntegral, cLastInteg) from Custom where cId = 'C1'"),
+              QStringLiteral("1/%1/%1").arg(points));
+    // Its undo takes the visit and the points back in its one statement of the member's.
+    at = proxy.Counts().roundTrips;
+    ASSERT_TRUE(UndoReckonBillOn(member.DocNo, {bill}, {"B3"}).Outcome.IsDone());
+    EXPECT_EQ(trips(), 7);
+    EXPECT_EQ(Text("select concat_ws('/', cCount, cIntegral, cLastInteg) from Custom where cId = 'C1'"), "0/0/0");
     db->dm.ConnectGlobal(db->Settings());
 }

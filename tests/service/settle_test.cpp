@@ -97,10 +97,25 @@ TEST_F(Settle, TenderChecks)
         EXPECT_EQ(ValidateTender(model), QString::fromUtf8(c.refusal)) << c.tendered;
     }
     EXPECT_EQ(model.Tenders.VoucherNo, "Q1");
-    EXPECT_EQ(SettlementPoints(1, Money::FromInt(10), 0, M("95.60")), 9);
-    EXPECT_EQ(SettlementPoints(1, M("0.50"), 0, M("95.60")), 0);
-    EXPECT_EQ(SettlementPoints(2, Money(), 3, M("95.60")), 3);
-    EXPECT_EQ(SettlementPoints(0, Money::FromInt(1), 3, M("95.60")), 0);
+    // The points rule as the settlement's and the undo's statements read it from SystemSet.
+    const struct {
+        int rule;
+        const char *perPoint;
+        int perVisit;
+        const char *amount;
+        int points;
+    } rules[] = {{1, "10", 0, "95.60", 9}, {1, "0.50", 0, "95.60", 0}, {1, "10", 0, "-95.60", -9},
+                 {2, "0", 3, "95.60", 3}, {0, "1", 3, "95.60", 0}};
+    for (const auto &r : rules) {
+        Exec(QStringLiteral("update SystemSet set sUseIntegral = %1, sMIntegral = %2, sTimeInteg = %3")
+                 .arg(r.rule)
+                 .arg(QString::fromLatin1(r.perPoint))
+                 .arg(r.perVisit));
+        EXPECT_EQ(Int("select " + SettlementPointsSql("cast('" + QString::fromLatin1(r.amount) + "' as numeric)")), r.points)
+            << r.rule << " " << r.amount;
+    }
+    Exec("delete from SystemSet");
+    EXPECT_EQ(Int("select " + SettlementPointsSql("cast(95.60 as numeric)")), 0);
 }
 
 TEST_F(Settle, LinkedGroupWithMinimumCharge)
