@@ -1307,6 +1307,8 @@ CREATE TABLE ReckonPM (
 
 -- Lookups the programs make often.
 CREATE INDEX tableinfo_room ON TableInfo (tRoomID);
+-- A table's number matched in any case (one table per number whatever its case).
+CREATE INDEX tableinfo_upper_id ON TableInfo (upper(tID));
 CREATE INDEX billinfo_table_open ON BillInfo (bTableID, bInRoom);
 CREATE INDEX billinfo_open ON BillInfo (bInRoom, bTableID);
 CREATE INDEX billinfo_docno ON BillInfo (bDocNo);
@@ -1614,7 +1616,7 @@ $$;
 CREATE TRIGGER tableinfo_state_notice AFTER UPDATE OF tState ON TableInfo
   FOR EACH ROW WHEN (OLD.tState IS DISTINCT FROM NEW.tState) EXECUTE FUNCTION p_AnnounceTableState();
 
-INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24), (26, 25), (27, 26), (28, 27), (29, 28), (30, 29);
+INSERT INTO Data_Ver (id, Ver) VALUES (1, 0), (2, 1), (3, 2), (4, 3), (5, 4), (6, 5), (7, 6), (8, 7), (9, 8), (10, 9), (11, 10), (12, 11), (13, 12), (14, 13), (15, 14), (16, 15), (17, 16), (18, 17), (19, 18), (20, 19), (21, 20), (22, 21), (23, 22), (24, 23), (25, 24), (26, 25), (27, 26), (28, 27), (29, 28), (30, 29), (31, 30);
 
 INSERT INTO SetPowerGroup (sID, sName, sPower1, sPower2, sPower3, sPower4, sPower5, sPower6,
                            sPower7, sPower8, sPower9, sPower10, sPower11,

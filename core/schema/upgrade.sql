@@ -621,3 +621,8 @@ CREATE INDEX reckonbf_dayclose ON ReckonBF (bDayClose);
 CREATE INDEX foregift_dayclose ON Foregift (FDayClose);
 CREATE INDEX destineinfo_dayclose ON DestineInfo (dDayClose);
 CREATE INDEX appendminfo_dayclose ON AppendMInfo (aDayClose);
+
+-- @step 29
+-- A table's number matched in any case (the settlement's lock of its tables) found by index.
+-- @group
+CREATE INDEX tableinfo_upper_id ON TableInfo (upper(tID));

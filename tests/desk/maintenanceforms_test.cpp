@@ -343,7 +343,7 @@ TEST_F(Maintenance, UpgradeFormRerunsEveryStepAndKeepsOperatorsValues)
     EXPECT_EQ(desk.prompts.Entries()[0].text, "升级数据库完成！");
     EXPECT_EQ(desk.prompts.Entries()[0].caption, "系统信息");
     EXPECT_EQ(Rows("select id || ':' || Ver from Data_Ver order by id"),
-              QStringList({"31:0", "32:1", "33:2", "34:3", "35:4", "36:5", "37:6", "38:7", "39:8", "40:9", "41:10", "42:11", "43:12", "44:13", "45:14", "46:15", "47:16", "48:17", "49:18", "50:19", "51:20", "52:21", "53:22", "54:23", "55:24", "56:25", "57:26", "58:27", "59:28", "60:29"}));
+              QStringList({"32:0", "33:1", "34:2", "35:3", "36:4", "37:5", "38:6", "39:7", "40:8", "41:9", "42:10", "43:11", "44:12", "45:13", "46:14", "47:15", "48:16", "49:17", "50:18", "51:19", "52:20", "53:21", "54:22", "55:23", "56:24", "57:25", "58:26", "59:27", "60:28", "61:29", "62:30"}));
     EXPECT_EQ(Rows("select gMobile || ',' || gMobile_Ld from GoodsInfo where gID = '0101'"), QStringList{"1,2"});
     EXPECT_EQ(Rows("select count(*) from Mobile_Set"), QStringList{"1"});
 }
